@@ -1,0 +1,26 @@
+# Shared helpers for the project's targets.
+
+# hvr4_library(<name> [DEPS <targets>...] [SYSTEM_LIBS <libs>...])
+# Builds a static library from every .cpp of the current folder and its
+# subfolders. A folder without sources makes no target.
+function(hvr4_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET ${dep})
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
+  if(ARG_SYSTEM_LIBS)
+    target_link_libraries(${name} PUBLIC ${ARG_SYSTEM_LIBS})
+  endif()
+  if(HVR4_SANITIZE)
+    # Coverage instrumentation lets the fuzz targets steer through library code.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Every error of the program is a CMException or one of its subclasses,
+// thrown by value and carrying an English message as UTF-16 text. The
+// subclasses carry no data of their own: they exist so that a caller can catch
+// one kind and let the others pass.
+class CMException
+{
+public:
+    CMException(std::u16string message, std::string source = {}, int32_t line = 0);
+    virtual ~CMException();
+
+    CMException(const CMException&) = default;
+    CMException& operator=(const CMException&) = default;
+
+    // Never null; empty when the error has no message.
+    const char16_t* GetMessageText() const { return m_message.c_str(); }
+    const std::u16string& GetMessage() const { return m_message; }
+    const char* GetSource() const { return m_source.c_str(); }
+    int32_t GetLine() const { return m_line; }
+
+private:
+    std::string m_source;
+    int32_t m_line;
+    std::u16string m_message;
+};
+
+// Declares a subclass whose message is fixed.
+#define HVR4_FIXED_EXCEPTION(Name, Base, Text)                                                              \
+    class Name : public Base                                                                                \
+    {                                                                                                       \
+    public:                                                                                                 \
+        explicit Name(std::string source = {}, int32_t line = 0) : Base(Text, std::move(source), line) {} \
+                                                                                                            \
+    protected:                                                                                              \
+        Name(std::u16string message, std::string source, int32_t line)                                     \
+            : Base(std::move(message), std::move(source), line)                                            \
+        {                                                                                                   \
+        }                                                                                                   \
+    };
+
+// Declares a subclass whose message the thrower gives.
+#define HVR4_GIVEN_EXCEPTION(Name, Base)                                                   \
+    class Name : public Base                                                               \
+    {                                                                                      \
+    public:                                                                                \
+        explicit Name(std::u16string message, std::string source = {}, int32_t line = 0) \
+            : Base(std::move(message), std::move(source), line)                           \
+        {                                                                                  \
+        }                                                                                  \
+    };
+
+HVR4_FIXED_EXCEPTION(CMExceptionOutOfMemory, CMException, u"Out of memory.")
+HVR4_FIXED_EXCEPTION(CMExceptionNullPointer, CMException, u"Null pointer exception.")
+
+// Malformed data. Without a message it reads "Invalid data exception."; value
+// readers and converters give their own.
+class CMExceptionInvalidData : public CMException
+{
+public:
+    CMExceptionInvalidData() : CMException(u"Invalid data exception.") {}
+    explicit CMExceptionInvalidData(std::u16string message, std::string source = {}, int32_t line = 0)
+        : CMException(std::move(message), std::move(source), line)
+    {
+    }
+};
+
+// "Invalid file: " + subject (a file name, sometimes with more text).
+class CMExceptionInvalidFile : public CMException
+{
+public:
+    explicit CMExceptionInvalidFile(const std::u16string& subject) : CMException(u"Invalid file: " + subject) {}
+};
+
+// "Invalid version: " + file name.
+class CMExceptionInvalidVersion : public CMException
+{
+public:
+    explicit CMExceptionInvalidVersion(const std::u16string& fileName)
+        : CMException(u"Invalid version: " + fileName)
+    {
+    }
+};
+
+HVR4_GIVEN_EXCEPTION(CMExceptionXML, CMException)
+
+// Composed by the XML reader; the message ends " at line " + number + ".".
+class CMExceptionXMLSyntaxError : public CMExceptionXML
+{
+public:
+    using CMExceptionXML::CMExceptionXML;
+    // The text followed by " at line ", the line and a full stop.
+    static CMExceptionXMLSyntaxError FromElement(const std::u16string& text, uint32_t line);
+};
+
+HVR4_GIVEN_EXCEPTION(CMExceptionXMLMissingAttribute, CMExceptionXML)
+HVR4_GIVEN_EXCEPTION(CMExceptionXMLDuplicateAttribute, CMExceptionXML)
+
+// Base of the file errors; also thrown with a given message.
+HVR4_GIVEN_EXCEPTION(CMExceptionFile, CMException)
+
+// File errors that name one path: prefix + path.
+#define HVR4_PATH_EXCEPTION(Name, Prefix)                                                  \
+    class Name : public CMExceptionFile                                                    \
+    {                                                                                      \
+    public:                                                                                \
+        explicit Name(const std::u16string& path) : CMExceptionFile(u"" Prefix + path) {} \
+    };
+
+// File errors that name a source and a target: prefix + from + " -> " + to.
+#define HVR4_PATH_PAIR_EXCEPTION(Name, Prefix)                                \
+    class Name : public CMExceptionFile                                       \
+    {                                                                         \
+    public:                                                                   \
+        Name(const std::u16string& from, const std::u16string& to)            \
+            : CMExceptionFile(u"" Prefix + from + u" -> " + to)               \
+        {                                                                     \
+        }                                                                     \
+    };
+
+HVR4_PATH_EXCEPTION(CMExceptionFileNotFound, "File not found:\n")
+HVR4_PATH_EXCEPTION(CMExceptionFileAccess, "File access denied:\n")
+HVR4_PATH_EXCEPTION(CMExceptionFileLoad, "Could not load the file:\n")
+HVR4_PATH_EXCEPTION(CMExceptionFileSave, "Could not save the file:\n")
+HVR4_PATH_EXCEPTION(CMExceptionFileDelete, "Could not delete the file:\n")
+HVR4_PATH_EXCEPTION(CMExceptionFileRename, "Could not rename the file:\n")
+HVR4_PATH_PAIR_EXCEPTION(CMExceptionFileMove, "Could not move the file:\n")
+HVR4_PATH_PAIR_EXCEPTION(CMExceptionFileCopy, "Could not copy the file:\n")
+HVR4_PATH_EXCEPTION(CMExceptionDirCreate, "Could not create the directory:\n")
+HVR4_PATH_EXCEPTION(CMExceptionDirRemove, "Could not remove the directory:\n")
+
+HVR4_FIXED_EXCEPTION(CMExceptionDirectoryMonitor, CMException, u"Directory monitoring failed.")
+HVR4_FIXED_EXCEPTION(CMExceptionFilesMonitor, CMException, u"Directory monitoring failed.")
+
+HVR4_GIVEN_EXCEPTION(CMExceptionD3D, CMException)
+HVR4_FIXED_EXCEPTION(CMExceptionD3DDevice, CMExceptionD3D, u"Direct3D device exception.")
+HVR4_FIXED_EXCEPTION(CMExceptionD3DCreate, CMExceptionD3D, u"Could not create Direct3D object.")
+HVR4_FIXED_EXCEPTION(CMExceptionD3DCreateDevice, CMExceptionD3D, u"Could not create Direct3D device.")
+HVR4_FIXED_EXCEPTION(CMExceptionD3DAdapterNotFound, CMExceptionD3D,
+                     u"Could not find the selected video adapter.\nPlease run Setup.exe.")
+
+HVR4_GIVEN_EXCEPTION(CMExceptionDS, CMException)
+HVR4_FIXED_EXCEPTION(CMExceptionDSInit, CMExceptionDS, u"Could not initialize Direct Sound object.")
+HVR4_FIXED_EXCEPTION(CMExceptionDSCreate, CMExceptionDS, u"Could not create Direct Sound object.")
+HVR4_FIXED_EXCEPTION(CMExceptionDSDriverNotFound, CMExceptionDS,
+                     u"Could not find the selected audio driver.\nPlease run Setup.exe.")
+HVR4_FIXED_EXCEPTION(CMExceptionDSBuffer, CMExceptionDS, u"Direct Sound Buffer failure.")
+HVR4_FIXED_EXCEPTION(CMExceptionDSEnumerate, CMExceptionDS, u"Could not enumerate Direct Sound devices")
+
+HVR4_FIXED_EXCEPTION(CMExceptionDICreate, CMException, u"Could not create Direct Input object.")
+
+// Base of the mouse errors; also thrown itself with a given message.
+HVR4_GIVEN_EXCEPTION(CMExceptionDIMouse, CMException)
+
+class CMExceptionDIMouseInit : public CMExceptionDIMouse
+{
+public:
+    explicit CMExceptionDIMouseInit(std::string source = {}, int32_t line = 0)
+        : CMExceptionDIMouse(u"Failed to init Direct Input mouse device.", std::move(source), line)
+    {
+    }
+};
+
+class CMExceptionDICreateMouse : public CMExceptionDIMouse
+{
+public:
+    explicit CMExceptionDICreateMouse(std::string source = {}, int32_t line = 0)
+        : CMExceptionDIMouse(u"Could not create Direct Input mouse device.", std::move(source), line)
+    {
+    }
+};
+
+HVR4_GIVEN_EXCEPTION(CMExceptionNetwork, CMException)
+
+class CMExceptionNetworkInit : public CMExceptionNetwork
+{
+public:
+    explicit CMExceptionNetworkInit(std::string source = {}, int32_t line = 0)
+        : CMExceptionNetwork(u"Could not initialize Windows Sockets.", std::move(source), line)
+    {
+    }
+};
+
+HVR4_FIXED_EXCEPTION(CMExceptionTimer, CMException, u"Clock error!")
+HVR4_GIVEN_EXCEPTION(CMExceptionInvalidHill, CMException)
+HVR4_GIVEN_EXCEPTION(CMExceptionDownloadHR, CMException)
+HVR4_GIVEN_EXCEPTION(CMExceptionSubmitHR, CMException)
+
+#undef HVR4_FIXED_EXCEPTION
+#undef HVR4_GIVEN_EXCEPTION
+#undef HVR4_PATH_EXCEPTION
+#undef HVR4_PATH_PAIR_EXCEPTION

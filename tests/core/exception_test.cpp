@@ -1,0 +1,99 @@
+#include "core/exception.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(Exception, EmptyMessageIsNeverNull)
+{
+    CMException e(u"");
+    ASSERT_NE(e.GetMessageText(), nullptr);
+    EXPECT_EQ(e.GetMessageText()[0], u'\0');
+    EXPECT_STREQ(e.GetSource(), "");
+    EXPECT_EQ(e.GetLine(), 0);
+}
+
+TEST(Exception, FixedAndComposedTexts)
+{
+    struct Case
+    {
+        CMException error;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {CMExceptionOutOfMemory(), u"Out of memory."},
+        {CMExceptionInvalidData(), u"Invalid data exception."},
+        {CMExceptionInvalidFile(u"a.xml"), u"Invalid file: a.xml"},
+        {CMExceptionInvalidVersion(u"a.xml"), u"Invalid version: a.xml"},
+        {CMExceptionNullPointer(), u"Null pointer exception."},
+        {CMExceptionFileNotFound(u"x\\y"), u"File not found:\nx\\y"},
+        {CMExceptionFileAccess(u"p"), u"File access denied:\np"},
+        {CMExceptionFileLoad(u"p"), u"Could not load the file:\np"},
+        {CMExceptionFileSave(u"p"), u"Could not save the file:\np"},
+        {CMExceptionFileDelete(u"p"), u"Could not delete the file:\np"},
+        {CMExceptionFileRename(u"p"), u"Could not rename the file:\np"},
+        {CMExceptionFileMove(u"a", u"b"), u"Could not move the file:\na -> b"},
+        {CMExceptionFileCopy(u"a", u"b"), u"Could not copy the file:\na -> b"},
+        {CMExceptionDirCreate(u"p"), u"Could not create the directory:\np"},
+        {CMExceptionDirRemove(u"p"), u"Could not remove the directory:\np"},
+        {CMExceptionDirectoryMonitor(), u"Directory monitoring failed."},
+        {CMExceptionFilesMonitor(), u"Directory monitoring failed."},
+        {CMExceptionD3DDevice(), u"Direct3D device exception."},
+        {CMExceptionD3DCreate(), u"Could not create Direct3D object."},
+        {CMExceptionD3DCreateDevice(), u"Could not create Direct3D device."},
+        {CMExceptionD3DAdapterNotFound(), u"Could not find the selected video adapter.\nPlease run Setup.exe."},
+        {CMExceptionDSInit(), u"Could not initialize Direct Sound object."},
+        {CMExceptionDSCreate(), u"Could not create Direct Sound object."},
+        {CMExceptionDSDriverNotFound(), u"Could not find the selected audio driver.\nPlease run Setup.exe."},
+        {CMExceptionDSBuffer(), u"Direct Sound Buffer failure."},
+        {CMExceptionDSEnumerate(), u"Could not enumerate Direct Sound devices"},
+        {CMExceptionDICreate(), u"Could not create Direct Input object."},
+        {CMExceptionDIMouseInit(), u"Failed to init Direct Input mouse device."},
+        {CMExceptionDICreateMouse(), u"Could not create Direct Input mouse device."},
+        {CMExceptionNetworkInit(), u"Could not initialize Windows Sockets."},
+        {CMExceptionTimer(), u"Clock error!"},
+        {CMExceptionXMLSyntaxError::FromElement(u"Bad thing", 12), u"Bad thing at line 12."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::u16string(c.error.GetMessageText()), c.text);
+}
+
+TEST(Exception, KindsCatchAsTheirBases)
+{
+    try
+    {
+        throw CMExceptionFileNotFound(u"f");
+    }
+    catch (const CMExceptionFile& e)
+    {
+        EXPECT_EQ(e.GetMessage(), u"File not found:\nf");
+    }
+    try
+    {
+        throw CMExceptionDIMouseInit();
+    }
+    catch (const CMExceptionDIMouse&)
+    {
+        SUCCEED();
+    }
+    try
+    {
+        throw CMExceptionXMLSyntaxError(u"m");
+    }
+    catch (const CMExceptionXML&)
+    {
+        SUCCEED();
+    }
+}
+
+TEST(Exception, CopyKeepsAllFields)
+{
+    CMException original(u"msg", "src.cpp", 42);
+    CMException copy = original;
+    EXPECT_EQ(copy.GetMessage(), u"msg");
+    EXPECT_STREQ(copy.GetSource(), "src.cpp");
+    EXPECT_EQ(copy.GetLine(), 42);
+}
+
+} // namespace

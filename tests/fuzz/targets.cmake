@@ -1,0 +1,1 @@
+# Fuzz targets, each with its committed seed folder tests/fuzz/seeds/<name>/.
