@@ -562,7 +562,8 @@ CMBigInteger CMBigInteger::PowMod(const CMBigInteger& base, const CMBigInteger& 
     return result;
 }
 
-CMBigInteger BigIntegerPowMod(const CMBigInteger& base, const CMBigInteger& exponent, const CMBigInteger& modulus)
+CMBigInteger BigIntegerPowMod(const CMBigInteger& base, const CMBigInteger& exponent,
+                              const CMBigInteger& modulus)
 {
     return CMBigInteger::PowMod(base, exponent, modulus);
 }

@@ -1,1 +1,2 @@
 # Fuzz targets, each with its committed seed folder tests/fuzz/seeds/<name>/.
+hvr4_fuzz(base64 DEPS hvr4_core)
