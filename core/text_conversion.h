@@ -15,6 +15,20 @@
 // Parsers: each returns the value or throws CMExceptionInvalidData. The wide
 // forms quote the text in their message; the narrow forms give the plain
 // "Invalid data exception.".
+//
+// Syntax: leading blanks (space, tab, LF, CR, VT, FF), an optional sign, then
+// the number; reading stops at the first character that cannot continue it
+// and the rest is ignored ("1.5m" gives 1.5). A text that does not begin with
+// a complete number is refused (empty, blanks only, a lone sign or point, a
+// lone "0x", letters).
+// - Floats: digits with at most one point and at least one digit, then an
+//   optional exponent (e or E, optional sign, digits; "1e" reads as 1). The
+//   nearest float is returned; a text too large for a float is refused, one
+//   too small gives a zero. No inf, nan or hexadecimal floats.
+// - Integers: "0x"/"0X" hexadecimal, a leading 0 octal, else decimal
+//   (TextToUnsignedDecimal: decimal only, so "0x10" gives 0 and "010" 10).
+//   Accumulated modulo 2^32; a minus sign negates modulo 2^32.
+// - Booleans: the whole text is "true" or "false", ASCII case ignored.
 float TextToFloat(const char16_t* text);
 float TextToFloat(const std::u16string& text);
 float TextToFloat(const char* text);
@@ -30,7 +44,12 @@ int32_t TextToInteger(const std::u16string& text);
 bool TextToBoolean(const char16_t* text);
 bool TextToBoolean(const std::u16string& text);
 
-// Formatters.
+// Formatters. FloatToText is "%.*f" and FloatToTextExp "%.*e" with a signed
+// three-digit exponent; the value is rounded on its exact binary value, a
+// value exactly halfway going away from zero (0.125 with 2 decimals gives
+// 0.13). A minus sign is written for every negative value, negative zero
+// included. Negative decimals mean 6; inf and nan are written "inf", "-inf"
+// and "nan". A text longer than 127 characters throws CMExceptionInvalidData.
 std::u16string FloatToText(float value, int decimals);
 std::string FloatToTextNarrow(float value, int decimals);
 std::u16string FloatToTextExp(float value, int decimals);
@@ -42,7 +61,9 @@ std::u16string IntegerToText(int32_t value);
 std::u16string BooleanToText(bool value);
 
 // Encodings. The narrow ANSI code page is UTF-8 on this platform. Conversion
-// stops at the first NUL of the input.
+// stops at the first NUL of the input. A UTF-16 surrogate without its partner
+// and each ill-formed part of a UTF-8 text become U+FFFD. Utf8ToWide of a
+// null pointer throws CMExceptionInvalidData.
 std::string WideToAnsi(const std::u16string& text);
 std::u16string AnsiToWide(const std::string& text);
 std::string WideToUtf8(const std::u16string& text);
@@ -54,6 +75,8 @@ std::u16string FitTextLeft(const std::u16string& text, uint32_t width);
 std::u16string FitTextRight(const std::u16string& text, uint32_t width);
 std::u16string ReplaceAll(const std::u16string& text, const std::u16string& searched,
                           const std::u16string& replacement);
+// "123.49 m", or with the half-metre switch on the distance floored to the
+// half metre after adding 0.005 ("123.0 m"). The switch is process-wide.
 std::u16string FormatDistance(float metres);
 void SetHalfMetreDistances(bool on);
 bool GetHalfMetreDistances();
@@ -78,9 +101,14 @@ private:
 };
 
 // Number operations.
+// The minimum when value < minimum or value is NaN, else the maximum when
+// value > maximum, else the value.
 float Clamp(float minimum, float maximum, float value);
+// a when b > a, else b (a NaN b comes back).
 float Min(float a, float b);
+// b when a < b, else a (a NaN a comes back).
 float Max(float a, float b);
+// step x floor((value + step / 2) / step) in double; a zero step gives value.
 float RoundToStep(float value, float step);
 // 1 when a - b > tolerance / 2, -1 when b - a > tolerance / 2, else 0.
 int FloatCompare(float a, float b, float tolerance);

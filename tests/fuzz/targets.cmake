@@ -1,3 +1,4 @@
 # Fuzz targets, each with its committed seed folder tests/fuzz/seeds/<name>/.
 hvr4_fuzz(base64 DEPS hvr4_core)
+hvr4_fuzz(numbers DEPS hvr4_core)
 hvr4_fuzz(file_names DEPS hvr4_core)
