@@ -2,3 +2,4 @@
 hvr4_fuzz(base64 DEPS hvr4_core)
 hvr4_fuzz(numbers DEPS hvr4_core)
 hvr4_fuzz(file_names DEPS hvr4_core)
+hvr4_fuzz(xml DEPS hvr4_core)
