@@ -2,7 +2,8 @@
 
 # hvr4_library(<name> [DEPS <targets>...] [SYSTEM_LIBS <libs>...])
 # Builds a static library from every .cpp of the current folder and its
-# subfolders. A folder without sources makes no target.
+# subfolders. A folder without sources makes no target. Every library joins
+# the list that hvr4_link_game_libraries links as one group.
 function(hvr4_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -23,4 +24,15 @@ function(hvr4_library name)
     # Coverage instrumentation lets the fuzz targets steer through library code.
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
+  set_property(GLOBAL APPEND PROPERTY HVR4_LIBRARIES ${name})
+endfunction()
+
+# hvr4_link_game_libraries(<target>)
+# Links every project library as one group. The subsystems call each other
+# in both directions (the device holds the GUI's cursor, the start-up calls
+# the front end), so the linker rescans the group until all is resolved.
+function(hvr4_link_game_libraries target)
+  get_property(libs GLOBAL PROPERTY HVR4_LIBRARIES)
+  list(JOIN libs "," joined)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
 endfunction()
