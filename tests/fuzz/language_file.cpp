@@ -1,0 +1,89 @@
+// Reads arbitrary bytes as a language document and as a case file. Loads may
+// fail only with the game's own exceptions; what loads must answer lookups
+// and convert text without trouble.
+#include "core/case_table.h"
+#include "core/exception.h"
+#include "core/language_table.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Serves the fuzz input under every name.
+class InputReader : public CMFileReader
+{
+public:
+    InputReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    uint32_t Read(const std::u16string&, CMByteBuffer& out) override
+    {
+        out.assign(m_data, m_data + m_size);
+        return static_cast<uint32_t>(m_size);
+    }
+    bool Exists(const std::u16string&) override { return true; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+};
+
+void LoadLanguage(InputReader& reader)
+{
+    CMLanguageTable table;
+    for (const char16_t* version : {u"HVR4-1.13.0", u"HVR4-1.12.3"})
+    {
+        try
+        {
+            table.Load(reader, u"Data Files\\Languages\\Fuzz.lan", version);
+        }
+        catch (const CMException&)
+        {
+        }
+        // A key with a text is found; any other yields "!".
+        for (const char16_t* key : {u"A", u"OK", u"CC-FIN", u""})
+        {
+            const std::u16string& text = table.GetText(key);
+            Require(table.HasText(key) || text == u"!");
+            Require(text.find(u'\u00A4') == std::u16string::npos);
+        }
+    }
+}
+
+void LoadCase(InputReader& reader, const uint8_t* data, size_t size)
+{
+    CMCaseTable table;
+    try
+    {
+        table.Load(reader, u"Case\\fuzz.xml");
+    }
+    catch (const CMException&)
+    {
+    }
+    // Convert never fails, whatever the table holds.
+    const std::u16string sample = u"Aa\u00DF\u0130\u03A3 -|\U0001F600";
+    table.Convert(sample);
+    std::u16string input;
+    for (size_t i = 0; i + 1 < size && i < 512; i += 2)
+        input += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    table.Convert(input);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    InputReader reader(data, size);
+    LoadLanguage(reader);
+    LoadCase(reader, data, size);
+    return 0;
+}
