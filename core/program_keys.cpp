@@ -1,0 +1,86 @@
+#include "core/program_keys.h"
+
+#include <memory>
+
+#include "core/exception.h"
+#include "core/signed_file_reader.h"
+#include "core/xml_file.h"
+
+CMProgramKeys* gProgramKeys = nullptr;
+
+namespace
+{
+
+std::u16string Quoted(const std::u16string& id)
+{
+    return u"\"" + id + u"\".";
+}
+
+} // namespace
+
+void CMProgramKeys::Load(CMFileReader& reader, const std::u16string& path)
+{
+    const std::unique_ptr<CMXmlElement> root = LoadXmlFile(reader, path);
+    if (!root || root->GetName() != u"keys")
+        throw CMExceptionInvalidFile(path);
+    if (root->GetAttribute(u"version") != std::u16string_view(kVersion))
+        throw CMExceptionInvalidVersion(path);
+
+    std::map<std::u16string, CMRsaPublicKey> rsaKeys;
+    std::map<std::u16string, std::u16string> texts;
+    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+    {
+        const CMXmlElement* child = root->GetChild(i);
+        if (child->GetName() == u"rsa")
+        {
+            const std::u16string id = child->GetAttribute(u"id");
+            CMRsaPublicKey key{child->GetAttribute(u"exponent"), child->GetAttribute(u"modulus")};
+            if (id.empty() || !IsHexText(key.exponent) || !IsHexText(key.modulus))
+                throw CMExceptionInvalidFile(path + u"\nInvalid key " + Quoted(id));
+            if (!rsaKeys.emplace(id, std::move(key)).second)
+                throw CMExceptionInvalidFile(path + u"\nDuplicate key " + Quoted(id));
+        }
+        else if (child->GetName() == u"text")
+        {
+            const std::u16string id = child->GetAttribute(u"id");
+            if (id.empty())
+                throw CMExceptionInvalidFile(path + u"\nInvalid key " + Quoted(id));
+            if (!texts.emplace(id, child->GetAttribute(u"value")).second)
+                throw CMExceptionInvalidFile(path + u"\nDuplicate key " + Quoted(id));
+        }
+    }
+    m_path = path;
+    m_rsaKeys = std::move(rsaKeys);
+    m_texts = std::move(texts);
+}
+
+const CMRsaPublicKey& CMProgramKeys::GetRsaKey(const std::u16string& id) const
+{
+    const auto found = m_rsaKeys.find(id);
+    if (found == m_rsaKeys.end())
+        throw CMExceptionInvalidFile(m_path + u"\nMissing key " + Quoted(id));
+    return found->second;
+}
+
+const std::u16string& CMProgramKeys::GetKeyText(const std::u16string& id) const
+{
+    const auto found = m_texts.find(id);
+    if (found == m_texts.end())
+        throw CMExceptionInvalidFile(m_path + u"\nMissing key " + Quoted(id));
+    return found->second;
+}
+
+std::string CMProgramKeys::GetBindingPrefix() const
+{
+    const std::u16string& text = GetKeyText(program_key::kBindingPrefix);
+    bool usable = text.size() == 11 && text.back() == u'\\';
+    std::string narrow;
+    for (char16_t c : text)
+    {
+        usable = usable && c >= 0x20 && c < 0x7F;
+        narrow.push_back(static_cast<char>(c));
+    }
+    if (!usable)
+        throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + Quoted(program_key::kBindingPrefix));
+    return narrow;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/file_reader.h"
+#include "core/file_system.h"
+#include "tests/support/temp_folder.h"
+
+namespace codectest
+{
+
+inline std::string Hex(const uint8_t* bytes, size_t count)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+    {
+        text.push_back(digits[bytes[i] >> 4]);
+        text.push_back(digits[bytes[i] & 15]);
+    }
+    return text;
+}
+
+inline std::string Hex(const CMByteBuffer& bytes)
+{
+    return Hex(bytes.data(), bytes.size());
+}
+
+inline CMByteBuffer Bytes(const std::string& text)
+{
+    return CMByteBuffer(text.begin(), text.end());
+}
+
+// Runs `action`, expecting an exception of type E with exactly `message`.
+template <typename E, typename F> void ExpectThrowWithMessage(F action, const std::u16string& message)
+{
+    try
+    {
+        action();
+        ADD_FAILURE() << "no exception, expected: " << hvr4test::U8(message);
+    }
+    catch (const E& e)
+    {
+        EXPECT_EQ(hvr4test::U8(e.GetMessage()), hvr4test::U8(message));
+    }
+    catch (const CMException& e)
+    {
+        ADD_FAILURE() << "other exception: " << hvr4test::U8(e.GetMessage())
+                      << ", expected: " << hvr4test::U8(message);
+    }
+}
+
+// Gives a test its own HOME (and so its own documents folder) and puts the
+// environment back afterwards.
+class UserFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Remember("HOME", m_oldHome);
+        Remember("XDG_CONFIG_HOME", m_oldConfig);
+        std::filesystem::create_directories(m_temp.Path() / "home");
+        setenv("HOME", (m_temp.Path() / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_temp.Path() / "config").c_str(), 1);
+        ResetDocumentsPathForTesting();
+        DirCreate(GetDocumentsPath(u"Hovarin", false));
+    }
+
+    void TearDown() override
+    {
+        Restore("HOME", m_oldHome);
+        Restore("XDG_CONFIG_HOME", m_oldConfig);
+        ResetDocumentsPathForTesting();
+    }
+
+    // A folder below the user folder, created, with its trailing backslash.
+    std::u16string UserFolder(const std::u16string& relative)
+    {
+        DirCreate(GetDocumentsPath(u"Hovarin\\" + relative, false));
+        return GetDocumentsPath(u"Hovarin\\" + relative, true);
+    }
+
+    hvr4test::TempFolder m_temp;
+
+private:
+    static void Remember(const char* name, std::optional<std::string>& slot)
+    {
+        if (const char* value = std::getenv(name))
+            slot = value;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& slot)
+    {
+        if (slot)
+            setenv(name, slot->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    std::optional<std::string> m_oldHome;
+    std::optional<std::string> m_oldConfig;
+};
+
+} // namespace codectest
