@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/resource_pack.h"
 #include "core/xml_parser.h"
 
 CMCaseTable* gUpperCaseTable = nullptr;
@@ -10,6 +12,13 @@ CMCaseTable* gLowerCaseTable = nullptr;
 
 CMCaseTable::CMCaseTable() = default;
 CMCaseTable::~CMCaseTable() = default;
+
+void CMCaseTable::Load(const std::u16string& entryName)
+{
+    if (!gResourcePack)
+        throw CMExceptionNullPointer();
+    Load(*gResourcePack, entryName);
+}
 
 void CMCaseTable::Load(CMFileReader& reader, const std::u16string& entryName)
 {

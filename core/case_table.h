@@ -15,6 +15,9 @@ public:
     CMCaseTable();
     virtual ~CMCaseTable();
 
+    // Adds the entries of a case file of the resource archive (gResourcePack);
+    // with no archive made yet, CMExceptionNullPointer.
+    void Load(const std::u16string& entryName);
     // Adds the entries of a case file read through `reader`: a "case" root
     // with "version" "HVR4-1.11.0" and "t" children mapping "a" (exactly one
     // code unit, else skipped) to "b"; a later entry for a unit replaces an

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "core/file_globals.h"
+#include "core/resource_pack.h"
 #include "core/xml_file.h"
 #include "tests/core/language_test_support.h"
 #include "tests/core/xml_test_support.h"
@@ -118,6 +120,61 @@ TEST_F(CaseTableTest, MissingAttributesThrowAndKeepWhatWasAdded)
             << bytes;
     }
     EXPECT_EQ(table.Convert(u"axyz"), u"aXYz");
+}
+
+// Serves an archive of the two committed case tables as gResourcePack.
+class ArchiveCaseTables : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string version = "HVR4-1.12.3";
+        std::string data;
+        for (char c : version + '\0')
+            data += std::string{c, '\0'};
+        std::string index = "<resourcelist version=\"" + version + "\" file=\"Resource.001\">\n";
+        for (const char* name : {"uppercase", "lowercase"})
+        {
+            const std::string bytes =
+                langtest::ReadSourceFile(std::string("data/archive/Case/") + name + ".xml");
+            index += std::string("<file id=\"Case\\") + name + ".xml\" offset=\"" +
+                     std::to_string(data.size()) + "\" size=\"" + std::to_string(bytes.size()) + "\"/>\n";
+            data += bytes;
+        }
+        index += "</resourcelist>\n";
+        MemoryReader reader;
+        reader.Add(u"Resource.000", index);
+        reader.Add(u"Resource.001", data);
+        m_pack = std::make_unique<CMResourcePack>(u"Resource.000", u"HVR4-1.12.3", reader);
+        m_previous = gResourcePack;
+        gResourcePack = m_pack.get();
+    }
+    void TearDown() override { gResourcePack = m_previous; }
+
+private:
+    std::unique_ptr<CMResourcePack> m_pack;
+    CMResourcePack* m_previous = nullptr;
+};
+
+TEST_F(ArchiveCaseTables, LoadFromTheResourceArchive)
+{
+    CMCaseTable upper;
+    upper.Load(u"Case\\uppercase.xml");
+    CMCaseTable lower;
+    lower.Load(u"Case\\lowercase.xml");
+    EXPECT_EQ(upper.Convert(u"Stra\u00DFe"), u"STRASSE");
+    EXPECT_EQ(lower.Convert(u"\u00C4Bc"), u"\u00E4bc");
+    EXPECT_EQ(MessageOf<CMExceptionFileNotFound>([&] { upper.Load(u"Case\\other.xml"); }),
+              "File not found:\nCase\\other.xml");
+}
+
+TEST(CaseTableWithoutArchive, LoadByNameThrows)
+{
+    CMResourcePack* previous = gResourcePack;
+    gResourcePack = nullptr;
+    CMCaseTable table;
+    EXPECT_THROW(table.Load(u"Case\\uppercase.xml"), CMExceptionNullPointer);
+    gResourcePack = previous;
 }
 
 // The committed tables made by tools/gen_case_tables.py.
