@@ -182,17 +182,21 @@ TEST(FileList, AListenerMayRemoveItselfOrOthersWhileTold)
         int calls = 0;
     } remover;
     RecordingListener victim;
+    RecordingListener tail;
     remover.victim = &victim;
     list.AddListener(&last);
     list.AddListener(&remover);
     list.AddListener(&victim);
+    list.AddListener(&tail);
     list.Rescan();
     EXPECT_EQ(remover.calls, 1);
     EXPECT_TRUE(victim.lists.empty()); // removed before its turn: not told
     EXPECT_EQ(last.lists.size(), 1u);
+    EXPECT_EQ(tail.lists.size(), 1u); // not skipped because others left
     list.Rescan();
     EXPECT_EQ(remover.calls, 1);
     EXPECT_EQ(last.lists.size(), 2u);
+    EXPECT_EQ(tail.lists.size(), 2u);
 }
 
 class SyncFolderFilesTest : public ::testing::Test
