@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// The system's monotonic clock in milliseconds, wrapping at 2^32 like a 32-bit
+// millisecond timer.
+uint32_t ReadMonotonicMilliseconds();
+
+// Sleeps at least that many milliseconds (as exact as the system allows);
+// interruptions by signals do not shorten it.
+void SleepMilliseconds(uint32_t milliseconds);
