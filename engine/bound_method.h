@@ -26,6 +26,8 @@ public:
     }
 
     bool IsSet() const { return m_invoke != nullptr; }
+    // The object, as the class that declares the member function sees it.
+    const void* GetTarget() const { return m_target; }
 
     Result operator()(Args... args) const { return m_invoke(m_target, m_method, args...); }
 

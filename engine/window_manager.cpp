@@ -131,6 +131,22 @@ void CMWindowManager::ForgetElement(CMUiElement* element)
             *reference = nullptr;
         }
     }
+    const void* target = element;
+    auto dropCallsToElement = [target](std::vector<CMDeferredCall>& calls)
+    {
+        for (CMDeferredCall& call : calls)
+        {
+            if (call.method.GetTarget() == target)
+            {
+                call.method = {};
+            }
+        }
+    };
+    dropCallsToElement(m_deferredCalls);
+    for (std::vector<CMDeferredCall>* calls : m_runningCalls)
+    {
+        dropCallsToElement(*calls);
+    }
 }
 
 void CMWindowManager::ClearInputTargets()
@@ -688,9 +704,22 @@ void CMWindowManager::RunDeferredCalls()
     {
         std::vector<CMDeferredCall> calls;
         calls.swap(m_deferredCalls);
-        for (const CMDeferredCall& call : calls)
+        m_runningCalls.push_back(&calls);
+        try
         {
-            call.Run();
+            // A copy of each call: a call may destroy an element and so clear
+            // later entries of this pass.
+            for (size_t i = 0; i < calls.size(); ++i)
+            {
+                const CMDeferredCall call = calls[i];
+                call.Run();
+            }
         }
+        catch (...)
+        {
+            m_runningCalls.pop_back();
+            throw;
+        }
+        m_runningCalls.pop_back();
     }
 }

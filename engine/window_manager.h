@@ -38,7 +38,13 @@ struct CMDeferredCall
     CMBoundMethod<void(int32_t)> method;
     int32_t argument = 0;
 
-    void Run() const { method(argument); }
+    void Run() const
+    {
+        if (method.IsSet())
+        {
+            method(argument);
+        }
+    }
 };
 
 // A signal that stays set until it is reset, so that any number of waits
@@ -105,7 +111,8 @@ public:
     // with 0, 0 and the drop target is cleared.
     void BeginDrag(CMUiElement* element);
     // Clears every reference to an element that is going away: the input
-    // targets, the dragged element, the drop target and the root.
+    // targets, the dragged element, the drop target and the root; deferred
+    // calls to it that have not run yet are dropped.
     void ForgetElement(CMUiElement* element);
     // Cancels (OnCancel) and clears the capture, popup, keyboard-focus, modal
     // and hover elements, in this order.
@@ -174,6 +181,9 @@ private:
     CMCriticalSection m_queueLock;
     std::deque<CMInputRecord> m_inputQueue;
     std::vector<CMDeferredCall> m_deferredCalls;
+    // The passes being run (nested when a call runs the list itself), so that
+    // calls to a destroyed element can be dropped.
+    std::vector<std::vector<CMDeferredCall>*> m_runningCalls;
     CMMainWindowLink* m_link;
     uint32_t m_lastMouseX = 0;
     uint32_t m_lastMouseY = 0;

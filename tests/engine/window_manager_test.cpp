@@ -155,6 +155,48 @@ TEST_F(WindowManagerTest, DeferredCallsPostedOutsideInputRunAtTheNextDispatch)
     EXPECT_EQ(log, (std::vector<std::string>{"root handler 9"}));
 }
 
+namespace
+{
+
+// Its handler destroys another element.
+class Destroyer : public RecordingElement
+{
+public:
+    using RecordingElement::RecordingElement;
+    void DestroyVictim(int32_t)
+    {
+        Log("destroys");
+        victim.reset();
+    }
+    std::unique_ptr<RecordingElement> victim;
+};
+
+} // namespace
+
+TEST_F(WindowManagerTest, DeferredCallsToADestroyedElementAreDropped)
+{
+    Destroyer destroyer(&wm, "destroyer", &log, 0, 0, 10, 10);
+    destroyer.victim = Make("victim", 0, 0, 10, 10);
+    RecordingElement* victim = destroyer.victim.get();
+    destroyer.Connect(1, &destroyer, &Destroyer::DestroyVictim, 0);
+    victim->Connect(2, victim, &RecordingElement::Handler, 2);
+    destroyer.FireEvent(1);
+    victim->FireEvent(2); // queued in the same pass, after the destroying call
+    wm.RunDeferredCalls();
+    EXPECT_EQ(log, (std::vector<std::string>{"destroyer destroys"}));
+
+    log.clear();
+    destroyer.victim = Make("victim", 0, 0, 10, 10);
+    victim = destroyer.victim.get();
+    victim->Connect(2, victim, &RecordingElement::Handler, 2);
+    destroyer.Connect(2, &destroyer, &RecordingElement::Handler, 3);
+    victim->FireEvent(2);
+    destroyer.FireEvent(2);
+    destroyer.victim.reset();
+    wm.RunDeferredCalls();
+    EXPECT_EQ(log, (std::vector<std::string>{"destroyer handler 3"}));
+}
+
 TEST_F(WindowManagerTest, CaptureBlocksEverythingBelowIt)
 {
     auto button = Make("button", 500, 500, 100, 50, root.get());
