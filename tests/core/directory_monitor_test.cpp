@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/file_list.h"
 #include "core/file_system.h"
 #include "platform/folder_watch.h"
 #include "tests/support/temp_folder.h"
@@ -167,6 +168,53 @@ TEST_F(DirectoryMonitorTest, StopsAtOnceWhetherStartedOrNot)
     ASSERT_TRUE(monitor.StartWatching());
     dir.WriteFile("a/y", "");
     EXPECT_TRUE(WaitFor([&] { return monitor.IsChanged(a); }));
+}
+
+// The owner's frame: re-read a list only when its folder's mark is set, so
+// its listeners hear of changes and of nothing else.
+TEST_F(DirectoryMonitorTest, AFrameLoopRereadsAListOnlyAfterItsFolderChanged)
+{
+    CMDirectoryMonitor monitor(kNotifyFileNames | kNotifyFolderNames);
+    const int a = monitor.AddPath(dir.Wide("a"));
+    const int b = monitor.AddPath(dir.Wide("b"));
+    ASSERT_TRUE(monitor.StartWatching());
+    CMFileList list(dir.Wide("a") + u"\\", u"plr", true, false);
+    struct Listener : CMFileListListener
+    {
+        void OnListChanged(CMFileList& l) override { counts.push_back(l.GetCount()); }
+        std::vector<uint32_t> counts;
+    } listener;
+    list.AddListener(&listener);
+    auto frame = [&]
+    {
+        if (monitor.IsChanged(a))
+            list.Rescan();
+    };
+
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_TRUE(listener.counts.empty());
+
+    dir.WriteFile("a/Player.plr", "");
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            frame();
+            return !listener.counts.empty();
+        }));
+    // Sentinel in the other folder: all of a's changes have been marked.
+    dir.WriteFile("b/x", "");
+    ASSERT_TRUE(WaitFor([&] { return monitor.IsChanged(b); }));
+    frame();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    ASSERT_FALSE(listener.counts.empty());
+    EXPECT_EQ(listener.counts.back(), 1u);
+    const size_t told = listener.counts.size();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(listener.counts.size(), told);
+    list.RemoveListener(&listener);
 }
 
 TEST_F(DirectoryMonitorTest, StopWhileChangesPourInEndsCleanly)
