@@ -28,6 +28,15 @@ struct CMHillTestAccess
         hill.m_kPointX = kx;
         hill.m_hsPointX = hsx;
     }
+    // Makes the map's profile of that id the inrun or the landing profile.
+    static void SetInrunProfile(CMHill& hill, const std::u16string& id)
+    {
+        hill.m_inrunProfile = hill.m_profiles[id];
+    }
+    static void SetLandingProfile(CMHill& hill, const std::u16string& id)
+    {
+        hill.m_landingProfile = hill.m_profiles[id];
+    }
     static void AddModelInstance(CMHill& hill, const CMHillModelInstance& instance)
     {
         hill.m_modelInstances.emplace_back(new CMHillModelInstance(instance));
