@@ -1,0 +1,189 @@
+#include "platform/event_loop.h"
+
+#include <SDL.h>
+
+#include "platform/main_window.h"
+#include "platform/process.h"
+#include "platform/single_instance.h"
+
+namespace platform
+{
+namespace
+{
+
+enum UserEvent : uint32_t
+{
+    kFrameQuestion = 0,
+    kThreadEnded = 1,
+    kPointerMove = 2,
+    kUserEventCount = 3
+};
+
+// Also the longest a stop signal or a second start waits to be noticed.
+constexpr int kWaitMilliseconds = 100;
+
+} // namespace
+
+EventLoop::EventLoop(MainWindow& window) : m_window(window)
+{
+    m_userEventBase = SDL_RegisterEvents(kUserEventCount);
+    m_translator.SetModifierState(static_cast<uint16_t>(SDL_GetModState()));
+    SetBackBufferSize(1, 1);
+}
+
+void EventLoop::SetBackBufferSize(uint32_t width, uint32_t height)
+{
+    m_backBufferWidth = width;
+    m_backBufferHeight = height;
+    uint32_t windowWidth = 0;
+    uint32_t windowHeight = 0;
+    m_window.GetSize(windowWidth, windowHeight);
+    m_translator.SetScale(windowWidth, windowHeight, width, height);
+}
+
+bool EventLoop::AskFrameQuestion()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_cancelled || m_userEventBase == static_cast<uint32_t>(-1))
+        return false;
+    m_questionOpen = true;
+    m_hasAnswer = false;
+    lock.unlock();
+
+    SDL_Event event = {};
+    event.type = m_userEventBase + kFrameQuestion;
+    bool posted = SDL_PushEvent(&event) == 1;
+
+    lock.lock();
+    if (posted)
+        m_answered.wait(lock, [this] { return m_hasAnswer || m_cancelled; });
+    bool answer = posted && m_hasAnswer && m_answer;
+    m_questionOpen = false;
+    m_hasAnswer = false;
+    return answer;
+}
+
+void EventLoop::AnswerFrameQuestion(bool answer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_questionOpen)
+        return;
+    m_answer = answer;
+    m_hasAnswer = true;
+    m_answered.notify_all();
+}
+
+void EventLoop::CancelFrameQuestions()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cancelled = true;
+    m_answered.notify_all();
+}
+
+void EventLoop::PostThreadEnded()
+{
+    // The flag alone ends the loop within one wait; the event only wakes it.
+    m_threadEnded = true;
+    if (m_userEventBase == static_cast<uint32_t>(-1))
+        return;
+    SDL_Event event = {};
+    event.type = m_userEventBase + kThreadEnded;
+    SDL_PushEvent(&event);
+}
+
+bool EventLoop::PostPointerMove(uint32_t x, uint32_t y)
+{
+    if (m_userEventBase == static_cast<uint32_t>(-1))
+        return false;
+    SDL_Event event = {};
+    event.type = m_userEventBase + kPointerMove;
+    event.user.code = 0;
+    event.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(x));
+    event.user.data2 = reinterpret_cast<void*>(static_cast<uintptr_t>(y));
+    return SDL_PushEvent(&event) == 1;
+}
+
+void EventLoop::Handle(const void* rawEvent, EventLoopClient& client)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(rawEvent);
+    if (m_userEventBase != static_cast<uint32_t>(-1) && event.type >= m_userEventBase &&
+        event.type < m_userEventBase + kUserEventCount)
+    {
+        switch (event.type - m_userEventBase)
+        {
+        case kFrameQuestion:
+            AnswerFrameQuestion(client.OnFrameQuestion());
+            break;
+        case kPointerMove:
+        {
+            int32_t x = 0;
+            int32_t y = 0;
+            m_translator.BackBufferToWindow(
+                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.user.data1)),
+                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.user.data2)), x, y);
+            m_window.WarpMouse(x, y);
+            break;
+        }
+        default:
+            break;
+        }
+        return;
+    }
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        client.OnCloseRequest();
+        return;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event)
+        {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            client.OnActivateApp(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            client.OnActivateApp(false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            SetBackBufferSize(m_backBufferWidth, m_backBufferHeight);
+            break;
+        default:
+            break;
+        }
+        return;
+    default:
+        break;
+    }
+    m_records.clear();
+    MouseMotion motion;
+    bool moved = m_translator.Translate(event, m_records, motion);
+    if (moved)
+        client.OnMouseMotion(motion);
+    for (const InputMessage& record : m_records)
+        client.OnInput(record);
+}
+
+void EventLoop::Run(EventLoopClient& client)
+{
+    while (!m_threadEnded)
+    {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kWaitMilliseconds) == 1)
+        {
+            Handle(&event, client);
+            while (!m_threadEnded && SDL_PollEvent(&event) == 1)
+                Handle(&event, client);
+        }
+        if (QuitSignalReceived() && !m_quitSignalHandled)
+        {
+            m_quitSignalHandled = true;
+            client.OnCloseRequest();
+        }
+        if (m_instanceLock != nullptr)
+        {
+            for (int n = m_instanceLock->TakeActivationRequests(); n > 0; --n)
+                client.OnActivationRequest();
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The running process: its program file, working folder, stop signals and
+// error messages.
+namespace platform
+{
+
+// The folder of the running program file (UTF-8, no trailing slash). False
+// when the system does not tell.
+bool GetExecutableFolder(std::string& folder);
+// Makes the folder the working folder. False on failure.
+bool ChangeWorkingFolder(const std::string& folder);
+
+// From now on SIGTERM and SIGINT only note that the user asked the program to
+// end (QuitSignalReceived); the main loop ends the game as if its window was
+// closed.
+void InstallQuitSignalHandlers();
+bool QuitSignalReceived();
+
+// Writes the text to standard error and, unless HVR4_NO_MESSAGE_BOX is set,
+// shows it in an error box with the caption. Blocks until the box is closed.
+void ShowErrorMessage(const std::string& caption, const std::string& text);
+
+// Milliseconds since the process started (to the system's tick of 10 ms).
+uint32_t GetProcessAgeMilliseconds();
+
+} // namespace platform

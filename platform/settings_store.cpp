@@ -1,0 +1,542 @@
+#include "platform/settings_store.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+
+namespace platform
+{
+namespace
+{
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Reads one line of the text form at `pos`; the cursor helpers below share it.
+class LineReader
+{
+public:
+    explicit LineReader(const std::string& line) : m_line(line) {}
+
+    void SkipBlanks()
+    {
+        while (m_pos < m_line.size() && (m_line[m_pos] == ' ' || m_line[m_pos] == '\t'))
+            ++m_pos;
+    }
+    bool AtEnd()
+    {
+        SkipBlanks();
+        return m_pos >= m_line.size();
+    }
+    bool Take(char c)
+    {
+        if (m_pos < m_line.size() && m_line[m_pos] == c)
+        {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    bool TakeWord(const char* word)
+    {
+        size_t length = std::strlen(word);
+        if (m_line.compare(m_pos, length, word) != 0)
+            return false;
+        m_pos += length;
+        return true;
+    }
+    // A quoted text with the escapes \\, \" and \xHH.
+    bool TakeQuoted(std::string& out)
+    {
+        if (!Take('"'))
+            return false;
+        out.clear();
+        while (m_pos < m_line.size())
+        {
+            char c = m_line[m_pos++];
+            if (c == '"')
+                return true;
+            if (c != '\\')
+            {
+                out.push_back(c);
+                continue;
+            }
+            if (m_pos >= m_line.size())
+                return false;
+            char e = m_line[m_pos++];
+            if (e == '\\' || e == '"')
+                out.push_back(e);
+            else if (e == 'x' && m_pos + 1 < m_line.size() && HexValue(m_line[m_pos]) >= 0 &&
+                     HexValue(m_line[m_pos + 1]) >= 0)
+            {
+                out.push_back(static_cast<char>(HexValue(m_line[m_pos]) * 16 + HexValue(m_line[m_pos + 1])));
+                m_pos += 2;
+            }
+            else
+                return false;
+        }
+        return false;
+    }
+    // One to eight hexadecimal digits.
+    bool TakeHexNumber(uint32_t& value)
+    {
+        size_t start = m_pos;
+        value = 0;
+        while (m_pos < m_line.size() && m_pos - start < 8 && HexValue(m_line[m_pos]) >= 0)
+            value = value * 16 + static_cast<uint32_t>(HexValue(m_line[m_pos++]));
+        return m_pos > start && (m_pos >= m_line.size() || HexValue(m_line[m_pos]) < 0);
+    }
+    // Bytes of two hexadecimal digits separated by commas, possibly none.
+    bool TakeByteList(std::vector<uint8_t>& out)
+    {
+        out.clear();
+        if (AtEnd())
+            return true;
+        for (;;)
+        {
+            SkipBlanks();
+            if (m_pos + 1 >= m_line.size() || HexValue(m_line[m_pos]) < 0 || HexValue(m_line[m_pos + 1]) < 0)
+                return false;
+            out.push_back(static_cast<uint8_t>(HexValue(m_line[m_pos]) * 16 + HexValue(m_line[m_pos + 1])));
+            m_pos += 2;
+            if (AtEnd())
+                return true;
+            if (!Take(','))
+                return false;
+        }
+    }
+
+private:
+    const std::string& m_line;
+    size_t m_pos = 0;
+};
+
+bool ParseValueLine(const std::string& line, SettingValue& value)
+{
+    LineReader reader(line);
+    reader.SkipBlanks();
+    if (!reader.TakeQuoted(value.name))
+        return false;
+    reader.SkipBlanks();
+    if (!reader.Take('='))
+        return false;
+    reader.SkipBlanks();
+    if (reader.TakeWord("sz:"))
+    {
+        std::string text;
+        if (!reader.TakeQuoted(text) || !reader.AtEnd())
+            return false;
+        value.type = kSettingTypeString;
+        value.data.assign(text.begin(), text.end());
+        value.data.push_back(0);
+        return true;
+    }
+    if (reader.TakeWord("dword:"))
+    {
+        uint32_t word = 0;
+        if (!reader.TakeHexNumber(word) || !reader.AtEnd())
+            return false;
+        value.type = kSettingTypeWord;
+        value.data = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                      static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+        return true;
+    }
+    if (reader.TakeWord("hex"))
+    {
+        uint32_t type = kSettingTypeBinary;
+        if (reader.Take('('))
+        {
+            if (!reader.TakeHexNumber(type) || !reader.Take(')'))
+                return false;
+        }
+        if (!reader.Take(':'))
+            return false;
+        value.type = type;
+        return reader.TakeByteList(value.data);
+    }
+    return false;
+}
+
+void AppendQuoted(std::string& out, const uint8_t* bytes, size_t count)
+{
+    out.push_back('"');
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint8_t b = bytes[i];
+        if (b == '"' || b == '\\')
+        {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(b));
+        }
+        else if (b < 0x20 || b == 0x7F)
+        {
+            out += "\\x";
+            out.push_back(kHexDigits[b >> 4]);
+            out.push_back(kHexDigits[b & 15]);
+        }
+        else
+            out.push_back(static_cast<char>(b));
+    }
+    out.push_back('"');
+}
+
+void AppendHex(std::string& out, uint32_t value, int digits)
+{
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out.push_back(kHexDigits[(value >> shift) & 15]);
+}
+
+// A text that the sz form can carry: one terminating 0 byte and no other.
+bool IsPlainText(const SettingValue& value)
+{
+    if (value.type != kSettingTypeString || value.data.empty() || value.data.back() != 0)
+        return false;
+    for (size_t i = 0; i + 1 < value.data.size(); ++i)
+    {
+        if (value.data[i] == 0)
+            return false;
+    }
+    return true;
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    struct passwd* entry = ::getpwuid(::getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+bool ParseSettingsText(const std::string& text, std::vector<SettingValue>& values)
+{
+    values.clear();
+    bool intact = true;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == ';' || line[first] == '#' || line[first] == '[')
+            continue;
+        SettingValue value;
+        if (!ParseValueLine(line, value))
+        {
+            intact = false;
+            continue;
+        }
+        bool replaced = false;
+        for (SettingValue& existing : values)
+        {
+            if (SameName(existing.name, value.name))
+            {
+                existing.type = value.type;
+                existing.data = std::move(value.data);
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            values.push_back(std::move(value));
+    }
+    return intact;
+}
+
+std::string FormatSettingsText(const std::vector<SettingValue>& values)
+{
+    std::string out = "; Settings of Hovarin, written by its setup program.\n";
+    for (const SettingValue& value : values)
+    {
+        AppendQuoted(out, reinterpret_cast<const uint8_t*>(value.name.data()), value.name.size());
+        out.push_back('=');
+        if (IsPlainText(value))
+        {
+            out += "sz:";
+            AppendQuoted(out, value.data.data(), value.data.size() - 1);
+        }
+        else if (value.type == kSettingTypeWord && value.data.size() == 4)
+        {
+            uint32_t word = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
+                            (static_cast<uint32_t>(value.data[3]) << 24);
+            out += "dword:";
+            AppendHex(out, word, 8);
+        }
+        else
+        {
+            out += "hex(";
+            std::string type;
+            AppendHex(type, value.type, 8);
+            size_t nonZero = type.find_first_not_of('0');
+            out += nonZero == std::string::npos ? "0" : type.substr(nonZero);
+            out += "):";
+            for (size_t i = 0; i < value.data.size(); ++i)
+            {
+                if (i > 0)
+                    out.push_back(',');
+                AppendHex(out, value.data[i], 2);
+            }
+        }
+        out.push_back('\n');
+    }
+    return out;
+}
+
+std::string GetConfigFolder()
+{
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/')
+        return WithoutTrailingSlash(configHome);
+    std::string home = HomeFolder();
+    return (home == "/" ? std::string() : WithoutTrailingSlash(home)) + "/.config";
+}
+
+std::string GetSettingsFilePath(const std::string& keyPath)
+{
+    std::string relative = keyPath;
+    const std::string software = "Software\\";
+    if (relative.compare(0, software.size(), software) == 0)
+        relative.erase(0, software.size());
+    while (!relative.empty() && relative.back() == '\\')
+        relative.pop_back();
+    for (char& c : relative)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    return GetConfigFolder() + "/" + relative + "/settings.conf";
+}
+
+bool MakeFolderPath(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    size_t pos = 1;
+    for (;;)
+    {
+        size_t slash = path.find('/', pos);
+        std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+        pos = slash + 1;
+    }
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace platform
+
+using platform::SettingValue;
+
+CMRegistryKey::CMRegistryKey(std::string filePath) : m_filePath(std::move(filePath)) {}
+
+CMRegistryKey::~CMRegistryKey() = default;
+
+const SettingValue* CMRegistryKey::Find(const std::string& name) const
+{
+    for (const SettingValue& value : m_values)
+    {
+        if (platform::SameName(value.name, name))
+            return &value;
+    }
+    return nullptr;
+}
+
+CMRegistryKey::ReadStatus CMRegistryKey::QueryDword(const std::string& name, uint32_t& out) const
+{
+    const SettingValue* value = Find(name);
+    if (value == nullptr)
+        return ReadStatus::Missing;
+    if (m_damaged || value->type != platform::kSettingTypeWord)
+        return ReadStatus::WrongType;
+    if (value->data.size() != 4)
+        return ReadStatus::WrongSize;
+    out = value->data[0] | (value->data[1] << 8) | (value->data[2] << 16) |
+          (static_cast<uint32_t>(value->data[3]) << 24);
+    return ReadStatus::Ok;
+}
+
+CMRegistryKey::ReadStatus CMRegistryKey::QueryString(const std::string& name, std::string& out) const
+{
+    const SettingValue* value = Find(name);
+    if (value == nullptr)
+        return ReadStatus::Missing;
+    if (m_damaged || value->type != platform::kSettingTypeString)
+        return ReadStatus::WrongType;
+    if (value->data.empty())
+        return ReadStatus::WrongSize;
+    size_t length = 0;
+    while (length < value->data.size() && value->data[length] != 0)
+        ++length;
+    out.assign(reinterpret_cast<const char*>(value->data.data()), length);
+    return ReadStatus::Ok;
+}
+
+bool CMRegistryKey::ReadDword(const std::string& name, uint32_t* value) const
+{
+    uint32_t read = 0;
+    if (value == nullptr || QueryDword(name, read) != ReadStatus::Ok)
+        return false;
+    *value = read;
+    return true;
+}
+
+bool CMRegistryKey::ReadString(const std::string& name, std::string* value) const
+{
+    std::string read;
+    if (value == nullptr || QueryString(name, read) != ReadStatus::Ok)
+        return false;
+    *value = std::move(read);
+    return true;
+}
+
+bool CMRegistryKey::HasValue(const std::string& name) const
+{
+    return Find(name) != nullptr;
+}
+
+bool CMRegistryKey::WriteDword(const std::string& name, uint32_t value)
+{
+    return WriteValue(name, platform::kSettingTypeWord,
+                      {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                       static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
+}
+
+bool CMRegistryKey::WriteString(const std::string& name, const std::string& text)
+{
+    std::vector<uint8_t> data(text.begin(), text.end());
+    data.push_back(0);
+    return WriteValue(name, platform::kSettingTypeString, data);
+}
+
+bool CMRegistryKey::WriteValue(const std::string& name, uint32_t type, const std::vector<uint8_t>& data)
+{
+    std::vector<SettingValue> values = m_values;
+    SettingValue* target = nullptr;
+    for (SettingValue& value : values)
+    {
+        if (platform::SameName(value.name, name))
+            target = &value;
+    }
+    if (target == nullptr)
+    {
+        values.push_back(SettingValue{name, type, data});
+    }
+    else
+    {
+        target->type = type;
+        target->data = data;
+    }
+    if (!Save(values))
+        return false;
+    m_values = std::move(values);
+    return true;
+}
+
+bool CMRegistryKey::Save(const std::vector<SettingValue>& values)
+{
+    std::string text = platform::FormatSettingsText(values);
+    return platform::WriteFileAtomically(platform::FromSystemPath(m_filePath),
+                                         reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size()) == platform::FileStatus::Ok;
+}
+
+std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, bool create)
+{
+    int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string text;
+    if (fd < 0)
+    {
+        if (errno != ENOENT || !create)
+            return nullptr;
+        size_t slash = filePath.rfind('/');
+        if (slash != std::string::npos && slash > 0 && !platform::MakeFolderPath(filePath.substr(0, slash)))
+            return nullptr;
+    }
+    else
+    {
+        struct stat status;
+        bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+        char buffer[4096];
+        while (readable)
+        {
+            ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                readable = false;
+            if (got <= 0)
+                break;
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        ::close(fd);
+        if (!readable)
+            return nullptr;
+    }
+    std::unique_ptr<CMRegistryKey> key(new CMRegistryKey(filePath));
+    key->m_damaged = !platform::ParseSettingsText(text, key->m_values);
+    return key;
+}
+
+std::unique_ptr<CMRegistryKey> OpenRegistryKey(const std::string& keyPath)
+{
+    return OpenSettingsFile(platform::GetSettingsFilePath(keyPath), false);
+}
+
+std::unique_ptr<CMRegistryKey> CreateRegistryKey(const std::string& keyPath)
+{
+    return OpenSettingsFile(platform::GetSettingsFilePath(keyPath), true);
+}

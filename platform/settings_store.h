@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The settings that the setup program writes and the game reads, kept as
+// typed values the way a registry key keeps them: each value has a name, a
+// type number and its bytes, so that a missing value, a value of the wrong
+// type and one of the wrong size stay distinct.
+//
+// A key "Software\Maker\Product\" lives in the file
+// $XDG_CONFIG_HOME/Maker/Product/settings.conf ($XDG_CONFIG_HOME defaults to
+// ~/.config); no file means no key. The file is text, one value a line:
+//   ; comment
+//   "Video Adapter"=sz:"5E0B41C6-2DA6-4C8E-9D07-3B4A4C1FDE21"
+//   "Video Width"=dword:00000780
+//   "Anything"=hex(4):01,02,03
+// sz is a text stored with its terminating 0 byte (\\, \" and \xHH escape
+// bytes), dword a 32-bit word, hex(type) any type with any bytes. Value names
+// compare without regard to ASCII case. Every change rewrites the file
+// atomically, so a crash leaves either the old or the new file.
+
+namespace platform
+{
+
+constexpr uint32_t kSettingTypeString = 1; // text with its terminating 0 byte
+constexpr uint32_t kSettingTypeBinary = 3;
+constexpr uint32_t kSettingTypeWord = 4; // 32 bits, least significant byte first
+
+struct SettingValue
+{
+    std::string name;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+};
+
+// Reads the text form. Returns false when a line cannot be read; the values
+// of the readable lines are still returned. A later line for a name replaces
+// an earlier one.
+bool ParseSettingsText(const std::string& text, std::vector<SettingValue>& values);
+// The text form of the values, in their order.
+std::string FormatSettingsText(const std::vector<SettingValue>& values);
+
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config (UTF-8,
+// no trailing slash).
+std::string GetConfigFolder();
+// The settings file of a key path such as "Software\Quillaron\Hovarin\".
+std::string GetSettingsFilePath(const std::string& keyPath);
+
+// Creates a folder and its missing parents. False when that fails.
+bool MakeFolderPath(const std::string& path);
+
+} // namespace platform
+
+// An open settings key: the values of its file, read once when opened.
+class CMRegistryKey
+{
+public:
+    enum class ReadStatus
+    {
+        Ok,
+        Missing,
+        WrongType,
+        WrongSize // a word that is not 4 bytes, a text of no bytes at all
+    };
+
+    virtual ~CMRegistryKey();
+
+    // A 4-byte word. False, with `value` untouched, when the value is missing,
+    // of another type or another size, or the file was damaged.
+    bool ReadDword(const std::string& name, uint32_t* value) const;
+    // A text of at least one byte, up to its first 0 byte (all bytes when
+    // none is 0). False, with `value` untouched, as above.
+    bool ReadString(const std::string& name, std::string* value) const;
+    // Whether a value of that name exists, of any type.
+    bool HasValue(const std::string& name) const;
+
+    // The outcome of the reads above, with the reason of a refusal.
+    ReadStatus QueryDword(const std::string& name, uint32_t& value) const;
+    ReadStatus QueryString(const std::string& name, std::string& value) const;
+
+    // Store a value and rewrite the file; false when the file could not be
+    // written (the value is then not kept either).
+    bool WriteDword(const std::string& name, uint32_t value);
+    bool WriteString(const std::string& name, const std::string& text);
+    bool WriteValue(const std::string& name, uint32_t type, const std::vector<uint8_t>& data);
+
+    // Whether the file held lines that could not be read. Reads of a damaged
+    // key fail, so a half-readable file is never taken for good settings.
+    bool IsDamaged() const { return m_damaged; }
+    const std::string& GetFilePath() const { return m_filePath; }
+
+private:
+    friend std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, bool create);
+
+    explicit CMRegistryKey(std::string filePath);
+    const platform::SettingValue* Find(const std::string& name) const;
+    bool Save(const std::vector<platform::SettingValue>& values);
+
+    std::string m_filePath;
+    std::vector<platform::SettingValue> m_values;
+    bool m_damaged = false;
+};
+
+// Opens the key of a path such as "Software\Quillaron\Hovarin\". Null when
+// its file does not exist or cannot be read.
+std::unique_ptr<CMRegistryKey> OpenRegistryKey(const std::string& keyPath);
+// Opens the key, or makes an empty one (its folder is created; the file is
+// written with the first value). Null when the folder cannot be made or an
+// existing file cannot be read.
+std::unique_ptr<CMRegistryKey> CreateRegistryKey(const std::string& keyPath);
+// The same on a file named directly.
+std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, bool create);

@@ -1,0 +1,235 @@
+#include "platform/settings_store.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/support/temp_folder.h"
+
+namespace
+{
+
+using Status = CMRegistryKey::ReadStatus;
+
+class SettingsStore : public ::testing::Test
+{
+protected:
+    std::string FilePath() const { return (m_folder.Path() / "settings.conf").string(); }
+    std::unique_ptr<CMRegistryKey> Open(const std::string& text)
+    {
+        m_folder.WriteFile("settings.conf", text);
+        return OpenSettingsFile(FilePath(), false);
+    }
+
+    hvr4test::TempFolder m_folder;
+};
+
+TEST_F(SettingsStore, MissingFileIsMissingKey)
+{
+    EXPECT_EQ(OpenSettingsFile(FilePath(), false), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(FilePath()));
+}
+
+TEST_F(SettingsStore, TypedValuesReadBackAfterReopening)
+{
+    {
+        auto key = OpenSettingsFile(FilePath(), true);
+        ASSERT_NE(key, nullptr);
+        EXPECT_TRUE(key->WriteString("Video Device", "screen \"0\" \\ \x01 ok"));
+        EXPECT_TRUE(key->WriteDword("Video Width", 0x780));
+        EXPECT_TRUE(key->WriteString("Empty", ""));
+        EXPECT_TRUE(key->WriteString("Umlaut", "M\xC3\xBCller"));
+    }
+    auto key = OpenSettingsFile(FilePath(), false);
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(key->IsDamaged());
+    std::string text;
+    uint32_t word = 0;
+    EXPECT_TRUE(key->ReadString("Video Device", &text));
+    EXPECT_EQ(text, "screen \"0\" \\ \x01 ok");
+    EXPECT_TRUE(key->ReadDword("Video Width", &word));
+    EXPECT_EQ(word, 0x780u);
+    // A written empty text is one 0 byte, which reads back as empty text.
+    EXPECT_TRUE(key->ReadString("Empty", &text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(key->ReadString("umlaut", &text)) << "names compare without ASCII case";
+    EXPECT_EQ(text, "M\xC3\xBCller");
+}
+
+TEST_F(SettingsStore, MissingWrongTypeAndWrongSizeStayDistinct)
+{
+    auto key = Open("\"Text\"=sz:\"abc\"\n"
+                    "\"Word\"=dword:00000010\n"
+                    "\"Short word\"=hex(4):01,02\n"
+                    "\"Long word\"=hex(4):01,02,03,04,05\n"
+                    "\"Empty text\"=hex(1):\n"
+                    "\"Binary\"=hex:00,01\n");
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(key->IsDamaged());
+    uint32_t word = 77;
+    std::string text = "untouched";
+    EXPECT_EQ(key->QueryDword("Nothing", word), Status::Missing);
+    EXPECT_EQ(key->QueryDword("Text", word), Status::WrongType);
+    EXPECT_EQ(key->QueryDword("Binary", word), Status::WrongType);
+    EXPECT_EQ(key->QueryDword("Short word", word), Status::WrongSize);
+    EXPECT_EQ(key->QueryDword("Long word", word), Status::WrongSize);
+    EXPECT_EQ(key->QueryString("Word", text), Status::WrongType);
+    EXPECT_EQ(key->QueryString("Empty text", text), Status::WrongSize);
+    EXPECT_EQ(key->QueryString("Nothing", text), Status::Missing);
+    EXPECT_FALSE(key->ReadDword("Short word", &word));
+    EXPECT_FALSE(key->ReadString("Empty text", &text));
+    EXPECT_EQ(word, 77u);
+    EXPECT_EQ(text, "untouched");
+    EXPECT_TRUE(key->HasValue("Empty text"));
+    EXPECT_FALSE(key->HasValue("Nothing"));
+    EXPECT_TRUE(key->ReadDword("Word", &word));
+    EXPECT_EQ(word, 16u);
+}
+
+TEST_F(SettingsStore, TextRunsToFirstZeroByte)
+{
+    auto key = Open("\"T\"=hex(1):41,42,00,43\n\"U\"=hex(1):41,42\n");
+    std::string text;
+    EXPECT_TRUE(key->ReadString("T", &text));
+    EXPECT_EQ(text, "AB");
+    EXPECT_TRUE(key->ReadString("U", &text));
+    EXPECT_EQ(text, "AB");
+}
+
+TEST_F(SettingsStore, UnreadableLineMakesEveryReadFail)
+{
+    auto key = Open("\"Video Width\"=dword:00000780\n\"Video Height\"=dword:zz\n");
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->IsDamaged());
+    uint32_t word = 0;
+    EXPECT_FALSE(key->ReadDword("Video Width", &word));
+}
+
+TEST_F(SettingsStore, ParserTable)
+{
+    struct Case
+    {
+        const char* line;
+        bool ok;
+        uint32_t type;
+        std::vector<uint8_t> data;
+    };
+    const Case cases[] = {
+        {"\"a\"=sz:\"x\"", true, 1, {'x', 0}},
+        {"  \"a\" = sz:\"x\"  \r", true, 1, {'x', 0}},
+        {"\"a\"=sz:\"\\x41\\\\\\\"\"", true, 1, {'A', '\\', '"', 0}},
+        {"\"a\"=dword:FFFFFFFF", true, 4, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"\"a\"=dword:1", true, 4, {1, 0, 0, 0}},
+        {"\"a\"=hex(4):", true, 4, {}},
+        {"\"a\"=hex(B):0a, 0B", true, 11, {0x0A, 0x0B}},
+        {"\"a\"=dword:100000000", false, 0, {}},
+        {"\"a\"=dword:", false, 0, {}},
+        {"\"a\"=sz:\"x", false, 0, {}},
+        {"\"a\"=sz:\"x\" junk", false, 0, {}},
+        {"\"a\"=sz:\"\\q\"", false, 0, {}},
+        {"\"a\"=hex(4):1,2", false, 0, {}},
+        {"\"a\"=hex(4):01,", false, 0, {}},
+        {"\"a\"=text:1", false, 0, {}},
+        {"a=sz:\"x\"", false, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<platform::SettingValue> values;
+        EXPECT_EQ(platform::ParseSettingsText(c.line, values), c.ok) << c.line;
+        if (c.ok)
+        {
+            ASSERT_EQ(values.size(), 1u) << c.line;
+            EXPECT_EQ(values[0].type, c.type) << c.line;
+            EXPECT_EQ(values[0].data, c.data) << c.line;
+        }
+    }
+    std::vector<platform::SettingValue> values;
+    EXPECT_TRUE(platform::ParseSettingsText("; comment\n# also\n[Section]\n\n\"a\"=dword:1\n\"A\"=dword:2\n",
+                                            values));
+    ASSERT_EQ(values.size(), 1u) << "a later line for a name replaces the earlier";
+    EXPECT_EQ(values[0].data[0], 2);
+}
+
+TEST_F(SettingsStore, EveryValueSurvivesFormatAndParse)
+{
+    std::vector<platform::SettingValue> values = {
+        {"plain", 1, {'a', 'b', 0}},         {"no terminator", 1, {'a', 'b'}},
+        {"inner zero", 1, {'a', 0, 'b', 0}}, {"empty", 1, {}},
+        {"word", 4, {1, 2, 3, 4}},           {"short", 4, {1}},
+        {"big type", 0x12345678, {0xFF}},    {"name \"quoted\"\\", 3, {}},
+    };
+    std::vector<platform::SettingValue> back;
+    ASSERT_TRUE(platform::ParseSettingsText(platform::FormatSettingsText(values), back));
+    ASSERT_EQ(back.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        EXPECT_EQ(back[i].name, values[i].name);
+        EXPECT_EQ(back[i].type, values[i].type) << values[i].name;
+        EXPECT_EQ(back[i].data, values[i].data) << values[i].name;
+    }
+}
+
+TEST_F(SettingsStore, WritesReplaceTheFileAtomically)
+{
+    auto key = OpenSettingsFile(FilePath(), true);
+    ASSERT_TRUE(key->WriteDword("A", 1));
+    ASSERT_TRUE(key->WriteDword("A", 2));
+    // Only the settings file is left: no temporary files remain.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+    {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(m_folder.ReadFile("settings.conf"),
+              "; Settings of Hovarin, written by its setup program.\n\"A\"=dword:00000002\n");
+
+    // A failed write keeps the old file and the old value.
+    std::filesystem::permissions(m_folder.Path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access(m_folder.Path().c_str(), W_OK) != 0) // not when running as root
+    {
+        EXPECT_FALSE(key->WriteDword("A", 3));
+        uint32_t word = 0;
+        EXPECT_TRUE(key->ReadDword("A", &word));
+        EXPECT_EQ(word, 2u);
+        EXPECT_NE(m_folder.ReadFile("settings.conf").find("dword:00000002"), std::string::npos);
+    }
+    std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_all);
+}
+
+TEST_F(SettingsStore, KeyPathsMapIntoTheConfigFolder)
+{
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old != nullptr ? old : "";
+    const char* oldHome = std::getenv("HOME");
+    std::string savedHome = oldHome != nullptr ? oldHome : "/";
+    ::setenv("XDG_CONFIG_HOME", (m_folder.Path() / "config").c_str(), 1);
+    EXPECT_EQ(platform::GetSettingsFilePath("Software\\Quillaron\\Hovarin\\"),
+              (m_folder.Path() / "config/Quillaron/Hovarin/settings.conf").string());
+    EXPECT_EQ(OpenRegistryKey("Software\\Quillaron\\Hovarin\\"), nullptr);
+    auto created = CreateRegistryKey("Software\\Quillaron\\Hovarin\\");
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path() / "config/Quillaron/Hovarin"));
+    EXPECT_TRUE(created->WriteString("Game Language", "English"));
+    auto opened = OpenRegistryKey("Software\\Quillaron\\Hovarin\\");
+    ASSERT_NE(opened, nullptr);
+    std::string language;
+    EXPECT_TRUE(opened->ReadString("Game Language", &language));
+    EXPECT_EQ(language, "English");
+    // Relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    ::setenv("HOME", m_folder.Path().c_str(), 1);
+    EXPECT_EQ(platform::GetConfigFolder(), (m_folder.Path() / ".config").string());
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (old != nullptr)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
