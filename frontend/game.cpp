@@ -1,0 +1,25 @@
+#include "frontend/game.h"
+
+#include <cstdlib>
+
+#include "core/exception.h"
+#include "core/text_conversion.h"
+#include "engine/d3d_device.h"
+#include "engine/window_manager.h"
+#include "gui/cursor.h"
+
+CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f) {}
+
+CMGame::~CMGame() = default;
+
+void CMGame::ShowStartupDownload()
+{
+    GetWindowManager()->GetD3DDevice()->GetCursor()->SetVisible(true);
+}
+
+void CMGame::Update()
+{
+    CMUiElement::Update();
+    if (const char* text = std::getenv("HVR4_TEST_FRAME_ERROR"))
+        throw CMException(Utf8ToWide(text));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/ui_element.h"
+
+class CMWindowManager;
+
+// The main game object: the root of the UI tree, covering the virtual
+// screen. It owns the screens and moves between them.
+//
+// For now it holds no screens: it only shows the cursor when the first
+// screen would start.
+class CMGame : public CMUiElement
+{
+public:
+    explicit CMGame(CMWindowManager* windowManager);
+    ~CMGame() override;
+
+    // Starts the first screen, the start-up download of the global hill
+    // records. Called right before the window manager thread starts.
+    void ShowStartupDownload();
+
+    // Once a frame. When the environment variable HVR4_TEST_FRAME_ERROR is
+    // set, throws a CMException with its text, so that tests can follow an
+    // error out of the frame loop.
+    void Update() override;
+};

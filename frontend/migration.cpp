@@ -1,0 +1,3 @@
+#include "frontend/migration.h"
+
+void MigrateOldUserData() {}

@@ -1,0 +1,3 @@
+#include "jumpers/bib_renderer.h"
+
+void CMBibRenderer::ReleaseGdiResources() {}
