@@ -1,7 +1,8 @@
-#include <cstdio>
+#include "engine/startup.h"
 
+// The game takes no command line; 0 after a normal end or when another copy
+// runs, 255 (-1) after a reported error.
 int main()
 {
-    std::fputs("HVR4 cannot start yet: the program entry is not built.\n", stderr);
-    return 1;
+    return RunGame();
 }
