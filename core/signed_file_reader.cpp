@@ -54,7 +54,8 @@ uint32_t CMSignedFileReader::Decode(const std::u16string& name, const uint8_t* b
     if (size < kBlockSize)
         throw CMExceptionInvalidFile(name);
     const CMBigInteger signature(bytes, kBlockSize);
-    const CMBigInteger message = CMBigInteger::PowMod(signature, m_exponent, m_modulus);
+    // Reducing the block first gives the same M with less work.
+    const CMBigInteger message = CMBigInteger::PowMod(signature % m_modulus, m_exponent, m_modulus);
     const CMKey128 bodyDigest = Key128FromNumber(message);
     const CMKey128 nameDigest = Key128FromNumberHigh(message);
     // The name is checked before the body is unscrambled: a wrong name fails

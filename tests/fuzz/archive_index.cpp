@@ -1,0 +1,69 @@
+// Arbitrary archive index documents and data images through the archive's
+// checks, without signatures: the first two bytes give the index's length,
+// the index follows, and the rest is the data image. An archive that opens
+// must serve every entry it lists from inside its image.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "core/exception.h"
+#include "core/resource_pack.h"
+
+namespace
+{
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+class MemoryReader : public CMFileReader
+{
+public:
+    std::map<std::u16string, CMByteBuffer> files;
+
+    uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
+    {
+        const auto found = files.find(name);
+        if (found == files.end())
+            throw CMExceptionFileNotFound(name);
+        out = found->second;
+        return static_cast<uint32_t>(out.size());
+    }
+    bool Exists(const std::u16string& name) override { return files.count(name) != 0; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const size_t indexSize = std::min<size_t>(data[0] | (data[1] << 8), size - 2);
+    MemoryReader reader;
+    reader.files[u"index"] = CMByteBuffer(data + 2, data + 2 + indexSize);
+    const CMByteBuffer image(data + 2 + indexSize, data + size);
+    // The data file may be named "d" or "data"; other names are missing files.
+    reader.files[u"d"] = image;
+    reader.files[u"data"] = image;
+    try
+    {
+        CMResourcePack pack(u"index", u"V1", reader);
+        for (const std::u16string& name : pack.GetEntryNames())
+        {
+            Require(pack.Exists(name));
+            CMByteBuffer out;
+            const uint32_t length = pack.Read(name, out);
+            Require(out.size() == length && length <= image.size());
+        }
+        Require(!pack.Exists(u"\u0001not listed"));
+    }
+    catch (const CMException&)
+    {
+    }
+    return 0;
+}
