@@ -1,0 +1,125 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "engine/d3d_device.h"
+#include "engine/guid.h"
+#include "engine/main_window_link.h"
+#include "engine/sound_device.h"
+#include "engine/window_manager.h"
+#include "frontend/game.h"
+#include "gui/cursor.h"
+
+namespace
+{
+
+TEST(D3DDevice, BeforeInitItDescribesTheVirtualScreen)
+{
+    CMD3DDevice device;
+    EXPECT_EQ(device.GetBackBufferWidth(), 1280u);
+    EXPECT_EQ(device.GetBackBufferHeight(), 960u);
+    EXPECT_EQ(device.GetVirtualWidth(), 1280u);
+    EXPECT_EQ(device.GetVirtualHeight(), 960u);
+    EXPECT_EQ(device.GetUiScale(), 1.0f);
+    EXPECT_EQ(device.GetHalfwayUiScale(), 1.0f);
+    EXPECT_TRUE(device.HandleDeviceState(false));
+    ASSERT_NE(device.GetCursor(), nullptr);
+    // Without a context nothing is drawn, and nothing fails.
+    device.BeginRenderThread();
+    EXPECT_EQ(device.RenderFrame(), 0);
+    device.EndRenderThread();
+}
+
+TEST(D3DDevice, TextureFilteringSetsTheDefaultLodBias)
+{
+    CMD3DDevice device;
+    const struct
+    {
+        uint32_t index;
+        float bias;
+    } cases[] = {{0, -1.0f}, {1, -0.5f}, {2, 0.0f}, {4, 0.0f}};
+    for (const auto& c : cases)
+    {
+        device.SetTextureFiltering(c.index);
+        EXPECT_EQ(device.GetTextureFiltering(), c.index);
+        EXPECT_EQ(CMD3DDevice::GetDefaultMipLodBias(), c.bias);
+    }
+}
+
+TEST(D3DDevice, InitWithoutAWindowFails)
+{
+    CMD3DDevice device;
+    EXPECT_THROW(device.Init(nullptr, CMGuid(), "", "", 1280, 960, 22, 0, false, true, true, 1280, 960),
+                 CMExceptionD3DCreateDevice);
+}
+
+TEST(Cursor, VisibleWhenShownOrForcedAndPlacedInVirtualUnits)
+{
+    CMD3DDevice device;
+    CMCursor& cursor = *device.GetCursor();
+    EXPECT_FALSE(cursor.IsVisible());
+    cursor.SetModalOverride(true);
+    EXPECT_TRUE(cursor.IsVisible());
+    cursor.SetModalOverride(false);
+    cursor.SetVisible(true);
+    EXPECT_TRUE(cursor.IsVisible());
+    cursor.SetVisible(false);
+    EXPECT_FALSE(cursor.IsVisible());
+    cursor.SetPosition(640, 480);
+    EXPECT_EQ(cursor.GetX(), 640.0f);
+    EXPECT_EQ(cursor.GetY(), 480.0f);
+    cursor.Load(u"Sprites\\cursor.png", 0.0f, 0.0f, 63.0f, 63.0f, 24.0f, 32.0f);
+    EXPECT_EQ(cursor.GetTextureName(), u"Sprites\\cursor.png");
+    EXPECT_EQ(cursor.GetWidth(), 24.0f);
+}
+
+TEST(SoundDevice, OnlyTheNoSoundDriverIsAccepted)
+{
+    CMSoundDevice device;
+    CMGuid noSound;
+    ASSERT_TRUE(noSound.Parse("00000000-0000-0000-0000-000000000001"));
+    EXPECT_NO_THROW(device.Init(noSound, "No sounds", 2, 44100, 16));
+    EXPECT_FALSE(device.IsInitialised());
+    CMGuid primary;
+    ASSERT_TRUE(primary.Parse("00000000-0000-0000-0000-000000000000"));
+    EXPECT_THROW(device.Init(primary, "", 2, 44100, 16), CMExceptionDSDriverNotFound);
+    CMGuid other;
+    ASSERT_TRUE(other.Parse("5E0B41C6-2DA6-4C8E-9D07-3B4A4C1FDE21"));
+    EXPECT_THROW(device.Init(other, "", 2, 44100, 16), CMExceptionDSDriverNotFound);
+}
+
+class NoWindowLink : public CMMainWindowLink
+{
+public:
+    bool AskFrameQuestion() override { return false; }
+    void PostThreadEnded() override {}
+    bool MoveSystemCursor(uint32_t, uint32_t) override { return true; }
+};
+
+TEST(Game, CoversTheVirtualScreenAndShowsTheCursorForTheFirstScreen)
+{
+    NoWindowLink link;
+    CMWindowManager windowManager(&link);
+    CMGame game(&windowManager);
+    EXPECT_EQ(game.GetWidth(), 1280.0f);
+    EXPECT_EQ(game.GetHeight(), 960.0f);
+    EXPECT_FALSE(windowManager.GetD3DDevice()->GetCursor()->IsVisible());
+    game.ShowStartupDownload();
+    EXPECT_TRUE(windowManager.GetD3DDevice()->GetCursor()->IsVisible());
+    ::unsetenv("HVR4_TEST_FRAME_ERROR");
+    EXPECT_NO_THROW(game.Update());
+    ::setenv("HVR4_TEST_FRAME_ERROR", "Frame failed.", 1);
+    try
+    {
+        game.Update();
+        ADD_FAILURE() << "no error";
+    }
+    catch (const CMException& error)
+    {
+        EXPECT_EQ(error.GetMessage(), u"Frame failed.");
+    }
+    ::unsetenv("HVR4_TEST_FRAME_ERROR");
+}
+
+} // namespace
