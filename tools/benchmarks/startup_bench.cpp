@@ -1,0 +1,122 @@
+// Starts the game several times with settings for a 1280 x 960 back buffer
+// and reports, for each run, the time from the process start to the first
+// frame on screen and the mean frame time of the (empty) frame loop over the
+// next frames; then the medians. The game prints both figures and ends itself
+// when HVR4_BENCH_FRAMES is set.
+//
+// Usage: startup_bench <game program> <work folder> [runs] [frames]
+// Needs a display (tools/bench runs it under Xvfb when there is none).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/adapter_identity.h"
+#include "platform/main_window.h"
+#include "platform/settings_store.h"
+
+namespace
+{
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
+}
+
+bool WriteSettings(const std::filesystem::path& config)
+{
+    if (!platform::InitVideo())
+        return false;
+    std::vector<platform::AdapterIdentity> adapters = platform::ListAdapters();
+    platform::QuitVideo();
+    if (adapters.empty())
+        return false;
+    const platform::AdapterIdentity& adapter = adapters[0];
+    auto key = OpenSettingsFile((config / "Quillaron" / "Hovarin" / "settings.conf").string(), true);
+    return key != nullptr && key->WriteString("Video Adapter", adapter.guidText) &&
+           key->WriteString("Video Name", adapter.description) &&
+           key->WriteString("Video Device", adapter.deviceName) && key->WriteDword("Video Width", 1280) &&
+           key->WriteDword("Video Height", 960) && key->WriteDword("Video Format", 22) &&
+           key->WriteDword("Video Antialiasing", 0) && key->WriteDword("Vertical Sync", 0) &&
+           key->WriteString("Audio Driver", "00000000-0000-0000-0000-000000000001") &&
+           key->WriteString("Game Language", "English");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: startup_bench <game program> <work folder> [runs] [frames]\n");
+        return 2;
+    }
+    const std::string game = argv[1];
+    const std::filesystem::path work = std::filesystem::absolute(argv[2]);
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int frames = argc > 4 ? std::max(1, std::atoi(argv[4])) : 300;
+
+    // A user of its own: settings, documents and lock stay in the work folder.
+    std::filesystem::remove_all(work);
+    const std::filesystem::path home = work / "home";
+    const std::filesystem::path config = home / ".config";
+    const std::filesystem::path runtime = work / "runtime";
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("HVR4_NO_MESSAGE_BOX", "1", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("HVR4_BENCH_FRAMES", std::to_string(frames).c_str(), 1);
+    if (!WriteSettings(config))
+    {
+        std::fprintf(stderr, "startup_bench: no display to write settings for\n");
+        return 1;
+    }
+
+    std::printf("game start-up and empty frame loop, back buffer 1280 x 960, %d frames a run\n", frames);
+    std::vector<double> startups;
+    std::vector<double> frameTimes;
+    for (int run = 1; run <= runs; ++run)
+    {
+        std::string command = "'" + game + "' 2>&1";
+        FILE* output = popen(command.c_str(), "r");
+        if (output == nullptr)
+        {
+            std::fprintf(stderr, "startup_bench: cannot start %s\n", game.c_str());
+            return 1;
+        }
+        double startup = -1.0;
+        double frame = -1.0;
+        char line[512];
+        std::string rest;
+        while (std::fgets(line, sizeof line, output) != nullptr)
+        {
+            if (std::sscanf(line, "startup-ms %lf", &startup) == 1 ||
+                std::sscanf(line, "frame-ms %lf", &frame) == 1)
+                continue;
+            rest += line;
+        }
+        int status = pclose(output);
+        if (status != 0 || startup < 0.0 || frame < 0.0)
+        {
+            std::fprintf(stderr, "startup_bench: run %d failed (status %d)\n%s", run, status, rest.c_str());
+            return 1;
+        }
+        std::printf("run %d: first frame after %6.0f ms, mean frame %7.3f ms (%6.1f frames/s)\n", run,
+                    startup, frame, 1000.0 / frame);
+        startups.push_back(startup);
+        frameTimes.push_back(frame);
+    }
+    std::printf("median: first frame after %6.0f ms, mean frame %7.3f ms\n", Median(startups),
+                Median(frameTimes));
+    return 0;
+}
