@@ -43,9 +43,12 @@ CMSignedFileReader::CMSignedFileReader(const std::u16string& exponentText, const
 
 uint32_t CMSignedFileReader::Read(const std::u16string& name, CMByteBuffer& out)
 {
-    CMByteBuffer file;
-    FileLoad(name, file);
-    return Decode(name, file.data(), static_cast<uint32_t>(file.size()), out);
+    // The loaded image is decoded where it lies: archives run to tens of MB.
+    CMByteBuffer image;
+    FileLoad(name, image);
+    DecodeInPlace(name, image);
+    out.swap(image);
+    return static_cast<uint32_t>(out.size());
 }
 
 uint32_t CMSignedFileReader::Decode(const std::u16string& name, const uint8_t* bytes, uint32_t size,
@@ -53,7 +56,17 @@ uint32_t CMSignedFileReader::Decode(const std::u16string& name, const uint8_t* b
 {
     if (size < kBlockSize)
         throw CMExceptionInvalidFile(name);
-    const CMBigInteger signature(bytes, kBlockSize);
+    CMByteBuffer image(bytes, bytes + size);
+    DecodeInPlace(name, image);
+    out.swap(image);
+    return size - kBlockSize;
+}
+
+void CMSignedFileReader::DecodeInPlace(const std::u16string& name, CMByteBuffer& image) const
+{
+    if (image.size() < kBlockSize)
+        throw CMExceptionInvalidFile(name);
+    const CMBigInteger signature(image.data(), kBlockSize);
     // Reducing the block first gives the same M with less work.
     const CMBigInteger message = CMBigInteger::PowMod(signature % m_modulus, m_exponent, m_modulus);
     const CMKey128 bodyDigest = Key128FromNumber(message);
@@ -63,12 +76,12 @@ uint32_t CMSignedFileReader::Decode(const std::u16string& name, const uint8_t* b
     if (Md5Key128OfText(name) != nameDigest)
         throw CMExceptionInvalidFile(name);
 
-    CMByteBuffer body(bytes + kBlockSize, bytes + size);
-    ApplyKeystream(Key128Xor(nameDigest, bodyDigest), body.data(), body.size());
-    if (Md5Key128(body.data(), static_cast<uint32_t>(body.size())) != bodyDigest)
+    uint8_t* body = image.data() + kBlockSize;
+    const uint32_t size = static_cast<uint32_t>(image.size() - kBlockSize);
+    ApplyKeystream(Key128Xor(nameDigest, bodyDigest), body, size);
+    if (Md5Key128(body, size) != bodyDigest)
         throw CMExceptionInvalidFile(name);
-    out.swap(body);
-    return size - kBlockSize;
+    image.erase(image.begin(), image.begin() + kBlockSize);
 }
 
 CMBigInteger ComposeSignedFileMessage(const std::u16string& name, const uint8_t* body, uint32_t size)

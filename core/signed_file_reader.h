@@ -34,6 +34,9 @@ public:
     uint32_t Decode(const std::u16string& name, const uint8_t* bytes, uint32_t size, CMByteBuffer& out) const;
 
 private:
+    // Decodes a whole file image into its body, or throws as Decode does.
+    void DecodeInPlace(const std::u16string& name, CMByteBuffer& image) const;
+
     CMBigInteger m_exponent;
     CMBigInteger m_modulus;
 };
