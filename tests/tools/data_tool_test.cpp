@@ -166,6 +166,19 @@ TEST(ArchiveBuilder, EntriesAreRelativePathsWithBackslashes)
         std::runtime_error);
 }
 
+TEST(ToolFiles, OutputLinksAreWrittenThroughNotReplaced)
+{
+    TempFolder temp;
+    temp.WriteFile("target", "old");
+    fs::create_symlink(temp.Path() / "target", temp.Path() / "link");
+    datatool::WriteWholeFile((temp.Path() / "link").string(), "new");
+    EXPECT_TRUE(fs::is_symlink(temp.Path() / "link"));
+    EXPECT_EQ(temp.ReadFile("target"), "new");
+    datatool::WriteWholeFile((temp.Path() / "sub" / "plain").string(), "made");
+    EXPECT_EQ(temp.ReadFile("sub/plain"), "made");
+    EXPECT_FALSE(fs::exists(temp.Path() / "sub" / "plain.tmp"));
+}
+
 // ---- The command line
 
 class DataToolCommands : public ::testing::Test

@@ -24,6 +24,16 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     namespace fs = std::filesystem;
     const fs::path target(path);
+    // A link, device or pipe (/dev/stdout) is written through, never replaced.
+    const fs::file_status status = fs::symlink_status(target);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+    {
+        std::ofstream out(target, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+        return;
+    }
     if (target.has_parent_path())
         fs::create_directories(target.parent_path());
     const fs::path temporary = target.string() + ".tmp";

@@ -19,7 +19,8 @@ std::vector<CMSourceLine> ReadSourceLines(const std::string& path);
 
 // The bytes of a file; throws std::runtime_error naming the path.
 std::string ReadWholeFile(const std::string& path);
-// Writes the bytes as the whole file, replacing it atomically.
+// Writes the bytes as the whole file, replacing it atomically; a link, device
+// or pipe (such as /dev/stdout) is written through instead.
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 
 } // namespace datatool
