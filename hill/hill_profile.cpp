@@ -374,6 +374,10 @@ float CMHillProfile::GetXAtDistance(float x, float length) const
         }
         if (q.x == lastX)
             return q.x;
+        // Beyond the range, where extra points lie, the search can find the
+        // walker's own point again: the walk ends where it can go no further.
+        if (d == 0.0f)
+            return p.x;
         p = q;
         length -= step;
     }
@@ -398,6 +402,8 @@ float CMHillProfile::GetXAtDistanceBackward(float x, float length) const
         }
         if (q.x == firstX)
             return q.x;
+        if (d == 0.0f)
+            return p.x;
         p = q;
         length -= step;
     }

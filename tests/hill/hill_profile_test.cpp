@@ -289,6 +289,30 @@ TEST(HillProfile, WalkingAlongTheSamples)
     EXPECT_NEAR(profile.GetArcLength(5.0f, x), 41.0f, 1e-3f);
 }
 
+TEST(HillProfile, WalksEndWherePointsOutsideTheRangeLeadBack)
+{
+    // Extra points beyond the last x: the search for the next point clamps x
+    // into the range and keeps finding the same point; the walk ends there.
+    CMHillProfile after(u"after", 3.0f, kPi / 6.0f, 1.0f);
+    after.SetStart(0.0f, 0.0f);
+    after.AddLine(10.0f, 0.0f);
+    after.AddPoint(15.0f, 1.0f);
+    after.AddPoint(20.0f, 2.0f);
+    EXPECT_FLOAT_EQ(after.GetXAtDistance(17.0f, 5.0f), 15.0f);
+    EXPECT_FLOAT_EQ(after.GetArcLength(17.0f, 19.0f), 0.0f);
+    // Extra points before the first x, sorted in front.
+    CMHillProfile before(u"before", 3.0f, kPi / 6.0f, 1.0f);
+    before.AddPoint(2.0f, 1.0f);
+    before.AddPoint(4.0f, 1.0f);
+    before.SetStart(10.0f, 0.0f);
+    before.AddLine(20.0f, 0.0f);
+    before.SortPoints();
+    EXPECT_FLOAT_EQ(before.GetXAtDistanceBackward(3.0f, 5.0f), 4.0f);
+    // Before the first sample point a backward walk heads for it and stops on it.
+    EXPECT_FLOAT_EQ(after.GetXAtDistanceBackward(-5.0f, 1.0f), -4.0f);
+    EXPECT_FLOAT_EQ(after.GetXAtDistanceBackward(-5.0f, 9.0f), 0.0f);
+}
+
 TEST(HillProfile, OffsetPoints)
 {
     // A corner of 90 degrees at (10, 0): down at 45 degrees, then up at 45.
