@@ -80,8 +80,8 @@ float CMHill::GetMeterValue() const
         float value;
     };
     static const Row kRows[] = {
-        {24, 4.8f},  {29, 4.4f},  {34, 4.0f},  {39, 3.6f},  {49, 3.2f},  {59, 2.8f},
-        {69, 2.4f},  {79, 2.2f},  {99, 2.0f},  {134, 1.8f}, {164, 1.6f}, {179, 1.4f},
+        {24, 4.8f}, {29, 4.4f}, {34, 4.0f}, {39, 3.6f},  {49, 3.2f},  {59, 2.8f},
+        {69, 2.4f}, {79, 2.2f}, {99, 2.0f}, {134, 1.8f}, {164, 1.6f}, {179, 1.4f},
     };
     for (const Row& row : kRows)
     {
@@ -117,7 +117,8 @@ float CMHill::GetHs95Distance() const
 {
     // The product keeps its extended precision: rounded to float first, HS 105
     // would give 100 instead of 99.5.
-    const long double doubled = std::floor(static_cast<long double>(m_hs) * static_cast<long double>(1.9f) + 0.5L);
+    const long double doubled =
+        std::floor(static_cast<long double>(m_hs) * static_cast<long double>(1.9f) + 0.5L);
     return static_cast<float>(doubled * 0.5L);
 }
 

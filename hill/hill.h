@@ -179,9 +179,10 @@ public:
     // k and hs, when not 0, fix K and HS; the other parameters are those of
     // the landing-hill element (alpha, beta-p, beta, beta-l, h, n, h-p, n-p,
     // h-l, n-l, l1, l2, r2, r2x, r2y, a, hr, nr, ar, b0, bk, ba).
-    void BuildLandingHill(float alpha, float betaP, float beta, float betaL, float h, float n, float hP, float nP,
-                          float hL, float nL, float l1, float l2, float r2, float r2x, float r2y, float a, float hr,
-                          float nr, float ar, float b0, float bk, float ba, uint32_t k, uint32_t hs);
+    void BuildLandingHill(float alpha, float betaP, float beta, float betaL, float h, float n, float hP,
+                          float nP, float hL, float nL, float l1, float l2, float r2, float r2x, float r2y,
+                          float a, float hr, float nr, float ar, float b0, float bk, float ba, uint32_t k,
+                          uint32_t hs);
 
     // Geometry queries (hill_geometry.cpp). A query that needs a profile the
     // hill does not have throws the undefined-profile error of GetProfile.

@@ -179,8 +179,8 @@ uint32_t CMHillIdentity::Compute(uint8_t* bytes, uint32_t length, uint32_t capac
     bool verified = false;
     if (haveKey && fillDigits >= 0)
     {
-        const std::u16string expected = u"1" + std::u16string(static_cast<size_t>(fillDigits), u'F') + u"00" +
-                                        kMd5DigestInfo + digest;
+        const std::u16string expected =
+            u"1" + std::u16string(static_cast<size_t>(fillDigits), u'F') + u"00" + kMd5DigestInfo + digest;
         verified = block == expected && version > 0;
     }
     if (verified)

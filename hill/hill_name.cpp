@@ -18,6 +18,7 @@ struct CMSizeCorrection
 
 // Built-in hills whose file names keep the size under which they were first
 // published.
+// clang-format off
 const CMSizeCorrection kSizeCorrections[] = {
     {u"Willingen", u"HS145", u"GER", u"HS147"},
     {u"Garmisch-Partenkirchen", u"HS140", u"GER", u"HS142"},
@@ -26,6 +27,7 @@ const CMSizeCorrection kSizeCorrections[] = {
     {u"Bischofshofen", u"HS140", u"AUT", u"HS142"},
     {u"Lillehammer", u"HS138", u"NOR", u"HS140"},
 };
+// clang-format on
 
 bool IsSuffixLead(char16_t c)
 {

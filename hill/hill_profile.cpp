@@ -29,8 +29,8 @@ bool PointXLess(const CMVector2& a, const CMVector2& b)
 }
 
 CMHillProfile::CMHillProfile(std::u16string id, float maxstep, float maxturn, float side, uint32_t pointLimit)
-    : m_side(side), m_maxStep(maxstep), m_maxTurn(maxturn), m_pointLimit(std::min(pointLimit, kMaxPointCount)),
-      m_id(std::move(id))
+    : m_side(side), m_maxStep(maxstep), m_maxTurn(maxturn),
+      m_pointLimit(std::min(pointLimit, kMaxPointCount)), m_id(std::move(id))
 {
 }
 
@@ -296,9 +296,10 @@ uint32_t CMHillProfile::FindPointIndexAfter(float x) const
     if (m_points.empty())
         return 0;
     x = Clamped(x);
-    const size_t index = std::upper_bound(m_points.begin(), m_points.end(), x,
-                                          [](float value, const CMVector2& point) { return value < point.x; }) -
-                         m_points.begin();
+    const size_t index =
+        std::upper_bound(m_points.begin(), m_points.end(), x,
+                         [](float value, const CMVector2& point) { return value < point.x; }) -
+        m_points.begin();
     return static_cast<uint32_t>(index == m_points.size() ? index - 1 : index);
 }
 

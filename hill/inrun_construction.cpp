@@ -14,8 +14,8 @@ constexpr float kMaxTurn = kPi / 30.0f;
 
 } // namespace
 
-void CMHill::BuildInrun(float f, float l, float e, float es, float gamma, float r1, float t, float alpha, float s,
-                        float z0, float /*b1*/)
+void CMHill::BuildInrun(float f, float l, float e, float es, float gamma, float r1, float t, float alpha,
+                        float s, float z0, float /*b1*/)
 {
     const float delta = gamma - alpha;
     CMHillProfile& inrun = *EnterProfile(u"inrun-top", kMaxStep, kMaxTurn, 1.0f);
@@ -31,7 +31,8 @@ void CMHill::BuildInrun(float f, float l, float e, float es, float gamma, float 
     const float cosDelta = std::cos(delta);
     const float H = 2.0f * r1 * sinDelta * cosDelta * cosDelta;
     const float V = H * std::tan(delta) / 3.0f;
-    const CMVector2 templateStart(-V * std::sin(gamma) - H * std::cos(gamma), H * std::sin(gamma) - V * std::cos(gamma));
+    const CMVector2 templateStart(-V * std::sin(gamma) - H * std::cos(gamma),
+                                  H * std::sin(gamma) - V * std::cos(gamma));
     float templateLength = 0.0f;
     {
         CMHillProfile temp(u"temp", kMaxStep, kMaxTurn, 1.0f);

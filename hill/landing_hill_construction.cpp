@@ -24,9 +24,9 @@ uint32_t WholeMetres(float length)
 } // namespace
 
 void CMHill::BuildLandingHill(float alpha, float betaP, float beta, float betaL, float h, float n, float hP,
-                              float nP, float hL, float nL, float l1, float l2, float r2, float r2x, float r2y,
-                              float a, float hr, float nr, float ar, float b0, float bk, float ba, uint32_t k,
-                              uint32_t hs)
+                              float nP, float hL, float nL, float l1, float l2, float r2, float r2x,
+                              float r2y, float a, float hr, float nr, float ar, float b0, float bk, float ba,
+                              uint32_t k, uint32_t hs)
 {
     a = Max(20.0f, a);
     const float s = m_tableHeight;
@@ -49,9 +49,11 @@ void CMHill::BuildLandingHill(float alpha, float betaP, float beta, float betaL,
         // from P: betaP at 0, beta at l1 (the K point), betaL at l1 + l2.
         const double total = static_cast<double>(l1) + l2;
         const double D = static_cast<double>(l1) * total * (static_cast<double>(l1) - total);
-        const float A = static_cast<float>(((beta - betaP) * total + static_cast<double>(betaP - betaL) * l1) / D);
-        const float B = static_cast<float>(
-            (static_cast<double>(betaP - beta) * total * total + static_cast<double>(betaL - betaP) * l1 * l1) / D);
+        const float A =
+            static_cast<float>(((beta - betaP) * total + static_cast<double>(betaP - betaL) * l1) / D);
+        const float B = static_cast<float>((static_cast<double>(betaP - beta) * total * total +
+                                            static_cast<double>(betaL - betaP) * l1 * l1) /
+                                           D);
         const float C = betaP;
         auto theta = [&](float u) { return A * u * u + B * u + C; };
         // Walk back from K to P and on from K to L in 100 steps each, every

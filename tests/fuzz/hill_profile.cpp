@@ -35,8 +35,7 @@ private:
     size_t m_position = 0;
 };
 
-template <typename Call>
-void Try(Call call)
+template <typename Call> void Try(Call call)
 {
     try
     {

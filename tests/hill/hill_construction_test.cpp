@@ -24,8 +24,8 @@ void BuildTestHill(CMHill& hill)
 {
     hill.BuildInrun(2.0f, 10.0f, 90.0f, 5.0f, Degrees(35.0f), 100.0f, 6.5f, Degrees(11.0f), 3.0f, 0.0f, 0.0f);
     hill.BuildLandingHill(Degrees(11.0f), Degrees(37.0f), Degrees(35.0f), Degrees(32.0f), 58.0f, 100.0f, 0.0f,
-                          0.0f, 0.0f, 0.0f, 12.0f, 10.0f, 100.0f, 0.0f, 0.0f, 100.0f, 2.0f, 30.0f, Degrees(3.0f),
-                          10.0f, 30.0f, 40.0f, 0, 0);
+                          0.0f, 0.0f, 0.0f, 12.0f, 10.0f, 100.0f, 0.0f, 0.0f, 100.0f, 2.0f, 30.0f,
+                          Degrees(3.0f), 10.0f, 30.0f, 40.0f, 0, 0);
 }
 
 // A smaller hill with its own inrun; its landing hill is given by the P and L
@@ -39,8 +39,8 @@ void BuildSecondHill(CMHill& hill)
 {
     BuildSecondInrun(hill);
     hill.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f, 25.1f,
-                          52.0f, 54.3f, 96.0f, 0.0f, 0.0f, 0.0f, 45.0f, 14.0f, 60.0f, 1.5f, 25.0f, Degrees(2.0f),
-                          12.0f, 28.0f, 36.0f, 0, 0);
+                          52.0f, 54.3f, 96.0f, 0.0f, 0.0f, 0.0f, 45.0f, 14.0f, 60.0f, 1.5f, 25.0f,
+                          Degrees(2.0f), 12.0f, 28.0f, 36.0f, 0, 0);
 }
 
 TEST(HillConstruction, TestHillSizesAndRules)
@@ -179,9 +179,9 @@ TEST(HillConstruction, StraightLandingHill)
 {
     CMHill hill;
     BuildSecondInrun(hill);
-    hill.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f, 0.0f, 0.0f,
-                          0.0f, 0.0f, 14.0f, 0.0f, 90.0f, 0.0f, 0.0f, 15.0f, 1.0f, 30.0f, 0.0f, 10.0f, 30.0f, 40.0f,
-                          0, 0);
+    hill.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f, 0.0f,
+                          0.0f, 0.0f, 0.0f, 14.0f, 0.0f, 90.0f, 0.0f, 0.0f, 15.0f, 1.0f, 30.0f, 0.0f, 10.0f,
+                          30.0f, 40.0f, 0, 0);
     EXPECT_EQ(hill.GetP(), 77u);
     EXPECT_EQ(hill.GetK(), 91u);
     EXPECT_EQ(hill.GetHs(), 91u);
@@ -203,8 +203,8 @@ TEST(HillConstruction, GivenKAndHsAreKept)
     CMHill hill;
     BuildSecondInrun(hill);
     hill.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f, 25.1f,
-                          52.0f, 54.3f, 96.0f, 0.0f, 0.0f, 0.0f, 45.0f, 14.0f, 60.0f, 1.5f, 25.0f, Degrees(2.0f),
-                          12.0f, 28.0f, 36.0f, 90, 106);
+                          52.0f, 54.3f, 96.0f, 0.0f, 0.0f, 0.0f, 45.0f, 14.0f, 60.0f, 1.5f, 25.0f,
+                          Degrees(2.0f), 12.0f, 28.0f, 36.0f, 90, 106);
     EXPECT_EQ(hill.GetP(), 57u);
     EXPECT_EQ(hill.GetK(), 90u);
     EXPECT_EQ(hill.GetHs(), 106u);
@@ -231,11 +231,12 @@ TEST(HillConstruction, ShortInrunKeepsOnlyTheLengthL)
 
 TEST(HillConstruction, FlatOutrunOfTwentyMetresGetsNoExtraPoint)
 {
-    auto build = [](CMHill& hill, float a) {
+    auto build = [](CMHill& hill, float a)
+    {
         BuildSecondInrun(hill);
-        hill.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f, 25.1f,
-                              52.0f, 54.3f, 96.0f, 0.0f, 0.0f, 0.0f, 45.0f, 14.0f, a, 1.5f, 25.0f, 0.0f, 12.0f,
-                              28.0f, 36.0f, 0, 0);
+        hill.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f,
+                              25.1f, 52.0f, 54.3f, 96.0f, 0.0f, 0.0f, 0.0f, 45.0f, 14.0f, a, 1.5f, 25.0f,
+                              0.0f, 12.0f, 28.0f, 36.0f, 0, 0);
     };
     CMHill twenty;
     build(twenty, 45.0f); // E - U = 45 - 25 = 20
@@ -253,9 +254,9 @@ TEST(HillConstruction, FlatOutrunOfTwentyMetresGetsNoExtraPoint)
 TEST(HillConstruction, LandingHillBeforeTheInrunUsesTableHeightZero)
 {
     CMHill hill;
-    hill.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f, 0.0f, 0.0f,
-                          0.0f, 0.0f, 14.0f, 0.0f, 90.0f, 0.0f, 0.0f, 15.0f, 1.0f, 30.0f, 0.0f, 10.0f, 30.0f, 40.0f,
-                          0, 0);
+    hill.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f, 0.0f,
+                          0.0f, 0.0f, 0.0f, 14.0f, 0.0f, 90.0f, 0.0f, 0.0f, 15.0f, 1.0f, 30.0f, 0.0f, 10.0f,
+                          30.0f, 40.0f, 0, 0);
     EXPECT_NEAR(hill.GetLandingProfile()->GetExactY(80.0f), -45.0f, 1e-3f);
 }
 
@@ -277,8 +278,8 @@ TEST(HillConstruction, RefusedParameters)
     CMHill equalAngles;
     try
     {
-        equalAngles.BuildInrun(2.0f, 10.0f, 90.0f, 5.0f, Degrees(11.0f), 100.0f, 6.5f, Degrees(11.0f), 3.0f, 0.0f,
-                               0.0f);
+        equalAngles.BuildInrun(2.0f, 10.0f, 90.0f, 5.0f, Degrees(11.0f), 100.0f, 6.5f, Degrees(11.0f), 3.0f,
+                               0.0f, 0.0f);
         FAIL();
     }
     catch (const CMExceptionInvalidData& e)
@@ -289,9 +290,9 @@ TEST(HillConstruction, RefusedParameters)
     CMHill backwards;
     try
     {
-        backwards.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f, 80.0f,
-                                   25.1f, -5.0f, 54.3f, 96.0f, 0.0f, 0.0f, 0.0f, 45.0f, 14.0f, 60.0f, 1.5f, 25.0f,
-                                   0.0f, 12.0f, 28.0f, 36.0f, 0, 0);
+        backwards.BuildLandingHill(Degrees(10.5f), Degrees(36.0f), Degrees(34.5f), Degrees(31.0f), 45.0f,
+                                   80.0f, 25.1f, -5.0f, 54.3f, 96.0f, 0.0f, 0.0f, 0.0f, 45.0f, 14.0f, 60.0f,
+                                   1.5f, 25.0f, 0.0f, 12.0f, 28.0f, 36.0f, 0, 0);
         FAIL();
     }
     catch (const CMExceptionInvalidData& e)

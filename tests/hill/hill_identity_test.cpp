@@ -71,9 +71,10 @@ Result Identify(const std::string& file)
     std::vector<uint8_t> buffer(file.begin(), file.end());
     buffer.push_back(0xAA);
     CMHillIdentity identity(kExponent, kModulus);
-    const uint32_t length =
-        identity.Compute(buffer.data(), static_cast<uint32_t>(file.size()), static_cast<uint32_t>(buffer.size()));
-    return {identity.GetId(), identity.GetVersion(), std::string(buffer.begin(), buffer.begin() + length + 1)};
+    const uint32_t length = identity.Compute(buffer.data(), static_cast<uint32_t>(file.size()),
+                                             static_cast<uint32_t>(buffer.size()));
+    return {identity.GetId(), identity.GetVersion(),
+            std::string(buffer.begin(), buffer.begin() + length + 1)};
 }
 
 TEST(HillIdentity, NewIdentity)
@@ -185,8 +186,8 @@ TEST(HillIdentity, SignatureWrittenAnotherWay)
     // its value cannot be found to be cut out. The file is an unsigned hill.
     for (const std::string& attribute : {" signature = \"", "\tsignature=\""})
     {
-        const std::string file = "<hill><hill-identity version=\"3\" original=\"x\"" + attribute + kSignature +
-                                 "\"/></hill>";
+        const std::string file =
+            "<hill><hill-identity version=\"3\" original=\"x\"" + attribute + kSignature + "\"/></hill>";
         const Result result = Identify(file);
         EXPECT_EQ(result.id, Digest(file));
         EXPECT_EQ(result.version, 1u);
@@ -217,8 +218,8 @@ TEST(HillIdentity, BadElements)
     EXPECT_THROW(Identify("<hill-identity version=\"three\" original=\"x\" signature=\"1\"/>"),
                  CMExceptionXMLSyntaxError);
     // A signature longer than a big integer holds.
-    EXPECT_THROW(Identify("<hill-identity version=\"3\" original=\"x\" signature=\"" + std::string(1200, '7') +
-                          "\"/>"),
+    EXPECT_THROW(Identify("<hill-identity version=\"3\" original=\"x\" signature=\"" +
+                          std::string(1200, '7') + "\"/>"),
                  CMExceptionInvalidData);
 }
 
@@ -230,7 +231,8 @@ TEST(HillIdentity, NothingIsWrittenBeyondTheBuffer)
     const std::string empty = HillFile("");
     exact.assign(empty.begin(), empty.end());
     CMHillIdentity identity(kExponent, kModulus);
-    EXPECT_EQ(identity.Compute(exact.data(), static_cast<uint32_t>(exact.size()), static_cast<uint32_t>(exact.size())),
+    EXPECT_EQ(identity.Compute(exact.data(), static_cast<uint32_t>(exact.size()),
+                               static_cast<uint32_t>(exact.size())),
               exact.size());
     EXPECT_EQ(identity.GetId(), Digest(empty));
     // The byte-buffer form shortens the buffer.

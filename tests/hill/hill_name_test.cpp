@@ -29,9 +29,10 @@ TEST(HillName, Parsing)
          u"Lillehammer HS140"},
         {u"Lillehammer-HS138-NOR", true, u"Lillehammer", u"Lillehammer", u"NOR", u"HS138", u"",
          u"Lillehammer HS138"},
-        {u"Willingen-HS145-GER", false, u"Willingen", u"Willingen", u"GER", u"HS147", u"", u"Willingen HS147"},
-        {u"Garmisch-Partenkirchen-HS140-GER", false, u"Garmisch-Partenkirchen", u"Garmisch-Partenkirchen", u"GER",
-         u"HS142", u"", u"Garmisch-Partenkirchen HS142"},
+        {u"Willingen-HS145-GER", false, u"Willingen", u"Willingen", u"GER", u"HS147", u"",
+         u"Willingen HS147"},
+        {u"Garmisch-Partenkirchen-HS140-GER", false, u"Garmisch-Partenkirchen", u"Garmisch-Partenkirchen",
+         u"GER", u"HS142", u"", u"Garmisch-Partenkirchen HS142"},
         {u"Val di Fiemme-HS106-ITA", false, u"Val di Fiemme", u"Val di Fiemme", u"ITA", u"HS104", u"",
          u"Val di Fiemme HS104"},
         {u"Val di Fiemme-HS134-ITA", false, u"Val di Fiemme", u"Val di Fiemme", u"ITA", u"HS135", u"",
@@ -67,7 +68,8 @@ TEST(HillName, Parsing)
         {u"-HS138-NOR", false, u"-HS138-NOR", u"-HS138-NOR", u"", u"", u"", u"-HS138-NOR"},
         {u"Lillehammer-HSX-NOR", false, u"Lillehammer-HSX-NOR", u"Lillehammer-HSX-NOR", u"", u"", u"",
          u"Lillehammer-HSX-NOR"},
-        {u"Place-hs140-NOR", false, u"Place-hs140-NOR", u"Place-hs140-NOR", u"", u"", u"", u"Place-hs140-NOR"},
+        {u"Place-hs140-NOR", false, u"Place-hs140-NOR", u"Place-hs140-NOR", u"", u"", u"",
+         u"Place-hs140-NOR"},
         {u"Place-HS140-", true, u"Place-HS140-", u"Place-HS140-", u"", u"", u"", u"Place-HS140-"},
         {u"", false, u"", u"", u"", u"", u"", u""},
     };
@@ -92,9 +94,9 @@ TEST(HillName, FlyingHills)
         bool flying;
     };
     const Case cases[] = {
-        {u"K120", false}, {u"K179", false}, {u"K180", true},  {u"K185", true},   {u"HS185", false},
-        {u"HS199", false}, {u"HS200", true}, {u"HS240", true}, {u"", false},     {u"H200", false},
-        {u"HS", false},   {u"K", false},    {u"X200", false}, {u"HS250m", true}, {u"HS0310", true},
+        {u"K120", false},  {u"K179", false}, {u"K180", true},  {u"K185", true},   {u"HS185", false},
+        {u"HS199", false}, {u"HS200", true}, {u"HS240", true}, {u"", false},      {u"H200", false},
+        {u"HS", false},    {u"K", false},    {u"X200", false}, {u"HS250m", true}, {u"HS0310", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsFlyingHillSize(c.size), c.flying) << std::string(c.size.begin(), c.size.end());

@@ -13,8 +13,7 @@ namespace
 
 constexpr float kPi = 3.14159265358979f;
 
-template <typename Call>
-std::u16string ErrorOf(Call call)
+template <typename Call> std::u16string ErrorOf(Call call)
 {
     try
     {
@@ -161,14 +160,16 @@ TEST(HillProfile, Errors)
     EXPECT_EQ(profile.GetEndX(), 5.0f);
 
     CMHillProfile empty(u"empty", 3.0f, kPi / 6.0f, 1.0f);
-    EXPECT_EQ(ErrorOf([&] { empty.GetExactY(12.345f); }), u"Tried to read profile value out of range in 'empty' 0.00");
+    EXPECT_EQ(ErrorOf([&] { empty.GetExactY(12.345f); }),
+              u"Tried to read profile value out of range in 'empty' 0.00");
     EXPECT_EQ(ErrorOf([&] { empty.FindSegmentLeft(1.0f); }),
               u"Tried to read profile value out of range in 'empty' 0.00");
     // Extra points make no pieces.
     CMHillProfile late(u"late", 3.0f, kPi / 6.0f, 1.0f);
     late.SetStart(2.5f, 1.0f);
     late.AddPoint(7.0f, 1.0f);
-    EXPECT_EQ(ErrorOf([&] { late.GetExactY(3.0f); }), u"Tried to read profile value out of range in 'late' 2.50");
+    EXPECT_EQ(ErrorOf([&] { late.GetExactY(3.0f); }),
+              u"Tried to read profile value out of range in 'late' 2.50");
 }
 
 TEST(HillProfile, SegmentLookupAtJoints)
@@ -350,7 +351,8 @@ TEST(HillProfile, BoundsAndRefusedValues)
               u"Invalid sampling step in profile \"noturn\".");
     // An arc of radius 0 has no turn limit to step by.
     CMHillProfile dot(u"dot", 3.0f, 1.0f, 1.0f);
-    EXPECT_EQ(ErrorOf([&] { dot.AddArcWithRadius(1.0f, 0.0f, 0.0f); }), u"Invalid sampling step in profile \"dot\".");
+    EXPECT_EQ(ErrorOf([&] { dot.AddArcWithRadius(1.0f, 0.0f, 0.0f); }),
+              u"Invalid sampling step in profile \"dot\".");
 
     // The point limit of a profile: a failing piece leaves no trace.
     CMHillProfile limited(u"limited", 1.0f, kPi / 6.0f, 1.0f, 10);
@@ -373,8 +375,10 @@ TEST(HillProfile, BoundsAndRefusedValues)
     CMHillProfile values(u"values", 3.0f, kPi / 6.0f, 1.0f);
     EXPECT_EQ(ErrorOf([&] { values.SetStart(nan, 0.0f); }), u"Invalid value in profile \"values\".");
     EXPECT_EQ(ErrorOf([&] { values.AddLine(inf, 0.0f); }), u"Invalid value in profile \"values\".");
-    EXPECT_EQ(ErrorOf([&] { values.AddPolynom3(1.0f, 0.0f, nan, 0.0f); }), u"Invalid value in profile \"values\".");
-    EXPECT_EQ(ErrorOf([&] { values.AddArcWithRadius(1.0f, 0.0f, inf); }), u"Invalid value in profile \"values\".");
+    EXPECT_EQ(ErrorOf([&] { values.AddPolynom3(1.0f, 0.0f, nan, 0.0f); }),
+              u"Invalid value in profile \"values\".");
+    EXPECT_EQ(ErrorOf([&] { values.AddArcWithRadius(1.0f, 0.0f, inf); }),
+              u"Invalid value in profile \"values\".");
     EXPECT_EQ(ErrorOf([&] { values.AddPoint(0.0f, nan); }), u"Invalid value in profile \"values\".");
     EXPECT_EQ(values.GetPointCount(), 0u);
 }

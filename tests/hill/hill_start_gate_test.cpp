@@ -148,13 +148,12 @@ TEST(HillStartGate, SteppedGateForWind)
         int32_t gate;
     };
     const Case cases[] = {
-        {0.0f, 3},
-        {1.0f, 4},   // target -1.5
-        {0.5f, 3},   // exactly between gates 3 and 4: the lower number
-        {-0.5f, 2},  // exactly between 2 and 3
-        {0.51f, 4},  // nearer to 4
-        {10.0f, 5},  // beyond the top gate
-        {-10.0f, 1}, // below gate 1
+        {0.0f, 3},   {1.0f, 4}, // target -1.5
+        {0.5f, 3},              // exactly between gates 3 and 4: the lower number
+        {-0.5f, 2},             // exactly between 2 and 3
+        {0.51f, 4},             // nearer to 4
+        {10.0f, 5},             // beyond the top gate
+        {-10.0f, 1},            // below gate 1
     };
     for (const Case& c : cases)
         EXPECT_EQ(hill.ComputeStartGate(c.wind), c.gate) << c.wind;
@@ -209,7 +208,8 @@ TEST_F(HillGates, GatePosition)
 TEST_F(HillGates, GatePoints)
 {
     // Gates 0.8 m apart along the 35 degree inrun.
-    m_hill.GetStartGate().Set(1, 10, 0.8f * std::cos(Degrees(35.0f)), -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 1, 0.0f);
+    m_hill.GetStartGate().Set(1, 10, 0.8f * std::cos(Degrees(35.0f)), -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 1,
+                              0.0f);
     m_hill.SetGateFactor(7.0f);
     EXPECT_FLOAT_EQ(m_hill.GetGatePoints(1, 2), 5.6f);
     EXPECT_FLOAT_EQ(m_hill.GetGatePoints(2, 1), -5.6f);

@@ -14,8 +14,7 @@
 namespace
 {
 
-template <typename Call>
-std::u16string ErrorOf(Call call)
+template <typename Call> std::u16string ErrorOf(Call call)
 {
     try
     {
@@ -206,7 +205,8 @@ TEST(Hill, ProfileMap)
     EXPECT_EQ(second->GetSide(), -1.0f);
     // Ids are compared exactly.
     EXPECT_EQ(hill.GetProfile(u"Guard", false), nullptr);
-    EXPECT_EQ(ErrorOf([&] { hill.GetProfile(u"Guard", true); }), u"Referencing undefined profile: \"Guard\".");
+    EXPECT_EQ(ErrorOf([&] { hill.GetProfile(u"Guard", true); }),
+              u"Referencing undefined profile: \"Guard\".");
     // The terrain and no reference are never an error.
     EXPECT_EQ(hill.GetProfile(u"terrain", true), nullptr);
     EXPECT_EQ(hill.GetProfile(u"", true), nullptr);
@@ -216,7 +216,8 @@ TEST(Hill, ProfileMap)
     EXPECT_EQ(hill.GetInrunLeftProfile(), left);
     EXPECT_EQ(hill.GetInrunRightProfile(), right);
     EXPECT_EQ(hill.GetSideProfile(u"guard"), second);
-    EXPECT_EQ(ErrorOf([&] { hill.GetSideProfile(u"middle"); }), u"Referencing undefined profile: \"middle\".");
+    EXPECT_EQ(ErrorOf([&] { hill.GetSideProfile(u"middle"); }),
+              u"Referencing undefined profile: \"middle\".");
     EXPECT_EQ(hill.GetSideProfile(u"terrain"), nullptr);
 }
 
@@ -329,7 +330,8 @@ TEST_F(HillPaths, CustomHill)
               GetDocumentsPath() + u"Hovarin\\Hill Records\\Custom\\0CC175B9C0F1B6A831C399E269772661.rec");
     // A custom hill shows its name as it is, with the identity's start.
     EXPECT_EQ(hill.FormatTitle(u"Run 2"), u"Lillehammer HS138 [0CC1] - Run 2");
-    EXPECT_EQ(CMHill::GetHillFilePath(u"Lillehammer-HS138-NOR", true), folder + u"\\Lillehammer-HS138-NOR.xml");
+    EXPECT_EQ(CMHill::GetHillFilePath(u"Lillehammer-HS138-NOR", true),
+              folder + u"\\Lillehammer-HS138-NOR.xml");
 
     CMHill shortId;
     CMHillTestAccess::SetSource(shortId, folder + u"\\Place-K90-GER.xml", true, u"ab", 4);

@@ -8,8 +8,8 @@
 // Sets what the hill loader sets, for tests that build hills without a file.
 struct CMHillTestAccess
 {
-    static void SetSource(CMHill& hill, const std::u16string& path, bool custom, const std::u16string& identity,
-                          uint32_t version)
+    static void SetSource(CMHill& hill, const std::u16string& path, bool custom,
+                          const std::u16string& identity, uint32_t version)
     {
         hill.SetSource(path, custom, identity, version);
     }

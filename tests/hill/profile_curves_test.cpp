@@ -107,11 +107,11 @@ TEST(ProfileCurves, ArcAroundCentre)
         int sign;
     };
     const Case cases[] = {
-        {10.0f, 0.0f, 5.0f, 1},  // above both ends: a sag
+        {10.0f, 0.0f, 5.0f, 1},   // above both ends: a sag
         {-10.0f, 0.0f, 5.0f, -1}, // below both: a crest
-        {5.0f, 5.0f, 0.0f, 1},   // level with the start, above the end
-        {0.0f, 5.0f, 0.0f, -1},  // level with the end, below the start
-        {3.0f, 3.0f, 3.0f, 1},   // level with both: a sag
+        {5.0f, 5.0f, 0.0f, 1},    // level with the start, above the end
+        {0.0f, 5.0f, 0.0f, -1},   // level with the end, below the start
+        {3.0f, 3.0f, 3.0f, 1},    // level with both: a sag
     };
     for (const Case& c : cases)
     {

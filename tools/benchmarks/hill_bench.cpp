@@ -23,10 +23,11 @@ float Degrees(float degrees)
 
 void BuildFlyingHill(CMHill& hill)
 {
-    hill.BuildInrun(2.0f, 20.0f, 120.0f, 8.0f, Degrees(36.0f), 120.0f, 8.0f, Degrees(11.0f), 4.0f, 0.0f, 0.0f);
-    hill.BuildLandingHill(Degrees(11.0f), Degrees(38.0f), Degrees(36.0f), Degrees(33.0f), 120.0f, 200.0f, 0.0f,
-                          0.0f, 0.0f, 0.0f, 18.0f, 20.0f, 150.0f, 0.0f, 0.0f, 120.0f, 3.0f, 40.0f, Degrees(3.0f),
-                          12.0f, 45.0f, 60.0f, 0, 0);
+    hill.BuildInrun(2.0f, 20.0f, 120.0f, 8.0f, Degrees(36.0f), 120.0f, 8.0f, Degrees(11.0f), 4.0f, 0.0f,
+                    0.0f);
+    hill.BuildLandingHill(Degrees(11.0f), Degrees(38.0f), Degrees(36.0f), Degrees(33.0f), 120.0f, 200.0f,
+                          0.0f, 0.0f, 0.0f, 0.0f, 18.0f, 20.0f, 150.0f, 0.0f, 0.0f, 120.0f, 3.0f, 40.0f,
+                          Degrees(3.0f), 12.0f, 45.0f, 60.0f, 0, 0);
 }
 
 double Seconds(Clock::time_point from)
@@ -41,9 +42,9 @@ int main()
     {
         CMHill hill;
         BuildFlyingHill(hill);
-        std::printf("hill: P %u, K %u, HS %u, F %.2f m; landing profile %u points from x 0 to %.1f\n", hill.GetP(),
-                    hill.GetK(), hill.GetHs(), hill.GetF(), hill.GetLandingProfile()->GetPointCount(),
-                    hill.GetLandingEndX());
+        std::printf("hill: P %u, K %u, HS %u, F %.2f m; landing profile %u points from x 0 to %.1f\n",
+                    hill.GetP(), hill.GetK(), hill.GetHs(), hill.GetF(),
+                    hill.GetLandingProfile()->GetPointCount(), hill.GetLandingEndX());
     }
 
     const int builds = 2000;
