@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,13 @@
 #include "core/matrix.h"
 #include "core/vector.h"
 #include "hill/hill_geometry.h"
+#include "hill/hill_inrun_records.h"
+#include "hill/hill_landing_records.h"
+#include "hill/hill_marking_records.h"
 #include "hill/hill_model_instance.h"
 #include "hill/hill_profile.h"
 #include "hill/hill_start_gate.h"
+#include "hill/hill_structure_records.h"
 
 // One loaded hill: its profiles and named references, the inrun and landing
 // hill built from their design parameters with the sizes derived from them,
@@ -150,6 +155,78 @@ public:
     void SetWinterMarkings(bool on) { m_winterMarkings = on; }
     bool HasSummerMarkings() const { return m_summerMarkings; }
     bool HasWinterMarkings() const { return m_winterMarkings; }
+
+    // Scenery records (hill_record_lists.cpp), all in file order. Each Add
+    // appends a new default record and returns it; the index of a getter has
+    // no bounds test: callers stay below the count.
+
+    CMHillRailing& AddRailing();
+    CMHillGateNumbers& AddGateNumbers();
+    CMHillInrunLights& AddInrunLights();
+    CMHillLandingLights& AddLandingLights();
+    CMHillCustomLine& AddCustomLine();
+    CMHillCustomBanner& AddCustomBanner();
+    CMHillStairs& AddStairs();
+    CMHillPillar& AddPillar();
+    CMHillBeam& AddBeam();
+    CMHillBeamGroup& AddBeamGroup();
+    CMHillDistanceMarker& AddDistanceMarker();
+    // summer: 1 for a summer label, 0 for a winter one.
+    CMHillLabel& AddLabel(int32_t summer, float d, const std::u16string& text, float textsize, uint32_t colour,
+                          const std::u16string& alignment, float z, const std::u16string& refz,
+                          const std::u16string& refd);
+
+    uint32_t GetRailingCount() const { return static_cast<uint32_t>(m_railings.size()); }
+    const CMHillRailing& GetRailing(uint32_t index) const { return *m_railings[index]; }
+    uint32_t GetGateNumbersCount() const { return static_cast<uint32_t>(m_gateNumbers.size()); }
+    const CMHillGateNumbers& GetGateNumbers(uint32_t index) const { return *m_gateNumbers[index]; }
+    uint32_t GetInrunLightsCount() const { return static_cast<uint32_t>(m_inrunLights.size()); }
+    const CMHillInrunLights& GetInrunLights(uint32_t index) const { return *m_inrunLights[index]; }
+    uint32_t GetLandingLightsCount() const { return static_cast<uint32_t>(m_landingLights.size()); }
+    const CMHillLandingLights& GetLandingLights(uint32_t index) const { return *m_landingLights[index]; }
+    uint32_t GetCustomLineCount() const { return static_cast<uint32_t>(m_customLines.size()); }
+    const CMHillCustomLine& GetCustomLine(uint32_t index) const { return *m_customLines[index]; }
+    uint32_t GetCustomBannerCount() const { return static_cast<uint32_t>(m_customBanners.size()); }
+    const CMHillCustomBanner& GetCustomBanner(uint32_t index) const { return *m_customBanners[index]; }
+    uint32_t GetStairsCount() const { return static_cast<uint32_t>(m_stairs.size()); }
+    const CMHillStairs& GetStairs(uint32_t index) const { return *m_stairs[index]; }
+    uint32_t GetPillarCount() const { return static_cast<uint32_t>(m_pillars.size()); }
+    const CMHillPillar& GetPillar(uint32_t index) const { return *m_pillars[index]; }
+    uint32_t GetBeamCount() const { return static_cast<uint32_t>(m_beams.size()); }
+    const CMHillBeam& GetBeam(uint32_t index) const { return *m_beams[index]; }
+    uint32_t GetBeamGroupCount() const { return static_cast<uint32_t>(m_beamGroups.size()); }
+    const CMHillBeamGroup& GetBeamGroup(uint32_t index) const { return *m_beamGroups[index]; }
+    uint32_t GetLabelCount() const { return static_cast<uint32_t>(m_labels.size()); }
+    const CMHillLabel& GetLabel(uint32_t index) const { return *m_labels[index]; }
+    uint32_t GetDistanceMarkerCount() const { return static_cast<uint32_t>(m_distanceMarkers.size()); }
+    const CMHillDistanceMarker& GetDistanceMarker(uint32_t index) const { return *m_distanceMarkers[index]; }
+
+    const CMHillStartBanner& GetStartBanner() const { return m_startBanner; }
+    const CMHillMarkingLines& GetMarkingLines() const { return m_markingLines; }
+    const CMHillDistanceNumbers& GetDistanceNumbers() const { return m_distanceNumbers; }
+    const CMHillGuardrail& GetGuardrail() const { return m_guardrail; }
+    const CMHillTwigs& GetTwigs() const { return m_twigs; }
+    const CMHillMeasurers& GetMeasurers() const { return m_measurers; }
+    const CMHillFrame& GetFrame() const { return m_frame; }
+    const CMHillTrack& GetTrack() const { return m_track; }
+    const CMHillFence& GetFence() const { return m_fence; }
+    const CMHillJudgeTower& GetJudgeTower() const { return m_judgeTower; }
+    const CMHillFlag& GetFlag() const { return m_flag; }
+    const CMHillWindFlags& GetWindFlags() const { return m_windFlags; }
+
+    // Adds (add true) or removes the distances a list such as "100, 110-130@10"
+    // names: items split at ",", each a number or a range a-b with an optional
+    // step "@s" (1 without), numbers as TextToUnsigned reads them, spaces
+    // ignored. Refusals (CMExceptionInvalidData, values added before stay):
+    // "Invalid character in distance marker distances" (a character other
+    // than digits, ",", " ", "-", "@"), "Invalid step in distance marker
+    // distances" (step 0), "Invalid range in distance marker distances"
+    // (b < a, b - a > 10000, an empty start or end), "Too many distance
+    // markers" (more than 10000 values in the set). Empty items are skipped.
+    static void ParseDistanceList(const std::u16string& text, std::set<uint32_t>& distances, bool add);
+    // "normal" 0, "blend" 1, "glass" 2; another text throws
+    // CMExceptionInvalidData "Unknown rendering type: "<type>".".
+    static int32_t ParseRenderingType(const std::u16string& type);
 
     // Model instances and transformations (hill.cpp). The index has no bounds
     // test: callers stay below the count.
@@ -290,6 +367,29 @@ private:
     std::map<std::u16string, CMCountedPtr<CMHillProfile>> m_profiles;
     std::map<std::u16string, float> m_refX;
     CMHillStartGate m_startGate;
+    CMHillStartBanner m_startBanner;
+    std::vector<CMCountedPtr<CMHillLabel>> m_labels;
+    CMHillMarkingLines m_markingLines;
+    CMHillDistanceNumbers m_distanceNumbers;
+    CMHillGuardrail m_guardrail;
+    CMHillTwigs m_twigs;
+    CMHillMeasurers m_measurers;
+    CMHillFrame m_frame;
+    CMHillTrack m_track;
+    CMHillFence m_fence;
+    std::vector<CMCountedPtr<CMHillLandingLights>> m_landingLights;
+    CMHillWindFlags m_windFlags;
+    CMHillJudgeTower m_judgeTower;
+    CMHillFlag m_flag;
+    std::vector<CMCountedPtr<CMHillCustomLine>> m_customLines;
+    std::vector<CMCountedPtr<CMHillCustomBanner>> m_customBanners;
+    std::vector<CMCountedPtr<CMHillGateNumbers>> m_gateNumbers;
+    std::vector<CMCountedPtr<CMHillInrunLights>> m_inrunLights;
+    std::vector<CMCountedPtr<CMHillRailing>> m_railings;
+    std::vector<CMCountedPtr<CMHillStairs>> m_stairs;
+    std::vector<CMCountedPtr<CMHillPillar>> m_pillars;
+    std::vector<CMCountedPtr<CMHillBeam>> m_beams;
+    std::vector<CMCountedPtr<CMHillBeamGroup>> m_beamGroups;
     std::vector<CMCountedPtr<CMHillModelInstance>> m_modelInstances;
     float m_kPointX = 0.0f;
     float m_hsPointX = 0.0f;
@@ -326,6 +426,7 @@ private:
     bool m_summerMarkings = false;
     bool m_winterMarkings = false;
     std::map<std::u16string, CMCountedPtr<CMMatrix4>> m_transformations;
+    std::vector<CMCountedPtr<CMHillDistanceMarker>> m_distanceMarkers;
     float m_headWindFactor = 0.0f;
     float m_tailWindFactor = 0.0f;
     float m_gateFactor = 0.0f;
