@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/file_system.h"
+#include "core/user_file_codec.h"
+#include "tests/support/temp_folder.h"
+
+namespace hilltest
+{
+
+// A program path ("...\Hovarin\x.rec") as a path on disk.
+inline std::filesystem::path OnDisk(const std::u16string& path)
+{
+    std::string text = hvr4test::U8(path);
+    for (char& c : text)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+    return std::filesystem::path(text);
+}
+
+inline bool ExistsOnDisk(const std::u16string& path)
+{
+    return std::filesystem::exists(OnDisk(path));
+}
+
+inline std::string ReadOnDisk(const std::u16string& path)
+{
+    std::ifstream in(OnDisk(path), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void WriteOnDisk(const std::u16string& path, const std::string& bytes)
+{
+    std::ofstream out(OnDisk(path), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs `action`, expecting an exception of type E with exactly `message`.
+template <typename E, typename F> void ExpectThrowWithMessage(F action, const std::u16string& message)
+{
+    try
+    {
+        action();
+        ADD_FAILURE() << "no exception, expected: " << hvr4test::U8(message);
+    }
+    catch (const E& e)
+    {
+        EXPECT_EQ(hvr4test::U8(e.GetMessage()), hvr4test::U8(message));
+    }
+    catch (const CMException& e)
+    {
+        ADD_FAILURE() << "other exception: " << hvr4test::U8(e.GetMessage())
+                      << ", expected: " << hvr4test::U8(message);
+    }
+}
+
+// A test with its own HOME and XDG_CONFIG_HOME (so its own documents folder
+// with the user folders the hill files live in) and with protected user files
+// keyed by a test key text, put back afterwards.
+class UserFilesTest : public ::testing::Test
+{
+protected:
+    static constexpr char16_t kKeyText[] = u"hill records test key";
+    static constexpr char kBindingPrefix[] = "Quillaron4\\";
+
+    void SetUp() override
+    {
+        Remember("HOME", m_oldHome);
+        Remember("XDG_CONFIG_HOME", m_oldConfig);
+        std::filesystem::create_directories(m_temp.Path() / "home");
+        setenv("HOME", (m_temp.Path() / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_temp.Path() / "config").c_str(), 1);
+        ResetDocumentsPathForTesting();
+        for (const char16_t* folder :
+             {u"Hovarin", u"Hovarin\\Hill Records", u"Hovarin\\Hill Records\\Custom", u"Hovarin\\Factors"})
+            DirCreate(GetDocumentsPath(folder, false));
+        m_oldReader = gUserFileReader;
+        m_oldWriter = gUserFileWriter;
+        gUserFileReader = &m_reader;
+        gUserFileWriter = &m_writer;
+    }
+
+    void TearDown() override
+    {
+        gUserFileReader = m_oldReader;
+        gUserFileWriter = m_oldWriter;
+        Restore("HOME", m_oldHome);
+        Restore("XDG_CONFIG_HOME", m_oldConfig);
+        ResetDocumentsPathForTesting();
+    }
+
+    static std::u16string RecordsFolder() { return GetDocumentsPath(u"Hovarin\\Hill Records", true); }
+
+    // Writes `xml` as a protected file, as the program's writer does.
+    void WriteProtected(const std::u16string& path, const std::string& xml)
+    {
+        const std::string body = "\xEF\xBB\xBF" + xml + std::string(1, '\0');
+        m_writer.Write(path, reinterpret_cast<const uint8_t*>(body.data()),
+                       static_cast<uint32_t>(body.size()), nullptr);
+    }
+
+    // The plain text of a protected file.
+    std::string ReadProtected(const std::u16string& path)
+    {
+        CMByteBuffer body;
+        m_reader.Read(path, body);
+        return std::string(body.begin(), body.end());
+    }
+
+    hvr4test::TempFolder m_temp;
+    CMUserFileReader m_reader{kKeyText, kBindingPrefix};
+    CMUserFileWriter m_writer{kKeyText, kBindingPrefix};
+
+private:
+    static void Remember(const char* name, std::optional<std::string>& slot)
+    {
+        if (const char* value = std::getenv(name))
+            slot = value;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& slot)
+    {
+        if (slot)
+            setenv(name, slot->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    std::optional<std::string> m_oldHome;
+    std::optional<std::string> m_oldConfig;
+    CMUserFileReader* m_oldReader = nullptr;
+    CMUserFileWriter* m_oldWriter = nullptr;
+};
+
+} // namespace hilltest
