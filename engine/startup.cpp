@@ -166,6 +166,10 @@ public:
     }
     bool OnFrameQuestion() override
     {
+        // Tests follow an error thrown on the main thread while the window
+        // manager thread waits for this answer.
+        if (const char* text = std::getenv("HVR4_TEST_FRAME_QUESTION_ERROR"))
+            throw CMException(Utf8ToWide(text));
         bool answer = gWindowManager->GetD3DDevice()->HandleDeviceState(gRestoreAllowed);
         if (answer)
             gRestoreAllowed = false;

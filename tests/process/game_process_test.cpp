@@ -99,6 +99,7 @@ public:
         env.erase("HVR4_TEST_FRAME_ERROR");
         env.erase("HVR4_TEST_LOG_ACTIVATION");
         env.erase("HVR4_BENCH_FRAMES");
+        env.erase("HVR4_TEST_FRAME_QUESTION_ERROR");
         for (const auto& [key, value] : extra)
             env[key] = value;
         std::vector<std::string> strings;
@@ -341,6 +342,19 @@ TEST_F(GameProcess, ErrorInAFrameEndsInAnOrderlyShutdown)
     std::string err;
     EXPECT_EQ(RunBriefly(user, "again", err), 0);
     EXPECT_EQ(err, "");
+}
+
+TEST_F(GameProcess, ErrorWhileAnsweringTheFrameQuestionStopsTheWaitingThread)
+{
+    // The window manager thread waits for the answer when the main thread
+    // fails; the shutdown answers it with no and stops it before deleting.
+    UserFolders user;
+    WriteDefaultSettings(user);
+    Process game(Game(), user, "game",
+                 {{"HVR4_TEST_FRAME_QUESTION_ERROR", "Device check failed on purpose."}});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), kErrorExit);
+    EXPECT_EQ(game.Err(), "Device check failed on purpose.\n");
 }
 
 TEST_F(GameProcess, DevicesOfTheSettingsMustExist)
