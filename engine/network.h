@@ -1,13 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "platform/host_resolver.h"
 
 class CMSocket;
+class CMWindowManager;
+struct CMInputRecord;
 
-// Owner of the socket layer: the tables that route socket and host-lookup
-// records to their sockets, and the once-a-frame tick of every socket. The
-// window manager holds it. No socket is opened here yet.
+namespace platform
+{
+class SocketPoller;
+}
+
+// Where the network's records go (host lookup done, socket event, socket
+// registration): the window manager's input queue. Called on any thread.
+using CMNetworkRecordSink = std::function<void(const CMInputRecord& record)>;
+
+// Owner of the socket layer: starts and ends the system side (the poll and
+// lookup threads), keeps the tables that route socket and host-lookup records
+// to their sockets, and ticks every socket that holds an open handle once a
+// frame. The window manager holds it; it closes no sockets (they belong to
+// their users).
 class CMNetwork
 {
 public:
@@ -17,8 +36,22 @@ public:
     CMNetwork(const CMNetwork&) = delete;
     CMNetwork& operator=(const CMNetwork&) = delete;
 
-    // Called once by the start-up.
-    void Startup();
+    // Called once by the start-up: records go into this window manager's
+    // input queue. Throws CMExceptionNetworkInit when the network cannot start.
+    void Startup(CMWindowManager& windowManager);
+    // The same with records handed to a sink of the caller's choice.
+    void Startup(CMNetworkRecordSink sink);
+    // Starts without a record sink (until the start-up names its window
+    // manager).
+    void Startup() { Startup(CMNetworkRecordSink()); }
+    bool IsStarted() const { return m_started; }
+
+    // Host names are looked up with this function from now on (null: the
+    // system's lookup). Tests put a lookup of their own here.
+    void SetHostLookup(platform::HostLookup lookup);
+
+    // A new socket on this network; the caller holds it.
+    CMCountedPtr<CMSocket> CreateSocket();
 
     // Enters a socket under its handle; a handle already present keeps its
     // old entry.
@@ -31,11 +64,29 @@ public:
     // socket, or null when the lookup is not (or no longer) pending.
     void RegisterLookup(uint32_t handle, CMSocket* socket);
     CMSocket* TakeLookup(uint32_t handle);
+    // Forgets a pending lookup: its notice, should it still come, finds no
+    // socket, and its result is dropped.
+    void UnregisterLookup(uint32_t handle);
 
-    // Once a frame: ticks every socket of the table. A tick may close sockets.
+    // Once a frame with the frame's milliseconds: ticks every socket of the
+    // table. A tick may close sockets.
     void Tick(uint32_t elapsed);
 
+    // For the sockets: the system side (null before Startup), the start of a
+    // lookup (its handle, 0 when the network is not started), the address a
+    // finished lookup found (false when it found none; the result is gone
+    // afterwards), and records posted to the queue.
+    platform::SocketPoller* GetPoller() const { return m_poller.get(); }
+    uint32_t BeginLookup(const std::string& name);
+    bool TakeLookupAddress(uint32_t handle, uint32_t& address);
+    void PostRecord(uint32_t message, uint32_t wParam, uint32_t lParam);
+
 private:
+    bool m_started = false;
+    CMNetworkRecordSink m_sink;
+    std::unique_ptr<platform::SocketPoller> m_poller;
+    std::unique_ptr<platform::HostResolver> m_resolver;
+    platform::HostLookup m_hostLookup;
     std::map<uint32_t, CMSocket*> m_sockets;
     std::map<uint32_t, CMSocket*> m_lookups;
 };

@@ -274,6 +274,17 @@ void SocketPoller::ResumeReadEvents(SocketHandle socket)
     Wake();
 }
 
+void SocketPoller::ReadEventDelivered(SocketHandle socket)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_watched.find(socket);
+    if (found == m_watched.end() || !found->second.readQueued)
+        return;
+    found->second.readQueued = false;
+    if (found->second.readArmed)
+        Wake();
+}
+
 int32_t SocketPoller::ShutdownSend(SocketHandle socket)
 {
     if (shutdown(static_cast<int>(socket), SHUT_WR) != 0)
@@ -335,7 +346,7 @@ void SocketPoller::Run()
                 }
                 else
                 {
-                    if (watched.readArmed)
+                    if (watched.readArmed && !watched.readQueued)
                         events |= POLLIN | POLLRDHUP;
                     if (watched.writeArmed)
                         events |= POLLOUT;
@@ -414,7 +425,7 @@ void SocketPoller::HandleEvents(SocketHandle socket, Watched& watched, short rev
         watched.writeArmed = false;
         m_sink(socket, kSocketWrite, 0);
     }
-    if (watched.readArmed && (revents & (POLLIN | POLLRDHUP | POLLHUP)))
+    if (watched.readArmed && !watched.readQueued && (revents & (POLLIN | POLLRDHUP | POLLHUP)))
     {
         int pending = 0;
         if (ioctl(fd, FIONREAD, &pending) != 0)
@@ -428,6 +439,7 @@ void SocketPoller::HandleEvents(SocketHandle socket, Watched& watched, short rev
             return;
         }
         watched.readArmed = false;
+        watched.readQueued = true;
         m_sink(socket, kSocketRead, 0);
     }
 }

@@ -10,9 +10,10 @@
 // Non-blocking TCP client sockets whose events a poll thread reports, in the
 // game's numbering (read 1, write 2, connect 16, close 32) and with the game's
 // error numbers. Events follow the re-enabling rules the game is written for:
-// read is reported again only after a receive, write after the connect and
-// after a send that would have blocked, connect and close once each. A close
-// is reported only once every byte before it has been received.
+// read is reported again only after a receive (and once the last read event
+// was delivered), write after the connect and after a send that would have
+// blocked, connect and close once each. A close is reported only once every
+// byte before it has been received.
 namespace platform
 {
 
@@ -101,6 +102,10 @@ public:
     int64_t Receive(SocketHandle socket, uint8_t* buffer, size_t capacity, int32_t& error);
     // Read is reported again (when data or the close is there).
     void ResumeReadEvents(SocketHandle socket);
+    // A read event of the socket has reached its receiver. Until then no
+    // further read event is reported, so that at most one waits in the
+    // receiver's queue however fast the peer sends.
+    void ReadEventDelivered(SocketHandle socket);
     // Sends the disconnect; 0 or the error.
     int32_t ShutdownSend(SocketHandle socket);
     // The local address and port (network byte order, host order); 0 or the
@@ -116,9 +121,10 @@ private:
         bool connecting = false;
         bool readArmed = false;
         bool writeArmed = false;
-        bool hungUp = false;   // both directions have ended
-        bool finished = false; // the close (or failed connect) was reported
-        bool sendShut = false; // the disconnect was sent
+        bool readQueued = false; // a read event waits for its delivery
+        bool hungUp = false;     // both directions have ended
+        bool finished = false;   // the close (or failed connect) was reported
+        bool sendShut = false;   // the disconnect was sent
     };
 
     void Run();

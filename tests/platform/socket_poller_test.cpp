@@ -181,6 +181,7 @@ TEST_F(SocketPollerTest, ReadIsReportedAgainOnlyAfterAReceiveAndCloseOnlyAfterTh
     size_t seen = 3;
     while (!closed)
     {
+        poller.ReadEventDelivered(socket);
         const int64_t got = ReceiveAll(socket);
         poller.ResumeReadEvents(socket);
         ASSERT_TRUE(WaitForEvents(seen + 1));
@@ -207,7 +208,7 @@ TEST_F(SocketPollerTest, ReadIsReportedAgainOnlyAfterAReceiveAndCloseOnlyAfterTh
     EXPECT_EQ(Events().size(), seen);
 }
 
-TEST_F(SocketPollerTest, UnansweredReadIsReportedOnce)
+TEST_F(SocketPollerTest, ReadIsReportedOnceUntilReceivedAndDelivered)
 {
     LoopbackPeer peer(PeerMode::Flood);
     const SocketHandle socket = ConnectTo(peer.Port());
@@ -219,6 +220,8 @@ TEST_F(SocketPollerTest, UnansweredReadIsReportedOnce)
     ASSERT_TRUE(peer.WaitForAccepted(1));
     EXPECT_EQ(poller.Receive(socket, byte.data(), 1, error), 1);
     poller.ResumeReadEvents(socket);
+    // The first read event has not reached its receiver yet: the next waits.
+    poller.ReadEventDelivered(socket);
     ASSERT_TRUE(WaitForEvents(4));
     EXPECT_EQ(Events()[3], (Event{socket, kSocketRead, 0}));
     poller.Close(socket);
