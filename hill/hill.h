@@ -9,6 +9,7 @@
 #include "core/counted_ptr.h"
 #include "core/matrix.h"
 #include "core/vector.h"
+#include "hill/hill_camera.h"
 #include "hill/hill_geometry.h"
 #include "hill/hill_inrun_records.h"
 #include "hill/hill_landing_records.h"
@@ -16,6 +17,7 @@
 #include "hill/hill_model_instance.h"
 #include "hill/hill_profile.h"
 #include "hill/hill_start_gate.h"
+#include "hill/hill_terrain.h"
 #include "hill/hill_structure_records.h"
 
 // One loaded hill: its profiles and named references, the inrun and landing
@@ -311,6 +313,31 @@ public:
     // line and are refused with CMExceptionInvalidData "Invalid data exception.".
     float GetTwigLineZ(float x) const;
 
+    // Terrain and heights on the site (hill_terrain.cpp).
+
+    // The terrain, null until it is read; SetTerrain replaces it.
+    CMHillTerrain* GetTerrain() const { return m_terrain.Get(); }
+    void SetTerrain(const CMCountedPtr<CMHillTerrain>& terrain) { m_terrain = terrain; }
+    // The terrain's height at (x, z); 0 while the hill has no terrain.
+    float GetTerrainHeight(float x, float z) const;
+    // The inrun and landing-hill heights on their footprints, fading over 2 m
+    // into the terrain height beside them.
+    float GetGroundHeight(float x, float z) const;
+    // The inrun height strictly between the inrun's side profiles, else the
+    // terrain height.
+    float GetSurfaceHeight(float x, float z) const;
+
+    // Cameras (hill_camera.cpp).
+
+    // A camera of this type, replacing an earlier one of the same type.
+    CMHillCamera* AddCamera(const std::u16string& type, float x, float y, float z, const std::u16string& refx,
+                            const std::u16string& refy, const std::u16string& refz);
+    // Null when the hill has no camera of that type.
+    CMHillCamera* GetCamera(const std::u16string& type) const;
+    // Resolves every camera in the order of the type names; the first
+    // undefined refx throws.
+    void ResolveCameraPositions();
+
     // Start gates (hill_start_gate.cpp).
 
     // Gates are uniform (step apart) while the start gate has no steps runs.
@@ -433,4 +460,6 @@ private:
     bool m_hasHeadWindFactor = false;
     bool m_hasTailWindFactor = false;
     bool m_hasGateFactor = false;
+    CMCountedPtr<CMHillTerrain> m_terrain;
+    std::map<std::u16string, CMCountedPtr<CMHillCamera>> m_cameras;
 };

@@ -23,6 +23,7 @@ struct CMHillTestAccess
     static void SetUniformGates(CMHill& hill, bool uniform) { hill.m_uniformGates = uniform; }
     static void SetGate1X(CMHill& hill, float x) { hill.m_gate1X = x; }
     static void SetTerrainX0(CMHill& hill, float x) { hill.m_terrainX0 = x; }
+    static void SetLandingProfileStartX(CMHill& hill, float x) { hill.m_landingProfileStartX = x; }
     static void SetReferencePoints(CMHill& hill, float kx, float hsx)
     {
         hill.m_kPointX = kx;
@@ -36,6 +37,11 @@ struct CMHillTestAccess
     static void SetLandingProfile(CMHill& hill, const std::u16string& id)
     {
         hill.m_landingProfile = hill.m_profiles[id];
+    }
+    static void SetLandingSideProfiles(CMHill& hill, const std::u16string& left, const std::u16string& right)
+    {
+        hill.m_landingLeftProfile = hill.m_profiles[left];
+        hill.m_landingRightProfile = hill.m_profiles[right];
     }
     static void AddModelInstance(CMHill& hill, const CMHillModelInstance& instance)
     {
