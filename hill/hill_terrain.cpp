@@ -470,6 +470,8 @@ uint32_t CMHillTerrain::GetOrCreateVertex(int key, float x, float y, float z, fl
         attribute1 = GetAttribute1(x, z);
         attribute2 = GetAttribute2(x, z);
     }
+    // Pulled in before the spot lookup, so that corners pulled onto the same
+    // point of the band's edge share one vertex.
     if (snap)
         SnapToFootprint(x, y, z);
 

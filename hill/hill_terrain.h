@@ -83,14 +83,18 @@ private:
 // Value channels: 0 height, 1 and 2 the attributes that raise rock and snow,
 // 3 an attribute for the scenery. Attributes lie in 0 ... 1.
 //
+// Corners beyond the band are pulled onto its edge, which can turn a few
+// triangles there over; inside the band every triangle faces up.
+//
 // Refused, with CMExceptionInvalidData "Invalid terrain: " + the reason:
 // - a parameter that is not finite, sd or fd equal to 0 (divisions);
 // - a landing hill shorter than kMinLandingLength or starting farther than
 //   kMaxLandingStartX from the table (the grid would collapse in float);
 // - a smoothing table of more than kMaxSmoothingEntries cells (terrain start
 //   x that far before the landing end x);
-// - more than kMaxNodeCount tree nodes (a landing area so wide that the fine
-//   subdivision covers most of the site);
+// - more than kMaxNodeCount tree nodes, about 80 MB (a landing area so wide
+//   that the fine subdivision covers most of the site; a ski-flying hill
+//   needs about 70,000);
 // - a blended height beyond kMaxHeight metres (or not a number), which would
 //   overflow the plane evaluation.
 // A hill without "inrun-top", "dhill-top", "dhill-left" or "dhill-right"

@@ -30,6 +30,9 @@ void CMTerrainTreeNode::Split(const float amplitudes[kChannelCount], const float
                               const float minima[kChannelCount], const float maxima[kChannelCount],
                               CMRandom& generator)
 {
+    // Splitting again would free children that neighbours still point to.
+    if (!IsLeaf())
+        return;
     const float mx = (m_bX + m_cX) / 2.0f;
     const float mz = (m_bZ + m_cZ) / 2.0f;
     const uint32_t level = m_level + 1;

@@ -57,7 +57,8 @@ public:
     void SetBValue(int channel, float value) { m_bValues[channel] = value; }
     void SetCValue(int channel, float value) { m_cValues[channel] = value; }
 
-    // Splits this node only (it must be a leaf). The new corner takes the
+    // Splits this node only; nothing happens to a node that is already
+    // split. The new corner takes the
     // values of the base neighbour's shared midpoint when that neighbour is
     // already split; otherwise each channel is the mean of the diamond's
     // corners (of this node's three without a base neighbour) displaced by

@@ -137,6 +137,10 @@ TEST(TerrainSplitTree, SplitMakesTwoHalvesWithTheMeanAtTheMidpoint)
     EXPECT_EQ(c1.GetRightNeighbour(), &c0);
     EXPECT_EQ(c0.GetBaseNeighbour(), nullptr);
     EXPECT_EQ(generator.m_draws, 4 * 16);
+    // A second split keeps the children (and what points to them).
+    node->Split(p.amplitudes, p.exponents, p.minima, p.maxima, generator);
+    EXPECT_EQ(node->GetChild0(), &c0);
+    EXPECT_EQ(generator.m_draws, 4 * 16);
 }
 
 TEST(TerrainSplitTree, DiamondDrawsOnceForItsSharedCorner)
