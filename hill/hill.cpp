@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "hill/hill_name.h"
+#include "hill/safe_hill_name.h"
 
 namespace
 {
@@ -50,6 +51,10 @@ std::u16string CMHill::FormatTitle(const std::u16string& suffix) const
 
 std::u16string CMHill::GetHillFilePath(const std::u16string& name, bool custom)
 {
+    // Names come from calendars, replays and servers: none may leave the
+    // hills folder.
+    if (!IsSafeHillName(name))
+        throw CMExceptionInvalidFile(name);
     if (custom)
         return GetDocumentsPath(u"Hovarin\\Custom Hills", false) + u"\\" + name + u".xml";
     return u"Data Files\\Hills\\" + name + u".hil";

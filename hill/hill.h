@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "core/counted_ptr.h"
+#include "core/file_reader.h"
 #include "core/matrix.h"
 #include "core/vector.h"
+#include "core/xml_element.h"
+#include "hill/hill_area_records.h"
 #include "hill/hill_camera.h"
 #include "hill/hill_geometry.h"
 #include "hill/hill_inrun_records.h"
@@ -17,8 +20,8 @@
 #include "hill/hill_model_instance.h"
 #include "hill/hill_profile.h"
 #include "hill/hill_start_gate.h"
-#include "hill/hill_terrain.h"
 #include "hill/hill_structure_records.h"
+#include "hill/hill_terrain.h"
 
 // One loaded hill: its profiles and named references, the inrun and landing
 // hill built from their design parameters with the sizes derived from them,
@@ -47,6 +50,30 @@ public:
     CMHill(const CMHill&) = delete;
     CMHill& operator=(const CMHill&) = delete;
 
+    // Loading (hill_loader.cpp). Called once, on an empty hill; a hill whose
+    // load failed is partly filled and must be dropped.
+
+    // Fills the hill from a hill file: a built-in hill (path from
+    // GetHillFilePath (name, false)) through the signed data-file reader with
+    // the program's "hills" key, a custom hill through the plain reader, its
+    // identity computed from the file. terrainParameter is the visibility
+    // setting (GetVisibilitySetting) that the terrain is built with. A
+    // partial load reads only location, time, factors and the inrun and
+    // landing-hill profiles (with the sizes derived from them) and makes none
+    // of the final checks, guard profiles, cameras or terrain. Every failure
+    // throws: the readers' file errors, CMExceptionInvalidFile "Invalid file:
+    // " + path + "\n" + the parser's message for a syntax error, and the
+    // file's own errors, most of them ending " at line " + n + ".".
+    void Load(const std::u16string& path, bool custom, float terrainParameter, bool partial);
+    // The same on the file's bytes as the reader returned them (tests, fuzz
+    // targets); the bytes are changed by the identity computation.
+    void LoadFromMemory(const std::u16string& path, bool custom, float terrainParameter, bool partial,
+                        CMByteBuffer bytes);
+    // Returns for a comment ("!") or a word of text (the empty name); any
+    // other element throws CMExceptionXMLSyntaxError "Unknown element <" +
+    // name + "> at line " + line + ".".
+    static void CheckUnknownElement(const CMXmlElement& element);
+
     // Identity and text (hill.cpp). Unset texts read as empty.
 
     // The path given to the loader.
@@ -70,7 +97,9 @@ public:
     // characters of the identity + "]", then " - " + suffix.
     std::u16string FormatTitle(const std::u16string& suffix) const;
     // "Data Files\Hills\<name>.hil", or for a custom hill
-    // <documents>\Hovarin\Custom Hills\<name>.xml.
+    // <documents>\Hovarin\Custom Hills\<name>.xml. A name with "..", "\",
+    // "/" or a control character (IsSafeHillName) throws
+    // CMExceptionInvalidFile "Invalid file: " + name.
     static std::u16string GetHillFilePath(const std::u16string& name, bool custom);
 
     // Landing-hill sizes and the rules derived from them (hill.cpp).
@@ -174,9 +203,9 @@ public:
     CMHillBeamGroup& AddBeamGroup();
     CMHillDistanceMarker& AddDistanceMarker();
     // summer: 1 for a summer label, 0 for a winter one.
-    CMHillLabel& AddLabel(int32_t summer, float d, const std::u16string& text, float textsize, uint32_t colour,
-                          const std::u16string& alignment, float z, const std::u16string& refz,
-                          const std::u16string& refd);
+    CMHillLabel& AddLabel(int32_t summer, float d, const std::u16string& text, float textsize,
+                          uint32_t colour, const std::u16string& alignment, float z,
+                          const std::u16string& refz, const std::u16string& refd);
 
     uint32_t GetRailingCount() const { return static_cast<uint32_t>(m_railings.size()); }
     const CMHillRailing& GetRailing(uint32_t index) const { return *m_railings[index]; }
@@ -202,6 +231,14 @@ public:
     const CMHillLabel& GetLabel(uint32_t index) const { return *m_labels[index]; }
     uint32_t GetDistanceMarkerCount() const { return static_cast<uint32_t>(m_distanceMarkers.size()); }
     const CMHillDistanceMarker& GetDistanceMarker(uint32_t index) const { return *m_distanceMarkers[index]; }
+    // The terrain's areas, appended by the loader.
+    uint32_t GetTreesCount() const { return static_cast<uint32_t>(m_trees.size()); }
+    const CMHillTrees& GetTrees(uint32_t index) const { return *m_trees[index]; }
+    uint32_t GetAudienceCount() const { return static_cast<uint32_t>(m_audience.size()); }
+    const CMHillAudience& GetAudience(uint32_t index) const { return *m_audience[index]; }
+    // Houses and blocks in file order (CMHillHouses::IsBlocks tells them apart).
+    uint32_t GetHousesCount() const { return static_cast<uint32_t>(m_houses.size()); }
+    const CMHillHouses& GetHouses(uint32_t index) const { return *m_houses[index]; }
 
     const CMHillStartBanner& GetStartBanner() const { return m_startBanner; }
     const CMHillMarkingLines& GetMarkingLines() const { return m_markingLines; }
@@ -229,6 +266,14 @@ public:
     // "normal" 0, "blend" 1, "glass" 2; another text throws
     // CMExceptionInvalidData "Unknown rendering type: "<type>".".
     static int32_t ParseRenderingType(const std::u16string& type);
+
+    // 3-D models of the file, by id (hill_loader.cpp). Until the model
+    // reader of the engine builds them at load time, the hill keeps each
+    // model element, and with it the file's parsed tree, for the 3-D view.
+    // An undefined id throws CMExceptionInvalidData "Referencing undefined
+    // 3D Model: "<id>".".
+    const CMXmlElement& GetModelElement(const std::u16string& id) const;
+    uint32_t GetModelCount() const { return static_cast<uint32_t>(m_models.size()); }
 
     // Model instances and transformations (hill.cpp). The index has no bounds
     // test: callers stay below the count.
@@ -364,6 +409,7 @@ public:
 
 private:
     friend struct CMHillTestAccess;
+    friend class CMHillLoader;
 
     // Enters a profile in the map; the hill-wide point bound applies.
     CMHillProfile* EnterProfile(const std::u16string& id, float maxstep, float maxturn, float side);
@@ -408,6 +454,9 @@ private:
     CMHillWindFlags m_windFlags;
     CMHillJudgeTower m_judgeTower;
     CMHillFlag m_flag;
+    std::vector<CMCountedPtr<CMHillAudience>> m_audience;
+    std::vector<CMCountedPtr<CMHillTrees>> m_trees;
+    std::vector<CMCountedPtr<CMHillHouses>> m_houses;
     std::vector<CMCountedPtr<CMHillCustomLine>> m_customLines;
     std::vector<CMCountedPtr<CMHillCustomBanner>> m_customBanners;
     std::vector<CMCountedPtr<CMHillGateNumbers>> m_gateNumbers;
@@ -417,6 +466,9 @@ private:
     std::vector<CMCountedPtr<CMHillPillar>> m_pillars;
     std::vector<CMCountedPtr<CMHillBeam>> m_beams;
     std::vector<CMCountedPtr<CMHillBeamGroup>> m_beamGroups;
+    // The parsed file while it holds model elements.
+    CMCountedPtr<CMXmlElement> m_document;
+    std::map<std::u16string, const CMXmlElement*> m_models;
     std::vector<CMCountedPtr<CMHillModelInstance>> m_modelInstances;
     float m_kPointX = 0.0f;
     float m_hsPointX = 0.0f;

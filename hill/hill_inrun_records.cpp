@@ -1,8 +1,8 @@
 #include "hill/hill_inrun_records.h"
 
 void CMHillInrunLights::Set(const std::u16string& refy, const std::u16string& refz, float step, float l,
-                            float h, float n, float d, float x1, float x2, float r, float g, float b, float attn,
-                            float range, bool day, float zmargin)
+                            float h, float n, float d, float x1, float x2, float r, float g, float b,
+                            float attn, float range, bool day, float zmargin)
 {
     m_refy = refy;
     m_refz = refz;
@@ -31,7 +31,8 @@ void CMHillGuardrail::Set(float z1, float z2, float legacyZ1, float legacyZ2, fl
     m_x = x;
 }
 
-void CMHillFrame::Set(float by, float bh, float bdlz, float bdrz, bool snow, bool topsnow, bool left, bool right)
+void CMHillFrame::Set(float by, float bh, float bdlz, float bdrz, bool snow, bool topsnow, bool left,
+                      bool right)
 {
     m_by = by;
     m_bh = bh;
@@ -49,8 +50,9 @@ void CMHillTrack::Set(const std::u16string& type, bool snow)
     m_snow = snow;
 }
 
-void CMHillFlag::Set(float x, float z, float hf, float pf, float hp, float rb, float rt, const std::u16string& tf,
-                     const std::u16string& mf, const std::u16string& tp, const std::u16string& mp, uint32_t cp)
+void CMHillFlag::Set(float x, float z, float hf, float pf, float hp, float rb, float rt,
+                     const std::u16string& tf, const std::u16string& mf, const std::u16string& tp,
+                     const std::u16string& mp, uint32_t cp)
 {
     m_x = x;
     m_z = z;

@@ -19,7 +19,8 @@ public:
     // summer: 1 for the summer label, 0 for the winter one. text has line
     // breaks where the file wrote "|"; alignment is "center", "left" or "right".
     void Set(int32_t summer, float d, const std::u16string& text, float textsize, uint32_t colour,
-             const std::u16string& alignment, float z, const std::u16string& refz, const std::u16string& refd);
+             const std::u16string& alignment, float z, const std::u16string& refz,
+             const std::u16string& refd);
 
     float GetD() const { return m_d; }
     int32_t GetSummer() const { return m_summer; }

@@ -13,8 +13,7 @@ constexpr size_t kMaxDistanceCount = 10000;
 // The widest range one item may name.
 constexpr uint32_t kMaxDistanceSpan = 10000;
 
-template <typename T>
-T& Append(std::vector<CMCountedPtr<T>>& list)
+template <typename T> T& Append(std::vector<CMCountedPtr<T>>& list)
 {
     list.emplace_back(new T());
     return *list.back();

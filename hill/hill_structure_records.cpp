@@ -1,8 +1,8 @@
 #include "hill/hill_structure_records.h"
 
 void CMHillStairs::Set(const std::u16string& refz1, const std::u16string& refz2, const std::u16string& refy,
-                       float x1, float x2, float y1, float y2, float z1, float z2, float lz1, float rz1, float lz2,
-                       float rz2, float s, float d, bool left, bool right)
+                       float x1, float x2, float y1, float y2, float z1, float z2, float lz1, float rz1,
+                       float lz2, float rz2, float s, float d, bool left, bool right)
 {
     m_refz1 = refz1;
     m_refz2 = refz2;
@@ -25,8 +25,8 @@ void CMHillStairs::Set(const std::u16string& refz1, const std::u16string& refz2,
 
 void CMHillRailing::Set(int32_t renderingType, const std::u16string& trefy, const std::u16string& brefy,
                         const std::u16string& refz, float h, float d, float w, float h2, float x1, float x2,
-                        float y1, float y2, float z1, float z2, float n1, float n2, bool left, bool right, bool top,
-                        bool bottom, bool front, bool rear, bool guard, float zbias)
+                        float y1, float y2, float z1, float z2, float n1, float n2, bool left, bool right,
+                        bool top, bool bottom, bool front, bool rear, bool guard, float zbias)
 {
     m_renderingType = renderingType;
     m_trefy = trefy;
@@ -57,10 +57,10 @@ void CMHillRailing::Set(int32_t renderingType, const std::u16string& trefy, cons
 void CMHillPillar::Set(int32_t renderingType, float x1, float x2, const std::u16string& treflz,
                        const std::u16string& trefrz, float tlz1, float trz1, float tlz2, float trz2,
                        const std::u16string& breflz, const std::u16string& brefrz, float blz1, float brz1,
-                       float blz2, float brz2, const std::u16string& trefy, float tly1, float tly2, float try1,
-                       float try2, const std::u16string& brefy, float bly1, float bly2, float bry1, float bry2,
-                       float ntop, float nbottom, bool left, bool right, bool top, bool bottom, bool front,
-                       bool rear, float step, int32_t count, float zbias)
+                       float blz2, float brz2, const std::u16string& trefy, float tly1, float tly2,
+                       float try1, float try2, const std::u16string& brefy, float bly1, float bly2,
+                       float bry1, float bry2, float ntop, float nbottom, bool left, bool right, bool top,
+                       bool bottom, bool front, bool rear, float step, int32_t count, float zbias)
 {
     m_renderingType = renderingType;
     m_x1 = x1;
@@ -101,10 +101,10 @@ void CMHillPillar::Set(int32_t renderingType, float x1, float x2, const std::u16
 }
 
 void CMHillBeam::Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-                     const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1, float r1,
-                     float r1b, float x2, float y2, float z2, float ny2, float nz2, float r2, float r2b,
-                     int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias, float nX, float nY,
-                     float nZ, bool invert)
+                     const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1,
+                     float r1, float r1b, float x2, float y2, float z2, float ny2, float nz2, float r2,
+                     float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias,
+                     float nX, float nY, float nZ, bool invert)
 {
     m_refy1 = refy1;
     m_refy2 = refy2;
@@ -130,12 +130,13 @@ void CMHillBeam::Set(const std::u16string& refy1, const std::u16string& refy2, c
     m_invert = invert;
 }
 
-void CMHillBeamGroup::Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-                          const std::u16string& refz2, bool first, bool last, float x1, float x2, float y1,
-                          float y2, float z1, float z2, float step, int32_t stepper, bool fitstep, float dx1,
-                          float dy1, float dz1, float ny1, float nz1, float r1, float r1b, float dx2, float dy2,
-                          float dz2, float ny2, float nz2, float r2, float r2b, int32_t edges, bool smooth,
-                          bool side, bool end1, bool end2, float zbias, float nX, float nY, float nZ)
+void CMHillBeamGroup::Set(const std::u16string& refy1, const std::u16string& refy2,
+                          const std::u16string& refz1, const std::u16string& refz2, bool first, bool last,
+                          float x1, float x2, float y1, float y2, float z1, float z2, float step,
+                          int32_t stepper, bool fitstep, float dx1, float dy1, float dz1, float ny1,
+                          float nz1, float r1, float r1b, float dx2, float dy2, float dz2, float ny2,
+                          float nz2, float r2, float r2b, int32_t edges, bool smooth, bool side, bool end1,
+                          bool end2, float zbias, float nX, float nY, float nZ)
 {
     m_refy1 = refy1;
     m_refy2 = refy2;

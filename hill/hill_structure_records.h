@@ -25,8 +25,8 @@ class CMHillStairs
 {
 public:
     void Set(const std::u16string& refz1, const std::u16string& refz2, const std::u16string& refy, float x1,
-             float x2, float y1, float y2, float z1, float z2, float lz1, float rz1, float lz2, float rz2, float s,
-             float d, bool left, bool right);
+             float x2, float y1, float y2, float z1, float z2, float lz1, float rz1, float lz2, float rz2,
+             float s, float d, bool left, bool right);
 
     float GetX1() const { return m_x1; }
     float GetX2() const { return m_x2; }
@@ -243,10 +243,10 @@ class CMHillBeam
 {
 public:
     void Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-             const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1, float r1, float r1b,
-             float x2, float y2, float z2, float ny2, float nz2, float r2, float r2b, int32_t edges,
-             bool smooth, bool side, bool end1, bool end2, float zbias, float nX, float nY, float nZ,
-             bool invert);
+             const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1, float r1,
+             float r1b, float x2, float y2, float z2, float ny2, float nz2, float r2, float r2b,
+             int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias, float nX, float nY,
+             float nZ, bool invert);
 
     const std::u16string& GetRefY1() const { return m_refy1; }
     const std::u16string& GetRefY2() const { return m_refy2; }
@@ -307,11 +307,11 @@ class CMHillBeamGroup
 {
 public:
     void Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-             const std::u16string& refz2, bool first, bool last, float x1, float x2, float y1, float y2, float z1,
-             float z2, float step, int32_t stepper, bool fitstep, float dx1, float dy1, float dz1, float ny1,
-             float nz1, float r1, float r1b, float dx2, float dy2, float dz2, float ny2, float nz2, float r2,
-             float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias, float nX,
-             float nY, float nZ);
+             const std::u16string& refz2, bool first, bool last, float x1, float x2, float y1, float y2,
+             float z1, float z2, float step, int32_t stepper, bool fitstep, float dx1, float dy1, float dz1,
+             float ny1, float nz1, float r1, float r1b, float dx2, float dy2, float dz2, float ny2, float nz2,
+             float r2, float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias,
+             float nX, float nY, float nZ);
 
     const std::u16string& GetRefY1() const { return m_refy1; }
     const std::u16string& GetRefY2() const { return m_refy2; }
