@@ -41,9 +41,6 @@ public:
     void Startup(CMWindowManager& windowManager);
     // The same with records handed to a sink of the caller's choice.
     void Startup(CMNetworkRecordSink sink);
-    // Starts without a record sink (until the start-up names its window
-    // manager).
-    void Startup() { Startup(CMNetworkRecordSink()); }
     bool IsStarted() const { return m_started; }
 
     // Host names are looked up with this function from now on (null: the

@@ -345,7 +345,7 @@ void StartUp()
     input->GetMouse()->Init(10000);
     input->GetMouse()->Acquire();
 
-    gWindowManager->GetNetwork()->Startup();
+    gWindowManager->GetNetwork()->Startup(*gWindowManager);
 
     gWindowManager->GetLanguageTable()->Load(
         *gDataFileReader, u"Data Files\\Languages\\" + ChooseLanguageName(settings.gameLanguage) + u".lan",
