@@ -71,6 +71,8 @@ void CMHillLoader::ReadTerrain(const CMXmlElement& element)
         FailAtLine(u"Terrain profile defined before inrun profile", element);
     if (m_hill.m_landingProfile.IsEmpty())
         FailAtLine(u"Terrain profile defined before downhill profile", element);
+    if (m_terrainCount++ >= kMaxTerrainCount)
+        FailAtLine(u"Too many terrain profiles", element);
     const float inrunStartX = m_hill.m_inrunProfile->GetFirstX();
     m_hill.m_terrainX0 = ReadFloatAttributeOr(element, u"x0", inrunStartX);
     const bool fillraised = ReadBooleanAttributeOr(element, u"fillraised", true);

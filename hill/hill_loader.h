@@ -40,12 +40,15 @@ public:
 // instances), the polygons of one area and their points together hold at
 // most kMaxEntryCount entries. The distance sets of all distance markers of a
 // hill hold at most kMaxDistanceTotal values together ("Too many distance
-// markers at line n."). A real hill has a few hundred of each.
+// markers at line n."). A real hill has a few hundred of each. Each terrain
+// profile builds a whole terrain (about a second of work), so a file may give
+// at most kMaxTerrainCount of them ("Too many terrain profiles at line n.").
 class CMHillLoader
 {
 public:
     static constexpr size_t kMaxEntryCount = 10000;
     static constexpr size_t kMaxDistanceTotal = 100000;
+    static constexpr size_t kMaxTerrainCount = 4;
 
     CMHillLoader(CMHill& hill, float terrainParameter);
 
@@ -125,6 +128,8 @@ private:
     float m_terrainParameter;
     // The values of all distance sets so far.
     size_t m_distanceCount = 0;
+    // The terrains built so far.
+    size_t m_terrainCount = 0;
 };
 
 // Helpers shared by the element readers.
