@@ -709,6 +709,25 @@ TEST_F(NetworkTest, HandlersMayLetGoOfTheirSocket)
     }
 }
 
+TEST_F(NetworkTest, LettingGoOfASocketClosesItWithoutAnyHandler)
+{
+    LoopbackPeer peer(PeerMode::Silent);
+    Client client(network);
+    client.Connect("127.0.0.1", peer.Port());
+    ASSERT_TRUE(PumpUntil([&] { return client.connects == 1; }));
+    // A close handler is set and the peer has not closed: its owner goes
+    // away, and nothing may call back into it.
+    client.Shutdown();
+    client.socket.Release();
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(client.closes, 0);
+    EXPECT_TRUE(client.errors.empty());
+    // The connection itself has ended.
+    peer.Release();
+    ASSERT_TRUE(peer.WaitForFinished(1));
+}
+
 TEST_F(NetworkTest, TickReachesEverySocketWithAHandleEvenWhenOneClosesItself)
 {
     LoopbackPeer peer(PeerMode::Echo);
