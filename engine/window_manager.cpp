@@ -409,7 +409,12 @@ void CMWindowManager::QueueMessage(const CMInputRecord& record)
     {
         return;
     }
-    m_lastModifiers = record.modifiers;
+    // Socket records come from the network threads, which know nothing of the
+    // keyboard: only input records carry the modifier state.
+    if (!IsSocketMessage(record.message))
+    {
+        m_lastModifiers = record.modifiers;
+    }
     std::lock_guard<CMCriticalSection> guard(m_queueLock);
     m_inputQueue.push_back(record);
 }

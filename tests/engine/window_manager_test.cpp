@@ -416,6 +416,16 @@ TEST_F(WindowManagerTest, RefreshMouseRedeliversTheLastPositionWithTheLastModifi
     EXPECT_FLOAT_EQ(wm.GetD3DDevice()->GetCursor()->GetY(), 60.0f);
 }
 
+TEST_F(WindowManagerTest, SocketRecordsLeaveTheModifiersOfTheLastInput)
+{
+    Queue(kMessageLeftButtonDown, 0, MousePosition(50, 60), kModifierShift);
+    Queue(kMessageSocketEvent, 7, 1, 0);
+    wm.DispatchQueuedMessages();
+    log.clear();
+    wm.RefreshMouse();
+    EXPECT_EQ(log, (std::vector<std::string>{"root move 50,60 0 1"}));
+}
+
 namespace
 {
 
