@@ -1,0 +1,448 @@
+#include "platform/gl_shader_cache.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/gl_api.h"
+
+namespace platform
+{
+namespace
+{
+
+std::string Number(uint32_t value)
+{
+    return std::to_string(value);
+}
+
+const char* kVertexInputs = R"(#version 450 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in float aRhw;
+layout(location = 2) in vec4 aWeights;
+layout(location = 3) in vec3 aNormal;
+layout(location = 4) in vec4 aDiffuse;
+layout(location = 5) in vec4 aSpecular;
+layout(location = 6) in vec4 aTexCoord0;
+layout(location = 7) in vec4 aTexCoord1;
+out vec4 vDiffuse;
+out vec4 vSpecular;
+out float vFog;
+out float gl_ClipDistance[6];
+uniform mat4 uWorld[4];
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix[4];
+uniform mat4 uTextureMatrix[8];
+uniform vec4 uClipPlanes[6];
+uniform vec2 uPixelOffset;
+uniform vec4 uViewportRect;
+uniform int uLightCount;
+uniform int uLightType[8];
+uniform vec4 uLightDiffuse[8];
+uniform vec4 uLightSpecular[8];
+uniform vec4 uLightAmbient[8];
+uniform vec3 uLightPosition[8];
+uniform vec3 uLightDirection[8];
+uniform vec4 uLightCone[8];
+uniform vec3 uLightAttenuation[8];
+uniform vec4 uMaterialDiffuse;
+uniform vec4 uMaterialAmbient;
+uniform vec4 uMaterialSpecular;
+uniform vec4 uMaterialEmissive;
+uniform float uMaterialPower;
+uniform ivec4 uMaterialSource;
+uniform ivec2 uVertexColours;
+uniform int uSpecularEnable;
+uniform int uFogMode;
+uniform vec3 uFogParams;
+)";
+
+// Lighting in camera space, as the fixed-function pipeline it stands in for
+// does it: per vertex, no global ambient, point and spot lights cut off at
+// their range.
+const char* kLightingFunctions = R"(
+vec4 MaterialColour(int source, vec4 material)
+{
+    if (source == 1 && uVertexColours.x != 0)
+        return aDiffuse;
+    if (source == 2 && uVertexColours.y != 0)
+        return aSpecular;
+    return material;
+}
+
+void Light(vec3 eye, vec3 normal, out vec4 diffuse, out vec4 specular)
+{
+    vec4 md = MaterialColour(uMaterialSource.x, uMaterialDiffuse);
+    vec4 ms = MaterialColour(uMaterialSource.y, uMaterialSpecular);
+    vec4 ma = MaterialColour(uMaterialSource.z, uMaterialAmbient);
+    vec4 me = MaterialColour(uMaterialSource.w, uMaterialEmissive);
+    vec3 ambientSum = vec3(0.0);
+    vec3 diffuseSum = vec3(0.0);
+    vec3 specularSum = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i)
+    {
+        vec3 toLight;
+        float strength = 1.0;
+        if (uLightType[i] == 3)
+        {
+            toLight = -uLightDirection[i];
+        }
+        else
+        {
+            vec3 d = uLightPosition[i] - eye;
+            float distance = length(d);
+            if (distance > uLightCone[i].x)
+                continue;
+            toLight = distance > 0.0 ? d / distance : vec3(0.0, 0.0, -1.0);
+            float denominator = uLightAttenuation[i].x + uLightAttenuation[i].y * distance +
+                                uLightAttenuation[i].z * distance * distance;
+            if (denominator > 0.0)
+                strength = 1.0 / denominator;
+            if (uLightType[i] == 2)
+            {
+                float rho = dot(uLightDirection[i], -toLight);
+                float cosHalfTheta = uLightCone[i].z;
+                float cosHalfPhi = uLightCone[i].w;
+                if (rho <= cosHalfPhi)
+                    continue;
+                if (rho <= cosHalfTheta)
+                {
+                    float t = (rho - cosHalfPhi) / max(cosHalfTheta - cosHalfPhi, 1e-6);
+                    strength *= pow(clamp(t, 0.0, 1.0), uLightCone[i].y);
+                }
+            }
+        }
+        ambientSum += uLightAmbient[i].rgb * strength;
+        float lambert = max(dot(normal, toLight), 0.0);
+        diffuseSum += uLightDiffuse[i].rgb * lambert * strength;
+        if (uSpecularEnable != 0 && lambert > 0.0)
+        {
+            vec3 halfway = normalize(normalize(-eye) + toLight);
+            float highlight = max(dot(normal, halfway), 0.0);
+            float power = uMaterialPower > 0.0 ? pow(highlight, uMaterialPower) : 1.0;
+            specularSum += uLightSpecular[i].rgb * power * strength;
+        }
+    }
+    diffuse = vec4(clamp(me.rgb + ma.rgb * ambientSum + md.rgb * diffuseSum, 0.0, 1.0), clamp(md.a, 0.0, 1.0));
+    specular = vec4(clamp(ms.rgb * specularSum, 0.0, 1.0), 1.0);
+}
+)";
+
+std::string TexCoordExpression(const ProgramKey::Stage& stage, uint32_t index)
+{
+    // Sets beyond the two a vertex can carry read as zero.
+    const std::string set =
+        stage.texCoordSet == 0 ? "aTexCoord0" : (stage.texCoordSet == 1 ? "aTexCoord1" : "vec4(0.0)");
+    if (stage.transformed != 0)
+        return "(uTextureMatrix[" + Number(index) + "] * vec4(" + set + ".xy, 1.0, 0.0)).xy";
+    return set + ".xy";
+}
+
+std::string ArgumentExpression(uint32_t argument, uint32_t stage)
+{
+    switch (static_cast<TextureArg>(argument))
+    {
+    case TextureArg::Diffuse:
+        return "vDiffuse";
+    case TextureArg::Current:
+        return "current";
+    case TextureArg::Texture:
+        return "texel" + Number(stage);
+    case TextureArg::Specular:
+        return "vSpecular";
+    case TextureArg::Temp:
+        return "temp";
+    case TextureArg::Constant:
+    default:
+        return "vec4(0.0)";
+    }
+}
+
+// The expression of an operation on the channels `swizzle` (".rgb" or ".a").
+std::string OperationExpression(uint32_t op, const std::string& a1, const std::string& a2,
+                                const std::string& swizzle)
+{
+    switch (static_cast<TextureOp>(op))
+    {
+    case TextureOp::SelectArg1:
+        return a1 + swizzle;
+    case TextureOp::Modulate:
+        return a1 + swizzle + " * " + a2 + swizzle;
+    case TextureOp::AddSmooth:
+        return a1 + swizzle + " + " + a2 + swizzle + " - " + a1 + swizzle + " * " + a2 + swizzle;
+    case TextureOp::BlendCurrentAlpha:
+        return a1 + swizzle + " * current.a + " + a2 + swizzle + " * (1.0 - current.a)";
+    case TextureOp::Disable:
+    default:
+        return "";
+    }
+}
+
+bool CompileShader(uint32_t type, const std::string& source, uint32_t& shader)
+{
+    const GlApi& gl = Gl();
+    shader = gl.CreateShader(type);
+    const char* text = source.c_str();
+    gl.ShaderSource(shader, 1, &text, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0)
+    {
+        char log[2048] = {};
+        gl.GetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        std::fprintf(stderr, "HVR4: shader not compiled: %s\n%s\n", log, source.c_str());
+        gl.DeleteShader(shader);
+        shader = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string GlShaderCache::MakeVertexSource(const ProgramKey& key)
+{
+    std::string s = kVertexInputs;
+    for (uint32_t i = 0; i < key.stageCount; ++i)
+    {
+        if (key.stages[i].samples != 0)
+            s += "out vec2 vTexCoord" + Number(i) + ";\n";
+    }
+    if (key.lighting != 0)
+        s += kLightingFunctions;
+    s += "\nvoid main()\n{\n";
+    if (key.pretransformed != 0)
+    {
+        // Pixel centres lie on whole back-buffer coordinates: a vertex at x
+        // is half a pixel right of where OpenGL would put it.
+        s += R"(    float w = aRhw > 0.0 ? 1.0 / aRhw : 1.0;
+    vec2 ndc = vec2((aPosition.x + 0.5 - uViewportRect.x) * 2.0 / uViewportRect.z - 1.0,
+                    1.0 - (aPosition.y + 0.5 - uViewportRect.y) * 2.0 / uViewportRect.w);
+    gl_Position = vec4(ndc * w, aPosition.z * w, w);
+    for (int i = 0; i < 6; ++i)
+        gl_ClipDistance[i] = 1.0;
+    vDiffuse = aDiffuse;
+    vSpecular = aSpecular;
+    vFog = aSpecular.a;
+)";
+    }
+    else
+    {
+        s += "    vec4 position = vec4(aPosition, 1.0);\n";
+        if (key.blendWeights == 0)
+        {
+            s += "    vec4 world = uWorld[0] * position;\n";
+            s += "    vec3 normal = uNormalMatrix[0] * aNormal;\n";
+        }
+        else
+        {
+            const uint32_t n = key.blendWeights;
+            s += "    float weights[4];\n    float last = 1.0;\n";
+            for (uint32_t i = 0; i < n; ++i)
+                s += "    weights[" + Number(i) + "] = aWeights[" + Number(i) + "];\n    last -= aWeights[" +
+                     Number(i) + "];\n";
+            s += "    weights[" + Number(n) + "] = last;\n";
+            s += "    vec4 world = vec4(0.0);\n    vec3 normal = vec3(0.0);\n";
+            s += "    for (int i = 0; i <= " + Number(n) + "; ++i)\n    {\n";
+            s += "        world += weights[i] * (uWorld[i] * position);\n";
+            s += "        normal += weights[i] * (uNormalMatrix[i] * aNormal);\n    }\n";
+        }
+        s += R"(    vec4 eye = uView * world;
+    vec4 clip = uProjection * eye;
+    clip.xy += uPixelOffset * clip.w;
+    gl_Position = clip;
+    for (int i = 0; i < 6; ++i)
+        gl_ClipDistance[i] = dot(uClipPlanes[i], world);
+)";
+        if (key.lighting != 0)
+            s += "    Light(eye.xyz / eye.w, normal, vDiffuse, vSpecular);\n";
+        else
+            s += "    vDiffuse = aDiffuse;\n    vSpecular = aSpecular;\n";
+        s += R"(    float depth = eye.z / eye.w;
+    if (uFogMode == 1)
+        vFog = exp(-depth * uFogParams.z);
+    else if (uFogMode == 2)
+        vFog = exp(-(depth * uFogParams.z) * (depth * uFogParams.z));
+    else if (uFogMode == 3)
+        vFog = uFogParams.y != uFogParams.x ? (uFogParams.y - depth) / (uFogParams.y - uFogParams.x) : 1.0;
+    else
+        vFog = vSpecular.a;
+)";
+    }
+    for (uint32_t i = 0; i < key.stageCount; ++i)
+    {
+        if (key.stages[i].samples != 0)
+            s += "    vTexCoord" + Number(i) + " = " + TexCoordExpression(key.stages[i], i) + ";\n";
+    }
+    s += "}\n";
+    return s;
+}
+
+std::string GlShaderCache::MakeFragmentSource(const ProgramKey& key)
+{
+    std::string s = R"(#version 450 core
+in vec4 vDiffuse;
+in vec4 vSpecular;
+in float vFog;
+layout(location = 0) out vec4 fragColour;
+uniform int uSpecularEnable;
+uniform vec4 uFogColor;
+uniform int uAlphaFunc;
+uniform int uAlphaRef;
+)";
+    for (uint32_t i = 0; i < key.stageCount; ++i)
+    {
+        if (key.stages[i].samples != 0)
+        {
+            s += "in vec2 vTexCoord" + Number(i) + ";\n";
+            s += "uniform sampler2D uTexture" + Number(i) + ";\n";
+        }
+    }
+    s += "\nvoid main()\n{\n    vec4 current = vDiffuse;\n    vec4 temp = vec4(0.0);\n";
+    for (uint32_t i = 0; i < key.stageCount; ++i)
+    {
+        const ProgramKey::Stage& stage = key.stages[i];
+        s += "    {\n";
+        if (stage.samples != 0)
+            s += "        vec4 texel" + Number(i) + " = texture(uTexture" + Number(i) + ", vTexCoord" +
+                 Number(i) + ");\n";
+        const std::string target = stage.resultToTemp != 0 ? "temp" : "current";
+        s += "        vec3 c = clamp(" +
+             OperationExpression(stage.colorOp, ArgumentExpression(stage.colorArg1, i),
+                                 ArgumentExpression(stage.colorArg2, i), ".rgb") +
+             ", 0.0, 1.0);\n";
+        if (stage.alphaOp != static_cast<uint8_t>(TextureOp::Disable))
+            s += "        float a = clamp(" +
+                 OperationExpression(stage.alphaOp, ArgumentExpression(stage.alphaArg1, i),
+                                     ArgumentExpression(stage.alphaArg2, i), ".a") +
+                 ", 0.0, 1.0);\n";
+        else
+            s += "        float a = " + target + ".a;\n";
+        s += "        " + target + " = vec4(c, a);\n    }\n";
+    }
+    s += R"(    vec4 colour = current;
+    if (uSpecularEnable != 0)
+        colour.rgb = min(colour.rgb + vSpecular.rgb, vec3(1.0));
+)";
+    if (key.fog != 0)
+        s += "    colour.rgb = mix(uFogColor.rgb, colour.rgb, clamp(vFog, 0.0, 1.0));\n";
+    if (key.alphaTest != 0)
+    {
+        // The reference is compared with the alpha as a byte.
+        s += R"(    int alpha = int(colour.a * 255.0 + 0.5);
+    bool pass = true;
+    switch (uAlphaFunc)
+    {
+    case 1: pass = false; break;
+    case 2: pass = alpha < uAlphaRef; break;
+    case 3: pass = alpha == uAlphaRef; break;
+    case 4: pass = alpha <= uAlphaRef; break;
+    case 5: pass = alpha > uAlphaRef; break;
+    case 6: pass = alpha != uAlphaRef; break;
+    case 7: pass = alpha >= uAlphaRef; break;
+    default: pass = true; break;
+    }
+    if (!pass)
+        discard;
+)";
+    }
+    s += "    fragColour = colour;\n}\n";
+    return s;
+}
+
+GlProgram* GlShaderCache::Get(const ProgramKey& key)
+{
+    const auto found = m_programs.find(key);
+    if (found != m_programs.end())
+        return found->second.get();
+
+    const GlApi& gl = Gl();
+    uint32_t vertex = 0;
+    uint32_t fragment = 0;
+    if (!CompileShader(GL_VERTEX_SHADER, MakeVertexSource(key), vertex))
+        return nullptr;
+    if (!CompileShader(GL_FRAGMENT_SHADER, MakeFragmentSource(key), fragment))
+    {
+        gl.DeleteShader(vertex);
+        return nullptr;
+    }
+    const uint32_t name = gl.CreateProgram();
+    gl.AttachShader(name, vertex);
+    gl.AttachShader(name, fragment);
+    gl.LinkProgram(name);
+    gl.DeleteShader(vertex);
+    gl.DeleteShader(fragment);
+    GLint linked = 0;
+    gl.GetProgramiv(name, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+    {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(name, sizeof log - 1, nullptr, log);
+        std::fprintf(stderr, "HVR4: program not linked: %s\n", log);
+        gl.DeleteProgram(name);
+        return nullptr;
+    }
+
+    auto program = std::make_unique<GlProgram>();
+    GlProgram& p = *program;
+    p.name = name;
+    auto location = [&](const char* uniform) { return gl.GetUniformLocation(name, uniform); };
+    p.world = location("uWorld");
+    p.view = location("uView");
+    p.projection = location("uProjection");
+    p.normalMatrix = location("uNormalMatrix");
+    for (uint32_t i = 0; i < kStageCount; ++i)
+        p.textureMatrix[i] = location(("uTextureMatrix[" + Number(i) + "]").c_str());
+    p.clipPlanes = location("uClipPlanes");
+    p.pixelOffset = location("uPixelOffset");
+    p.viewportRect = location("uViewportRect");
+    p.lightCount = location("uLightCount");
+    p.lightType = location("uLightType");
+    p.lightDiffuse = location("uLightDiffuse");
+    p.lightSpecular = location("uLightSpecular");
+    p.lightAmbient = location("uLightAmbient");
+    p.lightPosition = location("uLightPosition");
+    p.lightDirection = location("uLightDirection");
+    p.lightCone = location("uLightCone");
+    p.lightAttenuation = location("uLightAttenuation");
+    p.materialDiffuse = location("uMaterialDiffuse");
+    p.materialAmbient = location("uMaterialAmbient");
+    p.materialSpecular = location("uMaterialSpecular");
+    p.materialEmissive = location("uMaterialEmissive");
+    p.materialPower = location("uMaterialPower");
+    p.materialSource = location("uMaterialSource");
+    p.vertexColours = location("uVertexColours");
+    p.specularEnable = location("uSpecularEnable");
+    p.fogColor = location("uFogColor");
+    p.fogMode = location("uFogMode");
+    p.fogParams = location("uFogParams");
+    p.alphaFunc = location("uAlphaFunc");
+    p.alphaRef = location("uAlphaRef");
+    // Each stage samples the texture unit of its own number.
+    gl.UseProgram(name);
+    for (uint32_t i = 0; i < kStageCount; ++i)
+    {
+        const GLint sampler = location(("uTexture" + Number(i)).c_str());
+        if (sampler >= 0)
+            gl.Uniform1i(sampler, static_cast<GLint>(i));
+    }
+    GlProgram* result = program.get();
+    m_programs.emplace(key, std::move(program));
+    return result;
+}
+
+void GlShaderCache::Clear()
+{
+    const GlApi& gl = Gl();
+    for (auto& entry : m_programs)
+        gl.DeleteProgram(entry.second->name);
+    m_programs.clear();
+}
+
+void GlShaderCache::Abandon()
+{
+    m_programs.clear();
+}
+
+} // namespace platform

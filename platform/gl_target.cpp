@@ -1,0 +1,114 @@
+#include "platform/gl_target.h"
+
+#include <SDL.h>
+
+#include "platform/main_window.h"
+
+namespace platform
+{
+
+bool GlTarget::SetGammaRamp(const GammaRamp& ramp)
+{
+    if (m_gammaFails.load())
+        return false;
+    SDL_Window* window = GetWindow();
+    return window != nullptr && SDL_SetWindowGammaRamp(window, ramp.red, ramp.green, ramp.blue) == 0;
+}
+
+bool MainWindowGlTarget::MakeCurrent(bool verticalSync)
+{
+    return m_window.MakeGlCurrent(verticalSync);
+}
+
+void MainWindowGlTarget::LeaveThread()
+{
+    m_window.LeaveDrawingThread();
+}
+
+void MainWindowGlTarget::Swap()
+{
+    m_window.Present();
+}
+
+void MainWindowGlTarget::GetDrawableSize(uint32_t& width, uint32_t& height) const
+{
+    int w = 0;
+    int h = 0;
+    if (m_window.GetSdlWindow() != nullptr)
+        SDL_GL_GetDrawableSize(m_window.GetSdlWindow(), &w, &h);
+    width = w > 0 ? static_cast<uint32_t>(w) : 0;
+    height = h > 0 ? static_cast<uint32_t>(h) : 0;
+}
+
+SDL_Window* MainWindowGlTarget::GetWindow() const
+{
+    return m_window.GetSdlWindow();
+}
+
+HiddenGlWindow::~HiddenGlWindow()
+{
+    if (m_context != nullptr)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    if (m_window != nullptr)
+        SDL_DestroyWindow(m_window);
+}
+
+bool HiddenGlWindow::Create(uint32_t width, uint32_t height)
+{
+    if (m_window != nullptr)
+        return true;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    m_window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(width),
+                                static_cast<int>(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (m_window == nullptr)
+        return false;
+    SDL_GLContext context = SDL_GL_CreateContext(m_window);
+    if (context == nullptr)
+    {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        return false;
+    }
+    m_context = context;
+    SDL_GL_MakeCurrent(m_window, nullptr);
+    return true;
+}
+
+bool HiddenGlWindow::MakeCurrent(bool verticalSync)
+{
+    if (m_window == nullptr || SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) != 0)
+        return false;
+    SDL_GL_SetSwapInterval(verticalSync ? 1 : 0);
+    return true;
+}
+
+void HiddenGlWindow::LeaveThread()
+{
+    if (m_window != nullptr)
+        SDL_GL_MakeCurrent(m_window, nullptr);
+}
+
+void HiddenGlWindow::Swap()
+{
+    if (m_window != nullptr)
+        SDL_GL_SwapWindow(m_window);
+}
+
+void HiddenGlWindow::GetDrawableSize(uint32_t& width, uint32_t& height) const
+{
+    int w = 0;
+    int h = 0;
+    if (m_window != nullptr)
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+    width = w > 0 ? static_cast<uint32_t>(w) : 0;
+    height = h > 0 ? static_cast<uint32_t>(h) : 0;
+}
+
+} // namespace platform
