@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/counted_ptr.h"
+#include "engine/dynamic_vertex_buffer.h"
+#include "platform/graphics_device.h"
+
+class CMD3DDevice;
+
+// The 2-D renderer of the device: textured quads of pre-transformed vertices
+// (position, 1/w, diffuse colour, one coordinate pair) drawn in layer order
+// from a dynamic vertex buffer and a fixed index buffer of two triangles per
+// quad.
+//
+// So far only its device objects exist: nothing is drawn yet.
+class CMSpriteRenderer
+{
+public:
+    static constexpr uint32_t kVertexFormat = 0x144; // position with 1/w, diffuse, one texture set
+    static constexpr uint32_t kVertexCapacity = 2000;
+    static constexpr uint32_t kQuadCapacity = 500;
+
+    // Throws CMExceptionD3DDevice when the buffers cannot be made.
+    explicit CMSpriteRenderer(CMD3DDevice* device);
+    virtual ~CMSpriteRenderer();
+    CMSpriteRenderer(const CMSpriteRenderer&) = delete;
+    CMSpriteRenderer& operator=(const CMSpriteRenderer&) = delete;
+
+    // Around a device reset: the dynamic vertex buffer goes and comes back.
+    void ReleaseDeviceObjects();
+    void RestoreDeviceObjects();
+    // Draws everything visible; called inside RenderFrame.
+    void Render();
+
+    CMDynamicVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.Get(); }
+    platform::IndexBuffer* GetIndexBuffer() const { return m_indexBuffer.Get(); }
+
+private:
+    CMD3DDevice* m_device;
+    CMCountedPtr<CMDynamicVertexBuffer> m_vertexBuffer;
+    CMCountedPtr<platform::IndexBuffer> m_indexBuffer;
+};
