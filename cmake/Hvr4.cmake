@@ -35,4 +35,11 @@ function(hvr4_link_game_libraries target)
   get_property(libs GLOBAL PROPERTY HVR4_LIBRARIES)
   list(JOIN libs "," joined)
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
+  if(HVR4_SANITIZE)
+    # Keeps LLVM's generated code (Mesa's shaders) out of libgcc's unwind
+    # tables; see the file.
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/jit_unwind_guard.cpp)
+    target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=__register_frame"
+                        "LINKER:--export-dynamic-symbol=__deregister_frame")
+  endif()
 endfunction()
