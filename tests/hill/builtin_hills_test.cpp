@@ -1,0 +1,391 @@
+// The built-in hills of the program folder that the build assembles
+// (build/game/Data Files/Hills), loaded the way the game loads them: signed
+// with the "hills" key of "Data Files\Keys.xml", read by the path text
+// CMHill::GetHillFilePath builds, from the program folder as working folder.
+// Each hill gives the sizes its inrun and landing hill were designed for.
+//
+// BuiltinHillAssets lists the textures, materials and models the built-in
+// hills name that the resource archive does not hold yet; it reports and
+// passes (`tools/hill-assets` runs it on its own).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/program_keys.h"
+#include "core/resource_pack.h"
+#include "core/text_conversion.h"
+#include "core/xml_element.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// What each hill was designed for (sizes in metres along the landing hill).
+struct BuiltinHill
+{
+    const char16_t* name;
+    uint32_t p;
+    uint32_t k;
+    uint32_t hs;
+    // The length to the end of the landing radius, from the independent
+    // construction of tools/builtin_hills.py.
+    float f;
+    float hs95;
+    int32_t category;
+    float meterValue;
+    bool flying;
+    uint32_t gates;
+    uint32_t defaultGate;
+    bool uniformGates;
+};
+
+const BuiltinHill kBuiltinHills[] = {
+    {u"Lindvika-HS104-NOR", 80, 93, 104, 161.45f, 99.0f, 2, 2.0f, false, 24, 12, true},
+    {u"Wolkenried-HS137-AUT", 107, 123, 137, 201.93f, 130.0f, 3, 1.8f, false, 28, 14, true},
+    {u"Gorazdna-HS232-SLO", 167, 197, 232, 313.81f, 220.5f, 4, 1.2f, true, 24, 10, false},
+};
+
+// The terrain reach the game passes (the visibility setting).
+constexpr float kVisibility = 1000.0f;
+
+fs::path GameFolder()
+{
+    const char* build = std::getenv("HVR4_BUILD_DIR");
+    return fs::path(build != nullptr ? build : ".") / "game";
+}
+
+// Runs inside the program folder with its keys, as the game runs; the
+// folder is made by the data build, which the hill tests depend on.
+class ProgramFolder
+{
+public:
+    ProgramFolder()
+    {
+        m_previousFolder = fs::current_path();
+        fs::current_path(GameFolder());
+        m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+        m_previousKeys = gProgramKeys;
+        gProgramKeys = &m_keys;
+    }
+    ~ProgramFolder()
+    {
+        gProgramKeys = m_previousKeys;
+        fs::current_path(m_previousFolder);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    const CMProgramKeys& GetKeys() const { return m_keys; }
+
+private:
+    fs::path m_previousFolder;
+    CMProgramKeys m_keys;
+    CMProgramKeys* m_previousKeys = nullptr;
+};
+
+std::unique_ptr<CMHill> LoadBuiltinHill(const std::u16string& name, bool partial)
+{
+    const ProgramFolder folder;
+    auto hill = std::make_unique<CMHill>();
+    hill->Load(CMHill::GetHillFilePath(name, false), false, kVisibility, partial);
+    return hill;
+}
+
+// Full loads are shared by the tests of one process (a terrain each).
+CMHill& FullHill(const std::u16string& name)
+{
+    static std::map<std::u16string, std::unique_ptr<CMHill>> s_hills;
+    std::unique_ptr<CMHill>& hill = s_hills[name];
+    if (!hill)
+        hill = LoadBuiltinHill(name, false);
+    return *hill;
+}
+
+std::string Narrow(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+class BuiltinHills : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(GameFolder() / "Data Files" / "Keys.xml"))
+            << "no program folder in " << GameFolder() << " (target hvr4_game_data)";
+    }
+};
+
+} // namespace
+
+// Every file of the folder is a hill of the table, and every hill of the
+// table is there.
+TEST_F(BuiltinHills, FolderHoldsTheDesignedHills)
+{
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(GameFolder() / "Data Files" / "Hills"))
+        files.insert(entry.path().filename().string());
+    std::set<std::string> designed;
+    for (const BuiltinHill& hill : kBuiltinHills)
+        designed.insert(Narrow(hill.name) + ".hil");
+    EXPECT_EQ(files, designed);
+}
+
+TEST_F(BuiltinHills, FullLoadGivesTheDesignedSizes)
+{
+    for (const BuiltinHill& expected : kBuiltinHills)
+    {
+        SCOPED_TRACE(Narrow(expected.name));
+        CMHill& hill = FullHill(expected.name);
+        EXPECT_FALSE(hill.IsCustom());
+        EXPECT_EQ(hill.GetId(), expected.name);
+        EXPECT_EQ(hill.GetPath(), u"Data Files\\Hills\\" + std::u16string(expected.name) + u".hil");
+
+        EXPECT_EQ(hill.GetP(), expected.p);
+        EXPECT_EQ(hill.GetK(), expected.k);
+        EXPECT_EQ(hill.GetHs(), expected.hs);
+        EXPECT_FLOAT_EQ(hill.GetHs95Distance(), expected.hs95);
+        EXPECT_EQ(hill.GetHillCategory(), expected.category);
+        EXPECT_FLOAT_EQ(hill.GetMeterValue(), expected.meterValue);
+        EXPECT_EQ(hill.IsFlyingHill(), expected.flying);
+        // The name shows the size the construction gives.
+        const CMHillName name(expected.name, false);
+        EXPECT_EQ(name.GetSize(), u"HS" + UnsignedToText(expected.hs));
+        EXPECT_EQ(name.IsFlyingHill(), expected.flying);
+        // The reference points lie in order down the landing hill, the
+        // outrun beyond them.
+        EXPECT_LT(hill.GetKPointX(), hill.GetHsPointX());
+        EXPECT_LT(hill.GetHsPointX(), hill.GetFPointX());
+        EXPECT_NEAR(hill.GetF(), expected.f, 0.05f);
+        EXPECT_LT(hill.GetFPointX(), hill.GetOutrunCentreX());
+
+        // Start gates: each one on the inrun, below its flat top.
+        const CMHillStartGate& gate = hill.GetStartGate();
+        EXPECT_EQ(gate.GetGateCount(), expected.gates);
+        EXPECT_EQ(gate.GetMaxGate(), expected.gates);
+        EXPECT_EQ(gate.GetDefaultGate(), expected.defaultGate);
+        EXPECT_EQ(hill.HasUniformGates(), expected.uniformGates);
+        EXPECT_EQ(hill.ComputeStartGate(0.0f), static_cast<int32_t>(expected.defaultGate));
+        const float top = hill.GetGatePosition(static_cast<int32_t>(expected.gates)).x;
+        const float bottom = hill.GetGatePosition(1).x;
+        EXPECT_GT(top, hill.GetInrunTopX());
+        EXPECT_LT(top, bottom);
+        EXPECT_LT(bottom, hill.GetPointBeforeTakeoffX());
+
+        EXPECT_TRUE(hill.HasHeadWindFactor());
+        EXPECT_TRUE(hill.HasTailWindFactor());
+        EXPECT_TRUE(hill.HasGateFactor());
+        EXPECT_GT(hill.GetTailWindFactor(), hill.GetHeadWindFactor());
+
+        // The scenery the jump view places.
+        EXPECT_NE(hill.GetTerrain(), nullptr);
+        EXPECT_TRUE(hill.GetJudgeTower().IsDefined());
+        for (const char16_t* type : {u"judge", u"audience", u"startgate", u"takeoff"})
+            EXPECT_NE(hill.GetCamera(type), nullptr) << Narrow(type);
+        EXPECT_GE(hill.GetTreesCount(), 1u);
+        EXPECT_GE(hill.GetAudienceCount(), 1u);
+        EXPECT_EQ(hill.GetLandingLightsCount(), 2u);
+        EXPECT_EQ(hill.GetInrunLightsCount(), 2u);
+        EXPECT_EQ(hill.GetDistanceMarkerCount(), 2u);
+        EXPECT_EQ(hill.GetGateNumbersCount(), 2u);
+        EXPECT_GT(hill.GetFence().GetHeight(), 0.1f);
+        EXPECT_EQ(hill.GetMarkingLines().GetSummerMax() % 5, 0);
+    }
+}
+
+// A partial load, as the hill information screens make it, gives the same
+// sizes without terrain or cameras.
+TEST_F(BuiltinHills, PartialLoadGivesTheDesignedSizes)
+{
+    for (const BuiltinHill& expected : kBuiltinHills)
+    {
+        SCOPED_TRACE(Narrow(expected.name));
+        const std::unique_ptr<CMHill> hill = LoadBuiltinHill(expected.name, true);
+        EXPECT_EQ(hill->GetId(), expected.name);
+        EXPECT_EQ(hill->GetP(), expected.p);
+        EXPECT_EQ(hill->GetK(), expected.k);
+        EXPECT_EQ(hill->GetHs(), expected.hs);
+        EXPECT_NEAR(hill->GetF(), expected.f, 0.05f);
+        EXPECT_FLOAT_EQ(hill->GetHs95Distance(), expected.hs95);
+        EXPECT_EQ(hill->GetHillCategory(), expected.category);
+        EXPECT_FLOAT_EQ(hill->GetMeterValue(), expected.meterValue);
+        EXPECT_TRUE(hill->HasWindFactors());
+        EXPECT_EQ(hill->GetTerrain(), nullptr);
+        EXPECT_EQ(hill->GetCamera(u"judge"), nullptr);
+    }
+}
+
+namespace
+{
+
+// Every texture, material and model file the hills name, with the records
+// and the hills that name it.
+class HillAssetNames
+{
+public:
+    struct Users
+    {
+        std::set<std::string> records;
+        std::set<std::string> hills;
+    };
+
+    void SetHill(const std::string& hill) { m_hill = hill; }
+
+    void Add(const std::u16string& name, const std::string& record)
+    {
+        // "%" names are textures and materials the game makes itself.
+        if (name.empty() || name[0] == u'%')
+            return;
+        Users& users = m_names[name];
+        users.records.insert(record);
+        users.hills.insert(m_hill);
+    }
+
+    void AddMaterial(const CMHillMaterial& material, const std::string& record)
+    {
+        Add(material.GetTexture(), record);
+        Add(material.GetMaterial(), record);
+    }
+
+    void AddModelElement(const CMXmlElement& element, const std::string& record)
+    {
+        for (const char16_t* attribute : {u"texture1", u"texture2", u"material"})
+        {
+            if (element.HasAttribute(attribute))
+                Add(element.GetAttribute(attribute), record);
+        }
+        for (uint32_t i = 0; i < element.GetChildCount(); ++i)
+            AddModelElement(*element.GetChild(i), record);
+    }
+
+    const std::map<std::u16string, Users>& GetNames() const { return m_names; }
+
+private:
+    std::string m_hill;
+    std::map<std::u16string, Users> m_names;
+};
+
+// The hill's records: their materials, the flag, the models of the model
+// instances, and the model files the jump view places for the hill's judge
+// tower, trees, wind flags and stadium lights.
+void CollectHillAssets(const CMHill& hill, HillAssetNames& names)
+{
+    for (uint32_t i = 0; i < 4; ++i)
+        names.AddMaterial(hill.GetFrame().GetMaterial(i), "frame");
+    const CMHillStartGate& gate = hill.GetStartGate();
+    for (const CMHillMaterial* material :
+         {&gate.GetFirstMaterial(), &gate.GetSecondMaterial(), &gate.GetThirdMaterial()})
+        names.AddMaterial(*material, "startgate");
+    const CMHillFlag& flag = hill.GetFlag();
+    for (const std::u16string* name : {&flag.GetTf(), &flag.GetMf(), &flag.GetTp(), &flag.GetMp()})
+        names.Add(*name, "flag");
+
+    for (uint32_t i = 0; i < hill.GetLandingLightsCount(); ++i)
+        names.AddMaterial(hill.GetLandingLights(i).GetMaterial(), "lights");
+    names.AddMaterial(hill.GetFence().GetMaterial(), "fence");
+    names.AddMaterial(hill.GetWindFlags().GetMaterial(), "windflags");
+    if (hill.GetJudgeTower().IsDefined())
+    {
+        names.AddMaterial(hill.GetJudgeTower().GetFirstMaterial(), "judgetower");
+        names.AddMaterial(hill.GetJudgeTower().GetSecondMaterial(), "judgetower");
+    }
+
+    for (uint32_t i = 0; i < hill.GetRailingCount(); ++i)
+    {
+        for (uint32_t part = 1; part <= 6; ++part)
+            names.AddMaterial(hill.GetRailing(i).GetMaterial(part), "railing");
+    }
+    for (uint32_t i = 0; i < hill.GetStairsCount(); ++i)
+    {
+        names.AddMaterial(hill.GetStairs(i).GetFirstMaterial(), "stairs");
+        names.AddMaterial(hill.GetStairs(i).GetSecondMaterial(), "stairs");
+    }
+    for (uint32_t i = 0; i < hill.GetPillarCount(); ++i)
+        names.AddMaterial(hill.GetPillar(i).GetMaterial(), "pillar");
+    for (uint32_t i = 0; i < hill.GetBeamCount(); ++i)
+        names.AddMaterial(hill.GetBeam(i).GetMaterial(), "beam");
+    for (uint32_t i = 0; i < hill.GetBeamGroupCount(); ++i)
+        names.AddMaterial(hill.GetBeamGroup(i).GetMaterial(), "beamgroup");
+
+    for (uint32_t i = 0; i < hill.GetModelInstanceCount(); ++i)
+    {
+        const std::u16string& id = hill.GetModelInstance(i).GetModelId();
+        names.AddModelElement(hill.GetModelElement(id), "3dmodel " + Narrow(id));
+    }
+
+    // The models the jump view places for these records.
+    if (hill.GetJudgeTower().IsDefined())
+    {
+        for (const char16_t* model : {u"3DModels\\judgetower-summer.xml", u"3DModels\\judgetower-winter.xml"})
+            names.Add(model, "judgetower (scene model)");
+    }
+    if (hill.GetTreesCount() > 0)
+    {
+        for (const char16_t* model : {u"3DModels\\tree-summer.xml", u"3DModels\\tree-summer-far.xml",
+                                      u"3DModels\\tree-winter.xml", u"3DModels\\tree-winter-far.xml"})
+            names.Add(model, "trees (scene model)");
+    }
+    if (hill.GetWindFlags().GetCount() > 0)
+        names.Add(u"3DModels\\windflag.xml", "windflags (scene model)");
+    if (hill.GetLandingLightsCount() > 0)
+    {
+        for (const char16_t* model :
+             {u"3DModels\\stadium-light-frame.xml", u"3DModels\\stadium-light-shine.xml"})
+            names.Add(model, "lights (scene model)");
+    }
+}
+
+} // namespace
+
+// Lists every texture, material and model the built-in hills use that the
+// resource archive lacks. It passes whatever it finds: the scenery work adds
+// the assets (then this becomes a failing check).
+TEST(BuiltinHillAssets, ListsMissingArchiveEntries)
+{
+    ASSERT_TRUE(fs::exists(GameFolder() / "Data Files" / "Keys.xml"))
+        << "no program folder in " << GameFolder() << " (target hvr4_game_data)";
+    HillAssetNames names;
+    for (const BuiltinHill& hill : kBuiltinHills)
+    {
+        names.SetHill(Narrow(hill.name));
+        CollectHillAssets(FullHill(hill.name), names);
+    }
+    ASSERT_FALSE(names.GetNames().empty());
+
+    const ProgramFolder folder;
+    const CMRsaPublicKey& key = folder.GetKeys().GetRsaKey(program_key::kArchive);
+    CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", key.exponent, key.modulus);
+
+    const auto join = [](const std::set<std::string>& items)
+    {
+        std::string text;
+        for (const std::string& item : items)
+            text += (text.empty() ? "" : ", ") + item;
+        return text;
+    };
+    std::vector<std::string> missing;
+    for (const auto& [name, users] : names.GetNames())
+    {
+        if (!archive.Exists(name))
+            missing.push_back("  " + Narrow(name) + "\n      " + join(users.records) + " (" +
+                              join(users.hills) + ")\n");
+    }
+    std::printf("Textures, materials and models of the built-in hills: %zu named, %zu missing from the "
+                "archive\n",
+                names.GetNames().size(), missing.size());
+    for (const std::string& line : missing)
+        std::printf("%s", line.c_str());
+}
