@@ -1,4 +1,4 @@
-// Benchmarks of custom hill files, one section each.
+// Benchmarks of hill files, one section each.
 //
 // catalogue: catalogues a folder of 300 generated custom hills (about 40 KB
 // each; every third carries an identity element whose signature is checked
@@ -7,13 +7,20 @@
 // and ProcessChanges, which includes the monitor's 10 ms settle pause), best
 // and mean of several runs, then the time of identity lookups.
 //
-// Usage: hills_bench <work folder>
+// built-in: loads every built-in hill of a program folder ("Data Files\Hills",
+// signed with the folder's "hills" key) the way the game does, from that
+// folder as working folder, fully (with its terrain, for a view distance of
+// 1000 m) and partially (the hill information screens), and reports best and
+// mean times of each with the terrain's size.
+//
+// Usage: hills_bench <work folder> [<program folder>]
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +28,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/program_keys.h"
+#include "hill/hill.h"
 #include "hill/hill_catalogue.h"
 
 namespace
@@ -31,6 +39,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kHillCount = 300;
 constexpr int kRuns = 7;
+constexpr int kFullLoads = 5;
+constexpr int kPartialLoads = 200;
+constexpr float kVisibility = 1000.0f;
 
 double Seconds(Clock::time_point from)
 {
@@ -146,18 +157,85 @@ int Catalogue(const fs::path& work)
     return 0;
 }
 
+struct LoadTimes
+{
+    double best = 1e9;
+    double total = 0.0;
+};
+
+// Loads the hill `runs` times; the last hill loaded stays in `hill`.
+LoadTimes TimeLoads(const std::u16string& path, bool partial, int runs, std::unique_ptr<CMHill>& hill)
+{
+    LoadTimes times;
+    for (int run = 0; run < runs; ++run)
+    {
+        hill = std::make_unique<CMHill>();
+        const Clock::time_point start = Clock::now();
+        hill->Load(path, false, kVisibility, partial);
+        const double seconds = Seconds(start);
+        times.best = std::min(times.best, seconds);
+        times.total += seconds;
+    }
+    return times;
+}
+
+int BuiltInHills(const fs::path& game)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(game);
+    CMProgramKeys keys;
+    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+    gProgramKeys = &keys;
+
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path("Data Files") / "Hills"))
+    {
+        if (entry.path().extension() == ".hil")
+            names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    if (names.empty())
+    {
+        std::printf("built-in: no hills in %s\n", (game / "Data Files" / "Hills").string().c_str());
+        return 1;
+    }
+    std::printf("built-in: %zu hills of %s, terrain for a view distance of %.0f m\n", names.size(),
+                game.string().c_str(), kVisibility);
+    for (const std::string& name : names)
+    {
+        const std::u16string path = CMHill::GetHillFilePath(Wide(name), false);
+        std::unique_ptr<CMHill> hill;
+        const LoadTimes full = TimeLoads(path, false, kFullLoads, hill);
+        const CMHillTerrain& terrain = *hill->GetTerrain();
+        std::printf(
+            "built-in: %s (K %u, HS %u): full load %.1f ms best, %.1f ms mean (%d runs; terrain of %u "
+            "vertices, %u triangles)\n",
+            name.c_str(), hill->GetK(), hill->GetHs(), full.best * 1e3, full.total / kFullLoads * 1e3,
+            kFullLoads, terrain.GetVertexCount(), terrain.GetTriangleCount());
+        const LoadTimes partial = TimeLoads(path, true, kPartialLoads, hill);
+        std::printf("built-in: %s: partial load %.3f ms best, %.3f ms mean (%d runs)\n", name.c_str(),
+                    partial.best * 1e3, partial.total / kPartialLoads * 1e3, kPartialLoads);
+    }
+    gProgramKeys = nullptr;
+    fs::current_path(previous);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: hills_bench <work folder>\n");
+        std::fprintf(stderr, "usage: hills_bench <work folder> [<program folder>]\n");
         return 2;
     }
     try
     {
-        return Catalogue(argv[1]);
+        const int result = Catalogue(argv[1]);
+        if (result != 0 || argc < 3)
+            return result;
+        return BuiltInHills(fs::absolute(argv[2]));
     }
     catch (const CMException& e)
     {
