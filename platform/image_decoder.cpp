@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -205,6 +206,69 @@ bool EncodePng(const uint32_t* pixels, uint32_t width, uint32_t height, std::vec
         return false;
     }
     out.resize(size);
+    return true;
+}
+
+namespace
+{
+
+struct JpegWriteState
+{
+    jpeg_compress_struct info;
+    JpegErrorManager errors;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<uint8_t> row;
+    bool created = false;
+};
+
+} // namespace
+
+bool EncodeJpeg(const uint32_t* pixels, uint32_t width, uint32_t height, int quality,
+                std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (pixels == nullptr || !SizeAllowed(width, height))
+        return false;
+    const std::unique_ptr<JpegWriteState> state = std::make_unique<JpegWriteState>();
+    JpegWriteState* s = state.get();
+    s->info.err = jpeg_std_error(&s->errors.manager);
+    s->errors.manager.error_exit = JpegErrorExit;
+    s->errors.manager.emit_message = JpegSilentMessage;
+    if (setjmp(s->errors.jump) != 0)
+    {
+        if (s->created)
+            jpeg_destroy_compress(&s->info);
+        std::free(s->buffer);
+        return false;
+    }
+    jpeg_create_compress(&s->info);
+    s->created = true;
+    jpeg_mem_dest(&s->info, &s->buffer, &s->size);
+    s->info.image_width = width;
+    s->info.image_height = height;
+    s->info.input_components = 3;
+    s->info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&s->info);
+    jpeg_set_quality(&s->info, quality, TRUE);
+    jpeg_start_compress(&s->info, TRUE);
+    s->row.resize(static_cast<size_t>(width) * 3);
+    while (s->info.next_scanline < s->info.image_height)
+    {
+        const uint32_t* source = pixels + static_cast<size_t>(s->info.next_scanline) * width;
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            s->row[3 * x] = static_cast<uint8_t>(source[x] >> 16);
+            s->row[3 * x + 1] = static_cast<uint8_t>(source[x] >> 8);
+            s->row[3 * x + 2] = static_cast<uint8_t>(source[x]);
+        }
+        JSAMPROW row = s->row.data();
+        jpeg_write_scanlines(&s->info, &row, 1);
+    }
+    jpeg_finish_compress(&s->info);
+    jpeg_destroy_compress(&s->info);
+    out.assign(s->buffer, s->buffer + s->size);
+    std::free(s->buffer);
     return true;
 }
 

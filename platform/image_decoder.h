@@ -5,7 +5,8 @@
 #include <vector>
 
 // PNG and JPEG images in memory to 32-bit ARGB pixels (alpha in the top
-// byte; JPEG pixels are opaque), and ARGB pixels to PNG for test images.
+// byte; JPEG pixels are opaque), and ARGB pixels to PNG or JPEG for test
+// images.
 namespace platform
 {
 
@@ -28,5 +29,9 @@ bool ReadImageSize(const uint8_t* data, size_t size, uint32_t& width, uint32_t& 
 
 // An 8-bit RGBA PNG of the pixels. False on failure.
 bool EncodePng(const uint32_t* pixels, uint32_t width, uint32_t height, std::vector<uint8_t>& out);
+// A baseline JPEG of the pixels' colours at a quality of 1 .. 100. False on
+// failure.
+bool EncodeJpeg(const uint32_t* pixels, uint32_t width, uint32_t height, int quality,
+                std::vector<uint8_t>& out);
 
 } // namespace platform
