@@ -34,6 +34,7 @@ uniform mat4 uProjection;
 uniform mat3 uNormalMatrix[4];
 uniform mat4 uTextureMatrix[8];
 uniform vec4 uClipPlanes[6];
+uniform int uClipMask;
 uniform vec2 uPixelOffset;
 uniform vec4 uViewportRect;
 uniform int uLightCount;
@@ -252,8 +253,10 @@ std::string GlShaderCache::MakeVertexSource(const ProgramKey& key)
     vec4 clip = uProjection * eye;
     clip.xy += uPixelOffset * clip.w;
     gl_Position = clip;
+    // Planes that are off never cut, whatever the driver makes of the
+    // distances it does not use.
     for (int i = 0; i < 6; ++i)
-        gl_ClipDistance[i] = dot(uClipPlanes[i], world);
+        gl_ClipDistance[i] = ((uClipMask >> i) & 1) != 0 ? dot(uClipPlanes[i], world) : 1.0;
 )";
         if (key.lighting != 0)
             s += "    Light(eye.xyz / eye.w, normal, vDiffuse, vSpecular);\n";
@@ -395,6 +398,7 @@ GlProgram* GlShaderCache::Get(const ProgramKey& key)
     for (uint32_t i = 0; i < kStageCount; ++i)
         p.textureMatrix[i] = location(("uTextureMatrix[" + Number(i) + "]").c_str());
     p.clipPlanes = location("uClipPlanes");
+    p.clipMask = location("uClipMask");
     p.pixelOffset = location("uPixelOffset");
     p.viewportRect = location("uViewportRect");
     p.lightCount = location("uLightCount");

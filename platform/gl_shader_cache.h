@@ -65,7 +65,7 @@ enum UniformGroup : uint32_t
 {
     kTransformGroup = 0, // matrices and clip planes
     kLightingGroup,      // lights (which depend on the view) and material
-    kMiscGroup,          // viewport, fog, alpha test, specular switch, vertex colours present
+    kMiscGroup,          // viewport, fog, alpha test, clip planes on, specular switch, vertex colours present
     kUniformGroupCount
 };
 
@@ -78,6 +78,7 @@ struct GlProgram
     int32_t normalMatrix = -1;
     int32_t textureMatrix[kStageCount];
     int32_t clipPlanes = -1;
+    int32_t clipMask = -1;
     int32_t pixelOffset = -1;
     int32_t viewportRect = -1;
     int32_t lightCount = -1;

@@ -12,10 +12,9 @@ namespace
 {
 
 // The back buffer's rows are stored top row first (clip control's upper-left
-// origin), so in OpenGL's window coordinates every picture is mirrored
-// vertically: a triangle whose corners run clockwise on the screen runs
-// counter-clockwise there.
-constexpr GLenum kScreenClockwise = GL_CCW;
+// origin). Clip control also turns the sense of facing around, so a triangle
+// whose corners run clockwise on the screen is clockwise to OpenGL too.
+constexpr GLenum kScreenClockwise = GL_CW;
 
 uint32_t Index(RenderState state)
 {
@@ -853,6 +852,8 @@ void GlStateTranslator::UploadUniforms(GlProgram& p, const VertexLayout& layout)
             gl.Uniform1i(p.alphaFunc, static_cast<GLint>(rs[Index(RenderState::AlphaFunc)]));
         if (p.alphaRef >= 0)
             gl.Uniform1i(p.alphaRef, static_cast<GLint>(rs[Index(RenderState::AlphaRef)]));
+        if (p.clipMask >= 0)
+            gl.Uniform1i(p.clipMask, static_cast<GLint>(rs[Index(RenderState::ClipPlaneEnable)]));
         p.uploaded[kMiscGroup] = m_serial[kMiscGroup];
     }
 }

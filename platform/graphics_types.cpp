@@ -12,6 +12,12 @@ uint32_t TexCoordFloats(uint32_t format, uint32_t set)
     return kFloats[(format >> (16 + 2 * set)) & 3];
 }
 
+// Blend weights ("betas") of XYZB1 .. XYZB5, the codes 6, 8 .. 14.
+uint32_t BetaCount(uint32_t position)
+{
+    return (position - 4) / 2;
+}
+
 } // namespace
 
 VertexLayout ComputeVertexLayout(uint32_t format)
@@ -37,7 +43,7 @@ VertexLayout ComputeVertexLayout(uint32_t format)
     }
     else if (position >= vf::kXyzB1)
     {
-        const uint32_t betas = (position - vf::kXyz) / 2;
+        const uint32_t betas = BetaCount(position);
         layout.weights = static_cast<int32_t>(offset);
         layout.weightCount = (format & vf::kLastBetaUByte4) != 0 ? betas - 1 : betas;
         offset += 4 * betas;
@@ -88,7 +94,7 @@ uint32_t GetVertexSize(uint32_t format)
     else if (position == vf::kXyzRhw || position == vf::kXyzw)
         size = 16;
     else if (position >= vf::kXyzB1 && position <= vf::kXyzB5)
-        size = 12 + 4 * ((position - vf::kXyz) / 2);
+        size = 12 + 4 * BetaCount(position);
     if ((format & vf::kNormal) != 0)
         size += 12;
     if ((format & vf::kPointSize) != 0)
