@@ -540,6 +540,93 @@ TEST_F(PixelTest, PointLightsEndAtTheirRange)
     }
 }
 
+TEST_F(PixelTest, SpotLightsFadeBetweenTheirConesAndEndAtTheOuterOne)
+{
+    SceneStates();
+    // A narrow view: the screen spans +-0.05 at depth 1, about 4 degrees off
+    // the axis at its corners.
+    const platform::Matrix zoom = {{20, 0, 0, 0, 0, 20, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}};
+    CheckDeviceCall(gd->SetTransform(platform::TransformSlot::Projection, zoom));
+    device->SetRenderState(RenderState::Lighting, 1u);
+    platform::Material material;
+    material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    CheckDeviceCall(gd->SetMaterial(material));
+    platform::Light light;
+    light.type = platform::LightType::Spot;
+    light.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.direction = {0.0f, 0.0f, 1.0f};
+    light.range = 10.0f;
+    light.attenuation0 = 1.0f;
+    light.falloff = 1.0f;
+    light.theta = 0.1f;
+    const struct
+    {
+        float phi;
+        uint32_t expected;
+    } cases[] = {
+        // Between the cones: ((cos 4.05 - cos 8.6) / (cos 2.9 - cos 8.6)) x cos 4.05 degrees.
+        {0.3f, 0xFFDFDFDFu},
+        // Outside the outer cone.
+        {0.12f, 0xFF000000u},
+    };
+    auto corner = [](float x, float y) { return LitVertex{x, y, 1, 0, 0, -1, 0xFFFFFFFFu}; };
+    const std::vector<LitVertex> quad = {corner(-0.05f, 0.05f),  corner(0.05f, 0.05f),
+                                         corner(-0.05f, -0.05f), corner(0.05f, 0.05f),
+                                         corner(0.05f, -0.05f),  corner(-0.05f, -0.05f)};
+    for (const auto& c : cases)
+    {
+        light.phi = c.phi;
+        CheckDeviceCall(gd->SetLight(0, light));
+        CheckDeviceCall(gd->EnableLight(0, true));
+        ClearTo(kBackground);
+        DrawTriangles(kLitFormat, quad);
+        const uint32_t pixel = At(ReadBack(), 32, 24);
+        EXPECT_TRUE(gfxtest::Near(pixel, c.expected, 2)) << c.phi << " " << std::hex << pixel;
+    }
+}
+
+TEST_F(PixelTest, TheSpecularColourIsAddedWhenSwitchedOn)
+{
+    ClearTo(kBackground);
+    SpriteStates(false);
+    device->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+    device->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Diffuse);
+    auto vertex = [](float x, float y)
+    { return ScreenVertex2{x, y, 0.0f, 1.0f, 0xFF800000u, 0xFF004020u, 0, 0, 0, 0}; };
+    const std::vector<ScreenVertex2> left = {vertex(0, 0),  vertex(32, 0),  vertex(0, 48),
+                                             vertex(32, 0), vertex(32, 48), vertex(0, 48)};
+    DrawTriangles(kScreenFormat2, left);
+    device->SetRenderState(RenderState::SpecularEnable, 1u);
+    std::vector<ScreenVertex2> right = left;
+    for (ScreenVertex2& v : right)
+        v.x += 32.0f;
+    DrawTriangles(kScreenFormat2, right);
+    const Image image = ReadBack();
+    EXPECT_EQ(At(image, 10, 10), 0xFF800000u);
+    EXPECT_EQ(At(image, 50, 10), 0xFF804020u);
+}
+
+TEST_F(PixelTest, PointsCoverOnePixelEach)
+{
+    ClearTo(kBackground);
+    SpriteStates(false);
+    device->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+    device->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Diffuse);
+    const std::vector<ScreenVertex> points = {{5, 7, 0, 1, kRed, 0, 0}, {20, 30, 0, 1, 0xFF00FF00u, 0, 0}};
+    CMCountedPtr<platform::VertexBuffer> buffer =
+        device->CreateVertexBuffer(sizeof(ScreenVertex) * 2, platform::BufferUsage::Static);
+    std::memcpy(buffer->Lock(0, 0, 0), points.data(), sizeof(ScreenVertex) * 2);
+    buffer->Unlock();
+    CheckDeviceCall(gd->SetVertexFormat(kScreenFormat));
+    CheckDeviceCall(gd->SetStreamSource(buffer.Get(), 0, sizeof(ScreenVertex)));
+    CheckDeviceCall(gd->DrawPrimitive(platform::PrimitiveType::PointList, 0, 2));
+    const Image image = ReadBack();
+    EXPECT_EQ(At(image, 5, 7), kRed);
+    EXPECT_EQ(At(image, 20, 30), 0xFF00FF00u);
+    EXPECT_EQ(At(image, 6, 7), kBackground);
+    EXPECT_EQ(At(image, 5, 8), kBackground);
+}
+
 TEST_F(PixelTest, FogFadesByTheDistanceFromTheCamera)
 {
     SceneStates();
