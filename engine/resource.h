@@ -32,6 +32,9 @@ public:
     const char16_t* GetName() const { return m_name.c_str(); }
     const std::u16string& GetNameText() const { return m_name; }
     int32_t GetRefCount() const { return m_refCount; }
+    // Counts up from 1 in the order resources are made: orders that would
+    // otherwise compare addresses use it, so drawing is the same on every run.
+    uint64_t GetCreationNumber() const { return m_creationNumber; }
 
     CMResourceCache* GetCache() const { return m_cache; }
     // Set by a cache's getter before it adds the resource.
@@ -41,6 +44,7 @@ private:
     CMResourceCache* m_cache = nullptr;
     std::u16string m_name;
     int32_t m_refCount = 1;
+    uint64_t m_creationNumber;
 };
 
 // Resources by name (exact comparison). The cache owns its entries: erasing

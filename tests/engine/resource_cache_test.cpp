@@ -56,6 +56,16 @@ TEST(ResourceCache, FindAddsAReferenceAndTheLastReleaseErasesTheEntry)
     EXPECT_EQ(cache.GetCount(), 0u);
 }
 
+TEST(ResourceCache, CreationNumbersFollowTheOrderOfMaking)
+{
+    std::vector<std::u16string> deleted;
+    CMResourceCache cache;
+    NotedResource* first = Enter(cache, u"b", &deleted);
+    NotedResource* second = Enter(cache, u"a", &deleted);
+    EXPECT_GT(first->GetCreationNumber(), 0u);
+    EXPECT_EQ(second->GetCreationNumber(), first->GetCreationNumber() + 1);
+}
+
 TEST(ResourceCache, AResourceOutsideACacheDeletesItself)
 {
     std::vector<std::u16string> deleted;
