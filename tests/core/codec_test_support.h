@@ -12,6 +12,7 @@
 #include "core/file_reader.h"
 #include "core/file_system.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/expect_message.h"
 
 namespace codectest
 {
@@ -38,24 +39,7 @@ inline CMByteBuffer Bytes(const std::string& text)
     return CMByteBuffer(text.begin(), text.end());
 }
 
-// Runs `action`, expecting an exception of type E with exactly `message`.
-template <typename E, typename F> void ExpectThrowWithMessage(F action, const std::u16string& message)
-{
-    try
-    {
-        action();
-        ADD_FAILURE() << "no exception, expected: " << hvr4test::U8(message);
-    }
-    catch (const E& e)
-    {
-        EXPECT_EQ(hvr4test::U8(e.GetMessage()), hvr4test::U8(message));
-    }
-    catch (const CMException& e)
-    {
-        ADD_FAILURE() << "other exception: " << hvr4test::U8(e.GetMessage())
-                      << ", expected: " << hvr4test::U8(message);
-    }
-}
+using hvr4test::ExpectThrowWithMessage;
 
 // Gives a test its own HOME (and so its own documents folder) and puts the
 // environment back afterwards.

@@ -15,6 +15,7 @@
 #include "core/file_system.h"
 #include "core/user_file_codec.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/expect_message.h"
 
 namespace hilltest
 {
@@ -50,24 +51,7 @@ inline void WriteOnDisk(const std::u16string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs `action`, expecting an exception of type E with exactly `message`.
-template <typename E, typename F> void ExpectThrowWithMessage(F action, const std::u16string& message)
-{
-    try
-    {
-        action();
-        ADD_FAILURE() << "no exception, expected: " << hvr4test::U8(message);
-    }
-    catch (const E& e)
-    {
-        EXPECT_EQ(hvr4test::U8(e.GetMessage()), hvr4test::U8(message));
-    }
-    catch (const CMException& e)
-    {
-        ADD_FAILURE() << "other exception: " << hvr4test::U8(e.GetMessage())
-                      << ", expected: " << hvr4test::U8(message);
-    }
-}
+using hvr4test::ExpectThrowWithMessage;
 
 // A test with its own HOME and XDG_CONFIG_HOME (so its own documents folder
 // with the user folders the hill files live in) and with protected user files
