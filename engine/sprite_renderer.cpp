@@ -1,6 +1,7 @@
 #include "engine/sprite_renderer.h"
 
 #include "engine/d3d_device.h"
+#include "engine/scene.h"
 
 CMSpriteRenderer::CMSpriteRenderer(CMD3DDevice* device) : m_device(device)
 {
@@ -37,4 +38,30 @@ void CMSpriteRenderer::RestoreDeviceObjects()
     m_vertexBuffer.Reset(new CMDynamicVertexBuffer(m_device, kVertexCapacity, kVertexFormat));
 }
 
-void CMSpriteRenderer::Render() {}
+void CMSpriteRenderer::Render()
+{
+    for (CMScene* scene : m_scenes)
+        scene->Render();
+}
+
+CMScene* CMSpriteRenderer::CreateScene()
+{
+    return new CMScene(m_device);
+}
+
+void CMSpriteRenderer::AddScene(CMScene* scene)
+{
+    m_scenes.insert(scene);
+}
+
+void CMSpriteRenderer::RemoveScene(CMScene* scene)
+{
+    m_scenes.erase(scene);
+}
+
+bool CMSpriteRenderer::SceneOrder::operator()(const CMScene* a, const CMScene* b) const
+{
+    if (a->GetLayer() != b->GetLayer())
+        return a->GetLayer() < b->GetLayer();
+    return a->GetSequence() < b->GetSequence();
+}
