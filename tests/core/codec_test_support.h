@@ -11,6 +11,7 @@
 #include "core/exception.h"
 #include "core/file_reader.h"
 #include "core/file_system.h"
+#include "tests/support/environment_override.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/expect_message.h"
 
@@ -48,19 +49,16 @@ class UserFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Remember("HOME", m_oldHome);
-        Remember("XDG_CONFIG_HOME", m_oldConfig);
         std::filesystem::create_directories(m_temp.Path() / "home");
-        setenv("HOME", (m_temp.Path() / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_temp.Path() / "config").c_str(), 1);
+        m_environment.Set("HOME", (m_temp.Path() / "home").string());
+        m_environment.Set("XDG_CONFIG_HOME", (m_temp.Path() / "config").string());
         ResetDocumentsPathForTesting();
         DirCreate(GetDocumentsPath(u"Hovarin", false));
     }
 
     void TearDown() override
     {
-        Restore("HOME", m_oldHome);
-        Restore("XDG_CONFIG_HOME", m_oldConfig);
+        m_environment.Restore();
         ResetDocumentsPathForTesting();
     }
 
@@ -72,23 +70,7 @@ protected:
     }
 
     hvr4test::TempFolder m_temp;
-
-private:
-    static void Remember(const char* name, std::optional<std::string>& slot)
-    {
-        if (const char* value = std::getenv(name))
-            slot = value;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& slot)
-    {
-        if (slot)
-            setenv(name, slot->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-    std::optional<std::string> m_oldHome;
-    std::optional<std::string> m_oldConfig;
+    hvr4test::EnvironmentOverride m_environment;
 };
 
 } // namespace codectest

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "tests/support/environment_override.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/expect_message.h"
 
@@ -502,41 +503,22 @@ class DocumentsPath : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Remember("HOME", m_oldHome);
-        Remember("XDG_CONFIG_HOME", m_oldConfig);
         fs::create_directories(m_temp.Path() / "home" / ".config");
-        setenv("HOME", (m_temp.Path() / "home").c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        m_environment.Set("HOME", (m_temp.Path() / "home").string());
+        m_environment.Unset("XDG_CONFIG_HOME");
         ResetDocumentsPathForTesting();
     }
 
     void TearDown() override
     {
-        Restore("HOME", m_oldHome);
-        Restore("XDG_CONFIG_HOME", m_oldConfig);
+        m_environment.Restore();
         ResetDocumentsPathForTesting();
     }
 
     fs::path Home() const { return m_temp.Path() / "home"; }
 
     TempFolder m_temp;
-
-private:
-    static void Remember(const char* name, std::optional<std::string>& slot)
-    {
-        if (const char* value = std::getenv(name))
-            slot = value;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& slot)
-    {
-        if (slot)
-            setenv(name, slot->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-    std::optional<std::string> m_oldHome;
-    std::optional<std::string> m_oldConfig;
+    hvr4test::EnvironmentOverride m_environment;
 };
 
 TEST_F(DocumentsPath, DefaultsToDocumentsInHomeAndCreatesIt)

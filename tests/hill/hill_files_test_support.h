@@ -14,6 +14,7 @@
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/user_file_codec.h"
+#include "tests/support/environment_override.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/expect_message.h"
 
@@ -64,11 +65,9 @@ protected:
 
     void SetUp() override
     {
-        Remember("HOME", m_oldHome);
-        Remember("XDG_CONFIG_HOME", m_oldConfig);
         std::filesystem::create_directories(m_temp.Path() / "home");
-        setenv("HOME", (m_temp.Path() / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_temp.Path() / "config").c_str(), 1);
+        m_environment.Set("HOME", (m_temp.Path() / "home").string());
+        m_environment.Set("XDG_CONFIG_HOME", (m_temp.Path() / "config").string());
         ResetDocumentsPathForTesting();
         for (const char16_t* folder :
              {u"Hovarin", u"Hovarin\\Hill Records", u"Hovarin\\Hill Records\\Custom", u"Hovarin\\Factors"})
@@ -83,8 +82,7 @@ protected:
     {
         gUserFileReader = m_oldReader;
         gUserFileWriter = m_oldWriter;
-        Restore("HOME", m_oldHome);
-        Restore("XDG_CONFIG_HOME", m_oldConfig);
+        m_environment.Restore();
         ResetDocumentsPathForTesting();
     }
 
@@ -107,25 +105,9 @@ protected:
     }
 
     hvr4test::TempFolder m_temp;
+    hvr4test::EnvironmentOverride m_environment;
     CMUserFileReader m_reader{kKeyText, kBindingPrefix};
     CMUserFileWriter m_writer{kKeyText, kBindingPrefix};
-
-private:
-    static void Remember(const char* name, std::optional<std::string>& slot)
-    {
-        if (const char* value = std::getenv(name))
-            slot = value;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& slot)
-    {
-        if (slot)
-            setenv(name, slot->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-    std::optional<std::string> m_oldHome;
-    std::optional<std::string> m_oldConfig;
     CMUserFileReader* m_oldReader = nullptr;
     CMUserFileWriter* m_oldWriter = nullptr;
 };
