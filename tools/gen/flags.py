@@ -1,0 +1,196 @@
+"""Writes the nation flags below the archive folder given as the first argument,
+one design per code of the country table given as the second argument
+(Language/countries.xml, "CC-<code>" ids):
+
+  Textures/flag-<code>2.png  64 x 32: the cloth texture of the 3-D flags (u runs
+                             from the pole, v down). "sui" and "nep" are named
+                             without the "2" and are shaped: a square at the
+                             pole and a double pennant, transparent around.
+  Textures/no-flag.png       64 x 32: a plain white flag with a grey hem, for
+                             nations without a texture.
+  Sprites/flag-<code>.png    64 x 64: the same design squeezed into the square
+                             that the flag sprites sample and draw 1.5 : 1.
+
+The designs are our own, derived from the code alone: an MD5 of the code picks
+a layout (bands, crosses, discs, cantons, diagonals, hoist triangles) and
+colours from a small palette, so the same code always gets the same flag.
+"""
+import hashlib
+import math
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import png  # noqa: E402
+
+PALETTE = [
+    (200, 16, 46),    # red
+    (250, 250, 250),  # white
+    (0, 56, 147),     # blue
+    (0, 122, 61),     # green
+    (252, 209, 22),   # yellow
+    (20, 20, 20),     # black
+    (255, 130, 0),    # orange
+    (90, 170, 230),   # sky blue
+    (120, 20, 40),    # maroon
+    (0, 40, 90),      # navy
+]
+
+SHAPED = {"sui": "square", "nep": "pennant"}
+# Width over height of the designs: the sprites draw them 1.5 : 1, and the
+# 3-D flags are cloths of about that shape.
+ASPECT = 1.5
+
+
+def read_codes(countries):
+    with open(countries, encoding="utf-8-sig") as source:
+        text = source.read()
+    return sorted(set(code.lower() for code in re.findall(r'id="CC-([A-Za-z]+)"', text)))
+
+
+class Design:
+    """A flag as a function of (u, v) in 0..1 (u from the pole, v down) to RGB."""
+
+    def __init__(self, code):
+        digest = hashlib.md5(code.encode("ascii")).digest()
+        self.layout = digest[0] % 8
+        colours = []
+        index = 1
+        while len(colours) < 4:
+            colour = PALETTE[digest[index] % len(PALETTE)]
+            index += 1
+            if index >= len(digest):
+                digest = hashlib.md5(digest).digest()
+                index = 0
+            if colours and colour == colours[-1]:
+                continue
+            if len(colours) >= 2 and colour == colours[-2]:
+                continue
+            colours.append(colour)
+        self.colours = colours
+        self.vertical = digest[5] & 1 == 1
+        self.bands = 2 + digest[6] % 2
+
+    def colour(self, u, v, aspect):
+        c = self.colours
+        layout = self.layout
+        if layout == 0:  # bands across or along
+            t = u if self.vertical else v
+            return c[min(int(t * self.bands), self.bands - 1)]
+        if layout == 1:  # nordic cross, shifted to the pole
+            x, y = u * aspect, v
+            if abs(x - 0.75) < 0.09 or abs(y - 0.5) < 0.09:
+                return c[2]
+            if abs(x - 0.75) < 0.16 or abs(y - 0.5) < 0.16:
+                return c[1]
+            return c[0]
+        if layout == 2:  # disc on a field
+            dx, dy = (u - 0.5) * aspect, v - 0.5
+            field = c[0] if not self.vertical or v < 0.5 else c[3]
+            return c[1] if dx * dx + dy * dy < 0.28 * 0.28 else field
+        if layout == 3:  # canton over stripes
+            if u < 0.45 and v < 0.5:
+                return c[2]
+            return c[0] if int(v * 6) % 2 == 0 else c[1]
+        if layout == 4:  # diagonal halves with a band
+            d = (u * aspect - v * aspect * 0.5) / aspect - 0.25
+            if abs(d) < 0.06:
+                return c[2]
+            return c[0] if d < 0 else c[1]
+        if layout == 5:  # triangle at the hoist over bands
+            if u * aspect < 0.6 * (1.0 - abs(2.0 * v - 1.0)):
+                return c[2]
+            return c[0] if v < 0.5 else c[1]
+        if layout == 6:  # central band with edges
+            if abs(v - 0.5) < 0.18:
+                return c[1]
+            if abs(v - 0.5) < 0.24:
+                return c[2]
+            return c[0]
+        # layout 7: a saltire
+        x, y = u * aspect, v
+        if abs(x * 0.5 - y * aspect * 0.5) < 0.1 or abs(x * 0.5 + y * aspect * 0.5 - aspect * 0.5) < 0.1:
+            return c[1]
+        return c[0]
+
+
+def inside_shape(shape, u, v, aspect):
+    """Whether (u, v) lies on a shaped flag of that width over height."""
+    if shape == "square":
+        return u * aspect < 1.0
+    # Two stacked pennants, each pointing away from the pole.
+    if v < 0.55:
+        return u < 0.9 * (1.0 - v / 0.55)
+    return u < 0.75 * (1.0 - (v - 0.55) / 0.45)
+
+
+def render(design, width, height, aspect, shape=None):
+    """The design at width x height texels. Texels whose centre differs from a
+    neighbour's lie on an edge and are averaged from 2 x 2 samples."""
+
+    def sample(u, v):
+        if shape is not None and not inside_shape(shape, u, v, aspect):
+            return None
+        return design.colour(u, v, aspect)
+
+    centres = [[sample((x + 0.5) / width, (y + 0.5) / height) for x in range(width)] for y in range(height)]
+    pixels = bytearray()
+    for y in range(height):
+        row = centres[y]
+        above = centres[y - 1] if y > 0 else row
+        below = centres[y + 1] if y + 1 < height else row
+        for x in range(width):
+            centre = row[x]
+            if (centre == above[x] and centre == below[x] and centre == row[max(x - 1, 0)]
+                    and centre == row[min(x + 1, width - 1)]):
+                pixels += bytes(centre + (255,)) if centre is not None else b"\0\0\0\0"
+                continue
+            r = g = b = covered = 0
+            for oy in (0.25, 0.75):
+                for ox in (0.25, 0.75):
+                    colour = sample((x + ox) / width, (y + oy) / height)
+                    if colour is not None:
+                        r += colour[0]
+                        g += colour[1]
+                        b += colour[2]
+                        covered += 1
+            if covered:
+                pixels += bytes((r // covered, g // covered, b // covered, covered * 255 // 4))
+            else:
+                pixels += b"\0\0\0\0"
+    return pixels
+
+
+def no_flag():
+    width, height = 64, 32
+    pixels = png.new_image(width, height, (245, 245, 245, 255))
+    for y in range(height):
+        for x in range(width):
+            if x < 2 or y < 2 or x >= width - 2 or y >= height - 2:
+                png.set_pixel(pixels, width, x, y, (170, 170, 170, 255))
+    return width, height, pixels
+
+
+def texture_name(code):
+    return "flag-%s.png" % code if code in SHAPED else "flag-%s2.png" % code
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: flags.py <archive folder> <countries.xml>")
+    textures = os.path.join(sys.argv[1], "Textures")
+    sprites = os.path.join(sys.argv[1], "Sprites")
+    os.makedirs(textures, exist_ok=True)
+    os.makedirs(sprites, exist_ok=True)
+    for code in read_codes(sys.argv[2]):
+        design = Design(code)
+        shape = SHAPED.get(code)
+        png.write_png(os.path.join(textures, texture_name(code)), 64, 32, render(design, 64, 32, ASPECT, shape))
+        png.write_png(os.path.join(sprites, "flag-%s.png" % code), 64, 64, render(design, 64, 64, ASPECT, shape))
+    width, height, pixels = no_flag()
+    png.write_png(os.path.join(textures, "no-flag.png"), width, height, pixels)
+
+
+if __name__ == "__main__":
+    main()
