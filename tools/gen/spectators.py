@@ -20,7 +20,8 @@ angle minus the eye's viewing angle, both measured from +z towards +x, is
 back to it. The crowd puts u = 0 on the screen's right-hand side, so the
 images are drawn mirrored to come out right on screen.
 
-The figure is a handful of ellipsoids ray-cast orthographically with 3 x 3
+The bottom and top rows stay empty (the feet stand one pixel up), since the
+crowd samples the images with wrapping. The figure is a handful of ellipsoids ray-cast orthographically with 3 x 3
 samples a pixel; transparent pixels take the colour of their nearest opaque
 neighbour so that filtering and mip levels show no dark rims.
 """
@@ -36,6 +37,9 @@ HEIGHT = 64
 QUAD_WIDTH = 0.8    # metres the image spans at scale 1
 QUAD_HEIGHT = 2.0
 SUPERSAMPLE = 3
+# The feet stand one pixel above the image's bottom edge: the crowd samples
+# with wrapping, so an opaque bottom row would bleed into the top edge.
+LIFT = QUAD_HEIGHT / HEIGHT
 VIEWS = 36
 
 BODY, TOP, BOTTOM = 0, 1, 2
@@ -117,7 +121,7 @@ def figure(winter):
     for side in (-1.0, 1.0):
         # Feet, legs below and above the knee.
         if winter:
-            parts.append(Part(BODY, BOOTS, (side * 0.1, 0.06, 0.03), (0.065, 0.07, 0.13)))
+            parts.append(Part(BODY, BOOTS, (side * 0.1, 0.07, 0.03), (0.065, 0.07, 0.13)))
             parts.append(limb(BOTTOM, CLOTH, (side * 0.1, 0.52, 0.0), (side * 0.1, 0.1, 0.0), 0.08))
             parts.append(limb(BOTTOM, CLOTH, (side * 0.1, 0.94, 0.0), (side * 0.1, 0.5, 0.0), 0.09))
         else:
@@ -157,7 +161,8 @@ class Placed:
         rotation = multiply(view, part.tilt)
         self.layer = part.layer
         self.colour = part.colour
-        self.centre = apply(view, part.centre)
+        centre = apply(view, part.centre)
+        self.centre = (centre[0], centre[1] + LIFT, centre[2])
         inverse_squares = [1.0 / (r * r) for r in part.radii]
         # Q = R diag(1 / r^2) R^T; the extents come from M M^T = R diag(r^2) R^T.
         self.q = [[sum(rotation[i][k] * inverse_squares[k] * rotation[j][k] for k in range(3)) for j in range(3)]
