@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ struct CMMeshBatchInstance
     uint32_t transformIndex = 0;
     // (0, 0, 0): the model's normals; anything else replaces them.
     CMVector3 normalOverride;
+    // Skeletons ordered by their first use in the mesh (0 for none), so that
+    // sorting never depends on addresses.
+    uint32_t skeletonRank = 0;
 };
 
 // A static vertex buffer with its vertex count, size and format.
@@ -60,8 +64,8 @@ struct CMMeshIndexBuffer
 // What a skinned vertex is blended from each frame.
 struct CMSkinVertex
 {
-    CMVector4 position; // w = 1
-    CMVector4 normal;   // w = 0 for a model normal, 1 for a replaced one
+    CMVector4 position;  // w = 1
+    CMVector4 normal;    // w = 0 for a model normal, 1 for a replaced one
     uint32_t joints = 0; // joint index of blend slot i in byte i
     float weights[3] = {0.0f, 0.0f, 0.0f};
 };
@@ -174,7 +178,8 @@ private:
         }
     };
 
-    void BuildGroup(const std::vector<const CMMeshBatchInstance*>& instances, bool preLight, bool software);
+    void BuildGroup(const std::vector<const CMMeshBatchInstance*>& instances, bool preLight, bool software,
+                    std::map<std::u16string, CMResourceRef<CMMaterial>>& materials);
     struct StateCache;
     void DrawGroup(const CMMeshGroup& group, StateCache& cache);
 
@@ -188,6 +193,8 @@ private:
     std::vector<CMCountedPtr<CMMeshGroup>> m_groups;
     CMMatrix4 m_world = CMMatrix4::Identity();
     bool m_built = false;
+    bool m_sourcesKept = false;
+    std::vector<CMSkeleton*> m_skeletons;
     uint32_t m_vertexTotal = 0;
     uint32_t m_faceTotal = 0;
 };

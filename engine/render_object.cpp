@@ -2,9 +2,7 @@
 
 #include "engine/scene.h"
 
-CMRenderObject::CMRenderObject(CMScene* scene) : m_scene(scene), m_device(scene->GetDevice())
-{
-}
+CMRenderObject::CMRenderObject(CMScene* scene) : m_scene(scene), m_device(scene->GetDevice()) {}
 
 CMRenderObject::~CMRenderObject()
 {

@@ -134,8 +134,8 @@ void CMScene::SetLookAt(const CMVector3& eye, const CMVector3& target, const CMV
     const CMVector3 z = (target - eye).Normalized();
     const CMVector3 x = up.Cross(z).Normalized();
     const CMVector3 y = z.Cross(x);
-    m_view = CMMatrix4(x.x, y.x, z.x, 0.0f, x.y, y.y, z.y, 0.0f, x.z, y.z, z.z, 0.0f, -x.Dot(eye), -y.Dot(eye),
-                       -z.Dot(eye), 1.0f);
+    m_view = CMMatrix4(x.x, y.x, z.x, 0.0f, x.y, y.y, z.y, 0.0f, x.z, y.z, z.z, 0.0f, -x.Dot(eye),
+                       -y.Dot(eye), -z.Dot(eye), 1.0f);
     m_eye = eye;
 }
 
@@ -154,8 +154,8 @@ CMMatrix4 CMScene::GetProjection(float depthOffset) const
     const float xs = ys / m_aspect;
     const float n = m_near + std::min(m_near, 0.3f) * depthOffset * 0.0007f;
     const float f = m_far;
-    return CMMatrix4(xs, 0.0f, 0.0f, 0.0f, 0.0f, ys, 0.0f, 0.0f, 0.0f, 0.0f, (f + n) / (f - n), 1.0f, 0.0f, 0.0f,
-                     2.0f * f * n / (n - f), 0.0f);
+    return CMMatrix4(xs, 0.0f, 0.0f, 0.0f, 0.0f, ys, 0.0f, 0.0f, 0.0f, 0.0f, (f + n) / (f - n), 1.0f, 0.0f,
+                     0.0f, 2.0f * f * n / (n - f), 0.0f);
 }
 
 void CMScene::SetProjection(float depthOffset)
@@ -199,7 +199,8 @@ void CMScene::SetViewport()
 void CMScene::UpdateFrustum()
 {
     const CMMatrix4 m = m_view * GetProjection(0.0f);
-    auto column = [&m](int j, float out[4]) {
+    auto column = [&m](int j, float out[4])
+    {
         for (int i = 0; i < 4; ++i)
             out[i] = m(i, j);
     };
@@ -320,7 +321,8 @@ void CMScene::SetupLights(float x, float y, float z, bool preLit)
     uint32_t k = 0;
     // The device has room for kLightCount lights; what does not fit is left
     // out rather than failing the frame.
-    auto pass = [&](const platform::Light& light) {
+    auto pass = [&](const platform::Light& light)
+    {
         if (k >= platform::kLightCount)
             return;
         CheckDeviceCall(device->SetLight(k, light));
@@ -339,7 +341,8 @@ void CMScene::SetupLights(float x, float y, float z, bool preLit)
         if (!light->IsCombined())
         {
             const float reach = d3d.range + 3.0f;
-            if (d3d.type == platform::LightType::Directional || (p - position).LengthSquared() <= reach * reach)
+            if (d3d.type == platform::LightType::Directional ||
+                (p - position).LengthSquared() <= reach * reach)
                 pass(d3d);
             continue;
         }
@@ -422,10 +425,9 @@ void CMScene::SetupLights(float x, float y, float z, bool preLit)
 uint32_t CMScene::ComputeLighting(float x, float y, float z, float nx, float ny, float nz, uint32_t colour,
                                   const platform::Material& material) const
 {
-    const float c[4] = {static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                        static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                        static_cast<float>(colour & 0xFF) / 255.0f,
-                        static_cast<float>(colour >> 24) / 255.0f};
+    const float c[4] = {
+        static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+        static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>(colour >> 24) / 255.0f};
     float acc[3] = {c[0] * material.emissive.r, c[1] * material.emissive.g, c[2] * material.emissive.b};
     const CMVector3 p(x, y, z);
     const CMVector3 n(nx, ny, nz);
@@ -469,9 +471,12 @@ uint32_t CMScene::ComputeLighting(float x, float y, float z, float nx, float ny,
             a *= f;
             k *= f;
         }
-        acc[0] += c[0] * s * (d3d.ambient.r * material.ambient.r * a + d3d.diffuse.r * material.diffuse.r * k);
-        acc[1] += c[1] * s * (d3d.ambient.g * material.ambient.g * a + d3d.diffuse.g * material.diffuse.g * k);
-        acc[2] += c[2] * s * (d3d.ambient.b * material.ambient.b * a + d3d.diffuse.b * material.diffuse.b * k);
+        acc[0] +=
+            c[0] * s * (d3d.ambient.r * material.ambient.r * a + d3d.diffuse.r * material.diffuse.r * k);
+        acc[1] +=
+            c[1] * s * (d3d.ambient.g * material.ambient.g * a + d3d.diffuse.g * material.diffuse.g * k);
+        acc[2] +=
+            c[2] * s * (d3d.ambient.b * material.ambient.b * a + d3d.diffuse.b * material.diffuse.b * k);
     }
 
     return ToByte(c[3]) << 24 | ToByte(acc[0]) << 16 | ToByte(acc[1]) << 8 | ToByte(acc[2]);
