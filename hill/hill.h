@@ -11,6 +11,7 @@
 #include "core/matrix.h"
 #include "core/vector.h"
 #include "core/xml_element.h"
+#include "engine/model.h"
 #include "hill/hill_area_records.h"
 #include "hill/hill_camera.h"
 #include "hill/hill_geometry.h"
@@ -267,12 +268,11 @@ public:
     // CMExceptionInvalidData "Unknown rendering type: "<type>".".
     static int32_t ParseRenderingType(const std::u16string& type);
 
-    // 3-D models of the file, by id (hill_loader.cpp). Until the model
-    // reader of the engine builds them at load time, the hill keeps each
-    // model element, and with it the file's parsed tree, for the 3-D view.
-    // An undefined id throws CMExceptionInvalidData "Referencing undefined
-    // 3D Model: "<id>".".
-    const CMXmlElement& GetModelElement(const std::u16string& id) const;
+    // 3-D models of the file, by id (hill_loader.cpp), read and finished at
+    // load time. Never null: an undefined id throws CMExceptionInvalidData
+    // "Referencing undefined 3D Model: "<id>".". The hill keeps its
+    // reference; a holder that keeps the model adds one of its own.
+    CMModel* GetModel(const std::u16string& id) const;
     uint32_t GetModelCount() const { return static_cast<uint32_t>(m_models.size()); }
 
     // Model instances and transformations (hill.cpp). The index has no bounds
@@ -466,9 +466,7 @@ private:
     std::vector<CMCountedPtr<CMHillPillar>> m_pillars;
     std::vector<CMCountedPtr<CMHillBeam>> m_beams;
     std::vector<CMCountedPtr<CMHillBeamGroup>> m_beamGroups;
-    // The parsed file while it holds model elements.
-    CMCountedPtr<CMXmlElement> m_document;
-    std::map<std::u16string, const CMXmlElement*> m_models;
+    std::map<std::u16string, CMResourceRef<CMModel>> m_models;
     std::vector<CMCountedPtr<CMHillModelInstance>> m_modelInstances;
     float m_kPointX = 0.0f;
     float m_hsPointX = 0.0f;

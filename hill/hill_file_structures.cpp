@@ -424,7 +424,12 @@ void CMHillLoader::ReadModel(const CMXmlElement& element)
     const std::u16string id = element.GetAttribute(u"id");
     if (m_hill.m_models.count(id) == 0)
         CheckRoom(m_hill.m_models.size(), element);
-    m_hill.m_models[id] = &element;
+    // The new model replaces an earlier one of that id even when reading it
+    // fails: the load ends then anyway.
+    CMResourceRef<CMModel>& model = m_hill.m_models[id];
+    model.Reset(new CMModel(id));
+    model->ReadXml(element);
+    model->ComputeNormals();
 }
 
 void CMHillLoader::ReadModelInstance(const CMXmlElement& element)

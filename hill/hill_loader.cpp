@@ -222,26 +222,22 @@ void CMHill::LoadFromMemory(const std::u16string& path, bool custom, float terra
     CheckVersion(root->GetAttribute(u"version"), m_fileName, m_custom);
     m_author = ReadText(*root, u"author", u"");
 
-    // The model elements stay with the hill: it keeps the tree while it has
-    // any.
     m_models.clear();
-    m_document.Reset(root.release());
     CMHillLoader loader(*this, terrainParameter);
-    loader.ReadElements(*m_document);
-    if (m_models.empty())
-        m_document.Reset();
+    loader.ReadElements(*root);
+    root.reset();
     if (partial)
         loader.CompletePartial();
     else
         loader.Complete();
 }
 
-const CMXmlElement& CMHill::GetModelElement(const std::u16string& id) const
+CMModel* CMHill::GetModel(const std::u16string& id) const
 {
     const auto found = m_models.find(id);
     if (found == m_models.end())
         throw CMExceptionInvalidData(u"Referencing undefined 3D Model: \"" + id + u"\".");
-    return *found->second;
+    return found->second.Get();
 }
 
 // The element pass.

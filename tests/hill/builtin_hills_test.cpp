@@ -260,15 +260,14 @@ public:
         Add(material.GetMaterial(), record);
     }
 
-    void AddModelElement(const CMXmlElement& element, const std::string& record)
+    // The textures and materials of a model's batches.
+    void AddModel(const CMModel& model, const std::string& record)
     {
-        for (const char16_t* attribute : {u"texture1", u"texture2", u"material"})
+        for (const auto& [name, batch] : model.GetBatches())
         {
-            if (element.HasAttribute(attribute))
-                Add(element.GetAttribute(attribute), record);
+            for (const std::u16string* file : {&batch->GetTexture(0), &batch->GetTexture(1), &batch->GetMaterial()})
+                Add(*file, record);
         }
-        for (uint32_t i = 0; i < element.GetChildCount(); ++i)
-            AddModelElement(*element.GetChild(i), record);
     }
 
     const std::map<std::u16string, Users>& GetNames() const { return m_names; }
@@ -323,7 +322,7 @@ void CollectHillAssets(const CMHill& hill, HillAssetNames& names)
     for (uint32_t i = 0; i < hill.GetModelInstanceCount(); ++i)
     {
         const std::u16string& id = hill.GetModelInstance(i).GetModelId();
-        names.AddModelElement(hill.GetModelElement(id), "3dmodel " + Narrow(id));
+        names.AddModel(*hill.GetModel(id), "3dmodel " + Narrow(id));
     }
 
     // The models the jump view places for these records.

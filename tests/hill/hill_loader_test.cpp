@@ -703,10 +703,25 @@ TEST_F(MaximalHill, TransformationsModelsAndInstances)
     EXPECT_NEAR(hill.GetTransformation(u"turn")(3, 2), 1.0f, kTolerance);
 
     EXPECT_EQ(hill.GetModelCount(), 2u);
-    EXPECT_EQ(hill.GetModelElement(u"box").GetName(), u"3dmodel");
-    EXPECT_EQ(hill.GetModelElement(u"box").GetChildCount(), 1u);
-    EXPECT_EQ(hill.GetModelElement(u"pole").GetName(), u"model");
-    EXPECT_THROW(hill.GetModelElement(u"none"), CMExceptionInvalidData);
+    // Models are read and finished as the file loads.
+    const CMModel& boxModel = *hill.GetModel(u"box");
+    EXPECT_EQ(boxModel.GetNameText(), u"box");
+    EXPECT_TRUE(boxModel.IsFinished());
+    ASSERT_NE(boxModel.FindBatch(u"sides"), nullptr);
+    EXPECT_EQ(boxModel.FindBatch(u"sides")->GetFaceCount(), 1u);
+    EXPECT_EQ(boxModel.FindBatch(u"sides")->GetTexture(0), u"Textures\\box.png");
+    EXPECT_FLOAT_EQ(boxModel.FindBatch(u"sides")->FindVertex(3)->GetNormalZ(), 1.0f);
+    EXPECT_TRUE(hill.GetModel(u"pole")->GetBatches().empty());
+    EXPECT_TRUE(hill.GetModel(u"pole")->IsFinished());
+    try
+    {
+        hill.GetModel(u"none");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CMExceptionInvalidData& error)
+    {
+        EXPECT_EQ(error.GetMessage(), u"Referencing undefined 3D Model: \"none\".");
+    }
 
     ASSERT_EQ(hill.GetModelInstanceCount(), 2u);
     const CMHillModelInstance& box = hill.GetModelInstance(0);
