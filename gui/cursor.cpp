@@ -1,21 +1,26 @@
 #include "gui/cursor.h"
 
+#include "core/exception.h"
 #include "engine/d3d_device.h"
+#include "engine/sprite_quad.h"
+#include "engine/sprite_renderer.h"
 
 CMCursor::CMCursor(CMD3DDevice* device) : m_device(device) {}
 
 CMCursor::~CMCursor() = default;
 
-void CMCursor::Load(const std::u16string& textureName, float left, float top, float right, float bottom,
+void CMCursor::Load(const std::u16string& textureFile, float left, float top, float right, float bottom,
                     float width, float height)
 {
-    m_textureName = textureName;
-    m_texels[0] = left;
-    m_texels[1] = top;
-    m_texels[2] = right;
-    m_texels[3] = bottom;
-    m_width = width;
-    m_height = height;
+    CMSpriteRenderer* renderer = m_device->GetSpriteRenderer();
+    if (renderer == nullptr)
+        throw CMExceptionNullPointer();
+    CMCountedPtr<CMSpriteQuad> sprite(
+        renderer->CreateSprite(textureFile, 0, left, top, right, bottom, width, height, 0.0f, 0.0f));
+    m_sprite = sprite;
+    // Layer 0 is drawn after every element, whose layers count down from -1.
+    m_sprite->SetLayer(0);
+    m_sprite->SetVisible(false);
 }
 
 void CMCursor::SetPosition(uint32_t x, uint32_t y)
@@ -24,4 +29,34 @@ void CMCursor::SetPosition(uint32_t x, uint32_t y)
           static_cast<float>(m_device->GetBackBufferWidth());
     m_y = static_cast<float>(y) * static_cast<float>(m_device->GetVirtualHeight()) /
           static_cast<float>(m_device->GetBackBufferHeight());
+    if (m_sprite)
+    {
+        m_sprite->ResetTransform();
+        m_sprite->Translate(m_x, m_y);
+    }
+}
+
+void CMCursor::SetVisible(bool show)
+{
+    m_screenRequest = show;
+    ApplyVisibility();
+}
+
+void CMCursor::SetModalOverride(bool on)
+{
+    m_modalOverride = on;
+    ApplyVisibility();
+}
+
+bool CMCursor::IsVisible() const
+{
+    if (m_sprite)
+        return m_sprite->IsVisible();
+    return m_screenRequest || m_modalOverride;
+}
+
+void CMCursor::ApplyVisibility()
+{
+    if (m_sprite)
+        m_sprite->SetVisible(m_screenRequest || m_modalOverride);
 }

@@ -3,14 +3,18 @@
 #include <cstdint>
 #include <string>
 
-class CMD3DDevice;
+#include "core/counted_ptr.h"
 
-// The mouse cursor the game draws itself (the system pointer stays hidden).
-// A screen shows or hides it; a modal box may force it visible. Held by the
-// Direct3D device.
+class CMD3DDevice;
+class CMSpriteQuad;
+
+// The mouse pointer the game draws itself: a sprite whose top-left corner
+// (the hot spot) follows the mouse on the virtual screen, drawn in front of
+// every element. Held by the Direct3D device.
 //
-// For now the cursor keeps its state only: the sprite is not drawn yet, and
-// Load records what it was asked to load.
+// Visible while the current screen asks for it or a modal box forces it. While
+// it is hidden the window manager drops mouse moves and elements are hit only
+// when they cover the whole virtual screen.
 class CMCursor
 {
 public:
@@ -20,32 +24,40 @@ public:
     CMCursor(const CMCursor&) = delete;
     CMCursor& operator=(const CMCursor&) = delete;
 
-    // Visible when a screen shows it or a modal box forces it.
-    bool IsVisible() const { return m_visible || m_modalOverride; }
-    void SetVisible(bool visible) { m_visible = visible; }
-    void SetModalOverride(bool on) { m_modalOverride = on; }
-
-    // The sprite from a texture's texel rectangle, drawn width x height
-    // virtual units large.
-    void Load(const std::u16string& textureName, float left, float top, float right, float bottom,
+    // Makes the sprite from a texel rectangle (inclusive) of a texture, drawn
+    // width x height virtual units large, and replaces the previous one. The
+    // new sprite is in front of every element and hidden until the next
+    // request. Lets the texture cache's errors through; CMExceptionNullPointer
+    // before the device is initialised.
+    void Load(const std::u16string& textureFile, float left, float top, float right, float bottom,
               float width, float height);
-    const std::u16string& GetTextureName() const { return m_textureName; }
-    float GetWidth() const { return m_width; }
-    float GetHeight() const { return m_height; }
 
-    // Places the cursor at a back-buffer pixel, kept in virtual units.
+    // The pointer's position in back-buffer pixels; the sprite moves there in
+    // virtual units, shown or not.
     void SetPosition(uint32_t x, uint32_t y);
+    // The current screen's request.
+    void SetVisible(bool show);
+    // Set while a modal box is open.
+    void SetModalOverride(bool on);
+    // Whether the sprite is shown. Before a sprite is loaded: whether it
+    // would be, from the two requests.
+    bool IsVisible() const;
+
+    bool GetScreenRequest() const { return m_screenRequest; }
+    bool GetModalOverride() const { return m_modalOverride; }
+    // Where the last SetPosition put the hot spot, in virtual units.
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
+    // Null until Load.
+    CMSpriteQuad* GetSprite() const { return m_sprite.Get(); }
 
 private:
-    CMD3DDevice* m_device;
-    bool m_visible = false;
+    void ApplyVisibility();
+
     bool m_modalOverride = false;
-    std::u16string m_textureName;
-    float m_texels[4] = {};
-    float m_width = 0.0f;
-    float m_height = 0.0f;
+    bool m_screenRequest = false;
+    CMCountedPtr<CMSpriteQuad> m_sprite;
+    CMD3DDevice* m_device;
     float m_x = 0.0f;
     float m_y = 0.0f;
 };

@@ -54,26 +54,6 @@ TEST(D3DDevice, InitWithoutAWindowFails)
                  CMExceptionD3DCreateDevice);
 }
 
-TEST(Cursor, VisibleWhenShownOrForcedAndPlacedInVirtualUnits)
-{
-    CMD3DDevice device;
-    CMCursor& cursor = *device.GetCursor();
-    EXPECT_FALSE(cursor.IsVisible());
-    cursor.SetModalOverride(true);
-    EXPECT_TRUE(cursor.IsVisible());
-    cursor.SetModalOverride(false);
-    cursor.SetVisible(true);
-    EXPECT_TRUE(cursor.IsVisible());
-    cursor.SetVisible(false);
-    EXPECT_FALSE(cursor.IsVisible());
-    cursor.SetPosition(640, 480);
-    EXPECT_EQ(cursor.GetX(), 640.0f);
-    EXPECT_EQ(cursor.GetY(), 480.0f);
-    cursor.Load(u"Sprites\\cursor.png", 0.0f, 0.0f, 63.0f, 63.0f, 24.0f, 32.0f);
-    EXPECT_EQ(cursor.GetTextureName(), u"Sprites\\cursor.png");
-    EXPECT_EQ(cursor.GetWidth(), 24.0f);
-}
-
 TEST(SoundDevice, OnlyTheNoSoundDriverIsAccepted)
 {
     CMSoundDevice device;

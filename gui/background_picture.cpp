@@ -1,0 +1,30 @@
+#include "gui/background_picture.h"
+
+#include "engine/d3d_device.h"
+#include "engine/sprite_quad.h"
+#include "engine/sprite_renderer.h"
+#include "engine/window_manager.h"
+
+// Half a unit more than the screen, so that the shifted quad still covers the
+// last row and column of pixels.
+CMBackgroundPicture::CMBackgroundPicture(CMWindowManager* windowManager, const std::u16string& pictureFile)
+    : CMSpriteControl(windowManager, nullptr, 0.0f, 0.0f, 1280.5f, 960.5f)
+{
+    SetPicture(pictureFile);
+}
+
+CMBackgroundPicture::~CMBackgroundPicture()
+{
+    SetDrawable(nullptr);
+    m_picture.Release();
+}
+
+void CMBackgroundPicture::SetPicture(const std::u16string& pictureFile)
+{
+    SetDrawable(nullptr);
+    CMSpriteRenderer* renderer = GetWindowManager()->GetD3DDevice()->GetSpriteRenderer();
+    CMCountedPtr<CMSpriteQuad> picture(
+        renderer->CreateSprite(pictureFile, 0, 0.0f, 0.0f, 1023.0f, 1023.0f, 1280.0f, 960.0f, 0.0f, 0.0f));
+    m_picture = picture;
+    SetDrawable(m_picture.Get());
+}
