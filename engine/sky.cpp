@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/exception.h"
 #include "core/text_conversion.h"
+#include "engine/d3d_device.h"
+#include "engine/model.h"
+#include "engine/scene.h"
+#include "engine/star_table.h"
 
 namespace
 {
@@ -16,8 +21,16 @@ constexpr double kPiDouble = 3.14159265358979323846;
 // parameters A .. E of luminance Y and chromaticities x, y, each a x T + b.
 constexpr float kPerez[3][5][2] = {
     {{0.1787f, -1.463f}, {-0.3554f, 0.4275f}, {-0.0227f, 5.3251f}, {0.1206f, -2.5771f}, {-0.067f, 0.3703f}},
-    {{-0.0193f, -0.2592f}, {-0.0665f, 0.0008f}, {-0.0004f, 0.2125f}, {-0.0641f, -0.8989f}, {-0.0033f, 0.0452f}},
-    {{-0.0167f, -0.2608f}, {-0.095f, 0.0092f}, {-0.0079f, 0.2102f}, {-0.0441f, -1.6537f}, {-0.0109f, 0.0529f}},
+    {{-0.0193f, -0.2592f},
+     {-0.0665f, 0.0008f},
+     {-0.0004f, 0.2125f},
+     {-0.0641f, -0.8989f},
+     {-0.0033f, 0.0452f}},
+    {{-0.0167f, -0.2608f},
+     {-0.095f, 0.0092f},
+     {-0.0079f, 0.2102f},
+     {-0.0441f, -1.6537f},
+     {-0.0109f, 0.0529f}},
 };
 
 // Zenith chromaticity: rows for T², T and 1, columns for θs³, θs², θs, 1.
@@ -61,8 +74,8 @@ float Lightness(const CMVector3& c)
 
 } // namespace
 
-double SkyDayNumber(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, float seconds,
-                    float timeZone)
+double SkyDayNumber(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
+                    float seconds, float timeZone)
 {
     const double y = year;
     const double m = month;
@@ -80,26 +93,27 @@ CMSkyEcliptic SkySunPosition(double julianDate)
     // Single-precision constants in double arithmetic.
     const double anomaly = static_cast<double>(628.302f) * t + static_cast<double>(6.24f);
     CMSkyEcliptic result;
-    result.longitude = static_cast<double>(628.332f) * t + static_cast<double>(4.895048f) +
-                       (static_cast<double>(0.033417f) - static_cast<double>(0.000084f) * t) * std::sin(anomaly) +
-                       static_cast<double>(0.000351f) * std::sin(2.0 * anomaly);
+    result.longitude =
+        static_cast<double>(628.332f) * t + static_cast<double>(4.895048f) +
+        (static_cast<double>(0.033417f) - static_cast<double>(0.000084f) * t) * std::sin(anomaly) +
+        static_cast<double>(0.000351f) * std::sin(2.0 * anomaly);
     return result;
 }
 
 CMSkyEcliptic SkyMoonPosition(double julianDate)
 {
     const double t = (julianDate - 2451545.0) / 36525.0;
-    const double m = 628.3019 * t + 6.23;       // the sun's mean anomaly
-    const double f = 8433.4663 * t + 1.628;     // argument of latitude
-    const double mm = 8328.6911 * t + 2.3554;   // the moon's mean anomaly
-    const double d = 7771.3772 * t + 5.1985;    // mean elongation
+    const double m = 628.3019 * t + 6.23;     // the sun's mean anomaly
+    const double f = 8433.4663 * t + 1.628;   // argument of latitude
+    const double mm = 8328.6911 * t + 2.3554; // the moon's mean anomaly
+    const double d = 7771.3772 * t + 5.1985;  // mean elongation
     CMSkyEcliptic result;
     result.longitude = 3.8104 + 8399.7091 * t + 0.1098 * std::sin(mm) + 0.0222 * std::sin(2.0 * d - mm) +
                        0.0115 * std::sin(2.0 * d) + 0.0037 * std::sin(2.0 * mm) - 0.0032 * std::sin(m) -
                        0.002 * std::sin(2.0 * f) + 0.001 * std::sin(2.0 * d - 2.0 * mm) +
                        0.001 * std::sin(2.0 * d - m - mm) + 0.0007 * std::sin(mm - m) +
-                       0.0009 * std::sin(2.0 * d + mm) + 0.0008 * std::sin(2.0 * d - m) - 0.0006 * std::sin(d) -
-                       0.0005 * std::sin(mm + m);
+                       0.0009 * std::sin(2.0 * d + mm) + 0.0008 * std::sin(2.0 * d - m) -
+                       0.0006 * std::sin(d) - 0.0005 * std::sin(mm + m);
     result.latitude = 0.0895 * std::sin(f) + 0.0049 * std::sin(mm + f) + 0.0048 * std::sin(mm - f) +
                       0.003 * std::sin(2.0 * d - f) + 0.0008 * std::sin(2.0 * d - f - mm) +
                       0.001 * std::sin(2.0 * d + f - mm) + 0.0006 * std::sin(2.0 * d + f);
@@ -137,7 +151,8 @@ CMSkyHorizon SkyEquatorialToHorizon(double julianDate, const CMSkyEquatorial& po
     const double sine = std::clamp(std::cos(lat) * cosH * cosD + std::sin(lat) * sinD, -1.0, 1.0);
     CMSkyHorizon result;
     result.altitude = std::asin(sine);
-    result.azimuth = std::atan2(std::sin(hourAngle) * cosD, std::sin(lat) * cosH * cosD - std::cos(lat) * sinD);
+    result.azimuth =
+        std::atan2(std::sin(hourAngle) * cosD, std::sin(lat) * cosH * cosD - std::cos(lat) * sinD);
     return result;
 }
 
@@ -145,7 +160,8 @@ CMSkyPlace SkyHorizonToDome(const CMSkyHorizon& position, float orientation)
 {
     CMSkyPlace place;
     place.zenith = static_cast<float>(kPiDouble / 2.0 - position.altitude);
-    place.azimuth = static_cast<float>(-kPiDouble / 2.0 - static_cast<double>(orientation) - position.azimuth);
+    place.azimuth =
+        static_cast<float>(-kPiDouble / 2.0 - static_cast<double>(orientation) - position.azimuth);
     return place;
 }
 
@@ -240,12 +256,8 @@ std::vector<std::array<uint32_t, 3>> SkyRingFaces(const std::vector<CMSkyRing>& 
 
 CMSkyModel::CMSkyModel(double julianDate, float latitude, float longitude, float orientation, float turbidity,
                        float snowiness)
-    : m_julianDate(julianDate),
-      m_latitude(latitude),
-      m_longitude(longitude),
-      m_orientation(orientation),
-      m_turbidity(Clamp(2.0f, 100.0f, turbidity)),
-      m_snowiness(Clamp(0.0f, 1.0f, snowiness)),
+    : m_julianDate(julianDate), m_latitude(latitude), m_longitude(longitude), m_orientation(orientation),
+      m_turbidity(Clamp(2.0f, 100.0f, turbidity)), m_snowiness(Clamp(0.0f, 1.0f, snowiness)),
       m_overcast(0.6f * m_snowiness + 0.2f)
 {
     m_sun = ToDome(SkyEclipticToEquatorial(julianDate, SkySunPosition(julianDate)));
@@ -258,16 +270,9 @@ CMSkyModel::CMSkyModel(double julianDate, float latitude, float longitude, float
 
 CMSkyModel::CMSkyModel(const CMSkyPlace& sun, const CMSkyPlace& moon, const CMSkyPlace& pole, float turbidity,
                        float snowiness)
-    : m_julianDate(0.0),
-      m_latitude(0.0f),
-      m_longitude(0.0f),
-      m_orientation(0.0f),
-      m_turbidity(Clamp(2.0f, 100.0f, turbidity)),
-      m_snowiness(Clamp(0.0f, 1.0f, snowiness)),
-      m_overcast(0.6f * m_snowiness + 0.2f),
-      m_sun(sun),
-      m_moon(moon),
-      m_pole(pole)
+    : m_julianDate(0.0), m_latitude(0.0f), m_longitude(0.0f), m_orientation(0.0f),
+      m_turbidity(Clamp(2.0f, 100.0f, turbidity)), m_snowiness(Clamp(0.0f, 1.0f, snowiness)),
+      m_overcast(0.6f * m_snowiness + 0.2f), m_sun(sun), m_moon(moon), m_pole(pole)
 {
     Prepare();
 }
@@ -420,4 +425,205 @@ float CMSkyModel::GetStarIntensity(const CMSkyPlace& place, float magnitude) con
     return (1.0f - std::min(1.0f, 4.0f * lightness)) * Clamp(0.0f, 1.0f, 1.0f - 0.1f * (m_turbidity - 2.0f)) *
            Clamp(0.0f, 1.0f, 1.6f / std::pow(2.512f, magnitude)) *
            Clamp(0.0f, 1.0f, (kHalfPi - place.zenith) * 3.1830988f);
+}
+
+namespace
+{
+
+constexpr uint32_t kDomeRings = 40;
+constexpr uint32_t kColourFormat = 0x042;   // position and diffuse colour
+constexpr uint32_t kTexturedFormat = 0x142; // and one texture set
+constexpr float kOnDome = 1.0526316f;       // 1 / 0.95: places drawn on the dome
+
+// Names of the orb and star batches: counted over the whole program.
+uint32_t gOrbCounter = 0;
+uint32_t gStarCounter = 0;
+
+// A channel 0 .. 1 (not limited above) as a byte; NaN is 0.
+uint32_t ChannelByte(float c)
+{
+    if (!(c > 0.0f))
+        return 0;
+    return static_cast<uint32_t>(std::min(1.0f, c) * 255.0f);
+}
+
+// An alpha 0 .. 1 as the top byte of a white colour.
+uint32_t WhiteWithAlpha(float alpha)
+{
+    return ChannelByte(alpha) << 24 | 0xFFFFFFu;
+}
+
+std::u16string Numbered(const char16_t* prefix, uint32_t number)
+{
+    std::u16string name = prefix;
+    for (char c : std::to_string(number))
+        name.push_back(static_cast<char16_t>(c));
+    return name;
+}
+
+} // namespace
+
+std::array<CMVector3, 3> SkyOrbCorners(float zenith, float azimuth, float size, const CMVector3& up,
+                                       float radius)
+{
+    const CMVector3 d = SkyDomeDirection(zenith * kOnDome, azimuth);
+    CMVector3 across = Cross(d, up);
+    // An up vector along the view direction leaves no plane to draw in: any
+    // other up then turns the image instead of flattening it to a line.
+    if (across.LengthSquared() < 1e-12f)
+        across = Cross(d, CMVector3(0.0f, 0.0f, 1.0f));
+    if (across.LengthSquared() < 1e-12f)
+        across = Cross(d, CMVector3(0.0f, 1.0f, 0.0f));
+    const CMVector3 r = across.Normalized();
+    const CMVector3 v = Cross(d, r).Normalized();
+    const float s = size * radius;
+    const CMVector3 c = d * radius;
+    return {c + s * r + 2.0f * s * v, c + s * r - 2.0f * s * v, c - 2.0f * s * r};
+}
+
+CMSky::CMSky(CMScene* scene, float radius, double julianDate, float latitude, float longitude,
+             float orientation, float turbidity, float snowiness)
+    : CMMeshObject(scene), m_model(julianDate, latitude, longitude, orientation, turbidity, snowiness),
+      m_radius(radius)
+{
+    CMResourceRef<CMModel> model(new CMModel(u"%sky"));
+    AddDome(*model);
+    AddBodies(*model);
+    model->ComputeNormals();
+    AddModel(model.Get(), nullptr, nullptr, CMVector3(0.0f, 0.0f, 0.0f));
+    Build(true, false);
+}
+
+CMSky::~CMSky() = default;
+
+void CMSky::AddDome(CMModel& model)
+{
+    CMModelBatch* batch = model.AddBatch(u"sky", kColourFormat);
+    batch->SetCulling(false);
+    batch->SetZWrite(false);
+    const std::vector<CMSkyRing> rings = SkyRings(kDomeRings, 0, kDomeRings - 1);
+    CMVector3 sum;
+    uint32_t summed = 0;
+    for (const CMSkyRing& ring : rings)
+    {
+        const float e = ring.elevation;
+        for (uint32_t j = 0; j < ring.vertexCount; ++j)
+        {
+            const float phi = SkyRingVertexAzimuth(ring, j);
+            CMModelVertex* vertex = batch->AddVertex(ring.index + kDomeRings * j);
+            vertex->SetPosition(m_radius * std::cos(e) * std::cos(phi), m_radius * std::sin(e),
+                                m_radius * std::cos(e) * std::sin(phi));
+            const CMVector3 c = m_model.GetSkyColor((kHalfPi - e) * 0.95f, phi);
+            vertex->SetColor(0,
+                             0xFF000000u | ChannelByte(c.x) << 16 | ChannelByte(c.y) << 8 | ChannelByte(c.z));
+            if (e > 0.0f)
+            {
+                sum += c;
+                ++summed;
+            }
+        }
+    }
+    for (const auto& face : SkyRingFaces(rings, kDomeRings))
+        batch->AddFace(face[0], face[1], face[2]);
+
+    // The mean colour of the upper half, moved halfway to its lightness.
+    const CMVector3 mean = summed > 0 ? sum / static_cast<float>(summed) : CMVector3();
+    const float lightness = std::max(0.0f, Lightness(mean));
+    m_averageColor = CMVector3(0.5f * mean.x + 0.5f * lightness, 0.5f * mean.y + 0.5f * lightness,
+                               0.5f * mean.z + 0.5f * lightness);
+}
+
+void CMSky::AddBodies(CMModel& model)
+{
+    const float turbidity = m_model.GetTurbidity();
+    if (turbidity >= 10.0f)
+        return;
+    const float haze = Clamp(0.0f, 1.0f, 1.0f - 0.1f * turbidity);
+    const CMVector3 east(1.0f, 0.0f, 0.0f);
+
+    const CMSkyPlace& sun = m_model.GetSunPlace();
+    const uint32_t sunColour = WhiteWithAlpha(haze);
+    AddOrb(model, u"Textures\\sun.png", sunColour, sun.zenith, sun.azimuth, 0.013f, east, 1);
+    AddOrb(model, u"Textures\\shine.png", sunColour, sun.zenith, sun.azimuth, 0.03f, east, 3);
+
+    // The moon fades into a bright sky, its glow sooner.
+    const CMSkyPlace& moon = m_model.GetMoonPlace();
+    const float lightness = m_model.GetSkyLightness(moon.zenith / 0.95f, moon.azimuth);
+    const float moonAlpha = haze * (1.0f - std::min(1.0f, 2.5f * lightness));
+    const float shineAlpha = haze * (1.0f - std::min(1.0f, 6.6666665f * lightness));
+    AddOrb(model, Numbered(u"Textures\\moon", m_model.GetMoonPhaseImage()) + u".png",
+           WhiteWithAlpha(moonAlpha), moon.zenith, moon.azimuth, 0.01f, m_model.GetMoonUp(), 2);
+    AddOrb(model, u"Textures\\shine.png", WhiteWithAlpha(shineAlpha), moon.zenith, moon.azimuth, 0.03f, east,
+           3);
+
+    for (const CMStarRecord& star : kStarTable)
+    {
+        const CMSkyPlace place = m_model.GetStarPlace(star.rightAscension, star.declination);
+        const float intensity = m_model.GetStarIntensity(place, star.magnitude);
+        if (!(place.zenith < kPi) || !(intensity > 0.05f))
+            continue;
+        AddStar(model, WhiteWithAlpha(intensity), place.zenith, place.azimuth, 1);
+        AddOrb(model, u"Textures\\sun.png", WhiteWithAlpha(intensity / 4.0f), place.zenith, place.azimuth,
+               0.0015f, east, 1);
+        ++m_starCount;
+    }
+}
+
+void CMSky::AddOrb(CMModel& model, const std::u16string& texture, uint32_t colour, float zenith,
+                   float azimuth, float size, const CMVector3& up, int32_t order)
+{
+    CMModelBatch* batch = model.AddBatch(Numbered(u"orb", ++gOrbCounter), kTexturedFormat);
+    batch->SetTexture(0, texture);
+    batch->SetBlending(true);
+    batch->SetBlendMode(1);
+    batch->SetCulling(false);
+    batch->SetZWrite(false);
+    batch->SetOrder(order);
+
+    const std::array<CMVector3, 3> corners = SkyOrbCorners(zenith, azimuth, size, up, m_radius);
+    const float uv[3][2] = {{1.0f, 1.0f}, {0.0f, 1.0f}, {0.5f, 0.25f}};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        CMModelVertex* vertex = batch->AddVertex(i + 1);
+        vertex->SetPosition(corners[i].x, corners[i].y, corners[i].z);
+        vertex->SetColor(0, colour);
+        vertex->SetTexCoord(0, uv[i][0], uv[i][1]);
+    }
+    batch->AddFace(1, 2, 3);
+}
+
+void CMSky::AddStar(CMModel& model, uint32_t colour, float zenith, float azimuth, int32_t order)
+{
+    CMModelBatch* batch = model.AddBatch(Numbered(u"star", ++gStarCounter), kColourFormat);
+    batch->SetBlending(true);
+    batch->SetBlendMode(1);
+    batch->SetPrimitiveType(1);
+    batch->SetCulling(false);
+    batch->SetZWrite(false);
+    batch->SetOrder(order);
+    const CMVector3 p = SkyDomeDirection(zenith * kOnDome, azimuth) * m_radius;
+    CMModelVertex* vertex = batch->AddVertex(0);
+    vertex->SetPosition(p.x, p.y, p.z);
+    vertex->SetColor(0, colour);
+}
+
+CMVector3 CMSky::GetHorizonColor(float azimuth) const
+{
+    const CMVector3 sum = m_model.GetSkyColor(kHalfPi, azimuth) +
+                          m_model.GetSkyColor(kHalfPi, azimuth + 0.5f) +
+                          m_model.GetSkyColor(kHalfPi, azimuth - 0.5f);
+    return sum * 0.33333334f;
+}
+
+void CMSky::Render()
+{
+    // Behind everything: the far end of the depth range, no depth writes.
+    m_device->SetRenderState(platform::RenderState::ZWriteEnable, false);
+    platform::Viewport viewport = m_scene->GetViewport();
+    viewport.minZ = 0.999f;
+    viewport.maxZ = 1.0f;
+    CheckDeviceCall(m_device->GetDirect3DDevice()->SetViewport(viewport));
+    CMMeshObject::Render();
+    m_device->SetRenderState(platform::RenderState::ZWriteEnable, true);
+    m_scene->SetViewport();
 }

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "core/vector.h"
+#include "engine/mesh_object.h"
+
+class CMModel;
+class CMScene;
 
 // The sky of the hill scene: where sun, moon and stars stand for a place and
 // a time, and the colour of every direction of the sky dome (an analytic
@@ -16,8 +20,8 @@
 // turned by `orientation` has the dome azimuth -pi/2 - orientation - A.
 
 // The Julian date of a local time (hours east of Greenwich in `timeZone`).
-double SkyDayNumber(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute, float seconds,
-                    float timeZone);
+double SkyDayNumber(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
+                    float seconds, float timeZone);
 
 // The steps from a date to a place on the dome; public so that tests can
 // check each against known positions.
@@ -70,6 +74,13 @@ std::vector<CMSkyRing> SkyRings(uint32_t ringCount, uint32_t first, uint32_t las
 float SkyRingVertexAzimuth(const CMSkyRing& ring, uint32_t vertex);
 // The triangles (vertex ids) joining each ring to the next.
 std::vector<std::array<uint32_t, 3>> SkyRingFaces(const std::vector<CMSkyRing>& rings, uint32_t ringCount);
+
+// The three corners of an orb: a triangle facing the dome's centre, around
+// the dome direction of (zenith / 0.95, azimuth) at the dome radius, in which
+// the circle of radius size x dome radius around that point fits (touching
+// the edge of corners 1 and 2); `up` turns it.
+std::array<CMVector3, 3> SkyOrbCorners(float zenith, float azimuth, float size, const CMVector3& up,
+                                       float radius);
 
 // The numbers of one sky, fixed at construction.
 class CMSkyModel
@@ -150,4 +161,54 @@ private:
     float m_overcastX = 0.0f;
     float m_overcastY = 0.0f;
     float m_twilight = 0.0f;
+};
+
+// The sky dome of the hill scene: a mesh built once by code with the sky
+// colour at every vertex, the sun with its glow, the moon in its phase with
+// its glow, and the stars that show through the sky's brightness (none of
+// the three at turbidity 10 and above). Everything is fixed at construction;
+// a new date, place or weather needs a new sky. It draws behind everything
+// else (depth range 0.999 .. 1) without writing depth; the jump view centres
+// it on the camera each frame (SetTransform).
+class CMSky : public CMMeshObject
+{
+public:
+    CMSky(CMScene* scene, float radius, double julianDate, float latitude, float longitude, float orientation,
+          float turbidity, float snowiness);
+    ~CMSky() override;
+
+    void Render() override;
+
+    CMVector3 GetSkyColor(float zenith, float azimuth) const { return m_model.GetSkyColor(zenith, azimuth); }
+    // The mean sky colour at the horizon around a dome azimuth (itself and
+    // half a radian to either side).
+    CMVector3 GetHorizonColor(float azimuth) const;
+    // The mean colour of the dome above the horizon, half towards grey.
+    const CMVector3& GetAverageColor() const { return m_averageColor; }
+    const CMVector3& GetSunDirection() const { return m_model.GetSunDirection(); }
+    const CMVector3& GetSunColor() const { return m_model.GetSunColor(); }
+    const CMVector3& GetMoonDirection() const { return m_model.GetMoonDirection(); }
+    const CMVector3& GetMoonlightColor() const { return m_model.GetMoonlightColor(); }
+    float GetTurbidity() const { return m_model.GetTurbidity(); }
+    float GetRadius() const { return m_radius; }
+    const CMSkyModel& GetModel() const { return m_model; }
+    // How many stars the sky shows.
+    uint32_t GetStarCount() const { return m_starCount; }
+
+private:
+    void AddDome(CMModel& model);
+    void AddBodies(CMModel& model);
+    // A textured triangle facing the dome's centre (SkyOrbCorners) that shows
+    // the image's circle of radius 1/4 around (1/2, 3/4) at the body, with a
+    // radius of size x dome radius; `up` turns the image. Batch "orb" + a
+    // program-wide counter.
+    void AddOrb(CMModel& model, const std::u16string& texture, uint32_t colour, float zenith, float azimuth,
+                float size, const CMVector3& up, int32_t order);
+    // One point; batch "star" + a program-wide counter.
+    void AddStar(CMModel& model, uint32_t colour, float zenith, float azimuth, int32_t order);
+
+    CMSkyModel m_model;
+    float m_radius;
+    CMVector3 m_averageColor;
+    uint32_t m_starCount = 0;
 };

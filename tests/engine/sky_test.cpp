@@ -39,17 +39,18 @@ TEST(SkyDayNumber, KnownDates)
         double expected;
     };
     const Case cases[] = {
-        {2000, 1, 1, 12, 0, 0.0f, 0.0f, 2451545.0},      // the epoch J2000.0
-        {2000, 1, 1, 13, 0, 0.0f, 1.0f, 2451545.0},      // the same moment one zone east
-        {1999, 12, 31, 23, 0, 0.0f, -13.0f, 2451545.0},  // and thirteen zones west
+        {2000, 1, 1, 12, 0, 0.0f, 0.0f, 2451545.0},     // the epoch J2000.0
+        {2000, 1, 1, 13, 0, 0.0f, 1.0f, 2451545.0},     // the same moment one zone east
+        {1999, 12, 31, 23, 0, 0.0f, -13.0f, 2451545.0}, // and thirteen zones west
         {1987, 6, 19, 12, 0, 0.0f, 0.0f, 2446966.0},
-        {1957, 10, 4, 19, 26, 24.0f, 0.0f, 2436116.31},  // hours, minutes and seconds
-        {2011, 9, 30, 0, 0, 0.0f, 0.0f, 2455834.5},      // September's day count
-        {2024, 2, 29, 6, 0, 0.0f, 0.0f, 2460369.75},     // a leap day
+        {1957, 10, 4, 19, 26, 24.0f, 0.0f, 2436116.31}, // hours, minutes and seconds
+        {2011, 9, 30, 0, 0, 0.0f, 0.0f, 2455834.5},     // September's day count
+        {2024, 2, 29, 6, 0, 0.0f, 0.0f, 2460369.75},    // a leap day
     };
     for (const Case& c : cases)
     {
-        EXPECT_NEAR(SkyDayNumber(c.year, c.month, c.day, c.hour, c.minute, c.seconds, c.zone), c.expected, 1e-6)
+        EXPECT_NEAR(SkyDayNumber(c.year, c.month, c.day, c.hour, c.minute, c.seconds, c.zone), c.expected,
+                    1e-6)
             << c.year << "-" << c.month << "-" << c.day;
     }
 }
@@ -184,8 +185,8 @@ TEST(SkyModel, SunAndMoonBelowTheHorizonAreHeldAtIt)
 {
     // Midnight in midwinter: the sun's light comes along the horizon.
     const double date = SkyDayNumber(2000, 1, 21, 0, 0, 0.0f, 1.0f);
-    const CMSkyModel sky(date, static_cast<float>(Radians(47.0)), static_cast<float>(Radians(11.0)), 0.0f, 2.0f,
-                         0.0f);
+    const CMSkyModel sky(date, static_cast<float>(Radians(47.0)), static_cast<float>(Radians(11.0)), 0.0f,
+                         2.0f, 0.0f);
     EXPECT_GT(sky.GetSunPlace().zenith, static_cast<float>(kPi / 2.0));
     EXPECT_NEAR(sky.GetSunDirection().y, 0.0f, 1e-6);
     EXPECT_NEAR(sky.GetSunDirection().Length(), 1.0f, 1e-6);
@@ -199,8 +200,8 @@ TEST(SkyModel, MoonPhases)
     {
         uint32_t day, hour, minute, image;
     };
-    const Case cases[] = {{6, 18, 14, 6}, {10, 0, 0, 7}, {14, 13, 34, 9}, {18, 0, 0, 10},
-                          {21, 4, 40, 1}, {28, 7, 57, 3}};
+    const Case cases[] = {{6, 18, 14, 6}, {10, 0, 0, 7},  {14, 13, 34, 9},
+                          {18, 0, 0, 10}, {21, 4, 40, 1}, {28, 7, 57, 3}};
     for (const Case& c : cases)
     {
         const double date = SkyDayNumber(2000, 1, c.day, c.hour, c.minute, 0.0f, 0.0f);
@@ -256,9 +257,12 @@ TEST(SkyModel, SkyColoursAtChosenSunHeights)
                              CMSkyPlace{0.5f, 1.0f}, c.turbidity, c.snowiness);
         const CMVector3 colour = sky.GetSkyColor(c.zenith, c.azimuth);
         const float tolerance = 2e-4f * c.expected.y + 1e-6f;
-        EXPECT_NEAR(colour.x, c.expected.x, tolerance) << c.turbidity << " " << c.sunZenith << " " << c.zenith;
-        EXPECT_NEAR(colour.y, c.expected.y, tolerance) << c.turbidity << " " << c.sunZenith << " " << c.zenith;
-        EXPECT_NEAR(colour.z, c.expected.z, tolerance) << c.turbidity << " " << c.sunZenith << " " << c.zenith;
+        EXPECT_NEAR(colour.x, c.expected.x, tolerance)
+            << c.turbidity << " " << c.sunZenith << " " << c.zenith;
+        EXPECT_NEAR(colour.y, c.expected.y, tolerance)
+            << c.turbidity << " " << c.sunZenith << " " << c.zenith;
+        EXPECT_NEAR(colour.z, c.expected.z, tolerance)
+            << c.turbidity << " " << c.sunZenith << " " << c.zenith;
     }
 }
 
@@ -279,7 +283,8 @@ TEST(SkyModel, DeepNightSitsAtTheLuminanceFloor)
     // From 12° below the horizon on, the zenith luminance is the floor
     // min(T - 1, 5) / 30, so a higher turbidity lightens the night sky.
     const float deep = static_cast<float>(kPi / 2.0 + Radians(15.0));
-    const CMSkyModel clear(CMSkyPlace{deep, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f, 0.0f);
+    const CMSkyModel clear(CMSkyPlace{deep, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f,
+                           0.0f);
     const CMSkyModel hazy(CMSkyPlace{deep, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 4.0f, 0.0f);
     EXPECT_LT(clear.GetSkyLightness(0.0f, 0.0f), 0.05f);
     EXPECT_GT(hazy.GetSkyLightness(0.0f, 0.0f), clear.GetSkyLightness(0.0f, 0.0f));
@@ -306,7 +311,8 @@ TEST(SkyModel, SunColourAndMoonlight)
     EXPECT_EQ(night.GetMoonlightColor().x, night.GetMoonlightColor().y);
     EXPECT_EQ(night.GetMoonlightColor().x, night.GetMoonlightColor().z);
     // A moon 6° below the horizon gives no light; turbidity 10 neither.
-    const CMSkyModel set(CMSkyPlace{2.5f, 0.0f}, CMSkyPlace{static_cast<float>(kPi / 2.0 + Radians(6.0)), 3.0f},
+    const CMSkyModel set(CMSkyPlace{2.5f, 0.0f},
+                         CMSkyPlace{static_cast<float>(kPi / 2.0 + Radians(6.0)), 3.0f},
                          CMSkyPlace{0.5f, 1.0f}, 3.0f, 0.0f);
     EXPECT_EQ(set.GetMoonlightColor().x, 0.0f);
     const CMSkyModel hazy(CMSkyPlace{2.5f, 0.0f}, CMSkyPlace{moonZenith, 3.0f}, CMSkyPlace{0.5f, 1.0f}, 10.0f,
@@ -317,7 +323,8 @@ TEST(SkyModel, SunColourAndMoonlight)
 TEST(SkyModel, StarIntensity)
 {
     const float deep = static_cast<float>(kPi / 2.0 + Radians(20.0));
-    const CMSkyModel night(CMSkyPlace{deep, 0.0f}, CMSkyPlace{3.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f, 0.0f);
+    const CMSkyModel night(CMSkyPlace{deep, 0.0f}, CMSkyPlace{3.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f,
+                           0.0f);
     // Bright stars high up show; faint ones and stars at the horizon fade.
     const float bright = night.GetStarIntensity(CMSkyPlace{0.3f, 1.0f}, -1.46f);
     EXPECT_GT(bright, 0.5f);
@@ -327,7 +334,8 @@ TEST(SkyModel, StarIntensity)
     const CMSkyModel day(CMSkyPlace{0.5f, 0.0f}, CMSkyPlace{3.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f, 0.0f);
     EXPECT_LE(day.GetStarIntensity(CMSkyPlace{0.3f, 1.0f}, -1.46f), 0.0f);
     // Turbidity 12 and above hides them.
-    const CMSkyModel hazy(CMSkyPlace{deep, 0.0f}, CMSkyPlace{3.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 12.0f, 0.0f);
+    const CMSkyModel hazy(CMSkyPlace{deep, 0.0f}, CMSkyPlace{3.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 12.0f,
+                          0.0f);
     EXPECT_EQ(hazy.GetStarIntensity(CMSkyPlace{0.3f, 1.0f}, -1.46f), 0.0f);
 }
 
@@ -338,12 +346,12 @@ TEST(SkyModel, WeatherOutsideItsRangeGivesNumbers)
     // to the weather's range, NaN at the lower end.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float weathers[][2] = {{1.62f, 0.0f}, {0.0f, 0.0f}, {-5.0f, 0.0f}, {nan, 0.5f}, {inf, 0.0f},
-                                 {3.0f, 8.0f},  {3.0f, -2.0f}, {15.0f, nan}, {1e30f, 1.0f}};
+    const float weathers[][2] = {{1.62f, 0.0f}, {0.0f, 0.0f},  {-5.0f, 0.0f}, {nan, 0.5f},  {inf, 0.0f},
+                                 {3.0f, 8.0f},  {3.0f, -2.0f}, {15.0f, nan},  {1e30f, 1.0f}};
     for (const auto& weather : weathers)
     {
-        const CMSkyModel sky(CMSkyPlace{1.0f, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, weather[0],
-                             weather[1]);
+        const CMSkyModel sky(CMSkyPlace{1.0f, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f},
+                             weather[0], weather[1]);
         EXPECT_GE(sky.GetTurbidity(), 2.0f);
         EXPECT_LE(sky.GetTurbidity(), 100.0f);
         EXPECT_GE(sky.GetSnowiness(), 0.0f);
@@ -355,8 +363,10 @@ TEST(SkyModel, WeatherOutsideItsRangeGivesNumbers)
                 << weather[0] << " " << weather[1] << " " << zenith;
         }
     }
-    EXPECT_EQ(CMSkyModel(CMSkyPlace{1.0f, 0.0f}, CMSkyPlace{}, CMSkyPlace{}, 1.0f, 0.0f).GetTurbidity(), 2.0f);
-    EXPECT_EQ(CMSkyModel(CMSkyPlace{1.0f, 0.0f}, CMSkyPlace{}, CMSkyPlace{}, 250.0f, 0.0f).GetTurbidity(), 100.0f);
+    EXPECT_EQ(CMSkyModel(CMSkyPlace{1.0f, 0.0f}, CMSkyPlace{}, CMSkyPlace{}, 1.0f, 0.0f).GetTurbidity(),
+              2.0f);
+    EXPECT_EQ(CMSkyModel(CMSkyPlace{1.0f, 0.0f}, CMSkyPlace{}, CMSkyPlace{}, 250.0f, 0.0f).GetTurbidity(),
+              100.0f);
 }
 
 TEST(SkyRings, VertexCounts)
@@ -419,10 +429,12 @@ Surface Inspect(const std::vector<CMSkyRing>& rings, uint32_t ringCount)
         {
             const double a = SkyRingVertexAzimuth(ring, j);
             const double e = ring.elevation;
-            positions[ring.index + ringCount * j] = {std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)};
+            positions[ring.index + ringCount * j] = {std::cos(e) * std::cos(a), std::sin(e),
+                                                     std::cos(e) * std::sin(a)};
         }
     }
-    const auto key = [&](uint32_t id) {
+    const auto key = [&](uint32_t id)
+    {
         const auto [x, y, z] = positions.at(id);
         return std::make_tuple(std::lround(x * 1e4), std::lround(y * 1e4), std::lround(z * 1e4));
     };
@@ -483,11 +495,54 @@ TEST(SkyRings, CloudCapIsOpenOnlyAtItsRim)
 {
     const std::vector<CMSkyRing> rings = SkyRings(80, 70, 79);
     const Surface surface = Inspect(rings, 80);
-    EXPECT_EQ(surface.faces, 47u + 42u + 42u + 37u + 37u + 31u + 31u + 26u + 26u + 20u + 20u + 15u + 15u + 10u +
-                                 10u + 4u + 4u);
+    EXPECT_EQ(surface.faces, 47u + 42u + 42u + 37u + 37u + 31u + 31u + 26u + 26u + 20u + 20u + 15u + 15u +
+                                 10u + 10u + 4u + 4u);
     // The rim ring of 48 vertices has 47 edges.
     EXPECT_EQ(surface.openEdges, 47u);
     // A cap from 69.5° up: 2 pi (1 - sin 69.5°).
     const double top = 70.0 * kPi / 79.0 - kPi / 2.0;
     EXPECT_NEAR(surface.area, 2.0 * kPi * (1.0 - std::sin(top)), 0.03 * 2.0 * kPi * (1.0 - std::sin(top)));
+}
+
+TEST(SkyOrb, TriangleAroundTheBody)
+{
+    // The triangle lies across the direction to the body, centred on it; the
+    // circle of radius size x dome radius around the body fits inside and
+    // touches the long edge.
+    const float radius = 400.0f;
+    const float size = 0.013f;
+    const auto corners = SkyOrbCorners(1.0f, 0.7f, size, CMVector3(1.0f, 0.0f, 0.0f), radius);
+    const CMVector3 centre = SkyDomeDirection(1.0f / 0.95f, 0.7f) * radius;
+    const CMVector3 mean = (corners[0] + corners[1] + corners[2]) / 3.0f;
+    EXPECT_NEAR((mean - centre).Length(), 0.0f, 1e-3);
+    const CMVector3 normal = Cross(corners[1] - corners[0], corners[2] - corners[0]).Normalized();
+    EXPECT_NEAR(std::fabs(Dot(normal, centre.Normalized())), 1.0f, 1e-5);
+    const float s = size * radius;
+    float distances[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const CMVector3 a = corners[k];
+        const CMVector3 b = corners[(k + 1) % 3];
+        const CMVector3 edge = (b - a).Normalized();
+        const CMVector3 toCentre = centre - a;
+        distances[k] = (toCentre - edge * Dot(toCentre, edge)).Length();
+    }
+    EXPECT_NEAR(distances[0], s, 1e-3);
+    EXPECT_NEAR(distances[1], s * 4.0f / std::sqrt(13.0f), 1e-3);
+    EXPECT_NEAR(distances[2], s * 4.0f / std::sqrt(13.0f), 1e-3);
+}
+
+TEST(SkyOrb, UpAlongTheViewStillGivesATriangle)
+{
+    // Sun on the horizon due east with up (1, 0, 0), or a moon exactly in
+    // line with the sun: the triangle keeps its size instead of collapsing.
+    const float zenith = 0.95f * static_cast<float>(kPi / 2.0);
+    const CMVector3 d = SkyDomeDirection(zenith / 0.95f, 0.0f);
+    for (const CMVector3& up : {CMVector3(1.0f, 0.0f, 0.0f), d, -d})
+    {
+        const auto corners = SkyOrbCorners(zenith, 0.0f, 0.01f, up, 400.0f);
+        const float area = 0.5f * Cross(corners[1] - corners[0], corners[2] - corners[0]).Length();
+        // Base 4 s, height 3 s with s = 4.
+        EXPECT_NEAR(area, 96.0f, 0.01f);
+    }
 }

@@ -8,9 +8,10 @@
     Textures/clouds1.png .. three tileable cloud layers; only their alpha
     Textures/clouds3.png    counts (the game recolours the pixels)
 
-The sky draws each orb as one triangle whose inscribed circle is the
-texture's circle of radius 1/4 around (1/2, 3/4): the images put the body
-there and leave the rest transparent. All images blend additively.
+The sky draws each orb as one triangle in which the texture's circle of
+radius 1/4 around (1/2, 3/4) is the body's disc (the circle touches the
+triangle's long edge): the images put the body there and leave the rest
+transparent. All images blend additively.
 """
 import math
 import os
@@ -63,7 +64,7 @@ def shine(size):
             r = math.hypot(dx, dy)
             if r >= 1.0:
                 continue
-            # Falls to nothing at the inscribed circle, so no triangle edge shows.
+            # Falls to nothing at the circle, inside the triangle, so no edge shows.
             a = (1.0 - r) ** 3 * 0.55
             set_pixel(pixels, size, x, y, (255, 250, 235, byte(a)))
     return pixels
