@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "gui/sprite_control.h"
+
+class CMSpriteQuad;
+class CMWindowManager;
+
+// A nation's flag as a small 2-D widget: the sprite "Sprites\flag-<code>.png"
+// drawn 1.5 times as wide as high (narrowed by the UI scale on wide
+// screens), or nothing for a nation the archive has no flag sprite of.
+class CMFlagSprite : public CMSpriteControl
+{
+public:
+    // Shows no flag until SetNation.
+    CMFlagSprite(CMWindowManager* windowManager, float x, float y, float height);
+    ~CMFlagSprite() override;
+
+    void SetNation(const std::u16string& code);
+
+    // Null while no flag is shown.
+    CMSpriteQuad* GetSprite() const { return m_sprite.Get(); }
+
+    // The archive entry of a nation's flag sprite.
+    static std::u16string GetSpriteFile(const std::u16string& code);
+
+private:
+    CMCountedPtr<CMSpriteQuad> m_sprite;
+};
