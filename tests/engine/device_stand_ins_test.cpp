@@ -6,7 +6,6 @@
 #include "engine/d3d_device.h"
 #include "engine/guid.h"
 #include "engine/main_window_link.h"
-#include "engine/sound_device.h"
 #include "engine/window_manager.h"
 #include "frontend/game.h"
 #include "gui/cursor.h"
@@ -52,21 +51,6 @@ TEST(D3DDevice, InitWithoutAWindowFails)
     CMD3DDevice device;
     EXPECT_THROW(device.Init(nullptr, CMGuid(), "", "", 1280, 960, 22, 0, false, true, true, 1280, 960),
                  CMExceptionD3DCreateDevice);
-}
-
-TEST(SoundDevice, OnlyTheNoSoundDriverIsAccepted)
-{
-    CMSoundDevice device;
-    CMGuid noSound;
-    ASSERT_TRUE(noSound.Parse("00000000-0000-0000-0000-000000000001"));
-    EXPECT_NO_THROW(device.Init(noSound, "No sounds", 2, 44100, 16));
-    EXPECT_FALSE(device.IsInitialised());
-    CMGuid primary;
-    ASSERT_TRUE(primary.Parse("00000000-0000-0000-0000-000000000000"));
-    EXPECT_THROW(device.Init(primary, "", 2, 44100, 16), CMExceptionDSDriverNotFound);
-    CMGuid other;
-    ASSERT_TRUE(other.Parse("5E0B41C6-2DA6-4C8E-9D07-3B4A4C1FDE21"));
-    EXPECT_THROW(device.Init(other, "", 2, 44100, 16), CMExceptionDSDriverNotFound);
 }
 
 class NoWindowLink : public CMMainWindowLink

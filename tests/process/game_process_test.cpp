@@ -365,12 +365,14 @@ TEST_F(GameProcess, DevicesOfTheSettingsMustExist)
         const char* name;
         const char* value;
         const char* message;
+        const char* otherName = nullptr;
+        const char* otherValue = nullptr;
     };
     const Case cases[] = {
         {"unknown adapter", "Video Device", "no such display",
          "Could not find the selected video adapter. Please run HVR4 Setup.\n"},
-        {"unknown sound driver", "Audio Driver", "00000000-0000-0000-0000-000000000000",
-         "Could not find the selected audio driver.\nPlease run Setup.exe.\n"},
+        {"unknown sound driver", "Audio Driver", "5E0B41C6-2DA6-4C8E-9D07-3B4A4C1FDE21",
+         "Could not find the selected audio driver.\nPlease run Setup.exe.\n", "Audio Name", "Some Card"},
         {"missing language file", "Game Language", "Klingon",
          "File not found:\nData Files\\Languages\\Klingon.lan\n"},
     };
@@ -380,9 +382,40 @@ TEST_F(GameProcess, DevicesOfTheSettingsMustExist)
         UserFolders user;
         WriteDefaultSettings(user);
         ASSERT_TRUE(OpenSettings(user)->WriteString(c.name, c.value));
+        if (c.otherName != nullptr)
+            ASSERT_TRUE(OpenSettings(user)->WriteString(c.otherName, c.otherValue));
         std::string err;
         EXPECT_EQ(RunBriefly(user, "game", err), kErrorExit);
         EXPECT_EQ(err, c.message);
+    }
+}
+
+TEST_F(GameProcess, SoundDriversOfTheSettingsOpenTheOutput)
+{
+    // Under ALSOFT_DRIVERS=null the output devices are the default one and
+    // "No Output"; an unknown identifier with a known description is found
+    // by the description.
+    struct Case
+    {
+        const char* what;
+        const char* driver;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"default device", "00000000-0000-0000-0000-000000000000", "Primary Sound Driver"},
+        {"device by identifier", "3BD299ED-DD2E-DFE1-733E-669577BDEA19", "No Output"},
+        {"device by description", "5E0B41C6-2DA6-4C8E-9D07-3B4A4C1FDE21", "No Output"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UserFolders user;
+        WriteDefaultSettings(user);
+        ASSERT_TRUE(OpenSettings(user)->WriteString("Audio Driver", c.driver));
+        ASSERT_TRUE(OpenSettings(user)->WriteString("Audio Name", c.name));
+        std::string err;
+        EXPECT_EQ(RunBriefly(user, "game", err), 0);
+        EXPECT_EQ(err, "");
     }
 }
 

@@ -1,0 +1,21 @@
+// Decodes arbitrary bytes as Ogg Vorbis from memory: damaged streams are
+// refused or end early, and what decodes is whole 16-bit frames.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/sound_decoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const bool isOgg = IsOggVorbis(data, size);
+    CMWaveFormat format;
+    CMByteBuffer samples;
+    uint32_t length = 0;
+    if (DecodeOggVorbis(data, size, format, samples, length))
+    {
+        if (!isOgg || length != samples.size() || length == 0 || format.bitsPerSample != 16 ||
+            format.blockAlign != format.channels * 2 || length % format.blockAlign != 0)
+            __builtin_trap();
+    }
+    return 0;
+}
