@@ -440,7 +440,8 @@ float ReadEitherFloat(const CMXmlElement& element, const char16_t* name, const c
 }
 
 // The rethrow of a bad face or seam with the element's line.
-template <typename Read> void ReadReferenceElement(const CMXmlElement& element, const char16_t* tag, Read read)
+template <typename Read>
+void ReadReferenceElement(const CMXmlElement& element, const char16_t* tag, Read read)
 {
     try
     {

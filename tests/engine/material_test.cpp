@@ -46,8 +46,8 @@ CMResourceRef<CMMaterial> Load(const std::string& text)
 TEST(Material, StartsBlackWithPowerOne)
 {
     const CMMaterial material(nullptr, u"%clouds");
-    for (const platform::ColorValue* colour : {&material.GetDiffuse(), &material.GetAmbient(),
-                                               &material.GetSpecular(), &material.GetEmissive()})
+    for (const platform::ColorValue* colour :
+         {&material.GetDiffuse(), &material.GetAmbient(), &material.GetSpecular(), &material.GetEmissive()})
         ExpectColour(*colour, 0, 0, 0, 1);
     EXPECT_EQ(material.GetPower(), 1.0f);
     EXPECT_FALSE(material.HasSpecular());
@@ -153,8 +153,8 @@ TEST(Material, BadFilesFailWithTheirTexts)
          u""},
         {"missing power", "<material><specular r=\"1\" g=\"1\" b=\"1\" a=\"1\"/></material>",
          Kind::MissingAttribute, u""},
-        {"bad number", "<material><emissive r=\"1\" g=\"lots\" b=\"1\" a=\"1\"/></material>", Kind::InvalidData,
-         u"Invalid float value: \"lots\"."},
+        {"bad number", "<material><emissive r=\"1\" g=\"lots\" b=\"1\" a=\"1\"/></material>",
+         Kind::InvalidData, u"Invalid float value: \"lots\"."},
         {"syntax", "<material><diffuse></material>", Kind::InvalidFile, u""},
     };
     for (const BadFile& bad : files)
@@ -189,8 +189,9 @@ class MaterialCacheTest : public testing::Test
 {
 protected:
     MaterialCacheTest()
-        : archive({{u"Materials\\snow.xml", Bytes(R"(<material><diffuse r="1" g="1" b="1" a="1"/></material>)")},
-                   {u"Materials\\bad.xml", Bytes(R"(<material><diffuse r="1"/></material>)")}})
+        : archive(
+              {{u"Materials\\snow.xml", Bytes(R"(<material><diffuse r="1" g="1" b="1" a="1"/></material>)")},
+               {u"Materials\\bad.xml", Bytes(R"(<material><diffuse r="1"/></material>)")}})
     {
         device.InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
         cache = device.GetMaterialCache();

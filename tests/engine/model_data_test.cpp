@@ -53,8 +53,8 @@ private:
             if (c == '\\')
                 c = '/';
         }
-        for (const fs::path& folder : {Folder("HVR4_SOURCE_DIR", "data/archive"),
-                                       Folder("HVR4_BUILD_DIR", "data-gen/archive")})
+        for (const fs::path& folder :
+             {Folder("HVR4_SOURCE_DIR", "data/archive"), Folder("HVR4_BUILD_DIR", "data-gen/archive")})
         {
             if (fs::exists(folder / relative))
                 return folder / relative;
@@ -76,7 +76,8 @@ void ExpectEntriesExist(ArchiveSources& sources, const CMModel& model)
 {
     for (const auto& [name, batch] : model.GetBatches())
     {
-        for (const std::u16string* file : {&batch->GetTexture(0), &batch->GetTexture(1), &batch->GetMaterial()})
+        for (const std::u16string* file :
+             {&batch->GetTexture(0), &batch->GetTexture(1), &batch->GetMaterial()})
         {
             if (!file->empty())
                 EXPECT_TRUE(sources.Exists(*file)) << hvr4test::U8(*file);

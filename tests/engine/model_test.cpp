@@ -233,7 +233,8 @@ TEST(ModelBatch, RefusesTheVertexThatWouldMakeItUndrawable)
     for (uint32_t id = 0; id < CMModelBatch::kMaxVertexCount; ++id)
         batch.AddVertex(id);
     EXPECT_EQ(batch.GetVertexCount(), 65534u);
-    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { batch.AddVertex(70000); }, u"Invalid data exception.");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { batch.AddVertex(70000); },
+                                                   u"Invalid data exception.");
     EXPECT_EQ(batch.GetVertexCount(), 65534u);
 }
 
@@ -246,10 +247,12 @@ TEST(ModelSeam, ChecksBatchesThenVertices)
                                                    u"Reference to undefined batch b1=\"x\".");
     ExpectThrowWithMessage<CMExceptionInvalidData>([&] { model.AddSeam(u"body", u"y", 9, 9, 0.5f, 0.5f); },
                                                    u"Reference to undefined batch b2=\"y\".");
-    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { model.AddSeam(u"body", u"suit", 9, 12, 0.5f, 0.5f); },
-                                                   u"Reference to undefined vertex v1=\"9\" in batch \"body\".");
-    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { model.AddSeam(u"body", u"suit", 1, 12, 0.5f, 0.5f); },
-                                                   u"Reference to undefined vertex v2=\"12\" in batch \"suit\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>(
+        [&] { model.AddSeam(u"body", u"suit", 9, 12, 0.5f, 0.5f); },
+        u"Reference to undefined vertex v1=\"9\" in batch \"body\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>(
+        [&] { model.AddSeam(u"body", u"suit", 1, 12, 0.5f, 0.5f); },
+        u"Reference to undefined vertex v2=\"12\" in batch \"suit\".");
     EXPECT_TRUE(model.GetSeams().empty());
     model.AddSeam(u"body", u"suit", 1, 2, 0.25f, 0.75f);
     ASSERT_EQ(model.GetSeams().size(), 1u);
@@ -390,7 +393,8 @@ TEST(ModelFile, ReadXmlGivesTheReadersOwnTexts)
     ExpectThrowWithMessage<CMExceptionInvalidData>([&] { model.ReadXml(*root); },
                                                    u"Unknown rendering type: \"shiny\".");
     const std::unique_ptr<CMXmlElement> other = ParseXmlText(u"<models/>", 1);
-    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { model.ReadXml(*other); }, u"Invalid data exception.");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { model.ReadXml(*other); },
+                                                   u"Invalid data exception.");
 }
 
 // Bad files: each fails with its exception and text.
@@ -423,17 +427,19 @@ std::vector<BadFile> BadFiles()
     const std::u16string invalid = u"Invalid file: " + kFile;
     return {
         {"root models", "<models/>", Kind::InvalidFile, invalid},
-        {"unknown child", "<3dmodel>\n\n<vertx/></3dmodel>", Kind::Syntax, u"Unknown element <vertx> at line 3."},
+        {"unknown child", "<3dmodel>\n\n<vertx/></3dmodel>", Kind::Syntax,
+         u"Unknown element <vertx> at line 3."},
         {"text in root", "<3dmodel>\nword</3dmodel>", Kind::Syntax, u"Unknown element <> at line 2."},
-        {"unknown batch child", WithHead("<batch id=\"b\">\n<vertex id=\"1\"/><vertx/></batch>"), Kind::Syntax,
-         u"Unknown element <vertx> at line 8."},
+        {"unknown batch child", WithHead("<batch id=\"b\">\n<vertex id=\"1\"/><vertx/></batch>"),
+         Kind::Syntax, u"Unknown element <vertx> at line 8."},
         {"face v1", WithHead("<batch id=\"b\">\n\n<face v1=\"7\" v2=\"1\" v3=\"2\"/></batch>"), Kind::Syntax,
          u"Invalid <face> element at line 9: Reference to undefined vertex v1=\"7\"."},
-        {"face v3", WithHead("<batch id=\"c\">\n<vertex id=\"1\"/><vertex id=\"2\"/>\n<face v1=\"1\" v2=\"2\" "
-                             "v3=\"9\"/></batch>"),
+        {"face v3",
+         WithHead("<batch id=\"c\">\n<vertex id=\"1\"/><vertex id=\"2\"/>\n<face v1=\"1\" v2=\"2\" "
+                  "v3=\"9\"/></batch>"),
          Kind::Syntax, u"Invalid <face> element at line 9: Reference to undefined vertex v3=\"9\"."},
-        {"face number", WithHead("<batch id=\"b\">\n<face v1=\"1\" v2=\"x\" v3=\"2\"/></batch>"), Kind::Syntax,
-         u"Invalid <face> element at line 8: Invalid unsigned integer value: \"x\"."},
+        {"face number", WithHead("<batch id=\"b\">\n<face v1=\"1\" v2=\"x\" v3=\"2\"/></batch>"),
+         Kind::Syntax, u"Invalid <face> element at line 8: Invalid unsigned integer value: \"x\"."},
         {"face missing v2", WithHead("<batch id=\"b\"><vertex id=\"1\"/><face v1=\"1\" v3=\"1\"/></batch>"),
          Kind::MissingAttribute, u""},
         {"seam b1", WithHead("\n<seam b1=\"x\" b2=\"a\" v1=\"1\" v2=\"1\"/>"), Kind::Syntax,
@@ -442,10 +448,12 @@ std::vector<BadFile> BadFiles()
          u"Invalid <seam> element at line 7: Reference to undefined batch b2=\"y\"."},
         {"seam v1", WithHead("<seam b1=\"a\" b2=\"a\" v1=\"4\" v2=\"1\"/>"), Kind::Syntax,
          u"Invalid <seam> element at line 7: Reference to undefined vertex v1=\"4\" in batch \"a\"."},
-        {"seam v2", WithHead("<batch id=\"suit\"/><seam b1=\"a\" b2=\"suit\" v1=\"1\" v2=\"12\"/>"), Kind::Syntax,
+        {"seam v2", WithHead("<batch id=\"suit\"/><seam b1=\"a\" b2=\"suit\" v1=\"1\" v2=\"12\"/>"),
+         Kind::Syntax,
          u"Invalid <seam> element at line 7: Reference to undefined vertex v2=\"12\" in batch \"suit\"."},
-        {"seam before batch", "<3dmodel><seam b1=\"a\" b2=\"a\" v1=\"1\" v2=\"1\"/><batch id=\"a\"/></3dmodel>",
-         Kind::Syntax, u"Invalid <seam> element at line 1: Reference to undefined batch b1=\"a\"."},
+        {"seam before batch",
+         "<3dmodel><seam b1=\"a\" b2=\"a\" v1=\"1\" v2=\"1\"/><batch id=\"a\"/></3dmodel>", Kind::Syntax,
+         u"Invalid <seam> element at line 1: Reference to undefined batch b1=\"a\"."},
         {"seam number", WithHead("<seam b1=\"a\" b2=\"a\" v1=\"-\" v2=\"1\"/>"), Kind::Syntax,
          u"Invalid <seam> element at line 7: Invalid unsigned integer value: \"-\"."},
         {"seam missing b1", WithHead("<seam b2=\"a\" v1=\"1\" v2=\"1\"/>"), Kind::MissingAttribute, u""},
@@ -461,11 +469,12 @@ std::vector<BadFile> BadFiles()
         {"format texture size", "<3dmodel><batch id=\"a\" fvf=\"0x10102\"/></3dmodel>", Kind::InvalidFile,
          invalid},
         {"fvf text", "<3dmodel><batch id=\"a\" fvf=\"many\"/></3dmodel>", Kind::InvalidFile, invalid},
-        {"rendering type", "<3dmodel><batch id=\"a\" type=\"Normal\"/></3dmodel>", Kind::InvalidFile, invalid},
+        {"rendering type", "<3dmodel><batch id=\"a\" type=\"Normal\"/></3dmodel>", Kind::InvalidFile,
+         invalid},
         {"zbias text", "<3dmodel><batch id=\"a\" zbias=\"near\"/></3dmodel>", Kind::InvalidFile, invalid},
         {"reference text", "<3dmodel refx=\"left\"><batch id=\"a\"/></3dmodel>", Kind::InvalidFile, invalid},
-        {"vertex id text", "<3dmodel><batch id=\"a\"><vertex id=\"one\"/></batch></3dmodel>", Kind::InvalidFile,
-         invalid},
+        {"vertex id text", "<3dmodel><batch id=\"a\"><vertex id=\"one\"/></batch></3dmodel>",
+         Kind::InvalidFile, invalid},
         {"vertex number", "<3dmodel><batch id=\"a\"><vertex id=\"1\" x=\",5\"/></batch></3dmodel>",
          Kind::InvalidFile, invalid},
         {"vertex colour", "<3dmodel><batch id=\"a\"><vertex id=\"1\" diffuse=\"red\"/></batch></3dmodel>",

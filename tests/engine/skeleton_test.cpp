@@ -76,7 +76,7 @@ TEST(Skeleton, BlendMixesElementWiseFromTheBase)
 {
     CMSkeleton skeleton;
     CMSkeletonJoint& joint = *skeleton.AddJoint(u"tail");
-    const CMMatrix4 a = Ramp(1, 1);   // 1, 2, ... 16
+    const CMMatrix4 a = Ramp(1, 1);  // 1, 2, ... 16
     const CMMatrix4 b = Ramp(-8, 2); // -8, -6, ... 22
     joint.BlendToward(a, 0.0f);
     // Halfway toward another target: the element-wise mean of the two.

@@ -265,7 +265,8 @@ public:
     {
         for (const auto& [name, batch] : model.GetBatches())
         {
-            for (const std::u16string* file : {&batch->GetTexture(0), &batch->GetTexture(1), &batch->GetMaterial()})
+            for (const std::u16string* file :
+                 {&batch->GetTexture(0), &batch->GetTexture(1), &batch->GetMaterial()})
                 Add(*file, record);
         }
     }
