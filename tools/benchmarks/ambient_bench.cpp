@@ -1,0 +1,320 @@
+// The ambient objects of the hill scene drawn by the OpenGL device into a
+// hidden 1280 x 960 window, with the textures of the program folder's
+// archive. Each section makes its objects in one scene and does its
+// per-frame processor work (animation, simulation) in Update. Printed:
+//   - the frame time with all sections shown, and with each section alone
+//     (update, scene drawing and present, median and mean over the frames);
+//   - each section's processor time per frame in Update (thread CPU time).
+//
+// Usage: ambient_bench <program folder> [frames]
+// Needs a display (tools/bench runs it under Xvfb when there is none).
+//
+// A new kind of ambient object adds a section: a class derived from
+// AmbientSection and one line in MakeSections.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/program_keys.h"
+#include "core/resource_pack.h"
+#include "core/text_conversion.h"
+#include "engine/cloud_layer.h"
+#include "engine/d3d_device.h"
+#include "engine/fog.h"
+#include "engine/scene.h"
+#include "engine/sky.h"
+#include "platform/gl_device.h"
+#include "platform/gl_target.h"
+#include "platform/main_window.h"
+
+namespace
+{
+
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 960;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+// What the sections share: the device, the scene with its fog, and the
+// camera of the current frame (it moves a little every frame).
+struct AmbientScene
+{
+    CMD3DDevice* device = nullptr;
+    CMScene* scene = nullptr;
+    CMFog* fog = nullptr;
+    CMVector3 eye;
+    CMVector3 target;
+    // The weather of the scene.
+    float snowiness = 0.8f;
+    float precipitation = 0.3f;
+    float cloudiness = 0.6f;
+    float turbidity = 3.0f;
+    CMVector3 wind = CMVector3(3.0f, 0.0f, 1.0f);
+};
+
+class AmbientSection
+{
+public:
+    virtual ~AmbientSection() = default;
+    virtual const char* Name() const = 0;
+    // Makes the section's objects in the scene, shown.
+    virtual void Build(AmbientScene& ambient) = 0;
+    // The processor work of one frame of `seconds` (timed apart).
+    virtual void Update(AmbientScene& ambient, float seconds) = 0;
+    virtual void Show(bool visible) = 0;
+};
+
+// The sky dome and the three cloud layers, as the jump view makes them.
+class SkySection : public AmbientSection
+{
+public:
+    const char* Name() const override { return "sky and 3 cloud layers"; }
+
+    void Build(AmbientScene& ambient) override
+    {
+        const double date = SkyDayNumber(2011, 1, 19, 14, 0, 0.0f, 1.0f);
+        const float degree = 3.14159265f / 180.0f;
+        m_sky = std::make_unique<CMSky>(ambient.scene, 400.0f, date, 47.0f * degree, 11.0f * degree, 0.3f,
+                                        ambient.turbidity, ambient.snowiness);
+        m_sky->SetRenderOrder(1);
+        ambient.fog->SetDensity(0.00009f * m_sky->GetTurbidity());
+        const CMVector3 light = m_sky->GetAverageColor();
+        const struct
+        {
+            const char16_t* image;
+            float height;
+        } layers[] = {{u"Textures\\clouds1.png", 5000.0f},
+                      {u"Textures\\clouds2.png", 2000.0f},
+                      {u"Textures\\clouds3.png", 1000.0f}};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            auto layer = std::make_unique<CMCloudLayer>(ambient.scene, layers[i].image, i + 1, 60000.0f,
+                                                        layers[i].height, 10000.0f);
+            layer->SetColors(ambient.cloudiness, ambient.precipitation, ambient.snowiness,
+                             Clamp(0.0f, 1.0f, light.x), Clamp(0.0f, 1.0f, light.y),
+                             Clamp(0.0f, 1.0f, light.z));
+            const CMVector3 drift = ambient.wind * (1.0f + 0.2f * static_cast<float>(i));
+            layer->SetDriftVelocity(drift.x, drift.y, drift.z);
+            layer->SetRenderOrder(2 + i);
+            m_clouds.push_back(std::move(layer));
+        }
+        Show(true);
+    }
+
+    // What the jump view does each frame: sky and clouds to the camera, the
+    // drift, the fog colour from the horizon.
+    void Update(AmbientScene& ambient, float seconds) override
+    {
+        m_sky->SetTransform(CMMatrix4::Translation(ambient.eye));
+        for (const auto& layer : m_clouds)
+        {
+            layer->SetCenter(ambient.eye);
+            layer->Drift(seconds);
+        }
+        const float heading = std::atan2(ambient.target.z - ambient.eye.z, ambient.target.x - ambient.eye.x);
+        const CMVector3 c = m_sky->GetHorizonColor(heading);
+        const auto channel = [](float v) { return static_cast<uint32_t>(Clamp(0.0f, 1.0f, v) * 255.0f); };
+        ambient.fog->SetColor(0xFF000000u | channel(c.x) << 16 | channel(c.y) << 8 | channel(c.z));
+    }
+
+    void Show(bool visible) override
+    {
+        m_sky->SetVisible(visible);
+        for (const auto& layer : m_clouds)
+            layer->SetVisible(visible);
+    }
+
+    ~SkySection() override
+    {
+        m_clouds.clear();
+        m_sky.reset();
+    }
+
+private:
+    std::unique_ptr<CMSky> m_sky;
+    std::vector<std::unique_ptr<CMCloudLayer>> m_clouds;
+};
+
+std::vector<std::unique_ptr<AmbientSection>> MakeSections()
+{
+    std::vector<std::unique_ptr<AmbientSection>> sections;
+    sections.push_back(std::make_unique<SkySection>());
+    return sections;
+}
+
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+double Mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+struct Figures
+{
+    std::vector<double> frames;               // wall milliseconds per frame
+    std::vector<std::vector<double>> updates; // CPU milliseconds per frame, per section
+};
+
+// Runs `frames` frames with the sections that are shown; every section's
+// Update runs (the hidden ones too, as the game keeps animating them).
+Figures Run(AmbientScene& ambient, std::vector<std::unique_ptr<AmbientSection>>& sections, uint32_t frames)
+{
+    platform::GraphicsDevice* gd = ambient.device->GetDirect3DDevice();
+    Figures figures;
+    figures.updates.resize(sections.size());
+    for (uint32_t frame = 0; frame < frames; ++frame)
+    {
+        // The camera flies down the hill and looks around a little.
+        const float t = static_cast<float>(frame) * kFrameSeconds;
+        ambient.eye = CMVector3(20.0f * t, 60.0f - 8.0f * t, 5.0f * std::sin(t));
+        ambient.target = ambient.eye + CMVector3(std::cos(0.3f * t), 0.25f, std::sin(0.3f * t));
+        ambient.scene->SetLookAt(ambient.eye, ambient.target, CMVector3(0.0f, 1.0f, 0.0f));
+
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < sections.size(); ++i)
+        {
+            const double cpu = ThreadCpuMilliseconds();
+            sections[i]->Update(ambient, kFrameSeconds);
+            figures.updates[i].push_back(ThreadCpuMilliseconds() - cpu);
+        }
+        CheckDeviceCall(gd->SetViewport(ambient.device->GetViewport()));
+        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
+                                      platform::clear_flags::kStencil,
+                                  0xFF000000u, 1.0f, 0));
+        ambient.scene->Render();
+        CheckDeviceCall(gd->Present());
+        figures.frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return figures;
+}
+
+void Print(const char* what, const Figures& figures)
+{
+    std::printf("%-28s frame %7.2f ms median, %7.2f ms mean\n", what, Median(figures.frames),
+                Mean(figures.frames));
+}
+
+int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
+{
+    std::filesystem::current_path(programFolder);
+    CMProgramKeys keys;
+    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+    const CMRsaPublicKey& archiveKey = keys.GetRsaKey(program_key::kArchive);
+    CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", archiveKey.exponent,
+                           archiveKey.modulus);
+    gResourcePack = &archive;
+
+    if (!platform::InitVideo())
+    {
+        std::fprintf(stderr, "no video\n");
+        return 1;
+    }
+    int result = 0;
+    {
+        platform::HiddenGlWindow window;
+        if (!window.Create(kWidth, kHeight))
+        {
+            std::fprintf(stderr, "no OpenGL window\n");
+            platform::QuitVideo();
+            return 1;
+        }
+        CMD3DDevice device;
+        device.InitWithDevice(std::make_unique<platform::GlDevice>(window, kWidth, kHeight, 0, false), 22,
+                              false, kWidth, kHeight);
+        device.BeginRenderThread();
+        {
+            CMScene scene(&device);
+            // The jump view's camera on a 4:3 screen.
+            scene.SetPerspective(1.0f * 4.0f / 3.0f, 4.0f / 3.0f, 1.0f, 1000.0f);
+            CMFog fog(&scene, 0xFF808080u, 0.0f, 0.0f, 0.0003f);
+            scene.SetFog(&fog);
+            AmbientScene ambient;
+            ambient.device = &device;
+            ambient.scene = &scene;
+            ambient.fog = &fog;
+
+            std::vector<std::unique_ptr<AmbientSection>> sections = MakeSections();
+            std::printf("ambient objects at %u x %u, %u frames per run\n", kWidth, kHeight, frames);
+            for (const auto& section : sections)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                section->Build(ambient);
+                std::printf(
+                    "%-28s built in %.1f ms\n", section->Name(),
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count());
+            }
+            Run(ambient, sections, 10); // warm-up: shaders, texture uploads
+
+            const Figures all = Run(ambient, sections, frames);
+            Print("all sections", all);
+            for (size_t i = 0; i < sections.size(); ++i)
+            {
+                std::printf("%-28s update %7.3f ms CPU per frame (median %.3f)\n", sections[i]->Name(),
+                            Mean(all.updates[i]), Median(all.updates[i]));
+            }
+            for (size_t i = 0; i < sections.size() && sections.size() > 1; ++i)
+            {
+                for (size_t j = 0; j < sections.size(); ++j)
+                    sections[j]->Show(j == i);
+                Print((std::string(sections[i]->Name()) + " alone").c_str(), Run(ambient, sections, frames));
+            }
+            for (const auto& section : sections)
+                section->Show(false);
+            Print("empty scene", Run(ambient, sections, frames));
+            sections.clear();
+            scene.SetFog(nullptr);
+        }
+        device.EndRenderThread();
+    }
+    platform::QuitVideo();
+    gResourcePack = nullptr;
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: ambient_bench <program folder> [frames]\n");
+        return 2;
+    }
+    const uint32_t frames = argc >= 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 200;
+    try
+    {
+        return RunBenchmark(std::filesystem::absolute(argv[1]), frames);
+    }
+    catch (const CMException& e)
+    {
+        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
+        return 1;
+    }
+}
