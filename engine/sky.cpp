@@ -305,8 +305,11 @@ void CMSkyModel::Prepare()
         elongation = -elongation;
         toSun = -toSun;
     }
-    const int32_t step = static_cast<int32_t>(elongation * 1.5915494f + 5.5f);
-    m_moonPhaseImage = static_cast<uint32_t>(step % 10) + 1;
+    // 0.5 .. 10.5 for an elongation in -pi .. pi; places that are not
+    // numbers give the new moon rather than an undefined conversion.
+    const float step = elongation * 1.5915494f + 5.5f;
+    const uint32_t index = step >= 0.0f && step < 11.0f ? static_cast<uint32_t>(step) : 5u;
+    m_moonPhaseImage = index % 10 + 1;
     m_moonUp = -toSun;
 }
 

@@ -226,6 +226,18 @@ TEST(SkyModel, MoonPhaseAtExactNewAndFullMoon)
     EXPECT_EQ(CMSkyModel(sun, CMSkyPlace{zenith, azimuth}, pole, 2.0f, 0.0f).GetMoonPhaseImage(), 1u);
 }
 
+TEST(SkyModel, PlacesThatAreNotNumbers)
+{
+    // A sky made from a broken place stays defined: no phase index from a
+    // NaN angle, no colour channel from NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const CMSkyModel sky(CMSkyPlace{nan, nan}, CMSkyPlace{nan, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f, 0.0f);
+    EXPECT_GE(sky.GetMoonPhaseImage(), 1u);
+    EXPECT_LE(sky.GetMoonPhaseImage(), 10u);
+    const CMVector3 c = sky.GetSkyColor(0.5f, 0.5f);
+    EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z));
+}
+
 TEST(SkyModel, SkyColoursAtChosenSunHeights)
 {
     struct Case
