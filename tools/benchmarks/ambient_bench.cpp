@@ -27,11 +27,19 @@
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
+#include "engine/cloth_flag.h"
 #include "engine/cloud_layer.h"
 #include "engine/d3d_device.h"
+#include "engine/flag_pole.h"
 #include "engine/fog.h"
+#include "engine/light.h"
+#include "engine/mesh_object.h"
+#include "engine/precipitation.h"
+#include "engine/render_object.h"
 #include "engine/scene.h"
 #include "engine/sky.h"
+#include "engine/splash.h"
+#include "engine/trails.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
@@ -70,6 +78,8 @@ public:
     // The processor work of one frame of `seconds` (timed apart).
     virtual void Update(AmbientScene& ambient, float seconds) = 0;
     virtual void Show(bool visible) = 0;
+    // Figures of its own, printed after the update times.
+    virtual void PrintFigures() const {}
 };
 
 // The sky dome and the three cloud layers, as the jump view makes them.
@@ -143,10 +153,245 @@ private:
     std::vector<std::unique_ptr<CMCloudLayer>> m_clouds;
 };
 
+// Draws another render object and keeps the processor time each of its
+// Renders takes (vertex filling, software skinning).
+class CpuTimedObject : public CMRenderObject
+{
+public:
+    CpuTimedObject(CMScene* scene, CMRenderObject* inner, uint32_t order) : CMRenderObject(scene), m_inner(inner)
+    {
+        SetRenderOrder(order);
+    }
+    void Render() override
+    {
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        m_inner->Render();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        times.push_back(static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+                        static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6);
+    }
+    // The median over the frames drawn so far (warm-up frames included).
+    double PerFrame() const
+    {
+        std::vector<double> sorted(times);
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    }
+
+    std::vector<double> times;
+
+private:
+    CMRenderObject* m_inner;
+};
+
+// Simulation steps of 1/150 s that fall into frames of some length.
+class StepClock
+{
+public:
+    uint32_t Take(float seconds)
+    {
+        m_pending += seconds * 150.0f;
+        const auto steps = static_cast<uint32_t>(m_pending);
+        m_pending -= static_cast<float>(steps);
+        return steps;
+    }
+
+private:
+    float m_pending = 0.0f;
+};
+
+// Heavy snow (the most particles the jump view makes: 1000), the landing
+// splash at its full budget and three ski trails, fed per simulation step as
+// the jump view feeds them.
+class ParticlesSection : public AmbientSection
+{
+public:
+    const char* Name() const override { return "heavy snow, splash, trails"; }
+
+    void Build(AmbientScene& ambient) override
+    {
+        m_snow = std::make_unique<CMPrecipitation>(ambient.scene, 1000, u"Textures\\precipitation.png");
+        m_splash = std::make_unique<CMSplash>(ambient.scene, u"Textures\\splash.png",
+                                              u"Materials\\splash-winter.xml", 200);
+        m_splash->SetPrecipitation(ambient.precipitation);
+        const float q = 1.0f + ambient.precipitation / 4.0f;
+        m_trails.push_back(std::make_unique<CMTrails>(ambient.scene, 0, 8.0f * q, 24.0f * q, 50.0f, 150.0f,
+                                                      0x555555u, 0x555555u));
+        m_trails.push_back(std::make_unique<CMTrails>(ambient.scene, 0, 8.0f * q, 24.0f * q, 50.0f, 150.0f,
+                                                      0x555555u, 0x555555u));
+        m_trails.push_back(std::make_unique<CMTrails>(ambient.scene, 5, 10.0f * q, 40.0f * q, 50.0f, 1000.0f,
+                                                      0x555555u, 0x555555u));
+        m_timed.push_back(std::make_unique<CpuTimedObject>(ambient.scene, m_snow.get(), 9));
+        m_timed.push_back(std::make_unique<CpuTimedObject>(ambient.scene, m_splash.get(), 8));
+        for (const auto& trail : m_trails)
+            m_timed.push_back(std::make_unique<CpuTimedObject>(ambient.scene, trail.get(), 3));
+        Show(true);
+    }
+
+    // The jumper lands a little ahead of the camera and slides on: per step
+    // the snow advances, the skis leave trail points and throw up snow.
+    void Update(AmbientScene& ambient, float seconds) override
+    {
+        const CMVector3 velocity(25.0f, -2.0f, 0.0f);
+        const CMVector3 forward = (ambient.target - ambient.eye).Normalized();
+        for (uint32_t step = m_clock.Take(seconds); step > 0; --step)
+        {
+            ++m_step;
+            m_snow->Advance(1.0f / 150.0f, ambient.wind, 1.0f);
+            const CMVector3 body = ambient.eye + forward * 12.0f + CMVector3(0.0f, -3.0f, 0.0f);
+            for (size_t i = 0; i < m_trails.size(); ++i)
+            {
+                const float side = (static_cast<float>(i) - 1.0f) * 0.25f;
+                m_trails[i]->Reset(velocity);
+                m_trails[i]->TrackContact(body + CMVector3(0.0f, 0.0f, side - 0.05f));
+                m_trails[i]->TrackContact(body + CMVector3(0.0f, 0.0f, side + 0.05f));
+                m_trails[i]->Accumulate(400.0f);
+                m_trails[i]->Update();
+            }
+            if (m_step % 2 == 0)
+            {
+                const float spread = static_cast<float>(m_step % 7) - 3.0f;
+                m_splash->Emit(body, CMVector3(0.0f, 1.0f, 0.0f),
+                               velocity * 0.4f + CMVector3(0.0f, 3.0f, 0.3f * spread), 0.3f);
+            }
+        }
+        // The camera's own motion stretches the flakes.
+        if (m_lastTargetKnown)
+            m_snow->SetViewMotion(ambient.target - m_lastTarget);
+        m_lastTarget = ambient.target;
+        m_lastTargetKnown = true;
+        m_splash->Update(seconds, ambient.wind);
+    }
+
+    void Show(bool visible) override
+    {
+        for (const auto& timed : m_timed)
+            timed->SetVisible(visible);
+    }
+
+    void PrintFigures() const override
+    {
+        const char* names[] = {"snow", "splash", "trails"};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            double perFrame = m_timed[i]->PerFrame();
+            if (i == 2)
+                perFrame += m_timed[3]->PerFrame() + m_timed[4]->PerFrame();
+            std::printf("  %-26s render %7.3f ms CPU per frame (median)\n", names[i], perFrame);
+        }
+    }
+
+    ~ParticlesSection() override
+    {
+        m_timed.clear();
+        m_trails.clear();
+        m_splash.reset();
+        m_snow.reset();
+    }
+
+private:
+    std::unique_ptr<CMPrecipitation> m_snow;
+    std::unique_ptr<CMSplash> m_splash;
+    std::vector<std::unique_ptr<CMTrails>> m_trails;
+    std::vector<std::unique_ptr<CpuTimedObject>> m_timed;
+    StepClock m_clock;
+    uint32_t m_step = 0;
+    CMVector3 m_lastTarget;
+    bool m_lastTargetKnown = false;
+};
+
+// Twenty nation flags on their poles along the camera's path: the cloth
+// stepped once per simulation step in the wind, the skeletons posed and the
+// flag meshes skinned once per frame.
+class FlagsSection : public AmbientSection
+{
+public:
+    const char* Name() const override { return "20 flags"; }
+
+    void Build(AmbientScene& ambient) override
+    {
+        m_light = std::make_unique<CMLight>(ambient.scene);
+        m_light->SetType(platform::LightType::Directional);
+        m_light->SetDirection(0.3f, -0.6f, 0.5f);
+        m_light->SetDiffuse(0.9f, 0.9f, 0.85f);
+        m_light->SetAmbient(0.4f, 0.4f, 0.45f);
+        const char16_t* nations[] = {u"aut", u"fin", u"nor", u"ger", u"slo"};
+        for (uint32_t i = 0; i < 20; ++i)
+        {
+            const float x = 6.0f + 3.5f * static_cast<float>(i);
+            const CMMatrix4 foot = CMMatrix4::Translation(x, 48.0f - 0.4f * x, i % 2 == 0 ? 6.0f : -6.0f);
+            auto flag = std::make_unique<CMClothFlag>(8.0f, 1.5f, 1.0f, 0.15f * 1.5f, foot);
+            flag->Reset(1.0f / 150.0f, 150, ambient.wind.x, ambient.wind.y, ambient.wind.z);
+            CMResourceRef<CMFlagPole> model(new CMFlagPole(
+                std::u16string(u"Textures\\flag-") + nations[i % 5] + u"2.png", u"Materials\\plastic.xml",
+                flag->GetColumnCount(), flag->GetRowCount(), u"Textures\\no-flag.png", u"Materials\\plastic.xml",
+                0xFFFFFFFFu, 8.0f, 0.08f, 0.05f));
+            auto mesh = std::make_unique<CMMeshObject>(ambient.scene);
+            mesh->AddModel(model.Get(), flag->GetSkeleton(), &foot, CMVector3());
+            mesh->Build(true, false);
+            m_timed.push_back(std::make_unique<CpuTimedObject>(ambient.scene, mesh.get(), 6));
+            m_flags.push_back(std::move(flag));
+            m_meshes.push_back(std::move(mesh));
+        }
+        Show(true);
+    }
+
+    void Update(AmbientScene& ambient, float seconds) override
+    {
+        for (uint32_t step = m_clock.Take(seconds); step > 0; --step)
+        {
+            ++m_step;
+            // A gusty wind, different at every pole.
+            for (size_t i = 0; i < m_flags.size(); ++i)
+            {
+                const float gust = 1.0f + 0.3f * std::sin(0.02f * static_cast<float>(m_step) + static_cast<float>(i));
+                m_flags[i]->Step(1.0f / 150.0f, ambient.wind.x * gust, ambient.wind.y, ambient.wind.z * gust);
+            }
+        }
+        for (const auto& flag : m_flags)
+            flag->UpdateMesh(0.0f);
+    }
+
+    void Show(bool visible) override
+    {
+        m_light->Enable(visible);
+        for (const auto& timed : m_timed)
+            timed->SetVisible(visible);
+    }
+
+    void PrintFigures() const override
+    {
+        double perFrame = 0.0;
+        for (const auto& timed : m_timed)
+            perFrame += timed->PerFrame();
+        std::printf("  %-26s render %7.3f ms CPU per frame (median; skinning, lights, draws)\n", "flag meshes", perFrame);
+    }
+
+    ~FlagsSection() override
+    {
+        m_timed.clear();
+        m_meshes.clear();
+        m_flags.clear();
+        m_light.reset();
+    }
+
+private:
+    std::unique_ptr<CMLight> m_light;
+    std::vector<std::unique_ptr<CMClothFlag>> m_flags;
+    std::vector<std::unique_ptr<CMMeshObject>> m_meshes;
+    std::vector<std::unique_ptr<CpuTimedObject>> m_timed;
+    StepClock m_clock;
+    uint32_t m_step = 0;
+};
+
 std::vector<std::unique_ptr<AmbientSection>> MakeSections()
 {
     std::vector<std::unique_ptr<AmbientSection>> sections;
     sections.push_back(std::make_unique<SkySection>());
+    sections.push_back(std::make_unique<ParticlesSection>());
+    sections.push_back(std::make_unique<FlagsSection>());
     return sections;
 }
 
@@ -278,6 +523,7 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
             {
                 std::printf("%-28s update %7.3f ms CPU per frame (median %.3f)\n", sections[i]->Name(),
                             Mean(all.updates[i]), Median(all.updates[i]));
+                sections[i]->PrintFigures();
             }
             for (size_t i = 0; i < sections.size() && sections.size() > 1; ++i)
             {
