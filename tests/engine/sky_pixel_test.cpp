@@ -138,6 +138,9 @@ protected:
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
+        // Filtering index 0 also sets the models' default mip-map bias,
+        // which is process-wide: earlier tests must not change the picture.
+        device->SetTextureFiltering(0);
         scene = std::make_unique<CMScene>(device.get());
         scene->SetPerspective(1.0f * 4.0f / 3.0f, 4.0f / 3.0f, 1.0f, 1000.0f);
     }
