@@ -38,6 +38,7 @@
 #include "engine/render_object.h"
 #include "engine/scene.h"
 #include "engine/sky.h"
+#include "engine/spectator_crowd.h"
 #include "engine/splash.h"
 #include "engine/trails.h"
 #include "platform/gl_device.h"
@@ -386,12 +387,72 @@ private:
     uint32_t m_step = 0;
 };
 
+// 2000 spectators on a rising stand ahead of the camera's path, facing a
+// point ahead of the camera as they face the jumper in the jump view; their
+// colours lit once by a sun that shines only while they are added.
+class CrowdSection : public AmbientSection
+{
+public:
+    const char* Name() const override { return "2000 spectators"; }
+
+    void Build(AmbientScene& ambient) override
+    {
+        CMLight sun(ambient.scene);
+        sun.SetType(platform::LightType::Directional);
+        sun.SetDirection(0.3f, -0.7f, 0.4f);
+        sun.SetDiffuse(0.6f, 0.58f, 0.55f);
+        sun.SetAmbient(0.45f, 0.45f, 0.5f);
+        sun.Enable(true);
+        m_crowd = std::make_unique<CMSpectatorCrowd>(ambient.scene, ambient.snowiness == 0.0f, 0);
+        for (uint32_t row = 0; row < 40; ++row)
+        {
+            for (uint32_t seat = 0; seat < 50; ++seat)
+            {
+                const float r = static_cast<float>(row);
+                const float c = static_cast<float>(seat);
+                m_crowd->AddSpectator(70.0f + 2.5f * r + 0.3f * static_cast<float>(seat % 3),
+                                      40.0f + 0.4f * r, -40.0f + 1.6f * c + 0.5f * static_cast<float>(row % 2));
+            }
+        }
+        m_crowd->Build();
+        sun.Enable(false);
+        m_timed = std::make_unique<CpuTimedObject>(ambient.scene, m_crowd.get(), 5);
+        Show(true);
+    }
+
+    void Update(AmbientScene& ambient, float seconds) override
+    {
+        const CMVector3 jumper = ambient.eye + (ambient.target - ambient.eye) * 20.0f;
+        m_crowd->SetViewPoint(jumper.x, jumper.y, jumper.z);
+        m_crowd->Update(seconds);
+    }
+
+    void Show(bool visible) override { m_timed->SetVisible(visible); }
+
+    void PrintFigures() const override
+    {
+        std::printf("  %-26s render %7.3f ms CPU per frame (median; sorting, quads, draws)\n", "crowd",
+                    m_timed->PerFrame());
+    }
+
+    ~CrowdSection() override
+    {
+        m_timed.reset();
+        m_crowd.reset();
+    }
+
+private:
+    std::unique_ptr<CMSpectatorCrowd> m_crowd;
+    std::unique_ptr<CpuTimedObject> m_timed;
+};
+
 std::vector<std::unique_ptr<AmbientSection>> MakeSections()
 {
     std::vector<std::unique_ptr<AmbientSection>> sections;
     sections.push_back(std::make_unique<SkySection>());
     sections.push_back(std::make_unique<ParticlesSection>());
     sections.push_back(std::make_unique<FlagsSection>());
+    sections.push_back(std::make_unique<CrowdSection>());
     return sections;
 }
 
