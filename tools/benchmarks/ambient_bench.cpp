@@ -411,7 +411,8 @@ public:
                 const float r = static_cast<float>(row);
                 const float c = static_cast<float>(seat);
                 m_crowd->AddSpectator(70.0f + 2.5f * r + 0.3f * static_cast<float>(seat % 3),
-                                      40.0f + 0.4f * r, -40.0f + 1.6f * c + 0.5f * static_cast<float>(row % 2));
+                                      40.0f + 0.4f * r,
+                                      -40.0f + 1.6f * c + 0.5f * static_cast<float>(row % 2));
             }
         }
         m_crowd->Build();
