@@ -36,6 +36,7 @@ public:
                    float blue);
 
     void SetDriftVelocity(float x, float y, float z) { m_driftVelocity = CMVector3(x, y, z); }
+    void SetDriftVelocity(const CMVector3& velocity) { m_driftVelocity = velocity; }
     const CMVector3& GetDriftVelocity() const { return m_driftVelocity; }
     void ResetDrift() { m_driftOffset = CMVector3(); }
     // offset += seconds x velocity.
