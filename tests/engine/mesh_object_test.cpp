@@ -18,17 +18,18 @@
 #include "engine/skeleton.h"
 #include "engine/stencil_mesh_object.h"
 #include "engine/texture.h"
+#include "engine/vertex_layout.h"
 #include "tests/engine/scene_test_support.h"
 #include "tests/support/expect_message.h"
 
 namespace
 {
 
+using hvr4test::ExpectThrowWithMessage;
 using platform::RenderState;
 using platform::TextureArg;
 using platform::TextureOp;
 using platform::TextureStageState;
-using hvr4test::ExpectThrowWithMessage;
 using scenetest::SceneFixture;
 
 constexpr uint32_t kLitFormat = 0x152;      // position, normal, diffuse, one texture set
@@ -747,6 +748,74 @@ TEST_F(MeshTest, TheEndOfRenderLeavesNoBuffersOrTexturesBound)
                                                                     "texture 1 null", "texture 3 null"}));
     EXPECT_EQ(recorder->indices, nullptr);
     EXPECT_EQ(recorder->stream, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(VertexLayoutTest, OffsetsFollowTheFormat)
+{
+    struct Case
+    {
+        uint32_t format;
+        uint32_t size;
+        int32_t x, rhw, weight1, weight3, joints, normal, diffuse, u0, v1;
+    };
+    const Case cases[] = {
+        {0x112, 32, 0, -1, -1, -1, -1, 12, -1, 24, -1},  {0x2, 12, 0, -1, -1, -1, -1, -1, -1, -1, -1},
+        {0x4, 16, 0, 12, -1, -1, -1, -1, -1, -1, -1},    {0x6, 16, 0, -1, 12, -1, -1, -1, -1, -1, -1},
+        {0x1006, 16, 0, -1, -1, -1, 12, -1, -1, -1, -1}, {0x1008, 20, 0, -1, 12, -1, 16, -1, -1, -1, -1},
+        {0xA, 24, 0, -1, 12, 20, -1, -1, -1, -1, -1},    {0x100C, 28, 0, -1, 12, 20, 24, -1, -1, -1, -1},
+        {0x1158, 44, 0, -1, 12, -1, 16, 20, 32, 36, -1}, {0x2D2, 48, 0, -1, -1, -1, -1, 12, 24, 32, 44},
+        {0x342, 32, 0, -1, -1, -1, -1, -1, 12, 16, 28},  {0x4002, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+        {0x40, 4, -1, -1, -1, -1, -1, -1, 0, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        const CMVertexLayout layout(c.format);
+        EXPECT_EQ(layout.size, c.size) << std::hex << c.format;
+        EXPECT_EQ(layout.x, c.x) << std::hex << c.format;
+        EXPECT_EQ(layout.rhw, c.rhw) << std::hex << c.format;
+        EXPECT_EQ(layout.weight[0], c.weight1) << std::hex << c.format;
+        EXPECT_EQ(layout.weight[2], c.weight3) << std::hex << c.format;
+        EXPECT_EQ(layout.jointIndices, c.joints) << std::hex << c.format;
+        EXPECT_EQ(layout.normalX, c.normal) << std::hex << c.format;
+        EXPECT_EQ(layout.diffuse, c.diffuse) << std::hex << c.format;
+        EXPECT_EQ(layout.u[0], c.u0) << std::hex << c.format;
+        EXPECT_EQ(layout.v[1], c.v1) << std::hex << c.format;
+    }
+    for (uint32_t rejected : {0xCu, 0xEu, 0x100Eu, 0x10102u, 0xC0202u})
+        EXPECT_THROW(CMVertexLayout{rejected}, CMExceptionInvalidData) << std::hex << rejected;
+}
+
+TEST_F(MeshTest, PointBatchesDrawTheirVerticesAsPoints)
+{
+    CMResourceRef<CMModel> model = NewModel();
+    CMModelBatch* points = model->AddBatch(u"stars", 0x62); // position, point size, diffuse
+    for (uint32_t i = 0; i < 5; ++i)
+        points->AddVertex(i)->SetPointSize(2.0f);
+    points->SetPrimitiveType(1);
+    CMModelBatch* skipped = model->AddBatch(u"empty", 0x62);
+    skipped->AddVertex(0);
+    AddBatch(*model, u"tri", 0x62, 3);
+    model->ComputeNormals();
+    CMMeshObject mesh(scene.get());
+    mesh.AddModel(model.Get(), nullptr, nullptr, CMVector3());
+    mesh.Build(false, false);
+    // The batch without faces is left out; points and triangles are groups
+    // of their own.
+    EXPECT_EQ(mesh.GetVertexCount(), 8u);
+    ASSERT_EQ(mesh.GetGroups().size(), 2u);
+    mesh.SetVisible(true);
+    scene->Render();
+    // Triangles sort before points.
+    ASSERT_EQ(recorder->draws.size(), 2u);
+    EXPECT_TRUE(recorder->draws[0].indexed);
+    EXPECT_FALSE(recorder->draws[1].indexed);
+    EXPECT_EQ(recorder->draws[1].firstVertex, 0u);
+    EXPECT_EQ(recorder->draws[1].count, 5u);
 }
 
 } // namespace
