@@ -97,8 +97,8 @@ void CMCloth::Step(float timeStep)
             const float weightB = b.GetInverseMass();
             if (!(length > 0.0f) || !(weightA + weightB > 0.0f))
                 continue;
-            const float m =
-                (constraint->GetRestLength() - length) / ((weightA + weightB) * length) * constraint->GetStiffness();
+            const float m = (constraint->GetRestLength() - length) / ((weightA + weightB) * length) *
+                            constraint->GetStiffness();
             a.SetPosition(a.GetPosition() - d * (weightA * m) * 150.0f * timeStep);
             b.SetPosition(b.GetPosition() + d * (weightB * m) * 150.0f * timeStep);
         }

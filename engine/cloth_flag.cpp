@@ -121,7 +121,8 @@ void CMFlagPoleConstraint::Apply(CMClothParticle& particle, float /*timeStep*/)
     particle.SetPosition(p);
 }
 
-CMClothGrid::CMClothGrid(float width, float height, uint32_t columns, uint32_t rows, const CMMatrix4& transform)
+CMClothGrid::CMClothGrid(float width, float height, uint32_t columns, uint32_t rows,
+                         const CMMatrix4& transform)
     : m_transform(transform), m_inverseTransform(transform.Inverse()), m_skeleton(new CMSkeleton()),
       m_cloth(new CMCloth(1)), m_width(width), m_height(height), m_columns(columns), m_rows(rows)
 {
@@ -208,14 +209,16 @@ void CMClothGrid::UpdateMesh(float weight)
             const CMVector3 d = Cross(s, c);
             const CMClothParticle& particle = *GetParticle(i, j);
             const CMVector3& p = particle.GetPosition();
-            const CMMatrix4 frame(d.x, d.y, d.z, 0.0f, s.x, s.y, s.z, 0.0f, c.x, c.y, c.z, 0.0f, p.x, p.y, p.z, 1.0f);
+            const CMMatrix4 frame(d.x, d.y, d.z, 0.0f, s.x, s.y, s.z, 0.0f, c.x, c.y, c.z, 0.0f, p.x, p.y,
+                                  p.z, 1.0f);
             const CMMatrix4 pose = m_inverseTransform * frame * m_transform;
             m_skeleton->GetJoint(static_cast<int32_t>(particle.GetIndex()))->BlendToward(pose, weight);
         }
     }
 }
 
-CMClothFlag::CMClothFlag(float poleHeight, float width, float height, float totalMass, const CMMatrix4& transform)
+CMClothFlag::CMClothFlag(float poleHeight, float width, float height, float totalMass,
+                         const CMMatrix4& transform)
     : CMClothGrid(width, height, ClothGridCount(width, kFlagMaxColumns), ClothGridCount(height, kFlagMaxRows),
                   RaisedBy(transform, poleHeight))
 {
@@ -228,9 +231,9 @@ CMClothFlag::CMClothFlag(float poleHeight, float width, float height, float tota
     {
         for (uint32_t j = 0; j < m_columns; ++j)
         {
-            const uint32_t index = m_cloth->AddParticle(
-                width * static_cast<float>(j) / (columns - 1.0f), -height * static_cast<float>(i) / (rows - 1.0f),
-                0.0f, j == 0 ? 0.0f : particleMass, kClothDamping);
+            const uint32_t index = m_cloth->AddParticle(width * static_cast<float>(j) / (columns - 1.0f),
+                                                        -height * static_cast<float>(i) / (rows - 1.0f), 0.0f,
+                                                        j == 0 ? 0.0f : particleMass, kClothDamping);
             m_cloth->GetParticle(index)->SetController(m_poleConstraint.Get());
         }
     }
@@ -251,8 +254,8 @@ void CMClothFlag::Reset(float timeStep, uint32_t steps, float windX, float windY
         for (uint32_t j = 0; j < m_columns; ++j)
         {
             const float along = m_width * static_cast<float>(j) / (columns - 1.0f);
-            GetParticle(i, j)->Place(CMVector3(along * direction.x, -m_height * static_cast<float>(i) / (rows - 1.0f),
-                                               along * direction.z));
+            GetParticle(i, j)->Place(CMVector3(
+                along * direction.x, -m_height * static_cast<float>(i) / (rows - 1.0f), along * direction.z));
         }
     }
     for (uint32_t step = 0; step < steps; ++step)

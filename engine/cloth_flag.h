@@ -71,7 +71,8 @@ protected:
     // Adds the edge, down and both diagonal constraints of the grid, then
     // shuffles them. `skipFirstColumn` leaves out the down constraints of
     // column 0, `skipFirstRow` the edge constraints of row 0.
-    void AddGridConstraints(float across, float down, float stiffness, bool skipFirstColumn, bool skipFirstRow);
+    void AddGridConstraints(float across, float down, float stiffness, bool skipFirstColumn,
+                            bool skipFirstRow);
 
     CMMatrix4 m_transform;
     CMMatrix4 m_inverseTransform;

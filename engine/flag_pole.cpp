@@ -11,7 +11,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kZBias = 4.0f;
 constexpr uint32_t kFlagAlphaTest = 15;
 
-void AddPoleVertex(CMModelBatch* batch, uint32_t id, float x, float y, float z, float u, float v, uint32_t colour)
+void AddPoleVertex(CMModelBatch* batch, uint32_t id, float x, float y, float z, float u, float v,
+                   uint32_t colour)
 {
     CMModelVertex* vertex = batch->AddVertex(id);
     vertex->SetPosition(x, y, z);
@@ -27,9 +28,10 @@ std::u16string DecimalName(uint32_t value)
 
 } // namespace
 
-CMFlagPole::CMFlagPole(const std::u16string& flagTexture, const std::u16string& flagMaterial, uint32_t columns,
-                       uint32_t rows, const std::u16string& poleTexture, const std::u16string& poleMaterial,
-                       uint32_t colour, float poleHeight, float bottomHalfWidth, float topHalfWidth)
+CMFlagPole::CMFlagPole(const std::u16string& flagTexture, const std::u16string& flagMaterial,
+                       uint32_t columns, uint32_t rows, const std::u16string& poleTexture,
+                       const std::u16string& poleMaterial, uint32_t colour, float poleHeight,
+                       float bottomHalfWidth, float topHalfWidth)
     : CMModel(u"%flagpole")
 {
     if (columns < 2 || rows < 2)
@@ -59,8 +61,8 @@ CMFlagPole::CMFlagPole(const std::u16string& flagTexture, const std::u16string& 
         AddPoleVertex(pole, capIds[k], topX[k], h, topZ[k], topX[k], topZ[k], colour);
     AddSeam(u"pole", u"pole", 1, 13, 0.5f, 0.5f);
     AddSeam(u"pole", u"pole", 5, 14, 0.5f, 0.5f);
-    const uint32_t poleFaces[10][3] = {{1, 5, 2},  {2, 5, 6},  {2, 6, 3},  {3, 6, 7},   {3, 7, 4},
-                                       {4, 7, 8},  {4, 8, 13}, {13, 8, 14}, {9, 11, 10}, {9, 12, 11}};
+    const uint32_t poleFaces[10][3] = {{1, 5, 2}, {2, 5, 6},  {2, 6, 3},   {3, 6, 7},   {3, 7, 4},
+                                       {4, 7, 8}, {4, 8, 13}, {13, 8, 14}, {9, 11, 10}, {9, 12, 11}};
     for (const auto& face : poleFaces)
         pole->AddFace(face[0], face[1], face[2]);
 
@@ -82,7 +84,8 @@ CMFlagPole::CMFlagPole(const std::u16string& flagTexture, const std::u16string& 
                 vertex->SetPosition(0.0f, h, 0.0f);
                 vertex->SetNormal(0.0f, 0.0f, facing);
                 vertex->SetAutoNormal(false);
-                vertex->SetTexCoord(0, 0.99f * static_cast<float>(j) / static_cast<float>(columns - 1) + 0.005f,
+                vertex->SetTexCoord(0,
+                                    0.99f * static_cast<float>(j) / static_cast<float>(columns - 1) + 0.005f,
                                     0.99f * static_cast<float>(i) / static_cast<float>(rows - 1) + 0.005f);
                 vertex->SetBone(1, DecimalName(id));
                 vertex->SetWeight(1, 1.0f);

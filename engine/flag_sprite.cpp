@@ -32,8 +32,8 @@ void CMFlagSprite::SetNation(const std::u16string& code)
     if (!ArchiveHasEntry(file))
         return;
     CMSpriteRenderer* renderer = GetWindowManager()->GetD3DDevice()->GetSpriteRenderer();
-    m_sprite = CMCountedPtr<CMSpriteQuad>(renderer->CreateSprite(file, 0, 0.0f, 0.0f, 63.0f, 63.0f, 30.0f, 20.0f,
-                                                                 0.0f, 0.0f));
+    m_sprite = CMCountedPtr<CMSpriteQuad>(
+        renderer->CreateSprite(file, 0, 0.0f, 0.0f, 63.0f, 63.0f, 30.0f, 20.0f, 0.0f, 0.0f));
     m_sprite->SetAlpha(GetAlpha());
     SetDrawable(m_sprite.Get());
 }

@@ -43,8 +43,8 @@ float WrapIntoCube(float value)
 
 } // namespace
 
-void ApplyParticleStates(CMD3DDevice* device, uint32_t destBlend, bool alphaTestOff, CMTexture* texture,
-                         CMDynamicVertexBuffer* buffer)
+void ApplyParticleStates(CMD3DDevice* device, platform::BlendFactor destBlend, bool alphaTestOff,
+                         CMTexture* texture, CMDynamicVertexBuffer* buffer)
 {
     platform::GraphicsDevice* gd = device->GetDirect3DDevice();
     const bool hardware = device->HasHardwareTnL();
@@ -221,8 +221,7 @@ void CMPrecipitation::Render()
     m_vertexBuffer->Unlock();
     m_firstVertex = m_vertexBuffer->GetRangeStart();
 
-    ApplyParticleStates(m_device, static_cast<uint32_t>(platform::BlendFactor::One), true, m_texture.Get(),
-                        m_vertexBuffer.Get());
+    ApplyParticleStates(m_device, platform::BlendFactor::One, true, m_texture.Get(), m_vertexBuffer.Get());
     m_device->SetRenderState(RenderState::FogEnable, 0u);
     m_device->SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(-2.0f));
     m_scene->SetProjection(0.0f);
@@ -230,9 +229,10 @@ void CMPrecipitation::Render()
     platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
     for (const CMVector3& origin : ComputeVisibleCubes(m_cubeCentre))
     {
-        CheckDeviceCall(gd->SetTransform(platform::TransformSlot::World,
-                                         ToDeviceMatrix(CMMatrix4::Translation(origin))));
-        CheckDeviceCall(gd->DrawPrimitive(platform::PrimitiveType::TriangleList, m_firstVertex, m_particleCount));
+        CheckDeviceCall(
+            gd->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(CMMatrix4::Translation(origin))));
+        CheckDeviceCall(
+            gd->DrawPrimitive(platform::PrimitiveType::TriangleList, m_firstVertex, m_particleCount));
     }
     ReleaseParticleStates(m_device);
 }

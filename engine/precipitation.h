@@ -10,6 +10,7 @@
 #include "engine/dynamic_vertex_buffer.h"
 #include "engine/render_object.h"
 #include "engine/resource.h"
+#include "platform/graphics_types.h"
 
 class CMTexture;
 
@@ -28,8 +29,8 @@ constexpr uint32_t kParticleVertexFormat = 0x142;
 // factor, depth tested without writing, texture times vertex colour; then the
 // format, the texture and the vertex stream. `alphaTestOff` switches the
 // alpha test off (the trails leave it as it is).
-void ApplyParticleStates(CMD3DDevice* device, uint32_t destBlend, bool alphaTestOff, CMTexture* texture,
-                         CMDynamicVertexBuffer* buffer);
+void ApplyParticleStates(CMD3DDevice* device, platform::BlendFactor destBlend, bool alphaTestOff,
+                         CMTexture* texture, CMDynamicVertexBuffer* buffer);
 // Unbinds the texture and the stream again.
 void ReleaseParticleStates(CMD3DDevice* device);
 

@@ -88,7 +88,8 @@ void CMSplash::Render()
     const CMMatrix4& view = m_scene->GetViewMatrix();
     const CMVector3 right(view(0, 0), view(1, 0), view(2, 0));
     const CMVector3 up(view(0, 1), view(1, 1), view(2, 1));
-    const CMVector3 corners[3] = {-0.6f * right - 0.3333333f * up, 0.6666667f * up, 0.6f * right - 0.3333333f * up};
+    const CMVector3 corners[3] = {-0.6f * right - 0.3333333f * up, 0.6666667f * up,
+                                  0.6f * right - 0.3333333f * up};
     static constexpr float kTexCoords[3][2] = {{-0.1f, 1.0f}, {0.5f, 0.0f}, {1.1f, 1.0f}};
 
     const auto count = static_cast<uint32_t>(m_particles.size());
@@ -98,7 +99,8 @@ void CMSplash::Render()
         const float age = m_time - particle.birth;
         const float scale = 2.0f * age + 1.5f;
         const float opacity = std::clamp(std::min(1.0f, 20.0f * age) * particle.strength, 0.0f, 1.0f);
-        const uint32_t colour = (particle.colour & 0xFFFFFFu) | (static_cast<uint32_t>(opacity * 255.0f) << 24);
+        const uint32_t colour =
+            (particle.colour & 0xFFFFFFu) | (static_cast<uint32_t>(opacity * 255.0f) << 24);
         for (int c = 0; c < 3; ++c)
         {
             const CMVector3 p = particle.position + scale * corners[c];
@@ -107,7 +109,7 @@ void CMSplash::Render()
     }
     m_vertexBuffer->Unlock();
 
-    ApplyParticleStates(m_device, static_cast<uint32_t>(platform::BlendFactor::InvSrcAlpha), true, m_texture.Get(),
+    ApplyParticleStates(m_device, platform::BlendFactor::InvSrcAlpha, true, m_texture.Get(),
                         m_vertexBuffer.Get());
     m_device->SetRenderState(RenderState::DitherEnable, 1u);
     // Fogged like the scene around it; a scene without fog has set no fog

@@ -60,11 +60,12 @@ void CMDynamicIndexBuffer::Unlock()
 
 CMTrails::CMTrails(CMScene* scene, uint32_t fadeLength, float alphaLow, float alphaHigh, float loadLow,
                    float loadHigh, uint32_t leftColour, uint32_t rightColour)
-    : CMRenderObject(scene), m_fadeLength(fadeLength == 1 ? 2 : fadeLength), m_alphaLow(alphaLow), m_alphaHigh(alphaHigh),
-      m_loadLow(loadLow), m_loadHigh(loadHigh), m_smoothedLoad(loadLow), m_leftColour(leftColour & 0xFFFFFFu),
-      m_rightColour(rightColour & 0xFFFFFFu)
+    : CMRenderObject(scene), m_fadeLength(fadeLength == 1 ? 2 : fadeLength), m_alphaLow(alphaLow),
+      m_alphaHigh(alphaHigh), m_loadLow(loadLow), m_loadHigh(loadHigh), m_smoothedLoad(loadLow),
+      m_leftColour(leftColour & 0xFFFFFFu), m_rightColour(rightColour & 0xFFFFFFu)
 {
-    m_texture = CMResourceRef<CMTexture>(m_device->GetTextureCache()->GetTexture(u"Textures\\trail.png", 1, 0));
+    m_texture =
+        CMResourceRef<CMTexture>(m_device->GetTextureCache()->GetTexture(u"Textures\\trail.png", 1, 0));
     Rebuild();
 }
 
@@ -152,7 +153,8 @@ void CMTrails::FadeRecentPoints()
     for (uint32_t i = 0; i < count; ++i)
     {
         const float remaining = static_cast<float>(m_fadeLength - i - 1);
-        const auto alpha = static_cast<uint32_t>(static_cast<float>(m_recentAlphas[i]) * remaining / fadeSteps);
+        const auto alpha =
+            static_cast<uint32_t>(static_cast<float>(m_recentAlphas[i]) * remaining / fadeSteps);
         vertex[2 * i].colour = m_leftColour | AlphaBits(alpha);
         vertex[2 * i + 1].colour = m_rightColour | AlphaBits(alpha);
     }
@@ -182,10 +184,9 @@ void CMTrails::AddPoint()
     uint32_t alpha = 0;
     if (m_previousExists)
     {
-        const float ramp =
-            m_fadeLength > 0
-                ? static_cast<float>(std::min(m_pointsSinceBegin, m_fadeLength)) / static_cast<float>(m_fadeLength)
-                : 1.0f;
+        const float ramp = m_fadeLength > 0 ? static_cast<float>(std::min(m_pointsSinceBegin, m_fadeLength)) /
+                                                  static_cast<float>(m_fadeLength)
+                                            : 1.0f;
         const float speed = std::sqrt(m_direction.x * m_direction.x + m_direction.z * m_direction.z);
         const float speedFactor = std::clamp(0.2f * (speed - 0.5f), 0.0f, 1.0f);
         const float loadRange = m_loadHigh - m_loadLow;
@@ -227,7 +228,7 @@ void CMTrails::Render()
 {
     if (m_triangleCount == 0)
         return;
-    ApplyParticleStates(m_device, static_cast<uint32_t>(platform::BlendFactor::InvSrcAlpha), false, m_texture.Get(),
+    ApplyParticleStates(m_device, platform::BlendFactor::InvSrcAlpha, false, m_texture.Get(),
                         m_vertexBuffer.Get());
     m_device->SetRenderState(RenderState::FogEnable, m_scene->HasFog() ? 1u : 0u);
     m_device->SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(-1.0f));

@@ -53,8 +53,8 @@ public:
     // Fade length 0 (no fading) or at least 2 (1 counts as 2); alphas at the low and high
     // load; the loads that map to them; the RGB colours of the left and right
     // edge. Builds the buffers (Rebuild).
-    CMTrails(CMScene* scene, uint32_t fadeLength, float alphaLow, float alphaHigh, float loadLow, float loadHigh,
-             uint32_t leftColour, uint32_t rightColour);
+    CMTrails(CMScene* scene, uint32_t fadeLength, float alphaLow, float alphaHigh, float loadLow,
+             float loadHigh, uint32_t leftColour, uint32_t rightColour);
     ~CMTrails() override;
 
     // New buffers and an empty track; between jumps.

@@ -23,7 +23,8 @@ public:
     ~PinnedClockSeed() { SetClockSeedSourceForTesting(std::nullopt); }
 };
 
-void ExpectNear(const CMVector3& actual, const CMVector3& expected, float tolerance, const std::string& what = "")
+void ExpectNear(const CMVector3& actual, const CMVector3& expected, float tolerance,
+                const std::string& what = "")
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
@@ -53,7 +54,7 @@ TEST(ClothFlag, GridSizeFollowsTheFlagWithinItsLimits)
         uint32_t columns, rows;
     };
     const Case cases[] = {
-        {0.05f, 3.0f, 2, 12}, {4.0f, 1.0f, 20, 11}, {1.2f, 0.8f, 13, 9},  {0.1f, 0.1f, 2, 2},
+        {0.05f, 3.0f, 2, 12}, {4.0f, 1.0f, 20, 11},  {1.2f, 0.8f, 13, 9},      {0.1f, 0.1f, 2, 2},
         {0.0f, 0.0f, 2, 2},   {-1.0f, 1.05f, 2, 11}, {100.0f, 100.0f, 20, 12},
     };
     for (const Case& c : cases)
@@ -85,9 +86,10 @@ TEST(ClothFlag, ConstructionLaysOutParticlesJointsAndConstraints)
         {
             const CMClothParticle& particle = *flag.GetParticle(i, j);
             EXPECT_EQ(particle.GetIndex(), j + i * columns);
-            ExpectNear(particle.GetPosition(),
-                       CMVector3(1.2f * static_cast<float>(j) / 12.0f, -0.8f * static_cast<float>(i) / 8.0f, 0.0f),
-                       1e-6f);
+            ExpectNear(
+                particle.GetPosition(),
+                CMVector3(1.2f * static_cast<float>(j) / 12.0f, -0.8f * static_cast<float>(i) / 8.0f, 0.0f),
+                1e-6f);
             EXPECT_FLOAT_EQ(particle.GetMass(), j == 0 ? 0.0f : particleMass);
             EXPECT_FLOAT_EQ(particle.GetDamping(), 0.005f);
             EXPECT_EQ(particle.GetController(), flag.GetPoleConstraint());
@@ -297,9 +299,9 @@ TEST_F(FlagPoleConstraintTest, SelfTestRunsOnTheFreeEdgeAndOnTopBottomAndMiddleR
     };
     // 9 rows: rows 0, 8 and 4 are tested in every movable column; the last
     // column (12) in every row.
-    const Case cases[] = {{0, 3, 2, 3, true},   {8, 3, 8, 5, true},    {4, 3, 6, 3, true},
-                          {1, 3, 3, 3, false},  {5, 3, 7, 3, false},   {2, 12, 4, 12, true},
-                          {7, 12, 8, 9, true},  {3, 11, 5, 11, false}, {4, 11, 6, 11, true}};
+    const Case cases[] = {{0, 3, 2, 3, true},  {8, 3, 8, 5, true},    {4, 3, 6, 3, true},
+                          {1, 3, 3, 3, false}, {5, 3, 7, 3, false},   {2, 12, 4, 12, true},
+                          {7, 12, 8, 9, true}, {3, 11, 5, 11, false}, {4, 11, 6, 11, true}};
     for (const Case& c : cases)
     {
         CMClothFlag local(10.0f, 1.2f, 0.8f, 0.144f, CMMatrix4::Identity());
@@ -307,7 +309,8 @@ TEST_F(FlagPoleConstraintTest, SelfTestRunsOnTheFreeEdgeAndOnTopBottomAndMiddleR
         local.GetParticle(c.row, c.column)->Place(p);
         local.GetParticle(c.otherRow, c.otherColumn)->Place(p + CMVector3(0, 0, 0.01f));
         local.GetPoleConstraint()->Apply(*local.GetParticle(c.row, c.column), kStep);
-        EXPECT_EQ(local.GetParticle(c.row, c.column)->GetPosition() != p, c.tested) << c.row << "," << c.column;
+        EXPECT_EQ(local.GetParticle(c.row, c.column)->GetPosition() != p, c.tested)
+            << c.row << "," << c.column;
     }
 }
 
@@ -323,8 +326,8 @@ TEST(ClothFlag, UpdateMeshCarriesTheTopCornerOntoEachParticle)
     for (uint32_t index = 0; index < flag.GetCloth()->GetParticleCount(); ++index)
     {
         const CMMatrix4& pose = flag.GetSkeleton()->GetJoint(static_cast<int32_t>(index))->GetPose();
-        const CMVector3 expected =
-            Point(CMVector4(flag.GetCloth()->GetParticle(index)->GetPosition(), 1.0f).Transform(flag.GetTransform()));
+        const CMVector3 expected = Point(CMVector4(flag.GetCloth()->GetParticle(index)->GetPosition(), 1.0f)
+                                             .Transform(flag.GetTransform()));
         ExpectNear(Point(corner.Transform(pose)), expected, 2e-4f, std::to_string(index));
     }
     // A weight blends from the pose set with weight 0.
@@ -360,9 +363,10 @@ TEST(ClothStrip, ThreeByFiveRibbonHangingFromItsTopRow)
         for (uint32_t j = 0; j < 3; ++j)
         {
             const CMClothParticle& particle = *strip.GetParticle(i, j);
-            ExpectNear(particle.GetPosition(),
-                       CMVector3((static_cast<float>(j) / 2.0f - 0.5f) * 0.05f, -0.1f * static_cast<float>(i), 0.0f),
-                       1e-6f);
+            ExpectNear(
+                particle.GetPosition(),
+                CMVector3((static_cast<float>(j) / 2.0f - 0.5f) * 0.05f, -0.1f * static_cast<float>(i), 0.0f),
+                1e-6f);
             EXPECT_FLOAT_EQ(particle.GetMass(), i == 0 ? 0.0f : 0.0006f);
             EXPECT_EQ(particle.GetController(), nullptr);
         }

@@ -170,8 +170,10 @@ TEST(Cloth, CorrectionIsSharedByInverseMassAndScaledByStepAndStiffness)
         cloth.AddParticle(1, 0, 0, c.massB, 0.0f);
         cloth.AddConstraint(0, 1, 2.0f, c.stiffness);
         cloth.Step(c.timeStep);
-        EXPECT_NEAR(cloth.GetParticle(0)->GetPosition().x, c.expectedA, 1e-5f) << c.massB << " " << c.stiffness;
-        EXPECT_NEAR(cloth.GetParticle(1)->GetPosition().x, c.expectedB, 1e-5f) << c.massB << " " << c.stiffness;
+        EXPECT_NEAR(cloth.GetParticle(0)->GetPosition().x, c.expectedA, 1e-5f)
+            << c.massB << " " << c.stiffness;
+        EXPECT_NEAR(cloth.GetParticle(1)->GetPosition().x, c.expectedB, 1e-5f)
+            << c.massB << " " << c.stiffness;
     }
 }
 

@@ -40,7 +40,8 @@ fs::path GeneratedEntry(const std::u16string& name)
 }
 
 // Decodes an entry; its size through the arguments.
-bool LoadImage(const std::u16string& name, uint32_t& width, uint32_t& height, std::vector<uint32_t>* pixels = nullptr)
+bool LoadImage(const std::u16string& name, uint32_t& width, uint32_t& height,
+               std::vector<uint32_t>* pixels = nullptr)
 {
     std::ifstream in(GeneratedEntry(name), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -74,7 +75,8 @@ std::vector<std::u16string> CountryCodes()
 
 TEST(ParticleData, ParticleTexturesAreSmallPowerOfTwoImages)
 {
-    for (const char16_t* name : {u"Textures\\precipitation.png", u"Textures\\splash.png", u"Textures\\trail.png"})
+    for (const char16_t* name :
+         {u"Textures\\precipitation.png", u"Textures\\splash.png", u"Textures\\trail.png"})
     {
         SCOPED_TRACE(hvr4test::U8(name));
         uint32_t width = 0;

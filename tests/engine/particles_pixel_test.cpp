@@ -100,7 +100,8 @@ size_t CountDiffering(const Image& a, const Image& b, Image& difference, size_t&
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     platform::DecodedImage expected;
     if (!platform::DecodeImage(bytes.data(), bytes.size(), expected))
-        return ::testing::AssertionFailure() << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
+        return ::testing::AssertionFailure()
+               << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
     Image difference;
     size_t first = 0;
     const size_t differing = CountDiffering(actual, expected.pixels, difference, first);
@@ -110,8 +111,9 @@ size_t CountDiffering(const Image& a, const Image& b, Image& difference, size_t&
     WritePng(out / (file + "-actual.png"), actual, kWidth, kHeight);
     WritePng(out / (file + "-expected.png"), expected.pixels, expected.width, expected.height);
     WritePng(out / (file + "-difference.png"), difference, kWidth, kHeight);
-    return ::testing::AssertionFailure() << differing << " pixels of " << name << " differ, the first at ("
-                                         << first % kWidth << ", " << first / kWidth << "); images in " << out;
+    return ::testing::AssertionFailure()
+           << differing << " pixels of " << name << " differ, the first at (" << first % kWidth << ", "
+           << first / kWidth << "); images in " << out;
 }
 
 // A soft white disc in the lower middle of a square, where the particle
@@ -137,7 +139,9 @@ std::vector<uint32_t> Bands(uint32_t width, uint32_t height)
     std::vector<uint32_t> pixels(width * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            pixels[y * width + x] = y < height / 3 ? 0xFFD02030u : y < 2 * height / 3 ? 0xFFF8F8F8u : 0xFF2040C0u;
+            pixels[y * width + x] = y < height / 3       ? 0xFFD02030u
+                                    : y < 2 * height / 3 ? 0xFFF8F8F8u
+                                                         : 0xFF2040C0u;
     return pixels;
 }
 
@@ -307,10 +311,9 @@ TEST_F(ParticlesPixelTest, ClothFlagOnItsPole)
     for (int i = 0; i < 40; ++i)
         flag.Step(kStep, 5.0f, 0.0f, 1.5f);
     flag.UpdateMesh(0.0f);
-    CMResourceRef<CMFlagPole> model(new CMFlagPole(u"Textures\\flag-test.png", u"Materials\\flag.xml",
-                                                   flag.GetColumnCount(), flag.GetRowCount(),
-                                                   u"Textures\\pole.png", u"Materials\\flag.xml", 0xFFFFFFFFu, 3.0f,
-                                                   0.05f, 0.03f));
+    CMResourceRef<CMFlagPole> model(new CMFlagPole(
+        u"Textures\\flag-test.png", u"Materials\\flag.xml", flag.GetColumnCount(), flag.GetRowCount(),
+        u"Textures\\pole.png", u"Materials\\flag.xml", 0xFFFFFFFFu, 3.0f, 0.05f, 0.03f));
     CMMeshObject mesh(scene.get());
     mesh.AddModel(model.Get(), flag.GetSkeleton(), &foot, CMVector3());
     mesh.Build(false, false);

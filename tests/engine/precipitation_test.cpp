@@ -170,13 +170,15 @@ TEST_F(PrecipitationTest, StreakFollowsTheRelativeMotionAndFadesWithItsUnlimited
     uint32_t colour = 0;
     // Snow at rest: its fall of 1/150 per step, doubled and pointing down.
     ExpectNear(precipitation.ComputeStreak(colour), CMVector3(0.0f, -2.0f / 150.0f, 0.0f), 1e-7f);
-    EXPECT_EQ(colour, (static_cast<uint32_t>(0.05f / (2.0f / 150.0f + 0.05f) * 0.6f * 255.0f) << 24) | 0xFFFFFFu);
+    EXPECT_EQ(colour,
+              (static_cast<uint32_t>(0.05f / (2.0f / 150.0f + 0.05f) * 0.6f * 255.0f) << 24) | 0xFFFFFFu);
     EXPECT_EQ(colour >> 24, 120u);
 
     // Rain with wind and an exposure of 3 steps.
     precipitation.SetRain(true);
     precipitation.Advance(0.01f, CMVector3(1.5f, 0.0f, 0.0f), 3.0f);
-    ExpectNear(precipitation.ComputeStreak(colour), CMVector3(2.0f * 0.03f, -2.0f * 21.0f / 150.0f, 0.0f), 1e-6f);
+    ExpectNear(precipitation.ComputeStreak(colour), CMVector3(2.0f * 0.03f, -2.0f * 21.0f / 150.0f, 0.0f),
+               1e-6f);
 
     // A fast camera: the streak is limited to length 1, the alpha is not.
     precipitation.SetRain(false);
@@ -229,7 +231,8 @@ TEST_F(PrecipitationTest, OneDrawPerCubeOfTheTilingInsideTheFrustum)
                     if (!scene->IsBoxOutside(x, y, z, x + 10.0f, y + 10.0f, z + 10.0f))
                         expected.insert({x, y, z});
                 }
-        const std::vector<CMVector3> cubes = precipitation.ComputeVisibleCubes(precipitation.ComputeCubeCentre());
+        const std::vector<CMVector3> cubes =
+            precipitation.ComputeVisibleCubes(precipitation.ComputeCubeCentre());
         std::set<std::vector<float>> actual;
         for (const CMVector3& cube : cubes)
             actual.insert({cube.x, cube.y, cube.z});
@@ -244,7 +247,8 @@ TEST_F(PrecipitationTest, OneDrawPerCubeOfTheTilingInsideTheFrustum)
             EXPECT_EQ(draw.firstVertex, precipitation.GetFirstVertex());
         }
         // The last world transform places the last visible cube.
-        const platform::Matrix& world = recorder->transforms[static_cast<uint32_t>(platform::TransformSlot::World)];
+        const platform::Matrix& world =
+            recorder->transforms[static_cast<uint32_t>(platform::TransformSlot::World)];
         EXPECT_EQ(world.m[12], cubes.back().x);
         EXPECT_EQ(world.m[13], cubes.back().y);
         EXPECT_EQ(world.m[14], cubes.back().z);
@@ -302,7 +306,8 @@ TEST_F(PrecipitationTest, DrawsAdditivelyWithoutFogAndUnbindsAfterwards)
     recorder->log.clear();
     scene->Render();
     EXPECT_EQ(recorder->LastRender(RenderState::DestBlend), static_cast<int64_t>(platform::BlendFactor::One));
-    EXPECT_EQ(recorder->LastRender(RenderState::SrcBlend), static_cast<int64_t>(platform::BlendFactor::SrcAlpha));
+    EXPECT_EQ(recorder->LastRender(RenderState::SrcBlend),
+              static_cast<int64_t>(platform::BlendFactor::SrcAlpha));
     EXPECT_EQ(recorder->LastRender(RenderState::AlphaBlendEnable), 1);
     EXPECT_EQ(recorder->LastRender(RenderState::AlphaTestEnable), 0);
     EXPECT_EQ(recorder->LastRender(RenderState::ZWriteEnable), 0);

@@ -31,16 +31,18 @@ CMByteBuffer Text(const std::string& text)
 // its own colour.
 CMByteBuffer Material()
 {
-    return Text("<material><diffuse r=\"1\" g=\"1\" b=\"1\" a=\"1\"/><ambient r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>"
-                "<emissive r=\"1\" g=\"1\" b=\"1\" a=\"1\"/><specular r=\"0\" g=\"0\" b=\"0\" a=\"1\" p=\"1\"/>"
-                "</material>");
+    return Text(
+        "<material><diffuse r=\"1\" g=\"1\" b=\"1\" a=\"1\"/><ambient r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>"
+        "<emissive r=\"1\" g=\"1\" b=\"1\" a=\"1\"/><specular r=\"0\" g=\"0\" b=\"0\" a=\"1\" p=\"1\"/>"
+        "</material>");
 }
 
 class SplashTest : public testing::Test, public scenetest::SceneFixture
 {
 protected:
     SplashTest()
-        : archive({{kTexture, gfxtest::Png(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))}, {kMaterial, Material()}})
+        : archive({{kTexture, gfxtest::Png(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))},
+                   {kMaterial, Material()}})
     {
     }
 
@@ -194,15 +196,19 @@ TEST_F(SplashTest, RenderFacesTheCameraGrowsAndFadesIn)
     EXPECT_EQ(v[0].colour, 0x00FFFFFFu | alpha << 24);
     const float z = 2.0f * 0.025f + 1.5f;
     // The camera looks along +z: right is +x, up is +y.
-    ExpectNear(CMVector3(v[0].x, v[0].y, v[0].z), particle.position + z * CMVector3(-0.6f, -0.3333333f, 0.0f), 1e-5f);
-    ExpectNear(CMVector3(v[1].x, v[1].y, v[1].z), particle.position + z * CMVector3(0.0f, 0.6666667f, 0.0f), 1e-5f);
-    ExpectNear(CMVector3(v[2].x, v[2].y, v[2].z), particle.position + z * CMVector3(0.6f, -0.3333333f, 0.0f), 1e-5f);
+    ExpectNear(CMVector3(v[0].x, v[0].y, v[0].z), particle.position + z * CMVector3(-0.6f, -0.3333333f, 0.0f),
+               1e-5f);
+    ExpectNear(CMVector3(v[1].x, v[1].y, v[1].z), particle.position + z * CMVector3(0.0f, 0.6666667f, 0.0f),
+               1e-5f);
+    ExpectNear(CMVector3(v[2].x, v[2].y, v[2].z), particle.position + z * CMVector3(0.6f, -0.3333333f, 0.0f),
+               1e-5f);
     EXPECT_EQ(v[0].u, -0.1f);
     EXPECT_EQ(v[1].u, 0.5f);
     EXPECT_EQ(v[2].u, 1.1f);
     EXPECT_EQ(v[1].v, 0.0f);
 
-    EXPECT_EQ(recorder->LastRender(RenderState::DestBlend), static_cast<int64_t>(platform::BlendFactor::InvSrcAlpha));
+    EXPECT_EQ(recorder->LastRender(RenderState::DestBlend),
+              static_cast<int64_t>(platform::BlendFactor::InvSrcAlpha));
     EXPECT_EQ(recorder->LastRender(RenderState::DitherEnable), 1);
     EXPECT_EQ(recorder->LastRender(RenderState::AlphaTestEnable), 0);
     EXPECT_EQ(recorder->LastSampler(0, SamplerState::MipMapLodBias), platform::FloatBits(0.0f));

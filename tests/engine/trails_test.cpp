@@ -58,8 +58,8 @@ protected:
     }
 
     // The alpha the strip's point gets from the load, speed and width.
-    static uint32_t ExpectedAlpha(float speedFactor, float a0, float a1, float load, float l0, float l1, float ramp,
-                                  float width)
+    static uint32_t ExpectedAlpha(float speedFactor, float a0, float a1, float load, float l0, float l1,
+                                  float ramp, float width)
     {
         return static_cast<uint32_t>(speedFactor * (a0 + (a1 - a0) * (load - l0) / (l1 - l0)) * ramp /
                                      std::clamp(width * 2.857143f, 1.0f, 1.5f));
@@ -271,9 +271,12 @@ TEST_F(TrailsTest, RenderDrawsTheIndexedStripWithItsStates)
     EXPECT_EQ(draw.vertexCount, 6u);
     EXPECT_EQ(draw.startIndex, 0u);
     EXPECT_EQ(draw.count, 4u);
-    EXPECT_EQ(recorder->LastRender(RenderState::DestBlend), static_cast<int64_t>(platform::BlendFactor::InvSrcAlpha));
+    EXPECT_EQ(recorder->LastRender(RenderState::DestBlend),
+              static_cast<int64_t>(platform::BlendFactor::InvSrcAlpha));
     EXPECT_EQ(recorder->LastSampler(0, SamplerState::MipMapLodBias), platform::FloatBits(-1.0f));
-    EXPECT_EQ(recorder->Count("render " + std::to_string(static_cast<uint32_t>(RenderState::AlphaTestEnable)) + " "), 0u);
+    EXPECT_EQ(recorder->Count("render " +
+                              std::to_string(static_cast<uint32_t>(RenderState::AlphaTestEnable)) + " "),
+              0u);
     EXPECT_EQ(recorder->indices, nullptr);
     // The projection of depth offset 11 pulls the trail over the snow.
     const platform::Matrix& projection =
