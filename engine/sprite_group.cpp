@@ -15,11 +15,11 @@ CMSpriteGroup::CMSpriteGroup(CMD3DDevice* device, float width, float height, flo
 
 CMSpriteGroup::~CMSpriteGroup() = default;
 
-void CMSpriteGroup::AddSprite(CMTexture* texture, float left, float top, float right, float bottom, float width,
-                              float height, float x, float y)
+void CMSpriteGroup::AddSprite(CMTexture* texture, float left, float top, float right, float bottom,
+                              float width, float height, float x, float y)
 {
-    CMCountedPtr<CMSpriteQuad> quad(new CMSpriteQuad(m_device, texture, left, top, right, bottom, width, height,
-                                                     x + m_originX, y + m_originY));
+    CMCountedPtr<CMSpriteQuad> quad(new CMSpriteQuad(m_device, texture, left, top, right, bottom, width,
+                                                     height, x + m_originX, y + m_originY));
     // The quad's extent, measured from the point the transform places.
     const float minX = -quad->GetOriginX();
     const float maxX = quad->GetWidth() - quad->GetOriginX();

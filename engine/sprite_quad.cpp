@@ -174,8 +174,10 @@ void CMSpriteQuad::UpdateVertices(const CMMatrix4& screenScale)
         const float top = -m_originY * m_scaleY - 0.5f;
         const float right = (m_width - m_originX) * m_scaleX - 0.5f;
         const float bottom = (m_height - m_originY) * m_scaleY - 0.5f;
-        const CMVector4 corners[4] = {
-            {left, top, 0.0f, 1.0f}, {right, top, 0.0f, 1.0f}, {left, bottom, 0.0f, 1.0f}, {right, bottom, 0.0f, 1.0f}};
+        const CMVector4 corners[4] = {{left, top, 0.0f, 1.0f},
+                                      {right, top, 0.0f, 1.0f},
+                                      {left, bottom, 0.0f, 1.0f},
+                                      {right, bottom, 0.0f, 1.0f}};
         const CMMatrix4 matrix = m_transform * screenScale;
         for (int i = 0; i < 4; ++i)
         {

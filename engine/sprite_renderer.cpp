@@ -75,7 +75,8 @@ CMSpriteQuad* CMSpriteRenderer::CreateSprite(const std::u16string& file, uint32_
                                              float originX, float originY)
 {
     CMResourceRef<CMTexture> texture(m_device->GetTextureCache()->GetTexture(file, 3, colourKey));
-    return new CMSpriteQuad(m_device, texture.Get(), left, top, right, bottom, width, height, originX, originY);
+    return new CMSpriteQuad(m_device, texture.Get(), left, top, right, bottom, width, height, originX,
+                            originY);
 }
 
 CMSpriteGroup* CMSpriteRenderer::CreateSpriteGroup(float width, float height, float originX, float originY)
@@ -234,7 +235,8 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
             buffer.Unlock();
             if (!textureSet)
             {
-                CheckDeviceCall(device->SetTexture(0, texture != nullptr ? texture->GetD3DTexture() : nullptr));
+                CheckDeviceCall(
+                    device->SetTexture(0, texture != nullptr ? texture->GetD3DTexture() : nullptr));
                 textureSet = true;
             }
             const uint32_t start = buffer.GetRangeStart();

@@ -54,7 +54,8 @@ protected:
     // nine cells cut from a 16 x 16 sheet.
     CMCountedPtr<CMNineSliceFrame> FullFrame(float originX = 0, float originY = 0)
     {
-        CMCountedPtr<CMNineSliceFrame> frame(renderer->CreateNineSliceFrame(5, 20, 7, 3, 10, 4, originX, originY));
+        CMCountedPtr<CMNineSliceFrame> frame(
+            renderer->CreateNineSliceFrame(5, 20, 7, 3, 10, 4, originX, originY));
         for (uint32_t row = 1; row <= 3; ++row)
         {
             for (uint32_t column = 1; column <= 3; ++column)
@@ -143,7 +144,8 @@ TEST_F(DrawablesTest, CellsOutsideOneToThreeAreRefusedAndChangeNothing)
     const uint32_t cells[][2] = {{4, 1}, {0, 1}, {1, 0}, {1, 4}};
     for (const auto& cell : cells)
     {
-        EXPECT_THROW(frame->SetCell(cell[0], cell[1], u"Sprites\\frame.png", 0, 0, 0, 1, 1), CMExceptionInvalidData);
+        EXPECT_THROW(frame->SetCell(cell[0], cell[1], u"Sprites\\frame.png", 0, 0, 0, 1, 1),
+                     CMExceptionInvalidData);
     }
     for (uint32_t index = 0; index < 9; ++index)
         EXPECT_EQ(frame->GetCell(index), nullptr);

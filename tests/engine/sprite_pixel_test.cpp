@@ -102,7 +102,8 @@ size_t CountDifferences(const Image& actual, const Image& expected, Image* diffe
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     platform::DecodedImage decoded;
     if (!platform::DecodeImage(bytes.data(), bytes.size(), decoded))
-        return ::testing::AssertionFailure() << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
+        return ::testing::AssertionFailure()
+               << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
     const Image expected{decoded.width, decoded.height, decoded.pixels};
     Image difference;
     const size_t differing = CountDifferences(actual, expected, &difference);
@@ -113,7 +114,8 @@ size_t CountDifferences(const Image& actual, const Image& expected, Image* diffe
     WritePng(out / (name + "-expected.png"), expected);
     if (!difference.pixels.empty())
         WritePng(out / (name + "-difference.png"), difference);
-    return ::testing::AssertionFailure() << differing << " pixels of " << name << " differ; images in " << out;
+    return ::testing::AssertionFailure()
+           << differing << " pixels of " << name << " differ; images in " << out;
 }
 
 // A 32 x 32 sprite sheet:
@@ -169,11 +171,14 @@ public:
 
     void Render() override
     {
-        CheckDeviceCall(m_device->GetDirect3DDevice()->Clear(platform::clear_flags::kTarget, m_colour, 1.0f, 0));
+        CheckDeviceCall(
+            m_device->GetDirect3DDevice()->Clear(platform::clear_flags::kTarget, m_colour, 1.0f, 0));
         m_device->SetRenderState(platform::RenderState::AlphaBlendEnable, 0u);
         m_device->SetRenderState(platform::RenderState::CullMode, platform::CullMode::Clockwise);
-        m_device->SetTextureStageState(0, platform::TextureStageState::ColorOp, platform::TextureOp::SelectArg1);
-        m_device->SetTextureStageState(0, platform::TextureStageState::ColorArg1, platform::TextureArg::Diffuse);
+        m_device->SetTextureStageState(0, platform::TextureStageState::ColorOp,
+                                       platform::TextureOp::SelectArg1);
+        m_device->SetTextureStageState(0, platform::TextureStageState::ColorArg1,
+                                       platform::TextureArg::Diffuse);
     }
 
 private:
@@ -191,8 +196,8 @@ protected:
         m_window = std::make_unique<platform::HiddenGlWindow>();
         ASSERT_TRUE(m_window->Create(64, 48));
         device = std::make_unique<CMD3DDevice>();
-        device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22, false,
-                               1280, 960);
+        device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
+                               false, 1280, 960);
         device->BeginRenderThread();
         device->SetClearColour(kBackground);
         renderer = device->GetSpriteRenderer();
@@ -209,10 +214,11 @@ protected:
     }
 
     // A visible quad of the sheet at (x, y) in virtual units.
-    CMCountedPtr<CMSpriteQuad> Sprite(float left, float top, float right, float bottom, float x, float y, float w,
-                                      float h, uint32_t layer)
+    CMCountedPtr<CMSpriteQuad> Sprite(float left, float top, float right, float bottom, float x, float y,
+                                      float w, float h, uint32_t layer)
     {
-        CMCountedPtr<CMSpriteQuad> quad(renderer->CreateSprite(kSheet, 0, left, top, right, bottom, w, h, 0, 0));
+        CMCountedPtr<CMSpriteQuad> quad(
+            renderer->CreateSprite(kSheet, 0, left, top, right, bottom, w, h, 0, 0));
         quad->SetLayer(layer);
         quad->Translate(x, y);
         quad->SetVisible(true);
@@ -303,7 +309,7 @@ TEST_P(SpritePixelTest, NineSliceBoxes)
     };
     const Box boxes[] = {{4, 10, 10, 60, 40, 0xFFFFFF},
                          {4, 10, 70, 200, 30, 0xFFFF80},
-                         {4, 90, 10, 8, 8, 0xFFFFFF},   // only its corners
+                         {4, 90, 10, 8, 8, 0xFFFFFF},    // only its corners
                          {1, 110, 10, 50, 50, 0xFFFFFF}, // thin borders
                          {8, 220, 120, 80, 100, 0x80C0FF}};
     std::vector<CMCountedPtr<CMNineSliceFrame>> frames;
@@ -341,7 +347,8 @@ TEST_P(SpritePixelTest, LayeredGroups)
     CMResourceRef<CMTexture> sheet(device->GetTextureCache()->GetTexture(kSheet, 3, 0));
     // Three overlapping "glyphs": the checker, the columns and the frame
     // patch, each 20 x 20 and 12 units apart; the first added is in front.
-    auto makeGroup = [&](float w, float h) {
+    auto makeGroup = [&](float w, float h)
+    {
         CMCountedPtr<CMSpriteGroup> group(renderer->CreateSpriteGroup(w, h, 0, 0));
         group->AddSprite(sheet.Get(), 0, 0, 15, 15, 20, 20, 0, 0);
         group->AddSprite(sheet.Get(), 17, 1, 31, 15, 20, 20, -12, -4);
@@ -416,7 +423,8 @@ TEST_P(SpritePixelTest, TheVirtualScreenCoversTheBackBuffer)
     // Pixels [ceil((e - 0.5) * s), ...) for the edges e of each quad.
     const float sx = static_cast<float>(width) / 1280.0f;
     const float sy = static_cast<float>(height) / 960.0f;
-    auto firstPixel = [](float edge, float scale) { return static_cast<uint32_t>(std::ceil((edge - 0.5f) * scale)); };
+    auto firstPixel = [](float edge, float scale)
+    { return static_cast<uint32_t>(std::ceil((edge - 0.5f) * scale)); };
     const uint32_t right = firstPixel(10, sx);
     const uint32_t bottom = firstPixel(10, sy);
     EXPECT_EQ(At(image, 0, 0), white);
@@ -452,7 +460,8 @@ TEST_P(SpritePixelTest, OneChangedPixelFailsTheComparison)
 INSTANTIATE_TEST_SUITE_P(BackBuffers, SpritePixelTest,
                          testing::Values(std::make_pair(1280u, 960u), std::make_pair(1920u, 1080u)),
                          [](const testing::TestParamInfo<std::pair<uint32_t, uint32_t>>& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 } // namespace

@@ -317,8 +317,9 @@ TEST_F(SpriteRendererTest, TheSpriteStatesAreSetBeforeTheQuadsAndNothingStaysBou
     EXPECT_EQ(log.front(), "viewport 0 0 1280 960");
     EXPECT_EQ(recorder->Count("render " + std::to_string(static_cast<uint32_t>(RenderState::ZEnable)) + " 0"),
               1u);
-    EXPECT_EQ(recorder->Count("sampler 0 " + std::to_string(static_cast<uint32_t>(SamplerState::MipMapLodBias)) +
-                              " " + std::to_string(platform::FloatBits(-1.0f))),
+    EXPECT_EQ(recorder->Count("sampler 0 " +
+                              std::to_string(static_cast<uint32_t>(SamplerState::MipMapLodBias)) + " " +
+                              std::to_string(platform::FloatBits(-1.0f))),
               1u);
     EXPECT_EQ(log[log.size() - 2], "draw 0 4 0 2");
     EXPECT_EQ(log.back(), "no texture 0");
@@ -350,8 +351,9 @@ TEST_F(SpriteRendererTest, ScenesAreDrawnAmongTheQuadsAtTheirLayersInFrontOfQuad
         if (line.rfind("draw", 0) == 0 || line.rfind("viewport", 0) == 0)
             order.push_back(line);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"viewport 0 0 1280 960", "draw 0 8 0 4", "viewport 100 200 300 400",
-                                               "viewport 0 0 1280 960", "draw 8 4 12 2"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"viewport 0 0 1280 960", "draw 0 8 0 4", "viewport 100 200 300 400",
+                                        "viewport 0 0 1280 960", "draw 8 4 12 2"}));
     scene->SetVisible(false);
     EXPECT_EQ(renderer->GetSceneCount(), 0u);
 }
@@ -381,14 +383,16 @@ TEST_F(SpriteRendererTest, AQuadOnTheLayerOfALaterSceneStaysBehindIt)
     quad.Release();
     recorder->log.clear();
     Frame();
-    EXPECT_EQ(recorder->Lines("viewport"), (std::vector<std::string>{"viewport 0 0 10 10", "viewport 0 0 20 20"}));
+    EXPECT_EQ(recorder->Lines("viewport"),
+              (std::vector<std::string>{"viewport 0 0 10 10", "viewport 0 0 20 20"}));
     near->SetVisible(false);
     far->SetVisible(false);
 }
 
 TEST_F(SpriteRendererTest, CreateSpriteCutsTheRectangleFromATextureFile)
 {
-    gfxtest::ArchiveScope archive({{u"Sprites\\sheet.png", gfxtest::Png(128, 64, std::vector<uint32_t>(128 * 64))}});
+    gfxtest::ArchiveScope archive(
+        {{u"Sprites\\sheet.png", gfxtest::Png(128, 64, std::vector<uint32_t>(128 * 64))}});
     CMCountedPtr<CMSpriteQuad> quad(
         renderer->CreateSprite(u"Sprites\\sheet.png", 0, 0, 0, 63, 63, -1, -1, 0, 0));
     EXPECT_FALSE(quad->IsVisible());
@@ -403,7 +407,8 @@ TEST_F(SpriteRendererTest, CreateSpriteCutsTheRectangleFromATextureFile)
     // The quad holds the texture: one reference besides the cache's count.
     EXPECT_EQ(quad->GetTexture()->GetRefCount(), 1);
     // A file that is not there makes nothing and keeps nothing.
-    EXPECT_THROW(renderer->CreateSprite(u"Sprites\\none.png", 0, 0, 0, 1, 1, -1, -1, 0, 0), CMExceptionFileNotFound);
+    EXPECT_THROW(renderer->CreateSprite(u"Sprites\\none.png", 0, 0, 0, 1, 1, -1, -1, 0, 0),
+                 CMExceptionFileNotFound);
     EXPECT_EQ(device.GetTextureCache()->GetCount(), 1u);
     quad.Release();
     EXPECT_EQ(device.GetTextureCache()->GetCount(), 0u);
@@ -438,7 +443,8 @@ TEST_F(SpriteRendererTest, AResetReplacesTheVertexRingAndKeepsTheQuads)
     EXPECT_EQ(Frame(), (Calls{{1}}));
 }
 
-class SpriteRendererScaleTest : public SpriteRendererTest, public testing::WithParamInterface<std::pair<int, int>>
+class SpriteRendererScaleTest : public SpriteRendererTest,
+                                public testing::WithParamInterface<std::pair<int, int>>
 {
 protected:
     SpriteRendererScaleTest() : SpriteRendererTest(GetParam().first, GetParam().second) {}
