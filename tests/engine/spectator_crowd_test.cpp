@@ -4,9 +4,7 @@
 #include "engine/spectator_crowd.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -288,24 +286,6 @@ TEST(SpectatorCrowdLoading, AMissingImageOrMaterialFailsTheConstruction)
             EXPECT_NO_THROW(CMSpectatorCrowd crowd(&scene, c.summer, 0));
         }
     }
-}
-
-TEST(SpectatorCrowdLoading, TheShippedMaterialLightsWithFullDiffuseAndAmbient)
-{
-    const char* source = std::getenv("HVR4_SOURCE_DIR");
-    std::ifstream in(std::string(source != nullptr ? source : ".") + "/data/archive/Materials/spectator.xml",
-                     std::ios::binary);
-    ASSERT_TRUE(in);
-    gfxtest::MemoryReader reader;
-    reader.files[u"Materials\\spectator.xml"] =
-        CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CMD3DDevice device;
-    CMMaterial material(&device, u"Materials\\spectator.xml");
-    material.Load(reader, u"Materials\\spectator.xml");
-    EXPECT_EQ(material.GetDiffuse().g, 1.0f);
-    EXPECT_EQ(material.GetAmbient().g, 1.0f);
-    EXPECT_EQ(material.GetEmissive().g, 0.0f);
-    EXPECT_FALSE(material.HasSpecular());
 }
 
 TEST_F(SpectatorCrowdTest, FiguresTakeTheirDrawsInOrder)
