@@ -26,6 +26,7 @@
 #include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/support/reference_image.h"
 
 namespace
 {
@@ -46,25 +47,11 @@ constexpr uint32_t kTolerance = 2;
 
 using Image = std::vector<uint32_t>;
 
-std::string SourceDir()
+// Compares with tests/engine/references/<name>.png, or writes it when blessing.
+::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
 {
-    const char* dir = std::getenv("HVR4_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-std::string BuildDir()
-{
-    const char* dir = std::getenv("HVR4_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-void WritePng(const fs::path& path, const Image& pixels, uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::EncodePng(pixels.data(), width, height, png));
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return hvr4test::MatchesReferenceImage("tests/engine/references", name, actual, kWidth, kHeight,
+                                           kTolerance);
 }
 
 // Where two images differ by more than the tolerance in a colour channel
@@ -95,37 +82,6 @@ Comparison Compare(const Image& actual, const Image& expected)
         result.differing += actual.size() > expected.size() ? actual.size() - expected.size()
                                                             : expected.size() - actual.size();
     return result;
-}
-
-// Compares with tests/engine/references/<name>.png (or writes it when
-// blessing).
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
-{
-    const fs::path reference = fs::path(SourceDir()) / "tests" / "engine" / "references" / (name + ".png");
-    const char* bless = std::getenv("HVR4_BLESS");
-    if (bless != nullptr && std::string(bless) == "1")
-    {
-        WritePng(reference, actual, kWidth, kHeight);
-        return ::testing::AssertionSuccess() << "blessed " << reference;
-    }
-    std::ifstream in(reference, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::DecodedImage expected;
-    if (!platform::DecodeImage(bytes.data(), bytes.size(), expected))
-        return ::testing::AssertionFailure()
-               << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
-    const Comparison comparison = Compare(actual, expected.pixels);
-    if (comparison.differing == 0 && expected.width == kWidth && expected.height == kHeight)
-        return ::testing::AssertionSuccess();
-    const fs::path out = fs::path(BuildDir()) / "test-output" / "pixels";
-    WritePng(out / (name + "-actual.png"), actual, kWidth, kHeight);
-    WritePng(out / (name + "-expected.png"), expected.pixels, expected.width, expected.height);
-    WritePng(out / (name + "-difference.png"), comparison.difference, kWidth, kHeight);
-    return ::testing::AssertionFailure()
-           << comparison.differing << " pixels of " << name << " differ, the first at ("
-           << comparison.first % kWidth << ", " << comparison.first / kWidth << "): actual " << std::hex
-           << actual[comparison.first] << ", expected " << expected.pixels[comparison.first] << "; images in "
-           << out;
 }
 
 // A pre-transformed vertex with one coordinate pair (the sprites' format).

@@ -33,6 +33,7 @@
 #include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/support/reference_image.h"
 
 namespace
 {
@@ -47,25 +48,11 @@ constexpr uint32_t kTolerance = 2;
 
 using Image = std::vector<uint32_t>;
 
-std::string SourceDir()
+// Compares with tests/engine/references/scene-<name>.png, or writes it when blessing.
+::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
 {
-    const char* dir = std::getenv("HVR4_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-std::string BuildDir()
-{
-    const char* dir = std::getenv("HVR4_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-void WritePng(const fs::path& path, const Image& pixels, uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::EncodePng(pixels.data(), width, height, png));
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return hvr4test::MatchesReferenceImage("tests/engine/references", "scene-" + name, actual, kWidth,
+                                           kHeight, kTolerance);
 }
 
 // Pixels whose colour channels differ by more than the tolerance.
@@ -86,36 +73,6 @@ size_t CountDiffering(const Image& a, const Image& b, Image* difference = nullpt
         }
     }
     return differing + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
-}
-
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
-{
-    const fs::path reference =
-        fs::path(SourceDir()) / "tests" / "engine" / "references" / ("scene-" + name + ".png");
-    const char* bless = std::getenv("HVR4_BLESS");
-    if (bless != nullptr && std::string(bless) == "1")
-    {
-        WritePng(reference, actual, kWidth, kHeight);
-        return ::testing::AssertionSuccess() << "blessed " << reference;
-    }
-    std::ifstream in(reference, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::DecodedImage expected;
-    if (!platform::DecodeImage(bytes.data(), bytes.size(), expected))
-        return ::testing::AssertionFailure()
-               << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
-    Image difference;
-    size_t first = 0;
-    const size_t differing = CountDiffering(actual, expected.pixels, &difference, &first);
-    if (differing == 0 && expected.width == kWidth && expected.height == kHeight)
-        return ::testing::AssertionSuccess();
-    const fs::path out = fs::path(BuildDir()) / "test-output" / "pixels";
-    WritePng(out / ("scene-" + name + "-actual.png"), actual, kWidth, kHeight);
-    WritePng(out / ("scene-" + name + "-expected.png"), expected.pixels, expected.width, expected.height);
-    WritePng(out / ("scene-" + name + "-difference.png"), difference, kWidth, kHeight);
-    return ::testing::AssertionFailure()
-           << differing << " pixels of " << name << " differ, the first at (" << first % kWidth << ", "
-           << first / kWidth << "); images in " << out;
 }
 
 std::vector<uint32_t> Checker(uint32_t size, uint32_t a, uint32_t b)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/reference_image.h"
+
 #include "core/counted_ptr.h"
 #include "engine/d3d_device.h"
 #include "engine/sprite_quad.h"
@@ -37,8 +39,14 @@ namespace
 
 namespace fs = std::filesystem;
 using Image = std::vector<uint32_t>;
-
 constexpr uint32_t kTolerance = 2;
+
+// Compares with tests/gui/references/<name>.png, or writes it when blessing.
+::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual, uint32_t width,
+                                            uint32_t height)
+{
+    return hvr4test::MatchesReferenceImage("tests/gui/references", name, actual, width, height, kTolerance);
+}
 
 struct ScreenSize
 {
@@ -56,58 +64,6 @@ CMByteBuffer ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WritePng(const fs::path& path, const Image& pixels, uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::EncodePng(pixels.data(), width, height, png));
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
-
-// Compares with tests/gui/references/<name>.png, or writes it when blessing.
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual, uint32_t width,
-                                            uint32_t height)
-{
-    const fs::path reference =
-        fs::path(EnvironmentOr("HVR4_SOURCE_DIR", ".")) / "tests" / "gui" / "references" / (name + ".png");
-    if (EnvironmentOr("HVR4_BLESS", "") == "1")
-    {
-        WritePng(reference, actual, width, height);
-        return ::testing::AssertionSuccess() << "blessed " << reference;
-    }
-    const CMByteBuffer bytes = ReadFile(reference);
-    platform::DecodedImage expected;
-    if (!platform::DecodeImage(bytes.data(), bytes.size(), expected))
-        return ::testing::AssertionFailure()
-               << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
-    if (expected.width != width || expected.height != height)
-        return ::testing::AssertionFailure()
-               << "the reference " << reference << " is " << expected.width << " x " << expected.height;
-    size_t differing = 0;
-    size_t first = 0;
-    Image difference(actual.size(), 0xFF000000u);
-    for (size_t i = 0; i < actual.size(); ++i)
-    {
-        if (!gfxtest::Near(actual[i] | 0xFF000000u, expected.pixels[i] | 0xFF000000u, kTolerance))
-        {
-            if (differing++ == 0)
-                first = i;
-            difference[i] = 0xFFFF00FFu;
-        }
-    }
-    if (differing == 0)
-        return ::testing::AssertionSuccess();
-    const fs::path out = fs::path(EnvironmentOr("HVR4_BUILD_DIR", ".")) / "test-output" / "gui-pixels";
-    WritePng(out / (name + "-actual.png"), actual, width, height);
-    WritePng(out / (name + "-expected.png"), expected.pixels, width, height);
-    WritePng(out / (name + "-difference.png"), difference, width, height);
-    return ::testing::AssertionFailure()
-           << differing << " pixels of " << name << " differ, the first at (" << first % width << ", "
-           << first / width << "): actual " << std::hex << actual[first] << ", expected "
-           << expected.pixels[first] << "; images in " << out;
 }
 
 // A test sheet of four opaque 32 x 32 cells: red, green, blue and yellow, and
