@@ -24,6 +24,7 @@
 #include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/support/reference_image.h"
 
 namespace
 {
@@ -37,64 +38,17 @@ constexpr uint32_t kTolerance = 2;
 
 using Image = std::vector<uint32_t>;
 
+// Compares with tests/engine/references/<name>.png, or writes it when blessing.
+::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
+{
+    return hvr4test::MatchesReferenceImage("tests/engine/references", name, actual, kWidth, kHeight,
+                                           kTolerance);
+}
+
 std::string EnvironmentFolder(const char* name)
 {
     const char* dir = std::getenv(name);
     return dir != nullptr ? dir : ".";
-}
-
-void WritePng(const fs::path& path, const Image& pixels, uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::EncodePng(pixels.data(), width, height, png));
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
-
-// Compares with tests/engine/references/<name>.png (or writes it when
-// blessing), colour channels only.
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
-{
-    const fs::path reference =
-        fs::path(EnvironmentFolder("HVR4_SOURCE_DIR")) / "tests" / "engine" / "references" / (name + ".png");
-    const char* bless = std::getenv("HVR4_BLESS");
-    if (bless != nullptr && std::string(bless) == "1")
-    {
-        WritePng(reference, actual, kWidth, kHeight);
-        return ::testing::AssertionSuccess() << "blessed " << reference;
-    }
-    std::ifstream in(reference, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::DecodedImage expected;
-    if (!platform::DecodeImage(bytes.data(), bytes.size(), expected))
-        return ::testing::AssertionFailure()
-               << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
-    if (expected.width != kWidth || expected.height != kHeight || expected.pixels.size() != actual.size())
-        return ::testing::AssertionFailure() << "reference " << reference << " has another size";
-    size_t differing = 0;
-    size_t first = 0;
-    Image difference(actual.size(), 0xFF000000u);
-    for (size_t i = 0; i < actual.size(); ++i)
-    {
-        if (!gfxtest::Near(actual[i] | 0xFF000000u, expected.pixels[i] | 0xFF000000u, kTolerance))
-        {
-            if (differing == 0)
-                first = i;
-            ++differing;
-            difference[i] = 0xFFFF00FFu;
-        }
-    }
-    if (differing == 0)
-        return ::testing::AssertionSuccess();
-    const fs::path out = fs::path(EnvironmentFolder("HVR4_BUILD_DIR")) / "test-output" / "pixels";
-    WritePng(out / (name + "-actual.png"), actual, kWidth, kHeight);
-    WritePng(out / (name + "-expected.png"), expected.pixels, kWidth, kHeight);
-    WritePng(out / (name + "-difference.png"), difference, kWidth, kHeight);
-    return ::testing::AssertionFailure()
-           << differing << " pixels of " << name << " differ, the first at (" << first % kWidth << ", "
-           << first / kWidth << "): actual " << std::hex << actual[first] << ", expected "
-           << expected.pixels[first] << "; images in " << out;
 }
 
 const char kMaterial[] = "<material>\n"
