@@ -11,8 +11,6 @@
 // (test-output/pixels/).
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -32,14 +30,13 @@
 #include "engine/texture.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
-#include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/support/reference_image.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kTolerance = 2;
 constexpr uint32_t kBackground = 0xFF202830u;
@@ -53,69 +50,10 @@ struct Image
     std::vector<uint32_t> pixels;
 };
 
-std::string EnvOr(const char* name, const char* fallback)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : fallback;
-}
-
-void WritePng(const fs::path& path, const Image& image)
-{
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::EncodePng(image.pixels.data(), image.width, image.height, png));
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
-
-// The pixels that differ by more than the tolerance in a colour channel (the
-// back buffer keeps no alpha of its own), marked in a difference image.
-size_t CountDifferences(const Image& actual, const Image& expected, Image* difference)
-{
-    if (actual.width != expected.width || actual.height != expected.height)
-        return actual.pixels.size() + expected.pixels.size();
-    size_t differing = 0;
-    if (difference != nullptr)
-        *difference = {actual.width, actual.height, std::vector<uint32_t>(actual.pixels.size(), 0xFF000000u)};
-    for (size_t i = 0; i < actual.pixels.size(); ++i)
-    {
-        if (!gfxtest::Near(actual.pixels[i] | 0xFF000000u, expected.pixels[i] | 0xFF000000u, kTolerance))
-        {
-            ++differing;
-            if (difference != nullptr)
-                difference->pixels[i] = 0xFFFF00FFu;
-        }
-    }
-    return differing;
-}
-
 ::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
 {
-    const fs::path reference =
-        fs::path(EnvOr("HVR4_SOURCE_DIR", ".")) / "tests" / "engine" / "references" / (name + ".png");
-    if (EnvOr("HVR4_BLESS", "") == "1")
-    {
-        WritePng(reference, actual);
-        return ::testing::AssertionSuccess();
-    }
-    std::ifstream in(reference, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::DecodedImage decoded;
-    if (!platform::DecodeImage(bytes.data(), bytes.size(), decoded))
-        return ::testing::AssertionFailure()
-               << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
-    const Image expected{decoded.width, decoded.height, decoded.pixels};
-    Image difference;
-    const size_t differing = CountDifferences(actual, expected, &difference);
-    if (differing == 0)
-        return ::testing::AssertionSuccess();
-    const fs::path out = fs::path(EnvOr("HVR4_BUILD_DIR", ".")) / "test-output" / "pixels";
-    WritePng(out / (name + "-actual.png"), actual);
-    WritePng(out / (name + "-expected.png"), expected);
-    if (!difference.pixels.empty())
-        WritePng(out / (name + "-difference.png"), difference);
-    return ::testing::AssertionFailure()
-           << differing << " pixels of " << name << " differ; images in " << out;
+    return hvr4test::MatchesReferenceImage("tests/engine/references", name, actual.pixels, actual.width,
+                                           actual.height, kTolerance);
 }
 
 // A 32 x 32 sprite sheet:
@@ -444,17 +382,28 @@ TEST_P(SpritePixelTest, TheVirtualScreenCoversTheBackBuffer)
     }
 }
 
+// The comparison itself, against a reference of this very picture: one
+// pixel off by more than the tolerance fails it.
 TEST_P(SpritePixelTest, OneChangedPixelFailsTheComparison)
 {
+    if (const char* bless = std::getenv("HVR4_BLESS"); bless != nullptr && std::string(bless) == "1")
+        GTEST_SKIP() << "nothing to compare while blessing";
     auto quad = Sprite(0, 0, 15, 15, 8, 8, 64, 64, 10);
     const Image image = Region(DrawFrame());
-    EXPECT_EQ(CountDifferences(image, image, nullptr), 0u);
+    hvr4test::TempFolder folder;
+    hvr4test::WritePngImage(folder.Path() / "picture.png", image.pixels, image.width, image.height);
+    const std::string references = folder.Path().string();
+    EXPECT_TRUE(hvr4test::MatchesReferenceImage(references, "picture", image.pixels, image.width,
+                                                image.height, kTolerance));
     Image changed = image;
     changed.pixels[image.width * 20 + 30] ^= 0x00000010u;
-    EXPECT_EQ(CountDifferences(changed, image, nullptr), 1u);
+    EXPECT_FALSE(hvr4test::MatchesReferenceImage(references, "picture", changed.pixels, image.width,
+                                                 image.height, kTolerance));
+    // Within the tolerance it is the same picture.
     changed = image;
     changed.pixels[5] ^= 0x00000001u;
-    EXPECT_EQ(CountDifferences(changed, image, nullptr), 0u);
+    EXPECT_TRUE(hvr4test::MatchesReferenceImage(references, "picture", changed.pixels, image.width,
+                                                image.height, kTolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(BackBuffers, SpritePixelTest,
