@@ -7,9 +7,6 @@
 // the references instead; a failed comparison writes the actual, expected and
 // difference images into the build folder (test-output/pixels/).
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,14 +28,12 @@
 #include "engine/trails.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
-#include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/support/reference_image.h"
 
 namespace
 {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kWidth = 160;
 constexpr uint32_t kHeight = 120;
@@ -48,72 +43,12 @@ constexpr float kStep = 1.0f / 150.0f;
 
 using Image = std::vector<uint32_t>;
 
-std::string SourceDir()
-{
-    const char* dir = std::getenv("HVR4_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-std::string BuildDir()
-{
-    const char* dir = std::getenv("HVR4_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-void WritePng(const fs::path& path, const Image& pixels, uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(platform::EncodePng(pixels.data(), width, height, png));
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
-
-size_t CountDiffering(const Image& a, const Image& b, Image& difference, size_t& first)
-{
-    size_t differing = 0;
-    difference.assign(a.size(), 0xFF000000u);
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    {
-        if (!gfxtest::Near(a[i] | 0xFF000000u, b[i] | 0xFF000000u, kTolerance))
-        {
-            if (differing == 0)
-                first = i;
-            ++differing;
-            difference[i] = 0xFFFF00FFu;
-        }
-    }
-    return differing + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
-}
-
+// Compares with tests/engine/references/particles-<name>.png, or writes it
+// when blessing.
 ::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
 {
-    const std::string file = "particles-" + name;
-    const fs::path reference = fs::path(SourceDir()) / "tests" / "engine" / "references" / (file + ".png");
-    const char* bless = std::getenv("HVR4_BLESS");
-    if (bless != nullptr && std::string(bless) == "1")
-    {
-        WritePng(reference, actual, kWidth, kHeight);
-        return ::testing::AssertionSuccess() << "blessed " << reference;
-    }
-    std::ifstream in(reference, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    platform::DecodedImage expected;
-    if (!platform::DecodeImage(bytes.data(), bytes.size(), expected))
-        return ::testing::AssertionFailure()
-               << "no reference image " << reference << " (bless with HVR4_BLESS=1)";
-    Image difference;
-    size_t first = 0;
-    const size_t differing = CountDiffering(actual, expected.pixels, difference, first);
-    if (differing == 0 && expected.width == kWidth && expected.height == kHeight)
-        return ::testing::AssertionSuccess();
-    const fs::path out = fs::path(BuildDir()) / "test-output" / "pixels";
-    WritePng(out / (file + "-actual.png"), actual, kWidth, kHeight);
-    WritePng(out / (file + "-expected.png"), expected.pixels, expected.width, expected.height);
-    WritePng(out / (file + "-difference.png"), difference, kWidth, kHeight);
-    return ::testing::AssertionFailure()
-           << differing << " pixels of " << name << " differ, the first at (" << first % kWidth << ", "
-           << first / kWidth << "); images in " << out;
+    return hvr4test::MatchesReferenceImage("tests/engine/references", "particles-" + name, actual, kWidth,
+                                           kHeight, kTolerance);
 }
 
 // A soft white disc in the lower middle of a square, where the particle
