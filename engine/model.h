@@ -10,31 +10,12 @@
 #include "core/file_reader.h"
 #include "core/vector.h"
 #include "engine/resource.h"
+#include "platform/graphics_types.h"
 
 class CMXmlElement;
 
 // Vertex format flags of the model files (the Direct3D FVF bits).
-namespace fvf
-{
-constexpr uint32_t kPositionMask = 0x400E;
-constexpr uint32_t kXyz = 0x002;
-constexpr uint32_t kXyzRhw = 0x004;
-constexpr uint32_t kXyzB1 = 0x006;
-constexpr uint32_t kXyzB2 = 0x008;
-constexpr uint32_t kXyzB3 = 0x00A;
-constexpr uint32_t kXyzB4 = 0x00C;
-constexpr uint32_t kXyzB5 = 0x00E;
-constexpr uint32_t kXyzW = 0x4002;
-constexpr uint32_t kNormal = 0x010;
-constexpr uint32_t kPointSize = 0x020;
-constexpr uint32_t kDiffuse = 0x040;
-constexpr uint32_t kSpecular = 0x080;
-constexpr uint32_t kTexCountMask = 0xF00;
-constexpr uint32_t kTexCountShift = 8;
-constexpr uint32_t kTex1 = 0x100;
-constexpr uint32_t kTex2 = 0x200;
-constexpr uint32_t kLastBetaUByte4 = 0x1000;
-} // namespace fvf
+namespace fvf = platform::vertex_format;
 
 // The components of a model vertex, in record order.
 enum class CMVertexComponent : uint32_t

@@ -9,31 +9,12 @@
 
 #include "core/exception.h"
 #include "core/file_reader.h"
+#include "tests/support/memory_reader.h"
 
 namespace langtest
 {
 
-// Serves byte images from memory; an unknown name is a missing file.
-class MemoryReader : public CMFileReader
-{
-public:
-    std::map<std::u16string, CMByteBuffer> files;
-
-    void Add(const std::u16string& name, const std::string& bytes)
-    {
-        files[name] = CMByteBuffer(bytes.begin(), bytes.end());
-    }
-
-    uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
-    {
-        auto it = files.find(name);
-        if (it == files.end())
-            throw CMExceptionFileNotFound(name);
-        out = it->second;
-        return static_cast<uint32_t>(out.size());
-    }
-    bool Exists(const std::u16string& name) override { return files.count(name) != 0; }
-};
+using hvr4test::MemoryReader;
 
 // The checked-out source tree the tests run against: HVR4_SOURCE_DIR, else
 // the tree this file was compiled from.

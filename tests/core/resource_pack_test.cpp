@@ -11,6 +11,7 @@
 #include "core/signed_file_reader.h"
 #include "tests/core/codec_test_support.h"
 #include "tests/support/codec_test_keys.h"
+#include "tests/support/memory_reader.h"
 
 namespace
 {
@@ -54,22 +55,7 @@ std::string Index(const std::string& dataName, const std::vector<std::string>& e
     return text + "</" + root + ">\n";
 }
 
-// Hands out plain images by name: the archive's checks without signatures.
-class MemoryReader : public CMFileReader
-{
-public:
-    std::map<std::u16string, CMByteBuffer> files;
-
-    uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
-    {
-        const auto found = files.find(name);
-        if (found == files.end())
-            throw CMExceptionFileNotFound(name);
-        out = found->second;
-        return static_cast<uint32_t>(out.size());
-    }
-    bool Exists(const std::u16string& name) override { return files.count(name) != 0; }
-};
+using hvr4test::MemoryReader;
 
 // Two entries: "Case\a.xml" (5 bytes) and "Sounds\b.ogg" (3 bytes), and an empty one.
 MemoryReader SmallArchive(const std::vector<std::string>& extraEntries = {})

@@ -5,28 +5,14 @@
 #include <map>
 
 #include "tests/core/xml_test_support.h"
+#include "tests/support/memory_reader.h"
 
 namespace
 {
 
 using namespace xmltest;
 
-// Serves byte images from memory; an unknown name is a missing file.
-class MemoryReader : public CMFileReader
-{
-public:
-    std::map<std::u16string, CMByteBuffer> files;
-
-    uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
-    {
-        auto it = files.find(name);
-        if (it == files.end())
-            throw CMExceptionFileNotFound(name);
-        out = it->second;
-        return static_cast<uint32_t>(out.size());
-    }
-    bool Exists(const std::u16string& name) override { return files.count(name) != 0; }
-};
+using hvr4test::MemoryReader;
 
 // Records what it is given and answers with a size of its own.
 class RecordingWriter : public CMFileWriter

@@ -15,6 +15,7 @@
 #include "core/resource_pack.h"
 #include "platform/graphics_device.h"
 #include "platform/image_decoder.h"
+#include "tests/support/memory_reader.h"
 
 // Helpers of the graphics tests: a graphics device that records what reaches
 // it, an archive made in memory, and test images.
@@ -158,24 +159,7 @@ private:
     uint32_t m_height;
 };
 
-// Hands out images by name and counts the reads.
-class MemoryReader : public CMFileReader
-{
-public:
-    std::map<std::u16string, CMByteBuffer> files;
-    int reads = 0;
-
-    uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
-    {
-        ++reads;
-        const auto found = files.find(name);
-        if (found == files.end())
-            throw CMExceptionFileNotFound(name);
-        out = found->second;
-        return static_cast<uint32_t>(out.size());
-    }
-    bool Exists(const std::u16string& name) override { return files.count(name) != 0; }
-};
+using hvr4test::MemoryReader;
 
 // A resource archive with the given entries, made the process-wide one for
 // the life of the object.

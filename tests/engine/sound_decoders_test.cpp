@@ -10,6 +10,7 @@
 #include "engine/sound_decoders.h"
 #include "tests/engine/sound_test_support.h"
 #include "tests/support/expect_message.h"
+#include "tests/support/memory_reader.h"
 
 namespace
 {
@@ -18,21 +19,7 @@ using soundtest::Bytes;
 using soundtest::Tone;
 using soundtest::WaveBuilder;
 
-class MemoryReader : public CMFileReader
-{
-public:
-    std::map<std::u16string, CMByteBuffer> files;
-
-    uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
-    {
-        const auto found = files.find(name);
-        if (found == files.end())
-            throw CMExceptionFileNotFound(name);
-        out = found->second;
-        return static_cast<uint32_t>(out.size());
-    }
-    bool Exists(const std::u16string& name) override { return files.count(name) != 0; }
-};
+using hvr4test::MemoryReader;
 
 struct Decoded
 {

@@ -11,6 +11,7 @@
 
 #include "core/exception.h"
 #include "core/resource_pack.h"
+#include "tests/support/memory_reader.h"
 
 namespace
 {
@@ -21,21 +22,7 @@ void Require(bool condition)
         std::abort();
 }
 
-class MemoryReader : public CMFileReader
-{
-public:
-    std::map<std::u16string, CMByteBuffer> files;
-
-    uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
-    {
-        const auto found = files.find(name);
-        if (found == files.end())
-            throw CMExceptionFileNotFound(name);
-        out = found->second;
-        return static_cast<uint32_t>(out.size());
-    }
-    bool Exists(const std::u16string& name) override { return files.count(name) != 0; }
-};
+using hvr4test::MemoryReader;
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "tools/data_tool/data_tool.h"
 #include "tools/data_tool/language_source.h"
 #include "tools/data_tool/text_lines.h"
+#include "tests/support/memory_reader.h"
 
 namespace
 {
@@ -44,21 +45,7 @@ ToolRun RunTool(const std::vector<std::string>& args)
     return {code, out.str(), err.str()};
 }
 
-// Serves images from memory under any names.
-class MemoryReader : public CMFileReader
-{
-public:
-    std::map<std::u16string, CMByteBuffer> files;
-    uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
-    {
-        const auto found = files.find(name);
-        if (found == files.end())
-            throw CMExceptionFileNotFound(name);
-        out = found->second;
-        return static_cast<uint32_t>(out.size());
-    }
-    bool Exists(const std::u16string& name) override { return files.count(name) != 0; }
-};
+using hvr4test::MemoryReader;
 
 // ---- Language sources
 
