@@ -32,3 +32,10 @@ void SleepMilliseconds(uint32_t milliseconds)
     {
     }
 }
+
+double ReadThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}

@@ -9,3 +9,7 @@ uint32_t ReadMonotonicMilliseconds();
 // Sleeps at least that many milliseconds (as exact as the system allows);
 // interruptions by signals do not shorten it.
 void SleepMilliseconds(uint32_t milliseconds);
+
+// Processor time the calling thread has used, in seconds (for benchmarks:
+// what a frame costs the thread itself, apart from helper threads).
+double ReadThreadCpuSeconds();

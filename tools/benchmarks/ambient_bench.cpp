@@ -44,6 +44,8 @@
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
+#include "platform/timing.h"
+#include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
@@ -159,27 +161,19 @@ private:
 class CpuTimedObject : public CMRenderObject
 {
 public:
-    CpuTimedObject(CMScene* scene, CMRenderObject* inner, uint32_t order) : CMRenderObject(scene), m_inner(inner)
+    CpuTimedObject(CMScene* scene, CMRenderObject* inner, uint32_t order)
+        : CMRenderObject(scene), m_inner(inner)
     {
         SetRenderOrder(order);
     }
     void Render() override
     {
-        timespec start{};
-        timespec end{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        const double start = ReadThreadCpuSeconds();
         m_inner->Render();
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-        times.push_back(static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
-                        static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6);
+        times.push_back((ReadThreadCpuSeconds() - start) * 1e3);
     }
     // The median over the frames drawn so far (warm-up frames included).
-    double PerFrame() const
-    {
-        std::vector<double> sorted(times);
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-    }
+    double PerFrame() const { return bench::Median(times); }
 
     std::vector<double> times;
 
@@ -327,8 +321,8 @@ public:
             flag->Reset(1.0f / 150.0f, 150, ambient.wind.x, ambient.wind.y, ambient.wind.z);
             CMResourceRef<CMFlagPole> model(new CMFlagPole(
                 std::u16string(u"Textures\\flag-") + nations[i % 5] + u"2.png", u"Materials\\plastic.xml",
-                flag->GetColumnCount(), flag->GetRowCount(), u"Textures\\no-flag.png", u"Materials\\plastic.xml",
-                0xFFFFFFFFu, 8.0f, 0.08f, 0.05f));
+                flag->GetColumnCount(), flag->GetRowCount(), u"Textures\\no-flag.png",
+                u"Materials\\plastic.xml", 0xFFFFFFFFu, 8.0f, 0.08f, 0.05f));
             auto mesh = std::make_unique<CMMeshObject>(ambient.scene);
             mesh->AddModel(model.Get(), flag->GetSkeleton(), &foot, CMVector3());
             mesh->Build(true, false);
@@ -347,7 +341,8 @@ public:
             // A gusty wind, different at every pole.
             for (size_t i = 0; i < m_flags.size(); ++i)
             {
-                const float gust = 1.0f + 0.3f * std::sin(0.02f * static_cast<float>(m_step) + static_cast<float>(i));
+                const float gust =
+                    1.0f + 0.3f * std::sin(0.02f * static_cast<float>(m_step) + static_cast<float>(i));
                 m_flags[i]->Step(1.0f / 150.0f, ambient.wind.x * gust, ambient.wind.y, ambient.wind.z * gust);
             }
         }
@@ -367,7 +362,8 @@ public:
         double perFrame = 0.0;
         for (const auto& timed : m_timed)
             perFrame += timed->PerFrame();
-        std::printf("  %-26s render %7.3f ms CPU per frame (median; skinning, lights, draws)\n", "flag meshes", perFrame);
+        std::printf("  %-26s render %7.3f ms CPU per frame (median; skinning, lights, draws)\n",
+                    "flag meshes", perFrame);
     }
 
     ~FlagsSection() override
@@ -457,30 +453,6 @@ std::vector<std::unique_ptr<AmbientSection>> MakeSections()
     return sections;
 }
 
-double ThreadCpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-double Mean(const std::vector<double>& values)
-{
-    double sum = 0.0;
-    for (double v : values)
-        sum += v;
-    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
-}
-
 struct Figures
 {
     std::vector<double> frames;               // wall milliseconds per frame
@@ -505,9 +477,9 @@ Figures Run(AmbientScene& ambient, std::vector<std::unique_ptr<AmbientSection>>&
         const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < sections.size(); ++i)
         {
-            const double cpu = ThreadCpuMilliseconds();
+            const double cpu = (ReadThreadCpuSeconds() * 1e3);
             sections[i]->Update(ambient, kFrameSeconds);
-            figures.updates[i].push_back(ThreadCpuMilliseconds() - cpu);
+            figures.updates[i].push_back((ReadThreadCpuSeconds() * 1e3) - cpu);
         }
         CheckDeviceCall(gd->SetViewport(ambient.device->GetViewport()));
         CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
@@ -523,8 +495,8 @@ Figures Run(AmbientScene& ambient, std::vector<std::unique_ptr<AmbientSection>>&
 
 void Print(const char* what, const Figures& figures)
 {
-    std::printf("%-28s frame %7.2f ms median, %7.2f ms mean\n", what, Median(figures.frames),
-                Mean(figures.frames));
+    std::printf("%-28s frame %7.2f ms median, %7.2f ms mean\n", what, bench::Median(figures.frames),
+                bench::Mean(figures.frames));
 }
 
 int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
@@ -584,7 +556,7 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
             for (size_t i = 0; i < sections.size(); ++i)
             {
                 std::printf("%-28s update %7.3f ms CPU per frame (median %.3f)\n", sections[i]->Name(),
-                            Mean(all.updates[i]), Median(all.updates[i]));
+                            bench::Mean(all.updates[i]), bench::Median(all.updates[i]));
                 sections[i]->PrintFigures();
             }
             for (size_t i = 0; i < sections.size() && sections.size() > 1; ++i)

@@ -33,7 +33,9 @@
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
+#include "platform/timing.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
@@ -46,13 +48,6 @@ constexpr uint32_t kGroundRows = 10;
 constexpr uint32_t kJoints = 16;
 constexpr uint32_t kRingVertices = 24;
 constexpr uint32_t kRingsPerJoint = 8;
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double WallSeconds()
 {
@@ -168,25 +163,6 @@ CMResourceRef<CMModel> FigureModel()
     return model;
 }
 
-struct Timing
-{
-    double median = 0.0;
-    double mean = 0.0;
-};
-
-Timing Summarise(std::vector<double> samples)
-{
-    Timing timing;
-    if (samples.empty())
-        return timing;
-    std::sort(samples.begin(), samples.end());
-    timing.median = samples[samples.size() / 2];
-    for (double s : samples)
-        timing.mean += s;
-    timing.mean /= static_cast<double>(samples.size());
-    return timing;
-}
-
 int Run(uint32_t frames)
 {
     if (!platform::InitVideo())
@@ -282,9 +258,9 @@ int Run(uint32_t frames)
                                            CMMatrix4::Translation(0.0f, height, 0.0f),
                                        0.0f);
             }
-            const double cpuStart = ThreadSeconds();
+            const double cpuStart = ReadThreadCpuSeconds();
             figure.UpdateSkinnedVertices();
-            const double cpuSkin = ThreadSeconds() - cpuStart;
+            const double cpuSkin = ReadThreadCpuSeconds() - cpuStart;
 
             const double wallStart = WallSeconds();
             if (device->RenderFrame() != CMD3DDevice::kFrameShown)
@@ -299,8 +275,8 @@ int Run(uint32_t frames)
                 skinTimes.push_back(cpuSkin);
             }
         }
-        const Timing frame = Summarise(frameTimes);
-        const Timing skin = Summarise(skinTimes);
+        const bench::Timing frame = bench::Summarise(frameTimes);
+        const bench::Timing skin = bench::Summarise(skinTimes);
         std::printf("frame time (skinning, drawing, present): median %.3f ms, mean %.3f ms over %u frames\n",
                     frame.median * 1e3, frame.mean * 1e3, frames);
         std::printf("software skinning per frame (processor time): median %.3f ms, mean %.3f ms\n",

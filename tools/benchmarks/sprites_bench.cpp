@@ -36,7 +36,9 @@
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
+#include "platform/timing.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
@@ -45,13 +47,6 @@ constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 960;
 constexpr uint32_t kTextures = 10;
 constexpr uint32_t kSheetSize = 256;
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double WallSeconds()
 {
@@ -83,25 +78,6 @@ std::map<std::u16string, CMByteBuffer> ArchiveEntries()
         entries[SheetName(t)] = gfxtest::Png(kSheetSize, kSheetSize, pixels);
     }
     return entries;
-}
-
-struct Timing
-{
-    double median = 0.0;
-    double mean = 0.0;
-};
-
-Timing Summarise(std::vector<double> samples)
-{
-    Timing timing;
-    if (samples.empty())
-        return timing;
-    std::sort(samples.begin(), samples.end());
-    timing.median = samples[samples.size() / 2];
-    for (double s : samples)
-        timing.mean += s;
-    timing.mean /= static_cast<double>(samples.size());
-    return timing;
 }
 
 // A drawable placed as a UI element places it, and where it sits.
@@ -191,7 +167,7 @@ void Measure(const char* name, CMD3DDevice& device, const std::vector<Placed>& i
     const uint32_t warmUp = 20;
     for (uint32_t frame = 0; frame < frames + warmUp; ++frame)
     {
-        const double cpuStart = ThreadSeconds();
+        const double cpuStart = ReadThreadCpuSeconds();
         const double wallStart = WallSeconds();
         if (moving)
         {
@@ -203,14 +179,14 @@ void Measure(const char* name, CMD3DDevice& device, const std::vector<Placed>& i
             throw CMExceptionD3DDevice();
         if (frame >= warmUp)
         {
-            cpu.push_back(ThreadSeconds() - cpuStart);
+            cpu.push_back(ReadThreadCpuSeconds() - cpuStart);
             wall.push_back(WallSeconds() - wallStart);
         }
         drawCalls = device.GetSpriteRenderer()->GetLastDrawCalls();
         quads = device.GetSpriteRenderer()->GetLastQuadsDrawn();
     }
-    const Timing c = Summarise(cpu);
-    const Timing w = Summarise(wall);
+    const bench::Timing c = bench::Summarise(cpu);
+    const bench::Timing w = bench::Summarise(wall);
     std::printf(
         "%-28s %5u quads %4u draw calls  cpu median %7.3f ms mean %7.3f ms  wall median %7.3f ms mean "
         "%7.3f ms\n",

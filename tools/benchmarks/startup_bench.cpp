@@ -17,16 +17,10 @@
 #include "platform/adapter_identity.h"
 #include "platform/main_window.h"
 #include "platform/settings_store.h"
+#include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0);
-}
 
 bool WriteSettings(const std::filesystem::path& config)
 {
@@ -116,7 +110,7 @@ int main(int argc, char** argv)
         startups.push_back(startup);
         frameTimes.push_back(frame);
     }
-    std::printf("median: first frame after %6.0f ms, mean frame %7.3f ms\n", Median(startups),
-                Median(frameTimes));
+    std::printf("median: first frame after %6.0f ms, mean frame %7.3f ms\n", bench::Median(startups),
+                bench::Median(frameTimes));
     return 0;
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+// Figures over repeated runs for the benchmark programs.
+namespace bench
+{
+
+// The middle value (the mean of the two middle ones for an even count); 0
+// for no values.
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+inline double Mean(const std::vector<double>& values)
+{
+    if (values.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    return sum / static_cast<double>(values.size());
+}
+
+struct Timing
+{
+    double median = 0.0;
+    double mean = 0.0;
+};
+
+inline Timing Summarise(const std::vector<double>& samples)
+{
+    return Timing{Median(samples), Mean(samples)};
+}
+
+} // namespace bench
