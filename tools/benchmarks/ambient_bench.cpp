@@ -38,7 +38,7 @@
 #include "engine/render_object.h"
 #include "engine/scene.h"
 #include "engine/sky.h"
-#include "engine/spectator_crowd.h"
+#include "engine/crowd.h"
 #include "engine/splash.h"
 #include "engine/trails.h"
 #include "platform/gl_device.h"

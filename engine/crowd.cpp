@@ -1,4 +1,4 @@
-#include "engine/spectator_crowd.h"
+#include "engine/crowd.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The spectator crowd: its random draws (order, sway walk, same seed same
 // crowd), the choice of drawing by angle, the buffers, and the two passes as
 // they reach a recording device.
-#include "engine/spectator_crowd.h"
+#include "engine/crowd.h"
 
 #include <cmath>
 #include <cstring>

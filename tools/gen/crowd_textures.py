@@ -1,6 +1,6 @@
 """Writes the spectator crowd's images into <archive folder>/Textures/.
 
-usage: spectators.py <archive folder>
+usage: crowd_textures.py <archive folder>
 
 A spectator is drawn from 36 directions around the vertical axis, in a summer
 and a winter set, each view as three 32 x 64 images:
@@ -328,7 +328,7 @@ def view_rotation(k):
 
 def main(argv):
     if len(argv) != 2:
-        sys.stderr.write("usage: spectators.py <archive folder>\n")
+        sys.stderr.write("usage: crowd_textures.py <archive folder>\n")
         return 2
     folder = os.path.join(argv[1], "Textures")
     os.makedirs(folder, exist_ok=True)
