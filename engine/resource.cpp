@@ -1,15 +1,8 @@
 #include "engine/resource.h"
 
-namespace
-{
+#include "engine/creation_number.h"
 
-// Resources are made on one thread at a time (the start-up, then the window
-// manager thread).
-uint64_t gNextCreationNumber = 1;
-
-} // namespace
-
-CMResource::CMResource(std::u16string name) : m_name(std::move(name)), m_creationNumber(gNextCreationNumber++)
+CMResource::CMResource(std::u16string name) : m_name(std::move(name)), m_creationNumber(NextCreationNumber())
 {
 }
 

@@ -1,10 +1,10 @@
 #include "engine/scene.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 
+#include "engine/creation_number.h"
 #include "engine/d3d_device.h"
 #include "engine/fog.h"
 #include "engine/light.h"
@@ -13,8 +13,6 @@
 
 namespace
 {
-std::atomic<uint64_t> gNextSceneSequence{1};
-
 using platform::RenderState;
 using platform::SamplerState;
 
@@ -74,8 +72,7 @@ uint32_t ToByte(float value)
 } // namespace
 
 CMScene::CMScene(CMD3DDevice* device)
-    : m_spriteRenderer(device->GetSpriteRenderer()), m_device(device),
-      m_sequence(gNextSceneSequence.fetch_add(1))
+    : m_spriteRenderer(device->GetSpriteRenderer()), m_device(device), m_sequence(NextCreationNumber())
 {
     m_viewport.x = 0;
     m_viewport.y = 0;

@@ -1,22 +1,17 @@
 #include "engine/sprite_quad.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "core/exception.h"
 #include "core/vector.h"
+#include "engine/creation_number.h"
 #include "engine/sprite_renderer.h"
 #include "engine/texture.h"
-
-namespace
-{
-std::atomic<uint64_t> gNextQuadSequence{1};
-} // namespace
 
 CMSpriteQuad::CMSpriteQuad(CMD3DDevice* device, CMTexture* texture, float left, float top, float right,
                            float bottom, float width, float height, float originX, float originY)
     : CMDrawable2D(device), m_texture(CMResourceRef<CMTexture>::Share(texture)),
-      m_sequence(gNextQuadSequence.fetch_add(1))
+      m_sequence(NextCreationNumber())
 {
     if (texture == nullptr)
         throw CMExceptionNullPointer();

@@ -100,22 +100,20 @@ void CMHillPillar::Set(int32_t renderingType, float x1, float x2, const std::u16
     m_zbias = zbias;
 }
 
-void CMHillBeam::Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-                     const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1,
-                     float r1, float r1b, float x2, float y2, float z2, float ny2, float nz2, float r2,
-                     float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias,
-                     float nX, float nY, float nZ, bool invert)
+void CMHillBeamShape::SetShape(const std::u16string& refy1, const std::u16string& refy2,
+                               const std::u16string& refz1, const std::u16string& refz2, float ny1, float nz1,
+                               float r1, float r1b, float ny2, float nz2, float r2, float r2b, int32_t edges,
+                               bool smooth, bool side, bool end1, bool end2, float zbias, float nX, float nY,
+                               float nZ)
 {
     m_refy1 = refy1;
     m_refy2 = refy2;
     m_refz1 = refz1;
     m_refz2 = refz2;
-    m_end1 = CMVector3(x1, y1, z1);
     m_ny1 = ny1;
     m_nz1 = nz1;
     m_r1 = r1;
     m_r1b = r1b;
-    m_end2 = CMVector3(x2, y2, z2);
     m_ny2 = ny2;
     m_nz2 = nz2;
     m_r2 = r2;
@@ -127,6 +125,18 @@ void CMHillBeam::Set(const std::u16string& refy1, const std::u16string& refy2, c
     m_hasEnd2 = end2;
     m_zbias = zbias;
     m_normal = CMVector3(nX, nY, nZ);
+}
+
+void CMHillBeam::Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
+                     const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1,
+                     float r1, float r1b, float x2, float y2, float z2, float ny2, float nz2, float r2,
+                     float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias,
+                     float nX, float nY, float nZ, bool invert)
+{
+    SetShape(refy1, refy2, refz1, refz2, ny1, nz1, r1, r1b, ny2, nz2, r2, r2b, edges, smooth, side, end1,
+             end2, zbias, nX, nY, nZ);
+    m_end1 = CMVector3(x1, y1, z1);
+    m_end2 = CMVector3(x2, y2, z2);
     m_invert = invert;
 }
 
@@ -138,10 +148,8 @@ void CMHillBeamGroup::Set(const std::u16string& refy1, const std::u16string& ref
                           float nz2, float r2, float r2b, int32_t edges, bool smooth, bool side, bool end1,
                           bool end2, float zbias, float nX, float nY, float nZ)
 {
-    m_refy1 = refy1;
-    m_refy2 = refy2;
-    m_refz1 = refz1;
-    m_refz2 = refz2;
+    SetShape(refy1, refy2, refz1, refz2, ny1, nz1, r1, r1b, ny2, nz2, r2, r2b, edges, smooth, side, end1,
+             end2, zbias, nX, nY, nZ);
     m_first = first;
     m_last = last;
     m_x1 = x1;
@@ -154,20 +162,5 @@ void CMHillBeamGroup::Set(const std::u16string& refy1, const std::u16string& ref
     m_stepper = stepper;
     m_fitstep = fitstep;
     m_d1 = CMVector3(dx1, dy1, dz1);
-    m_ny1 = ny1;
-    m_nz1 = nz1;
-    m_r1 = r1;
-    m_r1b = r1b;
     m_d2 = CMVector3(dx2, dy2, dz2);
-    m_ny2 = ny2;
-    m_nz2 = nz2;
-    m_r2 = r2;
-    m_r2b = r2b;
-    m_edges = edges;
-    m_smooth = smooth;
-    m_side = side;
-    m_hasEnd1 = end1;
-    m_hasEnd2 = end2;
-    m_zbias = zbias;
-    m_normal = CMVector3(nX, nY, nZ);
 }

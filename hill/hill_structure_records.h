@@ -237,23 +237,17 @@ private:
     CMHillMaterial m_material;
 };
 
-// One beam between two end points; r1/r1b and r2/r2b its radii at the ends
-// (a rectangular beam's already multiplied by the square root of 2).
-class CMHillBeam
+// What a beam and a row of beams share: the profile references of both
+// ends, the cross-section at each end (r1/r1b and r2/r2b its radii, a
+// rectangular beam's already multiplied by the square root of 2), the
+// closed ends and the look.
+class CMHillBeamShape
 {
 public:
-    void Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-             const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1, float r1,
-             float r1b, float x2, float y2, float z2, float ny2, float nz2, float r2, float r2b,
-             int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias, float nX, float nY,
-             float nZ, bool invert);
-
     const std::u16string& GetRefY1() const { return m_refy1; }
     const std::u16string& GetRefY2() const { return m_refy2; }
     const std::u16string& GetRefZ1() const { return m_refz1; }
     const std::u16string& GetRefZ2() const { return m_refz2; }
-    const CMVector3& GetEnd1Point() const { return m_end1; }
-    const CMVector3& GetEnd2Point() const { return m_end2; }
     float GetNy1() const { return m_ny1; }
     float GetNy2() const { return m_ny2; }
     float GetNz1() const { return m_nz1; }
@@ -272,15 +266,20 @@ public:
     const CMHillMaterial& GetMaterial() const { return m_material; }
     // As given, not normalised.
     const CMVector3& GetNormal() const { return m_normal; }
-    bool IsInverted() const { return m_invert; }
+
+protected:
+    explicit CMHillBeamShape(float radius) : m_r1(radius), m_r2(radius), m_r1b(radius), m_r2b(radius) {}
+
+    void SetShape(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
+                  const std::u16string& refz2, float ny1, float nz1, float r1, float r1b, float ny2,
+                  float nz2, float r2, float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2,
+                  float zbias, float nX, float nY, float nZ);
 
 private:
     std::u16string m_refy1;
     std::u16string m_refy2;
     std::u16string m_refz1;
     std::u16string m_refz2;
-    CMVector3 m_end1;
-    CMVector3 m_end2;
     float m_ny1 = 0.0f;
     float m_ny2 = 0.0f;
     float m_nz1 = 0.0f;
@@ -288,24 +287,47 @@ private:
     bool m_side = true;
     bool m_hasEnd1 = false;
     bool m_hasEnd2 = false;
-    float m_r1 = 0.0f;
-    float m_r2 = 0.0f;
-    float m_r1b = 0.0f;
-    float m_r2b = 0.0f;
+    float m_r1;
+    float m_r2;
+    float m_r1b;
+    float m_r2b;
     int32_t m_edges = 4;
     bool m_smooth = false;
     float m_zbias = 0.0f;
     CMHillMaterial m_material;
     CMVector3 m_normal;
+};
+
+// One beam between two end points.
+class CMHillBeam : public CMHillBeamShape
+{
+public:
+    CMHillBeam() : CMHillBeamShape(0.0f) {}
+
+    void Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
+             const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1, float r1,
+             float r1b, float x2, float y2, float z2, float ny2, float nz2, float r2, float r2b,
+             int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias, float nX, float nY,
+             float nZ, bool invert);
+
+    const CMVector3& GetEnd1Point() const { return m_end1; }
+    const CMVector3& GetEnd2Point() const { return m_end2; }
+    bool IsInverted() const { return m_invert; }
+
+private:
+    CMVector3 m_end1;
+    CMVector3 m_end2;
     bool m_invert = false;
 };
 
 // A row of beams repeated along the hill from x1 to x2, step apart; each beam
 // runs from the row's line offset by (dx1, dy1, dz1) to the one offset by
 // (dx2, dy2, dz2).
-class CMHillBeamGroup
+class CMHillBeamGroup : public CMHillBeamShape
 {
 public:
+    CMHillBeamGroup() : CMHillBeamShape(0.05f) {}
+
     void Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
              const std::u16string& refz2, bool first, bool last, float x1, float x2, float y1, float y2,
              float z1, float z2, float step, int32_t stepper, bool fitstep, float dx1, float dy1, float dz1,
@@ -313,10 +335,6 @@ public:
              float r2, float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias,
              float nX, float nY, float nZ);
 
-    const std::u16string& GetRefY1() const { return m_refy1; }
-    const std::u16string& GetRefY2() const { return m_refy2; }
-    const std::u16string& GetRefZ1() const { return m_refz1; }
-    const std::u16string& GetRefZ2() const { return m_refz2; }
     float GetX1() const { return m_x1; }
     float GetX2() const { return m_x2; }
     float GetY1() const { return m_y1; }
@@ -329,31 +347,10 @@ public:
     // The two end offsets (dx, dy, dz).
     const CMVector3& GetD1() const { return m_d1; }
     const CMVector3& GetD2() const { return m_d2; }
-    float GetNy1() const { return m_ny1; }
-    float GetNy2() const { return m_ny2; }
-    float GetNz1() const { return m_nz1; }
-    float GetNz2() const { return m_nz2; }
-    bool GetSide() const { return m_side; }
-    bool HasEnd1() const { return m_hasEnd1; }
-    bool HasEnd2() const { return m_hasEnd2; }
-    float GetR1() const { return m_r1; }
-    float GetR2() const { return m_r2; }
-    float GetR1B() const { return m_r1b; }
-    float GetR2B() const { return m_r2b; }
-    int32_t GetEdges() const { return m_edges; }
-    bool IsSmooth() const { return m_smooth; }
     bool HasFirst() const { return m_first; }
     bool HasLast() const { return m_last; }
-    float GetZBias() const { return m_zbias; }
-    CMHillMaterial& GetMaterial() { return m_material; }
-    const CMHillMaterial& GetMaterial() const { return m_material; }
-    const CMVector3& GetNormal() const { return m_normal; }
 
 private:
-    std::u16string m_refy1;
-    std::u16string m_refy2;
-    std::u16string m_refz1;
-    std::u16string m_refz2;
     float m_x1 = 0.0f;
     float m_x2 = 100.0f;
     float m_y1 = 0.0f;
@@ -365,22 +362,6 @@ private:
     bool m_fitstep = true;
     CMVector3 m_d1;
     CMVector3 m_d2;
-    float m_ny1 = 0.0f;
-    float m_ny2 = 0.0f;
-    float m_nz1 = 0.0f;
-    float m_nz2 = 0.0f;
-    bool m_side = true;
-    bool m_hasEnd1 = false;
-    bool m_hasEnd2 = false;
-    float m_r1 = 0.05f;
-    float m_r2 = 0.05f;
-    float m_r1b = 0.05f;
-    float m_r2b = 0.05f;
-    int32_t m_edges = 4;
-    bool m_smooth = false;
     bool m_first = true;
     bool m_last = true;
-    float m_zbias = 0.0f;
-    CMHillMaterial m_material;
-    CMVector3 m_normal;
 };
