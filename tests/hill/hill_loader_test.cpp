@@ -25,6 +25,7 @@
 #include "hill/hill.h"
 #include "hill/hill_loader.h"
 #include "tests/support/codec_test_keys.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/temp_folder.h"
 
 namespace
@@ -872,15 +873,9 @@ void LoadText(CMHill& hill, const std::string& text, bool partial,
 // The hill keeps what the elements gave it.
 void LoadElements(CMHill& hill, const std::string& body)
 {
-    try
-    {
-        LoadText(hill, HillText(kInrun + kLanding + body), false);
-        ADD_FAILURE() << "loaded";
-    }
-    catch (const CMExceptionInvalidData& error)
-    {
-        EXPECT_EQ(error.GetMessage(), u"No inrun left profile defined.");
-    }
+    hvr4test::ExpectThrowWithMessage<CMExceptionInvalidData>(
+        [&] { LoadText(hill, HillText(kInrun + kLanding + body), false); },
+        u"No inrun left profile defined.");
 }
 
 std::u16string MessageOf(const std::function<void()>& action)

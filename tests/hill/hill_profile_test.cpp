@@ -7,24 +7,14 @@
 #include <string>
 
 #include "core/exception.h"
+#include "tests/support/expect_message.h"
+
+using hvr4test::ExpectThrowWithMessage;
 
 namespace
 {
 
 constexpr float kPi = 3.14159265358979f;
-
-template <typename Call> std::u16string ErrorOf(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const CMExceptionInvalidData& e)
-    {
-        return e.GetMessage();
-    }
-    return u"(no error)";
-}
 
 TEST(HillProfile, LineIsSampledEveryMaxStep)
 {
@@ -150,26 +140,29 @@ TEST(HillProfile, Errors)
     profile.SetStart(1.0f, 0.0f);
     EXPECT_EQ(profile.GetFirstX(), 1.0f);
     profile.AddLine(5.0f, 0.0f);
-    EXPECT_EQ(ErrorOf([&] { profile.SetStart(9.0f, 0.0f); }), u"Multiple start points in profile \"p1\".");
-    EXPECT_EQ(ErrorOf([&] { profile.AddLine(4.0f, 0.0f); }), u"Decreasing X value in profile \"p1\".");
-    EXPECT_EQ(ErrorOf([&] { profile.AddPolynom3(4.9f, 0.0f, 0.0f, 0.0f); }),
-              u"Decreasing X value in profile \"p1\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { profile.SetStart(9.0f, 0.0f); },
+                                                   u"Multiple start points in profile \"p1\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { profile.AddLine(4.0f, 0.0f); },
+                                                   u"Decreasing X value in profile \"p1\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { profile.AddPolynom3(4.9f, 0.0f, 0.0f, 0.0f); },
+                                                   u"Decreasing X value in profile \"p1\".");
     // The centre strictly between the end heights; nothing is added.
-    EXPECT_EQ(ErrorOf([&] { profile.AddArcWithCentre(9.0f, 4.0f, 7.0f, 2.0f); }), u"Invalid data exception.");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { profile.AddArcWithCentre(9.0f, 4.0f, 7.0f, 2.0f); },
+                                                   u"Invalid data exception.");
     EXPECT_EQ(profile.GetSegmentCount(), 1u);
     EXPECT_EQ(profile.GetEndX(), 5.0f);
 
     CMHillProfile empty(u"empty", 3.0f, kPi / 6.0f, 1.0f);
-    EXPECT_EQ(ErrorOf([&] { empty.GetExactY(12.345f); }),
-              u"Tried to read profile value out of range in 'empty' 0.00");
-    EXPECT_EQ(ErrorOf([&] { empty.FindSegmentLeft(1.0f); }),
-              u"Tried to read profile value out of range in 'empty' 0.00");
+    ExpectThrowWithMessage<CMExceptionInvalidData>(
+        [&] { empty.GetExactY(12.345f); }, u"Tried to read profile value out of range in 'empty' 0.00");
+    ExpectThrowWithMessage<CMExceptionInvalidData>(
+        [&] { empty.FindSegmentLeft(1.0f); }, u"Tried to read profile value out of range in 'empty' 0.00");
     // Extra points make no pieces.
     CMHillProfile late(u"late", 3.0f, kPi / 6.0f, 1.0f);
     late.SetStart(2.5f, 1.0f);
     late.AddPoint(7.0f, 1.0f);
-    EXPECT_EQ(ErrorOf([&] { late.GetExactY(3.0f); }),
-              u"Tried to read profile value out of range in 'late' 2.50");
+    ExpectThrowWithMessage<CMExceptionInvalidData>(
+        [&] { late.GetExactY(3.0f); }, u"Tried to read profile value out of range in 'late' 2.50");
 }
 
 TEST(HillProfile, SegmentLookupAtJoints)
@@ -343,43 +336,50 @@ TEST(HillProfile, BoundsAndRefusedValues)
     // A step of 0 never moves on along x.
     CMHillProfile still(u"still", 0.0f, kPi / 6.0f, 1.0f);
     still.SetStart(0.0f, 0.0f);
-    EXPECT_EQ(ErrorOf([&] { still.AddLine(1.0f, 0.0f); }), u"Invalid sampling step in profile \"still\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { still.AddLine(1.0f, 0.0f); },
+                                                   u"Invalid sampling step in profile \"still\".");
     EXPECT_EQ(still.GetSegmentCount(), 0u);
     EXPECT_EQ(still.GetPointCount(), 1u);
     CMHillProfile noTurn(u"noturn", 3.0f, 0.0f, 1.0f);
-    EXPECT_EQ(ErrorOf([&] { noTurn.AddPolynom3(1.0f, 1.0f, 0.0f, 0.0f); }),
-              u"Invalid sampling step in profile \"noturn\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { noTurn.AddPolynom3(1.0f, 1.0f, 0.0f, 0.0f); },
+                                                   u"Invalid sampling step in profile \"noturn\".");
     // An arc of radius 0 has no turn limit to step by.
     CMHillProfile dot(u"dot", 3.0f, 1.0f, 1.0f);
-    EXPECT_EQ(ErrorOf([&] { dot.AddArcWithRadius(1.0f, 0.0f, 0.0f); }),
-              u"Invalid sampling step in profile \"dot\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { dot.AddArcWithRadius(1.0f, 0.0f, 0.0f); },
+                                                   u"Invalid sampling step in profile \"dot\".");
 
     // The point limit of a profile: a failing piece leaves no trace.
     CMHillProfile limited(u"limited", 1.0f, kPi / 6.0f, 1.0f, 10);
     limited.SetStart(0.0f, 0.0f);
     limited.AddLine(5.0f, 0.0f);
     EXPECT_EQ(limited.GetPointCount(), 6u);
-    EXPECT_EQ(ErrorOf([&] { limited.AddLine(20.0f, 0.0f); }), u"Too many points in profile \"limited\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { limited.AddLine(20.0f, 0.0f); },
+                                                   u"Too many points in profile \"limited\".");
     EXPECT_EQ(limited.GetPointCount(), 6u);
     EXPECT_EQ(limited.GetSegmentCount(), 1u);
     EXPECT_EQ(limited.GetLastX(), 5.0f);
     limited.AddLine(9.0f, 0.0f);
-    EXPECT_EQ(ErrorOf([&] { limited.AddPoint(9.5f, 0.0f); }), u"Too many points in profile \"limited\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { limited.AddPoint(9.5f, 0.0f); },
+                                                   u"Too many points in profile \"limited\".");
     // A tiny step over a long way reaches the default limit instead of
     // growing without end.
     CMHillProfile fine(u"fine", 1e-6f, kPi / 6.0f, 1.0f);
     fine.SetStart(0.0f, 0.0f);
-    EXPECT_EQ(ErrorOf([&] { fine.AddLine(10.0f, 0.0f); }), u"Too many points in profile \"fine\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { fine.AddLine(10.0f, 0.0f); },
+                                                   u"Too many points in profile \"fine\".");
     EXPECT_EQ(CMHillProfile::kMaxPointCount, 1000000u);
 
     CMHillProfile values(u"values", 3.0f, kPi / 6.0f, 1.0f);
-    EXPECT_EQ(ErrorOf([&] { values.SetStart(nan, 0.0f); }), u"Invalid value in profile \"values\".");
-    EXPECT_EQ(ErrorOf([&] { values.AddLine(inf, 0.0f); }), u"Invalid value in profile \"values\".");
-    EXPECT_EQ(ErrorOf([&] { values.AddPolynom3(1.0f, 0.0f, nan, 0.0f); }),
-              u"Invalid value in profile \"values\".");
-    EXPECT_EQ(ErrorOf([&] { values.AddArcWithRadius(1.0f, 0.0f, inf); }),
-              u"Invalid value in profile \"values\".");
-    EXPECT_EQ(ErrorOf([&] { values.AddPoint(0.0f, nan); }), u"Invalid value in profile \"values\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { values.SetStart(nan, 0.0f); },
+                                                   u"Invalid value in profile \"values\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { values.AddLine(inf, 0.0f); },
+                                                   u"Invalid value in profile \"values\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { values.AddPolynom3(1.0f, 0.0f, nan, 0.0f); },
+                                                   u"Invalid value in profile \"values\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { values.AddArcWithRadius(1.0f, 0.0f, inf); },
+                                                   u"Invalid value in profile \"values\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { values.AddPoint(0.0f, nan); },
+                                                   u"Invalid value in profile \"values\".");
     EXPECT_EQ(values.GetPointCount(), 0u);
 }
 

@@ -2,30 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "hill/hill_reference.h"
 #include "tests/hill/hill_test_access.h"
+#include "tests/support/environment_override.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/temp_folder.h"
+
+using hvr4test::ExpectThrowWithMessage;
 
 namespace
 {
-
-template <typename Call> std::u16string ErrorOf(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const CMExceptionInvalidData& e)
-    {
-        return e.GetMessage();
-    }
-    return u"(no error)";
-}
 
 // A home of its own for the tests that reach the documents folder.
 class HillPaths : public ::testing::Test
@@ -33,13 +23,18 @@ class HillPaths : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::setenv("HOME", (m_temp.Path() / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_temp.Path() / "config").c_str(), 1);
+        m_environment.Set("HOME", (m_temp.Path() / "home").string());
+        m_environment.Set("XDG_CONFIG_HOME", (m_temp.Path() / "config").string());
         ResetDocumentsPathForTesting();
     }
-    void TearDown() override { ResetDocumentsPathForTesting(); }
+    void TearDown() override
+    {
+        m_environment.Restore();
+        ResetDocumentsPathForTesting();
+    }
 
     hvr4test::TempFolder m_temp;
+    hvr4test::EnvironmentOverride m_environment;
 };
 
 TEST(Hill, NewHill)
@@ -173,8 +168,10 @@ TEST(Hill, ReferenceDistances)
     EXPECT_FLOAT_EQ(hill.GetReferenceDistance(u"hs"), 125.0f);
     EXPECT_FLOAT_EQ(hill.GetReferenceDistance(u"f"), 180.973f);
     EXPECT_EQ(hill.GetHillSize(), 125);
-    EXPECT_EQ(ErrorOf([&] { hill.GetReferenceDistance(u"K"); }), u"Invalid reference distance id: K");
-    EXPECT_EQ(ErrorOf([&] { hill.GetReferenceDistance(u"hs "); }), u"Invalid reference distance id: hs ");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { hill.GetReferenceDistance(u"K"); },
+                                                   u"Invalid reference distance id: K");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { hill.GetReferenceDistance(u"hs "); },
+                                                   u"Invalid reference distance id: hs ");
 }
 
 TEST(Hill, Factors)
@@ -205,8 +202,8 @@ TEST(Hill, ProfileMap)
     EXPECT_EQ(second->GetSide(), -1.0f);
     // Ids are compared exactly.
     EXPECT_EQ(hill.GetProfile(u"Guard", false), nullptr);
-    EXPECT_EQ(ErrorOf([&] { hill.GetProfile(u"Guard", true); }),
-              u"Referencing undefined profile: \"Guard\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { hill.GetProfile(u"Guard", true); },
+                                                   u"Referencing undefined profile: \"Guard\".");
     // The terrain and no reference are never an error.
     EXPECT_EQ(hill.GetProfile(u"terrain", true), nullptr);
     EXPECT_EQ(hill.GetProfile(u"", true), nullptr);
@@ -216,8 +213,8 @@ TEST(Hill, ProfileMap)
     EXPECT_EQ(hill.GetInrunLeftProfile(), left);
     EXPECT_EQ(hill.GetInrunRightProfile(), right);
     EXPECT_EQ(hill.GetSideProfile(u"guard"), second);
-    EXPECT_EQ(ErrorOf([&] { hill.GetSideProfile(u"middle"); }),
-              u"Referencing undefined profile: \"middle\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { hill.GetSideProfile(u"middle"); },
+                                                   u"Referencing undefined profile: \"middle\".");
     EXPECT_EQ(hill.GetSideProfile(u"terrain"), nullptr);
 }
 
@@ -251,7 +248,8 @@ TEST(Hill, PointsOfAllProfilesAreBounded)
     last->SetStart(0.0f, 0.0f);
     last->AddLine(3994.0f, 0.0f);
     EXPECT_EQ(last->GetPointCount(), 3995u);
-    EXPECT_EQ(ErrorOf([&] { last->AddLine(3996.0f, 0.0f); }), u"Too many points in profile \"last\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { last->AddLine(3996.0f, 0.0f); },
+                                                   u"Too many points in profile \"last\".");
     // Replacing a profile frees its share.
     CMHillProfile* again = hill.AddProfile(u"dense0", 1.0f, 0.5f, 1.0f);
     again->SetStart(0.0f, 0.0f);
@@ -266,7 +264,8 @@ TEST(Hill, XReferencesAndTransformations)
     EXPECT_FLOAT_EQ(hill.GetRefX(u"k"), 99.5f);
     hill.DefineRefX(u"k", 100.0f);
     EXPECT_FLOAT_EQ(hill.GetRefX(u"k"), 100.0f);
-    EXPECT_EQ(ErrorOf([&] { hill.GetRefX(u"tower"); }), u"Referencing undefined refx: \"tower\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { hill.GetRefX(u"tower"); },
+                                                   u"Referencing undefined refx: \"tower\".");
 
     hill.AddTransformation(u"turn", CMMatrix4::RotationY(0.5f));
     hill.AddTransformation(u"move", CMMatrix4::Translation(1.0f, 2.0f, 3.0f));
@@ -274,8 +273,8 @@ TEST(Hill, XReferencesAndTransformations)
     hill.AddTransformation(u"move", CMMatrix4::Translation(4.0f, 5.0f, 6.0f));
     EXPECT_FLOAT_EQ(hill.GetTransformation(u"move")(3, 1), 5.0f);
     EXPECT_FLOAT_EQ(hill.GetTransformation(u"turn")(0, 2), CMMatrix4::RotationY(0.5f)(0, 2));
-    EXPECT_EQ(ErrorOf([&] { hill.GetTransformation(u"spin"); }),
-              u"Referencing undefined transformation: \"spin\".");
+    ExpectThrowWithMessage<CMExceptionInvalidData>([&] { hill.GetTransformation(u"spin"); },
+                                                   u"Referencing undefined transformation: \"spin\".");
 }
 
 TEST(Hill, ModelInstances)
