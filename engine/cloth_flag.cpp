@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
+#include "core/text_conversion.h"
 #include "engine/skeleton.h"
 
 namespace
@@ -127,10 +127,7 @@ CMClothGrid::CMClothGrid(float width, float height, uint32_t columns, uint32_t r
       m_cloth(new CMCloth(1)), m_width(width), m_height(height), m_columns(columns), m_rows(rows)
 {
     for (uint32_t index = 0; index < columns * rows; ++index)
-    {
-        const std::string name = std::to_string(index);
-        m_skeleton->AddJoint(std::u16string(name.begin(), name.end()));
-    }
+        m_skeleton->AddJoint(UnsignedToText(index));
 }
 
 CMClothGrid::~CMClothGrid() = default;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/exception.h"
+#include "core/text_conversion.h"
 
 namespace
 {
@@ -18,12 +19,6 @@ void AddPoleVertex(CMModelBatch* batch, uint32_t id, float x, float y, float z, 
     vertex->SetPosition(x, y, z);
     vertex->SetTexCoord(0, u, v);
     vertex->SetColor(0, colour);
-}
-
-std::u16string DecimalName(uint32_t value)
-{
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
 }
 
 } // namespace
@@ -87,7 +82,7 @@ CMFlagPole::CMFlagPole(const std::u16string& flagTexture, const std::u16string& 
                 vertex->SetTexCoord(0,
                                     0.99f * static_cast<float>(j) / static_cast<float>(columns - 1) + 0.005f,
                                     0.99f * static_cast<float>(i) / static_cast<float>(rows - 1) + 0.005f);
-                vertex->SetBone(1, DecimalName(id));
+                vertex->SetBone(1, UnsignedToText(id));
                 vertex->SetWeight(1, 1.0f);
             }
         }
