@@ -195,7 +195,6 @@ void CMPrecipitation::Render()
     }
     const CMMatrix4& view = m_scene->GetViewMatrix();
     const CMVector3 forward(view(0, 2), view(1, 2), view(2, 2));
-    m_cubeCentre = ComputeCubeCentre();
     const float size = m_rain ? 0.017f : 0.03f;
 
     uint32_t colour = 0;
@@ -227,7 +226,7 @@ void CMPrecipitation::Render()
     m_scene->SetProjection(0.0f);
 
     platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
-    for (const CMVector3& origin : ComputeVisibleCubes(m_cubeCentre))
+    for (const CMVector3& origin : ComputeVisibleCubes(ComputeCubeCentre()))
     {
         CheckDeviceCall(
             gd->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(CMMatrix4::Translation(origin))));

@@ -109,7 +109,6 @@ private:
     bool m_rain = false;
     CMVector3 m_drift;
     CMVector3 m_windPerStep;
-    CMVector3 m_cubeCentre;
     CMRandom m_random;
     bool m_viewMotionReset = false;
     CMVector3 m_viewMotion;

@@ -16,6 +16,9 @@ namespace
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfPi = 1.57079632679490f;
 constexpr double kPiDouble = 3.14159265358979323846;
+constexpr float kOnDome = 1.0526316f; // 1 / 0.95: places drawn on the dome
+// Scales the daylight model's luminance to display values.
+constexpr float kLuminanceScale = 0.04f;
 
 // Published coefficients of the daylight model: Perez distribution
 // parameters A .. E of luminance Y and chromaticities x, y, each a x T + b.
@@ -257,8 +260,7 @@ std::vector<std::array<uint32_t, 3>> SkyRingFaces(const std::vector<CMSkyRing>& 
 CMSkyModel::CMSkyModel(double julianDate, float latitude, float longitude, float orientation, float turbidity,
                        float snowiness)
     : m_julianDate(julianDate), m_latitude(latitude), m_longitude(longitude), m_orientation(orientation),
-      m_turbidity(Clamp(2.0f, 100.0f, turbidity)), m_snowiness(Clamp(0.0f, 1.0f, snowiness)),
-      m_overcast(0.6f * m_snowiness + 0.2f)
+      m_turbidity(Clamp(2.0f, 100.0f, turbidity)), m_snowiness(Clamp(0.0f, 1.0f, snowiness))
 {
     m_sun = ToDome(SkyEclipticToEquatorial(julianDate, SkySunPosition(julianDate)));
     m_moon = ToDome(SkyEclipticToEquatorial(julianDate, SkyMoonPosition(julianDate)));
@@ -271,8 +273,8 @@ CMSkyModel::CMSkyModel(double julianDate, float latitude, float longitude, float
 CMSkyModel::CMSkyModel(const CMSkyPlace& sun, const CMSkyPlace& moon, const CMSkyPlace& pole, float turbidity,
                        float snowiness)
     : m_julianDate(0.0), m_latitude(0.0f), m_longitude(0.0f), m_orientation(0.0f),
-      m_turbidity(Clamp(2.0f, 100.0f, turbidity)), m_snowiness(Clamp(0.0f, 1.0f, snowiness)),
-      m_overcast(0.6f * m_snowiness + 0.2f), m_sun(sun), m_moon(moon), m_pole(pole)
+      m_turbidity(Clamp(2.0f, 100.0f, turbidity)), m_snowiness(Clamp(0.0f, 1.0f, snowiness)), m_sun(sun),
+      m_moon(moon), m_pole(pole)
 {
     Prepare();
 }
@@ -296,9 +298,9 @@ void CMSkyModel::Prepare()
 
     // The phase: the angle from the sun to the moon, negative while the moon
     // lies on the far side of the plane through sun, moon and ecliptic pole.
-    const CMVector3 moon = SkyDomeDirection(m_moon.zenith * 1.0526316f, m_moon.azimuth);
-    CMVector3 toSun = SkyDomeDirection(m_sun.zenith * 1.0526316f, m_sun.azimuth);
-    const CMVector3 pole3 = SkyDomeDirection(m_pole.zenith * 1.0526316f, m_pole.azimuth);
+    const CMVector3 moon = SkyDomeDirection(m_moon.zenith * kOnDome, m_moon.azimuth);
+    CMVector3 toSun = SkyDomeDirection(m_sun.zenith * kOnDome, m_sun.azimuth);
+    const CMVector3 pole3 = SkyDomeDirection(m_pole.zenith * kOnDome, m_pole.azimuth);
     float elongation = std::acos(Clamp(-1.0f, 1.0f, Dot(toSun, moon)));
     if (Dot(pole3, Cross(moon, toSun)) < 0.0f)
     {
@@ -346,7 +348,7 @@ void CMSkyModel::PrepareDaylight()
     m_zenithX = ZenithChromaticity(kZenithX, t, sunZenith);
     m_zenithY = ZenithChromaticity(kZenithY, t, sunZenith);
 
-    const float k = m_overcast;
+    const float k = 0.6f * m_snowiness + 0.2f; // how overcast the sky is
     m_overcastA = 1.5f * (1.0f - k) / (1.0f + k);
     const float s = 0.65f * m_snowiness + 0.25f;
     m_overcastX = 0.3227f - 0.03f * s;
@@ -377,7 +379,7 @@ CMVector3 CMSkyModel::GetSkyColor(float zenith, float azimuth) const
     float y = 0.0f;
     if (t >= 12.0f)
     {
-        luminance = m_luminanceScale * m_zenithLuminance * overcast;
+        luminance = kLuminanceScale * m_zenithLuminance * overcast;
         x = m_overcastX;
         y = m_overcastY;
     }
@@ -388,14 +390,14 @@ CMVector3 CMSkyModel::GetSkyColor(float zenith, float azimuth) const
         const float ratioCy = Perez(2, 0.95f * zenith, gamma) / m_perezZenith[2];
         if (t <= 6.0f)
         {
-            luminance = m_luminanceScale * m_zenithLuminance * ratioY;
+            luminance = kLuminanceScale * m_zenithLuminance * ratioY;
             x = (1.0f - w) * m_zenithX * ratioX + 0.2827f * w;
             y = (1.0f - w) * m_zenithY * ratioCy + 0.289f * w;
         }
         else
         {
             const float clear = (12.0f - t) / 6.0f;
-            luminance = m_luminanceScale * m_zenithLuminance * (clear * ratioY + (1.0f - clear) * overcast);
+            luminance = kLuminanceScale * m_zenithLuminance * (clear * ratioY + (1.0f - clear) * overcast);
             x = clear * ((1.0f - w) * m_zenithX * ratioX + 0.2827f * w) + (1.0f - clear) * m_overcastX;
             y = clear * ((1.0f - w) * m_zenithY * ratioCy + 0.2827f * w) + (1.0f - clear) * m_overcastY;
         }
@@ -436,7 +438,6 @@ namespace
 constexpr uint32_t kDomeRings = 40;
 constexpr uint32_t kColourFormat = 0x042;   // position and diffuse colour
 constexpr uint32_t kTexturedFormat = 0x142; // and one texture set
-constexpr float kOnDome = 1.0526316f;       // 1 / 0.95: places drawn on the dome
 
 // Names of the orb and star batches: counted over the whole program.
 uint32_t gOrbCounter = 0;
@@ -454,14 +455,6 @@ uint32_t ChannelByte(float c)
 uint32_t WhiteWithAlpha(float alpha)
 {
     return ChannelByte(alpha) << 24 | 0xFFFFFFu;
-}
-
-std::u16string Numbered(const char16_t* prefix, uint32_t number)
-{
-    std::u16string name = prefix;
-    for (char c : std::to_string(number))
-        name.push_back(static_cast<char16_t>(c));
-    return name;
 }
 
 } // namespace
@@ -538,10 +531,9 @@ void CMSky::AddDome(CMModel& model)
 
 void CMSky::AddBodies(CMModel& model)
 {
-    const float turbidity = m_model.GetTurbidity();
-    if (turbidity >= 10.0f)
+    if (m_model.GetTurbidity() >= 10.0f)
         return;
-    const float haze = Clamp(0.0f, 1.0f, 1.0f - 0.1f * turbidity);
+    const float haze = m_model.Haze();
     const CMVector3 east(1.0f, 0.0f, 0.0f);
 
     const CMSkyPlace& sun = m_model.GetSunPlace();
@@ -554,7 +546,7 @@ void CMSky::AddBodies(CMModel& model)
     const float lightness = m_model.GetSkyLightness(moon.zenith / 0.95f, moon.azimuth);
     const float moonAlpha = haze * (1.0f - std::min(1.0f, 2.5f * lightness));
     const float shineAlpha = haze * (1.0f - std::min(1.0f, 6.6666665f * lightness));
-    AddOrb(model, Numbered(u"Textures\\moon", m_model.GetMoonPhaseImage()) + u".png",
+    AddOrb(model, u"Textures\\moon" + UnsignedToText(m_model.GetMoonPhaseImage()) + u".png",
            WhiteWithAlpha(moonAlpha), moon.zenith, moon.azimuth, 0.01f, m_model.GetMoonUp(), 2);
     AddOrb(model, u"Textures\\shine.png", WhiteWithAlpha(shineAlpha), moon.zenith, moon.azimuth, 0.03f, east,
            3);
@@ -575,7 +567,7 @@ void CMSky::AddBodies(CMModel& model)
 void CMSky::AddOrb(CMModel& model, const std::u16string& texture, uint32_t colour, float zenith,
                    float azimuth, float size, const CMVector3& up, int32_t order)
 {
-    CMModelBatch* batch = model.AddBatch(Numbered(u"orb", ++gOrbCounter), kTexturedFormat);
+    CMModelBatch* batch = model.AddBatch(u"orb" + UnsignedToText(++gOrbCounter), kTexturedFormat);
     batch->SetTexture(0, texture);
     batch->SetBlending(true);
     batch->SetBlendMode(1);
@@ -597,7 +589,7 @@ void CMSky::AddOrb(CMModel& model, const std::u16string& texture, uint32_t colou
 
 void CMSky::AddStar(CMModel& model, uint32_t colour, float zenith, float azimuth, int32_t order)
 {
-    CMModelBatch* batch = model.AddBatch(Numbered(u"star", ++gStarCounter), kColourFormat);
+    CMModelBatch* batch = model.AddBatch(u"star" + UnsignedToText(++gStarCounter), kColourFormat);
     batch->SetBlending(true);
     batch->SetBlendMode(1);
     batch->SetPrimitiveType(1);

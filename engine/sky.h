@@ -124,14 +124,14 @@ public:
     // image is turned to (towards the sun's side).
     uint32_t GetMoonPhaseImage() const { return m_moonPhaseImage; }
     const CMVector3& GetMoonUp() const { return m_moonUp; }
+    // Clear air lets sun, moon and stars through: 1 - 0.1 T, limited to 0 .. 1.
+    float Haze() const;
 
 private:
     CMSkyPlace ToDome(const CMSkyEquatorial& position) const;
     void Prepare();
     void PrepareDaylight();
     float Perez(int channel, float zenith, float gamma) const;
-    // Clear air lets sun, moon and stars through: 1 - 0.1 T, limited to 0 .. 1.
-    float Haze() const;
 
     double m_julianDate;
     float m_latitude;
@@ -139,8 +139,6 @@ private:
     float m_orientation;
     float m_turbidity;
     float m_snowiness;
-    float m_luminanceScale = 0.04f;
-    float m_overcast;
     CMSkyPlace m_sun;
     CMSkyPlace m_moon;
     CMSkyPlace m_pole;
