@@ -21,6 +21,32 @@ bool AllFinite(std::initializer_list<float> values)
     return true;
 }
 
+// Walks `length` along the points from `p`, each step to next(p.x), and
+// gives the x where the walk stops: at `endX`, or where it can go no further.
+template <typename Next> float WalkAlong(CMVector2 p, float length, float endX, Next next)
+{
+    while (length > 0.0f)
+    {
+        CMVector2 q = next(p.x);
+        const float d = (q - p).Length();
+        float step = d;
+        if (d > length)
+        {
+            q = p + (q - p) * (length / d);
+            step = length;
+        }
+        if (q.x == endX)
+            return q.x;
+        // Beyond the range, where extra points lie, the search can find the
+        // walker's own point again: the walk ends there.
+        if (d == 0.0f)
+            return p.x;
+        p = q;
+        length -= step;
+    }
+    return p.x;
+}
+
 } // namespace
 
 bool PointXLess(const CMVector2& a, const CMVector2& b)
@@ -361,54 +387,16 @@ float CMHillProfile::GetXAtDistance(float x, float length) const
 {
     if (m_points.empty())
         return x;
-    const float lastX = m_points.back().x;
-    CMVector2 p(x, GetY(x));
-    while (length > 0.0f)
-    {
-        CMVector2 q = GetPointAfter(p.x);
-        const float d = (q - p).Length();
-        float step = d;
-        if (d > length)
-        {
-            q = p + (q - p) * (length / d);
-            step = length;
-        }
-        if (q.x == lastX)
-            return q.x;
-        // Beyond the range, where extra points lie, the search can find the
-        // walker's own point again: the walk ends where it can go no further.
-        if (d == 0.0f)
-            return p.x;
-        p = q;
-        length -= step;
-    }
-    return p.x;
+    return WalkAlong(CMVector2(x, GetY(x)), length, m_points.back().x,
+                     [this](float from) { return GetPointAfter(from); });
 }
 
 float CMHillProfile::GetXAtDistanceBackward(float x, float length) const
 {
     if (m_points.empty())
         return x;
-    const float firstX = m_points.front().x;
-    CMVector2 p(x, GetY(x));
-    while (length > 0.0f)
-    {
-        CMVector2 q = GetPointBefore(p.x, false);
-        const float d = (q - p).Length();
-        float step = d;
-        if (d > length)
-        {
-            q = p + (q - p) * (length / d);
-            step = length;
-        }
-        if (q.x == firstX)
-            return q.x;
-        if (d == 0.0f)
-            return p.x;
-        p = q;
-        length -= step;
-    }
-    return p.x;
+    return WalkAlong(CMVector2(x, GetY(x)), length, m_points.front().x,
+                     [this](float from) { return GetPointBefore(from, false); });
 }
 
 CMVector2 CMHillProfile::GetOffsetPoint(float x, float n) const
