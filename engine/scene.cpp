@@ -62,6 +62,36 @@ bool SpotFactor(const CMLight& light, const CMVector3& toPoint, float& factor)
     return true;
 }
 
+// The strength of a light at point p and the unit direction from the light
+// to p (the light's own direction for a directional light; `atLight` where p
+// lies on a point or spot light): false where the light does not reach.
+bool LightAtPoint(const CMLight& light, const CMVector3& p, const CMVector3& atLight, float& strength,
+                  CMVector3& direction)
+{
+    const platform::Light& d3d = light.GetD3DLight();
+    strength = 1.0f;
+    if (d3d.type != platform::LightType::Point && d3d.type != platform::LightType::Spot)
+    {
+        direction = CMVector3(d3d.direction.x, d3d.direction.y, d3d.direction.z);
+        return true;
+    }
+    const CMVector3 d = p - CMVector3(d3d.position.x, d3d.position.y, d3d.position.z);
+    const float squared = d.LengthSquared();
+    if (squared > d3d.range * d3d.range)
+        return false;
+    const float distance = std::sqrt(squared);
+    strength = Attenuation(d3d, distance);
+    direction = distance == 0.0f ? atLight : d / distance;
+    if (d3d.type == platform::LightType::Spot)
+    {
+        float cone;
+        if (!SpotFactor(light, direction, cone))
+            return false;
+        strength *= cone;
+    }
+    return true;
+}
+
 uint32_t ToByte(float value)
 {
     // Channels saturate at 255; nothing negative reaches the colour.
@@ -344,29 +374,10 @@ void CMScene::SetupLights(float x, float y, float z, bool preLit)
             continue;
         }
 
-        float s = 1.0f;
+        float s;
         CMVector3 direction;
-        if (d3d.type == platform::LightType::Point || d3d.type == platform::LightType::Spot)
-        {
-            const CMVector3 d = p - position;
-            const float squared = d.LengthSquared();
-            if (squared > d3d.range * d3d.range)
-                continue;
-            const float distance = std::sqrt(squared);
-            s = Attenuation(d3d, distance);
-            direction = distance == 0.0f ? CMVector3(1.0f, 0.0f, 0.0f) : d / distance;
-            if (d3d.type == platform::LightType::Spot)
-            {
-                float cone;
-                if (!SpotFactor(*light, direction, cone))
-                    continue;
-                s *= cone;
-            }
-        }
-        else
-        {
-            direction = CMVector3(d3d.direction.x, d3d.direction.y, d3d.direction.z);
-        }
+        if (!LightAtPoint(*light, p, CMVector3(1.0f, 0.0f, 0.0f), s, direction))
+            continue;
 
         platform::ColorValue& ambient = slots[0].ambient;
         ambient.r += s * d3d.ambient.r;
@@ -434,30 +445,11 @@ uint32_t CMScene::ComputeLighting(float x, float y, float z, float nx, float ny,
     {
         if (light->IsDynamic() || light->IsClipped(probe.x, probe.y, probe.z))
             continue;
-        const platform::Light& d3d = light->GetD3DLight();
-        float s = 1.0f;
+        float s;
         CMVector3 direction;
-        if (d3d.type == platform::LightType::Point || d3d.type == platform::LightType::Spot)
-        {
-            const CMVector3 d = p - CMVector3(d3d.position.x, d3d.position.y, d3d.position.z);
-            const float squared = d.LengthSquared();
-            if (squared > d3d.range * d3d.range)
-                continue;
-            const float distance = std::sqrt(squared);
-            s = Attenuation(d3d, distance);
-            direction = distance == 0.0f ? n : d / distance;
-            if (d3d.type == platform::LightType::Spot)
-            {
-                float cone;
-                if (!SpotFactor(*light, direction, cone))
-                    continue;
-                s *= cone;
-            }
-        }
-        else
-        {
-            direction = CMVector3(d3d.direction.x, d3d.direction.y, d3d.direction.z);
-        }
+        if (!LightAtPoint(*light, p, n, s, direction))
+            continue;
+        const platform::Light& d3d = light->GetD3DLight();
 
         float k = n.IsZero() ? 1.0f : std::max(0.0f, -direction.Dot(n));
         float a = 1.0f - k;
