@@ -25,10 +25,10 @@ using platform::TextureArg;
 using platform::TextureOp;
 using platform::TextureStageState;
 
-constexpr uint32_t kPositionMask = 0x400Eu;
-constexpr uint32_t kXyz = 0x002u;
-constexpr uint32_t kNormal = 0x010u;
-constexpr uint32_t kLastBetaUByte4 = 0x1000u;
+using platform::vertex_format::kLastBetaUByte4;
+using platform::vertex_format::kNormal;
+using platform::vertex_format::kPositionMask;
+using platform::vertex_format::kXyz;
 // A group holds fewer vertices than this, so 16-bit indices reach them all.
 constexpr uint32_t kGroupVertexLimit = 65535;
 constexpr uint32_t kMaxIndicesPerBuffer = 65535;
@@ -177,7 +177,6 @@ uint32_t BlendMatrixCount(uint32_t flags)
 struct CMMeshObject::StateCache
 {
     bool first = true;
-    bool stageKeyKnown = false;
     uint32_t stageSets = 0;
     uint32_t stageMode = 0;
     CMTexture* textures[2] = {nullptr, nullptr};
@@ -277,7 +276,6 @@ void CMMeshObject::Build(bool preLight, bool keepSources)
     m_built = false;
 
     const std::vector<const CMMeshBatchInstance*> ordered(m_instanceOrder.begin(), m_instanceOrder.end());
-    const bool softwareDevice = !m_device->HasHardwareTnL();
     std::map<std::u16string, CMResourceRef<CMMaterial>> materials;
     size_t next = 0;
     while (next < ordered.size())
@@ -302,7 +300,7 @@ void CMMeshObject::Build(bool preLight, bool keepSources)
             group.push_back(ordered[next]);
             ++next;
         }
-        BuildGroup(group, preLight, skinned || softwareDevice, materials);
+        BuildGroup(group, preLight, materials);
     }
 
     if (!keepSources)
@@ -317,9 +315,8 @@ void CMMeshObject::Build(bool preLight, bool keepSources)
 }
 
 void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& instances, bool preLight,
-                              bool software, std::map<std::u16string, CMResourceRef<CMMaterial>>& materials)
+                              std::map<std::u16string, CMResourceRef<CMMaterial>>& materials)
 {
-    (void)software; // every buffer of this device serves software and hardware processing alike
     const uint32_t flags = instances.front()->batch->GetVertexFormatFlags();
     const bool skinned = IsSkinnedFormat(flags);
     // Formats with more than two coordinate sets are not drawn.
@@ -809,11 +806,9 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
         const bool first = cache.first;
 
         const uint32_t sets = format & 0x300u;
-        if (first || !cache.stageKeyKnown || cache.stageSets != sets ||
-            cache.stageMode != batch.multiTextureMode)
+        if (first || cache.stageSets != sets || cache.stageMode != batch.multiTextureMode)
         {
             ApplyStageSetup(m_device, sets, batch.multiTextureMode);
-            cache.stageKeyKnown = true;
             cache.stageSets = sets;
             cache.stageMode = batch.multiTextureMode;
         }

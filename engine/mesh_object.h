@@ -178,7 +178,7 @@ private:
         }
     };
 
-    void BuildGroup(const std::vector<const CMMeshBatchInstance*>& instances, bool preLight, bool software,
+    void BuildGroup(const std::vector<const CMMeshBatchInstance*>& instances, bool preLight,
                     std::map<std::u16string, CMResourceRef<CMMaterial>>& materials);
     struct StateCache;
     void DrawGroup(const CMMeshGroup& group, StateCache& cache);
