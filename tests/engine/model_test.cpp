@@ -29,20 +29,13 @@ CMByteBuffer Bytes(const std::string& text)
     return CMByteBuffer(text.begin(), text.end());
 }
 
-// A reader that serves model texts by name.
-struct Files
-{
-    MemoryReader reader;
-    void Put(const std::u16string& name, const std::string& text) { reader.files[name] = Bytes(text); }
-};
-
 // A finished model read from one text.
 CMResourceRef<CMModel> Load(const std::string& text)
 {
-    Files files;
-    files.Put(kFile, text);
+    MemoryReader reader;
+    reader.Add(kFile, text);
     CMResourceRef<CMModel> model(new CMModel(kFile));
-    model->LoadFile(files.reader, kFile);
+    model->LoadFile(reader, kFile);
     model->ComputeNormals();
     return model;
 }
@@ -492,10 +485,10 @@ TEST(ModelFile, BadFilesFailWithTheirTexts)
     for (const BadFile& bad : BadFiles())
     {
         SCOPED_TRACE(bad.name);
-        Files files;
-        files.Put(kFile, bad.text);
+        MemoryReader reader;
+        reader.Add(kFile, bad.text);
         CMModel model(kFile);
-        const auto load = [&] { model.LoadFile(files.reader, kFile); };
+        const auto load = [&] { model.LoadFile(reader, kFile); };
         switch (bad.kind)
         {
         case Kind::InvalidFile:
@@ -523,30 +516,30 @@ TEST(ModelFile, TooManyVerticesInOneBatchMakeTheFileInvalid)
     for (uint32_t id = 0; id <= CMModelBatch::kMaxVertexCount; ++id)
         text += "<vertex id=\"" + std::to_string(id) + "\"/>";
     text += "</batch></3dmodel>";
-    Files files;
-    files.Put(kFile, text);
+    MemoryReader reader;
+    reader.Add(kFile, text);
     CMModel model(kFile);
-    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { model.LoadFile(files.reader, kFile); },
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { model.LoadFile(reader, kFile); },
                                                    u"Invalid file: " + kFile);
 }
 
 TEST(ModelFile, SeveralFilesMakeOneModel)
 {
-    Files files;
-    files.Put(u"body.xml", R"(<3dmodel><batch id="body" fvf="2"><vertex id="1"/></batch></3dmodel>)");
-    files.Put(u"suit.xml", R"(<3dmodel><batch id="suit" fvf="2"><vertex id="1"/></batch>
+    MemoryReader reader;
+    reader.Add(u"body.xml", R"(<3dmodel><batch id="body" fvf="2"><vertex id="1"/></batch></3dmodel>)");
+    reader.Add(u"suit.xml", R"(<3dmodel><batch id="suit" fvf="2"><vertex id="1"/></batch>
   <seam b1="suit" b2="body" v1="1" v2="1"/></3dmodel>)");
-    files.Put(u"again.xml", R"(<3dmodel><batch id="extra"/><batch id="body"/></3dmodel>)");
+    reader.Add(u"again.xml", R"(<3dmodel><batch id="extra"/><batch id="body"/></3dmodel>)");
     CMModel model(u"%figure");
-    model.LoadFile(files.reader, u"body.xml");
-    model.LoadFile(files.reader, u"suit.xml");
+    model.LoadFile(reader, u"body.xml");
+    model.LoadFile(reader, u"suit.xml");
     EXPECT_EQ(model.GetBatches().size(), 2u);
     EXPECT_EQ(model.GetSeams().size(), 1u);
-    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { model.LoadFile(files.reader, u"again.xml"); },
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { model.LoadFile(reader, u"again.xml"); },
                                                    u"Invalid file: again.xml");
     // What was read before the error stays.
     EXPECT_NE(model.FindBatch(u"extra"), nullptr);
-    EXPECT_THROW(model.LoadFile(files.reader, u"missing.xml"), CMExceptionFileNotFound);
+    EXPECT_THROW(model.LoadFile(reader, u"missing.xml"), CMExceptionFileNotFound);
 }
 
 // Normals.

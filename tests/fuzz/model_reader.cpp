@@ -6,42 +6,21 @@
 #include <string>
 
 #include "core/exception.h"
-#include "core/file_reader.h"
 #include "engine/model.h"
 #include "engine/resource.h"
-
-namespace
-{
-
-// Serves the fuzz input under any name.
-class InputReader : public CMFileReader
-{
-public:
-    InputReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    uint32_t Read(const std::u16string&, CMByteBuffer& out) override
-    {
-        out.assign(m_data, m_data + m_size);
-        return static_cast<uint32_t>(m_size);
-    }
-    bool Exists(const std::u16string&) override { return true; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-};
-
-} // namespace
+#include "tests/support/memory_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536)
         return 0;
-    InputReader reader(data, size);
-    CMResourceRef<CMModel> model(new CMModel(u"3DModels\\fuzz.xml"));
+    const std::u16string file = u"3DModels\\fuzz.xml";
+    hvr4test::MemoryReader reader;
+    reader.files[file] = CMByteBuffer(data, data + size);
+    CMResourceRef<CMModel> model(new CMModel(file));
     try
     {
-        model->LoadFile(reader, u"3DModels\\fuzz.xml");
+        model->LoadFile(reader, file);
     }
     catch (const CMException&)
     {
