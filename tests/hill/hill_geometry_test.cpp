@@ -8,6 +8,7 @@
 #include "core/exception.h"
 #include "hill/hill.h"
 #include "tests/hill/hill_test_access.h"
+#include "tests/hill/terrain_test_support.h"
 
 namespace
 {
@@ -27,16 +28,6 @@ protected:
                                 Degrees(3.0f), 10.0f, 30.0f, 40.0f, 0, 0);
         m_start = m_hill.GetInrunStartX();
         m_cx = m_hill.GetOutrunCentreX();
-    }
-
-    void AddInrunSides()
-    {
-        CMHillProfile* left = m_hill.AddProfile(u"inrun-left", 3.0f, 0.5f, 1.0f);
-        left->SetStart(m_start, 2.0f);
-        left->AddLine(0.0f, 2.0f);
-        CMHillProfile* right = m_hill.AddProfile(u"inrun-right", 3.0f, 0.5f, -1.0f);
-        right->SetStart(m_start, -2.0f);
-        right->AddLine(0.0f, -2.0f);
     }
 
     CMHill m_hill;
@@ -95,7 +86,7 @@ TEST_F(HillGeometry, DistanceToInrun)
     {
         EXPECT_EQ(e.GetMessage(), u"Referencing undefined profile: \"inrun-left\".");
     }
-    AddInrunSides();
+    AddStraightInrunSides(m_hill, 2.0f);
     EXPECT_EQ(m_hill.GetDistanceToInrun(-50.0f, 1.0f), 0.0f);
     EXPECT_NEAR(m_hill.GetDistanceToInrun(-50.0f, 3.0f), 1.0f, 1e-5f);
     EXPECT_NEAR(m_hill.GetDistanceToInrun(-50.0f, -6.0f), 4.0f, 1e-5f);

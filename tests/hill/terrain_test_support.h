@@ -16,6 +16,18 @@ inline void SortConstructedProfiles(CMHill& hill)
         hill.GetProfile(id, true)->SortPoints();
 }
 
+// Straight inrun sides `halfWidth` from the axis, from the inrun start to x 0.
+inline void AddStraightInrunSides(CMHill& hill, float halfWidth)
+{
+    const float start = hill.GetInrunStartX();
+    CMHillProfile* left = hill.AddProfile(u"inrun-left", 3.0f, 0.5f, 1.0f);
+    left->SetStart(start, halfWidth);
+    left->AddLine(0.0f, halfWidth);
+    CMHillProfile* right = hill.AddProfile(u"inrun-right", 3.0f, 0.5f, -1.0f);
+    right->SetStart(start, -halfWidth);
+    right->AddLine(0.0f, -halfWidth);
+}
+
 // P 103, K 115, HS 125: the landing area is 10 m wide at the table, 30 m at
 // K, 40 m further down, closing in a half circle of radius 20 around the
 // outrun centre (x about 241); the inrun runs from x -93.18 to 0, 4 m wide.
@@ -26,14 +38,8 @@ inline void BuildTerrainTestHill(CMHill& hill)
                           0.0f, 0.0f, 0.0f, 12.0f, 10.0f, 100.0f, 0.0f, 0.0f, 100.0f, 2.0f, 30.0f,
                           Degrees(3.0f), 10.0f, 30.0f, 40.0f, 0, 0);
     SortConstructedProfiles(hill);
-    const float start = hill.GetInrunStartX();
-    CMHillProfile* left = hill.AddProfile(u"inrun-left", 3.0f, 0.5f, 1.0f);
-    left->SetStart(start, 2.0f);
-    left->AddLine(0.0f, 2.0f);
-    CMHillProfile* right = hill.AddProfile(u"inrun-right", 3.0f, 0.5f, -1.0f);
-    right->SetStart(start, -2.0f);
-    right->AddLine(0.0f, -2.0f);
-    CMHillTestAccess::SetTerrainX0(hill, start);
+    AddStraightInrunSides(hill, 2.0f);
+    CMHillTestAccess::SetTerrainX0(hill, hill.GetInrunStartX());
 }
 
 // A ski-flying hill (the hill benchmark's).
@@ -45,14 +51,8 @@ inline void BuildFlyingTestHill(CMHill& hill)
                           0.0f, 0.0f, 0.0f, 0.0f, 18.0f, 20.0f, 150.0f, 0.0f, 0.0f, 120.0f, 3.0f, 40.0f,
                           Degrees(3.0f), 12.0f, 45.0f, 60.0f, 0, 0);
     SortConstructedProfiles(hill);
-    const float start = hill.GetInrunStartX();
-    CMHillProfile* left = hill.AddProfile(u"inrun-left", 3.0f, 0.5f, 1.0f);
-    left->SetStart(start, 2.5f);
-    left->AddLine(0.0f, 2.5f);
-    CMHillProfile* right = hill.AddProfile(u"inrun-right", 3.0f, 0.5f, -1.0f);
-    right->SetStart(start, -2.5f);
-    right->AddLine(0.0f, -2.5f);
-    CMHillTestAccess::SetTerrainX0(hill, start);
+    AddStraightInrunSides(hill, 2.5f);
+    CMHillTestAccess::SetTerrainX0(hill, hill.GetInrunStartX());
 }
 
 // The terrain with the loader's defaults (sd 10, fd 300, sc 0.1, sm 0.5,
