@@ -1,6 +1,9 @@
 #include "engine/vertex_layout.h"
 
 #include "core/exception.h"
+#include "platform/graphics_types.h"
+
+namespace fvf = platform::vertex_format;
 
 CMVertexLayout::CMVertexLayout(uint32_t format)
 {
@@ -10,33 +13,33 @@ CMVertexLayout::CMVertexLayout(uint32_t format)
         field = offset;
         offset += 4;
     };
-    const uint32_t position = format & 0x400Eu;
-    const bool hasPosition = position == 0x2 || position == 0x4 || position == 0x6 || position == 0x8 ||
-                             position == 0xA || position == 0xC || position == 0xE;
+    const uint32_t position = format & fvf::kPositionMask;
+    const bool hasPosition = position == fvf::kXyz || position == fvf::kXyzRhw ||
+                             (position >= fvf::kXyzB1 && position <= fvf::kXyzB5);
     if (hasPosition)
     {
         take(x);
         take(y);
         take(z);
     }
-    if (position == 0x4)
+    if (position == fvf::kXyzRhw)
         take(rhw);
-    const bool lastBetaIndices = (format & 0x1000u) != 0;
+    const bool lastBetaIndices = (format & fvf::kLastBetaUByte4) != 0;
     switch (position)
     {
-    case 0x6:
+    case fvf::kXyzB1:
         take(lastBetaIndices ? jointIndices : weight[0]);
         break;
-    case 0x8:
+    case fvf::kXyzB2:
         take(weight[0]);
         take(lastBetaIndices ? jointIndices : weight[1]);
         break;
-    case 0xA:
+    case fvf::kXyzB3:
         take(weight[0]);
         take(weight[1]);
         take(lastBetaIndices ? jointIndices : weight[2]);
         break;
-    case 0xC:
+    case fvf::kXyzB4:
         if (!lastBetaIndices)
             throw CMExceptionInvalidData();
         take(weight[0]);
@@ -44,24 +47,24 @@ CMVertexLayout::CMVertexLayout(uint32_t format)
         take(weight[2]);
         take(jointIndices);
         break;
-    case 0xE:
+    case fvf::kXyzB5:
         throw CMExceptionInvalidData();
     default:
         break;
     }
-    if ((format & 0x010u) != 0)
+    if ((format & fvf::kNormal) != 0)
     {
         take(normalX);
         take(normalY);
         take(normalZ);
     }
-    if ((format & 0x020u) != 0)
+    if ((format & fvf::kPointSize) != 0)
         take(pointSize);
-    if ((format & 0x040u) != 0)
+    if ((format & fvf::kDiffuse) != 0)
         take(diffuse);
-    if ((format & 0x080u) != 0)
+    if ((format & fvf::kSpecular) != 0)
         take(specular);
-    const uint32_t sets = (format >> 8) & 0xFu;
+    const uint32_t sets = (format & fvf::kTexCountMask) >> fvf::kTexCountShift;
     for (uint32_t set = 0; set < sets; ++set)
     {
         // Only sets 0 .. 7 have a size code; later ones count as two floats.

@@ -56,21 +56,13 @@ using Image = std::vector<uint32_t>;
 }
 
 // Pixels whose colour channels differ by more than the tolerance.
-size_t CountDiffering(const Image& a, const Image& b, Image* difference = nullptr, size_t* first = nullptr)
+size_t CountDiffering(const Image& a, const Image& b)
 {
     size_t differing = 0;
-    if (difference != nullptr)
-        difference->assign(a.size(), 0xFF000000u);
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
     {
         if (!gfxtest::Near(a[i] | 0xFF000000u, b[i] | 0xFF000000u, kTolerance))
-        {
-            if (differing == 0 && first != nullptr)
-                *first = i;
             ++differing;
-            if (difference != nullptr)
-                (*difference)[i] = 0xFFFF00FFu;
-        }
     }
     return differing + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
