@@ -35,6 +35,28 @@ void BuildMipLevels(platform::Texture& texture)
     }
 }
 
+// The cached texture under the key with one reference for the caller; on a
+// miss a new one is entered and filled. A fill that throws takes the
+// half-made texture out again (nothing else holds it) and the error passes on.
+template <typename Fill> CMTexture* FindOrAdd(CMTextureCache& cache, const std::u16string& key, Fill fill)
+{
+    if (CMResource* found = cache.Find(key))
+        return static_cast<CMTexture*>(found);
+    auto* texture = new CMTexture(cache.GetDevice(), key);
+    texture->SetCache(&cache);
+    cache.Add(texture);
+    try
+    {
+        fill(*texture);
+    }
+    catch (...)
+    {
+        cache.Remove(texture);
+        throw;
+    }
+    return texture;
+}
+
 } // namespace
 
 CMTexture::CMTexture(CMD3DDevice* device, std::u16string name) : CMResource(std::move(name)), m_device(device)
@@ -64,8 +86,6 @@ void CMTexture::LoadMemory(const uint8_t* bytes, size_t size, uint32_t type, uin
     if (!decoded)
     {
         m_texture.Release();
-        m_width = 0;
-        m_height = 0;
         throw CMExceptionD3DDevice();
     }
     ApplyColourKey(image.pixels, colourKey);
@@ -79,26 +99,17 @@ void CMTexture::LoadMemory(const uint8_t* bytes, size_t size, uint32_t type, uin
 
 void CMTexture::SetPixels(std::vector<uint32_t> pixels, uint32_t width, uint32_t height, uint32_t type)
 {
-    m_texture.Release();
-    m_width = 0;
-    m_height = 0;
-    m_texture = m_device->CreateTexture(width, height, LevelsOfType(type));
+    Create(type, width, height);
     uint32_t* level0 = m_texture->LockLevel(0);
     std::copy(pixels.begin(), pixels.end(), level0);
     m_texture->UnlockLevel(0);
     BuildMipLevels(*m_texture);
-    m_width = m_texture->GetWidth();
-    m_height = m_texture->GetHeight();
 }
 
 void CMTexture::Create(uint32_t type, uint32_t width, uint32_t height)
 {
     m_texture.Release();
-    m_width = 0;
-    m_height = 0;
     m_texture = m_device->CreateTexture(width, height, LevelsOfType(type));
-    m_width = m_texture->GetWidth();
-    m_height = m_texture->GetHeight();
 }
 
 void CMTexture::CopyFromSurface(const CMImageSurface& surface)
@@ -123,53 +134,17 @@ CMTextureCache::~CMTextureCache() = default;
 
 CMTexture* CMTextureCache::GetTexture(const std::u16string& file, uint32_t type, uint32_t colourKey)
 {
-    const std::u16string key = file + UnsignedToText(type);
-    if (CMResource* found = Find(key))
-        return static_cast<CMTexture*>(found);
-    auto* texture = new CMTexture(m_device, key);
-    texture->SetCache(this);
-    Add(texture);
-    try
-    {
-        texture->LoadFile(file, type, colourKey);
-    }
-    catch (...)
-    {
-        Remove(texture);
-        throw;
-    }
-    return texture;
+    return FindOrAdd(*this, file + UnsignedToText(type),
+                     [&](CMTexture& texture) { texture.LoadFile(file, type, colourKey); });
 }
 
 CMTexture* CMTextureCache::GetNamedTexture(const std::u16string& name)
 {
-    const std::u16string key = name + u"1";
-    if (CMResource* found = Find(key))
-        return static_cast<CMTexture*>(found);
-    auto* texture = new CMTexture(m_device, key);
-    texture->SetCache(this);
-    Add(texture);
-    return texture;
+    return FindOrAdd(*this, name + u"1", [](CMTexture&) {});
 }
 
 CMTexture* CMTextureCache::CreateTexture(const std::u16string& name, uint32_t type, uint32_t width,
                                          uint32_t height)
 {
-    const std::u16string key = name + u"1";
-    if (CMResource* found = Find(key))
-        return static_cast<CMTexture*>(found);
-    auto* texture = new CMTexture(m_device, key);
-    texture->SetCache(this);
-    Add(texture);
-    try
-    {
-        texture->Create(type, width, height);
-    }
-    catch (...)
-    {
-        // Nothing holds the half-made texture: it goes again.
-        Remove(texture);
-        throw;
-    }
-    return texture;
+    return FindOrAdd(*this, name + u"1", [&](CMTexture& texture) { texture.Create(type, width, height); });
 }

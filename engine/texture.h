@@ -42,16 +42,14 @@ public:
 
     // Null until loaded or created.
     platform::Texture* GetD3DTexture() const { return m_texture.Get(); }
-    uint32_t GetWidth() const { return m_width; }
-    uint32_t GetHeight() const { return m_height; }
+    uint32_t GetWidth() const { return m_texture ? m_texture->GetWidth() : 0; }
+    uint32_t GetHeight() const { return m_texture ? m_texture->GetHeight() : 0; }
 
 private:
     void SetPixels(std::vector<uint32_t> pixels, uint32_t width, uint32_t height, uint32_t type);
 
     CMCountedPtr<platform::Texture> m_texture;
     CMD3DDevice* m_device;
-    uint32_t m_width = 0;
-    uint32_t m_height = 0;
 };
 
 // The device's textures by key:
