@@ -81,102 +81,59 @@ void CMNineSliceFrame::SetSize(float width, float height)
 
 void CMNineSliceFrame::SetOrigin(float x, float y)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->SetOrigin(cell->GetOriginX() - m_originX + x, cell->GetOriginY() - m_originY + y);
-    }
+    ForEachCell([&](CMSpriteQuad& cell)
+                { cell.SetOrigin(cell.GetOriginX() - m_originX + x, cell.GetOriginY() - m_originY + y); });
     m_originX = x;
     m_originY = y;
 }
 
 void CMNineSliceFrame::SetLayer(uint32_t layer)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->SetLayer(layer);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.SetLayer(layer); });
 }
 
 void CMNineSliceFrame::SetColour(uint32_t rgb)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->SetColour(rgb);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.SetColour(rgb); });
 }
 
 void CMNineSliceFrame::SetAlpha(uint32_t alpha)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->SetAlpha(alpha);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.SetAlpha(alpha); });
 }
 
 void CMNineSliceFrame::SetVisible(bool visible)
 {
     m_visible = visible;
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->SetVisible(visible);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.SetVisible(visible); });
 }
 
 void CMNineSliceFrame::Translate(float dx, float dy)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->Translate(dx, dy);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.Translate(dx, dy); });
 }
 
 void CMNineSliceFrame::Rotate(float angle)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->Rotate(angle);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.Rotate(angle); });
 }
 
 void CMNineSliceFrame::Scale(float sx, float sy)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->Scale(sx, sy);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.Scale(sx, sy); });
 }
 
 void CMNineSliceFrame::MultiplyTransform(const CMMatrix4& matrix)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->MultiplyTransform(matrix);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.MultiplyTransform(matrix); });
 }
 
 void CMNineSliceFrame::ResetTransform()
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->ResetTransform();
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.ResetTransform(); });
 }
 
 void CMNineSliceFrame::SetTransform(const CMMatrix4& matrix)
 {
-    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-    {
-        if (cell)
-            cell->SetTransform(matrix);
-    }
+    ForEachCell([&](CMSpriteQuad& cell) { cell.SetTransform(matrix); });
 }

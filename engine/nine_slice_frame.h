@@ -63,6 +63,15 @@ private:
     float CellHeight(uint32_t row) const;
     float CellOriginX(uint32_t column) const;
     float CellOriginY(uint32_t row) const;
+    // Calls action(quad) for every cell that has been set.
+    template <typename Action> void ForEachCell(Action action) const
+    {
+        for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
+        {
+            if (cell)
+                action(*cell);
+        }
+    }
 
     CMCountedPtr<CMSpriteQuad> m_cells[kCellCount];
     float m_leftWidth;
