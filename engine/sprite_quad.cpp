@@ -30,25 +30,21 @@ CMSpriteQuad::~CMSpriteQuad()
 
 void CMSpriteQuad::SetLayer(uint32_t layer)
 {
-    if (layer == m_layer)
-        return;
-    // The renderer's set is ordered by layer: a visible quad leaves it and
-    // comes back.
-    if (m_visible)
-        m_renderer->RemoveQuad(this);
-    m_layer = layer;
-    if (m_visible)
-        m_renderer->AddQuad(this);
+    SetSortKeys(layer, m_subLayer);
 }
 
 void CMSpriteQuad::SetSubLayer(uint32_t subLayer)
 {
-    if (subLayer == m_subLayer)
+    SetSortKeys(m_layer, subLayer);
+}
+
+void CMSpriteQuad::SetSortKeys(uint32_t layer, uint32_t subLayer)
+{
+    if (layer == m_layer && subLayer == m_subLayer)
         return;
-    // Re-sorted like a layer change: a key changed in place would leave the
-    // quad where the set can no longer find (and remove) it.
     if (m_visible)
         m_renderer->RemoveQuad(this);
+    m_layer = layer;
     m_subLayer = subLayer;
     if (m_visible)
         m_renderer->AddQuad(this);

@@ -74,7 +74,10 @@ public:
     uint64_t GetSequence() const { return m_sequence; }
 
 private:
-    void Reinsert();
+    // Both draw-order keys at once; a visible quad leaves the renderer's
+    // ordered set and comes back, since a key changed in place would leave
+    // it where the set can no longer find (and remove) it.
+    void SetSortKeys(uint32_t layer, uint32_t subLayer);
 
     bool m_colourDirty = true;
     bool m_geometryDirty = true;
