@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-
-uint32_t Channel(uint32_t pixel, int shift)
-{
-    return (pixel >> shift) & 0xFF;
-}
-
-} // namespace
-
 void ApplyColourKey(std::vector<uint32_t>& pixels, uint32_t key)
 {
     if (key == 0)
@@ -51,8 +41,8 @@ std::vector<uint32_t> ScaleLinear(const std::vector<uint32_t>& source, uint32_t 
             uint32_t pixel = 0;
             for (int shift = 0; shift < 32; shift += 8)
             {
-                const double top = Channel(p00, shift) * (1.0 - fx) + Channel(p10, shift) * fx;
-                const double bottom = Channel(p01, shift) * (1.0 - fx) + Channel(p11, shift) * fx;
+                const double top = PixelChannel(p00, shift) * (1.0 - fx) + PixelChannel(p10, shift) * fx;
+                const double bottom = PixelChannel(p01, shift) * (1.0 - fx) + PixelChannel(p11, shift) * fx;
                 const double value = top * (1.0 - fy) + bottom * fy;
                 pixel |= static_cast<uint32_t>(std::clamp(std::floor(value + 0.5), 0.0, 255.0)) << shift;
             }
@@ -105,8 +95,8 @@ std::vector<uint32_t> HalveImage(const std::vector<uint32_t>& source, uint32_t w
             uint32_t pixel = 0;
             for (int shift = 0; shift < 32; shift += 8)
             {
-                const uint32_t sum =
-                    Channel(p[0], shift) + Channel(p[1], shift) + Channel(p[2], shift) + Channel(p[3], shift);
+                const uint32_t sum = PixelChannel(p[0], shift) + PixelChannel(p[1], shift) +
+                                     PixelChannel(p[2], shift) + PixelChannel(p[3], shift);
                 pixel |= ((sum + 2) / 4) << shift;
             }
             result[static_cast<size_t>(y) * newWidth + x] = pixel;

@@ -7,6 +7,12 @@
 // first, no padding) between decoding an image and using it: colour keys,
 // scaling and mip levels.
 
+// One 8-bit channel of a pixel: shift 0 blue, 8 green, 16 red, 24 alpha.
+inline uint32_t PixelChannel(uint32_t pixel, int shift)
+{
+    return (pixel >> shift) & 0xFF;
+}
+
 // Every pixel equal to the key (all four bytes) becomes transparent black;
 // a key of 0 changes nothing.
 void ApplyColourKey(std::vector<uint32_t>& pixels, uint32_t key);

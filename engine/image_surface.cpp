@@ -12,16 +12,11 @@
 namespace
 {
 
-uint32_t Channel(uint32_t pixel, int shift)
-{
-    return (pixel >> shift) & 0xFF;
-}
-
 uint32_t Tint(uint32_t pixel, uint32_t colour)
 {
     uint32_t result = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        result |= ((Channel(pixel, shift) * Channel(colour, shift)) >> 8) << shift;
+        result |= ((PixelChannel(pixel, shift) * PixelChannel(colour, shift)) >> 8) << shift;
     return result;
 }
 
@@ -41,9 +36,9 @@ bool Combine(uint32_t mode, uint32_t s, uint32_t& d)
         }
         if (a == 0)
             return false;
-        uint32_t result = std::min(255u, Channel(d, 24) + a) << 24;
+        uint32_t result = std::min(255u, PixelChannel(d, 24) + a) << 24;
         for (int shift = 0; shift < 24; shift += 8)
-            result |= ((Channel(d, shift) * (255 - a) + Channel(s, shift) * a) >> 8) << shift;
+            result |= ((PixelChannel(d, shift) * (255 - a) + PixelChannel(s, shift) * a) >> 8) << shift;
         d = result;
         return true;
     }
@@ -51,7 +46,7 @@ bool Combine(uint32_t mode, uint32_t s, uint32_t& d)
     {
         uint32_t result = 0;
         for (int shift = 0; shift < 32; shift += 8)
-            result |= ((Channel(d, shift) * Channel(s, shift)) >> 8) << shift;
+            result |= ((PixelChannel(d, shift) * PixelChannel(s, shift)) >> 8) << shift;
         d = result;
         return true;
     }
@@ -60,7 +55,8 @@ bool Combine(uint32_t mode, uint32_t s, uint32_t& d)
         uint32_t result = d & 0xFF000000u;
         for (int shift = 0; shift < 24; shift += 8)
         {
-            const int value = static_cast<int>(Channel(d, shift)) + static_cast<int>(Channel(s, shift)) - 127;
+            const int value =
+                static_cast<int>(PixelChannel(d, shift)) + static_cast<int>(PixelChannel(s, shift)) - 127;
             result |= static_cast<uint32_t>(std::clamp(value, 0, 255)) << shift;
         }
         d = result;
