@@ -6,6 +6,7 @@
 
 #include "core/matrix.h"
 #include "engine/drawable_2d.h"
+#include "tests/engine/ui_test_support.h"
 
 namespace guitest
 {
@@ -81,16 +82,9 @@ public:
         return lines;
     }
 
-    static std::string Number(float value)
-    {
-        std::string text = std::to_string(value);
-        text.erase(text.find_last_not_of('0') + 1);
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
-        return text;
-    }
-
 private:
+    // Numbers as the element logs write them (no trailing zeros).
+    static std::string Number(float value) { return RecordingElement::Number(value); }
     void Log(const std::string& line) { log.push_back(line); }
     static bool IsIdentity(const CMMatrix4& matrix)
     {
