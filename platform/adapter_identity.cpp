@@ -3,7 +3,8 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include "core/md5.h"
+#include "platform/guid_text.h"
+#include "platform/main_window.h"
 
 namespace platform
 {
@@ -13,20 +14,12 @@ std::string ComputeAdapterGuidText(const std::string& displayName, uint32_t inde
     std::string input = displayName;
     for (int shift = 0; shift < 32; shift += 8)
         input.push_back(static_cast<char>((index >> shift) & 0xFF));
-    std::u16string hex = ComputeMd5(input.data(), static_cast<uint32_t>(input.size())).ToHexText();
-    std::string digits(32 - hex.size(), '0');
-    for (char16_t c : hex)
-        digits.push_back(static_cast<char>(c));
-    return digits.substr(0, 8) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4) + "-" +
-           digits.substr(16, 4) + "-" + digits.substr(20, 12);
+    return ComputeMd5GuidText(input);
 }
 
 std::string QueryRendererName()
 {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    RequestGlContextAttributes();
     SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr)
@@ -57,12 +50,7 @@ std::vector<AdapterIdentity> ListAdapters(const std::string& rendererName)
         adapter.deviceName = name != nullptr ? name : "";
         adapter.description = rendererName;
         adapter.guidText = ComputeAdapterGuidText(adapter.deviceName, adapter.index);
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(i, &mode) == 0 && mode.w > 0 && mode.h > 0)
-        {
-            adapter.desktopWidth = static_cast<uint32_t>(mode.w);
-            adapter.desktopHeight = static_cast<uint32_t>(mode.h);
-        }
+        GetDesktopSize(adapter.index, adapter.desktopWidth, adapter.desktopHeight);
         adapters.push_back(adapter);
     }
     return adapters;

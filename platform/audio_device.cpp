@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/md5.h"
+#include "platform/guid_text.h"
 
 namespace platform
 {
@@ -89,16 +89,19 @@ void PlaceAtListener(ALuint source)
     alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
 }
 
+// The call that lets a device mix at another rate, when the device has it.
+LPALCRESETDEVICESOFT FindResetDevice(ALCdevice* device)
+{
+    if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF") != ALC_TRUE)
+        return nullptr;
+    return reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(device, "alcResetDeviceSOFT"));
+}
+
 } // namespace
 
 std::string ComputeAudioOutputGuidText(const std::string& deviceName)
 {
-    std::u16string hex = ComputeMd5(deviceName.data(), static_cast<uint32_t>(deviceName.size())).ToHexText();
-    std::string digits(32 - hex.size(), '0');
-    for (char16_t c : hex)
-        digits.push_back(static_cast<char>(c));
-    return digits.substr(0, 8) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4) + "-" +
-           digits.substr(16, 4) + "-" + digits.substr(20, 12);
+    return ComputeMd5GuidText(deviceName);
 }
 
 bool ListAudioOutputs(std::vector<AudioOutput>& outputs)
@@ -131,9 +134,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const std::string& deviceName)
     state->context = alcCreateContext(state->device, nullptr);
     if (state->context == nullptr)
         return nullptr;
-    if (alcIsExtensionPresent(state->device, "ALC_SOFT_HRTF") == ALC_TRUE)
-        state->resetDevice =
-            reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(state->device, "alcResetDeviceSOFT"));
+    state->resetDevice = FindResetDevice(state->device);
     return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(state)));
 }
 
@@ -165,9 +166,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback()
     state->context = alcCreateContext(state->device, attributes);
     if (state->context == nullptr)
         return nullptr;
-    if (alcIsExtensionPresent(state->device, "ALC_SOFT_HRTF") == ALC_TRUE)
-        state->resetDevice =
-            reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(state->device, "alcResetDeviceSOFT"));
+    state->resetDevice = FindResetDevice(state->device);
     return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(state)));
 }
 
@@ -193,11 +192,6 @@ bool AudioDevice::SetOutputFormat(uint32_t channels, uint32_t samplesPerSecond, 
         return true;
     const ALCint attributes[] = {ALC_FREQUENCY, rate, 0};
     return m_state->resetDevice(m_state->device, attributes) == ALC_TRUE;
-}
-
-bool AudioDevice::IsLoopback() const
-{
-    return m_state->loopback;
 }
 
 bool AudioDevice::Render(void* out, uint32_t frames)

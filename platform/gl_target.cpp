@@ -6,6 +6,20 @@
 
 namespace platform
 {
+namespace
+{
+
+void GetWindowDrawableSize(SDL_Window* window, uint32_t& width, uint32_t& height)
+{
+    int w = 0;
+    int h = 0;
+    if (window != nullptr)
+        SDL_GL_GetDrawableSize(window, &w, &h);
+    width = w > 0 ? static_cast<uint32_t>(w) : 0;
+    height = h > 0 ? static_cast<uint32_t>(h) : 0;
+}
+
+} // namespace
 
 bool GlTarget::SetGammaRamp(const GammaRamp& ramp)
 {
@@ -32,12 +46,7 @@ void MainWindowGlTarget::Swap()
 
 void MainWindowGlTarget::GetDrawableSize(uint32_t& width, uint32_t& height) const
 {
-    int w = 0;
-    int h = 0;
-    if (m_window.GetSdlWindow() != nullptr)
-        SDL_GL_GetDrawableSize(m_window.GetSdlWindow(), &w, &h);
-    width = w > 0 ? static_cast<uint32_t>(w) : 0;
-    height = h > 0 ? static_cast<uint32_t>(h) : 0;
+    GetWindowDrawableSize(m_window.GetSdlWindow(), width, height);
 }
 
 SDL_Window* MainWindowGlTarget::GetWindow() const
@@ -57,14 +66,11 @@ bool HiddenGlWindow::Create(uint32_t width, uint32_t height)
 {
     if (m_window != nullptr)
         return true;
-    SDL_GL_ResetAttributes();
+    RequestGlContextAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     m_window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(width),
                                 static_cast<int>(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_window == nullptr)
@@ -103,12 +109,7 @@ void HiddenGlWindow::Swap()
 
 void HiddenGlWindow::GetDrawableSize(uint32_t& width, uint32_t& height) const
 {
-    int w = 0;
-    int h = 0;
-    if (m_window != nullptr)
-        SDL_GL_GetDrawableSize(m_window, &w, &h);
-    width = w > 0 ? static_cast<uint32_t>(w) : 0;
-    height = h > 0 ? static_cast<uint32_t>(h) : 0;
+    GetWindowDrawableSize(m_window, width, height);
 }
 
 } // namespace platform

@@ -34,9 +34,12 @@ void QuitVideo()
     gVideoStarted = false;
 }
 
-bool IsVideoStarted()
+void RequestGlContextAttributes()
 {
-    return gVideoStarted;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
 bool GetDesktopSize(uint32_t display, uint32_t& width, uint32_t& height)
@@ -66,16 +69,13 @@ bool MainWindow::Create(const std::string& title)
         return false;
     // The drawable's format is fixed when the window is made; the device
     // draws into a frame buffer object of its own and only blits here.
-    SDL_GL_ResetAttributes();
+    RequestGlContextAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     m_window = SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
         static_cast<int>(width), static_cast<int>(height),
@@ -194,18 +194,6 @@ void MainWindow::LeaveDrawingThread()
 {
     ReleaseGlCurrent();
     SDL_TLSCleanup();
-}
-
-void MainWindow::ClearFrame(uint32_t argb)
-{
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(m_window, &width, &height);
-    glViewport(0, 0, width, height);
-    glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
-                 static_cast<float>((argb >> 8) & 0xFF) / 255.0f, static_cast<float>(argb & 0xFF) / 255.0f,
-                 static_cast<float>(argb >> 24) / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void MainWindow::Present()

@@ -15,7 +15,11 @@ namespace platform
 bool InitVideo();
 // Stops them again; nothing happens when they were not started.
 void QuitVideo();
-bool IsVideoStarted();
+
+// Sets SDL's window attributes back to its defaults, asking for the OpenGL 4.5
+// compatibility context every window of the game draws with; the caller adds
+// the frame buffer it needs before it makes the window.
+void RequestGlContextAttributes();
 
 // The desktop size of a display in pixels. False when unknown.
 bool GetDesktopSize(uint32_t display, uint32_t& width, uint32_t& height);
@@ -34,7 +38,6 @@ public:
     bool Create(const std::string& title);
     // Destroys the context (when there is one) and the window.
     void Destroy();
-    bool IsCreated() const { return m_window != nullptr; }
 
     // Shows the window at its full size.
     void ShowMaximised();
@@ -52,7 +55,6 @@ public:
     // Main thread: an OpenGL 4.5 compatibility context for the window, then
     // released from this thread. False on failure.
     bool CreateGlContext();
-    bool HasGlContext() const { return m_context != nullptr; }
     // GL_RENDERER of the context, read when it was made.
     const std::string& GetRendererName() const { return m_rendererName; }
     // Makes the context current on the calling thread, with or without
@@ -63,9 +65,7 @@ public:
     // The drawing thread's last call: releases the context and lets go of
     // what SDL keeps for this thread (it frees that only for its own threads).
     void LeaveDrawingThread();
-    // On the thread holding the context: clears the frame with an ARGB colour
-    // over the drawable, and shows the finished frame.
-    void ClearFrame(uint32_t argb);
+    // On the thread holding the context: shows the finished frame.
     void Present();
 
     SDL_Window* GetSdlWindow() const { return m_window; }
