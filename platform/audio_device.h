@@ -68,7 +68,6 @@ public:
     // device refuses.
     bool SetOutputFormat(uint32_t channels, uint32_t samplesPerSecond, uint32_t bitsPerSample);
 
-    bool IsLoopback() const;
     // Loopback devices: mixes `frames` frames of the output format into
     // `out` (frames x channels x bits / 8 bytes). False on other devices.
     bool Render(void* out, uint32_t frames);

@@ -68,9 +68,6 @@ public:
     // once, so that the drawing thread can always be stopped.
     void CancelFrameQuestions();
 
-    // The translator (for tests).
-    InputTranslator& GetTranslator() { return m_translator; }
-
 private:
     void Handle(const void* event, EventLoopClient& client);
     void AnswerFrameQuestion(bool answer);
