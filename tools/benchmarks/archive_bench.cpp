@@ -5,12 +5,10 @@
 //
 // Usage: archive_bench <work folder>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "core/random.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
+#include "tools/benchmarks/bench_stats.h"
 #include "tools/data_tool/data_tool.h"
 #include "tools/data_tool/rsa_key.h"
 
@@ -29,23 +28,12 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 const double kMegabyte = 1024.0 * 1024.0;
 const int kEntries = 50;
 const size_t kEntrySize = 1024 * 1024;
 
-double Best(int runs, const std::function<void()>& action)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = Clock::now();
-        action();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+using bench::Best;
 
 void Tool(const std::vector<std::string>& args)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <vector>
 
 // Figures over repeated runs for the benchmark programs.
@@ -37,6 +39,19 @@ struct Timing
 inline Timing Summarise(const std::vector<double>& samples)
 {
     return Timing{Median(samples), Mean(samples)};
+}
+
+// The best of `runs` timings of `action`, in seconds.
+inline double Best(int runs, const std::function<void()>& action)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
 }
 
 } // namespace bench

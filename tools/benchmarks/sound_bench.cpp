@@ -5,40 +5,28 @@
 //
 // Usage: sound_bench <work folder> [runs]
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/file_reader.h"
 #include "engine/sound_decoders.h"
+#include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kChannels = 2;
 constexpr uint32_t kSeconds = 60;
 
-double Best(int runs, const std::function<void()>& action)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = Clock::now();
-        action();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+using bench::Best;
 
 void PutU16(std::string& out, uint32_t value)
 {

@@ -4,12 +4,10 @@
 //
 // Usage: xml_bench <work folder>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <malloc.h>
 #include <string>
 
@@ -18,11 +16,10 @@
 #include "core/file_writer.h"
 #include "core/text_conversion.h"
 #include "core/xml_file.h"
+#include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 const double kMegabyte = 1024.0 * 1024.0;
 
@@ -59,18 +56,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
     }
 }
 
-// The best of `runs` timings of `action`, in seconds.
-double Best(int runs, const std::function<void()>& action)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-    {
-        const auto start = Clock::now();
-        action();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+using bench::Best;
 
 std::u16string Wide(const std::filesystem::path& path)
 {
