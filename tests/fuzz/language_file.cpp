@@ -4,6 +4,7 @@
 #include "core/case_table.h"
 #include "core/exception.h"
 #include "core/language_table.h"
+#include "tests/support/memory_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,38 +14,23 @@
 namespace
 {
 
+const std::u16string kLanguageFile = u"Data Files\\Languages\\Fuzz.lan";
+const std::u16string kCaseFile = u"Case\\fuzz.xml";
+
 void Require(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-// Serves the fuzz input under every name.
-class InputReader : public CMFileReader
-{
-public:
-    InputReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    uint32_t Read(const std::u16string&, CMByteBuffer& out) override
-    {
-        out.assign(m_data, m_data + m_size);
-        return static_cast<uint32_t>(m_size);
-    }
-    bool Exists(const std::u16string&) override { return true; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-};
-
-void LoadLanguage(InputReader& reader)
+void LoadLanguage(hvr4test::MemoryReader& reader)
 {
     CMLanguageTable table;
     for (const char16_t* version : {u"HVR4-1.13.0", u"HVR4-1.12.3"})
     {
         try
         {
-            table.Load(reader, u"Data Files\\Languages\\Fuzz.lan", version);
+            table.Load(reader, kLanguageFile, version);
         }
         catch (const CMException&)
         {
@@ -59,12 +45,12 @@ void LoadLanguage(InputReader& reader)
     }
 }
 
-void LoadCase(InputReader& reader, const uint8_t* data, size_t size)
+void LoadCase(hvr4test::MemoryReader& reader, const uint8_t* data, size_t size)
 {
     CMCaseTable table;
     try
     {
-        table.Load(reader, u"Case\\fuzz.xml");
+        table.Load(reader, kCaseFile);
     }
     catch (const CMException&)
     {
@@ -82,7 +68,10 @@ void LoadCase(InputReader& reader, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputReader reader(data, size);
+    // The input serves as both files.
+    hvr4test::MemoryReader reader;
+    reader.files[kLanguageFile] = CMByteBuffer(data, data + size);
+    reader.files[kCaseFile] = reader.files[kLanguageFile];
     LoadLanguage(reader);
     LoadCase(reader, data, size);
     return 0;
