@@ -97,7 +97,6 @@ CMGuid CMSoundDevice::GetNoSoundDriver()
 
 void CMSoundDevice::MakeCaches()
 {
-    m_initialised = false;
     m_soundCache.Release();
     m_soundDataCache.Release();
     m_output.Release();
@@ -125,28 +124,28 @@ void CMSoundDevice::Init(const CMGuid& driver, const std::string& description, u
             return;
         deviceName = found->GetDeviceName();
     }
-    std::unique_ptr<platform::AudioDevice> output = platform::AudioDevice::Open(deviceName);
-    if (!output)
-        throw CMExceptionDSCreate();
-    m_output.Reset(output.release());
-    m_initialised = true;
-    SetPrimaryFormat(channels, samplesPerSecond, bitsPerSample);
+    UseOutput(platform::AudioDevice::Open(deviceName), channels, samplesPerSecond, bitsPerSample);
 }
 
 void CMSoundDevice::InitWithOutput(std::unique_ptr<platform::AudioDevice> output, uint32_t channels,
                                    uint32_t samplesPerSecond, uint32_t bitsPerSample)
 {
     MakeCaches();
+    UseOutput(std::move(output), channels, samplesPerSecond, bitsPerSample);
+}
+
+void CMSoundDevice::UseOutput(std::unique_ptr<platform::AudioDevice> output, uint32_t channels,
+                              uint32_t samplesPerSecond, uint32_t bitsPerSample)
+{
     if (!output)
         throw CMExceptionDSCreate();
     m_output.Reset(output.release());
-    m_initialised = true;
     SetPrimaryFormat(channels, samplesPerSecond, bitsPerSample);
 }
 
 void CMSoundDevice::SetPrimaryFormat(uint32_t channels, uint32_t samplesPerSecond, uint32_t bitsPerSample)
 {
-    if (!m_initialised)
+    if (!IsInitialised())
         return;
     if (!m_output->SetOutputFormat(channels, samplesPerSecond, bitsPerSample))
         throw CMExceptionDSInit();

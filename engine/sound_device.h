@@ -105,7 +105,7 @@ public:
     float GetMasterVolume() const { return m_masterVolume; }
 
     // Whether an output device is open.
-    bool IsInitialised() const { return m_initialised; }
+    bool IsInitialised() const { return m_output.Get() != nullptr; }
     // The open output, or null.
     platform::AudioDevice* GetAudioDevice() const { return m_output.Get(); }
     // Null before Init.
@@ -127,12 +127,14 @@ private:
     };
 
     void MakeCaches();
+    // Takes the opened output (null: CMExceptionDSCreate) and sets its format.
+    void UseOutput(std::unique_ptr<platform::AudioDevice> output, uint32_t channels,
+                   uint32_t samplesPerSecond, uint32_t bitsPerSample);
 
     // Fields are destroyed bottom up: the caches (and their sounds) before
     // the output.
     CMCountedPtr<platform::AudioDevice> m_output;
     float m_masterVolume = 1.0f;
-    bool m_initialised = false;
     std::set<CMSound*, SoundOrder> m_sounds;
     CMCountedPtr<CMSoundDataCache> m_soundDataCache;
     CMCountedPtr<CMSoundCache> m_soundCache;
