@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "engine/d3d_device.h"
+#include "engine/device_matrix.h"
 #include "engine/dynamic_vertex_buffer.h"
 #include "engine/material.h"
 #include "engine/material_cache.h"
@@ -112,13 +113,6 @@ int CompareInstances(const CMMeshBatchInstance& a, const CMMeshBatchInstance& b)
             return c;
     }
     return 0;
-}
-
-platform::Matrix ToDevice(const CMMatrix4& m)
-{
-    platform::Matrix out;
-    std::copy(std::begin(m.m), std::end(m.m), std::begin(out.m));
-    return out;
 }
 
 void PutFloat(uint8_t* vertex, int32_t offset, float value)
@@ -779,7 +773,7 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
         break;
     default:
         m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::Disable);
-        CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDevice(m_world)));
+        CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(m_world)));
         break;
     }
 
@@ -927,7 +921,7 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
         {
             if (skinned)
             {
-                CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDevice(m_world)));
+                CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(m_world)));
             }
             else
             {
@@ -935,7 +929,7 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
                 {
                     const CMMatrix4& pose = JointPose(batch.skeleton, (batch.joints >> (8 * i)) & 0xFFu);
                     CheckDeviceCall(
-                        device->SetTransform(platform::WorldMatrixSlot(i), ToDevice(pose * m_world)));
+                        device->SetTransform(platform::WorldMatrixSlot(i), ToDeviceMatrix(pose * m_world)));
                 }
             }
             cache.skeleton = batch.skeleton;

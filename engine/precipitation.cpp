@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/d3d_device.h"
+#include "engine/device_matrix.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
 
@@ -22,13 +23,6 @@ constexpr int kTilesBelow = -3;
 constexpr int kTilesAbove = 2;
 // The single-precision third the flake's corners are placed with.
 constexpr float kThird = 0.33333331f;
-
-platform::Matrix ToDeviceMatrix(const CMMatrix4& matrix)
-{
-    platform::Matrix result;
-    std::memcpy(result.m, matrix.m, sizeof result.m);
-    return result;
-}
 
 float WrapIntoCube(float value)
 {

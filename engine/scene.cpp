@@ -6,6 +6,7 @@
 
 #include "engine/creation_number.h"
 #include "engine/d3d_device.h"
+#include "engine/device_matrix.h"
 #include "engine/fog.h"
 #include "engine/light.h"
 #include "engine/render_object.h"
@@ -21,13 +22,6 @@ uint32_t ToPixels(uint32_t backBufferSize, float units, uint32_t virtualSize)
     const float fraction = units / static_cast<float>(virtualSize);
     const float pixels = static_cast<float>(backBufferSize) * fraction;
     return pixels > 0.0f ? static_cast<uint32_t>(pixels) : 0u;
-}
-
-platform::Matrix ToDevice(const CMMatrix4& m)
-{
-    platform::Matrix out;
-    std::copy(std::begin(m.m), std::end(m.m), std::begin(out.m));
-    return out;
 }
 
 float Clamp01(float value)
@@ -188,7 +182,7 @@ CMMatrix4 CMScene::GetProjection(float depthOffset) const
 void CMScene::SetProjection(float depthOffset)
 {
     CheckDeviceCall(m_device->GetDirect3DDevice()->SetTransform(platform::TransformSlot::Projection,
-                                                                ToDevice(GetProjection(depthOffset))));
+                                                                ToDeviceMatrix(GetProjection(depthOffset))));
 }
 
 void CMScene::AddObject(CMRenderObject* object)
@@ -301,7 +295,7 @@ void CMScene::Render()
     m_device->SetRenderState(RenderState::ZWriteEnable, 1u);
     m_device->SetRenderState(RenderState::ZFunc, platform::CompareFunc::LessEqual);
 
-    CheckDeviceCall(device->SetTransform(platform::TransformSlot::View, ToDevice(m_view)));
+    CheckDeviceCall(device->SetTransform(platform::TransformSlot::View, ToDeviceMatrix(m_view)));
 
     if (m_fog != nullptr)
     {

@@ -23,41 +23,6 @@ uint32_t AlphaBits(uint32_t alpha)
 
 } // namespace
 
-CMDynamicIndexBuffer::CMDynamicIndexBuffer(CMD3DDevice* device, uint32_t capacity) : m_capacity(capacity)
-{
-    if (device == nullptr || capacity == 0)
-        throw CMExceptionD3DDevice();
-    m_buffer = device->CreateIndexBuffer(capacity * 2, platform::BufferUsage::Dynamic);
-}
-
-CMDynamicIndexBuffer::~CMDynamicIndexBuffer() = default;
-
-uint16_t* CMDynamicIndexBuffer::Lock(uint32_t count)
-{
-    if (count > m_capacity)
-        throw CMExceptionD3DDevice();
-    uint8_t* data = nullptr;
-    if (static_cast<uint64_t>(m_writePosition) + count > m_capacity)
-    {
-        data = m_buffer->Lock(0, count * 2, platform::lock_flags::kDiscard);
-        m_rangeStart = 0;
-        m_writePosition = count;
-    }
-    else
-    {
-        data = m_buffer->Lock(m_writePosition * 2, count * 2, platform::lock_flags::kNoOverwrite);
-        m_rangeStart = m_writePosition;
-        m_writePosition += count;
-    }
-    CheckDeviceCall(data != nullptr);
-    return reinterpret_cast<uint16_t*>(data);
-}
-
-void CMDynamicIndexBuffer::Unlock()
-{
-    CheckDeviceCall(m_buffer->Unlock());
-}
-
 CMTrails::CMTrails(CMScene* scene, uint32_t fadeLength, float alphaLow, float alphaHigh, float loadLow,
                    float loadHigh, uint32_t leftColour, uint32_t rightColour)
     : CMRenderObject(scene), m_fadeLength(fadeLength == 1 ? 2 : fadeLength), m_alphaLow(alphaLow),

@@ -5,38 +5,12 @@
 
 #include "core/counted_ptr.h"
 #include "core/vector.h"
+#include "engine/dynamic_index_buffer.h"
 #include "engine/dynamic_vertex_buffer.h"
 #include "engine/render_object.h"
 #include "engine/resource.h"
 
 class CMTexture;
-
-// A write-only buffer of 16-bit indices used like CMDynamicVertexBuffer:
-// appended with no-overwrite locks while it fits, else discarded and written
-// from its start.
-class CMDynamicIndexBuffer
-{
-public:
-    // Throws CMExceptionD3DDevice when the buffer cannot be made.
-    CMDynamicIndexBuffer(CMD3DDevice* device, uint32_t capacity);
-    virtual ~CMDynamicIndexBuffer();
-    CMDynamicIndexBuffer(const CMDynamicIndexBuffer&) = delete;
-    CMDynamicIndexBuffer& operator=(const CMDynamicIndexBuffer&) = delete;
-
-    uint16_t* Lock(uint32_t count);
-    void Unlock();
-
-    platform::IndexBuffer* GetBuffer() const { return m_buffer.Get(); }
-    uint32_t GetCapacity() const { return m_capacity; }
-    uint32_t GetWritePosition() const { return m_writePosition; }
-    uint32_t GetRangeStart() const { return m_rangeStart; }
-
-private:
-    CMCountedPtr<platform::IndexBuffer> m_buffer;
-    uint32_t m_capacity;
-    uint32_t m_writePosition = 0;
-    uint32_t m_rangeStart = 0;
-};
 
 // The track a ski or the body leaves in the snow: a strip of quads extended
 // once per simulation step between the two outermost contact points across

@@ -13,42 +13,12 @@
 #include <vector>
 
 #include "hill/hill.h"
-#include "tests/hill/hill_test_access.h"
+#include "tests/hill/terrain_test_support.h"
 
 namespace
 {
 
 using Clock = std::chrono::steady_clock;
-
-void BuildFlyingHill(CMHill& hill)
-{
-    hill.BuildInrun(2.0f, 20.0f, 120.0f, 8.0f, Degrees(36.0f), 120.0f, 8.0f, Degrees(11.0f), 4.0f, 0.0f,
-                    0.0f);
-    hill.BuildLandingHill(Degrees(11.0f), Degrees(38.0f), Degrees(36.0f), Degrees(33.0f), 120.0f, 200.0f,
-                          0.0f, 0.0f, 0.0f, 0.0f, 18.0f, 20.0f, 150.0f, 0.0f, 0.0f, 120.0f, 3.0f, 40.0f,
-                          Degrees(3.0f), 12.0f, 45.0f, 60.0f, 0, 0);
-    // As the loader leaves them: sorted profiles, inrun sides, terrain x0 at
-    // the inrun start.
-    for (const char16_t* id : {u"inrun-top", u"dhill-top", u"dhill-left", u"dhill-right"})
-        hill.GetProfile(id, true)->SortPoints();
-    const float start = hill.GetInrunStartX();
-    CMHillProfile* left = hill.AddProfile(u"inrun-left", 3.0f, 0.5f, 1.0f);
-    left->SetStart(start, 2.5f);
-    left->AddLine(0.0f, 2.5f);
-    CMHillProfile* right = hill.AddProfile(u"inrun-right", 3.0f, 0.5f, -1.0f);
-    right->SetStart(start, -2.5f);
-    right->AddLine(0.0f, -2.5f);
-    CMHillTestAccess::SetTerrainX0(hill, start);
-}
-
-CMHillTerrain* Generate(CMHill& hill, float reach)
-{
-    CMCountedPtr<CMHillTerrain> terrain(new CMHillTerrain(hill, 0.8f, hill.GetInrunStartX(), -20.0f, 10.0f,
-                                                          300.0f, 0.1f, 0.5f, 0x4B4111, 0x6E7745, 0.008f,
-                                                          0.4f, 1234, reach, true));
-    hill.SetTerrain(terrain);
-    return terrain.Get();
-}
 
 double Seconds(Clock::time_point from)
 {
@@ -64,16 +34,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < 7; ++i)
     {
         CMHill hill;
-        BuildFlyingHill(hill);
+        BuildFlyingTestHill(hill);
         const Clock::time_point start = Clock::now();
-        Generate(hill, reach);
+        AttachTerrain(hill, reach);
         times.push_back(Seconds(start));
     }
     std::sort(times.begin(), times.end());
 
     CMHill hill;
-    BuildFlyingHill(hill);
-    CMHillTerrain& terrain = *Generate(hill, reach);
+    BuildFlyingTestHill(hill);
+    CMHillTerrain& terrain = *AttachTerrain(hill, reach);
     std::printf("hill: K %u, HS %u; landing hill to x %.1f, inrun from x %.1f; reach %.0f m\n", hill.GetK(),
                 hill.GetHs(), hill.GetLandingEndX(), hill.GetInrunStartX(), reach);
     std::printf("generation: %.1f ms (median of %zu; fastest %.1f ms)\n", times[times.size() / 2] * 1e3,

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/counted_ptr.h"
+#include "platform/graphics_device.h"
+
+class CMD3DDevice;
+
+// A write-only buffer of 16-bit indices used like CMDynamicVertexBuffer:
+// appended with no-overwrite locks while it fits, else discarded and written
+// from its start.
+class CMDynamicIndexBuffer
+{
+public:
+    // Throws CMExceptionD3DDevice when the buffer cannot be made.
+    CMDynamicIndexBuffer(CMD3DDevice* device, uint32_t capacity);
+    virtual ~CMDynamicIndexBuffer();
+    CMDynamicIndexBuffer(const CMDynamicIndexBuffer&) = delete;
+    CMDynamicIndexBuffer& operator=(const CMDynamicIndexBuffer&) = delete;
+
+    uint16_t* Lock(uint32_t count);
+    void Unlock();
+
+    platform::IndexBuffer* GetBuffer() const { return m_buffer.Get(); }
+    uint32_t GetCapacity() const { return m_capacity; }
+    uint32_t GetWritePosition() const { return m_writePosition; }
+    uint32_t GetRangeStart() const { return m_rangeStart; }
+
+private:
+    CMCountedPtr<platform::IndexBuffer> m_buffer;
+    uint32_t m_capacity;
+    uint32_t m_writePosition = 0;
+    uint32_t m_rangeStart = 0;
+};
