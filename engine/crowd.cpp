@@ -11,6 +11,7 @@
 #include "engine/dynamic_vertex_buffer.h"
 #include "engine/material.h"
 #include "engine/material_cache.h"
+#include "engine/quad_index_buffer.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
 #include "gui/hue_colour.h"
@@ -161,23 +162,7 @@ void CMSpectatorCrowd::Build()
     // 16-bit indices reach 16384 figures; draws of later figures start from a
     // base vertex and use the same slots again.
     const uint32_t slots = std::min(count, kMaxFiguresPerDraw);
-    CMCountedPtr<platform::IndexBuffer> indices =
-        m_device->CreateIndexBuffer(6 * slots * 2, platform::BufferUsage::Static);
-    CheckDeviceCall(indices.Get() != nullptr);
-    auto* values = reinterpret_cast<uint16_t*>(indices->Lock(0, 0, 0));
-    CheckDeviceCall(values != nullptr);
-    for (uint32_t i = 0; i < slots; ++i)
-    {
-        const auto first = static_cast<uint16_t>(4 * i);
-        uint16_t* slot = values + 6 * i;
-        slot[0] = first;
-        slot[1] = static_cast<uint16_t>(first + 1);
-        slot[2] = static_cast<uint16_t>(first + 3);
-        slot[3] = first;
-        slot[4] = static_cast<uint16_t>(first + 3);
-        slot[5] = static_cast<uint16_t>(first + 2);
-    }
-    CheckDeviceCall(indices->Unlock());
+    CMCountedPtr<platform::IndexBuffer> indices = CreateQuadIndexBuffer(m_device, slots);
 
     m_clothesBuffer = clothes;
     m_bodyBuffer = body;

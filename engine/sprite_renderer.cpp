@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "engine/d3d_device.h"
 #include "engine/nine_slice_frame.h"
+#include "engine/quad_index_buffer.h"
 #include "engine/scene.h"
 #include "engine/sprite_group.h"
 #include "engine/sprite_quad.h"
@@ -33,24 +34,7 @@ uint64_t TextureOrder(const CMSpriteQuad* quad)
 CMSpriteRenderer::CMSpriteRenderer(CMD3DDevice* device) : m_device(device)
 {
     RestoreDeviceObjects();
-    // Quad q is the triangles (4q, 4q + 1, 4q + 3) and (4q, 4q + 3, 4q + 2):
-    // top-left, top-right, bottom-right and top-left, bottom-right,
-    // bottom-left.
-    m_indexBuffer = device->CreateIndexBuffer(kQuadCapacity * 6 * 2, platform::BufferUsage::Static);
-    auto* indices = reinterpret_cast<uint16_t*>(m_indexBuffer->Lock(0, 0, 0));
-    CheckDeviceCall(indices != nullptr);
-    for (uint32_t q = 0; q < kQuadCapacity; ++q)
-    {
-        const auto base = static_cast<uint16_t>(4 * q);
-        uint16_t* quad = indices + 6 * q;
-        quad[0] = base;
-        quad[1] = static_cast<uint16_t>(base + 1);
-        quad[2] = static_cast<uint16_t>(base + 3);
-        quad[3] = base;
-        quad[4] = static_cast<uint16_t>(base + 3);
-        quad[5] = static_cast<uint16_t>(base + 2);
-    }
-    CheckDeviceCall(m_indexBuffer->Unlock());
+    m_indexBuffer = CreateQuadIndexBuffer(device, kQuadCapacity);
 
     const float width = static_cast<float>(device->GetBackBufferWidth());
     const float height = static_cast<float>(device->GetBackBufferHeight());
