@@ -421,10 +421,12 @@ void CMWindowManager::QueueMessage(const CMInputRecord& record)
 
 void CMWindowManager::DispatchQueuedMessages()
 {
-    std::deque<CMInputRecord> batch;
+    // The batch reuses the buffer of the frame before: no allocation per frame.
+    std::vector<CMInputRecord> batch = std::move(m_dispatchBatch);
     {
         std::lock_guard<CMCriticalSection> guard(m_queueLock);
-        batch.swap(m_inputQueue);
+        batch.assign(m_inputQueue.begin(), m_inputQueue.end());
+        m_inputQueue.clear();
     }
     bool movePending = false;
     uint32_t pendingPosition = 0;
@@ -499,6 +501,8 @@ void CMWindowManager::DispatchQueuedMessages()
         DispatchMouse(kMessageMouseMove, 0, pendingPosition, 0);
     }
     RunDeferredCalls();
+    batch.clear();
+    m_dispatchBatch = std::move(batch);
 }
 
 bool CMWindowManager::DispatchKey(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers)

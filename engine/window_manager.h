@@ -180,6 +180,8 @@ private:
     bool m_hasStoredError = false;
     CMCriticalSection m_queueLock;
     std::deque<CMInputRecord> m_inputQueue;
+    // The spare buffer of DispatchQueuedMessages.
+    std::vector<CMInputRecord> m_dispatchBatch;
     std::vector<CMDeferredCall> m_deferredCalls;
     // The passes being run (nested when a call runs the list itself), so that
     // calls to a destroyed element can be dropped.
