@@ -16,6 +16,7 @@
 #include "platform/graphics_device.h"
 #include "platform/image_decoder.h"
 #include "tests/support/memory_reader.h"
+#include "tests/support/pixel_colour.h"
 
 // Helpers of the graphics tests: a graphics device that records what reaches
 // it, an archive made in memory, and test images.
@@ -217,21 +218,11 @@ inline CMByteBuffer Jpeg(uint32_t width, uint32_t height, const std::vector<uint
     return bytes;
 }
 
-inline uint32_t Channel(uint32_t pixel, int shift)
-{
-    return (pixel >> shift) & 0xFF;
-}
+using hvr4test::Channel;
 
-// Whether all four channels differ by at most `tolerance`.
 inline bool Near(uint32_t a, uint32_t b, uint32_t tolerance)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int difference = static_cast<int>(Channel(a, shift)) - static_cast<int>(Channel(b, shift));
-        if (static_cast<uint32_t>(difference < 0 ? -difference : difference) > tolerance)
-            return false;
-    }
-    return true;
+    return hvr4test::NearPixel(a, b, tolerance);
 }
 
 } // namespace gfxtest

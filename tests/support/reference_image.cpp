@@ -26,17 +26,6 @@ bool Blessing()
 }
 } // namespace
 
-bool NearPixel(uint32_t a, uint32_t b, uint32_t tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (static_cast<uint32_t>(difference < 0 ? -difference : difference) > tolerance)
-            return false;
-    }
-    return true;
-}
-
 void WritePngImage(const fs::path& path, const PixelImage& pixels, uint32_t width, uint32_t height)
 {
     std::vector<uint8_t> png;

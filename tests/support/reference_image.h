@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/pixel_colour.h"
+
 namespace hvr4test
 {
 
 // Pixels 0xAARRGGBB, rows top to bottom, as the devices read them back.
 using PixelImage = std::vector<uint32_t>;
-
-// Whether all four channels differ by at most `tolerance`.
-bool NearPixel(uint32_t a, uint32_t b, uint32_t tolerance);
 
 // Writes the image as a PNG file, making its folder.
 void WritePngImage(const std::filesystem::path& path, const PixelImage& pixels, uint32_t width,

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// Pixel comparisons shared by the pixel tests and the benchmarks (no test
+// framework needed). Pixels are 0xAARRGGBB.
+namespace hvr4test
+{
+
+// The 8-bit channel at `shift` (0 blue, 8 green, 16 red, 24 alpha).
+inline uint32_t Channel(uint32_t pixel, int shift)
+{
+    return (pixel >> shift) & 0xFF;
+}
+
+// Whether all four channels differ by at most `tolerance`.
+inline bool NearPixel(uint32_t a, uint32_t b, uint32_t tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int difference = static_cast<int>(Channel(a, shift)) - static_cast<int>(Channel(b, shift));
+        if (static_cast<uint32_t>(difference < 0 ? -difference : difference) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+} // namespace hvr4test
