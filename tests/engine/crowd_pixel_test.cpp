@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "core/text_conversion.h"
+#include "engine/crowd.h"
 #include "engine/d3d_device.h"
 #include "engine/fog.h"
 #include "engine/light.h"
 #include "engine/scene.h"
-#include "engine/crowd.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/image_decoder.h"
@@ -28,8 +28,6 @@
 
 namespace
 {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kWidth = 160;
 constexpr uint32_t kHeight = 120;
@@ -45,12 +43,6 @@ using Image = std::vector<uint32_t>;
                                            kTolerance);
 }
 
-std::string EnvironmentFolder(const char* name)
-{
-    const char* dir = std::getenv(name);
-    return dir != nullptr ? dir : ".";
-}
-
 const char kMaterial[] = "<material>\n"
                          "<diffuse r=\"0.8\" g=\"0.8\" b=\"0.8\" a=\"1\"/>\n"
                          "<ambient r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>\n"
@@ -62,27 +54,22 @@ const char kMaterial[] = "<material>\n"
 // entries. Empty when the images have not been generated.
 std::map<std::u16string, CMByteBuffer> GeneratedCrowdImages()
 {
-    std::map<std::u16string, CMByteBuffer> entries;
-    const fs::path folder =
-        fs::path(EnvironmentFolder("HVR4_BUILD_DIR")) / "data-gen" / "archive" / "Textures";
-    for (const char* season : {"", "winter-"})
+    std::vector<std::u16string> names;
+    for (const char16_t* season : {u"", u"winter-"})
     {
-        for (const char* part : {"body-", "top-", "bottom-"})
+        for (const char16_t* part : {u"body-", u"top-", u"bottom-"})
         {
             for (int n = 1; n <= 36; ++n)
             {
-                const std::string name =
-                    std::string("spectator-") + season + part + std::to_string(n) + ".png";
-                std::ifstream in(folder / name, std::ios::binary);
-                if (!in)
-                    return {};
-                const std::u16string key = u"Textures\\" + std::u16string(name.begin(), name.end());
-                entries[key] =
-                    CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string number = std::to_string(n);
+                names.push_back(std::u16string(u"Textures\\spectator-") + season + part +
+                                std::u16string(number.begin(), number.end()) + u".png");
             }
         }
     }
-    entries[u"Materials\\spectator.xml"] = CMByteBuffer(kMaterial, kMaterial + sizeof kMaterial - 1);
+    std::map<std::u16string, CMByteBuffer> entries = gfxtest::GeneratedEntries(names);
+    if (!entries.empty())
+        entries[u"Materials\\spectator.xml"] = CMByteBuffer(kMaterial, kMaterial + sizeof kMaterial - 1);
     return entries;
 }
 

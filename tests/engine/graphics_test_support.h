@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -223,6 +227,29 @@ using hvr4test::Channel;
 inline bool Near(uint32_t a, uint32_t b, uint32_t tolerance)
 {
     return hvr4test::NearPixel(a, b, tolerance);
+}
+
+// Generated archive entries of the build (HVR4_BUILD_DIR, else the working
+// folder): the entry "Textures\\sun.png" is read from
+// <build>/data-gen/archive/Textures/sun.png. Empty when any is missing, so a
+// test can say which generator target to build.
+inline std::map<std::u16string, CMByteBuffer> GeneratedEntries(const std::vector<std::u16string>& names)
+{
+    const char* build = std::getenv("HVR4_BUILD_DIR");
+    const std::filesystem::path folder =
+        std::filesystem::path(build != nullptr ? build : ".") / "data-gen" / "archive";
+    std::map<std::u16string, CMByteBuffer> entries;
+    for (const std::u16string& name : names)
+    {
+        std::string relative;
+        for (char16_t c : name)
+            relative.push_back(c == u'\\' ? '/' : static_cast<char>(c));
+        std::ifstream in(folder / relative, std::ios::binary);
+        if (!in)
+            return {};
+        entries[name] = CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return entries;
 }
 
 } // namespace gfxtest

@@ -29,8 +29,6 @@
 namespace
 {
 
-namespace fs = std::filesystem;
-
 constexpr uint32_t kWidth = 160;
 constexpr uint32_t kHeight = 120;
 constexpr uint32_t kTolerance = 2;
@@ -45,31 +43,19 @@ using Image = std::vector<uint32_t>;
                                            kTolerance);
 }
 
-std::string EnvironmentFolder(const char* name)
-{
-    const char* dir = std::getenv(name);
-    return dir != nullptr ? dir : ".";
-}
-
 // The generated sky textures of the build as archive entries; empty when
 // they have not been generated.
 std::map<std::u16string, CMByteBuffer> GeneratedSkyImages()
 {
-    std::map<std::u16string, CMByteBuffer> entries;
-    const fs::path folder =
-        fs::path(EnvironmentFolder("HVR4_BUILD_DIR")) / "data-gen" / "archive" / "Textures";
-    std::vector<std::string> names = {"sun.png", "shine.png", "clouds1.png", "clouds2.png", "clouds3.png"};
+    std::vector<std::u16string> names = {u"Textures\\sun.png", u"Textures\\shine.png",
+                                         u"Textures\\clouds1.png", u"Textures\\clouds2.png",
+                                         u"Textures\\clouds3.png"};
     for (int phase = 1; phase <= 10; ++phase)
-        names.push_back("moon" + std::to_string(phase) + ".png");
-    for (const std::string& name : names)
     {
-        std::ifstream in(folder / name, std::ios::binary);
-        if (!in)
-            return {};
-        entries[u"Textures\\" + std::u16string(name.begin(), name.end())] =
-            CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string number = std::to_string(phase);
+        names.push_back(u"Textures\\moon" + std::u16string(number.begin(), number.end()) + u".png");
     }
-    return entries;
+    return gfxtest::GeneratedEntries(names);
 }
 
 float Radians(float degrees)
