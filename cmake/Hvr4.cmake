@@ -28,9 +28,8 @@ function(hvr4_library name)
 endfunction()
 
 # hvr4_link_game_libraries(<target>)
-# Links every project library as one group. The subsystems call each other
-# in both directions (the device holds the GUI's cursor, the start-up calls
-# the front end), so the linker rescans the group until all is resolved.
+# Links every project library as one group, so a target need not list the
+# libraries in their layer order.
 function(hvr4_link_game_libraries target)
   get_property(libs GLOBAL PROPERTY HVR4_LIBRARIES)
   list(JOIN libs "," joined)

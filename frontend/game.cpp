@@ -4,9 +4,9 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/d3d_device.h"
-#include "engine/window_manager.h"
-#include "gui/cursor.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/app/window_manager.h"
+#include "engine/sprites/cursor.h"
 
 CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ui_element.h"
+#include "engine/app/ui_element.h"
 
 class CMWindowManager;
 

@@ -1,6 +1,6 @@
 #include "gui/scene_view.h"
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 CMSceneView::CMSceneView(CMWindowManager* windowManager, CMScene* scene, float x, float y, float width,
                          float height)

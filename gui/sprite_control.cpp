@@ -1,6 +1,6 @@
 #include "gui/sprite_control.h"
 
-#include "engine/drawable_2d.h"
+#include "engine/sprites/drawable_2d.h"
 
 CMSpriteControl::CMSpriteControl(CMWindowManager* windowManager, CMDrawable2D* drawable, float x, float y,
                                  float width, float height)

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/matrix.h"
-#include "engine/ui_element.h"
+#include "engine/app/ui_element.h"
 
 class CMDrawable2D;
 

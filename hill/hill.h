@@ -11,7 +11,7 @@
 #include "core/matrix.h"
 #include "core/vector.h"
 #include "core/xml_element.h"
-#include "engine/model.h"
+#include "engine/scene/model.h"
 #include "hill/hill_area_records.h"
 #include "hill/hill_camera.h"
 #include "hill/hill_geometry.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/d3d_device.h"
-#include "engine/scene.h"
-#include "engine/sprite_renderer.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/scene/scene.h"
+#include "engine/sprites/sprite_renderer.h"
 #include "tests/engine/graphics_test_support.h"
 
 // A recording device that also keeps lights, transforms, materials and draw

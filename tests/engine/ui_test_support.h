@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/main_window_link.h"
-#include "engine/ui_element.h"
+#include "engine/app/main_window_link.h"
+#include "engine/app/ui_element.h"
 
 // The main thread's side of the window manager, answering from the test.
 class FakeMainWindowLink : public CMMainWindowLink

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/exception.h"
-#include "engine/model.h"
-#include "engine/resource.h"
+#include "engine/scene/model.h"
+#include "engine/graphics/resource.h"
 #include "tests/support/memory_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

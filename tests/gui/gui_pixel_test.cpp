@@ -19,12 +19,12 @@
 #include "tests/support/reference_image.h"
 
 #include "core/counted_ptr.h"
-#include "engine/d3d_device.h"
-#include "engine/sprite_quad.h"
-#include "engine/sprite_renderer.h"
-#include "engine/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/sprite_quad.h"
+#include "engine/sprites/sprite_renderer.h"
+#include "engine/app/window_manager.h"
 #include "gui/background_picture.h"
-#include "gui/cursor.h"
+#include "engine/sprites/cursor.h"
 #include "gui/dim_overlay.h"
 #include "gui/sprite_control.h"
 #include "platform/gl_device.h"
@@ -32,7 +32,7 @@
 #include "platform/image_decoder.h"
 #include "platform/input_messages.h"
 #include "platform/main_window.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/engine/ui_fixture.h"
 
 namespace
 {

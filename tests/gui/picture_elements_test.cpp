@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/sprite_quad.h"
-#include "engine/sprite_renderer.h"
-#include "engine/texture.h"
+#include "engine/sprites/sprite_quad.h"
+#include "engine/sprites/sprite_renderer.h"
+#include "engine/graphics/texture.h"
 #include "gui/background_picture.h"
 #include "gui/dim_overlay.h"
 #include "platform/image_decoder.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/engine/ui_fixture.h"
 
 namespace
 {
@@ -42,7 +42,7 @@ protected:
 
     CMSpriteRenderer* Renderer() { return fixture.GetDevice()->GetSpriteRenderer(); }
 
-    guitest::UiFixture fixture;
+    uitest::UiFixture fixture;
     gfxtest::ArchiveScope archive;
 };
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/matrix.h"
-#include "engine/drawable_2d.h"
+#include "engine/sprites/drawable_2d.h"
 #include "tests/engine/ui_test_support.h"
 
 namespace guitest

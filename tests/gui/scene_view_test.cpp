@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene.h"
-#include "engine/sprite_renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/sprites/sprite_renderer.h"
 #include "gui/scene_view.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/engine/ui_fixture.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ protected:
         return std::unique_ptr<CMScene>(fixture.GetDevice()->GetSpriteRenderer()->CreateScene());
     }
 
-    guitest::UiFixture fixture;
+    uitest::UiFixture fixture;
 };
 
 TEST_F(SceneViewTest, TheSceneTakesTheElementsPlaceSizeLayerAndVisibility)

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "core/counted_ptr.h"
-#include "engine/sprite_quad.h"
-#include "engine/sprite_renderer.h"
+#include "engine/sprites/sprite_quad.h"
+#include "engine/sprites/sprite_renderer.h"
 #include "gui/sprite_control.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/engine/ui_fixture.h"
 #include "tests/gui/recording_drawable.h"
 
 namespace
@@ -24,7 +24,7 @@ class SpriteControlTest : public testing::Test
 protected:
     SpriteControlTest() : drawable(fixture.GetDevice()), other(fixture.GetDevice()) {}
 
-    guitest::UiFixture fixture;
+    uitest::UiFixture fixture;
     RecordingDrawable drawable;
     RecordingDrawable other;
 };
@@ -157,7 +157,7 @@ TEST_F(SpriteControlTest, TheTransformIsAppliedBeforeTheMoveToThePosition)
 // top-left point.
 TEST(SpriteControlQuad, ARotatedQuadTurnsAboutTheControlsTopLeftCorner)
 {
-    guitest::UiFixture fixture;
+    uitest::UiFixture fixture;
     gfxtest::ArchiveScope archive({{u"Sprites\\t.png", gfxtest::Png(4, 4, std::vector<uint32_t>(16, ~0u))}});
     CMCountedPtr<CMSpriteQuad> quad(fixture.GetDevice()->GetSpriteRenderer()->CreateSprite(
         u"Sprites\\t.png", 0, 0.0f, 0.0f, 3.0f, 3.0f, 100.0f, 50.0f, 0.0f, 0.0f));

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/crc32.h"
+#include <zlib.h>
 
 namespace
 {
@@ -35,7 +35,7 @@ std::vector<uint8_t> WithHeaderSize(std::vector<uint8_t> png, uint32_t width, ui
     // Signature (8), length (4), "IHDR" (4), then width and height.
     PutBigEndian(png, 16, width);
     PutBigEndian(png, 20, height);
-    PutBigEndian(png, 29, ComputeCrc32(png.data() + 12, 17));
+    PutBigEndian(png, 29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)));
     return png;
 }
 

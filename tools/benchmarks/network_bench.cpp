@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/network.h"
-#include "engine/socket.h"
-#include "engine/window_manager.h"
+#include "engine/net/network.h"
+#include "engine/net/socket.h"
+#include "engine/app/window_manager.h"
 #include "tests/support/loopback_peer.h"
 
 namespace

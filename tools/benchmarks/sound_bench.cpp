@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/file_reader.h"
-#include "engine/sound_decoders.h"
+#include "engine/sound/sound_decoders.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/startup.h"
+#include "programs/app/startup.h"
 #include "platform/adapter_identity.h"
 #include "platform/main_window.h"
 #include "platform/settings_store.h"

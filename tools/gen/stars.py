@@ -95,7 +95,7 @@ inline constexpr size_t kStarCount = %d;
 extern const CMStarRecord kStarTable[kStarCount];
 """ % count
 
-    lines = [PROVENANCE, '#include "engine/star_table.h"\n', "const CMStarRecord kStarTable[kStarCount] = {"]
+    lines = [PROVENANCE, '#include "engine/world/star_table.h"\n', "const CMStarRecord kStarTable[kStarCount] = {"]
     for ascension, declination, magnitude in records:
         lines.append("    {%.7ff, %.7ff, %.2ff}," % (ascension, declination, magnitude))
     lines.append("};\n")

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/counted_ptr.h"
+#include "engine/app/mouse.h"
+
+// Owner of the raw mouse. The window manager creates it empty; the start-up
+// creates the mouse.
+class CMDirectInput
+{
+public:
+    CMDirectInput();
+    ~CMDirectInput();
+
+    CMDirectInput(const CMDirectInput&) = delete;
+    CMDirectInput& operator=(const CMDirectInput&) = delete;
+
+    // Creates the mouse (not yet initialised).
+    void Create();
+    // Releases the mouse.
+    void Release();
+
+    // The mouse, or null before Create.
+    CMMouse* GetMouse() const { return m_mouse.Get(); }
+
+private:
+    CMCountedPtr<CMMouse> m_mouse;
+};

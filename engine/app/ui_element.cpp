@@ -1,0 +1,647 @@
+#include "engine/app/ui_element.h"
+
+#include <algorithm>
+
+#include "core/exception.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/app/window_manager.h"
+#include "engine/sprites/cursor.h"
+#include "platform/input_messages.h"
+
+CMUiElement::CMUiElement(CMWindowManager* windowManager, float x, float y, float width, float height)
+    : m_x(x), m_y(y), m_width(width), m_height(height), m_windowManager(windowManager)
+{
+    if (windowManager == nullptr)
+    {
+        throw CMExceptionNullPointer();
+    }
+}
+
+CMUiElement::~CMUiElement()
+{
+    m_windowManager->ForgetElement(this);
+    Detach();
+}
+
+void CMUiElement::Detach()
+{
+    // Only the list entries are dropped here: this element's own hooks are not
+    // called while it is being destroyed.
+    if (m_parent != nullptr)
+    {
+        std::vector<CMUiElement*>& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent = nullptr;
+    }
+    RemoveAllChildren();
+}
+
+void CMUiElement::SetPosition(float x, float y)
+{
+    if (x == m_x && y == m_y)
+    {
+        return;
+    }
+    m_x = x;
+    m_y = y;
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        PassOriginToChild(m_children[i]);
+    }
+    if (m_parent != nullptr)
+    {
+        m_parent->UpdateChildShown(this);
+    }
+    OnMoved();
+}
+
+void CMUiElement::SetSize(float width, float height)
+{
+    if (width == m_width && height == m_height)
+    {
+        return;
+    }
+    m_width = width;
+    m_height = height;
+    if (m_parent != nullptr)
+    {
+        m_parent->UpdateChildShown(this);
+    }
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        UpdateChildShown(m_children[i]);
+    }
+    OnResized();
+}
+
+void CMUiElement::SetVisible(bool visible)
+{
+    if (visible == m_visible)
+    {
+        return;
+    }
+    m_visible = visible;
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        UpdateChildShown(m_children[i]);
+    }
+    OnVisibilityChanged();
+}
+
+bool CMUiElement::OnLeftDown(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnLeftUp(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnLeftDoubleClick(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnMiddleDown(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnMiddleUp(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnMiddleDoubleClick(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnRightDown(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnRightUp(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnRightDoubleClick(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnWheel(float, float, float, int16_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnMouseMove(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnMouseEnter(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnMouseLeave(float, float, uint32_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnKeyDown(uint32_t, uint16_t, uint16_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnKeyUp(uint32_t, uint16_t, uint16_t, uint8_t)
+{
+    return false;
+}
+
+bool CMUiElement::OnChar(char16_t, uint16_t, uint16_t, uint8_t)
+{
+    return false;
+}
+
+void CMUiElement::OnCancel() {}
+
+void CMUiElement::Update() {}
+
+void CMUiElement::PostRender() {}
+
+void CMUiElement::SetLayer(uint32_t layer)
+{
+    m_layer = layer;
+    OnLayerChanged();
+}
+
+bool CMUiElement::IsRectInside(float x, float y, float width, float height) const
+{
+    if (!m_clipChildren)
+    {
+        return true;
+    }
+    return x >= -0.5f && y >= -0.5f && x + std::max(width, 0.0f) <= m_width + 0.5f &&
+           y + std::max(height, 0.0f) <= m_height + 0.5f;
+}
+
+void CMUiElement::OnMoved() {}
+
+void CMUiElement::OnOpacityChanged() {}
+
+void CMUiElement::OnLayerChanged() {}
+
+void CMUiElement::OnResized() {}
+
+void CMUiElement::OnVisibilityChanged() {}
+
+void CMUiElement::AddChild(CMUiElement* child)
+{
+    if (child == nullptr)
+    {
+        throw CMExceptionNullPointer();
+    }
+    if (child->m_parent == this)
+    {
+        return;
+    }
+    if (child->m_parent != nullptr)
+    {
+        throw CMExceptionInvalidData();
+    }
+    // A cycle would make every tree walk endless.
+    for (const CMUiElement* ancestor = this; ancestor != nullptr; ancestor = ancestor->m_parent)
+    {
+        if (ancestor == child)
+        {
+            throw CMExceptionInvalidData();
+        }
+    }
+    m_children.insert(m_children.begin(), child);
+    child->m_parent = this;
+    PassOriginToChild(child);
+    UpdateChildShown(child);
+}
+
+void CMUiElement::RemoveChild(CMUiElement* child)
+{
+    if (child == nullptr || child->m_parent != this)
+    {
+        return;
+    }
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    child->m_parent = nullptr;
+    child->SetShown(false);
+    child->SetParentOrigin(0.0f, 0.0f);
+}
+
+void CMUiElement::RemoveFromParent()
+{
+    if (m_parent != nullptr)
+    {
+        m_parent->RemoveChild(this);
+    }
+}
+
+void CMUiElement::RemoveAllChildren()
+{
+    std::vector<CMUiElement*> children;
+    children.swap(m_children);
+    for (CMUiElement* child : children)
+    {
+        child->m_parent = nullptr;
+    }
+    for (CMUiElement* child : children)
+    {
+        child->SetShown(false);
+        child->SetParentOrigin(0.0f, 0.0f);
+    }
+}
+
+void CMUiElement::BringToFront()
+{
+    if (m_parent == nullptr)
+    {
+        return;
+    }
+    CMUiElement* parent = m_parent;
+    parent->BringToFront();
+    parent->RemoveChild(this);
+    parent->AddChild(this);
+}
+
+void CMUiElement::SetShown(bool shown)
+{
+    if (shown == m_shown)
+    {
+        return;
+    }
+    m_shown = shown;
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        UpdateChildShown(m_children[i]);
+    }
+    OnVisibilityChanged();
+}
+
+void CMUiElement::SetParentOrigin(float x, float y)
+{
+    if (x == m_parentOriginX && y == m_parentOriginY)
+    {
+        return;
+    }
+    m_parentOriginX = x;
+    m_parentOriginY = y;
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        PassOriginToChild(m_children[i]);
+    }
+    OnMoved();
+}
+
+void CMUiElement::SetChildOffset(float x, float y)
+{
+    if (x == m_childOffsetX && y == m_childOffsetY)
+    {
+        return;
+    }
+    m_childOffsetX = x;
+    m_childOffsetY = y;
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        CMUiElement* child = m_children[i];
+        PassOriginToChild(child);
+        UpdateChildShown(child);
+    }
+}
+
+void CMUiElement::SetClipChildren(bool clip)
+{
+    m_clipChildren = clip;
+}
+
+void CMUiElement::SetStayOnTop(bool stayOnTop)
+{
+    m_stayOnTop = stayOnTop;
+}
+
+void CMUiElement::SetMouseCapture(bool on)
+{
+    if (on)
+    {
+        m_windowManager->SetMouseCapture(this);
+    }
+    else if (m_windowManager->GetMouseCapture() == this)
+    {
+        m_windowManager->SetMouseCapture(nullptr);
+    }
+}
+
+void CMUiElement::SetKeyboardFocus(bool on)
+{
+    if (on)
+    {
+        m_windowManager->SetKeyboardFocus(this);
+    }
+    else if (m_windowManager->GetKeyboardFocus() == this)
+    {
+        m_windowManager->SetKeyboardFocus(nullptr);
+    }
+}
+
+void CMUiElement::SetHover(bool on)
+{
+    if (on)
+    {
+        m_windowManager->SetHover(this);
+    }
+    else if (m_windowManager->GetHover() == this)
+    {
+        m_windowManager->SetHover(nullptr);
+    }
+}
+
+void CMUiElement::Connect(uint32_t id, const CMEventMethod& method, int32_t argument)
+{
+    // A multimap keeps equal keys in insertion order.
+    m_handlers.emplace(id, Handler{method, argument});
+}
+
+void CMUiElement::Disconnect(uint32_t id, const CMEventMethod& method)
+{
+    auto [first, last] = m_handlers.equal_range(id);
+    while (first != last)
+    {
+        if (first->second.method == method)
+        {
+            first = m_handlers.erase(first);
+        }
+        else
+        {
+            ++first;
+        }
+    }
+}
+
+void CMUiElement::DisconnectAll(uint32_t id)
+{
+    m_handlers.erase(id);
+}
+
+void CMUiElement::FireEvent(uint32_t id)
+{
+    auto [first, last] = m_handlers.equal_range(id);
+    for (; first != last; ++first)
+    {
+        m_windowManager->PostDeferredCall(first->second.method, first->second.argument);
+    }
+}
+
+void CMUiElement::FireEventWithValue(uint32_t id, int32_t value)
+{
+    auto [first, last] = m_handlers.equal_range(id);
+    for (; first != last; ++first)
+    {
+        m_windowManager->PostDeferredCall(first->second.method, value);
+    }
+}
+
+void CMUiElement::FireEventNow(uint32_t id)
+{
+    // A copy: a handler may connect or disconnect handlers, or destroy this
+    // element.
+    std::vector<Handler> handlers;
+    auto [first, last] = m_handlers.equal_range(id);
+    for (; first != last; ++first)
+    {
+        handlers.push_back(first->second);
+    }
+    for (const Handler& handler : handlers)
+    {
+        handler.method(handler.argument);
+    }
+}
+
+bool CMUiElement::OnDragBegin(float x, float y)
+{
+    return m_dragBegin.IsSet() && m_dragBegin(this, nullptr, x, y);
+}
+
+bool CMUiElement::OnDragEnd(float x, float y)
+{
+    return m_dragEnd.IsSet() && m_dragEnd(this, nullptr, x, y);
+}
+
+bool CMUiElement::OnDragEnter(CMUiElement* dragged, float x, float y)
+{
+    return m_dragEnter.IsSet() && m_dragEnter(dragged, this, x, y);
+}
+
+bool CMUiElement::OnDragOver(CMUiElement* dragged, float x, float y)
+{
+    return m_dragOver.IsSet() && m_dragOver(dragged, this, x, y);
+}
+
+bool CMUiElement::OnDragLeave(CMUiElement* dragged, float x, float y)
+{
+    return m_dragLeave.IsSet() && m_dragLeave(dragged, this, x, y);
+}
+
+bool CMUiElement::OnDrop(CMUiElement* dragged, float x, float y)
+{
+    return m_drop.IsSet() && m_drop(dragged, this, x, y);
+}
+
+bool CMUiElement::DispatchMessage(const CMUiMessage& message)
+{
+    const float x = message.x;
+    const float y = message.y;
+    const uint32_t wParam = message.wParam;
+    const uint8_t modifiers = message.modifiers;
+    const uint16_t lowWord = static_cast<uint16_t>(message.lParam & 0xFFFFu);
+    const uint16_t highWord = static_cast<uint16_t>(message.lParam >> 16);
+    switch (message.message)
+    {
+    case kMessageKeyDown:
+    case kMessageSysKeyDown:
+        return OnKeyDown(wParam, lowWord, highWord, modifiers);
+    case kMessageKeyUp:
+    case kMessageSysKeyUp:
+        return OnKeyUp(wParam, lowWord, highWord, modifiers);
+    case kMessageChar:
+        return OnChar(static_cast<char16_t>(wParam & 0xFFFFu), lowWord, highWord, modifiers);
+    case kMessageMouseMove:
+        return HandleMouseMove(x, y, wParam, modifiers);
+    case kMessageLeftButtonDown:
+        return OnLeftDown(x, y, wParam, modifiers);
+    case kMessageLeftButtonUp:
+        return OnLeftUp(x, y, wParam, modifiers);
+    case kMessageLeftButtonDoubleClick:
+        return OnLeftDoubleClick(x, y, wParam, modifiers);
+    case kMessageRightButtonDown:
+        return OnRightDown(x, y, wParam, modifiers);
+    case kMessageRightButtonUp:
+        return OnRightUp(x, y, wParam, modifiers);
+    case kMessageRightButtonDoubleClick:
+        return OnRightDoubleClick(x, y, wParam, modifiers);
+    case kMessageMiddleButtonDown:
+        return OnMiddleDown(x, y, wParam, modifiers);
+    case kMessageMiddleButtonUp:
+        return OnMiddleUp(x, y, wParam, modifiers);
+    case kMessageMiddleButtonDoubleClick:
+        return OnMiddleDoubleClick(x, y, wParam, modifiers);
+    case kMessageMouseWheel:
+    {
+        const int16_t delta = static_cast<int16_t>(wParam >> 16);
+        const int16_t keyState = static_cast<int16_t>(wParam & 0xFFFFu);
+        return OnWheel(x, y, static_cast<float>(delta) * 0.008333334f, keyState, modifiers);
+    }
+    default:
+        return false;
+    }
+}
+
+bool CMUiElement::DispatchToTree(const CMUiMessage& message)
+{
+    if (DispatchMessage(message))
+    {
+        return true;
+    }
+    // By index: a handler may change the list while it is walked.
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        if (m_children[i]->DispatchToTree(message))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMUiElement::HandleMouseMove(float x, float y, uint32_t keyState, uint8_t modifiers)
+{
+    const bool inside = HitTest(x, y);
+    bool taken = false;
+    if (inside && !m_mouseInside)
+    {
+        taken = OnMouseEnter(x, y, keyState, modifiers);
+    }
+    else if (!inside && m_mouseInside)
+    {
+        taken = OnMouseLeave(x, y, keyState, modifiers);
+    }
+    m_mouseInside = inside;
+    if (taken)
+    {
+        return true;
+    }
+    return OnMouseMove(x, y, keyState, modifiers);
+}
+
+bool CMUiElement::HitTest(float x, float y) const
+{
+    if (!m_visible || !m_shown)
+    {
+        return false;
+    }
+    CMD3DDevice* device = m_windowManager->GetD3DDevice();
+    if (!device->GetCursor()->IsVisible())
+    {
+        // Only elements that cover the whole screen (or do not clip) are hit.
+        if (!IsRectInside(0.0f, 0.0f, static_cast<float>(device->GetVirtualWidth()),
+                          static_cast<float>(device->GetVirtualHeight())))
+        {
+            return false;
+        }
+    }
+    const float dx = x - m_parentOriginX;
+    const float dy = y - m_parentOriginY;
+    return m_x <= dx && dx < m_x + m_width && m_y <= dy && dy < m_y + m_height;
+}
+
+CMUiElement* CMUiElement::FindDeepestAt(float x, float y)
+{
+    CMUiElement* current = this;
+    for (;;)
+    {
+        CMUiElement* best = nullptr;
+        for (CMUiElement* child : current->m_children)
+        {
+            // On equal numbers the later child wins.
+            if (child->HitTest(x, y) && (best == nullptr || child->m_layer <= best->m_layer))
+            {
+                best = child;
+            }
+        }
+        if (best == nullptr)
+        {
+            break;
+        }
+        current = best;
+    }
+    return current->HitTest(x, y) ? current : nullptr;
+}
+
+CMUiElement* CMUiElement::FindStayOnTop()
+{
+    if (m_stayOnTop)
+    {
+        return this;
+    }
+    for (CMUiElement* child : m_children)
+    {
+        if (CMUiElement* found = child->FindStayOnTop())
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+uint32_t CMUiElement::AssignLayers(uint32_t layer)
+{
+    SetLayer(layer);
+    uint32_t last = layer;
+    for (size_t i = m_children.size(); i > 0; --i)
+    {
+        if (i - 1 < m_children.size())
+        {
+            last = m_children[i - 1]->AssignLayers(last - 1);
+        }
+    }
+    return last;
+}
+
+void CMUiElement::UpdateTree()
+{
+    Update();
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        m_children[i]->UpdateTree();
+    }
+}
+
+void CMUiElement::PostRenderTree()
+{
+    PostRender();
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        m_children[i]->PostRenderTree();
+    }
+}
+
+void CMUiElement::UpdateChildShown(CMUiElement* child)
+{
+    child->SetShown(m_visible && m_shown &&
+                    IsRectInside(child->m_x, child->m_y, child->m_width, child->m_height));
+}
+
+void CMUiElement::PassOriginToChild(CMUiElement* child)
+{
+    child->SetParentOrigin(m_parentOriginX + m_x + m_childOffsetX, m_parentOriginY + m_y + m_childOffsetY);
+}

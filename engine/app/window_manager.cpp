@@ -1,0 +1,734 @@
+#include "engine/app/window_manager.h"
+
+#include <ode/ode.h>
+
+#include <stdexcept>
+#include <system_error>
+#include <typeinfo>
+
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/clock.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/app/direct_input.h"
+#include "engine/app/main_window_link.h"
+#include "engine/app/mouse.h"
+#include "engine/net/network.h"
+#include "engine/net/socket.h"
+#include "engine/sound/sound_device.h"
+#include "engine/app/ui_element.h"
+#include "engine/sprites/cursor.h"
+#include "platform/input_messages.h"
+#include "platform/thread_affinity.h"
+
+namespace
+{
+
+// Socket events in the low word of a socket record's lParam.
+constexpr uint32_t kSocketEventRead = 1;
+constexpr uint32_t kSocketEventWrite = 2;
+constexpr uint32_t kSocketEventConnect = 16;
+constexpr uint32_t kSocketEventClose = 32;
+
+// A frame lasts at least this long without vertical sync.
+constexpr uint32_t kShortestFrame = 5;
+// The wait when the main thread refuses a frame.
+constexpr uint32_t kRefusedFrameSleep = 10;
+
+bool IsKeyMessage(uint32_t message)
+{
+    return message == kMessageKeyDown || message == kMessageKeyUp || message == kMessageChar ||
+           message == kMessageSysKeyDown || message == kMessageSysKeyUp;
+}
+
+bool IsMouseMessage(uint32_t message)
+{
+    return message >= kMessageMouseMove && message <= kMessageMouseWheel;
+}
+
+bool IsSocketMessage(uint32_t message)
+{
+    return message >= kMessageHostResolved && message <= kMessageSocketCreated;
+}
+
+int32_t HighWord(uint32_t value)
+{
+    return static_cast<int32_t>(value >> 16);
+}
+
+} // namespace
+
+void CMDoneEvent::Set()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_set = true;
+    }
+    m_changed.notify_all();
+}
+
+void CMDoneEvent::Reset()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_set = false;
+}
+
+bool CMDoneEvent::IsSet() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_set;
+}
+
+void CMDoneEvent::Wait() const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_set; });
+}
+
+CMWindowManager::CMWindowManager(CMMainWindowLink* link) : m_storedError(std::u16string()), m_link(link)
+{
+    m_clock.Reset(new CMClock());
+    m_languageTable.Reset(new CMLanguageTable());
+    m_d3dDevice.Reset(new CMD3DDevice());
+    m_soundDevice.Reset(new CMSoundDevice());
+    m_directInput.Reset(new CMDirectInput());
+    m_network.Reset(new CMNetwork());
+}
+
+CMWindowManager::~CMWindowManager()
+{
+    // The thread uses everything below; it must be gone first.
+    StopThread();
+}
+
+void CMWindowManager::SetRoot(CMUiElement* element)
+{
+    m_root = element;
+    if (element != nullptr)
+    {
+        element->SetShown(true);
+    }
+}
+
+void CMWindowManager::BeginDrag(CMUiElement* element)
+{
+    m_dragged = element;
+    if (element != nullptr)
+    {
+        element->OnDragBegin(0.0f, 0.0f);
+    }
+    m_dropTarget = nullptr;
+}
+
+void CMWindowManager::ForgetElement(CMUiElement* element)
+{
+    CMUiElement** references[] = {&m_mouseCapture, &m_popup,   &m_keyboardFocus, &m_modal,
+                                  &m_hover,        &m_dragged, &m_dropTarget,    &m_root};
+    for (CMUiElement** reference : references)
+    {
+        if (*reference == element)
+        {
+            *reference = nullptr;
+        }
+    }
+    const void* target = element;
+    auto dropCallsToElement = [target](std::vector<CMDeferredCall>& calls)
+    {
+        for (CMDeferredCall& call : calls)
+        {
+            if (call.method.GetTarget() == target)
+            {
+                call.method = {};
+            }
+        }
+    };
+    dropCallsToElement(m_deferredCalls);
+    for (std::vector<CMDeferredCall>* calls : m_runningCalls)
+    {
+        dropCallsToElement(*calls);
+    }
+}
+
+void CMWindowManager::ClearInputTargets()
+{
+    CMUiElement** references[] = {&m_mouseCapture, &m_popup, &m_keyboardFocus, &m_modal, &m_hover};
+    for (CMUiElement** reference : references)
+    {
+        if (CMUiElement* element = *reference)
+        {
+            element->OnCancel();
+            *reference = nullptr;
+        }
+    }
+}
+
+void CMWindowManager::StartThread()
+{
+    if (m_thread.joinable())
+    {
+        // The thread runs once; an ended one is collected before a new start.
+        if (!m_doneEvent.IsSet())
+        {
+            throw CMException(u"Failed to create window manager thread");
+        }
+        m_thread.join();
+    }
+    m_doneEvent.Reset();
+    try
+    {
+        m_thread = std::thread([this] { ThreadBody(); });
+    }
+    catch (const std::system_error&)
+    {
+        m_doneEvent.Set();
+        throw CMException(u"Failed to create window manager thread");
+    }
+}
+
+void CMWindowManager::StopThread()
+{
+    m_quit = true;
+    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+    {
+        // Called from a frame: the loop ends after it.
+        return;
+    }
+    m_doneEvent.Wait();
+    if (m_thread.joinable())
+    {
+        m_thread.join();
+    }
+}
+
+void CMWindowManager::ThreadBody()
+{
+    dAllocateODEDataForThread(dAllocateMaskAll);
+    // Failing to pin is harmless: the thread then runs wherever it is put.
+    PinCurrentThreadToLowestProcessor();
+    try
+    {
+        m_d3dDevice->BeginRenderThread();
+        while (!m_quit)
+        {
+            Frame();
+        }
+    }
+    catch (const CMException& error)
+    {
+        // Only the message, source and line travel: the main thread sees a
+        // plain CMException.
+        StoreError(error);
+    }
+    catch (const std::domain_error& error)
+    {
+        StoreStdException("Domain error", error.what());
+    }
+    catch (const std::invalid_argument& error)
+    {
+        StoreStdException("Invalid argument", error.what());
+    }
+    catch (const std::length_error& error)
+    {
+        StoreStdException("Length error", error.what());
+    }
+    catch (const std::out_of_range& error)
+    {
+        StoreStdException("Out of range", error.what());
+    }
+    catch (const std::overflow_error& error)
+    {
+        StoreStdException("Overflow error", error.what());
+    }
+    catch (const std::range_error& error)
+    {
+        StoreStdException("Range error", error.what());
+    }
+    catch (const std::underflow_error& error)
+    {
+        StoreStdException("Underflow error", error.what());
+    }
+    catch (const std::bad_alloc& error)
+    {
+        StoreStdException("Bad alloc", error.what());
+    }
+    catch (const std::bad_cast& error)
+    {
+        StoreStdException("Bad cast", error.what());
+    }
+    catch (const std::bad_typeid& error)
+    {
+        StoreStdException("Bad typeid", error.what());
+    }
+    catch (const std::bad_exception& error)
+    {
+        StoreStdException("Bad exception", error.what());
+    }
+    catch (const std::logic_error& error)
+    {
+        StoreStdException("Logic error", error.what());
+    }
+    catch (const std::runtime_error& error)
+    {
+        StoreStdException("Runtime error", error.what());
+    }
+    catch (const std::exception& error)
+    {
+        StoreStdException("Unknown error", error.what());
+    }
+    catch (...)
+    {
+        StoreError(CMException(u"Unexpected internal error!"));
+    }
+    try
+    {
+        m_d3dDevice->EndRenderThread();
+    }
+    catch (const CMException& error)
+    {
+        if (!m_hasStoredError)
+        {
+            StoreError(error);
+        }
+    }
+    catch (...)
+    {
+        if (!m_hasStoredError)
+        {
+            StoreError(CMException(u"Unexpected internal error!"));
+        }
+    }
+    if (m_link != nullptr)
+    {
+        m_link->PostThreadEnded();
+    }
+    m_doneEvent.Set();
+}
+
+void CMWindowManager::StoreError(const CMException& error)
+{
+    m_storedError = CMException(error.GetMessage(), error.GetSource(), error.GetLine());
+    m_hasStoredError = true;
+}
+
+void CMWindowManager::StoreStdException(const char* kind, const char* what)
+{
+    m_storedError = CMException(u"Unexpected standard library exception!\n" + AnsiToWide(kind) + u": " +
+                                AnsiToWide(what != nullptr ? what : ""));
+    m_hasStoredError = true;
+}
+
+void CMWindowManager::RethrowStoredError() const
+{
+    if (m_hasStoredError)
+    {
+        throw CMException(m_storedError);
+    }
+}
+
+void CMWindowManager::Frame()
+{
+    if (m_root == nullptr)
+    {
+        RequestQuit();
+        return;
+    }
+    DispatchQueuedMessages();
+    const uint32_t delta = m_clock->Tick();
+    if (!m_d3dDevice->IsVerticalSync() && delta < kShortestFrame)
+    {
+        PreciseSleep(kShortestFrame - delta);
+    }
+    m_network->Tick(delta);
+    if (CMMouse* mouse = m_directInput->GetMouse())
+    {
+        mouse->UpdateFrame();
+    }
+    // Handlers may remove the root at any step; the next frame then ends the
+    // thread.
+    if (m_root != nullptr)
+    {
+        m_root->UpdateTree();
+    }
+    BringStayOnTopToFront();
+    if (m_root != nullptr)
+    {
+        m_root->AssignLayers(0xFFFFFFFFu);
+    }
+    RefreshMouse();
+    AskAndRender();
+    if (m_root != nullptr)
+    {
+        m_root->PostRenderTree();
+    }
+}
+
+int CMWindowManager::Redraw()
+{
+    if (m_root != nullptr)
+    {
+        m_root->AssignLayers(0xFFFFFFFFu);
+    }
+    BringStayOnTopToFront();
+    return AskAndRender();
+}
+
+void CMWindowManager::BringStayOnTopToFront()
+{
+    if (m_root == nullptr)
+    {
+        return;
+    }
+    if (CMUiElement* element = m_root->FindStayOnTop())
+    {
+        element->BringToFront();
+    }
+}
+
+int CMWindowManager::AskAndRender()
+{
+    // Once quitting, the main thread may no longer answer: the question is
+    // not asked and the thread goes on to its end.
+    if (m_quit)
+    {
+        return 0;
+    }
+    if (m_link != nullptr && m_link->AskFrameQuestion())
+    {
+        return m_d3dDevice->RenderFrame();
+    }
+    if (!m_quit)
+    {
+        PreciseSleep(kRefusedFrameSleep);
+    }
+    return 0;
+}
+
+void CMWindowManager::QueueMessage(const CMInputRecord& record)
+{
+    if (!IsKeyMessage(record.message) && !IsMouseMessage(record.message) && !IsSocketMessage(record.message))
+    {
+        return;
+    }
+    // Socket records come from the network threads, which know nothing of the
+    // keyboard: only input records carry the modifier state.
+    if (!IsSocketMessage(record.message))
+    {
+        m_lastModifiers = record.modifiers;
+    }
+    std::lock_guard<CMCriticalSection> guard(m_queueLock);
+    m_inputQueue.push_back(record);
+}
+
+void CMWindowManager::DispatchQueuedMessages()
+{
+    // The batch reuses the buffer of the frame before: no allocation per frame.
+    std::vector<CMInputRecord> batch = std::move(m_dispatchBatch);
+    {
+        std::lock_guard<CMCriticalSection> guard(m_queueLock);
+        batch.assign(m_inputQueue.begin(), m_inputQueue.end());
+        m_inputQueue.clear();
+    }
+    bool movePending = false;
+    uint32_t pendingPosition = 0;
+    for (const CMInputRecord& record : batch)
+    {
+        const uint32_t message = record.message;
+        if (IsKeyMessage(message))
+        {
+            DispatchKey(message, record.wParam, record.lParam, record.modifiers);
+        }
+        else if (message == kMessageMouseMove)
+        {
+            // Moves are coalesced: only the last position before each button or
+            // wheel record, and the last one of the batch, is delivered.
+            movePending = true;
+            pendingPosition = record.lParam;
+        }
+        else if (IsMouseMessage(message))
+        {
+            if (movePending)
+            {
+                DispatchMouse(kMessageMouseMove, 0, pendingPosition, 0);
+            }
+            DispatchMouse(message, record.wParam, record.lParam, record.modifiers);
+        }
+        else if (message == kMessageSocketEvent)
+        {
+            CMSocket* socket = m_network->FindSocket(record.wParam);
+            if (socket != nullptr && socket->IsRegistered())
+            {
+                const int32_t error = HighWord(record.lParam);
+                switch (record.lParam & 0xFFFFu)
+                {
+                case kSocketEventRead:
+                    socket->OnReadable(error);
+                    break;
+                case kSocketEventWrite:
+                    socket->OnWritable(error);
+                    break;
+                case kSocketEventConnect:
+                    socket->OnConnected(error);
+                    break;
+                case kSocketEventClose:
+                    socket->OnClosed(error);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        else if (message == kMessageSocketCreated)
+        {
+            // Events of an earlier socket with the same handle come before this
+            // record and are dropped; only the socket's own number registers it.
+            CMSocket* socket = m_network->FindSocket(record.wParam);
+            if (socket != nullptr && socket->GetSequenceNumber() == record.lParam)
+            {
+                socket->SetRegistered(true);
+            }
+        }
+        else if (message == kMessageHostResolved)
+        {
+            if (CMSocket* socket = m_network->TakeLookup(record.wParam))
+            {
+                socket->OnHostResolved(HighWord(record.lParam));
+            }
+        }
+        RunDeferredCalls();
+    }
+    if (movePending)
+    {
+        DispatchMouse(kMessageMouseMove, 0, pendingPosition, 0);
+    }
+    RunDeferredCalls();
+    batch.clear();
+    m_dispatchBatch = std::move(batch);
+}
+
+bool CMWindowManager::DispatchKey(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers)
+{
+    CMUiMessage uiMessage;
+    uiMessage.message = message;
+    uiMessage.wParam = wParam;
+    uiMessage.lParam = lParam;
+    uiMessage.modifiers = modifiers;
+    if (m_keyboardFocus != nullptr && m_keyboardFocus->DispatchMessage(uiMessage))
+    {
+        return true;
+    }
+    if (m_modal != nullptr)
+    {
+        return m_modal->DispatchToTree(uiMessage);
+    }
+    if (m_root != nullptr)
+    {
+        return m_root->DispatchToTree(uiMessage);
+    }
+    return false;
+}
+
+bool CMWindowManager::IsCursorVisible() const
+{
+    return m_d3dDevice->GetCursor()->IsVisible();
+}
+
+bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers)
+{
+    m_lastMouseX = lParam & 0xFFFFu;
+    m_lastMouseY = lParam >> 16;
+    const float x = static_cast<float>(m_d3dDevice->GetVirtualWidth()) * static_cast<float>(m_lastMouseX) /
+                    static_cast<float>(m_d3dDevice->GetBackBufferWidth());
+    const float y = static_cast<float>(m_d3dDevice->GetVirtualHeight()) * static_cast<float>(m_lastMouseY) /
+                    static_cast<float>(m_d3dDevice->GetBackBufferHeight());
+
+    if (message == kMessageMouseMove && !IsCursorVisible())
+    {
+        return false;
+    }
+    if (m_dragged != nullptr)
+    {
+        return DispatchDrag(message, wParam, x, y, modifiers);
+    }
+
+    CMUiMessage uiMessage;
+    uiMessage.message = message;
+    uiMessage.wParam = wParam;
+    uiMessage.lParam = lParam;
+    uiMessage.x = x;
+    uiMessage.y = y;
+    uiMessage.modifiers = modifiers;
+
+    if (m_hover != nullptr && message == kMessageMouseMove)
+    {
+        CMUiElement* hit = nullptr;
+        if (m_mouseCapture != nullptr)
+        {
+            hit = m_mouseCapture->FindDeepestAt(x, y);
+        }
+        if (hit == nullptr && m_root != nullptr)
+        {
+            hit = m_root->FindDeepestAt(x, y);
+        }
+        bool onChain = false;
+        for (CMUiElement* element = hit; element != nullptr; element = element->GetParent())
+        {
+            if (element == m_hover)
+            {
+                onChain = true;
+                break;
+            }
+        }
+        if (onChain)
+        {
+            m_hover->DispatchMessage(uiMessage);
+        }
+        else
+        {
+            // The hover element clears the reference itself, as a rule in its
+            // own leave handler.
+            m_hover->ClearMouseInside();
+            m_hover->OnMouseLeave(x, y, kMessageMouseMove, modifiers);
+        }
+    }
+
+    if (m_keyboardFocus != nullptr && m_keyboardFocus->DispatchMessage(uiMessage))
+    {
+        return true;
+    }
+    if (m_mouseCapture != nullptr)
+    {
+        // Nothing below a capture sees the mouse.
+        return m_mouseCapture->DispatchMessage(uiMessage);
+    }
+    if (m_popup != nullptr && m_popup->DispatchMessage(uiMessage))
+    {
+        return true;
+    }
+    if (m_root == nullptr)
+    {
+        return false;
+    }
+    for (CMUiElement* element = m_root->FindDeepestAt(x, y); element != nullptr;
+         element = element->GetParent())
+    {
+        if (element->DispatchMessage(uiMessage))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t wParam, float x, float y, uint8_t modifiers)
+{
+    CMUiElement* candidate = nullptr;
+    if (m_root != nullptr)
+    {
+        for (CMUiElement* element = m_root->FindDeepestAt(x, y); element != nullptr;
+             element = element->GetParent())
+        {
+            if (element->OnDragOver(m_dragged, x, y))
+            {
+                candidate = element;
+                break;
+            }
+        }
+    }
+    // Each callback may end the drag (by destroying an element, say); the
+    // references are read again after every call.
+    if (candidate != nullptr)
+    {
+        if (m_dropTarget != nullptr && m_dropTarget != candidate)
+        {
+            CMUiElement* left = m_dropTarget;
+            left->OnDragLeave(m_dragged, x, y);
+            m_dropTarget = nullptr;
+        }
+        if (m_dropTarget == nullptr && m_dragged != nullptr)
+        {
+            candidate->OnDragEnter(m_dragged, x, y);
+            m_dropTarget = candidate;
+        }
+        if (message == kMessageMouseWheel)
+        {
+            CMUiMessage uiMessage;
+            uiMessage.message = message;
+            uiMessage.wParam = wParam;
+            uiMessage.x = x;
+            uiMessage.y = y;
+            uiMessage.modifiers = modifiers;
+            candidate->DispatchMessage(uiMessage);
+        }
+    }
+    else if (m_dropTarget != nullptr)
+    {
+        CMUiElement* left = m_dropTarget;
+        left->OnDragLeave(m_dragged, x, y);
+        m_dropTarget = nullptr;
+    }
+    if (message == kMessageLeftButtonUp)
+    {
+        if (candidate != nullptr && m_dragged != nullptr)
+        {
+            candidate->OnDrop(m_dragged, x, y);
+        }
+        if (m_dragged != nullptr)
+        {
+            m_dragged->OnDragEnd(x, y);
+        }
+        m_dragged = nullptr;
+        m_dropTarget = nullptr;
+    }
+    return true;
+}
+
+void CMWindowManager::RefreshMouse()
+{
+    DispatchMouse(kMessageMouseMove, 0, (m_lastMouseY << 16) | (m_lastMouseX & 0xFFFFu), m_lastModifiers);
+    m_d3dDevice->GetCursor()->SetPosition(m_lastMouseX, m_lastMouseY);
+}
+
+void CMWindowManager::SetCursorPos(uint32_t x, uint32_t y)
+{
+    const uint64_t pixelX =
+        static_cast<uint64_t>(x) * m_d3dDevice->GetBackBufferWidth() / m_d3dDevice->GetVirtualWidth();
+    const uint64_t pixelY =
+        static_cast<uint64_t>(y) * m_d3dDevice->GetBackBufferHeight() / m_d3dDevice->GetVirtualHeight();
+    m_lastMouseX = static_cast<uint32_t>(pixelX);
+    m_lastMouseY = static_cast<uint32_t>(pixelY);
+    if (m_link == nullptr || !m_link->MoveSystemCursor(m_lastMouseX, m_lastMouseY))
+    {
+        throw CMExceptionInvalidData();
+    }
+}
+
+void CMWindowManager::PostDeferredCall(const CMBoundMethod<void(int32_t)>& method, int32_t argument)
+{
+    m_deferredCalls.push_back(CMDeferredCall{method, argument});
+}
+
+void CMWindowManager::RunDeferredCalls()
+{
+    while (!m_deferredCalls.empty())
+    {
+        std::vector<CMDeferredCall> calls;
+        calls.swap(m_deferredCalls);
+        m_runningCalls.push_back(&calls);
+        try
+        {
+            // A copy of each call: a call may destroy an element and so clear
+            // later entries of this pass.
+            for (size_t i = 0; i < calls.size(); ++i)
+            {
+                const CMDeferredCall call = calls[i];
+                call.Run();
+            }
+        }
+        catch (...)
+        {
+            m_runningCalls.pop_back();
+            throw;
+        }
+        m_runningCalls.pop_back();
+    }
+}

@@ -1,0 +1,405 @@
+#include "engine/graphics/d3d_device.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/text_conversion.h"
+#include "core/guid.h"
+#include "engine/graphics/image_surface.h"
+#include "engine/scene/material_cache.h"
+#include "engine/scene/model_cache.h"
+#include "engine/sprites/sprite_renderer.h"
+#include "engine/graphics/texture.h"
+#include "engine/sprites/cursor.h"
+#include "engine/sprites/font_manager.h"
+#include "platform/adapter_identity.h"
+#include "platform/gl_device.h"
+#include "platform/gl_target.h"
+#include "platform/main_window.h"
+
+namespace
+{
+
+float gDefaultMipLodBias = -1.0f;
+
+// The display formats of 16 bits per pixel.
+constexpr uint32_t kFormatR5G6B5 = 23;
+constexpr uint32_t kFormatX1R5G5B5 = 24;
+constexpr uint32_t kFormatA1R5G5B5 = 25;
+
+} // namespace
+
+void CheckDeviceCall(bool succeeded)
+{
+    if (!succeeded)
+        throw CMExceptionD3DDevice();
+}
+
+CMD3DDevice::CMD3DDevice()
+{
+    // The cursor exists from the start, so the window manager can ask it
+    // before the device is initialised.
+    m_cursor.Reset(new CMCursor(this));
+}
+
+CMD3DDevice::~CMD3DDevice()
+{
+    EndRenderThread();
+}
+
+void CMD3DDevice::Init(platform::MainWindow* window, const CMGuid& adapterId,
+                       const std::string& adapterDescription, const std::string& deviceName, uint32_t width,
+                       uint32_t height, uint32_t displayFormat, uint32_t antialiasing, bool verticalSync,
+                       bool dxtAllowed, bool fullScreen, uint32_t virtualWidth, uint32_t virtualHeight)
+{
+    // Compressed textures are never offered: every texture is 32-bit.
+    (void)dxtAllowed;
+    m_verticalSync = verticalSync;
+    m_window = window;
+    m_fullScreen = fullScreen;
+    if (window == nullptr || width == 0 || height == 0 || virtualWidth == 0 || virtualHeight == 0 ||
+        width > platform::GraphicsDevice::kMaxTextureSize ||
+        height > platform::GraphicsDevice::kMaxTextureSize)
+        throw CMExceptionD3DCreateDevice();
+
+    // The renderer's name is the adapters' description, so the context comes
+    // first. It is made here and released at once: only the drawing thread
+    // uses it.
+    if (!window->CreateGlContext())
+        throw CMExceptionD3DCreateDevice();
+
+    // The last adapter with the stored identifier and device name; else the
+    // only one with the stored description and device name.
+    std::vector<platform::AdapterIdentity> adapters = platform::ListAdapters(window->GetRendererName());
+    const platform::AdapterIdentity* chosen = nullptr;
+    for (const platform::AdapterIdentity& adapter : adapters)
+    {
+        CMGuid id;
+        if (id.Parse(adapter.guidText) && id == adapterId && adapter.deviceName == deviceName)
+            chosen = &adapter;
+    }
+    if (chosen == nullptr)
+    {
+        int matches = 0;
+        for (const platform::AdapterIdentity& adapter : adapters)
+        {
+            if (adapter.description == adapterDescription && adapter.deviceName == deviceName)
+            {
+                chosen = &adapter;
+                ++matches;
+            }
+        }
+        if (matches != 1)
+            throw CMExceptionD3DAdapterNotFound();
+    }
+    m_adapterIndex = chosen->index;
+    m_antialiasing = antialiasing == 2 || antialiasing == 4 ? antialiasing : 0;
+
+    m_glTarget = std::make_unique<platform::MainWindowGlTarget>(*window);
+    InitWithDevice(
+        std::make_unique<platform::GlDevice>(*m_glTarget, width, height, m_antialiasing, verticalSync),
+        displayFormat, verticalSync, virtualWidth, virtualHeight);
+}
+
+void CMD3DDevice::InitWithDevice(std::unique_ptr<platform::GraphicsDevice> device, uint32_t displayFormat,
+                                 bool verticalSync, uint32_t virtualWidth, uint32_t virtualHeight)
+{
+    if (!device || virtualWidth == 0 || virtualHeight == 0)
+        throw CMExceptionD3DCreateDevice();
+    m_verticalSync = verticalSync;
+    m_backBufferWidth = device->GetBackBufferWidth();
+    m_backBufferHeight = device->GetBackBufferHeight();
+    m_virtualWidth = virtualWidth;
+    m_virtualHeight = virtualHeight;
+    m_device.Reset(device.release());
+
+    // What the adapter offers: vertices are transformed by the GPU, geometry
+    // is always clipped, textures are not compressed, and the depth buffer
+    // has a stencil part.
+    m_hardwareTnL = true;
+    m_clippingMayBeOff = false;
+    m_dxtSupported = false;
+    m_stencil = m_device->HasStencil();
+    m_16BitDisplay = displayFormat == kFormatR5G6B5 || displayFormat == kFormatX1R5G5B5 ||
+                     displayFormat == kFormatA1R5G5B5;
+
+    m_clearColour = 0xFF000000u;
+    m_viewport = platform::Viewport();
+    m_viewport.width = m_backBufferWidth;
+    m_viewport.height = m_backBufferHeight;
+    CheckDeviceCall(m_device->SetViewport(m_viewport));
+
+    // No ramp is set until SetGamma is given other values.
+    m_brightness = 1.0f;
+    m_contrast = 1.0f;
+    m_gamma = 1.0f;
+
+    m_textureCache.Reset(new CMTextureCache(this));
+    m_materialCache.Reset(new CMMaterialCache(this));
+    m_fontManager.Reset(new CMFontManager(this));
+    m_modelCache.Reset(new CMModelCache(this));
+    m_imageSurfaceCache.Reset(new CMImageSurfaceCache(this));
+    m_spriteRenderer.Reset(new CMSpriteRenderer(this));
+
+    ComputeScales();
+    m_deviceObjectsReleased = false;
+}
+
+void CMD3DDevice::ComputeScales()
+{
+    m_unitsPerPixelX = Max(1.0f, static_cast<float>(m_virtualWidth) / static_cast<float>(m_backBufferWidth));
+    m_unitsPerPixelY =
+        Max(1.0f, static_cast<float>(m_virtualHeight) / static_cast<float>(m_backBufferHeight));
+    m_aspectRatio = static_cast<float>(m_backBufferWidth) / static_cast<float>(m_backBufferHeight);
+    m_virtualAspectRatio = static_cast<float>(m_virtualWidth) / static_cast<float>(m_virtualHeight);
+    m_uiScale = Clamp(1.0f, 1.3333334f, m_aspectRatio / m_virtualAspectRatio);
+    m_halfwayUiScale = (m_uiScale + 1.0f) * 0.5f;
+}
+
+void CMD3DDevice::SetTextureFiltering(uint32_t index)
+{
+    m_textureFiltering = index;
+    gDefaultMipLodBias = index == 0 ? -1.0f : (index == 1 ? -0.5f : 0.0f);
+}
+
+float CMD3DDevice::GetDefaultMipLodBias()
+{
+    return gDefaultMipLodBias;
+}
+
+void CMD3DDevice::RequireDevice() const
+{
+    if (!m_device)
+        throw CMExceptionD3DDevice();
+}
+
+void CMD3DDevice::BeginRenderThread()
+{
+    if (!m_device || m_renderThreadHolds)
+        return;
+    CheckDeviceCall(m_device->BeginThread());
+    m_renderThreadHolds = true;
+    if (!m_firstFrameShown)
+    {
+        // The first frame on screen is black.
+        m_firstFrameShown = true;
+        CheckDeviceCall(m_device->Clear(platform::clear_flags::kTarget, 0xFF000000u, 1.0f, 0));
+        CheckDeviceCall(m_device->Present());
+    }
+}
+
+void CMD3DDevice::EndRenderThread()
+{
+    if (!m_renderThreadHolds)
+        return;
+    m_device->EndThread();
+    m_renderThreadHolds = false;
+}
+
+int CMD3DDevice::RenderFrame()
+{
+    if (!m_device || !m_renderThreadHolds)
+        return kFrameShown;
+    if (m_resetPending.load() && !RestoreDevice())
+        return kDeviceLost;
+    if (m_device->TestCooperativeLevel() != platform::DeviceStatus::Ready)
+        return kDeviceLost;
+    if (m_clearColour != 0)
+    {
+        CheckDeviceCall(m_device->SetViewport(m_viewport));
+        CheckDeviceCall(m_device->Clear(platform::clear_flags::kTarget, m_clearColour, 1.0f, 0));
+    }
+    m_spriteRenderer->Render();
+    CheckDeviceCall(m_device->Present());
+    return kFrameShown;
+}
+
+bool CMD3DDevice::HandleDeviceState(bool mayReset)
+{
+    FlushGammaRamp();
+    if (!m_device)
+        return true;
+    switch (m_device->TestCooperativeLevel())
+    {
+    case platform::DeviceStatus::Ready:
+        return true;
+    case platform::DeviceStatus::Lost:
+        return false;
+    case platform::DeviceStatus::NotReset:
+        break;
+    }
+    if (!mayReset && !m_resetRetry.load())
+        return false;
+    // The reset itself needs the context, which only the drawing thread
+    // holds: the next frame does it before it draws.
+    m_resetPending.store(true);
+    return true;
+}
+
+bool CMD3DDevice::RestoreDevice()
+{
+    m_resetPending.store(false);
+    if (!m_deviceObjectsReleased)
+    {
+        m_spriteRenderer->ReleaseDeviceObjects();
+        m_deviceObjectsReleased = true;
+    }
+    if (!m_device->Reset())
+    {
+        // Tried again at the next frame question, without releasing twice.
+        m_resetRetry.store(true);
+        return false;
+    }
+    m_resetRetry.store(false);
+
+    // The ramp is set again unless it is the neutral one.
+    const float brightness = m_brightness;
+    const float contrast = m_contrast;
+    const float gamma = m_gamma;
+    m_brightness = 1.0f;
+    m_contrast = 1.0f;
+    m_gamma = 1.0f;
+    SetGamma(brightness, contrast, gamma);
+
+    m_spriteRenderer->RestoreDeviceObjects();
+    m_deviceObjectsReleased = false;
+    ResendStates();
+    return true;
+}
+
+void CMD3DDevice::ResendStates()
+{
+    for (const auto& [state, value] : m_renderStates)
+        CheckDeviceCall(m_device->SetRenderState(state, value));
+    for (uint32_t stage = 0; stage < platform::kStageCount; ++stage)
+    {
+        for (const auto& [state, value] : m_stageStates[stage])
+            CheckDeviceCall(m_device->SetTextureStageState(stage, state, value));
+    }
+    for (uint32_t sampler = 0; sampler < platform::kStageCount; ++sampler)
+    {
+        for (const auto& [state, value] : m_samplerStates[sampler])
+            CheckDeviceCall(m_device->SetSamplerState(sampler, state, value));
+    }
+}
+
+// A state enters the cache only once the device took it, so a refused value
+// is never taken for one already sent.
+void CMD3DDevice::SetRenderState(platform::RenderState state, uint32_t value)
+{
+    RequireDevice();
+    const auto found = m_renderStates.find(state);
+    if (found != m_renderStates.end() && found->second == value)
+        return;
+    CheckDeviceCall(m_device->SetRenderState(state, value));
+    m_renderStates[state] = value;
+}
+
+void CMD3DDevice::SetTextureStageState(uint32_t stage, platform::TextureStageState state, uint32_t value)
+{
+    if (stage >= platform::kStageCount)
+        throw CMExceptionInvalidData();
+    RequireDevice();
+    auto& cache = m_stageStates[stage];
+    const auto found = cache.find(state);
+    if (found != cache.end() && found->second == value)
+        return;
+    CheckDeviceCall(m_device->SetTextureStageState(stage, state, value));
+    cache[state] = value;
+}
+
+void CMD3DDevice::SetSamplerState(uint32_t sampler, platform::SamplerState state, uint32_t value)
+{
+    if (sampler >= platform::kStageCount)
+        throw CMExceptionInvalidData();
+    RequireDevice();
+    auto& cache = m_samplerStates[sampler];
+    const auto found = cache.find(state);
+    if (found != cache.end() && found->second == value)
+        return;
+    CheckDeviceCall(m_device->SetSamplerState(sampler, state, value));
+    cache[state] = value;
+}
+
+platform::GammaRamp CMD3DDevice::MakeGammaRamp(float brightness, float contrast, float gamma)
+{
+    platform::GammaRamp ramp;
+    const double pi = 4.0 * std::atan(1.0);
+    const double slope = std::tan(pi / 4.0 * (2.0 - contrast)) * 255.0;
+    const double offset = brightness * 0.5;
+    const double exponent = 1.0 / gamma;
+    for (int i = 0; i < 256; ++i)
+    {
+        double v = (i - 127.5) / slope + offset;
+        // Values the formula cannot make sense of (NaN) count as the lower end.
+        if (!(v >= 0.0))
+            v = 0.0;
+        if (v > 1.0)
+            v = 1.0;
+        double entry = std::pow(v, exponent) * 65535.0;
+        if (!(entry >= 0.0))
+            entry = 0.0;
+        if (entry > 65535.0)
+            entry = 65535.0;
+        const auto value = static_cast<uint16_t>(entry);
+        ramp.red[i] = value;
+        ramp.green[i] = value;
+        ramp.blue[i] = value;
+    }
+    return ramp;
+}
+
+void CMD3DDevice::SetGamma(float brightness, float contrast, float gamma)
+{
+    if (brightness == m_brightness && contrast == m_contrast && gamma == m_gamma)
+        return;
+    m_brightness = brightness;
+    m_contrast = contrast;
+    m_gamma = gamma;
+    const platform::GammaRamp ramp = MakeGammaRamp(brightness, contrast, gamma);
+    std::lock_guard<std::mutex> lock(m_gammaMutex);
+    m_pendingRamp = ramp;
+    m_gammaPending = true;
+}
+
+void CMD3DDevice::FlushGammaRamp()
+{
+    platform::GammaRamp ramp;
+    {
+        std::lock_guard<std::mutex> lock(m_gammaMutex);
+        if (!m_gammaPending || !m_device)
+            return;
+        ramp = m_pendingRamp;
+        m_gammaPending = false;
+    }
+    // A display without a ramp of its own (a virtual one, or a failure) keeps
+    // what it has; nothing depends on it.
+    (void)m_device->SetGammaRamp(ramp);
+}
+
+CMCountedPtr<platform::Texture> CMD3DDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels)
+{
+    RequireDevice();
+    std::unique_ptr<platform::Texture> texture = m_device->CreateTexture(width, height, levels);
+    CheckDeviceCall(texture != nullptr);
+    return CMCountedPtr<platform::Texture>(texture.release());
+}
+
+CMCountedPtr<platform::VertexBuffer> CMD3DDevice::CreateVertexBuffer(uint32_t bytes,
+                                                                     platform::BufferUsage usage)
+{
+    RequireDevice();
+    std::unique_ptr<platform::VertexBuffer> buffer = m_device->CreateVertexBuffer(bytes, usage);
+    CheckDeviceCall(buffer != nullptr);
+    return CMCountedPtr<platform::VertexBuffer>(buffer.release());
+}
+
+CMCountedPtr<platform::IndexBuffer> CMD3DDevice::CreateIndexBuffer(uint32_t bytes,
+                                                                   platform::BufferUsage usage)
+{
+    RequireDevice();
+    std::unique_ptr<platform::IndexBuffer> buffer = m_device->CreateIndexBuffer(bytes, usage);
+    CheckDeviceCall(buffer != nullptr);
+    return CMCountedPtr<platform::IndexBuffer>(buffer.release());
+}

@@ -1,0 +1,984 @@
+#include "engine/scene/mesh_object.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "core/exception.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/device_matrix.h"
+#include "engine/graphics/dynamic_vertex_buffer.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_cache.h"
+#include "engine/scene/model.h"
+#include "engine/scene/model_cache.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/skeleton.h"
+#include "engine/graphics/texture.h"
+#include "engine/graphics/vertex_layout.h"
+
+namespace
+{
+
+using platform::RenderState;
+using platform::SamplerState;
+using platform::TextureArg;
+using platform::TextureOp;
+using platform::TextureStageState;
+
+using platform::vertex_format::kLastBetaUByte4;
+using platform::vertex_format::kNormal;
+using platform::vertex_format::kPositionMask;
+using platform::vertex_format::kXyz;
+// A group holds fewer vertices than this, so 16-bit indices reach them all.
+constexpr uint32_t kGroupVertexLimit = 65535;
+constexpr uint32_t kMaxIndicesPerBuffer = 65535;
+
+bool IsSkinnedFormat(uint32_t flags)
+{
+    return (flags & kLastBetaUByte4) != 0;
+}
+
+// -1, 0, 1 for a < b, equal, a > b.
+template <typename T> int Compare(const T& a, const T& b)
+{
+    if (a < b)
+        return -1;
+    if (b < a)
+        return 1;
+    return 0;
+}
+
+// Flags sort with true first.
+int CompareFlag(bool a, bool b)
+{
+    return a == b ? 0 : (a ? -1 : 1);
+}
+
+int CompareText(const std::u16string& a, const std::u16string& b)
+{
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CompareInstances(const CMMeshBatchInstance& a, const CMMeshBatchInstance& b)
+{
+    const CMModelBatch& x = *a.batch;
+    const CMModelBatch& y = *b.batch;
+    int c;
+    // The glass preset's order -1 sorts after everything.
+    if ((c = Compare(static_cast<uint32_t>(x.GetOrder()), static_cast<uint32_t>(y.GetOrder()))) != 0)
+        return c;
+    if ((c = Compare(x.GetVertexFormatFlags(), y.GetVertexFormatFlags())) != 0)
+        return c;
+    for (uint32_t stage = 0; stage < 2; ++stage)
+    {
+        if ((c = CompareText(x.GetTexture(stage), y.GetTexture(stage))) != 0)
+            return c;
+    }
+    if ((c = CompareFlag(x.GetClampU(0), y.GetClampU(0))) != 0 ||
+        (c = CompareFlag(x.GetClampV(0), y.GetClampV(0))) != 0 ||
+        (c = CompareFlag(x.GetClampU(1), y.GetClampU(1))) != 0 ||
+        (c = CompareFlag(x.GetClampV(1), y.GetClampV(1))) != 0)
+        return c;
+    if ((c = Compare(x.GetMultiTextureMode(), y.GetMultiTextureMode())) != 0)
+        return c;
+    if ((c = CompareText(x.GetMaterial(), y.GetMaterial())) != 0)
+        return c;
+    if ((c = Compare(a.skeletonRank, b.skeletonRank)) != 0)
+        return c;
+    if ((c = Compare(x.GetReference().x, y.GetReference().x)) != 0 ||
+        (c = Compare(x.GetReference().y, y.GetReference().y)) != 0 ||
+        (c = Compare(x.GetReference().z, y.GetReference().z)) != 0)
+        return c;
+    if ((c = CompareText(x.GetReferenceBone(), y.GetReferenceBone())) != 0)
+        return c;
+    if ((c = Compare(x.GetZBias(), y.GetZBias())) != 0)
+        return c;
+    if ((c = Compare(x.GetAlphaTest(), y.GetAlphaTest())) != 0)
+        return c;
+    if ((c = CompareFlag(x.GetCulling(), y.GetCulling())) != 0 ||
+        (c = CompareFlag(x.GetBlending(), y.GetBlending())) != 0 ||
+        (c = CompareFlag(x.GetZWrite(), y.GetZWrite())) != 0)
+        return c;
+    if ((c = Compare(x.GetMipLodBias(), y.GetMipLodBias())) != 0)
+        return c;
+    if ((c = Compare(x.GetBlendMode(), y.GetBlendMode())) != 0)
+        return c;
+    if ((c = Compare(x.GetPrimitiveType(), y.GetPrimitiveType())) != 0)
+        return c;
+    for (uint32_t i = 1; i <= 4; ++i)
+    {
+        if ((c = CompareText(x.GetBoneName(i), y.GetBoneName(i))) != 0)
+            return c;
+    }
+    return 0;
+}
+
+void PutFloat(uint8_t* vertex, int32_t offset, float value)
+{
+    if (offset >= 0)
+        std::memcpy(vertex + offset, &value, sizeof value);
+}
+
+void PutWord(uint8_t* vertex, int32_t offset, uint32_t value)
+{
+    if (offset >= 0)
+        std::memcpy(vertex + offset, &value, sizeof value);
+}
+
+// The joint index of a bone name, shifted into byte `slot`; an empty name
+// adds nothing, a name the skeleton lacks is invalid data.
+uint32_t PackJoint(const CMSkeleton& skeleton, const std::u16string& name, uint32_t slot)
+{
+    if (name.empty())
+        return 0;
+    const CMSkeletonJoint* joint = skeleton.FindJoint(name);
+    if (joint == nullptr)
+        throw CMExceptionInvalidData();
+    return (static_cast<uint32_t>(joint->GetIndex()) & 0xFFu) << (8 * slot);
+}
+
+const CMMatrix4& JointPose(const CMSkeleton* skeleton, uint32_t index)
+{
+    static const CMMatrix4 identity = CMMatrix4::Identity();
+    const CMSkeletonJoint* joint =
+        skeleton != nullptr ? skeleton->GetJoint(static_cast<int32_t>(index)) : nullptr;
+    return joint != nullptr ? joint->GetPose() : identity;
+}
+
+// Blend matrices per vertex of a blended position type (0 for others).
+uint32_t BlendMatrixCount(uint32_t flags)
+{
+    switch (flags & kPositionMask)
+    {
+    case 0x6:
+        return 1;
+    case 0x8:
+        return 2;
+    case 0xA:
+        return 3;
+    case 0xC:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// The settings of the draw batch drawn last in one Render call.
+struct CMMeshObject::StateCache
+{
+    bool first = true;
+    uint32_t stageSets = 0;
+    uint32_t stageMode = 0;
+    CMTexture* textures[2] = {nullptr, nullptr};
+    CMMaterial* material = nullptr;
+    float zBias = 0.0f;
+    uint32_t alphaTest = 0xFFFFFFFFu;
+    bool blending = false;
+    bool culling = false;
+    bool zWrite = true;
+    uint32_t blendMode = 0;
+    float mipLodBias = -1.0f;
+    CMSkeleton* skeleton = nullptr;
+    uint32_t joints = 0;
+    CMVector4 lightPoint;
+    CMSkeletonJoint* lightJoint = nullptr;
+};
+
+CMMeshObject::CMMeshObject(CMScene* scene) : CMRenderObject(scene)
+{
+    Clear();
+}
+
+CMMeshObject::CMMeshObject(CMScene* scene, const std::u16string& modelFile, CMSkeleton* skeleton,
+                           const CMMatrix4* transform, bool preLight)
+    : CMMeshObject(scene)
+{
+    CMResourceRef<CMModel> model(m_device->GetModelCache()->GetModel(modelFile));
+    AddModel(model.Get(), skeleton, transform, CMVector3());
+    Build(preLight, false);
+}
+
+CMMeshObject::~CMMeshObject() = default;
+
+bool CMMeshObject::BatchOrderLess(const CMMeshBatchInstance& a, const CMMeshBatchInstance& b)
+{
+    return CompareInstances(a, b) < 0;
+}
+
+void CMMeshObject::Clear()
+{
+    m_groups.clear();
+    m_instanceOrder.clear();
+    m_instances.clear();
+    m_transforms.clear();
+    m_models.clear();
+    m_skeletons.clear();
+    m_world = CMMatrix4::Identity();
+    for (auto& plane : m_clipPlanes)
+        std::fill(std::begin(plane), std::end(plane), 0.0f);
+    m_clipPlaneMask = 0;
+    m_fogEnabled = true;
+    m_vertexTotal = 0;
+    m_faceTotal = 0;
+    m_built = false;
+    m_sourcesKept = false;
+}
+
+void CMMeshObject::AddModel(CMModel* model, CMSkeleton* skeleton, const CMMatrix4* transform,
+                            const CMVector3& normalOverride)
+{
+    if (m_built || model == nullptr || !model->IsFinished())
+        throw CMExceptionInvalidData();
+    m_models.push_back(CMResourceRef<CMModel>::Share(model));
+    m_transforms.push_back(transform != nullptr ? *transform : CMMatrix4::Identity());
+    const auto transformIndex = static_cast<uint32_t>(m_transforms.size() - 1);
+
+    for (const auto& [name, batch] : model->GetBatches())
+    {
+        if (batch->GetFaceCount() == 0 && batch->GetPrimitiveType() != 1)
+            continue;
+        auto instance = CMCountedPtr<CMMeshBatchInstance>(new CMMeshBatchInstance);
+        instance->batch = batch.Get();
+        // Plain positions follow no joints.
+        const bool plain = (batch->GetVertexFormatFlags() & kPositionMask) == kXyz;
+        instance->skeleton = plain ? nullptr : skeleton;
+        instance->transformIndex = transformIndex;
+        instance->normalOverride = normalOverride;
+        if (instance->skeleton != nullptr)
+        {
+            auto found = std::find(m_skeletons.begin(), m_skeletons.end(), instance->skeleton);
+            if (found == m_skeletons.end())
+                found = m_skeletons.insert(m_skeletons.end(), instance->skeleton);
+            instance->skeletonRank = static_cast<uint32_t>(found - m_skeletons.begin()) + 1;
+        }
+        m_instances.push_back(instance);
+        m_instanceOrder.insert(instance.Get());
+    }
+}
+
+void CMMeshObject::Build(bool preLight, bool keepSources)
+{
+    if (m_built && (!keepSources || !m_sourcesKept))
+        throw CMExceptionInvalidData();
+    m_groups.clear();
+    m_vertexTotal = 0;
+    m_faceTotal = 0;
+    m_built = false;
+
+    const std::vector<const CMMeshBatchInstance*> ordered(m_instanceOrder.begin(), m_instanceOrder.end());
+    std::map<std::u16string, CMResourceRef<CMMaterial>> materials;
+    size_t next = 0;
+    while (next < ordered.size())
+    {
+        const CMMeshBatchInstance* start = ordered[next];
+        const uint32_t flags = start->batch->GetVertexFormatFlags();
+        const uint32_t primitive = start->batch->GetPrimitiveType();
+        uint32_t vertices = start->batch->GetVertexCount();
+        // A batch that cannot be numbered by 16-bit indices is refused.
+        if (vertices >= kGroupVertexLimit)
+            throw CMExceptionInvalidData();
+        std::vector<const CMMeshBatchInstance*> group{start};
+        ++next;
+        const bool skinned = IsSkinnedFormat(flags);
+        while (!skinned && next < ordered.size())
+        {
+            const CMModelBatch& batch = *ordered[next]->batch;
+            if (batch.GetVertexFormatFlags() != flags || batch.GetPrimitiveType() != primitive ||
+                vertices + batch.GetVertexCount() >= kGroupVertexLimit)
+                break;
+            vertices += batch.GetVertexCount();
+            group.push_back(ordered[next]);
+            ++next;
+        }
+        BuildGroup(group, preLight, materials);
+    }
+
+    if (!keepSources)
+    {
+        m_instanceOrder.clear();
+        m_instances.clear();
+        m_transforms.clear();
+        m_models.clear();
+    }
+    m_sourcesKept = keepSources;
+    m_built = true;
+}
+
+void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& instances, bool preLight,
+                              std::map<std::u16string, CMResourceRef<CMMaterial>>& materials)
+{
+    const uint32_t flags = instances.front()->batch->GetVertexFormatFlags();
+    const bool skinned = IsSkinnedFormat(flags);
+    // Formats with more than two coordinate sets are not drawn.
+    if (((flags >> 8) & 0xFu) > 2)
+        throw CMExceptionInvalidData();
+    const uint32_t drawFormat = skinned ? (flags & ~0x500Cu) | kXyz : flags;
+    const CMVertexLayout layout(drawFormat);
+
+    uint32_t vertexCount = 0;
+    uint32_t faceCount = 0;
+    for (const CMMeshBatchInstance* instance : instances)
+    {
+        vertexCount += instance->batch->GetVertexCount();
+        faceCount += instance->batch->GetFaceCount();
+    }
+
+    auto group = CMCountedPtr<CMMeshGroup>(new CMMeshGroup);
+    group->format = flags;
+    group->vertexCount = vertexCount;
+    group->faceCount = faceCount;
+    const uint32_t vertexSize = platform::GetVertexSize(drawFormat);
+    if (vertexSize < layout.size)
+        throw CMExceptionInvalidData();
+
+    uint8_t* vertexData = nullptr;
+    if (vertexCount > 0)
+    {
+        if (skinned)
+        {
+            group->dynamicBuffer.Reset(new CMDynamicVertexBuffer(m_device, vertexCount, drawFormat));
+            vertexData = group->dynamicBuffer->Lock(vertexCount);
+            group->skinVertices.resize(vertexCount);
+        }
+        else
+        {
+            CMCountedPtr<platform::VertexBuffer> buffer =
+                m_device->CreateVertexBuffer(vertexCount * vertexSize, platform::BufferUsage::Static);
+            CheckDeviceCall(buffer.Get() != nullptr);
+            vertexData = buffer->Lock(0, 0, 0);
+            CheckDeviceCall(vertexData != nullptr);
+            group->staticBuffer.Reset(new CMStaticVertexBuffer(buffer, vertexCount, vertexSize, drawFormat));
+        }
+    }
+
+    CMMeshIndexBuffer* indices = nullptr;
+    uint16_t* indexData = nullptr;
+    uint32_t indexPosition = 0;
+    uint32_t facesLeft = faceCount;
+    auto unlockAll = [&]()
+    {
+        if (indices != nullptr && indices->buffer->IsLocked())
+            CheckDeviceCall(indices->buffer->Unlock());
+        if (group->staticBuffer && group->staticBuffer->buffer->IsLocked())
+            CheckDeviceCall(group->staticBuffer->buffer->Unlock());
+        if (group->dynamicBuffer && group->dynamicBuffer->GetBuffer()->IsLocked())
+            group->dynamicBuffer->Unlock();
+    };
+
+    try
+    {
+        uint32_t base = 0;
+        for (const CMMeshBatchInstance* instance : instances)
+        {
+            const CMModelBatch& batch = *instance->batch;
+            const CMMatrix4& transform = m_transforms[instance->transformIndex];
+            CMSkeleton* skeleton = instance->skeleton;
+            const CMMaterial* material = nullptr;
+            if (preLight && !batch.GetMaterial().empty())
+            {
+                auto found = materials.find(batch.GetMaterial());
+                if (found == materials.end())
+                {
+                    CMResourceRef<CMMaterial> loaded(
+                        m_device->GetMaterialCache()->GetMaterial(batch.GetMaterial()));
+                    found = materials.emplace(batch.GetMaterial(), loaded).first;
+                }
+                material = found->second.Get();
+            }
+            const bool light =
+                preLight && material != nullptr && (skeleton == nullptr || batch.GetStaticLighting());
+            const bool hasOverride = !instance->normalOverride.IsZero();
+            const uint32_t mode = batch.GetMultiTextureMode();
+
+            for (const auto& [id, vertex] : batch.GetVertices())
+            {
+                const uint32_t slot = base + vertex.GetIndex();
+                uint8_t* out = vertexData + static_cast<size_t>(slot) * vertexSize;
+                const CMVector4 q =
+                    CMVector4(vertex.GetX(), vertex.GetY(), vertex.GetZ(), 1.0f).Transform(transform);
+                const CMVector4 normal =
+                    hasOverride ? CMVector4(instance->normalOverride, 1.0f)
+                                : CMVector4(vertex.GetNormal(), 0.0f).Transform(transform).Normalized();
+                PutFloat(out, layout.x, q.x);
+                PutFloat(out, layout.y, q.y);
+                PutFloat(out, layout.z, q.z);
+                PutFloat(out, layout.normalX, normal.x);
+                PutFloat(out, layout.normalY, normal.y);
+                PutFloat(out, layout.normalZ, normal.z);
+                PutFloat(out, layout.rhw, vertex.GetRhw());
+                for (uint32_t i = 0; i < 3; ++i)
+                    PutFloat(out, layout.weight[i], vertex.GetWeight(i + 1));
+                for (uint32_t stage = 0; stage < 2; ++stage)
+                {
+                    PutFloat(out, layout.u[stage], vertex.GetTexU(stage));
+                    PutFloat(out, layout.v[stage], vertex.GetTexV(stage));
+                }
+                PutFloat(out, layout.pointSize, vertex.GetPointSize());
+
+                if (light)
+                {
+                    const CMVector3 position(q.x, q.y, q.z);
+                    const CMVector3 n(normal.x, normal.y, normal.z);
+                    const platform::Material& d3d = material->GetD3DMaterial();
+                    PutWord(out, layout.diffuse,
+                            m_scene->ComputeLighting(position, n, vertex.GetColor(0), d3d));
+                    if (mode == 0)
+                        PutWord(out, layout.specular,
+                                m_scene->ComputeLighting(position, n, vertex.GetColor(1), d3d));
+                    else if (mode == 1 || mode == 2)
+                        PutWord(out, layout.specular, vertex.GetColor(1));
+                }
+                else
+                {
+                    PutWord(out, layout.diffuse, vertex.GetColor(0));
+                    PutWord(out, layout.specular, vertex.GetColor(1));
+                }
+
+                uint32_t joints = 0;
+                if (skeleton != nullptr)
+                {
+                    for (uint32_t i = 0; i < 4; ++i)
+                        joints |= PackJoint(*skeleton, vertex.GetBone(i + 1), i);
+                    PutWord(out, layout.jointIndices, joints);
+                }
+                if (skinned)
+                {
+                    CMSkinVertex& skin = group->skinVertices[slot];
+                    skin.position = q;
+                    skin.normal = normal;
+                    skin.joints = joints;
+                    for (uint32_t i = 0; i < 3; ++i)
+                        skin.weights[i] = vertex.GetWeight(i + 1);
+                }
+                ++m_vertexTotal;
+            }
+
+            for (const CMModelFace& face : batch.GetFaces())
+            {
+                if (indices == nullptr || indexPosition + 3 > indices->indexCount)
+                {
+                    if (indices != nullptr)
+                        CheckDeviceCall(indices->buffer->Unlock());
+                    const uint32_t capacity = std::min(3 * facesLeft, kMaxIndicesPerBuffer);
+                    auto holder = CMCountedPtr<CMMeshIndexBuffer>(new CMMeshIndexBuffer);
+                    holder->buffer = m_device->CreateIndexBuffer(capacity * 2, platform::BufferUsage::Static);
+                    CheckDeviceCall(holder->buffer.Get() != nullptr);
+                    holder->indexCount = capacity;
+                    group->indexBuffers.push_back(holder);
+                    indices = holder.Get();
+                    indexData = reinterpret_cast<uint16_t*>(indices->buffer->Lock(0, 0, 0));
+                    CheckDeviceCall(indexData != nullptr);
+                    indexPosition = 0;
+                }
+                indexData[indexPosition++] = static_cast<uint16_t>(face.GetA()->GetIndex() + base);
+                indexData[indexPosition++] = static_cast<uint16_t>(face.GetB()->GetIndex() + base);
+                indexData[indexPosition++] = static_cast<uint16_t>(face.GetC()->GetIndex() + base);
+                --facesLeft;
+                ++m_faceTotal;
+            }
+            base += batch.GetVertexCount();
+        }
+        unlockAll();
+    }
+    catch (...)
+    {
+        try
+        {
+            unlockAll();
+        }
+        catch (...)
+        {
+        }
+        throw;
+    }
+
+    // Runs of equivalent instances share a draw batch.
+    size_t runStart = 0;
+    while (runStart < instances.size())
+    {
+        const CMMeshBatchInstance& first = *instances[runStart];
+        size_t runEnd = runStart + 1;
+        while (runEnd < instances.size() && CompareInstances(first, *instances[runEnd]) == 0)
+            ++runEnd;
+        const CMModelBatch& batch = *first.batch;
+        auto draw = CMCountedPtr<CMMeshDrawBatch>(new CMMeshDrawBatch);
+        for (size_t i = runStart; i < runEnd; ++i)
+        {
+            draw->vertexCount += instances[i]->batch->GetVertexCount();
+            draw->faceCount += instances[i]->batch->GetFaceCount();
+        }
+        draw->zBias = batch.GetZBias();
+        draw->alphaTest = batch.GetAlphaTest();
+        draw->blending = batch.GetBlending();
+        draw->culling = batch.GetCulling();
+        draw->multiTextureMode = batch.GetMultiTextureMode();
+        draw->blendMode = batch.GetBlendMode();
+        draw->zWrite = batch.GetZWrite();
+        draw->primitiveType = batch.GetPrimitiveType();
+        draw->mipLodBias = batch.GetMipLodBias();
+        draw->skeleton = first.skeleton;
+        draw->preLit = preLight && (first.skeleton == nullptr || batch.GetStaticLighting());
+        if (!batch.GetMaterial().empty() && !draw->preLit)
+            draw->material.Reset(m_device->GetMaterialCache()->GetMaterial(batch.GetMaterial()));
+        for (uint32_t stage = 0; stage < 2; ++stage)
+        {
+            if (!batch.GetTexture(stage).empty())
+                draw->textures[stage].Reset(
+                    m_device->GetTextureCache()->GetTexture(batch.GetTexture(stage), 1, 0));
+            draw->clampU[stage] = batch.GetClampU(stage);
+            draw->clampV[stage] = batch.GetClampV(stage);
+        }
+        const CMVector3& reference = batch.GetReference();
+        draw->lightPoint = CMVector4(reference, 1.0f).Transform(m_transforms[first.transformIndex]);
+        if (first.skeleton != nullptr)
+        {
+            draw->lightJoint = first.skeleton->FindJoint(batch.GetReferenceBone());
+            for (uint32_t i = 0; i < 4; ++i)
+                draw->joints |= PackJoint(*first.skeleton, batch.GetBoneName(i + 1), i);
+        }
+        group->drawBatches.push_back(draw);
+        runStart = runEnd;
+    }
+
+    if (vertexCount > 0 || faceCount > 0)
+        m_groups.push_back(group);
+}
+
+void CMMeshObject::SetClipPlane(uint32_t index, float a, float b, float c, float d)
+{
+    if (index >= 6)
+        throw CMExceptionInvalidData();
+    m_clipPlanes[index][0] = a;
+    m_clipPlanes[index][1] = b;
+    m_clipPlanes[index][2] = c;
+    m_clipPlanes[index][3] = d;
+}
+
+void CMMeshObject::EnableClipPlane(uint32_t index, bool enable)
+{
+    if (index >= 6)
+        throw CMExceptionInvalidData();
+    if (enable)
+        m_clipPlaneMask |= 1u << index;
+    else
+        m_clipPlaneMask &= ~(1u << index);
+}
+
+void CMMeshObject::UpdateSkinnedVertices()
+{
+    for (const CMCountedPtr<CMMeshGroup>& group : m_groups)
+    {
+        CMDynamicVertexBuffer* buffer = group->dynamicBuffer.Get();
+        if (buffer == nullptr)
+            continue;
+        const uint32_t matrices = std::max(1u, BlendMatrixCount(group->format));
+        const CMVertexLayout layout(buffer->GetFormat());
+        const uint32_t vertexSize = buffer->GetVertexSize();
+        uint8_t* data = buffer->Lock(group->vertexCount);
+        size_t index = 0;
+        for (const CMCountedPtr<CMMeshDrawBatch>& draw : group->drawBatches)
+        {
+            for (uint32_t n = 0; n < draw->vertexCount && index < group->skinVertices.size(); ++n, ++index)
+            {
+                const CMSkinVertex& skin = group->skinVertices[index];
+                float weights[4];
+                float sum = 0.0f;
+                for (uint32_t j = 0; j + 1 < matrices; ++j)
+                {
+                    weights[j] = skin.weights[j];
+                    sum += weights[j];
+                }
+                weights[matrices - 1] = 1.0f - sum;
+                CMVector4 position;
+                CMVector4 normal;
+                for (uint32_t j = 0; j < matrices; ++j)
+                {
+                    const CMMatrix4& pose = JointPose(draw->skeleton, (skin.joints >> (8 * j)) & 0xFFu);
+                    position += skin.position.Transform(pose) * weights[j];
+                    normal += skin.normal.Transform(pose) * weights[j];
+                }
+                uint8_t* out = data + index * vertexSize;
+                PutFloat(out, layout.x, position.x);
+                PutFloat(out, layout.y, position.y);
+                PutFloat(out, layout.z, position.z);
+                PutFloat(out, layout.normalX, normal.x);
+                PutFloat(out, layout.normalY, normal.y);
+                PutFloat(out, layout.normalZ, normal.z);
+            }
+        }
+        buffer->Unlock();
+    }
+}
+
+void CMMeshObject::Render()
+{
+    if (!m_built)
+        throw CMExceptionInvalidData();
+    UpdateSkinnedVertices();
+    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    if (m_clipPlaneMask != 0)
+    {
+        m_device->SetRenderState(RenderState::ClipPlaneEnable, m_clipPlaneMask);
+        for (uint32_t i = 0; i < 6; ++i)
+        {
+            if ((m_clipPlaneMask & (1u << i)) != 0)
+                CheckDeviceCall(device->SetClipPlane(i, m_clipPlanes[i]));
+        }
+    }
+
+    StateCache cache;
+    for (const CMCountedPtr<CMMeshGroup>& group : m_groups)
+        DrawGroup(*group, cache);
+
+    m_device->SetRenderState(RenderState::ClipPlaneEnable, 0u);
+    m_device->SetRenderState(RenderState::FogEnable, m_scene->HasFog() ? 1u : 0u);
+    CheckDeviceCall(device->SetTexture(0, nullptr));
+    CheckDeviceCall(device->SetTexture(1, nullptr));
+    CheckDeviceCall(device->SetTexture(3, nullptr));
+    CheckDeviceCall(device->SetStreamSource(nullptr, 0, 0));
+    CheckDeviceCall(device->SetIndices(nullptr));
+}
+
+namespace
+{
+
+void SetStage(CMD3DDevice* device, uint32_t stage, TextureStageState state, uint32_t value)
+{
+    device->SetTextureStageState(stage, state, value);
+}
+
+void SetStage(CMD3DDevice* device, uint32_t stage, TextureStageState state, TextureOp op)
+{
+    device->SetTextureStageState(stage, state, op);
+}
+
+void SetStage(CMD3DDevice* device, uint32_t stage, TextureStageState state, TextureArg arg)
+{
+    device->SetTextureStageState(stage, state, arg);
+}
+
+void ColourOp(CMD3DDevice* device, uint32_t stage, TextureOp op, TextureArg arg1, TextureArg arg2)
+{
+    SetStage(device, stage, TextureStageState::ColorOp, op);
+    SetStage(device, stage, TextureStageState::ColorArg1, arg1);
+    SetStage(device, stage, TextureStageState::ColorArg2, arg2);
+}
+
+void AlphaOp(CMD3DDevice* device, uint32_t stage, TextureOp op, TextureArg arg1, TextureArg arg2)
+{
+    SetStage(device, stage, TextureStageState::AlphaOp, op);
+    SetStage(device, stage, TextureStageState::AlphaArg1, arg1);
+    SetStage(device, stage, TextureStageState::AlphaArg2, arg2);
+}
+
+void DisableStage(CMD3DDevice* device, uint32_t stage)
+{
+    SetStage(device, stage, TextureStageState::ColorOp, TextureOp::Disable);
+    SetStage(device, stage, TextureStageState::AlphaOp, TextureOp::Disable);
+}
+
+// The texture stages for a vertex format's coordinate sets (bits 0x100 and
+// 0x200) and a multi-texture mode.
+void ApplyStageSetup(CMD3DDevice* device, uint32_t sets, uint32_t mode)
+{
+    const TextureArg current = TextureArg::Current;
+    const TextureArg temp = TextureArg::Temp;
+    const TextureArg texture = TextureArg::Texture;
+    const TextureArg diffuse = TextureArg::Diffuse;
+    const TextureArg specular = TextureArg::Specular;
+    if ((sets & 0x200u) != 0)
+    {
+        if (mode > 2)
+            return;
+        // Stage 0: texture 0 lit by the diffuse colour; stage 1: texture 1
+        // tinted by the specular colour; stage 2 puts the two together.
+        SetStage(device, 0, TextureStageState::ResultArg, mode == 2 ? current : temp);
+        ColourOp(device, 0, TextureOp::Modulate, texture, diffuse);
+        if (mode == 0)
+            AlphaOp(device, 0, TextureOp::SelectArg1, current, diffuse);
+        else
+            AlphaOp(device, 0, TextureOp::Modulate, texture, diffuse);
+        SetStage(device, 0, TextureStageState::TexCoordIndex, 0u);
+
+        SetStage(device, 1, TextureStageState::ResultArg, mode == 2 ? temp : current);
+        ColourOp(device, 1, TextureOp::Modulate, texture, specular);
+        if (mode == 0)
+            AlphaOp(device, 1, TextureOp::Modulate, texture, diffuse);
+        else
+            SetStage(device, 1, TextureStageState::AlphaOp, TextureOp::Disable);
+        SetStage(device, 1, TextureStageState::TexCoordIndex, 1u);
+
+        SetStage(device, 2, TextureStageState::ResultArg, current);
+        if (mode == 0)
+        {
+            ColourOp(device, 2, TextureOp::BlendCurrentAlpha, temp, current);
+            AlphaOp(device, 2, TextureOp::SelectArg1, specular, diffuse);
+        }
+        else
+        {
+            if (mode == 1)
+                ColourOp(device, 2, TextureOp::Modulate, temp, current);
+            else
+                ColourOp(device, 2, TextureOp::Modulate, current, temp);
+            SetStage(device, 2, TextureStageState::AlphaOp, TextureOp::Disable);
+        }
+        DisableStage(device, 3);
+        return;
+    }
+    SetStage(device, 0, TextureStageState::ResultArg, current);
+    if ((sets & 0x100u) != 0)
+    {
+        ColourOp(device, 0, TextureOp::Modulate, texture, diffuse);
+        AlphaOp(device, 0, TextureOp::Modulate, texture, diffuse);
+    }
+    else
+    {
+        ColourOp(device, 0, TextureOp::SelectArg1, diffuse, TextureArg::Constant);
+        AlphaOp(device, 0, TextureOp::SelectArg1, diffuse, TextureArg::Constant);
+    }
+    SetStage(device, 0, TextureStageState::TexCoordIndex, 0u);
+    DisableStage(device, 1);
+}
+
+} // namespace
+
+void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
+{
+    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    const bool skinned = static_cast<bool>(group.dynamicBuffer);
+    const uint32_t format = skinned ? group.dynamicBuffer->GetFormat() : group.staticBuffer->format;
+    const uint32_t vertexSize =
+        skinned ? group.dynamicBuffer->GetVertexSize() : group.staticBuffer->vertexSize;
+    platform::VertexBuffer* buffer =
+        skinned ? group.dynamicBuffer->GetBuffer() : group.staticBuffer->buffer.Get();
+
+    uint32_t matrices = 0;
+    switch (format & kPositionMask)
+    {
+    case 0x6:
+        m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::OneWeight);
+        matrices = 2;
+        break;
+    case 0x8:
+        m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::TwoWeights);
+        matrices = 3;
+        break;
+    case 0xA:
+        m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::ThreeWeights);
+        matrices = 4;
+        break;
+    default:
+        m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::Disable);
+        CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(m_world)));
+        break;
+    }
+
+    const bool software = !m_device->HasHardwareTnL();
+    CheckDeviceCall(device->SetSoftwareVertexProcessing(software));
+    m_device->SetRenderState(RenderState::IndexedVertexBlendEnable, 0u);
+    const bool clippingOff = software && m_device->AllowsClippingOff();
+    if (clippingOff)
+        m_device->SetRenderState(RenderState::Clipping, 0u);
+
+    const bool hasNormal = (format & kNormal) != 0;
+    m_device->SetRenderState(RenderState::Lighting, hasNormal ? 1u : 0u);
+    CheckDeviceCall(device->SetVertexFormat(format));
+    CheckDeviceCall(device->SetStreamSource(buffer, 0, vertexSize));
+    uint32_t firstVertex = skinned ? group.dynamicBuffer->GetRangeStart() : 0;
+
+    size_t nextIndexBuffer = 0;
+    const CMMeshIndexBuffer* indices = nullptr;
+    uint32_t indexPosition = 0;
+
+    for (const CMCountedPtr<CMMeshDrawBatch>& pointer : group.drawBatches)
+    {
+        const CMMeshDrawBatch& batch = *pointer;
+        const bool first = cache.first;
+
+        const uint32_t sets = format & 0x300u;
+        if (first || cache.stageSets != sets || cache.stageMode != batch.multiTextureMode)
+        {
+            ApplyStageSetup(m_device, sets, batch.multiTextureMode);
+            cache.stageSets = sets;
+            cache.stageMode = batch.multiTextureMode;
+        }
+
+        for (uint32_t stage = 0; stage < 2; ++stage)
+        {
+            CMTexture* texture = batch.textures[stage].Get();
+            if (texture != cache.textures[stage])
+            {
+                CheckDeviceCall(
+                    device->SetTexture(stage, texture != nullptr ? texture->GetD3DTexture() : nullptr));
+                cache.textures[stage] = texture;
+            }
+            m_device->SetSamplerState(stage, SamplerState::AddressU,
+                                      batch.clampU[stage] ? platform::TextureAddress::Clamp
+                                                          : platform::TextureAddress::Wrap);
+            m_device->SetSamplerState(stage, SamplerState::AddressV,
+                                      batch.clampV[stage] ? platform::TextureAddress::Clamp
+                                                          : platform::TextureAddress::Wrap);
+        }
+
+        CMMaterial* material = batch.material.Get();
+        if (hasNormal && material != cache.material)
+        {
+            if (material != nullptr)
+                CheckDeviceCall(device->SetMaterial(material->GetD3DMaterial()));
+            cache.material = material;
+        }
+        m_device->SetRenderState(RenderState::SpecularEnable,
+                                 hasNormal && material != nullptr && material->HasSpecular() ? 1u : 0u);
+
+        if (first || batch.zBias != cache.zBias)
+        {
+            m_scene->SetProjection(batch.zBias);
+            cache.zBias = batch.zBias;
+        }
+
+        if (first || batch.alphaTest != cache.alphaTest)
+        {
+            if (batch.alphaTest == 0)
+            {
+                m_device->SetRenderState(RenderState::AlphaTestEnable, 0u);
+            }
+            else if (batch.alphaTest <= 255)
+            {
+                m_device->SetRenderState(RenderState::AlphaTestEnable, 1u);
+                m_device->SetRenderState(RenderState::AlphaFunc, platform::CompareFunc::GreaterEqual);
+                m_device->SetRenderState(RenderState::AlphaRef, batch.alphaTest);
+            }
+            else
+            {
+                // Above 255: the reference less 256, passing what lies below it.
+                m_device->SetRenderState(RenderState::AlphaTestEnable, 1u);
+                m_device->SetRenderState(RenderState::AlphaFunc, platform::CompareFunc::Less);
+                m_device->SetRenderState(RenderState::AlphaRef, std::min(batch.alphaTest - 256, 255u));
+            }
+            cache.alphaTest = batch.alphaTest;
+        }
+
+        if (first || batch.blending != cache.blending)
+        {
+            m_device->SetRenderState(RenderState::AlphaBlendEnable, batch.blending ? 1u : 0u);
+            cache.blending = batch.blending;
+        }
+
+        if (first || batch.blendMode != cache.blendMode)
+        {
+            switch (batch.blendMode)
+            {
+            case 0:
+                m_device->SetRenderState(RenderState::FogEnable, m_scene->HasFog() && m_fogEnabled ? 1u : 0u);
+                m_device->SetRenderState(RenderState::BlendOp, platform::BlendOp::Add);
+                m_device->SetRenderState(RenderState::SrcBlend, platform::BlendFactor::SrcAlpha);
+                m_device->SetRenderState(RenderState::DestBlend, platform::BlendFactor::InvSrcAlpha);
+                break;
+            case 1:
+                m_device->SetRenderState(RenderState::FogEnable, 0u);
+                m_device->SetRenderState(RenderState::BlendOp, platform::BlendOp::Add);
+                m_device->SetRenderState(RenderState::SrcBlend, platform::BlendFactor::SrcAlpha);
+                m_device->SetRenderState(RenderState::DestBlend, platform::BlendFactor::One);
+                break;
+            case 2:
+                m_device->SetRenderState(RenderState::FogEnable, 0u);
+                m_device->SetRenderState(RenderState::BlendOp, platform::BlendOp::Subtract);
+                m_device->SetRenderState(RenderState::SrcBlend, platform::BlendFactor::SrcAlpha);
+                m_device->SetRenderState(RenderState::DestBlend, platform::BlendFactor::One);
+                break;
+            default:
+                break;
+            }
+            cache.blendMode = batch.blendMode;
+        }
+
+        if (first || batch.culling != cache.culling)
+        {
+            m_device->SetRenderState(RenderState::CullMode, batch.culling
+                                                                ? platform::CullMode::CounterClockwise
+                                                                : platform::CullMode::None);
+            cache.culling = batch.culling;
+        }
+        if (first || batch.zWrite != cache.zWrite)
+        {
+            m_device->SetRenderState(RenderState::ZWriteEnable, batch.zWrite ? 1u : 0u);
+            cache.zWrite = batch.zWrite;
+        }
+
+        if (first || batch.mipLodBias != cache.mipLodBias)
+        {
+            for (uint32_t sampler = 0; sampler < 3; ++sampler)
+                m_device->SetSamplerState(sampler, SamplerState::MipMapLodBias,
+                                          platform::FloatBits(batch.mipLodBias));
+            cache.mipLodBias = batch.mipLodBias;
+        }
+
+        if (first || batch.skeleton != cache.skeleton || batch.joints != cache.joints)
+        {
+            if (skinned)
+            {
+                CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(m_world)));
+            }
+            else
+            {
+                for (uint32_t i = 0; i < matrices; ++i)
+                {
+                    const CMMatrix4& pose = JointPose(batch.skeleton, (batch.joints >> (8 * i)) & 0xFFu);
+                    CheckDeviceCall(
+                        device->SetTransform(platform::WorldMatrixSlot(i), ToDeviceMatrix(pose * m_world)));
+                }
+            }
+            cache.skeleton = batch.skeleton;
+            cache.joints = batch.joints;
+        }
+
+        if (hasNormal &&
+            (first || batch.lightPoint != cache.lightPoint || batch.lightJoint != cache.lightJoint))
+        {
+            CMVector4 point = batch.lightPoint;
+            if (batch.lightJoint != nullptr)
+                point = point.Transform(batch.lightJoint->GetPose());
+            point = point.Transform(m_world);
+            m_scene->SetupLights(point.x, point.y, point.z, batch.preLit);
+            cache.lightPoint = batch.lightPoint;
+            cache.lightJoint = batch.lightJoint;
+        }
+
+        if (batch.primitiveType == 1)
+        {
+            CheckDeviceCall(
+                device->DrawPrimitive(platform::PrimitiveType::PointList, firstVertex, batch.vertexCount));
+        }
+        else if (batch.primitiveType == 0)
+        {
+            uint32_t remaining = batch.faceCount;
+            while (remaining > 0)
+            {
+                if (indices == nullptr || indexPosition + 3 > indices->indexCount)
+                {
+                    if (nextIndexBuffer >= group.indexBuffers.size())
+                        break;
+                    indices = group.indexBuffers[nextIndexBuffer++].Get();
+                    CheckDeviceCall(device->SetIndices(indices->buffer.Get()));
+                    indexPosition = 0;
+                }
+                const uint32_t triangles = std::min(remaining, (indices->indexCount - indexPosition) / 3);
+                CheckDeviceCall(device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0,
+                                                             firstVertex, batch.vertexCount, indexPosition,
+                                                             triangles));
+                remaining -= triangles;
+                indexPosition += 3 * triangles;
+            }
+        }
+        if (batch.primitiveType <= 1)
+            firstVertex += batch.vertexCount;
+        cache.first = false;
+    }
+
+    if (clippingOff)
+        m_device->SetRenderState(RenderState::Clipping, 1u);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "engine/sprites/drawable_2d.h"
+#include "engine/sprites/sprite_quad.h"
+
+class CMTexture;
+
+// Quads moved, coloured, shown and scaled together (a line of text is a
+// group of glyph quads). Its width and height are the requested size, -1
+// standing for the natural size: the extent of the quads, measured from the
+// point the transform places. Every operation except SetSize and SetOrigin is
+// passed to each quad as it is.
+class CMSpriteGroup : public CMDrawable2D
+{
+public:
+    CMSpriteGroup(CMD3DDevice* device, float width, float height, float originX, float originY);
+    ~CMSpriteGroup() override;
+
+    void SetLayer(uint32_t layer) override;
+    // Moves every quad by the change of the group's origin.
+    void SetOrigin(float x, float y) override;
+    void SetColour(uint32_t rgb) override;
+    void SetAlpha(uint32_t alpha) override;
+    void SetVisible(bool visible) override;
+    void Translate(float dx, float dy) override;
+    void Rotate(float angle) override;
+    void Scale(float sx, float sy) override;
+    void MultiplyTransform(const CMMatrix4& matrix) override;
+    void ResetTransform() override;
+    void SetTransform(const CMMatrix4& matrix) override;
+    // Stores the requested size (-1: natural) and scales every quad about
+    // the origin from the natural size to it; a natural width or height of 0
+    // keeps scale 1.
+    void SetSize(float width, float height) override;
+
+    // Adds a quad cut from the texture (texel rectangle inclusive; width or
+    // height -1 as for quads) whose origin is (x, y) plus the group's origin:
+    // a quad meant to appear at (px, py) from the placed point is added with
+    // x = -px, y = -py. It gets its index as sub-layer and the quad defaults
+    // (invisible, white, ...): the owner applies its state again. A null
+    // texture throws CMExceptionNullPointer.
+    void AddSprite(CMTexture* texture, float left, float top, float right, float bottom, float width,
+                   float height, float x, float y);
+
+    // The unscaled width of the content: maximum x - minimum x of the bounds.
+    float GetNaturalWidth() const { return m_maxX - m_minX; }
+    float GetNaturalHeight() const { return m_maxY - m_minY; }
+    size_t GetSpriteCount() const { return m_quads.size(); }
+    CMSpriteQuad* GetSprite(size_t index) const
+    {
+        return index < m_quads.size() ? m_quads[index].Get() : nullptr;
+    }
+
+private:
+    std::vector<CMCountedPtr<CMSpriteQuad>> m_quads;
+    float m_minX = 0.0f;
+    float m_maxX = 0.0f;
+    float m_minY = 0.0f;
+    float m_maxY = 0.0f;
+};

@@ -1,0 +1,259 @@
+#include "engine/sprites/sprite_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/exception.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/nine_slice_frame.h"
+#include "engine/graphics/quad_index_buffer.h"
+#include "engine/scene/scene.h"
+#include "engine/sprites/sprite_group.h"
+#include "engine/sprites/sprite_quad.h"
+#include "engine/graphics/texture.h"
+
+namespace
+{
+
+using platform::RenderState;
+using platform::SamplerState;
+using platform::TextureArg;
+using platform::TextureOp;
+using platform::TextureStageState;
+
+// Quads of one texture group together within a sub-layer; the texture made
+// first comes first.
+uint64_t TextureOrder(const CMSpriteQuad* quad)
+{
+    const CMTexture* texture = quad->GetTexture();
+    return texture != nullptr ? texture->GetCreationNumber() : 0;
+}
+
+} // namespace
+
+CMSpriteRenderer::CMSpriteRenderer(CMD3DDevice* device) : m_device(device)
+{
+    RestoreDeviceObjects();
+    m_indexBuffer = CreateQuadIndexBuffer(device, kQuadCapacity);
+
+    const float width = static_cast<float>(device->GetBackBufferWidth());
+    const float height = static_cast<float>(device->GetBackBufferHeight());
+    m_screenScale = CMMatrix4::Scaling(width / static_cast<float>(device->GetVirtualWidth()),
+                                       height / static_cast<float>(device->GetVirtualHeight()), 1.0f);
+    m_viewport.x = 0;
+    m_viewport.y = 0;
+    m_viewport.width = device->GetBackBufferWidth();
+    m_viewport.height = device->GetBackBufferHeight();
+    m_viewport.minZ = 0.0f;
+    m_viewport.maxZ = 1.0f;
+}
+
+CMSpriteRenderer::~CMSpriteRenderer()
+{
+    m_quads.clear();
+    m_scenes.clear();
+}
+
+CMSpriteQuad* CMSpriteRenderer::CreateSprite(const std::u16string& file, uint32_t colourKey, float left,
+                                             float top, float right, float bottom, float width, float height,
+                                             float originX, float originY)
+{
+    CMResourceRef<CMTexture> texture(m_device->GetTextureCache()->GetTexture(file, 3, colourKey));
+    return new CMSpriteQuad(m_device, texture.Get(), left, top, right, bottom, width, height, originX,
+                            originY);
+}
+
+CMSpriteGroup* CMSpriteRenderer::CreateSpriteGroup(float width, float height, float originX, float originY)
+{
+    return new CMSpriteGroup(m_device, width, height, originX, originY);
+}
+
+CMNineSliceFrame* CMSpriteRenderer::CreateNineSliceFrame(float leftWidth, float middleWidth, float rightWidth,
+                                                         float topHeight, float middleHeight,
+                                                         float bottomHeight, float originX, float originY)
+{
+    return new CMNineSliceFrame(m_device, leftWidth, middleWidth, rightWidth, topHeight, middleHeight,
+                                bottomHeight, originX, originY);
+}
+
+CMScene* CMSpriteRenderer::CreateScene()
+{
+    return new CMScene(m_device);
+}
+
+void CMSpriteRenderer::AddQuad(CMSpriteQuad* quad)
+{
+    m_quads.insert(quad);
+}
+
+void CMSpriteRenderer::RemoveQuad(CMSpriteQuad* quad)
+{
+    m_quads.erase(quad);
+}
+
+void CMSpriteRenderer::AddScene(CMScene* scene)
+{
+    m_scenes.insert(scene);
+}
+
+void CMSpriteRenderer::RemoveScene(CMScene* scene)
+{
+    m_scenes.erase(scene);
+}
+
+void CMSpriteRenderer::ReleaseDeviceObjects()
+{
+    m_vertexBuffer.Release();
+}
+
+void CMSpriteRenderer::RestoreDeviceObjects()
+{
+    m_vertexBuffer.Reset(new CMDynamicVertexBuffer(m_device, kVertexCapacity, kVertexFormat));
+}
+
+void CMSpriteRenderer::Render()
+{
+    m_lastDrawCalls = 0;
+    m_lastQuadsDrawn = 0;
+    QuadSet::iterator quad = m_quads.begin();
+    SceneSet::iterator scene = m_scenes.begin();
+    while (quad != m_quads.end() || scene != m_scenes.end())
+    {
+        const uint32_t stopLayer = scene != m_scenes.end() ? (*scene)->GetLayer() : 0;
+        if (quad != m_quads.end())
+            quad = DrawQuads(quad, stopLayer);
+        // Scenes up to the next quad's layer; one on that very layer waits
+        // for the quads of its layer, which go behind it.
+        if (scene != m_scenes.end())
+        {
+            if (quad == m_quads.end())
+                scene = DrawScenes(scene, true, 0);
+            else
+                scene = DrawScenes(scene, false, (*quad)->GetLayer());
+        }
+    }
+}
+
+CMSpriteRenderer::SceneSet::iterator CMSpriteRenderer::DrawScenes(SceneSet::iterator from, bool all,
+                                                                  uint32_t stopLayer)
+{
+    while (from != m_scenes.end() && (all || (*from)->GetLayer() > stopLayer))
+    {
+        (*from)->Render();
+        ++from;
+    }
+    return from;
+}
+
+void CMSpriteRenderer::SetSpriteStates()
+{
+    CMD3DDevice& d = *m_device;
+    d.SetRenderState(RenderState::ZEnable, 0u);
+    d.SetRenderState(RenderState::ZWriteEnable, 0u);
+    d.SetRenderState(RenderState::Lighting, 0u);
+    d.SetRenderState(RenderState::SpecularEnable, 0u);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    d.SetRenderState(RenderState::SrcBlend, platform::BlendFactor::SrcAlpha);
+    d.SetRenderState(RenderState::DestBlend, platform::BlendFactor::InvSrcAlpha);
+    d.SetRenderState(RenderState::FogEnable, 0u);
+    d.SetRenderState(RenderState::AlphaTestEnable, 0u);
+    d.SetRenderState(RenderState::CullMode, platform::CullMode::None);
+    d.SetRenderState(RenderState::IndexedVertexBlendEnable, 0u);
+    d.SetRenderState(RenderState::VertexBlend, platform::VertexBlend::Disable);
+    d.SetTextureStageState(0, TextureStageState::ResultArg, TextureArg::Current);
+    d.SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::Modulate);
+    d.SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
+    d.SetTextureStageState(0, TextureStageState::ColorArg2, TextureArg::Diffuse);
+    d.SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
+    d.SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
+    d.SetTextureStageState(0, TextureStageState::AlphaArg2, TextureArg::Diffuse);
+    d.SetTextureStageState(1, TextureStageState::ColorOp, TextureOp::Disable);
+    d.SetTextureStageState(1, TextureStageState::AlphaOp, TextureOp::Disable);
+    d.SetSamplerState(0, SamplerState::AddressU, platform::TextureAddress::Clamp);
+    d.SetSamplerState(0, SamplerState::AddressV, platform::TextureAddress::Clamp);
+    d.SetSamplerState(0, SamplerState::MinFilter, platform::TextureFilter::Linear);
+    d.SetSamplerState(0, SamplerState::MagFilter, platform::TextureFilter::Linear);
+    d.SetSamplerState(0, SamplerState::MipFilter, platform::TextureFilter::Linear);
+    d.SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(-1.0f));
+}
+
+CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterator from, uint32_t stopLayer)
+{
+    const QuadSet::iterator end = m_quads.end();
+    if (from == end || (*from)->GetLayer() < stopLayer)
+        return from;
+    // Without its buffer (a lost device) nothing can be drawn.
+    CheckDeviceCall(!m_vertexBuffer.IsEmpty());
+    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    CMDynamicVertexBuffer& buffer = *m_vertexBuffer;
+    CheckDeviceCall(device->SetSoftwareVertexProcessing(!m_device->HasHardwareTnL()));
+    CheckDeviceCall(device->SetVertexFormat(kVertexFormat));
+    CheckDeviceCall(device->SetStreamSource(buffer.GetBuffer(), 0, sizeof(CMSpriteVertex)));
+    CheckDeviceCall(device->SetIndices(m_indexBuffer.Get()));
+    CheckDeviceCall(device->SetViewport(m_viewport));
+    SetSpriteStates();
+
+    const uint32_t batchCapacity = buffer.GetCapacity() / 4;
+    while (from != end && (*from)->GetLayer() >= stopLayer)
+    {
+        // A run: the quads that follow with the same texture.
+        CMTexture* texture = (*from)->GetTexture();
+        uint32_t count = 0;
+        QuadSet::iterator runEnd = from;
+        while (runEnd != end && (*runEnd)->GetTexture() == texture && (*runEnd)->GetLayer() >= stopLayer)
+        {
+            ++runEnd;
+            ++count;
+        }
+        bool textureSet = false;
+        while (count > 0)
+        {
+            const uint32_t batch = std::min(count, batchCapacity);
+            auto* vertices = reinterpret_cast<CMSpriteVertex*>(buffer.Lock(4 * batch));
+            for (uint32_t i = 0; i < batch; ++i, ++from)
+            {
+                CMSpriteQuad* quad = *from;
+                quad->UpdateVertices(m_screenScale);
+                std::memcpy(vertices + 4 * i, quad->GetVertices(), 4 * sizeof(CMSpriteVertex));
+            }
+            buffer.Unlock();
+            if (!textureSet)
+            {
+                CheckDeviceCall(
+                    device->SetTexture(0, texture != nullptr ? texture->GetD3DTexture() : nullptr));
+                textureSet = true;
+            }
+            const uint32_t start = buffer.GetRangeStart();
+            CheckDeviceCall(device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, start,
+                                                         4 * batch, start / 4 * 6, 2 * batch));
+            ++m_lastDrawCalls;
+            m_lastQuadsDrawn += batch;
+            count -= batch;
+        }
+    }
+
+    CheckDeviceCall(device->SetTexture(0, nullptr));
+    CheckDeviceCall(device->SetStreamSource(nullptr, 0, 0));
+    CheckDeviceCall(device->SetIndices(nullptr));
+    return from;
+}
+
+bool CMSpriteRenderer::QuadOrder::operator()(const CMSpriteQuad* a, const CMSpriteQuad* b) const
+{
+    if (a->GetLayer() != b->GetLayer())
+        return a->GetLayer() > b->GetLayer();
+    if (a->GetSubLayer() != b->GetSubLayer())
+        return a->GetSubLayer() > b->GetSubLayer();
+    const uint64_t textureA = TextureOrder(a);
+    const uint64_t textureB = TextureOrder(b);
+    if (textureA != textureB)
+        return textureA < textureB;
+    return a->GetSequence() < b->GetSequence();
+}
+
+bool CMSpriteRenderer::SceneOrder::operator()(const CMScene* a, const CMScene* b) const
+{
+    if (a->GetLayer() != b->GetLayer())
+        return a->GetLayer() > b->GetLayer();
+    return a->GetSequence() < b->GetSequence();
+}

@@ -1,0 +1,39 @@
+#include "gui/flag_sprite.h"
+
+#include "engine/graphics/d3d_device.h"
+#include "engine/world/flag_texture.h"
+#include "engine/sprites/sprite_quad.h"
+#include "engine/sprites/sprite_renderer.h"
+#include "engine/app/window_manager.h"
+
+CMFlagSprite::CMFlagSprite(CMWindowManager* windowManager, float x, float y, float height)
+    : CMSpriteControl(windowManager, nullptr, x, y,
+                      height * 1.5f / windowManager->GetD3DDevice()->GetUiScale(), height)
+{
+}
+
+CMFlagSprite::~CMFlagSprite()
+{
+    // The base keeps a plain pointer to the drawable: let go of it first.
+    SetDrawable(nullptr);
+    m_sprite = CMCountedPtr<CMSpriteQuad>();
+}
+
+std::u16string CMFlagSprite::GetSpriteFile(const std::u16string& code)
+{
+    return u"Sprites\\flag-" + LowerCaseNationCode(code) + u".png";
+}
+
+void CMFlagSprite::SetNation(const std::u16string& code)
+{
+    const std::u16string file = GetSpriteFile(code);
+    SetDrawable(nullptr);
+    m_sprite = CMCountedPtr<CMSpriteQuad>();
+    if (!ArchiveHasEntry(file))
+        return;
+    CMSpriteRenderer* renderer = GetWindowManager()->GetD3DDevice()->GetSpriteRenderer();
+    m_sprite = CMCountedPtr<CMSpriteQuad>(
+        renderer->CreateSprite(file, 0, 0.0f, 0.0f, 63.0f, 63.0f, 30.0f, 20.0f, 0.0f, 0.0f));
+    m_sprite->SetAlpha(GetAlpha());
+    SetDrawable(m_sprite.Get());
+}

@@ -1,5 +1,0 @@
-#include "gui/font_manager.h"
-
-CMFontManager::CMFontManager(CMD3DDevice* device) : m_device(device) {}
-
-CMFontManager::~CMFontManager() = default;

@@ -1,0 +1,453 @@
+#include "programs/app/startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include <ode/ode.h>
+
+#include "core/case_table.h"
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/program_keys.h"
+#include "core/resource_pack.h"
+#include "core/signed_file_reader.h"
+#include "core/text_conversion.h"
+#include "core/user_file_codec.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/app/direct_input.h"
+#include "engine/app/main_window_link.h"
+#include "engine/app/mouse.h"
+#include "engine/net/network.h"
+#include "engine/sound/sound_device.h"
+#include "engine/app/window_manager.h"
+#include "frontend/game.h"
+#include "frontend/migration.h"
+#include "engine/sprites/cursor.h"
+#include "jumpers/bib_renderer.h"
+#include "platform/event_loop.h"
+#include "platform/main_window.h"
+#include "platform/process.h"
+#include "platform/settings_store.h"
+
+namespace
+{
+
+const char kGameName[] = "Hovarin";
+const char16_t kSettingsMissing[] = u"HVR4 Settings could not be found.\nPlease run Setup.exe.";
+const char16_t kSettingsCorrupted[] = u"HVR4 settings were corrupted.\nPlease run Setup.exe again.";
+
+const char16_t* const kUserFolders[] = {
+    u"Hovarin",
+    u"Hovarin\\Runtime",
+    u"Hovarin\\Runtime\\Ski Jumpers",
+    u"Hovarin\\Runtime\\Teams",
+    u"Hovarin\\Runtime\\Super Teams",
+    u"Hovarin\\Runtime\\Cups",
+    u"Hovarin\\Stats",
+    u"Hovarin\\Ski Jumpers",
+    u"Hovarin\\Teams",
+    u"Hovarin\\Super Teams",
+    u"Hovarin\\Players",
+    u"Hovarin\\Replays",
+    u"Hovarin\\Hill Records",
+    u"Hovarin\\Hill Records\\Custom",
+    u"Hovarin\\Start Lists",
+    u"Hovarin\\Start Lists\\Individual",
+    u"Hovarin\\Start Lists\\Team",
+    u"Hovarin\\Start Lists\\Super Team",
+    u"Hovarin\\Cups",
+    u"Hovarin\\Save Game",
+    u"Hovarin\\Offline Game",
+    u"Hovarin\\Online Game",
+    u"Hovarin\\Calendars",
+    u"Hovarin\\Practice",
+    u"Hovarin\\Settings",
+    u"Hovarin\\Outfits",
+    u"Hovarin\\Custom Hills",
+    u"Hovarin\\Custom Hills AI",
+    u"Hovarin\\Custom Outfits",
+    u"Hovarin\\Custom Leader Bibs",
+    u"Hovarin\\Factors",
+    u"Hovarin\\Custom Outfits\\Helmets",
+    u"Hovarin\\Custom Outfits\\Goggles",
+    u"Hovarin\\Custom Outfits\\Collars",
+    u"Hovarin\\Custom Outfits\\Gloves",
+    u"Hovarin\\Custom Outfits\\Suits",
+    u"Hovarin\\Custom Outfits\\Boots",
+    u"Hovarin\\Custom Outfits\\Bindings",
+    u"Hovarin\\Custom Outfits\\Skis",
+    u"Hovarin\\Custom Outfits\\Faces",
+    u"Hovarin\\Custom Outfits\\Bibs",
+};
+
+// The process-wide objects of the entry; each exists only between the step of
+// StartUp that makes it and ShutDown.
+CMInstanceGuard* gInstanceGuard = nullptr;
+std::unique_ptr<CMRegistryKey> gSettingsKey;
+std::unique_ptr<platform::MainWindow> gMainWindow;
+std::unique_ptr<platform::EventLoop> gEventLoop;
+CMWindowManager* gWindowManager = nullptr;
+CMGame* gGame = nullptr;
+bool gOdeInitialised = false;
+
+// Whether the device may be restored at the next frame question: set when
+// the window is activated, cleared by every frame allowed.
+bool gRestoreAllowed = true;
+
+// Figures for the start-up benchmark, asked for by HVR4_BENCH_FRAMES=n: the
+// time from the process start to the first frame on screen, then the mean
+// time of the next n frames, printed on standard output, and the game ends.
+struct BenchState
+{
+    bool active = false;
+    uint32_t frames = 0;
+    uint32_t questions = 0;
+    std::chrono::steady_clock::time_point firstShown;
+};
+BenchState gBench;
+
+void BenchFrameAsked()
+{
+    if (!gBench.active)
+        return;
+    ++gBench.questions;
+    // The second question comes after the first frame was presented.
+    if (gBench.questions == 2)
+    {
+        std::printf("startup-ms %u\n", platform::GetProcessAgeMilliseconds());
+        std::fflush(stdout);
+        gBench.firstShown = std::chrono::steady_clock::now();
+    }
+    else if (gBench.questions == 2 + gBench.frames)
+    {
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gBench.firstShown)
+                .count();
+        std::printf("frame-ms %.3f\n", ms / gBench.frames);
+        std::fflush(stdout);
+        gWindowManager->RequestQuit();
+    }
+}
+
+// The window manager thread's way to the main thread.
+class CMEventLoopLink : public CMMainWindowLink
+{
+public:
+    bool AskFrameQuestion() override { return gEventLoop != nullptr && gEventLoop->AskFrameQuestion(); }
+    void PostThreadEnded() override
+    {
+        if (gEventLoop != nullptr)
+            gEventLoop->PostThreadEnded();
+    }
+    bool MoveSystemCursor(uint32_t x, uint32_t y) override
+    {
+        return gEventLoop != nullptr && gEventLoop->PostPointerMove(x, y);
+    }
+};
+CMEventLoopLink gLink;
+
+// What the main thread's event loop hands on.
+class CMMainThreadClient : public platform::EventLoopClient
+{
+public:
+    void OnInput(const platform::InputMessage& message) override
+    {
+        gWindowManager->QueueMessage({message.message, message.wParam, message.lParam, message.modifiers});
+    }
+    void OnMouseMotion(const platform::MouseMotion& motion) override
+    {
+        if (CMMouse* mouse = gWindowManager->GetDirectInput()->GetMouse())
+            mouse->AddRelativeMotion(motion.dx, motion.dy, motion.buttons);
+    }
+    bool OnFrameQuestion() override
+    {
+        // Tests follow an error thrown on the main thread while the window
+        // manager thread waits for this answer.
+        if (const char* text = std::getenv("HVR4_TEST_FRAME_QUESTION_ERROR"))
+            throw CMException(Utf8ToWide(text));
+        bool answer = gWindowManager->GetD3DDevice()->HandleDeviceState(gRestoreAllowed);
+        if (answer)
+            gRestoreAllowed = false;
+        BenchFrameAsked();
+        return answer;
+    }
+    void OnActivateApp(bool active) override { gRestoreAllowed = active; }
+    void OnCloseRequest() override { gWindowManager->RequestQuit(); }
+    void OnActivationRequest() override
+    {
+        gMainWindow->RestoreAndRaise();
+        if (std::getenv("HVR4_TEST_LOG_ACTIVATION") != nullptr)
+        {
+            std::fputs("HVR4: activated by a second start\n", stderr);
+            std::fflush(stderr);
+        }
+    }
+};
+
+template <typename T> void DeleteAndClear(T*& object)
+{
+    delete object;
+    object = nullptr;
+}
+
+void ReportError(const std::u16string& message)
+{
+    platform::ShowErrorMessage(kGameName, WideToUtf8(message));
+}
+
+} // namespace
+
+CMInstanceGuard::CMInstanceGuard(const std::string& name)
+    : m_lockPath(platform::GetInstanceLockPath(name)), m_result(m_lock.Acquire(m_lockPath))
+{
+}
+
+CMInstanceGuard::~CMInstanceGuard()
+{
+    Close();
+}
+
+void CMInstanceGuard::Close()
+{
+    m_lock.Release();
+}
+
+bool ActivateRunningInstance(const std::string& name)
+{
+    return platform::InstanceLock::RequestActivation(platform::GetInstanceLockPath(name));
+}
+
+CMGameSettings ReadGameSettings(const CMRegistryKey& key)
+{
+    CMGameSettings settings;
+    std::string adapter;
+    std::string driver;
+    bool ok =
+        key.ReadString("Video Adapter", &adapter) && key.ReadString("Video Device", &settings.videoDevice) &&
+        key.ReadDword("Video Width", &settings.videoWidth) &&
+        key.ReadDword("Video Height", &settings.videoHeight) &&
+        key.ReadDword("Video Format", &settings.videoFormat) &&
+        key.ReadDword("Video Antialiasing", &settings.videoAntialiasing) &&
+        key.ReadString("Audio Driver", &driver) && key.ReadString("Game Language", &settings.gameLanguage);
+    // An optional value may be absent; once it is there it must read.
+    if (ok && key.HasValue("Video Name"))
+        ok = key.ReadString("Video Name", &settings.videoName);
+    if (ok && key.HasValue("Audio Name"))
+        ok = key.ReadString("Audio Name", &settings.audioName);
+    if (ok && key.HasValue("Vertical Sync"))
+        ok = key.ReadDword("Vertical Sync", &settings.verticalSync);
+    if (ok && key.HasValue("Texture Filtering"))
+        ok = key.ReadDword("Texture Filtering", &settings.textureFiltering);
+    ok = ok && settings.videoAdapter.Parse(adapter) && settings.audioDriver.Parse(driver);
+    if (!ok)
+        throw CMException(kSettingsCorrupted);
+    return settings;
+}
+
+std::u16string ChooseLanguageName(const std::string& gameLanguage)
+{
+    std::u16string name = AnsiToWide(gameLanguage);
+    return IsValidFileName(name) ? name : u"English";
+}
+
+const char16_t* const* GetUserFolderNames(uint32_t& count)
+{
+    count = static_cast<uint32_t>(sizeof kUserFolders / sizeof kUserFolders[0]);
+    return kUserFolders;
+}
+
+void CreateUserFolders()
+{
+    for (const char16_t* folder : kUserFolders)
+        DirCreate(GetDocumentsPath(folder, false));
+}
+
+void OutOfMemoryHandler()
+{
+    throw CMExceptionOutOfMemory();
+}
+
+void StartUp()
+{
+    // Failed allocations throw the game's own error.
+    std::set_new_handler(OutOfMemoryHandler);
+
+    dInitODE2(0);
+    gOdeInitialised = true;
+
+    // Every data path is relative to the program's folder.
+    std::string programFolder;
+    if (!platform::GetExecutableFolder(programFolder))
+        throw CMException(u"Failed to get the module file name.");
+    if (!platform::ChangeWorkingFolder(programFolder))
+        throw CMException(u"Failed to change the current working directory.");
+
+    CreateUserFolders();
+
+    if (!platform::InitVideo())
+        throw CMException(u"Failed to register the main window class.");
+
+    gSettingsKey = OpenRegistryKey(kSettingsKeyPath);
+    if (gSettingsKey == nullptr)
+        throw CMException(kSettingsMissing);
+    const CMGameSettings settings = ReadGameSettings(*gSettingsKey);
+
+    // The file readers and writers, with the keys of the program folder.
+    gProgramKeys = new CMProgramKeys();
+    gProgramKeys->Load(*gPlainFileReader, CMProgramKeys::kPath);
+    const CMRsaPublicKey& archiveKey = gProgramKeys->GetRsaKey(program_key::kArchive);
+    gResourcePack = new CMResourcePack(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3",
+                                       archiveKey.exponent, archiveKey.modulus);
+    const CMRsaPublicKey& dataKey = gProgramKeys->GetRsaKey(program_key::kData);
+    gDataFileReader = new CMSignedFileReader(dataKey.exponent, dataKey.modulus);
+    const std::u16string& userKey = gProgramKeys->GetKeyText(program_key::kUser);
+    const std::string bindingPrefix = gProgramKeys->GetBindingPrefix();
+    gUserFileReader = new CMUserFileReader(userKey, bindingPrefix);
+    gUserFileWriter = new CMUserFileWriter(userKey, bindingPrefix);
+
+    gUpperCaseTable = new CMCaseTable();
+    gUpperCaseTable->Load(u"Case\\uppercase.xml");
+    gLowerCaseTable = new CMCaseTable();
+    gLowerCaseTable->Load(u"Case\\lowercase.xml");
+
+    MigrateOldUserData();
+
+    gMainWindow = std::make_unique<platform::MainWindow>();
+    if (!gMainWindow->Create(kGameName))
+        throw CMException(u"Failed to create the main window.");
+    gEventLoop = std::make_unique<platform::EventLoop>(*gMainWindow);
+    if (gInstanceGuard != nullptr)
+        gEventLoop->SetInstanceLock(&gInstanceGuard->GetLock());
+    gRestoreAllowed = true;
+
+    gWindowManager = new CMWindowManager(&gLink);
+    CMD3DDevice* device = gWindowManager->GetD3DDevice();
+    device->Init(gMainWindow.get(), settings.videoAdapter, settings.videoName, settings.videoDevice,
+                 settings.videoWidth, settings.videoHeight, settings.videoFormat, settings.videoAntialiasing,
+                 settings.verticalSync != 0, true, true, 1280, 960);
+    device->SetTextureFiltering(settings.textureFiltering);
+    gEventLoop->SetBackBufferSize(device->GetBackBufferWidth(), device->GetBackBufferHeight());
+
+    device->GetCursor()->Load(u"Sprites\\cursor.png", 0.0f, 0.0f, 63.0f, 63.0f, 32.0f / device->GetUiScale(),
+                              32.0f);
+
+    gMainWindow->ShowMaximised();
+
+    gWindowManager->GetSoundDevice()->Init(settings.audioDriver, settings.audioName, 2, 44100, 16);
+
+    CMDirectInput* input = gWindowManager->GetDirectInput();
+    input->Create();
+    input->GetMouse()->Init(10000);
+    input->GetMouse()->Acquire();
+
+    gWindowManager->GetNetwork()->Startup(*gWindowManager);
+
+    gWindowManager->GetLanguageTable()->Load(
+        *gDataFileReader, u"Data Files\\Languages\\" + ChooseLanguageName(settings.gameLanguage) + u".lan",
+        u"HVR4-1.13.0");
+
+    gSettingsKey.reset();
+}
+
+void ShutDown()
+{
+    // A frame question still waiting is answered with no (the error may have
+    // come from answering it), so the thread can always be stopped before
+    // anything it uses is deleted.
+    if (gEventLoop != nullptr)
+        gEventLoop->CancelFrameQuestions();
+    if (gWindowManager != nullptr)
+        gWindowManager->StopThread();
+
+    DeleteAndClear(gGame);
+    DeleteAndClear(gResourcePack);
+    DeleteAndClear(gDataFileReader);
+    DeleteAndClear(gUserFileReader);
+    DeleteAndClear(gUserFileWriter);
+    DeleteAndClear(gUpperCaseTable);
+    DeleteAndClear(gLowerCaseTable);
+    DeleteAndClear(gProgramKeys);
+    DeleteAndClear(gWindowManager);
+    gSettingsKey.reset();
+
+    CMBibRenderer::ReleaseGdiResources();
+
+    if (gMainWindow != nullptr)
+        gMainWindow->ReleaseInput();
+    gEventLoop.reset();
+    gMainWindow.reset();
+    platform::QuitVideo();
+
+    if (gOdeInitialised)
+    {
+        dCloseODE();
+        gOdeInitialised = false;
+    }
+}
+
+int RunGame()
+{
+    platform::InstallQuitSignalHandlers();
+    if (const char* frames = std::getenv("HVR4_BENCH_FRAMES"))
+    {
+        gBench.active = true;
+        gBench.frames = static_cast<uint32_t>(std::strtoul(frames, nullptr, 10));
+        if (gBench.frames == 0)
+            gBench.frames = 1;
+    }
+
+    std::u16string failure;
+    try
+    {
+        gInstanceGuard = new CMInstanceGuard(kGameName);
+        if (gInstanceGuard->IsAlreadyRunning())
+        {
+            ActivateRunningInstance(kGameName);
+            DeleteAndClear(gInstanceGuard);
+            return 0;
+        }
+        // Nothing holds the lock, yet it cannot be taken: an error, not a
+        // second copy.
+        if (gInstanceGuard->HasFailed())
+            throw CMException(u"Could not start the single-instance guard.");
+
+        StartUp();
+
+        gGame = new CMGame(gWindowManager);
+        gWindowManager->SetRoot(gGame);
+        gMainWindow->CaptureInput();
+        gGame->ShowStartupDownload();
+        gWindowManager->StartThread();
+
+        CMMainThreadClient client;
+        gEventLoop->Run(client);
+        // The thread has ended; an error that ended it is reported here.
+        gWindowManager->RethrowStoredError();
+
+        gInstanceGuard->Close();
+        ShutDown();
+        DeleteAndClear(gInstanceGuard);
+        return 0;
+    }
+    catch (const CMExceptionD3DAdapterNotFound&)
+    {
+        failure = u"Could not find the selected video adapter. Please run HVR4 Setup.";
+    }
+    catch (const CMException& error)
+    {
+        failure = error.GetMessage();
+    }
+    catch (...)
+    {
+        failure = u"Unexpected internal error!";
+    }
+    ShutDown();
+    ReportError(failure);
+    DeleteAndClear(gInstanceGuard);
+    return -1;
+}
