@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
 #include "platform/input_messages.h"
 
@@ -332,38 +332,27 @@ void CMUiElement::SetStayOnTop(bool stayOnTop)
 
 void CMUiElement::SetMouseCapture(bool on)
 {
-    if (on)
-    {
-        m_windowManager->SetMouseCapture(this);
-    }
-    else if (m_windowManager->GetMouseCapture() == this)
-    {
-        m_windowManager->SetMouseCapture(nullptr);
-    }
+    SetRole(on, &CMWindowManager::GetMouseCapture, &CMWindowManager::SetMouseCapture);
 }
 
 void CMUiElement::SetKeyboardFocus(bool on)
 {
-    if (on)
-    {
-        m_windowManager->SetKeyboardFocus(this);
-    }
-    else if (m_windowManager->GetKeyboardFocus() == this)
-    {
-        m_windowManager->SetKeyboardFocus(nullptr);
-    }
+    SetRole(on, &CMWindowManager::GetKeyboardFocus, &CMWindowManager::SetKeyboardFocus);
 }
 
 void CMUiElement::SetHover(bool on)
 {
+    SetRole(on, &CMWindowManager::GetHover, &CMWindowManager::SetHover);
+}
+
+void CMUiElement::SetRole(bool on, CMUiElement* (CMWindowManager::*get)() const,
+                          void (CMWindowManager::*set)(CMUiElement*))
+{
+    // Giving a role up only clears it while this element still holds it.
     if (on)
-    {
-        m_windowManager->SetHover(this);
-    }
-    else if (m_windowManager->GetHover() == this)
-    {
-        m_windowManager->SetHover(nullptr);
-    }
+        (m_windowManager->*set)(this);
+    else if ((m_windowManager->*get)() == this)
+        (m_windowManager->*set)(nullptr);
 }
 
 void CMUiElement::Connect(uint32_t id, const CMEventMethod& method, int32_t argument)
@@ -427,34 +416,11 @@ void CMUiElement::FireEventNow(uint32_t id)
     }
 }
 
-bool CMUiElement::OnDragBegin(float x, float y)
+bool CMUiElement::CallDragHandler(DragCallback kind, CMUiElement* dragged, CMUiElement* target, float x,
+                                  float y)
 {
-    return m_dragBegin.IsSet() && m_dragBegin(this, nullptr, x, y);
-}
-
-bool CMUiElement::OnDragEnd(float x, float y)
-{
-    return m_dragEnd.IsSet() && m_dragEnd(this, nullptr, x, y);
-}
-
-bool CMUiElement::OnDragEnter(CMUiElement* dragged, float x, float y)
-{
-    return m_dragEnter.IsSet() && m_dragEnter(dragged, this, x, y);
-}
-
-bool CMUiElement::OnDragOver(CMUiElement* dragged, float x, float y)
-{
-    return m_dragOver.IsSet() && m_dragOver(dragged, this, x, y);
-}
-
-bool CMUiElement::OnDragLeave(CMUiElement* dragged, float x, float y)
-{
-    return m_dragLeave.IsSet() && m_dragLeave(dragged, this, x, y);
-}
-
-bool CMUiElement::OnDrop(CMUiElement* dragged, float x, float y)
-{
-    return m_drop.IsSet() && m_drop(dragged, this, x, y);
+    const CMDragMethod& callback = m_dragCallbacks[kind];
+    return callback.IsSet() && callback(dragged, target, x, y);
 }
 
 bool CMUiElement::DispatchMessage(const CMUiMessage& message)

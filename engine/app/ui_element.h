@@ -160,44 +160,66 @@ public:
     void FireEventNow(uint32_t id);
 
     // Drag and drop callbacks; an unset callback answers false.
-    template <typename Target, typename Class>
-    void SetDragBeginHandler(Target* target, bool (Class::*method)(CMUiElement*, CMUiElement*, float, float))
+    enum DragCallback
     {
-        m_dragBegin = CMDragMethod(target, method);
+        kDragBegin,
+        kDragEnd,
+        kDragEnter,
+        kDragOver,
+        kDragLeave,
+        kDrop,
+        kDragCallbackCount
+    };
+    template <typename Target, typename Class>
+    void SetDragHandler(DragCallback kind, Target* target,
+                        bool (Class::*method)(CMUiElement*, CMUiElement*, float, float))
+    {
+        m_dragCallbacks[kind] = CMDragMethod(target, method);
     }
-    template <typename Target, typename Class>
-    void SetDragEndHandler(Target* target, bool (Class::*method)(CMUiElement*, CMUiElement*, float, float))
+    template <typename Target, typename Method> void SetDragBeginHandler(Target* target, Method method)
     {
-        m_dragEnd = CMDragMethod(target, method);
+        SetDragHandler(kDragBegin, target, method);
     }
-    template <typename Target, typename Class>
-    void SetDragEnterHandler(Target* target, bool (Class::*method)(CMUiElement*, CMUiElement*, float, float))
+    template <typename Target, typename Method> void SetDragEndHandler(Target* target, Method method)
     {
-        m_dragEnter = CMDragMethod(target, method);
+        SetDragHandler(kDragEnd, target, method);
     }
-    template <typename Target, typename Class>
-    void SetDragOverHandler(Target* target, bool (Class::*method)(CMUiElement*, CMUiElement*, float, float))
+    template <typename Target, typename Method> void SetDragEnterHandler(Target* target, Method method)
     {
-        m_dragOver = CMDragMethod(target, method);
+        SetDragHandler(kDragEnter, target, method);
     }
-    template <typename Target, typename Class>
-    void SetDragLeaveHandler(Target* target, bool (Class::*method)(CMUiElement*, CMUiElement*, float, float))
+    template <typename Target, typename Method> void SetDragOverHandler(Target* target, Method method)
     {
-        m_dragLeave = CMDragMethod(target, method);
+        SetDragHandler(kDragOver, target, method);
     }
-    template <typename Target, typename Class>
-    void SetDropHandler(Target* target, bool (Class::*method)(CMUiElement*, CMUiElement*, float, float))
+    template <typename Target, typename Method> void SetDragLeaveHandler(Target* target, Method method)
     {
-        m_drop = CMDragMethod(target, method);
+        SetDragHandler(kDragLeave, target, method);
+    }
+    template <typename Target, typename Method> void SetDropHandler(Target* target, Method method)
+    {
+        SetDragHandler(kDrop, target, method);
     }
     // A drag source's callbacks get (this element, none, x, y).
-    bool OnDragBegin(float x, float y);
-    bool OnDragEnd(float x, float y);
+    bool OnDragBegin(float x, float y) { return CallDragHandler(kDragBegin, this, nullptr, x, y); }
+    bool OnDragEnd(float x, float y) { return CallDragHandler(kDragEnd, this, nullptr, x, y); }
     // A drop target's callbacks get (dragged element, this element, x, y).
-    bool OnDragEnter(CMUiElement* dragged, float x, float y);
-    bool OnDragOver(CMUiElement* dragged, float x, float y);
-    bool OnDragLeave(CMUiElement* dragged, float x, float y);
-    bool OnDrop(CMUiElement* dragged, float x, float y);
+    bool OnDragEnter(CMUiElement* dragged, float x, float y)
+    {
+        return CallDragHandler(kDragEnter, dragged, this, x, y);
+    }
+    bool OnDragOver(CMUiElement* dragged, float x, float y)
+    {
+        return CallDragHandler(kDragOver, dragged, this, x, y);
+    }
+    bool OnDragLeave(CMUiElement* dragged, float x, float y)
+    {
+        return CallDragHandler(kDragLeave, dragged, this, x, y);
+    }
+    bool OnDrop(CMUiElement* dragged, float x, float y)
+    {
+        return CallDragHandler(kDrop, dragged, this, x, y);
+    }
 
     // Delivery, called by the window manager.
     // Maps one message to the handlers, wherever the position lies.
@@ -228,18 +250,17 @@ private:
 
     // A child's shown flag from this element's state and inside test.
     void UpdateChildShown(CMUiElement* child);
+    bool CallDragHandler(DragCallback kind, CMUiElement* dragged, CMUiElement* target, float x, float y);
+    // Takes the window manager's role (capture, focus, hover) or gives it up.
+    void SetRole(bool on, CMUiElement* (CMWindowManager::*get)() const,
+                 void (CMWindowManager::*set)(CMUiElement*));
     void PassOriginToChild(CMUiElement* child);
     void Detach();
 
     std::multimap<uint32_t, Handler> m_handlers;
     CMUiElement* m_parent = nullptr;
     std::vector<CMUiElement*> m_children;
-    CMDragMethod m_dragBegin;
-    CMDragMethod m_dragEnd;
-    CMDragMethod m_dragEnter;
-    CMDragMethod m_dragOver;
-    CMDragMethod m_dragLeave;
-    CMDragMethod m_drop;
+    CMDragMethod m_dragCallbacks[kDragCallbackCount];
     float m_x;
     float m_y;
     float m_width;
