@@ -44,10 +44,7 @@ void CMUiElement::SetPosition(float x, float y)
     }
     m_x = x;
     m_y = y;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        PassOriginToChild(m_children[i]);
-    }
+    RefreshChildren(true, false);
     if (m_parent != nullptr)
     {
         m_parent->UpdateChildShown(this);
@@ -67,10 +64,7 @@ void CMUiElement::SetSize(float width, float height)
     {
         m_parent->UpdateChildShown(this);
     }
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        UpdateChildShown(m_children[i]);
-    }
+    RefreshChildren(false, true);
     OnResized();
 }
 
@@ -81,91 +75,8 @@ void CMUiElement::SetVisible(bool visible)
         return;
     }
     m_visible = visible;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        UpdateChildShown(m_children[i]);
-    }
+    RefreshChildren(false, true);
     OnVisibilityChanged();
-}
-
-bool CMUiElement::OnLeftDown(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnLeftUp(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnLeftDoubleClick(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMiddleDown(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMiddleUp(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMiddleDoubleClick(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnRightDown(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnRightUp(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnRightDoubleClick(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnWheel(float, float, float, int16_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMouseMove(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMouseEnter(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMouseLeave(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnKeyDown(uint32_t, uint16_t, uint16_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnKeyUp(uint32_t, uint16_t, uint16_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnChar(char16_t, uint16_t, uint16_t, uint8_t)
-{
-    return false;
 }
 
 void CMUiElement::OnCancel() {}
@@ -282,10 +193,7 @@ void CMUiElement::SetShown(bool shown)
         return;
     }
     m_shown = shown;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        UpdateChildShown(m_children[i]);
-    }
+    RefreshChildren(false, true);
     OnVisibilityChanged();
 }
 
@@ -297,10 +205,7 @@ void CMUiElement::SetParentOrigin(float x, float y)
     }
     m_parentOriginX = x;
     m_parentOriginY = y;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        PassOriginToChild(m_children[i]);
-    }
+    RefreshChildren(true, false);
     OnMoved();
 }
 
@@ -312,12 +217,7 @@ void CMUiElement::SetChildOffset(float x, float y)
     }
     m_childOffsetX = x;
     m_childOffsetY = y;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        CMUiElement* child = m_children[i];
-        PassOriginToChild(child);
-        UpdateChildShown(child);
-    }
+    RefreshChildren(true, true);
 }
 
 void CMUiElement::SetClipChildren(bool clip)
@@ -585,19 +485,34 @@ uint32_t CMUiElement::AssignLayers(uint32_t layer)
 
 void CMUiElement::UpdateTree()
 {
-    Update();
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        m_children[i]->UpdateTree();
-    }
+    WalkTree(&CMUiElement::Update);
 }
 
 void CMUiElement::PostRenderTree()
 {
-    PostRender();
+    WalkTree(&CMUiElement::PostRender);
+}
+
+void CMUiElement::WalkTree(void (CMUiElement::*step)())
+{
+    (this->*step)();
+    // By index: a step may change the list while it is walked.
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        m_children[i]->PostRenderTree();
+        m_children[i]->WalkTree(step);
+    }
+}
+
+void CMUiElement::RefreshChildren(bool origin, bool shown)
+{
+    // By index: a child's hooks may change the list.
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        CMUiElement* child = m_children[i];
+        if (origin)
+            PassOriginToChild(child);
+        if (shown)
+            UpdateChildShown(child);
     }
 }
 

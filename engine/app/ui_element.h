@@ -55,23 +55,23 @@ public:
     // Input handlers: true when the element took the message. Mouse handlers
     // get the position in virtual units, the key-state word and the modifier
     // bits (Alt 4, Ctrl 2, Shift 1).
-    virtual bool OnLeftDown(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnLeftUp(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnLeftDoubleClick(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMiddleDown(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMiddleUp(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMiddleDoubleClick(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnRightDown(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnRightUp(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnRightDoubleClick(float x, float y, uint32_t keyState, uint8_t modifiers);
+    virtual bool OnLeftDown(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnLeftUp(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnLeftDoubleClick(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMiddleDown(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMiddleUp(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMiddleDoubleClick(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnRightDown(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnRightUp(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnRightDoubleClick(float, float, uint32_t, uint8_t) { return false; }
     // notches = signed wheel delta / 120.
-    virtual bool OnWheel(float x, float y, float notches, int16_t keyState, uint8_t modifiers);
-    virtual bool OnMouseMove(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMouseEnter(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMouseLeave(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers);
-    virtual bool OnKeyUp(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers);
-    virtual bool OnChar(char16_t character, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers);
+    virtual bool OnWheel(float, float, float, int16_t, uint8_t) { return false; }
+    virtual bool OnMouseMove(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMouseEnter(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMouseLeave(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnKeyDown(uint32_t, uint16_t, uint16_t, uint8_t) { return false; }
+    virtual bool OnKeyUp(uint32_t, uint16_t, uint16_t, uint8_t) { return false; }
+    virtual bool OnChar(char16_t, uint16_t, uint16_t, uint8_t) { return false; }
     // The window manager drops the element as an input target.
     virtual void OnCancel();
     // Once a frame, before layout and drawing.
@@ -250,6 +250,9 @@ private:
 
     // A child's shown flag from this element's state and inside test.
     void UpdateChildShown(CMUiElement* child);
+    // Passes this element's origin and/or shown state on to every child.
+    void RefreshChildren(bool origin, bool shown);
+    void WalkTree(void (CMUiElement::*step)());
     bool CallDragHandler(DragCallback kind, CMUiElement* dragged, CMUiElement* target, float x, float y);
     // Takes the window manager's role (capture, focus, hover) or gives it up.
     void SetRole(bool on, CMUiElement* (CMWindowManager::*get)() const,
