@@ -17,6 +17,40 @@ CMUiElement::CMUiElement(CMWindowManager* windowManager, float x, float y, float
     }
 }
 
+namespace
+{
+
+// Stores the pair; false when it held these values already.
+bool ChangePair(float& first, float& second, float x, float y)
+{
+    if (first == x && second == y)
+        return false;
+    first = x;
+    second = y;
+    return true;
+}
+
+// The handler of each mouse-button message.
+struct MouseButtonRoute
+{
+    uint32_t message;
+    bool (CMUiElement::*handler)(float, float, uint32_t, uint8_t);
+};
+
+const MouseButtonRoute kMouseButtonRoutes[] = {
+    {kMessageLeftButtonDown, &CMUiElement::OnLeftDown},
+    {kMessageLeftButtonUp, &CMUiElement::OnLeftUp},
+    {kMessageLeftButtonDoubleClick, &CMUiElement::OnLeftDoubleClick},
+    {kMessageRightButtonDown, &CMUiElement::OnRightDown},
+    {kMessageRightButtonUp, &CMUiElement::OnRightUp},
+    {kMessageRightButtonDoubleClick, &CMUiElement::OnRightDoubleClick},
+    {kMessageMiddleButtonDown, &CMUiElement::OnMiddleDown},
+    {kMessageMiddleButtonUp, &CMUiElement::OnMiddleUp},
+    {kMessageMiddleButtonDoubleClick, &CMUiElement::OnMiddleDoubleClick},
+};
+
+} // namespace
+
 CMUiElement::~CMUiElement()
 {
     m_windowManager->ForgetElement(this);
@@ -38,32 +72,20 @@ void CMUiElement::Detach()
 
 void CMUiElement::SetPosition(float x, float y)
 {
-    if (x == m_x && y == m_y)
-    {
+    if (!ChangePair(m_x, m_y, x, y))
         return;
-    }
-    m_x = x;
-    m_y = y;
     RefreshChildren(true, false);
     if (m_parent != nullptr)
-    {
         m_parent->UpdateChildShown(this);
-    }
     OnMoved();
 }
 
 void CMUiElement::SetSize(float width, float height)
 {
-    if (width == m_width && height == m_height)
-    {
+    if (!ChangePair(m_width, m_height, width, height))
         return;
-    }
-    m_width = width;
-    m_height = height;
     if (m_parent != nullptr)
-    {
         m_parent->UpdateChildShown(this);
-    }
     RefreshChildren(false, true);
     OnResized();
 }
@@ -71,9 +93,7 @@ void CMUiElement::SetSize(float width, float height)
 void CMUiElement::SetVisible(bool visible)
 {
     if (visible == m_visible)
-    {
         return;
-    }
     m_visible = visible;
     RefreshChildren(false, true);
     OnVisibilityChanged();
@@ -189,9 +209,7 @@ void CMUiElement::BringToFront()
 void CMUiElement::SetShown(bool shown)
 {
     if (shown == m_shown)
-    {
         return;
-    }
     m_shown = shown;
     RefreshChildren(false, true);
     OnVisibilityChanged();
@@ -199,25 +217,16 @@ void CMUiElement::SetShown(bool shown)
 
 void CMUiElement::SetParentOrigin(float x, float y)
 {
-    if (x == m_parentOriginX && y == m_parentOriginY)
-    {
+    if (!ChangePair(m_parentOriginX, m_parentOriginY, x, y))
         return;
-    }
-    m_parentOriginX = x;
-    m_parentOriginY = y;
     RefreshChildren(true, false);
     OnMoved();
 }
 
 void CMUiElement::SetChildOffset(float x, float y)
 {
-    if (x == m_childOffsetX && y == m_childOffsetY)
-    {
-        return;
-    }
-    m_childOffsetX = x;
-    m_childOffsetY = y;
-    RefreshChildren(true, true);
+    if (ChangePair(m_childOffsetX, m_childOffsetY, x, y))
+        RefreshChildren(true, true);
 }
 
 void CMUiElement::SetClipChildren(bool clip)
@@ -343,24 +352,6 @@ bool CMUiElement::DispatchMessage(const CMUiMessage& message)
         return OnChar(static_cast<char16_t>(wParam & 0xFFFFu), lowWord, highWord, modifiers);
     case kMessageMouseMove:
         return HandleMouseMove(x, y, wParam, modifiers);
-    case kMessageLeftButtonDown:
-        return OnLeftDown(x, y, wParam, modifiers);
-    case kMessageLeftButtonUp:
-        return OnLeftUp(x, y, wParam, modifiers);
-    case kMessageLeftButtonDoubleClick:
-        return OnLeftDoubleClick(x, y, wParam, modifiers);
-    case kMessageRightButtonDown:
-        return OnRightDown(x, y, wParam, modifiers);
-    case kMessageRightButtonUp:
-        return OnRightUp(x, y, wParam, modifiers);
-    case kMessageRightButtonDoubleClick:
-        return OnRightDoubleClick(x, y, wParam, modifiers);
-    case kMessageMiddleButtonDown:
-        return OnMiddleDown(x, y, wParam, modifiers);
-    case kMessageMiddleButtonUp:
-        return OnMiddleUp(x, y, wParam, modifiers);
-    case kMessageMiddleButtonDoubleClick:
-        return OnMiddleDoubleClick(x, y, wParam, modifiers);
     case kMessageMouseWheel:
     {
         const int16_t delta = static_cast<int16_t>(wParam >> 16);
@@ -368,8 +359,14 @@ bool CMUiElement::DispatchMessage(const CMUiMessage& message)
         return OnWheel(x, y, static_cast<float>(delta) * 0.008333334f, keyState, modifiers);
     }
     default:
-        return false;
+        break;
     }
+    for (const MouseButtonRoute& route : kMouseButtonRoutes)
+    {
+        if (route.message == message.message)
+            return (this->*route.handler)(x, y, wParam, modifiers);
+    }
+    return false;
 }
 
 bool CMUiElement::DispatchToTree(const CMUiMessage& message)
