@@ -174,6 +174,10 @@ void CMPlayer::ApplySubmitReply(const void* reply, uint32_t length, const CMHill
         const std::string replay = reader.ReadBytes(size);
 
         const std::u16string name = EncodeFileName(ReplayHillName(hillId, customHills) + u" - " + m_name);
+        // The encoding leaves control characters, which no hill id of the
+        // server's holds: such a record is a malformed reply.
+        if (!jumper_files::IsUsableFileName(name))
+            throw CMExceptionInvalidData();
         const std::u16string path = ReplayPath(name);
         FileSave(path, reinterpret_cast<const uint8_t*>(replay.data()), size);
         SetHillRecord(hillId, date, recordLength, auth, name, ComputeMd5Text(replay.data(), size), true);

@@ -281,6 +281,11 @@ TEST_F(RecordSubmission, RefusedAndBrokenReplies)
     EXPECT_NE(player.FindHillRecord(u"Lahti-HS130-FIN"), nullptr);
     EXPECT_EQ(player.FindHillRecord(u"Oslo-HS134-NOR"), nullptr);
     EXPECT_THROW(Apply("OK\nOslo-HS134-NOR\t2024-05-01\t1\tS\tmany\nB"), CMExceptionInvalidData);
+
+    // A hill id with control characters would name a file that is no valid
+    // file name: the reply is malformed and nothing is written for it.
+    EXPECT_THROW(Apply("OK\nOslo\x01-HS134-NOR\t2024-05-01\t1\tS\t1\nB"), CMExceptionInvalidData);
+    EXPECT_EQ(player.FindHillRecord(u"Oslo\x01-HS134-NOR"), nullptr);
 }
 
 } // namespace
