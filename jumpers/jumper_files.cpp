@@ -23,6 +23,22 @@ std::unique_ptr<CMXmlElement> LoadDocument(CMFileReader& reader, const std::u16s
     }
 }
 
+void ReadNamingThePath(const std::u16string& path, const std::function<void()>& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const CMExceptionInvalidFile&)
+    {
+        throw CMExceptionInvalidFile(path);
+    }
+    catch (const CMExceptionInvalidVersion&)
+    {
+        throw CMExceptionInvalidVersion(path);
+    }
+}
+
 bool IsUsableFileName(const std::u16string& name)
 {
     return IsValidFileName(name) && name != u"." && name != u"..";

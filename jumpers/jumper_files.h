@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ constexpr uint32_t kMaxFileSize = 16u * 1024u * 1024u;
 // CMExceptionInvalidFile "Invalid file: " + path + "\n" + the parser's
 // message; the reader's errors pass unchanged.
 std::unique_ptr<CMXmlElement> LoadDocument(CMFileReader& reader, const std::u16string& path);
+
+// Runs `read`, which reads the file at `path`, and puts the path into what it
+// reports as invalid: any CMExceptionInvalidFile becomes "Invalid file: " +
+// path and any CMExceptionInvalidVersion "Invalid version: " + path. Other
+// errors pass unchanged.
+void ReadNamingThePath(const std::u16string& path, const std::function<void()>& read);
 
 // Whether a name from a file may become one part of a path: a valid file
 // name (IsValidFileName) that is not "." or "..", which would name the

@@ -252,18 +252,8 @@ std::unique_ptr<CMXmlElement> CMOutfit::Write() const
 
 void CMOutfit::LoadFile(const std::u16string& path)
 {
-    try
-    {
-        Read(*jumper_files::LoadDocument(*gPlainFileReader, path));
-    }
-    catch (const CMExceptionInvalidFile&)
-    {
-        throw CMExceptionInvalidFile(path);
-    }
-    catch (const CMExceptionInvalidVersion&)
-    {
-        throw CMExceptionInvalidVersion(path);
-    }
+    jumper_files::ReadNamingThePath(path,
+                                    [&] { Read(*jumper_files::LoadDocument(*gPlainFileReader, path)); });
 }
 
 void CMOutfit::SaveFile(const std::u16string& path) const

@@ -92,11 +92,6 @@ void CMPlayer::SetDefaults()
     m_records.clear();
 }
 
-CMPlayer::CMCameraView* CMPlayer::View(uint32_t camera)
-{
-    return camera < kCameraCount ? &m_cameras[camera] : nullptr;
-}
-
 CMPlayer::CMCameraView CMPlayer::GetView(uint32_t camera) const
 {
     return camera < kCameraCount ? m_cameras[camera] : DefaultView(camera);
@@ -107,94 +102,6 @@ void CMPlayer::SetCamera(uint32_t index)
     // The jump view has twelve cameras; another index would name none.
     if (index < kCameraCount)
         m_camera = index;
-}
-
-void CMPlayer::SetCameraZoom(uint32_t camera, float zoom)
-{
-    if (CMCameraView* view = View(camera))
-        view->zoom = zoom;
-}
-
-float CMPlayer::GetCameraZoom(uint32_t camera) const
-{
-    return GetView(camera).zoom;
-}
-
-void CMPlayer::SetCameraAlpha(uint32_t camera, float value)
-{
-    if (CMCameraView* view = View(camera))
-        view->alpha = value;
-}
-
-float CMPlayer::GetCameraAlpha(uint32_t camera) const
-{
-    return GetView(camera).alpha;
-}
-
-void CMPlayer::SetCameraBeta(uint32_t camera, float value)
-{
-    if (CMCameraView* view = View(camera))
-        view->beta = value;
-}
-
-float CMPlayer::GetCameraBeta(uint32_t camera) const
-{
-    return GetView(camera).beta;
-}
-
-void CMPlayer::SetCameraDistance(uint32_t camera, float value)
-{
-    if (CMCameraView* view = View(camera))
-        view->distance = value;
-}
-
-float CMPlayer::GetCameraDistance(uint32_t camera) const
-{
-    return GetView(camera).distance;
-}
-
-void CMPlayer::SetCameraPosition(uint32_t camera, float x, float y, float z)
-{
-    if (CMCameraView* view = View(camera))
-        view->position = CMVector3(x, y, z);
-}
-
-CMVector3 CMPlayer::GetCameraPosition(uint32_t camera) const
-{
-    return GetView(camera).position;
-}
-
-void CMPlayer::SetCameraFreeLook(uint32_t camera, bool on)
-{
-    if (CMCameraView* view = View(camera))
-        view->freeLook = on;
-}
-
-bool CMPlayer::GetCameraFreeLook(uint32_t camera) const
-{
-    return GetView(camera).freeLook;
-}
-
-void CMPlayer::SetCameraAlpha2(uint32_t camera, float value)
-{
-    if (CMCameraView* view = View(camera))
-        view->alpha2 = value;
-}
-
-float CMPlayer::GetCameraAlpha2(uint32_t camera) const
-{
-    return GetView(camera).alpha2;
-}
-
-void CMPlayer::SetCameraBeta2(uint32_t camera, float value)
-{
-    if (CMCameraView* view = View(camera))
-        view->beta2 = value;
-}
-
-float CMPlayer::GetCameraBeta2(uint32_t camera) const
-{
-    return GetView(camera).beta2;
 }
 
 bool CMPlayer::SetHillRecord(const std::u16string& hillId, const std::u16string& date, float length,

@@ -57,22 +57,25 @@ public:
     // default view.
     void SetCamera(uint32_t index) override;
     uint32_t GetCamera() const override { return m_camera; }
-    void SetCameraZoom(uint32_t camera, float zoom) override;
-    float GetCameraZoom(uint32_t camera) const override;
-    void SetCameraAlpha(uint32_t camera, float value);
-    float GetCameraAlpha(uint32_t camera) const;
-    void SetCameraBeta(uint32_t camera, float value);
-    float GetCameraBeta(uint32_t camera) const;
-    void SetCameraDistance(uint32_t camera, float value);
-    float GetCameraDistance(uint32_t camera) const;
-    void SetCameraPosition(uint32_t camera, float x, float y, float z);
-    CMVector3 GetCameraPosition(uint32_t camera) const;
-    void SetCameraFreeLook(uint32_t camera, bool on);
-    bool GetCameraFreeLook(uint32_t camera) const;
-    void SetCameraAlpha2(uint32_t camera, float value);
-    float GetCameraAlpha2(uint32_t camera) const;
-    void SetCameraBeta2(uint32_t camera, float value);
-    float GetCameraBeta2(uint32_t camera) const;
+    void SetCameraZoom(uint32_t camera, float zoom) override { SetView(camera, &CMCameraView::zoom, zoom); }
+    float GetCameraZoom(uint32_t camera) const override { return GetView(camera).zoom; }
+    void SetCameraAlpha(uint32_t camera, float value) { SetView(camera, &CMCameraView::alpha, value); }
+    float GetCameraAlpha(uint32_t camera) const { return GetView(camera).alpha; }
+    void SetCameraBeta(uint32_t camera, float value) { SetView(camera, &CMCameraView::beta, value); }
+    float GetCameraBeta(uint32_t camera) const { return GetView(camera).beta; }
+    void SetCameraDistance(uint32_t camera, float value) { SetView(camera, &CMCameraView::distance, value); }
+    float GetCameraDistance(uint32_t camera) const { return GetView(camera).distance; }
+    void SetCameraPosition(uint32_t camera, float x, float y, float z)
+    {
+        SetView(camera, &CMCameraView::position, CMVector3(x, y, z));
+    }
+    CMVector3 GetCameraPosition(uint32_t camera) const { return GetView(camera).position; }
+    void SetCameraFreeLook(uint32_t camera, bool on) { SetView(camera, &CMCameraView::freeLook, on); }
+    bool GetCameraFreeLook(uint32_t camera) const { return GetView(camera).freeLook; }
+    void SetCameraAlpha2(uint32_t camera, float value) { SetView(camera, &CMCameraView::alpha2, value); }
+    float GetCameraAlpha2(uint32_t camera) const { return GetView(camera).alpha2; }
+    void SetCameraBeta2(uint32_t camera, float value) { SetView(camera, &CMCameraView::beta2, value); }
+    float GetCameraBeta2(uint32_t camera) const { return GetView(camera).beta2; }
 
     // Stores the hill's record when it has none, when the length is longer
     // than the stored one, or with `force`; true when stored.
@@ -142,9 +145,14 @@ private:
     };
 
     static CMCameraView DefaultView(uint32_t camera);
-    // The camera's view, or null for a camera above 11.
-    CMCameraView* View(uint32_t camera);
+    // The camera's view; the default view for a camera above 11.
     CMCameraView GetView(uint32_t camera) const;
+    // Sets one value of a camera's view; nothing for a camera above 11.
+    template <typename T> void SetView(uint32_t camera, T CMCameraView::*field, T value)
+    {
+        if (camera < kCameraCount)
+            m_cameras[camera].*field = value;
+    }
 
     void CopySettingsFrom(const CMPlayer& other);
     void ReadDocument(const CMXmlElement& root, const std::u16string& path);

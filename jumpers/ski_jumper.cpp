@@ -57,18 +57,8 @@ void CMSkiJumper::Load(const std::u16string& path)
     const CMNameWithNation identity(GetFileName(path, false));
     m_name = identity.GetName();
     m_nation = identity.GetNation();
-    try
-    {
-        Read(*jumper_files::LoadDocument(*gPlainFileReader, path), false);
-    }
-    catch (const CMExceptionInvalidFile&)
-    {
-        throw CMExceptionInvalidFile(path);
-    }
-    catch (const CMExceptionInvalidVersion&)
-    {
-        throw CMExceptionInvalidVersion(path);
-    }
+    jumper_files::ReadNamingThePath(path, [&]
+                                    { Read(*jumper_files::LoadDocument(*gPlainFileReader, path), false); });
 }
 
 std::unique_ptr<CMXmlElement> CMSkiJumper::Write() const

@@ -42,14 +42,12 @@ TEST_F(SkiJumperFile, NameAndNationComeFromTheFileName)
         std::u16string name;
         std::u16string nation;
     };
+    // The splitting itself is the name-with-nation's; these show that the
+    // file name, not the file, decides.
     const Case cases[] = {
-        {u"Anna Berg-fin", u"Anna Berg", u"FIN"},
-        {u"Jean-Luc Morel-FRA", u"Jean-Luc Morel", u"FRA"},
-        {u"Anna-Lena", u"Anna-Lena", u""},
         {u"Ski~1Jumper-aut", u"Ski/Jumper", u"AUT"},
-        {u"NOR", u"NOR", u""},
         {u"Dr. Who-gbr", u"Dr. Who", u"GBR"},
-        {u"Bob-abcd", u"Bob-abcd", u""},
+        {u"NOR", u"NOR", u""},
     };
     for (const Case& c : cases)
     {
