@@ -40,9 +40,9 @@ uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out)
     return static_cast<uint32_t>(size);
 }
 
-void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count)
+void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count, bool ownerOnly)
 {
-    if (platform::WriteFileAtomically(path, bytes, count) != FileStatus::Ok)
+    if (platform::WriteFileAtomically(path, bytes, count, ownerOnly) != FileStatus::Ok)
         throw CMExceptionFileSave(path);
 }
 
@@ -96,11 +96,8 @@ bool FileExists(const std::u16string& path)
 std::u16string ComputeFileMd5Text(const std::u16string& path)
 {
     CMByteBuffer bytes;
-    uint32_t size = FileLoad(path, bytes);
-    std::u16string text = ComputeMd5(bytes.data(), size).ToHexText();
-    if (text.size() < 32)
-        text.insert(0, 32 - text.size(), u'0');
-    return text;
+    const uint32_t size = FileLoad(path, bytes);
+    return ComputeMd5Text(bytes.data(), size);
 }
 
 bool IsDirectory(const std::u16string& path)

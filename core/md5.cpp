@@ -102,3 +102,11 @@ CMBigInteger ComputeMd5(const void* bytes, uint32_t length)
         reversed[15 - k] = static_cast<uint8_t>(state[k / 4] >> (8 * (k % 4)));
     return CMBigInteger(reversed, 16);
 }
+
+std::u16string ComputeMd5Text(const void* bytes, uint32_t length)
+{
+    std::u16string text = ComputeMd5(bytes, length).ToHexText();
+    if (text.size() < 32)
+        text.insert(0, 32 - text.size(), u'0');
+    return text;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/big_integer.h"
 
@@ -8,3 +9,6 @@
 // most significant byte is digest byte 0. ToHexText of it is the usual digest
 // text in capitals without leading zeros (callers pad to 32 digits).
 CMBigInteger ComputeMd5(const void* bytes, uint32_t length);
+
+// The digest as 32 capital hexadecimal digits, leading zeros included.
+std::u16string ComputeMd5Text(const void* bytes, uint32_t length);
