@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/guid.h"
+#include "core/settings_key.h"
 #include "platform/single_instance.h"
 
 class CMRegistryKey;
@@ -64,9 +65,6 @@ struct CMGameSettings
     uint32_t verticalSync = 0; // 0 when absent
     uint32_t textureFiltering = 0;
 };
-
-// The settings key the setup program writes.
-constexpr const char* kSettingsKeyPath = "Software\\Quillaron\\Hovarin\\";
 
 // Reads the eight required values and the optional ones that exist (which
 // must then read as well), and parses the two GUIDs. Any failure throws
