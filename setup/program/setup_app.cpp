@@ -3,9 +3,9 @@
 #include <new>
 
 #include "core/exception.h"
+#include "core/instance_guard.h"
 #include "core/text_conversion.h"
 #include "platform/gtk/message_box.h"
-#include "setup/instance_guard.h"
 #include "setup/program/setup_window.h"
 
 namespace setup
@@ -44,7 +44,7 @@ int RunDialog(const std::string& language, CMInstanceGuard& guard)
         sources.ShowMessage("Could not open the display.");
         return 1;
     }
-    CMSetupWindow window(model, [&guard] { return guard.TakeActivationRequests(); });
+    CMSetupWindow window(model, [&guard] { return guard.GetLock().TakeActivationRequests(); });
     sources.SetOwner(&window.GetDialog());
     window.Run();
     return 0;
@@ -54,7 +54,7 @@ int RunDialog(const std::string& language, CMInstanceGuard& guard)
 
 int RunSetup(const std::string& language)
 {
-    // A lock that cannot be made lets this copy run alone.
+    // Unlike the game, a lock that cannot be made lets this copy run alone.
     CMInstanceGuard guard(kSetupName);
     if (guard.IsAlreadyRunning())
     {

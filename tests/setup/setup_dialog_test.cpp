@@ -161,6 +161,16 @@ protected:
         ASSERT_TRUE(key->WriteString("Game Language", "Suomi"));
     }
 
+    // The earlier choice with another mode.
+    void StoreMode(uint32_t width, uint32_t height, uint32_t videoFormat)
+    {
+        StoreEarlierChoice();
+        auto key = Stored();
+        ASSERT_TRUE(key->WriteDword("Video Width", width));
+        ASSERT_TRUE(key->WriteDword("Video Height", height));
+        ASSERT_TRUE(key->WriteDword("Video Format", videoFormat));
+    }
+
     // Opens the dialog on the sources.
     std::unique_ptr<CMSetupDialog> Open(const std::string& argument = {})
     {
@@ -278,12 +288,8 @@ TEST_F(SetupDialog, StoredAntialiasingFallsToWhatTheModeOffers)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        StoreEarlierChoice();
-        auto key = Stored();
-        ASSERT_TRUE(key->WriteDword("Video Width", c.width));
-        ASSERT_TRUE(key->WriteDword("Video Height", c.height));
-        ASSERT_TRUE(key->WriteDword("Video Format", format::kX8R8G8B8));
-        ASSERT_TRUE(key->WriteDword("Video Antialiasing", c.stored));
+        StoreMode(c.width, c.height, format::kX8R8G8B8);
+        ASSERT_TRUE(Stored()->WriteDword("Video Antialiasing", c.stored));
         auto dialog = Open();
         EXPECT_TRUE(Checked(*dialog, c.checked));
         EXPECT_EQ(dialog->GetAntialiasingRequest(), c.checked == ButtonControl::Antialiasing4x   ? 4u
@@ -316,11 +322,7 @@ TEST_F(SetupDialog, TheDepthFollowsTheFormatsOfTheMode)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        StoreEarlierChoice();
-        auto key = Stored();
-        ASSERT_TRUE(key->WriteDword("Video Width", c.width));
-        ASSERT_TRUE(key->WriteDword("Video Height", c.height));
-        ASSERT_TRUE(key->WriteDword("Video Format", c.storedFormat));
+        StoreMode(c.width, c.height, c.storedFormat);
         auto dialog = Open();
         EXPECT_EQ(Checked(*dialog, ButtonControl::Depth16), c.sixteen);
         EXPECT_EQ(Checked(*dialog, ButtonControl::Depth32), !c.sixteen);
@@ -332,10 +334,7 @@ TEST_F(SetupDialog, TheDepthFollowsTheFormatsOfTheMode)
 
 TEST_F(SetupDialog, AModeNoLongerOfferedOpensOnTheDefaultsOfItsValues)
 {
-    StoreEarlierChoice();
-    auto key = Stored();
-    ASSERT_TRUE(key->WriteDword("Video Width", 1280));
-    ASSERT_TRUE(key->WriteDword("Video Height", 800));
+    StoreMode(1280, 800, format::kR5G6B5);
     auto dialog = Open();
     EXPECT_EQ(SelectedText(*dialog, ListControl::Resolution), "1024 x 768 (4:3)");
     EXPECT_TRUE(Checked(*dialog, ButtonControl::Depth32));
@@ -387,13 +386,9 @@ TEST_F(SetupDialog, EachUnfitStoredValueTakesItsDefault)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        StoreEarlierChoice();
+        StoreMode(1920, 1080, format::kX8R8G8B8);
         // A gone driver must not be found by its description either.
-        auto key = Stored();
-        ASSERT_TRUE(key->WriteString("Audio Name", "Some other card"));
-        ASSERT_TRUE(key->WriteDword("Video Width", 1920));
-        ASSERT_TRUE(key->WriteDword("Video Height", 1080));
-        ASSERT_TRUE(key->WriteDword("Video Format", format::kX8R8G8B8));
+        ASSERT_TRUE(Stored()->WriteString("Audio Name", "Some other card"));
         std::vector<platform::SettingValue> values;
         ASSERT_TRUE(platform::ParseSettingsText(ReadText(SettingsFile()), values));
         std::vector<platform::SettingValue> changed;

@@ -1,10 +1,7 @@
-#include "setup/instance_guard.h"
-
-namespace setup
-{
+#include "core/instance_guard.h"
 
 CMInstanceGuard::CMInstanceGuard(const std::string& name)
-    : m_result(m_lock.Acquire(platform::GetInstanceLockPath(name)))
+    : m_lockPath(platform::GetInstanceLockPath(name)), m_result(m_lock.Acquire(m_lockPath))
 {
 }
 
@@ -22,5 +19,3 @@ bool ActivateRunningInstance(const std::string& name)
 {
     return platform::InstanceLock::RequestActivation(platform::GetInstanceLockPath(name));
 }
-
-} // namespace setup
