@@ -86,22 +86,26 @@ std::string Run(const std::string& command)
 
 // Starts the program and waits until xdotool sees its dialog; the time in
 // milliseconds, or a negative number when no dialog showed within 30 s.
-double TimeUntilDialog(const std::string& program)
+// Its messages go to the end of `log`.
+double TimeUntilDialog(const std::string& program, const fs::path& log)
 {
     const auto start = Clock::now();
-    std::string pid = Run("'" + program + "' >/dev/null 2>>setup-bench.err & echo $!");
+    std::string pid = Run("'" + program + "' >/dev/null 2>>'" + log.string() + "' & echo $!");
     pid = pid.substr(0, pid.find('\n'));
     if (pid.empty())
         return -1.0;
     const std::string search =
         "xdotool search --all --onlyvisible --pid " + pid + " --name '^Hovarin Setup$' 2>/dev/null";
     double shown = -1.0;
-    while (shown < 0.0 && MillisecondsSince(start) < 30000.0)
+    while (MillisecondsSince(start) < 30000.0)
     {
         if (!Run(search).empty())
+        {
             shown = MillisecondsSince(start);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            break;
+        }
+        // Gently: a flood of connections can keep the display from the program.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // The next run may only start once this copy has let its lock go.
     Run("kill " + pid + "; while kill -0 " + pid + " 2>/dev/null; do sleep 0.05; done");
@@ -194,10 +198,11 @@ int main(int argc, char** argv)
     std::vector<double> ready;
     for (int run = 1; run <= runs; ++run)
     {
-        const double ms = TimeUntilDialog(folder + "/Setup");
+        const double ms = TimeUntilDialog(folder + "/Setup", work / "setup.err");
         if (ms < 0.0)
         {
-            std::fprintf(stderr, "setup_bench: run %d showed no dialog\n", run);
+            std::fprintf(stderr, "setup_bench: run %d showed no dialog (see %s)\n", run,
+                         (work / "setup.err").c_str());
             return 1;
         }
         ready.push_back(ms);
