@@ -344,8 +344,8 @@ SettingValue MakeWordSetting(const std::string& name, uint32_t word)
 {
     return SettingValue{name,
                         kSettingTypeWord,
-                        {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word >> 16),
-                         static_cast<uint8_t>(word >> 24)}};
+                        {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                         static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)}};
 }
 
 std::string GetConfigFolder()
