@@ -18,16 +18,16 @@
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
-#include "engine/graphics/d3d_device.h"
 #include "engine/app/direct_input.h"
 #include "engine/app/main_window_link.h"
 #include "engine/app/mouse.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/net/network.h"
 #include "engine/sound/sound_device.h"
-#include "engine/app/window_manager.h"
+#include "engine/sprites/cursor.h"
 #include "frontend/game.h"
 #include "frontend/migration.h"
-#include "engine/sprites/cursor.h"
 #include "jumpers/bib_renderer.h"
 #include "platform/event_loop.h"
 #include "platform/main_window.h"
@@ -201,26 +201,6 @@ void ReportError(const std::u16string& message)
 }
 
 } // namespace
-
-CMInstanceGuard::CMInstanceGuard(const std::string& name)
-    : m_lockPath(platform::GetInstanceLockPath(name)), m_result(m_lock.Acquire(m_lockPath))
-{
-}
-
-CMInstanceGuard::~CMInstanceGuard()
-{
-    Close();
-}
-
-void CMInstanceGuard::Close()
-{
-    m_lock.Release();
-}
-
-bool ActivateRunningInstance(const std::string& name)
-{
-    return platform::InstanceLock::RequestActivation(platform::GetInstanceLockPath(name));
-}
 
 CMGameSettings ReadGameSettings(const CMRegistryKey& key)
 {
