@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "engine/graphics/texture.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/graphics/texture.h"
 #include "gui/background_picture.h"
 #include "gui/dim_overlay.h"
 #include "platform/image_decoder.h"
