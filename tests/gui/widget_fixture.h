@@ -95,9 +95,11 @@ public:
     CMUiElement* GetRoot() { return m_root.get(); }
     FakeMainWindowLink& GetLink() { return m_link; }
 
-    // Input records, delivered at once with their deferred calls.
+    // Input records, delivered at once with their deferred calls, to the
+    // tree as the last frame numbered it.
     void Send(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers = 0)
     {
+        m_root->AssignLayers(0xFFFFFFFFu);
         m_windowManager.QueueMessage(CMInputRecord{message, wParam, lParam, modifiers});
         m_windowManager.DispatchQueuedMessages();
     }
