@@ -16,3 +16,8 @@ hvr4_fuzz(wave_decoder DEPS hvr4_engine)
 hvr4_fuzz(ogg_decoder DEPS hvr4_engine RUNS 5000)
 hvr4_fuzz(model_reader DEPS hvr4_engine RUNS 5000)
 hvr4_fuzz(font_file DEPS hvr4_engine RUNS 3000)
+hvr4_fuzz(edit_core DEPS hvr4_gui RUNS 3000)
+# The edit fields load the generated sheet, fonts and sounds.
+if(TARGET fuzz_edit_core)
+  add_dependencies(fuzz_edit_core gen_sprites gen_font_default gen_gui_data)
+endif()
