@@ -29,7 +29,7 @@ void CMUiElement::Detach()
     // called while it is being destroyed.
     if (m_parent != nullptr)
     {
-        std::vector<CMUiElement*>& siblings = m_parent->m_children;
+        CMChildList& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_parent = nullptr;
     }
@@ -250,7 +250,7 @@ void CMUiElement::RemoveFromParent()
 
 void CMUiElement::RemoveAllChildren()
 {
-    std::vector<CMUiElement*> children;
+    CMChildList children;
     children.swap(m_children);
     for (CMUiElement* child : children)
     {
@@ -315,6 +315,9 @@ void CMUiElement::SetChildOffset(float x, float y)
     for (size_t i = 0; i < m_children.size(); ++i)
     {
         CMUiElement* child = m_children[i];
+        // A lazy parent leaves a child that stays hidden alone.
+        if (m_lazyChildren && !child->m_shown && !IsChildInside(child))
+            continue;
         PassOriginToChild(child);
         UpdateChildShown(child);
     }
@@ -577,7 +580,8 @@ uint32_t CMUiElement::AssignLayers(uint32_t layer)
     {
         if (i - 1 < m_children.size())
         {
-            last = m_children[i - 1]->AssignLayers(last - 1);
+            if (!m_lazyChildren || m_children[i - 1]->m_shown)
+                last = m_children[i - 1]->AssignLayers(last - 1);
         }
     }
     return last;
@@ -588,6 +592,8 @@ void CMUiElement::UpdateTree()
     Update();
     for (size_t i = 0; i < m_children.size(); ++i)
     {
+        if (m_lazyChildren && !m_children[i]->m_shown)
+            continue;
         m_children[i]->UpdateTree();
     }
 }
@@ -601,10 +607,18 @@ void CMUiElement::PostRenderTree()
     }
 }
 
+bool CMUiElement::IsChildInside(const CMUiElement* child) const
+{
+    return m_visible && m_shown && IsRectInside(child->m_x, child->m_y, child->m_width, child->m_height);
+}
+
 void CMUiElement::UpdateChildShown(CMUiElement* child)
 {
-    child->SetShown(m_visible && m_shown &&
-                    IsRectInside(child->m_x, child->m_y, child->m_width, child->m_height));
+    const bool inside = IsChildInside(child);
+    // A lazy parent's hidden child may hold a stale origin.
+    if (m_lazyChildren && inside && !child->m_shown)
+        PassOriginToChild(child);
+    child->SetShown(inside);
 }
 
 void CMUiElement::PassOriginToChild(CMUiElement* child)
