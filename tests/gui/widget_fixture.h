@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/case_table.h"
 #include "engine/app/clock.h"
 #include "engine/app/ui_element.h"
 #include "engine/app/window_manager.h"
@@ -30,12 +31,19 @@ inline std::map<std::u16string, CMByteBuffer> WidgetEntries()
     std::map<std::u16string, CMByteBuffer> entries = gfxtest::GeneratedEntries(
         {u"Sprites\\common-v2.png", u"Sprites\\cursor.png", u"Fonts\\default.xml", u"Fonts\\default-0.png",
          u"Fonts\\hill.xml", u"Fonts\\hill-0.png", u"Sprites\\hvr-logo.png", u"Sprites\\statsbg.jpg",
-         u"3DModels\\windmeter.xml", u"Sounds\\highlight.ogg", u"Sounds\\down.ogg"});
+         u"3DModels\\windmeter.xml", u"Sounds\\highlight.ogg", u"Sounds\\down.ogg", u"Sprites\\palette.png",
+         u"Sprites\\palette2.png"});
+    // Hand-written entries of the source tree.
     const char* source = std::getenv("HVR4_SOURCE_DIR");
-    std::ifstream in(std::string(source != nullptr ? source : ".") + "/data/archive/Materials/plastic.xml",
-                     std::ios::binary);
-    entries[u"Materials\\plastic.xml"] =
-        CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string archive = std::string(source != nullptr ? source : ".") + "/data/archive/";
+    for (const char* name : {"Materials/plastic.xml", "Case/lowercase.xml", "Case/uppercase.xml"})
+    {
+        std::ifstream in(archive + name, std::ios::binary);
+        std::u16string entry;
+        for (const char* c = name; *c != 0; ++c)
+            entry.push_back(*c == '/' ? u'\\' : static_cast<char16_t>(*c));
+        entries[entry] = CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     return entries;
 }
 
@@ -76,6 +84,15 @@ public:
         m_root = std::make_unique<CMUiElement>(&m_windowManager, 0.0f, 0.0f, 1280.0f, 960.0f);
         m_windowManager.SetRoot(m_root.get());
         m_windowManager.GetClock()->Tick();
+        // The program's case tables, as the start-up loads them.
+        if (gLowerCaseTable == nullptr)
+        {
+            m_lowerCase.Load(u"Case\\lowercase.xml");
+            m_upperCase.Load(u"Case\\uppercase.xml");
+            gLowerCaseTable = &m_lowerCase;
+            gUpperCaseTable = &m_upperCase;
+            m_ownsCaseTables = true;
+        }
         // Menus show the cursor; while it is hidden no mouse move is
         // delivered.
         CMCursor* cursor = m_windowManager.GetD3DDevice()->GetCursor();
@@ -86,6 +103,11 @@ public:
     {
         m_windowManager.SetRoot(nullptr);
         m_root.reset();
+        if (m_ownsCaseTables)
+        {
+            gLowerCaseTable = nullptr;
+            gUpperCaseTable = nullptr;
+        }
     }
     WidgetFixture(const WidgetFixture&) = delete;
     WidgetFixture& operator=(const WidgetFixture&) = delete;
@@ -155,6 +177,9 @@ private:
     }
 
     gfxtest::ArchiveScope m_archive;
+    CMCaseTable m_lowerCase;
+    CMCaseTable m_upperCase;
+    bool m_ownsCaseTables = false;
     FakeMainWindowLink m_link;
     CMWindowManager m_windowManager;
     std::unique_ptr<CMUiElement> m_root;
