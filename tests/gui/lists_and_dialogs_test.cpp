@@ -140,13 +140,15 @@ TEST(DropDownList, PressDragAndReleasePicksARowFromTheLiftedList)
     EXPECT_TRUE(list->IsOpen());
     EXPECT_EQ(events.Take(), (Events{0}));
     // A press outside closes it and goes on to what lies there.
-    CMUiElement* under = fixture.Add(std::make_unique<RecordingElement>(
-        fixture.GetWindowManager(), "under", new std::vector<std::string>(), 600, 600, 50, 50));
-    (void)under;
+    std::vector<std::string> log;
+    fixture.Add(
+        std::make_unique<RecordingElement>(fixture.GetWindowManager(), "under", &log, 600, 600, 50, 50));
     fixture.Move(620, 620);
     fixture.Press(620, 620);
     EXPECT_FALSE(list->IsOpen());
     EXPECT_EQ(list->GetParent(), panel);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().rfind("under leftdown", 0), 0u);
     fixture.Release(620, 620);
     list->RemoveFromParent();
 }
