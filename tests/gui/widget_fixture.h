@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/case_table.h"
+#include "core/language_table.h"
 #include "engine/app/clock.h"
 #include "engine/app/ui_element.h"
 #include "engine/app/window_manager.h"
@@ -20,6 +21,7 @@
 #include "platform/input_messages.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/engine/ui_test_support.h"
+#include "tests/support/memory_reader.h"
 
 namespace guitest
 {
@@ -45,6 +47,30 @@ inline std::map<std::u16string, CMByteBuffer> WidgetEntries()
         entries[entry] = CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     return entries;
+}
+
+// Loads the English texts of data/languages/English.txt into a language
+// table, as the game's language file holds them.
+inline void LoadEnglishTexts(CMLanguageTable& table)
+{
+    const char* source = std::getenv("HVR4_SOURCE_DIR");
+    std::ifstream in(std::string(source != nullptr ? source : ".") + "/data/languages/English.txt");
+    std::string document = "<language version=\"HVR4-1.13.0\" name=\"English\">\n";
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || line[0] == '@' || tab == std::string::npos)
+            continue;
+        std::string text;
+        for (char c : line.substr(tab + 1))
+            text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '"' ? "&quot;" : std::string(1, c);
+        document += "<string id=\"" + line.substr(0, tab) + "\" content=\"" + text + "\"/>\n";
+    }
+    document += "</language>\n";
+    hvr4test::MemoryReader reader;
+    reader.files[u"English.lan"] = CMByteBuffer(document.begin(), document.end());
+    table.Load(reader, u"English.lan", u"HVR4-1.13.0");
 }
 
 // Records the events an element fires, as their ids in the order their
@@ -79,6 +105,7 @@ public:
     {
         m_windowManager.GetClock()->SetTimeSource([this] { return m_now; });
         m_windowManager.GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
+        LoadEnglishTexts(*m_windowManager.GetLanguageTable());
         m_windowManager.GetD3DDevice()->InitWithDevice(
             std::make_unique<gfxtest::RecordingDevice>(width, height), 22, false, 1280, 960);
         m_root = std::make_unique<CMUiElement>(&m_windowManager, 0.0f, 0.0f, 1280.0f, 960.0f);
