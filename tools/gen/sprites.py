@@ -12,6 +12,7 @@
   Sprites/palette2.png   its grey, HueToColour(x / 255, 0, 1 - y / 63), so
                          that the picker shows what it picks.
 """
+import math
 import os
 import struct
 import sys
@@ -279,6 +280,24 @@ def common_image():
     # A cross (29 x 36), the delete button's icon.
     coverage_shape(pixels, size, (119, 219, 147, 254),
                    near_segments([((6, 10), (23, 27)), ((23, 10), (6, 27))], 4.0), white)
+    # Name-box icons (right: a star at 49-80 x 226-254; left: a ring at 85-114
+    # x 226-254), white: the boxes tint them.
+    star = []
+    for k in range(10):
+        angle = math.pi / 2 + k * math.pi / 5
+        radius = 14.0 if k % 2 == 0 else 6.0
+        star.append((16.0 + radius * math.cos(angle), 15.0 - radius * math.sin(angle)))
+    coverage_shape(pixels, size, (49, 226, 80, 254), triangle(star), white)
+    coverage_shape(pixels, size, (85, 226, 114, 254),
+                   lambda x, y: 8.0 <= math.hypot(x - 15.0, y - 14.5) <= 13.0, white)
+    # Team member box: a rounded light block (86-101 x 152-183), tinted per
+    # member.
+    coverage_shape(pixels, size, (86, 152, 101, 183),
+                   near_segments([((8.0, 6.0), (8.0, 26.0))], 12.0), white)
+    # Drag grip: three raised lines (185-214 x 208-240).
+    coverage_shape(pixels, size, (185, 208, 214, 240),
+                   near_segments([((5.0, 9.0), (25.0, 9.0)), ((5.0, 16.5), (25.0, 16.5)),
+                                  ((5.0, 24.0), (25.0, 24.0))], 3.5), white)
     for y in range(size):
         for x in range(size):
             i = (y * size + x) * 4
