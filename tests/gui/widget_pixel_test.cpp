@@ -8,24 +8,31 @@
 
 #include <gtest/gtest.h>
 
+#include "core/file_list.h"
 #include "core/text_conversion.h"
 #include "core/vector.h"
 #include "gui/button_group.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/colour_picker.h"
+#include "gui/drag_handle.h"
 #include "gui/drop_down_list.h"
 #include "gui/edit_box.h"
+#include "gui/factors_dialog.h"
+#include "gui/folder_dialogs.h"
 #include "gui/grid_viewport.h"
 #include "gui/hud_text_box.h"
 #include "gui/label.h"
+#include "gui/list_buttons.h"
 #include "gui/menu_screen.h"
 #include "gui/modal_box.h"
 #include "gui/panels.h"
+#include "gui/row_bands.h"
 #include "gui/row_list.h"
 #include "gui/scroll_bars.h"
 #include "gui/selection_dialog.h"
 #include "gui/sliders.h"
+#include "gui/team_rows.h"
 #include "gui/text_input_dialog.h"
 #include "gui/typed_fields.h"
 #include "gui/wind_widgets.h"
@@ -201,6 +208,75 @@ TEST_P(WidgetPixelTest, TheTextInputAndSelectionDialogs)
     screen->GetWindowManager()->RunDeferredCalls();
     EXPECT_TRUE(Matches("selection-dialog", screen->Draw()));
     CloseModalDialog(selection);
+}
+
+TEST_P(WidgetPixelTest, EveryListRowInItsLooks)
+{
+    CMMenuPageFrame* page = Make<CMMenuPageFrame>();
+    page->SetTitle(u"Rows");
+    Make<CMNameBox>(u"Oslo", u"NOR", u"HS 134", 40.0f, 150.0f, 368.0f, 25.0f, true, true, true);
+    Make<CMNameBox>(u"Lahti", u"FIN", u"HS 130", 40.0f, 180.0f, 368.0f, 25.0f, false, false, true)
+        ->SetMarked(true);
+    Make<CMFlagListButton>(u"Anna Berg", u"FIN", u"Anna Berg-FIN", 40.0f, 210.0f, 363.0f, 25.0f, true, 0.0f);
+    Make<CMReplayListButton>(u"Ola Hansen", u"NOR", 40.0f, 240.0f, 360.0f, 24.0f)->SetMarked(true);
+    for (int i = 0; i < 4; ++i)
+    {
+        CMHighlightBox* band =
+            Make<CMHighlightBox>(40.0f, 280.0f + 25.0f * static_cast<float>(i), 700.0f, 25.0f);
+        band->SetHighlighted(i % 2 == 1);
+        if (i == 0)
+            band->ShowStrong();
+        CMResultRowButton* result = screen->Keep(
+            std::make_unique<CMResultRowButton>(Wm(), 500.0f, 0.0f, 120.0f, 24.0f, 0xFFFF77u, 24.0f), band);
+        result->SetLeftText(UnsignedToText(130 + i));
+        result->SetRightText(u".5");
+        result->SetRecordMarkers(i == 1 ? 1u << 2 : 0u, i == 1 ? 1u << 3 : 0u, i == 2 ? 1u << 4 : 0u, 0);
+        result->SetDimmed(i == 3);
+        result->ShowNormal();
+    }
+    Make<CMShadeBox>(760.0f, 280.0f, 200.0f, 100.0f);
+    CMInfoPanel* info = Make<CMInfoPanel>(800.0f, 867.0f);
+    info->SetCaption(u"PB");
+    info->SetText(u"Ola Hansen");
+    info->SetValue(u"134.5 m");
+    Make<CMListRowWidget>(u"Anna Berg", u"FIN", u"Anna Berg-FIN", u"", 40.0f, 420.0f, 470.0f, 25.0f);
+    Make<CMParticipantRow>(u"Ola Hansen", u"NOR", u"Ola Hansen-NOR", u"Player", 40.0f, 450.0f, 500.0f, 25.0f)
+        ->ShowBackground(true);
+    Make<CMTeamMemberRow>(u"-", u"", u"", 40.0f, 480.0f, 393.0f, 25.0f);
+    CMTeamRow* team = Make<CMTeamRow>(u"Norway", u"NOR", 4u, 40.0f, 510.0f, 500.0f, 25.0f);
+    const std::u16string empty;
+    const std::u16string player = u"Player";
+    team->SetMemberState(0, nullptr);
+    team->SetMemberState(1, &empty);
+    team->SetMemberState(2, &player);
+    screen
+        ->Keep(std::make_unique<CMPlayerFileButton>(screen->root.get(), 600.0f, 420.0f, 0,
+                                                    CMBoundMethod<void(int32_t)>()))
+        ->SetCaption(u"Anna Berg");
+    Make<CMDragHandle>(600.0f, 460.0f, 20.0f, 23.0f, static_cast<CMUiElement*>(nullptr));
+    EXPECT_TRUE(Matches("rows", screen->Draw()));
+}
+
+TEST_P(WidgetPixelTest, TheFolderDialogsWithAQuestion)
+{
+    CMFileList files(u"/nonexistent-hvr4-folder/", u"cal", true, false);
+    CMNameListDialog* dialog =
+        Make<CMNameListDialog>(u"Save the calendar", 500.0f, 10u, 40u, &files, CMDialogHandler());
+    dialog->SetOverwritePrompt(u"Overwrite the calendar?");
+    dialog->Show();
+    dialog->GetNameBox()->SetText(u"World Cup", true);
+    screen->GetWindowManager()->RunDeferredCalls();
+    CMFactorsDialog* factors = Make<CMFactorsDialog>(CMDialogHandler());
+    factors->Show(u"1.50", u"", u"8.00", u"1.20", u"", u"7.50");
+    EXPECT_TRUE(Matches("factors-dialog", screen->Draw()));
+    CloseModalDialog(factors);
+    CMMessageBox* question = dialog->GetOverwriteBox();
+    question->SetText(u"Overwrite the calendar?\nWorld Cup");
+    screen->root->AddChild(question);
+    ShowModalBox(question);
+    EXPECT_TRUE(Matches("name-list-dialog-question", screen->Draw()));
+    CloseModalBox(question);
+    dialog->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WidgetPixelTest,
