@@ -6,27 +6,36 @@
 //     layer numbering, layouts; the drawing apart) and the label layouts,
 //     scrolled one row a frame by the bar and by the wheel;
 //   - a drop-down list of 1,000 items: opening it, and auto-scrolling it with
-//     the pointer held below it.
+//     the pointer held below it;
+//   - the name-list and file-name dialogs over a folder of 10,000 files: Show
+//     and one keystroke's filter pass, beside the search filter alone;
+//   - 500 result rows whose record markers alternate.
 //
 // Usage: lists_bench <build folder> <source folder> [frames]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/exception.h"
+#include "core/file_list.h"
+#include "core/search_filter.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
+#include "gui/folder_dialogs.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
+#include "gui/list_buttons.h"
 #include "gui/scroll_bars.h"
 #include "platform/input_messages.h"
 #include "platform/timing.h"
@@ -168,6 +177,81 @@ void MeasureDropDown(guitest::GlScreen& screen)
     list->RemoveFromParent();
 }
 
+// The name-list and file-name dialogs over a watched folder of 10,000 files:
+// Show (rows made for every file) and one keystroke's filter pass, beside the
+// search filter alone over the same names.
+void MeasureDialogs(guitest::GlScreen& screen, const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    for (uint32_t i = 0; i < 10000; ++i)
+        std::ofstream(folder / ("Calendar " + std::to_string(i) + ".cal")) << "x";
+    CMFileList files(Utf8ToWide(folder.string()) + u"/", u"cal", true, false);
+    CMWindowManager* wm = screen.GetWindowManager();
+    auto save = std::make_unique<CMNameListDialog>(wm, u"Save", 500.0f, 10, 40, &files, CMDialogHandler());
+    auto open = std::make_unique<CMFileNameDialog>(wm, u"Open", 500.0f, 10, 40, &files, CMDialogHandler());
+    for (CMFolderDialog* dialog :
+         {static_cast<CMFolderDialog*>(save.get()), static_cast<CMFolderDialog*>(open.get())})
+    {
+        screen.root->AddChild(dialog);
+        auto start = std::chrono::steady_clock::now();
+        dialog->Show();
+        wm->RunDeferredCalls();
+        const double show = Milliseconds(start);
+        start = std::chrono::steady_clock::now();
+        wm->QueueMessage(CMInputRecord{kMessageChar, u'7', 1, 0});
+        wm->DispatchQueuedMessages();
+        const double keystroke = Milliseconds(start);
+        std::printf("%-18s over 10,000 files: show %8.2f ms, one keystroke's filter pass %6.2f ms\n",
+                    dialog == save.get() ? "name-list dialog" : "file-name dialog", show, keystroke);
+        dialog->Close();
+    }
+    std::vector<std::u16string> names;
+    for (uint32_t i = 0; i < files.GetCount(); ++i)
+        names.push_back(files.GetName(i));
+    const double filterOnly = bench::Best(5,
+                                          [&]
+                                          {
+                                              const CMSearchFilter filter(u"7");
+                                              size_t matches = 0;
+                                              for (const std::u16string& name : names)
+                                                  matches += filter.Matches(name.c_str()) ? 1 : 0;
+                                              if (matches == 0)
+                                                  std::printf("no match\n");
+                                          });
+    std::printf("search filter alone over the same names: %.2f ms\n", filterOnly * 1e3);
+    std::filesystem::remove_all(folder);
+}
+
+// 500 result rows whose record markers alternate.
+void MeasureResultRows(guitest::GlScreen& screen, uint32_t frames)
+{
+    CMWindowManager* wm = screen.GetWindowManager();
+    auto view = std::make_unique<CMListView>(wm, 40.0f, 150.0f, 1180.0f, 650.0f, 0.0f, 24.0f);
+    screen.root->AddChild(view.get());
+    std::vector<std::unique_ptr<CMResultRowButton>> rows;
+    for (uint32_t i = 0; i < 500; ++i)
+    {
+        rows.push_back(std::make_unique<CMResultRowButton>(wm, 620.0f, 24.0f * static_cast<float>(i), 120.0f,
+                                                           24.0f, 0xFFFF77u, 24.0f));
+        rows.back()->SetLeftText(UnsignedToText(100 + i % 50));
+        rows.back()->SetRecordMarkers(1u << 2, 1u << 3, 1u << 4, 0);
+        view->AddChild(rows.back().get());
+    }
+    Frame(screen);
+    std::vector<double> ui;
+    for (uint32_t frame = 0; frame < frames; ++frame)
+    {
+        const double start = ReadThreadCpuSeconds();
+        Frame(screen);
+        ui.push_back(ReadThreadCpuSeconds() - start - gRenderSeconds);
+    }
+    const bench::Timing t = bench::Summarise(ui);
+    std::printf("500 result rows with alternating markers: ui per frame median %.3f ms mean %.3f ms\n",
+                t.median * 1e3, t.mean * 1e3);
+    view->RemoveAllChildren();
+    view->RemoveFromParent();
+}
+
 int Run(uint32_t frames)
 {
     auto screen = std::make_unique<guitest::GlScreen>(1280, 960, guitest::WidgetEntries());
@@ -179,6 +263,8 @@ int Run(uint32_t frames)
     MeasureList(*screen, 10, frames);
     MeasureList(*screen, 10000, frames);
     MeasureDropDown(*screen);
+    MeasureDialogs(*screen, std::filesystem::temp_directory_path() / "hvr4-lists-bench");
+    MeasureResultRows(*screen, frames);
     return 0;
 }
 
