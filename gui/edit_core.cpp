@@ -394,13 +394,18 @@ void CMEditCore::FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd)
     }
 }
 
+void CMEditCore::CopySelection()
+{
+    const uint32_t low = std::min(SelectionLow(), static_cast<uint32_t>(m_text.size()));
+    const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
+    CopyTextToClipboard(GetWindowManager(), FormatText(m_text.substr(low, high - low)));
+}
+
 bool CMEditCore::Cut()
 {
     if (!HasSelection())
         return true;
-    const uint32_t low = std::min(SelectionLow(), static_cast<uint32_t>(m_text.size()));
-    const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
-    CopyTextToClipboard(GetWindowManager(), FormatText(m_text.substr(low, high - low)));
+    CopySelection();
     EraseSelection();
     Notify(true);
     m_touched = true;
@@ -412,11 +417,8 @@ bool CMEditCore::Cut()
 
 bool CMEditCore::Copy()
 {
-    if (!HasSelection())
-        return true;
-    const uint32_t low = std::min(SelectionLow(), static_cast<uint32_t>(m_text.size()));
-    const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
-    CopyTextToClipboard(GetWindowManager(), FormatText(m_text.substr(low, high - low)));
+    if (HasSelection())
+        CopySelection();
     return true;
 }
 

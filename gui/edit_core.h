@@ -146,6 +146,8 @@ private:
     bool Backspace(uint16_t repeat, uint8_t modifiers);
     bool Delete(uint16_t repeat);
     void FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd);
+    // The selected characters, as shown, onto the clipboard.
+    void CopySelection();
     bool Cut();
     bool Copy();
     bool Paste(uint16_t repeat);

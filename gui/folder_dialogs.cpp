@@ -180,17 +180,10 @@ void CMFolderDialog::UpdateFilter(int32_t reset)
     m_list->RemoveAllChildren();
     if (reset == 0)
         m_bar->ScrollToTop();
-    uint32_t shown = 0;
-    for (const CMCountedPtr<CMTextRow>& row : m_rows)
-    {
-        if (filter.Matches(row->GetText().c_str()))
-        {
-            row->SetPosition(0.0f, kRowHeight * static_cast<float>(shown));
-            m_list->AddChild(row.Get());
-            ++shown;
-        }
-        row->ShowPanel(row->GetText() == typed);
-    }
+    const uint32_t shown = PlaceMatchingRows(
+        *m_list, m_rows, kRowHeight,
+        [&](const CMTextRow& row) { return filter.Matches(row.GetText().c_str()); },
+        [&](CMTextRow& row) { row.ShowPanel(row.GetText() == typed); });
     m_bar->SetItemCount(shown);
 }
 

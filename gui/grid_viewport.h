@@ -54,6 +54,27 @@ private:
     float m_wheelRemainder = 0.0f;
 };
 
+// Puts the rows that `shows` accepts into the view, one under the other in
+// cells of `rowHeight` from the top, and calls `each` for every row; the
+// number of rows put in. The lists that narrow their rows while the player
+// types share it.
+template <typename Rows, typename Shows, typename Each>
+uint32_t PlaceMatchingRows(CMGridViewport& view, const Rows& rows, float rowHeight, Shows shows, Each each)
+{
+    uint32_t shown = 0;
+    for (const auto& row : rows)
+    {
+        if (shows(*row))
+        {
+            row->SetPosition(0.0f, rowHeight * static_cast<float>(shown));
+            view.AddChild(row.Get());
+            ++shown;
+        }
+        each(*row);
+    }
+    return shown;
+}
+
 // The framed viewport of the list screens and dialogs: a thin translucent
 // frame (alpha 160).
 class CMListView : public CMGridViewport

@@ -144,17 +144,11 @@ void CMSelectionDialog::FilterPass(int32_t)
     const CMSearchFilter filter(text);
     m_list->RemoveAllChildren();
     m_bar->ScrollTo(0);
-    uint32_t shown = 0;
-    for (const CMCountedPtr<CMTwoLineListItem>& row : m_rows)
-    {
-        if (filter.Matches(row->GetText().c_str()) || filter.Matches(row->GetKey().c_str()))
-        {
-            row->SetPosition(0.0f, kRowHeight * static_cast<float>(shown));
-            m_list->AddChild(row.Get());
-            ++shown;
-        }
-        row->SetMarked(row->GetText() == text);
-    }
+    const uint32_t shown = PlaceMatchingRows(
+        *m_list, m_rows, kRowHeight,
+        [&](const CMTwoLineListItem& row)
+        { return filter.Matches(row.GetText().c_str()) || filter.Matches(row.GetKey().c_str()); },
+        [&](CMTwoLineListItem& row) { row.SetMarked(row.GetText() == text); });
     m_bar->SetItemCount(shown);
 }
 

@@ -42,9 +42,13 @@
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/ui_frame.h"
 
 namespace
 {
+
+// The processor time of the last frame's drawing and present.
+double gRenderSeconds = 0.0;
 
 constexpr float kRowHeight = 25.0f;
 
@@ -77,19 +81,6 @@ private:
     CMCountedPtr<CMLabel> m_points;
 };
 
-double gRenderSeconds = 0.0;
-
-void Frame(guitest::GlScreen& screen)
-{
-    screen.GetWindowManager()->DispatchQueuedMessages();
-    screen.root->UpdateTree();
-    screen.root->AssignLayers(0xFFFFFFFFu);
-    const double start = ReadThreadCpuSeconds();
-    if (screen.device->RenderFrame() != CMD3DDevice::kFrameShown)
-        throw CMExceptionD3DDevice();
-    gRenderSeconds = ReadThreadCpuSeconds() - start;
-}
-
 void MeasureList(guitest::GlScreen& screen, uint32_t rows, uint32_t frames)
 {
     CMWindowManager* wm = screen.GetWindowManager();
@@ -107,7 +98,7 @@ void MeasureList(guitest::GlScreen& screen, uint32_t rows, uint32_t frames)
     }
     bar->SetItemCount(rows);
     const double fill = Milliseconds(fillStart);
-    Frame(screen);
+    gRenderSeconds = bench::RunUiFrame(screen);
     for (int byWheel = 0; byWheel < 2; ++byWheel)
     {
         std::vector<double> ui;
@@ -126,7 +117,7 @@ void MeasureList(guitest::GlScreen& screen, uint32_t rows, uint32_t frames)
                                                (400u << 16) | 400u, 0});
             else
                 bar->ScrollTo(bar->GetPosition() + 1);
-            Frame(screen);
+            gRenderSeconds = bench::RunUiFrame(screen);
             ui.push_back(ReadThreadCpuSeconds() - start - gRenderSeconds);
             layouts += CMLabel::GetTotalLayoutCount() - before;
         }
@@ -155,7 +146,7 @@ void MeasureDropDown(guitest::GlScreen& screen)
     list->Select(500);
     start = std::chrono::steady_clock::now();
     list->SetOpen(true);
-    Frame(screen);
+    gRenderSeconds = bench::RunUiFrame(screen);
     const double open = Milliseconds(start);
     // Held below the list: one row per 200 ms of the clock.
     wm->QueueMessage(CMInputRecord{kMessageLeftButtonDown, kMouseStateLeft, (115u << 16) | 120u, 0});
@@ -164,7 +155,7 @@ void MeasureDropDown(guitest::GlScreen& screen)
     {
         const double cpu = ReadThreadCpuSeconds();
         wm->QueueMessage(CMInputRecord{kMessageMouseMove, 0, (500u << 16) | 120u, 0});
-        Frame(screen);
+        gRenderSeconds = bench::RunUiFrame(screen);
         frames.push_back(ReadThreadCpuSeconds() - cpu - gRenderSeconds);
     }
     const bench::Timing t = bench::Summarise(frames);
@@ -237,12 +228,12 @@ void MeasureResultRows(guitest::GlScreen& screen, uint32_t frames)
         rows.back()->SetRecordMarkers(1u << 2, 1u << 3, 1u << 4, 0);
         view->AddChild(rows.back().get());
     }
-    Frame(screen);
+    gRenderSeconds = bench::RunUiFrame(screen);
     std::vector<double> ui;
     for (uint32_t frame = 0; frame < frames; ++frame)
     {
         const double start = ReadThreadCpuSeconds();
-        Frame(screen);
+        gRenderSeconds = bench::RunUiFrame(screen);
         ui.push_back(ReadThreadCpuSeconds() - start - gRenderSeconds);
     }
     const bench::Timing t = bench::Summarise(ui);
