@@ -300,14 +300,7 @@ bool CMEditCore::MoveHorizontally(bool left, uint16_t repeat, uint8_t modifiers)
     {
         cursor = std::min(length, cursor + repeat);
     }
-    m_cursor = cursor;
-    PlaceCaret(m_cursor);
-    if (extend)
-        SetSelection(anchor, m_cursor);
-    else
-        SetSelection(0, 0);
-    m_touched = true;
-    return true;
+    return FinishMove(cursor, extend, anchor);
 }
 
 bool CMEditCore::MoveToEnd(bool home, uint8_t modifiers)
@@ -315,7 +308,12 @@ bool CMEditCore::MoveToEnd(bool home, uint8_t modifiers)
     // Only Shift alone extends here (Ctrl+Shift does not).
     const bool extend = m_selectionEnabled && modifiers == kShift;
     const uint32_t anchor = extend && !HasSelection() ? m_cursor : m_selectionStart;
-    m_cursor = home ? 0 : static_cast<uint32_t>(m_text.size());
+    return FinishMove(home ? 0 : static_cast<uint32_t>(m_text.size()), extend, anchor);
+}
+
+bool CMEditCore::FinishMove(uint32_t cursor, bool extend, uint32_t anchor)
+{
+    m_cursor = cursor;
     PlaceCaret(m_cursor);
     if (extend)
         SetSelection(anchor, m_cursor);
