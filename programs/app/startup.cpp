@@ -148,6 +148,14 @@ public:
     {
         return gEventLoop != nullptr && gEventLoop->PostPointerMove(x, y);
     }
+    std::string ReadClipboard() override
+    {
+        return gEventLoop != nullptr ? gEventLoop->ReadClipboard() : std::string();
+    }
+    bool WriteClipboard(const std::string& utf8) override
+    {
+        return gEventLoop != nullptr && gEventLoop->WriteClipboard(utf8);
+    }
 };
 CMEventLoopLink gLink;
 
