@@ -31,6 +31,65 @@ struct DirectionTable
 };
 const DirectionTable kDirections;
 
+// The two rings of cap patches at the elevations 0.2 pi and 0.4 pi.
+struct RingTable
+{
+    float cosines[2];
+    float sines[2];
+    RingTable()
+    {
+        for (int ring = 0; ring < 2; ++ring)
+        {
+            cosines[ring] = std::cos(0.2f * kPi * static_cast<float>(ring + 1));
+            sines[ring] = std::sin(0.2f * kPi * static_cast<float>(ring + 1));
+        }
+    }
+};
+const RingTable kRings;
+
+// The vector operations of the patch loop, here to be inlined: it runs some
+// 400 times a step.
+float Dot3(const CMVector3& a, const CMVector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+CMVector3 Cross3(const CMVector3& a, const CMVector3& b)
+{
+    return CMVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+float Length3(const CMVector3& a)
+{
+    return std::sqrt(Dot3(a, a));
+}
+
+// A geom's frame and its body's motion, read once for all its patches.
+struct PatchFrame
+{
+    PatchFrame(dBodyID body, const CMMatrix4& transform) : body(body)
+    {
+        for (int row = 0; row < 3; ++row)
+            axes[row] = CMVector3(transform(row, 0), transform(row, 1), transform(row, 2));
+        position = CMVector3(transform(3, 0), transform(3, 1), transform(3, 2));
+        bodyPosition = VectorFromOde(dBodyGetPosition(body));
+        linearVelocity = VectorFromOde(dBodyGetLinearVel(body));
+        angularVelocity = VectorFromOde(dBodyGetAngularVel(body));
+    }
+
+    CMVector3 Direction(const CMVector3& local) const
+    {
+        return axes[0] * local.x + axes[1] * local.y + axes[2] * local.z;
+    }
+
+    dBodyID body;
+    CMVector3 axes[3];
+    CMVector3 position;
+    CMVector3 bodyPosition;
+    CMVector3 linearVelocity;
+    CMVector3 angularVelocity;
+};
+
 CMMatrix4 GeomTransform(dGeomID geom)
 {
     const dReal* r = dGeomGetRotation(geom);
@@ -46,77 +105,87 @@ CMMatrix4 GeomTransform(dGeomID geom)
     return m;
 }
 
-CMVector3 TransformPoint(const CMVector3& p, const CMMatrix4& m)
+// The force of the air on one patch at the world point p with the world
+// normal n (the drag turned about the world z axis by the lift angle).
+CMVector3 PatchForce(const PatchFrame& frame, const CMVector3& p, const CMVector3& n, float area,
+                     float coefficient, const CMVector3& wind, float density, float liftFactor)
 {
-    const CMVector4 r = CMVector4(p, 1.0f).Transform(m);
-    return CMVector3(r.x, r.y, r.z);
+    const CMVector3 u = frame.linearVelocity + Cross3(frame.angularVelocity, p - frame.bodyPosition) - wind;
+    const float speed = Length3(u);
+    const CMVector3 f = -0.5f * n * Dot3(n, u) * speed * density * area * coefficient;
+    const CMVector3& z = frame.axes[2];
+    const float s = f.y * z.x - f.x * z.y;
+    const float lift = s > 0.0f ? -liftFactor : liftFactor;
+    // No lift leaves the drag as it is.
+    if (lift == 0.0f)
+        return f;
+    // |n x unit(u)|; no lift without a speed to turn.
+    const CMVector3 direction = speed > 0.0f ? u / speed : CMVector3();
+    const float angle = Length3(Cross3(n, direction)) * lift;
+    const float c = std::cos(angle);
+    const float sn = std::sin(angle);
+    return CMVector3(f.x * c + f.y * sn, f.y * c - f.x * sn, f.z);
 }
 
-CMVector3 TransformDirection(const CMVector3& d, const CMMatrix4& m)
-{
-    const CMVector4 r = CMVector4(d, 0.0f).Transform(m);
-    return CMVector3(r.x, r.y, r.z);
-}
-
-// What every patch of one geom shares.
+// What every patch of one geom shares; its forces and their torque about the
+// body's centre are summed and applied once.
 struct PatchContext
 {
-    dBodyID body;
-    CMMatrix4 transform;
+    PatchFrame frame;
     CMVector3 wind;
     float density;
     float lift;
+    CMVector3 force;
+    CMVector3 torque;
 };
 
 // Patches of coefficient 0 are left out: their force is exactly zero.
-void AddPatch(const PatchContext& context, CMVector3& sum, const CMVector3& point, const CMVector3& normal,
-              float area, float coefficient)
+void AddPatch(PatchContext& context, const CMVector3& point, const CMVector3& normal, float area,
+              float coefficient)
 {
     if (coefficient == 0.0f)
         return;
-    sum += ApplyPatchAirForce(context.body, context.transform, point, normal, area, coefficient, context.wind,
-                              context.density, context.lift);
+    const PatchFrame& frame = context.frame;
+    const CMVector3 p = frame.position + frame.Direction(point);
+    const CMVector3 force = PatchForce(frame, p, frame.Direction(normal), area, coefficient, context.wind,
+                                       context.density, context.lift);
+    context.force += force;
+    context.torque += Cross3(p - frame.bodyPosition, force);
 }
 
-CMVector3 BoxForces(const PatchContext& context, dGeomID geom, const float* c)
+void BoxForces(PatchContext& context, dGeomID geom, const float* c)
 {
     dVector3 lengths;
     dGeomBoxGetLengths(geom, lengths);
     const float lx = static_cast<float>(lengths[0]);
     const float ly = static_cast<float>(lengths[1]);
     const float lz = static_cast<float>(lengths[2]);
-    CMVector3 sum;
     for (int i = 0; i < 2; ++i)
     {
         for (int j = 0; j < 2; ++j)
         {
             const float u = 0.5f * static_cast<float>(i) - 0.25f;
             const float v = 0.5f * static_cast<float>(j) - 0.25f;
-            AddPatch(context, sum, CMVector3(lx / 2.0f, ly * u, lz * v), CMVector3(1, 0, 0), ly * lz / 4.0f,
-                     c[0]);
-            AddPatch(context, sum, CMVector3(-lx / 2.0f, ly * u, lz * v), CMVector3(-1, 0, 0), ly * lz / 4.0f,
+            AddPatch(context, CMVector3(lx / 2.0f, ly * u, lz * v), CMVector3(1, 0, 0), ly * lz / 4.0f, c[0]);
+            AddPatch(context, CMVector3(-lx / 2.0f, ly * u, lz * v), CMVector3(-1, 0, 0), ly * lz / 4.0f,
                      c[1]);
-            AddPatch(context, sum, CMVector3(lx * u, ly / 2.0f, lz * v), CMVector3(0, 1, 0), lx * lz / 4.0f,
-                     c[2]);
-            AddPatch(context, sum, CMVector3(lx * u, -ly / 2.0f, lz * v), CMVector3(0, -1, 0), lx * lz / 4.0f,
+            AddPatch(context, CMVector3(lx * u, ly / 2.0f, lz * v), CMVector3(0, 1, 0), lx * lz / 4.0f, c[2]);
+            AddPatch(context, CMVector3(lx * u, -ly / 2.0f, lz * v), CMVector3(0, -1, 0), lx * lz / 4.0f,
                      c[3]);
-            AddPatch(context, sum, CMVector3(lx * u, ly * v, lz / 2.0f), CMVector3(0, 0, 1), lx * ly / 4.0f,
-                     c[4]);
-            AddPatch(context, sum, CMVector3(lx * u, ly * v, -lz / 2.0f), CMVector3(0, 0, -1), lx * ly / 4.0f,
+            AddPatch(context, CMVector3(lx * u, ly * v, lz / 2.0f), CMVector3(0, 0, 1), lx * ly / 4.0f, c[4]);
+            AddPatch(context, CMVector3(lx * u, ly * v, -lz / 2.0f), CMVector3(0, 0, -1), lx * ly / 4.0f,
                      c[5]);
         }
     }
-    return sum;
 }
 
-CMVector3 CapsuleForces(const PatchContext& context, dGeomID geom, const float* c)
+void CapsuleForces(PatchContext& context, dGeomID geom, const float* c)
 {
     dReal radius = 0.0;
     dReal length = 0.0;
     dGeomCapsuleGetParams(geom, &radius, &length);
     const float r = static_cast<float>(radius);
     const float l = static_cast<float>(length);
-    CMVector3 sum;
     const float sideArea = kPi * r * l / 8.0f;
     for (int k = 0; k < 8; ++k)
     {
@@ -125,25 +194,27 @@ CMVector3 CapsuleForces(const PatchContext& context, dGeomID geom, const float* 
         for (int h = 0; h < 2; ++h)
         {
             const float z = (0.5f * static_cast<float>(h) - 0.25f) * l;
-            AddPatch(context, sum, CMVector3(r * ck, r * sk, z), CMVector3(ck, sk, 0.0f), sideArea, c[0]);
+            AddPatch(context, CMVector3(r * ck, r * sk, z), CMVector3(ck, sk, 0.0f), sideArea, c[0]);
         }
     }
+    // The caps, when they meet the air at all.
+    if (c[4] == 0.0f && c[5] == 0.0f)
+        return;
     const float capArea = kPi * r * r / 8.0f;
-    for (const float phi : {0.2f * kPi, 0.4f * kPi})
+    for (int ring = 0; ring < 2; ++ring)
     {
-        const float cp = std::cos(phi);
-        const float sp = std::sin(phi);
+        const float cp = kRings.cosines[ring];
+        const float sp = kRings.sines[ring];
         for (int k = 0; k < 8; ++k)
         {
             const float ck = kDirections.cosines[k];
             const float sk = kDirections.sines[k];
-            AddPatch(context, sum, CMVector3(r * cp * ck, r * cp * sk, r * sp + l / 2.0f),
+            AddPatch(context, CMVector3(r * cp * ck, r * cp * sk, r * sp + l / 2.0f),
                      CMVector3(cp * ck, cp * sk, sp), capArea, c[4]);
-            AddPatch(context, sum, CMVector3(r * cp * ck, r * cp * sk, -(r * sp + l / 2.0f)),
+            AddPatch(context, CMVector3(r * cp * ck, r * cp * sk, -(r * sp + l / 2.0f)),
                      CMVector3(cp * ck, cp * sk, -sp), capArea, c[5]);
         }
     }
-    return sum;
 }
 
 } // namespace
@@ -179,11 +250,21 @@ CMVector3 CMAirModel::ComputeSurfaceAerodynamics(dGeomID geom, float scale) cons
     if (geomClass != dBoxClass && geomClass != dCapsuleClass)
         return CMVector3();
     const CMVector3 position = VectorFromOde(dGeomGetPosition(geom));
-    const PatchContext context{body, GeomTransform(geom), GetWind(position.x, position.y, position.z),
-                               GetDensity(position.x, position.y, position.z) * scale, data->GetLiftFactor()};
+    PatchContext context{PatchFrame(body, GeomTransform(geom)),
+                         GetWind(position.x, position.y, position.z),
+                         GetDensity(position.x, position.y, position.z) * scale,
+                         data->GetLiftFactor(),
+                         CMVector3(),
+                         CMVector3()};
     if (geomClass == dBoxClass)
-        return BoxForces(context, geom, data->GetCoefficients());
-    return CapsuleForces(context, geom, data->GetCoefficients());
+        BoxForces(context, geom, data->GetCoefficients());
+    else
+        CapsuleForces(context, geom, data->GetCoefficients());
+    if (!context.force.IsZero())
+        dBodyAddForce(body, context.force.x, context.force.y, context.force.z);
+    if (!context.torque.IsZero())
+        dBodyAddTorque(body, context.torque.x, context.torque.y, context.torque.z);
+    return context.force;
 }
 
 CMAtmosphere::CMAtmosphere(const CMHill* hill, const CMWind* wind, float altitude, float temperature,
@@ -214,24 +295,10 @@ CMVector3 ApplyPatchAirForce(dBodyID body, const CMMatrix4& transform, const CMV
                              const CMVector3& normal, float area, float coefficient, const CMVector3& wind,
                              float density, float liftFactor)
 {
-    const CMVector3 p = TransformPoint(point, transform);
-    const CMVector3 n = TransformDirection(normal, transform);
-    dVector3 velocity;
-    dBodyGetPointVel(body, p.x, p.y, p.z, velocity);
-    const CMVector3 u = VectorFromOde(velocity) - wind;
-    const CMVector3 f = -0.5f * n * n.Dot(u) * u.Length() * density * area * coefficient;
-    const CMVector3 z(transform(2, 0), transform(2, 1), transform(2, 2));
-    const float s = f.y * z.x - f.x * z.y;
-    const float lift = s > 0.0f ? -liftFactor : liftFactor;
-    const float angle = n.Cross(u.Normalized()).Length() * lift;
-    CMVector3 turned = f;
-    // No lift leaves the drag as it is (cos 0 = 1, sin 0 = 0 exactly).
-    if (angle != 0.0f)
-    {
-        const float c = std::cos(angle);
-        const float sn = std::sin(angle);
-        turned = CMVector3(f.x * c + f.y * sn, f.y * c - f.x * sn, f.z);
-    }
-    dBodyAddForceAtPos(body, turned.x, turned.y, turned.z, p.x, p.y, p.z);
-    return turned;
+    const PatchFrame frame(body, transform);
+    const CMVector3 p = frame.position + frame.Direction(point);
+    const CMVector3 force =
+        PatchForce(frame, p, frame.Direction(normal), area, coefficient, wind, density, liftFactor);
+    dBodyAddForceAtPos(body, force.x, force.y, force.z, p.x, p.y, p.z);
+    return force;
 }

@@ -188,6 +188,19 @@ public:
     // The lift factor of both skis' front, middle, tail and tip plate.
     void SetSkiLiftFactor(float factor);
 
+    // Before the world step: the hips' stops follow the knees, the pose
+    // motors, the air on the skis and the body, the skis' smoothed
+    // accelerations and the bindings' display angles; the records of the last
+    // step are dropped.
+    void Update(float dt);
+    // After the world step: the centre of mass, the smoothed leg loads, the
+    // release of an overloaded binding, the contact levels, and in flight the
+    // release of a ski that lands alone.
+    void AfterStep(bool inFlight);
+    // dBodyAddForce (mass x acceleration) on every part and on the segments
+    // of each bound ski.
+    void ApplyAccelerationToAll(const CMVector3& acceleration);
+
     // The mass-weighted mean of the sixteen parts and the segments of each
     // bound ski; its velocity from the previous centre over the last step.
     void ComputeCenterOfMass();
@@ -198,13 +211,59 @@ public:
     CMVector3 GetReferencePosition() const;
     // The pelvis's linear velocity.
     CMVector3 GetVelocity() const;
+    // The ski middles' positions, velocities and smoothed accelerations.
+    CMVector3 GetLeftSkiPosition() const;
+    CMVector3 GetRightSkiPosition() const;
+    CMVector3 GetLeftSkiVelocity() const;
+    CMVector3 GetRightSkiVelocity() const;
+    const CMVector3& GetLeftSkiAcceleration() const { return m_skiAcceleration[0]; }
+    const CMVector3& GetRightSkiAcceleration() const { return m_skiAcceleration[1]; }
+    // The binding hinge's angle; 0 once the ski is released.
+    float GetLeftBindingAngle() const;
+    float GetRightBindingAngle() const;
+    float GetLeftKneeAngle() const;
+    float GetRightKneeAngle() const;
+    // The smoothed force of each knee joint on its thigh.
+    const CMVector3& GetLeftLegLoad() const { return m_legLoad[0]; }
+    const CMVector3& GetRightLegLoad() const { return m_legLoad[1]; }
+    // The air force on jumper and skis of the last Update.
+    const CMVector3& GetAirForce() const { return m_airForce; }
+    // True once a ski landing alone in flight was released.
+    bool IsLandingFixApplied() const { return m_landingFixApplied; }
+    // Levels of the last step for the view's sounds.
+    float GetBodySlideSpeed() const { return m_bodySlideSpeed; }
+    float GetImpactLevel() const { return m_impactLevel; }
+    float GetBodyContactForce() const { return m_bodyContactForce; }
+    float GetSkiSlideSpeed() const { return m_skiSlideSpeed; }
+    float GetSkiContactForce() const { return m_skiContactForce; }
+    float GetLeftSkiLoad() const { return m_skiLoad[0]; }
+    float GetRightSkiLoad() const { return m_skiLoad[1]; }
+    float GetLeftBindingDisplayAngle() const { return m_bindingDisplayAngle[0]; }
+    float GetRightBindingDisplayAngle() const { return m_bindingDisplayAngle[1]; }
+
+    // Transforms that move the 3-D figure (row vectors, the left factor
+    // applies first). A part's matrix is its motion away from its pose at
+    // construction; the ski matrices turn the drawn binding by its display
+    // angle; a released binding follows its ski rigidly.
+    CMMatrix4 GetBodyPartMatrix(int part) const;
+    CMMatrix4 GetLeftSkiMatrix() const;
+    CMMatrix4 GetRightSkiMatrix() const;
+    CMMatrix4 GetLeftBindingMatrix() const;
+    CMMatrix4 GetRightBindingMatrix() const;
+    // The head's transform moved to the eyes.
+    CMMatrix4 GetEyesMatrix() const;
+
+    // Releases a ski: its binding, pose motor and sensor go, its segments fly
+    // on without lift. Nothing happens for a ski already released.
+    void ReleaseLeftSki();
+    void ReleaseRightSki();
 
     // Records of the contact handlers, made during the world step.
     void RecordContact(dJointID joint, const dContactGeom& contact);
     void RecordBodyTouch(const dContactGeom& contact);
     void RecordSensorTouch(const dContactGeom& contact);
 
-    uint32_t GetContactCount() const { return static_cast<uint32_t>(m_contacts.size()); }
+    uint32_t GetContactCount() const { return m_contactCount; }
     const CMContactRecord& GetContact(uint32_t index) const { return *m_contacts[index]; }
     bool HasTouchedGround() const { return m_sensorTouched; }
     float GetFirstTouchdownX() const { return m_touchX; }
@@ -218,8 +277,8 @@ public:
     dSpaceID GetRightSkiSpace() const { return m_skiSpaces[1]; }
     // Body geom i of the geom table (head, chest, upper chest, pelvis, ...).
     dGeomID GetBodyGeom(int index) const { return m_bodyGeoms[index]; }
-    dGeomID GetLeftSkiGeom(int geom) const { return m_skiGeoms[0][geom]; }
-    dGeomID GetRightSkiGeom(int geom) const { return m_skiGeoms[1][geom]; }
+    // Geom `geom` (SkiGeom) of the left (0) or right (1) ski.
+    dGeomID GetSkiGeom(int side, int geom) const { return m_skiGeoms[side][geom]; }
     // Null once that ski is released.
     dGeomID GetLeftSensorGeom() const { return m_sensors[0]; }
     dGeomID GetRightSensorGeom() const { return m_sensors[1]; }
@@ -232,6 +291,8 @@ public:
     bool IsFixedLanding() const { return m_fixedLanding; }
 
 private:
+    friend struct CMJumperBodyTestAccess;
+
     struct Ski
     {
         dBodyID front = nullptr;
@@ -252,6 +313,13 @@ private:
     void RegisterContactHandlers();
     int GetBodyGeomIndex(dGeomID geom) const;
     bool IsBoundLegGeom(int bodyGeomIndex) const;
+    void ReleaseSki(int side);
+    // The binding's smoothed load on its ski middle: true when past a release
+    // threshold. The twist starts from `twistBase`.
+    bool UpdateBindingLoad(int side, float twistBase);
+    void UpdateContactLevels(float& leftLoad, float& rightLoad);
+    CMMatrix4 GetSkiMatrix(int side) const;
+    CMMatrix4 GetBindingMatrix(int side) const;
 
     dWorldID m_world;
     dBodyID m_parts[kBodyPartCount] = {};
@@ -278,14 +346,16 @@ private:
     bool m_bodyHardTouched = false;
     CMPhysicsWorld* m_physicsWorld;
     CMAirModel* m_airModel;
+    // The records of the last step are the first m_contactCount; the others
+    // wait to be used again (a record still held elsewhere is replaced).
     std::vector<CMCountedPtr<CMContactRecord>> m_contacts;
+    uint32_t m_contactCount = 0;
     float m_bodySlideSpeed = 0.0f;
     float m_impactLevel = 0.0f;
     float m_bodyContactForce = 0.0f;
     float m_skiSlideSpeed = 0.0f;
     float m_skiContactForce = 0.0f;
-    float m_leftSkiLoad = 0.0f;
-    float m_rightSkiLoad = 0.0f;
+    float m_skiLoad[2] = {};
     bool m_landingFixApplied = false;
     CMVector3 m_airForce;
     CMVector3 m_bindingTorque[2];

@@ -54,17 +54,31 @@ void CMPhysicsWorld::Advance(float dt)
 void CMPhysicsWorld::SetContactHandler(uint32_t a, uint32_t b, const CMCountedPtr<CMContactHandler>& handler)
 {
     m_handlers.emplace(MakeMaterialPairKey(a, b), handler);
+    UpdateTable(a, b);
 }
 
 void CMPhysicsWorld::RemoveContactHandler(uint32_t a, uint32_t b)
 {
     m_handlers.erase(MakeMaterialPairKey(a, b));
+    UpdateTable(a, b);
 }
 
 CMContactHandler* CMPhysicsWorld::FindContactHandler(uint32_t a, uint32_t b) const
 {
+    if (a < kTableSize && b < kTableSize)
+        return m_table[a][b];
     const auto found = m_handlers.find(MakeMaterialPairKey(a, b));
     return found == m_handlers.end() ? nullptr : found->second.Get();
+}
+
+void CMPhysicsWorld::UpdateTable(uint32_t a, uint32_t b)
+{
+    if (a >= kTableSize || b >= kTableSize)
+        return;
+    const auto found = m_handlers.find(MakeMaterialPairKey(a, b));
+    CMContactHandler* handler = found == m_handlers.end() ? nullptr : found->second.Get();
+    m_table[a][b] = handler;
+    m_table[b][a] = handler;
 }
 
 void CMPhysicsWorld::CollideSpace(dSpaceID space)
@@ -104,28 +118,28 @@ void CMPhysicsWorld::CollidePair(dGeomID o1, dGeomID o2)
         dSpaceCollide2(o1, o2, this, &CMPhysicsWorld::NearCallback);
         return;
     }
-    const dBodyID b1 = dGeomGetBody(o1);
-    const dBodyID b2 = dGeomGetBody(o2);
     const auto* d1 = static_cast<const CMGeomData*>(dGeomGetData(o1));
     const auto* d2 = static_cast<const CMGeomData*>(dGeomGetData(o2));
     // A geom without data has no material and so no handler.
     if (d1 == nullptr || d2 == nullptr)
         return;
+    // The filters below have no effects of their own, so the cheapest comes
+    // first: most pairs of a jump (the in-run tracks against the body, say)
+    // have no handler.
+    CMContactHandler* handler = FindContactHandler(static_cast<uint32_t>(d1->GetMaterial()),
+                                                   static_cast<uint32_t>(d2->GetMaterial()));
+    if (handler == nullptr)
+        return;
     if ((dGeomGetCategoryBits(o1) & dGeomGetCollideBits(o2)) == 0 &&
         (dGeomGetCollideBits(o1) & dGeomGetCategoryBits(o2)) == 0)
         return;
     // Two geoms of one body, or two static geoms.
+    const dBodyID b1 = dGeomGetBody(o1);
+    const dBodyID b2 = dGeomGetBody(o2);
     if (b1 == b2)
         return;
     if (b1 != nullptr && b2 != nullptr && dAreConnectedExcluding(b1, b2, dJointTypeContact) &&
         !d1->IsCollideConnected() && !d2->IsCollideConnected())
-        return;
-    // Looked up before the narrow phase, which has no effect of its own: most
-    // pairs of a jump (the in-run tracks against the body, say) have no
-    // handler and need no contact points.
-    CMContactHandler* handler = FindContactHandler(static_cast<uint32_t>(d1->GetMaterial()),
-                                                   static_cast<uint32_t>(d2->GetMaterial()));
-    if (handler == nullptr)
         return;
     dContactGeom points[kMaxContactsPerPair];
     const int count = dCollide(o1, o2, kMaxContactsPerPair, points, sizeof(dContactGeom));

@@ -59,8 +59,15 @@ private:
     void CollidePair(dGeomID o1, dGeomID o2);
     static void NearCallback(void* data, dGeomID o1, dGeomID o2);
 
+    // Mirrors the handlers of small material ids in a table: the near
+    // callback asks for every pair of every step.
+    void UpdateTable(uint32_t a, uint32_t b);
+
+    static constexpr uint32_t kTableSize = 16;
+
     dWorldID m_world = nullptr;
     dSpaceID m_space = nullptr;
     dJointGroupID m_contactGroup = nullptr;
     std::map<uint64_t, CMCountedPtr<CMContactHandler>> m_handlers;
+    CMContactHandler* m_table[kTableSize][kTableSize] = {};
 };

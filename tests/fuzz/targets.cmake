@@ -16,3 +16,8 @@ hvr4_fuzz(wave_decoder DEPS hvr4_engine)
 hvr4_fuzz(ogg_decoder DEPS hvr4_engine RUNS 5000)
 hvr4_fuzz(model_reader DEPS hvr4_engine RUNS 5000)
 hvr4_fuzz(hill_collision DEPS hvr4_jump RUNS 40)
+# Jumps on a built-in hill of the program folder the build assembles.
+hvr4_fuzz(jump_steps DEPS hvr4_jump RUNS 30)
+if(TARGET fuzz_jump_steps)
+  add_dependencies(fuzz_jump_steps hvr4_game_data)
+endif()

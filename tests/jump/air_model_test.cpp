@@ -42,7 +42,7 @@ protected:
 TEST(Atmosphere, DensityFollowsTheAltitudeAndTheAcrossCoordinate)
 {
     CMHill& hill = jumptest::SmallHill();
-    CMWind wind;
+    CMWind wind(false);
     const CMAtmosphere air(&hill, &wind, 500.0f, 273.15f, 101325.0f);
     EXPECT_NEAR(air.GetDensityAtZero(), 1.2922f, 1e-4f);
     EXPECT_NEAR(air.GetDensityGradient(), -1.21e-4f, 0.005e-4f);
@@ -58,7 +58,7 @@ TEST(Atmosphere, DensityFollowsTheAltitudeAndTheAcrossCoordinate)
 TEST(Atmosphere, WindFollowsTheSlopeAndFadesOnTheInrun)
 {
     CMHill& hill = jumptest::SmallHill();
-    CMWind wind;
+    CMWind wind(false);
     wind.SetCurrentWind(CMVector3(-2.0f, 0.0f, 0.5f));
     const CMAtmosphere air(&hill, &wind, 0.0f, 273.15f, 101325.0f);
     struct Case

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <ode/ode.h>
 
@@ -12,7 +13,10 @@
 #include "core/vector.h"
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
 #include "jump/ode_conversion.h"
+#include "jump/screen/replay.h"
+#include "jump/wind.h"
 #include "tests/core/math_expect.h"
 #include "tests/support/temp_folder.h"
 
@@ -108,23 +112,16 @@ inline dBodyID MakeBoxBody(dWorldID world, float mass, const CMVector3& size, co
 }
 
 // A step of the seated or limp jumper as tests and the physics benchmark
-// drive it without the whole jump: the pose motors and the air on the body
-// before the world step, the joint targets after it.
+// drive it without the jump's phases: the body's work before the world step,
+// and after it the body's and the joint targets'.
 inline void UpdateBeforeWorldStep(CMJumpSimulation& simulation, float dt)
 {
-    CMJumperBody& body = *simulation.GetJumperBody();
-    for (int joint = 0; joint < CMJumperBody::kJointCount; ++joint)
-    {
-        if (CMPoseMotor* motor = body.GetPoseMotor(joint))
-            motor->Update(dt);
-    }
-    for (const dSpaceID space : {body.GetRightSkiSpace(), body.GetLeftSkiSpace(), body.GetBodySpace()})
-        simulation.GetAtmosphere()->ComputeSurfaceAerodynamics(reinterpret_cast<dGeomID>(space),
-                                                               body.GetAirScale());
+    simulation.GetJumperBody()->Update(dt);
 }
 
 inline void UpdateAfterWorldStep(CMJumpSimulation& simulation, float dt)
 {
+    simulation.GetJumperBody()->AfterStep(false);
     for (int joint = 0; joint < CMJumpSimulation::kJointTargetCount; ++joint)
         simulation.GetJointTarget(joint)->Update(dt);
 }
@@ -134,6 +131,85 @@ inline void StepBody(CMJumpSimulation& simulation, float dt)
     UpdateBeforeWorldStep(simulation, dt);
     simulation.GetWorld()->Step(dt);
     UpdateAfterWorldStep(simulation, dt);
+}
+
+// A jumper that starts, pushes off with both buttons from 8 m before the
+// edge, leans a little in flight and gives the landing command with both
+// buttons 2 m above the slope: what a test needs to reach every phase
+// without the pose controller's help.
+class ScriptedInput : public CMJumperInput
+{
+public:
+    explicit ScriptedInput(const CMJumpSimulation* simulation) : m_simulation(simulation) {}
+
+    void Sample(float /*dt*/) override
+    {
+        const CMJumpSimulation& s = *m_simulation;
+        bool press = false;
+        int8_t lean = 0;
+        switch (s.GetPhase())
+        {
+        case 0:
+            press = s.GetCountdown()->IsRunning() && !m_started;
+            m_started = m_started || press;
+            break;
+        case 1:
+            press = s.GetPhaseTime() > 1.6f && s.GetJumperBody()->GetReferencePosition().x > -8.0f;
+            break;
+        case 2:
+            press = true;
+            break;
+        case 3:
+            lean = 12;
+            press = s.GetPhaseTime() > 0.6f && s.GetPelvisHeight() < 2.0f;
+            break;
+        default:
+            break;
+        }
+        SetSample(press, press, lean, 0);
+    }
+
+private:
+    const CMJumpSimulation* m_simulation;
+    bool m_started = false;
+};
+
+// A jump on a hill with an input source, step by step: the checksum of
+// every step, and what each step's input was.
+struct JumpRun
+{
+    std::vector<uint32_t> checksums;
+    std::vector<int32_t> phases;
+    CMReplay replay;
+};
+
+inline void PrepareJump(CMJumpSimulation& simulation, CMHill& hill, CMWind& wind, uint32_t gate,
+                        uint32_t seed)
+{
+    simulation.SetHill(&hill);
+    simulation.SetWind(&wind);
+    simulation.SetReplayVersion(u"HVR4-1.13.0");
+    simulation.Prepare(gate, seed, 0);
+}
+
+// Steps the prepared simulation with the input for a number of steps,
+// recording the frames as the jump screen does.
+inline JumpRun RunJump(CMJumpSimulation& simulation, CMJumperInput& input, int steps)
+{
+    JumpRun run;
+    input.StartJump();
+    for (int i = 0; i < steps; ++i)
+    {
+        input.BeginFrame(1);
+        input.Sample(1.0f / 150.0f);
+        simulation.Step(1.0f / 150.0f, input.GetVerticalDelta(), input.GetHorizontalDelta(),
+                        input.GetLeftButton(), input.GetRightButton());
+        run.checksums.push_back(simulation.GetStateChecksum());
+        run.phases.push_back(simulation.GetPhase());
+        run.replay.AddFrame(input.GetVerticalDelta(), input.GetLeftButton(), input.GetRightButton(),
+                            simulation.GetStateChecksum());
+    }
+    return run;
 }
 
 } // namespace jumptest

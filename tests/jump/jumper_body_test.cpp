@@ -90,9 +90,9 @@ TEST_F(JumperBody, HasItsInventory)
     EXPECT_EQ(body.GetGeomDataCount(), 27u);
     // Every geom carries data; the left tip plate is 0.11 wide, the right 0.10.
     dVector3 lengths;
-    dGeomBoxGetLengths(body.GetLeftSkiGeom(Body::kTipPlateGeom), lengths);
+    dGeomBoxGetLengths(body.GetSkiGeom(0, Body::kTipPlateGeom), lengths);
     EXPECT_DOUBLE_EQ(lengths[0], 0.11);
-    dGeomBoxGetLengths(body.GetRightSkiGeom(Body::kTipPlateGeom), lengths);
+    dGeomBoxGetLengths(body.GetSkiGeom(1, Body::kTipPlateGeom), lengths);
     EXPECT_DOUBLE_EQ(lengths[0], 0.10);
     EXPECT_EQ(dSpaceGetNumGeoms(body.GetBodySpace()), 16);
     EXPECT_EQ(dSpaceGetNumGeoms(body.GetLeftSkiSpace()), 6);
@@ -100,7 +100,7 @@ TEST_F(JumperBody, HasItsInventory)
     EXPECT_EQ(DataOf(body.GetLeftSensorGeom()).GetKind(), kGeomSensor);
     EXPECT_EQ(&DataOf(body.GetLeftSensorGeom()), &DataOf(body.GetRightSensorGeom()));
     EXPECT_EQ(DataOf(body.GetBodyGeom(Body::kLeftFootGeom)).GetMaterial(), kMaterialBoot);
-    EXPECT_EQ(DataOf(body.GetRightSkiGeom(Body::kSkiMiddleGeom)).GetKind(), kGeomRightSki);
+    EXPECT_EQ(DataOf(body.GetSkiGeom(1, Body::kSkiMiddleGeom)).GetKind(), kGeomRightSki);
     EXPECT_STREQ(Body::GetFigureJointName(Body::kLeftUpperArm), "lshoulder");
     EXPECT_STREQ(Body::GetFigureJointName(Body::kRightSkiFront), "rski-head");
 }
@@ -120,7 +120,7 @@ TEST_F(JumperBody, LandingModelChoosesAnkleStopAndAcrossFriction)
             EXPECT_NEAR(dJointGetAMotorParam(body.GetLimitMotor(slot), dParamHiStop2), 10 * kDegree, 1e-12);
         }
         // A ski lying flat across the contact normal feels the across friction.
-        const dGeomID ski = body.GetLeftSkiGeom(Body::kSkiMiddleGeom);
+        const dGeomID ski = body.GetSkiGeom(0, Body::kSkiMiddleGeom);
         dContactGeom contact{};
         contact.normal[1] = 1.0;
         contact.g1 = ski;
@@ -199,10 +199,10 @@ TEST_F(JumperBody, PairsThatCollide)
         {"head, upper chest", head, upperChest, false},
         {"chest, thigh", chest, leftThigh, false},
         {"upper chest, thigh", upperChest, leftThigh, true},
-        {"foot, own binding plate", leftFoot, body.GetLeftSkiGeom(Body::kBindingPlateGeom), true},
-        {"foot, own ski middle", leftFoot, body.GetLeftSkiGeom(Body::kSkiMiddleGeom), false},
-        {"foot, own ski front", leftFoot, body.GetLeftSkiGeom(Body::kSkiFrontGeom), true},
-        {"foot, own ski tail", leftFoot, body.GetLeftSkiGeom(Body::kSkiTailGeom), true},
+        {"foot, own binding plate", leftFoot, body.GetSkiGeom(0, Body::kBindingPlateGeom), true},
+        {"foot, own ski middle", leftFoot, body.GetSkiGeom(0, Body::kSkiMiddleGeom), false},
+        {"foot, own ski front", leftFoot, body.GetSkiGeom(0, Body::kSkiFrontGeom), true},
+        {"foot, own ski tail", leftFoot, body.GetSkiGeom(0, Body::kSkiTailGeom), true},
         {"pelvis, thigh", pelvis, leftThigh, false},
         {"head, pelvis", head, pelvis, true},
     };
@@ -264,9 +264,9 @@ TEST_F(JumperBody, StartsAtRestWithItsStateOfMotion)
     EXPECT_TRUE(body.GetCenterOfMassVelocity().IsZero());
     // The lift factors of the skis: all but the binding plates.
     body.SetSkiLiftFactor(0.25f);
-    EXPECT_EQ(DataOf(body.GetLeftSkiGeom(Body::kSkiTailGeom)).GetLiftFactor(), 0.25f);
-    EXPECT_EQ(DataOf(body.GetRightSkiGeom(Body::kTipPlateGeom)).GetLiftFactor(), 0.25f);
-    EXPECT_EQ(DataOf(body.GetRightSkiGeom(Body::kBindingPlateGeom)).GetLiftFactor(), 0.0f);
+    EXPECT_EQ(DataOf(body.GetSkiGeom(0, Body::kSkiTailGeom)).GetLiftFactor(), 0.25f);
+    EXPECT_EQ(DataOf(body.GetSkiGeom(1, Body::kTipPlateGeom)).GetLiftFactor(), 0.25f);
+    EXPECT_EQ(DataOf(body.GetSkiGeom(1, Body::kBindingPlateGeom)).GetLiftFactor(), 0.0f);
     EXPECT_EQ(DataOf(body.GetBodyGeom(Body::kChestGeom)).GetLiftFactor(), 0.1f);
 }
 
@@ -280,7 +280,7 @@ TEST_F(JumperBody, TrailGeoms)
                               geom == Body::kRightShinGeom || geom == Body::kRightFootGeom;
         EXPECT_EQ(body.IsTrailGeom(body.GetBodyGeom(geom)), !boundLeg) << geom;
     }
-    EXPECT_TRUE(body.IsTrailGeom(body.GetLeftSkiGeom(Body::kSkiFrontGeom)));
+    EXPECT_TRUE(body.IsTrailGeom(body.GetSkiGeom(0, Body::kSkiFrontGeom)));
 }
 
 // Touches on the snow: a boot on a bound ski does not count; hands,
@@ -348,7 +348,7 @@ TEST_F(JumperBody, RecordsContactsWithTheirForces)
         if (record.firstGeom != ground && record.secondGeom != ground)
             continue;
         ++onGround;
-        const dGeomID tail = body.GetLeftSkiGeom(Body::kSkiTailGeom);
+        const dGeomID tail = body.GetSkiGeom(0, Body::kSkiTailGeom);
         if (record.firstGeom == tail)
             EXPECT_NEAR(record.relativeVelocity.x, 2.0f, 0.5f);
         if (record.secondGeom == tail)

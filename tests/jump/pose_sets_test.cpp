@@ -50,7 +50,7 @@ protected:
         return fastest;
     }
 
-    CMWind m_wind;
+    CMWind m_wind{false};
     CMJumpSimulation m_simulation;
 };
 
@@ -97,9 +97,10 @@ TEST_F(PoseSets, TheJumperSettlesOnEveryStartBar)
     }
 }
 
-// Released from the bar and gone limp, the jumper slides and tumbles down
-// the large hill for 30 s: always finite, below 40 m/s, and never more than
-// 0.25 m under the hill's surface.
+// Released from the bar and gone limp, the jumper slides down the large
+// hill's in-run for 30 s: always finite, below 40 m/s (his skis may come off
+// and fly on by themselves), and nothing ever more than 0.25 m under the
+// hill's surface.
 TEST_F(PoseSets, TheLimpJumperStaysOnTheHill)
 {
     CMHill& hill = hvr4test::SharedBuiltinHill(u"Wolkenried-HS137-AUT");
@@ -119,15 +120,17 @@ TEST_F(PoseSets, TheLimpJumperStaysOnTheHill)
             const CMVector3 p = BodyPosition(PartBody(part));
             const CMVector3 v = BodyVelocity(PartBody(part));
             ASSERT_TRUE(IsFinite(p) && IsFinite(v)) << "part " << part << " step " << step;
-            fastest = std::max(fastest, v.Length());
+            // Released skis fly on by themselves; the jumper is the body.
+            if (part < Body::kBodyPartCount)
+                fastest = std::max(fastest, v.Length());
             if (p.x > start && p.x < end)
                 deepest = std::min(deepest, p.y - hill.GetHeightProfileAt(p.x)->GetExactY(p.x));
         }
     }
     EXPECT_LT(fastest, 40.0f);
     EXPECT_GT(deepest, -0.25f);
-    // He did leave the start.
-    EXPECT_GT(BodyPosition(PartBody(Body::kPelvis)).x, 0.0f);
+    // He did leave the bar.
+    EXPECT_GT(BodyPosition(PartBody(Body::kPelvis)).x, hill.GetGatePosition(14).x + 1.0f);
 }
 
 // The pose set only stores a number outside 0 to 8.

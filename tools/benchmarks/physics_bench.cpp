@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     dAllocateODEDataForThread(dAllocateMaskAll);
     const std::unique_ptr<CMHill> hill =
         hvr4test::LoadBuiltinHill(u"Wolkenried-HS137-AUT", false, std::filesystem::path(argv[1]));
-    CMWind wind;
+    CMWind wind(false);
     auto owned = std::make_unique<CMJumpSimulation>();
     CMJumpSimulation& simulation = *owned;
     simulation.SetHill(hill.get());
