@@ -204,7 +204,10 @@ void CMJumpSimulation::Step(float dt, int8_t verticalDelta, int8_t /*horizontalD
     }
     if (m_profile != nullptr)
         lap = ProfileClock::now();
-    m_world->Step(dt);
+    m_world->Collide();
+    if (m_profile != nullptr)
+        Lap(m_profile->collision, lap);
+    m_world->Advance(dt);
     if (m_profile != nullptr)
         Lap(m_profile->worldStep, lap);
     if (!CheckBodies(false))

@@ -22,11 +22,13 @@ class CMHill;
 class CMWind;
 
 // Where a step's time goes, summed over steps in seconds, for the
-// benchmarks: the body's update (with the air), the world step, the body's
-// after-step work and the whole step.
+// benchmarks: the body's update (with the air), the collision pass, the
+// world step proper, the body's after-step work, the pose controller and the
+// whole step.
 struct CMStepProfile
 {
     double bodyUpdate = 0.0;
+    double collision = 0.0;
     double worldStep = 0.0;
     double afterStep = 0.0;
     double controlPose = 0.0;
@@ -187,6 +189,14 @@ public:
     // The skis' pitch in the x-y plane (rad).
     float GetSkiPitch() const;
     void MoveTrunkLean(float target, float step);
+    // Pulls the pelvis toward T against the feet (an internal force) and
+    // turns the chest toward Q.
+    void ApplyPelvisPull(const CMVector3& target, const CMQuaternion& chest, float dt);
+    // Applies the torque -a to the trunk as force couples about the centre of
+    // mass; p has no influence. A torque along the world x axis does nothing.
+    void ApplyTrunkTorque(const CMVector3& torque, const CMVector3& point);
+    // The rotation that leads the chest to Q (Q taken on the chest's side).
+    CMQuaternion GetChestTurn(const CMQuaternion& goal) const;
 
     // The pose fields the pose sets take their snapshots into.
     const CMVector3& GetLeftGripPoint() const { return m_leftGripPoint; }
@@ -200,6 +210,17 @@ public:
     float GetLandingPelvisHeight() const { return m_landingPelvisHeight; }
     float GetLastYaw() const { return m_lastYaw; }
     float GetLastRoll() const { return m_lastRoll; }
+    float GetNeckAngle() const { return m_neckAngle; }
+    const CMVector3& GetCrouchOffset() const { return m_crouchOffset; }
+    float GetChestSideOffset() const { return m_chestSideOffset; }
+    float GetYawMean() const { return m_yawMean; }
+    float GetRollMean() const { return m_rollMean; }
+    float GetMinTimeToLanding() const { return m_minTimeToLanding; }
+    float GetSkiSpeed() const { return m_skiSpeed; }
+    float GetStopTime() const { return m_stopTime; }
+    float GetReadinessMean() const { return m_readinessMean; }
+    const CMRateLimitedValue& GetArmRamp() const { return m_armRamp; }
+    const CMRateLimitedValue& GetTelemarkRamp() const { return m_telemarkRamp; }
 
 private:
     friend struct CMJumpSimulationTestAccess;
@@ -219,6 +240,18 @@ private:
     bool CheckBodies(bool withForces);
     void SaveGoodState();
     void EndBrokenJump();
+
+    // The pose controller's branches (pose_controller.cpp, flight_pose.cpp,
+    // landing_pose.cpp).
+    void ControlGrip(float dt);
+    void ControlInrunAndTakeoff(float dt);
+    void ControlInrun(float dt, float slopeAngle, const CMVector3& bindings);
+    void ControlTakeoff(float dt, float slopeAngle, const CMVector3& bindings);
+    void ControlFlight(float dt);
+    void ControlLanding(float dt);
+    void ControlFall(float dt);
+    // The chest's goal orientation on the in-run (Qi).
+    CMQuaternion InrunChestOrientation(float slopeAngle) const;
 
     void ApplyStartBarPose();
     void ApplyInrunPose();

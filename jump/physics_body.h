@@ -42,6 +42,8 @@ public:
     void SetPullExponents(float linearSpring, float linearDamping, float angularSpring, float angularDamping);
     void SetMaxPullForce(float force) { m_maxPullForce = force; }
     void SetMaxPullTorque(float torque) { m_maxPullTorque = torque; }
+    float GetLinearSpring() const { return m_linearSpring; }
+    float GetLinearDamping() const { return m_linearDamping; }
     float GetMaxPullForce() const { return m_maxPullForce; }
     float GetMaxPullTorque() const { return m_maxPullTorque; }
     // The next pull has no previous target and so no target-velocity term.

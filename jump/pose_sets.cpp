@@ -2,6 +2,7 @@
 
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
+#include "jump/pose_math.h"
 #include "jump/pose_sets.h"
 
 #pragma clang fp contract(off)
@@ -14,25 +15,8 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
+using namespace pose;
 using Body = CMJumperBody;
-
-CMQuaternion Rx(float a)
-{
-    return CMQuaternion::FromAxisAngle(1.0f, 0.0f, 0.0f, a);
-}
-CMQuaternion Ry(float a)
-{
-    return CMQuaternion::FromAxisAngle(0.0f, 1.0f, 0.0f, a);
-}
-CMQuaternion Rz(float a)
-{
-    return CMQuaternion::FromAxisAngle(0.0f, 0.0f, 1.0f, a);
-}
-CMQuaternion R(float x, float y, float z, float a)
-{
-    return CMQuaternion::FromAxisAngle(x, y, z, a);
-}
 const CMQuaternion kIdentity = CMQuaternion::Identity();
 
 // A speed profile of a joint move: start, cruise and end speed; end of

@@ -134,13 +134,15 @@ inline void StepBody(CMJumpSimulation& simulation, float dt)
 }
 
 // A jumper that starts, pushes off with both buttons from 8 m before the
-// edge, leans a little in flight and gives the landing command with both
-// buttons 2 m above the slope: what a test needs to reach every phase
-// without the pose controller's help.
+// edge, holds the lean near 0.45 in flight and gives the landing command with
+// both buttons when the pelvis is a few metres above the slope.
 class ScriptedInput : public CMJumperInput
 {
 public:
-    explicit ScriptedInput(const CMJumpSimulation* simulation) : m_simulation(simulation) {}
+    explicit ScriptedInput(const CMJumpSimulation* simulation, float landingHeight = 5.0f)
+        : m_simulation(simulation), m_landingHeight(landingHeight)
+    {
+    }
 
     void Sample(float /*dt*/) override
     {
@@ -160,9 +162,13 @@ public:
             press = true;
             break;
         case 3:
-            lean = 12;
-            press = s.GetPhaseTime() > 0.6f && s.GetPelvisHeight() < 2.0f;
+        {
+            // Holds the lean near 0.45 against its drift.
+            const float wanted = (0.45f - s.GetFlightLean()) * 400.0f + 3.5f;
+            lean = static_cast<int8_t>(wanted < -128.0f ? -128.0f : wanted > 127.0f ? 127.0f : wanted);
+            press = s.GetPhaseTime() > 0.6f && s.GetPelvisHeight() < m_landingHeight;
             break;
+        }
         default:
             break;
         }
@@ -171,6 +177,7 @@ public:
 
 private:
     const CMJumpSimulation* m_simulation;
+    float m_landingHeight;
     bool m_started = false;
 };
 

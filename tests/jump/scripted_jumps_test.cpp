@@ -52,8 +52,10 @@ TEST(ScriptedJumps, RunOnEveryBuiltinHill)
             phase = run.phases[i];
             ASSERT_LE(run.checksums[i], 63u);
         }
-        // The jumper left the gate and pushed off.
-        EXPECT_GE(phase, 2);
+        // He flew and landed.
+        EXPECT_GE(phase, 4);
+        EXPECT_GT(simulation.GetTakeoffSpeed(), 20.0f);
+        EXPECT_GT(simulation.GetDistance(), 20.0f);
         const CMJumperBody& body = *simulation.GetJumperBody();
         EXPECT_TRUE(jumptest::IsFinite(body.GetReferencePosition()));
         EXPECT_TRUE(jumptest::IsFinite(body.GetVelocity()));

@@ -1,6 +1,7 @@
 // One scripted jump on the large built-in hill, timed step by step: the
-// body's update (with the aerodynamics, also timed on their own), the world
-// step, the body's after-step work and the rest of the simulation's step,
+// body's update (with the aerodynamics, also timed on their own), the
+// collision pass, the world step, the body's after-step work and the rest of
+// the simulation's step,
 // in microseconds per step, beside the world step of the same jump alone.
 //
 // Usage: step_bench <program folder>
@@ -94,12 +95,13 @@ int main(int argc, char** argv)
         }
     }
     const CMStepProfile& p = best.profile;
-    const double rest = p.total - p.bodyUpdate - p.worldStep - p.afterStep;
+    const double rest = p.total - p.bodyUpdate - p.collision - p.worldStep - p.afterStep;
     std::printf("Wolkenried-HS137-AUT, gate %u, a scripted jump of %u steps, best of %d runs, "
                 "microseconds per step\n",
                 gate, p.steps, kRuns);
     std::printf("  body update   %8.1f  (of it the aerodynamics %.1f)\n", PerStep(p.bodyUpdate, p.steps),
                 PerStep(best.air, p.steps));
+    std::printf("  collision     %8.1f\n", PerStep(p.collision, p.steps));
     std::printf("  world step    %8.1f\n", PerStep(p.worldStep, p.steps));
     std::printf("  after-step    %8.1f\n", PerStep(p.afterStep, p.steps));
     std::printf("  rest          %8.1f  (of it the pose control %.1f)\n", PerStep(rest, p.steps),
