@@ -303,6 +303,21 @@ private:
         dJointID binding = nullptr;
     };
 
+    // Calls `visit` with every body part and with the three pieces of each
+    // ski still bound to a foot (a released ski is no longer the jumper's).
+    template <typename Visit> void ForEachAttachedBody(Visit visit) const
+    {
+        for (const dBodyID part : m_parts)
+            visit(part);
+        for (const Ski& ski : m_skis)
+        {
+            if (ski.binding == nullptr)
+                continue;
+            visit(ski.front);
+            visit(ski.middle);
+            visit(ski.tail);
+        }
+    }
     void AddBodyPart(dBodyID body, int part);
     dBodyID CreatePart(int part);
     void CreateBodyJoint(int joint);

@@ -37,24 +37,15 @@ void CMJumperBody::ComputeCenterOfMass()
 {
     CMVector3 sum;
     float total = 0.0f;
-    auto add = [&](dBodyID body)
-    {
-        dMass mass;
-        dBodyGetMass(body, &mass);
-        const float m = static_cast<float>(mass.mass);
-        sum += VectorFromOde(dBodyGetPosition(body)) * m;
-        total += m;
-    };
-    for (const dBodyID part : m_parts)
-        add(part);
-    for (const Ski& ski : m_skis)
-    {
-        if (ski.binding == nullptr)
-            continue;
-        add(ski.front);
-        add(ski.middle);
-        add(ski.tail);
-    }
+    ForEachAttachedBody(
+        [&](dBodyID body)
+        {
+            dMass mass;
+            dBodyGetMass(body, &mass);
+            const float m = static_cast<float>(mass.mass);
+            sum += VectorFromOde(dBodyGetPosition(body)) * m;
+            total += m;
+        });
     const CMVector3 center = sum / total;
     // The first computation has no previous centre, and a body not yet
     // stepped no step length, to take a velocity from.
@@ -314,23 +305,14 @@ void CMJumperBody::UpdateContactLevels(float& leftLoad, float& rightLoad)
 
 void CMJumperBody::ApplyAccelerationToAll(const CMVector3& acceleration)
 {
-    auto push = [&](dBodyID body)
-    {
-        dMass mass;
-        dBodyGetMass(body, &mass);
-        const CMVector3 force = acceleration * static_cast<float>(mass.mass);
-        dBodyAddForce(body, force.x, force.y, force.z);
-    };
-    for (const dBodyID part : m_parts)
-        push(part);
-    for (const Ski& ski : m_skis)
-    {
-        if (ski.binding == nullptr)
-            continue;
-        push(ski.front);
-        push(ski.middle);
-        push(ski.tail);
-    }
+    ForEachAttachedBody(
+        [&](dBodyID body)
+        {
+            dMass mass;
+            dBodyGetMass(body, &mass);
+            const CMVector3 force = acceleration * static_cast<float>(mass.mass);
+            dBodyAddForce(body, force.x, force.y, force.z);
+        });
 }
 
 CMVector3 CMJumperBody::GetLeftSkiPosition() const

@@ -37,10 +37,7 @@ void ExpectSameRotation(const CMQuaternion& a, const CMQuaternion& b)
 class PoseController : public ::testing::Test
 {
 protected:
-    void Prepare(CMHill& hill, uint32_t gate)
-    {
-        jumptest::PrepareJump(m_simulation, hill, m_wind, gate, 21);
-    }
+    void Prepare(CMHill& hill, uint32_t gate) { jumptest::PrepareJump(m_simulation, hill, m_wind, gate, 21); }
 
     CMWind m_wind{false};
     CMJumpSimulation m_simulation;
@@ -287,8 +284,8 @@ TEST_F(PoseController, TheOutrunPoseOnSnow)
         jumptest::PrepareJump(simulation, hvr4test::SharedBuiltinHill(u"Wolkenried-HS137-AUT"), wind, 14, 21);
         jumptest::ScriptedInput input(&simulation);
         input.StartJump();
-        for (int step = 0; step < 20 * 150 && !(simulation.GetPoseSet() == 7 && simulation.GetPoseTime() > 1.6f);
-             ++step)
+        for (int step = 0;
+             step < 20 * 150 && !(simulation.GetPoseSet() == 7 && simulation.GetPoseTime() > 1.6f); ++step)
         {
             input.Sample(kDt);
             simulation.Step(kDt, input.GetVerticalDelta(), 0, input.GetLeftButton(), input.GetRightButton());

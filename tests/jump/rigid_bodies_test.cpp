@@ -27,6 +27,21 @@ protected:
         return MakeBoxBody(m_world.GetWorld(), 2.0f, CMVector3(0.2f, 0.2f, 0.2f), position);
     }
 
+    // A box hanging half a metre below another on a ball joint.
+    struct Pair
+    {
+        dBodyID parent;
+        dBodyID child;
+        dJointID joint;
+    };
+    Pair BallPair()
+    {
+        const Pair pair{Box(CMVector3(0, 0, 0)), Box(CMVector3(0, -0.5f, 0)),
+                        dJointCreateBall(m_world.GetWorld(), nullptr)};
+        dJointAttach(pair.joint, pair.parent, pair.child);
+        return pair;
+    }
+
     static CMVector3 Force(dBodyID body) { return VectorFromOde(dBodyGetForce(body)); }
     static CMVector3 Torque(dBodyID body) { return VectorFromOde(dBodyGetTorque(body)); }
 
@@ -149,10 +164,7 @@ TEST_F(RigidBodies, FreezingMakesOneFixedJoint)
 // parent with the joint's two anchors in one place.
 TEST_F(RigidBodies, PoseMotorPlacesTheChildAtItsAnchor)
 {
-    const dBodyID parent = Box(CMVector3(0, 0, 0));
-    const dBodyID child = Box(CMVector3(0, -0.5f, 0));
-    const dJointID joint = dJointCreateBall(m_world.GetWorld(), nullptr);
-    dJointAttach(joint, parent, child);
+    const auto [parent, child, joint] = BallPair();
     dJointSetBallAnchor(joint, 0.0, -0.25, 0.0);
     dQuaternion turned;
     QuaternionToOde(CMQuaternion::FromAxisAngle(0.0f, 0.0f, 1.0f, 0.3f), turned);
@@ -207,10 +219,7 @@ TEST_F(RigidBodies, PoseMotorUpdateTurnsTheChildTowardItsTarget)
 // Start (q, A, C, E, ta, tc, te): the profile's area is normalised to 1.
 TEST_F(RigidBodies, JointTargetFollowsItsSpeedProfile)
 {
-    const dBodyID parent = Box(CMVector3(0, 0, 0));
-    const dBodyID child = Box(CMVector3(0, -0.5f, 0));
-    const dJointID joint = dJointCreateBall(m_world.GetWorld(), nullptr);
-    dJointAttach(joint, parent, child);
+    const auto [parent, child, joint] = BallPair();
     CMPoseMotor motor(joint, 100.0f, 50.0f);
     CMJointTarget target(&motor);
     const CMQuaternion end = CMQuaternion::FromAxisAngle(0.0f, 1.0f, 0.0f, 1.0f);
@@ -237,10 +246,7 @@ TEST_F(RigidBodies, JointTargetFollowsItsSpeedProfile)
 
 TEST_F(RigidBodies, JointTargetWithoutSpeedsEndsAtTheFirstUpdate)
 {
-    const dBodyID parent = Box(CMVector3(0, 0, 0));
-    const dBodyID child = Box(CMVector3(0, -0.5f, 0));
-    const dJointID joint = dJointCreateBall(m_world.GetWorld(), nullptr);
-    dJointAttach(joint, parent, child);
+    const auto [parent, child, joint] = BallPair();
     CMPoseMotor motor(joint, 100.0f, 50.0f);
     CMJointTarget target(&motor);
     target.Update(kDt);

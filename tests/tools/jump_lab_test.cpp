@@ -67,9 +67,9 @@ jumplab::JumpResult Jump(const jumplab::Options& options, uint32_t index = 0)
 TEST(JumpLabOptions, RefusesOptionsOutOfRange)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--skill", "599"}, {"--skill", "1601"}, {"--gate", "0"},        {"--jumps", "0"},
-        {"--snowiness", "1.5"}, {"--wind", "1"}, {"--wind", "1,x"},    {"--input", "mouse"},
-        {"--telemark", "both"}, {"--seed", "-1"}, {"--skill"},          {"--frobnicate", "1"},
+        {"--skill", "599"},     {"--skill", "1601"}, {"--gate", "0"},   {"--jumps", "0"},
+        {"--snowiness", "1.5"}, {"--wind", "1"},     {"--wind", "1,x"}, {"--input", "mouse"},
+        {"--telemark", "both"}, {"--seed", "-1"},    {"--skill"},       {"--frobnicate", "1"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
@@ -80,9 +80,9 @@ TEST(JumpLabOptions, RefusesOptionsOutOfRange)
     }
     jumplab::Options options;
     std::string error;
-    ASSERT_TRUE(jumplab::ParseOptions({"--hill", "x.xml", "--gate", "3", "--wind", "-1.5,0.5", "--snowiness", "0",
-                                       "--input", "cpu", "--skill", "900", "--jumps", "4", "--seed", "77",
-                                       "--telemark", "right", "--no-landing"},
+    ASSERT_TRUE(jumplab::ParseOptions({"--hill", "x.xml", "--gate", "3", "--wind", "-1.5,0.5", "--snowiness",
+                                       "0", "--input", "cpu", "--skill", "900", "--jumps", "4", "--seed",
+                                       "77", "--telemark", "right", "--no-landing"},
                                       options, error))
         << error;
     EXPECT_EQ(options.hill, "x.xml");
@@ -159,8 +159,9 @@ TEST(JumpLab, NoLandingCommandIsAFall)
 // The same arguments give the same bytes on standard output.
 TEST(JumpLab, TheSameArgumentsPrintTheSameBytes)
 {
-    const std::vector<std::string> arguments = {"--hill", "Lindvika-HS104-NOR", "--jumps", "2", "--skill", "1000",
-                                                "--wind", "-0.8,0.4", "--seed", "11"};
+    const std::vector<std::string> arguments = {
+        "--hill", "Lindvika-HS104-NOR", "--jumps", "2", "--skill", "1000",
+        "--wind", "-0.8,0.4",           "--seed",  "11"};
     const LabRun first = RunLab(arguments);
     const LabRun second = RunLab(arguments);
     EXPECT_EQ(first.code, 0);
@@ -180,7 +181,8 @@ TEST(JumpLab, ABotJumpIsAReplay)
     const jumplab::JumpResult result = jumplab::RunJump(hill, options, 0);
     CMReplay replay;
     for (const uint16_t frame : result.frames)
-        replay.AddFrame(static_cast<int8_t>(frame >> 8), (frame & 1) != 0, (frame & 2) != 0, (frame & 0xFF) >> 2);
+        replay.AddFrame(static_cast<int8_t>(frame >> 8), (frame & 1) != 0, (frame & 2) != 0,
+                        (frame & 0xFF) >> 2);
 
     CMWind wind(true);
     CMJumpSimulation simulation;
@@ -190,7 +192,8 @@ TEST(JumpLab, ABotJumpIsAReplay)
     for (uint32_t i = 0; i < replay.GetFrameCount(); ++i)
     {
         input.Sample(1.0f / 150.0f);
-        simulation.Step(1.0f / 150.0f, input.GetVerticalDelta(), 0, input.GetLeftButton(), input.GetRightButton());
+        simulation.Step(1.0f / 150.0f, input.GetVerticalDelta(), 0, input.GetLeftButton(),
+                        input.GetRightButton());
         ASSERT_EQ(simulation.GetStateChecksum(), replay.GetFrameChecksum(i)) << "step " << i;
     }
     ASSERT_TRUE(simulation.IsScored());

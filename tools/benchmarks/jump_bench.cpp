@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     const double processor = ProcessorSeconds() - processorStart;
 
     const auto perJump = [](double seconds) { return seconds * 1000.0 / kJumps; };
-    const double rest =
-        profile.total - profile.bodyUpdate - profile.collision - profile.worldStep - profile.afterStep - profile.controlPose;
+    const double rest = profile.total - profile.bodyUpdate - profile.collision - profile.worldStep -
+                        profile.afterStep - profile.controlPose;
     std::printf("Wolkenried-HS137-AUT, gate %u, %u bot jumps of skill 1500, %.1f s simulated each, "
                 "milliseconds per jump\n",
                 hill->GetStartGate().GetDefaultGate(), kJumps, simulated / kJumps);
@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     std::printf("  pose controller  %8.1f\n", perJump(profile.controlPose));
     std::printf("  rest of the step %8.1f\n", perJump(rest));
     std::printf("  whole steps      %8.1f\n", perJump(profile.total));
-    std::printf("  processor time   %8.1f (with the set-up of each jump and the player)\n", perJump(processor));
+    std::printf("  processor time   %8.1f (with the set-up of each jump and the player)\n",
+                perJump(processor));
     std::printf("  world steps alone %.1f ms, everything else %.1f ms per jump\n", perJump(profile.worldStep),
                 perJump(processor - profile.worldStep));
     std::printf("  %.2f laboratory jumps per second on one thread\n", kJumps / wall);

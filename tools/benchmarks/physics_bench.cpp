@@ -6,16 +6,9 @@
 // Usage: physics_bench <program folder>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 
-#include <ode/ode.h>
-
-#include "hill/hill.h"
-#include "jump/jump_simulation.h"
-#include "jump/wind.h"
 #include "tests/jump/jump_test_support.h"
-#include "tests/support/builtin_hills.h"
+#include "tools/benchmarks/bench_jump.h"
 
 namespace
 {
@@ -78,21 +71,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: physics_bench <program folder>\n");
         return 2;
     }
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    const std::unique_ptr<CMHill> hill =
-        hvr4test::LoadBuiltinHill(u"Wolkenried-HS137-AUT", false, std::filesystem::path(argv[1]));
-    CMWind wind(false);
-    auto owned = std::make_unique<CMJumpSimulation>();
-    CMJumpSimulation& simulation = *owned;
-    simulation.SetHill(hill.get());
-    simulation.SetWind(&wind);
-    simulation.SetSnowiness(0.5f);
-    const uint32_t gate = hill->GetStartGate().GetDefaultGate();
+    bench::BenchJump jump(argv[1]);
+    CMJumpSimulation& simulation = *jump.simulation;
+    const uint32_t gate = jump.GetDefaultGate();
 
-    std::printf(
-        "Wolkenried-HS137-AUT, gate %u, %d steps of 1/150 s, best of %d runs, microseconds per step\n", gate,
-        kSteps, kRuns);
+    std::printf("%s, gate %u, %d steps of 1/150 s, best of %d runs, microseconds per step\n",
+                bench::BenchJump::kHillName, gate, kSteps, kRuns);
     std::printf("%-8s %12s %12s %12s %14s %18s\n", "jumper", "collision", "world step", "total",
                 "collision %", "no collision: step");
     for (const bool limp : {false, true})
@@ -103,7 +87,5 @@ int main(int argc, char** argv)
         std::printf("%-8s %12.1f %12.1f %12.1f %13.1f%% %18.1f\n", limp ? "limp" : "seated", with.collide,
                     with.advance, total, 100.0 * with.collide / total, without.advance);
     }
-    owned.reset();
-    dCloseODE();
     return 0;
 }

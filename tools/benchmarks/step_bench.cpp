@@ -8,16 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 
-#include <ode/ode.h>
-
-#include "hill/hill.h"
-#include "jump/jump_simulation.h"
-#include "jump/wind.h"
 #include "tests/jump/jump_test_support.h"
-#include "tests/support/builtin_hills.h"
+#include "tools/benchmarks/bench_jump.h"
 
 namespace
 {
@@ -71,17 +64,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: step_bench <program folder>\n");
         return 2;
     }
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    const std::unique_ptr<CMHill> hill =
-        hvr4test::LoadBuiltinHill(u"Wolkenried-HS137-AUT", false, std::filesystem::path(argv[1]));
-    CMWind wind(false);
-    auto simulation = std::make_unique<CMJumpSimulation>();
-    simulation->SetHill(hill.get());
-    simulation->SetWind(&wind);
-    simulation->SetSnowiness(0.5f);
+    bench::BenchJump jump(argv[1]);
+    CMJumpSimulation* simulation = jump.simulation.get();
     simulation->SetReplayVersion(u"HVR4-1.13.0");
-    const uint32_t gate = hill->GetStartGate().GetDefaultGate();
+    const uint32_t gate = jump.GetDefaultGate();
 
     Figures best;
     double bestTotal = 1e30;
@@ -96,9 +82,9 @@ int main(int argc, char** argv)
     }
     const CMStepProfile& p = best.profile;
     const double rest = p.total - p.bodyUpdate - p.collision - p.worldStep - p.afterStep;
-    std::printf("Wolkenried-HS137-AUT, gate %u, a scripted jump of %u steps, best of %d runs, "
+    std::printf("%s, gate %u, a scripted jump of %u steps, best of %d runs, "
                 "microseconds per step\n",
-                gate, p.steps, kRuns);
+                bench::BenchJump::kHillName, gate, p.steps, kRuns);
     std::printf("  body update   %8.1f  (of it the aerodynamics %.1f)\n", PerStep(p.bodyUpdate, p.steps),
                 PerStep(best.air, p.steps));
     std::printf("  collision     %8.1f\n", PerStep(p.collision, p.steps));
@@ -109,7 +95,5 @@ int main(int argc, char** argv)
     std::printf("  whole step    %8.1f\n", PerStep(p.total, p.steps));
     std::printf("  world step alone: %.1f, the other parts %.0f %% of the step\n",
                 PerStep(p.worldStep, p.steps), 100.0 * (p.total - p.worldStep) / p.total);
-    simulation.reset();
-    dCloseODE();
     return 0;
 }
