@@ -31,6 +31,7 @@ endif()
 hvr4_fuzz(file_dialogs DEPS hvr4_gui RUNS 2000)
 if(TARGET fuzz_file_dialogs)
   add_dependencies(fuzz_file_dialogs gen_sprites gen_font_default gen_gui_data)
+endif()
 hvr4_fuzz(hill_collision DEPS hvr4_jump RUNS 40)
 # Jumps on a built-in hill of the program folder the build assembles.
 hvr4_fuzz(jump_steps DEPS hvr4_jump RUNS 30)
