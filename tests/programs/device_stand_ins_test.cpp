@@ -9,6 +9,7 @@
 #include "engine/app/window_manager.h"
 #include "frontend/game.h"
 #include "engine/sprites/cursor.h"
+#include "tests/engine/graphics_test_support.h"
 
 namespace
 {
@@ -65,6 +66,10 @@ TEST(Game, CoversTheVirtualScreenAndShowsTheCursorForTheFirstScreen)
 {
     NoWindowLink link;
     CMWindowManager windowManager(&link);
+    // The game makes the hill scenes' light maps from the archive.
+    const std::vector<uint32_t> grey(4, 0xFF808080u);
+    const gfxtest::ArchiveScope archive({{u"Textures\\lightmap.png", gfxtest::Png(2, 2, grey)},
+                                         {u"Textures\\lightmap-soft.png", gfxtest::Png(2, 2, grey)}});
     CMGame game(&windowManager);
     EXPECT_EQ(game.GetWidth(), 1280.0f);
     EXPECT_EQ(game.GetHeight(), 960.0f);

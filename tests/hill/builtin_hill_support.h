@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/file_globals.h"
+#include "core/program_keys.h"
+#include "core/resource_pack.h"
+#include "hill/hill.h"
+
+// The built-in hills of the program folder that the build assembles
+// (build/game), loaded the way the game loads them.
+namespace hilltest
+{
+
+// The names of the built-in hills.
+inline const char16_t* const kBuiltinHillNames[] = {u"Lindvika-HS104-NOR", u"Wolkenried-HS137-AUT",
+                                                    u"Gorazdna-HS232-SLO"};
+
+// The terrain reach the game passes (the visibility setting).
+constexpr float kBuiltinVisibility = 1000.0f;
+
+inline std::filesystem::path GameFolder()
+{
+    const char* build = std::getenv("HVR4_BUILD_DIR");
+    return std::filesystem::path(build != nullptr ? build : ".") / "game";
+}
+
+// Runs inside the program folder with its keys, as the game runs; the
+// folder is made by the data build, which the hill tests depend on.
+class ProgramFolder
+{
+public:
+    ProgramFolder()
+    {
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(GameFolder());
+        m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+        m_previousKeys = gProgramKeys;
+        gProgramKeys = &m_keys;
+    }
+    ~ProgramFolder()
+    {
+        gProgramKeys = m_previousKeys;
+        std::filesystem::current_path(m_previousFolder);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    const CMProgramKeys& GetKeys() const { return m_keys; }
+
+private:
+    std::filesystem::path m_previousFolder;
+    CMProgramKeys m_keys;
+    CMProgramKeys* m_previousKeys = nullptr;
+};
+
+// The program folder's resource archive, made the process-wide one for the
+// life of the object (inside a ProgramFolder).
+class ProgramArchive
+{
+public:
+    explicit ProgramArchive(const ProgramFolder& folder) : m_previous(gResourcePack)
+    {
+        const CMRsaPublicKey& key = folder.GetKeys().GetRsaKey(program_key::kArchive);
+        m_archive = std::make_unique<CMResourcePack>(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3",
+                                                     key.exponent, key.modulus);
+        gResourcePack = m_archive.get();
+    }
+    ~ProgramArchive() { gResourcePack = m_previous; }
+    ProgramArchive(const ProgramArchive&) = delete;
+    ProgramArchive& operator=(const ProgramArchive&) = delete;
+
+    CMResourcePack& Get() { return *m_archive; }
+
+private:
+    std::unique_ptr<CMResourcePack> m_archive;
+    CMResourcePack* m_previous;
+};
+
+inline std::unique_ptr<CMHill> LoadBuiltinHill(const std::u16string& name, bool partial)
+{
+    const ProgramFolder folder;
+    auto hill = std::make_unique<CMHill>();
+    hill->Load(CMHill::GetHillFilePath(name, false), false, kBuiltinVisibility, partial);
+    return hill;
+}
+
+// Full loads are shared by the tests of one process (a terrain each).
+inline CMHill& FullHill(const std::u16string& name)
+{
+    static std::map<std::u16string, std::unique_ptr<CMHill>> s_hills;
+    std::unique_ptr<CMHill>& hill = s_hills[name];
+    if (!hill)
+        hill = LoadBuiltinHill(name, false);
+    return *hill;
+}
+
+} // namespace hilltest
