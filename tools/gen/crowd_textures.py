@@ -1,14 +1,11 @@
-""
-    "Writes the spectator crowd's images into <archive folder>/Textures/.
+"""Writes the spectator crowd's images into <archive folder>/Textures/.
 
-    usage : crowd_textures.py<archive folder>
+usage: crowd_textures.py <archive folder>
 
-                A spectator is drawn from 36 directions around the vertical axis,
-    in a summer and a winter set,
-    each view as three 32 x 64 images : body skin,
-                                        hair,
-                                        shoes and gloves in their own
-                                        colours(the game tints them with a near - white colour);
+A spectator is drawn from 36 directions around the vertical axis, in a summer
+and a winter set, each view as three 32 x 64 images:
+  body    skin, hair, shoes and gloves in their own colours (the game tints
+          them with a near-white colour);
   top     jacket or shirt, sleeves and the winter hat and scarf, in grey
           shades (the game tints them with the figure's top colour);
   bottom  trousers or shorts, in grey shades (tinted with the bottom colour).
@@ -40,8 +37,8 @@ HEIGHT = 64
 QUAD_WIDTH = 0.8    # metres the image spans at scale 1
 QUAD_HEIGHT = 2.0
 SUPERSAMPLE = 3
-#The feet stand one pixel above the image's bottom edge: the crowd samples
-#with wrapping, so an opaque bottom row would bleed into the top edge.
+# The feet stand one pixel above the image's bottom edge: the crowd samples
+# with wrapping, so an opaque bottom row would bleed into the top edge.
 LIFT = QUAD_HEIGHT / HEIGHT
 VIEWS = 36
 
@@ -56,8 +53,8 @@ GLOVES = (64, 64, 74)
 EYES = (40, 30, 30)
 CLOTH = (255, 255, 255)
 
-#The light, in image space(x right, y up, z towards the eye) : from above,
-#a little in front and to the left, so every view is shaded alike.
+# The light, in image space (x right, y up, z towards the eye): from above,
+# a little in front and to the left, so every view is shaded alike.
 LIGHT = (-0.35, 0.75, 0.55)
 AMBIENT = 0.55
 DIFFUSE = 0.45
@@ -112,7 +109,7 @@ def limb(layer, colour, top, bottom, radius, depth=None):
     cx, cy, cz = ((top[0] + bottom[0]) / 2, (top[1] + bottom[1]) / 2, (top[2] + bottom[2]) / 2)
     dx, dy, dz = (top[0] - bottom[0], top[1] - bottom[1], top[2] - bottom[2])
     length = math.sqrt(dx * dx + dy * dy + dz * dz)
-#Tilt the y axis onto the limb's direction: roll about z, then pitch about x.
+    # Tilt the y axis onto the limb's direction: roll about z, then pitch about x.
     roll = math.atan2(-dx, dy)
     pitch = math.atan2(dz, math.sqrt(dx * dx + dy * dy))
     tilt = multiply(rotation_x(pitch), rotation_z(roll))
@@ -122,7 +119,7 @@ def limb(layer, colour, top, bottom, radius, depth=None):
 def figure(winter):
     parts = []
     for side in (-1.0, 1.0):
-#Feet, legs below and above the knee.
+        # Feet, legs below and above the knee.
         if winter:
             parts.append(Part(BODY, BOOTS, (side * 0.1, 0.07, 0.03), (0.065, 0.07, 0.13)))
             parts.append(limb(BOTTOM, CLOTH, (side * 0.1, 0.52, 0.0), (side * 0.1, 0.1, 0.0), 0.08))
@@ -131,14 +128,14 @@ def figure(winter):
             parts.append(Part(BODY, SHOES, (side * 0.1, 0.05, 0.04), (0.055, 0.05, 0.12)))
             parts.append(limb(BODY, SKIN, (side * 0.1, 0.52, 0.0), (side * 0.1, 0.1, 0.0), 0.06))
             parts.append(limb(BOTTOM, CLOTH, (side * 0.1, 0.94, 0.0), (side * 0.1, 0.46, 0.0), 0.085))
-#Arms : upper arm, forearm a little forward, hand.
+        # Arms: upper arm, forearm a little forward, hand.
         upper_radius = 0.07 if winter else 0.055
         lower_radius = 0.06 if winter else 0.045
         parts.append(limb(TOP, CLOTH, (side * 0.22, 1.43, 0.0), (side * 0.26, 1.13, 0.0), upper_radius))
         parts.append(limb(TOP if winter else BODY, CLOTH if winter else SKIN, (side * 0.26, 1.14, 0.0),
                           (side * 0.25, 0.87, 0.06), lower_radius))
         parts.append(Part(BODY, GLOVES if winter else SKIN, (side * 0.25, 0.82, 0.07), (0.045, 0.055, 0.045)))
-#Hips, body, neck, head and hair.
+    # Hips, body, neck, head and hair.
     parts.append(Part(BOTTOM, CLOTH, (0.0, 0.95, 0.0), (0.18, 0.13, 0.12)))
     if winter:
         parts.append(Part(TOP, CLOTH, (0.0, 1.2, 0.0), (0.22, 0.33, 0.15)))
@@ -167,7 +164,7 @@ class Placed:
         centre = apply(view, part.centre)
         self.centre = (centre[0], centre[1] + LIFT, centre[2])
         inverse_squares = [1.0 / (r * r) for r in part.radii]
-#Q = R diag(1 / r ^ 2) R ^ T; the extents come from M M ^ T = R diag(r ^ 2) R ^ T.
+        # Q = R diag(1 / r^2) R^T; the extents come from M M^T = R diag(r^2) R^T.
         self.q = [[sum(rotation[i][k] * inverse_squares[k] * rotation[j][k] for k in range(3)) for j in range(3)]
                   for i in range(3)]
         extent_x = math.sqrt(sum((rotation[0][k] * part.radii[k]) ** 2 for k in range(3)))

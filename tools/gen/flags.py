@@ -38,8 +38,8 @@ PALETTE = [
 ]
 
 SHAPED = {"sui": "square", "nep": "pennant"}
-#Width over height of the designs : the sprites draw them 1.5 : 1, and the
-# 3 - D flags are cloths of about that shape.
+# Width over height of the designs: the sprites draw them 1.5 : 1, and the
+# 3-D flags are cloths of about that shape.
 ASPECT = 1.5
 
 
@@ -108,7 +108,7 @@ class Design:
             if abs(v - 0.5) < 0.24:
                 return c[2]
             return c[0]
-#layout 7 : a saltire
+        # layout 7: a saltire
         x, y = u * aspect, v
         if abs(x * 0.5 - y * aspect * 0.5) < 0.1 or abs(x * 0.5 + y * aspect * 0.5 - aspect * 0.5) < 0.1:
             return c[1]
@@ -119,7 +119,7 @@ def inside_shape(shape, u, v, aspect):
     """Whether (u, v) lies on a shaped flag of that width over height."""
     if shape == "square":
         return u * aspect < 1.0
-#Two stacked pennants, each pointing away from the pole.
+    # Two stacked pennants, each pointing away from the pole.
     if v < 0.55:
         return u < 0.9 * (1.0 - v / 0.55)
     return u < 0.75 * (1.0 - (v - 0.55) / 0.45)

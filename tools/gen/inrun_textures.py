@@ -1,29 +1,26 @@
-#!/ usr / bin / env python3
-""
-    "Writes the textures of the inrun scenery below the archive folder given
-    as the first argument;
-the second names the folder where the build's font tool wrote the digits font("digits.xml" and its pages,
-                                                                              DejaVu Sans Bold)
-    :
+#!/usr/bin/env python3
+"""Writes the textures of the inrun scenery below the archive folder given
+as the first argument; the second names the folder where the build's font
+tool wrote the digits font ("digits.xml" and its pages, DejaVu Sans Bold):
 
-      Textures / snow.png fine
-    - grained snow,
-tiling Textures / track - winter.png the icy twin track;
-u along it,
-    Textures / track - ceramic.png v across it(0 right edge, 1 left) Textures / track
-        - summer.png Textures / fbanner.png the banner under the take - off Textures / fbanner
-        - logo.png the logo in its top 3 / 16 Textures / gate
-        - bg.png the gate number plate(tinted) Textures / gate - 0.png..gate - 9.png the digits,
-    white on clear Textures / distance - winter.png the 4 x 4 atlas of spruce twigs Textures / inrun - light
-        - on.png a lit and an unlit light strip Textures / inrun - light
-        - off.png Textures / lightmap.png soft tiling shading,
-    near white Textures / lightmap - soft.png Textures / start - light
-        - shine.png the start light's glow on the track Textures / concrete.png,
-    metal.png, plastic.png,
-    wood3.png
+    Textures/snow.png                    fine-grained snow, tiling
+    Textures/track-winter.png            the icy twin track; u along it,
+    Textures/track-ceramic.png           v across it (0 right edge, 1 left)
+    Textures/track-summer.png
+    Textures/fbanner.png                 the banner under the take-off
+    Textures/fbanner-logo.png            the logo in its top 3/16
+    Textures/gate-bg.png                 the gate number plate (tinted)
+    Textures/gate-0.png .. gate-9.png    the digits, white on clear
+    Textures/distance-winter.png         the 4 x 4 atlas of spruce twigs
+    Textures/inrun-light-on.png          a lit and an unlit light strip
+    Textures/inrun-light-off.png
+    Textures/lightmap.png                soft tiling shading, near white
+    Textures/lightmap-soft.png
+    Textures/start-light-shine.png       the start light's glow on the track
+    Textures/concrete.png, metal.png, plastic.png, wood3.png
 
-    All are our own designs; every image is square or a power of two wide and
-high, and the same inputs give the same bytes.
+All are our own designs; every image is a power of two wide and high, and
+the same inputs give the same bytes.
 """
 import math
 import os
@@ -72,18 +69,18 @@ def track(kind):
         v = (y + 0.5) / size
         u = (x + 0.5) / size
         n = noise.at(x, y) - 0.5
-#Two grooves, one for each ski, across v.
+        # Two grooves, one for each ski, across v.
         depth = 0.0
         for centre in (0.27, 0.73):
             depth = max(depth, clamp(1.0 - abs(v - centre) / 0.11) ** 0.5)
         colour = mix(base, groove, depth)
         if kind == "ceramic":
-#Rows of ceramic teeth along the track, dark slots between.
+            # Rows of ceramic teeth along the track, dark slots between.
             tooth = (u * 16.0) % 1.0
             if depth > 0.3 and tooth < 0.18:
                 colour = mix(colour, (0.2, 0.2, 0.22), 0.7)
         elif kind == "summer":
-#Bristles : fine streaks along u.
+            # Bristles: fine streaks along u.
             colour = mix(colour, (0.7, 0.7, 0.68), 0.25 * hash01(0, y, 31))
         else:
             colour = mix(colour, (1.0, 1.0, 1.0), 0.3 * clamp(hash01(x // 8, y, 37) - 0.6))
@@ -109,7 +106,8 @@ def banner():
     canvas.fill(pixel)
     return canvas
 
-#Blocky letters of the logo, 5 x 7 cells each.
+
+# Blocky letters of the logo, 5 x 7 cells each.
 LETTERS = {
     "H": ["X...X", "X...X", "X...X", "XXXXX", "X...X", "X...X", "X...X"],
     "V": ["X...X", "X...X", "X...X", "X...X", ".X.X.", ".X.X.", "..X.."],
@@ -122,15 +120,14 @@ def logo():
     size = 512
     band = size * 3 // 16
     canvas = Canvas(size, size)
-#A red plate with rounded ends across the band.
+    # A red plate with rounded ends across the band.
     for y in range(4, band - 4):
         for x in range(8, size - 8):
             r = (band - 8) / 2.0
             cy = band / 2.0
             dx = max(0.0, max(8 + r - (x + 0.5), (x + 0.5) - (size - 8 - r)))
             d = math.hypot(dx, y + 0.5 - cy)
-            cover = clamp(r - d + 0.5)
-            canvas.blend(x, y, (0.82, 0.08, 0.1), cover)
+            canvas.blend(x, y, (0.82, 0.08, 0.1), clamp(r - d + 0.5))
     cell = 8
     text = "HVR4"
     width = len(text) * 6 * cell - cell
@@ -144,12 +141,10 @@ def logo():
                         for x in range(cell):
                             canvas.put(left + (i * 6 + column) * cell + x, top + row * cell + y,
                                        (1.0, 1.0, 1.0, 1.0))
-#A ski - jumper's arc under the letters.
+    # A ski jumper's arc under the letters.
     for k in range(200):
         t = k / 199.0
-        x = left + t * width
-        y = top + 7 * cell + 4 + 6 * math.sin(t * math.pi)
-        canvas.disc(x, y, 1.6, (1.0, 0.85, 0.2))
+        canvas.disc(left + t * width, top + 7 * cell + 4 + 6 * math.sin(t * math.pi), 1.6, (1.0, 0.85, 0.2))
     return canvas
 
 
@@ -161,10 +156,9 @@ def gate_plate():
             dx = max(0.0, abs(x + 0.5 - size / 2) - (size / 2 - 8))
             dy = max(0.0, abs(y + 0.5 - size / 2) - (size / 2 - 8))
             d = math.hypot(dx, dy)
-            cover = clamp(7.5 - d + 0.5)
             edge = clamp((d - 4.5) / 2.0)
             grey = 1.0 - 0.25 * edge
-            canvas.blend(x, y, (grey, grey, grey), cover)
+            canvas.blend(x, y, (grey, grey, grey), clamp(7.5 - d + 0.5))
     return canvas
 
 
@@ -180,7 +174,7 @@ def read_digit_font(folder):
         page = attributes["file"].split("\\")[-1]
         if page not in pages:
             pages[page] = read_png(os.path.join(folder, page))
-        width, height, pixels = pages[page]
+        width, _, pixels = pages[page]
         u1, v1 = int(float(attributes["u1"]) + 0.5), int(float(attributes["v1"]) + 0.5)
         u2, v2 = int(float(attributes["u2"]) + 0.5), int(float(attributes["v2"]) + 0.5)
         rows = [[pixels[((v1 + y) * width + u1 + x) * 4 + 3] / 255.0 for x in range(u2 - u1)]
@@ -204,9 +198,9 @@ def sample(rows, width, height, fx, fy):
     return top + (bottom - top) * ty
 
 
-def digit_tile(glyph, size, fill, stretch):
+def digit_tile(glyph, size, fill, stretch, colour=(1.0, 1.0, 1.0)):
     """A digit centred in a square tile, filling `fill` of its height, its
-    width widened by `stretch` (the tile is drawn narrower than high)."""
+    width widened by `stretch` (for a tile drawn narrower than high)."""
     width, height, rows = glyph
     canvas = Canvas(size, size)
     scale = size * fill / height
@@ -215,11 +209,9 @@ def digit_tile(glyph, size, fill, stretch):
     top = (size - height * scale) / 2.0
     for y in range(size):
         for x in range(size):
-            fx = (x + 0.5 - left) / (scale * stretch)
-            fy = (y + 0.5 - top) / scale
-            cover = sample(rows, width, height, fx, fy)
+            cover = sample(rows, width, height, (x + 0.5 - left) / (scale * stretch), (y + 0.5 - top) / scale)
             if cover > 0.0:
-                canvas.put(x, y, (1.0, 1.0, 1.0, clamp(cover)))
+                canvas.put(x, y, colour + (clamp(cover),))
     return canvas
 
 
@@ -232,11 +224,11 @@ def twig_atlas():
             seed = row * 4 + column
             x0 = column * cell
             y0 = row * cell
-#A spruce twig along u : the stem from the foot(left) to the tip.
+            # A spruce twig along u: the stem from the foot (left) to the tip.
             stem_y = y0 + cell / 2.0 + (hash01(seed, 1, 5) - 0.5) * 6
             tip = x0 + cell - 4 - hash01(seed, 2, 5) * 8
             canvas.line(x0 + 2, stem_y, tip, stem_y + (hash01(seed, 3, 5) - 0.5) * 6, 2.2, (0.36, 0.24, 0.13))
-#Needles on side shoots, shorter towards the tip.
+            # Needles on side shoots, shorter towards the tip.
             for k in range(9):
                 t = (k + 1) / 10.0
                 x = x0 + 2 + t * (tip - x0 - 2)
@@ -247,9 +239,8 @@ def twig_atlas():
                     ey = stem_y + side * math.sin(angle) * reach
                     green = (0.08 + 0.06 * hash01(seed, k, 11), 0.3 + 0.12 * hash01(seed, k, 13), 0.12)
                     canvas.line(x, stem_y, ex, ey, 2.6, green)
-#A little snow on the shoots.
-                    canvas.line(x, stem_y - 0.5, (x + ex) / 2, (stem_y + ey) / 2 - 0.5, 1.0,
-                                (0.95, 0.97, 1.0), 0.5)
+                    # A little snow on the shoots.
+                    canvas.line(x, stem_y - 0.5, (x + ex) / 2, (stem_y + ey) / 2 - 0.5, 1.0, (0.95, 0.97, 1.0), 0.5)
     return canvas
 
 
@@ -261,17 +252,15 @@ def inrun_light(on):
         u = (x + 0.5) / width
         v = (y + 0.5) / height
         across = abs(v - 0.5) * 2.0
-#u 0..0.5 and 0.5..1 are the strip's two ends, 0.5 its middle.
+        # u 0 .. 0.5 and 0.5 .. 1 are the strip's two ends, 0.5 its middle.
         along = min(u, 1.0 - u) * 2.0
         if on:
             core = clamp(1.0 - across / 0.35) * clamp(along / 0.4)
             glow = clamp(1.0 - across) ** 2 * clamp(along / 0.9) ** 0.5
-            value = clamp(core + 0.6 * glow)
-            return (1.0, 0.97, 0.88, value)
+            return (1.0, 0.97, 0.88, clamp(core + 0.6 * glow))
         housing = clamp((0.9 - across) / 0.1) * clamp(along / 0.15)
         lens = clamp((0.45 - across) / 0.1) * clamp((along - 0.2) / 0.1)
-        colour = mix((0.45, 0.46, 0.48), (0.85, 0.86, 0.84), lens)
-        return colour + (housing,)
+        return mix((0.45, 0.46, 0.48), (0.85, 0.86, 0.84), lens) + (housing,)
 
     canvas.fill(pixel)
     return canvas
@@ -297,10 +286,8 @@ def start_shine():
 
     def pixel(x, y):
         u = (x + 0.5) / width / 0.8  # the ribbon uses u 0 .. 0.8
-        v = (y + 0.5) / height
-        across = abs(v - 0.5) * 2.0
-        value = clamp(1.0 - u) ** 1.5 * clamp(1.0 - across) ** 2
-        return (1.0, 0.95, 0.8, value)
+        across = abs((y + 0.5) / height - 0.5) * 2.0
+        return (1.0, 0.95, 0.8, clamp(1.0 - u) ** 1.5 * clamp(1.0 - across) ** 2)
 
     canvas.fill(pixel)
     return canvas
@@ -313,7 +300,7 @@ def wood():
 
     def pixel(x, y):
         n = noise.at(x, y)
-#Planks across v with grain along u.
+        # Planks across v with grain along u.
         plank = (y // 32) % 2
         grain = 0.5 + 0.5 * math.sin((y + 6.0 * n) * 1.3 + plank * 2.0)
         seam = 1.0 if y % 32 == 0 else 0.0
@@ -329,8 +316,7 @@ def metal():
     canvas = Canvas(size, size)
 
     def pixel(x, y):
-        brushed = hash01(0, y, 71) * 0.08 + hash01(x // 16, y, 73) * 0.04
-        value = 0.76 + brushed
+        value = 0.76 + hash01(0, y, 71) * 0.08 + hash01(x // 16, y, 73) * 0.04
         return (value, value, value + 0.02, 1.0)
 
     canvas.fill(pixel)
@@ -349,7 +335,7 @@ def main():
     save(folder, "gate-bg.png", gate_plate())
     digits = read_digit_font(digits_folder)
     for digit in range(10):
-#The plate's digit quad is 0.7 as wide as high.
+        # The plate's digit quad is 0.7 as wide as high.
         save(folder, "gate-%d.png" % digit, digit_tile(digits[digit], 64, 0.86, 1.0 / 0.7))
     save(folder, "distance-winter.png", twig_atlas())
     save(folder, "inrun-light-on.png", inrun_light(True))

@@ -52,8 +52,7 @@ class Batch:
     def __init__(self, attributes):
         self.attributes = attributes
         self.vertices = []
-        self.positions =
-{}
+        self.positions = {}
         self.faces = []
 
     def vertex(self, vid, position, **extra):
@@ -96,7 +95,7 @@ def cube():
     batch = Batch([("id", "cube"), ("fvf", "0x112"), ("type", "normal"), ("texture1", TEXTURE),
                    ("material", MATERIAL)])
     vid = 0
-#Each side : its outward axis and two axes spanning it.
+    # Each side: its outward axis and two axes spanning it.
     for axis in range(3):
         for sign in (1, -1):
             normal = [0, 0, 0]

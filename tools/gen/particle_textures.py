@@ -1,9 +1,7 @@
-""
-    "Writes the particle textures below the archive folder given as the argument:
+"""Writes the particle textures below the archive folder given as the argument:
 
-    Textures /
-    precipitation.png 32 x 32 : a soft white flake.The drawn triangle has texture corners(0, 1),
-    (0.5, 0), (1, 1); the
+  Textures/precipitation.png  32 x 32: a soft white flake. The drawn triangle
+                              has texture corners (0, 1), (0.5, 0), (1, 1); the
                               flake sits in its inscribed circle, so streaks
                               stretched along the triangle stay round-ended.
   Textures/splash.png         32 x 32: a puff of powder, white with a clumpy
@@ -62,7 +60,7 @@ def splash_image():
     size = 32
     (cu, cv), radius = incircle([(-0.1, 1.0), (0.5, 0.0), (1.1, 1.0)])
     generator = random.Random(2121)
-#Clumps of powder : small soft blobs inside the circle.
+    # Clumps of powder: small soft blobs inside the circle.
     clumps = []
     for _ in range(14):
         angle = generator.uniform(0.0, 2.0 * math.pi)
@@ -88,7 +86,7 @@ def trail_image():
     pixels = png.new_image(width, height)
     for x in range(width):
         u = (x + 0.5) / width
-#Distance from the nearer rim of the strip(0.05..0.95), 0..0.45.
+        # Distance from the nearer rim of the strip (0.05 .. 0.95), 0 .. 0.45.
         inner = min(u - 0.05, 0.95 - u)
         rim = smooth(inner / 0.06)
         wall = math.exp(-((inner - 0.09) / 0.05) ** 2)

@@ -1,12 +1,11 @@
-#!/ usr / bin / env python3
-""
-    "Writes the sky's textures below the archive folder given as the argument:
+#!/usr/bin/env python3
+"""Writes the sky's textures below the archive folder given as the argument:
 
-    Textures /
-    sun.png the sun's disc (also the glow of bright stars) Textures /
-    shine.png the soft glow around sun and moon Textures / moon1.png..the moon in ten phases : 1 full,
-    6 new, 7..10 Textures / moon10.png waxing(lit on the right),
-    2..5 waning(left) Textures / clouds1.png..three tileable cloud layers; only their alpha
+    Textures/sun.png        the sun's disc (also the glow of bright stars)
+    Textures/shine.png      the soft glow around sun and moon
+    Textures/moon1.png ..   the moon in ten phases: 1 full, 6 new, 7 .. 10
+    Textures/moon10.png     waxing (lit on the right), 2 .. 5 waning (left)
+    Textures/clouds1.png .. three tileable cloud layers; only their alpha
     Textures/clouds3.png    counts (the game recolours the pixels)
 
 The sky draws each orb as one triangle in which the texture's circle of
@@ -46,7 +45,7 @@ def sun(size):
         for x in range(size):
             dx, dy = orb_coordinates(size, x, y)
             r = math.hypot(dx, dy)
-#A bright disc to 0.6 of the radius with a soft rim to 1.0.
+            # A bright disc to 0.6 of the radius with a soft rim to 1.0.
             core = clamp((0.72 - r) / 0.12)
             halo = clamp(1.0 - r) ** 2 * 0.6
             a = clamp(core + halo)
@@ -65,7 +64,7 @@ def shine(size):
             r = math.hypot(dx, dy)
             if r >= 1.0:
                 continue
-#Falls to nothing at the circle, inside the triangle, so no edge shows.
+            # Falls to nothing at the circle, inside the triangle, so no edge shows.
             a = (1.0 - r) ** 3 * 0.55
             set_pixel(pixels, size, x, y, (255, 250, 235, byte(a)))
     return pixels
@@ -111,9 +110,9 @@ def moon(size, phase):
                 continue
             nz = math.sqrt(1.0 - r2)
             lit = dx * light[0] + dy * light[1] + nz * light[2]
-#Soft terminator; the dark side keeps a faint earthshine.
+            # Soft terminator; the dark side keeps a faint earthshine.
             brightness = clamp(lit * 4.0 + 0.5) * 0.92 + 0.03
-#Darker seas : low - frequency noise over the disc.
+            # Darker seas: low-frequency noise over the disc.
             sea = (value_noise((dx + 1.0) * 2.0, (dy + 1.0) * 2.0, 64, 64, 7) * 2.0 +
                    value_noise((dx + 1.0) * 5.0, (dy + 1.0) * 5.0, 64, 64, 8)) / 3.0
             sea = 0.8 + 0.2 * clamp((sea - 0.3) * 2.5)
@@ -126,8 +125,8 @@ def moon(size, phase):
 def clouds(size, seed, cells, octaves, stretch, cover, softness):
     """Tileable fractal noise in the alpha channel, white pixels.
 
-    cells: lattice cells across the image at the lowest octave;
-stretch > 1 draws the pattern out along x(streaks); cover shifts the density up.
+    cells: lattice cells across the image at the lowest octave; stretch > 1
+    draws the pattern out along x (streaks); cover shifts the density up.
     """
     density = [0.0] * (size * size)
     norm = sum(0.5 ** k for k in range(octaves))
@@ -174,7 +173,7 @@ def main():
     save("shine.png", 128, shine(128))
     for phase in range(1, 11):
         save("moon%d.png" % phase, 64, moon(64, phase))
-#The cloud images must fill the layers' 512 x 512 textures.
+    # The cloud images must fill the layers' 512 x 512 textures.
     save("clouds1.png", 512, clouds(512, 101, 8, 6, 4.0, 0.0, 0.4))   # high: streaks
     save("clouds2.png", 512, clouds(512, 202, 6, 6, 1.0, 0.0, 0.45))  # middle: patches
     save("clouds3.png", 512, clouds(512, 303, 3, 6, 1.5, 0.0, 0.5))   # low: heavy masses

@@ -12,18 +12,18 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png  # noqa: E402
 
-#The pointer's outline in texels from the tip, which is one texel wide so
-#that the hot spot texel is covered whole.
+# The pointer's outline in texels from the tip, which is one texel wide so
+# that the hot spot texel is covered whole.
 ARROW = [(0.0, 0.0), (0.0, 50.0), (12.0, 39.0), (21.0, 60.0), (30.0, 56.0), (21.0, 37.0), (37.0, 36.0),
          (1.0, 0.0)]
 RIM = 3.0  # width of the dark rim in texels (1.5 virtual units at the drawn size)
 SHADOW_OFFSET = (3.0, 3.0)
 SAMPLES = 4  # per axis, for the edges' coverage
 
-#Cells of the widget sheet : (left, top, right, bottom)inclusive, RGBA.
+# Cells of the widget sheet: (left, top, right, bottom) inclusive, RGBA.
 COMMON_CELLS = [
-#Flat white, stretched and tinted by the dim overlay(it samples
-#(2, 212) -(3, 213)); 8 x 8 so that smaller mip levels stay white too.
+    # Flat white, stretched and tinted by the dim overlay (it samples
+    # (2, 212)-(3, 213)); 8 x 8 so that smaller mip levels stay white too.
     ((0, 208, 7, 215), (255, 255, 255, 255)),
 ]
 
@@ -76,7 +76,7 @@ def cursor_image():
             total = SAMPLES * SAMPLES
             if fill + rim + shade == 0:
                 continue
-#Front coverage over the shadow(black at alpha 96).
+            # Front coverage over the shadow (black at alpha 96).
             front = (fill + rim) / total
             back = shade / total * 96 / 255
             alpha = front + back * (1.0 - front)

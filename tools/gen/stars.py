@@ -1,31 +1,19 @@
-#!/ usr / bin / env python3
-""
-    "Converts a bright-star catalogue into the sky's star table (engine/world/star_table.h/.cpp).
+#!/usr/bin/env python3
+"""Converts a bright-star catalogue into the sky's star table (engine/world/star_table.h/.cpp).
 
-    Run once by hand;
-the output is committed as source,
-    the build does not run this :
+Run once by hand; the output is committed as source, the build does not run this:
 
-    python3 tools /
-    gen /
-    stars.py<catalogue file><repository root>
+    python3 tools/gen/stars.py <catalogue file> <repository root>
 
-        The input is the Yale Bright Star Catalogue,
-    5th Revised Edition(Hoffleit and Warren, 1991),
-    as the three -
-        column extract(declination in degrees, right ascension in hours, visual magnitude;
-                       J2000) that Debian's package "xplanet" ships as
-            / usr / share / xplanet / stars /
-            BSC.Fetch it with
+The input is the Yale Bright Star Catalogue, 5th Revised Edition (Hoffleit and
+Warren, 1991), as the three-column extract (declination in degrees, right
+ascension in hours, visual magnitude; J2000) that Debian's package "xplanet"
+ships as /usr/share/xplanet/stars/BSC. Fetch it with
 
-            apt
-        - get download xplanet &&dpkg - deb -
-        x xplanet_ *.deb / tmp /
-            xplanet
+    apt-get download xplanet && dpkg-deb -x xplanet_*.deb /tmp/xplanet
 
-                and pass
-            / tmp / xplanet / usr / share / xplanet / stars
-            / BSC.Only the catalogue's numbers are taken(positions and magnitudes, public domain); nothing of the
+and pass /tmp/xplanet/usr/share/xplanet/stars/BSC. Only the catalogue's
+numbers are taken (positions and magnitudes, public domain); nothing of the
 package's program.
 
 Stars up to magnitude 5.0 are kept, converted to radians (right ascension in
@@ -76,7 +64,7 @@ def read_catalogue(path):
 def to_record(star):
     magnitude, hours, declination = star
     ascension = math.radians(hours * 15.0) % (2.0 * math.pi)
-#Rounding to 7 decimals must not reach 2 pi.
+    # Rounding to 7 decimals must not reach 2 pi.
     if round(ascension, 7) >= 2.0 * math.pi:
         ascension = 0.0
     return (ascension, math.radians(declination), magnitude)
@@ -103,7 +91,7 @@ struct CMStarRecord
     float magnitude;
 };
 
-inline constexpr size_t kStarCount = % d;
+inline constexpr size_t kStarCount = %d;
 extern const CMStarRecord kStarTable[kStarCount];
 """ % count
 

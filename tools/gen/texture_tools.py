@@ -1,6 +1,6 @@
 """Helpers of the procedural texture generators (standard library only):
-tileable value noise, colour mixing and a PNG reader for the pages the
-build's font tool writes.
+tileable value noise, colour mixing, simple painting and a PNG reader for
+the pages the build's font tool writes.
 
 Noise is made from an integer hash, so the same seed gives the same image
 on every machine.
