@@ -62,7 +62,8 @@ CMModelBatch* CMSceneryModel::AddSingleTextureBatch(const char16_t* name, const 
 
 CMModelVertex* CMSceneryModel::AddVertex(CMModelBatch& batch, uint32_t id)
 {
-    if (m_vertexTotal >= kMaxVertexCount)
+    // A batch holds what 16-bit indices can number.
+    if (m_vertexTotal >= kMaxVertexCount || batch.GetVertexCount() >= CMModelBatch::kMaxVertexCount)
         FailTooLarge();
     ++m_vertexTotal;
     return batch.AddVertex(id);

@@ -25,8 +25,9 @@ extern const char16_t* const kSnowMaterial;
 // scenery builder sets them up, and a vertex and batch count that bounds
 // what a downloaded hill can make.
 //
-// Bounds: at most kMaxVertexCount vertices and kMaxBatchCount batches; the
-// vertex or batch beyond fails with CMExceptionInvalidData "Hill scenery too
+// Bounds: at most kMaxVertexCount vertices and kMaxBatchCount batches, at
+// most CMModelBatch::kMaxVertexCount vertices in one batch; the vertex or
+// batch beyond fails with CMExceptionInvalidData "Hill scenery too
 // large.". Station lists of a single strip have the same bound.
 class CMSceneryModel : public CMModel
 {
