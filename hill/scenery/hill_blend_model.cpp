@@ -492,4 +492,7 @@ void CMHillBlendModel::BuildScatteredTwigs()
     scatter(6.0f * width, [&] { return xf + 5.0f * m_random.Gaussian() + 7.0f; });
 }
 
-void CMHillBlendModel::BuildPillars() {}
+void CMHillBlendModel::BuildPillars()
+{
+    BuildPillarRecords(*this, m_hill, true);
+}

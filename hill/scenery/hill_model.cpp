@@ -42,6 +42,11 @@ void CMHillModel::BuildRailings()
     BuildRailingRecords(*this, m_hill, false);
 }
 
+void CMHillModel::BuildPillars()
+{
+    BuildPillarRecords(*this, m_hill, false);
+}
+
 void CMHillModel::BuildInrunSnow()
 {
     const CMHillFrame& frame = m_hill.GetFrame();

@@ -171,10 +171,10 @@ TEST(SceneryDump, InrunSnowTrackAndSides)
 TEST(SceneryDump, RailingsOfEachVariant)
 {
     Models models(0.0f);
-    const std::vector<const CMModelBatch*> opaque = BatchesInOrder(*models.opaque);
+    const std::vector<const CMModelBatch*> opaque = NumberedBatches(*models.opaque);
     // The guard wall beside "inrun-left" from 20 m down the inrun: left,
     // right, top and bottom faces, then the rear and the front cap.
-    const CMModelBatch& left = *opaque[10];
+    const CMModelBatch& left = *opaque[0];
     EXPECT_EQ(Describe(left),
               "Textures\\concrete.png %lightmap-soft Materials\\concrete.xml | o0 z0 a0 m0 mt2 | 144 142");
     // At x1 the guard has no height: the top edge lies on the inrun (43.56),
@@ -183,11 +183,11 @@ TEST(SceneryDump, RailingsOfEachVariant)
     ExpectVertex(left, 1, {-73.18f, 43.56f, 2.15f}, 0xFFA8A8A0, {-73.18f, 0.0f}, {-2.195f, -1.307f});
     ExpectVertex(left, 3, {-72.18f, 43.56f, 2.15f}, 0xFFA8A8A0, {-72.18f, 0.0f}, {-2.165f, -1.307f});
     EXPECT_EQ(FirstFaces(left, 2), (std::vector<std::string>{"0 2 1", "1 2 3"}));
-    EXPECT_EQ(FirstFaces(*opaque[11], 2), (std::vector<std::string>{"0 1 2", "1 3 2"}));
+    EXPECT_EQ(FirstFaces(*opaque[1], 2), (std::vector<std::string>{"0 1 2", "1 3 2"}));
     // The rear cap at x1 faces up the hill (pair B for a left profile).
-    EXPECT_EQ(Faces(*opaque[14]), (std::vector<std::string>{"1 2 3", "3 2 4"}));
-    ExpectVertex(*opaque[14], 2, {-73.18f, 43.56f, 2.15f}, 0xFFA8A8A0, {2.15f, 0.0f}, {0.0645f, -1.307f});
-    EXPECT_EQ(Faces(*opaque[15]), (std::vector<std::string>{"1 3 2", "3 4 2"}));
+    EXPECT_EQ(Faces(*opaque[4]), (std::vector<std::string>{"1 2 3", "3 2 4"}));
+    ExpectVertex(*opaque[4], 2, {-73.18f, 43.56f, 2.15f}, 0xFFA8A8A0, {2.15f, 0.0f}, {0.0645f, -1.307f});
+    EXPECT_EQ(Faces(*opaque[5]), (std::vector<std::string>{"1 3 2", "3 4 2"}));
 
     const std::vector<const CMModelBatch*> blend = BatchesInOrder(*models.blend);
     // The blended board on a straight line (z 3, y from 0 to 1): alpha made
@@ -210,17 +210,17 @@ TEST(SceneryDump, RailingsOfEachVariant)
 TEST(SceneryDump, FallingAndRisingStairs)
 {
     Models models(0.0f);
-    const std::vector<const CMModelBatch*> batches = BatchesInOrder(*models.opaque);
+    const std::vector<const CMModelBatch*> batches = NumberedBatches(*models.opaque);
     // Falling (down the inrun from x -73.18 to -71.18, 4 steps): the tread at
     // the higher start, the riser at the end of each step.
-    const CMModelBatch& treads = *batches[16];
+    const CMModelBatch& treads = *batches[6];
     EXPECT_EQ(Describe(treads),
               "Textures\\wood3.png %lightmap-soft Materials\\wood.xml | o1 z1 a0 m0 mt2 | 16 8");
     EXPECT_NEAR(VertexById(treads, 0).GetX(), -72.68f, 0.01f);
     EXPECT_NEAR(VertexById(treads, 0).GetY(), 43.66f, 0.01f);
     EXPECT_NEAR(VertexById(treads, 0).GetZ(), 2.25f, 0.01f);
     EXPECT_EQ(Hex(VertexById(treads, 0).GetColor(0)), "FF8A6A48");
-    const CMModelBatch& risers = *batches[17];
+    const CMModelBatch& risers = *batches[7];
     EXPECT_EQ(Settings(risers),
               "Textures\\concrete.png %lightmap-soft Materials\\concrete.xml | o1 z1 a0 m0 mt2");
     EXPECT_NEAR(VertexById(risers, 0).GetY(), 43.31f, 0.01f);
@@ -228,66 +228,66 @@ TEST(SceneryDump, FallingAndRisingStairs)
     EXPECT_NEAR(VertexById(risers, 0).GetTexU(0), 2.25f, 0.01f);
     EXPECT_NEAR(VertexById(risers, 0).GetTexV(0), -43.31f, 0.01f);
     EXPECT_EQ(FirstFaces(risers, 2), (std::vector<std::string>{"0 1 2", "0 2 3"}));
-    const CMModelBatch& walls = *batches[18];
+    const CMModelBatch& walls = *batches[8];
     EXPECT_EQ(Settings(walls),
               "Textures\\concrete.png %lightmap-soft Materials\\concrete.xml | o1 z0 a0 m0 mt2");
     EXPECT_EQ(FirstFaces(walls, 2), (std::vector<std::string>{"4 5 6", "7 8 9"}));
     // Rising (the same flight walked up): on the other side of its left
     // normal, the riser at the start.
-    const CMModelBatch& upTreads = *batches[19];
+    const CMModelBatch& upTreads = *batches[9];
     EXPECT_NEAR(VertexById(upTreads, 0).GetY(), 42.61f, 0.01f);
     EXPECT_NEAR(VertexById(upTreads, 0).GetZ(), -2.25f, 0.01f);
-    const CMModelBatch& upRisers = *batches[20];
+    const CMModelBatch& upRisers = *batches[10];
     EXPECT_NEAR(VertexById(upRisers, 0).GetY(), 42.26f, 0.01f);
     EXPECT_NEAR(VertexById(upRisers, 1).GetY(), 42.61f, 0.01f);
     EXPECT_EQ(FirstFaces(upRisers, 2), (std::vector<std::string>{"0 2 1", "0 3 2"}));
-    EXPECT_EQ(FirstFaces(*batches[21], 2), (std::vector<std::string>{"4 6 5", "7 9 8"}));
+    EXPECT_EQ(FirstFaces(*batches[11], 2), (std::vector<std::string>{"4 6 5", "7 9 8"}));
 }
 
 TEST(SceneryDump, GateNumbersAndPosts)
 {
     Models models(0.0f);
-    const std::vector<const CMModelBatch*> batches = BatchesInOrder(*models.opaque);
+    const std::vector<const CMModelBatch*> batches = NumberedBatches(*models.opaque);
     // Gate 10 first: its plate (c2 as stored) and two digits, the tens on
     // the lower-z side; then gate 9 with one digit centred.
-    EXPECT_EQ(Describe(*batches[22]),
+    EXPECT_EQ(Describe(*batches[12]),
               "Textures\\gate-bg.png  Materials\\plastic.xml | o2 z2 a0 blend m0 nozwrite mt0 | 4 2");
-    EXPECT_EQ(Hex(VertexById(*batches[22], 1).GetColor(0)), "80F2D22E");
-    EXPECT_EQ(Faces(*batches[22]), (std::vector<std::string>{"1 2 3", "2 4 3"}));
-    EXPECT_EQ(Narrow(batches[23]->GetTexture(0)), "Textures\\gate-0.png");
-    EXPECT_NEAR(VertexById(*batches[23], 1).GetZ(), 1.8f, 0.001f);
-    EXPECT_NEAR(VertexById(*batches[23], 2).GetZ(), 1.87f, 0.001f);
-    EXPECT_EQ(Narrow(batches[24]->GetTexture(0)), "Textures\\gate-1.png");
-    EXPECT_NEAR(VertexById(*batches[24], 1).GetZ(), 1.73f, 0.001f);
-    EXPECT_EQ(Narrow(batches[26]->GetTexture(0)), "Textures\\gate-9.png");
-    EXPECT_NEAR(VertexById(*batches[26], 1).GetZ(), 1.765f, 0.001f);
-    EXPECT_NEAR(VertexById(*batches[26], 2).GetZ(), 1.835f, 0.001f);
+    EXPECT_EQ(Hex(VertexById(*batches[12], 1).GetColor(0)), "80F2D22E");
+    EXPECT_EQ(Faces(*batches[12]), (std::vector<std::string>{"1 2 3", "2 4 3"}));
+    EXPECT_EQ(Narrow(batches[13]->GetTexture(0)), "Textures\\gate-0.png");
+    EXPECT_NEAR(VertexById(*batches[13], 1).GetZ(), 1.8f, 0.001f);
+    EXPECT_NEAR(VertexById(*batches[13], 2).GetZ(), 1.87f, 0.001f);
+    EXPECT_EQ(Narrow(batches[14]->GetTexture(0)), "Textures\\gate-1.png");
+    EXPECT_NEAR(VertexById(*batches[14], 1).GetZ(), 1.73f, 0.001f);
+    EXPECT_EQ(Narrow(batches[16]->GetTexture(0)), "Textures\\gate-9.png");
+    EXPECT_NEAR(VertexById(*batches[16], 1).GetZ(), 1.765f, 0.001f);
+    EXPECT_NEAR(VertexById(*batches[16], 2).GetZ(), 1.835f, 0.001f);
     // The digit stands 1.2 sizes above the plate's foot.
-    EXPECT_NEAR(VertexById(*batches[25], 3).GetY() + 0.2f * 0.1f, VertexById(*batches[26], 3).GetY(), 0.001f);
+    EXPECT_NEAR(VertexById(*batches[15], 3).GetY() + 0.2f * 0.1f, VertexById(*batches[16], 3).GetY(), 0.001f);
 
     // Ten gates, two posts each: 24 vertices in three projected copies.
-    const CMModelBatch& post = *batches[27];
+    const CMModelBatch& post = *batches[17];
     EXPECT_EQ(Describe(post), "Textures\\metal.png  Materials\\metal.xml | o0 z1 a0 m0 mt0 | 24 10");
     EXPECT_EQ(Hex(VertexById(post, 1).GetColor(0)), "FF5A5A5A");
     EXPECT_NEAR(VertexById(post, 1).GetZ(), 1.49f, 0.001f);
-    EXPECT_NEAR(VertexById(*batches[28], 1).GetZ(), -1.39f, 0.001f);
+    EXPECT_NEAR(VertexById(*batches[18], 1).GetZ(), -1.39f, 0.001f);
     EXPECT_NEAR(VertexById(post, 9).GetTexU(0), 1.49f, 0.001f);
     EXPECT_NEAR(VertexById(post, 17).GetTexV(0), 1.49f, 0.001f);
-    EXPECT_EQ(Narrow(batches[47]->GetTexture(1)), "%lightmap-soft");
+    EXPECT_EQ(Narrow(batches[37]->GetTexture(1)), "%lightmap-soft");
 }
 
 TEST(SceneryDump, RectangularBeamAndGroups)
 {
     Models models(0.0f);
-    const std::vector<const CMModelBatch*> batches = BatchesInOrder(*models.opaque);
+    const std::vector<const CMModelBatch*> batches = NumberedBatches(*models.opaque);
     // A vertical "rect" beam with r1 0.5 and r1b 0.2: a 1.0 by 0.4 box turned
     // against x, its colour unchanged.
-    const CMModelBatch& sides = *batches[47];
+    const CMModelBatch& sides = *batches[37];
     EXPECT_EQ(Describe(sides),
               "Textures\\metal.png %lightmap-soft Materials\\metal.xml | o7 z0 a0 m0 mt2 | 16 8");
     ExpectVertex(sides, 0, {-88.38f, -1.0f, 3.5f}, 0x80777777, {0.0f, 0.0f}, {0.0f, 0.0f});
     ExpectVertex(sides, 3, {-87.98f, -5.0f, 3.5f}, 0x80777777, {0.4f, 4.0f}, {0.012f, 0.12f});
-    const CMModelBatch& caps = *batches[48];
+    const CMModelBatch& caps = *batches[38];
     EXPECT_EQ(caps.GetVertexCount(), 10u);
     ExpectVertex(caps, 2, {-88.38f, -1.0f, 3.5f}, 0x80777777, {0.5f, -0.2f}, {0.015f, -0.006f});
     EXPECT_EQ(FirstFaces(caps, 2), (std::vector<std::string>{"0 2 4", "1 5 3"}));
@@ -297,14 +297,18 @@ TEST(SceneryDump, RectangularBeamAndGroups)
     // segments of "inrun-left": 3 m (n 2, 3 members) and 1 m (n 1, 2
     // members), repeating the member at the shared point; stepper 4 with
     // first and last off places 1.
-    const auto groupBatches = static_cast<uint32_t>(batches.size()) - 49;
+    // The landing hill's first line strip follows the groups.
+    uint32_t end = 39;
+    while (end < batches.size() && Narrow(batches[end]->GetTexture(0)) != "Textures\\zone-summer.png")
+        ++end;
+    const uint32_t groupBatches = end - 39;
     EXPECT_EQ(groupBatches, 2u * (3 + 3 + (3 + 2) + 3 + 1));
-    const CMModelBatch& shared1 = *batches[49 + 2 * 6 + 4];
-    const CMModelBatch& shared2 = *batches[49 + 2 * 6 + 6];
+    const CMModelBatch& shared1 = *batches[39 + 2 * 6 + 4];
+    const CMModelBatch& shared2 = *batches[39 + 2 * 6 + 6];
     EXPECT_EQ(VertexById(shared1, 0).GetX(), VertexById(shared2, 0).GetX());
     // Stepper 0: from (x1, -2, 4) to (x1 + 4, ...), each member from the base
     // to the base raised by 1.
-    const CMModelBatch& first = *batches[49];
+    const CMModelBatch& first = *batches[39];
     EXPECT_EQ(first.GetVertexCount(), 12u);
 }
 

@@ -80,8 +80,25 @@ inline std::vector<std::string> Faces(const CMModelBatch& batch)
     return faces;
 }
 
-// The batches in the order they were made: named ones by name, the model's
-// own "_n" names by number.
+// The batches the model named itself ("_0", "_1" ...), in the order made.
+inline std::vector<const CMModelBatch*> NumberedBatches(const CMModel& model)
+{
+    std::vector<std::pair<uint32_t, const CMModelBatch*>> numbered;
+    for (const auto& [name, batch] : model.GetBatches())
+    {
+        if (name.size() > 1 && name[0] == u'_')
+            numbered.emplace_back(static_cast<uint32_t>(std::stoul(Narrow(name.substr(1)))), batch.Get());
+    }
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const CMModelBatch*> batches;
+    for (const auto& entry : numbered)
+        batches.push_back(entry.second);
+    return batches;
+}
+
+// The batches: named ones by name, then the model's own "_n" names in the
+// order made.
 inline std::vector<const CMModelBatch*> BatchesInOrder(const CMModel& model)
 {
     std::vector<const CMModelBatch*> named;
