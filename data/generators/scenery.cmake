@@ -29,3 +29,38 @@ add_custom_command(OUTPUT ${hvr4_inrun_outputs}
                    COMMENT "Drawing the inrun scenery's textures" VERBATIM)
 add_custom_target(gen_inrun DEPENDS ${hvr4_inrun_outputs})
 hvr4_archive_generator(gen_inrun OUTPUTS ${hvr4_inrun_names})
+
+# The textures of the landing hill, the site and the scene models
+# (tools/gen/site_textures.py); the banner's rows are encoded as the JPEG
+# entry "Textures\banner.jpg" by hvr4-jpeg.
+set(hvr4_site_scratch ${CMAKE_BINARY_DIR}/data-gen/site)
+set(hvr4_site_names Textures/rock.png Textures/grass.png Textures/zone-summer.png Textures/zone-winter.png
+    Textures/distance-snow.png Textures/dist-blank.png Textures/distance-generic.png Textures/blank.png
+    Textures/windows.png Textures/fence.png Textures/glass.png Textures/needles.png Textures/tree-summer.png
+    Textures/tree-winter.png Textures/stadium-light.png)
+foreach(digit RANGE 0 9)
+  list(APPEND hvr4_site_names Textures/dist-${digit}.png)
+endforeach()
+list(TRANSFORM hvr4_site_names PREPEND ${HVR4_ARCHIVE_GEN_DIR}/ OUTPUT_VARIABLE hvr4_site_outputs)
+add_custom_command(OUTPUT ${hvr4_site_outputs} ${hvr4_site_scratch}/banner.png
+                   COMMAND ${Python3_EXECUTABLE} ${HVR4_GEN_TOOLS}/site_textures.py ${HVR4_ARCHIVE_GEN_DIR}
+                           ${hvr4_digits_dir} ${hvr4_site_scratch}
+                   DEPENDS ${HVR4_GEN_TOOLS}/site_textures.py ${HVR4_GEN_TOOLS}/inrun_textures.py
+                           ${HVR4_GEN_TOOLS}/texture_tools.py ${HVR4_GEN_TOOLS}/png.py ${hvr4_digits_dir}/digits.xml
+                   COMMENT "Drawing the landing hill's and the site's textures" VERBATIM)
+add_custom_command(OUTPUT ${HVR4_ARCHIVE_GEN_DIR}/Textures/banner.jpg
+                   COMMAND hvr4-jpeg 90 ${hvr4_site_scratch}/banner.png ${HVR4_ARCHIVE_GEN_DIR}/Textures/banner.jpg
+                   DEPENDS hvr4-jpeg ${hvr4_site_scratch}/banner.png VERBATIM)
+add_custom_target(gen_site DEPENDS ${hvr4_site_outputs} ${HVR4_ARCHIVE_GEN_DIR}/Textures/banner.jpg)
+hvr4_archive_generator(gen_site OUTPUTS ${hvr4_site_names} Textures/banner.jpg)
+
+# The scene models the jump view places (tools/gen/scene_models.py).
+set(hvr4_scene_model_names 3DModels/judgetower-summer.xml 3DModels/judgetower-winter.xml 3DModels/tree-summer.xml
+    3DModels/tree-winter.xml 3DModels/tree-summer-far.xml 3DModels/tree-winter-far.xml
+    3DModels/stadium-light-frame.xml 3DModels/stadium-light-shine.xml 3DModels/windflag.xml)
+list(TRANSFORM hvr4_scene_model_names PREPEND ${HVR4_ARCHIVE_GEN_DIR}/ OUTPUT_VARIABLE hvr4_scene_model_outputs)
+add_custom_command(OUTPUT ${hvr4_scene_model_outputs}
+                   COMMAND ${Python3_EXECUTABLE} ${HVR4_GEN_TOOLS}/scene_models.py ${HVR4_ARCHIVE_GEN_DIR}
+                   DEPENDS ${HVR4_GEN_TOOLS}/scene_models.py ${HVR4_GEN_TOOLS}/models.py VERBATIM)
+add_custom_target(gen_scene_models DEPENDS ${hvr4_scene_model_outputs})
+hvr4_archive_generator(gen_scene_models OUTPUTS ${hvr4_scene_model_names})
