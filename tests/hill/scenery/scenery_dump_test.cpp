@@ -297,9 +297,9 @@ TEST(SceneryDump, RectangularBeamAndGroups)
     // segments of "inrun-left": 3 m (n 2, 3 members) and 1 m (n 1, 2
     // members), repeating the member at the shared point; stepper 4 with
     // first and last off places 1.
-    // The landing hill's first line strip follows the groups.
+    // The fence's first panel follows the groups.
     uint32_t end = 39;
-    while (end < batches.size() && Narrow(batches[end]->GetTexture(0)) != "Textures\\zone-summer.png")
+    while (end < batches.size() && Narrow(batches[end]->GetTexture(0)) == "Textures\\metal.png")
         ++end;
     const uint32_t groupBatches = end - 39;
     EXPECT_EQ(groupBatches, 2u * (3 + 3 + (3 + 2) + 3 + 1));
