@@ -5,7 +5,9 @@
 // build folder's test-output/pixels/).
 //
 // Each built-in hill's inrun from its "startgate" camera: a winter day, a
-// winter night with the lights on, a summer day.
+// winter night with the lights on, a summer day (the models alone, 320 x
+// 240); and each hill from its four cameras with sky, clouds, terrain and
+// both models, a summer day and a winter night (640 x 480).
 #include <cmath>
 #include <memory>
 #include <string>
@@ -25,14 +27,17 @@
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
+#include "tests/frontend/hill_scene_support.h"
 #include "tests/hill/builtin_hill_support.h"
 #include "tests/support/reference_image.h"
 
 namespace
 {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 240;
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 480;
+constexpr uint32_t kSmallWidth = 320;
+constexpr uint32_t kSmallHeight = 240;
 constexpr uint32_t kTolerance = 6;
 
 using Image = std::vector<uint32_t>;
@@ -79,6 +84,21 @@ protected:
 
     // Both models of the hill drawn from `eye` towards `target` under a sun
     // (or, at night, a dim moon) with the sky's colour behind.
+    // The frame of the scene, read back.
+    Image Frame(CMScene& scene, uint32_t clearColour)
+    {
+        platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+        CheckDeviceCall(gd->SetViewport(m_device->GetViewport()));
+        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
+                                      platform::clear_flags::kStencil,
+                                  clearColour, 1.0f, 0));
+        scene.Render();
+        Image pixels;
+        CheckDeviceCall(gd->ReadBackBuffer(pixels));
+        return pixels;
+    }
+
+    // The models alone in the upper left quarter of the window's size.
     Image Draw(CMHill& hill, const Conditions& conditions, const CMVector3& eye, const CMVector3& target)
     {
         CMScene scene(m_device.get());
@@ -107,15 +127,19 @@ protected:
         blended.SetRenderOrder(6);
         blended.SetVisible(true);
 
-        platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
-        CheckDeviceCall(gd->SetViewport(m_device->GetViewport()));
-        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
-                                      platform::clear_flags::kStencil,
-                                  conditions.night ? 0xFF0A1020u : 0xFF8CB4E0u, 1.0f, 0));
-        scene.Render();
-        Image pixels;
-        CheckDeviceCall(gd->ReadBackBuffer(pixels));
-        return pixels;
+        return Half(Frame(scene, conditions.night ? 0xFF0A1020u : 0xFF8CB4E0u));
+    }
+
+    // Every other pixel of every other row: the small pictures.
+    static Image Half(const Image& full)
+    {
+        Image half(kSmallWidth * kSmallHeight);
+        for (uint32_t y = 0; y < kSmallHeight; ++y)
+        {
+            for (uint32_t x = 0; x < kSmallWidth; ++x)
+                half[y * kSmallWidth + x] = full[(2 * y) * kWidth + 2 * x];
+        }
+        return half;
     }
 
     std::unique_ptr<hilltest::ProgramFolder> m_folder;
@@ -160,6 +184,34 @@ TEST_F(HillScenePixelTest, InrunFromTheStartGateCamera)
             SCOPED_TRACE(image);
             EXPECT_TRUE(hvr4test::MatchesReferenceImage(
                 "tests/frontend/references", image, Draw(hill, c, eye, target), kWidth, kHeight, kTolerance));
+        }
+    }
+}
+
+TEST_F(HillScenePixelTest, EachCameraWithSkyTerrainAndModels)
+{
+    const hillscene::Conditions conditions[] = {{"summer-day", 0.0f, false}, {"winter-night", 0.8f, true}};
+    for (const char16_t* name : hilltest::kBuiltinHillNames)
+    {
+        CMHill& hill = hilltest::FullHill(name);
+        const std::string place = Lower(name).substr(0, Lower(name).find('-'));
+        for (const hillscene::Conditions& c : conditions)
+        {
+            CMScene scene(m_device.get());
+            scene.SetPerspective(1.0f, 4.0f / 3.0f, 1.0f, 3000.0f);
+            hillscene::HillScene view(scene, hill, c, m_font.Get());
+            for (const char16_t* camera : {u"judge", u"audience", u"startgate", u"takeoff"})
+            {
+                CMVector3 eye;
+                CMVector3 target;
+                hillscene::CameraView(hill, camera, eye, target);
+                view.Look(eye, target);
+                const std::string image = "scene-" + place + "-" + Lower(camera) + "-" + c.name;
+                SCOPED_TRACE(image);
+                EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", image,
+                                                            Frame(scene, 0xFF000000u), kWidth, kHeight,
+                                                            kTolerance));
+            }
         }
     }
 }
