@@ -39,34 +39,20 @@ void CMReferenceLineModel::LayBand(const CMHill& hill, float start, float length
         const CMHillProfile* top = hill.GetLandingProfile();
         const CMHillProfile* left = hill.GetLandingLeftProfile();
         const CMHillProfile* right = hill.GetLandingRightProfile();
-        const float startX = top->GetXAtDistance(top->GetFirstX(), start);
-        CMVector2 p(startX, top->GetY(startX));
-        const float last = top->GetPoint(top->GetPointCount() - 1).x;
-        float covered = 0.0f;
-        for (uint32_t step = 0; step <= top->GetPointCount(); ++step)
-        {
-            CMVector2 c = p;
-            if (step > 0)
-            {
-                const CMVector2 q = top->GetPointAfter(p.x);
-                const float advance = std::min((q - p).Length(), length - covered);
-                c = p + (q - p).Normalized() * advance;
-                covered += advance;
-            }
-            const float t = covered / length;
-            const float zs[2] = {right->GetY(c.x), left->GetY(c.x)};
-            for (uint32_t k = 0; k < 2; ++k)
-            {
-                CMModelVertex* vertex = batch.AddVertex(2 * rows + k);
-                vertex->SetPosition(c.x, c.y, zs[k]);
-                vertex->SetTexCoord(0, t, zs[k] / length * 0.1f);
-                vertex->SetColor(0, colour(t));
-            }
-            ++rows;
-            if (covered >= length || c.x == last)
-                break;
-            p = c;
-        }
+        WalkProfileRows(*top, top->GetXAtDistance(top->GetFirstX(), start), length,
+                        [&](const CMVector2& c, float covered)
+                        {
+                            const float t = covered / length;
+                            const float zs[2] = {right->GetY(c.x), left->GetY(c.x)};
+                            for (uint32_t k = 0; k < 2; ++k)
+                            {
+                                CMModelVertex* vertex = batch.AddVertex(2 * rows + k);
+                                vertex->SetPosition(c.x, c.y, zs[k]);
+                                vertex->SetTexCoord(0, t, zs[k] / length * 0.1f);
+                                vertex->SetColor(0, colour(t));
+                            }
+                            ++rows;
+                        });
         AddStripFaces(batch, rows);
     }
     catch (const CMExceptionInvalidData&)

@@ -130,54 +130,40 @@ void CMHillModel::BuildLineStrip(float distance, float width, float z1, float z2
     try
     {
         const float start = std::max(0.0f, distance - width / 2.0f);
-        const float startX = top->GetXAtDistance(top->GetFirstX(), start);
-        CMVector2 p(startX, top->GetY(startX));
-        const float last = top->GetPoint(top->GetPointCount() - 1).x;
-        float covered = 0.0f;
-        // A row per sample point at most: the walk ends with the profile.
-        for (uint32_t step = 0; step <= top->GetPointCount(); ++step)
-        {
-            CMVector2 c = p;
-            if (step > 0)
-            {
-                const CMVector2 q = top->GetPointAfter(p.x);
-                const float length = std::min((q - p).Length(), width - covered);
-                c = p + (q - p).Normalized() * length;
-                covered += length;
-            }
-            float za = z1 + SideValue(side1, c.x);
-            float zb = z2 + SideValue(side2, c.x);
-            if (za < zb)
-                std::swap(za, zb);
-            if (winter)
-            {
-                if (fade1 > 0.0f)
-                    za -= fade1;
-                if (fade2 > 0.0f)
-                    zb += fade2;
-                if (za < zb)
-                    std::swap(za, zb);
-            }
-            const float u = winter ? covered / width : (distance - width / 2.0f + covered) * 0.1f;
-            const auto put = [&](uint32_t id, float z, uint32_t argb)
-            {
-                CMModelVertex* vertex = AddVertex(*batch, id, CMVector3(c.x, c.y, z));
-                vertex->SetColor(0, argb);
-                vertex->SetTexCoord(0, u, winter ? z : z * 0.1f);
-            };
-            const uint32_t a = rows * perRow;
-            put(a, zb, colour);
-            put(a + 1, za, colour);
-            if (winter)
-            {
-                put(a + 2, zb - std::fabs(fade2), colour & 0x00FFFFFFu);
-                put(a + 3, za + std::fabs(fade1), colour & 0x00FFFFFFu);
-            }
-            ++rows;
-            if (covered >= width || c.x == last)
-                break;
-            p = c;
-        }
+        WalkProfileRows(*top, top->GetXAtDistance(top->GetFirstX(), start), width,
+                        [&](const CMVector2& c, float covered)
+                        {
+                            float za = z1 + SideValue(side1, c.x);
+                            float zb = z2 + SideValue(side2, c.x);
+                            if (za < zb)
+                                std::swap(za, zb);
+                            if (winter)
+                            {
+                                if (fade1 > 0.0f)
+                                    za -= fade1;
+                                if (fade2 > 0.0f)
+                                    zb += fade2;
+                                if (za < zb)
+                                    std::swap(za, zb);
+                            }
+                            const float u =
+                                winter ? covered / width : (distance - width / 2.0f + covered) * 0.1f;
+                            const auto put = [&](uint32_t id, float z, uint32_t argb)
+                            {
+                                CMModelVertex* vertex = AddVertex(*batch, id, CMVector3(c.x, c.y, z));
+                                vertex->SetColor(0, argb);
+                                vertex->SetTexCoord(0, u, winter ? z : z * 0.1f);
+                            };
+                            const uint32_t a = rows * perRow;
+                            put(a, zb, colour);
+                            put(a + 1, za, colour);
+                            if (winter)
+                            {
+                                put(a + 2, zb - std::fabs(fade2), colour & 0x00FFFFFFu);
+                                put(a + 3, za + std::fabs(fade1), colour & 0x00FFFFFFu);
+                            }
+                            ++rows;
+                        });
     }
     catch (const CMExceptionInvalidData&)
     {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/vector.h"
 #include "engine/scene/model.h"
+#include "hill/hill_profile.h"
 
 class CMHillMaterial;
 
@@ -33,7 +35,7 @@ class CMSceneryModel : public CMModel
 {
 public:
     static constexpr uint32_t kMaxVertexCount = 1000000;
-    static constexpr uint32_t kMaxBatchCount = 200000;
+    static constexpr uint32_t kMaxBatchCount = 50000;
 
     CMSceneryModel();
     ~CMSceneryModel() override;
@@ -94,3 +96,33 @@ uint32_t SafeCount(float value);
 void SortStations(std::vector<float>& stations);
 // Appends a station, failing as too large beyond the vertex bound.
 void AddStation(std::vector<float>& stations, float x);
+
+// Walks `length` metres down a profile's sample points from (x, y(x)): a row
+// at the start, one at every sample point passed and one where the length is
+// used up or the profile's last point is reached; row (point, covered) is
+// called for each. At most one row per sample point, so the walk always
+// ends. Returns the number of rows. The profile's range errors pass on.
+template <typename Row> uint32_t WalkProfileRows(const CMHillProfile& profile, float x, float length, Row row)
+{
+    const float last = profile.GetPoint(profile.GetPointCount() - 1).x;
+    CMVector2 p(x, profile.GetY(x));
+    float covered = 0.0f;
+    uint32_t rows = 0;
+    for (uint32_t step = 0; step <= profile.GetPointCount(); ++step)
+    {
+        CMVector2 c = p;
+        if (step > 0)
+        {
+            const CMVector2 q = profile.GetPointAfter(p.x);
+            const float advance = std::min((q - p).Length(), length - covered);
+            c = p + (q - p).Normalized() * advance;
+            covered += advance;
+        }
+        row(c, covered);
+        ++rows;
+        if (covered >= length || c.x == last)
+            break;
+        p = c;
+    }
+    return rows;
+}

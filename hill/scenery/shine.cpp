@@ -46,32 +46,19 @@ CMShine::~CMShine() = default;
 void CMShine::LayRibbon(CMModelBatch& batch, const CMHillProfile& profile, float startX, float centreZ,
                         uint32_t colour)
 {
-    const float lastX = profile.GetPoint(profile.GetPointCount() - 1).x;
-    CMVector2 g(startX, profile.GetY(startX));
-    float walked = 0.0f;
     uint32_t pairs = 0;
-    // One pair per profile point at most: the walk cannot go on for ever.
-    for (uint32_t i = 0; i <= profile.GetPointCount(); ++i)
-    {
-        CMVector2 f = i == 0 ? g : profile.GetPointAfter(g.x);
-        const CMVector2 direction = (f - g).Normalized();
-        const float s = (f - g).Length();
-        const float step = kLength - walked >= s ? s : kLength - walked;
-        walked += step;
-        f = g + direction * step;
-        const float u = walked / kLength * 0.8f;
-        CMModelVertex* right = batch.AddVertex(2 * i);
-        right->SetPosition(f.x, f.y, centreZ - 1.5f);
-        right->SetTexCoord(0, u, 0.0f);
-        right->SetColor(0, colour);
-        CMModelVertex* left = batch.AddVertex(2 * i + 1);
-        left->SetPosition(f.x, f.y, centreZ + 1.5f);
-        left->SetTexCoord(0, u, 1.0f);
-        left->SetColor(0, colour);
-        ++pairs;
-        if (walked >= kLength || f.x == lastX)
-            break;
-        g = f;
-    }
+    WalkProfileRows(profile, startX, kLength,
+                    [&](const CMVector2& f, float walked)
+                    {
+                        const float u = walked / kLength * 0.8f;
+                        for (uint32_t side = 0; side < 2; ++side)
+                        {
+                            CMModelVertex* vertex = batch.AddVertex(2 * pairs + side);
+                            vertex->SetPosition(f.x, f.y, centreZ + (side == 0 ? -1.5f : 1.5f));
+                            vertex->SetTexCoord(0, u, static_cast<float>(side));
+                            vertex->SetColor(0, colour);
+                        }
+                        ++pairs;
+                    });
     AddStripFaces(batch, pairs);
 }

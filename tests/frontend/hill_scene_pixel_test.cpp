@@ -182,8 +182,9 @@ TEST_F(HillScenePixelTest, InrunFromTheStartGateCamera)
         {
             const std::string image = "inrun-" + Lower(name).substr(0, Lower(name).find('-')) + "-" + c.name;
             SCOPED_TRACE(image);
-            EXPECT_TRUE(hvr4test::MatchesReferenceImage(
-                "tests/frontend/references", image, Draw(hill, c, eye, target), kWidth, kHeight, kTolerance));
+            EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", image,
+                                                        Draw(hill, c, eye, target), kSmallWidth, kSmallHeight,
+                                                        kTolerance));
         }
     }
 }

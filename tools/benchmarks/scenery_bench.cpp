@@ -5,10 +5,17 @@
 // both scene models in summer and in winter, with their vertices, triangles
 // and batches; then placement-grid TryPlace calls per second.
 //
-// Usage: scenery_bench <program folder>
+// frames: the flying hill's scene at 1280 x 960 on the display's OpenGL
+// (Mesa's software renderer under Xvfb), one part added per line, each beside
+// the empty scene of the same run: sky and three cloud layers; + terrain and
+// both models; + 2000 spectators; + heavy snow (1000 particles). Median and
+// mean frame over the frames of a slow camera flight along the landing hill.
+//
+// Usage: scenery_bench <program folder> [frames]
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,11 +25,19 @@
 #include "core/file_globals.h"
 #include "core/program_keys.h"
 #include "core/random.h"
+#include "core/resource_pack.h"
 #include "core/text_conversion.h"
+#include "engine/world/crowd.h"
+#include "engine/world/precipitation.h"
+#include "frontend/light_maps.h"
 #include "hill/hill.h"
 #include "hill/scenery/hill_blend_model.h"
 #include "hill/scenery/hill_model.h"
 #include "hill/scenery/placement_grid.h"
+#include "platform/gl_device.h"
+#include "platform/gl_target.h"
+#include "platform/main_window.h"
+#include "tests/frontend/hill_scene_support.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -58,6 +73,15 @@ struct Counts
         batches += static_cast<uint32_t>(model.GetBatches().size());
     }
 };
+
+// The draw calls of a mesh object once it has merged its equal batches.
+uint32_t DrawCalls(const CMMeshObject& mesh)
+{
+    uint32_t calls = 0;
+    for (const auto& group : mesh.GetGroups())
+        calls += static_cast<uint32_t>(group->drawBatches.size());
+    return calls;
+}
 
 void BenchHill(const std::u16string& name)
 {
@@ -124,7 +148,133 @@ void BenchPlacement()
                 calls);
 }
 
-int Run(const fs::path& programFolder)
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 960;
+
+// Frames of a camera flying slowly down the landing hill from the judges'
+// side; the snow falls at 150 steps per second.
+std::vector<double> Frames(CMD3DDevice& device, CMScene& scene, hillscene::HillScene& view, CMHill& hill,
+                           CMPrecipitation* snow, uint32_t frames)
+{
+    platform::GraphicsDevice* gd = device.GetDirect3DDevice();
+    std::vector<double> times;
+    const CMHillProfile* top = hill.GetLandingProfile();
+    for (uint32_t frame = 0; frame < frames; ++frame)
+    {
+        const float t = static_cast<float>(frame) / static_cast<float>(frames);
+        const float x = hill.GetKPointX() * (0.5f + 0.5f * t);
+        const CMVector3 eye(x - 10.0f, top->GetY(x) + 12.0f, -25.0f);
+        const CMVector3 target(x + 20.0f, top->GetY(x + 20.0f), 0.0f);
+        const auto start = Clock::now();
+        view.Look(eye, target);
+        if (snow != nullptr)
+        {
+            for (int step = 0; step < 2; ++step)
+                snow->Advance(1.0f / 150.0f, CMVector3(2.0f, 0.0f, 1.0f), 1.0f);
+        }
+        CheckDeviceCall(gd->SetViewport(device.GetViewport()));
+        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
+                                      platform::clear_flags::kStencil,
+                                  0xFF000000u, 1.0f, 0));
+        scene.Render();
+        CheckDeviceCall(gd->Present());
+        times.push_back(Milliseconds(start));
+    }
+    return times;
+}
+
+void BenchFrames(uint32_t frames)
+{
+    const CMRsaPublicKey& key = gProgramKeys->GetRsaKey(program_key::kArchive);
+    CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", key.exponent, key.modulus);
+    gResourcePack = &archive;
+    if (!platform::InitVideo())
+    {
+        std::fprintf(stderr, "no video\n");
+        return;
+    }
+    {
+        platform::HiddenGlWindow window;
+        if (!window.Create(kWidth, kHeight))
+        {
+            std::fprintf(stderr, "no OpenGL window\n");
+            platform::QuitVideo();
+            return;
+        }
+        CMD3DDevice device;
+        device.InitWithDevice(std::make_unique<platform::GlDevice>(window, kWidth, kHeight, 0, false), 22,
+                              false, kWidth, kHeight);
+        device.BeginRenderThread();
+        {
+            const CMLightMaps lightMaps(device);
+            std::printf("draw calls after the mesh merge (hill model + blend model)\n");
+            for (const char16_t* name : kHills)
+            {
+                CMHill built;
+                built.Load(CMHill::GetHillFilePath(name, false), false, kVisibility, false);
+                for (const hillscene::Conditions& season :
+                     {hillscene::Conditions{"summer", 0.0f, false},
+                      hillscene::Conditions{"winter night", 0.8f, true}})
+                {
+                    CMScene scene(&device);
+                    hillscene::HillScene view(scene, built, season, nullptr);
+                    std::printf("  %-22s %-12s %4u + %4u\n", WideToUtf8(name).c_str(), season.name,
+                                DrawCalls(view.GetOpaque()), DrawCalls(view.GetBlended()));
+                }
+            }
+            CMHill hill;
+            hill.Load(CMHill::GetHillFilePath(kHills[2], false), false, kVisibility, false);
+            CMScene scene(&device);
+            scene.SetPerspective(1.0f, 4.0f / 3.0f, 1.0f, 3000.0f);
+            const hillscene::Conditions winter{"winter", 0.8f, false};
+            hillscene::HillScene view(scene, hill, winter, nullptr);
+            CMSpectatorCrowd crowd(&scene, false, 0);
+            const CMHillProfile* left = hill.GetLandingLeftProfile();
+            for (uint32_t row = 0; row < 40; ++row)
+            {
+                for (uint32_t seat = 0; seat < 50; ++seat)
+                {
+                    const float x = hill.GetFPointX() + 2.0f * static_cast<float>(seat);
+                    const float z = left->GetY(x) + 2.0f + 0.8f * static_cast<float>(row);
+                    crowd.AddSpectator(x, hill.GetTerrainHeight(x, z), z);
+                }
+            }
+            crowd.Build();
+            crowd.SetRenderOrder(8);
+            CMPrecipitation snow(&scene, 1000, u"Textures\\precipitation.png");
+            snow.SetRenderOrder(9);
+
+            std::printf("the flying hill's scene at %u x %u, %u frames per run (median, mean)\n", kWidth,
+                        kHeight, frames);
+            const auto run = [&](const char* what, bool sky, bool models, bool people, bool flakes)
+            {
+                view.ShowSky(sky);
+                view.ShowModels(models);
+                crowd.SetVisible(people);
+                snow.SetVisible(flakes);
+                Frames(device, scene, view, hill, flakes ? &snow : nullptr, 10);
+                const std::vector<double> part =
+                    Frames(device, scene, view, hill, flakes ? &snow : nullptr, frames);
+                view.ShowSky(false);
+                view.ShowModels(false);
+                crowd.SetVisible(false);
+                snow.SetVisible(false);
+                const std::vector<double> empty = Frames(device, scene, view, hill, nullptr, frames);
+                std::printf("  %-34s %7.2f ms %7.2f ms   (empty scene %.2f ms)\n", what, bench::Median(part),
+                            bench::Mean(part), bench::Median(empty));
+            };
+            run("sky and three cloud layers", true, false, false, false);
+            run("+ terrain and both models", true, true, false, false);
+            run("+ 2000 spectators", true, true, true, false);
+            run("+ heavy snow", true, true, true, true);
+        }
+        device.EndRenderThread();
+    }
+    platform::QuitVideo();
+    gResourcePack = nullptr;
+}
+
+int Run(const fs::path& programFolder, uint32_t frames)
 {
     fs::current_path(programFolder);
     CMProgramKeys keys;
@@ -134,6 +284,7 @@ int Run(const fs::path& programFolder)
     for (const char16_t* name : kHills)
         BenchHill(name);
     BenchPlacement();
+    BenchFrames(frames);
     gProgramKeys = nullptr;
     return 0;
 }
@@ -149,7 +300,8 @@ int main(int argc, char** argv)
     }
     try
     {
-        return Run(fs::absolute(argv[1]));
+        const uint32_t frames = argc >= 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 100;
+        return Run(fs::absolute(argv[1]), frames);
     }
     catch (const CMException& e)
     {

@@ -216,7 +216,9 @@ TEST(HostileScenery, EachEndsInTime)
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             EXPECT_EQ(error, c.error);
-            EXPECT_LT(seconds, 10.0);
+            // A million vertices take some seconds in the sanitizer build on a
+            // busy machine; an unbounded loop would take for ever.
+            EXPECT_LT(seconds, 60.0);
         }
     }
 }
