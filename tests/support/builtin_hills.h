@@ -14,6 +14,7 @@
 
 #include "core/file_globals.h"
 #include "core/program_keys.h"
+#include "core/resource_pack.h"
 #include "hill/hill.h"
 
 namespace hvr4test
@@ -59,6 +60,29 @@ private:
     std::filesystem::path m_previousFolder;
     CMProgramKeys m_keys;
     CMProgramKeys* m_previousKeys = nullptr;
+};
+
+// The program folder's resource archive, made the process-wide one for the
+// life of the object (inside a ProgramFolder).
+class ProgramArchive
+{
+public:
+    explicit ProgramArchive(const ProgramFolder& folder) : m_previous(gResourcePack)
+    {
+        const CMRsaPublicKey& key = folder.GetKeys().GetRsaKey(program_key::kArchive);
+        m_archive = std::make_unique<CMResourcePack>(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3",
+                                                     key.exponent, key.modulus);
+        gResourcePack = m_archive.get();
+    }
+    ~ProgramArchive() { gResourcePack = m_previous; }
+    ProgramArchive(const ProgramArchive&) = delete;
+    ProgramArchive& operator=(const ProgramArchive&) = delete;
+
+    CMResourcePack& Get() { return *m_archive; }
+
+private:
+    std::unique_ptr<CMResourcePack> m_archive;
+    CMResourcePack* m_previous;
 };
 
 inline std::unique_ptr<CMHill> LoadBuiltinHill(const std::u16string& name, bool partial,
