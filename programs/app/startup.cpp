@@ -18,16 +18,16 @@
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
-#include "engine/graphics/d3d_device.h"
 #include "engine/app/direct_input.h"
 #include "engine/app/main_window_link.h"
 #include "engine/app/mouse.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/net/network.h"
 #include "engine/sound/sound_device.h"
-#include "engine/app/window_manager.h"
+#include "engine/sprites/cursor.h"
 #include "frontend/game.h"
 #include "frontend/migration.h"
-#include "engine/sprites/cursor.h"
 #include "jumpers/bib_renderer.h"
 #include "platform/event_loop.h"
 #include "platform/main_window.h"
@@ -147,6 +147,14 @@ public:
     bool MoveSystemCursor(uint32_t x, uint32_t y) override
     {
         return gEventLoop != nullptr && gEventLoop->PostPointerMove(x, y);
+    }
+    std::string ReadClipboard() override
+    {
+        return gEventLoop != nullptr ? gEventLoop->ReadClipboard() : std::string();
+    }
+    bool WriteClipboard(const std::string& utf8) override
+    {
+        return gEventLoop != nullptr && gEventLoop->WriteClipboard(utf8);
     }
 };
 CMEventLoopLink gLink;

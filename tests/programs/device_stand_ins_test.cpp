@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
 #include "core/guid.h"
 #include "engine/app/main_window_link.h"
 #include "engine/app/window_manager.h"
-#include "frontend/game.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
+#include "frontend/game.h"
 
 namespace
 {
@@ -59,6 +59,8 @@ public:
     bool AskFrameQuestion() override { return false; }
     void PostThreadEnded() override {}
     bool MoveSystemCursor(uint32_t, uint32_t) override { return true; }
+    std::string ReadClipboard() override { return std::string(); }
+    bool WriteClipboard(const std::string&) override { return false; }
 };
 
 TEST(Game, CoversTheVirtualScreenAndShowsTheCursorForTheFirstScreen)

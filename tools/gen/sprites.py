@@ -3,8 +3,10 @@
   Sprites/cursor.png     64 x 64: the mouse pointer, an arrow whose tip is the
                          top-left texel (the hot spot), white with a dark rim
                          and a soft shadow.
-  Sprites/common-v2.png  256 x 256: the widget sheet. Texels are transparent
-                         except the cells listed in COMMON_CELLS.
+  Sprites/common-v2.png  256 x 256: the widget sheet: the frames, fills and
+                         icons the widgets cut from it at fixed texel
+                         rectangles; transparency is real alpha and no texel
+                         is opaque magenta (the check box's colour key).
 """
 import os
 import sys
@@ -19,14 +21,6 @@ ARROW = [(0.0, 0.0), (0.0, 50.0), (12.0, 39.0), (21.0, 60.0), (30.0, 56.0), (21.
 RIM = 3.0  # width of the dark rim in texels (1.5 virtual units at the drawn size)
 SHADOW_OFFSET = (3.0, 3.0)
 SAMPLES = 4  # per axis, for the edges' coverage
-
-# Cells of the widget sheet: (left, top, right, bottom) inclusive, RGBA.
-COMMON_CELLS = [
-    # Flat white, stretched and tinted by the dim overlay (it samples
-    # (2, 212)-(3, 213)); 8 x 8 so that smaller mip levels stay white too.
-    ((0, 208, 7, 215), (255, 255, 255, 255)),
-]
-
 
 def inside(polygon, x, y):
     result = False
@@ -88,13 +82,124 @@ def cursor_image():
     return size, pixels
 
 
+def fill(pixels, size, rect, rgba):
+    left, top, right, bottom = rect
+    for y in range(top, bottom + 1):
+        for x in range(left, right + 1):
+            png.set_pixel(pixels, size, x, y, rgba)
+
+
+def coverage_shape(pixels, size, rect, covers, rgba):
+    """Fills the texels of rect (inclusive) that covers(x, y) reaches, with
+    the coverage of 4 x 4 samples as alpha; (x, y) counts from the rect's
+    top-left corner in texels."""
+    left, top, right, bottom = rect
+    step = 1.0 / SAMPLES
+    for ty in range(top, bottom + 1):
+        for tx in range(left, right + 1):
+            hits = 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    if covers(tx - left + (sx + 0.5) * step, ty - top + (sy + 0.5) * step):
+                        hits += 1
+            if hits:
+                alpha = int(round(rgba[3] * hits / (SAMPLES * SAMPLES)))
+                png.set_pixel(pixels, size, tx, ty, rgba[:3] + (alpha,))
+
+
+def near_segments(segments, width):
+    """covers(x, y) for strokes of the given width along line segments."""
+    def covers(x, y):
+        for (ax, ay), (bx, by) in segments:
+            dx, dy = bx - ax, by - ay
+            length = dx * dx + dy * dy
+            t = 0.0 if length == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length))
+            px, py = ax + t * dx - x, ay + t * dy - y
+            if px * px + py * py <= width * width / 4.0:
+                return True
+        return False
+    return covers
+
+
+def button_frame(pixels, size, left, border, top_fill, bottom_fill):
+    """A 12 x 12 push-button frame at x = left, y 200-211: a one-texel rim
+    with cut corners around a vertical gradient; the middle cell (x + 5-6,
+    y 205-206) is the fill."""
+    for y in range(12):
+        t = y / 11.0
+        fill_colour = tuple(int(round(a + (b - a) * t)) for a, b in zip(top_fill, bottom_fill))
+        for x in range(12):
+            corner = (x in (0, 11)) and (y in (0, 11))
+            if corner:
+                continue
+            rim = x in (0, 11) or y in (0, 11)
+            png.set_pixel(pixels, size, left + x, 200 + y, border if rim else fill_colour)
+
+
+# Opaque magenta is the check box's colour key: the sheet must hold no such
+# texel, or the key (which sticks to whoever loads the sheet first) would cut
+# holes into other widgets.
+COLOUR_KEY = (255, 0, 255, 255)
+
+
 def common_image():
     size = 256
     pixels = png.new_image(size, size)
-    for (left, top, right, bottom), rgba in COMMON_CELLS:
-        for y in range(top, bottom + 1):
-            for x in range(left, right + 1):
-                png.set_pixel(pixels, size, x, y, rgba)
+    # Push buttons: normal, highlighted, pressed.
+    button_frame(pixels, size, 0, (150, 172, 214, 255), (44, 62, 112, 235), (22, 32, 70, 235))
+    button_frame(pixels, size, 12, (226, 238, 255, 255), (70, 100, 170, 240), (36, 56, 112, 240))
+    button_frame(pixels, size, 24, (120, 140, 182, 255), (14, 22, 52, 240), (30, 44, 92, 240))
+    # Menu strip: light lines above and below a translucent band.
+    fill(pixels, size, (0, 212, 1, 213), (205, 218, 255, 255))
+    fill(pixels, size, (0, 214, 1, 215), (36, 58, 118, 200))
+    fill(pixels, size, (0, 216, 1, 217), (205, 218, 255, 255))
+    # Flat white, stretched and tinted (dim overlay, selections).
+    fill(pixels, size, (2, 212, 3, 213), (255, 255, 255, 255))
+    # Panel: a light rim around a dark fill.
+    fill(pixels, size, (0, 218, 3, 221), (168, 186, 226, 255))
+    fill(pixels, size, (1, 219, 2, 220), (18, 26, 54, 255))
+    # The chat line's filled background.
+    fill(pixels, size, (5, 219, 6, 220), (0, 0, 12, 170))
+    # Edit box and check box frame: a two-texel rim, a dark translucent centre.
+    fill(pixels, size, (0, 229, 4, 233), (255, 255, 255, 255))
+    fill(pixels, size, (1, 230, 3, 232), (196, 196, 196, 255))
+    png.set_pixel(pixels, size, 2, 231, (0, 0, 16, 150))
+    # Frame bar: one column of vertical gradient, tinted by the owner.
+    for y in range(216, 256):
+        t = (y - 216) / 39.0
+        grey = int(round(255 - 110 * t))
+        png.set_pixel(pixels, size, 46, y, (grey, grey, grey, 255))
+    # Frame box: a one-texel outline with an empty centre.
+    fill(pixels, size, (47, 216, 49, 218), (255, 255, 255, 255))
+    png.set_pixel(pixels, size, 48, 217, (0, 0, 0, 0))
+    # Check box tick, 23 x 23.
+    coverage_shape(pixels, size, (23, 233, 45, 255),
+                   near_segments([((4.0, 12.0), (9.5, 18.0)), ((9.5, 18.0), (19.0, 4.5))], 4.0),
+                   (255, 255, 119, 255))
+    # Icon buttons (white; the buttons tint them).
+    white = (255, 255, 255, 255)
+    # A picture: a frame with a mountain (42 x 32).
+    coverage_shape(pixels, size, (0, 152, 41, 183),
+                   near_segments([((6, 4), (36, 4)), ((36, 4), (36, 28)), ((36, 28), (6, 28)), ((6, 28), (6, 4)),
+                                  ((9, 25), (18, 13)), ((18, 13), (24, 20)), ((24, 20), (28, 16)),
+                                  ((28, 16), (33, 25))], 2.2), white)
+    # A sheet of paper with lines (42 x 32).
+    coverage_shape(pixels, size, (43, 152, 84, 183),
+                   near_segments([((12, 3), (26, 3)), ((26, 3), (31, 8)), ((31, 8), (31, 29)), ((31, 29), (12, 29)),
+                                  ((12, 29), (12, 3)), ((16, 12), (27, 12)), ((16, 17), (27, 17)),
+                                  ((16, 22), (27, 22))], 2.0), white)
+    # A list of three rows (33 x 33).
+    coverage_shape(pixels, size, (150, 208, 182, 240),
+                   near_segments([((5, 8), (8, 8)), ((12, 8), (28, 8)), ((5, 16.5), (8, 16.5)),
+                                  ((12, 16.5), (28, 16.5)), ((5, 25), (8, 25)), ((12, 25), (28, 25))], 3.0),
+                   white)
+    # A cross (29 x 36), the delete button's icon.
+    coverage_shape(pixels, size, (119, 219, 147, 254),
+                   near_segments([((6, 10), (23, 27)), ((23, 10), (6, 27))], 4.0), white)
+    for y in range(size):
+        for x in range(size):
+            i = (y * size + x) * 4
+            assert tuple(pixels[i:i + 4]) != COLOUR_KEY, "texel (%d, %d) equals the colour key" % (x, y)
     return size, pixels
 
 
