@@ -4,11 +4,15 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
 
-CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f) {}
+CMGame::CMGame(CMWindowManager* windowManager)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f),
+      m_jumperModels(RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache()))
+{
+}
 
 CMGame::~CMGame() = default;
 

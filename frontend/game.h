@@ -1,14 +1,15 @@
 #pragma once
 
 #include "engine/app/ui_element.h"
+#include "jumpers/jumper_models.h"
 
 class CMWindowManager;
 
 // The main game object: the root of the UI tree, covering the virtual
 // screen. It owns the screens and moves between them.
 //
-// For now it holds no screens: it only shows the cursor when the first
-// screen would start.
+// For now it holds no screens: it registers the jumper models every figure
+// names and shows the cursor when the first screen would start.
 class CMGame : public CMUiElement
 {
 public:
@@ -23,4 +24,7 @@ public:
     // set, throws a CMException with its text, so that tests can follow an
     // error out of the frame loop.
     void Update() override;
+
+private:
+    CMJumperModels m_jumperModels;
 };
