@@ -34,9 +34,10 @@ inline std::filesystem::path BuiltGameFolder()
 class ProgramFolderScope
 {
 public:
-    ProgramFolderScope() : m_previousFolder(std::filesystem::current_path())
+    explicit ProgramFolderScope(const std::filesystem::path& folder = BuiltGameFolder())
+        : m_previousFolder(std::filesystem::current_path())
     {
-        std::filesystem::current_path(BuiltGameFolder());
+        std::filesystem::current_path(folder);
         m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
         const CMRsaPublicKey& key = m_keys.GetRsaKey(program_key::kArchive);
         m_pack = std::make_unique<CMResourcePack>(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3",
