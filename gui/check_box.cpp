@@ -87,12 +87,7 @@ CMCheckBox::CMCheckBox(CMWindowManager* windowManager, float x, float y, float w
     const float a = device->GetUiScale();
     const float bx = 2.0f * device->GetUnitsPerPixelX() / a;
     const float by = 2.0f * device->GetUnitsPerPixelY();
-    m_frame.Reset(device->GetSpriteRenderer()->CreateNineSliceFrame(bx, width / a - 2.0f * bx, bx, by,
-                                                                    height - 2.0f * by, by, 0.0f, 0.0f));
-    static const CMSheetRect kCells[3][3] = {{{0, 229, 1, 230}, {2, 229, 2, 230}, {3, 229, 4, 230}},
-                                             {{0, 231, 1, 231}, {1, 0, 0, 0}, {3, 231, 4, 231}},
-                                             {{0, 232, 1, 233}, {2, 232, 2, 233}, {3, 232, 4, 233}}};
-    SetSheetCells(*m_frame, kCells, kCheckBoxKey);
+    m_frame = CreatePixelFrame(windowManager, width / a, height, 2.0f, FieldPatch(false).cells, kCheckBoxKey);
     m_tickSprite.Reset(CreateSheetSprite(windowManager, {23, 233, 45, 255}, kCheckBoxKey));
     m_tickControl.Reset(new CMSpriteControl(windowManager, m_tickSprite.Get(), bx, by, width / a - 2.0f * bx,
                                             height - 2.0f * by));

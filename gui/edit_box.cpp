@@ -37,16 +37,10 @@ CMFramedEditField::CMFramedEditField(CMWindowManager* windowManager, uint32_t ma
     : CMEditCore(windowManager, maxLength, x, y, width, height), m_style(style),
       m_scrollStep(std::max(1u, static_cast<uint32_t>(width * 0.020833334f)))
 {
-    CMD3DDevice* device = DeviceOf(windowManager);
     // A border two screen pixels thick.
-    const float bx = 2.0f * device->GetUnitsPerPixelX() / device->GetUiScale();
-    const float by = 2.0f * device->GetUnitsPerPixelY();
-    m_frame.Reset(device->GetSpriteRenderer()->CreateNineSliceFrame(bx, width - 2.0f * bx, bx, by,
-                                                                    height - 2.0f * by, by, 0.0f, 0.0f));
-    const CMSheetRect cells[3][3] = {{{0, 229, 1, 230}, {2, 229, 2, 230}, {3, 229, 4, 230}},
-                                     {{0, 231, 1, 231}, style.centre, {3, 231, 4, 231}},
-                                     {{0, 232, 1, 233}, {2, 232, 2, 233}, {3, 232, 4, 233}}};
-    SetSheetCells(*m_frame, cells);
+    CMSheetPatch patch = FieldPatch();
+    patch.cells[1][1] = style.centre;
+    m_frame = CreatePixelFrame(windowManager, width, height, 2.0f, patch.cells);
     m_selectionSprite.Reset(CreateSheetSprite(windowManager, {2, 212, 3, 213}));
     m_selectionBox.Reset(new CMSpriteControl(windowManager, m_selectionSprite.Get(), 0.0f, 0.075f * height,
                                              0.0f, 0.8f * height));

@@ -300,14 +300,7 @@ bool CMEditCore::MoveHorizontally(bool left, uint16_t repeat, uint8_t modifiers)
     {
         cursor = std::min(length, cursor + repeat);
     }
-    m_cursor = cursor;
-    PlaceCaret(m_cursor);
-    if (extend)
-        SetSelection(anchor, m_cursor);
-    else
-        SetSelection(0, 0);
-    m_touched = true;
-    return true;
+    return FinishMove(cursor, extend, anchor);
 }
 
 bool CMEditCore::MoveToEnd(bool home, uint8_t modifiers)
@@ -315,7 +308,12 @@ bool CMEditCore::MoveToEnd(bool home, uint8_t modifiers)
     // Only Shift alone extends here (Ctrl+Shift does not).
     const bool extend = m_selectionEnabled && modifiers == kShift;
     const uint32_t anchor = extend && !HasSelection() ? m_cursor : m_selectionStart;
-    m_cursor = home ? 0 : static_cast<uint32_t>(m_text.size());
+    return FinishMove(home ? 0 : static_cast<uint32_t>(m_text.size()), extend, anchor);
+}
+
+bool CMEditCore::FinishMove(uint32_t cursor, bool extend, uint32_t anchor)
+{
+    m_cursor = cursor;
     PlaceCaret(m_cursor);
     if (extend)
         SetSelection(anchor, m_cursor);
@@ -394,13 +392,18 @@ void CMEditCore::FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd)
     }
 }
 
+void CMEditCore::CopySelection()
+{
+    const uint32_t low = std::min(SelectionLow(), static_cast<uint32_t>(m_text.size()));
+    const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
+    CopyTextToClipboard(GetWindowManager(), FormatText(m_text.substr(low, high - low)));
+}
+
 bool CMEditCore::Cut()
 {
     if (!HasSelection())
         return true;
-    const uint32_t low = std::min(SelectionLow(), static_cast<uint32_t>(m_text.size()));
-    const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
-    CopyTextToClipboard(GetWindowManager(), FormatText(m_text.substr(low, high - low)));
+    CopySelection();
     EraseSelection();
     Notify(true);
     m_touched = true;
@@ -412,11 +415,8 @@ bool CMEditCore::Cut()
 
 bool CMEditCore::Copy()
 {
-    if (!HasSelection())
-        return true;
-    const uint32_t low = std::min(SelectionLow(), static_cast<uint32_t>(m_text.size()));
-    const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
-    CopyTextToClipboard(GetWindowManager(), FormatText(m_text.substr(low, high - low)));
+    if (HasSelection())
+        CopySelection();
     return true;
 }
 

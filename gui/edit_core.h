@@ -143,9 +143,14 @@ private:
     void LeaveEditing();
     bool MoveHorizontally(bool left, uint16_t repeat, uint8_t modifiers);
     bool MoveToEnd(bool home, uint8_t modifiers);
+    // The cursor placed; the selection from the anchor when extending, else
+    // none; touched.
+    bool FinishMove(uint32_t cursor, bool extend, uint32_t anchor);
     bool Backspace(uint16_t repeat, uint8_t modifiers);
     bool Delete(uint16_t repeat);
     void FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd);
+    // The selected characters, as shown, onto the clipboard.
+    void CopySelection();
     bool Cut();
     bool Copy();
     bool Paste(uint16_t repeat);

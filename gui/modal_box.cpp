@@ -33,14 +33,6 @@ CMDimOverlay* Overlay(CMWindowManager* windowManager, uint32_t alpha)
     return overlay;
 }
 
-// The width of a caption's first line as the buttons draw it.
-float CaptionWidth(CMWindowManager* windowManager, const std::u16string& text)
-{
-    CMResourceRef<CMBitmapFont> font(DeviceOf(windowManager)->GetFontManager()->GetFont(kDefaultFont));
-    const size_t end = std::min(text.find(u'\n'), text.size());
-    return -font->MeasureText(static_cast<uint32_t>(end), 0, text, 24.0f, 1.0f, 1.0f, 0, 1).first;
-}
-
 } // namespace
 
 void ShowModalBox(CMUiElement* box)
@@ -59,6 +51,12 @@ void CloseModalBox(CMUiElement* box)
         return;
     windowManager->GetD3DDevice()->GetCursor()->SetModalOverride(false);
     box->RemoveFromParent();
+}
+
+void CloseModalDialog(CMUiElement* dialog)
+{
+    dialog->GetWindowManager()->ForgetElement(dialog);
+    dialog->RemoveFromParent();
 }
 
 CMMessageBox::CMMessageBox(CMWindowManager* windowManager, const std::u16string& message,
@@ -82,7 +80,7 @@ CMMessageBox::CMMessageBox(CMWindowManager* windowManager, const std::u16string&
         if (texts[i] == nullptr)
             continue;
         m_escapeIndex = i;
-        const float width = std::max(110.0f / u, 50.0f / u + CaptionWidth(windowManager, texts[i]));
+        const float width = std::max(110.0f / u, 50.0f / u + MeasureCaption(windowManager, texts[i]));
         m_buttons[i].Reset(new CMTextButton(windowManager, texts[i], x, 120.0f, width, 35.0f));
         m_buttons[i]->Connect(0, this, &CMMessageBox::OnButton, i);
         m_panel->AddChild(m_buttons[i].Get());

@@ -26,6 +26,11 @@ void ShowModalBox(CMUiElement* box);
 // cursor override back and leaves its parent. The box is not deleted.
 void CloseModalBox(CMUiElement* box);
 
+// The step with which the dialogs close themselves: the window manager
+// forgets the element in every input role, and an element with a parent
+// leaves it. Neither deleted nor touching the cursor's modal override.
+void CloseModalDialog(CMUiElement* dialog);
+
 // A question with up to three buttons on a dimmed screen. The answer comes
 // once, from the first of: a click on button i (i), Enter (0), Escape (the
 // escape index, by default the last button's index, -1 without buttons).

@@ -10,26 +10,13 @@ namespace
 
 constexpr CMSheetRect kNone = {1.0f, 0.0f, 0.0f, 0.0f};
 
-// A frame whose borders are one screen pixel thick.
-CMNineSliceFrame* PixelFrame(CMD3DDevice* device, float width, float height)
-{
-    const float bx = device->GetUnitsPerPixelX() / device->GetUiScale();
-    const float by = device->GetUnitsPerPixelY();
-    return device->GetSpriteRenderer()->CreateNineSliceFrame(bx, width - 2.0f * bx, bx, by,
-                                                             height - 2.0f * by, by, 0.0f, 0.0f);
-}
-
 } // namespace
 
 CMNineSlicePanel::CMNineSlicePanel(CMWindowManager* windowManager, float x, float y, float width,
                                    float height)
     : CMSpriteControl(windowManager, nullptr, x, y, width, height),
-      m_frame(PixelFrame(DeviceOf(windowManager), width, height))
+      m_frame(CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(0.0f, 218.0f).cells))
 {
-    static const CMSheetRect kCells[3][3] = {{{0, 218, 0, 218}, {1, 218, 2, 218}, {3, 218, 3, 218}},
-                                             {{0, 219, 0, 220}, {1, 219, 2, 220}, {3, 219, 3, 220}},
-                                             {{0, 221, 0, 221}, {1, 221, 2, 221}, {3, 221, 3, 221}}};
-    SetSheetCells(*m_frame, kCells);
     SetDrawable(m_frame.Get());
     SetAlpha(232);
 }
@@ -63,14 +50,11 @@ CMFrameBar::~CMFrameBar()
 
 CMFrameBox::CMFrameBox(CMWindowManager* windowManager, float x, float y, float width, float height)
     : CMSpriteControl(windowManager, nullptr, x, y, width, height),
-      m_frame(PixelFrame(DeviceOf(windowManager), width, height))
+      // One texel per cell; the centre stays empty so that only the outline
+      // is drawn.
+      m_frame(CreatePixelFrame(windowManager, width, height, 1.0f,
+                               CMSheetPatch(47.0f, 216.0f, 1.0f, 1.0f, false).cells))
 {
-    // One texel per cell; the centre stays empty so that only the outline
-    // is drawn.
-    static const CMSheetRect kCells[3][3] = {{{47, 216, 47, 216}, {48, 216, 48, 216}, {49, 216, 49, 216}},
-                                             {{47, 217, 47, 217}, kNone, {49, 217, 49, 217}},
-                                             {{47, 218, 47, 218}, {48, 218, 48, 218}, {49, 218, 49, 218}}};
-    SetSheetCells(*m_frame, kCells);
     SetDrawable(m_frame.Get());
     SetColour(0xABCCEBu);
     SetAlpha(153);

@@ -63,7 +63,7 @@ void CMUiElement::Detach()
     // called while it is being destroyed.
     if (m_parent != nullptr)
     {
-        std::vector<CMUiElement*>& siblings = m_parent->m_children;
+        CMChildList& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_parent = nullptr;
     }
@@ -181,7 +181,7 @@ void CMUiElement::RemoveFromParent()
 
 void CMUiElement::RemoveAllChildren()
 {
-    std::vector<CMUiElement*> children;
+    CMChildList children;
     children.swap(m_children);
     for (CMUiElement* child : children)
     {
@@ -225,8 +225,17 @@ void CMUiElement::SetParentOrigin(float x, float y)
 
 void CMUiElement::SetChildOffset(float x, float y)
 {
-    if (ChangePair(m_childOffsetX, m_childOffsetY, x, y))
-        RefreshChildren(true, true);
+    if (!ChangePair(m_childOffsetX, m_childOffsetY, x, y))
+        return;
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        CMUiElement* child = m_children[i];
+        // A lazy parent leaves a child that stays hidden alone.
+        if (m_lazyChildren && !child->m_shown && !IsChildInside(child))
+            continue;
+        PassOriginToChild(child);
+        UpdateChildShown(child);
+    }
 }
 
 void CMUiElement::SetClipChildren(bool clip)
@@ -474,7 +483,8 @@ uint32_t CMUiElement::AssignLayers(uint32_t layer)
     {
         if (i - 1 < m_children.size())
         {
-            last = m_children[i - 1]->AssignLayers(last - 1);
+            if (!m_lazyChildren || m_children[i - 1]->m_shown)
+                last = m_children[i - 1]->AssignLayers(last - 1);
         }
     }
     return last;
@@ -482,21 +492,24 @@ uint32_t CMUiElement::AssignLayers(uint32_t layer)
 
 void CMUiElement::UpdateTree()
 {
-    WalkTree(&CMUiElement::Update);
+    // A lazy parent's hidden children wait until they are shown again.
+    WalkTree(&CMUiElement::Update, true);
 }
 
 void CMUiElement::PostRenderTree()
 {
-    WalkTree(&CMUiElement::PostRender);
+    WalkTree(&CMUiElement::PostRender, false);
 }
 
-void CMUiElement::WalkTree(void (CMUiElement::*step)())
+void CMUiElement::WalkTree(void (CMUiElement::*step)(), bool skipHiddenLazy)
 {
     (this->*step)();
     // By index: a step may change the list while it is walked.
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        m_children[i]->WalkTree(step);
+        if (skipHiddenLazy && m_lazyChildren && !m_children[i]->m_shown)
+            continue;
+        m_children[i]->WalkTree(step, skipHiddenLazy);
     }
 }
 
@@ -513,10 +526,18 @@ void CMUiElement::RefreshChildren(bool origin, bool shown)
     }
 }
 
+bool CMUiElement::IsChildInside(const CMUiElement* child) const
+{
+    return m_visible && m_shown && IsRectInside(child->m_x, child->m_y, child->m_width, child->m_height);
+}
+
 void CMUiElement::UpdateChildShown(CMUiElement* child)
 {
-    child->SetShown(m_visible && m_shown &&
-                    IsRectInside(child->m_x, child->m_y, child->m_width, child->m_height));
+    const bool inside = IsChildInside(child);
+    // A lazy parent's hidden child may hold a stale origin.
+    if (m_lazyChildren && inside && !child->m_shown)
+        PassOriginToChild(child);
+    child->SetShown(inside);
 }
 
 void CMUiElement::PassOriginToChild(CMUiElement* child)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -8,6 +9,10 @@
 
 class CMWindowManager;
 class CMUiElement;
+
+// The children of an element, the first in front. A deque: adding in front
+// costs the same however many children there are.
+using CMChildList = std::deque<CMUiElement*>;
 
 // An event handler: a member function taking one integer.
 using CMEventMethod = CMBoundMethod<void(int32_t)>;
@@ -108,6 +113,12 @@ public:
     void SetParentOrigin(float x, float y);
     void SetChildOffset(float x, float y);
     void SetClipChildren(bool clip);
+    // For views of many rows: children that are not shown are left out of
+    // the per-frame update and the layer numbering, and a new child offset
+    // re-places only the children that are or become shown; the others get
+    // their origin when they are shown again (their origin is stale while
+    // hidden, and nothing hits or draws a hidden element).
+    void SetLazyChildren(bool lazy) { m_lazyChildren = lazy; }
     void SetStayOnTop(bool stayOnTop);
 
     float GetX() const { return m_x; }
@@ -127,7 +138,7 @@ public:
     float GetOpacity() const { return m_opacity; }
     float GetOpacity2() const { return m_opacity2; }
     CMUiElement* GetParent() const { return m_parent; }
-    const std::vector<CMUiElement*>& GetChildren() const { return m_children; }
+    const CMChildList& GetChildren() const { return m_children; }
     CMWindowManager* GetWindowManager() const { return m_windowManager; }
 
     // Input targets: on makes this element the window manager's capture,
@@ -248,11 +259,15 @@ private:
         int32_t argument = 0;
     };
 
+    // Whether a child is shown by this element's state and inside test.
+    bool IsChildInside(const CMUiElement* child) const;
     // A child's shown flag from this element's state and inside test.
     void UpdateChildShown(CMUiElement* child);
     // Passes this element's origin and/or shown state on to every child.
     void RefreshChildren(bool origin, bool shown);
-    void WalkTree(void (CMUiElement::*step)());
+    // Runs the step on the element and its children (a lazy parent's hidden
+    // children left out when asked).
+    void WalkTree(void (CMUiElement::*step)(), bool skipHiddenLazy);
     bool CallDragHandler(DragCallback kind, CMUiElement* dragged, CMUiElement* target, float x, float y);
     // Takes the window manager's role (capture, focus, hover) or gives it up.
     void SetRole(bool on, CMUiElement* (CMWindowManager::*get)() const,
@@ -262,7 +277,7 @@ private:
 
     std::multimap<uint32_t, Handler> m_handlers;
     CMUiElement* m_parent = nullptr;
-    std::vector<CMUiElement*> m_children;
+    CMChildList m_children;
     CMDragMethod m_dragCallbacks[kDragCallbackCount];
     float m_x;
     float m_y;
@@ -280,5 +295,6 @@ private:
     bool m_mouseInside = false;
     bool m_stayOnTop = false;
     bool m_clipChildren = true;
+    bool m_lazyChildren = false;
     CMWindowManager* m_windowManager;
 };

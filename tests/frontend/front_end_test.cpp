@@ -49,9 +49,9 @@ TEST(FrontEnd, ShowsTheTopScreenOfItsStack)
     fixture.GetWindowManager()->SetKeyboardFocus(&menu);
     frontEnd->PushScreen(2);
     EXPECT_EQ(frontEnd->GetTopScreen(), &hills);
-    EXPECT_EQ(frontEnd->GetChildren(), std::vector<CMUiElement*>{&hills});
+    EXPECT_EQ(frontEnd->GetChildren(), CMChildList{&hills});
     frontEnd->PopScreen(1);
-    EXPECT_EQ(frontEnd->GetChildren(), std::vector<CMUiElement*>{&menu});
+    EXPECT_EQ(frontEnd->GetChildren(), CMChildList{&menu});
     frontEnd->PopScreen(0);
     EXPECT_TRUE(frontEnd->GetChildren().empty());
     EXPECT_EQ(frontEnd->GetDepth(), 0u);

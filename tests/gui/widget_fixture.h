@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/case_table.h"
+#include "core/language_table.h"
 #include "engine/app/clock.h"
 #include "engine/app/ui_element.h"
 #include "engine/app/window_manager.h"
@@ -19,6 +21,7 @@
 #include "platform/input_messages.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/engine/ui_test_support.h"
+#include "tests/support/memory_reader.h"
 
 namespace guitest
 {
@@ -30,13 +33,44 @@ inline std::map<std::u16string, CMByteBuffer> WidgetEntries()
     std::map<std::u16string, CMByteBuffer> entries = gfxtest::GeneratedEntries(
         {u"Sprites\\common-v2.png", u"Sprites\\cursor.png", u"Fonts\\default.xml", u"Fonts\\default-0.png",
          u"Fonts\\hill.xml", u"Fonts\\hill-0.png", u"Sprites\\hvr-logo.png", u"Sprites\\statsbg.jpg",
-         u"3DModels\\windmeter.xml", u"Sounds\\highlight.ogg", u"Sounds\\down.ogg"});
+         u"3DModels\\windmeter.xml", u"Sounds\\highlight.ogg", u"Sounds\\down.ogg", u"Sprites\\palette.png",
+         u"Sprites\\palette2.png"});
+    // Hand-written entries of the source tree.
     const char* source = std::getenv("HVR4_SOURCE_DIR");
-    std::ifstream in(std::string(source != nullptr ? source : ".") + "/data/archive/Materials/plastic.xml",
-                     std::ios::binary);
-    entries[u"Materials\\plastic.xml"] =
-        CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string archive = std::string(source != nullptr ? source : ".") + "/data/archive/";
+    for (const char* name : {"Materials/plastic.xml", "Case/lowercase.xml", "Case/uppercase.xml"})
+    {
+        std::ifstream in(archive + name, std::ios::binary);
+        std::u16string entry;
+        for (const char* c = name; *c != 0; ++c)
+            entry.push_back(*c == '/' ? u'\\' : static_cast<char16_t>(*c));
+        entries[entry] = CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     return entries;
+}
+
+// Loads the English texts of data/languages/English.txt into a language
+// table, as the game's language file holds them.
+inline void LoadEnglishTexts(CMLanguageTable& table)
+{
+    const char* source = std::getenv("HVR4_SOURCE_DIR");
+    std::ifstream in(std::string(source != nullptr ? source : ".") + "/data/languages/English.txt");
+    std::string document = "<language version=\"HVR4-1.13.0\" name=\"English\">\n";
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || line[0] == '@' || tab == std::string::npos)
+            continue;
+        std::string text;
+        for (char c : line.substr(tab + 1))
+            text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '"' ? "&quot;" : std::string(1, c);
+        document += "<string id=\"" + line.substr(0, tab) + "\" content=\"" + text + "\"/>\n";
+    }
+    document += "</language>\n";
+    hvr4test::MemoryReader reader;
+    reader.files[u"English.lan"] = CMByteBuffer(document.begin(), document.end());
+    table.Load(reader, u"English.lan", u"HVR4-1.13.0");
 }
 
 // Records the events an element fires, as their ids in the order their
@@ -71,11 +105,21 @@ public:
     {
         m_windowManager.GetClock()->SetTimeSource([this] { return m_now; });
         m_windowManager.GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
+        LoadEnglishTexts(*m_windowManager.GetLanguageTable());
         m_windowManager.GetD3DDevice()->InitWithDevice(
             std::make_unique<gfxtest::RecordingDevice>(width, height), 22, false, 1280, 960);
         m_root = std::make_unique<CMUiElement>(&m_windowManager, 0.0f, 0.0f, 1280.0f, 960.0f);
         m_windowManager.SetRoot(m_root.get());
         m_windowManager.GetClock()->Tick();
+        // The program's case tables, as the start-up loads them.
+        if (gLowerCaseTable == nullptr)
+        {
+            m_lowerCase.Load(u"Case\\lowercase.xml");
+            m_upperCase.Load(u"Case\\uppercase.xml");
+            gLowerCaseTable = &m_lowerCase;
+            gUpperCaseTable = &m_upperCase;
+            m_ownsCaseTables = true;
+        }
         // Menus show the cursor; while it is hidden no mouse move is
         // delivered.
         CMCursor* cursor = m_windowManager.GetD3DDevice()->GetCursor();
@@ -86,6 +130,11 @@ public:
     {
         m_windowManager.SetRoot(nullptr);
         m_root.reset();
+        if (m_ownsCaseTables)
+        {
+            gLowerCaseTable = nullptr;
+            gUpperCaseTable = nullptr;
+        }
     }
     WidgetFixture(const WidgetFixture&) = delete;
     WidgetFixture& operator=(const WidgetFixture&) = delete;
@@ -155,6 +204,9 @@ private:
     }
 
     gfxtest::ArchiveScope m_archive;
+    CMCaseTable m_lowerCase;
+    CMCaseTable m_upperCase;
+    bool m_ownsCaseTables = false;
     FakeMainWindowLink m_link;
     CMWindowManager m_windowManager;
     std::unique_ptr<CMUiElement> m_root;

@@ -33,9 +33,13 @@
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/ui_frame.h"
 
 namespace
 {
+
+// The processor time of the last frame's drawing and present.
+double gRenderSeconds = 0.0;
 
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 960;
@@ -77,22 +81,6 @@ void Print(const char* name, const std::vector<double>& cpu, const std::vector<d
         static_cast<double>(layouts) / frames);
 }
 
-// The processor time of the last frame's drawing and present.
-double gRenderSeconds = 0.0;
-
-// One frame as the window manager thread runs it.
-void Frame(guitest::GlScreen& screen)
-{
-    CMWindowManager* wm = screen.GetWindowManager();
-    wm->DispatchQueuedMessages();
-    screen.root->UpdateTree();
-    screen.root->AssignLayers(0xFFFFFFFFu);
-    const double start = ReadThreadCpuSeconds();
-    if (screen.device->RenderFrame() != CMD3DDevice::kFrameShown)
-        throw CMExceptionD3DDevice();
-    gRenderSeconds = ReadThreadCpuSeconds() - start;
-}
-
 void Measure(const char* name, guitest::GlScreen& screen, Screen& widgets, uint32_t frames, bool hover,
              bool changeLabels)
 {
@@ -117,7 +105,7 @@ void Measure(const char* name, guitest::GlScreen& screen, Screen& widgets, uint3
                 widgets.labels[(frame * 10 + i) % widgets.labels.size()]->SetText(u"Changed " +
                                                                                   UnsignedToText(frame));
         }
-        Frame(screen);
+        gRenderSeconds = bench::RunUiFrame(screen);
         if (frame >= warmUp)
         {
             cpu.push_back(ReadThreadCpuSeconds() - start);
@@ -164,7 +152,7 @@ int Run(uint32_t frames)
     const double cpuStart = ReadThreadCpuSeconds();
     const uint64_t layoutsBefore = CMLabel::GetTotalLayoutCount();
     Screen widgets = Build(*screen);
-    Frame(*screen);
+    gRenderSeconds = bench::RunUiFrame(*screen);
     std::printf(
         "%-34s cpu %7.3f ms  wall %7.3f ms  layouts %llu\n", "first frame (make, lay out, draw)",
         (ReadThreadCpuSeconds() - cpuStart) * 1e3,

@@ -7,8 +7,14 @@
                          icons the widgets cut from it at fixed texel
                          rectangles; transparency is real alpha and no texel
                          is opaque magenta (the check box's colour key).
+  Sprites/palette.png    256 x 64: the colour picker's palette, texel (x, y)
+                         = HueToColour(x / 255, 1, 1 - y / 63), and
+  Sprites/palette2.png   its grey, HueToColour(x / 255, 0, 1 - y / 63), so
+                         that the picker shows what it picks.
 """
+import math
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -121,6 +127,58 @@ def near_segments(segments, width):
     return covers
 
 
+def triangle(points):
+    """covers(x, y) for a polygon."""
+    return lambda x, y: inside(points, x, y)
+
+
+def palette_image(grey):
+    """256 x 64: texel (x, y) is the palette's colour at hue x / 255 and
+    lightness 1 - y / 63, fully saturated, or (grey) its grey."""
+    width, height = 256, 64
+    pixels = png.new_image(width, height)
+    for y in range(height):
+        for x in range(width):
+            r, g, b = hue_to_colour(x / 255.0, 0.0 if grey else 1.0, 1.0 - y / 63.0)
+            png.set_pixel(pixels, width, x, y, (r, g, b, 255))
+    return width, height, pixels
+
+
+def f32(value):
+    """The value rounded to single precision, as the game computes."""
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def hue_to_colour(hue, saturation, lightness):
+    """The game's palette formula (engine/graphics/hue_colour.cpp)."""
+    h = f32(hue)
+    s = f32(saturation)
+    l = f32(lightness)
+    if h < f32(1.0 / 6.0):
+        p = (1.0, f32(6.0 * h), 0.0)
+    elif h < f32(1.0 / 3.0):
+        p = (f32((f32(1.0 / 3.0) - h) * 6.0), 1.0, 0.0)
+    elif h < 0.5:
+        p = (0.0, 1.0, f32((h - f32(1.0 / 3.0)) * 6.0))
+    elif h < f32(2.0 / 3.0):
+        p = (0.0, f32((f32(2.0 / 3.0) - h) * 6.0), 1.0)
+    elif h < f32(5.0 / 6.0):
+        p = (f32((h - f32(2.0 / 3.0)) * 6.0), 0.0, 1.0)
+    else:
+        p = (1.0, 0.0, f32((1.0 - h) * 6.0))
+    channels = []
+    for c in p:
+        if l < 0.5:
+            q = f32(f32(2.0 * l) * c)
+        elif l > 0.5:
+            q = f32(2.0 * f32(f32(l - 0.5) + f32(f32(1.0 - l) * c)))
+        else:
+            q = c
+        value = f32(f32(l * f32(1.0 - s)) + f32(s * q))
+        channels.append(max(0, min(255, int(f32(value * 255.0)))))
+    return tuple(channels)
+
+
 def button_frame(pixels, size, left, border, top_fill, bottom_fill):
     """A 12 x 12 push-button frame at x = left, y 200-211: a one-texel rim
     with cut corners around a vertical gradient; the middle cell (x + 5-6,
@@ -158,8 +216,34 @@ def common_image():
     # Panel: a light rim around a dark fill.
     fill(pixels, size, (0, 218, 3, 221), (168, 186, 226, 255))
     fill(pixels, size, (1, 219, 2, 220), (18, 26, 54, 255))
-    # The chat line's filled background.
+    # List view frame: a light rim around a filled middle, which is also the
+    # chat line's background.
+    fill(pixels, size, (4, 218, 7, 221), (168, 186, 226, 255))
     fill(pixels, size, (5, 219, 6, 220), (0, 0, 12, 170))
+    # The open drop-down list's background.
+    fill(pixels, size, (2, 214, 3, 215), (14, 20, 44, 235))
+    # Colour swatch: flat white, tinted to the colour shown.
+    fill(pixels, size, (8, 218, 11, 221), (255, 255, 255, 255))
+    # Arrow buttons and framed icon buttons: 4 x 4 frames, normal,
+    # highlighted and pressed (x 36, 40, 44; y 200-203).
+    for left, rim, middle in ((36, (150, 172, 214, 255), (30, 44, 92, 230)),
+                              (40, (226, 238, 255, 255), (60, 90, 160, 240)),
+                              (44, (120, 140, 182, 255), (14, 22, 52, 240))):
+        fill(pixels, size, (left, 200, left + 3, 203), rim)
+        fill(pixels, size, (left + 1, 201, left + 2, 202), middle)
+    # Scroll track and slider track (x 36-39) and thumb or knob (x 40-43),
+    # y 204-207.
+    fill(pixels, size, (36, 204, 39, 207), (120, 140, 182, 255))
+    fill(pixels, size, (37, 205, 38, 206), (10, 16, 40, 200))
+    fill(pixels, size, (40, 204, 43, 207), (226, 238, 255, 255))
+    fill(pixels, size, (41, 205, 42, 206), (110, 140, 210, 255))
+    # Arrow icons: left (48-53 x 200-210), right (54-59 x 200-210), up (60-70 x
+    # 200-205) and down (60-70 x 206-211).
+    yellow = (255, 255, 160, 255)
+    coverage_shape(pixels, size, (48, 200, 53, 210), triangle([(5.5, 0.5), (5.5, 10.5), (0.5, 5.5)]), yellow)
+    coverage_shape(pixels, size, (54, 200, 59, 210), triangle([(0.5, 0.5), (0.5, 10.5), (5.5, 5.5)]), yellow)
+    coverage_shape(pixels, size, (60, 200, 70, 205), triangle([(0.5, 5.5), (10.5, 5.5), (5.5, 0.5)]), yellow)
+    coverage_shape(pixels, size, (60, 206, 70, 211), triangle([(0.5, 0.5), (10.5, 0.5), (5.5, 5.5)]), yellow)
     # Edit box and check box frame: a two-texel rim, a dark translucent centre.
     fill(pixels, size, (0, 229, 4, 233), (255, 255, 255, 255))
     fill(pixels, size, (1, 230, 3, 232), (196, 196, 196, 255))
@@ -196,6 +280,24 @@ def common_image():
     # A cross (29 x 36), the delete button's icon.
     coverage_shape(pixels, size, (119, 219, 147, 254),
                    near_segments([((6, 10), (23, 27)), ((23, 10), (6, 27))], 4.0), white)
+    # Name-box icons (right: a star at 49-80 x 226-254; left: a ring at 85-114
+    # x 226-254), white: the boxes tint them.
+    star = []
+    for k in range(10):
+        angle = math.pi / 2 + k * math.pi / 5
+        radius = 14.0 if k % 2 == 0 else 6.0
+        star.append((16.0 + radius * math.cos(angle), 15.0 - radius * math.sin(angle)))
+    coverage_shape(pixels, size, (49, 226, 80, 254), triangle(star), white)
+    coverage_shape(pixels, size, (85, 226, 114, 254),
+                   lambda x, y: 8.0 <= math.hypot(x - 15.0, y - 14.5) <= 13.0, white)
+    # Team member box: a rounded light block (86-101 x 152-183), tinted per
+    # member.
+    coverage_shape(pixels, size, (86, 152, 101, 183),
+                   near_segments([((8.0, 6.0), (8.0, 26.0))], 12.0), white)
+    # Drag grip: three raised lines (185-214 x 208-240).
+    coverage_shape(pixels, size, (185, 208, 214, 240),
+                   near_segments([((5.0, 9.0), (25.0, 9.0)), ((5.0, 16.5), (25.0, 16.5)),
+                                  ((5.0, 24.0), (25.0, 24.0))], 3.5), white)
     for y in range(size):
         for x in range(size):
             i = (y * size + x) * 4
@@ -211,6 +313,9 @@ def main():
     for name, make in (("cursor.png", cursor_image), ("common-v2.png", common_image)):
         size, pixels = make()
         png.write_png(os.path.join(folder, name), size, size, pixels)
+    for name, grey in (("palette.png", False), ("palette2.png", True)):
+        width, height, pixels = palette_image(grey)
+        png.write_png(os.path.join(folder, name), width, height, pixels)
 
 
 if __name__ == "__main__":
