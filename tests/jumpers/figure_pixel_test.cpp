@@ -13,22 +13,28 @@
 
 #include <gtest/gtest.h>
 
+#include "core/file_list.h"
 #include "core/matrix.h"
 #include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/skeleton.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/world/flag_texture.h"
+#include "gui/drop_down_list.h"
 #include "gui/scene_view.h"
 #include "jumpers/bib_renderer.h"
 #include "jumpers/jumper_materials.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/jumper_preview.h"
 #include "jumpers/outfit.h"
+#include "jumpers/outfit_editor.h"
+#include "jumpers/outfit_editor_host.h"
 #include "jumpers/outfit_texture_builder.h"
 #include "tests/gui/gl_screen.h"
+#include "tests/gui/widget_fixture.h"
 #include "tests/jumpers/figure_test_support.h"
 #include "tests/support/reference_image.h"
 
@@ -188,6 +194,48 @@ TEST_F(FigurePixelTest, TheBuiltInDesignsOverTheColours)
     Frame(preview, 5);
     preview->OnLeftUp(640.0f, 400.0f, 0, 0);
     EXPECT_TRUE(MatchesReference("outfit-designs", m_screen->Draw()));
+}
+
+// A front end with no saved outfits and no designs of the user's own.
+class EmptyHost : public CMOutfitEditorHost
+{
+public:
+    explicit EmptyHost(CMUiElement* parent)
+        : m_parent(parent), m_none(u"Data Files\\No such folder\\", nullptr, false, true),
+          m_helmets(u"Data Files\\Outfits\\Helmets\\", nullptr, false, true),
+          m_suits(u"Data Files\\Outfits\\Suits\\", nullptr, false, true)
+    {
+    }
+    CMFileList* GetOutfitPartFiles(uint32_t part) override
+    {
+        return part == kOutfitHelmet ? &m_helmets : part == kOutfitSuit ? &m_suits : &m_none;
+    }
+    CMFileList* GetCustomOutfitPartFiles(uint32_t) override { return &m_none; }
+    CMFileList* GetOutfitFiles() override { return &m_none; }
+    void RefreshOutfits() override {}
+    CMUiElement* GetDialogParent() override { return m_parent; }
+
+private:
+    CMUiElement* m_parent;
+    CMFileList m_none;
+    CMFileList m_helmets;
+    CMFileList m_suits;
+};
+
+// The editor beside its preview, on the suit's page, the suit design chosen.
+TEST_F(FigurePixelTest, TheOutfitEditorBesideThePreview)
+{
+    guitest::LoadEnglishTexts(*m_screen->GetWindowManager()->GetLanguageTable());
+    CMJumperPreview* preview = MakePreview(CMOutfit());
+    EmptyHost host(m_screen->root.get());
+    auto* editor = m_screen->Keep(std::make_unique<CMOutfitEditor>(&host, 20.0f, 240.0f, preview));
+    editor->GetOutfit().SetSuitTexture(u"Blocks", false);
+    editor->GetOutfit().SetSuitCut(0);
+    editor->Refresh();
+    editor->GetPartList()->Select(kOutfitSuit);
+    for (int i = 0; i < 4; ++i)
+        m_screen->GetWindowManager()->RunDeferredCalls();
+    EXPECT_TRUE(MatchesReference("outfit-editor", m_screen->Draw(), 0, 200, 900, 640));
 }
 
 // The jumper as the jump view shows him in flight: the body leaning far
