@@ -366,11 +366,14 @@ bool CMOutfitTextureBuilder::LoadLayer(const Design& design, const std::u16strin
     return true;
 }
 
-bool CMOutfitTextureBuilder::LoadPrefixedLayer(const Design& design, const std::u16string& surface,
-                                               const std::u16string& prefix, const std::u16string& file,
-                                               uint32_t width, uint32_t height)
+bool CMOutfitTextureBuilder::LayLayer(CMImageSurface& canvas, const Design& design,
+                                      const std::u16string& surface, const std::u16string& file,
+                                      uint32_t width, uint32_t height, uint32_t x, uint32_t y, uint32_t tint)
 {
-    return LoadLayer(design, surface, prefix + u"-" + file, width, height);
+    if (!LoadLayer(design, surface, file, width, height))
+        return false;
+    PlaceWhole(canvas, GetSurface(surface), x, y, tint);
+    return true;
 }
 
 CMImageSurface& CMOutfitTextureBuilder::LoadShade(const std::u16string& surface, const std::u16string& file,
@@ -408,8 +411,7 @@ void CMOutfitTextureBuilder::BuildHelmetShell(const CMOutfit& outfit)
 
     CMImageSurface& canvas = BeginCanvas(u"512", true);
     canvas.FillRect(nullptr, shell);
-    if (LoadLayer(design, u"helmet-top", u"top.png", 512, 512))
-        PlaceWhole(canvas, GetSurface(u"helmet-top"), 0, 0);
+    LayLayer(canvas, design, u"helmet-top", u"top.png", 512, 512, 0, 0);
     FinishCanvas(canvas, kHelmetTop);
 
     canvas.Lock();
@@ -437,8 +439,7 @@ void CMOutfitTextureBuilder::BuildHelmetPadding(const CMOutfit& outfit)
     const Design design = ChooseDesign(outfit, kOutfitHelmet);
     CMImageSurface& canvas = BeginCanvas(u"512", true);
     Fill(canvas, 0, 0, 297, 511, outfit.GetColour(kHelmetPadding));
-    if (LoadLayer(design, u"helmet-padding", u"padding.png", 298, 512))
-        PlaceWhole(canvas, GetSurface(u"helmet-padding"), 0, 0);
+    LayLayer(canvas, design, u"helmet-padding", u"padding.png", 298, 512, 0, 0);
     FinishCanvas(canvas, kHelmetPaddingTexture);
 }
 
@@ -495,8 +496,7 @@ void CMOutfitTextureBuilder::BuildGoggles(const CMOutfit& outfit)
         PlaceWhole(canvas, GetSurface(u"goggles-frame"), 0, 0, frame);
     if (!visorLaid && !frameLaid)
         Fill(canvas, 0, 0, 511, 239, visor);
-    if (LoadLayer(design, u"goggles-interior", u"interior.png", 512, 240))
-        PlaceWhole(canvas, GetSurface(u"goggles-interior"), 0, 256, frame);
+    LayLayer(canvas, design, u"goggles-interior", u"interior.png", 512, 240, 0, 256, frame);
     BleedRows(canvas, 239, 240, 247);
     BleedRows(canvas, 256, 248, 255);
     BleedRows(canvas, 495, 496, 503);
@@ -530,10 +530,8 @@ void CMOutfitTextureBuilder::BuildFace(const CMOutfit& outfit)
     CMImageSurface& canvas = BeginCanvas(u"512", true);
     Fill(canvas, 0, 96, 511, 511, kSkin);
     Fill(canvas, 0, 0, 511, 95, kSkin);
-    if (LoadLayer(design, u"face", u"face.png", 512, 416))
-        PlaceWhole(canvas, GetSurface(u"face"), 0, 96);
-    if (LoadLayer(design, u"neck", u"neck.png", 512, 96))
-        PlaceWhole(canvas, GetSurface(u"neck"), 0, 0);
+    LayLayer(canvas, design, u"face", u"face.png", 512, 416, 0, 96);
+    LayLayer(canvas, design, u"neck", u"neck.png", 512, 96, 0, 0);
     FinishCanvas(canvas, kFace);
 }
 
@@ -592,10 +590,8 @@ void CMOutfitTextureBuilder::BuildSuit(const CMOutfit& outfit)
     Fill(canvas, 384, 0, 511, 511, a);
     const std::u16string firstSleeve = oldLayout ? u"left-sleeve.png" : u"right-sleeve.png";
     const std::u16string secondSleeve = oldLayout ? u"right-sleeve.png" : u"left-sleeve.png";
-    if (LoadLayer(design, u"left-sleeve", firstSleeve, 256, 512))
-        PlaceWhole(canvas, GetSurface(u"left-sleeve"), 0, 0);
-    if (LoadLayer(design, u"right-sleeve", secondSleeve, 256, 512))
-        PlaceWhole(canvas, GetSurface(u"right-sleeve"), 256, 0);
+    LayLayer(canvas, design, u"left-sleeve", firstSleeve, 256, 512, 0, 0);
+    LayLayer(canvas, design, u"right-sleeve", secondSleeve, 256, 512, 256, 0);
     Place(canvas,
           LoadShade(u"sleeves-shading",
                     modern ? u"Textures\\sleeves-modern.png" : u"Textures\\sleeves-classic.png", 512, 512),
@@ -612,8 +608,7 @@ void CMOutfitTextureBuilder::BuildSuit(const CMOutfit& outfit)
     Fill(canvas, 292, 256, 319, 511, b);
     Fill(canvas, 64, 128, 255, 255, outfit.GetColour(kSuitPantsRear));
     Fill(canvas, 64, 256, 255, 383, outfit.GetColour(kSuitPantsFront));
-    if (LoadLayer(design, u"neckline", u"neckline.png", 320, 512))
-        PlaceWhole(canvas, GetSurface(u"neckline"), 0, 0);
+    LayLayer(canvas, design, u"neckline", u"neckline.png", 320, 512, 0, 0);
     Place(canvas,
           LoadShade(u"neckline-shading",
                     modern ? u"Textures\\neckline-modern.png" : u"Textures\\neckline-classic.png", 512, 512),
@@ -635,11 +630,9 @@ void CMOutfitTextureBuilder::BuildPants(const CMOutfit& outfit)
     const Design design = ChooseDesign(outfit, kOutfitSuit);
     CMImageSurface& canvas = BeginCanvas(u"512", true);
     Fill(canvas, 0, 0, 255, 511, outfit.GetColour(kSuitPantsFront));
-    if (LoadLayer(design, u"pants-front", u"pants-front.png", 256, 512))
-        PlaceWhole(canvas, GetSurface(u"pants-front"), 0, 0);
+    LayLayer(canvas, design, u"pants-front", u"pants-front.png", 256, 512, 0, 0);
     Fill(canvas, 256, 0, 511, 511, outfit.GetColour(kSuitPantsRear));
-    if (LoadLayer(design, u"pants-rear", u"pants-rear.png", 256, 512))
-        PlaceWhole(canvas, GetSurface(u"pants-rear"), 256, 0);
+    LayLayer(canvas, design, u"pants-rear", u"pants-rear.png", 256, 512, 256, 0);
     Place(canvas, LoadShade(u"pants-shading", u"Textures\\pants.png", 512, 512), CMSurfaceRect{}, 0, 0,
           kAddSigned);
     PlaceWhole(canvas, LoadShade(u"pants-edges", u"Textures\\pants-edges.png", 512, 512), 0, 0, edges);
@@ -659,14 +652,10 @@ void CMOutfitTextureBuilder::BuildGloves(const CMOutfit& outfit)
     Fill(canvas, 303, 0, 511, 255, main);
     Fill(canvas, 0, 271, 210, 511, palm);
     Fill(canvas, 301, 271, 511, 511, palm);
-    if (LoadLayer(design, u"lglove-top", u"lglove-top.png", 209, 256))
-        PlaceWhole(canvas, GetSurface(u"lglove-top"), 0, 0);
-    if (LoadLayer(design, u"lglove-bottom", u"lglove-bottom.png", 211, 241))
-        PlaceWhole(canvas, GetSurface(u"lglove-bottom"), 0, 271);
-    if (LoadLayer(design, u"rglove-top", u"rglove-top.png", 209, 256))
-        PlaceWhole(canvas, GetSurface(u"rglove-top"), 303, 0);
-    if (LoadLayer(design, u"rglove-bottom", u"rglove-bottom.png", 211, 241))
-        PlaceWhole(canvas, GetSurface(u"rglove-bottom"), 301, 271);
+    LayLayer(canvas, design, u"lglove-top", u"lglove-top.png", 209, 256, 0, 0);
+    LayLayer(canvas, design, u"lglove-bottom", u"lglove-bottom.png", 211, 241, 0, 271);
+    LayLayer(canvas, design, u"rglove-top", u"rglove-top.png", 209, 256, 303, 0);
+    LayLayer(canvas, design, u"rglove-bottom", u"rglove-bottom.png", 211, 241, 301, 271);
     Place(canvas, LoadShade(u"gloves-shading", u"Textures\\gloves.png", 512, 512), CMSurfaceRect{}, 0, 0,
           kAddSigned);
     canvas.FillColumnsFrom(208, 209, 216, 0, 255);
@@ -696,10 +685,8 @@ void CMOutfitTextureBuilder::BuildBoots(const CMOutfit& outfit)
         CMImageSurface& canvas = BeginCanvas(u"256", true);
         Fill(canvas, 0, 0, 145, 255, outfit.GetColour(kBootsMain));
         Fill(canvas, 167, 0, 255, 255, outfit.GetColour(kBootsOutsole));
-        if (LoadLayer(design, top, top + u".png", 146, 256))
-            PlaceWhole(canvas, GetSurface(top), 0, 0);
-        if (LoadLayer(design, bottom, bottom + u".png", 89, 256))
-            PlaceWhole(canvas, GetSurface(bottom), 167, 0);
+        LayLayer(canvas, design, top, top + u".png", 146, 256, 0, 0);
+        LayLayer(canvas, design, bottom, bottom + u".png", 89, 256, 167, 0);
         PlaceWhole(canvas, straps, 0, 0);
         BleedColumns(canvas, 145, 146, 153);
         BleedColumns(canvas, 167, 159, 166);
@@ -724,19 +711,17 @@ void CMOutfitTextureBuilder::BuildBinding(const Design& design, const CMOutfit& 
     CMImageSurface& frontCanvas = BeginCanvas(u"128", false);
     Fill(frontCanvas, 0, 0, 127, 84, front);
     Fill(frontCanvas, 0, 112, 127, 127, front);
-    if (LoadPrefixedLayer(design, prefix + u"-front-top", prefix, u"front-top.png", 128, 85))
-        PlaceWhole(frontCanvas, GetSurface(prefix + u"-front-top"), 0, 0);
-    if (LoadPrefixedLayer(design, prefix + u"-front-interior", prefix, u"front-interior.png", 128, 16))
-        PlaceWhole(frontCanvas, GetSurface(prefix + u"-front-interior"), 0, 112);
+    LayLayer(frontCanvas, design, prefix + u"-front-top", prefix + u"-front-top.png", 128, 85, 0, 0);
+    LayLayer(frontCanvas, design, prefix + u"-front-interior", prefix + u"-front-interior.png", 128, 16, 0,
+             112);
     BleedRows(frontCanvas, 84, 85, 92);
     BleedRows(frontCanvas, 112, 104, 111);
     FinishCanvas(frontCanvas, frontTexture);
 
     CMImageSurface& rearCanvas = BeginCanvas(u"256", true);
     rearCanvas.FillRect(nullptr, outfit.GetColour(kBindingsRear));
-    if (LoadPrefixedLayer(design, prefix + u"-rear-top", prefix, u"rear-top.png", 132, 256))
-        PlaceWhole(rearCanvas, GetSurface(prefix + u"-rear-top"), 0, 0);
-    if (LoadPrefixedLayer(design, prefix + u"-rear-sides", prefix, u"rear-sides.png", 512, 32))
+    LayLayer(rearCanvas, design, prefix + u"-rear-top", prefix + u"-rear-top.png", 132, 256, 0, 0);
+    if (LoadLayer(design, prefix + u"-rear-sides", prefix + u"-rear-sides.png", 512, 32))
     {
         // The two sides lie across the texture, one source row per column.
         const CMImageSurface& sides = GetSurface(prefix + u"-rear-sides");
@@ -779,8 +764,7 @@ void CMOutfitTextureBuilder::BuildSki(const Design& design, const CMOutfit& outf
         for (uint32_t piece = 0; piece < 3; ++piece)
             Fill(canvas, group.x[piece], kSkiPieces[piece].y, group.x[piece] + group.width - 1, 1023, colour);
         const std::u16string surface = prefix + u"-" + group.layer;
-        if (LoadPrefixedLayer(design, surface, prefix, std::u16string(group.layer) + u".png", group.width,
-                              2894))
+        if (LoadLayer(design, surface, surface + u".png", group.width, 2894))
             PlaceSkiPieces(canvas, GetSurface(surface), group.x, kOver);
         if (group.slot == kSkisBottom)
             PlaceSkiPieces(canvas, GetSurface(u"ski-grooving"), group.x, kAddSigned);
@@ -794,11 +778,9 @@ void CMOutfitTextureBuilder::BuildSki(const Design& design, const CMOutfit& outf
         }
     }
     Fill(canvas, 0, 0, 121, 7, outfit.GetColour(kSkisSides));
-    if (LoadPrefixedLayer(design, prefix + u"-rear", prefix, u"rear.png", 122, 8))
-        PlaceWhole(canvas, GetSurface(prefix + u"-rear"), 0, 0);
+    LayLayer(canvas, design, prefix + u"-rear", prefix + u"-rear.png", 122, 8, 0, 0);
     Fill(canvas, 0, 32, 61, 33, outfit.GetColour(kSkisSides));
-    if (LoadPrefixedLayer(design, prefix + u"-front", prefix, u"front.png", 62, 2))
-        PlaceWhole(canvas, GetSurface(prefix + u"-front"), 0, 32);
+    LayLayer(canvas, design, prefix + u"-front", prefix + u"-front.png", 62, 2, 0, 32);
     canvas.FillRowsFrom(7, 8, 11, 0, 121);
     canvas.FillRowsFrom(32, 28, 31, 0, 61);
     canvas.FillRowsFrom(33, 34, 37, 0, 61);

@@ -88,8 +88,11 @@ private:
     // layers are not used or the file does not exist.
     bool LoadLayer(const Design& design, const std::u16string& surface, const std::u16string& file,
                    uint32_t width, uint32_t height);
-    bool LoadPrefixedLayer(const Design& design, const std::u16string& surface, const std::u16string& prefix,
-                           const std::u16string& file, uint32_t width, uint32_t height);
+    // Loads a layer and lays it whole with its top-left corner at (x, y),
+    // tinted unless the tint is 0xffffffff; false when it was not laid.
+    bool LayLayer(CMImageSurface& canvas, const Design& design, const std::u16string& surface,
+                  const std::u16string& file, uint32_t width, uint32_t height, uint32_t x, uint32_t y,
+                  uint32_t tint = 0xffffffffu);
     // Loads a shading layer of the archive into its work surface.
     CMImageSurface& LoadShade(const std::u16string& surface, const std::u16string& file, uint32_t width,
                               uint32_t height);

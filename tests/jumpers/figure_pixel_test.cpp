@@ -76,27 +76,12 @@ CMOutfit ColouredClassic()
     return outfit;
 }
 
-// An outfit with the built-in designs of every part.
-CMOutfit Designed()
-{
-    CMOutfit outfit;
-    outfit.SetHelmetTexture(u"Stripes", false);
-    outfit.SetCollarTexture(u"Default", false);
-    outfit.SetSuitTexture(u"Lightning", false);
-    outfit.SetGlovesTexture(u"Default", false);
-    outfit.SetBindingsTexture(u"Default", false);
-    outfit.SetColour(kSuitSleevesFront, 0xff202028u);
-    outfit.SetColour(kSuitPantsFront, 0xff202028u);
-    outfit.SetColour(kSuitPantsRear, 0xff101014u);
-    return outfit;
-}
-
 class FigurePixelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(jumpertest::BuiltGameFolder() / "Data Files" / "Keys.xml"))
+        if (!jumpertest::HasBuiltGameFolder())
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
         m_screen =
@@ -187,7 +172,7 @@ TEST_F(FigurePixelTest, AColouredClassicCut)
 
 TEST_F(FigurePixelTest, TheBuiltInDesignsOverTheColours)
 {
-    CMJumperPreview* preview = MakePreview(Designed());
+    CMJumperPreview* preview = MakePreview(jumpertest::DesignedOutfit());
     m_screen->GetWindowManager()->GetClock()->Tick();
     preview->OnLeftDown(600.0f, 400.0f, 0, 0);
     preview->OnMouseMove(640.0f, 400.0f, 0, 0);

@@ -15,6 +15,7 @@
 #include "core/file_reader.h"
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
+#include "jumpers/outfit.h"
 
 // The jumper figure's tests run on the program folder the build assembles
 // (build/game): its archive with the models, shading layers, faces and
@@ -27,6 +28,27 @@ inline std::filesystem::path BuiltGameFolder()
 {
     const char* build = std::getenv("HVR4_BUILD_DIR");
     return std::filesystem::path(build != nullptr ? build : ".") / "game";
+}
+
+// Whether the build has assembled the program folder (target hvr4_game_data).
+inline bool HasBuiltGameFolder()
+{
+    return std::filesystem::exists(BuiltGameFolder() / "Data Files" / "Keys.xml");
+}
+
+// An outfit with built-in designs of most parts over a dark suit.
+inline CMOutfit DesignedOutfit()
+{
+    CMOutfit outfit;
+    outfit.SetHelmetTexture(u"Stripes", false);
+    outfit.SetCollarTexture(u"Default", false);
+    outfit.SetSuitTexture(u"Lightning", false);
+    outfit.SetGlovesTexture(u"Default", false);
+    outfit.SetBindingsTexture(u"Default", false);
+    outfit.SetColour(kSuitSleevesFront, 0xff202028u);
+    outfit.SetColour(kSuitPantsFront, 0xff202028u);
+    outfit.SetColour(kSuitPantsRear, 0xff101014u);
+    return outfit;
 }
 
 // The program folder as the working folder, its archive as the process's

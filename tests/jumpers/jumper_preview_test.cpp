@@ -41,7 +41,7 @@ class PreviewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(jumpertest::BuiltGameFolder() / "Data Files" / "Keys.xml"))
+        if (!jumpertest::HasBuiltGameFolder())
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
         Make(1280, 960);

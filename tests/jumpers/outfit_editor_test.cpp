@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         UserFolderTest::SetUp();
-        if (!std::filesystem::exists(jumpertest::BuiltGameFolder() / "Data Files" / "Keys.xml"))
+        if (!jumpertest::HasBuiltGameFolder())
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
         try
         {

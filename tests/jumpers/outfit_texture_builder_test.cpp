@@ -39,21 +39,13 @@ uint32_t ColumnColour(uint32_t column)
     return 0xff400000u | ((column >> 8) << 8) | (column & 0xffu);
 }
 
-std::vector<uint32_t> ByColumn(uint32_t width, uint32_t height)
+// An image whose pixels name their column (or, with `byRow`, their row).
+std::vector<uint32_t> Coded(uint32_t width, uint32_t height, bool byRow)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            pixels[y * width + x] = ColumnColour(x);
-    return pixels;
-}
-
-std::vector<uint32_t> ByRow(uint32_t width, uint32_t height)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            pixels[y * width + x] = ColumnColour(y);
+            pixels[y * width + x] = ColumnColour(byRow ? y : x);
     return pixels;
 }
 
@@ -255,7 +247,7 @@ TEST_F(OutfitTextures, TheHelmetsBottomBandsSwapAndMirrorInTheOldLayout)
     {
         const std::string design = std::string("Bands") + (version[0] ? version : "None");
         const std::string folder = Design("Helmets", design, "Helmet.xml", version);
-        Layer(folder, "bottom.png", 1008, 146, ByColumn(1008, 146));
+        Layer(folder, "bottom.png", 1008, 146, Coded(1008, 146, false));
         CMOutfit outfit = PlainOutfit();
         outfit.SetHelmetTexture(U16(design), false);
         CMOutfitTextureBuilder builder(&m_device);
@@ -296,11 +288,11 @@ TEST_F(OutfitTextures, TheSuitsVersionDecidesWhichSleeveGoesLeft)
 TEST_F(OutfitTextures, PiecesOfTheCollarSkisAndBindingsLandInPlace)
 {
     const std::string collar = Design("Collars", "Coded", "Collar.xml", "HVR4-1.11.0");
-    Layer(collar, "collar.png", 480, 64, ByColumn(480, 64));
+    Layer(collar, "collar.png", 480, 64, Coded(480, 64, false));
     const std::string skis = Design("Skis", "Coded", "Skis.xml", "HVR4-1.11.0");
-    Layer(skis, "lski-top.png", 128, 2894, ByRow(128, 2894));
+    Layer(skis, "lski-top.png", 128, 2894, Coded(128, 2894, true));
     const std::string bindings = Design("Bindings", "Coded", "Bindings.xml", "HVR4-1.11.2");
-    Layer(bindings, "left-binding-rear-sides.png", 512, 32, ByColumn(512, 32));
+    Layer(bindings, "left-binding-rear-sides.png", 512, 32, Coded(512, 32, false));
     CMOutfit outfit = PlainOutfit();
     outfit.SetCollarTexture(u"Coded", false);
     outfit.SetSkisTexture(u"Coded", false);

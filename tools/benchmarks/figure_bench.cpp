@@ -49,18 +49,6 @@ double Milliseconds(const std::chrono::steady_clock::time_point& start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The outfit every build starts from: the built-in designs of every part.
-CMOutfit Designed()
-{
-    CMOutfit outfit;
-    outfit.SetHelmetTexture(u"Stripes", false);
-    outfit.SetCollarTexture(u"Default", false);
-    outfit.SetSuitTexture(u"Lightning", false);
-    outfit.SetGlovesTexture(u"Default", false);
-    outfit.SetBindingsTexture(u"Default", false);
-    return outfit;
-}
-
 const char* const kSlotNames[kOutfitColourCount] = {
     "helmet shell",  "helmet padding", "helmet strap",  "goggles frame", "goggles visor", "goggles strap",
     "collar",        "sleeves front",  "sleeves rear",  "pants front",   "pants rear",    "suit edges",
@@ -69,7 +57,7 @@ const char* const kSlotNames[kOutfitColourCount] = {
 
 void MeasureBuilds(CMD3DDevice* device)
 {
-    const CMOutfit outfit = Designed();
+    const CMOutfit outfit = jumpertest::DesignedOutfit();
     auto start = std::chrono::steady_clock::now();
     {
         CMOutfitTextureBuilder first(device);
@@ -161,7 +149,7 @@ void MeasureFrames(guitest::GlScreen& screen, uint32_t frames)
 {
     auto* preview = screen.Keep(std::make_unique<CMJumperPreview>(
         screen.GetWindowManager(), 0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)));
-    preview->GetTextureBuilder()->Build(Designed());
+    preview->GetTextureBuilder()->Build(jumpertest::DesignedOutfit());
     preview->SetBibName(u"Anna Berg");
     preview->SetBibNation(u"NOR");
     preview->RenderBib();

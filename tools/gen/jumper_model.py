@@ -219,6 +219,23 @@ def build_torso(cut):
 # ---------------------------------------------------------------------------
 # Tubes: legs and arms.
 
+
+def loft_tube(front, rear, stations, angles, point, uv, bones, axis, side):
+    """Quads between the rings of a tube, each on the front or the rear batch
+    by the middle of its angle (the front where its cosine is not negative).
+    point(s, a) is a ring point, uv(front, s, a) its texture coordinates,
+    bones(s) its joints and axis(s) the tube's middle at station s."""
+    for i in range(len(stations) - 1):
+        for k in range(len(angles) - 1):
+            sc = 0.5 * (stations[i] + stations[i + 1])
+            ac = 0.5 * (angles[k] + angles[k + 1])
+            is_front = math.cos(ac) >= 0
+            batch = front if is_front else rear
+            ids = [batch.vertex(point(stations[row], angles[col]), uv(is_front, stations[row], angles[col]),
+                                bones(stations[row]), key=(side, row, col))
+                   for row, col in ((i, k), (i, k + 1), (i + 1, k + 1), (i + 1, k))]
+            batch.quad(*ids, sub(point(sc, ac), axis(sc)))
+
 # Leg rings from the hip down: y, half width, front depth, rear depth, and
 # the axis (x offset outward from the hip line, z).
 LEG = [
@@ -263,19 +280,9 @@ def build_legs():
                 x0 = 256 if side == "l" else 384
             return in_rect(512, (x0, 128, x0 + 128, 512), t, down)
 
-        for i in range(len(ys) - 1):
-            for k in range(LEG_SEGMENTS):
-                yc = 0.5 * (ys[i] + ys[i + 1])
-                tc = 0.5 * (thetas[k] + thetas[k + 1])
-                is_front = math.cos(tc) >= 0
-                batch = front if is_front else rear
-                ids = []
-                for row, col in ((i, k), (i, k + 1), (i + 1, k + 1), (i + 1, k)):
-                    y, theta = ys[row], thetas[col]
-                    ids.append(batch.vertex(leg_point(side, y, theta), uv(is_front, y, theta),
-                                            leg_bones(side, y), key=(side, row, col)))
-                axis = (sign * (0.10 + interpolate(LEG, yc)[3]), yc, interpolate(LEG, yc)[4])
-                batch.quad(*ids, sub(leg_point(side, yc, tc), axis))
+        loft_tube(front, rear, ys, thetas, lambda y, theta: leg_point(side, y, theta), uv,
+                  lambda y: leg_bones(side, y),
+                  lambda y: (sign * (0.10 + interpolate(LEG, y)[3]), y, interpolate(LEG, y)[4]), side)
     return [front, rear]
 
 
@@ -326,19 +333,9 @@ def build_arms():
             u = 256 + u if side == "l" else 256 - u
             return (min(max(u, 0.0), 512.0) / 512.0, down)
 
-        for i in range(len(reaches) - 1):
-            for k in range(ARM_SEGMENTS):
-                rc = 0.5 * (reaches[i] + reaches[i + 1])
-                pc = 0.5 * (psis[k] + psis[k + 1])
-                is_front = math.cos(pc) >= 0
-                batch = front if is_front else rear
-                ids = []
-                for row, col in ((i, k), (i, k + 1), (i + 1, k + 1), (i + 1, k)):
-                    reach, psi = reaches[row], psis[col]
-                    ids.append(batch.vertex(arm_point(side, reach, psi), uv(is_front, reach, psi),
-                                            arm_bones(side, reach), key=(side, row, col)))
-                axis = (sign * rc, interpolate(ARM, rc)[1], 0.0)
-                batch.quad(*ids, sub(arm_point(side, rc, pc), axis))
+        loft_tube(front, rear, reaches, psis, lambda reach, psi: arm_point(side, reach, psi), uv,
+                  lambda reach: arm_bones(side, reach), lambda reach: (sign * reach, interpolate(ARM, reach)[1], 0.0),
+                  side)
     return [front, rear]
 
 
