@@ -225,17 +225,8 @@ void CMUiElement::SetParentOrigin(float x, float y)
 
 void CMUiElement::SetChildOffset(float x, float y)
 {
-    if (!ChangePair(m_childOffsetX, m_childOffsetY, x, y))
-        return;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        CMUiElement* child = m_children[i];
-        // A lazy parent leaves a child that stays hidden alone.
-        if (m_lazyChildren && !child->m_shown && !IsChildInside(child))
-            continue;
-        PassOriginToChild(child);
-        UpdateChildShown(child);
-    }
+    if (ChangePair(m_childOffsetX, m_childOffsetY, x, y))
+        RefreshChildren(true, true);
 }
 
 void CMUiElement::SetClipChildren(bool clip)
@@ -492,7 +483,7 @@ uint32_t CMUiElement::AssignLayers(uint32_t layer)
 
 void CMUiElement::UpdateTree()
 {
-    // A lazy parent's hidden children wait until they are shown again.
+    // A lazy parent leaves its hidden children out of the per-frame update.
     WalkTree(&CMUiElement::Update, true);
 }
 
@@ -501,15 +492,15 @@ void CMUiElement::PostRenderTree()
     WalkTree(&CMUiElement::PostRender, false);
 }
 
-void CMUiElement::WalkTree(void (CMUiElement::*step)(), bool skipHiddenLazy)
+void CMUiElement::WalkTree(void (CMUiElement::*step)(), bool skipLazyHidden)
 {
     (this->*step)();
     // By index: a step may change the list while it is walked.
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        if (skipHiddenLazy && m_lazyChildren && !m_children[i]->m_shown)
+        if (skipLazyHidden && m_lazyChildren && !m_children[i]->m_shown)
             continue;
-        m_children[i]->WalkTree(step, skipHiddenLazy);
+        m_children[i]->WalkTree(step, skipLazyHidden);
     }
 }
 
@@ -519,6 +510,9 @@ void CMUiElement::RefreshChildren(bool origin, bool shown)
     for (size_t i = 0; i < m_children.size(); ++i)
     {
         CMUiElement* child = m_children[i];
+        // A lazy parent leaves a child that stays hidden alone.
+        if (shown && m_lazyChildren && !child->m_shown && !IsChildInside(child))
+            continue;
         if (origin)
             PassOriginToChild(child);
         if (shown)

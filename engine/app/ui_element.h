@@ -265,9 +265,7 @@ private:
     void UpdateChildShown(CMUiElement* child);
     // Passes this element's origin and/or shown state on to every child.
     void RefreshChildren(bool origin, bool shown);
-    // Runs the step on the element and its children (a lazy parent's hidden
-    // children left out when asked).
-    void WalkTree(void (CMUiElement::*step)(), bool skipHiddenLazy);
+    void WalkTree(void (CMUiElement::*step)(), bool skipLazyHidden);
     bool CallDragHandler(DragCallback kind, CMUiElement* dragged, CMUiElement* target, float x, float y);
     // Takes the window manager's role (capture, focus, hover) or gives it up.
     void SetRole(bool on, CMUiElement* (CMWindowManager::*get)() const,

@@ -210,26 +210,6 @@ void ReportError(const std::u16string& message)
 
 } // namespace
 
-CMInstanceGuard::CMInstanceGuard(const std::string& name)
-    : m_lockPath(platform::GetInstanceLockPath(name)), m_result(m_lock.Acquire(m_lockPath))
-{
-}
-
-CMInstanceGuard::~CMInstanceGuard()
-{
-    Close();
-}
-
-void CMInstanceGuard::Close()
-{
-    m_lock.Release();
-}
-
-bool ActivateRunningInstance(const std::string& name)
-{
-    return platform::InstanceLock::RequestActivation(platform::GetInstanceLockPath(name));
-}
-
 CMGameSettings ReadGameSettings(const CMRegistryKey& key)
 {
     CMGameSettings settings;

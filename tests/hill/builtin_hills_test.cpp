@@ -27,6 +27,7 @@
 #include "core/xml_element.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
+#include "tests/support/builtin_hills.h"
 
 namespace
 {
@@ -58,60 +59,13 @@ const BuiltinHill kBuiltinHills[] = {
     {u"Gorazdna-HS232-SLO", 167, 197, 232, 313.81f, 220.5f, 4, 1.2f, true, 24, 10, false},
 };
 
-// The terrain reach the game passes (the visibility setting).
-constexpr float kVisibility = 1000.0f;
+using hvr4test::GameFolder;
+using hvr4test::LoadBuiltinHill;
+using hvr4test::ProgramFolder;
 
-fs::path GameFolder()
-{
-    const char* build = std::getenv("HVR4_BUILD_DIR");
-    return fs::path(build != nullptr ? build : ".") / "game";
-}
-
-// Runs inside the program folder with its keys, as the game runs; the
-// folder is made by the data build, which the hill tests depend on.
-class ProgramFolder
-{
-public:
-    ProgramFolder()
-    {
-        m_previousFolder = fs::current_path();
-        fs::current_path(GameFolder());
-        m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-        m_previousKeys = gProgramKeys;
-        gProgramKeys = &m_keys;
-    }
-    ~ProgramFolder()
-    {
-        gProgramKeys = m_previousKeys;
-        fs::current_path(m_previousFolder);
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-    const CMProgramKeys& GetKeys() const { return m_keys; }
-
-private:
-    fs::path m_previousFolder;
-    CMProgramKeys m_keys;
-    CMProgramKeys* m_previousKeys = nullptr;
-};
-
-std::unique_ptr<CMHill> LoadBuiltinHill(const std::u16string& name, bool partial)
-{
-    const ProgramFolder folder;
-    auto hill = std::make_unique<CMHill>();
-    hill->Load(CMHill::GetHillFilePath(name, false), false, kVisibility, partial);
-    return hill;
-}
-
-// Full loads are shared by the tests of one process (a terrain each).
 CMHill& FullHill(const std::u16string& name)
 {
-    static std::map<std::u16string, std::unique_ptr<CMHill>> s_hills;
-    std::unique_ptr<CMHill>& hill = s_hills[name];
-    if (!hill)
-        hill = LoadBuiltinHill(name, false);
-    return *hill;
+    return hvr4test::SharedBuiltinHill(name);
 }
 
 std::string Narrow(const std::u16string& text)

@@ -3,219 +3,32 @@
 // home, config, documents and runtime folders.
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/settings_store.h"
-#include "tests/support/temp_folder.h"
-
-extern char** environ;
+#include "tests/process/process_support.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using hvr4test::Process;
+using hvr4test::ReadAll;
+using hvr4test::UserFolders;
 
 const char kNotFound[] = "HVR4 Settings could not be found.\nPlease run Setup.exe.\n";
 const char kCorrupted[] = "HVR4 settings were corrupted.\nPlease run Setup.exe again.\n";
 constexpr int kErrorExit = 255;
-constexpr auto kTimeout = std::chrono::seconds(90);
 
-std::string BuildDir()
+class GameProcess : public hvr4test::ProgramProcess
 {
-    const char* dir = std::getenv("HVR4_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One user: a home with its config, documents and runtime folders.
-class UserFolders
-{
-public:
-    UserFolders()
-    {
-        fs::create_directories(Home() / ".config");
-        fs::create_directories(Runtime());
-        fs::permissions(Runtime(), fs::perms::owner_all);
-        std::ofstream dirs(Home() / ".config" / "user-dirs.dirs");
-        dirs << "XDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n";
-    }
-    fs::path Home() const { return m_folder.Path() / "home"; }
-    fs::path Config() const { return Home() / ".config"; }
-    fs::path Documents() const { return Home() / "My Documents"; }
-    fs::path Runtime() const { return m_folder.Path() / "runtime"; }
-    fs::path SettingsFile() const { return Config() / "Quillaron" / "Hovarin" / "settings.conf"; }
-    fs::path Scratch() const { return m_folder.Path(); }
-
-private:
-    hvr4test::TempFolder m_folder;
-};
-
-// A running program with its output in files.
-class Process
-{
-public:
-    Process(const std::string& program, const UserFolders& user, const std::string& name,
-            const std::map<std::string, std::string>& extra = {})
-        : m_out(user.Scratch() / (name + ".out")), m_err(user.Scratch() / (name + ".err"))
-    {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            std::string entry = *e;
-            size_t eq = entry.find('=');
-            if (eq != std::string::npos)
-                env[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-        env["HOME"] = user.Home().string();
-        env["XDG_CONFIG_HOME"] = user.Config().string();
-        env["XDG_RUNTIME_DIR"] = user.Runtime().string();
-        env["HVR4_NO_MESSAGE_BOX"] = "1";
-        env["ALSOFT_DRIVERS"] = "null";
-        env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-        std::string asan = env.count("ASAN_OPTIONS") ? env["ASAN_OPTIONS"] + ":" : "";
-        env["ASAN_OPTIONS"] = asan + "fast_unwind_on_malloc=0";
-        env.erase("HVR4_TEST_FRAME_ERROR");
-        env.erase("HVR4_TEST_LOG_ACTIVATION");
-        env.erase("HVR4_BENCH_FRAMES");
-        env.erase("HVR4_TEST_FRAME_QUESTION_ERROR");
-        for (const auto& [key, value] : extra)
-            env[key] = value;
-        std::vector<std::string> strings;
-        for (const auto& [key, value] : env)
-            strings.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& s : strings)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::string path = program;
-        char* argv[] = {path.data(), nullptr};
-        m_started = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    ~Process()
-    {
-        if (m_started && !m_ended)
-        {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return m_started; }
-    void Signal(int signal) { ::kill(m_pid, signal); }
-
-    // The exit code, or -1 (after killing it) when it did not end in time or
-    // ended by a signal.
-    int Wait(std::chrono::seconds limit = kTimeout)
-    {
-        const auto deadline = Clock::now() + limit;
-        int status = 0;
-        while (::waitpid(m_pid, &status, WNOHANG) == 0)
-        {
-            if (Clock::now() > deadline)
-            {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, &status, 0);
-                m_ended = true;
-                ADD_FAILURE() << "the program did not end in time";
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        m_ended = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // Waits until standard error holds the text.
-    bool WaitForError(const std::string& text, std::chrono::seconds limit = kTimeout)
-    {
-        const auto deadline = Clock::now() + limit;
-        while (Clock::now() < deadline)
-        {
-            if (Err().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    std::string Out() const { return ReadAll(m_out); }
-    std::string Err() const { return ReadAll(m_err); }
-
-private:
-    fs::path m_out;
-    fs::path m_err;
-    pid_t m_pid = -1;
-    bool m_started = false;
-    bool m_ended = false;
-};
-
-class GameProcess : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display (./test runs the suite under Xvfb)";
-    }
-
-    static std::string Game() { return BuildDir() + "/game/HVR4"; }
-
-    // Good settings as ./play writes them for this display.
-    void WriteDefaultSettings(const UserFolders& user)
-    {
-        Process writer(BuildDir() + "/tools/hvr4-default-settings", user, "defaults");
-        ASSERT_TRUE(writer.Started());
-        ASSERT_EQ(writer.Wait(), 0) << writer.Err();
-        ASSERT_NE(writer.Out().find("Wrote default settings"), std::string::npos) << writer.Out();
-        ASSERT_TRUE(fs::exists(user.SettingsFile()));
-    }
-
-    std::unique_ptr<CMRegistryKey> OpenSettings(const UserFolders& user)
-    {
-        return OpenSettingsFile(user.SettingsFile().string(), false);
-    }
-
-    // Runs the game to its end; the game ends itself after one shown frame.
-    int RunBriefly(const UserFolders& user, const std::string& name, std::string& err,
-                   std::map<std::string, std::string> extra = {})
-    {
-        extra["HVR4_BENCH_FRAMES"] = "1";
-        Process game(Game(), user, name, extra);
-        EXPECT_TRUE(game.Started());
-        int code = game.Wait();
-        err = game.Err();
-        return code;
-    }
 };
 
 TEST_F(GameProcess, NoSettingsIsReportedAfterTheUserFoldersAreMade)
@@ -340,7 +153,7 @@ TEST_F(GameProcess, ErrorInAFrameEndsInAnOrderlyShutdown)
     EXPECT_EQ(game.Err(), "Frame failed on purpose.\n");
     // The lock went with the process: the next start is a first start again.
     std::string err;
-    EXPECT_EQ(RunBriefly(user, "again", err), 0);
+    EXPECT_EQ(RunGameBriefly(user, "again", err), 0);
     EXPECT_EQ(err, "");
 }
 
@@ -385,7 +198,7 @@ TEST_F(GameProcess, DevicesOfTheSettingsMustExist)
         if (c.otherName != nullptr)
             ASSERT_TRUE(OpenSettings(user)->WriteString(c.otherName, c.otherValue));
         std::string err;
-        EXPECT_EQ(RunBriefly(user, "game", err), kErrorExit);
+        EXPECT_EQ(RunGameBriefly(user, "game", err), kErrorExit);
         EXPECT_EQ(err, c.message);
     }
 }
@@ -414,7 +227,7 @@ TEST_F(GameProcess, SoundDriversOfTheSettingsOpenTheOutput)
         ASSERT_TRUE(OpenSettings(user)->WriteString("Audio Driver", c.driver));
         ASSERT_TRUE(OpenSettings(user)->WriteString("Audio Name", c.name));
         std::string err;
-        EXPECT_EQ(RunBriefly(user, "game", err), 0);
+        EXPECT_EQ(RunGameBriefly(user, "game", err), 0);
         EXPECT_EQ(err, "");
     }
 }
@@ -428,7 +241,7 @@ TEST_F(GameProcess, UnusableLanguageNamesFallBackToEnglish)
         WriteDefaultSettings(user);
         ASSERT_TRUE(OpenSettings(user)->WriteString("Game Language", language));
         std::string err;
-        EXPECT_EQ(RunBriefly(user, "game", err), 0);
+        EXPECT_EQ(RunGameBriefly(user, "game", err), 0);
         EXPECT_EQ(err, "");
     }
 }
@@ -448,7 +261,7 @@ TEST_F(GameProcess, OptionalValuesMayBeAbsent)
     std::ofstream(user.SettingsFile(), std::ios::binary | std::ios::trunc)
         << platform::FormatSettingsText(kept);
     std::string err;
-    EXPECT_EQ(RunBriefly(user, "game", err), 0);
+    EXPECT_EQ(RunGameBriefly(user, "game", err), 0);
     EXPECT_EQ(err, "");
 }
 
