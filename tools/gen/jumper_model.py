@@ -32,8 +32,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from meshkit import (Batch, add, blend, cross, interpolate, lerp, normalise, scale, seams,  # noqa: E402
-                     single, smoothstep, sub, write_model)
+from meshkit import (Batch, add, blend, cross, interpolate, lerp, normalise, patch, scale,  # noqa: E402
+                     seams, single, smoothstep, sub, write_model)
 
 PI = math.pi
 
@@ -591,25 +591,20 @@ def build_bib():
     for side, texture, material in (("front", "%bib-front", "%shoulder-front"),
                                     ("rear", "%bib-rear", "%shoulder-rear")):
         batch = Batch("bib-" + side, texture, material)
-        cols, rows = 12, 10
-        for i in range(rows):
-            for k in range(cols):
-                ids = []
-                for ii, kk in ((i, k), (i, k + 1), (i + 1, k + 1), (i + 1, k)):
-                    s = kk / cols
-                    t = ii / rows
-                    y = lerp(top, bottom, t)
-                    # Across the chest from the right side to the left, or
-                    # across the back from the left to the right.
-                    across = lerp(0.17, 0.83, s)
-                    phi = (-PI / 2 if side == "front" else PI / 2) + across * PI
-                    if phi > PI:
-                        phi -= 2 * PI
-                    p = torso_point(y, phi, inflate=0.006)
-                    ids.append(batch.vertex(p, (s, t), torso_bones(y), key=(ii, kk)))
-                yc = lerp(top, bottom, (i + 0.5) / rows)
-                centre = (0.0, yc, interpolate(TORSO, yc)[3])
-                batch.quad(*ids, sub(batch.position(ids[0]), centre))
+
+        def point(s, t, side=side):
+            # Across the chest from the right side to the left, or across the
+            # back from the left to the right.
+            phi = (-PI / 2 if side == "front" else PI / 2) + lerp(0.17, 0.83, s) * PI
+            if phi > PI:
+                phi -= 2 * PI
+            return torso_point(lerp(top, bottom, t), phi, inflate=0.006)
+
+        def outside(s, t):
+            y = lerp(top, bottom, t)
+            return sub(point(s, t), (0.0, y, interpolate(TORSO, y)[3]))
+
+        patch(batch, 12, 10, point, lambda s, t: torso_bones(lerp(top, bottom, t)), outside)
         batches.append(batch)
     return batches
 
@@ -820,22 +815,15 @@ def build_chin_strap():
 def build_flags():
     flags = Batch("helmet-flags", "%flag", "%helmet", type="custom", zbias="1")
     bones = single("head")
-    cols, rows = 6, 3
     for side in (1.0, -1.0):
-        for i in range(rows):
-            for k in range(cols):
-                ids = []
-                for ii, kk in ((i, k), (i, k + 1), (i + 1, k + 1), (i + 1, k)):
-                    s = kk / cols
-                    t = ii / rows
-                    # Front to back on the left side, back to front on the
-                    # right, so the flag reads the same way on both.
-                    along = lerp(-0.30, 0.30, s) if side > 0 else lerp(0.30, -0.30, s)
-                    beta = side * PI / 2 + along * side
-                    alpha = lerp(0.34, 0.05, t)
-                    p = helmet_point(alpha, beta, inflate=0.0015)
-                    ids.append(flags.vertex(p, (s, t), bones, key=(side, ii, kk)))
-                flags.quad(*ids, (side, 0.0, 0.0))
+
+        def point(s, t, side=side):
+            # Front to back on the left side, back to front on the right, so
+            # the flag reads the same way on both.
+            along = lerp(-0.30, 0.30, s) if side > 0 else lerp(0.30, -0.30, s)
+            return helmet_point(lerp(0.34, 0.05, t), side * PI / 2 + along * side, inflate=0.0015)
+
+        patch(flags, 6, 3, point, lambda s, t: bones, lambda s, t, side=side: (side, 0.0, 0.0), key=(side,))
     return [flags]
 
 

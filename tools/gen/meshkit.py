@@ -143,6 +143,19 @@ class Batch:
         return lines
 
 
+def patch(batch, cols, rows, point, bones, outside, key=()):
+    """A grid of quads over (s, t) in 0 .. 1, its texture coordinates (s, t):
+    point(s, t) places a corner, bones(s, t) gives its joints and
+    outside(s, t) the way the quad at (s, t) faces."""
+    for i in range(rows):
+        for k in range(cols):
+            ids = []
+            for ii, kk in ((i, k), (i, k + 1), (i + 1, k + 1), (i + 1, k)):
+                s, t = kk / cols, ii / rows
+                ids.append(batch.vertex(point(s, t), (s, t), bones(s, t), key=key + (ii, kk)))
+            batch.quad(*ids, outside((k + 0.5) / cols, (i + 0.5) / rows))
+
+
 def seams(batches, tolerance=1e-6):
     """Seam pairs joining vertices that share a position and bones, within
     and across the batches of one smooth surface, so their normals are
