@@ -4,14 +4,15 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/light_maps.h"
 
 CMGame::CMGame(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f),
-      m_lightMaps(std::make_unique<CMLightMaps>(*windowManager->GetD3DDevice()))
+      m_lightMaps(std::make_unique<CMLightMaps>(*windowManager->GetD3DDevice())),
+      m_jumperModels(RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache()))
 {
 }
 

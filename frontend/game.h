@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/app/ui_element.h"
+#include "jumpers/jumper_models.h"
 
 class CMLightMaps;
 
@@ -11,9 +12,10 @@ class CMWindowManager;
 // The main game object: the root of the UI tree, covering the virtual
 // screen. It owns the screens and moves between them.
 //
-// For now it holds no screens: it makes the hill scenes' light maps and shows
-// the cursor when the first screen would start. The archive must hold the
-// light maps' images.
+// For now it holds no screens: it makes the hill scenes' light maps,
+// registers the jumper models every figure names and shows the cursor when
+// the first screen would start. The archive must hold the light maps'
+// images.
 class CMGame : public CMUiElement
 {
 public:
@@ -31,4 +33,5 @@ public:
 
 private:
     std::unique_ptr<CMLightMaps> m_lightMaps;
+    CMJumperModels m_jumperModels;
 };

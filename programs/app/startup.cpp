@@ -363,7 +363,7 @@ void ShutDown()
     DeleteAndClear(gWindowManager);
     gSettingsKey.reset();
 
-    CMBibRenderer::ReleaseGdiResources();
+    CMBibRenderer::ReleaseCountryNames();
 
     if (gMainWindow != nullptr)
         gMainWindow->ReleaseInput();

@@ -24,6 +24,12 @@ hvr4_fuzz(edit_core DEPS hvr4_gui RUNS 3000)
 if(TARGET fuzz_edit_core)
   add_dependencies(fuzz_edit_core gen_sprites gen_font_default gen_gui_data)
 endif()
+# Bib files and texts through macro expansion and label drawing, with the
+# archive's TrueType faces.
+hvr4_fuzz(bib_labels DEPS hvr4_jumpers RUNS 3000)
+if(TARGET fuzz_bib_labels)
+  add_dependencies(fuzz_bib_labels gen_text_faces)
+endif()
 hvr4_fuzz(list_widgets DEPS hvr4_gui RUNS 3000)
 if(TARGET fuzz_list_widgets)
   add_dependencies(fuzz_list_widgets gen_sprites gen_font_default gen_gui_data)

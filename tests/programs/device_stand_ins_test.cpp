@@ -7,9 +7,12 @@
 #include "engine/app/main_window_link.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
+#include "engine/scene/model_cache.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/game.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/jumpers/figure_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -66,16 +69,20 @@ public:
 
 TEST(Game, CoversTheVirtualScreenAndShowsTheCursorForTheFirstScreen)
 {
+    const jumpertest::ProgramFolderScope folder;
     NoWindowLink link;
     CMWindowManager windowManager(&link);
-    // The game makes the hill scenes' light maps from the archive, in the
-    // device's texture cache.
     windowManager.GetD3DDevice()->InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false,
                                                  1280, 960);
-    const std::vector<uint32_t> grey(4, 0xFF808080u);
-    const gfxtest::ArchiveScope archive({{u"Textures\\lightmap.png", gfxtest::Png(2, 2, grey)},
-                                         {u"Textures\\lightmap-soft.png", gfxtest::Png(2, 2, grey)}});
     CMGame game(&windowManager);
+    // The jumper models every figure names are in the model cache.
+    CMModelCache& models = *windowManager.GetD3DDevice()->GetModelCache();
+    for (const char16_t* name : {u"%skijumper-classic", u"%skijumper-modern", u"%skijumper-head"})
+    {
+        CMResourceRef<CMModel> model(models.CreateModel(name));
+        EXPECT_TRUE(model->IsFinished()) << hvr4test::U8(name);
+        EXPECT_FALSE(model->GetBatches().empty());
+    }
     EXPECT_EQ(game.GetWidth(), 1280.0f);
     EXPECT_EQ(game.GetHeight(), 960.0f);
     EXPECT_FALSE(windowManager.GetD3DDevice()->GetCursor()->IsVisible());
