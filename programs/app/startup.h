@@ -29,8 +29,8 @@ public:
 
     // Another copy holds the lock.
     bool IsAlreadyRunning() const { return m_result == platform::InstanceLock::Result::AlreadyRunning; }
-    // Neither this copy nor another could take it: the lock file or the
-    // socket of the lock could not be made.
+    // Neither this copy nor another could take it: the lock file could not
+    // be made or locked.
     bool HasFailed() const { return m_result == platform::InstanceLock::Result::Failed; }
     // Lets the lock go (also done by the destructor).
     void Close();
@@ -68,9 +68,16 @@ struct CMGameSettings
 // The settings key the setup program writes.
 constexpr const char* kSettingsKeyPath = "Software\\Quillaron\\Hovarin\\";
 
+// The largest back-buffer side the settings may ask for.
+constexpr uint32_t kMaxVideoSize = 16384;
+// Whether a "Video Width" or "Video Height" can be a back buffer: 1 to
+// kMaxVideoSize pixels.
+bool IsPossibleVideoSize(uint32_t pixels);
+
 // Reads the eight required values and the optional ones that exist (which
-// must then read as well), and parses the two GUIDs. Any failure throws
-// CMException "HVR4 settings were corrupted.\nPlease run Setup.exe again.".
+// must then read as well), parses the two GUIDs and checks the video size.
+// Any failure throws CMException "HVR4 settings were corrupted.\n" +
+// GetSettingsAdvice(true).
 CMGameSettings ReadGameSettings(const CMRegistryKey& key);
 
 // The language file's name: "Game Language" when it is a usable file name,
@@ -80,6 +87,9 @@ std::u16string ChooseLanguageName(const std::string& gameLanguage);
 // Creates the user folders below the documents folder, parents first; folders
 // that exist are kept. A failure throws CMExceptionDirCreate.
 void CreateUserFolders();
+// Removes what saves cut short left in the user folders (temporary files
+// older than an hour); needs the instance lock held.
+void RemoveStaleSaveFiles();
 // The user folders in the order they are made.
 const char16_t* const* GetUserFolderNames(uint32_t& count);
 

@@ -123,10 +123,15 @@ TEST_F(EventLoopTest, QuitEventAndStopSignalAskToClose)
     EventLoop second(m_window);
     client.loop = &second;
     platform::InstallQuitSignalHandlers();
+    // As the loop itself does while it runs; outside it the signal would end
+    // this test program.
+    platform::DeferQuitSignals(true);
     std::raise(SIGTERM);
     EXPECT_TRUE(platform::QuitSignalReceived());
     second.Run(client);
     EXPECT_EQ(client.closeRequests, 2);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 TEST_F(EventLoopTest, InputEventsReachTheClientInOrder)

@@ -40,7 +40,9 @@ int main()
               key->WriteDword("Video Height", adapter.desktopHeight) && key->WriteDword("Video Format", 22) &&
               key->WriteDword("Video Antialiasing", 0) &&
               key->WriteString("Audio Driver", "00000000-0000-0000-0000-000000000001") &&
-              key->WriteString("Audio Name", "No sounds") && key->WriteString("Game Language", "English");
+              key->WriteString("Audio Name", "No sounds") && key->WriteString("Game Language", "English") &&
+              // Frames wait for the display instead of keeping a core busy.
+              key->WriteDword("Vertical Sync", 1);
     if (!ok)
     {
         std::fprintf(stderr, "hvr4-default-settings: could not write %s\n", path.c_str());
