@@ -1,5 +1,6 @@
 #include "core/file_system.h"
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/md5.h"
 #include "core/text_conversion.h"
 #include "platform/file_system.h"
+#include "platform/memory_hint.h"
 
 using platform::FileStatus;
 
@@ -32,9 +34,17 @@ template <typename Error>
     throw Error(ShownPath(from), ShownPath(to), Utf8ToWide(platform::DescribeFileFailure(status)));
 }
 
+// Small enough to stay in the processor's cache while a caller works on it.
+constexpr size_t kLoadPiece = 32 * 1024;
+
 } // namespace
 
 uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out)
+{
+    return FileLoad(path, out, nullptr);
+}
+
+uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out, const CMPieceHandler& onPiece)
 {
     platform::File file;
     FileStatus status = file.OpenForReading(path);
@@ -56,13 +66,24 @@ uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out)
     // The byte count is 32-bit; a larger file cannot be handed back whole.
     if (size > std::numeric_limits<uint32_t>::max())
         throw CMExceptionFileLoad(ShownPath(path), u"File too large");
-    CMByteBuffer bytes(static_cast<size_t>(size));
-    size_t got = 0;
-    status = file.Read(bytes.data(), bytes.size(), got);
-    if (status == FileStatus::Ok && got != bytes.size())
-        throw CMExceptionFileLoad(ShownPath(path), u"The file changed while it was read");
-    if (status == FileStatus::Ok)
-        status = file.Close();
+    CMByteBuffer bytes;
+    bytes.reserve(static_cast<size_t>(size));
+    platform::PreferLargePages(bytes.data(), static_cast<size_t>(size));
+    bytes.resize(static_cast<size_t>(size));
+    for (size_t offset = 0; offset < bytes.size();)
+    {
+        const size_t count = std::min(kLoadPiece, bytes.size() - offset);
+        size_t got = 0;
+        status = file.Read(bytes.data() + offset, count, got);
+        if (status != FileStatus::Ok)
+            Fail<CMExceptionFileLoad>(path, status);
+        if (got != count)
+            throw CMExceptionFileLoad(ShownPath(path), u"The file changed while it was read");
+        if (onPiece)
+            onPiece(bytes.data() + offset, offset, count);
+        offset += count;
+    }
+    status = file.Close();
     if (status != FileStatus::Ok)
         Fail<CMExceptionFileLoad>(path, status);
     out.swap(bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/file_reader.h"
@@ -17,6 +18,13 @@
 // folder: CMExceptionFileAccess; other failures: CMExceptionFileLoad. `out`
 // is left untouched on failure.
 uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out);
+// The same for callers that work on the bytes as they arrive: the file is
+// read in pieces of about 32 KiB, and `onPiece` gets each piece (its start in
+// `out`, its offset in the file, its length) right after it was read, while it
+// is still in the processor's cache. An exception from `onPiece` stops the
+// load and passes out; `out` is then left untouched.
+using CMPieceHandler = std::function<void(uint8_t* piece, size_t offset, size_t count)>;
+uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out, const CMPieceHandler& onPiece);
 // Writes the bytes as the whole file. The old file stays intact until the new
 // one is complete on disk. Any failure: CMExceptionFileSave.
 void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count);
