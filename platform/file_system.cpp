@@ -843,31 +843,28 @@ uint32_t RemoveStaleTemporaryFiles(const std::u16string& folder, uint32_t minimu
 
 std::string DescribeFileFailure(FileStatus status)
 {
+    // The usual reason of each kind, for a call that gave no system error of
+    // that kind (a name with "?", a folder where a file was asked for).
+    static const struct
+    {
+        FileStatus status;
+        int error;
+    } kUsual[] = {{FileStatus::NotFound, ENOENT},
+                  {FileStatus::AccessDenied, EACCES},
+                  {FileStatus::Exists, EEXIST},
+                  {FileStatus::NotEmpty, ENOTEMPTY},
+                  {FileStatus::CrossDevice, EXDEV}};
     int error = tLastErrorNumber;
     if (error == 0 || StatusFromErrno(error) != status)
     {
-        // The call gave no system error of that kind (a name with "?", a
-        // folder where a file was asked for): the usual reason of the kind.
-        switch (status)
+        error = 0;
+        for (const auto& usual : kUsual)
         {
-        case FileStatus::NotFound:
-            error = ENOENT;
-            break;
-        case FileStatus::AccessDenied:
-            error = EACCES;
-            break;
-        case FileStatus::Exists:
-            error = EEXIST;
-            break;
-        case FileStatus::NotEmpty:
-            error = ENOTEMPTY;
-            break;
-        case FileStatus::CrossDevice:
-            error = EXDEV;
-            break;
-        default:
-            return {};
+            if (usual.status == status)
+                error = usual.error;
         }
+        if (error == 0)
+            return {};
     }
     const char* text = ::strerrordesc_np(error);
     return text != nullptr ? text : "error " + std::to_string(error);

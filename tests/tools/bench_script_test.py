@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+import test_report
+
 BENCH = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", "..", "tools", "bench"))
 
 
@@ -48,9 +50,7 @@ def main():
         if result.returncode != 2:
             failures.append("--build without a folder is not a usage error")
 
-    for failure in failures:
-        print(failure)
-    return 1 if failures else 0
+    return test_report.finish(failures)
 
 
 if __name__ == "__main__":
