@@ -32,6 +32,7 @@
 #include "jumpers/bib_renderer.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
+#include "platform/graphics_device.h"
 #include "platform/main_window.h"
 #include "platform/process.h"
 #include "platform/settings_store.h"
@@ -296,7 +297,7 @@ void RemoveStaleSaveFiles()
 
 bool IsPossibleVideoSize(uint32_t pixels)
 {
-    return pixels >= 1 && pixels <= kMaxVideoSize;
+    return pixels >= 1 && pixels <= platform::GraphicsDevice::kMaxTextureSize;
 }
 
 void OutOfMemoryHandler()

@@ -68,10 +68,8 @@ struct CMGameSettings
 // The settings key the setup program writes.
 constexpr const char* kSettingsKeyPath = "Software\\Quillaron\\Hovarin\\";
 
-// The largest back-buffer side the settings may ask for.
-constexpr uint32_t kMaxVideoSize = 16384;
-// Whether a "Video Width" or "Video Height" can be a back buffer: 1 to
-// kMaxVideoSize pixels.
+// Whether a "Video Width" or "Video Height" can be a back buffer: from 1 to
+// the largest side the graphics device makes.
 bool IsPossibleVideoSize(uint32_t pixels);
 
 // Reads the eight required values and the optional ones that exist (which

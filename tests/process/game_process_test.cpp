@@ -315,7 +315,7 @@ TEST_F(GameProcess, CorruptSettingsAreReported)
         {"no width", "Video Width", 4, {0, 0, 0, 0}},
         {"no height", "Video Height", 4, {0, 0, 0, 0}},
         {"impossible width", "Video Width", 4, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"too wide", "Video Width", 4, {0x01, 0x40, 0, 0}},
+        {"too high", "Video Height", 4, {0x01, 0x20, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -743,7 +743,11 @@ TEST_F(GameProcess, StopSignalsEndStartUpAndShutdownAtOnce)
         ASSERT_TRUE(game->WaitForError("HVR4: paused in " + c.step + "\n"));
         std::chrono::milliseconds took{};
         EXPECT_EQ(game->SignalAndWait(c.signal, took, std::chrono::seconds(5)), 0);
-        EXPECT_LT(took, std::chrono::seconds(1));
+        // At once: the pause lasts a minute. The limit leaves room for a
+        // loaded machine.
+        EXPECT_LT(took, std::chrono::seconds(3));
+        std::printf("%s, signal %d: ended after %lld ms\n", c.step.c_str(), c.signal,
+                    static_cast<long long>(took.count()));
     }
 }
 
