@@ -46,6 +46,13 @@ uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out)
 
 uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out, const CMPieceHandler& onPiece)
 {
+    CMByteBuffer header;
+    return FileLoad(path, 0, header, out, onPiece);
+}
+
+uint32_t FileLoad(const std::u16string& path, size_t headerSize, CMByteBuffer& header, CMByteBuffer& out,
+                  const CMPieceHandler& onPiece)
+{
     platform::File file;
     FileStatus status = file.OpenForReading(path);
     switch (status)
@@ -66,28 +73,40 @@ uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out, const CMPieceHa
     // The byte count is 32-bit; a larger file cannot be handed back whole.
     if (size > std::numeric_limits<uint32_t>::max())
         throw CMExceptionFileLoad(ShownPath(path), u"File too large");
-    CMByteBuffer bytes;
-    bytes.reserve(static_cast<size_t>(size));
-    platform::PreferLargePages(bytes.data(), static_cast<size_t>(size));
-    bytes.resize(static_cast<size_t>(size));
-    for (size_t offset = 0; offset < bytes.size();)
+    // Reads exactly `count` bytes, as the size said.
+    const auto readExactly = [&](uint8_t* to, size_t count)
     {
-        const size_t count = std::min(kLoadPiece, bytes.size() - offset);
         size_t got = 0;
-        status = file.Read(bytes.data() + offset, count, got);
+        status = file.Read(to, count, got);
         if (status != FileStatus::Ok)
             Fail<CMExceptionFileLoad>(path, status);
         if (got != count)
             throw CMExceptionFileLoad(ShownPath(path), u"The file changed while it was read");
+    };
+
+    CMByteBuffer head(std::min(headerSize, static_cast<size_t>(size)));
+    readExactly(head.data(), head.size());
+    if (onPiece && !head.empty())
+        onPiece(head.data(), 0, head.size());
+
+    const size_t rest = static_cast<size_t>(size) - head.size();
+    CMByteBuffer bytes;
+    bytes.reserve(rest);
+    platform::PreferLargePages(bytes.data(), rest);
+    bytes.resize(rest);
+    for (size_t offset = 0; offset < rest; offset += kLoadPiece)
+    {
+        const size_t count = std::min(kLoadPiece, rest - offset);
+        readExactly(bytes.data() + offset, count);
         if (onPiece)
-            onPiece(bytes.data() + offset, offset, count);
-        offset += count;
+            onPiece(bytes.data() + offset, head.size() + offset, count);
     }
     status = file.Close();
     if (status != FileStatus::Ok)
         Fail<CMExceptionFileLoad>(path, status);
+    header.swap(head);
     out.swap(bytes);
-    return static_cast<uint32_t>(size);
+    return static_cast<uint32_t>(rest);
 }
 
 void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count)

@@ -25,6 +25,12 @@ uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out);
 // load and passes out; `out` is then left untouched.
 using CMPieceHandler = std::function<void(uint8_t* piece, size_t offset, size_t count)>;
 uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out, const CMPieceHandler& onPiece);
+// The same for a file that starts with a header of its own: its first
+// `headerSize` bytes (fewer when the file is shorter) go to `header` and reach
+// `onPiece` as one piece at offset 0; the rest goes to `out`. Returns the
+// size of the rest.
+uint32_t FileLoad(const std::u16string& path, size_t headerSize, CMByteBuffer& header, CMByteBuffer& out,
+                  const CMPieceHandler& onPiece);
 // Writes the bytes as the whole file. The old file stays intact until the new
 // one is complete on disk. Any failure: CMExceptionFileSave.
 void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/big_integer.h"
+#include "platform/md5_digest.h"
 
 // The MD5 digest of RFC 1321 of the whole buffer, as a 128-bit number whose
 // most significant byte is digest byte 0. ToHexText of it is the usual digest
@@ -15,13 +16,9 @@ CMBigInteger ComputeMd5(const void* bytes, uint32_t length);
 class CMMd5
 {
 public:
-    CMMd5();
-    void Update(const void* bytes, size_t length);
+    void Update(const void* bytes, size_t length) { m_digest.Update(bytes, length); }
     CMBigInteger Finish();
 
 private:
-    uint32_t m_state[4];
-    uint64_t m_length = 0; // bytes so far
-    uint8_t m_pending[64]; // the start of an incomplete block
-    size_t m_pendingLength = 0;
+    platform::Md5Digest m_digest;
 };

@@ -46,8 +46,9 @@ CMSignedFileReader::CMSignedFileReader(const std::u16string& exponentText, const
 }
 
 // Decodes a signed image piece by piece as its bytes arrive: the signature
-// block first, then the body, unscrambled and hashed a piece at a time while
-// each piece is still in the processor's cache (archives run to tens of MB).
+// block first, as a piece of its own, then the body, unscrambled and hashed a
+// piece at a time while each piece is still in the processor's cache
+// (archives run to tens of MB).
 class CMSignedBodyDecoder
 {
 public:
@@ -56,36 +57,33 @@ public:
     {
     }
 
-    // The bytes image[offset, offset + count) have arrived; `image` holds
-    // everything from offset 0 on.
-    void Take(uint8_t* image, size_t offset, size_t count)
+    // The bytes at [offset, offset + count) of the image have arrived.
+    void Take(uint8_t* piece, size_t offset, size_t count)
     {
-        const size_t end = offset + count;
+        if (offset == 0)
+        {
+            // A shorter block is a file too short to be signed (Finish).
+            if (count == kBlockSize)
+                Open(piece);
+            return;
+        }
         if (!m_keystream)
-        {
-            if (end < kBlockSize)
-                return;
-            Open(image);
-            offset = kBlockSize;
-        }
-        if (end > offset)
-        {
-            m_keystream->Apply(image + offset, end - offset);
-            m_md5.Update(image + offset, end - offset);
-        }
+            return;
+        m_keystream->Apply(piece, count);
+        m_md5.Update(piece, count);
     }
 
     // The whole image has arrived: throws unless its body is the signed one.
-    void Finish(size_t imageSize)
+    void Finish()
     {
-        if (imageSize < kBlockSize || Key128FromNumber(m_md5.Finish()) != m_bodyDigest)
+        if (!m_keystream || Key128FromNumber(m_md5.Finish()) != m_bodyDigest)
             throw CMExceptionInvalidFile(m_name);
     }
 
 private:
-    void Open(const uint8_t* image)
+    void Open(const uint8_t* block)
     {
-        const CMBigInteger signature(image, kBlockSize);
+        const CMBigInteger signature(block, kBlockSize);
         // Reducing the block first gives the same M with less work.
         const CMBigInteger message = CMBigInteger::PowMod(signature % m_modulus, m_exponent, m_modulus);
         m_bodyDigest = Key128FromNumber(message);
@@ -108,13 +106,12 @@ private:
 uint32_t CMSignedFileReader::Read(const std::u16string& name, CMByteBuffer& out)
 {
     CMSignedBodyDecoder decoder(m_exponent, m_modulus, name);
-    CMByteBuffer image;
-    FileLoad(name, image,
-             [&](uint8_t* piece, size_t offset, size_t count)
-             { decoder.Take(piece - offset, offset, count); });
-    decoder.Finish(image.size());
-    image.erase(image.begin(), image.begin() + kBlockSize);
-    out.swap(image);
+    CMByteBuffer signature;
+    CMByteBuffer body;
+    FileLoad(name, kBlockSize, signature, body,
+             [&](uint8_t* piece, size_t offset, size_t count) { decoder.Take(piece, offset, count); });
+    decoder.Finish();
+    out.swap(body);
     return static_cast<uint32_t>(out.size());
 }
 
@@ -123,13 +120,14 @@ uint32_t CMSignedFileReader::Decode(const std::u16string& name, const uint8_t* b
 {
     if (size < kBlockSize)
         throw CMExceptionInvalidFile(name);
-    CMByteBuffer image(bytes, bytes + size);
     CMSignedBodyDecoder decoder(m_exponent, m_modulus, name);
-    for (size_t offset = 0; offset < image.size(); offset += kPieceSize)
-        decoder.Take(image.data(), offset, std::min(kPieceSize, image.size() - offset));
-    decoder.Finish(image.size());
-    image.erase(image.begin(), image.begin() + kBlockSize);
-    out.swap(image);
+    CMByteBuffer signature(bytes, bytes + kBlockSize);
+    decoder.Take(signature.data(), 0, kBlockSize);
+    CMByteBuffer body(bytes + kBlockSize, bytes + size);
+    for (size_t offset = 0; offset < body.size(); offset += kPieceSize)
+        decoder.Take(body.data() + offset, kBlockSize + offset, std::min(kPieceSize, body.size() - offset));
+    decoder.Finish();
+    out.swap(body);
     return size - kBlockSize;
 }
 
