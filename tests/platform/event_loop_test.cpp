@@ -11,6 +11,8 @@
 #include "platform/input_messages.h"
 #include "platform/main_window.h"
 #include "platform/process.h"
+#include "platform/single_instance.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -46,13 +48,19 @@ public:
         if (loop != nullptr)
             loop->PostThreadEnded();
     }
-    void OnActivationRequest() override {}
+    void OnActivationRequest() override
+    {
+        ++activations;
+        if (loop != nullptr)
+            loop->PostThreadEnded();
+    }
 
     EventLoop* loop = nullptr;
     std::vector<platform::InputMessage> inputs;
     int motions = 0;
     int questions = 0;
     int closeRequests = 0;
+    int activations = 0;
     bool answer = true;
     bool throwOnQuestion = false;
 };
@@ -100,6 +108,22 @@ TEST_F(EventLoopTest, AnErrorWhileAnsweringLeavesTheLoopAndCancelFreesTheAsker)
     drawing.join();
     EXPECT_EQ(answered, 2);
     EXPECT_FALSE(firstAnswer);
+}
+
+TEST_F(EventLoopTest, SecondStartsWithinOnePassRaiseTheWindowOnce)
+{
+    hvr4test::TempFolder folder;
+    const std::string lockPath = (folder.Path() / "Hovarin.lock").string();
+    platform::InstanceLock lock;
+    ASSERT_EQ(lock.Acquire(lockPath), platform::InstanceLock::Result::First);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(platform::InstanceLock::RequestActivation(lockPath));
+    EventLoop loop(m_window);
+    loop.SetInstanceLock(&lock);
+    Client client;
+    client.loop = &loop;
+    loop.Run(client);
+    EXPECT_EQ(client.activations, 1);
 }
 
 TEST_F(EventLoopTest, QuestionsAfterCancelNeverBlock)
