@@ -209,6 +209,21 @@ void PauseForTests(const char* step)
     SleepMilliseconds(60 * 1000);
 }
 
+// Removes what saves cut short left in the user folders (temporary files
+// older than an hour); needs the instance lock held.
+void RemoveStaleSaveFiles()
+{
+    for (const char16_t* folder : kUserFolders)
+        platform::RemoveStaleTemporaryFiles(GetDocumentsPath(folder, false), kStaleTemporarySeconds);
+}
+
+// Whether a "Video Width" or "Video Height" can be a back buffer: from 1 to
+// the largest side the graphics device makes.
+bool IsPossibleVideoSize(uint32_t pixels)
+{
+    return pixels >= 1 && pixels <= platform::GraphicsDevice::kMaxTextureSize;
+}
+
 template <typename T> void DeleteAndClear(T*& object)
 {
     delete object;
@@ -287,17 +302,6 @@ void CreateUserFolders()
 {
     for (const char16_t* folder : kUserFolders)
         DirCreate(GetDocumentsPath(folder, false));
-}
-
-void RemoveStaleSaveFiles()
-{
-    for (const char16_t* folder : kUserFolders)
-        platform::RemoveStaleTemporaryFiles(GetDocumentsPath(folder, false), kStaleTemporarySeconds);
-}
-
-bool IsPossibleVideoSize(uint32_t pixels)
-{
-    return pixels >= 1 && pixels <= platform::GraphicsDevice::kMaxTextureSize;
 }
 
 void OutOfMemoryHandler()

@@ -68,10 +68,6 @@ struct CMGameSettings
 // The settings key the setup program writes.
 constexpr const char* kSettingsKeyPath = "Software\\Quillaron\\Hovarin\\";
 
-// Whether a "Video Width" or "Video Height" can be a back buffer: from 1 to
-// the largest side the graphics device makes.
-bool IsPossibleVideoSize(uint32_t pixels);
-
 // Reads the eight required values and the optional ones that exist (which
 // must then read as well), parses the two GUIDs and checks the video size.
 // Any failure throws CMException "HVR4 settings were corrupted.\n" +
@@ -85,9 +81,6 @@ std::u16string ChooseLanguageName(const std::string& gameLanguage);
 // Creates the user folders below the documents folder, parents first; folders
 // that exist are kept. A failure throws CMExceptionDirCreate.
 void CreateUserFolders();
-// Removes what saves cut short left in the user folders (temporary files
-// older than an hour); needs the instance lock held.
-void RemoveStaleSaveFiles();
 // The user folders in the order they are made.
 const char16_t* const* GetUserFolderNames(uint32_t& count);
 
