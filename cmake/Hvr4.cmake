@@ -1,12 +1,17 @@
 # Shared helpers for the project's targets.
 
-# hvr4_library(<name> [DEPS <targets>...] [SYSTEM_LIBS <libs>...])
+# hvr4_library(<name> [OUTSIDE_GAME] [EXCLUDE <subfolders>...] [DEPS <targets>...]
+#              [SYSTEM_LIBS <libs>...])
 # Builds a static library from every .cpp of the current folder and its
-# subfolders. A folder without sources makes no target. Every library joins
-# the list that hvr4_link_game_libraries links as one group.
+# subfolders but the EXCLUDE ones. A folder without sources makes no target.
+# Every library joins the list that hvr4_link_game_libraries links as one
+# group, unless it is OUTSIDE_GAME (the setup program's own).
 function(hvr4_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OUTSIDE_GAME" "" "EXCLUDE;DEPS;SYSTEM_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -24,7 +29,9 @@ function(hvr4_library name)
     # Coverage instrumentation lets the fuzz targets steer through library code.
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
-  set_property(GLOBAL APPEND PROPERTY HVR4_LIBRARIES ${name})
+  if(NOT ARG_OUTSIDE_GAME)
+    set_property(GLOBAL APPEND PROPERTY HVR4_LIBRARIES ${name})
+  endif()
 endfunction()
 
 # hvr4_link_game_libraries(<target>)

@@ -211,6 +211,10 @@ function(hvr4_finish_game_data)
   if(TARGET HVR4)
     add_dependencies(HVR4 hvr4_game_data)
   endif()
+  # Setup lists the language files of the program folder.
+  if(TARGET Setup)
+    add_dependencies(Setup hvr4_game_data)
+  endif()
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL hvr4_finish_game_data)

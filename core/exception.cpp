@@ -21,8 +21,8 @@ std::u16string ShortenForMessage(const std::u16string& text)
 
 std::u16string GetSettingsAdvice(bool again)
 {
-    // No settings program is built yet; ./play writes the default settings.
-    const std::u16string program = u"./play";
+    // The settings program stands beside the game in its program folder.
+    const std::u16string program = u"Setup";
     return u"Please run " + program + (again ? u" again." : u".");
 }
 

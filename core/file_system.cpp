@@ -109,9 +109,9 @@ uint32_t FileLoad(const std::u16string& path, size_t headerSize, CMByteBuffer& h
     return static_cast<uint32_t>(rest);
 }
 
-void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count)
+void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count, bool ownerOnly)
 {
-    FileStatus status = platform::WriteFileAtomically(path, bytes, count);
+    FileStatus status = platform::WriteFileAtomically(path, bytes, count, ownerOnly);
     if (status != FileStatus::Ok)
         Fail<CMExceptionFileSave>(path, status);
 }
@@ -170,11 +170,8 @@ bool FileExists(const std::u16string& path)
 std::u16string ComputeFileMd5Text(const std::u16string& path)
 {
     CMByteBuffer bytes;
-    uint32_t size = FileLoad(path, bytes);
-    std::u16string text = ComputeMd5(bytes.data(), size).ToHexText();
-    if (text.size() < 32)
-        text.insert(0, 32 - text.size(), u'0');
-    return text;
+    const uint32_t size = FileLoad(path, bytes);
+    return ComputeMd5Text(bytes.data(), size);
 }
 
 bool IsDirectory(const std::u16string& path)

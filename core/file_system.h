@@ -32,8 +32,10 @@ uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out, const CMPieceHa
 uint32_t FileLoad(const std::u16string& path, size_t headerSize, CMByteBuffer& header, CMByteBuffer& out,
                   const CMPieceHandler& onPiece);
 // Writes the bytes as the whole file. The old file stays intact until the new
-// one is complete on disk. Any failure: CMExceptionFileSave.
-void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count);
+// one is complete on disk. Any failure: CMExceptionFileSave. The file keeps
+// the old one's permissions; with `ownerOnly` (files that hold a secret) only
+// its owner may read and write it.
+void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count, bool ownerOnly = false);
 // Deletes a file; a missing file is no error. Other failures (a folder, a
 // folder that may not be changed): CMExceptionFileDelete.
 void FileDelete(const std::u16string& path);

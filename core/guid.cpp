@@ -38,6 +38,14 @@ bool ReadSeparator(const char*& p)
     return *p++ == '-';
 }
 
+// Appends `digits` upper-case hexadecimal digits of the value.
+void AppendHex(std::string& text, uint32_t value, int digits)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        text.push_back(kDigits[(value >> shift) & 15]);
+}
+
 } // namespace
 
 CMGuid::CMGuid()
@@ -54,6 +62,43 @@ void CMGuid::SetNull()
     m_data3 = 0;
     std::memset(m_data4, 0, sizeof m_data4);
     m_text = "00000000-0000-0000-0000-000000000000";
+}
+
+bool CMGuid::Format(const CMGuidValue* value)
+{
+    if (value == nullptr)
+    {
+        SetNull();
+        return false;
+    }
+    m_data1 = value->data1;
+    m_data2 = value->data2;
+    m_data3 = value->data3;
+    std::memcpy(m_data4, value->data4, sizeof m_data4);
+    m_text.clear();
+    AppendHex(m_text, m_data1, 8);
+    m_text.push_back('-');
+    AppendHex(m_text, m_data2, 4);
+    m_text.push_back('-');
+    AppendHex(m_text, m_data3, 4);
+    m_text.push_back('-');
+    for (int i = 0; i < 8; ++i)
+    {
+        if (i == 2)
+            m_text.push_back('-');
+        AppendHex(m_text, m_data4[i], 2);
+    }
+    return true;
+}
+
+CMGuidValue CMGuid::GetValue() const
+{
+    CMGuidValue value;
+    value.data1 = m_data1;
+    value.data2 = m_data2;
+    value.data3 = m_data3;
+    std::memcpy(value.data4, m_data4, sizeof m_data4);
+    return value;
 }
 
 bool CMGuid::Parse(const char* text)

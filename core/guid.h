@@ -3,6 +3,15 @@
 #include <cstdint>
 #include <string>
 
+// The parts of a GUID value.
+struct CMGuidValue
+{
+    uint32_t data1 = 0;
+    uint16_t data2 = 0;
+    uint16_t data3 = 0;
+    uint8_t data4[8] = {};
+};
+
 // A GUID value with its text form "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX",
 // as the settings name adapters and sound drivers.
 class CMGuid
@@ -19,6 +28,10 @@ public:
     // false; a null text fails at once.
     bool Parse(const char* text);
     bool Parse(const std::string& text) { return Parse(text.c_str()); }
+    // Copies the value and writes its text: every part zero-padded to its
+    // width in upper-case hexadecimal digits, 36 characters in all. A null
+    // pointer sets the null GUID and returns false.
+    bool Format(const CMGuidValue* value);
     // All parts zero, text "00000000-0000-0000-0000-000000000000".
     void SetNull();
 
@@ -27,6 +40,7 @@ public:
     uint16_t GetData2() const { return m_data2; }
     uint16_t GetData3() const { return m_data3; }
     const uint8_t* GetData4() const { return m_data4; }
+    CMGuidValue GetValue() const;
 
     // Equal values (the texts may differ in case or leading zeros).
     bool operator==(const CMGuid& other) const;

@@ -17,3 +17,11 @@ CMBigInteger ComputeMd5(const void* bytes, uint32_t length)
     md5.Update(bytes, length);
     return md5.Finish();
 }
+
+std::u16string ComputeMd5Text(const void* bytes, uint32_t length)
+{
+    std::u16string text = ComputeMd5(bytes, length).ToHexText();
+    if (text.size() < 32)
+        text.insert(0, 32 - text.size(), u'0');
+    return text;
+}

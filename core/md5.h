@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/big_integer.h"
 #include "platform/md5_digest.h"
@@ -22,3 +23,6 @@ public:
 private:
     platform::Md5Digest m_digest;
 };
+
+// The digest as 32 capital hexadecimal digits, leading zeros included.
+std::u16string ComputeMd5Text(const void* bytes, uint32_t length);

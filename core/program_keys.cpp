@@ -84,3 +84,21 @@ std::string CMProgramKeys::GetBindingPrefix() const
         throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + Quoted(program_key::kBindingPrefix));
     return narrow;
 }
+
+const std::u16string& CMProgramKeys::GetLoginPrefix() const
+{
+    return GetKeyTextOfLength(program_key::kLoginPrefix, 5);
+}
+
+const std::u16string& CMProgramKeys::GetLoginSeparator() const
+{
+    return GetKeyTextOfLength(program_key::kLoginSeparator, 1);
+}
+
+const std::u16string& CMProgramKeys::GetKeyTextOfLength(const char16_t* id, size_t length) const
+{
+    const std::u16string& text = GetKeyText(id);
+    if (text.size() != length)
+        throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + Quoted(id));
+    return text;
+}

@@ -29,9 +29,11 @@ inline constexpr char16_t kHills[] = u"hills";                  // built-in hill
 inline constexpr char16_t kHillSignature[] = u"hill-signature"; // identity signatures of custom hills
 inline constexpr char16_t kCpuTables[] = u"cpu-tables";         // CPU jumper tables of the built-in hills
 // Key texts.
-inline constexpr char16_t kUser[] = u"user";                    // user files, hill records, replays
-inline constexpr char16_t kAiTimestamps[] = u"ai-timestamps";   // the CPU-table download time stamps
-inline constexpr char16_t kBindingPrefix[] = u"binding-prefix"; // see GetBindingPrefix
+inline constexpr char16_t kUser[] = u"user";                      // user files, hill records, replays
+inline constexpr char16_t kAiTimestamps[] = u"ai-timestamps";     // the CPU-table download time stamps
+inline constexpr char16_t kBindingPrefix[] = u"binding-prefix";   // see GetBindingPrefix
+inline constexpr char16_t kLoginPrefix[] = u"login-prefix";       // see GetLoginPrefix
+inline constexpr char16_t kLoginSeparator[] = u"login-separator"; // see GetLoginSeparator
 } // namespace program_key
 
 class CMProgramKeys
@@ -55,8 +57,16 @@ public:
     // characters, a folder name of ten and a backslash; another value throws
     // CMExceptionInvalidFile as above with "Invalid key".
     std::string GetBindingPrefix() const;
+    // The key texts "login-prefix" (five characters) and "login-separator"
+    // (one character) of a player's log-in hash, shared with the statistics
+    // server; another length throws CMExceptionInvalidFile as above.
+    const std::u16string& GetLoginPrefix() const;
+    const std::u16string& GetLoginSeparator() const;
 
 private:
+    // The key text, which must have exactly `length` characters.
+    const std::u16string& GetKeyTextOfLength(const char16_t* id, size_t length) const;
+
     std::u16string m_path;
     std::map<std::u16string, CMRsaPublicKey> m_rsaKeys;
     std::map<std::u16string, std::u16string> m_texts;

@@ -107,7 +107,7 @@ uint32_t CMUserFileWriter::Write(const std::u16string& path, const uint8_t* byte
         throw CMExceptionFileSave(path);
     CMByteBuffer image;
     Encode(GetUserFileRelativePath(path), bytes, size, image);
-    FileSave(path, image.data(), static_cast<uint32_t>(image.size()));
+    FileSave(path, image.data(), static_cast<uint32_t>(image.size()), m_ownerOnly);
     const uint32_t written = static_cast<uint32_t>(image.size());
     if (copy != nullptr)
         copy->swap(image);

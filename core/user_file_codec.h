@@ -70,9 +70,15 @@ public:
     void Encode(const std::u16string& relativePath, const uint8_t* bytes, uint32_t size,
                 CMByteBuffer& out) const;
 
+    // Whether the files it writes may be read and written by their owner only
+    // (files that hold a secret); off for a new writer. A copy of the global
+    // writer with this on serves such files.
+    void SetOwnerOnly(bool on) { m_ownerOnly = on; }
+
 private:
     CMKey128 m_key;
     std::string m_bindingPrefix;
+    bool m_ownerOnly = false;
 };
 
 // Shared by the protected and the scrambled codecs: the header and body for

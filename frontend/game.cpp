@@ -7,8 +7,13 @@
 #include "engine/graphics/d3d_device.h"
 #include "engine/app/window_manager.h"
 #include "engine/sprites/cursor.h"
+#include "frontend/light_maps.h"
 
-CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f) {}
+CMGame::CMGame(CMWindowManager* windowManager)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f),
+      m_lightMaps(std::make_unique<CMLightMaps>(*windowManager->GetD3DDevice()))
+{
+}
 
 CMGame::~CMGame() = default;
 

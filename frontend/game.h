@@ -1,14 +1,19 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/app/ui_element.h"
+
+class CMLightMaps;
 
 class CMWindowManager;
 
 // The main game object: the root of the UI tree, covering the virtual
 // screen. It owns the screens and moves between them.
 //
-// For now it holds no screens: it only shows the cursor when the first
-// screen would start.
+// For now it holds no screens: it makes the hill scenes' light maps and shows
+// the cursor when the first screen would start. The archive must hold the
+// light maps' images.
 class CMGame : public CMUiElement
 {
 public:
@@ -23,4 +28,7 @@ public:
     // set, throws a CMException with its text, so that tests can follow an
     // error out of the frame loop.
     void Update() override;
+
+private:
+    std::unique_ptr<CMLightMaps> m_lightMaps;
 };

@@ -56,7 +56,13 @@ void CMSpriteControl::SetColour(uint32_t colour)
 
 void CMSpriteControl::OnMoved()
 {
+    // A hidden control in a tree is placed when it is shown again: scrolled
+    // lists move thousands of hidden rows, which would otherwise cost a
+    // transform each. A detached control is placed at once.
     if (m_drawable == nullptr)
+        return;
+    m_placementPending = !IsShown() && GetParent() != nullptr;
+    if (m_placementPending)
         return;
     m_drawable->ResetTransform();
     m_drawable->MultiplyTransform(m_transform);
@@ -83,6 +89,9 @@ void CMSpriteControl::OnResized()
 
 void CMSpriteControl::OnVisibilityChanged()
 {
-    if (m_drawable != nullptr)
-        m_drawable->SetVisible(IsVisible() && IsShown());
+    if (m_drawable == nullptr)
+        return;
+    if (IsShown() && m_placementPending)
+        OnMoved();
+    m_drawable->SetVisible(IsVisible() && IsShown());
 }

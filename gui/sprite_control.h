@@ -48,4 +48,6 @@ private:
     CMDrawable2D* m_drawable;
     uint32_t m_colour = 0xFFFFFFu;
     uint32_t m_alpha = 255;
+    // Set while a move waits for the control to be shown.
+    bool m_placementPending = false;
 };

@@ -1,39 +1,43 @@
 #include "hill/hill_area_records.h"
 
-void CMHillTrees::Set(int32_t count, float minheight, float maxheight, float fractalthreshold,
-                      float maxaltitude, float normalaltitude, int32_t seed, float mindistance)
+#include "core/text_conversion.h"
+
+using namespace hill_attribute;
+
+const CMHillAttributeTable<CMHillTrees> CMHillTrees::kAttributes = {
+    Float(&CMHillTrees::m_mindistance, u"mindistance", 20.0f),
+    Step(&CMHillTrees::KeepOneMetre),
+    Integer(&CMHillTrees::m_seed, u"seed", 0),
+    Float(&CMHillTrees::m_normalaltitude, u"normalaltitude"),
+    Float(&CMHillTrees::m_maxaltitude, u"maxaltitude"),
+    Float(&CMHillTrees::m_fractalthreshold, u"fractalthreshold"),
+    Float(&CMHillTrees::m_maxheight, u"maxheight"),
+    Float(&CMHillTrees::m_minheight, u"minheight"),
+    Integer(&CMHillTrees::m_count, u"count"),
+};
+
+void CMHillTrees::KeepOneMetre()
 {
-    m_count = count;
-    m_minheight = minheight;
-    m_maxheight = maxheight;
-    m_fractalthreshold = fractalthreshold;
-    m_maxaltitude = maxaltitude;
-    m_normalaltitude = normalaltitude;
-    m_seed = seed;
-    m_mindistance = mindistance;
+    m_mindistance = Max(1.0f, m_mindistance);
 }
 
-void CMHillAudience::Set(int32_t count, float d, float x0, int32_t seed)
-{
-    m_count = count;
-    m_d = d;
-    m_x0 = x0;
-    m_seed = seed;
-}
+const CMHillAttributeTable<CMHillAudience> CMHillAudience::kAttributes = {
+    Integer(&CMHillAudience::m_seed, u"seed"),
+    Float(&CMHillAudience::m_x0, u"x0"),
+    Float(&CMHillAudience::m_d, u"d"),
+    Integer(&CMHillAudience::m_count, u"count"),
+};
 
-void CMHillHouses::Set(int32_t count, float minsaturation, float maxsaturation, int32_t minfloors,
-                       int32_t maxfloors, float maxaltitude, float normalaltitude, float fractalthreshold,
-                       int32_t seed, float mindistance, bool blocks)
-{
-    m_count = count;
-    m_minsaturation = minsaturation;
-    m_maxsaturation = maxsaturation;
-    m_minfloors = minfloors;
-    m_maxfloors = maxfloors;
-    m_maxaltitude = maxaltitude;
-    m_normalaltitude = normalaltitude;
-    m_fractalthreshold = fractalthreshold;
-    m_seed = seed;
-    m_mindistance = mindistance;
-    m_blocks = blocks;
-}
+const CMHillAttributeTable<CMHillHouses> CMHillHouses::kAttributes = {
+    Float(&CMHillHouses::m_mindistance, u"mindistance", 100.0f).When(&CMHillHouses::IsBlocks),
+    Float(&CMHillHouses::m_mindistance, u"mindistance", 30.0f).When(&CMHillHouses::IsHouses),
+    Integer(&CMHillHouses::m_seed, u"seed"),
+    Float(&CMHillHouses::m_fractalthreshold, u"fractalthreshold"),
+    Float(&CMHillHouses::m_normalaltitude, u"normalaltitude"),
+    Float(&CMHillHouses::m_maxaltitude, u"maxaltitude"),
+    Integer(&CMHillHouses::m_maxfloors, u"maxfloors"),
+    Integer(&CMHillHouses::m_minfloors, u"minfloors"),
+    Float(&CMHillHouses::m_maxsaturation, u"maxsaturation"),
+    Float(&CMHillHouses::m_minsaturation, u"minsaturation"),
+    Integer(&CMHillHouses::m_count, u"count"),
+};

@@ -3,12 +3,14 @@
 #include <cstdint>
 
 #include "core/counted_ptr.h"
+#include "hill/hill_attribute.h"
 #include "hill/terrain_mask.h"
 
 // The areas of the hill site that the 3-D view fills with trees, spectators,
 // houses or blocks, from the area elements of the hill file's terrain
 // element. Each holds the area's mask (its include and exclude polygons),
-// empty until the loader attaches one; values only, nothing is checked.
+// empty until the loader attaches one; values only, nothing is checked. Each
+// lists its attributes, in the file's order, in its kAttributes table.
 
 // Trees: count trees of minheight to maxheight metres where the terrain's
 // fractal value passes fractalthreshold, thinning above normalaltitude up to
@@ -16,8 +18,7 @@
 class CMHillTrees
 {
 public:
-    void Set(int32_t count, float minheight, float maxheight, float fractalthreshold, float maxaltitude,
-             float normalaltitude, int32_t seed, float mindistance);
+    static const CMHillAttributeTable<CMHillTrees> kAttributes;
     // Shares the mask; one attached before is let go.
     void SetMask(const CMCountedPtr<CMTerrainMask>& mask) { m_mask = mask; }
 
@@ -33,6 +34,9 @@ public:
     CMTerrainMask* GetMask() const { return m_mask.Get(); }
 
 private:
+    // Trees keep at least a metre from the landing area.
+    void KeepOneMetre();
+
     int32_t m_count = 0;
     float m_minheight = 0.0f;
     float m_maxheight = 0.0f;
@@ -48,7 +52,7 @@ private:
 class CMHillAudience
 {
 public:
-    void Set(int32_t count, float d, float x0, int32_t seed);
+    static const CMHillAttributeTable<CMHillAudience> kAttributes;
     void SetMask(const CMCountedPtr<CMTerrainMask>& mask) { m_mask = mask; }
 
     int32_t GetCount() const { return m_count; }
@@ -69,9 +73,10 @@ private:
 class CMHillHouses
 {
 public:
-    void Set(int32_t count, float minsaturation, float maxsaturation, int32_t minfloors, int32_t maxfloors,
-             float maxaltitude, float normalaltitude, float fractalthreshold, int32_t seed, float mindistance,
-             bool blocks);
+    // The attributes of houses or blocks, as set before: they differ in the
+    // default distance.
+    static const CMHillAttributeTable<CMHillHouses> kAttributes;
+    void SetBlocks(bool blocks) { m_blocks = blocks; }
     void SetMask(const CMCountedPtr<CMTerrainMask>& mask) { m_mask = mask; }
 
     int32_t GetCount() const { return m_count; }
@@ -88,6 +93,8 @@ public:
     CMTerrainMask* GetMask() const { return m_mask.Get(); }
 
 private:
+    bool IsHouses() const { return !m_blocks; }
+
     int32_t m_count = 0;
     float m_minsaturation = 0.0f;
     float m_maxsaturation = 0.0f;

@@ -5,38 +5,56 @@
 #include "hill/hill.h"
 #include "hill/hill_loader.h"
 
+using namespace hill_attribute;
 using namespace hill_file;
 
 void CMHillLoader::ReadInrun(const CMXmlElement& element)
 {
-    for (uint32_t i = 0; i < element.GetChildCount(); ++i)
-    {
-        const CMXmlElement& child = *element.GetChild(i);
-        const std::u16string& name = child.GetName();
-        if (name == u"profile")
-            ReadInrunProfile(child);
-        else if (name == u"guardrail")
-            ReadGuardrail(child);
-        else if (name == u"twigs")
-            ReadTwigs(child);
-        else if (name == u"track")
-            ReadTrack(child);
-        else if (name == u"frame")
-            ReadFrame(child);
-        else if (name == u"startgate")
-            ReadStartGate(child);
-        else if (name == u"gatenumbers")
-            ReadGateNumbers(child);
-        else if (name == u"startbanner")
-            ReadStartBanner(child);
-        else if (name == u"flag")
-            ReadFlag(child);
-        else
-            CMHill::CheckUnknownElement(child);
-    }
+    static const ChildReader kReaders[] = {
+        {u"profile", &CMHillLoader::ReadInrunProfile},
+        {u"guardrail", &CMHillLoader::ReadGuardrail},
+        {u"twigs", &CMHillLoader::ReadSingle<&CMHill::m_twigs>},
+        {u"track", &CMHillLoader::ReadSingle<&CMHill::m_track>},
+        {u"frame", &CMHillLoader::ReadFrame},
+        {u"startgate", &CMHillLoader::ReadStartGate},
+        {u"gatenumbers", &CMHillLoader::ReadGateNumbers},
+        {u"startbanner", &CMHillLoader::ReadSingle<&CMHill::m_startBanner>},
+        {u"flag", &CMHillLoader::ReadSingle<&CMHill::m_flag>},
+    };
+    ReadChildren(element, kReaders);
     if (!m_hill.m_inrunProfile.IsEmpty())
         m_hill.m_inrunProfile->SortPoints();
 }
+
+namespace
+{
+
+// The inrun's design as its profile element gives it (CMHill::BuildInrun).
+struct InrunDesign
+{
+    float b1 = 0.0f;
+    float z0 = 0.0f;
+    float s = 0.0f;
+    float alpha = 0.0f;
+    float t = 0.0f;
+    float r1 = 0.0f;
+    float gamma = 0.0f;
+    float es = 0.0f;
+    float e = 0.0f;
+    float l = 0.0f;
+    float f = 0.0f;
+
+    static const CMHillAttributeTable<InrunDesign> kAttributes;
+};
+
+const CMHillAttributeTable<InrunDesign> InrunDesign::kAttributes = {
+    Float(&InrunDesign::b1, u"b1"),       Float(&InrunDesign::z0, u"z0"), Float(&InrunDesign::s, u"s"),
+    Angle(&InrunDesign::alpha, u"alpha"), Float(&InrunDesign::t, u"t"),   Float(&InrunDesign::r1, u"r1"),
+    Angle(&InrunDesign::gamma, u"gamma"), Float(&InrunDesign::es, u"es"), Float(&InrunDesign::e, u"e"),
+    Float(&InrunDesign::l, u"l", 0.0f),   Float(&InrunDesign::f, u"f"),
+};
+
+} // namespace
 
 void CMHillLoader::ReadInrunProfile(const CMXmlElement& element)
 {
@@ -44,63 +62,28 @@ void CMHillLoader::ReadInrunProfile(const CMXmlElement& element)
     // inrun, it would no longer meet this one.
     if (!m_hill.m_landingProfile.IsEmpty())
         FailAtLine(u"Inrun profile defined after downhill profile", element);
-    const float b1 = ReadFloatAttribute(element, u"b1");
-    const float z0 = ReadFloatAttribute(element, u"z0");
-    const float s = ReadFloatAttribute(element, u"s");
-    const float alpha = ReadAngleAttribute(element, u"alpha");
-    const float t = ReadFloatAttribute(element, u"t");
-    const float r1 = ReadFloatAttribute(element, u"r1");
-    const float gamma = ReadAngleAttribute(element, u"gamma");
-    const float es = ReadFloatAttribute(element, u"es");
-    const float e = ReadFloatAttribute(element, u"e");
-    const float l = ReadFloatAttributeOr(element, u"l", 0.0f);
-    const float f = ReadFloatAttribute(element, u"f");
-    m_hill.BuildInrun(f, l, e, es, gamma, r1, t, alpha, s, z0, b1);
+    InrunDesign d;
+    ReadRecord(element, d);
+    m_hill.BuildInrun(d.f, d.l, d.e, d.es, d.gamma, d.r1, d.t, d.alpha, d.s, d.z0, d.b1);
 }
 
 void CMHillLoader::ReadGuardrail(const CMXmlElement& element)
 {
-    const float x = ReadFloatAttribute(element, u"x");
-    const float legacyZ2 = ReadFloatAttribute(element, element.ChooseAttributeName(u"legacy-z2", u"z2"));
-    const float legacyZ1 = ReadFloatAttribute(element, element.ChooseAttributeName(u"legacy-z1", u"z1"));
-    const float z2 = ReadFloatAttribute(element, u"z2");
-    const float z1 = ReadFloatAttribute(element, u"z1");
-    m_hill.m_guardrail.Set(z1, z2, legacyZ1, legacyZ2, x);
+    ReadSingle<&CMHill::m_guardrail>(element);
     // Twigs set before keep their places.
     if (m_hill.m_twigs.lz == 0.0f && m_hill.m_twigs.rz == 0.0f)
     {
-        m_hill.m_twigs.lz = z2 - 0.15f;
-        m_hill.m_twigs.rz = z1 + 0.15f;
+        m_hill.m_twigs.lz = m_hill.m_guardrail.GetZ2() - 0.15f;
+        m_hill.m_twigs.rz = m_hill.m_guardrail.GetZ1() + 0.15f;
     }
-}
-
-void CMHillLoader::ReadTwigs(const CMXmlElement& element)
-{
-    const float rz = ReadFloatAttribute(element, u"rz");
-    const float lz = ReadFloatAttribute(element, u"lz");
-    m_hill.m_twigs.rz = rz;
-    m_hill.m_twigs.lz = lz;
-}
-
-void CMHillLoader::ReadTrack(const CMXmlElement& element)
-{
-    const bool snow = ReadBooleanAttributeOr(element, u"snow", false);
-    const std::u16string type = element.GetAttribute(u"type");
-    m_hill.m_track.Set(type, snow);
 }
 
 void CMHillLoader::ReadFrame(const CMXmlElement& element)
 {
-    const bool right = ReadBooleanAttributeOr(element, u"right", true);
-    const bool left = ReadBooleanAttributeOr(element, u"left", true);
-    const bool topsnow = ReadBooleanAttributeOr(element, u"topsnow", true);
-    const bool snow = ReadBooleanAttributeOr(element, u"snow", false);
-    const float bdrz = ReadFloatAttributeOr(element, u"bdrz", 0.0f);
-    const float bdlz = ReadFloatAttributeOr(element, u"bdlz", 0.0f);
-    const float bh = ReadFloatAttributeOr(element, u"bh", 1.5f);
-    const float by = ReadFloatAttributeOr(element, u"by", 0.0f);
-    m_hill.m_frame.Set(by, bh, bdlz, bdrz, snow, topsnow, left, right);
+    ReadSingle<&CMHill::m_frame>(element);
 
+    // Each material falls back to the general colour, material and texture;
+    // only material 2 has a pt.
     static const char16_t* const kColours[] = {u"c0", u"c1", u"c2", u"c3"};
     static const char16_t* const kMaterials[] = {u"m0", u"m1", u"m2", u"m3"};
     static const char16_t* const kTextures[] = {u"t0", u"t1", u"t2", u"t3"};
@@ -169,40 +152,8 @@ void CMHillLoader::ReadStartGate(const CMXmlElement& element)
 
 void CMHillLoader::ReadGateNumbers(const CMXmlElement& element)
 {
-    CheckRoom(m_hill.m_gateNumbers.size(), element);
-    const int32_t max =
-        ReadIntegerAttributeOr(element, u"max", static_cast<int32_t>(m_hill.m_startGate.GetMaxGate()));
-    const int32_t min = ReadIntegerAttributeOr(element, u"min", 1);
-    const float size = ReadFloatAttributeOr(element, u"size", 0.1f);
-    const uint32_t c2 = ReadDwordAttribute(element, u"c2");
-    const uint32_t c1 = ReadDwordAttribute(element, u"c1");
-    const float y = ReadFloatAttribute(element, u"y");
-    const float z = ReadFloatAttribute(element, u"z");
-    m_hill.AddGateNumbers().Set(z, y, c1, c2, size, min, max);
-}
-
-void CMHillLoader::ReadStartBanner(const CMXmlElement& element)
-{
-    const std::u16string text = ToLines(ReadText(element, u"text", u""));
-    const bool light = ReadBooleanAttributeOr(element, u"light", true);
-    const float textsize = ReadFloatAttributeOr(element, u"textsize", 0.0f);
-    const float z = ReadFloatAttribute(element, u"z");
-    m_hill.m_startBanner.Set(z, text, textsize, light);
-}
-
-void CMHillLoader::ReadFlag(const CMXmlElement& element)
-{
-    const uint32_t cp = ReadDwordAttribute(element, u"cp");
-    const std::u16string mp = element.GetAttribute(u"mp");
-    const std::u16string tp = element.GetAttribute(u"tp");
-    const std::u16string mf = element.GetAttribute(u"mf");
-    const std::u16string tf = element.GetAttribute(u"tf");
-    const float rt = ReadFloatAttribute(element, u"rt");
-    const float rb = ReadFloatAttribute(element, u"rb");
-    const float hp = ReadFloatAttribute(element, u"hp");
-    const float pf = ReadFloatAttribute(element, u"pf");
-    const float hf = ReadFloatAttribute(element, u"hf");
-    const float z = ReadFloatAttribute(element, u"z");
-    const float x = ReadFloatAttribute(element, u"x");
-    m_hill.m_flag.Set(x, z, hf, pf, hp, rb, rt, tf, mf, tp, mp, cp);
+    // Without a max the boards number every gate.
+    CMHillGateNumbers numbers;
+    numbers.SetMax(static_cast<int32_t>(m_hill.m_startGate.GetMaxGate()));
+    AppendRecord(m_hill.m_gateNumbers, element, numbers);
 }

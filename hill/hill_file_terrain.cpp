@@ -1,5 +1,4 @@
 #include "core/exception.h"
-#include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "hill/hill.h"
 #include "hill/hill_camera.h"
@@ -7,6 +6,7 @@
 #include "hill/hill_terrain.h"
 #include "hill/terrain_mask.h"
 
+using namespace hill_attribute;
 using namespace hill_file;
 
 // Cameras.
@@ -45,24 +45,57 @@ void CMHillLoader::CheckTerrain()
 
 void CMHillLoader::ReadTerrainElement(const CMXmlElement& element)
 {
-    for (uint32_t i = 0; i < element.GetChildCount(); ++i)
-    {
-        const CMXmlElement& child = *element.GetChild(i);
-        const std::u16string& name = child.GetName();
-        if (name == u"profile")
-            ReadTerrain(child);
-        else if (name == u"trees")
-            ReadTrees(child);
-        else if (name == u"audience")
-            ReadAudience(child);
-        else if (name == u"blocks")
-            ReadHouses(child, true);
-        else if (name == u"houses")
-            ReadHouses(child, false);
-        else
-            CMHill::CheckUnknownElement(child);
-    }
+    static const ChildReader kReaders[] = {
+        {u"profile", &CMHillLoader::ReadTerrain},
+        {u"trees", &CMHillLoader::ReadArea<&CMHill::m_trees>},
+        {u"audience", &CMHillLoader::ReadArea<&CMHill::m_audience>},
+        {u"blocks", &CMHillLoader::ReadBlocks},
+        {u"houses", &CMHillLoader::ReadArea<&CMHill::m_houses>},
+    };
+    ReadChildren(element, kReaders);
 }
+
+namespace
+{
+
+// The terrain's design as its profile element gives it (CMHillTerrain); x1
+// defaults to the inrun's start.
+struct TerrainDesign
+{
+    bool fillraised = true;
+    uint32_t rs = 0;
+    float tsm = 0.0f;
+    float tsc = 0.0f;
+    uint32_t c2 = 0;
+    uint32_t c1 = 0;
+    float sm = 0.0f;
+    float sc = 0.0f;
+    float fd = 0.0f;
+    float sd = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float in = 0.0f;
+
+    static const CMHillAttributeTable<TerrainDesign> kAttributes;
+};
+
+const CMHillAttributeTable<TerrainDesign> TerrainDesign::kAttributes = {
+    Boolean(&TerrainDesign::fillraised, u"fillraised", true),
+    Dword(&TerrainDesign::rs, u"rs"),
+    Float(&TerrainDesign::tsm, u"tsm", 0.4f),
+    Float(&TerrainDesign::tsc, u"tsc", 0.008f),
+    Dword(&TerrainDesign::c2, u"c2", 0x6E7745),
+    Dword(&TerrainDesign::c1, u"c1", 0x4B4111),
+    Float(&TerrainDesign::sm, u"sm", 0.5f),
+    Float(&TerrainDesign::sc, u"sc", 0.1f),
+    Float(&TerrainDesign::fd, u"fd", 300.0f),
+    Float(&TerrainDesign::sd, u"sd", 10.0f),
+    Float(&TerrainDesign::y0, u"y0"),
+    FloatOrHeld(&TerrainDesign::x1, u"x1"),
+    Float(&TerrainDesign::in, u"in"),
+};
+
+} // namespace
 
 void CMHillLoader::ReadTerrain(const CMXmlElement& element)
 {
@@ -75,76 +108,35 @@ void CMHillLoader::ReadTerrain(const CMXmlElement& element)
         FailAtLine(u"Too many terrain profiles", element);
     const float inrunStartX = m_hill.m_inrunProfile->GetFirstX();
     m_hill.m_terrainX0 = ReadFloatAttributeOr(element, u"x0", inrunStartX);
-    const bool fillraised = ReadBooleanAttributeOr(element, u"fillraised", true);
-    const uint32_t rs = ReadDwordAttribute(element, u"rs");
-    const float tsm = ReadFloatAttributeOr(element, u"tsm", 0.4f);
-    const float tsc = ReadFloatAttributeOr(element, u"tsc", 0.008f);
-    const uint32_t c2 = ReadDwordAttributeOr(element, u"c2", 0x6E7745);
-    const uint32_t c1 = ReadDwordAttributeOr(element, u"c1", 0x4B4111);
-    const float sm = ReadFloatAttributeOr(element, u"sm", 0.5f);
-    const float sc = ReadFloatAttributeOr(element, u"sc", 0.1f);
-    const float fd = ReadFloatAttributeOr(element, u"fd", 300.0f);
-    const float sd = ReadFloatAttributeOr(element, u"sd", 10.0f);
-    const float y0 = ReadFloatAttribute(element, u"y0");
-    const float x1 = ReadFloatAttributeOr(element, u"x1", inrunStartX);
-    const float in = ReadFloatAttribute(element, u"in");
-    m_hill.SetTerrain(CMCountedPtr<CMHillTerrain>(new CMHillTerrain(
-        m_hill, in, x1, y0, sd, fd, sc, sm, c1, c2, tsc, tsm, rs, m_terrainParameter, fillraised)));
+    TerrainDesign d;
+    d.x1 = inrunStartX;
+    ReadRecord(element, d);
+    m_hill.SetTerrain(CMCountedPtr<CMHillTerrain>(new CMHillTerrain(m_hill, d.in, d.x1, d.y0, d.sd, d.fd,
+                                                                    d.sc, d.sm, d.c1, d.c2, d.tsc, d.tsm,
+                                                                    d.rs, m_terrainParameter, d.fillraised)));
 }
 
 // The areas of the site.
 
-void CMHillLoader::ReadTrees(const CMXmlElement& element)
+template <class Area>
+void CMHillLoader::AppendArea(std::vector<CMCountedPtr<Area>>& list, const CMXmlElement& element, Area area)
 {
-    CheckRoom(m_hill.m_trees.size(), element);
-    const float mindistance = Max(1.0f, ReadFloatAttributeOr(element, u"mindistance", 20.0f));
-    const int32_t seed = ReadIntegerAttributeOr(element, u"seed", 0);
-    const float normalaltitude = ReadFloatAttribute(element, u"normalaltitude");
-    const float maxaltitude = ReadFloatAttribute(element, u"maxaltitude");
-    const float fractalthreshold = ReadFloatAttribute(element, u"fractalthreshold");
-    const float maxheight = ReadFloatAttribute(element, u"maxheight");
-    const float minheight = ReadFloatAttribute(element, u"minheight");
-    const int32_t count = ReadIntegerAttribute(element, u"count");
-    const CMCountedPtr<CMTerrainMask> mask(ReadTerrainPolygons(element));
-    CMCountedPtr<CMHillTrees> trees(new CMHillTrees());
-    trees->Set(count, minheight, maxheight, fractalthreshold, maxaltitude, normalaltitude, seed, mindistance);
-    trees->SetMask(mask);
-    m_hill.m_trees.push_back(trees);
+    CheckRoom(list.size(), element);
+    ReadRecord(element, area);
+    area.SetMask(CMCountedPtr<CMTerrainMask>(ReadTerrainPolygons(element)));
+    list.emplace_back(new Area(std::move(area)));
 }
 
-void CMHillLoader::ReadAudience(const CMXmlElement& element)
+template <auto List> void CMHillLoader::ReadArea(const CMXmlElement& element)
 {
-    CheckRoom(m_hill.m_audience.size(), element);
-    const int32_t seed = ReadIntegerAttribute(element, u"seed");
-    const float x0 = ReadFloatAttribute(element, u"x0");
-    const float d = ReadFloatAttribute(element, u"d");
-    const int32_t count = ReadIntegerAttribute(element, u"count");
-    const CMCountedPtr<CMTerrainMask> mask(ReadTerrainPolygons(element));
-    CMCountedPtr<CMHillAudience> audience(new CMHillAudience());
-    audience->Set(count, d, x0, seed);
-    audience->SetMask(mask);
-    m_hill.m_audience.push_back(audience);
+    AppendArea(m_hill.*List, element);
 }
 
-void CMHillLoader::ReadHouses(const CMXmlElement& element, bool blocks)
+void CMHillLoader::ReadBlocks(const CMXmlElement& element)
 {
-    CheckRoom(m_hill.m_houses.size(), element);
-    const float mindistance = ReadFloatAttributeOr(element, u"mindistance", blocks ? 100.0f : 30.0f);
-    const int32_t seed = ReadIntegerAttribute(element, u"seed");
-    const float fractalthreshold = ReadFloatAttribute(element, u"fractalthreshold");
-    const float normalaltitude = ReadFloatAttribute(element, u"normalaltitude");
-    const float maxaltitude = ReadFloatAttribute(element, u"maxaltitude");
-    const int32_t maxfloors = ReadIntegerAttribute(element, u"maxfloors");
-    const int32_t minfloors = ReadIntegerAttribute(element, u"minfloors");
-    const float maxsaturation = ReadFloatAttribute(element, u"maxsaturation");
-    const float minsaturation = ReadFloatAttribute(element, u"minsaturation");
-    const int32_t count = ReadIntegerAttribute(element, u"count");
-    const CMCountedPtr<CMTerrainMask> mask(ReadTerrainPolygons(element));
-    CMCountedPtr<CMHillHouses> houses(new CMHillHouses());
-    houses->Set(count, minsaturation, maxsaturation, minfloors, maxfloors, maxaltitude, normalaltitude,
-                fractalthreshold, seed, mindistance, blocks);
-    houses->SetMask(mask);
-    m_hill.m_houses.push_back(houses);
+    CMHillHouses blocks;
+    blocks.SetBlocks(true);
+    AppendArea(m_hill.m_houses, element, blocks);
 }
 
 CMTerrainMask* CMHillLoader::ReadTerrainPolygons(const CMXmlElement& element)

@@ -15,13 +15,6 @@ namespace
 // The DER DigestInfo prefix of an MD5 digest in a PKCS #1 v1.5 block.
 constexpr char16_t kMd5DigestInfo[] = u"3020300C06082A864886F70D020505000410";
 
-// The MD5 digest as 32 upper-case hexadecimal digits.
-std::u16string DigestText(const uint8_t* bytes, uint32_t length)
-{
-    const std::u16string text = ComputeMd5(bytes, length).ToHexText();
-    return std::u16string(text.size() < 32 ? 32 - text.size() : 0, u'0') + text;
-}
-
 // Strict UTF-8: a byte sequence that is not UTF-8 throws.
 std::u16string DecodeUtf8(const uint8_t* bytes, size_t length)
 {
@@ -131,7 +124,7 @@ uint32_t CMHillIdentity::Compute(uint8_t* bytes, uint32_t length, uint32_t capac
     const uint8_t* element = FindBytes(bytes, "<hill-identity ", length);
     if (element == nullptr)
     {
-        m_id = DigestText(bytes, length);
+        m_id = ComputeMd5Text(bytes, length);
         m_version = 1;
         return length;
     }
@@ -163,7 +156,7 @@ uint32_t CMHillIdentity::Compute(uint8_t* bytes, uint32_t length, uint32_t capac
     {
         // Written another way, the signature cannot be checked: the file is
         // an unsigned hill.
-        m_id = DigestText(bytes, length);
+        m_id = ComputeMd5Text(bytes, length);
         m_version = 1;
         return length;
     }
@@ -173,7 +166,7 @@ uint32_t CMHillIdentity::Compute(uint8_t* bytes, uint32_t length, uint32_t capac
     if (newLength < capacity)
         bytes[newLength] = 0;
 
-    const std::u16string digest = DigestText(bytes, newLength);
+    const std::u16string digest = ComputeMd5Text(bytes, newLength);
     // The block 00 01 FF ... FF 00 DigestInfo digest as ToHexText writes it.
     const int64_t fillDigits = 2 * ((static_cast<int64_t>(m_modulus.GetBitLength()) + 7) / 8) - 74;
     bool verified = false;

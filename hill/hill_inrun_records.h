@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "hill/hill_attribute.h"
+#include "hill/hill_lamp_light.h"
 #include "hill/hill_material.h"
 
 // Records of the inrun's fittings, filled by the hill loader from the children
@@ -12,14 +14,16 @@
 //
 // Fields named refy, refz hold profile ids ("terrain" for the terrain, empty
 // for none); x1 and x2 are absolute (the loader has added the x references).
+// Each record read from attributes lists them, in the file's order, in its
+// kAttributes table.
 
 // A row of lights along the inrun.
-class CMHillInrunLights
+class CMHillInrunLights : public CMHillLampLight
 {
 public:
-    void Set(const std::u16string& refy, const std::u16string& refz, float step, float l, float h, float n,
-             float d, float x1, float x2, float r, float g, float b, float attn, float range, bool day,
-             float zmargin);
+    CMHillInrunLights() : CMHillLampLight(0.2f, 0.18f, 0.16f, 0.1f, 10.0f) {}
+
+    static const CMHillAttributeTable<CMHillInrunLights> kAttributes;
 
     const std::u16string& GetRefY() const { return m_refy; }
     const std::u16string& GetRefZ() const { return m_refz; }
@@ -30,11 +34,6 @@ public:
     float GetD() const { return m_d; }
     float GetX1() const { return m_x1; }
     float GetX2() const { return m_x2; }
-    float GetR() const { return m_r; }
-    float GetG() const { return m_g; }
-    float GetB() const { return m_b; }
-    float GetAttn() const { return m_attn; }
-    float GetRange() const { return m_range; }
     bool IsDay() const { return m_day; }
     float GetZMargin() const { return m_zmargin; }
 
@@ -48,11 +47,6 @@ private:
     float m_d = 0.0f;
     float m_x1 = 0.0f;
     float m_x2 = 100.0f;
-    float m_r = 0.2f;
-    float m_g = 0.18f;
-    float m_b = 0.16f;
-    float m_attn = 0.1f;
-    float m_range = 10.0f;
     bool m_day = true;
     float m_zmargin = 0.05f;
 };
@@ -62,7 +56,7 @@ private:
 class CMHillGuardrail
 {
 public:
-    void Set(float z1, float z2, float legacyZ1, float legacyZ2, float x);
+    static const CMHillAttributeTable<CMHillGuardrail> kAttributes;
 
     float GetZ1() const { return m_z1; }
     float GetZ2() const { return m_z2; }
@@ -82,6 +76,8 @@ private:
 // The lateral positions of the inrun's twig rows (left, right).
 struct CMHillTwigs
 {
+    static const CMHillAttributeTable<CMHillTwigs> kAttributes;
+
     float lz = 0.0f;
     float rz = 0.0f;
 };
@@ -90,7 +86,8 @@ struct CMHillTwigs
 class CMHillFrame
 {
 public:
-    void Set(float by, float bh, float bdlz, float bdrz, bool snow, bool topsnow, bool left, bool right);
+    // The frame's values; its materials are read apart.
+    static const CMHillAttributeTable<CMHillFrame> kAttributes;
 
     float GetBy() const { return m_by; }
     float GetBh() const { return m_bh; }
@@ -120,7 +117,7 @@ private:
 class CMHillTrack
 {
 public:
-    void Set(const std::u16string& type, bool snow);
+    static const CMHillAttributeTable<CMHillTrack> kAttributes;
 
     const std::u16string& GetType() const { return m_type; }
     bool HasSnow() const { return m_snow; }
@@ -134,6 +131,8 @@ private:
 class CMHillFlag
 {
 public:
+    static const CMHillAttributeTable<CMHillFlag> kAttributes;
+
     // Stores hf x pf in place of pf.
     void Set(float x, float z, float hf, float pf, float hp, float rb, float rt, const std::u16string& tf,
              const std::u16string& mf, const std::u16string& tp, const std::u16string& mp, uint32_t cp);
@@ -153,6 +152,9 @@ public:
     uint32_t GetCp() const { return m_cp; }
 
 private:
+    // pf, read into m_hfpf, times hf.
+    void MultiplyClothHeight() { m_hfpf = m_hf * m_hfpf; }
+
     float m_x = 0.0f;
     float m_z = 0.0f;
     float m_hfpf = 0.0f;
@@ -172,7 +174,7 @@ private:
 class CMHillStartBanner
 {
 public:
-    void Set(float z, const std::u16string& text, float textsize, bool light);
+    static const CMHillAttributeTable<CMHillStartBanner> kAttributes;
 
     float GetZ() const { return m_z; }
     const std::u16string& GetText() const { return m_text; }
@@ -190,7 +192,9 @@ private:
 class CMHillGateNumbers
 {
 public:
-    void Set(float z, float y, uint32_t c1, uint32_t c2, float size, int32_t min, int32_t max);
+    // Without "max" the record keeps the max set before.
+    static const CMHillAttributeTable<CMHillGateNumbers> kAttributes;
+    void SetMax(int32_t max) { m_max = max; }
 
     float GetZ() const { return m_z; }
     float GetY() const { return m_y; }

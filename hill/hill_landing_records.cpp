@@ -1,36 +1,48 @@
 #include "hill/hill_landing_records.h"
 
-void CMHillLandingLights::Set(float step, float x0, float size, float h, float d, float r, float g, float b,
-                              float attn, float range, bool leftSide, const std::u16string& trefy,
-                              const std::u16string& brefy)
-{
-    m_step = step;
-    m_x0 = x0;
-    m_size = size;
-    m_h = h;
-    m_d = d;
-    m_r = r;
-    m_g = g;
-    m_b = b;
-    m_attn = attn;
-    m_range = range;
-    m_leftSide = leftSide;
-    m_trefy = trefy;
-    m_brefy = brefy;
-}
+using namespace hill_attribute;
 
-void CMHillJudgeTower::Set(float d, float q, float h)
-{
-    m_d = d;
-    m_q = q;
-    m_h = h;
-    m_defined = true;
-}
+const CMHillAttributeTable<CMHillLandingLights> CMHillLandingLights::kAttributes = Join<CMHillLandingLights>({
+    {
+        Text(&CMHillLandingLights::m_side, u"side", u"left"),
+        Text(&CMHillLandingLights::m_brefy, u"brefy", u"terrain"),
+        Text(&CMHillLandingLights::m_trefy, u"trefy", u"terrain0"),
+    },
+    LightAttributes(),
+    {
+        Float(&CMHillLandingLights::m_d, u"d"),
+        Float(&CMHillLandingLights::m_h, u"h"),
+        Float(&CMHillLandingLights::m_size, u"size"),
+        Float(&CMHillLandingLights::m_x0, u"x0", 10.0f),
+        Float(&CMHillLandingLights::m_step, u"step"),
+        Material(&CMHillLandingLights::m_material, u"c", u"m", u"t"),
+    },
+});
 
-void CMHillWindFlags::Set(float h, float d, float l, int32_t count)
-{
-    m_h = h;
-    m_d = d;
-    m_l = l;
-    m_count = count;
-}
+const CMHillAttributeTable<CMHillJudgeTower> CMHillJudgeTower::kAttributes = {
+    Float(&CMHillJudgeTower::m_h, u"h", 0.0f),
+    Float(&CMHillJudgeTower::m_q, u"q"),
+    Float(&CMHillJudgeTower::m_d, u"d"),
+    Material(&CMHillJudgeTower::m_firstMaterial, u"c1", u"m1", u"t1"),
+    Material(&CMHillJudgeTower::m_secondMaterial, u"c2", u"m2", u"t2"),
+    Step(&CMHillJudgeTower::MarkDefined),
+};
+
+const CMHillAttributeTable<CMHillFence> CMHillFence::kAttributes = {
+    Float(&CMHillFence::m_h, u"h", 1.0f),
+    Float(&CMHillFence::m_d0, u"d0", 0.0f),
+    Material(&CMHillFence::m_material, u"c", u"m", u"t"),
+};
+
+const CMHillAttributeTable<CMHillWindFlags> CMHillWindFlags::kAttributes = {
+    Integer(&CMHillWindFlags::m_count, u"count", 8),
+    Float(&CMHillWindFlags::m_l, u"l", 5.0f),
+    Float(&CMHillWindFlags::m_d, u"d", 0.6f),
+    Float(&CMHillWindFlags::m_h, u"h", 4.0f),
+    Material(&CMHillWindFlags::m_material, u"c", u"m", u"t"),
+};
+
+const CMHillAttributeTable<CMHillMeasurers> CMHillMeasurers::kAttributes = {
+    Dword(&CMHillMeasurers::c2, u"c2"),
+    Dword(&CMHillMeasurers::c1, u"c1"),
+};

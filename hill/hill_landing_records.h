@@ -3,32 +3,31 @@
 #include <cstdint>
 #include <string>
 
+#include "hill/hill_attribute.h"
+#include "hill/hill_lamp_light.h"
 #include "hill/hill_material.h"
 
 // Records of what stands beside the landing hill, filled by the hill loader
 // from the children of the hill file's dhill element. Values only; nothing is
-// checked.
+// checked. Each lists its attributes, in the file's order, in its kAttributes
+// table.
 
 // A row of flood lights beside the landing hill. trefy and brefy are profile
 // ids for the top and the bottom of the masts.
-class CMHillLandingLights
+class CMHillLandingLights : public CMHillLampLight
 {
 public:
-    void Set(float step, float x0, float size, float h, float d, float r, float g, float b, float attn,
-             float range, bool leftSide, const std::u16string& trefy, const std::u16string& brefy);
+    CMHillLandingLights() : CMHillLampLight(0.7f, 0.65f, 0.6f, 0.001f, 100.0f) {}
+
+    static const CMHillAttributeTable<CMHillLandingLights> kAttributes;
 
     float GetStep() const { return m_step; }
     float GetX0() const { return m_x0; }
     float GetSize() const { return m_size; }
     float GetH() const { return m_h; }
     float GetD() const { return m_d; }
-    float GetR() const { return m_r; }
-    float GetG() const { return m_g; }
-    float GetB() const { return m_b; }
-    float GetAttn() const { return m_attn; }
-    float GetRange() const { return m_range; }
-    // False for the right side.
-    bool IsLeftSide() const { return m_leftSide; }
+    // False for the right side ("side" exactly "right").
+    bool IsLeftSide() const { return m_side != u"right"; }
     CMHillMaterial& GetMaterial() { return m_material; }
     const CMHillMaterial& GetMaterial() const { return m_material; }
     const std::u16string& GetTRefY() const { return m_trefy; }
@@ -40,12 +39,7 @@ private:
     float m_size = 2.0f;
     float m_h = 15.0f;
     float m_d = 5.0f;
-    float m_r = 0.7f;
-    float m_g = 0.65f;
-    float m_b = 0.6f;
-    float m_attn = 0.001f;
-    float m_range = 100.0f;
-    bool m_leftSide = true;
+    std::u16string m_side = u"left";
     CMHillMaterial m_material;
     std::u16string m_trefy;
     std::u16string m_brefy;
@@ -56,32 +50,34 @@ private:
 class CMHillJudgeTower
 {
 public:
-    // Stores the values and marks the tower defined.
-    void Set(float d, float q, float h);
+    // Reading the tower defines it.
+    static const CMHillAttributeTable<CMHillJudgeTower> kAttributes;
 
     bool IsDefined() const { return m_defined; }
     float GetD() const { return m_d; }
     float GetQ() const { return m_q; }
     float GetH() const { return m_h; }
-    CMHillMaterial& GetFirstMaterial() { return m_materials[0]; }
-    CMHillMaterial& GetSecondMaterial() { return m_materials[1]; }
-    const CMHillMaterial& GetFirstMaterial() const { return m_materials[0]; }
-    const CMHillMaterial& GetSecondMaterial() const { return m_materials[1]; }
+    CMHillMaterial& GetFirstMaterial() { return m_firstMaterial; }
+    CMHillMaterial& GetSecondMaterial() { return m_secondMaterial; }
+    const CMHillMaterial& GetFirstMaterial() const { return m_firstMaterial; }
+    const CMHillMaterial& GetSecondMaterial() const { return m_secondMaterial; }
 
 private:
+    void MarkDefined() { m_defined = true; }
+
     bool m_defined = false;
     float m_d = 80.0f;
     float m_q = 2.0f;
     float m_h = 0.0f;
-    CMHillMaterial m_materials[2];
+    CMHillMaterial m_firstMaterial;
+    CMHillMaterial m_secondMaterial;
 };
 
 // The fence along the landing hill, from the distance d0 on.
 class CMHillFence
 {
 public:
-    void SetHeight(float h) { m_h = h; }
-    void SetStartDistance(float d0) { m_d0 = d0; }
+    static const CMHillAttributeTable<CMHillFence> kAttributes;
 
     float GetHeight() const { return m_h; }
     float GetStartDistance() const { return m_d0; }
@@ -98,7 +94,7 @@ private:
 class CMHillWindFlags
 {
 public:
-    void Set(float h, float d, float l, int32_t count);
+    static const CMHillAttributeTable<CMHillWindFlags> kAttributes;
 
     float GetH() const { return m_h; }
     float GetD() const { return m_d; }
@@ -118,6 +114,8 @@ private:
 // The colours of the distance measurers' clothes.
 struct CMHillMeasurers
 {
+    static const CMHillAttributeTable<CMHillMeasurers> kAttributes;
+
     uint32_t c1 = 0;
     uint32_t c2 = 0;
 };

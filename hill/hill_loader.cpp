@@ -247,55 +247,55 @@ CMHillLoader::CMHillLoader(CMHill& hill, float terrainParameter)
 {
 }
 
+void CMHillLoader::ReadChildren(const CMXmlElement& element, std::span<const ChildReader> readers)
+{
+    for (uint32_t i = 0; i < element.GetChildCount(); ++i)
+    {
+        const CMXmlElement& child = *element.GetChild(i);
+        const ChildReader* found = nullptr;
+        for (const ChildReader& reader : readers)
+        {
+            if (child.GetName() == reader.name)
+            {
+                found = &reader;
+                break;
+            }
+        }
+        if (found == nullptr)
+            CMHill::CheckUnknownElement(child);
+        else if (found->read != nullptr)
+            (this->*found->read)(child);
+    }
+}
+
 void CMHillLoader::ReadElements(const CMXmlElement& root)
 {
-    for (uint32_t i = 0; i < root.GetChildCount(); ++i)
-    {
-        const CMXmlElement& child = *root.GetChild(i);
-        const std::u16string& name = child.GetName();
-        if (name == u"hill-identity")
-            continue;
-        if (name == u"location")
-            ReadLocation(child);
-        else if (name == u"time")
-            ReadTime(child);
-        else if (name == u"weather")
-            ReadWeather(child);
-        else if (name == u"factors")
-            ReadFactors(child);
-        else if (name == u"profile")
-            ReadProfile(child);
-        else if (name == u"stairs")
-            ReadStairs(child);
-        else if (name == u"lights")
-            ReadInrunLights(child);
-        else if (name == u"railing")
-            ReadRailing(child);
-        else if (name == u"pillar")
-            ReadPillar(child);
-        else if (name == u"beam")
-            ReadBeam(child);
-        else if (name == u"beamgroup")
-            ReadBeamGroup(child);
-        else if (name == u"refx")
-            ReadRefX(child);
-        else if (name == u"inrun")
-            ReadInrun(child);
-        else if (name == u"dhill")
-            ReadLandingHill(child);
-        else if (name == u"terrain")
-            ReadTerrainElement(child);
-        else if (name == u"transformation")
-            ReadTransformation(child);
-        else if (name == u"3dmodel" || name == u"model")
-            ReadModel(child);
-        else if (name == u"3dmodel-instance" || name == u"model-instance")
-            ReadModelInstance(child);
-        else if (name == u"camera")
-            ReadCamera(child);
-        else
-            CMHill::CheckUnknownElement(child);
-    }
+    static const ChildReader kReaders[] = {
+        // The identity was read with the file's bytes.
+        {u"hill-identity", nullptr},
+        {u"location", &CMHillLoader::ReadLocation},
+        {u"time", &CMHillLoader::ReadTime},
+        {u"weather", &CMHillLoader::ReadWeather},
+        {u"factors", &CMHillLoader::ReadFactors},
+        {u"profile", &CMHillLoader::ReadProfile},
+        {u"stairs", &CMHillLoader::ReadListed<&CMHill::m_stairs>},
+        {u"lights", &CMHillLoader::ReadListed<&CMHill::m_inrunLights>},
+        {u"railing", &CMHillLoader::ReadListed<&CMHill::m_railings>},
+        {u"pillar", &CMHillLoader::ReadListed<&CMHill::m_pillars>},
+        {u"beam", &CMHillLoader::ReadListed<&CMHill::m_beams>},
+        {u"beamgroup", &CMHillLoader::ReadListed<&CMHill::m_beamGroups>},
+        {u"refx", &CMHillLoader::ReadRefX},
+        {u"inrun", &CMHillLoader::ReadInrun},
+        {u"dhill", &CMHillLoader::ReadLandingHill},
+        {u"terrain", &CMHillLoader::ReadTerrainElement},
+        {u"transformation", &CMHillLoader::ReadTransformation},
+        {u"3dmodel", &CMHillLoader::ReadModel},
+        {u"model", &CMHillLoader::ReadModel},
+        {u"3dmodel-instance", &CMHillLoader::ReadListed<&CMHill::m_modelInstances>},
+        {u"model-instance", &CMHillLoader::ReadListed<&CMHill::m_modelInstances>},
+        {u"camera", &CMHillLoader::ReadCamera},
+    };
+    ReadChildren(root, kReaders);
 }
 
 void CMHillLoader::ReadLocation(const CMXmlElement& element)

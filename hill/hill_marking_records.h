@@ -4,10 +4,13 @@
 #include <set>
 #include <string>
 
+#include "hill/hill_attribute.h"
+
 // The markings of the landing hill: painted labels, the standard marking
 // lines and distance numbers, the file's own lines and banners, and the
 // distance boards. Filled by the hill loader from the dhill element; values
-// only, nothing is checked.
+// only, nothing is checked. Each lists its attributes, in the file's order, in
+// its kAttributes table.
 //
 // refd, refd1, refd2 hold reference-distance ids ("", "k", "hs", "p", "f")
 // that the builders add to d, d1, d2; refz, refz1, refz2 hold profile ids.
@@ -21,6 +24,10 @@ public:
     void Set(int32_t summer, float d, const std::u16string& text, float textsize, uint32_t colour,
              const std::u16string& alignment, float z, const std::u16string& refz,
              const std::u16string& refd);
+    // The label's attributes for the season set before: each season has its
+    // own default colour and distance.
+    static const CMHillAttributeTable<CMHillLabel> kAttributes;
+    void SetSummer(int32_t summer) { m_summer = summer; }
 
     float GetD() const { return m_d; }
     int32_t GetSummer() const { return m_summer; }
@@ -34,6 +41,10 @@ public:
     const std::u16string& GetRefD() const { return m_refd; }
 
 private:
+    bool IsWinter() const { return m_summer == 0; }
+    // A colour without alpha takes the season's.
+    void AddSeasonAlpha();
+
     float m_d = 0.0f;
     int32_t m_summer = 0;
     std::u16string m_text;
@@ -51,7 +62,7 @@ class CMHillMarkingLines
 public:
     virtual ~CMHillMarkingLines() = default;
 
-    void Set(int32_t summerMin, int32_t summerMax, int32_t winterMin, int32_t winterMax);
+    static const CMHillAttributeTable<CMHillMarkingLines> kAttributes;
 
     int32_t GetSummerMin() const { return m_summerMin; }
     int32_t GetSummerMax() const { return m_summerMax; }
@@ -72,7 +83,7 @@ class CMHillDistanceNumbers
 public:
     virtual ~CMHillDistanceNumbers() = default;
 
-    void Set(int32_t min, int32_t max, float h1, float h2);
+    static const CMHillAttributeTable<CMHillDistanceNumbers> kAttributes;
 
     int32_t GetMin() const { return m_min; }
     int32_t GetMax() const { return m_max; }
@@ -93,26 +104,9 @@ class CMHillCustomLine
 public:
     virtual ~CMHillCustomLine() = default;
 
+    // The line's attributes for the type set before.
+    static const CMHillAttributeTable<CMHillCustomLine> kAttributes;
     void SetType(const std::u16string& type) { m_type = type; }
-    void SetD(float d) { m_d = d; }
-    void SetD1(float d1) { m_d1 = d1; }
-    void SetD2(float d2) { m_d2 = d2; }
-    void SetZ1(float z1) { m_z1 = z1; }
-    void SetZ2(float z2) { m_z2 = z2; }
-    void SetRefZ1(const std::u16string& refz1) { m_refz1 = refz1; }
-    void SetRefZ2(const std::u16string& refz2) { m_refz2 = refz2; }
-    void SetWidth(float w) { m_w = w; }
-    void SetColour(uint32_t c) { m_c = c; }
-    void SetStep(float step) { m_step = step; }
-    void SetCount(int32_t count) { m_count = count; }
-    void SetRefD(const std::u16string& refd) { m_refd = refd; }
-    void SetRefD1(const std::u16string& refd1) { m_refd1 = refd1; }
-    void SetRefD2(const std::u16string& refd2) { m_refd2 = refd2; }
-    void SetFade1(float fade1) { m_fade1 = fade1; }
-    void SetFade2(float fade2) { m_fade2 = fade2; }
-    void SetSize(float size) { m_size = size; }
-    void SetSpace(float space) { m_space = space; }
-    void SetForceDetailed(bool on) { m_forceDetailed = on; }
 
     const std::u16string& GetType() const { return m_type; }
     float GetD() const { return m_d; }
@@ -136,6 +130,12 @@ public:
     bool IsForceDetailed() const { return m_forceDetailed; }
 
 private:
+    // Spray lines fade at their ends; twig rows have neither width nor
+    // colour but twig sizes.
+    bool IsSpray() const { return m_type == u"spray"; }
+    bool IsTwigs() const { return m_type == u"twigs"; }
+    bool IsPainted() const { return !IsTwigs(); }
+
     std::u16string m_type;
     float m_d = 0.0f;
     float m_d1 = 0.0f;
@@ -164,24 +164,14 @@ class CMHillCustomBanner
 public:
     virtual ~CMHillCustomBanner() = default;
 
+    // The banner's attributes for the kind set before; grass has no colour.
+    static const CMHillAttributeTable<CMHillCustomBanner> kAttributes;
     // "summer" or "winter".
     void SetSeason(const std::u16string& season) { m_season = season; }
-    // "left", "right", "both" or "custom".
-    void SetSide(const std::u16string& side) { m_side = side; }
-    void SetD1(float d1) { m_d1 = d1; }
-    void SetD2(float d2) { m_d2 = d2; }
-    void SetWidth(float w) { m_w = w; }
-    void SetMargin(float margin) { m_margin = margin; }
-    void SetColour(uint32_t c) { m_c = c; }
-    void SetRefD1(const std::u16string& refd1) { m_refd1 = refd1; }
-    void SetRefD2(const std::u16string& refd2) { m_refd2 = refd2; }
-    void SetZ1(float z1) { m_z1 = z1; }
-    void SetZ2(float z2) { m_z2 = z2; }
-    void SetRefZ1(const std::u16string& refz1) { m_refz1 = refz1; }
-    void SetRefZ2(const std::u16string& refz2) { m_refz2 = refz2; }
     void SetGrass(bool on) { m_grass = on; }
 
     const std::u16string& GetSeason() const { return m_season; }
+    // "left", "right", "both" or "custom".
     const std::u16string& GetSide() const { return m_side; }
     float GetD1() const { return m_d1; }
     float GetD2() const { return m_d2; }
@@ -197,6 +187,8 @@ public:
     bool IsGrass() const { return m_grass; }
 
 private:
+    bool IsBanner() const { return !m_grass; }
+
     std::u16string m_season;
     std::u16string m_side = u"custom";
     float m_d1 = 0.0f;
@@ -218,6 +210,11 @@ private:
 // directly; the distance-marker builder reads them.
 struct CMHillDistanceMarker
 {
+    // All but the distance sets, which the loader parses.
+    static const CMHillAttributeTable<CMHillDistanceMarker> kAttributes;
+    // 0 to 6.
+    void ClampDigits();
+
     std::u16string refz;
     std::u16string refy;
     std::set<uint32_t> distances;

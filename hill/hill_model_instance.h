@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "hill/hill_attribute.h"
+
 // One placement of a 3-D model of the hill file. The hill only keeps it; the
 // 3-D view adds the refy profile's height (the terrain's for "terrain") to y,
 // the refz profile's value to z, and applies the named transformation.
 class CMHillModelInstance
 {
 public:
+    // x is absolute (the loader adds the x reference, "dhill" without one).
+    static const CMHillAttributeTable<CMHillModelInstance> kAttributes;
+
     void Set(const std::u16string& modelId, const std::u16string& refy, const std::u16string& refz, float x,
              float y, float z, const std::u16string& transformationId);
 

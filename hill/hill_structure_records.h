@@ -4,13 +4,15 @@
 #include <string>
 
 #include "core/vector.h"
+#include "hill/hill_attribute.h"
 #include "hill/hill_material.h"
 
 // The steel and concrete of a hill: stairs, railings, pillars, single beams
 // and rows of beams, each from one element of the hill file. Values only,
 // nothing is checked; x1 and x2 are absolute (the loader has added the x
 // references), fields named ref... hold profile ids ("terrain" for the
-// terrain, empty for none).
+// terrain, empty for none). Each record lists the attributes it reads, in the
+// file's order, in its kAttributes table.
 
 // Rendering types of railings and pillars.
 enum : int32_t
@@ -20,20 +22,61 @@ enum : int32_t
     kHillRenderGlass = 2,
 };
 
-// A flight of stairs from x1 to x2; lz/rz the left and right edges at each end.
-class CMHillStairs
+// The box a structure spans: x1 to x2 along the hill, with the heights y1, y2
+// and the lateral places z1, z2 of its two ends.
+class CMHillSpan
 {
 public:
-    void Set(const std::u16string& refz1, const std::u16string& refz2, const std::u16string& refy, float x1,
-             float x2, float y1, float y2, float z1, float z2, float lz1, float rz1, float lz2, float rz2,
-             float s, float d, bool left, bool right);
-
     float GetX1() const { return m_x1; }
     float GetX2() const { return m_x2; }
     float GetY1() const { return m_y1; }
     float GetY2() const { return m_y2; }
     float GetZ1() const { return m_z1; }
     float GetZ2() const { return m_z2; }
+
+protected:
+    // z2, z1, y2, y1, x2, x1: each end's own value or the general one ("z",
+    // "y", "x"), 0 without either; x relative to its end's x reference.
+    static const CMHillAttributeTable<CMHillSpan>& SpanAttributes();
+
+    float m_x1 = 0.0f;
+    float m_x2 = 0.0f;
+    float m_y1 = 0.0f;
+    float m_y2 = 0.0f;
+    float m_z1 = 0.0f;
+    float m_z2 = 0.0f;
+};
+
+// Which of the six faces of a railing or pillar are built.
+class CMHillFaces
+{
+public:
+    bool HasLeft() const { return m_left; }
+    bool HasRight() const { return m_right; }
+    bool HasTop() const { return m_top; }
+    bool HasBottom() const { return m_bottom; }
+    bool HasFront() const { return m_front; }
+    bool HasRear() const { return m_rear; }
+
+protected:
+    // rear, front, bottom, top, right, left; each face is built unless its
+    // attribute says false.
+    static const CMHillAttributeTable<CMHillFaces>& FaceAttributes();
+
+    bool m_left = true;
+    bool m_right = true;
+    bool m_top = true;
+    bool m_bottom = true;
+    bool m_front = true;
+    bool m_rear = true;
+};
+
+// A flight of stairs from x1 to x2; lz/rz the left and right edges at each end.
+class CMHillStairs : public CMHillSpan
+{
+public:
+    static const CMHillAttributeTable<CMHillStairs> kAttributes;
+
     float GetLz1() const { return m_lz1; }
     float GetRz1() const { return m_rz1; }
     float GetLz2() const { return m_lz2; }
@@ -42,21 +85,15 @@ public:
     float GetD() const { return m_d; }
     bool HasLeft() const { return m_left; }
     bool HasRight() const { return m_right; }
-    CMHillMaterial& GetFirstMaterial() { return m_materials[0]; }
-    CMHillMaterial& GetSecondMaterial() { return m_materials[1]; }
-    const CMHillMaterial& GetFirstMaterial() const { return m_materials[0]; }
-    const CMHillMaterial& GetSecondMaterial() const { return m_materials[1]; }
+    CMHillMaterial& GetFirstMaterial() { return m_firstMaterial; }
+    CMHillMaterial& GetSecondMaterial() { return m_secondMaterial; }
+    const CMHillMaterial& GetFirstMaterial() const { return m_firstMaterial; }
+    const CMHillMaterial& GetSecondMaterial() const { return m_secondMaterial; }
     const std::u16string& GetRefZ1() const { return m_refz1; }
     const std::u16string& GetRefZ2() const { return m_refz2; }
     const std::u16string& GetRefY() const { return m_refy; }
 
 private:
-    float m_x1 = 0.0f;
-    float m_x2 = 0.0f;
-    float m_y1 = 0.0f;
-    float m_y2 = 0.0f;
-    float m_z1 = 0.0f;
-    float m_z2 = 0.0f;
     float m_lz1 = 0.0f;
     float m_rz1 = 0.0f;
     float m_lz2 = 0.0f;
@@ -65,7 +102,8 @@ private:
     float m_d = 0.0f;
     bool m_left = true;
     bool m_right = true;
-    CMHillMaterial m_materials[2];
+    CMHillMaterial m_firstMaterial;
+    CMHillMaterial m_secondMaterial;
     std::u16string m_refz1;
     std::u16string m_refz2;
     std::u16string m_refy;
@@ -73,10 +111,12 @@ private:
 
 // A board or wall along the hill whose top follows trefy and bottom brefy.
 // Materials 1 to 6: left, right, top, bottom, rear end (at x1), front end
-// (at x2).
-class CMHillRailing
+// (at x2); the file gives a material only for the faces that are built.
+class CMHillRailing : public CMHillSpan, public CMHillFaces
 {
 public:
+    static const CMHillAttributeTable<CMHillRailing> kAttributes;
+
     // Note the argument order: n1 and n2 come after z2.
     void Set(int32_t renderingType, const std::u16string& trefy, const std::u16string& brefy,
              const std::u16string& refz, float h, float d, float w, float h2, float x1, float x2, float y1,
@@ -92,32 +132,23 @@ public:
     float GetH2() const { return m_h2; }
     float GetN1() const { return m_n1; }
     float GetN2() const { return m_n2; }
-    float GetX1() const { return m_x1; }
-    float GetX2() const { return m_x2; }
-    float GetY1() const { return m_y1; }
-    float GetY2() const { return m_y2; }
-    float GetZ1() const { return m_z1; }
-    float GetZ2() const { return m_z2; }
-    bool HasLeft() const { return m_left; }
-    bool HasRight() const { return m_right; }
-    bool HasTop() const { return m_top; }
-    bool HasBottom() const { return m_bottom; }
-    bool HasFront() const { return m_front; }
-    bool HasRear() const { return m_rear; }
     bool IsGuard() const { return m_guard; }
     float GetZBias() const { return m_zbias; }
     int32_t GetRenderingType() const { return m_renderingType; }
     // number 1 to 6, as in the file.
-    CMHillMaterial& GetMaterial(uint32_t number) { return m_materials[number - 1]; }
-    const CMHillMaterial& GetMaterial(uint32_t number) const { return m_materials[number - 1]; }
-    const CMHillMaterial& GetLeftMaterial() const { return m_materials[0]; }
-    const CMHillMaterial& GetRightMaterial() const { return m_materials[1]; }
-    const CMHillMaterial& GetTopMaterial() const { return m_materials[2]; }
-    const CMHillMaterial& GetBottomMaterial() const { return m_materials[3]; }
-    const CMHillMaterial& GetRearMaterial() const { return m_materials[4]; }
-    const CMHillMaterial& GetFrontMaterial() const { return m_materials[5]; }
+    CMHillMaterial& GetMaterial(uint32_t number);
+    const CMHillMaterial& GetMaterial(uint32_t number) const;
+    const CMHillMaterial& GetLeftMaterial() const { return m_leftMaterial; }
+    const CMHillMaterial& GetRightMaterial() const { return m_rightMaterial; }
+    const CMHillMaterial& GetTopMaterial() const { return m_topMaterial; }
+    const CMHillMaterial& GetBottomMaterial() const { return m_bottomMaterial; }
+    const CMHillMaterial& GetRearMaterial() const { return m_rearMaterial; }
+    const CMHillMaterial& GetFrontMaterial() const { return m_frontMaterial; }
 
 private:
+    // The material of that number in the file.
+    static CMHillMaterial CMHillRailing::*MaterialNumber(uint32_t number);
+
     std::u16string m_trefy;
     std::u16string m_brefy;
     std::u16string m_refz;
@@ -127,36 +158,23 @@ private:
     float m_h2 = 0.0f;
     float m_n1 = 0.0f;
     float m_n2 = 0.0f;
-    float m_x1 = 0.0f;
-    float m_x2 = 0.0f;
-    float m_y1 = 0.0f;
-    float m_y2 = 0.0f;
-    float m_z1 = 0.0f;
-    float m_z2 = 0.0f;
-    bool m_left = true;
-    bool m_right = true;
-    bool m_top = true;
-    bool m_bottom = true;
-    bool m_front = true;
-    bool m_rear = true;
     bool m_guard = false;
     float m_zbias = 0.0f;
     int32_t m_renderingType = kHillRenderNormal;
-    CMHillMaterial m_materials[6];
+    CMHillMaterial m_leftMaterial;
+    CMHillMaterial m_rightMaterial;
+    CMHillMaterial m_topMaterial;
+    CMHillMaterial m_bottomMaterial;
+    CMHillMaterial m_rearMaterial;
+    CMHillMaterial m_frontMaterial;
 };
 
 // A four-sided column or block between x1 and x2 bounded by four corner lines
 // (top/bottom, left/right), repeated count times step apart.
-class CMHillPillar
+class CMHillPillar : public CMHillFaces
 {
 public:
-    void Set(int32_t renderingType, float x1, float x2, const std::u16string& treflz,
-             const std::u16string& trefrz, float tlz1, float trz1, float tlz2, float trz2,
-             const std::u16string& breflz, const std::u16string& brefrz, float blz1, float brz1, float blz2,
-             float brz2, const std::u16string& trefy, float tly1, float tly2, float try1, float try2,
-             const std::u16string& brefy, float bly1, float bly2, float bry1, float bry2, float ntop,
-             float nbottom, bool left, bool right, bool top, bool bottom, bool front, bool rear, float step,
-             int32_t count, float zbias);
+    static const CMHillAttributeTable<CMHillPillar> kAttributes;
 
     int32_t GetRenderingType() const { return m_renderingType; }
     float GetX1() const { return m_x1; }
@@ -185,12 +203,6 @@ public:
     const std::u16string& GetBRefY() const { return m_brefy; }
     const std::u16string& GetBRefLZ() const { return m_breflz; }
     const std::u16string& GetBRefRZ() const { return m_brefrz; }
-    bool HasLeft() const { return m_left; }
-    bool HasRight() const { return m_right; }
-    bool HasTop() const { return m_top; }
-    bool HasBottom() const { return m_bottom; }
-    bool HasFront() const { return m_front; }
-    bool HasRear() const { return m_rear; }
     float GetStep() const { return m_step; }
     int32_t GetCount() const { return m_count; }
     float GetZBias() const { return m_zbias; }
@@ -225,12 +237,6 @@ private:
     std::u16string m_brefy;
     std::u16string m_breflz;
     std::u16string m_brefrz;
-    bool m_left = true;
-    bool m_right = true;
-    bool m_top = true;
-    bool m_bottom = true;
-    bool m_front = true;
-    bool m_rear = true;
     float m_step = 0.0f;
     int32_t m_count = 1;
     float m_zbias = 0.0f;
@@ -270,10 +276,20 @@ public:
 protected:
     explicit CMHillBeamShape(float radius) : m_r1(radius), m_r2(radius), m_r1b(radius), m_r2b(radius) {}
 
-    void SetShape(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-                  const std::u16string& refz2, float ny1, float nz1, float r1, float r1b, float ny2,
-                  float nz2, float r2, float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2,
-                  float zbias, float nX, float nY, float nZ);
+    // The normal (n_z, n_y, n_x), zbias, the closed ends, side, smooth and
+    // the number of edges.
+    static const CMHillAttributeTable<CMHillBeamShape>& LookAttributes();
+    // The cross-section at end 1 or 2: rb, r, nz, ny, the radii required.
+    static const CMHillAttributeTable<CMHillBeamShape>& EndAttributes(int end);
+    // The profile references (refz2, refz1, refy2, refy1, each falling back
+    // to "refz" or "refy"), the material, and the corner radii of a
+    // rectangular beam.
+    static const CMHillAttributeTable<CMHillBeamShape>& ReferenceAttributes();
+
+    // A rectangular beam's radii reach its corners.
+    void ScaleRectangularRadii();
+
+    bool m_rect = false;
 
 private:
     std::u16string m_refy1;
@@ -304,11 +320,7 @@ class CMHillBeam : public CMHillBeamShape
 public:
     CMHillBeam() : CMHillBeamShape(0.0f) {}
 
-    void Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-             const std::u16string& refz2, float x1, float y1, float z1, float ny1, float nz1, float r1,
-             float r1b, float x2, float y2, float z2, float ny2, float nz2, float r2, float r2b,
-             int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias, float nX, float nY,
-             float nZ, bool invert);
+    static const CMHillAttributeTable<CMHillBeam> kAttributes;
 
     const CMVector3& GetEnd1Point() const { return m_end1; }
     const CMVector3& GetEnd2Point() const { return m_end2; }
@@ -323,24 +335,13 @@ private:
 // A row of beams repeated along the hill from x1 to x2, step apart; each beam
 // runs from the row's line offset by (dx1, dy1, dz1) to the one offset by
 // (dx2, dy2, dz2).
-class CMHillBeamGroup : public CMHillBeamShape
+class CMHillBeamGroup : public CMHillBeamShape, public CMHillSpan
 {
 public:
-    CMHillBeamGroup() : CMHillBeamShape(0.05f) {}
+    CMHillBeamGroup() : CMHillBeamShape(0.05f) { m_x2 = 100.0f; }
 
-    void Set(const std::u16string& refy1, const std::u16string& refy2, const std::u16string& refz1,
-             const std::u16string& refz2, bool first, bool last, float x1, float x2, float y1, float y2,
-             float z1, float z2, float step, int32_t stepper, bool fitstep, float dx1, float dy1, float dz1,
-             float ny1, float nz1, float r1, float r1b, float dx2, float dy2, float dz2, float ny2, float nz2,
-             float r2, float r2b, int32_t edges, bool smooth, bool side, bool end1, bool end2, float zbias,
-             float nX, float nY, float nZ);
+    static const CMHillAttributeTable<CMHillBeamGroup> kAttributes;
 
-    float GetX1() const { return m_x1; }
-    float GetX2() const { return m_x2; }
-    float GetY1() const { return m_y1; }
-    float GetY2() const { return m_y2; }
-    float GetZ1() const { return m_z1; }
-    float GetZ2() const { return m_z2; }
     float GetStep() const { return m_step; }
     int32_t GetStepper() const { return m_stepper; }
     bool IsFitStep() const { return m_fitstep; }
@@ -351,12 +352,6 @@ public:
     bool HasLast() const { return m_last; }
 
 private:
-    float m_x1 = 0.0f;
-    float m_x2 = 100.0f;
-    float m_y1 = 0.0f;
-    float m_y2 = 0.0f;
-    float m_z1 = 0.0f;
-    float m_z2 = 0.0f;
     float m_step = 1.0f;
     int32_t m_stepper = 0;
     bool m_fitstep = true;

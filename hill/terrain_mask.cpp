@@ -1,5 +1,7 @@
 #include "hill/terrain_mask.h"
 
+#include "hill/scenery/placement_grid.h"
+
 #include <algorithm>
 
 CMTerrainMask::CMTerrainMask() : m_generator(false) {}
@@ -14,14 +16,8 @@ CMTerrainPolygon* CMTerrainMask::AddPolygon()
 
 int32_t CMTerrainMask::CellIndex(float v)
 {
-    const float cell = (v + 1200.0f) * 0.41666666f;
-    // Saturated before the conversion, which is undefined beyond the range of
-    // int; NaN counts as below the site. Between -1 and 0 it truncates to 0.
-    if (!(cell > -1.0f))
-        return -1;
-    if (cell >= static_cast<float>(kCells))
-        return kCells;
-    return static_cast<int32_t>(cell);
+    // The masks share the placement grid's cells.
+    return CMPlacementGrid::CellIndex(v);
 }
 
 float CMTerrainMask::CellCoordinate(int32_t i)

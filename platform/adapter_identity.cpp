@@ -17,25 +17,45 @@ std::string ComputeAdapterGuidText(const std::string& displayName, uint32_t inde
     return ComputeMd5GuidText(input);
 }
 
-std::string QueryRendererName()
+GlContextLimits ProbeGameGlContext(uint32_t display)
 {
+    GlContextLimits limits;
     RequestGlContextAttributes();
-    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    const int position = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display));
+    SDL_Window* window =
+        SDL_CreateWindow("", position, position, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window == nullptr)
-        return {};
-    std::string name;
+        return limits;
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context != nullptr)
     {
+        limits.opened = true;
         const GLubyte* renderer = glGetString(GL_RENDERER);
         if (renderer != nullptr)
-            name = reinterpret_cast<const char*>(renderer);
+            limits.rendererName = reinterpret_cast<const char*>(renderer);
+        GLint samples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &samples);
+        limits.maxSamples = samples > 0 ? static_cast<uint32_t>(samples) : 0;
+        // Core since OpenGL 4.6; before that an extension under two names.
+        if (SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic") ||
+            SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic"))
+        {
+            GLfloat anisotropy = 0.0f;
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+            limits.maxAnisotropy = anisotropy >= 1.0f ? static_cast<uint32_t>(anisotropy) : 0;
+        }
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(context);
     }
     SDL_DestroyWindow(window);
-    return name;
+    return limits;
+}
+
+std::string QueryRendererName()
+{
+    return ProbeGameGlContext(0).rendererName;
 }
 
 std::vector<AdapterIdentity> ListAdapters(const std::string& rendererName)

@@ -27,6 +27,21 @@ struct AdapterIdentity
 // as 8-4-4-4-12 upper-case hexadecimal digits in byte order.
 std::string ComputeAdapterGuidText(const std::string& displayName, uint32_t index);
 
+// What the game's OpenGL context offers on a display.
+struct GlContextLimits
+{
+    // The game's context (OpenGL 4.5 compatibility profile, a 24-bit depth and
+    // an 8-bit stencil buffer) opened; the other fields are read from it.
+    bool opened = false;
+    std::string rendererName;   // GL_RENDERER
+    uint32_t maxSamples = 0;    // the most samples a multisampled frame buffer may have
+    uint32_t maxAnisotropy = 0; // the texture anisotropy limit; 0 without anisotropic filtering
+};
+
+// Opens a small hidden window on the display with the game's context, reads
+// its limits and closes it again. Needs the video system (InitVideo).
+GlContextLimits ProbeGameGlContext(uint32_t display);
+
 // The renderer's name (GL_RENDERER) of a small hidden OpenGL window; empty when
 // none can be made. Needs the video system (InitVideo).
 std::string QueryRendererName();

@@ -14,6 +14,8 @@ namespace platform
 
 const char* const kDefaultAudioOutputDescription = "Primary Sound Driver";
 const char* const kDefaultAudioOutputGuidText = "00000000-0000-0000-0000-000000000000";
+const char* const kNoSoundDriverDescription = "No sounds";
+const char* const kNoSoundDriverGuidText = "00000000-0000-0000-0000-000000000001";
 
 // An OpenAL device with its one context; voices share it, so the context
 // lives until the device and all its voices are gone.
@@ -118,6 +120,24 @@ bool ListAudioOutputs(std::vector<AudioOutput>& outputs)
     // A list of names, each ending in a 0, closed by an empty name.
     for (const ALCchar* name = names; *name != '\0'; name += std::strlen(name) + 1)
         outputs.push_back({name, ComputeAudioOutputGuidText(name), name});
+    return true;
+}
+
+std::vector<AudioOutput> MakeSoundDriverEntries(const std::vector<AudioOutput>& outputs)
+{
+    std::vector<AudioOutput> entries;
+    entries.reserve(outputs.size() + 1);
+    entries.push_back({kNoSoundDriverDescription, kNoSoundDriverGuidText, std::string()});
+    entries.insert(entries.end(), outputs.begin(), outputs.end());
+    return entries;
+}
+
+bool ListSoundDriverEntries(std::vector<AudioOutput>& entries)
+{
+    std::vector<AudioOutput> outputs;
+    if (!ListAudioOutputs(outputs))
+        return false;
+    entries = MakeSoundDriverEntries(outputs);
     return true;
 }
 

@@ -34,6 +34,17 @@ std::string ComputeAudioOutputGuidText(const std::string& deviceName);
 // order. False when the system cannot list its devices.
 bool ListAudioOutputs(std::vector<AudioOutput>& outputs);
 
+// The driver that plays nothing: it opens no device.
+extern const char* const kNoSoundDriverDescription; // "No sounds"
+extern const char* const kNoSoundDriverGuidText;    // all zero but the last digit, 1
+
+// The sound drivers the settings offer, the same for the game and the setup
+// program: "No sounds" first, then the outputs.
+std::vector<AudioOutput> MakeSoundDriverEntries(const std::vector<AudioOutput>& outputs);
+// The same for the outputs of ListAudioOutputs. False when the system cannot
+// list its devices.
+bool ListSoundDriverEntries(std::vector<AudioOutput>& entries);
+
 // The PCM a voice plays: 1 or 2 channels of 8-bit unsigned or 16-bit signed
 // little-endian samples, interleaved.
 struct AudioPcmFormat

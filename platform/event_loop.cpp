@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/clipboard.h"
 #include "platform/main_window.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
@@ -16,7 +17,8 @@ enum UserEvent : uint32_t
     kFrameQuestion = 0,
     kThreadEnded = 1,
     kPointerMove = 2,
-    kUserEventCount = 3
+    kClipboard = 3,
+    kUserEventCount = 4
 };
 
 // Also the longest a stop signal or a second start waits to be noticed.
@@ -103,6 +105,70 @@ bool EventLoop::PostPointerMove(uint32_t x, uint32_t y)
     return SDL_PushEvent(&event) == 1;
 }
 
+std::string EventLoop::ReadClipboard()
+{
+    std::string text;
+    if (!RunClipboardRequest(false, text))
+        return std::string();
+    return text;
+}
+
+bool EventLoop::WriteClipboard(const std::string& text)
+{
+    std::string copy = text;
+    return RunClipboardRequest(true, copy);
+}
+
+bool EventLoop::RunClipboardRequest(bool write, std::string& text)
+{
+    // One request at a time; the frame question's lock guards the answer.
+    std::lock_guard<std::mutex> serial(m_clipboardMutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_cancelled || m_userEventBase == static_cast<uint32_t>(-1))
+        return false;
+    m_clipboardOpen = true;
+    m_clipboardWrite = write;
+    m_clipboardDone = false;
+    m_clipboardText = write ? text : std::string();
+    lock.unlock();
+
+    SDL_Event event = {};
+    event.type = m_userEventBase + kClipboard;
+    const bool posted = SDL_PushEvent(&event) == 1;
+
+    lock.lock();
+    if (posted)
+        m_answered.wait(lock, [this] { return m_clipboardDone || m_cancelled; });
+    const bool answered = posted && m_clipboardDone;
+    m_clipboardOpen = false;
+    if (answered && !write)
+        text = std::move(m_clipboardText);
+    m_clipboardText.clear();
+    return answered && m_clipboardResult;
+}
+
+void EventLoop::AnswerClipboardRequest()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_clipboardOpen || m_clipboardDone)
+        return;
+    const bool write = m_clipboardWrite;
+    std::string text = m_clipboardText;
+    lock.unlock();
+    bool result = true;
+    if (write)
+        result = SetClipboardUtf8(text);
+    else
+        text = GetClipboardUtf8();
+    lock.lock();
+    if (!m_clipboardOpen)
+        return;
+    m_clipboardText = std::move(text);
+    m_clipboardResult = result;
+    m_clipboardDone = true;
+    m_answered.notify_all();
+}
+
 void EventLoop::Handle(const void* rawEvent, EventLoopClient& client)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(rawEvent);
@@ -113,6 +179,9 @@ void EventLoop::Handle(const void* rawEvent, EventLoopClient& client)
         {
         case kFrameQuestion:
             AnswerFrameQuestion(client.OnFrameQuestion());
+            break;
+        case kClipboard:
+            AnswerClipboardRequest();
             break;
         case kPointerMove:
         {

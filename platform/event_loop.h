@@ -4,14 +4,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/input_translator.h"
 
-// The main thread's event loop and the three ways the drawing thread reaches
-// it: the per-frame question whether a frame may be drawn (a blocking call,
+// The main thread's event loop and the ways the drawing thread reaches it:
+// the per-frame question whether a frame may be drawn (a blocking call,
 // answered by the loop), the notice that the drawing thread has ended (which
-// ends the loop) and a request to move the mouse pointer.
+// ends the loop), a request to move the mouse pointer and the clipboard
+// (blocking calls too: the clipboard belongs to the main thread).
 namespace platform
 {
 
@@ -60,6 +62,12 @@ public:
     // Drawing thread: moves the pointer to a back-buffer pixel (done by the
     // main loop). False when the request cannot be posted.
     bool PostPointerMove(uint32_t x, uint32_t y);
+    // Drawing thread: the clipboard's text as UTF-8, read by the main loop;
+    // empty once shutdown has begun or when the request cannot be posted.
+    std::string ReadClipboard();
+    // Drawing thread: puts UTF-8 text on the clipboard through the main loop;
+    // false once shutdown has begun or when it failed.
+    bool WriteClipboard(const std::string& text);
 
     // Main thread: handles events until the drawing thread has ended. The
     // client's errors pass out.
@@ -71,6 +79,9 @@ public:
 private:
     void Handle(const void* event, EventLoopClient& client);
     void AnswerFrameQuestion(bool answer);
+    // One blocking clipboard request; false when it was not answered.
+    bool RunClipboardRequest(bool write, std::string& text);
+    void AnswerClipboardRequest();
 
     MainWindow& m_window;
     InstanceLock* m_instanceLock = nullptr;
@@ -86,6 +97,14 @@ private:
     bool m_hasAnswer = false;
     bool m_answer = false;
     bool m_cancelled = false;
+    // The clipboard request being answered: its kind, its text (in and out)
+    // and whether the main loop has done it.
+    bool m_clipboardOpen = false;
+    bool m_clipboardWrite = false;
+    bool m_clipboardDone = false;
+    bool m_clipboardResult = false;
+    std::string m_clipboardText;
+    std::mutex m_clipboardMutex;
     std::atomic<bool> m_threadEnded{false};
     bool m_quitSignalHandled = false;
 };

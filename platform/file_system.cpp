@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -245,11 +246,25 @@ public:
     virtual FileStatus Fill(int fd) = 0;
 };
 
+// The byte count after which the next WriteFileAtomically fails; negative
+// when no fault is armed.
+std::atomic<int64_t> gWriteFaultAfter{-1};
+
 class BytesFiller : public Filler
 {
 public:
     BytesFiller(const uint8_t* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
-    FileStatus Fill(int fd) override { return WriteAll(fd, m_bytes, m_size) ? FileStatus::Ok : LastError(); }
+    FileStatus Fill(int fd) override
+    {
+        const int64_t faultAfter = gWriteFaultAfter.exchange(-1);
+        if (faultAfter >= 0)
+        {
+            // As a full disk would: part of the data is in, then the write fails.
+            WriteAll(fd, m_bytes, std::min(m_size, static_cast<size_t>(faultAfter)));
+            return FileStatus::Other;
+        }
+        return WriteAll(fd, m_bytes, m_size) ? FileStatus::Ok : LastError();
+    }
 
 private:
     const uint8_t* m_bytes;
@@ -282,7 +297,7 @@ private:
 
 // Replaces `target` by a file that `filler` writes, never leaving a partly
 // written target behind.
-FileStatus ReplaceAtomically(std::string target, Filler& filler)
+FileStatus ReplaceAtomically(std::string target, Filler& filler, bool ownerOnly = false)
 {
     if (target.empty() || target.back() == '/')
         return FileStatus::NotFound;
@@ -322,15 +337,19 @@ FileStatus ReplaceAtomically(std::string target, Filler& filler)
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
     {
         temp = (folder == "/" ? std::string("/") : folder + "/") + TemporaryName(name);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return LastError();
     }
     if (fd < 0)
         return FileStatus::Other;
 
-    if (targetExists)
-        (void)::fchmod(fd, targetStatus.st_mode & 07777); // keep the old file's permissions
+    // Keep the old file's permissions, unless the file must stay private
+    // whatever rights an older copy had.
+    if (ownerOnly)
+        (void)::fchmod(fd, 0600);
+    else if (targetExists)
+        (void)::fchmod(fd, targetStatus.st_mode & 07777);
 
     FileStatus status = filler.Fill(fd);
     if (status == FileStatus::Ok && ::fsync(fd) != 0)
@@ -504,7 +523,7 @@ FileStatus File::Close()
     return CloseRetrying(fd) == 0 ? FileStatus::Ok : LastError();
 }
 
-FileStatus WriteFileAtomically(const std::u16string& path, const uint8_t* bytes, size_t size)
+FileStatus WriteFileAtomically(const std::u16string& path, const uint8_t* bytes, size_t size, bool ownerOnly)
 {
     std::string system;
     if (!ToSystemPath(path, system))
@@ -512,7 +531,12 @@ FileStatus WriteFileAtomically(const std::u16string& path, const uint8_t* bytes,
     if (bytes == nullptr && size > 0)
         return FileStatus::Other;
     BytesFiller filler(bytes, size);
-    return ReplaceAtomically(system, filler);
+    return ReplaceAtomically(system, filler, ownerOnly);
+}
+
+void FailNextWriteForTesting(size_t bytesBeforeFault)
+{
+    gWriteFaultAfter = static_cast<int64_t>(bytesBeforeFault);
 }
 
 FileStatus CopyFileAtomically(const std::u16string& from, const std::u16string& to)

@@ -82,8 +82,15 @@ private:
 // renamed over the target, and the folder synced. The old file stays intact
 // until the new one is complete; on failure the temporary file is removed.
 // A target that exists but may not be written (a read-only file) is refused
-// with AccessDenied, as is a folder.
-FileStatus WriteFileAtomically(const std::u16string& path, const uint8_t* bytes, size_t size);
+// with AccessDenied, as is a folder. The new file keeps the old one's
+// permissions; with `ownerOnly` it is readable and writable by its owner only,
+// whatever the old one allowed.
+FileStatus WriteFileAtomically(const std::u16string& path, const uint8_t* bytes, size_t size,
+                               bool ownerOnly = false);
+// For tests: the next WriteFileAtomically puts only the first
+// `bytesBeforeFault` bytes into its temporary file and then fails with Other,
+// as a full disk would.
+void FailNextWriteForTesting(size_t bytesBeforeFault);
 // The same, taking the bytes from the file `from`. A missing source (or a
 // missing target folder) gives NotFound, a folder as source AccessDenied.
 FileStatus CopyFileAtomically(const std::u16string& from, const std::u16string& to);

@@ -68,11 +68,17 @@ bool QuitSignalReceived()
     return gQuitSignal != 0;
 }
 
-void ShowErrorMessage(const std::string& caption, const std::string& text)
+bool WriteErrorText(const std::string& text)
 {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
-    if (std::getenv("HVR4_NO_MESSAGE_BOX") != nullptr)
+    // A box under a virtual X server would wait forever for a click.
+    return std::getenv("HVR4_NO_MESSAGE_BOX") == nullptr;
+}
+
+void ShowErrorMessage(const std::string& caption, const std::string& text)
+{
+    if (!WriteErrorText(text))
         return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }

@@ -28,6 +28,9 @@ bool QuitSignalReceived();
 // Writes the text to standard error and, unless HVR4_NO_MESSAGE_BOX is set,
 // shows it in an error box with the caption. Blocks until the box is closed.
 void ShowErrorMessage(const std::string& caption, const std::string& text);
+// The first half of that, for programs that show their own boxes: writes the
+// text to standard error and tells whether a box may be shown.
+bool WriteErrorText(const std::string& text);
 
 // Milliseconds since the process started (to the system's tick of 10 ms).
 uint32_t GetProcessAgeMilliseconds();

@@ -339,6 +339,21 @@ std::string FormatSettingsText(const std::vector<SettingValue>& values)
     return out;
 }
 
+SettingValue MakeStringSetting(const std::string& name, const std::string& text)
+{
+    SettingValue value{name, kSettingTypeString, std::vector<uint8_t>(text.begin(), text.end())};
+    value.data.push_back(0);
+    return value;
+}
+
+SettingValue MakeWordSetting(const std::string& name, uint32_t word)
+{
+    return SettingValue{name,
+                        kSettingTypeWord,
+                        {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                         static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)}};
+}
+
 std::string GetConfigFolder()
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -456,35 +471,37 @@ bool CMRegistryKey::HasValue(const std::string& name) const
 
 bool CMRegistryKey::WriteDword(const std::string& name, uint32_t value)
 {
-    return WriteValue(name, platform::kSettingTypeWord,
-                      {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                       static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
+    return WriteValues({platform::MakeWordSetting(name, value)});
 }
 
 bool CMRegistryKey::WriteString(const std::string& name, const std::string& text)
 {
-    std::vector<uint8_t> data(text.begin(), text.end());
-    data.push_back(0);
-    return WriteValue(name, platform::kSettingTypeString, data);
+    return WriteValues({platform::MakeStringSetting(name, text)});
 }
 
 bool CMRegistryKey::WriteValue(const std::string& name, uint32_t type, const std::vector<uint8_t>& data)
 {
+    return WriteValues({SettingValue{name, type, data}});
+}
+
+bool CMRegistryKey::WriteValues(const std::vector<SettingValue>& changes)
+{
     std::vector<SettingValue> values = m_values;
-    SettingValue* target = nullptr;
-    for (SettingValue& value : values)
+    for (const SettingValue& change : changes)
     {
-        if (platform::SameName(value.name, name))
-            target = &value;
-    }
-    if (target == nullptr)
-    {
-        values.push_back(SettingValue{name, type, data});
-    }
-    else
-    {
-        target->type = type;
-        target->data = data;
+        SettingValue* target = nullptr;
+        for (SettingValue& value : values)
+        {
+            if (platform::SameName(value.name, change.name))
+                target = &value;
+        }
+        if (target == nullptr)
+            values.push_back(change);
+        else
+        {
+            target->type = change.type;
+            target->data = change.data;
+        }
     }
     if (!Save(values))
         return false;

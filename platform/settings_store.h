@@ -47,6 +47,10 @@ bool ParseSettingsText(const std::string& text, std::vector<SettingValue>& value
 // The text form of the values, in their order.
 std::string FormatSettingsText(const std::vector<SettingValue>& values);
 
+// A text value, stored with its terminating 0 byte, and a 32-bit word.
+SettingValue MakeStringSetting(const std::string& name, const std::string& text);
+SettingValue MakeWordSetting(const std::string& name, uint32_t word);
+
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config (UTF-8,
 // no trailing slash).
 std::string GetConfigFolder();
@@ -90,6 +94,9 @@ public:
     bool WriteDword(const std::string& name, uint32_t value);
     bool WriteString(const std::string& name, const std::string& text);
     bool WriteValue(const std::string& name, uint32_t type, const std::vector<uint8_t>& data);
+    // Stores several values with one rewrite of the file: afterwards the file
+    // holds either all of them or, when it could not be written, none.
+    bool WriteValues(const std::vector<platform::SettingValue>& changes);
 
     // Whether the file held lines that could not be read, or could not be
     // read as a settings file at all. Reads of a damaged key fail, so a

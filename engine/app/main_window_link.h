@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // What the window manager thread asks of the main thread, which owns the
 // window. Implemented over the main thread's event loop.
@@ -16,4 +17,9 @@ public:
     virtual void PostThreadEnded() = 0;
     // Moves the system cursor to back-buffer pixels; false on failure.
     virtual bool MoveSystemCursor(uint32_t x, uint32_t y) = 0;
+    // The clipboard, which belongs to the main thread: one blocking request
+    // each, in UTF-8. Once shutdown has begun they answer at once, with
+    // nothing read and nothing written.
+    virtual std::string ReadClipboard() = 0;
+    virtual bool WriteClipboard(const std::string& utf8) = 0;
 };

@@ -17,6 +17,40 @@ CMUiElement::CMUiElement(CMWindowManager* windowManager, float x, float y, float
     }
 }
 
+namespace
+{
+
+// Stores the pair; false when it held these values already.
+bool ChangePair(float& first, float& second, float x, float y)
+{
+    if (first == x && second == y)
+        return false;
+    first = x;
+    second = y;
+    return true;
+}
+
+// The handler of each mouse-button message.
+struct MouseButtonRoute
+{
+    uint32_t message;
+    bool (CMUiElement::*handler)(float, float, uint32_t, uint8_t);
+};
+
+const MouseButtonRoute kMouseButtonRoutes[] = {
+    {kMessageLeftButtonDown, &CMUiElement::OnLeftDown},
+    {kMessageLeftButtonUp, &CMUiElement::OnLeftUp},
+    {kMessageLeftButtonDoubleClick, &CMUiElement::OnLeftDoubleClick},
+    {kMessageRightButtonDown, &CMUiElement::OnRightDown},
+    {kMessageRightButtonUp, &CMUiElement::OnRightUp},
+    {kMessageRightButtonDoubleClick, &CMUiElement::OnRightDoubleClick},
+    {kMessageMiddleButtonDown, &CMUiElement::OnMiddleDown},
+    {kMessageMiddleButtonUp, &CMUiElement::OnMiddleUp},
+    {kMessageMiddleButtonDoubleClick, &CMUiElement::OnMiddleDoubleClick},
+};
+
+} // namespace
+
 CMUiElement::~CMUiElement()
 {
     m_windowManager->ForgetElement(this);
@@ -29,7 +63,7 @@ void CMUiElement::Detach()
     // called while it is being destroyed.
     if (m_parent != nullptr)
     {
-        std::vector<CMUiElement*>& siblings = m_parent->m_children;
+        CMChildList& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_parent = nullptr;
     }
@@ -38,134 +72,31 @@ void CMUiElement::Detach()
 
 void CMUiElement::SetPosition(float x, float y)
 {
-    if (x == m_x && y == m_y)
-    {
+    if (!ChangePair(m_x, m_y, x, y))
         return;
-    }
-    m_x = x;
-    m_y = y;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        PassOriginToChild(m_children[i]);
-    }
+    RefreshChildren(true, false);
     if (m_parent != nullptr)
-    {
         m_parent->UpdateChildShown(this);
-    }
     OnMoved();
 }
 
 void CMUiElement::SetSize(float width, float height)
 {
-    if (width == m_width && height == m_height)
-    {
+    if (!ChangePair(m_width, m_height, width, height))
         return;
-    }
-    m_width = width;
-    m_height = height;
     if (m_parent != nullptr)
-    {
         m_parent->UpdateChildShown(this);
-    }
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        UpdateChildShown(m_children[i]);
-    }
+    RefreshChildren(false, true);
     OnResized();
 }
 
 void CMUiElement::SetVisible(bool visible)
 {
     if (visible == m_visible)
-    {
         return;
-    }
     m_visible = visible;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        UpdateChildShown(m_children[i]);
-    }
+    RefreshChildren(false, true);
     OnVisibilityChanged();
-}
-
-bool CMUiElement::OnLeftDown(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnLeftUp(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnLeftDoubleClick(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMiddleDown(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMiddleUp(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMiddleDoubleClick(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnRightDown(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnRightUp(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnRightDoubleClick(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnWheel(float, float, float, int16_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMouseMove(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMouseEnter(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnMouseLeave(float, float, uint32_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnKeyDown(uint32_t, uint16_t, uint16_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnKeyUp(uint32_t, uint16_t, uint16_t, uint8_t)
-{
-    return false;
-}
-
-bool CMUiElement::OnChar(char16_t, uint16_t, uint16_t, uint8_t)
-{
-    return false;
 }
 
 void CMUiElement::OnCancel() {}
@@ -250,7 +181,7 @@ void CMUiElement::RemoveFromParent()
 
 void CMUiElement::RemoveAllChildren()
 {
-    std::vector<CMUiElement*> children;
+    CMChildList children;
     children.swap(m_children);
     for (CMUiElement* child : children)
     {
@@ -278,46 +209,24 @@ void CMUiElement::BringToFront()
 void CMUiElement::SetShown(bool shown)
 {
     if (shown == m_shown)
-    {
         return;
-    }
     m_shown = shown;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        UpdateChildShown(m_children[i]);
-    }
+    RefreshChildren(false, true);
     OnVisibilityChanged();
 }
 
 void CMUiElement::SetParentOrigin(float x, float y)
 {
-    if (x == m_parentOriginX && y == m_parentOriginY)
-    {
+    if (!ChangePair(m_parentOriginX, m_parentOriginY, x, y))
         return;
-    }
-    m_parentOriginX = x;
-    m_parentOriginY = y;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        PassOriginToChild(m_children[i]);
-    }
+    RefreshChildren(true, false);
     OnMoved();
 }
 
 void CMUiElement::SetChildOffset(float x, float y)
 {
-    if (x == m_childOffsetX && y == m_childOffsetY)
-    {
-        return;
-    }
-    m_childOffsetX = x;
-    m_childOffsetY = y;
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        CMUiElement* child = m_children[i];
-        PassOriginToChild(child);
-        UpdateChildShown(child);
-    }
+    if (ChangePair(m_childOffsetX, m_childOffsetY, x, y))
+        RefreshChildren(true, true);
 }
 
 void CMUiElement::SetClipChildren(bool clip)
@@ -443,24 +352,6 @@ bool CMUiElement::DispatchMessage(const CMUiMessage& message)
         return OnChar(static_cast<char16_t>(wParam & 0xFFFFu), lowWord, highWord, modifiers);
     case kMessageMouseMove:
         return HandleMouseMove(x, y, wParam, modifiers);
-    case kMessageLeftButtonDown:
-        return OnLeftDown(x, y, wParam, modifiers);
-    case kMessageLeftButtonUp:
-        return OnLeftUp(x, y, wParam, modifiers);
-    case kMessageLeftButtonDoubleClick:
-        return OnLeftDoubleClick(x, y, wParam, modifiers);
-    case kMessageRightButtonDown:
-        return OnRightDown(x, y, wParam, modifiers);
-    case kMessageRightButtonUp:
-        return OnRightUp(x, y, wParam, modifiers);
-    case kMessageRightButtonDoubleClick:
-        return OnRightDoubleClick(x, y, wParam, modifiers);
-    case kMessageMiddleButtonDown:
-        return OnMiddleDown(x, y, wParam, modifiers);
-    case kMessageMiddleButtonUp:
-        return OnMiddleUp(x, y, wParam, modifiers);
-    case kMessageMiddleButtonDoubleClick:
-        return OnMiddleDoubleClick(x, y, wParam, modifiers);
     case kMessageMouseWheel:
     {
         const int16_t delta = static_cast<int16_t>(wParam >> 16);
@@ -468,8 +359,14 @@ bool CMUiElement::DispatchMessage(const CMUiMessage& message)
         return OnWheel(x, y, static_cast<float>(delta) * 0.008333334f, keyState, modifiers);
     }
     default:
-        return false;
+        break;
     }
+    for (const MouseButtonRoute& route : kMouseButtonRoutes)
+    {
+        if (route.message == message.message)
+            return (this->*route.handler)(x, y, wParam, modifiers);
+    }
+    return false;
 }
 
 bool CMUiElement::DispatchToTree(const CMUiMessage& message)
@@ -577,7 +474,8 @@ uint32_t CMUiElement::AssignLayers(uint32_t layer)
     {
         if (i - 1 < m_children.size())
         {
-            last = m_children[i - 1]->AssignLayers(last - 1);
+            if (!m_lazyChildren || m_children[i - 1]->m_shown)
+                last = m_children[i - 1]->AssignLayers(last - 1);
         }
     }
     return last;
@@ -585,26 +483,55 @@ uint32_t CMUiElement::AssignLayers(uint32_t layer)
 
 void CMUiElement::UpdateTree()
 {
-    Update();
-    for (size_t i = 0; i < m_children.size(); ++i)
-    {
-        m_children[i]->UpdateTree();
-    }
+    // A lazy parent leaves its hidden children out of the per-frame update.
+    WalkTree(&CMUiElement::Update, true);
 }
 
 void CMUiElement::PostRenderTree()
 {
-    PostRender();
+    WalkTree(&CMUiElement::PostRender, false);
+}
+
+void CMUiElement::WalkTree(void (CMUiElement::*step)(), bool skipLazyHidden)
+{
+    (this->*step)();
+    // By index: a step may change the list while it is walked.
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        m_children[i]->PostRenderTree();
+        if (skipLazyHidden && m_lazyChildren && !m_children[i]->m_shown)
+            continue;
+        m_children[i]->WalkTree(step, skipLazyHidden);
     }
+}
+
+void CMUiElement::RefreshChildren(bool origin, bool shown)
+{
+    // By index: a child's hooks may change the list.
+    for (size_t i = 0; i < m_children.size(); ++i)
+    {
+        CMUiElement* child = m_children[i];
+        // A lazy parent leaves a child that stays hidden alone.
+        if (shown && m_lazyChildren && !child->m_shown && !IsChildInside(child))
+            continue;
+        if (origin)
+            PassOriginToChild(child);
+        if (shown)
+            UpdateChildShown(child);
+    }
+}
+
+bool CMUiElement::IsChildInside(const CMUiElement* child) const
+{
+    return m_visible && m_shown && IsRectInside(child->m_x, child->m_y, child->m_width, child->m_height);
 }
 
 void CMUiElement::UpdateChildShown(CMUiElement* child)
 {
-    child->SetShown(m_visible && m_shown &&
-                    IsRectInside(child->m_x, child->m_y, child->m_width, child->m_height));
+    const bool inside = IsChildInside(child);
+    // A lazy parent's hidden child may hold a stale origin.
+    if (m_lazyChildren && inside && !child->m_shown)
+        PassOriginToChild(child);
+    child->SetShown(inside);
 }
 
 void CMUiElement::PassOriginToChild(CMUiElement* child)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -8,6 +9,10 @@
 
 class CMWindowManager;
 class CMUiElement;
+
+// The children of an element, the first in front. A deque: adding in front
+// costs the same however many children there are.
+using CMChildList = std::deque<CMUiElement*>;
 
 // An event handler: a member function taking one integer.
 using CMEventMethod = CMBoundMethod<void(int32_t)>;
@@ -55,23 +60,23 @@ public:
     // Input handlers: true when the element took the message. Mouse handlers
     // get the position in virtual units, the key-state word and the modifier
     // bits (Alt 4, Ctrl 2, Shift 1).
-    virtual bool OnLeftDown(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnLeftUp(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnLeftDoubleClick(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMiddleDown(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMiddleUp(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMiddleDoubleClick(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnRightDown(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnRightUp(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnRightDoubleClick(float x, float y, uint32_t keyState, uint8_t modifiers);
+    virtual bool OnLeftDown(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnLeftUp(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnLeftDoubleClick(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMiddleDown(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMiddleUp(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMiddleDoubleClick(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnRightDown(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnRightUp(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnRightDoubleClick(float, float, uint32_t, uint8_t) { return false; }
     // notches = signed wheel delta / 120.
-    virtual bool OnWheel(float x, float y, float notches, int16_t keyState, uint8_t modifiers);
-    virtual bool OnMouseMove(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMouseEnter(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnMouseLeave(float x, float y, uint32_t keyState, uint8_t modifiers);
-    virtual bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers);
-    virtual bool OnKeyUp(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers);
-    virtual bool OnChar(char16_t character, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers);
+    virtual bool OnWheel(float, float, float, int16_t, uint8_t) { return false; }
+    virtual bool OnMouseMove(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMouseEnter(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnMouseLeave(float, float, uint32_t, uint8_t) { return false; }
+    virtual bool OnKeyDown(uint32_t, uint16_t, uint16_t, uint8_t) { return false; }
+    virtual bool OnKeyUp(uint32_t, uint16_t, uint16_t, uint8_t) { return false; }
+    virtual bool OnChar(char16_t, uint16_t, uint16_t, uint8_t) { return false; }
     // The window manager drops the element as an input target.
     virtual void OnCancel();
     // Once a frame, before layout and drawing.
@@ -108,6 +113,12 @@ public:
     void SetParentOrigin(float x, float y);
     void SetChildOffset(float x, float y);
     void SetClipChildren(bool clip);
+    // For views of many rows: children that are not shown are left out of
+    // the per-frame update and the layer numbering, and a new child offset
+    // re-places only the children that are or become shown; the others get
+    // their origin when they are shown again (their origin is stale while
+    // hidden, and nothing hits or draws a hidden element).
+    void SetLazyChildren(bool lazy) { m_lazyChildren = lazy; }
     void SetStayOnTop(bool stayOnTop);
 
     float GetX() const { return m_x; }
@@ -127,7 +138,7 @@ public:
     float GetOpacity() const { return m_opacity; }
     float GetOpacity2() const { return m_opacity2; }
     CMUiElement* GetParent() const { return m_parent; }
-    const std::vector<CMUiElement*>& GetChildren() const { return m_children; }
+    const CMChildList& GetChildren() const { return m_children; }
     CMWindowManager* GetWindowManager() const { return m_windowManager; }
 
     // Input targets: on makes this element the window manager's capture,
@@ -248,8 +259,13 @@ private:
         int32_t argument = 0;
     };
 
+    // Whether a child is shown by this element's state and inside test.
+    bool IsChildInside(const CMUiElement* child) const;
     // A child's shown flag from this element's state and inside test.
     void UpdateChildShown(CMUiElement* child);
+    // Passes this element's origin and/or shown state on to every child.
+    void RefreshChildren(bool origin, bool shown);
+    void WalkTree(void (CMUiElement::*step)(), bool skipLazyHidden);
     bool CallDragHandler(DragCallback kind, CMUiElement* dragged, CMUiElement* target, float x, float y);
     // Takes the window manager's role (capture, focus, hover) or gives it up.
     void SetRole(bool on, CMUiElement* (CMWindowManager::*get)() const,
@@ -259,7 +275,7 @@ private:
 
     std::multimap<uint32_t, Handler> m_handlers;
     CMUiElement* m_parent = nullptr;
-    std::vector<CMUiElement*> m_children;
+    CMChildList m_children;
     CMDragMethod m_dragCallbacks[kDragCallbackCount];
     float m_x;
     float m_y;
@@ -277,5 +293,6 @@ private:
     bool m_mouseInside = false;
     bool m_stayOnTop = false;
     bool m_clipChildren = true;
+    bool m_lazyChildren = false;
     CMWindowManager* m_windowManager;
 };

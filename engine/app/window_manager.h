@@ -89,6 +89,8 @@ public:
     CMNetwork* GetNetwork() const { return m_network.Get(); }
     CMLanguageTable* GetLanguageTable() const { return m_languageTable.Get(); }
     CMClock* GetClock() const { return m_clock.Get(); }
+    // The way to the main thread (the clipboard goes through it).
+    CMMainWindowLink* GetMainWindowLink() const { return m_link; }
 
     // Input targets. The root is made shown; without a root the thread ends
     // after the current frame.

@@ -5,13 +5,6 @@
 #include "engine/sound/sound_data.h"
 #include "platform/audio_device.h"
 
-namespace
-{
-
-const char* const kNoSoundDescription = "No sounds";
-
-} // namespace
-
 CMSoundDriver::CMSoundDriver(const CMGuid& guid, std::string description, std::string deviceName)
     : m_description(std::move(description)), m_guid(guid), m_deviceName(std::move(deviceName))
 {
@@ -22,26 +15,33 @@ CMSoundDriver::~CMSoundDriver() = default;
 namespace
 {
 
-std::vector<platform::AudioOutput> ListOutputs()
+std::vector<platform::AudioOutput> ListDriverEntries()
 {
-    std::vector<platform::AudioOutput> outputs;
-    if (!platform::ListAudioOutputs(outputs))
+    std::vector<platform::AudioOutput> entries;
+    if (!platform::ListSoundDriverEntries(entries))
         throw CMExceptionDSEnumerate();
-    return outputs;
+    return entries;
 }
 
 } // namespace
 
-CMSoundDriverList::CMSoundDriverList() : CMSoundDriverList(ListOutputs()) {}
+CMSoundDriverList::CMSoundDriverList()
+{
+    AddEntries(ListDriverEntries());
+}
 
 CMSoundDriverList::CMSoundDriverList(const std::vector<platform::AudioOutput>& outputs)
 {
-    m_drivers.emplace_back(new CMSoundDriver(CMSoundDevice::GetNoSoundDriver(), kNoSoundDescription, {}));
-    for (const platform::AudioOutput& output : outputs)
+    AddEntries(platform::MakeSoundDriverEntries(outputs));
+}
+
+void CMSoundDriverList::AddEntries(const std::vector<platform::AudioOutput>& entries)
+{
+    for (const platform::AudioOutput& entry : entries)
     {
         CMGuid guid;
-        guid.Parse(output.guidText);
-        m_drivers.emplace_back(new CMSoundDriver(guid, output.description, output.deviceName));
+        guid.Parse(entry.guidText);
+        m_drivers.emplace_back(new CMSoundDriver(guid, entry.description, entry.deviceName));
     }
 }
 
@@ -91,7 +91,7 @@ CMSoundDevice::~CMSoundDevice()
 CMGuid CMSoundDevice::GetNoSoundDriver()
 {
     CMGuid guid;
-    guid.Parse("00000000-0000-0000-0000-000000000001");
+    guid.Parse(platform::kNoSoundDriverGuidText);
     return guid;
 }
 

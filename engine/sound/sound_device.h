@@ -58,6 +58,8 @@ public:
     const CMGuid* Find(const CMGuid& identifier, const std::string& description) const;
 
 private:
+    void AddEntries(const std::vector<platform::AudioOutput>& entries);
+
     std::vector<CMCountedPtr<CMSoundDriver>> m_drivers;
 };
 

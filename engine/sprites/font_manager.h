@@ -1,16 +1,25 @@
 #pragma once
 
+#include <string>
+
 #include "engine/graphics/resource.h"
 
+class CMBitmapFont;
 class CMD3DDevice;
 
-// The cache of bitmap fonts by file name, owned by the device. Empty so far:
-// the fonts come with the GUI toolkit's text.
+// The bitmap fonts by file name, owned by the device: every label of one
+// font shares a single instance.
 class CMFontManager : public CMResourceCache
 {
 public:
     explicit CMFontManager(CMD3DDevice* device);
     ~CMFontManager() override;
+
+    // The font of exactly that file with one reference for the caller (who
+    // lets go with CMResource::Release, normally through CMResourceRef),
+    // loaded on a miss. A font that fails to load leaves nothing cached and
+    // its error passes on.
+    CMBitmapFont* GetFont(const std::u16string& file);
 
     CMD3DDevice* GetDevice() const { return m_device; }
 

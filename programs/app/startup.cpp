@@ -156,6 +156,14 @@ public:
     {
         return gEventLoop != nullptr && gEventLoop->PostPointerMove(x, y);
     }
+    std::string ReadClipboard() override
+    {
+        return gEventLoop != nullptr ? gEventLoop->ReadClipboard() : std::string();
+    }
+    bool WriteClipboard(const std::string& utf8) override
+    {
+        return gEventLoop != nullptr && gEventLoop->WriteClipboard(utf8);
+    }
 };
 CMEventLoopLink gLink;
 
@@ -236,26 +244,6 @@ void ReportError(const std::u16string& message)
 }
 
 } // namespace
-
-CMInstanceGuard::CMInstanceGuard(const std::string& name)
-    : m_lockPath(platform::GetInstanceLockPath(name)), m_result(m_lock.Acquire(m_lockPath))
-{
-}
-
-CMInstanceGuard::~CMInstanceGuard()
-{
-    Close();
-}
-
-void CMInstanceGuard::Close()
-{
-    m_lock.Release();
-}
-
-bool ActivateRunningInstance(const std::string& name)
-{
-    return platform::InstanceLock::RequestActivation(platform::GetInstanceLockPath(name));
-}
 
 CMGameSettings ReadGameSettings(const CMRegistryKey& key)
 {

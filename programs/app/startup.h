@@ -4,7 +4,8 @@
 #include <string>
 
 #include "core/guid.h"
-#include "platform/single_instance.h"
+#include "core/instance_guard.h"
+#include "core/settings_key.h"
 
 class CMRegistryKey;
 
@@ -14,39 +15,6 @@ class CMRegistryKey;
 // run, and the orderly shutdown. Every error that reaches the entry (thrown
 // during the start-up, on the main thread, or stored by the window manager
 // thread) ends the process the same way: shutdown first, then one message.
-
-// Keeps the game to one running copy: the first copy holds a named lock, and a
-// later copy finds it taken.
-class CMInstanceGuard
-{
-public:
-    // Takes the lock of that name (in the runtime folder).
-    explicit CMInstanceGuard(const std::string& name);
-    virtual ~CMInstanceGuard();
-
-    CMInstanceGuard(const CMInstanceGuard&) = delete;
-    CMInstanceGuard& operator=(const CMInstanceGuard&) = delete;
-
-    // Another copy holds the lock.
-    bool IsAlreadyRunning() const { return m_result == platform::InstanceLock::Result::AlreadyRunning; }
-    // Neither this copy nor another could take it: the lock file could not
-    // be made or locked.
-    bool HasFailed() const { return m_result == platform::InstanceLock::Result::Failed; }
-    // Lets the lock go (also done by the destructor).
-    void Close();
-
-    platform::InstanceLock& GetLock() { return m_lock; }
-    const std::string& GetLockPath() const { return m_lockPath; }
-
-private:
-    std::string m_lockPath;
-    platform::InstanceLock m_lock;
-    platform::InstanceLock::Result m_result;
-};
-
-// Asks the copy holding the lock of that name to bring its window to the
-// front. Whether a running copy was reached.
-bool ActivateRunningInstance(const std::string& name);
 
 // The twelve values the setup program writes.
 struct CMGameSettings
@@ -64,9 +32,6 @@ struct CMGameSettings
     uint32_t verticalSync = 0; // 0 when absent
     uint32_t textureFiltering = 0;
 };
-
-// The settings key the setup program writes.
-constexpr const char* kSettingsKeyPath = "Software\\Quillaron\\Hovarin\\";
 
 // Reads the eight required values and the optional ones that exist (which
 // must then read as well), parses the two GUIDs and checks the video size.

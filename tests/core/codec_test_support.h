@@ -1,19 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/exception.h"
 #include "core/file_reader.h"
-#include "core/file_system.h"
-#include "tests/support/environment_override.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/expect_message.h"
+#include "tests/support/user_folder_test.h"
 
 namespace codectest
 {
@@ -42,35 +35,6 @@ inline CMByteBuffer Bytes(const std::string& text)
 
 using hvr4test::ExpectThrowWithMessage;
 
-// Gives a test its own HOME (and so its own documents folder) and puts the
-// environment back afterwards.
-class UserFolderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(m_temp.Path() / "home");
-        m_environment.Set("HOME", (m_temp.Path() / "home").string());
-        m_environment.Set("XDG_CONFIG_HOME", (m_temp.Path() / "config").string());
-        ResetDocumentsPathForTesting();
-        DirCreate(GetDocumentsPath(u"Hovarin", false));
-    }
-
-    void TearDown() override
-    {
-        m_environment.Restore();
-        ResetDocumentsPathForTesting();
-    }
-
-    // A folder below the user folder, created, with its trailing backslash.
-    std::u16string UserFolder(const std::u16string& relative)
-    {
-        DirCreate(GetDocumentsPath(u"Hovarin\\" + relative, false));
-        return GetDocumentsPath(u"Hovarin\\" + relative, true);
-    }
-
-    hvr4test::TempFolder m_temp;
-    hvr4test::EnvironmentOverride m_environment;
-};
+using hvr4test::UserFolderTest;
 
 } // namespace codectest

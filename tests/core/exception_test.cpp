@@ -65,8 +65,8 @@ TEST(Exception, FixedAndComposedTexts)
 
 TEST(Exception, SettingsAdviceNamesTheProgramThatWritesSettings)
 {
-    EXPECT_EQ(GetSettingsAdvice(false), u"Please run ./play.");
-    EXPECT_EQ(GetSettingsAdvice(true), u"Please run ./play again.");
+    EXPECT_EQ(GetSettingsAdvice(false), u"Please run Setup.");
+    EXPECT_EQ(GetSettingsAdvice(true), u"Please run Setup again.");
 }
 
 TEST(Exception, ShownValuesAreCutTo200Characters)

@@ -72,4 +72,44 @@ TEST(Guid, PartsAndEquality)
     EXPECT_TRUE(a == CMGuid());
 }
 
+TEST(Guid, FormatTable)
+{
+    struct Case
+    {
+        CMGuidValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Every group is zero-padded to its width, in upper case.
+        {{0x1A2B, 0xC, 0xABC, {0, 1, 2, 3, 4, 5, 6, 7}}, "00001A2B-000C-0ABC-0001-020304050607"},
+        {{0xFFFFFFFF, 0xFFFF, 0xFFFF, {255, 255, 255, 255, 255, 255, 255, 255}},
+         "FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"},
+        {{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}}, "00000000-0000-0000-0000-000000000001"},
+        {{0x1A2B3C4D, 0x5E6F, 0x7A8B, {0x9C, 0x0D, 0x1E, 0x2F, 0x3A, 0x4B, 0x5C, 0x6D}},
+         "1A2B3C4D-5E6F-7A8B-9C0D-1E2F3A4B5C6D"},
+    };
+    for (const Case& c : cases)
+    {
+        CMGuid guid;
+        EXPECT_TRUE(guid.Format(&c.value));
+        EXPECT_EQ(guid.GetText(), c.text);
+        // The text reads back as the same value.
+        CMGuid parsed;
+        ASSERT_TRUE(parsed.Parse(guid.GetText()));
+        EXPECT_TRUE(parsed == guid) << c.text;
+        const CMGuidValue copy = parsed.GetValue();
+        EXPECT_EQ(copy.data1, c.value.data1);
+        EXPECT_EQ(copy.data4[7], c.value.data4[7]);
+    }
+}
+
+TEST(Guid, FormatOfNullIsTheNullGuid)
+{
+    CMGuid guid;
+    ASSERT_TRUE(guid.Parse("1A2B3C4D-5E6F-7A8B-9C0D-1E2F3A4B5C6D"));
+    EXPECT_FALSE(guid.Format(nullptr));
+    EXPECT_EQ(guid.GetText(), "00000000-0000-0000-0000-000000000000");
+    EXPECT_TRUE(guid == CMGuid());
+}
+
 } // namespace

@@ -92,4 +92,44 @@ TEST(ProgramKeys, BindingPrefixMustBeTenCharactersAndABackslash)
     }
 }
 
+TEST(ProgramKeys, LoginTextsHaveTheirLengths)
+{
+    TempFolder temp;
+    struct Case
+    {
+        std::string prefix;
+        std::string separator;
+        bool usable;
+    };
+    const Case cases[] = {{"Ab#4z", "|", true},
+                          {"\xC3\xA4"
+                           "bcde",
+                           "\xC3\xA4", true},
+                          {"Abcd", "|", false},
+                          {"Abcdef", "|", false},
+                          {"Abcde", "", false},
+                          {"Abcde", "||", false}};
+    for (const Case& c : cases)
+    {
+        temp.WriteFile("Keys.xml",
+                       KeysXml("<text id=\"login-prefix\" value=\"" + c.prefix +
+                               "\"/><text id=\"login-separator\" value=\"" + c.separator + "\"/>"));
+        CMProgramKeys keys;
+        keys.Load(*gPlainFileReader, temp.Wide("Keys.xml"));
+        if (c.usable)
+        {
+            EXPECT_EQ(hvr4test::U8(keys.GetLoginPrefix()), c.prefix);
+            EXPECT_EQ(hvr4test::U8(keys.GetLoginSeparator()), c.separator);
+            continue;
+        }
+        EXPECT_THROW(
+            {
+                keys.GetLoginPrefix();
+                keys.GetLoginSeparator();
+            },
+            CMExceptionInvalidFile)
+            << c.prefix << " " << c.separator;
+    }
+}
+
 } // namespace

@@ -744,6 +744,10 @@ TEST(NumberOperations, FloatCompareWithinHalfTheTolerance)
     EXPECT_EQ(FloatCompare(1.06f, 1.0f, 0.1f), 1);
     EXPECT_EQ(FloatCompare(1.0f, 1.06f, 0.1f), -1);
     EXPECT_EQ(FloatCompare(120.0f, 3.4028235e38f, 0.1f), -1);
+    // Half the tolerance, bounds included.
+    EXPECT_EQ(FloatCompare(1.0f, 1.25f, 0.5f), 0);
+    EXPECT_EQ(FloatCompare(1.0f, 1.26f, 0.5f), -1);
+    EXPECT_EQ(FloatCompare(1.26f, 1.0f, 0.5f), 1);
     EXPECT_EQ(FloatCompare(kNaN, 1.0f, 0.1f), 0);
 }
 

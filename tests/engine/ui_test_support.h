@@ -42,6 +42,19 @@ public:
         return m_cursorMoveSucceeds;
     }
 
+    // A clipboard of the test's own, in UTF-8.
+    std::string ReadClipboard() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_clipboard;
+    }
+    bool WriteClipboard(const std::string& utf8) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clipboard = utf8;
+        return true;
+    }
+
     // Every question is answered with this when questions are not held.
     void SetAnswer(bool answer)
     {
@@ -100,6 +113,7 @@ private:
     int m_questions = 0;
     int m_threadEnded = 0;
     bool m_cursorMoveSucceeds = true;
+    std::string m_clipboard;
     std::vector<std::pair<uint32_t, uint32_t>> m_cursorMoves;
 };
 

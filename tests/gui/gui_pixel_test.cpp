@@ -19,12 +19,12 @@
 #include "tests/support/reference_image.h"
 
 #include "core/counted_ptr.h"
+#include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
+#include "engine/sprites/cursor.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/app/window_manager.h"
 #include "gui/background_picture.h"
-#include "engine/sprites/cursor.h"
 #include "gui/dim_overlay.h"
 #include "gui/sprite_control.h"
 #include "platform/gl_device.h"
@@ -33,12 +33,13 @@
 #include "platform/input_messages.h"
 #include "platform/main_window.h"
 #include "tests/engine/ui_fixture.h"
+#include "tests/gui/gl_screen.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-using Image = std::vector<uint32_t>;
+using guitest::Image;
 constexpr uint32_t kTolerance = 2;
 
 // Compares with tests/gui/references/<name>.png, or writes it when blessing.
@@ -118,32 +119,15 @@ class GuiPixelTest : public testing::TestWithParam<ScreenSize>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(platform::InitVideo());
-        m_window = std::make_unique<platform::HiddenGlWindow>();
-        ASSERT_TRUE(m_window->Create(64, 48));
-        m_windowManager = std::make_unique<CMWindowManager>(&m_link);
-        device = m_windowManager->GetD3DDevice();
-        device->InitWithDevice(
-            std::make_unique<platform::GlDevice>(*m_window, GetParam().width, GetParam().height, 0, false),
-            22, false, 1280, 960);
-        device->BeginRenderThread();
-        m_archive = std::make_unique<gfxtest::ArchiveScope>(TestArchive());
-        root = std::make_unique<CMUiElement>(m_windowManager.get(), 0.0f, 0.0f, 1280.0f, 960.0f);
-        m_windowManager->SetRoot(root.get());
+        m_screen = std::make_unique<guitest::GlScreen>(GetParam().width, GetParam().height, TestArchive());
+        device = m_screen->device;
+        root = m_screen->root.get();
     }
 
     void TearDown() override
     {
-        if (m_windowManager)
-            m_windowManager->SetRoot(nullptr);
         m_sprites.clear();
-        m_controls.clear();
-        root.reset();
-        device = nullptr;
-        m_windowManager.reset();
-        m_archive.reset();
-        m_window.reset();
-        platform::QuitVideo();
+        m_screen.reset();
     }
 
     std::string Name(const std::string& scene) const
@@ -151,26 +135,12 @@ protected:
         return scene + "-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
     }
 
-    // One frame as the device draws it, read back before it is shown.
-    Image Draw()
-    {
-        root->AssignLayers(0xFFFFFFFFu);
-        platform::GraphicsDevice* gd = device->GetDirect3DDevice();
-        CheckDeviceCall(gd->SetViewport(device->GetViewport()));
-        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget, 0xFF305070u, 1.0f, 0));
-        device->GetSpriteRenderer()->Render();
-        Image pixels;
-        CheckDeviceCall(gd->ReadBackBuffer(pixels));
-        return pixels;
-    }
+    Image Draw() { return m_screen->Draw(); }
 
     // Takes the element over from the test; it leaves the tree at the end.
     template <typename Element> Element* Keep(std::unique_ptr<Element> element)
     {
-        Element* raw = element.get();
-        m_controls.push_back(std::move(element));
-        root->AddChild(raw);
-        return raw;
+        return m_screen->Keep(std::move(element));
     }
 
     // A control showing a cell of the test sheet, in front of the earlier ones.
@@ -179,22 +149,17 @@ protected:
         CMCountedPtr<CMSpriteQuad> quad(device->GetSpriteRenderer()->CreateSprite(
             u"Sprites\\test.png", 0, left, top, left + 31.0f, top + 31.0f, -1.0f, -1.0f, 0.0f, 0.0f));
         m_sprites.push_back(quad);
-        return Keep(
-            std::make_unique<CMSpriteControl>(m_windowManager.get(), quad.Get(), x, y, width, height));
+        return Keep(std::make_unique<CMSpriteControl>(GetWindowManager(), quad.Get(), x, y, width, height));
     }
 
-    CMWindowManager* GetWindowManager() { return m_windowManager.get(); }
+    CMWindowManager* GetWindowManager() { return m_screen->GetWindowManager(); }
 
     CMD3DDevice* device = nullptr;
-    std::unique_ptr<CMUiElement> root;
+    CMUiElement* root = nullptr;
 
 private:
-    std::unique_ptr<platform::HiddenGlWindow> m_window;
-    FakeMainWindowLink m_link;
-    std::unique_ptr<CMWindowManager> m_windowManager;
-    std::unique_ptr<gfxtest::ArchiveScope> m_archive;
     std::vector<CMCountedPtr<CMSpriteQuad>> m_sprites;
-    std::vector<std::unique_ptr<CMUiElement>> m_controls;
+    std::unique_ptr<guitest::GlScreen> m_screen;
 };
 
 TEST_P(GuiPixelTest, ADimOverlayDarkensTheSpritesBehindIt)

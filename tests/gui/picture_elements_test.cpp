@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "engine/graphics/texture.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/graphics/texture.h"
 #include "gui/background_picture.h"
 #include "gui/dim_overlay.h"
 #include "platform/image_decoder.h"
@@ -159,8 +159,8 @@ TEST_F(PictureElementsTest, DestroyingTheElementsLetsTheirSpritesGo)
     EXPECT_EQ(fixture.GetDevice()->GetTextureCache()->Find(u"Sprites\\common-v2.png3"), nullptr);
 }
 
-// The generated widget sheet has the flat white patch that the overlay uses,
-// with its mip neighbours white too.
+// The generated widget sheet has the flat white patch that the overlay uses
+// and no texel of the check box's colour key.
 TEST(GeneratedSprites, TheWidgetSheetHasAWhitePatchAndTheCursorItsHotSpot)
 {
     const char* build = std::getenv("HVR4_BUILD_DIR");
@@ -178,11 +178,18 @@ TEST(GeneratedSprites, TheWidgetSheetHasAWhitePatchAndTheCursorItsHotSpot)
     const platform::DecodedImage sheet = decode("common-v2.png");
     ASSERT_EQ(sheet.width, 256u);
     ASSERT_EQ(sheet.height, 256u);
-    for (uint32_t y = 208; y <= 215; ++y)
+    // The flat white patch the dim overlay and the selections stretch.
+    for (uint32_t y = 212; y <= 213; ++y)
     {
-        for (uint32_t x = 0; x <= 7; ++x)
+        for (uint32_t x = 2; x <= 3; ++x)
             EXPECT_EQ(sheet.pixels[y * 256 + x], 0xFFFFFFFFu) << x << "," << y;
     }
+    // No texel is the check box's colour key (opaque magenta): whoever loads
+    // the sheet first, the key changes nothing.
+    size_t keyed = 0;
+    for (uint32_t pixel : sheet.pixels)
+        keyed += pixel == 0xFFFF00FFu ? 1 : 0;
+    EXPECT_EQ(keyed, 0u);
     const platform::DecodedImage cursor = decode("cursor.png");
     ASSERT_EQ(cursor.width, 64u);
     ASSERT_EQ(cursor.height, 64u);

@@ -108,6 +108,32 @@ TEST_F(SpriteControlTest, TheDrawableIsShownOnlyWhileVisibleAndShown)
     fixture.GetRoot()->RemoveChild(&parent);
 }
 
+TEST_F(SpriteControlTest, AHiddenControlInATreeIsPlacedOnlyWhenShownAgain)
+{
+    // A clipping parent, as a scrolled list is: the control outside it is
+    // hidden, and moving it (or its parent) leaves the drawable alone.
+    CMUiElement list(fixture.GetWindowManager(), 0.0f, 0.0f, 400.0f, 100.0f);
+    list.SetClipChildren(true);
+    fixture.GetRoot()->AddChild(&list);
+    CMSpriteControl control(fixture.GetWindowManager(), &drawable, 0.0f, 500.0f, 30.0f, 40.0f);
+    list.AddChild(&control);
+    ASSERT_FALSE(control.IsShown());
+    drawable.Take();
+
+    control.SetPosition(0.0f, 600.0f);
+    list.SetPosition(5.0f, 0.0f);
+    EXPECT_EQ(drawable.Take(), Lines{});
+
+    // Back inside: placed where it is now before it is shown.
+    control.SetPosition(10.0f, 20.0f);
+    const Lines lines = drawable.Take();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4),
+              (Lines{"reset", "multiply identity", "translate 15,20", "visible 1"}));
+    EXPECT_EQ(lines.back(), "translate 15,20");
+    fixture.GetRoot()->RemoveChild(&list);
+}
+
 TEST_F(SpriteControlTest, SetDrawableHidesTheOldOneAndGivesTheNewOneEverything)
 {
     CMSpriteControl control(fixture.GetWindowManager(), &drawable, 10.0f, 20.0f, 30.0f, 40.0f);

@@ -4,11 +4,14 @@
 // CMHill::GetHillFilePath builds, from the program folder as working folder.
 // Each hill gives the sizes its inrun and landing hill were designed for.
 //
-// BuiltinHillAssets lists the textures, materials and models the built-in
-// hills name that the resource archive does not hold yet; it reports and
-// passes (`tools/hill-assets` runs it on its own).
+// BuiltinHillAssets checks that the resource archive holds every texture,
+// material and model the built-in hills name, through their records and the
+// batches of both scene models in summer and winter, and that the scene
+// models the jump view places load with what it uses of them
+// (`tools/hill-assets` runs it on its own).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,10 @@
 #include "core/xml_element.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
+#include "hill/scenery/hill_blend_model.h"
+#include "hill/scenery/hill_model.h"
+#include "hill/scenery/placement_grid.h"
+#include "tests/support/builtin_hills.h"
 
 namespace
 {
@@ -58,60 +65,13 @@ const BuiltinHill kBuiltinHills[] = {
     {u"Gorazdna-HS232-SLO", 167, 197, 232, 313.81f, 220.5f, 4, 1.2f, true, 24, 10, false},
 };
 
-// The terrain reach the game passes (the visibility setting).
-constexpr float kVisibility = 1000.0f;
+using hvr4test::GameFolder;
+using hvr4test::LoadBuiltinHill;
+using hvr4test::ProgramFolder;
 
-fs::path GameFolder()
-{
-    const char* build = std::getenv("HVR4_BUILD_DIR");
-    return fs::path(build != nullptr ? build : ".") / "game";
-}
-
-// Runs inside the program folder with its keys, as the game runs; the
-// folder is made by the data build, which the hill tests depend on.
-class ProgramFolder
-{
-public:
-    ProgramFolder()
-    {
-        m_previousFolder = fs::current_path();
-        fs::current_path(GameFolder());
-        m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-        m_previousKeys = gProgramKeys;
-        gProgramKeys = &m_keys;
-    }
-    ~ProgramFolder()
-    {
-        gProgramKeys = m_previousKeys;
-        fs::current_path(m_previousFolder);
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-    const CMProgramKeys& GetKeys() const { return m_keys; }
-
-private:
-    fs::path m_previousFolder;
-    CMProgramKeys m_keys;
-    CMProgramKeys* m_previousKeys = nullptr;
-};
-
-std::unique_ptr<CMHill> LoadBuiltinHill(const std::u16string& name, bool partial)
-{
-    const ProgramFolder folder;
-    auto hill = std::make_unique<CMHill>();
-    hill->Load(CMHill::GetHillFilePath(name, false), false, kVisibility, partial);
-    return hill;
-}
-
-// Full loads are shared by the tests of one process (a terrain each).
 CMHill& FullHill(const std::u16string& name)
 {
-    static std::map<std::u16string, std::unique_ptr<CMHill>> s_hills;
-    std::unique_ptr<CMHill>& hill = s_hills[name];
-    if (!hill)
-        hill = LoadBuiltinHill(name, false);
-    return *hill;
+    return hvr4test::SharedBuiltinHill(name);
 }
 
 std::string Narrow(const std::u16string& text)
@@ -350,9 +310,9 @@ void CollectHillAssets(const CMHill& hill, HillAssetNames& names)
 
 } // namespace
 
-// Lists every texture, material and model the built-in hills use that the
-// resource archive lacks. It passes whatever it finds: the scenery work adds
-// the assets (then this becomes a failing check).
+// Every texture, material and model the built-in hills use, through their
+// records and both scene models in summer and winter, is in the resource
+// archive; the test names each one that is not.
 TEST(BuiltinHillAssets, ListsMissingArchiveEntries)
 {
     ASSERT_TRUE(fs::exists(GameFolder() / "Data Files" / "Keys.xml"))
@@ -361,7 +321,16 @@ TEST(BuiltinHillAssets, ListsMissingArchiveEntries)
     for (const BuiltinHill& hill : kBuiltinHills)
     {
         names.SetHill(Narrow(hill.name));
-        CollectHillAssets(FullHill(hill.name), names);
+        CMHill& loaded = FullHill(hill.name);
+        CollectHillAssets(loaded, names);
+        for (const float snowiness : {0.0f, 0.8f})
+        {
+            CMPlacementGrid grid;
+            CMResourceRef<CMHillModel> model(new CMHillModel(loaded, nullptr, grid, snowiness));
+            CMResourceRef<CMHillBlendModel> blend(new CMHillBlendModel(loaded, snowiness, true));
+            names.AddModel(*model, "hill model");
+            names.AddModel(*blend, "blend model");
+        }
     }
     ASSERT_FALSE(names.GetNames().empty());
 
@@ -386,6 +355,105 @@ TEST(BuiltinHillAssets, ListsMissingArchiveEntries)
     std::printf("Textures, materials and models of the built-in hills: %zu named, %zu missing from the "
                 "archive\n",
                 names.GetNames().size(), missing.size());
+    std::string list;
     for (const std::string& line : missing)
-        std::printf("%s", line.c_str());
+        list += line;
+    EXPECT_TRUE(missing.empty()) << "missing from the archive:\n" << list;
+}
+
+// The scene models the jump view places load from the archive, their own
+// textures and materials are there (besides the "%" names the view makes),
+// and they hold the batches, vertices and joints the view uses.
+TEST(BuiltinHillAssets, SceneModelsHoldWhatTheViewUses)
+{
+    const ProgramFolder folder;
+    hvr4test::ProgramArchive archive(folder);
+    const struct
+    {
+        const char16_t* file;
+        std::vector<std::u16string> batches;
+        std::set<std::u16string> bones;
+    } models[] = {
+        {u"3DModels\\judgetower-summer.xml", {u"walls", u"glass"}, {}},
+        {u"3DModels\\judgetower-winter.xml", {u"walls", u"glass", u"snow"}, {}},
+        {u"3DModels\\tree-summer.xml", {u"trunk", u"crown"}, {u"bottom", u"top"}},
+        {u"3DModels\\tree-winter.xml", {u"trunk", u"crown"}, {u"bottom", u"top"}},
+        {u"3DModels\\tree-summer-far.xml", {u"tree"}, {}},
+        {u"3DModels\\tree-winter-far.xml", {u"tree"}, {}},
+        {u"3DModels\\stadium-light-frame.xml", {u"frame", u"lamps"}, {}},
+        {u"3DModels\\stadium-light-shine.xml", {u"shine"}, {}},
+        {u"3DModels\\windflag.xml", {u"pole", u"ribbon"}, {}},
+    };
+    for (const auto& m : models)
+    {
+        SCOPED_TRACE(Narrow(m.file));
+        CMResourceRef<CMModel> model(new CMModel(m.file));
+        ASSERT_NO_THROW(model->LoadFile(m.file));
+        std::set<std::u16string> bones;
+        for (const std::u16string& name : m.batches)
+        {
+            const CMModelBatch* batch = model->FindBatch(name);
+            ASSERT_NE(batch, nullptr) << Narrow(name);
+            EXPECT_GT(batch->GetFaceCount(), 0u) << Narrow(name);
+            for (const std::u16string* file :
+                 {&batch->GetTexture(0), &batch->GetTexture(1), &batch->GetMaterial()})
+            {
+                if (!file->empty() && (*file)[0] != u'%')
+                    EXPECT_TRUE(archive.Get().Exists(*file)) << Narrow(*file);
+            }
+            for (uint32_t i = 1; i <= 4; ++i)
+            {
+                if (!batch->GetBoneName(i).empty())
+                    bones.insert(batch->GetBoneName(i));
+            }
+        }
+        for (const std::u16string& bone : m.bones)
+            EXPECT_EQ(bones.count(bone), 1u) << Narrow(bone);
+        // Far trees and booths hang on no joint.
+        if (m.bones.empty() && std::u16string(m.file) != u"3DModels\\windflag.xml")
+            EXPECT_TRUE(bones.empty());
+    }
+    // The judges' booth is 1.5 m long and wears "%judgetower1" and "%judgetower2".
+    CMResourceRef<CMModel> tower(new CMModel(u"tower"));
+    tower->LoadFile(u"3DModels\\judgetower-summer.xml");
+    EXPECT_EQ(tower->FindBatch(u"walls")->GetTexture(0), u"%judgetower1");
+    EXPECT_EQ(tower->FindBatch(u"glass")->GetTexture(0), u"%judgetower2");
+    float lowX = 1e9f;
+    float highX = -1e9f;
+    for (const auto& [id, vertex] : tower->FindBatch(u"walls")->GetVertices())
+    {
+        if (vertex.GetY() >= 0.0f && vertex.GetY() < 1.99f)
+        {
+            lowX = std::min(lowX, vertex.GetX());
+            highX = std::max(highX, vertex.GetX());
+        }
+    }
+    EXPECT_FLOAT_EQ(highX - lowX, 1.5f);
+    // The stadium light: "%stadiumlight" frame and "%light" lamps.
+    CMResourceRef<CMModel> frame(new CMModel(u"frame"));
+    frame->LoadFile(u"3DModels\\stadium-light-frame.xml");
+    EXPECT_EQ(frame->FindBatch(u"frame")->GetTexture(0), u"%stadiumlight");
+    EXPECT_EQ(frame->FindBatch(u"frame")->GetMaterial(), u"%stadiumlight");
+    EXPECT_EQ(frame->FindBatch(u"lamps")->GetMaterial(), u"%light");
+    // The wind flag: the pole's foot vertices that the view lengthens, and a
+    // ribbon of 15 vertices on the joints "0" .. "14".
+    CMResourceRef<CMModel> flag(new CMModel(u"flag"));
+    flag->LoadFile(u"3DModels\\windflag.xml");
+    const CMModelBatch* pole = flag->FindBatch(u"pole");
+    float lowest = 1e9f;
+    for (const auto& [id, vertex] : pole->GetVertices())
+        lowest = std::min(lowest, vertex.GetY());
+    for (uint32_t id : {1u, 4u, 7u, 10u, 13u, 16u, 29u, 32u})
+    {
+        ASSERT_NE(pole->FindVertex(id), nullptr) << id;
+        EXPECT_EQ(pole->FindVertex(id)->GetY(), lowest) << id;
+    }
+    const CMModelBatch* ribbon = flag->FindBatch(u"ribbon");
+    EXPECT_EQ(ribbon->GetVertexCount(), 15u);
+    std::set<std::u16string> joints;
+    for (const auto& [id, vertex] : ribbon->GetVertices())
+        joints.insert(vertex.GetBone(1));
+    EXPECT_EQ(joints.size(), 15u);
+    for (uint32_t j = 0; j < 15; ++j)
+        EXPECT_EQ(joints.count(UnsignedToText(j)), 1u) << j;
 }

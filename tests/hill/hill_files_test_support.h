@@ -14,9 +14,8 @@
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/user_file_codec.h"
-#include "tests/support/environment_override.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/expect_message.h"
+#include "tests/support/user_folder_test.h"
 
 namespace hilltest
 {
@@ -57,21 +56,17 @@ using hvr4test::ExpectThrowWithMessage;
 // A test with its own HOME and XDG_CONFIG_HOME (so its own documents folder
 // with the user folders the hill files live in) and with protected user files
 // keyed by a test key text, put back afterwards.
-class UserFilesTest : public ::testing::Test
+class UserFilesTest : public hvr4test::UserFolderTest
 {
 protected:
     static constexpr char16_t kKeyText[] = u"hill records test key";
     static constexpr char kBindingPrefix[] = "Quillaron4\\";
 
+    UserFilesTest() : UserFolderTest({u"Hill Records", u"Hill Records\\Custom", u"Factors"}) {}
+
     void SetUp() override
     {
-        std::filesystem::create_directories(m_temp.Path() / "home");
-        m_environment.Set("HOME", (m_temp.Path() / "home").string());
-        m_environment.Set("XDG_CONFIG_HOME", (m_temp.Path() / "config").string());
-        ResetDocumentsPathForTesting();
-        for (const char16_t* folder :
-             {u"Hovarin", u"Hovarin\\Hill Records", u"Hovarin\\Hill Records\\Custom", u"Hovarin\\Factors"})
-            DirCreate(GetDocumentsPath(folder, false));
+        UserFolderTest::SetUp();
         m_oldReader = gUserFileReader;
         m_oldWriter = gUserFileWriter;
         gUserFileReader = &m_reader;
@@ -82,8 +77,7 @@ protected:
     {
         gUserFileReader = m_oldReader;
         gUserFileWriter = m_oldWriter;
-        m_environment.Restore();
-        ResetDocumentsPathForTesting();
+        UserFolderTest::TearDown();
     }
 
     static std::u16string RecordsFolder() { return GetDocumentsPath(u"Hovarin\\Hill Records", true); }
@@ -104,8 +98,6 @@ protected:
         return std::string(body.begin(), body.end());
     }
 
-    hvr4test::TempFolder m_temp;
-    hvr4test::EnvironmentOverride m_environment;
     CMUserFileReader m_reader{kKeyText, kBindingPrefix};
     CMUserFileWriter m_writer{kKeyText, kBindingPrefix};
     CMUserFileReader* m_oldReader = nullptr;

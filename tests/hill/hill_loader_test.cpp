@@ -1133,6 +1133,82 @@ TEST(HillLoader, StructureElements)
     EXPECT_TRUE(hill.GetPillar(0).GetMaterial().GetPt());
 }
 
+// An element with several faults reports the one its attributes reach
+// first, in the file format's order (not the order the file writes them).
+TEST(HillLoader, TheFirstAttributeReadReportsTheFault)
+{
+    const std::string materials = " c1=\"0\" m1=\"m\" t1=\"t\" c2=\"0\" m2=\"m\" t2=\"t\"";
+    const struct
+    {
+        std::string element;
+        std::u16string message;
+    } cases[] = {
+        // The ends' z before their x.
+        {"<stairs x1=\"bad\" z2=\"bad\" rz=\"1\" lz=\"1\"" + materials + "/>",
+         u"Invalid float value \"bad\" for parameter \"z2\" in element <stairs> at line 4."},
+        // The x references before everything else.
+        {"<stairs refx2=\"nowhere\" d=\"bad\" rz=\"1\" lz=\"1\"" + materials + "/>",
+         u"Referencing undefined refx: \"nowhere\"."},
+        // A model instance resolves its reference after z and y.
+        {"<model-instance id=\"box\" refx=\"nowhere\" x=\"bad\" z=\"bad\"/>",
+         u"Invalid float value \"bad\" for parameter \"z\" in element <model-instance> at line 4."},
+        // The general pt is read even where the face's own is given.
+        {"<railing right=\"false\" top=\"false\" bottom=\"false\" rear=\"false\" front=\"false\" pt=\"bad\" "
+         "pt1=\"true\" c=\"0\" m=\"m\" t=\"t\"/>",
+         u"Invalid boolean value \"bad\" for parameter \"pt\" in element <railing> at line 4."},
+        // A missing radius is named by the last of its alternatives.
+        {"<beam edges=\"4\" c=\"0\" m=\"m\" t=\"t\"/>", u"Attribute \"r\" not defined for <beam> at line 4."},
+        {"<pillar x2=\"1\" type=\"Normal\" c=\"0\" m=\"m\" t=\"t\"/>",
+         u"Attribute \"x1\" not defined for <pillar> at line 4."},
+        // The distances come after every other attribute.
+        {"<dhill><distance-marker refz=\"a\" pole-r=\"bad\"/></dhill>",
+         u"Invalid float value \"bad\" for parameter \"pole-r\" in element <distance-marker> at line 4."},
+        // A label of both seasons reads the summer one first.
+        {"<dhill><label winter-d=\"bad\" summer-d=\"bad\"/></dhill>",
+         u"Invalid float value \"bad\" for parameter \"summer-d\" in element <label> at line 4."},
+        {"<dhill><lights range=\"bad\" attn=\"bad\"/></dhill>",
+         u"Invalid float value \"bad\" for parameter \"range\" in element <lights> at line 4."},
+        {"<inrun><gatenumbers max=\"bad\" min=\"bad\"/></inrun>",
+         u"Invalid dword value \"bad\" for parameter \"max\" in element <gatenumbers> at line 4."},
+        {"<terrain><profile x0=\"bad\"/></terrain>",
+         u"Invalid float value \"bad\" for parameter \"x0\" in element <profile> at line 4."},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.element);
+        CMHill hill;
+        EXPECT_EQ(MessageOf([&] { LoadText(hill, HillText(kInrun + kLanding + test.element), false); }),
+                  test.message);
+    }
+}
+
+// A rectangular beam's radii reach its corners: r x sqrt 2 formed in extended
+// precision, which float arithmetic would miss by a few units.
+TEST(HillLoader, RectangularBeamRadiiAndTextFallbacks)
+{
+    CMHill hill;
+    LoadElements(hill,
+                 "<beam rect=\"true\" r=\"0.001\" rb=\"0.002\" edges=\"4\" refz=\"z\" refz1=\"w\" c=\"0\" "
+                 "m=\"m\" t=\"t\"/>"
+                 "<beam r=\"0.001\" edges=\"4\" c=\"0\" m=\"m\" t=\"t\"/>"
+                 "<pillar refy=\"a\" trefy=\"b\" x1=\"0\" x2=\"1\" c=\"0\" m=\"m\" t=\"t\"/>");
+    ASSERT_EQ(hill.GetBeamCount(), 2u);
+    const CMHillBeam& rectangular = hill.GetBeam(0);
+    EXPECT_EQ(rectangular.GetR1(), 0.00141421368f);
+    EXPECT_EQ(rectangular.GetR2(), 0.00141421368f);
+    EXPECT_NE(rectangular.GetR1(), 0.001f * std::sqrt(2.0f));
+    EXPECT_EQ(rectangular.GetR1B(), 0.00282842736f);
+    EXPECT_EQ(rectangular.GetR2B(), 0.00282842736f);
+    EXPECT_EQ(hill.GetBeam(1).GetR1(), 0.001f);
+    EXPECT_EQ(hill.GetBeam(1).GetR2B(), 0.001f);
+    // A text without its own attribute takes the general one's.
+    EXPECT_EQ(rectangular.GetRefZ1(), u"w");
+    EXPECT_EQ(rectangular.GetRefZ2(), u"z");
+    ASSERT_EQ(hill.GetPillarCount(), 1u);
+    EXPECT_EQ(hill.GetPillar(0).GetTRefY(), u"b");
+    EXPECT_EQ(hill.GetPillar(0).GetBRefY(), u"a");
+}
+
 TEST(HillLoader, RecordCountsAreBounded)
 {
     std::string body = kInrun;

@@ -4,23 +4,19 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,245 +25,24 @@
 #include "core/text_conversion.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
-#include "tests/support/temp_folder.h"
-
-extern char** environ;
+#include "tests/process/process_support.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
+using hvr4test::Process;
+using hvr4test::ReadAll;
+using hvr4test::UserFolders;
 using Clock = std::chrono::steady_clock;
 
 const std::string kNotFound =
     "HVR4 Settings could not be found.\n" + WideToUtf8(GetSettingsAdvice(false)) + "\n";
 const std::string kCorrupted = "HVR4 settings were corrupted.\n" + WideToUtf8(GetSettingsAdvice(true)) + "\n";
 constexpr int kErrorExit = 255;
-constexpr auto kTimeout = std::chrono::seconds(90);
 
-std::string BuildDir()
+class GameProcess : public hvr4test::ProgramProcess
 {
-    const char* dir = std::getenv("HVR4_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One user: a home with its config, documents and runtime folders.
-class UserFolders
-{
-public:
-    UserFolders()
-    {
-        fs::create_directories(Home() / ".config");
-        fs::create_directories(Runtime());
-        fs::permissions(Runtime(), fs::perms::owner_all);
-        std::ofstream dirs(Home() / ".config" / "user-dirs.dirs");
-        dirs << "XDG_DOCUMENTS_DIR=\"$HOME/My Documents\"\n";
-    }
-    fs::path Home() const { return m_folder.Path() / "home"; }
-    fs::path Config() const { return Home() / ".config"; }
-    fs::path Documents() const { return Home() / "My Documents"; }
-    fs::path Runtime() const { return m_folder.Path() / "runtime"; }
-    fs::path SettingsFile() const { return Config() / "Quillaron" / "Hovarin" / "settings.conf"; }
-    fs::path Scratch() const { return m_folder.Path(); }
-
-private:
-    hvr4test::TempFolder m_folder;
-};
-
-// A running program with its output in files.
-class Process
-{
-public:
-    Process(const std::string& program, const UserFolders& user, const std::string& name,
-            const std::map<std::string, std::string>& extra = {})
-        : m_out(user.Scratch() / (name + ".out")), m_err(user.Scratch() / (name + ".err"))
-    {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            std::string entry = *e;
-            size_t eq = entry.find('=');
-            if (eq != std::string::npos)
-                env[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-        env["HOME"] = user.Home().string();
-        env["XDG_CONFIG_HOME"] = user.Config().string();
-        env["XDG_RUNTIME_DIR"] = user.Runtime().string();
-        env["HVR4_NO_MESSAGE_BOX"] = "1";
-        env["ALSOFT_DRIVERS"] = "null";
-        env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-        std::string asan = env.count("ASAN_OPTIONS") ? env["ASAN_OPTIONS"] + ":" : "";
-        env["ASAN_OPTIONS"] = asan + "fast_unwind_on_malloc=0";
-        env.erase("HVR4_TEST_FRAME_ERROR");
-        env.erase("HVR4_TEST_LOG_ACTIVATION");
-        env.erase("HVR4_BENCH_FRAMES");
-        env.erase("HVR4_TEST_FRAME_QUESTION_ERROR");
-        env.erase("HVR4_TEST_PAUSE");
-        for (const auto& [key, value] : extra)
-            env[key] = value;
-        std::vector<std::string> strings;
-        for (const auto& [key, value] : env)
-            strings.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& s : strings)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::string path = program;
-        char* argv[] = {path.data(), nullptr};
-        m_started = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-
-    ~Process()
-    {
-        if (m_started && !m_ended)
-        {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return m_started; }
-    void Signal(int signal) { ::kill(m_pid, signal); }
-    // Sends the signal and waits for the end: the exit code, and how long
-    // the program took to end.
-    int SignalAndWait(int signal, std::chrono::milliseconds& took, std::chrono::seconds limit = kTimeout)
-    {
-        const auto sent = Clock::now();
-        Signal(signal);
-        int code = Wait(limit);
-        took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
-        return code;
-    }
-
-    // The exit code, or -1 (after killing it) when it did not end in time or
-    // ended by a signal.
-    int Wait(std::chrono::seconds limit = kTimeout)
-    {
-        const auto deadline = Clock::now() + limit;
-        int status = 0;
-        while (::waitpid(m_pid, &status, WNOHANG) == 0)
-        {
-            if (Clock::now() > deadline)
-            {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, &status, 0);
-                m_ended = true;
-                ADD_FAILURE() << "the program did not end in time";
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        m_ended = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // Waits until standard error holds the text.
-    bool WaitForError(const std::string& text, std::chrono::seconds limit = kTimeout)
-    {
-        return WaitFor([&] { return Err().find(text) != std::string::npos; }, limit);
-    }
-    // Waits until standard output holds the text.
-    bool WaitForOutput(const std::string& text, std::chrono::seconds limit = kTimeout)
-    {
-        return WaitFor([&] { return Out().find(text) != std::string::npos; }, limit);
-    }
-
-    std::string Out() const { return ReadAll(m_out); }
-    std::string Err() const { return ReadAll(m_err); }
-
-private:
-    template <typename Condition> static bool WaitFor(Condition condition, std::chrono::seconds limit)
-    {
-        const auto deadline = Clock::now() + limit;
-        while (Clock::now() < deadline)
-        {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-    fs::path m_out;
-    fs::path m_err;
-    pid_t m_pid = -1;
-    bool m_started = false;
-    bool m_ended = false;
-};
-
-class GameProcess : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display (./test runs the suite under Xvfb)";
-    }
-
-    static std::string Game() { return BuildDir() + "/game/HVR4"; }
-    // The program folder as the running game sees it (links resolved).
-    static std::string ProgramFolder() { return fs::canonical(BuildDir() + "/game").string(); }
-
-    // Good settings as ./play writes them for this display.
-    void WriteDefaultSettings(const UserFolders& user)
-    {
-        Process writer(BuildDir() + "/tools/hvr4-default-settings", user, "defaults");
-        ASSERT_TRUE(writer.Started());
-        ASSERT_EQ(writer.Wait(), 0) << writer.Err();
-        ASSERT_NE(writer.Out().find("Wrote default settings"), std::string::npos) << writer.Out();
-        ASSERT_TRUE(fs::exists(user.SettingsFile()));
-    }
-
-    std::unique_ptr<CMRegistryKey> OpenSettings(const UserFolders& user)
-    {
-        return OpenSettingsFile(user.SettingsFile().string(), false);
-    }
-
-    // Starts the game and waits until it shows its first frame, so that its
-    // main loop runs. It runs until it is stopped.
-    std::unique_ptr<Process> StartRunning(const UserFolders& user, const std::string& name,
-                                          std::map<std::string, std::string> extra = {})
-    {
-        extra["HVR4_BENCH_FRAMES"] = "100000000";
-        auto game = std::make_unique<Process>(Game(), user, name, extra);
-        EXPECT_TRUE(game->Started());
-        EXPECT_TRUE(game->WaitForOutput("startup-ms")) << game->Err();
-        return game;
-    }
-
-    // Writes the settings file's text as it is.
-    void WriteSettingsText(const UserFolders& user, const std::string& text)
-    {
-        fs::create_directories(user.SettingsFile().parent_path());
-        std::ofstream(user.SettingsFile(), std::ios::binary | std::ios::trunc) << text;
-    }
-
-    // Runs the game to its end; the game ends itself after one shown frame.
-    int RunBriefly(const UserFolders& user, const std::string& name, std::string& err,
-                   std::map<std::string, std::string> extra = {})
-    {
-        extra["HVR4_BENCH_FRAMES"] = "1";
-        Process game(Game(), user, name, extra);
-        EXPECT_TRUE(game.Started());
-        int code = game.Wait();
-        err = game.Err();
-        return code;
-    }
 };
 
 TEST_F(GameProcess, NoSettingsIsReportedAfterTheUserFoldersAreMade)
@@ -406,7 +181,7 @@ TEST_F(GameProcess, ErrorInAFrameEndsInAnOrderlyShutdown)
     EXPECT_EQ(game.Err(), "Frame failed on purpose.\n");
     // The lock went with the process: the next start is a first start again.
     std::string err;
-    EXPECT_EQ(RunBriefly(user, "again", err), 0);
+    EXPECT_EQ(RunGameBriefly(user, "again", err), 0);
     EXPECT_EQ(err, "");
 }
 
@@ -454,7 +229,7 @@ TEST_F(GameProcess, DevicesOfTheSettingsMustExist)
         if (c.otherName != nullptr)
             ASSERT_TRUE(OpenSettings(user)->WriteString(c.otherName, c.otherValue));
         std::string err;
-        EXPECT_EQ(RunBriefly(user, "game", err), kErrorExit);
+        EXPECT_EQ(RunGameBriefly(user, "game", err), kErrorExit);
         EXPECT_EQ(err, c.message);
     }
 }
@@ -483,7 +258,7 @@ TEST_F(GameProcess, SoundDriversOfTheSettingsOpenTheOutput)
         ASSERT_TRUE(OpenSettings(user)->WriteString("Audio Driver", c.driver));
         ASSERT_TRUE(OpenSettings(user)->WriteString("Audio Name", c.name));
         std::string err;
-        EXPECT_EQ(RunBriefly(user, "game", err), 0);
+        EXPECT_EQ(RunGameBriefly(user, "game", err), 0);
         EXPECT_EQ(err, "");
     }
 }
@@ -497,7 +272,7 @@ TEST_F(GameProcess, UnusableLanguageNamesFallBackToEnglish)
         WriteDefaultSettings(user);
         ASSERT_TRUE(OpenSettings(user)->WriteString("Game Language", language));
         std::string err;
-        EXPECT_EQ(RunBriefly(user, "game", err), 0);
+        EXPECT_EQ(RunGameBriefly(user, "game", err), 0);
         EXPECT_EQ(err, "");
     }
 }
@@ -517,7 +292,7 @@ TEST_F(GameProcess, OptionalValuesMayBeAbsent)
     std::ofstream(user.SettingsFile(), std::ios::binary | std::ios::trunc)
         << platform::FormatSettingsText(kept);
     std::string err;
-    EXPECT_EQ(RunBriefly(user, "game", err), 0);
+    EXPECT_EQ(RunGameBriefly(user, "game", err), 0);
     EXPECT_EQ(err, "");
 }
 
@@ -651,7 +426,7 @@ TEST_F(GameProcess, ASquattedActivationNameDoesNotStopTheGame)
     fs::create_directories(socketPath / "inside");
 
     std::string err;
-    EXPECT_EQ(RunBriefly(user, "game", err), 0);
+    EXPECT_EQ(RunGameBriefly(user, "game", err), 0);
     EXPECT_NE(err.find("HVR4: a second start cannot bring this window to the front"), std::string::npos)
         << err;
     EXPECT_TRUE(fs::is_directory(socketPath / "inside")) << "what is not the game's stays";
@@ -707,7 +482,7 @@ TEST_F(GameProcess, MessagesShowRealPathsReasonsAndShortValues)
         WriteDefaultSettings(user);
         ASSERT_TRUE(OpenSettings(user)->WriteString("Game Language", std::string(1000000, 'k')));
         std::string err;
-        EXPECT_EQ(RunBriefly(user, "game", err), kErrorExit);
+        EXPECT_EQ(RunGameBriefly(user, "game", err), kErrorExit);
         EXPECT_LT(err.size(), 400u) << "the value is cut";
         EXPECT_EQ(err.rfind("Could not load the file:\n" + ProgramFolder() + "/Data Files/Languages/kkk", 0),
                   0u)
@@ -790,7 +565,7 @@ TEST_F(GameProcess, StaleTemporaryFilesOfSavesAreRemoved)
     fs::last_write_time(folder, twoHoursAgo);
 
     std::string err;
-    EXPECT_EQ(RunBriefly(user, "game", err), 0);
+    EXPECT_EQ(RunGameBriefly(user, "game", err), 0);
     EXPECT_EQ(err, "");
     for (const Case& c : cases)
         EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
 #include "core/guid.h"
 #include "engine/app/main_window_link.h"
 #include "engine/app/window_manager.h"
-#include "frontend/game.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
+#include "frontend/game.h"
+#include "tests/engine/graphics_test_support.h"
 
 namespace
 {
@@ -59,12 +60,21 @@ public:
     bool AskFrameQuestion() override { return false; }
     void PostThreadEnded() override {}
     bool MoveSystemCursor(uint32_t, uint32_t) override { return true; }
+    std::string ReadClipboard() override { return std::string(); }
+    bool WriteClipboard(const std::string&) override { return false; }
 };
 
 TEST(Game, CoversTheVirtualScreenAndShowsTheCursorForTheFirstScreen)
 {
     NoWindowLink link;
     CMWindowManager windowManager(&link);
+    // The game makes the hill scenes' light maps from the archive, in the
+    // device's texture cache.
+    windowManager.GetD3DDevice()->InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false,
+                                                 1280, 960);
+    const std::vector<uint32_t> grey(4, 0xFF808080u);
+    const gfxtest::ArchiveScope archive({{u"Textures\\lightmap.png", gfxtest::Png(2, 2, grey)},
+                                         {u"Textures\\lightmap-soft.png", gfxtest::Png(2, 2, grey)}});
     CMGame game(&windowManager);
     EXPECT_EQ(game.GetWidth(), 1280.0f);
     EXPECT_EQ(game.GetHeight(), 960.0f);

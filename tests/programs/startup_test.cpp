@@ -161,21 +161,4 @@ TEST(UserFolders, AFileInTheWayIsTheFolderError)
     ResetDocumentsPathForTesting();
 }
 
-TEST(InstanceGuard, SecondGuardOfANameSeesTheFirst)
-{
-    hvr4test::TempFolder folder;
-    ::setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-    CMInstanceGuard first("Hovarin");
-    EXPECT_FALSE(first.IsAlreadyRunning());
-    EXPECT_FALSE(first.HasFailed());
-    CMInstanceGuard second("Hovarin");
-    EXPECT_TRUE(second.IsAlreadyRunning());
-    EXPECT_TRUE(ActivateRunningInstance("Hovarin"));
-    EXPECT_EQ(first.GetLock().TakeActivationRequests(), 1);
-    first.Close();
-    EXPECT_FALSE(ActivateRunningInstance("Hovarin"));
-    CMInstanceGuard third("Hovarin");
-    EXPECT_FALSE(third.IsAlreadyRunning());
-}
-
 } // namespace

@@ -85,6 +85,8 @@ TEST_F(GameFolder, EveryKeyIsThere)
     EXPECT_FALSE(m_keys.GetKeyText(program_key::kUser).empty());
     EXPECT_FALSE(m_keys.GetKeyText(program_key::kAiTimestamps).empty());
     EXPECT_EQ(m_keys.GetBindingPrefix().size(), 11u);
+    EXPECT_EQ(m_keys.GetLoginPrefix().size(), 5u);
+    EXPECT_EQ(m_keys.GetLoginSeparator().size(), 1u);
     EXPECT_NE(m_keys.GetRsaKey(program_key::kArchive).modulus, m_keys.GetRsaKey(program_key::kData).modulus);
 }
 

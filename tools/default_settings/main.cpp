@@ -1,14 +1,18 @@
 // hvr4-default-settings: writes the settings the setup program would write
-// for the first display and no sound, unless settings exist already. Used by
-// ./play on a machine where the setup program never ran.
+// for the first display at its desktop size, no sound and English, unless
+// settings exist already. Used by ./play on a machine where the setup program
+// never ran.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "programs/app/startup.h"
+#include "core/settings_key.h"
 #include "platform/adapter_identity.h"
+#include "platform/audio_device.h"
+#include "platform/display_adapters.h"
 #include "platform/main_window.h"
 #include "platform/settings_store.h"
+#include "setup/setup_values.h"
 
 int main()
 {
@@ -32,18 +36,21 @@ int main()
     }
     const platform::AdapterIdentity& adapter = adapters[0];
 
-    std::unique_ptr<CMRegistryKey> key = CreateRegistryKey(kSettingsKeyPath);
-    bool ok = key != nullptr && key->WriteString("Video Adapter", adapter.guidText) &&
-              key->WriteString("Video Name", adapter.description) &&
-              key->WriteString("Video Device", adapter.deviceName) &&
-              key->WriteDword("Video Width", adapter.desktopWidth) &&
-              key->WriteDword("Video Height", adapter.desktopHeight) && key->WriteDword("Video Format", 22) &&
-              key->WriteDword("Video Antialiasing", 0) &&
-              key->WriteString("Audio Driver", "00000000-0000-0000-0000-000000000001") &&
-              key->WriteString("Audio Name", "No sounds") && key->WriteString("Game Language", "English") &&
-              // Frames wait for the display instead of keeping a core busy.
-              key->WriteDword("Vertical Sync", 1);
-    if (!ok)
+    setup::CMSetupValues values;
+    values.videoAdapter = adapter.guidText;
+    values.videoName = adapter.description;
+    values.videoDevice = adapter.deviceName;
+    values.videoWidth = adapter.desktopWidth;
+    values.videoHeight = adapter.desktopHeight;
+    values.videoFormat = platform::display_format::kX8R8G8B8;
+    values.videoAntialiasing = 0;
+    // Frames wait for the display's refresh: no tearing, no busy loop.
+    values.verticalSync = 1;
+    values.textureFiltering = 0;
+    values.audioDriver = platform::kNoSoundDriverGuidText;
+    values.audioName = platform::kNoSoundDriverDescription;
+    values.gameLanguage = "English";
+    if (!setup::WriteSetupValues(values))
     {
         std::fprintf(stderr, "hvr4-default-settings: could not write %s\n", path.c_str());
         return 1;

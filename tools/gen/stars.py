@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Converts a bright-star catalogue into the sky's star table (engine/star_table.h/.cpp).
+"""Converts a bright-star catalogue into the sky's star table (engine/world/star_table.h/.cpp).
 
 Run once by hand; the output is committed as source, the build does not run this:
 
@@ -101,9 +101,9 @@ extern const CMStarRecord kStarTable[kStarCount];
     lines.append("};\n")
 
     root = sys.argv[2]
-    with open(os.path.join(root, "engine", "star_table.h"), "w", encoding="utf-8", newline="\n") as out:
+    with open(os.path.join(root, "engine", "world", "star_table.h"), "w", encoding="utf-8", newline="\n") as out:
         out.write(header)
-    with open(os.path.join(root, "engine", "star_table.cpp"), "w", encoding="utf-8", newline="\n") as out:
+    with open(os.path.join(root, "engine", "world", "star_table.cpp"), "w", encoding="utf-8", newline="\n") as out:
         out.write("\n".join(lines))
     print("%d stars, magnitudes %.2f to %.2f" % (count, records[0][2], records[-1][2]))
 

@@ -5,14 +5,20 @@
 #include <memory>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
 #include "platform/input_messages.h"
 #include "tests/engine/ui_test_support.h"
 
 namespace
 {
+
+// The child list in front-to-back order.
+std::vector<CMUiElement*> Children(const CMUiElement& element)
+{
+    return std::vector<CMUiElement*>(element.GetChildren().begin(), element.GetChildren().end());
+}
 
 class UiElementTest : public ::testing::Test
 {
@@ -115,9 +121,9 @@ TEST_F(UiElementTest, AddingAChildAgainChangesNothing)
     auto b = Make("b", 0, 0, 10, 10);
     parent->AddChild(a.get());
     parent->AddChild(b.get());
-    ASSERT_EQ(parent->GetChildren(), (std::vector<CMUiElement*>{b.get(), a.get()}));
+    ASSERT_EQ(Children(*parent), (std::vector<CMUiElement*>{b.get(), a.get()}));
     parent->AddChild(a.get());
-    EXPECT_EQ(parent->GetChildren(), (std::vector<CMUiElement*>{b.get(), a.get()}));
+    EXPECT_EQ(Children(*parent), (std::vector<CMUiElement*>{b.get(), a.get()}));
 }
 
 TEST_F(UiElementTest, ChildOfAnotherParentAndCyclesAreRefused)
@@ -465,7 +471,7 @@ TEST_F(UiElementTest, DestroyedElementsLeaveTheTreeAndEveryRole)
     wm.SetHover(child.get());
 
     child.reset();
-    EXPECT_EQ(parent->GetChildren(), (std::vector<CMUiElement*>{sibling.get()}));
+    EXPECT_EQ(Children(*parent), (std::vector<CMUiElement*>{sibling.get()}));
     EXPECT_EQ(wm.GetMouseCapture(), nullptr);
     EXPECT_EQ(wm.GetPopup(), nullptr);
     EXPECT_EQ(wm.GetKeyboardFocus(), nullptr);
@@ -480,3 +486,61 @@ TEST_F(UiElementTest, DestroyedElementsLeaveTheTreeAndEveryRole)
     root.reset();
     EXPECT_EQ(wm.GetRoot(), nullptr);
 }
+
+namespace
+{
+
+// A view whose inside test follows its child offset, as scrolled lists do.
+class ScrolledElement : public RecordingElement
+{
+public:
+    using RecordingElement::RecordingElement;
+    bool IsRectInside(float x, float y, float width, float height) const override
+    {
+        return RecordingElement::IsRectInside(x + GetChildOffsetX(), y + GetChildOffsetY(), width, height);
+    }
+};
+
+TEST_F(UiElementTest, ALazyParentLeavesHiddenChildrenOutOfUpdatesLayersAndScrolling)
+{
+    auto root = Make("root", 0, 0, 1280, 960);
+    wm.SetRoot(root.get());
+    auto view = std::make_unique<ScrolledElement>(&wm, "view", &log, 100.0f, 100.0f, 200.0f, 100.0f);
+    root->AddChild(view.get());
+    view->SetLazyChildren(true);
+    std::vector<std::unique_ptr<RecordingElement>> rows;
+    for (int i = 0; i < 6; ++i)
+    {
+        rows.push_back(std::make_unique<RecordingElement>(&wm, "row" + std::to_string(i), &log, 0.0f,
+                                                          50.0f * static_cast<float>(i), 200.0f, 50.0f));
+        view->AddChild(rows.back().get());
+    }
+    // Rows 0 and 1 fit the 100-high view.
+    root->UpdateTree();
+    root->AssignLayers(0xFFFFFFFFu);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(rows[i]->updates, i < 2 ? 1 : 0) << i;
+    EXPECT_EQ(rows[5]->GetLayer(), 0xFFFFFFFFu);
+    // Scrolled down by two rows: rows 2 and 3 come in, at their screen place;
+    // rows 4 and 5, which stay hidden, are not moved.
+    const int movesOf5 = rows[5]->moves;
+    view->SetChildOffset(0.0f, -100.0f);
+    EXPECT_EQ(rows[5]->moves, movesOf5);
+    EXPECT_TRUE(rows[2]->IsShown());
+    EXPECT_FALSE(rows[0]->IsShown());
+    EXPECT_EQ(rows[2]->GetParentOriginY(), 0.0f);
+    EXPECT_TRUE(rows[2]->HitTest(150.0f, 110.0f));
+    root->UpdateTree();
+    EXPECT_EQ(rows[2]->updates, 1);
+    // Shown again through the parent, a stale child takes its origin first.
+    view->SetVisible(false);
+    view->SetChildOffset(0.0f, -200.0f);
+    view->SetVisible(true);
+    EXPECT_TRUE(rows[4]->IsShown());
+    EXPECT_EQ(rows[4]->GetParentOriginY(), -100.0f);
+    for (auto& row : rows)
+        row->RemoveFromParent();
+    wm.SetRoot(nullptr);
+}
+
+} // namespace

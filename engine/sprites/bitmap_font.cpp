@@ -1,0 +1,289 @@
+#include "engine/sprites/bitmap_font.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/matrix.h"
+#include "core/resource_pack.h"
+#include "core/text_conversion.h"
+#include "core/vector.h"
+#include "core/xml_element.h"
+#include "core/xml_file.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/texture.h"
+#include "engine/scene/model.h"
+#include "engine/sprites/sprite_group.h"
+#include "engine/sprites/sprite_renderer.h"
+
+namespace
+{
+
+constexpr uint32_t kTextureKind = 3; // 32-bit ARGB with a full mip chain
+// Position, diffuse colour, one texture coordinate set.
+constexpr uint32_t kTextVertexFormat = 0x002 | 0x040 | 0x100;
+constexpr int32_t kTextDrawOrder = 20;
+
+float FloatAttributeOr(const CMXmlElement& element, const char16_t* name, const char16_t* otherwise)
+{
+    return TextToFloat(element.GetAttributeOrDefault(name, otherwise));
+}
+
+} // namespace
+
+// Where a glyph lands: the pen p (= -X, before the UI scale), the running
+// offsets X and Y and the scale k.
+struct CMBitmapFont::Placement
+{
+    float pen;
+    float x;
+    float y;
+    float k;
+};
+
+CMFontGlyphSprite::CMFontGlyphSprite(float u1, float v1, float u2, float v2, float hx, float hy,
+                                     std::u16string file, CMTexture* texture)
+    : u1(u1), v1(v1), u2(u2), v2(v2), hx(hx), hy(hy), m_file(std::move(file)), m_texture(texture)
+{
+}
+
+CMFontGlyphSprite::~CMFontGlyphSprite() = default;
+
+CMFontGlyph::~CMFontGlyph() = default;
+
+CMBitmapFont::CMBitmapFont(CMD3DDevice* device, const std::u16string& file)
+    : CMResource(file), m_device(device)
+{
+    if (m_device == nullptr || gResourcePack == nullptr)
+        throw CMExceptionNullPointer();
+    const std::unique_ptr<CMXmlElement> root = LoadXmlFile(*gResourcePack, file);
+    if (!root || root->GetName() != u"font")
+        throw CMExceptionInvalidFile(file);
+    m_size = TextToFloat(root->GetAttribute(u"size"));
+    // Also refuses NaN: every text is scaled by size / nominal size.
+    if (!(m_size > 0.0f))
+        throw CMExceptionInvalidData();
+    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+    {
+        const CMXmlElement& character = *root->GetChild(i);
+        if (character.GetName() != u"char")
+            continue;
+        const auto code = static_cast<char16_t>(TextToInteger(character.GetAttribute(u"id")) & 0xFFFF);
+        if (m_glyphs.count(code) != 0)
+            throw CMExceptionInvalidData();
+        CMCountedPtr<CMFontGlyph> glyph(new CMFontGlyph());
+        for (uint32_t j = 0; j < character.GetChildCount(); ++j)
+        {
+            const CMXmlElement& element = *character.GetChild(j);
+            if (element.GetName() != u"sprite")
+                continue;
+            const float u1 = TextToFloat(element.GetAttribute(u"u1"));
+            const float v1 = TextToFloat(element.GetAttribute(u"v1"));
+            const float u2 = TextToFloat(element.GetAttribute(u"u2"));
+            const float v2 = TextToFloat(element.GetAttribute(u"v2"));
+            const float hx = FloatAttributeOr(element, u"hx", u"0");
+            const float hy = FloatAttributeOr(element, u"hy", u"0");
+            const auto colourKey =
+                static_cast<uint32_t>(TextToInteger(element.GetAttributeOrDefault(u"colorkey", u"0")));
+            const std::u16string textureFile = element.GetAttribute(u"file");
+            const float width = FloatAttributeOr(element, u"w", u"0");
+            CMTexture* texture =
+                m_device->GetTextureCache()->GetTexture(textureFile, kTextureKind, colourKey);
+            glyph->sprites.emplace_back(new CMFontGlyphSprite(u1, v1, u2, v2, hx, hy, textureFile, texture));
+            // An explicit width wins when it is the largest; without one the
+            // sprite's width less its hotspot.
+            glyph->advance = std::max(glyph->advance, width);
+            if (glyph->advance == 0.0f)
+                glyph->advance = u2 - u1 - hx;
+        }
+        m_glyphs.emplace(code, glyph);
+    }
+}
+
+CMBitmapFont::~CMBitmapFont() = default;
+
+const CMFontGlyph* CMBitmapFont::GetGlyph(char16_t character) const
+{
+    const auto found = m_glyphs.find(character);
+    return found != m_glyphs.end() ? found->second.Get() : nullptr;
+}
+
+float CMBitmapFont::BlockStart(const std::u16string& text, float size, float k, float lineSpacing,
+                               uint32_t verticalAlignment) const
+{
+    if (verticalAlignment == 0)
+        return 0.0f;
+    const auto lines = static_cast<float>(1 + std::count(text.begin(), text.end(), u'\n'));
+    const float height = lines * size + (lines - 1.0f) * k * lineSpacing;
+    return verticalAlignment == 2 ? height : height / 2.0f;
+}
+
+float CMBitmapFont::LineStart(const std::u16string& text, size_t from, float k, float spacing,
+                              uint32_t horizontalAlignment) const
+{
+    if (horizontalAlignment == 0)
+        return 0.0f;
+    float width = 0.0f;
+    for (size_t i = from; i < text.size() && text[i] != u'\n'; ++i)
+    {
+        if (const CMFontGlyph* glyph = GetGlyph(text[i]))
+            width += glyph->advance + spacing;
+    }
+    return horizontalAlignment == 2 ? width * k : width * k / 2.0f;
+}
+
+template <typename Emit>
+void CMBitmapFont::Layout(const std::u16string& text, float size, float spacing, float lineSpacing,
+                          uint32_t horizontalAlignment, uint32_t verticalAlignment, float maxWidth,
+                          float maxHeight, float widthScale, Emit emit) const
+{
+    const float k = size / m_size;
+    const float pitch = size + k * lineSpacing;
+    const float limitWidth = maxWidth * widthScale;
+    float y = BlockStart(text, size, k, lineSpacing, verticalAlignment);
+    float x = LineStart(text, 0, k, spacing, horizontalAlignment);
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == u'\n')
+        {
+            y -= pitch;
+            x = LineStart(text, i + 1, k, spacing, horizontalAlignment);
+            continue;
+        }
+        const CMFontGlyph* glyph = GetGlyph(text[i]);
+        if (glyph == nullptr)
+            continue;
+        const float pen = -x;
+        const float right = pen + glyph->advance;
+        bool inside = true;
+        if (maxWidth > 0.0f)
+        {
+            if (horizontalAlignment == 0)
+                inside = right < limitWidth;
+            else if (horizontalAlignment == 1)
+                inside = pen > -limitWidth / 2.0f && right < limitWidth / 2.0f;
+            else
+                inside = pen > -limitWidth;
+        }
+        if (inside && maxHeight > 0.0f)
+        {
+            const float top = -y;
+            if (verticalAlignment == 0)
+                inside = top + size < maxHeight;
+            else if (verticalAlignment == 1)
+                inside = top > -maxHeight / 2.0f && top + size < maxHeight / 2.0f;
+            else
+                inside = top > -maxHeight;
+        }
+        if (inside)
+            emit(*glyph, Placement{pen, x, y, k});
+        x -= (glyph->advance + spacing) * k;
+    }
+}
+
+CMSpriteGroup* CMBitmapFont::CreateTextDrawable(const std::u16string& text, float size, float spacing,
+                                                float lineSpacing, uint32_t horizontalAlignment,
+                                                uint32_t verticalAlignment, float maxWidth,
+                                                float maxHeight) const
+{
+    const float u = m_device->GetHalfwayUiScale();
+    std::unique_ptr<CMSpriteGroup> group(
+        m_device->GetSpriteRenderer()->CreateSpriteGroup(-1.0f, -1.0f, 0.0f, 0.0f));
+    Layout(text, size, spacing, lineSpacing, horizontalAlignment, verticalAlignment, maxWidth, maxHeight, u,
+           [&](const CMFontGlyph& glyph, const Placement& at)
+           {
+               for (auto sprite = glyph.sprites.rbegin(); sprite != glyph.sprites.rend(); ++sprite)
+               {
+                   const CMFontGlyphSprite& s = **sprite;
+                   // Only horizontal values are divided by the UI scale.
+                   group->AddSprite(s.GetTexture(), s.u1, s.v1, s.u2, s.v2, (s.u2 - s.u1) * at.k / u,
+                                    (s.v2 - s.v1) * at.k, (at.k * s.hx + at.x) / u, at.k * s.hy + at.y);
+               }
+           });
+    return group.release();
+}
+
+std::pair<float, float> CMBitmapFont::MeasureText(uint32_t column, uint32_t line, const std::u16string& text,
+                                                  float size, float spacing, float lineSpacing,
+                                                  uint32_t horizontalAlignment,
+                                                  uint32_t verticalAlignment) const
+{
+    const float k = size / m_size;
+    float y = BlockStart(text, size, k, lineSpacing, verticalAlignment);
+    size_t at = 0;
+    for (uint32_t skipped = 0; skipped < line; ++skipped)
+    {
+        const size_t end = text.find(u'\n', at);
+        // A line past the last has no caret.
+        if (end == std::u16string::npos)
+            throw CMExceptionInvalidData();
+        at = end + 1;
+        y -= size + k * lineSpacing;
+    }
+    float x = LineStart(text, at, k, spacing, horizontalAlignment);
+    for (uint32_t passed = 0; passed < column; ++passed, ++at)
+    {
+        if (at >= text.size() || text[at] == u'\n')
+            throw CMExceptionInvalidData();
+        if (const CMFontGlyph* glyph = GetGlyph(text[at]))
+            x -= (glyph->advance + spacing) * k;
+    }
+    return {x / m_device->GetHalfwayUiScale(), y};
+}
+
+float CMBitmapFont::GetCharAdvance(float size, float spacing, char16_t character) const
+{
+    const CMFontGlyph* glyph = GetGlyph(character);
+    if (glyph == nullptr)
+        return 0.0f;
+    return (glyph->advance + spacing) * size / m_size / m_device->GetHalfwayUiScale();
+}
+
+void CMBitmapFont::BuildTextMesh(CMModel& model, const CMMatrix4& matrix, const std::u16string& materialFile,
+                                 uint32_t colour, const std::u16string& text, float size, float spacing,
+                                 float lineSpacing, uint32_t horizontalAlignment, uint32_t verticalAlignment,
+                                 float maxWidth, float maxHeight, float zBias) const
+{
+    Layout(text, size, spacing, lineSpacing, horizontalAlignment, verticalAlignment, maxWidth, maxHeight,
+           1.0f,
+           [&](const CMFontGlyph& glyph, const Placement& at)
+           {
+               for (auto sprite = glyph.sprites.rbegin(); sprite != glyph.sprites.rend(); ++sprite)
+               {
+                   const CMFontGlyphSprite& s = **sprite;
+                   const float left = at.pen - at.k * s.hx;
+                   const float right = left + (s.u2 - s.u1) * at.k;
+                   const float top = at.k * s.hy + at.y;
+                   const float bottom = top - (s.v2 - s.v1) * at.k;
+                   CMModelBatch* batch = model.AddBatch(nullptr, kTextVertexFormat);
+                   batch->SetBlending(true);
+                   batch->SetCulling(true);
+                   batch->SetMaterial(materialFile);
+                   batch->SetTexture(0, s.GetFile());
+                   batch->SetZWrite(false);
+                   batch->SetOrder(kTextDrawOrder);
+                   batch->SetZBias(zBias);
+                   const float textureWidth =
+                       std::max(1.0f, static_cast<float>(s.GetTexture() ? s.GetTexture()->GetWidth() : 0));
+                   const float textureHeight =
+                       std::max(1.0f, static_cast<float>(s.GetTexture() ? s.GetTexture()->GetHeight() : 0));
+                   const float corners[4][4] = {{left, top, s.u1, s.v1},
+                                                {right, top, s.u2, s.v1},
+                                                {left, bottom, s.u1, s.v2},
+                                                {right, bottom, s.u2, s.v2}};
+                   for (uint32_t id = 0; id < 4; ++id)
+                   {
+                       const CMVector4 position =
+                           CMVector4(corners[id][0], corners[id][1], 0.0f, 1.0f).Transform(matrix);
+                       CMModelVertex* vertex = batch->AddVertex(id);
+                       vertex->SetPosition(position.x, position.y, position.z);
+                       vertex->SetColor(0, colour);
+                       vertex->SetTexCoord(0, (corners[id][2] + 0.5f) / textureWidth,
+                                           (corners[id][3] + 0.5f) / textureHeight);
+                   }
+                   batch->AddFace(0, 1, 2);
+                   batch->AddFace(2, 1, 3);
+               }
+           });
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "engine/graphics/resource.h"
+
+class CMD3DDevice;
+class CMMatrix4;
+class CMModel;
+class CMSpriteGroup;
+class CMTexture;
+
+// One textured rectangle of a glyph: the texel rectangle (u1, v1)-(u2, v2)
+// of its texture and the hotspot (hx, hy), the texel offset from (u1, v1)
+// that sits on the pen position and the line's top edge.
+class CMFontGlyphSprite
+{
+public:
+    CMFontGlyphSprite(float u1, float v1, float u2, float v2, float hx, float hy, std::u16string file,
+                      CMTexture* texture);
+    virtual ~CMFontGlyphSprite();
+    CMFontGlyphSprite(const CMFontGlyphSprite&) = delete;
+    CMFontGlyphSprite& operator=(const CMFontGlyphSprite&) = delete;
+
+    float u1;
+    float v1;
+    float u2;
+    float v2;
+    float hx;
+    float hy;
+
+    CMTexture* GetTexture() const { return m_texture.Get(); }
+    // The texture file the sprite was read from.
+    const std::u16string& GetFile() const { return m_file; }
+
+private:
+    std::u16string m_file;
+    CMResourceRef<CMTexture> m_texture;
+};
+
+// One character: its advance in font units (texels at the nominal size) and
+// its sprites in file order.
+class CMFontGlyph
+{
+public:
+    CMFontGlyph() = default;
+    virtual ~CMFontGlyph();
+    CMFontGlyph(const CMFontGlyph&) = delete;
+    CMFontGlyph& operator=(const CMFontGlyph&) = delete;
+
+    float advance = 0.0f;
+    std::vector<CMCountedPtr<CMFontGlyphSprite>> sprites;
+};
+
+// A bitmap font read from a font file of the archive ("Fonts\default.xml"):
+//
+//   <font size="32">                      nominal size, > 0
+//     <char id="65">                      UTF-16 code unit (low 16 bits)
+//       <sprite u1 v1 u2 v2 [hx] [hy] [colorkey] file [w]/>
+//     </char>
+//   </font>
+//
+// It lays texts out for the screen (a sprite group of glyph quads), for
+// measuring (caret offsets, widths) and as 3-D quads added to a model. A
+// text drawn at size S is scaled by k = S / nominal size. "\n" is the only
+// line break: nothing wraps, and maximum widths and heights cut glyphs off.
+// Characters without a glyph are skipped. On the screen horizontal sizes are
+// divided by the device's halfway UI scale u, so glyphs keep their shape on
+// wide screens; the 3-D text is not scaled.
+//
+// Alignments: horizontal 0 left, 1 centred, 2 right of the anchor; vertical
+// 0 top, 1 centred, 2 bottom on the anchor. A maximum width or height of 0
+// or less means no limit. Spacing and line spacing are in font units.
+class CMBitmapFont : public CMResource
+{
+public:
+    // Reads the file through the resource archive. Another root than "font":
+    // CMExceptionInvalidFile "Invalid file: " + file; a size that is not
+    // above 0 or a second glyph of one code: CMExceptionInvalidData; missing
+    // attributes and bad numbers throw the readers' errors.
+    CMBitmapFont(CMD3DDevice* device, const std::u16string& file);
+    ~CMBitmapFont() override;
+
+    // A new sprite group of natural size at (0, 0) holding one quad per glyph
+    // sprite drawn; the caller owns it.
+    CMSpriteGroup* CreateTextDrawable(const std::u16string& text, float size, float spacing,
+                                      float lineSpacing, uint32_t horizontalAlignment,
+                                      uint32_t verticalAlignment, float maxWidth, float maxHeight) const;
+    // The layout's running offsets (X, Y) before character `column` of line
+    // `line` (both from 0): the caret lies at (-X, -Y) from the anchor, X
+    // already divided by u. A line past the last or a column past the end of
+    // its line throws CMExceptionInvalidData. The limits play no part.
+    std::pair<float, float> MeasureText(uint32_t column, uint32_t line, const std::u16string& text,
+                                        float size, float spacing, float lineSpacing,
+                                        uint32_t horizontalAlignment, uint32_t verticalAlignment) const;
+    // (advance + spacing) x size / nominal size / u; 0 without a glyph.
+    float GetCharAdvance(float size, float spacing, char16_t character) const;
+    bool HasGlyph(char16_t character) const { return m_glyphs.count(character) != 0; }
+    float GetSize() const { return m_size; }
+    size_t GetGlyphCount() const { return m_glyphs.size(); }
+    // Null without a glyph.
+    const CMFontGlyph* GetGlyph(char16_t character) const;
+
+    // Adds the laid-out text to the model: one unnamed batch per glyph sprite
+    // (position, diffuse colour 0xAARRGGBB and one texture set; blending and
+    // culling on, depth writes off, draw order 20), x to the right and y up
+    // before the matrix.
+    void BuildTextMesh(CMModel& model, const CMMatrix4& matrix, const std::u16string& materialFile,
+                       uint32_t colour, const std::u16string& text, float size, float spacing,
+                       float lineSpacing, uint32_t horizontalAlignment, uint32_t verticalAlignment,
+                       float maxWidth, float maxHeight, float zBias) const;
+
+private:
+    struct Placement;
+    template <typename Emit>
+    void Layout(const std::u16string& text, float size, float spacing, float lineSpacing,
+                uint32_t horizontalAlignment, uint32_t verticalAlignment, float maxWidth, float maxHeight,
+                float widthScale, Emit emit) const;
+    float LineStart(const std::u16string& text, size_t from, float k, float spacing,
+                    uint32_t horizontalAlignment) const;
+    float BlockStart(const std::u16string& text, float size, float k, float lineSpacing,
+                     uint32_t verticalAlignment) const;
+
+    float m_size = 0.0f;
+    std::map<char16_t, CMCountedPtr<CMFontGlyph>> m_glyphs;
+    CMD3DDevice* m_device;
+};

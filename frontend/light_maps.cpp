@@ -1,0 +1,24 @@
+#include "frontend/light_maps.h"
+
+#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/texture.h"
+
+namespace
+{
+
+CMResourceRef<CMTexture> LoadLightMap(CMD3DDevice& device, const char16_t* name, const char16_t* file)
+{
+    CMResourceRef<CMTexture> texture(device.GetTextureCache()->GetNamedTexture(name));
+    texture->LoadFile(file, 3, 0);
+    return texture;
+}
+
+} // namespace
+
+CMLightMaps::CMLightMaps(CMD3DDevice& device)
+    : m_lightMap(LoadLightMap(device, u"%lightmap", u"Textures\\lightmap.png")),
+      m_softLightMap(LoadLightMap(device, u"%lightmap-soft", u"Textures\\lightmap-soft.png"))
+{
+}
+
+CMLightMaps::~CMLightMaps() = default;

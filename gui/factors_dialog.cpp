@@ -1,0 +1,144 @@
+#include "gui/factors_dialog.h"
+
+#include <algorithm>
+
+#include "core/exception.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "gui/buttons.h"
+#include "gui/dim_overlay.h"
+#include "gui/edit_box.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "gui/panels.h"
+#include "gui/widget_sheet.h"
+
+namespace
+{
+
+constexpr uint32_t kEnter = 13;
+constexpr uint32_t kEscape = 27;
+
+CMLabel* DialogLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, float size,
+                     uint32_t colour)
+{
+    return new CMLabel(windowManager, x, y, text, kDefaultFont, size, colour, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f);
+}
+
+} // namespace
+
+CMFactorsDialog::CMFactorsDialog(CMWindowManager* windowManager, const CMDialogHandler& handler)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
+{
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    const float a = DeviceOf(windowManager)->GetUiScale();
+    const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
+    const float margin = 20.0f / a;
+    m_overlay.Reset(new CMDimOverlay(windowManager));
+    m_overlay->SetColour(0x000000u);
+    m_overlay->SetAlpha(85);
+    AddChild(m_overlay.Get());
+    m_panel.Reset(new CMNineSlicePanel(windowManager, 490.0f, 290.0f, 300.0f, 380.0f));
+    AddChild(m_panel.Get());
+    m_title.Reset(DialogLabel(windowManager, margin, 20.0f, texts.GetText(u"EDITCOMP"), 28.0f, 0xFFFF77u));
+    m_panel->AddChild(m_title.Get());
+    static const char16_t* const kKeys[3] = {u"FACTOR1", u"FACTOR2", u"FACTOR3"};
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        const float y = 70.0f + 80.0f * static_cast<float>(k);
+        m_labels[k].Reset(DialogLabel(windowManager, margin, y, texts.GetText(kKeys[k]), 24.0f, 0xFFFF77u));
+        m_panel->AddChild(m_labels[k].Get());
+        m_fields[k].Reset(new CMEditBox(windowManager, 5, margin, y + 30.0f, 60.0f, 30.0f));
+        m_fields[k]->SetAllowedCharacters(u".0123456789");
+        m_fields[k]->Connect(10, this, &CMFactorsDialog::Normalise, k);
+        m_panel->AddChild(m_fields[k].Get());
+        m_hints[k].Reset(
+            DialogLabel(windowManager, margin + 80.0f, y + 30.0f, std::u16string(), 20.0f, 0xDEB702u));
+        m_panel->AddChild(m_hints[k].Get());
+    }
+    const std::u16string& okText = texts.GetText(u"OK");
+    const float okWidth = std::max(110.0f / u, MeasureCaption(windowManager, okText) + 50.0f / u);
+    m_ok.Reset(new CMTextButton(windowManager, okText, margin, 320.0f, okWidth, 35.0f));
+    m_ok->Connect(0, this, &CMFactorsDialog::Finish, 0);
+    m_panel->AddChild(m_ok.Get());
+    const std::u16string& cancelText = texts.GetText(u"CANCEL");
+    const float cancelWidth = std::max(110.0f / u, MeasureCaption(windowManager, cancelText) + 50.0f / u);
+    m_cancel.Reset(
+        new CMTextButton(windowManager, cancelText, margin + okWidth + 10.0f, 320.0f, cancelWidth, 35.0f));
+    m_cancel->Connect(0, this, &CMFactorsDialog::Finish, 1);
+    m_panel->AddChild(m_cancel.Get());
+}
+
+CMFactorsDialog::~CMFactorsDialog() = default;
+
+std::u16string CMFactorsDialog::HintText(const std::u16string& hillText)
+{
+    return hillText.empty() ? u"(-)" : u"(" + hillText + u")";
+}
+
+void CMFactorsDialog::Show(const std::u16string& headWind, const std::u16string& tailWind,
+                           const std::u16string& gate, const std::u16string& hillHeadWind,
+                           const std::u16string& hillTailWind, const std::u16string& hillGate)
+{
+    const std::u16string* values[3] = {&headWind, &tailWind, &gate};
+    const std::u16string* hills[3] = {&hillHeadWind, &hillTailWind, &hillGate};
+    for (int k = 0; k < 3; ++k)
+    {
+        m_fields[k]->SetText(*values[k], false);
+        m_hints[k]->SetText(HintText(*hills[k]));
+    }
+    GetWindowManager()->ClearInputTargets();
+    GetWindowManager()->SetModal(this);
+}
+
+const std::u16string& CMFactorsDialog::GetValue1() const
+{
+    return m_fields[0]->GetRawText();
+}
+
+const std::u16string& CMFactorsDialog::GetValue2() const
+{
+    return m_fields[1]->GetRawText();
+}
+
+const std::u16string& CMFactorsDialog::GetValue3() const
+{
+    return m_fields[2]->GetRawText();
+}
+
+void CMFactorsDialog::Normalise(int32_t field)
+{
+    if (field < 0 || field > 2)
+        return;
+    CMEditBox& box = *m_fields[field];
+    if (box.GetRawText().empty())
+        return;
+    try
+    {
+        box.SetText(FloatToText(Clamp(-20.0f, 20.0f, TextToFloat(box.GetRawText())), 2), false);
+    }
+    catch (const CMExceptionInvalidData&)
+    {
+        box.SetText(std::u16string(), false);
+    }
+}
+
+void CMFactorsDialog::Finish(int32_t cancelled)
+{
+    const CMDialogHandler handler = m_handler;
+    CloseModalDialog(this);
+    if (handler.IsSet())
+        handler(cancelled != 0);
+}
+
+bool CMFactorsDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (key != kEscape && key != kEnter)
+        return false;
+    // Closed once more before finishing: only the forgetting repeats.
+    CloseModalDialog(this);
+    Finish(key == kEscape ? 1 : 0);
+    return true;
+}

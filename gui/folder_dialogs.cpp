@@ -1,0 +1,350 @@
+#include "gui/folder_dialogs.h"
+
+#include <algorithm>
+
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/name_with_nation.h"
+#include "core/search_filter.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "gui/buttons.h"
+#include "gui/dim_overlay.h"
+#include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "gui/panels.h"
+#include "gui/scroll_bars.h"
+#include "gui/widget_sheet.h"
+
+namespace
+{
+
+constexpr uint32_t kEnter = 13;
+constexpr uint32_t kEscape = 27;
+constexpr float kRowHeight = 25.0f;
+
+CMMessageBox* Question(CMWindowManager* windowManager, CMFolderDialog* dialog,
+                       void (CMFolderDialog::*answer)(int32_t))
+{
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    return new CMMessageBox(windowManager, std::u16string(), CMResultHandler(dialog, answer),
+                            texts.GetText(u"YES").c_str(), texts.GetText(u"NO").c_str(), nullptr);
+}
+
+} // namespace
+
+CMFolderDialog::CMFolderDialog(CMWindowManager* windowManager, const std::u16string& title, float width,
+                               uint32_t rows, uint32_t maxLength, CMFileList* fileList,
+                               const CMDialogHandler& handler)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler), m_fileList(fileList)
+{
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    const float a = DeviceOf(windowManager)->GetUiScale();
+    const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
+    const float listHeight = static_cast<float>(rows) * kRowHeight;
+    m_overlay.Reset(new CMDimOverlay(windowManager));
+    m_overlay->SetColour(0x000000u);
+    m_overlay->SetAlpha(85);
+    AddChild(m_overlay.Get());
+    m_panel.Reset(new CMNineSlicePanel(windowManager, 640.0f - width / 2.0f,
+                                       480.0f - (listHeight + 180.0f) / 2.0f, width, listHeight + 180.0f));
+    AddChild(m_panel.Get());
+    m_title.Reset(new CMLabel(windowManager, 20.0f / a, 20.0f, title, kDefaultFont, 28.0f, 0xFFFF77u, 1.0f,
+                              1.0f, 0, 0, -1.0f, -1.0f));
+    m_panel->AddChild(m_title.Get());
+    m_list.Reset(
+        new CMListView(windowManager, 20.0f / a, 60.0f, width - 56.0f / a, listHeight, 0.0f, kRowHeight));
+    m_panel->AddChild(m_list.Get());
+    m_bar.Reset(new CMVerticalScrollBar(windowManager, width - 36.0f / a, 60.0f, listHeight));
+    m_bar->SetTarget(m_list.Get());
+    m_panel->AddChild(m_bar.Get());
+    m_nameBox.Reset(
+        new CMEditBox(windowManager, maxLength, 20.0f / a, listHeight + 80.0f, width - 40.0f / a, 30.0f));
+    m_nameBox->SetNotifyEachChange(true);
+    m_nameBox->SetTypeAhead(true);
+    m_nameBox->Connect(13, this, &CMFolderDialog::OnButton, 0);
+    m_nameBox->Connect(14, this, &CMFolderDialog::OnButton, 1);
+    m_nameBox->Connect(10, this, &CMFolderDialog::UpdateFilter, 0);
+    m_panel->AddChild(m_nameBox.Get());
+    const std::u16string& okText = texts.GetText(u"OK");
+    const float okWidth = std::max(110.0f / u, MeasureCaption(windowManager, okText) + 50.0f / u);
+    m_ok.Reset(new CMTextButton(windowManager, okText, 20.0f / a, listHeight + 120.0f, okWidth, 35.0f));
+    m_ok->Connect(0, this, &CMFolderDialog::OnButton, 0);
+    m_panel->AddChild(m_ok.Get());
+    const std::u16string& cancelText = texts.GetText(u"CANCEL");
+    const float cancelWidth = std::max(110.0f / u, MeasureCaption(windowManager, cancelText) + 50.0f / u);
+    m_cancel.Reset(new CMTextButton(windowManager, cancelText, 20.0f / a + okWidth + 10.0f,
+                                    listHeight + 120.0f, cancelWidth, 35.0f));
+    m_cancel->Connect(0, this, &CMFolderDialog::OnButton, 1);
+    m_panel->AddChild(m_cancel.Get());
+    m_deleteBox.Reset(Question(windowManager, this, &CMFolderDialog::OnDeleteAnswer));
+}
+
+CMFolderDialog::~CMFolderDialog()
+{
+    if (m_listening && m_fileList != nullptr)
+        m_fileList->RemoveListener(this);
+    m_list->RemoveAllChildren();
+}
+
+CMTextRow* CMFolderDialog::GetRow(size_t index) const
+{
+    return index < m_rows.size() ? m_rows[index].Get() : nullptr;
+}
+
+void CMFolderDialog::SetTitle(const std::u16string& text)
+{
+    m_title->SetText(text);
+}
+
+std::u16string CMFolderDialog::GetDisplayText(const std::u16string& name) const
+{
+    return DecodeFileName(name);
+}
+
+bool CMFolderDialog::IsMarked(const std::u16string&) const
+{
+    return false;
+}
+
+void CMFolderDialog::Show()
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    windowManager->ClearInputTargets();
+    windowManager->SetModal(this);
+    m_nameBox->SetText(std::u16string(), true);
+    m_nameBox->SetKeyboardFocus(true);
+    if (m_fileList != nullptr && !m_listening)
+    {
+        m_fileList->AddListener(this);
+        m_listening = true;
+    }
+    Refresh();
+    m_bar->ScrollToTop();
+}
+
+void CMFolderDialog::Close()
+{
+    if (m_listening && m_fileList != nullptr)
+        m_fileList->RemoveListener(this);
+    m_listening = false;
+    CloseModalDialog(this);
+}
+
+std::u16string CMFolderDialog::GetText() const
+{
+    return m_nameBox->GetRawText();
+}
+
+void CMFolderDialog::OnListChanged(CMFileList&)
+{
+    Refresh();
+}
+
+void CMFolderDialog::Refresh()
+{
+    const uint32_t position = m_bar->GetPosition();
+    m_list->RemoveAllChildren();
+    m_rows.clear();
+    const uint32_t names = m_fileList != nullptr ? m_fileList->GetCount() : 0;
+    const bool withIcon = m_deleteHandler.IsSet();
+    for (uint32_t i = 0; i < names; ++i)
+    {
+        const std::u16string& name = m_fileList->GetName(i);
+        const std::u16string text = GetDisplayText(name);
+        if (text.empty())
+            continue;
+        CMCountedPtr<CMTextRow> row(new CMTextRow(GetWindowManager(), name, text, 0.0f, 0.0f,
+                                                  m_list->GetWidth(), kRowHeight, withIcon));
+        row->SetEmphasis(IsMarked(name));
+        const auto index = static_cast<int32_t>(m_rows.size());
+        row->GetButton()->Connect(0, this, &CMFolderDialog::OnRowClicked, index);
+        if (withIcon)
+            row->GetIconButton()->Connect(0, this, &CMFolderDialog::OnDeleteClicked, index);
+        m_rows.push_back(row);
+    }
+    m_bar->SetItemCount(names);
+    m_bar->ScrollTo(position);
+    UpdateFilter(1);
+}
+
+void CMFolderDialog::UpdateFilter(int32_t reset)
+{
+    const bool refused = IsOkRefused();
+    if (m_ok->IsEmphasised() != refused)
+        m_ok->SetEmphasis(refused);
+    const std::u16string& typed = m_nameBox->GetRawText();
+    const CMSearchFilter filter(typed);
+    m_list->RemoveAllChildren();
+    if (reset == 0)
+        m_bar->ScrollToTop();
+    const uint32_t shown = PlaceMatchingRows(
+        *m_list, m_rows, kRowHeight,
+        [&](const CMTextRow& row) { return filter.Matches(row.GetText().c_str()); },
+        [&](CMTextRow& row) { row.ShowPanel(row.GetText() == typed); });
+    m_bar->SetItemCount(shown);
+}
+
+void CMFolderDialog::OnRowClicked(int32_t index)
+{
+    // A click queued before the rows were rebuilt may name none of them.
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size())
+        return;
+    m_nameBox->SetText(m_rows[static_cast<size_t>(index)]->GetText(), true);
+}
+
+void CMFolderDialog::OnButton(int32_t cancel)
+{
+    if (cancel == 0)
+        Accept();
+    else
+        Cancel();
+}
+
+void CMFolderDialog::Confirm()
+{
+    const CMDialogHandler handler = m_handler;
+    Close();
+    if (handler.IsSet())
+        handler(false);
+}
+
+void CMFolderDialog::Cancel()
+{
+    const CMDialogHandler handler = m_handler;
+    Close();
+    if (handler.IsSet())
+        handler(true);
+}
+
+void CMFolderDialog::Ask(CMMessageBox& box, const std::u16string& text)
+{
+    box.SetText(text);
+    GetWindowManager()->GetRoot()->AddChild(&box);
+    ShowModalBox(&box);
+}
+
+void CMFolderDialog::ResumeAfterQuestion()
+{
+    // Without this, Escape after a question reached the screen behind the
+    // still open dialog, which then left with the dialog on it.
+    if (GetParent() != nullptr)
+        GetWindowManager()->SetModal(this);
+}
+
+void CMFolderDialog::OnDeleteClicked(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_rows.size() || m_fileList == nullptr)
+        return;
+    const CMTextRow& row = *m_rows[static_cast<size_t>(index)];
+    m_deletePath = m_fileList->GetPath(row.GetName());
+    Ask(*m_deleteBox, m_deletePrompt + u"\n" + row.GetText());
+}
+
+void CMFolderDialog::OnDeleteAnswer(int32_t answer)
+{
+    m_deleteBox->SetText(std::u16string());
+    ResumeAfterQuestion();
+    if (answer == 0 && m_deleteHandler.IsSet())
+        m_deleteHandler(false);
+    m_deletePath.clear();
+}
+
+bool CMFolderDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (key == kEscape)
+        Cancel();
+    else if (key == kEnter)
+        Accept();
+    else
+        return false;
+    return true;
+}
+
+CMNameListDialog::CMNameListDialog(CMWindowManager* windowManager, const std::u16string& title, float width,
+                                   uint32_t rows, uint32_t maxLength, CMFileList* fileList,
+                                   const CMDialogHandler& handler)
+    : CMFolderDialog(windowManager, title, width, rows, maxLength, fileList, handler)
+{
+    m_overwriteBox.Reset(
+        Question(windowManager, this,
+                 static_cast<void (CMFolderDialog::*)(int32_t)>(&CMNameListDialog::OnOverwriteAnswer)));
+}
+
+CMNameListDialog::~CMNameListDialog() = default;
+
+bool CMNameListDialog::IsOkRefused() const
+{
+    return GetText().empty();
+}
+
+void CMNameListDialog::Accept()
+{
+    const std::u16string typed = GetText();
+    if (typed.empty())
+        return;
+    if (GetFileList() != nullptr && GetFileList()->Contains(EncodeFileName(typed)))
+    {
+        Ask(*m_overwriteBox, m_overwritePrompt + u"\n" + typed);
+        return;
+    }
+    Confirm();
+}
+
+void CMNameListDialog::OnOverwriteAnswer(int32_t answer)
+{
+    m_overwriteBox->SetText(std::u16string());
+    if (answer == 0)
+        Confirm();
+    else
+        ResumeAfterQuestion();
+}
+
+CMFileNameDialog::CMFileNameDialog(CMWindowManager* windowManager, const std::u16string& title, float width,
+                                   uint32_t rows, uint32_t maxLength, CMFileList* fileList,
+                                   const CMDialogHandler& handler)
+    : CMFolderDialog(windowManager, title, width, rows, maxLength, fileList, handler)
+{
+}
+
+CMFileNameDialog::~CMFileNameDialog() = default;
+
+bool CMFileNameDialog::IsOkRefused() const
+{
+    const std::u16string typed = GetText();
+    const bool listed =
+        std::any_of(GetRows().begin(), GetRows().end(),
+                    [&](const CMCountedPtr<CMTextRow>& row) { return row->GetText() == typed; });
+    return !listed && !(m_allowEmpty && typed.empty());
+}
+
+void CMFileNameDialog::Accept()
+{
+    const std::u16string typed = GetText();
+    if (typed.empty() && !m_allowEmpty)
+        return;
+    m_selectedName.clear();
+    for (const CMCountedPtr<CMTextRow>& row : GetRows())
+    {
+        if (row->GetText() == typed)
+        {
+            m_selectedName = row->GetName();
+            break;
+        }
+    }
+    if (!m_selectedName.empty() || (m_allowEmpty && typed.empty()))
+        Confirm();
+}
+
+std::u16string CMNameSetDialog::GetDisplayText(const std::u16string& name) const
+{
+    const CMNameWithNation split(name);
+    return split.GetNation() == m_nation ? split.GetName() : std::u16string();
+}
+
+bool CMNameSetDialog::IsMarked(const std::u16string& name) const
+{
+    return m_names.count(name) != 0;
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "core/file_list.h"
+#include "engine/app/ui_element.h"
+#include "gui/selection_dialog.h"
+#include "gui/string_order.h"
+
+class CMDimOverlay;
+class CMEditBox;
+class CMLabel;
+class CMListView;
+class CMMessageBox;
+class CMNineSlicePanel;
+class CMTextButton;
+class CMTextRow;
+class CMVerticalScrollBar;
+
+// What the dialogs over a watched folder share: the list of its files
+// (decoded names, narrowed while the player types, rebuilt whenever the
+// folder changes), a name box, OK and CANCEL, and the YES/NO question before
+// a file is deleted. The dialogs never touch files: the owner reads the
+// result in its result handler (false: confirmed, true: cancelled) and
+// deletes in its delete handler.
+class CMFolderDialog : public CMUiElement, public CMFileListListener
+{
+public:
+    ~CMFolderDialog() override;
+
+    // Rows built after this get a delete icon.
+    void SetDeleteHandler(const CMDialogHandler& handler) { m_deleteHandler = handler; }
+    template <typename Target, typename Class>
+    void SetDeleteHandler(Target* target, void (Class::*method)(bool))
+    {
+        SetDeleteHandler(CMDialogHandler(target, method));
+    }
+    void SetDeletePrompt(const std::u16string& text) { m_deletePrompt = text; }
+    void SetTitle(const std::u16string& text);
+    void SetFileList(CMFileList* list) { m_fileList = list; }
+
+    // Modal with an empty name box that has the keyboard focus, listening to
+    // the file list; the owner added the dialog to a parent first.
+    void Show();
+    // Stops listening and closes (not deleted).
+    void Close();
+    // The name box's text as typed.
+    std::u16string GetText() const;
+    // The full path of the file whose deletion is being asked.
+    const std::u16string& GetDeletePath() const { return m_deletePath; }
+
+    CMEditBox* GetNameBox() const { return m_nameBox.Get(); }
+    CMTextButton* GetOkButton() const { return m_ok.Get(); }
+    CMListView* GetListView() const { return m_list.Get(); }
+    CMVerticalScrollBar* GetScrollBar() const { return m_bar.Get(); }
+    CMMessageBox* GetDeleteBox() const { return m_deleteBox.Get(); }
+    size_t GetRowCount() const { return m_rows.size(); }
+    CMTextRow* GetRow(size_t index) const;
+
+    void OnListChanged(CMFileList& list) override;
+    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
+
+    virtual void Accept() = 0;
+    void Cancel();
+    void OnButton(int32_t cancel);
+    // Reset 0 scrolls to the top, 1 keeps the position.
+    void UpdateFilter(int32_t reset);
+    void OnRowClicked(int32_t index);
+    void OnDeleteClicked(int32_t index);
+    void OnDeleteAnswer(int32_t answer);
+
+protected:
+    CMFolderDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
+                   uint32_t maxLength, CMFileList* fileList, const CMDialogHandler& handler);
+
+    // The text shown for a file; an empty text leaves the file out.
+    virtual std::u16string GetDisplayText(const std::u16string& name) const;
+    // Whether a file's row shows the emphasised caption.
+    virtual bool IsMarked(const std::u16string& name) const;
+    // Whether OK would be refused now (it is then emphasised).
+    virtual bool IsOkRefused() const = 0;
+
+    void Refresh();
+    void Confirm();
+    // A question box over the root element.
+    void Ask(CMMessageBox& box, const std::u16string& text);
+    // The dialog takes the keys again once a question has closed.
+    void ResumeAfterQuestion();
+    CMFileList* GetFileList() const { return m_fileList; }
+    const std::vector<CMCountedPtr<CMTextRow>>& GetRows() const { return m_rows; }
+
+private:
+    CMCountedPtr<CMDimOverlay> m_overlay;
+    CMCountedPtr<CMNineSlicePanel> m_panel;
+    CMCountedPtr<CMVerticalScrollBar> m_bar;
+    CMCountedPtr<CMListView> m_list;
+    CMCountedPtr<CMLabel> m_title;
+    CMCountedPtr<CMEditBox> m_nameBox;
+    CMCountedPtr<CMTextButton> m_ok;
+    CMCountedPtr<CMTextButton> m_cancel;
+    CMCountedPtr<CMMessageBox> m_deleteBox;
+    std::u16string m_deletePrompt;
+    std::u16string m_deletePath;
+    CMDialogHandler m_handler;
+    CMDialogHandler m_deleteHandler;
+    std::vector<CMCountedPtr<CMTextRow>> m_rows;
+    CMFileList* m_fileList;
+    bool m_listening = false;
+};
+
+// The dialog for saving under a name: any typed name is accepted; a name of
+// an existing file is asked about first (overwrite YES/NO).
+class CMNameListDialog : public CMFolderDialog
+{
+public:
+    CMNameListDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
+                     uint32_t maxLength, CMFileList* fileList, const CMDialogHandler& handler);
+    template <typename Target, typename Class>
+    CMNameListDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
+                     uint32_t maxLength, CMFileList* fileList, Target* target, void (Class::*method)(bool))
+        : CMNameListDialog(windowManager, title, width, rows, maxLength, fileList,
+                           CMDialogHandler(target, method))
+    {
+    }
+    ~CMNameListDialog() override;
+
+    void SetOverwritePrompt(const std::u16string& text) { m_overwritePrompt = text; }
+    CMMessageBox* GetOverwriteBox() const { return m_overwriteBox.Get(); }
+
+    void Accept() override;
+    void OnOverwriteAnswer(int32_t answer);
+
+protected:
+    bool IsOkRefused() const override;
+
+private:
+    CMCountedPtr<CMMessageBox> m_overwriteBox;
+    std::u16string m_overwritePrompt;
+};
+
+// The dialog for opening a file of the folder: only a listed name (or, when
+// allowed, the empty name) is accepted; the owner reads the chosen file name.
+class CMFileNameDialog : public CMFolderDialog
+{
+public:
+    CMFileNameDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
+                     uint32_t maxLength, CMFileList* fileList, const CMDialogHandler& handler);
+    template <typename Target, typename Class>
+    CMFileNameDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
+                     uint32_t maxLength, CMFileList* fileList, Target* target, void (Class::*method)(bool))
+        : CMFileNameDialog(windowManager, title, width, rows, maxLength, fileList,
+                           CMDialogHandler(target, method))
+    {
+    }
+    ~CMFileNameDialog() override;
+
+    void SetAllowEmpty(bool allow) { m_allowEmpty = allow; }
+    // The file name chosen by the last accepted OK (empty before).
+    const std::u16string& GetSelectedName() const { return m_selectedName; }
+
+    void Accept() override;
+
+protected:
+    bool IsOkRefused() const override;
+
+private:
+    bool m_allowEmpty = false;
+    std::u16string m_selectedName;
+};
+
+// The file dialog that lists only the files of one nation ("Name-NOR"),
+// shows them by their name and marks those of a set.
+class CMNameSetDialog : public CMFileNameDialog
+{
+public:
+    using CMFileNameDialog::CMFileNameDialog;
+
+    void SetNation(const std::u16string& nation) { m_nation = nation; }
+    void ClearNames() { m_names.clear(); }
+    void AddName(const std::u16string& fileName) { m_names.insert(fileName); }
+
+protected:
+    std::u16string GetDisplayText(const std::u16string& name) const override;
+    bool IsMarked(const std::u16string& name) const override;
+
+private:
+    std::u16string m_nation;
+    std::set<std::u16string, CMWStringLess> m_names;
+};

@@ -1,0 +1,113 @@
+#include "gui/label.h"
+
+#include <algorithm>
+
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/bitmap_font.h"
+#include "engine/sprites/font_manager.h"
+#include "engine/sprites/sprite_group.h"
+
+uint64_t CMLabel::s_totalLayouts = 0;
+
+CMLabel::CMLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
+                 const std::u16string& fontFile, float size, uint32_t colour, float spacing,
+                 float lineSpacing, uint32_t horizontalAlignment, uint32_t verticalAlignment, float maxWidth,
+                 float maxHeight)
+    : CMSpriteControl(windowManager, nullptr, x, y, 0.0f, 0.0f),
+      m_font(windowManager->GetD3DDevice()->GetFontManager()->GetFont(fontFile)), m_text(text), m_size(size),
+      m_spacing(spacing), m_lineSpacing(lineSpacing), m_horizontalAlignment(horizontalAlignment),
+      m_verticalAlignment(verticalAlignment), m_maxWidth(maxWidth), m_maxHeight(maxHeight)
+{
+    SetColour(colour);
+}
+
+CMLabel::~CMLabel()
+{
+    // The base keeps a plain pointer to the drawable: let go of it first.
+    SetDrawable(nullptr);
+    m_textDrawable.Release();
+}
+
+void CMLabel::SetText(const std::u16string& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (IsVisible() && IsShown())
+        LayOut();
+    else
+        m_laidOut = false;
+}
+
+void CMLabel::SetMaxWidth(float width)
+{
+    if (width == m_maxWidth)
+        return;
+    m_maxWidth = width;
+    LayOut();
+}
+
+void CMLabel::OnVisibilityChanged()
+{
+    if (!m_laidOut && IsVisible() && IsShown())
+        LayOut();
+    CMSpriteControl::OnVisibilityChanged();
+}
+
+void CMLabel::LayOut()
+{
+    m_laidOut = true;
+    ++m_layouts;
+    ++s_totalLayouts;
+    CMCountedPtr<CMSpriteGroup> drawable(
+        m_font->CreateTextDrawable(m_text, m_size, m_spacing, m_lineSpacing, m_horizontalAlignment,
+                                   m_verticalAlignment, m_maxWidth, m_maxHeight));
+    drawable->SetColour(GetColour());
+    drawable->SetAlpha(GetAlpha());
+    SetSize(drawable->GetWidth(), drawable->GetHeight());
+    SetDrawable(drawable.Get());
+    m_textDrawable = drawable;
+}
+
+std::pair<float, float> CMLabel::MeasureText(uint32_t column, uint32_t line) const
+{
+    return m_font->MeasureText(column, line, m_text, m_size, m_spacing, m_lineSpacing, m_horizontalAlignment,
+                               m_verticalAlignment);
+}
+
+float CMLabel::GetTextWidth(uint32_t line) const
+{
+    // The length of that line, so that a caption with several lines measures
+    // the one asked for instead of refusing the whole text.
+    size_t start = 0;
+    for (uint32_t skipped = 0; skipped < line && start != std::u16string::npos; ++skipped)
+    {
+        start = m_text.find(u'\n', start);
+        if (start != std::u16string::npos)
+            ++start;
+    }
+    size_t length = 0;
+    if (start != std::u16string::npos)
+    {
+        const size_t end = m_text.find(u'\n', start);
+        length = (end == std::u16string::npos ? m_text.size() : end) - start;
+    }
+    return -MeasureText(static_cast<uint32_t>(length), line).first;
+}
+
+float CMLabel::GetSpacingWidth() const
+{
+    return m_spacing * m_size / m_font->GetSize() / GetWindowManager()->GetD3DDevice()->GetHalfwayUiScale();
+}
+
+bool CMLabel::HasGlyph(char16_t character) const
+{
+    return m_font->HasGlyph(character);
+}
+
+CMScreenTitleLabel::CMScreenTitleLabel(CMWindowManager* windowManager, const std::u16string& text)
+    : CMLabel(windowManager, 30.0f, 92.0f, text, u"Fonts\\default.xml", 28.0f, 0xFFFF00u, 5.0f, 1.0f, 0, 0,
+              -1.0f, -1.0f)
+{
+}

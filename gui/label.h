@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "core/counted_ptr.h"
+#include "engine/graphics/resource.h"
+#include "gui/sprite_control.h"
+
+class CMBitmapFont;
+class CMSpriteGroup;
+
+// A text drawn with a bitmap font. The position is the text's anchor; the
+// alignments, spacing, line spacing and limits are those of
+// CMBitmapFont::CreateTextDrawable. Layout is lazy: a label that is not on
+// screen only notes that its text changed and lays out when it is next
+// shown. After a layout the element's size is -1 x -1 (natural), so the
+// mouse never hits a label and a clipping parent judges it by its anchor.
+class CMLabel : public CMSpriteControl
+{
+public:
+    // Takes the font from the device's font manager (its errors pass on);
+    // does not lay out.
+    CMLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
+            const std::u16string& fontFile, float size, uint32_t colour, float spacing, float lineSpacing,
+            uint32_t horizontalAlignment, uint32_t verticalAlignment, float maxWidth, float maxHeight);
+    ~CMLabel() override;
+
+    // Nothing happens for the current text; a new text is laid out at once
+    // while the label is shown, else when it is next shown.
+    void SetText(const std::u16string& text);
+    const std::u16string& GetText() const { return m_text; }
+    // Lays out at once, shown or not, when the width changes.
+    void SetMaxWidth(float width);
+    float GetMaxWidth() const { return m_maxWidth; }
+
+    // The font's offsets (X, Y) before character `column` of line `line`.
+    std::pair<float, float> MeasureText(uint32_t column, uint32_t line) const;
+    // The width of that line of the text (for centred text half of it).
+    float GetTextWidth(uint32_t line) const;
+    // The on-screen width of one glyph gap.
+    float GetSpacingWidth() const;
+    bool HasGlyph(char16_t character) const;
+
+    void OnVisibilityChanged() override;
+
+    CMBitmapFont* GetFont() const { return m_font.Get(); }
+    float GetTextSize() const { return m_size; }
+    // Null before the first layout.
+    CMSpriteGroup* GetTextDrawable() const { return m_textDrawable.Get(); }
+    bool IsLaidOut() const { return m_laidOut; }
+    // Layouts of this label, and of every label (the benchmarks count them).
+    uint32_t GetLayoutCount() const { return m_layouts; }
+    static uint64_t GetTotalLayoutCount() { return s_totalLayouts; }
+
+private:
+    void LayOut();
+
+    CMCountedPtr<CMSpriteGroup> m_textDrawable;
+    CMResourceRef<CMBitmapFont> m_font;
+    std::u16string m_text;
+    float m_size;
+    float m_spacing;
+    float m_lineSpacing;
+    uint32_t m_horizontalAlignment;
+    uint32_t m_verticalAlignment;
+    float m_maxWidth;
+    float m_maxHeight;
+    bool m_laidOut = false;
+    uint32_t m_layouts = 0;
+    static uint64_t s_totalLayouts;
+};
+
+// The title at the top left of every menu screen: the default font at size
+// 28 in 0xFFFF00 at (30, 92), spacing 5.
+class CMScreenTitleLabel : public CMLabel
+{
+public:
+    CMScreenTitleLabel(CMWindowManager* windowManager, const std::u16string& text);
+};

@@ -1,0 +1,210 @@
+#include "gui/modal_box.h"
+
+#include <algorithm>
+
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/bitmap_font.h"
+#include "engine/sprites/cursor.h"
+#include "engine/sprites/font_manager.h"
+#include "gui/buttons.h"
+#include "gui/dim_overlay.h"
+#include "gui/label.h"
+#include "gui/panels.h"
+#include "gui/widget_sheet.h"
+
+namespace
+{
+
+constexpr uint32_t kEnter = 13;
+constexpr uint32_t kEscape = 27;
+
+CMLabel* MessageLabel(CMWindowManager* windowManager, float y, const std::u16string& text, float size)
+{
+    return new CMLabel(windowManager, 20.0f / DeviceOf(windowManager)->GetUiScale(), y, text, kDefaultFont,
+                       size, 0xFFFF77u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f);
+}
+
+CMDimOverlay* Overlay(CMWindowManager* windowManager, uint32_t alpha)
+{
+    auto* overlay = new CMDimOverlay(windowManager);
+    overlay->SetColour(0x000000u);
+    overlay->SetAlpha(alpha);
+    return overlay;
+}
+
+} // namespace
+
+void ShowModalBox(CMUiElement* box)
+{
+    CMWindowManager* windowManager = box->GetWindowManager();
+    windowManager->ClearInputTargets();
+    windowManager->SetModal(box);
+    windowManager->GetD3DDevice()->GetCursor()->SetModalOverride(true);
+}
+
+void CloseModalBox(CMUiElement* box)
+{
+    CMWindowManager* windowManager = box->GetWindowManager();
+    windowManager->ForgetElement(box);
+    if (box->GetParent() == nullptr)
+        return;
+    windowManager->GetD3DDevice()->GetCursor()->SetModalOverride(false);
+    box->RemoveFromParent();
+}
+
+void CloseModalDialog(CMUiElement* dialog)
+{
+    dialog->GetWindowManager()->ForgetElement(dialog);
+    dialog->RemoveFromParent();
+}
+
+CMMessageBox::CMMessageBox(CMWindowManager* windowManager, const std::u16string& message,
+                           const CMResultHandler& handler, const char16_t* button0, const char16_t* button1,
+                           const char16_t* button2)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
+{
+    SetStayOnTop(true);
+    const float a = DeviceOf(windowManager)->GetUiScale();
+    const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
+    m_overlay.Reset(Overlay(windowManager, 85));
+    AddChild(m_overlay.Get());
+    m_panel.Reset(new CMNineSlicePanel(windowManager, 640.0f - 350.0f / u, 392.0f, 700.0f / u, 175.0f));
+    AddChild(m_panel.Get());
+    m_message.Reset(MessageLabel(windowManager, 20.0f, message, 28.0f));
+    m_panel->AddChild(m_message.Get());
+    const char16_t* texts[3] = {button0, button1, button2};
+    float x = 20.0f / a;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (texts[i] == nullptr)
+            continue;
+        m_escapeIndex = i;
+        const float width = std::max(110.0f / u, 50.0f / u + MeasureCaption(windowManager, texts[i]));
+        m_buttons[i].Reset(new CMTextButton(windowManager, texts[i], x, 120.0f, width, 35.0f));
+        m_buttons[i]->Connect(0, this, &CMMessageBox::OnButton, i);
+        m_panel->AddChild(m_buttons[i].Get());
+        x += width + 10.0f / a;
+    }
+}
+
+CMMessageBox::~CMMessageBox()
+{
+    // An open box that goes away gives the cursor override back.
+    CloseModalBox(this);
+}
+
+void CMMessageBox::SetText(const std::u16string& text)
+{
+    m_message->SetText(text);
+}
+
+void CMMessageBox::Answer(int32_t index)
+{
+    // The owner may delete the box in its handler: nothing of it is touched
+    // after the call.
+    const CMResultHandler handler = m_handler;
+    CloseModalBox(this);
+    if (handler.IsSet())
+        handler(index);
+}
+
+void CMMessageBox::OnButton(int32_t index)
+{
+    Answer(index);
+}
+
+bool CMMessageBox::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (key == kEscape)
+        Answer(m_escapeIndex);
+    else if (key == kEnter)
+        Answer(0);
+    else
+        return false;
+    return true;
+}
+
+CMMessageBox2::CMMessageBox2(CMWindowManager* windowManager, const std::u16string& message,
+                             const CMResultHandler& handler, const char16_t* button0, const char16_t* button1,
+                             const char16_t* button2)
+    : CMMessageBox(windowManager, message, handler, button0, button1, button2),
+      m_secondMessage(MessageLabel(windowManager, 55.0f, message, 24.0f))
+{
+    GetPanel()->AddChild(m_secondMessage.Get());
+}
+
+CMMessageBox2::~CMMessageBox2() = default;
+
+void CMMessageBox2::SetSecondText(const std::u16string& text)
+{
+    m_secondMessage->SetText(text);
+}
+
+CMInfoBox::CMInfoBox(CMWindowManager* windowManager, const std::u16string& message,
+                     const CMResultHandler& handler, const std::u16string& buttonText)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
+{
+    SetStayOnTop(true);
+    m_overlay.Reset(Overlay(windowManager, 220));
+    AddChild(m_overlay.Get());
+    m_message.Reset(MessageLabel(windowManager, 20.0f, message, 20.0f));
+    AddChild(m_message.Get());
+    const auto lines = static_cast<float>(1 + std::count(message.begin(), message.end(), u'\n'));
+    m_button.Reset(new CMTextButton(windowManager, buttonText, 20.0f / DeviceOf(windowManager)->GetUiScale(),
+                                    21.0f * lines + 29.0f, 100.0f, 35.0f));
+    m_button->Connect(0, this, &CMInfoBox::OnButton, 0);
+    AddChild(m_button.Get());
+}
+
+CMInfoBox::~CMInfoBox()
+{
+    CloseModalBox(this);
+}
+
+void CMInfoBox::OnButton(int32_t index)
+{
+    const CMResultHandler handler = m_handler;
+    CloseModalBox(this);
+    if (handler.IsSet())
+        handler(index);
+}
+
+bool CMInfoBox::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (key != kEscape && key != kEnter)
+        return false;
+    OnButton(0);
+    return true;
+}
+
+CMTextRow::CMTextRow(CMWindowManager* windowManager, const std::u16string& name, const std::u16string& text,
+                     float x, float y, float width, float height, bool withIcon)
+    : CMUiElement(windowManager, x, y, width, height), m_name(name), m_text(text)
+{
+    m_panel.Reset(new CMNineSlicePanel(windowManager, 0.0f, 0.0f, width, height));
+    m_panel->SetAlpha(96);
+    m_panel->SetColour(0x222255u);
+    m_panel->SetVisible(false);
+    AddChild(m_panel.Get());
+    m_button.Reset(new CMMenuItemButton(windowManager, text, 0.0f, 0.0f, width - 35.0f, height));
+    AddChild(m_button.Get());
+    if (withIcon)
+    {
+        const float a = DeviceOf(windowManager)->GetUiScale();
+        m_iconButton.Reset(new CMIconButton(windowManager, width - 4.0f - 24.0f / a, 0.0f, 24.0f, 24.0f));
+        AddChild(m_iconButton.Get());
+    }
+}
+
+CMTextRow::~CMTextRow() = default;
+
+void CMTextRow::ShowPanel(bool show)
+{
+    m_panel->SetVisible(show);
+}
+
+void CMTextRow::SetEmphasis(bool emphasised)
+{
+    m_button->SetEmphasis(emphasised);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/counted_ptr.h"
+#include "gui/sprite_control.h"
+
+class CMNineSliceFrame;
+
+// The frames and panels cut from the widget sheet as nine-slice frames
+// (corners keep their size, edges and centre stretch). None handles input.
+// Borders of pw / A by ph (the device's units per pixel over its aspect
+// factor) are one screen pixel thick at any resolution.
+
+// The thin-bordered filled panel behind dialogs, message boxes and popups;
+// alpha 232.
+class CMNineSlicePanel : public CMSpriteControl
+{
+public:
+    CMNineSlicePanel(CMWindowManager* windowManager, float x, float y, float width, float height);
+    ~CMNineSlicePanel() override;
+    CMNineSliceFrame* GetFrame() const { return m_frame.Get(); }
+
+private:
+    CMCountedPtr<CMNineSliceFrame> m_frame;
+};
+
+// A vertical-gradient strip in a colour; alpha 170.
+class CMFrameBar : public CMSpriteControl
+{
+public:
+    CMFrameBar(CMWindowManager* windowManager, float x, float y, float width, float height, uint32_t colour);
+    ~CMFrameBar() override;
+    CMNineSliceFrame* GetFrame() const { return m_frame.Get(); }
+
+private:
+    CMCountedPtr<CMNineSliceFrame> m_frame;
+};
+
+// A one-pixel outline in 0xABCCEB at alpha 153.
+class CMFrameBox : public CMSpriteControl
+{
+public:
+    CMFrameBox(CMWindowManager* windowManager, float x, float y, float width, float height);
+    ~CMFrameBox() override;
+    CMNineSliceFrame* GetFrame() const { return m_frame.Get(); }
+
+private:
+    CMCountedPtr<CMNineSliceFrame> m_frame;
+};
+
+// A strip in 0x5588BB with an outline on top: the background of the jump
+// screen's heads-up boxes.
+class CMFramedPanel : public CMFrameBar
+{
+public:
+    CMFramedPanel(CMWindowManager* windowManager, float x, float y, float width, float height);
+    ~CMFramedPanel() override;
+
+    // Fades both: the outline to alpha x 153 / 255, the strip to alpha x 170
+    // / 255 (integer arithmetic); 255 restores the construction values.
+    void SetPanelAlpha(uint32_t alpha);
+    CMFrameBox* GetOutline() const { return m_outline.Get(); }
+
+private:
+    CMCountedPtr<CMFrameBox> m_outline;
+};
+
+// The horizontal band behind menu titles.
+class CMMenuStrip : public CMSpriteControl
+{
+public:
+    CMMenuStrip(CMWindowManager* windowManager, float x, float y, float width, float height);
+    ~CMMenuStrip() override;
+
+private:
+    CMCountedPtr<CMNineSliceFrame> m_frame;
+};

@@ -1,0 +1,103 @@
+#include "gui/row_bands.h"
+
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/nine_slice_frame.h"
+#include "engine/sprites/sprite_quad.h"
+#include "engine/sprites/sprite_renderer.h"
+#include "gui/buttons.h"
+#include "gui/label.h"
+#include "gui/widget_sheet.h"
+
+CMPlayerFileButton::CMPlayerFileButton(CMUiElement* owner, float x, float y, int32_t index,
+                                       const CMBoundMethod<void(int32_t)>& chosen)
+    : CMUiElement(owner->GetWindowManager(), x, y, 270.0f, 25.0f),
+      m_button(new CMMenuItemButton(owner->GetWindowManager(), std::u16string(), 0.0f, 0.0f, 270.0f, 25.0f))
+{
+    m_button->Connect(0, chosen, index);
+    AddChild(m_button.Get());
+}
+
+CMPlayerFileButton::~CMPlayerFileButton() = default;
+
+void CMPlayerFileButton::SetCaption(const std::u16string& text)
+{
+    m_caption = text;
+    m_button->GetCaption()->SetText(text);
+}
+
+namespace
+{
+
+CMLabel* PanelLabel(CMWindowManager* windowManager, float x, uint32_t alignment)
+{
+    return new CMLabel(windowManager, x, 0.0f, std::u16string(), kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f,
+                       alignment, 0, -1.0f, -1.0f);
+}
+
+} // namespace
+
+CMInfoPanel::CMInfoPanel(CMWindowManager* windowManager, float x, float y)
+    : CMUiElement(windowManager, x, y, 430.0f, 20.0f)
+{
+    m_caption.Reset(PanelLabel(windowManager, 0.0f, 0));
+    AddChild(m_caption.Get());
+    m_text.Reset(PanelLabel(windowManager, 45.0f, 0));
+    AddChild(m_text.Get());
+    m_value.Reset(PanelLabel(windowManager, 430.0f, 2));
+    AddChild(m_value.Get());
+}
+
+CMInfoPanel::~CMInfoPanel() = default;
+
+void CMInfoPanel::SetCaption(const std::u16string& text)
+{
+    m_caption->SetText(text);
+}
+
+void CMInfoPanel::SetText(const std::u16string& text)
+{
+    m_text->SetText(text);
+}
+
+void CMInfoPanel::SetValue(const std::u16string& text)
+{
+    m_value->SetText(text);
+}
+
+CMHighlightBox::CMHighlightBox(CMWindowManager* windowManager, float x, float y, float width, float height)
+    : CMSpriteControl(windowManager, nullptr, x, y, width, height),
+      m_band(CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(8.0f, 218.0f).cells))
+{
+    SetDrawable(m_band.Get());
+}
+
+CMHighlightBox::~CMHighlightBox()
+{
+    SetDrawable(nullptr);
+}
+
+void CMHighlightBox::SetHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    SetAlpha(highlighted ? 24 : 0);
+}
+
+void CMHighlightBox::ShowStrong()
+{
+    SetAlpha(64);
+}
+
+CMShadeBox::CMShadeBox(CMWindowManager* windowManager, float x, float y, float width, float height)
+    : CMSpriteControl(windowManager, nullptr, x, y, width, height),
+      m_sprite(DeviceOf(windowManager)
+                   ->GetSpriteRenderer()
+                   ->CreateSprite(kWidgetSheet, 0, 8.0f, 218.0f, 8.0f, 218.0f, width, height, 0.0f, 0.0f))
+{
+    SetDrawable(m_sprite.Get());
+    SetAlpha(32);
+}
+
+CMShadeBox::~CMShadeBox()
+{
+    SetDrawable(nullptr);
+}

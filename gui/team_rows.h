@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "engine/app/ui_element.h"
+#include "gui/list_buttons.h"
+#include "gui/sprite_control.h"
+
+class CMDragHandle;
+class CMImageButton;
+class CMSearchFilter;
+class CMSheetButton;
+class CMSheetButton2;
+class CMSpriteQuad;
+
+// One member marker of a team row: 9 x 23 units of the sheet's member box.
+class CMTeamMemberBox : public CMSpriteControl
+{
+public:
+    CMTeamMemberBox(CMWindowManager* windowManager, float x, float y);
+    ~CMTeamMemberBox() override;
+
+private:
+    CMCountedPtr<CMSpriteQuad> m_sprite;
+};
+
+// A flag list button of a team with a row of member markers at its right end
+// (12 units apart, the last one 12 units before the right edge). It holds at
+// most 4 markers.
+class CMItemList : public CMFlagListButton
+{
+public:
+    static constexpr uint32_t kMaxMembers = 4;
+
+    // More than 4 members: CMExceptionInvalidData.
+    CMItemList(CMWindowManager* windowManager, const std::u16string& name, const std::u16string& nationCode,
+               const std::u16string& key, uint32_t memberCount, float x, float y, float width, float height,
+               bool showNationCode);
+    ~CMItemList() override;
+
+    // Colours marker i (0xRRGGBB); an index past the members does nothing.
+    void SetItemState(uint32_t index, uint32_t colour);
+    uint32_t GetItemState(uint32_t index) const;
+    uint32_t GetMemberCount() const { return m_count; }
+    CMTeamMemberBox* GetMarker(uint32_t index) const
+    {
+        return index < m_count ? m_icons[index].Get() : nullptr;
+    }
+
+    void ShowNormal() override;
+    void ShowHighlighted() override;
+    void ShowPressed() override;
+
+private:
+    void SetIconAlpha(uint32_t alpha);
+
+    CMCountedPtr<CMTeamMemberBox> m_icons[kMaxMembers];
+    uint32_t m_count;
+};
+
+// The parts shared by the rows of the start-list screens: the main button,
+// the action button and, for the rows moved by hand, a drag handle and a
+// band shown while the row is dragged.
+class CMListRowBase : public CMUiElement
+{
+public:
+    ~CMListRowBase() override;
+
+    // The main button's base colour: 0xCCFFFF for a player's name, 0xFFFF77
+    // for the empty text.
+    void SetMarker(const std::u16string& marker);
+    void ShowBackground(bool show);
+    CMFlagListButton* GetMainButton() const { return m_main.Get(); }
+    CMUiElement* GetActionButton() const { return m_action.Get(); }
+    CMDragHandle* GetDragHandle() const { return m_handle.Get(); }
+    CMSpriteControl* GetBand() const { return m_band.Get(); }
+
+protected:
+    CMListRowBase(CMWindowManager* windowManager, float x, float y, float width, float height);
+    // The band (for draggable rows), then the main and action buttons, then
+    // the handle at (handleX, 2).
+    void Build(bool draggable, CMFlagListButton* main, CMUiElement* action, float handleX);
+
+private:
+    CMCountedPtr<CMSpriteQuad> m_bandSprite;
+    CMCountedPtr<CMSpriteControl> m_band;
+    CMCountedPtr<CMFlagListButton> m_main;
+    CMCountedPtr<CMUiElement> m_action;
+    CMCountedPtr<CMDragHandle> m_handle;
+};
+
+// A plain row of available ski jumpers.
+class CMListRowWidget : public CMListRowBase
+{
+public:
+    CMListRowWidget(CMWindowManager* windowManager, const std::u16string& name,
+                    const std::u16string& nationCode, const std::u16string& key, const std::u16string& marker,
+                    float x, float y, float width, float height);
+    bool MatchesFilter(const CMSearchFilter& filter) const;
+};
+
+// A draggable row of the participants list.
+class CMParticipantRow : public CMListRowBase
+{
+public:
+    CMParticipantRow(CMWindowManager* windowManager, const std::u16string& name,
+                     const std::u16string& nationCode, const std::u16string& key,
+                     const std::u16string& marker, float x, float y, float width, float height);
+    void SetData(const std::u16string& name, const std::u16string& nationCode, const std::u16string& key,
+                 const std::u16string& marker);
+};
+
+// A draggable row of a team's members while teams are edited.
+class CMTeamMemberRow : public CMListRowBase
+{
+public:
+    CMTeamMemberRow(CMWindowManager* windowManager, const std::u16string& name,
+                    const std::u16string& nationCode, const std::u16string& key, float x, float y,
+                    float width, float height);
+    void SetData(const std::u16string& name, const std::u16string& nationCode, const std::u16string& key,
+                 const std::u16string& marker);
+    const std::u16string& GetKey() const { return m_key; }
+
+private:
+    std::u16string m_key;
+};
+
+// A draggable row of a list of teams: an item list with one marker per
+// member.
+class CMTeamRow : public CMListRowBase
+{
+public:
+    CMTeamRow(CMWindowManager* windowManager, const std::u16string& name, const std::u16string& nationCode,
+              uint32_t memberCount, float x, float y, float width, float height);
+    // Marker i: red without a marker (none), 0xCCFFFF for a player's name,
+    // 0xFFFF77 for the empty text; an index past the members does nothing.
+    void SetMemberState(uint32_t index, const std::u16string* marker);
+    void SetBaseColour(uint32_t colour);
+    CMItemList* GetItemList() const;
+};

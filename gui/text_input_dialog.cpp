@@ -1,0 +1,85 @@
+#include "gui/text_input_dialog.h"
+
+#include <algorithm>
+
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "gui/buttons.h"
+#include "gui/dim_overlay.h"
+#include "gui/edit_box.h"
+#include "gui/label.h"
+#include "gui/panels.h"
+#include "gui/widget_sheet.h"
+
+namespace
+{
+
+constexpr uint32_t kEnter = 13;
+constexpr uint32_t kEscape = 27;
+
+} // namespace
+
+CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
+{
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    m_overlay.Reset(new CMDimOverlay(windowManager));
+    m_overlay->SetColour(0x000000u);
+    m_overlay->SetAlpha(85);
+    AddChild(m_overlay.Get());
+    m_panel.Reset(new CMNineSlicePanel(windowManager, 290.0f, 392.0f, 700.0f, 175.0f));
+    AddChild(m_panel.Get());
+    m_title.Reset(new CMLabel(windowManager, 20.0f, 20.0f, texts.GetText(u"GHR018"), kDefaultFont, 28.0f,
+                              0xFFFF77u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
+    m_panel->AddChild(m_title.Get());
+    m_edit.Reset(new CMEditBox(windowManager, 36, 20.0f, 60.0f, 445.0f, 30.0f));
+    m_edit->Connect(13, this, &CMTextInputDialog::Finish, 0);
+    m_edit->Connect(14, this, &CMTextInputDialog::Finish, 1);
+    m_panel->AddChild(m_edit.Get());
+    const std::u16string& okText = texts.GetText(u"OK");
+    const float okWidth = std::max(110.0f, MeasureCaption(windowManager, okText) + 50.0f);
+    m_ok.Reset(new CMTextButton(windowManager, okText, 20.0f, 120.0f, okWidth, 35.0f));
+    m_ok->Connect(0, this, &CMTextInputDialog::Finish, 0);
+    m_panel->AddChild(m_ok.Get());
+    const std::u16string& cancelText = texts.GetText(u"CANCEL");
+    const float cancelWidth = std::max(110.0f, MeasureCaption(windowManager, cancelText) + 50.0f);
+    m_cancel.Reset(new CMTextButton(windowManager, cancelText, okWidth + 30.0f, 120.0f, cancelWidth, 35.0f));
+    m_cancel->Connect(0, this, &CMTextInputDialog::Finish, 1);
+    m_panel->AddChild(m_cancel.Get());
+}
+
+CMTextInputDialog::~CMTextInputDialog() = default;
+
+void CMTextInputDialog::Show()
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    windowManager->ClearInputTargets();
+    windowManager->SetModal(this);
+    m_edit->SetText(std::u16string(), true);
+    m_edit->SetKeyboardFocus(true);
+}
+
+std::u16string CMTextInputDialog::GetText() const
+{
+    return m_edit->GetRawText();
+}
+
+void CMTextInputDialog::Finish(int32_t result)
+{
+    const CMResultHandler handler = m_handler;
+    CloseModalDialog(this);
+    if (handler.IsSet())
+        handler(result);
+}
+
+bool CMTextInputDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (key == kEscape)
+        Finish(1);
+    else if (key == kEnter)
+        Finish(0);
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "engine/app/ui_element.h"
+#include "gui/modal_box.h"
+
+class CMDimOverlay;
+class CMEditBox;
+class CMLabel;
+class CMNineSlicePanel;
+class CMTextButton;
+
+// A modal dialog asking for one line of text (at most 36 characters) under
+// the title "GHR018", with OK and CANCEL. It reports 0 (OK, Enter) or 1
+// (CANCEL, Escape) to its result handler once it has closed; the owner then
+// reads the text.
+class CMTextInputDialog : public CMUiElement
+{
+public:
+    CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler);
+    template <typename Target, typename Class>
+    CMTextInputDialog(CMWindowManager* windowManager, Target* target, void (Class::*method)(int32_t))
+        : CMTextInputDialog(windowManager, CMResultHandler(target, method))
+    {
+    }
+    ~CMTextInputDialog() override;
+
+    // The owner has added the dialog to its screen: it becomes modal with an
+    // empty field that has the keyboard focus.
+    void Show();
+    std::u16string GetText() const;
+    CMEditBox* GetEditBox() const { return m_edit.Get(); }
+    CMTextButton* GetOkButton() const { return m_ok.Get(); }
+    CMTextButton* GetCancelButton() const { return m_cancel.Get(); }
+
+    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
+
+private:
+    void Finish(int32_t result);
+
+    CMCountedPtr<CMDimOverlay> m_overlay;
+    CMCountedPtr<CMNineSlicePanel> m_panel;
+    CMCountedPtr<CMLabel> m_title;
+    CMCountedPtr<CMEditBox> m_edit;
+    CMCountedPtr<CMTextButton> m_ok;
+    CMCountedPtr<CMTextButton> m_cancel;
+    CMResultHandler m_handler;
+};

@@ -1,0 +1,218 @@
+// The hill scenery drawn by the OpenGL device under a hidden window, with
+// the program folder's archive and the game's light maps, compared with
+// reference images (HVR4_BLESS=1 writes them into tests/frontend/references/;
+// a failed comparison writes actual, expected and difference images into the
+// build folder's test-output/pixels/).
+//
+// Each built-in hill's inrun from its "startgate" camera: a winter day, a
+// winter night with the lights on, a summer day (the models alone, 320 x
+// 240); and each hill from its four cameras with sky, clouds, terrain and
+// both models, a summer day and a winter night (640 x 480).
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/d3d_device.h"
+#include "engine/scene/light.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/scene/scene.h"
+#include "engine/sprites/bitmap_font.h"
+#include "frontend/light_maps.h"
+#include "hill/scenery/hill_blend_model.h"
+#include "hill/scenery/hill_model.h"
+#include "hill/scenery/placement_grid.h"
+#include "platform/gl_device.h"
+#include "platform/gl_target.h"
+#include "platform/main_window.h"
+#include "tests/frontend/hill_scene_support.h"
+#include "tests/support/builtin_hills.h"
+#include "tests/support/reference_image.h"
+
+namespace
+{
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 480;
+constexpr uint32_t kSmallWidth = 320;
+constexpr uint32_t kSmallHeight = 240;
+constexpr uint32_t kTolerance = 6;
+
+using Image = std::vector<uint32_t>;
+
+// The weather of a picture.
+struct Conditions
+{
+    const char* name;
+    float snowiness;
+    bool night;
+};
+
+class HillScenePixelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::make_unique<hvr4test::ProgramFolder>();
+        m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
+        ASSERT_TRUE(platform::InitVideo());
+        m_window = std::make_unique<platform::HiddenGlWindow>();
+        ASSERT_TRUE(m_window->Create(kWidth, kHeight));
+        m_device = std::make_unique<CMD3DDevice>();
+        m_device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, 0, false),
+                                 22, false, 1280, 960);
+        m_device->BeginRenderThread();
+        m_device->SetTextureFiltering(0);
+        m_lightMaps = std::make_unique<CMLightMaps>(*m_device);
+        m_font = CMResourceRef<CMBitmapFont>(new CMBitmapFont(m_device.get(), u"Fonts\\hill.xml"));
+    }
+
+    void TearDown() override
+    {
+        m_font.Release();
+        m_lightMaps.reset();
+        if (m_device)
+            m_device->EndRenderThread();
+        m_device.reset();
+        m_window.reset();
+        platform::QuitVideo();
+        m_archive.reset();
+        m_folder.reset();
+    }
+
+    // Both models of the hill drawn from `eye` towards `target` under a sun
+    // (or, at night, a dim moon) with the sky's colour behind.
+    // The frame of the scene, read back.
+    Image Frame(CMScene& scene, uint32_t clearColour)
+    {
+        platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+        CheckDeviceCall(gd->SetViewport(m_device->GetViewport()));
+        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
+                                      platform::clear_flags::kStencil,
+                                  clearColour, 1.0f, 0));
+        scene.Render();
+        Image pixels;
+        CheckDeviceCall(gd->ReadBackBuffer(pixels));
+        return pixels;
+    }
+
+    // The models alone in the upper left quarter of the window's size.
+    Image Draw(CMHill& hill, const Conditions& conditions, const CMVector3& eye, const CMVector3& target)
+    {
+        CMScene scene(m_device.get());
+        scene.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 2000.0f);
+        scene.SetLookAt(eye, target, CMVector3(0.0f, 1.0f, 0.0f));
+        CMLight sun(&scene);
+        sun.SetType(platform::LightType::Directional);
+        sun.SetDirection(0.4f, -0.8f, -0.3f);
+        const float level = conditions.night ? 0.25f : 0.85f;
+        sun.SetDiffuse(level, level, level * 0.95f);
+        sun.SetAmbient(level * 0.6f, level * 0.6f, level * 0.7f);
+        sun.Enable(true);
+
+        CMPlacementGrid grid;
+        CMResourceRef<CMHillModel> model(new CMHillModel(hill, m_font.Get(), grid, conditions.snowiness));
+        CMResourceRef<CMHillBlendModel> blend(
+            new CMHillBlendModel(hill, conditions.snowiness, conditions.night));
+        CMMeshObject opaque(&scene);
+        opaque.AddModel(model.Get(), nullptr, nullptr, CMVector3());
+        opaque.Build(false, false);
+        opaque.SetRenderOrder(5);
+        opaque.SetVisible(true);
+        CMMeshObject blended(&scene);
+        blended.AddModel(blend.Get(), nullptr, nullptr, CMVector3());
+        blended.Build(false, false);
+        blended.SetRenderOrder(6);
+        blended.SetVisible(true);
+
+        return Half(Frame(scene, conditions.night ? 0xFF0A1020u : 0xFF8CB4E0u));
+    }
+
+    // Every other pixel of every other row: the small pictures.
+    static Image Half(const Image& full)
+    {
+        Image half(kSmallWidth * kSmallHeight);
+        for (uint32_t y = 0; y < kSmallHeight; ++y)
+        {
+            for (uint32_t x = 0; x < kSmallWidth; ++x)
+                half[y * kSmallWidth + x] = full[(2 * y) * kWidth + 2 * x];
+        }
+        return half;
+    }
+
+    std::unique_ptr<hvr4test::ProgramFolder> m_folder;
+    std::unique_ptr<hvr4test::ProgramArchive> m_archive;
+    std::unique_ptr<platform::HiddenGlWindow> m_window;
+    std::unique_ptr<CMD3DDevice> m_device;
+    std::unique_ptr<CMLightMaps> m_lightMaps;
+    CMResourceRef<CMBitmapFont> m_font;
+};
+
+std::string Lower(const std::u16string& name)
+{
+    std::string text;
+    for (char16_t c : name)
+        text += static_cast<char>(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
+    return text;
+}
+
+} // namespace
+
+TEST_F(HillScenePixelTest, InrunFromTheStartGateCamera)
+{
+    const Conditions conditions[] = {
+        {"winter-day", 0.8f, false}, {"winter-night", 0.8f, true}, {"summer-day", 0.0f, false}};
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
+    {
+        CMHill& hill = hvr4test::SharedBuiltinHill(name);
+        const CMHillCamera* camera = hill.GetCamera(u"startgate");
+        ASSERT_NE(camera, nullptr);
+        // The camera stands beside the start; where the file's height (over
+        // the terrain) leaves it below the inrun, it is lifted to 2.5 m over
+        // the inrun there, so that the picture shows the track. It looks at
+        // the default gate.
+        CMVector3 eye = camera->GetPosition();
+        eye.y = std::fmax(eye.y, hill.GetInrunProfile()->GetY(eye.x) + 2.5f);
+        const CMVector3 target =
+            hill.GetGatePosition(static_cast<int32_t>(hill.GetStartGate().GetDefaultGate())) +
+            CMVector3(4.0f, -1.0f, 0.0f);
+        for (const Conditions& c : conditions)
+        {
+            const std::string image = "inrun-" + Lower(name).substr(0, Lower(name).find('-')) + "-" + c.name;
+            SCOPED_TRACE(image);
+            EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", image,
+                                                        Draw(hill, c, eye, target), kSmallWidth, kSmallHeight,
+                                                        kTolerance));
+        }
+    }
+}
+
+TEST_F(HillScenePixelTest, EachCameraWithSkyTerrainAndModels)
+{
+    const hillscene::Conditions conditions[] = {{"summer-day", 0.0f, false}, {"winter-night", 0.8f, true}};
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
+    {
+        CMHill& hill = hvr4test::SharedBuiltinHill(name);
+        const std::string place = Lower(name).substr(0, Lower(name).find('-'));
+        for (const hillscene::Conditions& c : conditions)
+        {
+            CMScene scene(m_device.get());
+            scene.SetPerspective(1.0f, 4.0f / 3.0f, 1.0f, 3000.0f);
+            hillscene::HillScene view(scene, hill, c, m_font.Get());
+            for (const char16_t* camera : {u"judge", u"audience", u"startgate", u"takeoff"})
+            {
+                CMVector3 eye;
+                CMVector3 target;
+                hillscene::CameraView(hill, camera, eye, target);
+                view.Look(eye, target);
+                const std::string image = "scene-" + place + "-" + Lower(camera) + "-" + c.name;
+                SCOPED_TRACE(image);
+                EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", image,
+                                                            Frame(scene, 0xFF000000u), kWidth, kHeight,
+                                                            kTolerance));
+            }
+        }
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sound/sound_device.h"
+#include "engine/sprites/sprite_renderer.h"
+#include "platform/gl_device.h"
+#include "platform/gl_target.h"
+#include "platform/graphics_device.h"
+#include "platform/main_window.h"
+#include "tests/engine/graphics_test_support.h"
+#include "tests/engine/ui_test_support.h"
+
+namespace guitest
+{
+
+using Image = std::vector<uint32_t>;
+
+// A window manager whose device draws with OpenGL into a back buffer of the
+// given size (a hidden window under the test display), over an archive of
+// the given entries, with a shown 1280 x 960 root and a clock stopped at a
+// fixed time. Draw() renders one frame of the tree and reads it back.
+class GlScreen
+{
+public:
+    GlScreen(uint32_t width, uint32_t height, const std::map<std::u16string, CMByteBuffer>& entries)
+        : m_width(width), m_height(height)
+    {
+        if (!platform::InitVideo())
+            throw CMException(u"no video");
+        m_window = std::make_unique<platform::HiddenGlWindow>();
+        if (!m_window->Create(64, 48))
+            throw CMException(u"no window");
+        m_windowManager = std::make_unique<CMWindowManager>(&m_link);
+        m_windowManager->GetClock()->SetTimeSource([] { return 5000u; });
+        m_windowManager->GetClock()->Tick();
+        m_windowManager->GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
+        device = m_windowManager->GetD3DDevice();
+        device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
+                               false, 1280, 960);
+        device->BeginRenderThread();
+        m_archive = std::make_unique<gfxtest::ArchiveScope>(entries);
+        root = std::make_unique<CMUiElement>(m_windowManager.get(), 0.0f, 0.0f, 1280.0f, 960.0f);
+        m_windowManager->SetRoot(root.get());
+    }
+    ~GlScreen()
+    {
+        m_windowManager->SetRoot(nullptr);
+        m_elements.clear();
+        root.reset();
+        device = nullptr;
+        m_windowManager.reset();
+        m_archive.reset();
+        m_window.reset();
+        platform::QuitVideo();
+    }
+    GlScreen(const GlScreen&) = delete;
+    GlScreen& operator=(const GlScreen&) = delete;
+
+    // One frame as the device draws it, read back before it is shown.
+    Image Draw(uint32_t clearColour = 0xFF305070u)
+    {
+        root->UpdateTree();
+        root->AssignLayers(0xFFFFFFFFu);
+        platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+        CheckDeviceCall(gd->SetViewport(device->GetViewport()));
+        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer,
+                                  clearColour, 1.0f, 0));
+        device->GetSpriteRenderer()->Render();
+        Image pixels;
+        CheckDeviceCall(gd->ReadBackBuffer(pixels));
+        return pixels;
+    }
+
+    // Takes the element over; it leaves the tree at the end.
+    template <typename Element> Element* Keep(std::unique_ptr<Element> element, CMUiElement* parent = nullptr)
+    {
+        Element* raw = element.get();
+        m_elements.push_back(std::unique_ptr<CMUiElement>(element.release()));
+        (parent != nullptr ? parent : root.get())->AddChild(raw);
+        return raw;
+    }
+
+    CMWindowManager* GetWindowManager() { return m_windowManager.get(); }
+    uint32_t GetWidth() const { return m_width; }
+    uint32_t GetHeight() const { return m_height; }
+
+    CMD3DDevice* device = nullptr;
+    std::unique_ptr<CMUiElement> root;
+
+private:
+    uint32_t m_width;
+    uint32_t m_height;
+    std::unique_ptr<platform::HiddenGlWindow> m_window;
+    FakeMainWindowLink m_link;
+    std::unique_ptr<CMWindowManager> m_windowManager;
+    std::unique_ptr<gfxtest::ArchiveScope> m_archive;
+    std::vector<std::unique_ptr<CMUiElement>> m_elements;
+};
+
+} // namespace guitest

@@ -1,0 +1,141 @@
+// Labels: lazy layout, text widths, the screen title and the heads-up text
+// box.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "engine/sprites/sprite_group.h"
+#include "engine/sprites/sprite_quad.h"
+#include "gui/hud_text_box.h"
+#include "gui/label.h"
+#include "tests/gui/widget_fixture.h"
+
+namespace
+{
+
+using guitest::WidgetFixture;
+
+std::unique_ptr<CMLabel> Label(WidgetFixture& fixture, const std::u16string& text, uint32_t horizontal = 0)
+{
+    return std::make_unique<CMLabel>(fixture.GetWindowManager(), 100.0f, 50.0f, text, u"Fonts\\default.xml",
+                                     24.0f, 0x123456u, 1.0f, 1.0f, horizontal, 0, -1.0f, -1.0f);
+}
+
+TEST(Label, LaysOutOnlyWhenShownAndOnlyForANewText)
+{
+    WidgetFixture fixture;
+    CMUiElement panel(fixture.GetWindowManager(), 0, 0, 400, 300);
+    CMLabel* label = fixture.Add(Label(fixture, u"Start"), &panel);
+    // Not yet in the shown tree: no layout, no drawable.
+    EXPECT_EQ(label->GetLayoutCount(), 0u);
+    EXPECT_EQ(label->GetTextDrawable(), nullptr);
+    label->SetText(u"Hidden 1");
+    label->SetText(u"Hidden 2");
+    EXPECT_EQ(label->GetLayoutCount(), 0u);
+    fixture.GetRoot()->AddChild(&panel);
+    EXPECT_EQ(label->GetLayoutCount(), 1u);
+    ASSERT_NE(label->GetTextDrawable(), nullptr);
+    EXPECT_EQ(label->GetWidth(), -1.0f);
+    // The same text again does nothing; a new one lays out at once.
+    label->SetText(u"Hidden 2");
+    EXPECT_EQ(label->GetLayoutCount(), 1u);
+    label->SetText(u"Shown");
+    EXPECT_EQ(label->GetLayoutCount(), 2u);
+    // Hidden by its own flag: pending again until shown.
+    label->SetVisible(false);
+    label->SetText(u"Later");
+    EXPECT_EQ(label->GetLayoutCount(), 2u);
+    EXPECT_FALSE(label->IsLaidOut());
+    label->SetVisible(true);
+    EXPECT_EQ(label->GetLayoutCount(), 3u);
+    // A new maximum width lays out at once, shown or not.
+    label->SetVisible(false);
+    label->SetMaxWidth(30.0f);
+    EXPECT_EQ(label->GetLayoutCount(), 4u);
+    label->SetMaxWidth(30.0f);
+    EXPECT_EQ(label->GetLayoutCount(), 4u);
+    fixture.GetRoot()->RemoveChild(&panel);
+}
+
+TEST(Label, TheDrawableTakesTheLabelsColourAndAlpha)
+{
+    WidgetFixture fixture;
+    CMLabel* label = fixture.Add(Label(fixture, u"Colour"));
+    label->SetAlpha(100);
+    label->SetColour(0xABCDEFu);
+    CMSpriteGroup* group = label->GetTextDrawable();
+    ASSERT_NE(group, nullptr);
+    ASSERT_GT(group->GetSpriteCount(), 0u);
+    EXPECT_EQ(group->GetSprite(0)->GetColour(), 0x64ABCDEFu);
+    label->SetText(u"Other");
+    EXPECT_EQ(label->GetTextDrawable()->GetSprite(0)->GetColour(), 0x64ABCDEFu);
+}
+
+TEST(Label, TextWidthsMeasureTheLineAskedFor)
+{
+    WidgetFixture fixture;
+    CMLabel* single = fixture.Add(Label(fixture, u"Wide text"));
+    const float width = single->GetTextWidth(0);
+    EXPECT_GT(width, 50.0f);
+    EXPECT_FLOAT_EQ(width, -single->MeasureText(9, 0).first);
+    // A caption with a line break measures each of its lines.
+    CMLabel* lines = fixture.Add(Label(fixture, u"ab\nWide text"));
+    EXPECT_FLOAT_EQ(lines->GetTextWidth(1), width);
+    EXPECT_LT(lines->GetTextWidth(0), width);
+    EXPECT_THROW(lines->GetTextWidth(2), CMExceptionInvalidData);
+    EXPECT_THROW(lines->MeasureText(3, 0), CMExceptionInvalidData);
+    // Centred: half of it.
+    CMLabel* centred = fixture.Add(Label(fixture, u"Wide text", 1));
+    EXPECT_FLOAT_EQ(centred->GetTextWidth(0), width / 2);
+    // One glyph gap: spacing 1 x 24 / 32 at u = 1.
+    EXPECT_FLOAT_EQ(single->GetSpacingWidth(), 0.75f);
+    EXPECT_TRUE(single->HasGlyph(u'\u00e9'));
+    EXPECT_FALSE(single->HasGlyph(u'\u4e00'));
+}
+
+TEST(Label, TheScreenTitleHasItsFixedStyle)
+{
+    WidgetFixture fixture;
+    CMScreenTitleLabel* title =
+        fixture.Add(std::make_unique<CMScreenTitleLabel>(fixture.GetWindowManager(), u"Title"));
+    EXPECT_EQ(title->GetX(), 30.0f);
+    EXPECT_EQ(title->GetY(), 92.0f);
+    EXPECT_EQ(title->GetColour(), 0xFFFF00u);
+    EXPECT_EQ(title->GetTextSize(), 28.0f);
+    // Spacing 5 at size 28 of 32.
+    EXPECT_FLOAT_EQ(title->GetSpacingWidth(), 5.0f * 28.0f / 32.0f);
+}
+
+TEST(HudTextBox, StatesColourThePanelAndMarksColourTheTexts)
+{
+    WidgetFixture fixture;
+    CMHudTextBox* box =
+        fixture.Add(std::make_unique<CMHudTextBox>(fixture.GetWindowManager(), 10, 10, u"Speed"));
+    EXPECT_EQ(box->GetWidth(), 120.0f);
+    EXPECT_EQ(box->GetColour(), 0x5588BBu);
+    const struct
+    {
+        int32_t state;
+        bool marked;
+        uint32_t panel;
+        uint32_t text;
+    } cases[] = {{-1, false, 0x993344u, 0xFFFFFFu},
+                 {0, true, 0x334499u, 0xFF8888u},
+                 {1, false, 0x339944u, 0xFFFFFFu},
+                 {5, true, 0x339944u, 0xFF8888u}};
+    for (const auto& c : cases)
+    {
+        box->SetText(u"91.5", c.state, c.marked);
+        EXPECT_EQ(box->GetColour(), c.panel) << c.state;
+        EXPECT_EQ(box->GetValue()->GetColour(), c.text) << c.state;
+        EXPECT_EQ(box->GetCaption()->GetColour(), c.text) << c.state;
+        EXPECT_EQ(box->GetValue()->GetText(), u"91.5");
+    }
+    box->SetOpacity(0.5f);
+    EXPECT_EQ(box->GetValue()->GetAlpha(), 127u);
+    EXPECT_EQ(box->GetAlpha(), 127u * 170u / 255u);
+}
+
+} // namespace

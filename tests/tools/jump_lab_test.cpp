@@ -1,0 +1,225 @@
+// The jump laboratory and its computer player on the built-in hills: the
+// options and exit codes, what skilled jumps look like on the large hill, a
+// telemark, a jump without landing, the same output twice, a bot jump
+// replayed step for step, and no broken jump at any skill.
+#include "tools/jump_lab/jump_lab.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hill/hill.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/screen/replay.h"
+#include "jump/wind.h"
+#include "tests/support/builtin_hills.h"
+#include "tests/support/ode_environment.h"
+
+HVR4_ODE_TEST_ENVIRONMENT
+
+namespace
+{
+
+// The laboratory's output of one run, and its exit code.
+struct LabRun
+{
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(std::FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, read);
+    std::fclose(file);
+    return text;
+}
+
+LabRun RunLab(const std::vector<std::string>& arguments)
+{
+    const hvr4test::ProgramFolder folder;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    LabRun run;
+    run.code = jumplab::Run(arguments, out, err);
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+}
+
+jumplab::JumpResult Jump(const jumplab::Options& options, uint32_t index = 0)
+{
+    CMHill& hill = hvr4test::SharedBuiltinHill(u"Wolkenried-HS137-AUT");
+    return jumplab::RunJump(hill, options, index);
+}
+
+} // namespace
+
+TEST(JumpLabOptions, RefusesOptionsOutOfRange)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"--skill", "599"},     {"--skill", "1601"}, {"--gate", "0"},   {"--jumps", "0"},
+        {"--snowiness", "1.5"}, {"--wind", "1"},     {"--wind", "1,x"}, {"--input", "mouse"},
+        {"--telemark", "both"}, {"--seed", "-1"},    {"--skill"},       {"--frobnicate", "1"},
+    };
+    for (const std::vector<std::string>& arguments : bad)
+    {
+        jumplab::Options options;
+        std::string error;
+        EXPECT_FALSE(jumplab::ParseOptions(arguments, options, error)) << arguments[0];
+        EXPECT_FALSE(error.empty());
+    }
+    jumplab::Options options;
+    std::string error;
+    ASSERT_TRUE(jumplab::ParseOptions({"--hill", "x.xml", "--gate", "3", "--wind", "-1.5,0.5", "--snowiness",
+                                       "0", "--input", "cpu", "--skill", "900", "--jumps", "4", "--seed",
+                                       "77", "--telemark", "right", "--no-landing"},
+                                      options, error))
+        << error;
+    EXPECT_EQ(options.hill, "x.xml");
+    EXPECT_EQ(options.gate, 3);
+    EXPECT_EQ(options.windX, -1.5f);
+    EXPECT_EQ(options.windZ, 0.5f);
+    EXPECT_FALSE(options.bot);
+    EXPECT_EQ(options.skill, 900.0f);
+    EXPECT_EQ(options.jumps, 4u);
+    EXPECT_EQ(options.seed, 77u);
+    EXPECT_EQ(options.telemark, CMBotInput::kTelemarkRight);
+    EXPECT_FALSE(options.landing);
+}
+
+TEST(JumpLabOptions, ExitCodes)
+{
+    const LabRun bad = RunLab({"--skill", "2000"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("usage: jump-lab"), std::string::npos);
+    EXPECT_TRUE(bad.out.empty());
+    const LabRun missing = RunLab({"--hill", "/nonexistent/hill.xml"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("File not found"), std::string::npos);
+    const LabRun gates = RunLab({"--gate", "29"});
+    EXPECT_EQ(gates.code, 2);
+}
+
+// The large hill at its default gate in calm air, skill 1600: a clean jump
+// at 85 to 95 km/h of 110 to 140 m with 4 to 7 s of flight.
+TEST(JumpLab, ASkilledJumpOnTheLargeHill)
+{
+    jumplab::Options options;
+    options.skill = 1600.0f;
+    options.seed = 3;
+    const jumplab::JumpResult result = Jump(options);
+    EXPECT_NE(result.landing, jumplab::kFall);
+    EXPECT_NE(result.landing, jumplab::kBroken);
+    EXPECT_GE(result.takeoffSpeed, 85.0f);
+    EXPECT_LE(result.takeoffSpeed, 95.0f);
+    EXPECT_GE(result.distance, 110.0f);
+    EXPECT_LE(result.distance, 140.0f);
+    EXPECT_GE(result.flightTime, 4.0f);
+    EXPECT_LE(result.flightTime, 7.0f);
+    EXPECT_EQ(result.gate, 14u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(result.marks[i], 15.0f);
+}
+
+TEST(JumpLab, ALeftTelemark)
+{
+    jumplab::Options options;
+    options.skill = 1600.0f;
+    options.telemark = CMBotInput::kTelemarkLeft;
+    EXPECT_EQ(Jump(options).landing, jumplab::kTelemark);
+}
+
+// Without the landing command the touchdown is a fall: every judge saw it
+// and takes 7 points off.
+TEST(JumpLab, NoLandingCommandIsAFall)
+{
+    jumplab::Options options;
+    options.skill = 1600.0f;
+    const jumplab::JumpResult landed = Jump(options);
+    options.landing = false;
+    const jumplab::JumpResult fallen = Jump(options);
+    EXPECT_EQ(fallen.landing, jumplab::kFall);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_LE(fallen.marks[i], 13.0f);
+        EXPECT_LT(fallen.marks[i], landed.marks[i] - 6.0f);
+    }
+}
+
+// The same arguments give the same bytes on standard output.
+TEST(JumpLab, TheSameArgumentsPrintTheSameBytes)
+{
+    const std::vector<std::string> arguments = {
+        "--hill", "Lindvika-HS104-NOR", "--jumps", "2", "--skill", "1000",
+        "--wind", "-0.8,0.4",           "--seed",  "11"};
+    const LabRun first = RunLab(arguments);
+    const LabRun second = RunLab(arguments);
+    EXPECT_EQ(first.code, 0);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_NE(first.out.find("jump   2"), std::string::npos);
+    EXPECT_NE(first.out.find("fall share"), std::string::npos);
+}
+
+// A bot jump's frames, replayed through a replay input, give every step's
+// checksum again and bit for bit the same distance and points.
+TEST(JumpLab, ABotJumpIsAReplay)
+{
+    CMHill& hill = hvr4test::SharedBuiltinHill(u"Wolkenried-HS137-AUT");
+    jumplab::Options options;
+    options.skill = 1200.0f;
+    options.seed = 8;
+    const jumplab::JumpResult result = jumplab::RunJump(hill, options, 0);
+    CMReplay replay;
+    for (const uint16_t frame : result.frames)
+        replay.AddFrame(static_cast<int8_t>(frame >> 8), (frame & 1) != 0, (frame & 2) != 0,
+                        (frame & 0xFF) >> 2);
+
+    CMWind wind(true);
+    CMJumpSimulation simulation;
+    jumplab::PrepareJump(simulation, wind, hill, options, 0);
+    CMReplayInput input(&replay);
+    input.StartJump();
+    for (uint32_t i = 0; i < replay.GetFrameCount(); ++i)
+    {
+        input.Sample(1.0f / 150.0f);
+        simulation.Step(1.0f / 150.0f, input.GetVerticalDelta(), 0, input.GetLeftButton(),
+                        input.GetRightButton());
+        ASSERT_EQ(simulation.GetStateChecksum(), replay.GetFrameChecksum(i)) << "step " << i;
+    }
+    ASSERT_TRUE(simulation.IsScored());
+    const float distance = simulation.GetDistance();
+    const float points = simulation.GetPoints();
+    EXPECT_EQ(std::memcmp(&distance, &result.distance, sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(&points, &result.points, sizeof(float)), 0);
+}
+
+// No jump breaks, on any built-in hill at any skill.
+TEST(JumpLab, NoBrokenJumps)
+{
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
+    {
+        CMHill& hill = hvr4test::SharedBuiltinHill(name);
+        for (const float skill : {600.0f, 1100.0f, 1600.0f})
+        {
+            jumplab::Options options;
+            options.skill = skill;
+            options.seed = 40;
+            for (uint32_t i = 0; i < 2; ++i)
+            {
+                const jumplab::JumpResult result = jumplab::RunJump(hill, options, i);
+                EXPECT_NE(result.landing, jumplab::kBroken) << skill;
+                EXPECT_TRUE(std::isfinite(result.points));
+            }
+        }
+    }
+}

@@ -1,0 +1,346 @@
+// hvr4-font: rasterises a TrueType font with FreeType into a bitmap font of
+// the game: "<name>.xml" and its textures "<name>-0.png", "<name>-1.png" ...
+//
+//   hvr4-font --font FILE.ttf --name NAME --texture-prefix PREFIX
+//             --size 32 --page 512 --pages 1 [--chars-from TEXT.txt] OUTPUT-FOLDER
+//
+// The font holds U+0020-U+007E, U+00A0-U+017F and every character of the
+// UTF-8 texts named by --chars-from (characters outside the 16-bit range are
+// left out: the game's text is UTF-16 code units). The nominal size is the
+// height of a line: the em is chosen so that the face's ascender and
+// descender together span it. Each glyph is one sprite whose texel rectangle
+// covers its bitmap exactly (half-texel edges, since the game samples at
+// texel centres), with hx = -left bearing, hy = bitmap top - ascender and
+// w = advance. Textures are white with the coverage as alpha, glyphs two
+// clear texels apart. The same input gives the same bytes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "core/exception.h"
+#include "core/file_writer.h"
+#include "core/text_conversion.h"
+#include "core/xml_element.h"
+#include "core/xml_file.h"
+#include "platform/image_decoder.h"
+
+namespace
+{
+
+constexpr uint32_t kGap = 2; // clear texels between glyphs and around the page
+
+struct Options
+{
+    std::string fontFile;
+    std::string name;
+    std::string texturePrefix;
+    std::vector<std::string> charSources;
+    std::string outputFolder;
+    uint32_t size = 32;
+    uint32_t page = 512;
+    // The number of textures the build declares: a font that needs another
+    // number fails, so that the declared outputs stay true.
+    uint32_t pages = 1;
+};
+
+struct Glyph
+{
+    char16_t code = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    float advance = 0.0f;
+    std::vector<uint8_t> coverage;
+    // Where it landed.
+    uint32_t page = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+};
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    throw std::runtime_error(message);
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        auto value = [&]() -> std::string
+        {
+            if (i + 1 >= argc)
+                Fail(argument + " needs a value");
+            return argv[++i];
+        };
+        if (argument == "--font")
+            options.fontFile = value();
+        else if (argument == "--name")
+            options.name = value();
+        else if (argument == "--texture-prefix")
+            options.texturePrefix = value();
+        else if (argument == "--chars-from")
+            options.charSources.push_back(value());
+        else if (argument == "--size")
+            options.size = static_cast<uint32_t>(std::stoul(value()));
+        else if (argument == "--page")
+            options.page = static_cast<uint32_t>(std::stoul(value()));
+        else if (argument == "--pages")
+            options.pages = static_cast<uint32_t>(std::stoul(value()));
+        else if (!argument.empty() && argument[0] != '-' && options.outputFolder.empty())
+            options.outputFolder = argument;
+        else
+            Fail("unknown argument " + argument);
+    }
+    if (options.fontFile.empty() || options.name.empty() || options.outputFolder.empty())
+        Fail("usage: hvr4-font --font FILE --name NAME [--texture-prefix P] [--size N] [--page N] "
+             "[--pages N] [--chars-from FILE]... OUTPUT-FOLDER");
+    return options;
+}
+
+std::set<char16_t> CharacterSet(const Options& options)
+{
+    std::set<char16_t> codes;
+    for (char16_t c = 0x20; c <= 0x7E; ++c)
+        codes.insert(c);
+    for (char16_t c = 0xA0; c <= 0x17F; ++c)
+        codes.insert(c);
+    for (const std::string& source : options.charSources)
+    {
+        std::ifstream in(source, std::ios::binary);
+        if (!in)
+            Fail("cannot read " + source);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (char16_t c : Utf8ToWide(bytes))
+        {
+            // Surrogate halves and control characters draw nothing.
+            if (c >= 0x20 && (c < 0xD800 || c > 0xDFFF))
+                codes.insert(c);
+        }
+    }
+    return codes;
+}
+
+class Face
+{
+public:
+    Face(const std::string& file, uint32_t lineHeight)
+    {
+        if (FT_Init_FreeType(&m_library) != 0)
+            Fail("FreeType did not start");
+        if (FT_New_Face(m_library, file.c_str(), 0, &m_face) != 0)
+            Fail("cannot open " + file);
+        // The em that makes ascender + descender one line high.
+        const double span = static_cast<double>(m_face->ascender - m_face->descender);
+        const double em = lineHeight * static_cast<double>(m_face->units_per_EM) / span;
+        if (FT_Set_Char_Size(m_face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64.0)), 72, 72) != 0)
+            Fail("cannot size " + file);
+        m_ascender = static_cast<float>(m_face->size->metrics.ascender) / 64.0f;
+    }
+    ~Face()
+    {
+        FT_Done_Face(m_face);
+        FT_Done_FreeType(m_library);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    // False when the face has no glyph for the character.
+    bool Render(char16_t code, Glyph& glyph) const
+    {
+        const FT_UInt index = FT_Get_Char_Index(m_face, code);
+        if (index == 0)
+            return false;
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
+            FT_Render_Glyph(m_face->glyph, FT_RENDER_MODE_LIGHT) != 0)
+            Fail("cannot render U+" + std::to_string(code));
+        const FT_GlyphSlot slot = m_face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph.code = code;
+        glyph.width = bitmap.width;
+        glyph.height = bitmap.rows;
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
+        for (uint32_t y = 0; y < glyph.height; ++y)
+        {
+            const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+            std::memcpy(&glyph.coverage[static_cast<size_t>(y) * glyph.width], row, glyph.width);
+        }
+        return true;
+    }
+
+    float GetAscender() const { return m_ascender; }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+    float m_ascender = 0.0f;
+};
+
+// Shelf packing in code order: rows of glyphs left to right, a new row when
+// one is full, a new page when the rows reach the bottom.
+uint32_t Pack(std::vector<Glyph>& glyphs, uint32_t page)
+{
+    uint32_t pageIndex = 0;
+    uint32_t x = kGap;
+    uint32_t y = kGap;
+    uint32_t rowHeight = 0;
+    for (Glyph& glyph : glyphs)
+    {
+        if (glyph.width + 2 * kGap > page || glyph.height + 2 * kGap > page)
+            Fail("a glyph does not fit on a page");
+        if (x + glyph.width + kGap > page)
+        {
+            x = kGap;
+            y += rowHeight + kGap;
+            rowHeight = 0;
+        }
+        if (y + glyph.height + kGap > page)
+        {
+            ++pageIndex;
+            x = kGap;
+            y = kGap;
+            rowHeight = 0;
+        }
+        glyph.page = pageIndex;
+        glyph.x = x;
+        glyph.y = y;
+        x += glyph.width + kGap;
+        rowHeight = std::max(rowHeight, glyph.height);
+    }
+    return pageIndex + 1;
+}
+
+std::u16string Number(float value)
+{
+    // Whole and half values only: one decimal at most, none when whole.
+    if (value == std::floor(value))
+        return IntegerToText(static_cast<int32_t>(value));
+    return FloatToText(value, 1);
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            Fail("cannot write " + path);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+        Fail("cannot write " + path);
+}
+
+void WritePages(const Options& options, const std::vector<Glyph>& glyphs, uint32_t pageCount)
+{
+    for (uint32_t page = 0; page < pageCount; ++page)
+    {
+        std::vector<uint32_t> pixels(static_cast<size_t>(options.page) * options.page, 0x00FFFFFFu);
+        for (const Glyph& glyph : glyphs)
+        {
+            if (glyph.page != page)
+                continue;
+            for (uint32_t y = 0; y < glyph.height; ++y)
+            {
+                for (uint32_t x = 0; x < glyph.width; ++x)
+                {
+                    const uint32_t alpha = glyph.coverage[static_cast<size_t>(y) * glyph.width + x];
+                    pixels[static_cast<size_t>(glyph.y + y) * options.page + glyph.x + x] =
+                        (alpha << 24) | 0x00FFFFFFu;
+                }
+            }
+        }
+        std::vector<uint8_t> png;
+        if (!platform::EncodePng(pixels.data(), options.page, options.page, png))
+            Fail("cannot encode a page");
+        WriteFile(options.outputFolder + "/" + options.name + "-" + std::to_string(page) + ".png", png);
+    }
+}
+
+void WriteFont(const Options& options, const std::vector<Glyph>& glyphs, float ascender)
+{
+    CMXmlElement root;
+    root.SetName(u"font");
+    root.AddAttribute(u"size", UnsignedToText(options.size));
+    const std::u16string prefix = Utf8ToWide(options.texturePrefix + options.name + "-");
+    for (const Glyph& glyph : glyphs)
+    {
+        CMXmlElement* character = root.CreateChild();
+        character->SetName(u"char");
+        character->AddAttribute(u"id", UnsignedToText(glyph.code));
+        CMXmlElement* sprite = character->CreateChild();
+        sprite->SetName(u"sprite");
+        // Texture coordinates are texel-centred: half-texel edges cover the
+        // bitmap exactly. An empty bitmap (the space) is an empty rectangle.
+        const float u1 = static_cast<float>(glyph.x) - 0.5f;
+        const float v1 = static_cast<float>(glyph.y) - 0.5f;
+        sprite->AddAttribute(u"u1", Number(u1));
+        sprite->AddAttribute(u"v1", Number(v1));
+        sprite->AddAttribute(u"u2", Number(u1 + static_cast<float>(glyph.width)));
+        sprite->AddAttribute(u"v2", Number(v1 + static_cast<float>(glyph.height)));
+        sprite->AddAttribute(u"hx", Number(static_cast<float>(-glyph.left)));
+        sprite->AddAttribute(u"hy", Number(static_cast<float>(glyph.top) - ascender));
+        sprite->AddAttribute(u"w", Number(glyph.advance));
+        sprite->AddAttribute(u"file", prefix + UnsignedToText(glyph.page) + u".png");
+    }
+    CMByteBuffer bytes;
+    CMPlainFileWriter writer;
+    SaveXmlFile(writer, root, std::u16string(), &bytes);
+    WriteFile(options.outputFolder + "/" + options.name + ".xml", bytes);
+}
+
+int Run(int argc, char** argv)
+{
+    const Options options = ParseOptions(argc, argv);
+    const Face face(options.fontFile, options.size);
+    std::vector<Glyph> glyphs;
+    for (char16_t code : CharacterSet(options))
+    {
+        Glyph glyph;
+        if (face.Render(code, glyph))
+            glyphs.push_back(std::move(glyph));
+    }
+    const uint32_t pages = Pack(glyphs, options.page);
+    if (pages != options.pages)
+        Fail("the glyphs need " + std::to_string(pages) + " pages, not " + std::to_string(options.pages));
+    WritePages(options, glyphs, pages);
+    WriteFont(options, glyphs, std::round(face.GetAscender()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try
+    {
+        return Run(argc, argv);
+    }
+    catch (const CMException& error)
+    {
+        std::fprintf(stderr, "hvr4-font: %s\n", WideToUtf8(error.GetMessageText()).c_str());
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "hvr4-font: %s\n", error.what());
+    }
+    return 1;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/random.h"
+#include "jump/jumper_input.h"
+
+class CMJumpSimulation;
+
+// A computer player for the jump laboratory. It sees what a player sees (the
+// jumper's position, speed and posture, the hill, the time) and gives exactly
+// the four control bytes a step, so a bot jump is a replay like any other. It
+// starts, clicks so that the push ends at the edge, holds the flight lean
+// near 0.45, and gives the landing command about 0.65 s before touchdown: one
+// button for a telemark, both for two feet. Its skill (600 to 1600) shrinks
+// its errors; it draws them from its own generator.
+class CMBotInput : public CMJumperInput
+{
+public:
+    enum Telemark
+    {
+        kTelemarkNone,
+        kTelemarkLeft,  // the left foot leads
+        kTelemarkRight, // the right foot leads
+    };
+
+    // The simulation is borrowed. Without landing the bot never gives the
+    // landing command.
+    CMBotInput(const CMJumpSimulation* simulation, float skill, Telemark telemark, bool landing);
+
+    // A new jump: the seed of this jump's errors.
+    void SetSeed(uint32_t seed) { m_seed = seed; }
+    void StartJump() override;
+    void Sample(float dt) override;
+
+    // The errors drawn for the jump, for tests.
+    float GetTakeoffError() const { return m_takeoffError; }
+    float GetLeanTarget() const { return m_leanTarget; }
+    float GetLandingLead() const { return m_landingLead; }
+
+private:
+    // The error of a skill: large at 600, small at 1600, times a normal draw.
+    float Error(float atWorst, float atBest);
+    // Seconds until the skis reach the slope, from their height above it and
+    // their speed toward it.
+    float EstimateTimeToTouchdown() const;
+
+    const CMJumpSimulation* m_simulation;
+    float m_skill;
+    Telemark m_telemark;
+    bool m_landing;
+    uint32_t m_seed = 0;
+    CMRandom m_random;
+    float m_startDelay = 0.0f;
+    float m_takeoffError = 0.0f;
+    float m_leanTarget = 0.45f;
+    float m_leanNoise = 0.0f;
+    float m_landingLead = 0.65f;
+    bool m_clicked = false;
+    bool m_commanded = false;
+};

@@ -1,0 +1,519 @@
+#include "tools/jump_lab/jump_lab.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <ode/ode.h>
+
+#include "core/crc32.h"
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/program_keys.h"
+#include "core/text_conversion.h"
+#include "hill/hill.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/screen/replay.h"
+#include "jump/wind.h"
+
+namespace jumplab
+{
+
+namespace
+{
+
+constexpr float kDt = 1.0f / 150.0f;
+// A jump ends when it is scored; no jump runs longer than this.
+constexpr int kMaxSteps = 60 * 150;
+// The view distance the terrain is built for (it plays no part here).
+constexpr float kVisibility = 300.0f;
+
+bool ParseFloat(const std::string& text, float& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end && std::isfinite(value);
+}
+
+bool ParseUnsigned(const std::string& text, uint32_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end;
+}
+
+std::u16string Wide(const std::string& text)
+{
+    return Utf8ToWide(text);
+}
+
+std::string Format(const char* format, ...)
+{
+    char buffer[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    va_end(arguments);
+    return buffer;
+}
+
+struct Figures
+{
+    double mean = 0.0;
+    double deviation = 0.0;
+    double minimum = 0.0;
+    double maximum = 0.0;
+};
+
+Figures Summarise(const std::vector<double>& values)
+{
+    Figures figures;
+    if (values.empty())
+        return figures;
+    double sum = 0.0;
+    for (const double v : values)
+        sum += v;
+    figures.mean = sum / static_cast<double>(values.size());
+    double squares = 0.0;
+    for (const double v : values)
+        squares += (v - figures.mean) * (v - figures.mean);
+    figures.deviation = std::sqrt(squares / static_cast<double>(values.size()));
+    figures.minimum = *std::min_element(values.begin(), values.end());
+    figures.maximum = *std::max_element(values.begin(), values.end());
+    return figures;
+}
+
+// The bytes of the bodies' final state for the jump's fingerprint.
+void AddBodyState(const CMJumperBody& body, std::vector<uint8_t>& bytes)
+{
+    for (int part = 0; part < CMJumperBody::kPartCount; ++part)
+    {
+        const dBodyID b = body.GetPartBody(part);
+        for (const dReal* values : {dBodyGetPosition(b), dBodyGetLinearVel(b), dBodyGetAngularVel(b)})
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                const float f = static_cast<float>(values[i]);
+                const auto* raw = reinterpret_cast<const uint8_t*>(&f);
+                bytes.insert(bytes.end(), raw, raw + sizeof(f));
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::string Usage()
+{
+    return "usage: jump-lab [--hill NAME|FILE] [--gate N] [--wind X,Z] [--snowiness 0..1] [--input bot|cpu]\n"
+           "                [--skill 600..1600] [--jumps N] [--seed S] [--telemark left|right|none] "
+           "[--no-landing]\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error)
+{
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& name = arguments[i];
+        if (name == "--no-landing")
+        {
+            options.landing = false;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+        {
+            error = "missing value for " + name;
+            return false;
+        }
+        const std::string& value = arguments[++i];
+        uint32_t number = 0;
+        if (name == "--hill")
+        {
+            options.hill = value;
+        }
+        else if (name == "--gate")
+        {
+            if (!ParseUnsigned(value, number) || number < 1 || number > 1000)
+            {
+                error = "bad gate: " + value;
+                return false;
+            }
+            options.gate = static_cast<int32_t>(number);
+        }
+        else if (name == "--wind")
+        {
+            const size_t comma = value.find(',');
+            if (comma == std::string::npos || !ParseFloat(value.substr(0, comma), options.windX) ||
+                !ParseFloat(value.substr(comma + 1), options.windZ) || std::fabs(options.windX) > 10.0f ||
+                std::fabs(options.windZ) > 10.0f)
+            {
+                error = "bad wind: " + value;
+                return false;
+            }
+        }
+        else if (name == "--snowiness")
+        {
+            if (!ParseFloat(value, options.snowiness) || options.snowiness < 0.0f || options.snowiness > 1.0f)
+            {
+                error = "bad snowiness: " + value;
+                return false;
+            }
+        }
+        else if (name == "--input")
+        {
+            if (value != "bot" && value != "cpu")
+            {
+                error = "bad input: " + value;
+                return false;
+            }
+            options.bot = value == "bot";
+        }
+        else if (name == "--skill")
+        {
+            if (!ParseFloat(value, options.skill) || options.skill < 600.0f || options.skill > 1600.0f)
+            {
+                error = "bad skill: " + value;
+                return false;
+            }
+        }
+        else if (name == "--jumps")
+        {
+            if (!ParseUnsigned(value, number) || number < 1 || number > 100000)
+            {
+                error = "bad number of jumps: " + value;
+                return false;
+            }
+            options.jumps = number;
+        }
+        else if (name == "--seed")
+        {
+            if (!ParseUnsigned(value, options.seed))
+            {
+                error = "bad seed: " + value;
+                return false;
+            }
+        }
+        else if (name == "--telemark")
+        {
+            if (value == "left")
+                options.telemark = CMBotInput::kTelemarkLeft;
+            else if (value == "right")
+                options.telemark = CMBotInput::kTelemarkRight;
+            else if (value == "none")
+                options.telemark = CMBotInput::kTelemarkNone;
+            else
+            {
+                error = "bad telemark: " + value;
+                return false;
+            }
+        }
+        else
+        {
+            error = "unknown option: " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* LandingTypeName(LandingType type)
+{
+    switch (type)
+    {
+    case kTelemark:
+        return "telemark";
+    case kTwoFeet:
+        return "two feet";
+    case kFall:
+        return "fall";
+    case kBroken:
+        return "broken";
+    default:
+        return "none";
+    }
+}
+
+std::unique_ptr<CMHill> LoadHill(const std::string& name)
+{
+    auto hill = std::make_unique<CMHill>();
+    // A file name or path is a custom hill; anything else a built-in name.
+    const bool custom = name.find('/') != std::string::npos || name.find('.') != std::string::npos;
+    if (custom)
+    {
+        std::ifstream file(name, std::ios::binary);
+        if (!file)
+            throw CMExceptionFileNotFound(Wide(name));
+        const CMByteBuffer bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        hill->LoadFromMemory(Wide(name), true, kVisibility, false, bytes);
+        return hill;
+    }
+    CMProgramKeys keys;
+    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+    CMProgramKeys* previous = gProgramKeys;
+    gProgramKeys = &keys;
+    try
+    {
+        hill->Load(CMHill::GetHillFilePath(Wide(name), false), false, kVisibility, false);
+    }
+    catch (...)
+    {
+        gProgramKeys = previous;
+        throw;
+    }
+    gProgramKeys = previous;
+    return hill;
+}
+
+uint32_t PrepareJump(CMJumpSimulation& simulation, CMWind& wind, CMHill& hill, const Options& options,
+                     uint32_t index)
+{
+    const uint32_t seed = options.seed + index;
+    const CMVector3 windVector(options.windX, 0.0f, options.windZ);
+    wind.SetMeanWind(windVector);
+    wind.SetCurrentWind(windVector);
+    wind.SetVariable(false);
+    wind.PrepareJump(seed);
+    const uint32_t gate =
+        static_cast<uint32_t>(options.gate > 0 ? options.gate : hill.ComputeStartGate(options.windX));
+    simulation.SetHill(&hill);
+    simulation.SetWind(&wind);
+    simulation.SetSnowiness(options.snowiness);
+    simulation.SetWindCompensation(true);
+    simulation.SetGateCompensation(true);
+    simulation.SetBaseGate(gate);
+    simulation.SetJuryGate(gate);
+    simulation.SetReplayVersion(u"HVR4-1.13.0");
+    simulation.Prepare(gate, seed, 0);
+    return gate;
+}
+
+JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepProfile* profile)
+{
+    const uint32_t seed = options.seed + index;
+    CMWind wind(true);
+    CMJumpSimulation simulation;
+    JumpResult result;
+    result.gate = PrepareJump(simulation, wind, hill, options, index);
+    simulation.SetStepProfile(profile);
+
+    CMBotInput bot(&simulation, options.skill, options.telemark, options.landing);
+    bot.SetSeed(seed * 2654435761u + 17u);
+    CMCpuInput cpu;
+    CMJumperInput& input = options.bot ? static_cast<CMJumperInput&>(bot) : cpu;
+    input.StartJump();
+
+    CMReplay replay;
+    std::vector<uint8_t> bytes;
+    float edgeTime = -1.0f;
+    double spreadSum = 0.0;
+    int spreadCount = 0;
+    double dragSum = 0.0;
+    double liftSum = 0.0;
+    int airCount = 0;
+    const CMJumperBody& body = *simulation.GetJumperBody();
+    for (int step = 0; step < kMaxSteps && !simulation.IsScored(); ++step)
+    {
+        input.BeginFrame(1);
+        input.Sample(kDt);
+        simulation.Step(kDt, input.GetVerticalDelta(), input.GetHorizontalDelta(), input.GetLeftButton(),
+                        input.GetRightButton());
+        const uint32_t checksum = simulation.GetStateChecksum();
+        replay.AddFrame(input.GetVerticalDelta(), input.GetLeftButton(), input.GetRightButton(), checksum);
+        bytes.push_back(static_cast<uint8_t>(checksum));
+
+        const float touchdown = simulation.GetTouchdownTime();
+        const CMVector3 reference = body.GetReferencePosition();
+        if (edgeTime < 0.0f && simulation.GetPhase() >= 2 && reference.x >= hill.GetTakeoffX())
+            edgeTime = simulation.GetTime();
+        if (edgeTime >= 0.0f && touchdown == 0.0f)
+        {
+            const CMVector3 pelvis = body.GetBodyPart(CMJumperBody::kPelvis)->GetPosition();
+            const float over = pelvis.y - hill.GetHeightProfileAt(pelvis.x)->GetExactY(pelvis.x);
+            result.highestPelvis = std::max(result.highestPelvis, over);
+        }
+        if (simulation.GetPhase() == 3 && simulation.GetPhaseTime() > 0.5f)
+        {
+            const CMAtmosphere& air = *simulation.GetAtmosphere();
+            const CMVector3 flow = body.GetVelocity() - air.GetWind(reference.x, reference.y, reference.z);
+            const float pressure =
+                0.5f * air.GetDensity(reference.x, reference.y, reference.z) * flow.LengthSquared();
+            if (pressure > 0.0f)
+            {
+                const CMVector3 way = flow.Normalized();
+                const CMVector3 up = CMVector3(-way.y, way.x, 0.0f).Normalized();
+                dragSum += -body.GetAirForce().Dot(way) / pressure;
+                liftSum += body.GetAirForce().Dot(up) / pressure;
+                ++airCount;
+            }
+        }
+        if (touchdown > 0.0f && simulation.GetTime() - touchdown <= 1.0f)
+        {
+            // The skis' spread along the slope in the first second.
+            const float x = reference.x;
+            const float a = hill.GetHeightProfileAt(x)->GetExactAngle(x);
+            const CMVector3 along(std::cos(a), std::sin(a), 0.0f);
+            const CMVector3 left = body.GetBodyPart(CMJumperBody::kLeftSkiMiddle)->GetPosition();
+            const CMVector3 right = body.GetBodyPart(CMJumperBody::kRightSkiMiddle)->GetPosition();
+            spreadSum += std::fabs((left - right).Dot(along));
+            ++spreadCount;
+        }
+    }
+    result.steps = simulation.GetStepCount();
+    result.takeoffSpeed = Max(0.0f, simulation.GetTakeoffSpeed()) * 3.6f;
+    result.distance = simulation.GetDistance();
+    result.flightTime = edgeTime >= 0.0f && simulation.GetTouchdownTime() > 0.0f
+                            ? simulation.GetTouchdownTime() - edgeTime
+                            : 0.0f;
+    if (simulation.IsBroken())
+        result.landing = kBroken;
+    else if (simulation.HasFallen() || simulation.IsFallPose())
+        result.landing = kFall;
+    else if (simulation.GetTouchdownTime() == 0.0f)
+        result.landing = kNoLanding;
+    else if (spreadCount > 0 && spreadSum / spreadCount >= 0.3)
+        result.landing = kTelemark;
+    else
+        result.landing = kTwoFeet;
+    for (int i = 0; i < 5; ++i)
+    {
+        result.marks[i] = simulation.GetJudge(i)->GetMark();
+        result.counted[i] = simulation.GetJudge(i)->IsCounted();
+    }
+    result.windPoints = simulation.GetWindPoints();
+    result.gatePoints = simulation.GetGatePoints();
+    result.points = simulation.GetPoints();
+    if (airCount > 0)
+    {
+        result.dragArea = static_cast<float>(dragSum / airCount);
+        result.liftArea = static_cast<float>(liftSum / airCount);
+    }
+    AddBodyState(body, bytes);
+    result.crc = ComputeCrc32(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    result.frames = replay.GetFrames();
+    return result;
+}
+
+std::string FormatJump(uint32_t index, const JumpResult& r)
+{
+    std::string marks;
+    for (int i = 0; i < 5; ++i)
+        marks += Format(r.counted[i] ? " %4.1f " : "(%4.1f)", r.marks[i]);
+    return Format("jump %3u  gate %2u  %5.1f km/h  %6.2f m  flight %4.2f s  pelvis %4.2f m  %-8s  marks%s  "
+                  "wind %+5.1f  gate %+5.1f  points %6.1f  crc %08X\n",
+                  index + 1, r.gate, r.takeoffSpeed, r.distance, r.flightTime, r.highestPelvis,
+                  LandingTypeName(r.landing), marks.c_str(), r.windPoints, r.gatePoints, r.points, r.crc);
+}
+
+std::string FormatSummary(const std::vector<JumpResult>& results)
+{
+    std::vector<double> speeds;
+    std::vector<double> distances;
+    std::vector<double> flights;
+    std::vector<double> points;
+    std::vector<double> markSums;
+    std::vector<double> drags;
+    std::vector<double> lifts;
+    std::vector<double> pelvises;
+    uint32_t types[kLandingTypeCount] = {};
+    for (const JumpResult& r : results)
+    {
+        speeds.push_back(r.takeoffSpeed);
+        distances.push_back(r.distance);
+        flights.push_back(r.flightTime);
+        points.push_back(r.points);
+        double sum = 0.0;
+        for (int i = 0; i < 5; ++i)
+            sum += r.counted[i] ? r.marks[i] : 0.0f;
+        markSums.push_back(sum);
+        pelvises.push_back(r.highestPelvis);
+        if (r.flightTime > 0.0f)
+        {
+            drags.push_back(r.dragArea);
+            lifts.push_back(r.liftArea);
+        }
+        ++types[r.landing];
+    }
+    std::string text = Format("%u jumps                mean  deviation    minimum    maximum\n",
+                              static_cast<uint32_t>(results.size()));
+    const std::pair<const char*, const std::vector<double>*> rows[] = {
+        {"take-off speed (km/h)", &speeds}, {"distance (m)", &distances}, {"flight time (s)", &flights},
+        {"highest pelvis (m)", &pelvises},  {"points", &points},          {"counting marks", &markSums},
+        {"drag area (m2)", &drags},         {"lift area (m2)", &lifts}};
+    for (const auto& [name, values] : rows)
+    {
+        const Figures f = Summarise(*values);
+        text += Format("%-21s %8.2f %10.2f %10.2f %10.2f\n", name, f.mean, f.deviation, f.minimum, f.maximum);
+    }
+    text += "landings:";
+    for (int type = 0; type < kLandingTypeCount; ++type)
+        text += Format(" %s %u%s", LandingTypeName(static_cast<LandingType>(type)), types[type],
+                       type + 1 < kLandingTypeCount ? "," : "\n");
+    text += Format("fall share %.2f\n",
+                   results.empty() ? 0.0
+                                   : static_cast<double>(types[kFall]) / static_cast<double>(results.size()));
+    return text;
+}
+
+int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err)
+{
+    Options options;
+    std::string error;
+    if (!ParseOptions(arguments, options, error))
+    {
+        std::fprintf(err, "jump-lab: %s\n%s", error.c_str(), Usage().c_str());
+        return 2;
+    }
+    std::unique_ptr<CMHill> hill;
+    try
+    {
+        hill = LoadHill(options.hill);
+    }
+    catch (const CMException& exception)
+    {
+        std::fprintf(err, "jump-lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
+        return 1;
+    }
+    if (options.gate > static_cast<int32_t>(hill->GetStartGate().GetMaxGate()))
+    {
+        std::fprintf(err, "jump-lab: the hill has %u gates\n%s", hill->GetStartGate().GetMaxGate(),
+                     Usage().c_str());
+        return 2;
+    }
+
+    dInitODE2(0);
+    dAllocateODEDataForThread(dAllocateMaskAll);
+    // Jumps run one after another on this thread: ODE's solver seed is
+    // process-wide.
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<JumpResult> results;
+    int code = 0;
+    try
+    {
+        for (uint32_t i = 0; i < options.jumps; ++i)
+        {
+            results.push_back(RunJump(*hill, options, i));
+            std::fputs(FormatJump(i, results.back()).c_str(), out);
+            std::fflush(out);
+        }
+        std::fputs(FormatSummary(results).c_str(), out);
+        std::fflush(out);
+    }
+    catch (const CMException& exception)
+    {
+        std::fprintf(err, "jump-lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
+        code = 1;
+    }
+    dCloseODE();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(err, "jump-lab: %zu jumps in %.2f s, %.1f jumps per second\n", results.size(), seconds,
+                 static_cast<double>(results.size()) / seconds);
+    return code;
+}
+
+} // namespace jumplab
