@@ -49,3 +49,37 @@ function(hvr4_link_game_libraries target)
                         "LINKER:--export-dynamic-symbol=__deregister_frame")
   endif()
 endfunction()
+
+# Every executable target of this folder and the folders below it.
+function(hvr4_collect_executables folder out)
+  set(found)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    hvr4_collect_executables(${subfolder} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# hvr4_add_leak_suppressions(<list file>)
+# Compiles the LeakSanitizer suppression list into every program of the build
+# (as __lsan_default_suppressions), so that no program depends on the
+# environment to leave third-party leaks out of its report. Called once the
+# whole tree is known.
+function(hvr4_add_leak_suppressions list)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  file(READ ${list} HVR4_LSAN_SUPPRESSIONS)
+  set(source ${CMAKE_BINARY_DIR}/generated/lsan_suppressions.cpp)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp.in ${source} @ONLY)
+  hvr4_collect_executables(${CMAKE_SOURCE_DIR} programs)
+  foreach(program IN LISTS programs)
+    target_sources(${program} PRIVATE ${source})
+  endforeach()
+endfunction()

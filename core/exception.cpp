@@ -7,6 +7,32 @@ CMException::CMException(std::u16string message, std::string source, int32_t lin
 
 CMException::~CMException() = default;
 
+std::u16string ShortenForMessage(const std::u16string& text)
+{
+    constexpr size_t kShown = 200;
+    if (text.size() <= kShown)
+        return text;
+    size_t cut = kShown;
+    // Never half a surrogate pair.
+    if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
+        --cut;
+    return text.substr(0, cut) + u"...";
+}
+
+std::u16string GetSettingsAdvice(bool again)
+{
+    // The settings program stands beside the game in its program folder.
+    const std::u16string program = u"Setup";
+    return u"Please run " + program + (again ? u" again." : u".");
+}
+
+std::u16string WithReasonLine(std::u16string message, const std::u16string& reason)
+{
+    if (!reason.empty())
+        message += u"\n" + reason;
+    return message;
+}
+
 CMExceptionXMLSyntaxError CMExceptionXMLSyntaxError::FromElement(const std::u16string& text, uint32_t line)
 {
     std::u16string digits;

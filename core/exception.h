@@ -29,29 +29,38 @@ private:
 };
 
 // Declares a subclass whose message is fixed.
-#define HVR4_FIXED_EXCEPTION(Name, Base, Text)                                                              \
-    class Name : public Base                                                                                \
-    {                                                                                                       \
-    public:                                                                                                 \
-        explicit Name(std::string source = {}, int32_t line = 0) : Base(Text, std::move(source), line) {} \
-                                                                                                            \
-    protected:                                                                                              \
-        Name(std::u16string message, std::string source, int32_t line)                                     \
-            : Base(std::move(message), std::move(source), line)                                            \
-        {                                                                                                   \
-        }                                                                                                   \
+#define HVR4_FIXED_EXCEPTION(Name, Base, Text)                                                               \
+    class Name : public Base                                                                                 \
+    {                                                                                                        \
+    public:                                                                                                  \
+        explicit Name(std::string source = {}, int32_t line = 0) : Base(Text, std::move(source), line) {}    \
+                                                                                                             \
+    protected:                                                                                               \
+        Name(std::u16string message, std::string source, int32_t line)                                       \
+            : Base(std::move(message), std::move(source), line)                                              \
+        {                                                                                                    \
+        }                                                                                                    \
     };
 
 // Declares a subclass whose message the thrower gives.
-#define HVR4_GIVEN_EXCEPTION(Name, Base)                                                   \
-    class Name : public Base                                                               \
-    {                                                                                      \
-    public:                                                                                \
-        explicit Name(std::u16string message, std::string source = {}, int32_t line = 0) \
-            : Base(std::move(message), std::move(source), line)                           \
-        {                                                                                  \
-        }                                                                                  \
+#define HVR4_GIVEN_EXCEPTION(Name, Base)                                                                     \
+    class Name : public Base                                                                                 \
+    {                                                                                                        \
+    public:                                                                                                  \
+        explicit Name(std::u16string message, std::string source = {}, int32_t line = 0)                     \
+            : Base(std::move(message), std::move(source), line)                                              \
+        {                                                                                                    \
+        }                                                                                                    \
     };
+
+// A value shown in a message (a path, a setting) cut to 200 characters, with
+// "..." where it was cut, so a huge value cannot swamp the message.
+std::u16string ShortenForMessage(const std::u16string& text);
+
+// What a message about missing or unusable settings asks the player to do:
+// "Please run <the settings program>." or, for settings that were there,
+// "... again.". The one place that names the program.
+std::u16string GetSettingsAdvice(bool again);
 
 HVR4_FIXED_EXCEPTION(CMExceptionOutOfMemory, CMException, u"Out of memory.")
 HVR4_FIXED_EXCEPTION(CMExceptionNullPointer, CMException, u"Null pointer exception.")
@@ -72,7 +81,9 @@ public:
 class CMExceptionInvalidFile : public CMException
 {
 public:
-    explicit CMExceptionInvalidFile(const std::u16string& subject) : CMException(u"Invalid file: " + subject) {}
+    explicit CMExceptionInvalidFile(const std::u16string& subject) : CMException(u"Invalid file: " + subject)
+    {
+    }
 };
 
 // "Invalid version: " + file name.
@@ -102,23 +113,31 @@ HVR4_GIVEN_EXCEPTION(CMExceptionXMLDuplicateAttribute, CMExceptionXML)
 // Base of the file errors; also thrown with a given message.
 HVR4_GIVEN_EXCEPTION(CMExceptionFile, CMException)
 
-// File errors that name one path: prefix + path.
-#define HVR4_PATH_EXCEPTION(Name, Prefix)                                                  \
-    class Name : public CMExceptionFile                                                    \
-    {                                                                                      \
-    public:                                                                                \
-        explicit Name(const std::u16string& path) : CMExceptionFile(u"" Prefix + path) {} \
+// The system's reason, when there is one, on a line of its own below the
+// path.
+std::u16string WithReasonLine(std::u16string message, const std::u16string& reason);
+
+// File errors that name one path: prefix + path [+ "\n" + reason].
+#define HVR4_PATH_EXCEPTION(Name, Prefix)                                                                    \
+    class Name : public CMExceptionFile                                                                      \
+    {                                                                                                        \
+    public:                                                                                                  \
+        explicit Name(const std::u16string& path, const std::u16string& reason = {})                         \
+            : CMExceptionFile(WithReasonLine(u"" Prefix + path, reason))                                     \
+        {                                                                                                    \
+        }                                                                                                    \
     };
 
-// File errors that name a source and a target: prefix + from + " -> " + to.
-#define HVR4_PATH_PAIR_EXCEPTION(Name, Prefix)                                \
-    class Name : public CMExceptionFile                                       \
-    {                                                                         \
-    public:                                                                   \
-        Name(const std::u16string& from, const std::u16string& to)            \
-            : CMExceptionFile(u"" Prefix + from + u" -> " + to)               \
-        {                                                                     \
-        }                                                                     \
+// File errors that name a source and a target: prefix + from + " -> " + to
+// [+ "\n" + reason].
+#define HVR4_PATH_PAIR_EXCEPTION(Name, Prefix)                                                               \
+    class Name : public CMExceptionFile                                                                      \
+    {                                                                                                        \
+    public:                                                                                                  \
+        Name(const std::u16string& from, const std::u16string& to, const std::u16string& reason = {})        \
+            : CMExceptionFile(WithReasonLine(u"" Prefix + from + u" -> " + to, reason))                      \
+        {                                                                                                    \
+        }                                                                                                    \
     };
 
 HVR4_PATH_EXCEPTION(CMExceptionFileNotFound, "File not found:\n")
@@ -140,13 +159,13 @@ HVR4_FIXED_EXCEPTION(CMExceptionD3DDevice, CMExceptionD3D, u"Direct3D device exc
 HVR4_FIXED_EXCEPTION(CMExceptionD3DCreate, CMExceptionD3D, u"Could not create Direct3D object.")
 HVR4_FIXED_EXCEPTION(CMExceptionD3DCreateDevice, CMExceptionD3D, u"Could not create Direct3D device.")
 HVR4_FIXED_EXCEPTION(CMExceptionD3DAdapterNotFound, CMExceptionD3D,
-                     u"Could not find the selected video adapter.\nPlease run Setup.exe.")
+                     u"Could not find the selected video adapter.\n" + GetSettingsAdvice(false))
 
 HVR4_GIVEN_EXCEPTION(CMExceptionDS, CMException)
 HVR4_FIXED_EXCEPTION(CMExceptionDSInit, CMExceptionDS, u"Could not initialize Direct Sound object.")
 HVR4_FIXED_EXCEPTION(CMExceptionDSCreate, CMExceptionDS, u"Could not create Direct Sound object.")
 HVR4_FIXED_EXCEPTION(CMExceptionDSDriverNotFound, CMExceptionDS,
-                     u"Could not find the selected audio driver.\nPlease run Setup.exe.")
+                     u"Could not find the selected audio driver.\n" + GetSettingsAdvice(false))
 HVR4_FIXED_EXCEPTION(CMExceptionDSBuffer, CMExceptionDS, u"Direct Sound Buffer failure.")
 HVR4_FIXED_EXCEPTION(CMExceptionDSEnumerate, CMExceptionDS, u"Could not enumerate Direct Sound devices")
 

@@ -1,89 +1,163 @@
 #include "core/file_system.h"
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <vector>
 
 #include "core/exception.h"
 #include "core/md5.h"
+#include "core/text_conversion.h"
 #include "platform/file_system.h"
+#include "platform/memory_hint.h"
 
 using platform::FileStatus;
 
+namespace
+{
+
+// A path as the player finds it on disk, cut to a length a message can show.
+std::u16string ShownPath(const std::u16string& path)
+{
+    return ShortenForMessage(Utf8ToWide(platform::GetPathForDisplay(path)));
+}
+
+// Throws a file error of one path with the system's reason for the failure.
+template <typename Error> [[noreturn]] void Fail(const std::u16string& path, FileStatus status)
+{
+    throw Error(ShownPath(path), Utf8ToWide(platform::DescribeFileFailure(status)));
+}
+
+template <typename Error>
+[[noreturn]] void Fail(const std::u16string& from, const std::u16string& to, FileStatus status)
+{
+    throw Error(ShownPath(from), ShownPath(to), Utf8ToWide(platform::DescribeFileFailure(status)));
+}
+
+// Small enough to stay in the processor's cache while a caller works on it.
+constexpr size_t kLoadPiece = 32 * 1024;
+
+} // namespace
+
 uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out)
 {
+    return FileLoad(path, out, nullptr);
+}
+
+uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out, const CMPieceHandler& onPiece)
+{
+    CMByteBuffer header;
+    return FileLoad(path, 0, header, out, onPiece);
+}
+
+uint32_t FileLoad(const std::u16string& path, size_t headerSize, CMByteBuffer& header, CMByteBuffer& out,
+                  const CMPieceHandler& onPiece)
+{
     platform::File file;
-    switch (file.OpenForReading(path))
+    FileStatus status = file.OpenForReading(path);
+    switch (status)
     {
     case FileStatus::Ok:
         break;
     case FileStatus::NotFound:
-        throw CMExceptionFileNotFound(path);
+        Fail<CMExceptionFileNotFound>(path, status);
     case FileStatus::AccessDenied:
-        throw CMExceptionFileAccess(path);
+        Fail<CMExceptionFileAccess>(path, status);
     default:
-        throw CMExceptionFileLoad(path);
+        Fail<CMExceptionFileLoad>(path, status);
     }
     uint64_t size = 0;
-    if (file.GetSize(size) != FileStatus::Ok)
-        throw CMExceptionFileNotFound(path);
+    status = file.GetSize(size);
+    if (status != FileStatus::Ok)
+        Fail<CMExceptionFileNotFound>(path, status);
     // The byte count is 32-bit; a larger file cannot be handed back whole.
     if (size > std::numeric_limits<uint32_t>::max())
-        throw CMExceptionFileLoad(path);
-    CMByteBuffer bytes(static_cast<size_t>(size));
-    size_t got = 0;
-    if (file.Read(bytes.data(), bytes.size(), got) != FileStatus::Ok || got != bytes.size())
-        throw CMExceptionFileLoad(path);
-    if (file.Close() != FileStatus::Ok)
-        throw CMExceptionFileLoad(path);
+        throw CMExceptionFileLoad(ShownPath(path), u"File too large");
+    // Reads exactly `count` bytes, as the size said.
+    const auto readExactly = [&](uint8_t* to, size_t count)
+    {
+        size_t got = 0;
+        status = file.Read(to, count, got);
+        if (status != FileStatus::Ok)
+            Fail<CMExceptionFileLoad>(path, status);
+        if (got != count)
+            throw CMExceptionFileLoad(ShownPath(path), u"The file changed while it was read");
+    };
+
+    CMByteBuffer head(std::min(headerSize, static_cast<size_t>(size)));
+    readExactly(head.data(), head.size());
+    if (onPiece && !head.empty())
+        onPiece(head.data(), 0, head.size());
+
+    const size_t rest = static_cast<size_t>(size) - head.size();
+    CMByteBuffer bytes;
+    bytes.reserve(rest);
+    platform::PreferLargePages(bytes.data(), rest);
+    bytes.resize(rest);
+    for (size_t offset = 0; offset < rest; offset += kLoadPiece)
+    {
+        const size_t count = std::min(kLoadPiece, rest - offset);
+        readExactly(bytes.data() + offset, count);
+        if (onPiece)
+            onPiece(bytes.data() + offset, head.size() + offset, count);
+    }
+    status = file.Close();
+    if (status != FileStatus::Ok)
+        Fail<CMExceptionFileLoad>(path, status);
+    header.swap(head);
     out.swap(bytes);
-    return static_cast<uint32_t>(size);
+    return static_cast<uint32_t>(rest);
 }
 
 void FileSave(const std::u16string& path, const uint8_t* bytes, uint32_t count, bool ownerOnly)
 {
-    if (platform::WriteFileAtomically(path, bytes, count, ownerOnly) != FileStatus::Ok)
-        throw CMExceptionFileSave(path);
+    FileStatus status = platform::WriteFileAtomically(path, bytes, count, ownerOnly);
+    if (status != FileStatus::Ok)
+        Fail<CMExceptionFileSave>(path, status);
 }
 
 void FileDelete(const std::u16string& path)
 {
     FileStatus status = platform::DeleteFile(path);
     if (status != FileStatus::Ok && status != FileStatus::NotFound)
-        throw CMExceptionFileDelete(path);
+        Fail<CMExceptionFileDelete>(path, status);
 }
 
 void FileRename(const std::u16string& from, const std::u16string& to)
 {
-    switch (platform::RenameNoReplace(from, to))
+    FileStatus status = platform::RenameNoReplace(from, to);
+    switch (status)
     {
     case FileStatus::Ok:
         return;
     case FileStatus::NotFound:
-        throw CMExceptionFileNotFound(from);
+        Fail<CMExceptionFileNotFound>(from, status);
     default:
-        throw CMExceptionFileRename(from);
+        Fail<CMExceptionFileRename>(from, status);
     }
 }
 
 void FileMove(const std::u16string& from, const std::u16string& to)
 {
-    if (platform::MoveFile(from, to) != FileStatus::Ok)
-        throw CMExceptionFileMove(from, to);
+    FileStatus status = platform::MoveFile(from, to);
+    if (status != FileStatus::Ok)
+        Fail<CMExceptionFileMove>(from, to, status);
 }
 
 void FileCopy(const std::u16string& from, const std::u16string& to)
 {
-    if (platform::CopyFileAtomically(from, to) != FileStatus::Ok)
-        throw CMExceptionFileCopy(from, to);
+    FileStatus status = platform::CopyFileAtomically(from, to);
+    if (status != FileStatus::Ok)
+        Fail<CMExceptionFileCopy>(from, to, status);
 }
 
 void FileMirror(const std::u16string& from, const std::u16string& to)
 {
-    if (platform::CopyFileAtomically(from, to) == FileStatus::Ok)
+    FileStatus status = platform::CopyFileAtomically(from, to);
+    if (status == FileStatus::Ok)
         return;
     if (FileExists(from))
-        throw CMExceptionFileCopy(from, to);
+        Fail<CMExceptionFileCopy>(from, to, status);
     FileDelete(to);
 }
 
@@ -111,14 +185,14 @@ void DirCreate(const std::u16string& path)
     FileStatus status = platform::MakeFolder(path);
     if (status == FileStatus::Ok || (status == FileStatus::Exists && IsDirectory(path)))
         return;
-    throw CMExceptionDirCreate(path);
+    Fail<CMExceptionDirCreate>(path, status);
 }
 
 void DirRemove(const std::u16string& path)
 {
     FileStatus status = platform::RemoveFolder(path);
     if (status != FileStatus::Ok && status != FileStatus::NotFound)
-        throw CMExceptionDirRemove(path);
+        Fail<CMExceptionDirRemove>(path, status);
 }
 
 void DirRemoveTree(const std::u16string& path)

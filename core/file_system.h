@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/file_reader.h"
@@ -17,6 +18,19 @@
 // folder: CMExceptionFileAccess; other failures: CMExceptionFileLoad. `out`
 // is left untouched on failure.
 uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out);
+// The same for callers that work on the bytes as they arrive: the file is
+// read in pieces of about 32 KiB, and `onPiece` gets each piece (its start in
+// `out`, its offset in the file, its length) right after it was read, while it
+// is still in the processor's cache. An exception from `onPiece` stops the
+// load and passes out; `out` is then left untouched.
+using CMPieceHandler = std::function<void(uint8_t* piece, size_t offset, size_t count)>;
+uint32_t FileLoad(const std::u16string& path, CMByteBuffer& out, const CMPieceHandler& onPiece);
+// The same for a file that starts with a header of its own: its first
+// `headerSize` bytes (fewer when the file is shorter) go to `header` and reach
+// `onPiece` as one piece at offset 0; the rest goes to `out`. Returns the
+// size of the rest.
+uint32_t FileLoad(const std::u16string& path, size_t headerSize, CMByteBuffer& header, CMByteBuffer& out,
+                  const CMPieceHandler& onPiece);
 // Writes the bytes as the whole file. The old file stays intact until the new
 // one is complete on disk. Any failure: CMExceptionFileSave. The file keeps
 // the old one's permissions; with `ownerOnly` (files that hold a secret) only

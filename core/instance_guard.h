@@ -20,8 +20,8 @@ public:
 
     // Another copy holds the lock.
     bool IsAlreadyRunning() const { return m_result == platform::InstanceLock::Result::AlreadyRunning; }
-    // Neither this copy nor another could take it: the lock file or the
-    // socket of the lock could not be made.
+    // Neither this copy nor another could take it: the lock file could not
+    // be made or locked.
     bool HasFailed() const { return m_result == platform::InstanceLock::Result::Failed; }
     // Lets the lock go (also done by the destructor).
     void Close();

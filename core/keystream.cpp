@@ -114,10 +114,19 @@ CMKey128 Md5Key128OfText(const std::u16string& text)
 
 void ApplyKeystream(const CMKey128& key, uint8_t* bytes, size_t count)
 {
-    uint32_t state[4];
-    for (int w = 0; w < 4; ++w)
-        state[w] = Word(key, w);
+    CMKeystream(key).Apply(bytes, count);
+}
 
+CMKeystream::CMKeystream(const CMKey128& key)
+{
+    for (int w = 0; w < 4; ++w)
+        m_state[w] = Word(key, w);
+}
+
+void CMKeystream::Apply(uint8_t* bytes, size_t count)
+{
+    // A local copy: the bytes written below could otherwise alias the state.
+    uint32_t state[4] = {m_state[0], m_state[1], m_state[2], m_state[3]};
     size_t at = 0;
     for (; at + kBlock <= count; at += kBlock)
     {
@@ -132,18 +141,21 @@ void ApplyKeystream(const CMKey128& key, uint8_t* bytes, size_t count)
         }
         for (size_t j = 0; j < kBlock; ++j)
             bytes[at + j] ^= mask[j];
-        for (uint32_t& s : state)
-            s = kJump.a[2 * kBlock] * s + kJump.c[2 * kBlock];
+        for (int w = 0; w < 4; ++w)
+            state[w] = kJump.a[2 * kBlock] * state[w] + kJump.c[2 * kBlock];
     }
+    // The rest byte by byte; the state stays right for a later piece.
     for (; at < count; ++at)
     {
         uint32_t x = 0;
-        for (uint32_t& s : state)
+        for (int w = 0; w < 4; ++w)
         {
-            const uint32_t first = s * kMultiplier + 1;
-            s = first * kMultiplier + 1;
+            const uint32_t first = state[w] * kMultiplier + 1;
+            state[w] = first * kMultiplier + 1;
             x ^= first;
         }
         bytes[at] ^= static_cast<uint8_t>(x >> 16);
     }
+    for (int w = 0; w < 4; ++w)
+        m_state[w] = state[w];
 }

@@ -32,3 +32,16 @@ CMKey128 Md5Key128OfText(const std::u16string& text);
 // with the generator's steps jumped ahead so that the draws of a block do not
 // wait on one another; the bytes are exactly those of four sequential passes.
 void ApplyKeystream(const CMKey128& key, uint8_t* bytes, size_t count);
+
+// The same keystream as a running state, for a body that arrives in pieces:
+// Apply to each piece in order gives the bytes of one ApplyKeystream over the
+// whole body, whatever the lengths of the pieces.
+class CMKeystream
+{
+public:
+    explicit CMKeystream(const CMKey128& key);
+    void Apply(uint8_t* bytes, size_t count);
+
+private:
+    uint32_t m_state[4];
+};

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/keystream.h"
+#include "core/md5.h"
 
 namespace
 {
 
 constexpr uint32_t kBlockSize = 256;
+// Small enough to stay in the processor's cache between its two passes.
+constexpr size_t kPieceSize = 32 * 1024;
 
 } // namespace
 
@@ -41,13 +45,73 @@ CMSignedFileReader::CMSignedFileReader(const std::u16string& exponentText, const
         throw CMExceptionInvalidData();
 }
 
+// Decodes a signed image piece by piece as its bytes arrive: the signature
+// block first, as a piece of its own, then the body, unscrambled and hashed a
+// piece at a time while each piece is still in the processor's cache
+// (archives run to tens of MB).
+class CMSignedBodyDecoder
+{
+public:
+    CMSignedBodyDecoder(const CMBigInteger& exponent, const CMBigInteger& modulus, const std::u16string& name)
+        : m_exponent(exponent), m_modulus(modulus), m_name(name)
+    {
+    }
+
+    // The bytes at [offset, offset + count) of the image have arrived.
+    void Take(uint8_t* piece, size_t offset, size_t count)
+    {
+        if (offset == 0)
+        {
+            // A shorter block is a file too short to be signed (Finish).
+            if (count == kBlockSize)
+                Open(piece);
+            return;
+        }
+        if (!m_keystream)
+            return;
+        m_keystream->Apply(piece, count);
+        m_md5.Update(piece, count);
+    }
+
+    // The whole image has arrived: throws unless its body is the signed one.
+    void Finish()
+    {
+        if (!m_keystream || Key128FromNumber(m_md5.Finish()) != m_bodyDigest)
+            throw CMExceptionInvalidFile(m_name);
+    }
+
+private:
+    void Open(const uint8_t* block)
+    {
+        const CMBigInteger signature(block, kBlockSize);
+        // Reducing the block first gives the same M with less work.
+        const CMBigInteger message = CMBigInteger::PowMod(signature % m_modulus, m_exponent, m_modulus);
+        m_bodyDigest = Key128FromNumber(message);
+        const CMKey128 nameDigest = Key128FromNumberHigh(message);
+        // The name is checked before the body is unscrambled: a wrong name
+        // fails either way, and this spares the work on a large file.
+        if (Md5Key128OfText(m_name) != nameDigest)
+            throw CMExceptionInvalidFile(m_name);
+        m_keystream.emplace(Key128Xor(nameDigest, m_bodyDigest));
+    }
+
+    const CMBigInteger& m_exponent;
+    const CMBigInteger& m_modulus;
+    const std::u16string& m_name;
+    CMKey128 m_bodyDigest{};
+    std::optional<CMKeystream> m_keystream;
+    CMMd5 m_md5;
+};
+
 uint32_t CMSignedFileReader::Read(const std::u16string& name, CMByteBuffer& out)
 {
-    // The loaded image is decoded where it lies: archives run to tens of MB.
-    CMByteBuffer image;
-    FileLoad(name, image);
-    DecodeInPlace(name, image);
-    out.swap(image);
+    CMSignedBodyDecoder decoder(m_exponent, m_modulus, name);
+    CMByteBuffer signature;
+    CMByteBuffer body;
+    FileLoad(name, kBlockSize, signature, body,
+             [&](uint8_t* piece, size_t offset, size_t count) { decoder.Take(piece, offset, count); });
+    decoder.Finish();
+    out.swap(body);
     return static_cast<uint32_t>(out.size());
 }
 
@@ -56,32 +120,15 @@ uint32_t CMSignedFileReader::Decode(const std::u16string& name, const uint8_t* b
 {
     if (size < kBlockSize)
         throw CMExceptionInvalidFile(name);
-    CMByteBuffer image(bytes, bytes + size);
-    DecodeInPlace(name, image);
-    out.swap(image);
+    CMSignedBodyDecoder decoder(m_exponent, m_modulus, name);
+    CMByteBuffer signature(bytes, bytes + kBlockSize);
+    decoder.Take(signature.data(), 0, kBlockSize);
+    CMByteBuffer body(bytes + kBlockSize, bytes + size);
+    for (size_t offset = 0; offset < body.size(); offset += kPieceSize)
+        decoder.Take(body.data() + offset, kBlockSize + offset, std::min(kPieceSize, body.size() - offset));
+    decoder.Finish();
+    out.swap(body);
     return size - kBlockSize;
-}
-
-void CMSignedFileReader::DecodeInPlace(const std::u16string& name, CMByteBuffer& image) const
-{
-    if (image.size() < kBlockSize)
-        throw CMExceptionInvalidFile(name);
-    const CMBigInteger signature(image.data(), kBlockSize);
-    // Reducing the block first gives the same M with less work.
-    const CMBigInteger message = CMBigInteger::PowMod(signature % m_modulus, m_exponent, m_modulus);
-    const CMKey128 bodyDigest = Key128FromNumber(message);
-    const CMKey128 nameDigest = Key128FromNumberHigh(message);
-    // The name is checked before the body is unscrambled: a wrong name fails
-    // either way, and this spares the work on a large file.
-    if (Md5Key128OfText(name) != nameDigest)
-        throw CMExceptionInvalidFile(name);
-
-    uint8_t* body = image.data() + kBlockSize;
-    const uint32_t size = static_cast<uint32_t>(image.size() - kBlockSize);
-    ApplyKeystream(Key128Xor(nameDigest, bodyDigest), body, size);
-    if (Md5Key128(body, size) != bodyDigest)
-        throw CMExceptionInvalidFile(name);
-    image.erase(image.begin(), image.begin() + kBlockSize);
 }
 
 CMBigInteger ComposeSignedFileMessage(const std::u16string& name, const uint8_t* body, uint32_t size)

@@ -25,7 +25,8 @@ public:
     // CMExceptionInvalidData.
     CMSignedFileReader(const std::u16string& exponentText, const std::u16string& modulusText);
 
-    // Loads the file (FileLoad's errors pass through) and decodes it.
+    // Loads the file (FileLoad's errors pass through) and decodes it as it
+    // arrives.
     uint32_t Read(const std::u16string& name, CMByteBuffer& out) override;
 
     // Decodes a signed file image already in memory that must carry `name`.
@@ -34,9 +35,6 @@ public:
     uint32_t Decode(const std::u16string& name, const uint8_t* bytes, uint32_t size, CMByteBuffer& out) const;
 
 private:
-    // Decodes a whole file image into its body, or throws as Decode does.
-    void DecodeInPlace(const std::u16string& name, CMByteBuffer& image) const;
-
     CMBigInteger m_exponent;
     CMBigInteger m_modulus;
 };

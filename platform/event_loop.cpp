@@ -233,6 +233,14 @@ void EventLoop::Handle(const void* rawEvent, EventLoopClient& client)
 
 void EventLoop::Run(EventLoopClient& client)
 {
+    // Only while this loop runs can a stop signal be noticed and handled as a
+    // close request; before and after it (also after a client's error) the
+    // signal ends the process.
+    struct Deferral
+    {
+        Deferral() { DeferQuitSignals(true); }
+        ~Deferral() { DeferQuitSignals(false); }
+    } deferral;
     while (!m_threadEnded)
     {
         SDL_Event event;
@@ -247,11 +255,9 @@ void EventLoop::Run(EventLoopClient& client)
             m_quitSignalHandled = true;
             client.OnCloseRequest();
         }
-        if (m_instanceLock != nullptr)
-        {
-            for (int n = m_instanceLock->TakeActivationRequests(); n > 0; --n)
-                client.OnActivationRequest();
-        }
+        // Several second starts within one pass raise the window once.
+        if (m_instanceLock != nullptr && m_instanceLock->TakeActivationRequests() > 0)
+            client.OnActivationRequest();
     }
 }
 

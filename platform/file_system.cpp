@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include <dirent.h>
@@ -99,8 +100,14 @@ size_t DecodeUtf8(const std::string& text, size_t i, char32_t& cp)
     return length;
 }
 
+// The system's error number of this thread's last failed file call, kept for
+// the reason a message gives (DescribeFileFailure).
+thread_local int tLastErrorNumber = 0;
+
 FileStatus StatusFromErrno(int error)
 {
+    if (error != 0)
+        tLastErrorNumber = error;
     switch (error)
     {
     case 0:
@@ -221,6 +228,16 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size)
     return true;
 }
 
+// The temporary file of an atomic save of `name`: "." + name + "." + 16
+// random hexadecimal digits + ".tmp".
+constexpr size_t kRandomDigits = 16;
+const char kTemporaryExtension[] = ".tmp";
+
+std::string TemporaryName(const std::string& name)
+{
+    return "." + name + "." + RandomSuffix() + kTemporaryExtension;
+}
+
 // Fills the temporary file; returns Ok or the failure.
 class Filler
 {
@@ -311,7 +328,7 @@ FileStatus ReplaceAtomically(std::string target, Filler& filler, bool ownerOnly 
     const std::string folder = FolderOf(target);
     std::string name = NameOf(target);
     constexpr size_t kNameMax = 255;
-    constexpr size_t kTempExtra = 1 + 1 + 16 + 4; // "." name "." random ".tmp"
+    constexpr size_t kTempExtra = 1 + 1 + kRandomDigits + sizeof kTemporaryExtension - 1;
     if (name.size() + kTempExtra > kNameMax)
         name.resize(kNameMax - kTempExtra);
 
@@ -319,7 +336,7 @@ FileStatus ReplaceAtomically(std::string target, Filler& filler, bool ownerOnly 
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
     {
-        temp = (folder == "/" ? std::string("/") : folder + "/") + "." + name + "." + RandomSuffix() + ".tmp";
+        temp = (folder == "/" ? std::string("/") : folder + "/") + TemporaryName(name);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return LastError();
@@ -797,6 +814,113 @@ void MakeFolders(const std::string& path)
 }
 
 } // namespace
+
+bool IsTemporaryFileName(const std::string& name)
+{
+    const size_t tail = 1 + kRandomDigits + sizeof kTemporaryExtension - 1;
+    if (name.size() < 1 + 1 + tail || name[0] != '.')
+        return false;
+    const size_t dot = name.size() - tail;
+    if (name[dot] != '.' || name.compare(name.size() - 4, 4, kTemporaryExtension) != 0)
+        return false;
+    for (size_t i = dot + 1; i < dot + 1 + kRandomDigits; ++i)
+    {
+        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+uint32_t RemoveStaleTemporaryFiles(const std::u16string& folder, uint32_t minimumAgeSeconds)
+{
+    std::string system;
+    if (!ToSystemPath(folder, system))
+        return 0;
+    int folderFd = ::open(system.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
+    DIR* listing = ::fdopendir(folderFd);
+    if (listing == nullptr)
+    {
+        ::close(folderFd);
+        return 0;
+    }
+    const time_t now = ::time(nullptr);
+    uint32_t removed = 0;
+    while (dirent* entry = ::readdir(listing))
+    {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryFileName(name))
+            continue;
+        // Only a file of our own kind: a link or folder of that name stays,
+        // and a save still being written (recent) is left alone.
+        struct stat status;
+        if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || now - status.st_mtime < static_cast<time_t>(minimumAgeSeconds))
+            continue;
+        if (::unlinkat(folderFd, name.c_str(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
+}
+
+std::string DescribeFileFailure(FileStatus status)
+{
+    // The usual reason of each kind, for a call that gave no system error of
+    // that kind (a name with "?", a folder where a file was asked for).
+    static const struct
+    {
+        FileStatus status;
+        int error;
+    } kUsual[] = {{FileStatus::NotFound, ENOENT},
+                  {FileStatus::AccessDenied, EACCES},
+                  {FileStatus::Exists, EEXIST},
+                  {FileStatus::NotEmpty, ENOTEMPTY},
+                  {FileStatus::CrossDevice, EXDEV}};
+    int error = tLastErrorNumber;
+    if (error == 0 || StatusFromErrno(error) != status)
+    {
+        error = 0;
+        for (const auto& usual : kUsual)
+        {
+            if (usual.status == status)
+                error = usual.error;
+        }
+        if (error == 0)
+            return {};
+    }
+    const char* text = ::strerrordesc_np(error);
+    return text != nullptr ? text : "error " + std::to_string(error);
+}
+
+std::string GetPathForDisplay(const std::u16string& path)
+{
+    // "?" and "*" cannot reach a system call but are shown as they are.
+    std::string shown;
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i)
+    {
+        if (i < path.size() && path[i] != u'?' && path[i] != u'*' && path[i] != 0)
+            continue;
+        std::string piece;
+        ToSystemPath(path.substr(start, i - start), piece);
+        shown += piece;
+        if (i < path.size() && path[i] != 0)
+            shown.push_back(static_cast<char>(path[i]));
+        start = i + 1;
+    }
+    if (!shown.empty() && shown[0] == '/')
+        return shown;
+    char* folder = ::getcwd(nullptr, 0);
+    if (folder == nullptr)
+        return shown;
+    std::string absolute = folder;
+    std::free(folder);
+    if (absolute.back() != '/')
+        absolute.push_back('/');
+    return absolute + shown;
+}
 
 std::u16string GetDocumentsFolder()
 {

@@ -95,6 +95,14 @@ void FailNextWriteForTesting(size_t bytesBeforeFault);
 // missing target folder) gives NotFound, a folder as source AccessDenied.
 FileStatus CopyFileAtomically(const std::u16string& from, const std::u16string& to);
 
+// Whether a name is one WriteFileAtomically gives its temporary files.
+bool IsTemporaryFileName(const std::string& name);
+// Removes the temporary files that saves cut short (by a crash or a kill) left
+// in the folder: regular files whose names IsTemporaryFileName accepts and
+// that were last changed at least `minimumAgeSeconds` ago. Links, folders and
+// everything in subfolders stay. The number removed.
+uint32_t RemoveStaleTemporaryFiles(const std::u16string& folder, uint32_t minimumAgeSeconds);
+
 // Renames when nothing exists at `to` (Exists otherwise), also where the file
 // system cannot refuse atomically (then by link and unlink).
 FileStatus RenameNoReplace(const std::u16string& from, const std::u16string& to);
@@ -128,6 +136,16 @@ FileStatus ListFolder(const std::u16string& path, std::vector<FolderEntry>& entr
 
 // Flushes a folder's entries (new, renamed and removed names) to disk.
 FileStatus SyncFolder(const std::u16string& path);
+
+// The system's reason for a failure that an operation above reported, in
+// English ("Permission denied"): the error of this thread's last failed call
+// when it is of that kind, else the usual reason of the kind; empty for Other
+// without a system error.
+std::string DescribeFileFailure(FileStatus status);
+
+// A program path as the player finds it on disk: "/" between folders, UTF-8,
+// a relative path made absolute against the working folder.
+std::string GetPathForDisplay(const std::u16string& path);
 
 // The user's documents folder in program form, without a trailing separator:
 // XDG_DOCUMENTS_DIR from user-dirs.dirs in $XDG_CONFIG_HOME (default

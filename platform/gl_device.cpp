@@ -75,6 +75,11 @@ bool GlDevice::OnDrawingThread() const
     return m_active && m_thread == std::this_thread::get_id();
 }
 
+bool GlDevice::WaitsForDisplay() const
+{
+    return m_target.WaitsForDisplay();
+}
+
 bool GlDevice::BeginThread()
 {
     if (m_active)

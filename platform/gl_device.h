@@ -57,6 +57,7 @@ public:
     bool DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
                               uint32_t startIndex, uint32_t primitiveCount) override;
     bool Present() override;
+    bool WaitsForDisplay() const override;
     bool ReadBackBuffer(std::vector<uint32_t>& pixels) override;
 
     bool SetGammaRamp(const GammaRamp& ramp) override;

@@ -29,9 +29,18 @@ bool GlTarget::SetGammaRamp(const GammaRamp& ramp)
     return window != nullptr && SDL_SetWindowGammaRamp(window, ramp.red, ramp.green, ramp.blue) == 0;
 }
 
+void GlTarget::SetSwapInterval(bool verticalSync)
+{
+    const bool granted = SDL_GL_SetSwapInterval(verticalSync ? 1 : 0) == 0;
+    m_waitsForDisplay = verticalSync && granted;
+}
+
 bool MainWindowGlTarget::MakeCurrent(bool verticalSync)
 {
-    return m_window.MakeGlCurrent(verticalSync);
+    if (!m_window.MakeGlCurrent())
+        return false;
+    SetSwapInterval(verticalSync);
+    return true;
 }
 
 void MainWindowGlTarget::LeaveThread()
@@ -91,7 +100,7 @@ bool HiddenGlWindow::MakeCurrent(bool verticalSync)
 {
     if (m_window == nullptr || SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) != 0)
         return false;
-    SDL_GL_SetSwapInterval(verticalSync ? 1 : 0);
+    SetSwapInterval(verticalSync);
     return true;
 }
 

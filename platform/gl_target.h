@@ -21,6 +21,10 @@ public:
     // Makes the context current on the calling thread, with or without
     // waiting for the vertical blank at each swap. False on failure.
     virtual bool MakeCurrent(bool verticalSync) = 0;
+    // Whether each swap waits for the vertical blank: asked for at the last
+    // MakeCurrent and granted by the driver (many software and virtual
+    // displays cannot wait).
+    bool WaitsForDisplay() const { return m_waitsForDisplay; }
     // The drawing thread's last call: releases the context from it.
     virtual void LeaveThread() = 0;
     // Shows the window's finished frame.
@@ -34,9 +38,14 @@ public:
 
 protected:
     virtual SDL_Window* GetWindow() const = 0;
+    // With the context current: asks for the swap interval and keeps whether
+    // the driver granted it. A driver that cannot switch keeps its own; that
+    // is no reason to stop.
+    void SetSwapInterval(bool verticalSync);
 
 private:
     std::atomic<bool> m_gammaFails{false};
+    bool m_waitsForDisplay = false;
 };
 
 // The game's main window (its context is made by the window itself).

@@ -158,6 +158,10 @@ public:
     // "drawing thread" fails on any other thread.
     virtual bool BeginThread() = 0;
     virtual void EndThread() = 0;
+    // After BeginThread: whether Present waits for the display's vertical
+    // blank when vertical sync was asked for. A device that cannot tell waits
+    // as asked.
+    virtual bool WaitsForDisplay() const { return true; }
     // Drawing thread: back to the state of a new device (all states at their
     // defaults, nothing bound); resources keep their contents. The status
     // becomes Ready. False on failure, the status unchanged.

@@ -1,19 +1,18 @@
 #include "platform/guid_text.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
+
+#include "platform/md5_digest.h"
 
 namespace platform
 {
 
 std::string ComputeMd5GuidText(const std::string& bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    // MD5 of a memory block cannot fail short of running out of memory.
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16)
-        return std::string();
+    uint8_t digest[16];
+    Md5Digest md5;
+    md5.Update(bytes.data(), bytes.size());
+    md5.Finish(digest);
     char digits[33];
     for (unsigned int i = 0; i < 16; ++i)
         std::snprintf(digits + 2 * i, 3, "%02X", digest[i]);

@@ -172,16 +172,11 @@ bool MainWindow::CreateGlContext()
     return true;
 }
 
-bool MainWindow::MakeGlCurrent(bool verticalSync)
+bool MainWindow::MakeGlCurrent()
 {
     if (m_window == nullptr || m_context == nullptr)
         return false;
-    if (SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) != 0)
-        return false;
-    // A driver that cannot switch the interval keeps its own; that is no
-    // reason to stop.
-    SDL_GL_SetSwapInterval(verticalSync ? 1 : 0);
-    return true;
+    return SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) == 0;
 }
 
 void MainWindow::ReleaseGlCurrent()

@@ -57,9 +57,8 @@ public:
     bool CreateGlContext();
     // GL_RENDERER of the context, read when it was made.
     const std::string& GetRendererName() const { return m_rendererName; }
-    // Makes the context current on the calling thread, with or without
-    // waiting for the vertical blank at each present. False on failure.
-    bool MakeGlCurrent(bool verticalSync);
+    // Makes the context current on the calling thread. False on failure.
+    bool MakeGlCurrent();
     // Releases the context from the calling thread.
     void ReleaseGlCurrent();
     // The drawing thread's last call: releases the context and lets go of

@@ -18,9 +18,12 @@ namespace
 {
 
 volatile std::sig_atomic_t gQuitSignal = 0;
+volatile std::sig_atomic_t gQuitDeferred = 0;
 
 void OnQuitSignal(int)
 {
+    if (gQuitDeferred == 0)
+        ::_exit(0);
     gQuitSignal = 1;
 }
 
@@ -53,6 +56,11 @@ void InstallQuitSignalHandlers()
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+}
+
+void DeferQuitSignals(bool deferred)
+{
+    gQuitDeferred = deferred ? 1 : 0;
 }
 
 bool QuitSignalReceived()

@@ -14,10 +14,15 @@ bool GetExecutableFolder(std::string& folder);
 // Makes the folder the working folder. False on failure.
 bool ChangeWorkingFolder(const std::string& folder);
 
-// From now on SIGTERM and SIGINT only note that the user asked the program to
-// end (QuitSignalReceived); the main loop ends the game as if its window was
-// closed.
+// Takes over SIGTERM and SIGINT: from now on they end the process at once
+// with exit 0, until DeferQuitSignals(true) hands them to the main loop.
 void InstallQuitSignalHandlers();
+// While deferred, a stop signal only notes that the user asked the program to
+// end (QuitSignalReceived) and the main loop ends the game as if its window
+// was closed. Outside the main loop (start-up, shutdown) nothing could notice
+// the note, so the signal ends the process at once: every save is atomic, so
+// that loses no file.
+void DeferQuitSignals(bool deferred);
 bool QuitSignalReceived();
 
 // Writes the text to standard error and, unless HVR4_NO_MESSAGE_BOX is set,

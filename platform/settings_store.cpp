@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -29,19 +30,25 @@ int HexValue(char c)
     return -1;
 }
 
+char LowerCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerCaseName(std::string name)
+{
+    for (char& c : name)
+        c = LowerCase(c);
+    return name;
+}
+
 bool SameName(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
     {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+        if (LowerCase(a[i]) != LowerCase(b[i]))
             return false;
     }
     return true;
@@ -257,6 +264,9 @@ std::string WithoutTrailingSlash(std::string path)
 bool ParseSettingsText(const std::string& text, std::vector<SettingValue>& values)
 {
     values.clear();
+    // Where each name (in lower case) is in `values`, so that a later line
+    // for a name finds the earlier one at once.
+    std::unordered_map<std::string, size_t> positions;
     bool intact = true;
     size_t start = 0;
     while (start < text.size())
@@ -277,19 +287,15 @@ bool ParseSettingsText(const std::string& text, std::vector<SettingValue>& value
             intact = false;
             continue;
         }
-        bool replaced = false;
-        for (SettingValue& existing : values)
+        auto [found, isNew] = positions.emplace(LowerCaseName(value.name), values.size());
+        if (isNew)
         {
-            if (SameName(existing.name, value.name))
-            {
-                existing.type = value.type;
-                existing.data = std::move(value.data);
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
             values.push_back(std::move(value));
+            continue;
+        }
+        SettingValue& existing = values[found->second];
+        existing.type = value.type;
+        existing.data = std::move(value.data);
     }
     return intact;
 }
@@ -511,40 +517,74 @@ bool CMRegistryKey::Save(const std::vector<SettingValue>& values)
                                          text.size()) == platform::FileStatus::Ok;
 }
 
+namespace
+{
+
+enum class FileRead
+{
+    Ok,
+    Missing,
+    Unusable // not a regular file, over the size cap, or a read error
+};
+
+// Reads a settings file without ever blocking on it: a pipe or device at the
+// path is opened without waiting and refused, and a file over the cap is
+// refused without being read.
+FileRead ReadSettingsFile(const std::string& filePath, std::string& text)
+{
+    int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Missing : FileRead::Unusable;
+    struct stat status;
+    bool usable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                  static_cast<uint64_t>(status.st_size) <= platform::kMaxSettingsFileBytes;
+    char buffer[4096];
+    while (usable)
+    {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            usable = got == 0;
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+        // The file may grow while it is read.
+        usable = text.size() <= platform::kMaxSettingsFileBytes;
+    }
+    ::close(fd);
+    return usable ? FileRead::Ok : FileRead::Unusable;
+}
+
+} // namespace
+
 std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, bool create)
 {
-    int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
     std::string text;
-    if (fd < 0)
+    std::unique_ptr<CMRegistryKey> key(new CMRegistryKey(filePath));
+    switch (ReadSettingsFile(filePath, text))
     {
-        if (errno != ENOENT || !create)
+    case FileRead::Ok:
+        key->m_damaged = !platform::ParseSettingsText(text, key->m_values);
+        return key;
+    case FileRead::Missing:
+    {
+        if (!create)
             return nullptr;
         size_t slash = filePath.rfind('/');
         if (slash != std::string::npos && slash > 0 && !platform::MakeFolderPath(filePath.substr(0, slash)))
             return nullptr;
+        return key;
     }
-    else
-    {
-        struct stat status;
-        bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-        char buffer[4096];
-        while (readable)
-        {
-            ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                readable = false;
-            if (got <= 0)
-                break;
-            text.append(buffer, static_cast<size_t>(got));
-        }
-        ::close(fd);
-        if (!readable)
-            return nullptr;
+    case FileRead::Unusable:
+        break;
     }
-    std::unique_ptr<CMRegistryKey> key(new CMRegistryKey(filePath));
-    key->m_damaged = !platform::ParseSettingsText(text, key->m_values);
+    // Something is there that is no readable settings file: for a reader it
+    // is damaged settings, never missing ones; a writer must not replace it.
+    if (create)
+        return nullptr;
+    key->m_damaged = true;
     return key;
 }
 

@@ -36,6 +36,10 @@ struct SettingValue
     std::vector<uint8_t> data;
 };
 
+// A settings file larger than this is refused as damaged without being read:
+// real settings take a few hundred bytes.
+constexpr uint64_t kMaxSettingsFileBytes = 1024 * 1024;
+
 // Reads the text form. Returns false when a line cannot be read; the values
 // of the readable lines are still returned. A later line for a name replaces
 // an earlier one.
@@ -94,8 +98,9 @@ public:
     // holds either all of them or, when it could not be written, none.
     bool WriteValues(const std::vector<platform::SettingValue>& changes);
 
-    // Whether the file held lines that could not be read. Reads of a damaged
-    // key fail, so a half-readable file is never taken for good settings.
+    // Whether the file held lines that could not be read, or could not be
+    // read as a settings file at all. Reads of a damaged key fail, so a
+    // half-readable file is never taken for good settings.
     bool IsDamaged() const { return m_damaged; }
     const std::string& GetFilePath() const { return m_filePath; }
 
@@ -112,11 +117,14 @@ private:
 };
 
 // Opens the key of a path such as "Software\Quillaron\Hovarin\". Null when
-// its file does not exist or cannot be read.
+// its file does not exist. Something at the path that is no readable settings
+// file (a folder, a pipe, a file over kMaxSettingsFileBytes, a read error)
+// gives a damaged key with no values, never a wait for the file.
 std::unique_ptr<CMRegistryKey> OpenRegistryKey(const std::string& keyPath);
 // Opens the key, or makes an empty one (its folder is created; the file is
 // written with the first value). Null when the folder cannot be made or an
 // existing file cannot be read.
 std::unique_ptr<CMRegistryKey> CreateRegistryKey(const std::string& keyPath);
-// The same on a file named directly.
+// The same on a file named directly; with `create`, what is at the path and
+// cannot be read gives null, as the writer must not replace it.
 std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, bool create);

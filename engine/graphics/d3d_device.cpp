@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "core/text_conversion.h"
 #include "core/guid.h"
+#include "core/text_conversion.h"
 #include "engine/graphics/image_surface.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/material_cache.h"
 #include "engine/scene/model_cache.h"
-#include "engine/sprites/sprite_renderer.h"
-#include "engine/graphics/texture.h"
 #include "engine/sprites/cursor.h"
 #include "engine/sprites/font_manager.h"
+#include "engine/sprites/sprite_renderer.h"
 #include "platform/adapter_identity.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
@@ -180,6 +180,10 @@ void CMD3DDevice::BeginRenderThread()
         return;
     CheckDeviceCall(m_device->BeginThread());
     m_renderThreadHolds = true;
+    // Vertical sync is on only where the display really paces the presents;
+    // elsewhere the frame loop keeps its shortest frame instead of drawing
+    // as fast as it can.
+    m_verticalSync = m_verticalSync && m_device->WaitsForDisplay();
     if (!m_firstFrameShown)
     {
         // The first frame on screen is black.

@@ -175,6 +175,8 @@ public:
     bool AllowsClippingOff() const { return m_clippingMayBeOff; }
     bool HasStencil() const { return m_stencil; }
     bool Is16BitDisplay() const { return m_16BitDisplay; }
+    // As initialised, until the drawing thread finds that the display
+    // cannot pace the presents: then off.
     bool IsVerticalSync() const { return m_verticalSync; }
     uint32_t GetAntialiasing() const { return m_antialiasing; }
     // The index of the chosen adapter among the displays.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -30,16 +31,23 @@
 #include "frontend/migration.h"
 #include "jumpers/bib_renderer.h"
 #include "platform/event_loop.h"
+#include "platform/file_system.h"
+#include "platform/graphics_device.h"
 #include "platform/main_window.h"
 #include "platform/process.h"
 #include "platform/settings_store.h"
+#include "platform/timing.h"
 
 namespace
 {
 
 const char kGameName[] = "Hovarin";
-const char16_t kSettingsMissing[] = u"HVR4 Settings could not be found.\nPlease run Setup.exe.";
-const char16_t kSettingsCorrupted[] = u"HVR4 settings were corrupted.\nPlease run Setup.exe again.";
+const std::u16string kSettingsMissing = u"HVR4 Settings could not be found.\n" + GetSettingsAdvice(false);
+const std::u16string kSettingsCorrupted = u"HVR4 settings were corrupted.\n" + GetSettingsAdvice(true);
+
+// Temporary files of saves older than this were left by a save that was cut
+// short; a save in progress (of another tool) is never that old.
+constexpr uint32_t kStaleTemporarySeconds = 60 * 60;
 
 const char16_t* const kUserFolders[] = {
     u"Hovarin",
@@ -197,6 +205,33 @@ public:
     }
 };
 
+// Tests stop the program at a step to send it signals there:
+// HVR4_TEST_PAUSE names the step ("start-up", "shutdown").
+void PauseForTests(const char* step)
+{
+    const char* wanted = std::getenv("HVR4_TEST_PAUSE");
+    if (wanted == nullptr || std::strcmp(wanted, step) != 0)
+        return;
+    std::fprintf(stderr, "HVR4: paused in %s\n", step);
+    std::fflush(stderr);
+    SleepMilliseconds(60 * 1000);
+}
+
+// Removes what saves cut short left in the user folders (temporary files
+// older than an hour); needs the instance lock held.
+void RemoveStaleSaveFiles()
+{
+    for (const char16_t* folder : kUserFolders)
+        platform::RemoveStaleTemporaryFiles(GetDocumentsPath(folder, false), kStaleTemporarySeconds);
+}
+
+// Whether a "Video Width" or "Video Height" can be a back buffer: from 1 to
+// the largest side the graphics device makes.
+bool IsPossibleVideoSize(uint32_t pixels)
+{
+    return pixels >= 1 && pixels <= platform::GraphicsDevice::kMaxTextureSize;
+}
+
 template <typename T> void DeleteAndClear(T*& object)
 {
     delete object;
@@ -232,6 +267,8 @@ CMGameSettings ReadGameSettings(const CMRegistryKey& key)
     if (ok && key.HasValue("Texture Filtering"))
         ok = key.ReadDword("Texture Filtering", &settings.textureFiltering);
     ok = ok && settings.videoAdapter.Parse(adapter) && settings.audioDriver.Parse(driver);
+    // No display has a back buffer of no pixels or of billions.
+    ok = ok && IsPossibleVideoSize(settings.videoWidth) && IsPossibleVideoSize(settings.videoHeight);
     if (!ok)
         throw CMException(kSettingsCorrupted);
     return settings;
@@ -276,6 +313,9 @@ void StartUp()
         throw CMException(u"Failed to change the current working directory.");
 
     CreateUserFolders();
+    // The instance lock is held, so no other copy of the game is saving.
+    RemoveStaleSaveFiles();
+    PauseForTests("start-up");
 
     if (!platform::InitVideo())
         throw CMException(u"Failed to register the main window class.");
@@ -344,6 +384,7 @@ void StartUp()
 
 void ShutDown()
 {
+    PauseForTests("shutdown");
     // A frame question still waiting is answered with no (the error may have
     // come from answering it), so the thread can always be stopped before
     // anything it uses is deleted.
@@ -403,6 +444,14 @@ int RunGame()
         // second copy.
         if (gInstanceGuard->HasFailed())
             throw CMException(u"Could not start the single-instance guard.");
+        // The lock alone keeps a second copy out; without the channel a
+        // second start only cannot bring this window to the front.
+        if (!gInstanceGuard->GetLock().HasActivationChannel())
+        {
+            std::fprintf(stderr, "HVR4: a second start cannot bring this window to the front (%s)\n",
+                         gInstanceGuard->GetLock().GetChannelProblem().c_str());
+            std::fflush(stderr);
+        }
 
         StartUp();
 
@@ -424,7 +473,7 @@ int RunGame()
     }
     catch (const CMExceptionD3DAdapterNotFound&)
     {
-        failure = u"Could not find the selected video adapter. Please run HVR4 Setup.";
+        failure = u"Could not find the selected video adapter. " + GetSettingsAdvice(false);
     }
     catch (const CMException& error)
     {

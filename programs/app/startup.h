@@ -34,8 +34,9 @@ struct CMGameSettings
 };
 
 // Reads the eight required values and the optional ones that exist (which
-// must then read as well), and parses the two GUIDs. Any failure throws
-// CMException "HVR4 settings were corrupted.\nPlease run Setup.exe again.".
+// must then read as well), parses the two GUIDs and checks the video size.
+// Any failure throws CMException "HVR4 settings were corrupted.\n" +
+// GetSettingsAdvice(true).
 CMGameSettings ReadGameSettings(const CMRegistryKey& key);
 
 // The language file's name: "Game Language" when it is a usable file name,

@@ -35,6 +35,8 @@ TEST(Exception, FixedAndComposedTexts)
         {CMExceptionFileRename(u"p"), u"Could not rename the file:\np"},
         {CMExceptionFileMove(u"a", u"b"), u"Could not move the file:\na -> b"},
         {CMExceptionFileCopy(u"a", u"b"), u"Could not copy the file:\na -> b"},
+        {CMExceptionFileLoad(u"p", u"Permission denied"), u"Could not load the file:\np\nPermission denied"},
+        {CMExceptionFileMove(u"a", u"b", u"File exists"), u"Could not move the file:\na -> b\nFile exists"},
         {CMExceptionDirCreate(u"p"), u"Could not create the directory:\np"},
         {CMExceptionDirRemove(u"p"), u"Could not remove the directory:\np"},
         {CMExceptionDirectoryMonitor(), u"Directory monitoring failed."},
@@ -42,10 +44,12 @@ TEST(Exception, FixedAndComposedTexts)
         {CMExceptionD3DDevice(), u"Direct3D device exception."},
         {CMExceptionD3DCreate(), u"Could not create Direct3D object."},
         {CMExceptionD3DCreateDevice(), u"Could not create Direct3D device."},
-        {CMExceptionD3DAdapterNotFound(), u"Could not find the selected video adapter.\nPlease run Setup.exe."},
+        {CMExceptionD3DAdapterNotFound(),
+         u"Could not find the selected video adapter.\n" + GetSettingsAdvice(false)},
         {CMExceptionDSInit(), u"Could not initialize Direct Sound object."},
         {CMExceptionDSCreate(), u"Could not create Direct Sound object."},
-        {CMExceptionDSDriverNotFound(), u"Could not find the selected audio driver.\nPlease run Setup.exe."},
+        {CMExceptionDSDriverNotFound(),
+         u"Could not find the selected audio driver.\n" + GetSettingsAdvice(false)},
         {CMExceptionDSBuffer(), u"Direct Sound Buffer failure."},
         {CMExceptionDSEnumerate(), u"Could not enumerate Direct Sound devices"},
         {CMExceptionDICreate(), u"Could not create Direct Input object."},
@@ -57,6 +61,21 @@ TEST(Exception, FixedAndComposedTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::u16string(c.error.GetMessageText()), c.text);
+}
+
+TEST(Exception, SettingsAdviceNamesTheProgramThatWritesSettings)
+{
+    EXPECT_EQ(GetSettingsAdvice(false), u"Please run Setup.");
+    EXPECT_EQ(GetSettingsAdvice(true), u"Please run Setup again.");
+}
+
+TEST(Exception, ShownValuesAreCutTo200Characters)
+{
+    EXPECT_EQ(ShortenForMessage(std::u16string(200, u'a')), std::u16string(200, u'a'));
+    EXPECT_EQ(ShortenForMessage(std::u16string(201, u'a')), std::u16string(200, u'a') + u"...");
+    // A pair of surrogates is never split.
+    const std::u16string pairs = std::u16string(199, u'a') + u"\U0001F600\U0001F600";
+    EXPECT_EQ(ShortenForMessage(pairs), std::u16string(199, u'a') + u"...");
 }
 
 TEST(Exception, KindsCatchAsTheirBases)

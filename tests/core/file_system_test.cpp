@@ -11,8 +11,8 @@
 
 #include "core/exception.h"
 #include "tests/support/environment_override.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/expect_message.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -61,6 +61,16 @@ std::u16string GameForm(const fs::path& path)
     return text;
 }
 
+// An absolute program path as file errors show it: the system's form.
+std::u16string OnDisk(const std::u16string& path)
+{
+    std::u16string text = path;
+    for (char16_t& c : text)
+        if (c == u'\\')
+            c = u'/';
+    return text;
+}
+
 // ---- FileLoad
 
 TEST(FileLoad, ReadsExactBytesWithoutAddingANul)
@@ -87,8 +97,8 @@ TEST(FileLoad, MissingFileIsNotFoundAndLeavesTheBufferAlone)
     TempFolder temp;
     const std::u16string path = temp.Wide("missing.xml");
     CMByteBuffer out{7};
-    ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { FileLoad(path, out); },
-                                                    u"File not found:\n" + path);
+    ExpectThrowWithMessage<CMExceptionFileNotFound>(
+        [&] { FileLoad(path, out); }, u"File not found:\n" + OnDisk(path) + u"\nNo such file or directory");
     EXPECT_EQ(out, CMByteBuffer{7});
     // A missing folder on the way is the same.
     EXPECT_THROW(FileLoad(temp.Wide("nothing\\missing.xml"), out), CMExceptionFileNotFound);
@@ -106,7 +116,7 @@ TEST(FileLoad, FolderIsAccessDenied)
             CMByteBuffer out;
             FileLoad(temp.Wide(), out);
         },
-        u"File access denied:\n" + temp.Wide());
+        u"File access denied:\n" + OnDisk(temp.Wide()) + u"\nPermission denied");
 }
 
 TEST(FileLoad, WildcardsNameNoFile)
@@ -173,7 +183,8 @@ TEST(FileSave, FailuresThrowAndLeaveNothingBehind)
     const uint8_t byte = 'x';
     const std::u16string inMissingFolder = temp.Wide("missing\\a.txt");
     ExpectThrowWithMessage<CMExceptionFileSave>([&] { FileSave(inMissingFolder, &byte, 1); },
-                                                u"Could not save the file:\n" + inMissingFolder);
+                                                u"Could not save the file:\n" + OnDisk(inMissingFolder) +
+                                                    u"\nNo such file or directory");
     fs::create_directory(temp.Path() / "folder");
     temp.WriteFile("folder/inside", "keep");
     EXPECT_THROW(FileSave(temp.Wide("folder"), &byte, 1), CMExceptionFileSave);
@@ -231,8 +242,8 @@ TEST(FileDelete, FolderIsRefused)
     TempFolder temp;
     fs::create_directory(temp.Path() / "sub");
     const std::u16string path = temp.Wide("sub");
-    ExpectThrowWithMessage<CMExceptionFileDelete>([&] { FileDelete(path); },
-                                                  u"Could not delete the file:\n" + path);
+    ExpectThrowWithMessage<CMExceptionFileDelete>(
+        [&] { FileDelete(path); }, u"Could not delete the file:\n" + OnDisk(path) + u"\nIs a directory");
     EXPECT_TRUE(fs::is_directory(temp.Path() / "sub"));
 }
 
@@ -272,13 +283,15 @@ TEST(FileRename, RenamesOnlyToAFreeName)
     temp.WriteFile("c.hil", "C");
     const std::u16string from = temp.Wide("b.hil");
     ExpectThrowWithMessage<CMExceptionFileRename>([&] { FileRename(from, temp.Wide("c.hil")); },
-                                                  u"Could not rename the file:\n" + from);
+                                                  u"Could not rename the file:\n" + OnDisk(from) +
+                                                      u"\nFile exists");
     EXPECT_EQ(temp.ReadFile("b.hil"), "A");
     EXPECT_EQ(temp.ReadFile("c.hil"), "C");
 
     const std::u16string missing = temp.Wide("missing.hil");
     ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { FileRename(missing, temp.Wide("d.hil")); },
-                                                    u"File not found:\n" + missing);
+                                                    u"File not found:\n" + OnDisk(missing) +
+                                                        u"\nNo such file or directory");
     // The source is there but the target's folder is not: not a missing file.
     EXPECT_THROW(FileRename(from, temp.Wide("nowhere\\d.hil")), CMExceptionFileRename);
 }
@@ -296,7 +309,8 @@ TEST(FileMove, ReplacesTheTarget)
     const std::u16string from = temp.Wide("missing.txt");
     const std::u16string to = temp.Wide("b.txt");
     ExpectThrowWithMessage<CMExceptionFileMove>([&] { FileMove(from, to); },
-                                                u"Could not move the file:\n" + from + u" -> " + to);
+                                                u"Could not move the file:\n" + OnDisk(from) + u" -> " +
+                                                    OnDisk(to) + u"\nNo such file or directory");
 }
 
 TEST(FileCopy, CopiesOverTheTarget)
@@ -318,7 +332,8 @@ TEST(FileCopy, FailuresNameBothPaths)
     const std::u16string from = temp.Wide("missing.txt");
     const std::u16string to = temp.Wide("b.txt");
     ExpectThrowWithMessage<CMExceptionFileCopy>([&] { FileCopy(from, to); },
-                                                u"Could not copy the file:\n" + from + u" -> " + to);
+                                                u"Could not copy the file:\n" + OnDisk(from) + u" -> " +
+                                                    OnDisk(to) + u"\nNo such file or directory");
     fs::create_directory(temp.Path() / "folder");
     EXPECT_THROW(FileCopy(temp.Wide("folder"), to), CMExceptionFileCopy);
     temp.WriteFile("a.txt", "x");
@@ -395,8 +410,8 @@ TEST(DirCreate, CreatesOneFolder)
 
     temp.WriteFile("file", "x");
     const std::u16string path = temp.Wide("file");
-    ExpectThrowWithMessage<CMExceptionDirCreate>([&] { DirCreate(path); },
-                                                 u"Could not create the directory:\n" + path);
+    ExpectThrowWithMessage<CMExceptionDirCreate>(
+        [&] { DirCreate(path); }, u"Could not create the directory:\n" + OnDisk(path) + u"\nFile exists");
     EXPECT_THROW(DirCreate(temp.Wide("a\\b")), CMExceptionDirCreate);
 }
 
@@ -408,7 +423,8 @@ TEST(DirRemove, RemovesOnlyEmptyFolders)
     temp.WriteFile("full/a", "x");
     const std::u16string full = temp.Wide("full");
     ExpectThrowWithMessage<CMExceptionDirRemove>([&] { DirRemove(full); },
-                                                 u"Could not remove the directory:\n" + full);
+                                                 u"Could not remove the directory:\n" + OnDisk(full) +
+                                                     u"\nDirectory not empty");
     temp.WriteFile("file", "x");
     EXPECT_THROW(DirRemove(temp.Wide("file")), CMExceptionDirRemove);
     EXPECT_TRUE(fs::exists(temp.Path() / "file"));
@@ -573,6 +589,43 @@ TEST_F(DocumentsPath, PathsBelowItWork)
     std::string content;
     in >> content;
     EXPECT_EQ(content, "ok");
+}
+
+// ---- Messages
+
+TEST(FileErrors, ShowThePathAsItIsOnDiskWithTheReason)
+{
+    TempFolder temp;
+    const fs::path previous = fs::current_path();
+    fs::current_path(temp.Path());
+    const std::u16string folder = U16(temp.Path().string());
+    const std::u16string longName(300, u'n');
+    const std::u16string notFound = u"File not found:\n";
+    const std::u16string missing = u"\nNo such file or directory";
+    struct Case
+    {
+        const char* what;
+        std::u16string path;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {"relative path, made absolute", u"Data Files\\none.lan",
+         notFound + folder + u"/Data Files/none.lan" + missing},
+        {"absolute path in program form", GameForm(temp.Path() / "none.lan"),
+         notFound + folder + u"/none.lan" + missing},
+        {"wildcard shown as it is", u"a?.lan", notFound + folder + u"/a?.lan" + missing},
+        {"long path cut", longName,
+         u"Could not load the file:\n" + ShortenForMessage(folder + u"/" + longName) +
+             u"\nFile name too long"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CMByteBuffer out;
+        ExpectThrowWithMessage<CMExceptionFile>([&] { FileLoad(c.path, out); }, c.message);
+    }
+    EXPECT_EQ(ShortenForMessage(longName).size(), 203u) << "200 characters and the dots";
+    fs::current_path(previous);
 }
 
 } // namespace

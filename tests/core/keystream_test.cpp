@@ -1,5 +1,7 @@
 #include "core/keystream.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/md5.h"
@@ -49,6 +51,24 @@ TEST(Keystream, MatchesFourGeneratorPassesAtEveryLength)
             ApplyKeystream(key, fast.data(), fast.size());
             EXPECT_EQ(Hex(fast), Hex(ReferencePasses(key, bytes))) << "length " << length;
         }
+    }
+}
+
+TEST(Keystream, PiecesOfAnyLengthGiveTheBytesOfOneWalk)
+{
+    const CMKey128 key = KeyFromWords(0xFFFFFFFF, 0x80000000, 0x12345678, 0xDEADBEEF);
+    CMByteBuffer whole(3000);
+    for (size_t i = 0; i < whole.size(); ++i)
+        whole[i] = static_cast<uint8_t>(i * 13 + 1);
+    CMByteBuffer expected = whole;
+    ApplyKeystream(key, expected.data(), expected.size());
+    for (size_t piece : {1, 7, 31, 32, 33, 100, 1024, 2999})
+    {
+        CMByteBuffer bytes = whole;
+        CMKeystream keystream(key);
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            keystream.Apply(bytes.data() + at, std::min(piece, bytes.size() - at));
+        EXPECT_EQ(Hex(bytes), Hex(expected)) << "pieces of " << piece;
     }
 }
 

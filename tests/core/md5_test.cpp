@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,21 @@ TEST(Md5, PaddingBoundaries)
         for (uint32_t k = 0; k < c.length; ++k)
             bytes[k] = static_cast<uint8_t>(k * 7 + 3);
         EXPECT_EQ(PaddedHex(ComputeMd5(bytes.data(), c.length)), c.digest) << c.length;
+    }
+}
+
+TEST(Md5, PiecesOfAnyLengthGiveTheDigestOfTheWhole)
+{
+    std::vector<uint8_t> bytes(5000);
+    for (size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = static_cast<uint8_t>(k * 31 + 7);
+    const CMBigInteger whole = ComputeMd5(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    for (size_t piece : {1, 3, 55, 63, 64, 65, 128, 1000, 4999})
+    {
+        CMMd5 md5;
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            md5.Update(bytes.data() + at, std::min(piece, bytes.size() - at));
+        EXPECT_EQ(PaddedHex(md5.Finish()), PaddedHex(whole)) << "pieces of " << piece;
     }
 }
 

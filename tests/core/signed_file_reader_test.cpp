@@ -75,6 +75,35 @@ TEST(SignedFile, ReadsFromDisk)
     EXPECT_FALSE(reader.Exists(temp.Wide("other.lan")));
 }
 
+TEST(SignedFile, LargeFilesAreDecodedAsTheyAreRead)
+{
+    // Bodies of many load pieces, and of pieces that end inside the
+    // signature block.
+    TempFolder temp;
+    const std::u16string path = temp.Wide("Resource.001");
+    CMSignedFileReader reader = TestReader();
+    for (size_t size : {size_t{0}, size_t{1}, size_t{32 * 1024 - 256}, size_t{100000}})
+    {
+        SCOPED_TRACE(size);
+        CMByteBuffer body(size);
+        for (size_t i = 0; i < size; ++i)
+            body[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        CMByteBuffer image = Sign(path, body);
+        FileSave(path, image.data(), static_cast<uint32_t>(image.size()));
+        CMByteBuffer out;
+        EXPECT_EQ(reader.Read(path, out), size);
+        EXPECT_EQ(out, body);
+
+        // One byte changed far into the file, or the file cut short.
+        image.back() ^= 0x01;
+        FileSave(path, image.data(), static_cast<uint32_t>(image.size()));
+        EXPECT_THROW(reader.Read(path, out), CMExceptionInvalidFile);
+        FileSave(path, image.data(), 255);
+        EXPECT_THROW(reader.Read(path, out), CMExceptionInvalidFile);
+        EXPECT_EQ(out, body) << "left untouched";
+    }
+}
+
 TEST(SignedFile, RefusesDamagedRenamedShortOrForeignFiles)
 {
     const std::u16string name = u"Data Files\\Hills\\Oslo.hil";

@@ -52,6 +52,8 @@ public:
     // States the device refuses.
     std::set<platform::RenderState> refusedRenderStates;
     bool gammaRefused = false;
+    // Whether presents wait for the display when vertical sync is asked for.
+    bool waitsForDisplay = true;
     std::vector<platform::GammaRamp> ramps;
 
     // The lines that start with a prefix.
@@ -73,6 +75,7 @@ public:
         return true;
     }
     void EndThread() override { log.push_back("end"); }
+    bool WaitsForDisplay() const override { return waitsForDisplay; }
     bool Reset() override
     {
         if (TakeInjectedResetFailure())

@@ -11,6 +11,8 @@
 #include "platform/input_messages.h"
 #include "platform/main_window.h"
 #include "platform/process.h"
+#include "platform/single_instance.h"
+#include "tests/support/temp_folder.h"
 
 namespace
 {
@@ -46,13 +48,19 @@ public:
         if (loop != nullptr)
             loop->PostThreadEnded();
     }
-    void OnActivationRequest() override {}
+    void OnActivationRequest() override
+    {
+        ++activations;
+        if (loop != nullptr)
+            loop->PostThreadEnded();
+    }
 
     EventLoop* loop = nullptr;
     std::vector<platform::InputMessage> inputs;
     int motions = 0;
     int questions = 0;
     int closeRequests = 0;
+    int activations = 0;
     bool answer = true;
     bool throwOnQuestion = false;
 };
@@ -102,6 +110,22 @@ TEST_F(EventLoopTest, AnErrorWhileAnsweringLeavesTheLoopAndCancelFreesTheAsker)
     EXPECT_FALSE(firstAnswer);
 }
 
+TEST_F(EventLoopTest, SecondStartsWithinOnePassRaiseTheWindowOnce)
+{
+    hvr4test::TempFolder folder;
+    const std::string lockPath = (folder.Path() / "Hovarin.lock").string();
+    platform::InstanceLock lock;
+    ASSERT_EQ(lock.Acquire(lockPath), platform::InstanceLock::Result::First);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(platform::InstanceLock::RequestActivation(lockPath));
+    EventLoop loop(m_window);
+    loop.SetInstanceLock(&lock);
+    Client client;
+    client.loop = &loop;
+    loop.Run(client);
+    EXPECT_EQ(client.activations, 1);
+}
+
 TEST_F(EventLoopTest, QuestionsAfterCancelNeverBlock)
 {
     EventLoop loop(m_window);
@@ -123,10 +147,15 @@ TEST_F(EventLoopTest, QuitEventAndStopSignalAskToClose)
     EventLoop second(m_window);
     client.loop = &second;
     platform::InstallQuitSignalHandlers();
+    // As the loop itself does while it runs; outside it the signal would end
+    // this test program.
+    platform::DeferQuitSignals(true);
     std::raise(SIGTERM);
     EXPECT_TRUE(platform::QuitSignalReceived());
     second.Run(client);
     EXPECT_EQ(client.closeRequests, 2);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 TEST_F(EventLoopTest, InputEventsReachTheClientInOrder)

@@ -1,10 +1,16 @@
 #include "platform/settings_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/support/temp_folder.h"
@@ -151,6 +157,88 @@ TEST_F(SettingsStore, ParserTable)
                                             values));
     ASSERT_EQ(values.size(), 1u) << "a later line for a name replaces the earlier";
     EXPECT_EQ(values[0].data[0], 2);
+}
+
+TEST_F(SettingsStore, LaterLinesReplaceEarlierOnesOfTheSameName)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> values; // in file order
+    };
+    const Case cases[] = {
+        {"same name", "\"a\"=hex(3):01\n\"a\"=hex(3):02\n", {{"a", {2}}}},
+        {"ASCII case ignored, first spelling kept", "\"Ab\"=hex(3):01\n\"aB\"=hex(3):02\n", {{"Ab", {2}}}},
+        {"place of the first line kept",
+         "\"a\"=hex(3):01\n\"b\"=hex(3):02\n\"a\"=hex(3):03\n",
+         {{"a", {3}}, {"b", {2}}}},
+        {"type replaced too", "\"a\"=dword:1\n\"a\"=sz:\"x\"\n", {{"a", {'x', 0}}}},
+        {"other letters keep their case",
+         "\"\xC3\x84\"=hex(3):01\n\"\xC3\xA4\"=hex(3):02\n",
+         {{"\xC3\x84", {1}}, {"\xC3\xA4", {2}}}},
+        {"blanks inside a name count",
+         "\"a b\"=hex(3):01\n\"a  b\"=hex(3):02\n",
+         {{"a b", {1}}, {"a  b", {2}}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<platform::SettingValue> values;
+        ASSERT_TRUE(platform::ParseSettingsText(c.text, values));
+        ASSERT_EQ(values.size(), c.values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            EXPECT_EQ(values[i].name, c.values[i].first);
+            EXPECT_EQ(values[i].data, c.values[i].second);
+        }
+    }
+}
+
+TEST_F(SettingsStore, WhatIsNoReadableSettingsFileIsDamagedNotMissing)
+{
+    const std::string value = "\"Video Width\"=dword:00000780\n";
+    // Pads a valid file with comment lines to exactly `size` bytes.
+    auto padded = [&](size_t size)
+    {
+        std::string text = value;
+        while (text.size() < size)
+            text += ";" + std::string(std::min<size_t>(size - text.size(), 80) - 1, 'x') + "\n";
+        text.resize(size);
+        text.back() = '\n';
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"file at the size cap",
+         [&](const std::string& path) { std::ofstream(path) << padded(platform::kMaxSettingsFileBytes); },
+         false},
+        {"file one byte over the cap",
+         [&](const std::string& path) { std::ofstream(path) << padded(platform::kMaxSettingsFileBytes + 1); },
+         true},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, true},
+        // Opening a pipe for reading would wait for a writer for ever.
+        {"pipe without a writer", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(FilePath());
+        c.make(FilePath());
+        auto key = OpenSettingsFile(FilePath(), false);
+        ASSERT_NE(key, nullptr) << "something is there, so the settings are not missing";
+        EXPECT_EQ(key->IsDamaged(), c.damaged);
+        uint32_t word = 0;
+        EXPECT_EQ(key->ReadDword("Video Width", &word), !c.damaged);
+        if (c.damaged)
+            EXPECT_EQ(OpenSettingsFile(FilePath(), true), nullptr) << "a writer leaves it alone";
+    }
 }
 
 TEST_F(SettingsStore, EveryValueSurvivesFormatAndParse)

@@ -68,6 +68,7 @@ Process::Process(const std::string& program, const UserFolders& user, const std:
     env.erase("HVR4_TEST_LOG_ACTIVATION");
     env.erase("HVR4_BENCH_FRAMES");
     env.erase("HVR4_TEST_FRAME_QUESTION_ERROR");
+    env.erase("HVR4_TEST_PAUSE");
     for (const auto& [key, value] : extra)
         env[key] = value;
     std::vector<std::string> strings;
@@ -137,16 +138,40 @@ int Process::Wait(std::chrono::seconds limit)
     return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
 }
 
-bool Process::WaitForError(const std::string& text, std::chrono::seconds limit)
+int Process::SignalAndWait(int signal, std::chrono::milliseconds& took, std::chrono::seconds limit)
+{
+    const auto sent = Clock::now();
+    Signal(signal);
+    int code = Wait(limit);
+    took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    return code;
+}
+
+namespace
+{
+
+template <typename Condition> bool WaitFor(Condition condition, std::chrono::seconds limit)
 {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline)
     {
-        if (Err().find(text) != std::string::npos)
+        if (condition())
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+} // namespace
+
+bool Process::WaitForError(const std::string& text, std::chrono::seconds limit)
+{
+    return WaitFor([&] { return Err().find(text) != std::string::npos; }, limit);
+}
+
+bool Process::WaitForOutput(const std::string& text, std::chrono::seconds limit)
+{
+    return WaitFor([&] { return Out().find(text) != std::string::npos; }, limit);
 }
 
 void ProgramProcess::SetUp()
@@ -162,6 +187,27 @@ void ProgramProcess::WriteDefaultSettings(const UserFolders& user)
     ASSERT_EQ(writer.Wait(), 0) << writer.Err();
     ASSERT_NE(writer.Out().find("Wrote default settings"), std::string::npos) << writer.Out();
     ASSERT_TRUE(fs::exists(user.SettingsFile()));
+}
+
+std::string ProgramProcess::ProgramFolder()
+{
+    return fs::canonical(BuildDir() + "/game").string();
+}
+
+void ProgramProcess::WriteSettingsText(const UserFolders& user, const std::string& text)
+{
+    fs::create_directories(user.SettingsFile().parent_path());
+    std::ofstream(user.SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+}
+
+std::unique_ptr<Process> ProgramProcess::StartRunning(const UserFolders& user, const std::string& name,
+                                                      std::map<std::string, std::string> extra)
+{
+    extra["HVR4_BENCH_FRAMES"] = "100000000";
+    auto game = std::make_unique<Process>(Game(), user, name, extra);
+    EXPECT_TRUE(game->Started());
+    EXPECT_TRUE(game->WaitForOutput("startup-ms")) << game->Err();
+    return game;
 }
 
 std::unique_ptr<CMRegistryKey> ProgramProcess::OpenSettings(const UserFolders& user)

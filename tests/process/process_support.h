@@ -60,6 +60,9 @@ public:
     bool Started() const { return m_started; }
     pid_t Pid() const { return m_pid; }
     void Signal(int signal);
+    // Sends the signal and waits for the end: the exit code, and how long
+    // the program took to end.
+    int SignalAndWait(int signal, std::chrono::milliseconds& took, std::chrono::seconds limit = kProcessTimeout);
 
     // The exit code, or -1 (after killing it) when it did not end in time or
     // ended by a signal.
@@ -68,6 +71,8 @@ public:
     bool IsRunning();
     // Waits until standard error holds the text.
     bool WaitForError(const std::string& text, std::chrono::seconds limit = kProcessTimeout);
+    // Waits until standard output holds the text.
+    bool WaitForOutput(const std::string& text, std::chrono::seconds limit = kProcessTimeout);
 
     std::string Out() const { return ReadAll(m_out); }
     std::string Err() const { return ReadAll(m_err); }
@@ -88,10 +93,18 @@ protected:
     void SetUp() override;
 
     static std::string Game() { return BuildDir() + "/game/HVR4"; }
+    // The program folder as the running game sees it (links resolved).
+    static std::string ProgramFolder();
 
     // Good settings as ./play writes them for this display.
     void WriteDefaultSettings(const UserFolders& user);
     std::unique_ptr<CMRegistryKey> OpenSettings(const UserFolders& user);
+    // Writes the settings file's text as it is.
+    void WriteSettingsText(const UserFolders& user, const std::string& text);
+    // Starts the game and waits until it shows its first frame, so that its
+    // main loop runs. It runs until it is stopped.
+    std::unique_ptr<Process> StartRunning(const UserFolders& user, const std::string& name,
+                                          std::map<std::string, std::string> extra = {});
     // Runs the game to its end; the game ends itself after one shown frame.
     int RunGameBriefly(const UserFolders& user, const std::string& name, std::string& err,
                        std::map<std::string, std::string> extra = {});

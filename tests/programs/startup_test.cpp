@@ -100,7 +100,7 @@ TEST_F(SettingsReading, EveryFaultIsCorruption)
         }
         catch (const CMException& error)
         {
-            EXPECT_EQ(error.GetMessage(), u"HVR4 settings were corrupted.\nPlease run Setup.exe again.")
+            EXPECT_EQ(error.GetMessage(), u"HVR4 settings were corrupted.\n" + GetSettingsAdvice(true))
                 << c.name;
         }
     }

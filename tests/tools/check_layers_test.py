@@ -7,6 +7,8 @@ import subprocess
 import sys
 import tempfile
 
+import test_report
+
 CHECK = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "layers", "check_layers.py")
 
 
@@ -57,9 +59,7 @@ def main():
             os.remove(os.path.join(root, relative))
             if code != 1 or expected not in out:
                 failures.append(f"{relative}: expected exit 1 and '{expected}', got {code}:\n{out}")
-    for failure in failures:
-        print(failure)
-    return 1 if failures else 0
+    return test_report.finish(failures)
 
 
 if __name__ == "__main__":

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,12 +16,12 @@
 #include "core/user_file_codec.h"
 #include "core/xml_parser.h"
 #include "tests/support/codec_test_keys.h"
+#include "tests/support/memory_reader.h"
 #include "tests/support/temp_folder.h"
 #include "tools/data_tool/archive_builder.h"
 #include "tools/data_tool/data_tool.h"
 #include "tools/data_tool/language_source.h"
 #include "tools/data_tool/text_lines.h"
-#include "tests/support/memory_reader.h"
 
 namespace
 {
@@ -164,6 +165,26 @@ TEST(ToolFiles, OutputLinksAreWrittenThroughNotReplaced)
     datatool::WriteWholeFile((temp.Path() / "sub" / "plain").string(), "made");
     EXPECT_EQ(temp.ReadFile("sub/plain"), "made");
     EXPECT_FALSE(fs::exists(temp.Path() / "sub" / "plain.tmp"));
+}
+
+TEST(ToolFiles, OutputIsSavedAsTheGameSavesFiles)
+{
+    // The game's atomic save: its temporary file never clashes with a file of
+    // the user's, and none is left behind.
+    TempFolder temp;
+    temp.WriteFile("out.lan", "old");
+    temp.WriteFile("out.lan.tmp", "someone's file");
+    datatool::WriteWholeFile((temp.Path() / "out.lan").string(), "new");
+    EXPECT_EQ(temp.ReadFile("out.lan"), "new");
+    EXPECT_EQ(temp.ReadFile("out.lan.tmp"), "someone's file");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"out.lan", "out.lan.tmp"}));
+    // A folder in the way is reported, not entered.
+    fs::create_directory(temp.Path() / "folder");
+    EXPECT_THROW(datatool::WriteWholeFile((temp.Path() / "folder").string(), "x"), std::runtime_error);
 }
 
 // ---- The command line

@@ -3,7 +3,9 @@
 // archive. Each section makes its objects in one scene and does its
 // per-frame processor work (animation, simulation) in Update. Printed:
 //   - the frame time with all sections shown, and with each section alone
-//     (update, scene drawing and present, median and mean over the frames);
+//     (update, scene drawing and present, median and mean over the frames),
+//     along two camera paths: one looking around and into the sky, one past
+//     the flags; and of the empty scene (nothing updated, nothing drawn);
 //   - each section's processor time per frame in Update (thread CPU time).
 //
 // Usage: ambient_bench <program folder> [frames]
@@ -27,18 +29,18 @@
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
-#include "engine/world/cloth_flag.h"
-#include "engine/world/cloud_layer.h"
 #include "engine/graphics/d3d_device.h"
-#include "engine/world/flag_pole.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
-#include "engine/world/precipitation.h"
 #include "engine/scene/render_object.h"
 #include "engine/scene/scene.h"
-#include "engine/world/sky.h"
+#include "engine/world/cloth_flag.h"
+#include "engine/world/cloud_layer.h"
 #include "engine/world/crowd.h"
+#include "engine/world/flag_pole.h"
+#include "engine/world/precipitation.h"
+#include "engine/world/sky.h"
 #include "engine/world/splash.h"
 #include "engine/world/trails.h"
 #include "platform/gl_device.h"
@@ -81,8 +83,10 @@ public:
     // The processor work of one frame of `seconds` (timed apart).
     virtual void Update(AmbientScene& ambient, float seconds) = 0;
     virtual void Show(bool visible) = 0;
-    // Figures of its own, printed after the update times.
+    // Figures of its own, printed after the update times, and their start
+    // at each run.
     virtual void PrintFigures() const {}
+    virtual void ResetFigures() {}
 };
 
 // The sky dome and the three cloud layers, as the jump view makes them.
@@ -172,7 +176,7 @@ public:
         m_inner->Render();
         times.push_back((ReadThreadCpuSeconds() - start) * 1e3);
     }
-    // The median over the frames drawn so far (warm-up frames included).
+    // The median over the frames drawn in this run.
     double PerFrame() const { return bench::Median(times); }
 
     std::vector<double> times;
@@ -266,6 +270,12 @@ public:
             timed->SetVisible(visible);
     }
 
+    void ResetFigures() override
+    {
+        for (const auto& timed : m_timed)
+            timed->times.clear();
+    }
+
     void PrintFigures() const override
     {
         const char* names[] = {"snow", "splash", "trails"};
@@ -357,6 +367,12 @@ public:
             timed->SetVisible(visible);
     }
 
+    void ResetFigures() override
+    {
+        for (const auto& timed : m_timed)
+            timed->times.clear();
+    }
+
     void PrintFigures() const override
     {
         double perFrame = 0.0;
@@ -426,6 +442,8 @@ public:
 
     void Show(bool visible) override { m_timed->SetVisible(visible); }
 
+    void ResetFigures() override { m_timed->times.clear(); }
+
     void PrintFigures() const override
     {
         std::printf("  %-26s render %7.3f ms CPU per frame (median; sorting, quads, draws)\n", "crowd",
@@ -459,24 +477,55 @@ struct Figures
     std::vector<std::vector<double>> updates; // CPU milliseconds per frame, per section
 };
 
-// Runs `frames` frames with the sections that are shown; every section's
-// Update runs (the hidden ones too, as the game keeps animating them).
-Figures Run(AmbientScene& ambient, std::vector<std::unique_ptr<AmbientSection>>& sections, uint32_t frames)
+// Where the camera is at `t` seconds into a run.
+struct CameraPath
+{
+    const char* name;
+    void (*place)(float t, CMVector3& eye, CMVector3& target);
+};
+
+const CameraPath kPaths[] = {
+    // Flies down the hill looking ahead and up into the sky, around a little.
+    {"looking around",
+     [](float t, CMVector3& eye, CMVector3& target)
+     {
+         eye = CMVector3(20.0f * t, 60.0f - 8.0f * t, 5.0f * std::sin(t));
+         target = eye + CMVector3(std::cos(0.3f * t), 0.25f, std::sin(0.3f * t));
+     }},
+    // Flies down the hill a little above the pole tops and looks down the
+    // slope ahead, where the flags stand on both sides.
+    {"past the flags",
+     [](float t, CMVector3& eye, CMVector3& target)
+     {
+         const float x = 20.0f * t - 10.0f;
+         eye = CMVector3(x, 62.0f - 0.4f * x, 0.0f);
+         target = eye + CMVector3(1.0f, -0.58f, 0.1f * std::sin(t));
+     }},
+};
+
+// Runs `frames` frames along the path. Only the sections that are shown are
+// updated: a run measures exactly what it shows, and the empty scene nothing.
+Figures Run(AmbientScene& ambient, std::vector<std::unique_ptr<AmbientSection>>& sections,
+            const std::vector<bool>& shown, const CameraPath& path, uint32_t frames)
 {
     platform::GraphicsDevice* gd = ambient.device->GetDirect3DDevice();
     Figures figures;
     figures.updates.resize(sections.size());
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        sections[i]->Show(shown[i]);
+        sections[i]->ResetFigures();
+    }
     for (uint32_t frame = 0; frame < frames; ++frame)
     {
-        // The camera flies down the hill and looks around a little.
-        const float t = static_cast<float>(frame) * kFrameSeconds;
-        ambient.eye = CMVector3(20.0f * t, 60.0f - 8.0f * t, 5.0f * std::sin(t));
-        ambient.target = ambient.eye + CMVector3(std::cos(0.3f * t), 0.25f, std::sin(0.3f * t));
+        path.place(static_cast<float>(frame) * kFrameSeconds, ambient.eye, ambient.target);
         ambient.scene->SetLookAt(ambient.eye, ambient.target, CMVector3(0.0f, 1.0f, 0.0f));
 
         const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < sections.size(); ++i)
         {
+            if (!shown[i])
+                continue;
             const double cpu = (ReadThreadCpuSeconds() * 1e3);
             sections[i]->Update(ambient, kFrameSeconds);
             figures.updates[i].push_back((ReadThreadCpuSeconds() * 1e3) - cpu);
@@ -495,7 +544,7 @@ Figures Run(AmbientScene& ambient, std::vector<std::unique_ptr<AmbientSection>>&
 
 void Print(const char* what, const Figures& figures)
 {
-    std::printf("%-28s frame %7.2f ms median, %7.2f ms mean\n", what, bench::Median(figures.frames),
+    std::printf("%-50s frame %7.2f ms median, %7.2f ms mean\n", what, bench::Median(figures.frames),
                 bench::Mean(figures.frames));
 }
 
@@ -549,25 +598,31 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                         .count());
             }
-            Run(ambient, sections, 10); // warm-up: shaders, texture uploads
+            const std::vector<bool> all(sections.size(), true);
+            const std::vector<bool> none(sections.size(), false);
+            for (const CameraPath& path : kPaths)
+                Run(ambient, sections, all, path, 10); // warm-up: shaders, texture uploads
 
-            const Figures all = Run(ambient, sections, frames);
-            Print("all sections", all);
-            for (size_t i = 0; i < sections.size(); ++i)
+            for (const CameraPath& path : kPaths)
             {
-                std::printf("%-28s update %7.3f ms CPU per frame (median %.3f)\n", sections[i]->Name(),
-                            bench::Mean(all.updates[i]), bench::Median(all.updates[i]));
-                sections[i]->PrintFigures();
+                const Figures figures = Run(ambient, sections, all, path, frames);
+                Print(("all sections, " + std::string(path.name)).c_str(), figures);
+                for (size_t i = 0; i < sections.size(); ++i)
+                {
+                    std::printf("%-28s update %7.3f ms CPU per frame (median %.3f)\n", sections[i]->Name(),
+                                bench::Mean(figures.updates[i]), bench::Median(figures.updates[i]));
+                    sections[i]->PrintFigures();
+                }
             }
             for (size_t i = 0; i < sections.size() && sections.size() > 1; ++i)
             {
-                for (size_t j = 0; j < sections.size(); ++j)
-                    sections[j]->Show(j == i);
-                Print((std::string(sections[i]->Name()) + " alone").c_str(), Run(ambient, sections, frames));
+                std::vector<bool> alone(sections.size(), false);
+                alone[i] = true;
+                for (const CameraPath& path : kPaths)
+                    Print((std::string(sections[i]->Name()) + " alone, " + path.name).c_str(),
+                          Run(ambient, sections, alone, path, frames));
             }
-            for (const auto& section : sections)
-                section->Show(false);
-            Print("empty scene", Run(ambient, sections, frames));
+            Print("empty scene", Run(ambient, sections, none, kPaths[0], frames));
             sections.clear();
             scene.SetFog(nullptr);
         }

@@ -133,16 +133,24 @@ int Run(const fs::path& work, int runs)
     Line("game decoder (decode only)",
          Best(runs, [&] { DecodeOggVorbis(file.data(), file.size(), format, samples, length); }));
 
-    // oggdec reads the file and writes raw 16-bit little-endian samples.
-    const std::string oggdec = "oggdec -Q -R -o '" + raw.string() + "' '" + ogg.string() + "'";
-    int status = 0;
-    const double oggdecSeconds = Best(runs, [&] { status = std::system(oggdec.c_str()); });
+    // oggdec reads the file and writes raw 16-bit little-endian samples: once
+    // into a file to compare the sample count, then timed into /dev/null, as
+    // the game's decoder keeps its samples in memory.
+    const std::string toFile = "oggdec -Q -R -o '" + raw.string() + "' '" + ogg.string() + "'";
+    const std::string toNothing = "oggdec -Q -R -o /dev/null '" + ogg.string() + "'";
+    int status = std::system(toFile.c_str());
+    const double oggdecSeconds = Best(runs,
+                                      [&]
+                                      {
+                                          if (status == 0)
+                                              status = std::system(toNothing.c_str());
+                                      });
     if (status != 0)
     {
         std::fprintf(stderr, "oggdec failed\n");
         return 1;
     }
-    Line("oggdec (process, file to file)", oggdecSeconds);
+    Line("oggdec (process, file to /dev/null)", oggdecSeconds);
     const uintmax_t oggdecBytes = fs::file_size(raw);
     std::printf("  PCM bytes: game %u, oggdec %ju%s\n", length, oggdecBytes,
                 oggdecBytes == length ? " (equal)" : " (DIFFERENT)");

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/file_system.h"
+
 namespace datatool
 {
 
@@ -24,9 +26,9 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     namespace fs = std::filesystem;
     const fs::path target(path);
-    // A link, device or pipe (/dev/stdout) is written through, never replaced.
-    const fs::file_status status = fs::symlink_status(target);
-    if (fs::exists(status) && !fs::is_regular_file(status))
+    // A device or pipe (/dev/stdout) is written through, never replaced.
+    const fs::file_status status = fs::status(target);
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
     {
         std::ofstream out(target, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -36,14 +38,12 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
     }
     if (target.has_parent_path())
         fs::create_directories(target.parent_path());
-    const fs::path temporary = target.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw std::runtime_error("cannot write " + path);
-    }
-    fs::rename(temporary, target);
+    // The game's own atomic save: a crash leaves the old file or the new one,
+    // and at most a temporary file that the game's start removes later.
+    const platform::FileStatus written = platform::WriteFileAtomically(
+        platform::FromSystemPath(path), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (written != platform::FileStatus::Ok)
+        throw std::runtime_error("cannot write " + path + ": " + platform::DescribeFileFailure(written));
 }
 
 std::vector<CMSourceLine> ReadSourceLines(const std::string& path)

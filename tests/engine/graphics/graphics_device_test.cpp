@@ -8,11 +8,11 @@
 #include "core/exception.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/graphics/image_surface.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/material_cache.h"
 #include "engine/scene/model_cache.h"
-#include "engine/sprites/sprite_renderer.h"
-#include "engine/graphics/texture.h"
 #include "engine/sprites/font_manager.h"
+#include "engine/sprites/sprite_renderer.h"
 #include "tests/engine/graphics_test_support.h"
 
 namespace
@@ -218,6 +218,24 @@ TEST(DeviceThread, TheFirstFrameOnScreenIsBlackAndOnlyOnce)
                                                "end"};
     EXPECT_EQ(recorder->log, expected);
     EXPECT_TRUE(device.IsVerticalSync());
+}
+
+TEST(DeviceThread, VerticalSyncIsOffWhereTheDisplayCannotWait)
+{
+    // Many software and virtual displays refuse a swap interval; the frame
+    // loop must then keep its shortest frame.
+    for (bool waits : {true, false})
+    {
+        SCOPED_TRACE(waits ? "display waits" : "display cannot wait");
+        CMD3DDevice device;
+        auto fake = std::make_unique<RecordingDevice>(640, 480);
+        fake->waitsForDisplay = waits;
+        device.InitWithDevice(std::move(fake), 22, true, 1280, 960);
+        EXPECT_TRUE(device.IsVerticalSync()) << "as asked until the drawing thread knows";
+        device.BeginRenderThread();
+        EXPECT_EQ(device.IsVerticalSync(), waits);
+        device.EndRenderThread();
+    }
 }
 
 TEST_F(DeviceTest, GammaRampsReachTheDisplayAtTheNextQuestionOnlyWhenChanged)

@@ -160,7 +160,7 @@ TEST(SoundDevice, UnknownDriversAndFormatsAreRefused)
         CMSoundDevice device;
         hvr4test::ExpectThrowWithMessage<CMExceptionDSDriverNotFound>(
             [&] { device.Init(unknown, "Some Card", 2, 44100, 16); },
-            u"Could not find the selected audio driver.\nPlease run Setup.exe.");
+            u"Could not find the selected audio driver.\n" + GetSettingsAdvice(false));
         EXPECT_FALSE(device.IsInitialised());
         EXPECT_NE(device.GetSoundCache(), nullptr);
     }
