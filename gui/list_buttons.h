@@ -85,6 +85,9 @@ public:
     const std::u16string& GetKey() const { return m_key; }
     // Shows the normal look of the new state at once.
     void SetMarked(bool marked);
+    // Screens speak of the marked look as the row's colour; declared here so
+    // such a call marks the row instead of tinting the whole control.
+    void SetColour(bool marked) { SetMarked(marked); }
     bool IsMarked() const { return m_marked; }
     bool IsCustom() const { return m_custom; }
     void SetLeftIconVisible(bool visible);
@@ -177,6 +180,9 @@ public:
     const std::vector<Marker>& GetMarkers() const { return m_markers; }
     // Shown at once only in the normal look.
     void SetBaseColour(uint32_t colour);
+    // The row's colour is its base colour; declared here so such a call never
+    // tints the whole control.
+    void SetColour(uint32_t colour) { SetBaseColour(colour); }
     uint32_t GetBaseColour() const { return m_baseColour; }
     // Applied with the next look.
     void SetDimmed(bool dimmed) { m_dimmed = dimmed; }

@@ -102,6 +102,10 @@ TEST(ResultRowButton, TwoMarkersCrossFadeEvery1500Milliseconds)
     row->SetDimmed(true);
     row->SetVisualState(2);
     EXPECT_EQ(row->GetLeftLabel()->GetColour(), 0xB2B253u);
+    // The row's "colour" is its base colour, never a tint of the control.
+    row->SetColour(0x77FFFFu);
+    EXPECT_EQ(row->GetBaseColour(), 0x77FFFFu);
+    EXPECT_EQ(row->GetColour(), 0xFFFFFFu);
 }
 
 TEST(NameBox, CustomNamesCarryAStarAndMarkedRowsShowGold)
@@ -119,6 +123,11 @@ TEST(NameBox, CustomNamesCarryAStarAndMarkedRowsShowGold)
     box->SetMarked(true);
     EXPECT_EQ(box->GetNameLabel()->GetColour(), 0xDEB702u);
     EXPECT_EQ(box->GetLeftIcon()->GetAlpha(), 199u);
+    // The row's "colour" is its marked look, never a tint of the control.
+    box->SetColour(false);
+    EXPECT_FALSE(box->IsMarked());
+    EXPECT_EQ(box->GetNameLabel()->GetColour(), 0xFFFF77u);
+    EXPECT_EQ(box->GetColour(), 0xFFFFFFu);
 }
 
 TEST(TeamRows, MarkersStandAtTheRightEndAndTakeTheMemberStates)

@@ -3,7 +3,6 @@
 // downloaded hill, each built under a time limit.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -19,6 +18,7 @@
 #include "hill/scenery/pole_mesh.h"
 #include "hill/scenery/shine.h"
 #include "hill/scenery/start_gate.h"
+#include "platform/timing.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/hill/scenery/scenery_fixture.h"
 #include "tests/hill/scenery/scenery_test_support.h"
@@ -201,7 +201,9 @@ TEST(HostileScenery, EachEndsInTime)
         }
         for (float snowiness : {0.0f, 0.6f})
         {
-            const auto start = std::chrono::steady_clock::now();
+            // Processor time of this thread: a busy machine stretches the wall
+            // clock, never the work a case does.
+            const double start = ReadThreadCpuSeconds();
             std::string error;
             try
             {
@@ -213,11 +215,10 @@ TEST(HostileScenery, EachEndsInTime)
             {
                 error = Narrow(e.GetMessage());
             }
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = ReadThreadCpuSeconds() - start;
             EXPECT_EQ(error, c.error);
-            // A million vertices take some seconds in the sanitizer build on a
-            // busy machine; an unbounded loop would take for ever.
+            // A million vertices take some seconds in the sanitizer build; an
+            // unbounded loop would take for ever.
             EXPECT_LT(seconds, 60.0);
         }
     }
