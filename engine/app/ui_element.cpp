@@ -658,7 +658,7 @@ CMUiElement* CMUiElement::FindChild(uint64_t order) const
 {
     const size_t place = PlaceOf(order);
     return place < m_children.size() && m_children[place]->m_siblingOrder == order ? m_children[place]
-                                                                                    : nullptr;
+                                                                                   : nullptr;
 }
 
 void CMUiElement::RefreshChildren(bool origin, bool shown)

@@ -177,7 +177,7 @@ TEST(HiddenRows, AreShownExactlyWhenTheInsideTestAcceptsThem)
     CMListView* view = fixture.Add(std::make_unique<CMListView>(wm, 100, 100, 300, 250, 0, 25));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
-    const std::vector<float> places = {0.0f,   25.0f,  50.0f,  237.5f, 250.0f, 275.0f, 500.0f,
+    const std::vector<float> places = {0.0f,   25.0f,  50.0f,  237.5f, 250.0f, 275.0f,   500.0f,
                                        512.5f, 975.0f, -25.0f, -0.0f,  nan,    infinity, 2000.0f};
     const std::vector<float> heights = {25.0f, 30.0f, 0.0f, -1.0f, 250.0f, 251.0f};
     const std::vector<float> viewHeights = {250.0f, 0.0f, 100.0f, 260.5f, -10.0f};
@@ -199,8 +199,8 @@ TEST(HiddenRows, AreShownExactlyWhenTheInsideTestAcceptsThem)
             view->SetFirstRow(random() % 90);
             break;
         case 1:
-            row.SetPosition(random() % 5 == 0 ? 10.0f : 0.0f, random() % 2 == 0 ? pick(places)
-                                                                                 : 25.0f * (random() % 90));
+            row.SetPosition(random() % 5 == 0 ? 10.0f : 0.0f,
+                            random() % 2 == 0 ? pick(places) : 25.0f * (random() % 90));
             break;
         case 2:
             row.SetSize(300.0f, pick(heights));
@@ -231,8 +231,9 @@ TEST(HiddenRows, AreShownExactlyWhenTheInsideTestAcceptsThem)
         for (size_t i = 0; i < rows.size(); ++i)
         {
             const CountingElement& each = *rows[i];
-            const bool expected = each.GetParent() == view && view->IsVisible() && view->IsShown() &&
-                                  view->IsRectInside(each.GetX(), each.GetY(), each.GetWidth(), each.GetHeight());
+            const bool expected =
+                each.GetParent() == view && view->IsVisible() && view->IsShown() &&
+                view->IsRectInside(each.GetX(), each.GetY(), each.GetWidth(), each.GetHeight());
             ASSERT_EQ(each.IsShown(), expected) << "step " << step << ", row " << i;
             ASSERT_EQ(each.updates, expected ? 1 : 0) << "step " << step << ", row " << i;
         }
