@@ -56,6 +56,14 @@ bool CMGridViewport::IsRectInside(float x, float y, float width, float height) c
            y + std::max(height, 0.0f) <= top + GetHeight();
 }
 
+bool CMGridViewport::GetShownBand(float& top, float& bottom) const
+{
+    // A child wholly inside starts between the window's top and bottom.
+    top = static_cast<float>(m_firstRow) * m_cellHeight;
+    bottom = top + GetHeight();
+    return true;
+}
+
 bool CMGridViewport::OnWheel(float x, float y, float notches, int16_t, uint8_t)
 {
     if (!HitTest(x, y))

@@ -16,7 +16,9 @@ class CMScrollBarBase;
 //
 // Children outside the window are not shown: they keep no drawable in the
 // draw set, and the per-frame update and layer numbering leave them out until
-// they come into the window again.
+// they come into the window again. A scroll looks only at the rows of the
+// window before and after it, so a frame costs the same for any number of
+// rows.
 class CMGridViewport : public CMSpriteControl
 {
 public:
@@ -41,6 +43,7 @@ public:
 
     bool OnWheel(float x, float y, float notches, int16_t keyState, uint8_t modifiers) override;
     bool IsRectInside(float x, float y, float width, float height) const override;
+    bool GetShownBand(float& top, float& bottom) const override;
 
 private:
     void ApplyOffset();

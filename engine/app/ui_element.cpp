@@ -1,8 +1,10 @@
 #include "engine/app/ui_element.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/exception.h"
+#include "engine/app/lazy_child_index.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
@@ -19,6 +21,12 @@ CMUiElement::CMUiElement(CMWindowManager* windowManager, float x, float y, float
 
 namespace
 {
+
+// The source of sibling orders; the window manager thread alone builds trees.
+uint64_t gNextSiblingOrder = 0;
+
+// The most layer numbers a lazy parent spreads its children over.
+constexpr uint64_t kMaxLayerSpread = uint64_t{1} << 24;
 
 // Stores the pair; false when it held these values already.
 bool ChangePair(float& first, float& second, float x, float y)
@@ -65,6 +73,7 @@ void CMUiElement::Detach()
     {
         CMChildList& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent->ForgetChild(this);
         m_parent = nullptr;
     }
     RemoveAllChildren();
@@ -72,8 +81,11 @@ void CMUiElement::Detach()
 
 void CMUiElement::SetPosition(float x, float y)
 {
+    const float oldY = m_y;
     if (!ChangePair(m_x, m_y, x, y))
         return;
+    if (m_parent != nullptr && m_parent->m_lazy)
+        m_parent->m_lazy->Move(this, m_siblingOrder, oldY, m_y);
     RefreshChildren(true, false);
     if (m_parent != nullptr)
         m_parent->UpdateChildShown(this);
@@ -121,6 +133,11 @@ bool CMUiElement::IsRectInside(float x, float y, float width, float height) cons
            y + std::max(height, 0.0f) <= m_height + 0.5f;
 }
 
+bool CMUiElement::GetShownBand(float&, float&) const
+{
+    return false;
+}
+
 void CMUiElement::OnMoved() {}
 
 void CMUiElement::OnOpacityChanged() {}
@@ -155,6 +172,10 @@ void CMUiElement::AddChild(CMUiElement* child)
     }
     m_children.insert(m_children.begin(), child);
     child->m_parent = this;
+    child->m_siblingOrder = ++gNextSiblingOrder;
+    if (m_lazy)
+        m_lazy->Add(child, child->m_siblingOrder, child->m_y, child->m_shown);
+    AddStayOnTopCount(child->m_stayOnTopCount);
     PassOriginToChild(child);
     UpdateChildShown(child);
 }
@@ -166,6 +187,7 @@ void CMUiElement::RemoveChild(CMUiElement* child)
         return;
     }
     m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    ForgetChild(child);
     child->m_parent = nullptr;
     child->SetShown(false);
     child->SetParentOrigin(0.0f, 0.0f);
@@ -183,8 +205,11 @@ void CMUiElement::RemoveAllChildren()
 {
     CMChildList children;
     children.swap(m_children);
+    if (m_lazy)
+        m_lazy->Clear();
     for (CMUiElement* child : children)
     {
+        AddStayOnTopCount(-child->m_stayOnTopCount);
         child->m_parent = nullptr;
     }
     for (CMUiElement* child : children)
@@ -211,6 +236,8 @@ void CMUiElement::SetShown(bool shown)
     if (shown == m_shown)
         return;
     m_shown = shown;
+    if (m_parent != nullptr && m_parent->m_lazy)
+        m_parent->m_lazy->SetShown(this, m_siblingOrder, shown);
     RefreshChildren(false, true);
     OnVisibilityChanged();
 }
@@ -234,9 +261,41 @@ void CMUiElement::SetClipChildren(bool clip)
     m_clipChildren = clip;
 }
 
+void CMUiElement::SetLazyChildren(bool lazy)
+{
+    if (lazy == (m_lazy != nullptr))
+        return;
+    if (!lazy)
+    {
+        m_lazy.reset();
+        return;
+    }
+    m_lazy = std::make_unique<CMLazyChildIndex>();
+    for (CMUiElement* child : m_children)
+        m_lazy->Add(child, child->m_siblingOrder, child->m_y, child->m_shown);
+}
+
 void CMUiElement::SetStayOnTop(bool stayOnTop)
 {
+    if (stayOnTop == m_stayOnTop)
+        return;
     m_stayOnTop = stayOnTop;
+    AddStayOnTopCount(stayOnTop ? 1 : -1);
+}
+
+void CMUiElement::AddStayOnTopCount(int64_t delta)
+{
+    if (delta == 0)
+        return;
+    for (CMUiElement* element = this; element != nullptr; element = element->m_parent)
+        element->m_stayOnTopCount += delta;
+}
+
+void CMUiElement::ForgetChild(CMUiElement* child)
+{
+    if (m_lazy)
+        m_lazy->Remove(child->m_siblingOrder, child->m_y);
+    AddStayOnTopCount(-child->m_stayOnTopCount);
 }
 
 void CMUiElement::SetMouseCapture(bool on)
@@ -433,13 +492,24 @@ CMUiElement* CMUiElement::FindDeepestAt(float x, float y)
     for (;;)
     {
         CMUiElement* best = nullptr;
-        for (CMUiElement* child : current->m_children)
+        const auto consider = [&](CMUiElement* child)
         {
             // On equal numbers the later child wins.
             if (child->HitTest(x, y) && (best == nullptr || child->m_layer <= best->m_layer))
             {
                 best = child;
             }
+        };
+        // A lazy parent's hidden children fail the hit test anyway.
+        if (current->m_lazy)
+        {
+            for (const CMLazyChildIndex::Entry& entry : current->m_lazy->GetShown())
+                consider(entry.second);
+        }
+        else
+        {
+            for (CMUiElement* child : current->m_children)
+                consider(child);
         }
         if (best == nullptr)
         {
@@ -452,12 +522,18 @@ CMUiElement* CMUiElement::FindDeepestAt(float x, float y)
 
 CMUiElement* CMUiElement::FindStayOnTop()
 {
+    if (m_stayOnTopCount == 0)
+    {
+        return nullptr;
+    }
     if (m_stayOnTop)
     {
         return this;
     }
     for (CMUiElement* child : m_children)
     {
+        if (child->m_stayOnTopCount == 0)
+            continue;
         if (CMUiElement* found = child->FindStayOnTop())
         {
             return found;
@@ -469,54 +545,177 @@ CMUiElement* CMUiElement::FindStayOnTop()
 uint32_t CMUiElement::AssignLayers(uint32_t layer)
 {
     SetLayer(layer);
+    if (m_lazy)
+        return AssignLazyLayers(layer);
     uint32_t last = layer;
     for (size_t i = m_children.size(); i > 0; --i)
     {
         if (i - 1 < m_children.size())
         {
-            if (!m_lazyChildren || m_children[i - 1]->m_shown)
-                last = m_children[i - 1]->AssignLayers(last - 1);
+            last = m_children[i - 1]->AssignLayers(last - 1);
         }
     }
     return last;
 }
 
+uint32_t CMUiElement::AssignLazyLayers(uint32_t layer)
+{
+    // Only the shown children are numbered, from the back of the list. With a
+    // shown band each child keeps a slot of numbers by its place in the whole
+    // list, so that scrolling leaves the numbers (and the drawables' sort
+    // keys) of the rows that stay in the window as they are; else they are
+    // numbered one after the other.
+    const std::vector<uint64_t> orders = ShownOrders();
+    const uint64_t count = m_children.size();
+    float top = 0.0f;
+    float bottom = 0.0f;
+    const bool slotted = GetShownBand(top, bottom);
+    for (;;)
+    {
+        const uint64_t slot = m_lazy->GetLayerSlot();
+        // A spread that could run past zero falls back to plain numbering.
+        const bool spread = slotted && count * slot <= kMaxLayerSpread;
+        uint32_t last = layer;
+        bool fits = true;
+        for (size_t i = orders.size(); i > 0 && m_lazy != nullptr; --i)
+        {
+            CMUiElement* child = m_lazy->FindShown(orders[i - 1]);
+            if (child == nullptr)
+                continue;
+            if (!spread)
+            {
+                last = child->AssignLayers(last - 1);
+                continue;
+            }
+            const uint64_t behind = count - 1 - PlaceOf(orders[i - 1]);
+            const uint32_t first = layer - 1 - static_cast<uint32_t>(behind * slot);
+            if (first - child->AssignLayers(first) + 1u > slot)
+            {
+                fits = false;
+                break;
+            }
+        }
+        if (!spread || m_lazy == nullptr)
+            return last;
+        if (fits)
+            return layer - static_cast<uint32_t>(count * slot);
+        m_lazy->SetLayerSlot(static_cast<uint32_t>(slot * 2));
+    }
+}
+
 void CMUiElement::UpdateTree()
 {
-    // A lazy parent leaves its hidden children out of the per-frame update.
-    WalkTree(&CMUiElement::Update, true);
+    WalkTree(&CMUiElement::Update);
 }
 
 void CMUiElement::PostRenderTree()
 {
-    WalkTree(&CMUiElement::PostRender, false);
+    WalkTree(&CMUiElement::PostRender);
 }
 
-void CMUiElement::WalkTree(void (CMUiElement::*step)(), bool skipLazyHidden)
+void CMUiElement::WalkTree(void (CMUiElement::*step)())
 {
     (this->*step)();
+    if (m_lazy)
+    {
+        // A lazy parent leaves its hidden children out. By order: a step may
+        // change the tree, and a child that has left or hidden meanwhile is
+        // skipped.
+        for (uint64_t order : ShownOrders())
+        {
+            if (m_lazy == nullptr)
+                break;
+            if (CMUiElement* child = m_lazy->FindShown(order))
+                child->WalkTree(step);
+        }
+        return;
+    }
     // By index: a step may change the list while it is walked.
     for (size_t i = 0; i < m_children.size(); ++i)
     {
-        if (skipLazyHidden && m_lazyChildren && !m_children[i]->m_shown)
-            continue;
-        m_children[i]->WalkTree(step, skipLazyHidden);
+        m_children[i]->WalkTree(step);
     }
+}
+
+std::vector<uint64_t> CMUiElement::ShownOrders() const
+{
+    std::vector<uint64_t> orders;
+    orders.reserve(m_lazy->GetShownCount());
+    m_lazy->CollectShown(orders);
+    return orders;
+}
+
+size_t CMUiElement::PlaceOf(uint64_t order) const
+{
+    // The list runs from the largest order to the smallest.
+    const auto at = std::lower_bound(m_children.begin(), m_children.end(), order,
+                                     [](const CMUiElement* child, uint64_t wanted)
+                                     { return child->m_siblingOrder > wanted; });
+    return static_cast<size_t>(at - m_children.begin());
+}
+
+CMUiElement* CMUiElement::FindChild(uint64_t order) const
+{
+    const size_t place = PlaceOf(order);
+    return place < m_children.size() && m_children[place]->m_siblingOrder == order ? m_children[place]
+                                                                                   : nullptr;
 }
 
 void CMUiElement::RefreshChildren(bool origin, bool shown)
 {
+    if (m_lazy)
+    {
+        RefreshLazyChildren(origin, shown);
+        return;
+    }
     // By index: a child's hooks may change the list.
     for (size_t i = 0; i < m_children.size(); ++i)
     {
         CMUiElement* child = m_children[i];
-        // A lazy parent leaves a child that stays hidden alone.
-        if (shown && m_lazyChildren && !child->m_shown && !IsChildInside(child))
-            continue;
         if (origin)
             PassOriginToChild(child);
         if (shown)
             UpdateChildShown(child);
+    }
+}
+
+void CMUiElement::RefreshLazyChildren(bool origin, bool shown)
+{
+    // A child that stays hidden is left alone.
+    const auto refresh = [&](CMUiElement* child)
+    {
+        if (!child->m_shown && !IsChildInside(child))
+            return;
+        if (origin)
+            PassOriginToChild(child);
+        if (shown)
+            UpdateChildShown(child);
+    };
+    float top = 0.0f;
+    float bottom = 0.0f;
+    if (shown && !GetShownBand(top, bottom))
+    {
+        // No band: every child is tested. By index: a child's hooks may
+        // change the list.
+        for (size_t i = 0; m_lazy != nullptr && i < m_children.size(); ++i)
+            refresh(m_children[i]);
+        return;
+    }
+    // The shown children, which may hide, and those that may come in, in
+    // list order. A hidden child keeps a stale origin: it is not moved.
+    std::vector<uint64_t> orders = ShownOrders();
+    if (shown && m_visible && m_shown)
+    {
+        m_lazy->CollectBand(top, bottom, orders);
+        std::sort(orders.begin(), orders.end(), std::greater<uint64_t>());
+        orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
+    }
+    for (uint64_t order : orders)
+    {
+        // A child's hooks may change the tree: each child is looked up again.
+        CMUiElement* child = FindChild(order);
+        if (child != nullptr && m_lazy != nullptr)
+            refresh(child);
     }
 }
 
@@ -529,7 +728,7 @@ void CMUiElement::UpdateChildShown(CMUiElement* child)
 {
     const bool inside = IsChildInside(child);
     // A lazy parent's hidden child may hold a stale origin.
-    if (m_lazyChildren && inside && !child->m_shown)
+    if (m_lazy && inside && !child->m_shown)
         PassOriginToChild(child);
     child->SetShown(inside);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/app/bound_method.h"
 
+class CMLazyChildIndex;
 class CMWindowManager;
 class CMUiElement;
 
@@ -81,13 +84,19 @@ public:
     virtual void OnCancel();
     // Once a frame, before layout and drawing.
     virtual void Update();
-    // Once a frame, after drawing.
+    // Once a frame, after drawing (a lazy parent's hidden children are left
+    // out, as from the update).
     virtual void PostRender();
     // Stores the number and calls OnLayerChanged, also when it is unchanged.
     virtual void SetLayer(uint32_t layer);
     // Whether a child rectangle, in this element's client coordinates, counts
     // as inside: always without clipping, else within a margin of half a unit.
     virtual bool IsRectInside(float x, float y, float width, float height) const;
+    // For a lazy parent: the band of child y positions, in client
+    // coordinates, outside which IsRectInside accepts no child. The default
+    // has none (false): every hidden child is then tested when the view
+    // changes.
+    virtual bool GetShownBand(float& top, float& bottom) const;
     // Hooks: the absolute position, the opacity, the layer, the size, or the
     // visible or shown flag changed.
     virtual void OnMoved();
@@ -114,11 +123,13 @@ public:
     void SetChildOffset(float x, float y);
     void SetClipChildren(bool clip);
     // For views of many rows: children that are not shown are left out of
-    // the per-frame update and the layer numbering, and a new child offset
-    // re-places only the children that are or become shown; the others get
-    // their origin when they are shown again (their origin is stale while
-    // hidden, and nothing hits or draws a hidden element).
-    void SetLazyChildren(bool lazy) { m_lazyChildren = lazy; }
+    // the per-frame update, the layer numbering and the hit search, and a
+    // move or a new child offset re-places only the children that are or
+    // become shown; the others get their origin when they are shown again
+    // (their origin is stale while hidden, and nothing hits or draws a
+    // hidden element). With a shown band, a frame and a scroll look only at
+    // the shown children and those in the band, however many there are.
+    void SetLazyChildren(bool lazy);
     void SetStayOnTop(bool stayOnTop);
 
     float GetX() const { return m_x; }
@@ -134,6 +145,7 @@ public:
     bool IsMouseInside() const { return m_mouseInside; }
     bool IsStayOnTop() const { return m_stayOnTop; }
     bool GetClipChildren() const { return m_clipChildren; }
+    bool HasLazyChildren() const { return m_lazy != nullptr; }
     uint32_t GetLayer() const { return m_layer; }
     float GetOpacity() const { return m_opacity; }
     float GetOpacity2() const { return m_opacity2; }
@@ -245,7 +257,8 @@ public:
     bool HitTest(float x, float y) const;
     // The deepest element under the point, front-most first, or none.
     CMUiElement* FindDeepestAt(float x, float y);
-    // This element when it stays on top, else the first such in its subtree.
+    // This element when it stays on top, else the first such in its subtree;
+    // subtrees without one are not walked.
     CMUiElement* FindStayOnTop();
     // Numbers the subtree counting down from `layer`; returns the last number.
     uint32_t AssignLayers(uint32_t layer);
@@ -265,7 +278,22 @@ private:
     void UpdateChildShown(CMUiElement* child);
     // Passes this element's origin and/or shown state on to every child.
     void RefreshChildren(bool origin, bool shown);
-    void WalkTree(void (CMUiElement::*step)(), bool skipLazyHidden);
+    // The same for a lazy parent: only the children that are shown or may
+    // become so.
+    void RefreshLazyChildren(bool origin, bool shown);
+    // The place in the list of the child of that sibling order, or of the
+    // first child with a smaller one.
+    size_t PlaceOf(uint64_t order) const;
+    // The child of that sibling order, or none when it has left.
+    CMUiElement* FindChild(uint64_t order) const;
+    uint32_t AssignLazyLayers(uint32_t layer);
+    // The shown children's orders, in list order (a lazy parent only).
+    std::vector<uint64_t> ShownOrders() const;
+    void WalkTree(void (CMUiElement::*step)());
+    // Adds to the stay-on-top count of this element and its ancestors.
+    void AddStayOnTopCount(int64_t delta);
+    // Takes a leaving child out of the index and the counts.
+    void ForgetChild(CMUiElement* child);
     bool CallDragHandler(DragCallback kind, CMUiElement* dragged, CMUiElement* target, float x, float y);
     // Takes the window manager's role (capture, focus, hover) or gives it up.
     void SetRole(bool on, CMUiElement* (CMWindowManager::*get)() const,
@@ -293,6 +321,12 @@ private:
     bool m_mouseInside = false;
     bool m_stayOnTop = false;
     bool m_clipChildren = true;
-    bool m_lazyChildren = false;
+    // Set while the children are lazy.
+    std::unique_ptr<CMLazyChildIndex> m_lazy;
+    // Grows with every AddChild: the list runs from the largest to the
+    // smallest among siblings.
+    uint64_t m_siblingOrder = 0;
+    // Stay-on-top elements in the subtree, this one included.
+    int64_t m_stayOnTopCount = 0;
     CMWindowManager* m_windowManager;
 };

@@ -1,7 +1,7 @@
 // Scrolled lists through the whole frame at 1280 x 960 with the build's
 // generated sheet and fonts:
 //   - a list view of 1180 x 650 with its bar, each row a menu-item button and
-//     two labels, with 10 and with 10,000 rows: the fill time, then per frame
+//     two labels, with 10, 100, 1,000 and 10,000 rows: the fill time, then per frame
 //     the processor time of the window manager thread (scrolling, update,
 //     layer numbering, layouts; the drawing apart) and the label layouts,
 //     scrolled one row a frame by the bar and by the wheel;
@@ -251,8 +251,10 @@ int Run(uint32_t frames)
     std::printf("lists at 1280 x 960, %u frames each (ui: the window manager thread's processor time without "
                 "the drawing)\n",
                 frames);
-    MeasureList(*screen, 10, frames);
-    MeasureList(*screen, 10000, frames);
+    // 10 rows fit the window of 26 and do not scroll; 100 and 1,000 fill it
+    // and scroll as 10,000 do, the like-for-like comparison.
+    for (uint32_t rows : {10u, 100u, 1000u, 10000u})
+        MeasureList(*screen, rows, frames);
     MeasureDropDown(*screen);
     MeasureDialogs(*screen, std::filesystem::temp_directory_path() / "hvr4-lists-bench");
     MeasureResultRows(*screen, frames);

@@ -282,6 +282,33 @@ TEST_F(UiElementTest, StayOnTopIsFoundDepthFirstAndBroughtToTheFront)
     EXPECT_EQ(root->GetChildren().front(), b.get());
 }
 
+TEST_F(UiElementTest, StayOnTopLeavesWithItsSubtreeAndWhenCleared)
+{
+    auto root = Make("root", 0, 0, 1280, 960);
+    auto box = Make("box", 0, 0, 100, 100);
+    auto inner = Make("inner", 0, 0, 10, 10);
+    auto dialog = Make("dialog", 0, 0, 10, 10);
+    box->AddChild(inner.get());
+    inner->AddChild(dialog.get());
+    dialog->SetStayOnTop(true);
+    root->AddChild(box.get());
+    EXPECT_EQ(root->FindStayOnTop(), dialog.get());
+    box->RemoveFromParent();
+    EXPECT_EQ(root->FindStayOnTop(), nullptr);
+    EXPECT_EQ(box->FindStayOnTop(), dialog.get());
+    root->AddChild(box.get());
+    dialog->SetStayOnTop(false);
+    EXPECT_EQ(root->FindStayOnTop(), nullptr);
+    dialog->SetStayOnTop(true);
+    inner->RemoveAllChildren();
+    EXPECT_EQ(root->FindStayOnTop(), nullptr);
+    inner->AddChild(dialog.get());
+    dialog.reset();
+    EXPECT_EQ(root->FindStayOnTop(), nullptr);
+    box->SetStayOnTop(true);
+    EXPECT_EQ(root->FindStayOnTop(), box.get());
+}
+
 TEST_F(UiElementTest, HiddenCursorHitsOnlyElementsThatTakeTheWholeScreen)
 {
     auto screen = Make("screen", 0, 0, 1280, 960);
