@@ -244,6 +244,7 @@ private:
 
     // Line helper.
     void ShowLine(uint32_t index, float distance, bool on, uint32_t colour);
+    void BuildStartBanners(int32_t gate);
     void SetStartLightColours(int32_t lamp);
 
     // Pose helpers.

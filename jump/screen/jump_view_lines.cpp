@@ -138,6 +138,28 @@ void CMJumpView::SetStartLightColours(int32_t lamp)
 
 void CMJumpView::ShowStartBanner(int32_t gate)
 {
+    try
+    {
+        BuildStartBanners(gate);
+    }
+    catch (...)
+    {
+        // A failed build leaves the banners empty rather than unbuilt (an
+        // unbuilt mesh cannot be drawn).
+        for (auto& banner : m_startBannerMeshes)
+        {
+            if (!banner->IsBuilt())
+            {
+                banner->Clear();
+                banner->Build(true, false);
+            }
+        }
+        throw;
+    }
+}
+
+void CMJumpView::BuildStartBanners(int32_t gate)
+{
     for (auto& banner : m_startBannerMeshes)
         banner->Clear();
     if (m_hill == nullptr)
@@ -201,6 +223,7 @@ void CMJumpView::ShowStartBanner(int32_t gate)
         }
         catch (...)
         {
+            // The cached lamp model goes back to the shared material.
             if (lampBatch != nullptr)
                 lampBatch->SetMaterial(kLampMaterial);
             throw;
