@@ -40,24 +40,6 @@ const LampColours kLamps[3] = {
     {{0.4f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f}, {0.9f, 0.0f, 0.0f}, 0x70ff0000u},
 };
 
-const char16_t* const kLampMaterial = u"%startbanner-light";
-// The copies each banner mesh draws its lamp with: a mesh reads its
-// materials when it draws, so three meshes on the one shared material would
-// all show the colour it was given last.
-const char16_t* const kLampCopies[3] = {u"%startbanner-light-0", u"%startbanner-light-1",
-                                        u"%startbanner-light-2"};
-
-void CopyMaterial(CMMaterial& target, const CMMaterial& source)
-{
-    const platform::ColorValue& d = source.GetDiffuse();
-    const platform::ColorValue& a = source.GetAmbient();
-    const platform::ColorValue& e = source.GetEmissive();
-    const platform::ColorValue& s = source.GetSpecular();
-    target.SetDiffuse(d.r, d.g, d.b, d.a);
-    target.SetAmbient(a.r, a.g, a.b, a.a);
-    target.SetEmissive(e.r, e.g, e.b, e.a);
-    target.SetSpecular(s.r, s.g, s.b, s.a, source.GetPower());
-}
 
 } // namespace
 
@@ -170,7 +152,7 @@ void CMJumpView::BuildStartBanners(int32_t gate)
     }
     CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
     CMMaterialCache* materials = device->GetMaterialCache();
-    const CMResourceRef<CMMaterial> lamp(materials->CreateMaterial(kLampMaterial));
+    const CMResourceRef<CMMaterial> lamp(materials->CreateMaterial(u"%startbanner-light"));
     const CMHillStartBanner& record = m_hill->GetStartBanner();
     const CMResourceRef<CMModel> frame(device->GetModelCache()->GetModel(u"3DModels\\startbanner.xml"));
     const CMResourceRef<CMModel> gateModel(new CMStartGate(*m_hill));
@@ -189,7 +171,6 @@ void CMJumpView::BuildStartBanners(int32_t gate)
     const float z = record.GetZ();
     const CMMatrix4 placement = CMMatrix4::Translation(x, y, z);
     const CMMatrix4 gatePlacement = CMMatrix4::Translation(p.x, p.y, 0.0f);
-    CMModelBatch* lampBatch = lampModel->FindBatch(u"lamp");
 
     for (uint32_t i = 0; i < 3; ++i)
     {
@@ -201,15 +182,8 @@ void CMJumpView::BuildStartBanners(int32_t gate)
         if (!text->GetBatches().empty())
             mesh.AddModel(text.Get(), nullptr, &placement, CMVector3());
         CMResourceRef<CMModel> shine;
-        CMResourceRef<CMMaterial> copy;
         if (record.HasLight())
         {
-            // This mesh's lamp draws with a copy of the lamp material as it is
-            // now (see kLampCopies); the built mesh keeps it.
-            copy = CMResourceRef<CMMaterial>(materials->CreateMaterial(kLampCopies[i]));
-            CopyMaterial(*copy, *lamp);
-            if (lampBatch != nullptr)
-                lampBatch->SetMaterial(kLampCopies[i]);
             mesh.AddModel(lampModel.Get(), nullptr, &placement, CMVector3());
             shine = CMResourceRef<CMModel>(new CMShine(device, *m_hill->GetInrunProfile(), x - 1.0f, z, colours.shine));
             mesh.AddModel(shine.Get(), nullptr, nullptr, CMVector3());
@@ -217,21 +191,11 @@ void CMJumpView::BuildStartBanners(int32_t gate)
         mesh.AddModel(gateModel.Get(), nullptr, &gatePlacement, CMVector3());
         if (m_startLight != nullptr)
             m_startLight->SetPosition(x, y, z);
-        try
-        {
-            mesh.Build(true, false);
-        }
-        catch (...)
-        {
-            // The cached lamp model goes back to the shared material.
-            if (lampBatch != nullptr)
-                lampBatch->SetMaterial(kLampMaterial);
-            throw;
-        }
+        // Built lit: the lamp's colour goes into the vertices now, so each
+        // mesh keeps its own colour although the three share the material.
+        mesh.Build(true, false);
         mesh.SetRenderOrder(2);
     }
-    if (lampBatch != nullptr)
-        lampBatch->SetMaterial(kLampMaterial);
     SetStartLightColours(0);
     if (m_startLight != nullptr)
         m_startLight->Enable(record.HasLight());

@@ -52,12 +52,19 @@ void PrepareNamedMaterial(CMD3DDevice* device, const std::u16string& name, const
                           std::vector<CMResourceRef<CMTexture>>& textures,
                           std::vector<CMResourceRef<CMMaterial>>& materials)
 {
+    // A hill without the record (a downloaded one may lack it) names no
+    // files: the named resources then stay empty instead of failing the
+    // whole scene.
     CMResourceRef<CMTexture> named(device->GetTextureCache()->GetNamedTexture(name));
-    named->LoadFile(texture, 3, 0);
+    if (!texture.empty())
+        named->LoadFile(texture, 3, 0);
     textures.push_back(named);
     CMResourceRef<CMMaterial> tinted(device->GetMaterialCache()->CreateMaterial(name));
-    tinted->Load(material);
-    tinted->Modulate(colour);
+    if (!material.empty())
+    {
+        tinted->Load(material);
+        tinted->Modulate(colour);
+    }
     materials.push_back(tinted);
 }
 
