@@ -41,6 +41,49 @@ const LampColours kLamps[3] = {
 };
 
 
+const char16_t* const kLampMaterial = u"%startbanner-light";
+// The banners are built unlit (the device lights them), so a mesh reads its
+// lamp's material when it draws: on the one shared material all three would
+// show the colour it was given last. Each mesh's lamp takes a copy of the
+// material as it is while that mesh is built.
+const char16_t* const kLampCopies[3] = {u"%startbanner-light-0", u"%startbanner-light-1",
+                                        u"%startbanner-light-2"};
+
+void CopyMaterial(CMMaterial& target, const CMMaterial& source)
+{
+    const platform::ColorValue& d = source.GetDiffuse();
+    const platform::ColorValue& a = source.GetAmbient();
+    const platform::ColorValue& e = source.GetEmissive();
+    const platform::ColorValue& s = source.GetSpecular();
+    target.SetDiffuse(d.r, d.g, d.b, d.a);
+    target.SetAmbient(a.r, a.g, a.b, a.a);
+    target.SetEmissive(e.r, e.g, e.b, e.a);
+    target.SetSpecular(s.r, s.g, s.b, s.a, source.GetPower());
+}
+
+// Points the lamp model's batch at a material while it lives, and back at
+// the shared one afterwards (the model is the cache's, shared by all users).
+class LampMaterialSwitch
+{
+public:
+    explicit LampMaterialSwitch(CMModel& lamp) : m_batch(lamp.FindBatch(u"lamp")) {}
+    ~LampMaterialSwitch()
+    {
+        if (m_batch != nullptr)
+            m_batch->SetMaterial(kLampMaterial);
+    }
+    LampMaterialSwitch(const LampMaterialSwitch&) = delete;
+    LampMaterialSwitch& operator=(const LampMaterialSwitch&) = delete;
+    void Use(const std::u16string& material)
+    {
+        if (m_batch != nullptr)
+            m_batch->SetMaterial(material);
+    }
+
+private:
+    CMModelBatch* m_batch;
+};
+
 } // namespace
 
 bool CMJumpView::IsDistanceOnHill(float distance) const
@@ -152,7 +195,7 @@ void CMJumpView::BuildStartBanners(int32_t gate)
     }
     CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
     CMMaterialCache* materials = device->GetMaterialCache();
-    const CMResourceRef<CMMaterial> lamp(materials->CreateMaterial(u"%startbanner-light"));
+    const CMResourceRef<CMMaterial> lamp(materials->CreateMaterial(kLampMaterial));
     const CMHillStartBanner& record = m_hill->GetStartBanner();
     const CMResourceRef<CMModel> frame(device->GetModelCache()->GetModel(u"3DModels\\startbanner.xml"));
     const CMResourceRef<CMModel> gateModel(new CMStartGate(*m_hill));
@@ -171,6 +214,7 @@ void CMJumpView::BuildStartBanners(int32_t gate)
     const float z = record.GetZ();
     const CMMatrix4 placement = CMMatrix4::Translation(x, y, z);
     const CMMatrix4 gatePlacement = CMMatrix4::Translation(p.x, p.y, 0.0f);
+    LampMaterialSwitch lampSwitch(*lampModel);
 
     for (uint32_t i = 0; i < 3; ++i)
     {
@@ -182,8 +226,12 @@ void CMJumpView::BuildStartBanners(int32_t gate)
         if (!text->GetBatches().empty())
             mesh.AddModel(text.Get(), nullptr, &placement, CMVector3());
         CMResourceRef<CMModel> shine;
+        CMResourceRef<CMMaterial> copy;
         if (record.HasLight())
         {
+            copy = CMResourceRef<CMMaterial>(materials->CreateMaterial(kLampCopies[i]));
+            CopyMaterial(*copy, *lamp);
+            lampSwitch.Use(kLampCopies[i]);
             mesh.AddModel(lampModel.Get(), nullptr, &placement, CMVector3());
             shine = CMResourceRef<CMModel>(new CMShine(device, *m_hill->GetInrunProfile(), x - 1.0f, z, colours.shine));
             mesh.AddModel(shine.Get(), nullptr, nullptr, CMVector3());
@@ -191,9 +239,7 @@ void CMJumpView::BuildStartBanners(int32_t gate)
         mesh.AddModel(gateModel.Get(), nullptr, &gatePlacement, CMVector3());
         if (m_startLight != nullptr)
             m_startLight->SetPosition(x, y, z);
-        // Built lit: the lamp's colour goes into the vertices now, so each
-        // mesh keeps its own colour although the three share the material.
-        mesh.Build(true, false);
+        mesh.Build(false, false);
         mesh.SetRenderOrder(2);
     }
     SetStartLightColours(0);

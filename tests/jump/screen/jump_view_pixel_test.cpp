@@ -183,8 +183,8 @@ TEST_F(JumpViewPixelTest, BannerInEachLampColour)
         timer.Reset();
         if (lamp == 1)
             timer.Update(1.0f);
-        if (lamp == 2)
-            timer.Update(100.0f);
+        for (int second = 0; lamp == 2 && second < 30; ++second)
+            timer.Update(1.0f);
         ASSERT_EQ(timer.GetState(), lamp);
         EXPECT_TRUE(Matches(names[lamp], Frame(4)));
     }

@@ -399,54 +399,43 @@ TEST_F(JumpViewTest, FlagsOffMakeNoFlags)
     EXPECT_EQ(view.GetWindFlagCount(), 0u);
 }
 
-// The three banner meshes share the lamp material; each keeps the colour the
-// material had while it was built: the lamp box's vertices are yellow, green
-// and red.
+// Each banner mesh draws its lamp in its own colour, whatever the shared
+// lamp material holds when it draws.
 TEST_F(JumpViewTest, EachBannerMeshKeepsItsLampColour)
 {
     CMJumpView& view = MakeView();
     Ready();
-    const float x = m_hill->GetGatePosition(static_cast<int32_t>(m_simulation->GetGate())).x - 0.8f;
-    const CMVector3 banner(x, m_hill->GetInrunProfile()->GetExactY(x) + 0.2f, m_hill->GetStartBanner().GetZ());
+    const float expected[3][3] = {{0.9f, 0.9f, 0.0f}, {0.0f, 0.85f, 0.0f}, {0.9f, 0.0f, 0.0f}};
     for (uint32_t i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
-        float red = 0.0f;
-        float green = 0.0f;
-        float blue = 0.0f;
-        uint32_t count = 0;
+        uint32_t lamps = 0;
         for (const auto& group : view.GetStartBannerMesh(i)->GetGroups())
         {
-            if (group->staticBuffer.Get() == nullptr || (group->format & 0x40u) == 0)
-                continue;
-            const uint32_t size = group->staticBuffer->vertexSize;
-            const uint32_t colourAt = (group->format & 0x10u) != 0 ? 24 : 12;
-            const uint8_t* bytes = group->staticBuffer->buffer->GetData();
-            for (uint32_t v = 0; v < group->staticBuffer->vertexCount; ++v)
+            for (const auto& batch : group->drawBatches)
             {
-                float p[3];
-                std::memcpy(p, bytes + v * size, sizeof p);
-                const CMVector3 local = CMVector3(p[0], p[1], p[2]) - banner;
-                if (std::fabs(local.x) > 0.09f || local.y < 1.09f || local.y > 1.31f || std::fabs(local.z) > 0.26f)
+                const CMMaterial* material = batch->material.Get();
+                if (material == nullptr || material->GetNameText().rfind(u"%startbanner-light", 0) != 0)
                     continue;
-                uint32_t colour = 0;
-                std::memcpy(&colour, bytes + v * size + colourAt, sizeof colour);
-                red += static_cast<float>((colour >> 16) & 0xFF);
-                green += static_cast<float>((colour >> 8) & 0xFF);
-                blue += static_cast<float>(colour & 0xFF);
-                ++count;
+                ++lamps;
+                EXPECT_FLOAT_EQ(material->GetEmissive().r, expected[i][0]);
+                EXPECT_FLOAT_EQ(material->GetEmissive().g, expected[i][1]);
+                EXPECT_FLOAT_EQ(material->GetEmissive().b, expected[i][2]);
             }
         }
-        ASSERT_GT(count, 0u);
-        red /= static_cast<float>(count);
-        green /= static_cast<float>(count);
-        blue /= static_cast<float>(count);
-        const bool redOn = i != 1;
-        const bool greenOn = i != 2;
-        EXPECT_EQ(red > blue + 60.0f, redOn) << red << " " << green << " " << blue;
-        EXPECT_EQ(green > blue + 60.0f, greenOn) << red << " " << green << " " << blue;
+        EXPECT_EQ(lamps, 1u);
     }
     EXPECT_TRUE(view.GetStartLight()->IsEnabled());
+    // A second banner (another gate) keeps them apart as well.
+    view.ShowStartBanner(static_cast<int32_t>(m_simulation->GetGate()) + 1);
+    const CMMaterial* first = nullptr;
+    for (const auto& group : view.GetStartBannerMesh(0)->GetGroups())
+        for (const auto& batch : group->drawBatches)
+            if (batch->material.Get() != nullptr &&
+                batch->material->GetNameText().rfind(u"%startbanner-light", 0) == 0)
+                first = batch->material.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->GetEmissive().g, 0.9f);
 }
 
 TEST_F(JumpViewTest, LinesShowOnlyOnTheHillAndWithTheirSwitch)
