@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/display_settings.h"
+#include "core/random.h"
 #include "frontend/light_maps.h"
 #include "hill/hill.h"
 #include "engine/scene/stencil_mesh_object.h"
@@ -40,6 +41,10 @@ protected:
     {
         if (!jumpertest::HasBuiltGameFolder())
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
+        // The snow's particles and the cloth take clock seeds: pinned, every
+        // run draws the same; no splash, whose generator all views share.
+        SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
+        SetSplashSetting(0.0f);
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
         m_screen = std::make_unique<guitest::GlScreen>(kWidth, kHeight, m_folder->ReadAllEntries());
         m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
@@ -54,6 +59,8 @@ protected:
         m_models = CMJumperModels();
         m_screen.reset();
         m_folder.reset();
+        SetSplashSetting(1.0f);
+        SetClockSeedSourceForTesting(std::nullopt);
     }
 
     CMJumpView& Make(const std::u16string& hillName, const viewtest::Weather& weather)
