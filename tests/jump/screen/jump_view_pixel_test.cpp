@@ -12,7 +12,6 @@
 
 #include "core/display_settings.h"
 #include "core/random.h"
-#include "frontend/light_maps.h"
 #include "hill/hill.h"
 #include "engine/scene/stencil_mesh_object.h"
 #include "jump/countdown.h"
@@ -48,7 +47,7 @@ protected:
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
         m_screen = std::make_unique<guitest::GlScreen>(kWidth, kHeight, m_folder->ReadAllEntries());
         m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
-        m_lightMaps = std::make_unique<CMLightMaps>(*m_screen->device);
+        m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_screen->device);
     }
 
     void TearDown() override
@@ -102,7 +101,7 @@ protected:
     std::unique_ptr<jumpertest::ProgramFolderScope> m_folder;
     std::unique_ptr<guitest::GlScreen> m_screen;
     CMJumperModels m_models;
-    std::unique_ptr<CMLightMaps> m_lightMaps;
+    std::unique_ptr<viewtest::LightMaps> m_lightMaps;
     CMHill* m_hill = nullptr;
     CMWind m_wind{false};
     std::unique_ptr<CMJumpSimulation> m_simulation;

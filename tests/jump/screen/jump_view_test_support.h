@@ -8,7 +8,7 @@
 #include "core/display_settings.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
-#include "frontend/light_maps.h"
+#include "engine/graphics/texture.h"
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/screen/jump_view.h"
@@ -57,6 +57,29 @@ private:
     bool m_clouds;
 };
 
+// The two light maps the hill models draw with, which the main game object
+// loads at start-up, held while a test runs.
+class LightMaps
+{
+public:
+    explicit LightMaps(CMD3DDevice& device)
+        : m_map(Load(device, u"%lightmap", u"Textures\\lightmap.png")),
+          m_soft(Load(device, u"%lightmap-soft", u"Textures\\lightmap-soft.png"))
+    {
+    }
+
+private:
+    static CMResourceRef<CMTexture> Load(CMD3DDevice& device, const char16_t* name, const char16_t* file)
+    {
+        CMResourceRef<CMTexture> texture(device.GetTextureCache()->GetNamedTexture(name));
+        texture->LoadFile(file, 3, 0);
+        return texture;
+    }
+
+    CMResourceRef<CMTexture> m_map;
+    CMResourceRef<CMTexture> m_soft;
+};
+
 // The weather of a test scene.
 struct Weather
 {
@@ -77,7 +100,7 @@ protected:
         m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
         m_fixture = std::make_unique<uitest::UiFixture>();
         m_models = RegisterJumperModels(*m_fixture->GetDevice()->GetModelCache());
-        m_lightMaps = std::make_unique<CMLightMaps>(*m_fixture->GetDevice());
+        m_lightMaps = std::make_unique<LightMaps>(*m_fixture->GetDevice());
     }
 
     void TearDown() override
@@ -136,7 +159,7 @@ protected:
     std::unique_ptr<hvr4test::ProgramArchive> m_archive;
     std::unique_ptr<uitest::UiFixture> m_fixture;
     CMJumperModels m_models;
-    std::unique_ptr<CMLightMaps> m_lightMaps;
+    std::unique_ptr<LightMaps> m_lightMaps;
     CMHill* m_hill = nullptr;
     CMWind m_wind{false};
     std::unique_ptr<CMJumpSimulation> m_simulation;
