@@ -46,3 +46,9 @@ if(TARGET fuzz_jump_steps)
   add_dependencies(fuzz_jump_steps hvr4_game_data)
 endif()
 hvr4_fuzz(hill_scenery DEPS hvr4_hill RUNS 3000)
+# The jump view's scene of a custom hill and frames of a jump at rest, with
+# the models, textures and sounds of the program folder.
+hvr4_fuzz(jump_view DEPS hvr4_jump RUNS 20)
+if(TARGET fuzz_jump_view)
+  add_dependencies(fuzz_jump_view hvr4_game_data)
+endif()

@@ -306,6 +306,21 @@ void CollectHillAssets(const CMHill& hill, HillAssetNames& names)
              {u"3DModels\\stadium-light-frame.xml", u"3DModels\\stadium-light-shine.xml"})
             names.Add(model, "lights (scene model)");
     }
+
+    // What the jump view loads on every hill: the jumper's skeleton, skis and
+    // shadows, the start banner, the effects' textures and materials, the
+    // hill font and the sounds.
+    for (const char16_t* name :
+         {u"3DModels\\sj-skeleton.xml", u"3DModels\\lski.xml", u"3DModels\\rski.xml",
+          u"3DModels\\skijumper-shadow.xml", u"3DModels\\ski-shadow.xml", u"3DModels\\startbanner.xml",
+          u"3DModels\\startbanner-light.xml", u"Textures\\shadow.png", u"Textures\\startbanner.png",
+          u"Materials\\shadow.xml", u"Materials\\banner.xml", u"Textures\\splash.png",
+          u"Materials\\splash-winter.xml", u"Materials\\splash-summer.xml", u"Textures\\precipitation.png",
+          u"Textures\\trail.png", u"Textures\\clouds1.png", u"Textures\\clouds2.png", u"Textures\\clouds3.png",
+          u"Fonts\\hill.xml", u"Sounds\\light.ogg", u"Sounds\\timeout.ogg", u"Sounds\\start.ogg",
+          u"Sounds\\bodyslide.ogg", u"Sounds\\skislide.ogg", u"Sounds\\takeoff.ogg", u"Sounds\\air.ogg",
+          u"Sounds\\landing.ogg", u"Sounds\\bodyhit.ogg", u"Sounds\\wind.ogg"})
+        names.Add(name, "jump view");
 }
 
 } // namespace
