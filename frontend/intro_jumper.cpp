@@ -163,6 +163,15 @@ CMIntroJumper::~CMIntroJumper()
 
 void CMIntroJumper::Setup()
 {
+    if (!m_dressed)
+        Dress();
+    m_start = GetWindowManager()->GetClock()->GetFrameTime();
+    Update();
+}
+
+void CMIntroJumper::Dress()
+{
+    m_dressed = true;
     m_textureBuilder->Build(CMOutfit());
     m_nation = GetUserNation();
     m_flagTexture->SetNation(m_nation);
@@ -171,8 +180,6 @@ void CMIntroJumper::Setup()
     if (!bib.Load(u"Default", u"Default", false))
         bib = CMBib();
     m_bibRenderer->Render(bib, 1, 0, u"Quillaron", m_nation, u"", u"");
-    m_start = GetWindowManager()->GetClock()->GetFrameTime();
-    Update();
 }
 
 void CMIntroJumper::Update()

@@ -34,8 +34,13 @@ public:
     CMIntroJumper(CMWindowManager* windowManager, float x, float y, float width, float height);
     ~CMIntroJumper() override;
 
-    // Dresses the figure and starts its own clock.
+    // Dresses the figure (unless Dress did already) and starts its own
+    // clock.
     void Setup();
+    // The default outfit and the bib with the maker's name and the user's
+    // nation. The intro dresses the figure while it is made, so that its
+    // first frame stays short (a stop request waits for the frame).
+    void Dress();
     // Places the figure for the time since Setup.
     void Update() override;
 
@@ -61,4 +66,5 @@ private:
     CMCountedPtr<CMBibRenderer> m_bibRenderer;
     CMCountedPtr<CMFlagTexture> m_flagTexture;
     std::u16string m_nation;
+    bool m_dressed = false;
 };

@@ -160,6 +160,22 @@ TEST_F(FrontEndDataTest, TheRuntimeModeSwitchesTheListsWithoutReadingThem)
     EXPECT_EQ(frontEnd.GetSkiJumperFiles(), own);
 }
 
+TEST_F(FrontEndDataTest, WithoutAFolderMonitorTheListsAreReadEveryTwoSeconds)
+{
+    // A registered folder that is missing keeps the monitor from starting.
+    std::filesystem::remove_all(fetest::UserData::Native(u"Hovarin\\Replays"));
+    CMFrontEnd& frontEnd = Make();
+    EXPECT_FALSE(frontEnd.IsFolderMonitorRunning());
+    frontEnd.Update();
+    Touch(fetest::UserData::Native(u"Hovarin\\Calendars\\Season.xml"));
+    Frame(1000);
+    frontEnd.Update();
+    EXPECT_EQ(frontEnd.GetCalendarFiles()->GetCount(), 0u);
+    Frame(1000);
+    frontEnd.Update();
+    EXPECT_EQ(frontEnd.GetCalendarFiles()->GetCount(), 1u);
+}
+
 // Counts the notifications of one file.
 struct Notifications
 {

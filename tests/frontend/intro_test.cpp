@@ -128,8 +128,9 @@ TEST_F(IntroTest, TheProductLogoShrinksFromTenTimesAndStays)
     EXPECT_NEAR(logo->GetTransform().m[5], 1.0f / (0.0004f + 0.1f), 0.05f);
     RunTo(7800);
     EXPECT_NEAR(logo->GetTransform().m[5], 1.0f / 0.7f, 0.001f);
-    EXPECT_EQ(logo->GetAlpha(), 255u);
+    EXPECT_EQ(logo->GetAlpha(), 182u);
     RunTo(11000);
+    EXPECT_EQ(logo->GetAlpha(), 255u);
     EXPECT_TRUE(logo->IsVisible());
     EXPECT_NEAR(logo->GetTransform().m[5], 1.0f / 0.7f, 0.001f);
 }

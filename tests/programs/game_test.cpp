@@ -33,7 +33,14 @@ protected:
         fetest::ScreenFixture::SetUp();
         if (IsSkipped())
             return;
-        m_game = std::make_unique<CMGame>(WindowManager());
+        try
+        {
+            m_game = std::make_unique<CMGame>(WindowManager());
+        }
+        catch (const CMException& error)
+        {
+            FAIL() << std::string(error.GetMessage().begin(), error.GetMessage().end());
+        }
         m_screen->root->AddChild(m_game.get());
     }
     void TearDown() override
