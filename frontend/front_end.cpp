@@ -30,15 +30,16 @@ namespace
 
 // The order the screens are made in (the lobby takes the online menu's
 // connection between 18 and 19, done by the screens' own layer).
-const uint32_t kCreationOrder[] = {0,  1,  5,  6,  2,  3,  4,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                   21, 22, 23, 31, 32, 33, 34, 35, 36, 37, 38, 24, 25, 26, 27, 39, 40, 41, 42};
+const uint32_t kCreationOrder[] = {0,  1,  5,  6,  2,  3,  4,  7,  8,  10, 11, 12, 13,
+                                   14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 31, 32, 33,
+                                   34, 35, 36, 37, 38, 24, 25, 26, 27, 39, 40, 41, 42};
 
 } // namespace
 
 CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& parts)
     : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f),
-      m_loadGlobalHillRecords(parts.loadGlobalHillRecords), m_readPracticeSettings(parts.readPracticeSettings),
-      m_readSettings(parts.readSettings)
+      m_loadGlobalHillRecords(parts.loadGlobalHillRecords),
+      m_readPracticeSettings(parts.readPracticeSettings), m_readSettings(parts.readSettings)
 {
     CMD3DDevice* device = windowManager->GetD3DDevice();
     m_background.Reset(new CMBackgroundPicture(windowManager, u"Sprites\\menubg.jpg"));
@@ -114,8 +115,9 @@ void CMFrontEnd::PopScreen(int32_t argument)
         m_stack.back()->OnResumed();
     }
     GetWindowManager()->ClearInputTargets();
-    const auto id = std::find_if(m_screens.begin(), m_screens.end(),
-                                 [top](const CMCountedPtr<CMMenuScreen>& screen) { return screen.Get() == top; });
+    const auto id =
+        std::find_if(m_screens.begin(), m_screens.end(),
+                     [top](const CMCountedPtr<CMMenuScreen>& screen) { return screen.Get() == top; });
     LogScreen("pop " + std::to_string(id - m_screens.begin()));
 }
 

@@ -32,7 +32,8 @@ struct CMFrontEndParts
 {
     using ScreenMaker = std::function<CMCountedPtr<CMMenuScreen>(CMFrontEnd*)>;
     // kind 0 teams, 1 super teams; `folder` ends with "\".
-    using CatalogueMaker = std::function<CMCountedPtr<CMFilesMonitor>(uint32_t kind, const std::u16string& folder)>;
+    using CatalogueMaker =
+        std::function<CMCountedPtr<CMFilesMonitor>(uint32_t kind, const std::u16string& folder)>;
     // Reads a file into a screen of the front end; a missing file throws
     // CMExceptionFileNotFound.
     using FileReader = std::function<void(CMFrontEnd&, const std::u16string& path)>;
@@ -242,8 +243,8 @@ private:
     // Tests a folder and a flag for an own list and its Runtime copy.
     bool UpdatePair(uint32_t folder, uint32_t list, uint32_t runtimeFolder, uint32_t runtimeList,
                     uint32_t flag);
-    void UpdateTeams(uint32_t folder, uint32_t list, bool catalogueChanged,
-                     bool runtimeCatalogueChanged, uint32_t flag);
+    void UpdateTeams(uint32_t folder, uint32_t list, bool catalogueChanged, bool runtimeCatalogueChanged,
+                     uint32_t flag);
     void UpdateLists();
     void ShowStartupNotices();
 

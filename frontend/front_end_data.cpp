@@ -24,17 +24,31 @@ constexpr uint32_t kPollMilliseconds = 2000;
 constexpr uint32_t kSettleMilliseconds = 100;
 
 const char16_t* const kPartKindNames[] = {u"Helmets", u"Goggles", u"Faces",    u"Collars", u"Suits",
-                                            u"Gloves",  u"Boots",   u"Bindings", u"Skis"};
+                                          u"Gloves",  u"Boots",   u"Bindings", u"Skis"};
 
 // The registered folders, in registration order (the outfit parts follow).
 const char16_t* const kFolders[] = {
-    u"Hovarin\\Ski Jumpers",          u"Hovarin\\Runtime\\Ski Jumpers",    u"Hovarin\\Teams",
-    u"Hovarin\\Runtime\\Teams",       u"Hovarin\\Super Teams",             u"Hovarin\\Runtime\\Super Teams",
-    u"Hovarin\\Players",              u"Hovarin\\Replays",                 u"Hovarin\\Custom Hills",
-    u"Hovarin\\Custom Hills AI",      u"Hovarin\\Hill Records",            u"Hovarin\\Hill Records\\Custom",
-    u"Hovarin\\Outfits",              u"Hovarin\\Save Game",               u"Hovarin\\Calendars",
-    u"Hovarin\\Start Lists\\Individual", u"Hovarin\\Start Lists\\Team", u"Hovarin\\Start Lists\\Super Team",
-    u"Hovarin\\Cups",                 u"Hovarin\\Runtime\\Cups",           u"Hovarin\\Custom Leader Bibs",
+    u"Hovarin\\Ski Jumpers",
+    u"Hovarin\\Runtime\\Ski Jumpers",
+    u"Hovarin\\Teams",
+    u"Hovarin\\Runtime\\Teams",
+    u"Hovarin\\Super Teams",
+    u"Hovarin\\Runtime\\Super Teams",
+    u"Hovarin\\Players",
+    u"Hovarin\\Replays",
+    u"Hovarin\\Custom Hills",
+    u"Hovarin\\Custom Hills AI",
+    u"Hovarin\\Hill Records",
+    u"Hovarin\\Hill Records\\Custom",
+    u"Hovarin\\Outfits",
+    u"Hovarin\\Save Game",
+    u"Hovarin\\Calendars",
+    u"Hovarin\\Start Lists\\Individual",
+    u"Hovarin\\Start Lists\\Team",
+    u"Hovarin\\Start Lists\\Super Team",
+    u"Hovarin\\Cups",
+    u"Hovarin\\Runtime\\Cups",
+    u"Hovarin\\Custom Leader Bibs",
 };
 
 std::u16string User(const std::u16string& relative)
@@ -67,13 +81,15 @@ void CMFrontEnd::CreateDataLists(const CMFrontEndParts& parts)
     for (const char16_t* path : kFolders)
         m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(path, false));
     for (const char16_t* kind : kPartKindNames)
-        m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(std::u16string(u"Hovarin\\Custom Outfits\\") + kind, false));
+        m_folderIndex[folder++] =
+            m_monitor->AddPath(GetDocumentsPath(std::u16string(u"Hovarin\\Custom Outfits\\") + kind, false));
     m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false));
     m_monitorRunning = m_monitor->StartWatching();
     if (!m_monitorRunning)
     {
         // The menus still work; the lists are only read again more slowly.
-        std::fputs("HVR4: the user folders cannot be watched; their lists are read again every 2 s\n", stderr);
+        std::fputs("HVR4: the user folders cannot be watched; their lists are read again every 2 s\n",
+                   stderr);
         std::fflush(stderr);
     }
 
@@ -116,8 +132,8 @@ void CMFrontEnd::CreateDataLists(const CMFrontEndParts& parts)
     StartAndProcess(*m_customHillCatalogue);
     if (parts.teamCatalogue)
     {
-        const char16_t* const folders[] = {u"Hovarin\\Teams", u"Hovarin\\Runtime\\Teams", u"Hovarin\\Super Teams",
-                                           u"Hovarin\\Runtime\\Super Teams"};
+        const char16_t* const folders[] = {u"Hovarin\\Teams", u"Hovarin\\Runtime\\Teams",
+                                           u"Hovarin\\Super Teams", u"Hovarin\\Runtime\\Super Teams"};
         for (uint32_t i = 0; i < 4; ++i)
         {
             m_teamCatalogues[i] = parts.teamCatalogue(i / 2, User(folders[i]));
@@ -210,7 +226,8 @@ void CMFrontEnd::UpdateLists()
     // The season answers 16 by reloading its cups.
     if (UpdatePair(kFolderCups, kCups, kFolderRuntimeCups, kRuntimeCups, kRefreshCups))
         FireEventNow(16);
-    UpdatePair(kFolderSkiJumpers, kSkiJumpers, kFolderRuntimeSkiJumpers, kRuntimeSkiJumpers, kRefreshSkiJumpers);
+    UpdatePair(kFolderSkiJumpers, kSkiJumpers, kFolderRuntimeSkiJumpers, kRuntimeSkiJumpers,
+               kRefreshSkiJumpers);
 
     bool catalogueChanged[4] = {false, false, false, false};
     for (uint32_t i = 0; i < 4; ++i)
@@ -301,7 +318,8 @@ void CMFrontEnd::LoadSettingsFiles()
         const CMFrontEndParts::FileReader& reader;
         uint32_t screen;
         const char16_t* path;
-    } reads[] = {{m_readPracticeSettings, 21, u"Hovarin\\Practice"}, {m_readSettings, 27, u"Hovarin\\Settings"}};
+    } reads[] = {{m_readPracticeSettings, 21, u"Hovarin\\Practice"},
+                 {m_readSettings, 27, u"Hovarin\\Settings"}};
     for (const auto& read : reads)
     {
         if (!read.reader || !HasScreen(read.screen))

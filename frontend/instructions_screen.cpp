@@ -54,8 +54,8 @@ CMInstructionsScreen::~CMInstructionsScreen() = default;
 
 void CMInstructionsScreen::AddLabel(float x, float y, const std::u16string& text)
 {
-    CMCountedPtr<CMLabel> label(new CMLabel(GetWindowManager(), x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f,
-                                            1.0f, 0, 0, -1.0f, -1.0f));
+    CMCountedPtr<CMLabel> label(new CMLabel(GetWindowManager(), x, y, text, kDefaultFont, 24.0f, 0xFFFF77u,
+                                            1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
     AddChild(label.Get());
     m_labels.push_back(label);
 }

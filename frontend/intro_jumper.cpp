@@ -77,7 +77,8 @@ void SetUpLight(CMLight& light, float r, float g, float b, float ambient, float 
 
 std::u16string LocaleToNation(const std::u16string& country)
 {
-    static const std::map<std::u16string, std::u16string> table = [] {
+    static const std::map<std::u16string, std::u16string> table = []
+    {
         std::map<std::u16string, std::u16string> rows;
         for (const char16_t* same :
              {u"ARG", u"AUS", u"AUT", u"BEL", u"BIH", u"BLR", u"CAN", u"CHN", u"CZE", u"ESP", u"EST",

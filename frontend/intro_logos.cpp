@@ -10,8 +10,8 @@ namespace
 
 CMSpriteQuad* MakeLogo(CMWindowManager* windowManager, const char16_t* file, float bottom)
 {
-    return windowManager->GetD3DDevice()->GetSpriteRenderer()->CreateSprite(file, 0, 0.0f, 0.0f, 511.0f, bottom,
-                                                                            -1.0f, -1.0f, 255.0f, 49.0f);
+    return windowManager->GetD3DDevice()->GetSpriteRenderer()->CreateSprite(
+        file, 0, 0.0f, 0.0f, 511.0f, bottom, -1.0f, -1.0f, 255.0f, 49.0f);
 }
 
 } // namespace

@@ -44,11 +44,11 @@ CMIntroScreen::CMIntroScreen(CMWindowManager* windowManager)
     // a start that centres the finished line.
     const std::u16string& text = windowManager->GetLanguageTable()->GetText(u"COPYRIGHT");
     CMResourceRef<CMBitmapFont> font(device->GetFontManager()->GetFont(kDefaultFont));
-    const float width =
-        std::fabs(font->MeasureText(static_cast<uint32_t>(text.size()), 0, text, 28.0f, 1.0f, 1.0f, 0, 0).first);
+    const float width = std::fabs(
+        font->MeasureText(static_cast<uint32_t>(text.size()), 0, text, 28.0f, 1.0f, 1.0f, 0, 0).first);
     const float x = 640.0f - 5.0f / device->GetHalfwayUiScale() - width / 2.0f;
-    m_notice.Reset(new CMLabel(windowManager, x, 546.0f, std::u16string(), kDefaultFont, 28.0f, 0x072CA5u, 1.0f,
-                               1.0f, 0, 0, -1.0f, -1.0f));
+    m_notice.Reset(new CMLabel(windowManager, x, 546.0f, std::u16string(), kDefaultFont, 28.0f, 0x072CA5u,
+                               1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
     AddChild(m_notice.Get());
 
     m_makerTrack = std::make_unique<CMIntroLogoFade>(m_makerLogo.Get(), device, 1000);

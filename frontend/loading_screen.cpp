@@ -12,8 +12,8 @@ namespace
 CMLabel* MakeLine(CMWindowManager* windowManager, float y, const std::u16string& text)
 {
     // Centred on the anchor both ways, widely spaced.
-    return new CMLabel(windowManager, 640.0f, y, text, kDefaultFont, 28.0f, 0xFFFF77u, 5.0f, 1.0f, 1, 1, -1.0f,
-                       -1.0f);
+    return new CMLabel(windowManager, 640.0f, y, text, kDefaultFont, 28.0f, 0xFFFF77u, 5.0f, 1.0f, 1, 1,
+                       -1.0f, -1.0f);
 }
 
 } // namespace

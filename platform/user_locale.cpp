@@ -18,8 +18,8 @@ std::string GetUserTerritory()
         if (underscore == std::string::npos)
             return std::string();
         const size_t end = name.find_first_of(".@", underscore + 1);
-        std::string territory = name.substr(underscore + 1, end == std::string::npos ? std::string::npos
-                                                                                     : end - underscore - 1);
+        std::string territory =
+            name.substr(underscore + 1, end == std::string::npos ? std::string::npos : end - underscore - 1);
         if (territory.size() != 2)
             return std::string();
         for (char& c : territory)

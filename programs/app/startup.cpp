@@ -29,8 +29,6 @@
 #include "engine/sprites/cursor.h"
 #include "frontend/migration.h"
 #include "jumpers/bib_renderer.h"
-#include "programs/app/game.h"
-#include "programs/app/test_input.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/graphics_device.h"
@@ -38,6 +36,8 @@
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/timing.h"
+#include "programs/app/game.h"
+#include "programs/app/test_input.h"
 
 namespace
 {

@@ -95,7 +95,8 @@ TEST_F(FrontEndDataTest, RefreshCupsReadsTheListOfTheModeAndRaises16OnlyForRunti
         bool runtime;
         const char16_t* folder;
         std::vector<int32_t> events;
-    } cases[] = {{false, u"Hovarin\\Cups\\Cup A.xml", {}}, {true, u"Hovarin\\Runtime\\Cups\\Cup B.xml", {16}}};
+    } cases[] = {{false, u"Hovarin\\Cups\\Cup A.xml", {}},
+                 {true, u"Hovarin\\Runtime\\Cups\\Cup B.xml", {16}}};
     for (const auto& c : cases)
     {
         frontEnd.SetRuntimeMode(c.runtime);
@@ -154,7 +155,8 @@ TEST_F(FrontEndDataTest, TheRuntimeModeSwitchesTheListsWithoutReadingThem)
     CMFileList* own = frontEnd.GetSkiJumperFiles();
     frontEnd.SetRuntimeMode(true);
     EXPECT_NE(frontEnd.GetSkiJumperFiles(), own);
-    EXPECT_EQ(frontEnd.GetSkiJumperFiles()->GetFolder(), fetest::UserData::User(u"Hovarin\\Runtime\\Ski Jumpers") + u"\\");
+    EXPECT_EQ(frontEnd.GetSkiJumperFiles()->GetFolder(),
+              fetest::UserData::User(u"Hovarin\\Runtime\\Ski Jumpers") + u"\\");
     EXPECT_NE(frontEnd.GetFileWatcher(), nullptr);
     frontEnd.SetRuntimeMode(false);
     EXPECT_EQ(frontEnd.GetSkiJumperFiles(), own);
@@ -195,7 +197,8 @@ TEST_F(FrontEndDataTest, TwoWritesSixtyMsApartNotifyOnce)
     watcher.AddListener(u"Calendar.xml", &calendar, &Notifications::OnChanged);
     watcher.AddListener(u"Settings.xml", &other, &Notifications::OnChanged);
     const auto path = fetest::UserData::Native(u"Hovarin\\Runtime\\Calendar.xml");
-    const auto wait = [&](const std::function<bool()>& condition) {
+    const auto wait = [&](const std::function<bool()>& condition)
+    {
         for (int i = 0; i < 1000 && !condition(); ++i)
         {
             watcher.ProcessChanges();

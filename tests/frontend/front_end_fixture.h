@@ -27,19 +27,44 @@ namespace fetest
 // neighbours write to.
 inline const std::vector<const char16_t*>& UserFolders()
 {
-    static const std::vector<const char16_t*> folders = {
-        u"Hovarin", u"Hovarin\\Runtime", u"Hovarin\\Runtime\\Ski Jumpers", u"Hovarin\\Runtime\\Teams",
-        u"Hovarin\\Runtime\\Super Teams", u"Hovarin\\Runtime\\Cups", u"Hovarin\\Ski Jumpers", u"Hovarin\\Teams",
-        u"Hovarin\\Super Teams", u"Hovarin\\Players", u"Hovarin\\Replays", u"Hovarin\\Hill Records",
-        u"Hovarin\\Hill Records\\Custom", u"Hovarin\\Start Lists", u"Hovarin\\Start Lists\\Individual",
-        u"Hovarin\\Start Lists\\Team", u"Hovarin\\Start Lists\\Super Team", u"Hovarin\\Cups",
-        u"Hovarin\\Save Game", u"Hovarin\\Offline Game", u"Hovarin\\Calendars", u"Hovarin\\Practice",
-        u"Hovarin\\Settings", u"Hovarin\\Outfits", u"Hovarin\\Custom Hills", u"Hovarin\\Custom Hills AI",
-        u"Hovarin\\Custom Outfits", u"Hovarin\\Custom Leader Bibs", u"Hovarin\\Custom Outfits\\Helmets",
-        u"Hovarin\\Custom Outfits\\Goggles", u"Hovarin\\Custom Outfits\\Collars",
-        u"Hovarin\\Custom Outfits\\Gloves", u"Hovarin\\Custom Outfits\\Suits", u"Hovarin\\Custom Outfits\\Boots",
-        u"Hovarin\\Custom Outfits\\Bindings", u"Hovarin\\Custom Outfits\\Skis", u"Hovarin\\Custom Outfits\\Faces",
-        u"Hovarin\\Custom Outfits\\Bibs"};
+    static const std::vector<const char16_t*> folders = {u"Hovarin",
+                                                         u"Hovarin\\Runtime",
+                                                         u"Hovarin\\Runtime\\Ski Jumpers",
+                                                         u"Hovarin\\Runtime\\Teams",
+                                                         u"Hovarin\\Runtime\\Super Teams",
+                                                         u"Hovarin\\Runtime\\Cups",
+                                                         u"Hovarin\\Ski Jumpers",
+                                                         u"Hovarin\\Teams",
+                                                         u"Hovarin\\Super Teams",
+                                                         u"Hovarin\\Players",
+                                                         u"Hovarin\\Replays",
+                                                         u"Hovarin\\Hill Records",
+                                                         u"Hovarin\\Hill Records\\Custom",
+                                                         u"Hovarin\\Start Lists",
+                                                         u"Hovarin\\Start Lists\\Individual",
+                                                         u"Hovarin\\Start Lists\\Team",
+                                                         u"Hovarin\\Start Lists\\Super Team",
+                                                         u"Hovarin\\Cups",
+                                                         u"Hovarin\\Save Game",
+                                                         u"Hovarin\\Offline Game",
+                                                         u"Hovarin\\Calendars",
+                                                         u"Hovarin\\Practice",
+                                                         u"Hovarin\\Settings",
+                                                         u"Hovarin\\Outfits",
+                                                         u"Hovarin\\Custom Hills",
+                                                         u"Hovarin\\Custom Hills AI",
+                                                         u"Hovarin\\Custom Outfits",
+                                                         u"Hovarin\\Custom Leader Bibs",
+                                                         u"Hovarin\\Custom Outfits\\Helmets",
+                                                         u"Hovarin\\Custom Outfits\\Goggles",
+                                                         u"Hovarin\\Custom Outfits\\Collars",
+                                                         u"Hovarin\\Custom Outfits\\Gloves",
+                                                         u"Hovarin\\Custom Outfits\\Suits",
+                                                         u"Hovarin\\Custom Outfits\\Boots",
+                                                         u"Hovarin\\Custom Outfits\\Bindings",
+                                                         u"Hovarin\\Custom Outfits\\Skis",
+                                                         u"Hovarin\\Custom Outfits\\Faces",
+                                                         u"Hovarin\\Custom Outfits\\Bibs"};
     return folders;
 }
 
@@ -58,8 +83,10 @@ public:
             DirCreate(GetDocumentsPath(folder, false));
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
         m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-        m_reader = std::make_unique<CMUserFileReader>(m_keys.GetKeyText(program_key::kUser), m_keys.GetBindingPrefix());
-        m_writer = std::make_unique<CMUserFileWriter>(m_keys.GetKeyText(program_key::kUser), m_keys.GetBindingPrefix());
+        m_reader = std::make_unique<CMUserFileReader>(m_keys.GetKeyText(program_key::kUser),
+                                                      m_keys.GetBindingPrefix());
+        m_writer = std::make_unique<CMUserFileWriter>(m_keys.GetKeyText(program_key::kUser),
+                                                      m_keys.GetBindingPrefix());
         m_oldReader = gUserFileReader;
         m_oldWriter = gUserFileWriter;
         m_oldKeys = gProgramKeys;
@@ -115,7 +142,8 @@ protected:
         if (!jumpertest::HasBuiltGameFolder())
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
         m_data = std::make_unique<UserData>();
-        m_screen = std::make_unique<guitest::GlScreen>(m_width, m_height, m_data->GetFolder().ReadAllEntries());
+        m_screen =
+            std::make_unique<guitest::GlScreen>(m_width, m_height, m_data->GetFolder().ReadAllEntries());
         guitest::LoadEnglishTexts(*WindowManager()->GetLanguageTable());
         WindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
         WindowManager()->GetClock()->Tick();

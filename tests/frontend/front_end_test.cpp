@@ -36,7 +36,10 @@ public:
         : CMMenuScreen(frontEnd), m_name(std::move(name)), m_log(log)
     {
     }
-    void OnPopped(int32_t argument) override { m_log->push_back(m_name + " popped " + std::to_string(argument)); }
+    void OnPopped(int32_t argument) override
+    {
+        m_log->push_back(m_name + " popped " + std::to_string(argument));
+    }
     void OnPushed() override { m_log->push_back(m_name + " pushed"); }
     void OnResumed() override { m_log->push_back(m_name + " resumed"); }
 
@@ -52,11 +55,11 @@ protected:
     CMFrontEnd* MakeFrontEnd()
     {
         CMFrontEndParts parts;
-        for (const auto& [id, name] : std::vector<std::pair<uint32_t, std::string>>{{1, "A"}, {17, "B"}, {20, "C"}})
+        for (const auto& [id, name] :
+             std::vector<std::pair<uint32_t, std::string>>{{1, "A"}, {17, "B"}, {20, "C"}})
         {
-            parts.screens[id] = [this, name = name](CMFrontEnd* frontEnd) {
-                return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, name, &m_log));
-            };
+            parts.screens[id] = [this, name = name](CMFrontEnd* frontEnd)
+            { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, name, &m_log)); };
         }
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
@@ -109,8 +112,8 @@ TEST_F(FrontEndTest, PushAndPopCallTheSlotsInOrderAndShowOnlyTheTop)
     frontEnd->PushScreen(20);
     frontEnd->PopAllScreens();
     EXPECT_EQ(frontEnd->GetDepth(), 0u);
-    EXPECT_EQ(m_log, (std::vector<std::string>{"B pushed", "C pushed", "C popped 0", "B resumed", "B popped 0",
-                                               "A resumed", "A popped 0"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"B pushed", "C pushed", "C popped 0", "B resumed",
+                                               "B popped 0", "A resumed", "A popped 0"}));
 }
 
 TEST_F(FrontEndTest, RestartLeavesTheMainMenuAloneWithTheCursorShown)

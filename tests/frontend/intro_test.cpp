@@ -104,8 +104,8 @@ TEST_F(IntroTest, TheMakerLogoFadesInAndOutWhileItGrows)
         uint32_t t;
         bool shown;
         uint32_t alpha;
-    } cases[] = {{999, false, 255}, {1000, true, 0},   {2050, true, 127}, {3100, true, 255}, {3199, true, 255},
-                 {4250, true, 127},  {5299, true, 0},   {5300, true, 0},   {5500, true, 0},   {5501, false, 0}};
+    } cases[] = {{999, false, 255}, {1000, true, 0}, {2050, true, 127}, {3100, true, 255}, {3199, true, 255},
+                 {4250, true, 127}, {5299, true, 0}, {5300, true, 0},   {5500, true, 0},   {5501, false, 0}};
     for (const auto& c : cases)
     {
         RunTo(c.t);
@@ -185,7 +185,8 @@ TEST(IntroNation, TheUsersNationComesFromTheLocalesTerritory)
                  {"C", "de_DE", "de_DE", u"FIN"},           {nullptr, nullptr, nullptr, u"FIN"}};
     for (const auto& c : cases)
     {
-        const auto set = [&](const char* name, const char* value) {
+        const auto set = [&](const char* name, const char* value)
+        {
             if (value == nullptr)
                 environment.Unset(name);
             else
@@ -227,8 +228,8 @@ protected:
         Frame();
         const auto image = m_screen->Draw(0xFF000000u);
         frontEnd.RemoveFromParent();
-        EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", name, image, m_width, m_height,
-                                                    kTolerance));
+        EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", name, image, m_width,
+                                                    m_height, kTolerance));
     }
 };
 

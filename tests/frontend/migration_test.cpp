@@ -40,8 +40,9 @@ protected:
 
     // An old ski jumper file as older versions saved it: a protected user
     // file whose root carries name, nation and player file.
-    static void WriteOldJumper(const std::u16string& file, const std::u16string& name, const std::u16string& nation,
-                               const std::u16string& player, const std::u16string& root = u"skijumper",
+    static void WriteOldJumper(const std::u16string& file, const std::u16string& name,
+                               const std::u16string& nation, const std::u16string& player,
+                               const std::u16string& root = u"skijumper",
                                const std::u16string& version = CMSkiJumper::kVersion)
     {
         CMSkiJumper jumper;
@@ -117,11 +118,14 @@ TEST_F(MigrationTest, EachDamagedOldJumperIsSetAsideUnconvertedAndReported)
     EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Ski Jumpers\\Good-AUT.xml")));
     for (const char16_t* name : {u"root", u"version", u"truncated", u"moved"})
     {
-        EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Old\\Ski Jumpers\\" + std::u16string(name) + u".skj")));
-        EXPECT_FALSE(fs::exists(UserData::Native(u"Hovarin\\Ski Jumpers\\" + std::u16string(name) + u".skj")));
+        EXPECT_TRUE(
+            fs::exists(UserData::Native(u"Hovarin\\Old\\Ski Jumpers\\" + std::u16string(name) + u".skj")));
+        EXPECT_FALSE(
+            fs::exists(UserData::Native(u"Hovarin\\Ski Jumpers\\" + std::u16string(name) + u".skj")));
     }
     for (const char16_t* jumper : {u"Root-AUT", u"Version-AUT", u"Truncated-AUT"})
-        EXPECT_FALSE(fs::exists(UserData::Native(u"Hovarin\\Ski Jumpers\\" + std::u16string(jumper) + u".xml")));
+        EXPECT_FALSE(
+            fs::exists(UserData::Native(u"Hovarin\\Ski Jumpers\\" + std::u16string(jumper) + u".xml")));
     const auto notices = TakeStartupNotices();
     ASSERT_EQ(notices.size(), 4u);
     for (const CMStartupNotice& notice : notices)

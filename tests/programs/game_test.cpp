@@ -62,13 +62,28 @@ protected:
 
 TEST_F(GameTest, EveryNameTheGameAndTheMenusLoadIsInTheArchive)
 {
-    std::vector<std::u16string> names = {
-        u"Textures\\lightmap.png", u"Textures\\lightmap-soft.png", u"Fonts\\default.xml", u"Fonts\\hill.xml",
-        u"3DModels\\skijumper-body.xml", u"3DModels\\skijumper-classic.xml", u"3DModels\\skijumper-modern.xml",
-        u"3DModels\\skijumper-face.xml", u"3DModels\\skijumper-helmet.xml", u"3DModels\\skijumper-shadow.xml",
-        u"3DModels\\lski.xml", u"3DModels\\rski.xml", u"3DModels\\ski-shadow.xml", u"3DModels\\sj-skeleton.xml",
-        u"Sprites\\quillaron.png", u"Sprites\\hvr.png", u"Sprites\\hvr-logo.png", u"Sprites\\menubg.jpg",
-        u"Sprites\\statsbg.jpg", u"Sprites\\loadingbg.jpg", u"Sounds\\intro.ogg", u"Sprites\\common-v2.png"};
+    std::vector<std::u16string> names = {u"Textures\\lightmap.png",
+                                         u"Textures\\lightmap-soft.png",
+                                         u"Fonts\\default.xml",
+                                         u"Fonts\\hill.xml",
+                                         u"3DModels\\skijumper-body.xml",
+                                         u"3DModels\\skijumper-classic.xml",
+                                         u"3DModels\\skijumper-modern.xml",
+                                         u"3DModels\\skijumper-face.xml",
+                                         u"3DModels\\skijumper-helmet.xml",
+                                         u"3DModels\\skijumper-shadow.xml",
+                                         u"3DModels\\lski.xml",
+                                         u"3DModels\\rski.xml",
+                                         u"3DModels\\ski-shadow.xml",
+                                         u"3DModels\\sj-skeleton.xml",
+                                         u"Sprites\\quillaron.png",
+                                         u"Sprites\\hvr.png",
+                                         u"Sprites\\hvr-logo.png",
+                                         u"Sprites\\menubg.jpg",
+                                         u"Sprites\\statsbg.jpg",
+                                         u"Sprites\\loadingbg.jpg",
+                                         u"Sounds\\intro.ogg",
+                                         u"Sprites\\common-v2.png"};
     for (const char16_t* season : {u"", u"winter-"})
         for (const char16_t* part : {u"body-", u"top-", u"bottom-"})
             for (int n = 1; n <= 36; ++n)
@@ -79,7 +94,8 @@ TEST_F(GameTest, EveryNameTheGameAndTheMenusLoadIsInTheArchive)
             }
     const std::vector<std::u16string> entries = m_data->GetFolder().GetPack().GetEntryNames();
     for (const std::u16string& name : names)
-        EXPECT_NE(std::find(entries.begin(), entries.end(), name), entries.end()) << std::string(name.begin(), name.end());
+        EXPECT_NE(std::find(entries.begin(), entries.end(), name), entries.end())
+            << std::string(name.begin(), name.end());
 }
 
 TEST_F(GameTest, ItHoldsTheSharedModelsAndRunsDownloadIntroMenusAndExitUpload)

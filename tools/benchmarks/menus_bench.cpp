@@ -131,24 +131,47 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
     gUserFileReader = &reader;
     gUserFileWriter = &writer;
     gProgramKeys = &keys;
-    for (const char* relative :
-         {"Hovarin", "Hovarin/Runtime", "Hovarin/Runtime/Ski Jumpers", "Hovarin/Runtime/Teams",
-          "Hovarin/Runtime/Super Teams", "Hovarin/Runtime/Cups", "Hovarin/Ski Jumpers", "Hovarin/Teams",
-          "Hovarin/Super Teams", "Hovarin/Players", "Hovarin/Replays", "Hovarin/Hill Records/Custom",
-          "Hovarin/Start Lists/Individual", "Hovarin/Start Lists/Team", "Hovarin/Start Lists/Super Team",
-          "Hovarin/Cups", "Hovarin/Save Game", "Hovarin/Offline Game", "Hovarin/Calendars", "Hovarin/Outfits",
-          "Hovarin/Custom Hills", "Hovarin/Custom Hills AI", "Hovarin/Custom Leader Bibs",
-          "Hovarin/Custom Outfits/Helmets", "Hovarin/Custom Outfits/Goggles", "Hovarin/Custom Outfits/Faces",
-          "Hovarin/Custom Outfits/Collars", "Hovarin/Custom Outfits/Suits", "Hovarin/Custom Outfits/Gloves",
-          "Hovarin/Custom Outfits/Boots", "Hovarin/Custom Outfits/Bindings", "Hovarin/Custom Outfits/Skis",
-          "Hovarin/Custom Outfits/Bibs"})
+    for (const char* relative : {"Hovarin",
+                                 "Hovarin/Runtime",
+                                 "Hovarin/Runtime/Ski Jumpers",
+                                 "Hovarin/Runtime/Teams",
+                                 "Hovarin/Runtime/Super Teams",
+                                 "Hovarin/Runtime/Cups",
+                                 "Hovarin/Ski Jumpers",
+                                 "Hovarin/Teams",
+                                 "Hovarin/Super Teams",
+                                 "Hovarin/Players",
+                                 "Hovarin/Replays",
+                                 "Hovarin/Hill Records/Custom",
+                                 "Hovarin/Start Lists/Individual",
+                                 "Hovarin/Start Lists/Team",
+                                 "Hovarin/Start Lists/Super Team",
+                                 "Hovarin/Cups",
+                                 "Hovarin/Save Game",
+                                 "Hovarin/Offline Game",
+                                 "Hovarin/Calendars",
+                                 "Hovarin/Outfits",
+                                 "Hovarin/Custom Hills",
+                                 "Hovarin/Custom Hills AI",
+                                 "Hovarin/Custom Leader Bibs",
+                                 "Hovarin/Custom Outfits/Helmets",
+                                 "Hovarin/Custom Outfits/Goggles",
+                                 "Hovarin/Custom Outfits/Faces",
+                                 "Hovarin/Custom Outfits/Collars",
+                                 "Hovarin/Custom Outfits/Suits",
+                                 "Hovarin/Custom Outfits/Gloves",
+                                 "Hovarin/Custom Outfits/Boots",
+                                 "Hovarin/Custom Outfits/Bindings",
+                                 "Hovarin/Custom Outfits/Skis",
+                                 "Hovarin/Custom Outfits/Bibs"})
         fs::create_directories(home / "Documents" / relative);
 
     guitest::GlScreen screen(1280, 960, folder.ReadAllEntries());
     CMWindowManager* windowManager = screen.GetWindowManager();
     const CMRsaPublicKey& dataKey = keys.GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
+    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan",
+                                            u"HVR4-1.13.0");
     std::vector<double> loads;
     std::vector<double> updates;
     for (int run = 0; run < 3; ++run)
@@ -173,7 +196,8 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
     gProgramKeys = nullptr;
     std::printf("game object construction (resource loads, intro, front end), median of 3  %8.1f ms\n",
                 bench::Median(loads));
-    std::printf("front end idle update, median of 3                                  %8.2f us (goal: at most 20 us)\n",
+    std::printf("front end idle update, median of 3                                  %8.2f us (goal: at most "
+                "20 us)\n",
                 bench::Median(updates));
 }
 
