@@ -85,7 +85,8 @@ bool MeasureProcess(const std::string& game, const fs::path& work, int runs)
         const fs::path log = work / ("screens-" + std::to_string(run) + ".log");
         fs::remove(log);
         setenv("HVR4_TEST_SCREEN_LOG", log.c_str(), 1);
-        setenv("HVR4_TEST_INPUT", "wait-log show intro; key 32; wait-log push 0; sleep 100; key 27; sleep 100; key 13", 1);
+        setenv("HVR4_TEST_INPUT",
+               "wait-log show intro; key 32; wait-log push 0; sleep 100; key 27; sleep 100; key 13", 1);
         const std::string command = "'" + game + "' 2>&1";
         FILE* output = popen(command.c_str(), "r");
         if (output == nullptr)
