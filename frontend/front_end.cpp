@@ -1,36 +1,104 @@
 #include "frontend/front_end.h"
 
-#include "core/exception.h"
-#include "engine/app/window_manager.h"
-#include "gui/menu_screen.h"
+#include <algorithm>
 
-CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager)
-    : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
+#include "core/directory_monitor.h"
+#include "core/exception.h"
+#include "core/file_list.h"
+#include "core/language_table.h"
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/cursor.h"
+#include "frontend/file_watcher.h"
+#include "frontend/instructions_screen.h"
+#include "frontend/main_menu.h"
+#include "frontend/screen_log.h"
+#include "frontend/startup_notices.h"
+#include "gui/background_picture.h"
+#include "gui/dim_overlay.h"
+#include "gui/label.h"
+#include "gui/menu_screen.h"
+#include "gui/modal_box.h"
+#include "gui/panels.h"
+#include "gui/product_logo.h"
+#include "gui/widget_sheet.h"
+#include "hill/hill_catalogue.h"
+
+namespace
 {
+
+// The order the screens are made in (the lobby takes the online menu's
+// connection between 18 and 19, done by the screens' own layer).
+const uint32_t kCreationOrder[] = {0,  1,  5,  6,  2,  3,  4,  7,  8,  10, 11, 12, 13,
+                                   14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 31, 32, 33,
+                                   34, 35, 36, 37, 38, 24, 25, 26, 27, 39, 40, 41, 42};
+
+} // namespace
+
+CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& parts)
+    : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f),
+      m_loadGlobalHillRecords(parts.loadGlobalHillRecords),
+      m_readPracticeSettings(parts.readPracticeSettings), m_readSettings(parts.readSettings)
+{
+    CMD3DDevice* device = windowManager->GetD3DDevice();
+    m_background.Reset(new CMBackgroundPicture(windowManager, u"Sprites\\menubg.jpg"));
+    AddChild(m_background.Get());
+
+    CreateDataLists(parts);
+
+    m_logo.Reset(new CMProductLogoSmall(windowManager, 30.0f, 20.0f));
+    AddChild(m_logo.Get());
+    // 265 units right of the logo on a 4:3 display, nearer on wider ones.
+    m_version.Reset(new CMLabel(windowManager, 30.0f + 265.0f / device->GetUiScale(), 51.0f, u"v1.13.0",
+                                kDefaultFont, 20.0f, 0xFFFF00u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
+    AddChild(m_version.Get());
+    m_strip.Reset(new CMMenuStrip(windowManager, 0.0f, 90.0f, 1280.0f, 36.0f));
+    AddChild(m_strip.Get());
+
+    for (uint32_t id : kCreationOrder)
+    {
+        if (id == 0)
+            m_screens[id] = CMCountedPtr<CMMenuScreen>(new CMMainMenu(this));
+        else if (id == 39)
+            m_screens[id] = CMCountedPtr<CMMenuScreen>(new CMInstructionsScreen(this));
+        else if (const auto maker = parts.screens.find(id); maker != parts.screens.end() && maker->second)
+            m_screens[id] = maker->second(this);
+    }
+    // Buttons of screens that do not exist yet look inactive.
+    static_cast<CMMainMenu*>(m_screens[0].Get())->MarkMissingScreens();
+
+    m_overlay.Reset(new CMDimOverlay(windowManager));
+    m_overlay->SetColour(0x000000u);
 }
 
 CMFrontEnd::~CMFrontEnd()
 {
+    // The screens and boxes go while the tree still knows them.
     RemoveAllChildren();
-}
-
-void CMFrontEnd::SetScreen(uint32_t id, CMMenuScreen* screen)
-{
-    m_screens[id] = screen;
+    m_messageBox.Reset();
+    m_lists = {};
+    m_fileWatchers = {};
+    m_teamCatalogues = {};
+    m_customHillCatalogue.Reset();
+    m_monitor.reset();
+    m_overlay.Reset();
+    for (auto screen = m_screens.rbegin(); screen != m_screens.rend(); ++screen)
+        screen->Reset();
 }
 
 void CMFrontEnd::PushScreen(uint32_t id)
 {
-    const auto found = m_screens.find(id);
-    if (found == m_screens.end() || found->second == nullptr)
+    if (!HasScreen(id))
         throw CMExceptionInvalidData();
-    if (CMMenuScreen* top = GetTopScreen())
-        RemoveChild(top);
-    CMMenuScreen* screen = found->second;
+    if (!m_stack.empty())
+        RemoveChild(m_stack.back());
+    CMMenuScreen* screen = m_screens[id].Get();
     m_stack.push_back(screen);
     screen->OnPushed();
     AddChild(screen);
     GetWindowManager()->ClearInputTargets();
+    LogScreen("push " + std::to_string(id));
 }
 
 void CMFrontEnd::PopScreen(int32_t argument)
@@ -41,10 +109,102 @@ void CMFrontEnd::PopScreen(int32_t argument)
     top->OnPopped(argument);
     RemoveChild(top);
     m_stack.pop_back();
-    if (CMMenuScreen* below = GetTopScreen())
+    if (!m_stack.empty())
     {
-        AddChild(below);
-        below->OnResumed();
+        AddChild(m_stack.back());
+        m_stack.back()->OnResumed();
     }
     GetWindowManager()->ClearInputTargets();
+    const auto id =
+        std::find_if(m_screens.begin(), m_screens.end(),
+                     [top](const CMCountedPtr<CMMenuScreen>& screen) { return screen.Get() == top; });
+    LogScreen("pop " + std::to_string(id - m_screens.begin()));
+}
+
+void CMFrontEnd::PopAllScreens()
+{
+    while (!m_stack.empty())
+        PopScreen(0);
+}
+
+void CMFrontEnd::Restart()
+{
+    ReloadGlobalHillRecords();
+    CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+    device->SetClearColour(0);
+    device->GetCursor()->SetVisible(true);
+    PopAllScreens();
+    PushScreen(0);
+    ShowStartupNotices();
+}
+
+void CMFrontEnd::ShowStartupNotices()
+{
+    if (m_noticesShown)
+        return;
+    m_noticesShown = true;
+    const std::vector<CMStartupNotice> notices = TakeStartupNotices();
+    if (notices.empty())
+        return;
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    std::u16string text;
+    for (const CMStartupNotice& notice : notices)
+    {
+        if (!text.empty())
+            text += u"\n\n";
+        text += texts.GetText(notice.key) + u"\n" + notice.detail;
+    }
+    ShowMessage(text);
+}
+
+void CMFrontEnd::Quit()
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    m_quitting = true;
+    m_quitStart = windowManager->GetClock()->GetFrameTime();
+    windowManager->GetD3DDevice()->GetCursor()->SetVisible(false);
+    if (m_overlay->GetParent() == nullptr)
+        AddChild(m_overlay.Get());
+}
+
+void CMFrontEnd::UpdateQuitFade()
+{
+    if (!m_quitting)
+        return;
+    const uint32_t elapsed = GetWindowManager()->GetClock()->GetElapsed(m_quitStart);
+    m_overlay->SetAlpha(std::min<uint32_t>(elapsed, 255));
+    if (elapsed > 255)
+    {
+        m_quitting = false;
+        FireEvent(15);
+    }
+}
+
+void CMFrontEnd::ShowMessage(const std::u16string& text)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    CMCountedPtr<CMInfoBox> box(new CMInfoBox(windowManager, text, CMResultHandler(),
+                                              windowManager->GetLanguageTable()->GetText(u"OK")));
+    if (m_messageBox.Get() != nullptr)
+        m_messageBox->RemoveFromParent();
+    m_messageBox = box;
+    AddChild(m_messageBox.Get());
+    ShowModalBox(m_messageBox.Get());
+}
+
+void CMFrontEnd::CloseMessage()
+{
+    m_messageBox.Reset();
+}
+
+void CMFrontEnd::SetBackground(const std::u16string& pictureFile)
+{
+    m_background->SetPicture(pictureFile);
+}
+
+void CMFrontEnd::Update()
+{
+    UpdateQuitFade();
+    UpdateLists();
+    CMScreenStack::Update();
 }

@@ -1,33 +1,281 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
-#include <vector>
+#include <memory>
+#include <string>
 
+#include "core/counted_ptr.h"
 #include "gui/screen_stack.h"
 
+class CMBackgroundPicture;
+class CMDimOverlay;
+class CMDirectoryMonitor;
+class CMFileList;
+class CMFileWatcher;
+class CMFilesMonitor;
+class CMFrontEnd;
+class CMHillCatalogue;
+class CMInfoBox;
+class CMLabel;
 class CMMenuScreen;
+class CMMenuStrip;
+class CMProductLogoSmall;
 
-// The menu front end: the element that owns the menu screens and shows the
-// top one of its screen stack. So far it holds the stack alone; the screens
-// are registered by id (the game registers its menus, tests their own).
+// What the layers above the front end add to it: their menu screens by id,
+// the team catalogues of the competitions, and the file reads that belong to
+// their screens. An id without a maker has no screen (HasScreen is false).
+struct CMFrontEndParts
+{
+    using ScreenMaker = std::function<CMCountedPtr<CMMenuScreen>(CMFrontEnd*)>;
+    // kind 0 teams, 1 super teams; `folder` ends with "\".
+    using CatalogueMaker =
+        std::function<CMCountedPtr<CMFilesMonitor>(uint32_t kind, const std::u16string& folder)>;
+    // Reads a file into a screen of the front end; a missing file throws
+    // CMExceptionFileNotFound.
+    using FileReader = std::function<void(CMFrontEnd&, const std::u16string& path)>;
+
+    std::map<uint32_t, ScreenMaker> screens;
+    CatalogueMaker teamCatalogue;
+    FileReader loadGlobalHillRecords;
+    FileReader readPracticeSettings;
+    FileReader readSettings;
+};
+
+// The menu shell: one full-screen element that owns every menu screen and
+// shows the top one of its screen stack in front of the menu background, the
+// small product logo, the version and the title strip. It also keeps the
+// lists of the player's data folders current (see front_end_data.cpp).
+//
+// Made on the main thread before the window manager thread starts; every
+// other call runs on the window manager thread.
 class CMFrontEnd : public CMScreenStack
 {
 public:
-    explicit CMFrontEnd(CMWindowManager* windowManager);
+    static constexpr uint32_t kScreenCount = 43;
+    static constexpr uint32_t kOutfitPartKinds = 9;
+
+    // Builds the front end with the front end's own screens (the main menu,
+    // the instructions) and those of `parts`. The user folders must exist.
+    explicit CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& parts = CMFrontEndParts());
     ~CMFrontEnd() override;
 
-    // Makes a screen known under an id; the front end does not own it.
-    void SetScreen(uint32_t id, CMMenuScreen* screen);
-
+    // Screen stack. An id without a screen throws CMExceptionInvalidData
+    // before anything changes; popping needs a shown screen.
     void PushScreen(uint32_t id) override;
     void PopScreen(int32_t argument) override;
-
-    // Null when the stack is empty.
-    CMMenuScreen* GetTopScreen() const { return m_stack.empty() ? nullptr : m_stack.back(); }
+    void PopAllScreens();
+    CMMenuScreen* GetCurrentScreen() const { return m_stack.back(); }
     size_t GetDepth() const { return m_stack.size(); }
+    bool HasScreen(uint32_t id) const { return id < kScreenCount && m_screens[id].Get() != nullptr; }
+    // The screen of an id, or null.
+    CMMenuScreen* GetScreen(uint32_t id) const { return id < kScreenCount ? m_screens[id].Get() : nullptr; }
+    CMMenuScreen* GetMainMenu() const { return GetScreen(0); }
+
+    // Back to the main menu alone, with the cursor shown. The first restart
+    // also shows the start-up notices.
+    void Restart();
+    // Fades the menus to black; event 15 follows in the first update more
+    // than 255 ms later.
+    void Quit();
+    bool IsQuitting() const { return m_quitting; }
+    // A modal one-button box with the text.
+    void ShowMessage(const std::u16string& text);
+    void CloseMessage();
+    CMInfoBox* GetMessageBox() const { return m_messageBox.Get(); }
+    void SetBackground(const std::u16string& pictureFile);
+
+    CMLabel* GetVersionLabel() const { return m_version.Get(); }
+    CMDimOverlay* GetFadeOverlay() const { return m_overlay.Get(); }
+
+    // Data lists (front_end_data.cpp).
+    CMFileList* GetHillFiles() const { return List(kHills); }
+    CMFileList* GetCustomHillFiles() const { return List(kCustomHills); }
+    CMFileList* GetCustomHillAiFiles() const { return List(kCustomHillAi); }
+    CMFileList* GetHillRecordFiles() const { return List(kHillRecords); }
+    CMFileList* GetCustomHillRecordFiles() const { return List(kCustomHillRecords); }
+    CMFileList* GetSkiJumperFiles() const { return List(m_runtimeMode ? kRuntimeSkiJumpers : kSkiJumpers); }
+    CMFileList* GetPlayerFiles() const { return List(kPlayers); }
+    CMFileList* GetTeamFiles() const { return List(m_runtimeMode ? kRuntimeTeams : kTeams); }
+    CMFileList* GetSuperTeamFiles() const { return List(m_runtimeMode ? kRuntimeSuperTeams : kSuperTeams); }
+    CMFileList* GetReplayFiles() const { return List(kReplays); }
+    CMFileList* GetOutfitFiles() const { return List(kOutfits); }
+    CMFileList* GetCustomOutfitPartFiles(uint32_t index) const { return List(kOutfitParts + 2 * index); }
+    CMFileList* GetOutfitPartFiles(uint32_t index) const { return List(kOutfitParts + 2 * index + 1); }
+    CMFileList* GetBibFiles() const { return List(kBibs); }
+    CMFileList* GetCustomBibFiles() const { return List(kCustomBibs); }
+    CMFileList* GetSaveGameFiles() const { return List(kSaveGames); }
+    CMFileList* GetCalendarFiles() const { return List(kCalendars); }
+    CMFileList* GetIndividualStartListFiles() const { return List(kIndividualStartLists); }
+    CMFileList* GetTeamStartListFiles() const { return List(kTeamStartLists); }
+    CMFileList* GetSuperTeamStartListFiles() const { return List(kSuperTeamStartLists); }
+    CMFileList* GetCupFiles() const { return List(m_runtimeMode ? kRuntimeCups : kCups); }
+    CMFileList* GetLeaderBibFiles() const { return List(kLeaderBibs); }
+
+    CMHillCatalogue* GetCustomHillCatalogue() const { return m_customHillCatalogue.Get(); }
+    // Null until the competitions add their catalogues.
+    CMFilesMonitor* GetTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 1 : 0].Get(); }
+    CMFilesMonitor* GetSuperTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 3 : 2].Get(); }
+    CMFileWatcher* GetFileWatcher() const { return m_fileWatchers[m_runtimeMode ? 1 : 0].Get(); }
+
+    void SetRuntimeMode(bool on) { m_runtimeMode = on; }
+    bool IsRuntimeMode() const { return m_runtimeMode; }
+    void SetWatchCustomHills(bool on);
+    void SetWatchCustomHillAi(bool on);
+
+    void RefreshSkiJumpers() { m_refresh[kRefreshSkiJumpers] = true; }
+    void RefreshTeams() { m_refresh[kRefreshTeams] = true; }
+    void RefreshSuperTeams() { m_refresh[kRefreshSuperTeams] = true; }
+    void RefreshPlayers() { m_refresh[kRefreshPlayers] = true; }
+    void RefreshReplays() { m_refresh[kRefreshReplays] = true; }
+    void RefreshHillRecords() { m_refresh[kRefreshHillRecords] = true; }
+    void RefreshCustomHills() { m_refresh[kRefreshCustomHills] = true; }
+    void RefreshCustomHillAi() { m_refresh[kRefreshCustomHillAi] = true; }
+    void RefreshOutfits() { m_refresh[kRefreshOutfits] = true; }
+    void RefreshSaveGames() { m_refresh[kRefreshSaveGames] = true; }
+    void RefreshCalendars() { m_refresh[kRefreshCalendars] = true; }
+    void RefreshIndividualStartLists() { m_refresh[kRefreshIndividualStartLists] = true; }
+    void RefreshTeamStartLists() { m_refresh[kRefreshTeamStartLists] = true; }
+    void RefreshSuperTeamStartLists() { m_refresh[kRefreshSuperTeamStartLists] = true; }
+    void RefreshCups() { m_refresh[kRefreshCups] = true; }
+
+    // The settings files of the screens that exist; a missing file leaves its
+    // screen's defaults, other errors pass on.
+    void LoadSettingsFiles();
+    // "Global Hill Records.ghr" into the global hill records screen, when it
+    // exists.
+    void ReloadGlobalHillRecords();
+
+    // The quit fade, then the folder changes and refreshes.
+    void Update() override;
+
+    // Whether the folder monitor runs; without it the watched lists are read
+    // again every 2 s.
+    bool IsFolderMonitorRunning() const { return m_monitorRunning; }
 
 private:
-    std::map<uint32_t, CMMenuScreen*> m_screens;
-    std::vector<CMMenuScreen*> m_stack;
+    enum ListIndex : uint32_t
+    {
+        kHills,
+        kCustomHills,
+        kCustomHillAi,
+        kHillRecords,
+        kCustomHillRecords,
+        kSkiJumpers,
+        kRuntimeSkiJumpers,
+        kPlayers,
+        kTeams,
+        kRuntimeTeams,
+        kSuperTeams,
+        kRuntimeSuperTeams,
+        kReplays,
+        kOutfits,
+        kOutfitParts, // custom and shipped list of each kind, in turn
+        kBibs = kOutfitParts + 2 * kOutfitPartKinds,
+        kCustomBibs,
+        kSaveGames,
+        kCalendars,
+        kIndividualStartLists,
+        kTeamStartLists,
+        kSuperTeamStartLists,
+        kCups,
+        kRuntimeCups,
+        kLeaderBibs,
+        kListCount
+    };
+    enum RefreshIndex : uint32_t
+    {
+        kRefreshSkiJumpers,
+        kRefreshTeams,
+        kRefreshSuperTeams,
+        kRefreshPlayers,
+        kRefreshReplays,
+        kRefreshHillRecords,
+        kRefreshCustomHills,
+        kRefreshCustomHillAi,
+        kRefreshOutfits,
+        kRefreshSaveGames,
+        kRefreshCalendars,
+        kRefreshIndividualStartLists,
+        kRefreshTeamStartLists,
+        kRefreshSuperTeamStartLists,
+        kRefreshCups,
+        kRefreshCount
+    };
+    // The registered folders, in registration order.
+    enum FolderIndex : uint32_t
+    {
+        kFolderSkiJumpers,
+        kFolderRuntimeSkiJumpers,
+        kFolderTeams,
+        kFolderRuntimeTeams,
+        kFolderSuperTeams,
+        kFolderRuntimeSuperTeams,
+        kFolderPlayers,
+        kFolderReplays,
+        kFolderCustomHills,
+        kFolderCustomHillAi,
+        kFolderHillRecords,
+        kFolderCustomHillRecords,
+        kFolderOutfits,
+        kFolderSaveGames,
+        kFolderCalendars,
+        kFolderIndividualStartLists,
+        kFolderTeamStartLists,
+        kFolderSuperTeamStartLists,
+        kFolderCups,
+        kFolderRuntimeCups,
+        kFolderLeaderBibs,
+        kFolderCustomOutfitParts,
+        kFolderCustomBibs = kFolderCustomOutfitParts + kOutfitPartKinds,
+        kFolderCount
+    };
+
+    CMFileList* List(uint32_t index) const { return m_lists[index].get(); }
+    void CreateDataLists(const CMFrontEndParts& parts);
+    void CreateDefaultPlayer();
+    void UpdateQuitFade();
+    // Takes the folder's change mark.
+    bool FolderChanged(uint32_t folder);
+    // Tests a folder and a flag for an own list and its Runtime copy.
+    bool UpdatePair(uint32_t folder, uint32_t list, uint32_t runtimeFolder, uint32_t runtimeList,
+                    uint32_t flag);
+    void UpdateTeams(uint32_t folder, uint32_t list, bool catalogueChanged, bool runtimeCatalogueChanged,
+                     uint32_t flag);
+    void UpdateLists();
+    void ShowStartupNotices();
+
+    CMCountedPtr<CMLabel> m_version;
+    CMCountedPtr<CMBackgroundPicture> m_background;
+    std::deque<CMMenuScreen*> m_stack;
+    CMCountedPtr<CMProductLogoSmall> m_logo;
+    CMCountedPtr<CMMenuStrip> m_strip;
+    std::array<CMCountedPtr<CMMenuScreen>, kScreenCount> m_screens;
+    CMCountedPtr<CMDimOverlay> m_overlay;
+
+    std::unique_ptr<CMDirectoryMonitor> m_monitor;
+    CMCountedPtr<CMHillCatalogue> m_customHillCatalogue;
+    std::array<CMCountedPtr<CMFilesMonitor>, 4> m_teamCatalogues;
+    std::array<CMCountedPtr<CMFileWatcher>, 2> m_fileWatchers;
+    bool m_watchCustomHills = true;
+    bool m_watchCustomHillAi = true;
+    std::array<int, kFolderCount> m_folderIndex{};
+    std::array<bool, kRefreshCount> m_refresh{};
+    std::array<std::unique_ptr<CMFileList>, kListCount> m_lists;
+    bool m_monitorRunning = false;
+    // Without the monitor: the frame time of the last full re-read.
+    uint32_t m_lastPoll = 0;
+    bool m_pollDue = false;
+
+    CMCountedPtr<CMInfoBox> m_messageBox;
+    bool m_quitting = false;
+    uint32_t m_quitStart = 0;
+    bool m_runtimeMode = false;
+    bool m_noticesShown = false;
+    CMFrontEndParts::FileReader m_loadGlobalHillRecords;
+    CMFrontEndParts::FileReader m_readPracticeSettings;
+    CMFrontEndParts::FileReader m_readSettings;
 };

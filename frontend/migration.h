@@ -1,6 +1,17 @@
 #pragma once
 
-// Converts files that older versions left in the user folders into the
-// current formats. Called once by the start-up, after the case tables are
-// loaded. For now there is nothing to convert.
+// Brings data that older versions left in the user folders into the current
+// files, once: old ski jumper files become current ones (their player links
+// go into the offline game's player map), and every old file dealt with is
+// moved into "Hovarin\Old", so the next start finds nothing left to do. Old
+// team files, the old team-cup save and the old team cup's files are only set
+// aside. Called at every start, after the case tables are loaded and before
+// the window exists.
+//
+// Old files are outside input: one that cannot be read is moved to its
+// "Hovarin\Old" folder unconverted and reported as a start-up notice instead
+// of stopping every start; an old ski jumper whose current file exists
+// already is set aside the same way, never overwriting that file; a player
+// map that cannot be read is kept beside the new one as the first free
+// "Player Map-n.xml". Errors of the saves and moves themselves pass on.
 void MigrateOldUserData();

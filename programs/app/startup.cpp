@@ -27,7 +27,6 @@
 #include "engine/net/network.h"
 #include "engine/sound/sound_device.h"
 #include "engine/sprites/cursor.h"
-#include "frontend/game.h"
 #include "frontend/migration.h"
 #include "jumpers/bib_renderer.h"
 #include "platform/event_loop.h"
@@ -37,6 +36,8 @@
 #include "platform/process.h"
 #include "platform/settings_store.h"
 #include "platform/timing.h"
+#include "programs/app/game.h"
+#include "programs/app/test_input.h"
 
 namespace
 {
@@ -101,6 +102,8 @@ std::unique_ptr<platform::MainWindow> gMainWindow;
 std::unique_ptr<platform::EventLoop> gEventLoop;
 CMWindowManager* gWindowManager = nullptr;
 CMGame* gGame = nullptr;
+// The steps of HVR4_TEST_INPUT, fed in on the main thread; none without it.
+std::unique_ptr<CMTestInput> gTestInput;
 bool gOdeInitialised = false;
 
 // Whether the device may be restored at the next frame question: set when
@@ -182,6 +185,8 @@ public:
     }
     bool OnFrameQuestion() override
     {
+        if (gTestInput != nullptr)
+            gTestInput->Step(*this);
         // Tests follow an error thrown on the main thread while the window
         // manager thread waits for this answer.
         if (const char* text = std::getenv("HVR4_TEST_FRAME_QUESTION_ERROR"))
@@ -393,6 +398,7 @@ void ShutDown()
     if (gWindowManager != nullptr)
         gWindowManager->StopThread();
 
+    gTestInput.reset();
     DeleteAndClear(gGame);
     DeleteAndClear(gResourcePack);
     DeleteAndClear(gDataFileReader);
@@ -456,6 +462,8 @@ int RunGame()
         StartUp();
 
         gGame = new CMGame(gWindowManager);
+        if (const char* script = std::getenv("HVR4_TEST_INPUT"))
+            gTestInput = std::make_unique<CMTestInput>(script, gWindowManager->GetD3DDevice());
         gWindowManager->SetRoot(gGame);
         gMainWindow->CaptureInput();
         gGame->ShowStartupDownload();

@@ -1,5 +1,6 @@
-// The front end's screen stack: pushing, popping, resuming and the input
-// targets it clears on every change.
+// The menu front end: its screen stack with the slots it calls, the quit
+// fade, the version label, the message box, the main menu and the
+// instructions page, on the program folder's archive in a temporary HOME.
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,18 +8,32 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/file_list.h"
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/cursor.h"
 #include "frontend/front_end.h"
-#include "gui/menu_screen.h"
-#include "tests/gui/widget_fixture.h"
+#include "frontend/instructions_screen.h"
+#include "frontend/loading_screen.h"
+#include "frontend/main_menu.h"
+#include "frontend/startup_notices.h"
+#include "gui/buttons.h"
+#include "gui/dim_overlay.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "platform/input_messages.h"
+#include "tests/frontend/front_end_fixture.h"
 
 namespace
 {
 
-class Screen : public CMMenuScreen
+// A screen that writes its slot calls into a shared log.
+class LoggingScreen : public CMMenuScreen
 {
 public:
-    Screen(CMScreenStack* stack, std::string name, std::vector<std::string>* log)
-        : CMMenuScreen(stack), m_name(std::move(name)), m_log(log)
+    LoggingScreen(CMFrontEnd* frontEnd, std::string name, std::vector<std::string>* log)
+        : CMMenuScreen(frontEnd), m_name(std::move(name)), m_log(log)
     {
     }
     void OnPopped(int32_t argument) override
@@ -27,38 +42,238 @@ public:
     }
     void OnPushed() override { m_log->push_back(m_name + " pushed"); }
     void OnResumed() override { m_log->push_back(m_name + " resumed"); }
-    void OnCancel() override { m_log->push_back(m_name + " cancelled"); }
 
 private:
     std::string m_name;
     std::vector<std::string>* m_log;
 };
 
-TEST(FrontEnd, ShowsTheTopScreenOfItsStack)
+class FrontEndTest : public fetest::ScreenFixture
 {
-    guitest::WidgetFixture fixture;
-    std::vector<std::string> log;
-    CMFrontEnd* frontEnd = fixture.Add(std::make_unique<CMFrontEnd>(fixture.GetWindowManager()));
-    Screen menu(frontEnd, "menu", &log);
-    Screen hills(frontEnd, "hills", &log);
-    frontEnd->SetScreen(1, &menu);
-    frontEnd->SetScreen(2, &hills);
-    EXPECT_THROW(frontEnd->PushScreen(3), CMExceptionInvalidData);
+protected:
+    // A front end with logging screens at ids 1, 17 and 20.
+    CMFrontEnd* MakeFrontEnd()
+    {
+        CMFrontEndParts parts;
+        for (const auto& [id, name] :
+             std::vector<std::pair<uint32_t, std::string>>{{1, "A"}, {17, "B"}, {20, "C"}})
+        {
+            parts.screens[id] = [this, name = name](CMFrontEnd* frontEnd)
+            { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, name, &m_log)); };
+        }
+        m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
+        m_screen->root->AddChild(m_frontEnd.Get());
+        return m_frontEnd.Get();
+    }
+
+    void TearDown() override
+    {
+        if (m_frontEnd.Get() != nullptr)
+            m_frontEnd->RemoveFromParent();
+        m_frontEnd.Reset();
+        fetest::ScreenFixture::TearDown();
+    }
+
+    // A key press as the main thread hands it on.
+    void PressKey(uint32_t key)
+    {
+        WindowManager()->QueueMessage({kMessageKeyDown, key, 1, 0});
+        WindowManager()->QueueMessage({kMessageKeyUp, key, 0xC0000001u, 0});
+        WindowManager()->DispatchQueuedMessages();
+        WindowManager()->RunDeferredCalls();
+    }
+
+    std::vector<std::string> m_log;
+    CMCountedPtr<CMFrontEnd> m_frontEnd;
+};
+
+TEST_F(FrontEndTest, PushAndPopCallTheSlotsInOrderAndShowOnlyTheTop)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
     frontEnd->PushScreen(1);
-    // The screen holding the focus is cancelled once the next one is shown.
-    fixture.GetWindowManager()->SetKeyboardFocus(&menu);
-    frontEnd->PushScreen(2);
-    EXPECT_EQ(frontEnd->GetTopScreen(), &hills);
-    EXPECT_EQ(frontEnd->GetChildren(), CMChildList{&hills});
-    frontEnd->PopScreen(1);
-    EXPECT_EQ(frontEnd->GetChildren(), CMChildList{&menu});
+    frontEnd->PushScreen(17);
+    CMMenuScreen* a = frontEnd->GetScreen(1);
+    CMMenuScreen* b = frontEnd->GetScreen(17);
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(b->GetParent(), frontEnd);
+    EXPECT_EQ(frontEnd->GetCurrentScreen(), b);
     frontEnd->PopScreen(0);
-    EXPECT_TRUE(frontEnd->GetChildren().empty());
+    EXPECT_EQ(a->GetParent(), frontEnd);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"A pushed", "B pushed", "B popped 0", "A resumed"}));
+
+    // Push 9 names no screen: it throws and nothing changes.
+    EXPECT_THROW(frontEnd->PushScreen(9), CMExceptionInvalidData);
+    EXPECT_THROW(frontEnd->PushScreen(43), CMExceptionInvalidData);
+    EXPECT_EQ(frontEnd->GetDepth(), 1u);
+    EXPECT_EQ(frontEnd->GetCurrentScreen(), a);
+
+    m_log.clear();
+    frontEnd->PushScreen(17);
+    frontEnd->PushScreen(20);
+    frontEnd->PopAllScreens();
     EXPECT_EQ(frontEnd->GetDepth(), 0u);
-    EXPECT_EQ(log, (std::vector<std::string>{"menu pushed", "hills pushed", "menu cancelled",
-                                             "hills popped 1", "menu resumed", "menu popped 0"}));
-    // A pop of an empty stack does nothing.
-    frontEnd->PopScreen(0);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"B pushed", "C pushed", "C popped 0", "B resumed",
+                                               "B popped 0", "A resumed", "A popped 0"}));
+}
+
+TEST_F(FrontEndTest, RestartLeavesTheMainMenuAloneWithTheCursorShown)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->PushScreen(1);
+    frontEnd->PushScreen(17);
+    m_screen->device->GetCursor()->SetVisible(false);
+    frontEnd->Restart();
+    EXPECT_EQ(frontEnd->GetDepth(), 1u);
+    EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
+    EXPECT_TRUE(m_screen->device->GetCursor()->IsVisible());
+}
+
+TEST_F(FrontEndTest, QuitFadesToBlackAndRaisesFifteenOnceAfter255Ms)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->Restart();
+    guitest::EventLog events;
+    events.Watch(frontEnd, {15});
+    Frame();
+    frontEnd->Quit();
+    EXPECT_FALSE(m_screen->device->GetCursor()->IsVisible());
+    const struct
+    {
+        uint32_t step;
+        uint32_t alpha;
+    } frames[] = {{0, 0}, {100, 100}, {155, 255}};
+    for (const auto& frame : frames)
+    {
+        Frame(frame.step);
+        EXPECT_EQ(frontEnd->GetFadeOverlay()->GetAlpha(), frame.alpha) << frame.step;
+        EXPECT_TRUE(events.Take().empty());
+    }
+    Frame(1);
+    EXPECT_EQ(events.Take(), (std::vector<int32_t>{15}));
+    Frame(16);
+    EXPECT_TRUE(events.Take().empty());
+    EXPECT_FALSE(frontEnd->IsQuitting());
+}
+
+TEST_F(FrontEndTest, ShowMessageOpensAModalBoxWithOk)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->Restart();
+    frontEnd->ShowMessage(u"Something to know.");
+    ASSERT_NE(frontEnd->GetMessageBox(), nullptr);
+    EXPECT_EQ(WindowManager()->GetModal(), frontEnd->GetMessageBox());
+    EXPECT_EQ(frontEnd->GetMessageBox()->GetButton()->GetCaption()->GetText(), u"OK");
+    PressKey(kKeyReturn);
+    EXPECT_EQ(frontEnd->GetMessageBox()->GetParent(), nullptr);
+    frontEnd->CloseMessage();
+    EXPECT_EQ(frontEnd->GetMessageBox(), nullptr);
+}
+
+TEST_F(FrontEndTest, StartUpNoticesShowInOneBoxOnTheFirstMainMenu)
+{
+    AddStartupNotice(u"MIGMAP", u"first");
+    AddStartupNotice(u"MIGBAD", u"second");
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->Restart();
+    ASSERT_NE(frontEnd->GetMessageBox(), nullptr);
+    const std::u16string& text = frontEnd->GetMessageBox()->GetMessage()->GetText();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    EXPECT_EQ(text, texts.GetText(u"MIGMAP") + u"\nfirst\n\n" + texts.GetText(u"MIGBAD") + u"\nsecond");
+    PressKey(kKeyReturn);
+    frontEnd->Restart();
+    EXPECT_EQ(frontEnd->GetMessageBox()->GetParent(), nullptr);
+}
+
+TEST_F(FrontEndTest, MainMenuButtonsPushTheirScreensAndMissingOnesLookInactive)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->Restart();
+    auto* menu = static_cast<CMMainMenu*>(frontEnd->GetMainMenu());
+    const uint32_t ids[] = {1, 17, 20, 22, 31, 40, 24, 26, 27, 39};
+    for (uint32_t i = 0; i < CMMainMenu::kButtonCount; ++i)
+    {
+        EXPECT_EQ(CMMainMenu::GetButtonScreen(i), ids[i]);
+        CMTextButton* button = menu->GetButton(i);
+        EXPECT_EQ(button->GetX(), 50.0f);
+        EXPECT_EQ(button->GetY(), 160.0f + 40.0f * static_cast<float>(i));
+        EXPECT_EQ(button->IsEmphasised(), !frontEnd->HasScreen(ids[i])) << i;
+        button->FireEventNow(0);
+        if (frontEnd->HasScreen(ids[i]))
+        {
+            EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetScreen(ids[i])) << i;
+            frontEnd->PopScreen(0);
+        }
+        EXPECT_EQ(frontEnd->GetCurrentScreen(), menu) << i;
+    }
+    EXPECT_EQ(menu->GetButton(0)->GetCaption()->GetText(), u"Offline cup");
+}
+
+TEST_F(FrontEndTest, EscapeAsksToQuitAndNeverPopsTheMainMenu)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->Restart();
+    auto* menu = static_cast<CMMainMenu*>(frontEnd->GetMainMenu());
+    PressKey(kKeyEscape);
+    EXPECT_EQ(menu->GetQuitBox()->GetParent(), menu);
+    EXPECT_EQ(frontEnd->GetDepth(), 1u);
+    // The box answers the second Escape with NO.
+    PressKey(kKeyEscape);
+    EXPECT_EQ(menu->GetQuitBox()->GetParent(), nullptr);
+    EXPECT_FALSE(frontEnd->IsQuitting());
+    // QUIT opens it again; Enter answers YES.
+    menu->GetQuitButton()->FireEventNow(0);
+    EXPECT_EQ(WindowManager()->GetModal(), menu->GetQuitBox());
+    PressKey(kKeyReturn);
+    EXPECT_TRUE(menu->IsQuitting());
+    EXPECT_TRUE(frontEnd->IsQuitting());
+    // From then on Escape is the menu's no longer.
+    PressKey(kKeyEscape);
+    EXPECT_EQ(menu->GetQuitBox()->GetParent(), nullptr);
+    EXPECT_EQ(frontEnd->GetDepth(), 1u);
+}
+
+TEST_F(FrontEndTest, InstructionsHaveTheirPageAndBackAndEscapeReturn)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->Restart();
+    frontEnd->PushScreen(39);
+    auto* page = static_cast<CMInstructionsScreen*>(frontEnd->GetCurrentScreen());
+    ASSERT_EQ(page->GetLabels().size(), 38u);
+    EXPECT_EQ(page->GetLabels()[0]->GetText(), u"How to jump");
+    EXPECT_EQ(page->GetLabels().back()->GetY(), 775.0f);
+    EXPECT_EQ(page->GetLabels().back()->GetX(), 265.0f);
+    for (const auto& label : page->GetLabels())
+        EXPECT_NE(label->GetText(), u"!");
+    page->GetBackButton()->FireEventNow(0);
+    EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
+    frontEnd->PushScreen(39);
+    PressKey(kKeyEscape);
+    EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
+}
+
+TEST_F(FrontEndTest, TheLoadingScreenShowsItsTitleAndTheLastHillName)
+{
+    CMLoadingScreen loading(WindowManager());
+    EXPECT_EQ(loading.GetTitle()->GetText(), u"Loading the hill");
+    EXPECT_EQ(loading.GetHillName()->GetText(), u"");
+    loading.SetHillName(u"Lindvika HS104");
+    EXPECT_EQ(loading.GetHillName()->GetText(), u"Lindvika HS104");
+}
+
+class WideFrontEndTest : public FrontEndTest
+{
+protected:
+    WideFrontEndTest() { m_width = 1920, m_height = 1080; }
+};
+
+TEST_F(FrontEndTest, TheVersionLabelStands265UnitsRightOfTheLogoOn4By3)
+{
+    EXPECT_FLOAT_EQ(MakeFrontEnd()->GetVersionLabel()->GetX(), 295.0f);
+}
+
+TEST_F(WideFrontEndTest, TheVersionLabelComesNearerOnWideDisplays)
+{
+    EXPECT_FLOAT_EQ(MakeFrontEnd()->GetVersionLabel()->GetX(), 228.75f);
 }
 
 } // namespace

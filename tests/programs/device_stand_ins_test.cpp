@@ -9,7 +9,6 @@
 #include "engine/graphics/d3d_device.h"
 #include "engine/scene/model_cache.h"
 #include "engine/sprites/cursor.h"
-#include "frontend/game.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/jumpers/figure_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -55,52 +54,6 @@ TEST(D3DDevice, InitWithoutAWindowFails)
     CMD3DDevice device;
     EXPECT_THROW(device.Init(nullptr, CMGuid(), "", "", 1280, 960, 22, 0, false, true, true, 1280, 960),
                  CMExceptionD3DCreateDevice);
-}
-
-class NoWindowLink : public CMMainWindowLink
-{
-public:
-    bool AskFrameQuestion() override { return false; }
-    void PostThreadEnded() override {}
-    bool MoveSystemCursor(uint32_t, uint32_t) override { return true; }
-    std::string ReadClipboard() override { return std::string(); }
-    bool WriteClipboard(const std::string&) override { return false; }
-};
-
-TEST(Game, CoversTheVirtualScreenAndShowsTheCursorForTheFirstScreen)
-{
-    const jumpertest::ProgramFolderScope folder;
-    NoWindowLink link;
-    CMWindowManager windowManager(&link);
-    windowManager.GetD3DDevice()->InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false,
-                                                 1280, 960);
-    CMGame game(&windowManager);
-    // The jumper models every figure names are in the model cache.
-    CMModelCache& models = *windowManager.GetD3DDevice()->GetModelCache();
-    for (const char16_t* name : {u"%skijumper-classic", u"%skijumper-modern", u"%skijumper-head"})
-    {
-        CMResourceRef<CMModel> model(models.CreateModel(name));
-        EXPECT_TRUE(model->IsFinished()) << hvr4test::U8(name);
-        EXPECT_FALSE(model->GetBatches().empty());
-    }
-    EXPECT_EQ(game.GetWidth(), 1280.0f);
-    EXPECT_EQ(game.GetHeight(), 960.0f);
-    EXPECT_FALSE(windowManager.GetD3DDevice()->GetCursor()->IsVisible());
-    game.ShowStartupDownload();
-    EXPECT_TRUE(windowManager.GetD3DDevice()->GetCursor()->IsVisible());
-    ::unsetenv("HVR4_TEST_FRAME_ERROR");
-    EXPECT_NO_THROW(game.Update());
-    ::setenv("HVR4_TEST_FRAME_ERROR", "Frame failed.", 1);
-    try
-    {
-        game.Update();
-        ADD_FAILURE() << "no error";
-    }
-    catch (const CMException& error)
-    {
-        EXPECT_EQ(error.GetMessage(), u"Frame failed.");
-    }
-    ::unsetenv("HVR4_TEST_FRAME_ERROR");
 }
 
 } // namespace

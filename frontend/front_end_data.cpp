@@ -1,0 +1,342 @@
+// The front end's lists of the player's data folders and of the shipped data
+// folders, the folder monitor, catalogues and file watchers that keep them
+// current, and the refresh flags other screens set after writing files.
+#include <cstdio>
+
+#include "core/directory_monitor.h"
+#include "core/exception.h"
+#include "core/file_list.h"
+#include "core/file_system.h"
+#include "core/files_monitor.h"
+#include "core/language_table.h"
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "frontend/file_watcher.h"
+#include "frontend/front_end.h"
+#include "hill/hill_catalogue.h"
+#include "jumpers/player.h"
+
+namespace
+{
+
+// Without a folder monitor the watched lists are read again this often.
+constexpr uint32_t kPollMilliseconds = 2000;
+constexpr uint32_t kSettleMilliseconds = 100;
+
+const char16_t* const kPartKindNames[] = {u"Helmets", u"Goggles", u"Faces",    u"Collars", u"Suits",
+                                          u"Gloves",  u"Boots",   u"Bindings", u"Skis"};
+
+// The registered folders, in registration order (the outfit parts follow).
+const char16_t* const kFolders[] = {
+    u"Hovarin\\Ski Jumpers",
+    u"Hovarin\\Runtime\\Ski Jumpers",
+    u"Hovarin\\Teams",
+    u"Hovarin\\Runtime\\Teams",
+    u"Hovarin\\Super Teams",
+    u"Hovarin\\Runtime\\Super Teams",
+    u"Hovarin\\Players",
+    u"Hovarin\\Replays",
+    u"Hovarin\\Custom Hills",
+    u"Hovarin\\Custom Hills AI",
+    u"Hovarin\\Hill Records",
+    u"Hovarin\\Hill Records\\Custom",
+    u"Hovarin\\Outfits",
+    u"Hovarin\\Save Game",
+    u"Hovarin\\Calendars",
+    u"Hovarin\\Start Lists\\Individual",
+    u"Hovarin\\Start Lists\\Team",
+    u"Hovarin\\Start Lists\\Super Team",
+    u"Hovarin\\Cups",
+    u"Hovarin\\Runtime\\Cups",
+    u"Hovarin\\Custom Leader Bibs",
+};
+
+std::u16string User(const std::u16string& relative)
+{
+    return GetDocumentsPath(relative, true);
+}
+
+std::unique_ptr<CMFileList> Files(const std::u16string& folder, const char16_t* extension)
+{
+    return std::make_unique<CMFileList>(folder, extension, true, false);
+}
+
+std::unique_ptr<CMFileList> Folders(const std::u16string& folder)
+{
+    return std::make_unique<CMFileList>(folder, nullptr, false, true);
+}
+
+template <typename Monitor> void StartAndProcess(Monitor& monitor)
+{
+    monitor.StartThread();
+    monitor.ProcessChanges();
+}
+
+} // namespace
+
+void CMFrontEnd::CreateDataLists(const CMFrontEndParts& parts)
+{
+    m_monitor = std::make_unique<CMDirectoryMonitor>(kNotifyFileNames | kNotifyFolderNames);
+    uint32_t folder = 0;
+    for (const char16_t* path : kFolders)
+        m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(path, false));
+    for (const char16_t* kind : kPartKindNames)
+        m_folderIndex[folder++] =
+            m_monitor->AddPath(GetDocumentsPath(std::u16string(u"Hovarin\\Custom Outfits\\") + kind, false));
+    m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false));
+    m_monitorRunning = m_monitor->StartWatching();
+    if (!m_monitorRunning)
+    {
+        // The menus still work; the lists are only read again more slowly.
+        std::fputs("HVR4: the user folders cannot be watched; their lists are read again every 2 s\n",
+                   stderr);
+        std::fflush(stderr);
+    }
+
+    m_refresh = {};
+    m_watchCustomHills = true;
+    m_watchCustomHillAi = true;
+
+    m_lists[kHills] = Files(u"Data Files\\Hills\\", u"hil");
+    m_lists[kCustomHills] = Files(User(u"Hovarin\\Custom Hills"), u"xml");
+    m_lists[kCustomHillAi] = Files(User(u"Hovarin\\Custom Hills AI"), u"cpu");
+    m_lists[kHillRecords] = Files(User(u"Hovarin\\Hill Records"), u"rec");
+    m_lists[kCustomHillRecords] = Files(User(u"Hovarin\\Hill Records\\Custom"), u"rec");
+    m_lists[kSkiJumpers] = Files(User(u"Hovarin\\Ski Jumpers"), u"xml");
+    m_lists[kRuntimeSkiJumpers] = Files(User(u"Hovarin\\Runtime\\Ski Jumpers"), u"xml");
+    m_lists[kPlayers] = Files(User(u"Hovarin\\Players"), u"plr");
+    m_lists[kTeams] = Files(User(u"Hovarin\\Teams"), u"xml");
+    m_lists[kRuntimeTeams] = Files(User(u"Hovarin\\Runtime\\Teams"), u"xml");
+    m_lists[kSuperTeams] = Files(User(u"Hovarin\\Super Teams"), u"xml");
+    m_lists[kRuntimeSuperTeams] = Files(User(u"Hovarin\\Runtime\\Super Teams"), u"xml");
+    m_lists[kReplays] = Files(User(u"Hovarin\\Replays"), u"rpl");
+    m_lists[kOutfits] = Files(User(u"Hovarin\\Outfits"), u"xml");
+    for (uint32_t kind = 0; kind < kOutfitPartKinds; ++kind)
+    {
+        const std::u16string name = kPartKindNames[kind];
+        m_lists[kOutfitParts + 2 * kind] = Folders(User(u"Hovarin\\Custom Outfits\\" + name));
+        m_lists[kOutfitParts + 2 * kind + 1] = Folders(u"Data Files\\Outfits\\" + name + u"\\");
+    }
+    m_lists[kBibs] = Folders(u"Data Files\\Outfits\\Bibs\\");
+    m_lists[kCustomBibs] = Folders(User(u"Hovarin\\Custom Outfits\\Bibs"));
+    m_lists[kSaveGames] = Folders(User(u"Hovarin\\Save Game"));
+    m_lists[kCalendars] = Files(User(u"Hovarin\\Calendars"), u"xml");
+    m_lists[kIndividualStartLists] = Files(User(u"Hovarin\\Start Lists\\Individual"), u"xml");
+    m_lists[kTeamStartLists] = Files(User(u"Hovarin\\Start Lists\\Team"), u"xml");
+    m_lists[kSuperTeamStartLists] = Files(User(u"Hovarin\\Start Lists\\Super Team"), u"xml");
+    m_lists[kCups] = Files(User(u"Hovarin\\Cups"), u"xml");
+    m_lists[kRuntimeCups] = Files(User(u"Hovarin\\Runtime\\Cups"), u"xml");
+    m_lists[kLeaderBibs] = Folders(User(u"Hovarin\\Custom Leader Bibs"));
+
+    m_customHillCatalogue.Reset(new CMHillCatalogue(User(u"Hovarin\\Custom Hills"), u"xml"));
+    StartAndProcess(*m_customHillCatalogue);
+    if (parts.teamCatalogue)
+    {
+        const char16_t* const folders[] = {u"Hovarin\\Teams", u"Hovarin\\Runtime\\Teams",
+                                           u"Hovarin\\Super Teams", u"Hovarin\\Runtime\\Super Teams"};
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            m_teamCatalogues[i] = parts.teamCatalogue(i / 2, User(folders[i]));
+            StartAndProcess(*m_teamCatalogues[i]);
+        }
+    }
+    m_fileWatchers[0].Reset(new CMFileWatcher(User(u"Hovarin\\Offline Game"), u"xml", kSettleMilliseconds));
+    StartAndProcess(*m_fileWatchers[0]);
+    m_fileWatchers[1].Reset(new CMFileWatcher(User(u"Hovarin\\Runtime"), u"xml", kSettleMilliseconds));
+    StartAndProcess(*m_fileWatchers[1]);
+
+    if (List(kPlayers)->GetCount() == 0)
+    {
+        CreateDefaultPlayer();
+        m_refresh[kRefreshPlayers] = true;
+    }
+}
+
+void CMFrontEnd::CreateDefaultPlayer()
+{
+    CMPlayer player;
+    const std::u16string& name = GetWindowManager()->GetLanguageTable()->GetText(u"PLDFLT");
+    player.SetName(name);
+    player.SaveAs(User(u"Hovarin\\Players") + EncodeFileName(name) + u".plr");
+}
+
+void CMFrontEnd::SetWatchCustomHills(bool on)
+{
+    m_watchCustomHills = on;
+    if (on)
+        m_refresh[kRefreshCustomHills] = true;
+}
+
+void CMFrontEnd::SetWatchCustomHillAi(bool on)
+{
+    m_watchCustomHillAi = on;
+    if (on)
+        m_refresh[kRefreshCustomHillAi] = true;
+}
+
+bool CMFrontEnd::FolderChanged(uint32_t folder)
+{
+    if (!m_monitorRunning)
+        return m_pollDue;
+    return m_monitor->IsChanged(m_folderIndex[folder]);
+}
+
+bool CMFrontEnd::UpdatePair(uint32_t folder, uint32_t list, uint32_t runtimeFolder, uint32_t runtimeList,
+                            uint32_t flag)
+{
+    if (FolderChanged(folder) || (m_refresh[flag] && !m_runtimeMode))
+    {
+        m_refresh[flag] = false;
+        m_lists[list]->Rescan();
+    }
+    if (FolderChanged(runtimeFolder) || (m_refresh[flag] && m_runtimeMode))
+    {
+        m_refresh[flag] = false;
+        m_lists[runtimeList]->Rescan();
+        return true;
+    }
+    return false;
+}
+
+void CMFrontEnd::UpdateTeams(uint32_t folder, uint32_t list, bool catalogueChanged,
+                             bool runtimeCatalogueChanged, uint32_t flag)
+{
+    if (catalogueChanged || FolderChanged(folder) || (m_refresh[flag] && !m_runtimeMode))
+    {
+        m_refresh[flag] = false;
+        m_lists[list]->Rescan();
+    }
+    if (runtimeCatalogueChanged || FolderChanged(folder + 1) || (m_refresh[flag] && m_runtimeMode))
+    {
+        m_refresh[flag] = false;
+        m_lists[list + 1]->Rescan();
+    }
+}
+
+void CMFrontEnd::UpdateLists()
+{
+    if (!m_monitorRunning)
+    {
+        const uint32_t now = GetWindowManager()->GetClock()->GetFrameTime();
+        m_pollDue = TimeDiff(m_lastPoll, now) >= kPollMilliseconds;
+        if (m_pollDue)
+            m_lastPoll = now;
+    }
+
+    // The season answers 16 by reloading its cups.
+    if (UpdatePair(kFolderCups, kCups, kFolderRuntimeCups, kRuntimeCups, kRefreshCups))
+        FireEventNow(16);
+    UpdatePair(kFolderSkiJumpers, kSkiJumpers, kFolderRuntimeSkiJumpers, kRuntimeSkiJumpers,
+               kRefreshSkiJumpers);
+
+    bool catalogueChanged[4] = {false, false, false, false};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        if (m_teamCatalogues[i].Get() != nullptr)
+            catalogueChanged[i] = m_teamCatalogues[i]->ProcessChanges();
+    }
+    m_fileWatchers[0]->ProcessChanges();
+    m_fileWatchers[1]->ProcessChanges();
+    UpdateTeams(kFolderTeams, kTeams, catalogueChanged[0], catalogueChanged[1], kRefreshTeams);
+    UpdateTeams(kFolderSuperTeams, kSuperTeams, catalogueChanged[2], catalogueChanged[3], kRefreshSuperTeams);
+
+    if (FolderChanged(kFolderPlayers) || m_refresh[kRefreshPlayers])
+    {
+        m_refresh[kRefreshPlayers] = false;
+        m_lists[kPlayers]->Rescan();
+        // Its new file marks the folder, so the list is read again next time.
+        if (m_lists[kPlayers]->GetCount() == 0)
+        {
+            CreateDefaultPlayer();
+            if (!m_monitorRunning)
+                m_refresh[kRefreshPlayers] = true;
+        }
+    }
+    if (FolderChanged(kFolderReplays) || m_refresh[kRefreshReplays])
+    {
+        m_refresh[kRefreshReplays] = false;
+        m_lists[kReplays]->Rescan();
+    }
+    for (uint32_t kind = 0; kind < kOutfitPartKinds; ++kind)
+    {
+        if (FolderChanged(kFolderCustomOutfitParts + kind))
+            m_lists[kOutfitParts + 2 * kind]->Rescan();
+    }
+    if (FolderChanged(kFolderCustomBibs))
+        m_lists[kCustomBibs]->Rescan();
+    if (FolderChanged(kFolderLeaderBibs))
+        m_lists[kLeaderBibs]->Rescan();
+
+    const struct
+    {
+        uint32_t folder;
+        uint32_t list;
+        uint32_t flag;
+    } plain[] = {{kFolderOutfits, kOutfits, kRefreshOutfits},
+                 {kFolderSaveGames, kSaveGames, kRefreshSaveGames},
+                 {kFolderCalendars, kCalendars, kRefreshCalendars},
+                 {kFolderIndividualStartLists, kIndividualStartLists, kRefreshIndividualStartLists},
+                 {kFolderTeamStartLists, kTeamStartLists, kRefreshTeamStartLists},
+                 {kFolderSuperTeamStartLists, kSuperTeamStartLists, kRefreshSuperTeamStartLists}};
+    for (const auto& entry : plain)
+    {
+        if (FolderChanged(entry.folder) || m_refresh[entry.flag])
+        {
+            m_refresh[entry.flag] = false;
+            m_lists[entry.list]->Rescan();
+        }
+    }
+
+    // Both happen in every update, watched or not.
+    const bool hillsCatalogueChanged = m_customHillCatalogue->ProcessChanges();
+    const bool hillsFolderChanged = FolderChanged(kFolderCustomHills);
+    if (m_watchCustomHills)
+    {
+        if (hillsCatalogueChanged || hillsFolderChanged || m_refresh[kRefreshCustomHills])
+        {
+            m_refresh[kRefreshCustomHills] = false;
+            m_lists[kCustomHills]->Rescan();
+        }
+        if (m_watchCustomHillAi && (FolderChanged(kFolderCustomHillAi) || m_refresh[kRefreshCustomHillAi]))
+        {
+            m_refresh[kRefreshCustomHillAi] = false;
+            m_lists[kCustomHillAi]->Rescan();
+        }
+    }
+
+    if (FolderChanged(kFolderHillRecords) || m_refresh[kRefreshHillRecords])
+        m_lists[kHillRecords]->Rescan();
+    if (FolderChanged(kFolderCustomHillRecords) || m_refresh[kRefreshHillRecords])
+        m_lists[kCustomHillRecords]->Rescan();
+    m_refresh[kRefreshHillRecords] = false;
+}
+
+void CMFrontEnd::LoadSettingsFiles()
+{
+    const struct
+    {
+        const CMFrontEndParts::FileReader& reader;
+        uint32_t screen;
+        const char16_t* path;
+    } reads[] = {{m_readPracticeSettings, 21, u"Hovarin\\Practice"},
+                 {m_readSettings, 27, u"Hovarin\\Settings"}};
+    for (const auto& read : reads)
+    {
+        if (!read.reader || !HasScreen(read.screen))
+            continue;
+        try
+        {
+            read.reader(*this, User(read.path) + u"Settings.cfg");
+        }
+        catch (const CMExceptionFileNotFound&)
+        {
+            // The screen keeps its defaults.
+        }
+    }
+}
+
+void CMFrontEnd::ReloadGlobalHillRecords()
+{
+    if (m_loadGlobalHillRecords && HasScreen(36))
+        m_loadGlobalHillRecords(*this, User(u"Hovarin\\Hill Records") + u"Global Hill Records.ghr");
+}

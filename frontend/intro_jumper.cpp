@@ -1,0 +1,194 @@
+#include "frontend/intro_jumper.h"
+
+#include <map>
+
+#include "core/matrix.h"
+#include "core/text_conversion.h"
+#include "core/vector.h"
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/scene/fog.h"
+#include "engine/scene/light.h"
+#include "engine/scene/mesh_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/skeleton.h"
+#include "engine/sprites/sprite_renderer.h"
+#include "engine/world/flag_texture.h"
+#include "frontend/territory_codes.h"
+#include "jumpers/bib.h"
+#include "jumpers/bib_renderer.h"
+#include "jumpers/jumper_materials.h"
+#include "jumpers/outfit.h"
+#include "jumpers/outfit_texture_builder.h"
+#include "platform/user_locale.h"
+
+namespace
+{
+
+const char16_t* const kSkiJoints[] = {u"tail", u"mid", u"head", u"pin", u"connector"};
+
+// The figure in flight: the head tilted about 19 degrees forward; the other
+// joints rest in the skeleton's own pose.
+CMMatrix4 HeadPose()
+{
+    CMMatrix4 head = CMMatrix4::Identity();
+    const float rows[4][4] = {{1.0f, -0.0035f, -0.0042f, 0.0f},
+                              {0.0047f, 0.944f, 0.3298f, 0.0f},
+                              {0.0028f, -0.3298f, 0.944f, 0.0f},
+                              {-0.0029f, 0.0006f, -0.3334f, 1.0f}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            head.m[r * 4 + c] = rows[r][c];
+    return head;
+}
+
+CMCountedPtr<CMSkeleton> MakeSkiSkeleton()
+{
+    CMCountedPtr<CMSkeleton> skeleton(new CMSkeleton);
+    for (const char16_t* joint : kSkiJoints)
+        skeleton->AddJoint(joint);
+    return skeleton;
+}
+
+void Pose(CMSkeleton& skeleton, const char16_t* name, const CMMatrix4& pose)
+{
+    if (CMSkeletonJoint* joint = skeleton.FindJoint(name))
+        joint->BlendToward(pose, 0.0f);
+}
+
+CMCountedPtr<CMMeshObject> MakePart(CMScene* scene, const char16_t* model, CMSkeleton* skeleton,
+                                    const CMMatrix4* local)
+{
+    return CMCountedPtr<CMMeshObject>(new CMMeshObject(scene, model, skeleton, local, false));
+}
+
+void SetUpLight(CMLight& light, float r, float g, float b, float ambient, float dx)
+{
+    light.SetType(platform::LightType::Directional);
+    light.SetDiffuse(r, g, b);
+    light.SetSpecular(r, g, b);
+    light.SetAmbient(ambient, ambient, ambient);
+    light.SetDirection(dx, 0.3f, 1.0f);
+    light.Enable(true);
+}
+
+} // namespace
+
+std::u16string LocaleToNation(const std::u16string& country)
+{
+    static const std::map<std::u16string, std::u16string> table = []
+    {
+        std::map<std::u16string, std::u16string> rows;
+        for (const char16_t* same :
+             {u"ARG", u"AUS", u"AUT", u"BEL", u"BIH", u"BLR", u"CAN", u"CHN", u"CZE", u"ESP", u"EST",
+              u"FIN", u"FRA", u"GBR", u"GEO", u"HUN", u"ISL", u"ITA", u"JPN", u"KAZ", u"KOR", u"LTU",
+              u"NOR", u"POL", u"ROU", u"RUS", u"SRB", u"SWE", u"SVK", u"TUR", u"UKR", u"USA"})
+            rows[same] = same;
+        const char16_t* const renamed[][2] = {{u"BGR", u"BUL"}, {u"HRV", u"CRO"}, {u"DNK", u"DEN"},
+                                              {u"DEU", u"GER"}, {u"LVA", u"LAT"}, {u"NLD", u"NED"},
+                                              {u"ROM", u"ROU"}, {u"SVN", u"SLO"}, {u"CHE", u"SUI"}};
+        for (const auto& row : renamed)
+            rows[row[0]] = row[1];
+        return rows;
+    }();
+    const auto found = table.find(country);
+    return found != table.end() ? found->second : u"FIN";
+}
+
+std::u16string GetUserNation()
+{
+    const char* country = FindCountryCode(platform::GetUserTerritory());
+    return country != nullptr ? LocaleToNation(AnsiToWide(country)) : u"FIN";
+}
+
+CMIntroJumper::CMIntroJumper(CMWindowManager* windowManager, float x, float y, float width, float height)
+    : CMSceneView(windowManager, nullptr, x, y, width, height)
+{
+    CMD3DDevice* device = windowManager->GetD3DDevice();
+    m_scene.reset(device->GetSpriteRenderer()->CreateScene());
+    SetScene(m_scene.get());
+
+    m_materials.Reset(new CMJumperMaterials(device->GetMaterialCache()));
+    m_textureBuilder.Reset(new CMOutfitTextureBuilder(device));
+
+    m_bodySkeleton.Reset(new CMSkeleton);
+    m_bodySkeleton->Load(u"3DModels\\sj-skeleton.xml");
+    m_leftSkiSkeleton = MakeSkiSkeleton();
+    m_rightSkiSkeleton = MakeSkiSkeleton();
+
+    m_bibRenderer.Reset(new CMBibRenderer(device));
+    m_flagTexture.Reset(new CMFlagTexture(device));
+
+    const CMMatrix4 leftSki = CMMatrix4::Translation(0.15f, -1.09f, -0.23f);
+    const CMMatrix4 rightSki = CMMatrix4::Translation(-0.15f, -1.09f, -0.23f);
+    m_body = MakePart(m_scene.get(), u"%skijumper-modern", m_bodySkeleton.Get(), nullptr);
+    m_head = MakePart(m_scene.get(), u"%skijumper-head", m_bodySkeleton.Get(), nullptr);
+    m_leftSki = MakePart(m_scene.get(), u"3DModels\\lski.xml", m_leftSkiSkeleton.Get(), &leftSki);
+    m_rightSki = MakePart(m_scene.get(), u"3DModels\\rski.xml", m_rightSkiSkeleton.Get(), &rightSki);
+
+    Pose(*m_bodySkeleton, u"tail", CMMatrix4::Identity());
+    Pose(*m_bodySkeleton, u"head", HeadPose());
+
+    for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})
+        mesh->SetVisible(true);
+
+    // Warm orange from one side, cool blue from the other.
+    m_light1 = std::make_unique<CMLight>(m_scene.get());
+    SetUpLight(*m_light1, 1.0f, 0.5f, 0.0f, 0.5f, 1.0f);
+    m_light2 = std::make_unique<CMLight>(m_scene.get());
+    SetUpLight(*m_light2, 0.0f, 0.5f, 1.0f, 0.0f, -1.0f);
+
+    // Beyond 3 units the figure is lost in the black.
+    m_fog = std::make_unique<CMFog>(m_scene.get(), 0xFF000000u, 0.0f, 3.0f, 0.0f);
+    m_scene->SetFog(m_fog.get());
+
+    const float wide = 0.75f * device->GetAspectRatio();
+    m_scene->SetPerspective(1.047f * wide, wide * (width / height), 0.01f, 3.0f);
+    m_scene->SetLookAt(CMVector3(0.0f, 0.0f, 0.0f), CMVector3(0.0f, 0.0f, 1.0f), CMVector3(0.0f, 1.0f, 0.0f));
+}
+
+CMIntroJumper::~CMIntroJumper()
+{
+    // The scene goes last, after everything drawn in it.
+    SetScene(nullptr);
+    m_rightSki.Reset();
+    m_leftSki.Reset();
+    m_head.Reset();
+    m_body.Reset();
+    m_scene->SetFog(nullptr);
+    m_fog.reset();
+    m_light2.reset();
+    m_light1.reset();
+}
+
+void CMIntroJumper::Setup()
+{
+    if (!m_dressed)
+        Dress();
+    m_start = GetWindowManager()->GetClock()->GetFrameTime();
+    Update();
+}
+
+void CMIntroJumper::Dress()
+{
+    m_dressed = true;
+    m_textureBuilder->Build(CMOutfit());
+    m_nation = GetUserNation();
+    m_flagTexture->SetNation(m_nation);
+    CMBib bib;
+    // A bib that cannot be loaded is printed blank, not half-read.
+    if (!bib.Load(u"Default", u"Default", false))
+        bib = CMBib();
+    m_bibRenderer->Render(bib, 1, 0, u"Quillaron", m_nation, u"", u"");
+}
+
+void CMIntroJumper::Update()
+{
+    CMSceneView::Update();
+    const float t = static_cast<float>(GetWindowManager()->GetClock()->GetElapsed(m_start));
+    const CMMatrix4 world =
+        CMMatrix4::RotationX(-1.2f) * CMMatrix4::Translation(0.0f, t / 6500.0f - 0.55f, 7.3f - t / 900.0f);
+    for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})
+        mesh->SetTransform(world);
+}

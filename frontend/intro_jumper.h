@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "gui/scene_view.h"
+
+class CMBibRenderer;
+class CMFlagTexture;
+class CMFog;
+class CMJumperMaterials;
+class CMLight;
+class CMMeshObject;
+class CMOutfitTextureBuilder;
+class CMScene;
+class CMSkeleton;
+
+// The game's nation code for a three-letter country code of the user's
+// locale ("CHE" -> "SUI"); "FIN" for a country the table lacks.
+std::u16string LocaleToNation(const std::u16string& country);
+// The nation of the user's locale (its territory, see
+// platform::GetUserTerritory); "FIN" without one.
+std::u16string GetUserNation();
+
+// The posed ski jumper of the intro: in the default outfit with a bib that
+// carries the maker's name and the user's nation, lit orange from one side
+// and blue from the other, coming out of black fog towards the viewer.
+class CMIntroJumper : public CMSceneView
+{
+public:
+    // Read errors of the skeleton, models and country names pass on.
+    CMIntroJumper(CMWindowManager* windowManager, float x, float y, float width, float height);
+    ~CMIntroJumper() override;
+
+    // Dresses the figure (unless Dress did already) and starts its own
+    // clock.
+    void Setup();
+    // The default outfit and the bib with the maker's name and the user's
+    // nation. The intro dresses the figure while it is made, so that its
+    // first frame stays short (a stop request waits for the frame).
+    void Dress();
+    // Places the figure for the time since Setup.
+    void Update() override;
+
+    const std::u16string& GetNation() const { return m_nation; }
+    CMMeshObject* GetBodyMesh() const { return m_body.Get(); }
+    CMScene* GetIntroScene() const { return m_scene.get(); }
+
+private:
+    std::unique_ptr<CMScene> m_scene;
+    std::unique_ptr<CMLight> m_light1;
+    std::unique_ptr<CMLight> m_light2;
+    std::unique_ptr<CMFog> m_fog;
+    uint32_t m_start = 0;
+    CMCountedPtr<CMSkeleton> m_bodySkeleton;
+    CMCountedPtr<CMSkeleton> m_leftSkiSkeleton;
+    CMCountedPtr<CMSkeleton> m_rightSkiSkeleton;
+    CMCountedPtr<CMMeshObject> m_body;
+    CMCountedPtr<CMMeshObject> m_head;
+    CMCountedPtr<CMMeshObject> m_leftSki;
+    CMCountedPtr<CMMeshObject> m_rightSki;
+    CMCountedPtr<CMJumperMaterials> m_materials;
+    CMCountedPtr<CMOutfitTextureBuilder> m_textureBuilder;
+    CMCountedPtr<CMBibRenderer> m_bibRenderer;
+    CMCountedPtr<CMFlagTexture> m_flagTexture;
+    std::u16string m_nation;
+    bool m_dressed = false;
+};

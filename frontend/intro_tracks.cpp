@@ -1,0 +1,89 @@
+#include "frontend/intro_tracks.h"
+
+#include <algorithm>
+
+#include "core/matrix.h"
+#include "engine/graphics/d3d_device.h"
+#include "gui/label.h"
+#include "gui/sprite_control.h"
+
+namespace
+{
+
+// 255 alpha steps over 2100 ms.
+constexpr float kFadeRate = 0.12142857f;
+
+// The logos keep their proportions on wide displays.
+void Scale(CMSpriteControl* logo, CMD3DDevice* device, float zoom)
+{
+    const float wide = 0.75f * device->GetAspectRatio();
+    logo->SetTransform(CMMatrix4::Scaling(zoom / wide, zoom, 1.0f));
+}
+
+uint32_t FadeAlpha(uint32_t elapsed)
+{
+    return static_cast<uint32_t>(static_cast<float>(elapsed) * kFadeRate);
+}
+
+} // namespace
+
+CMIntroLogoFade::CMIntroLogoFade(CMSpriteControl* logo, CMD3DDevice* device, uint32_t start)
+    : m_logo(logo), m_device(device), m_start(start)
+{
+}
+
+void CMIntroLogoFade::Update(uint32_t t)
+{
+    const uint32_t s = m_start;
+    if (t < s && m_logo->IsVisible())
+        m_logo->SetVisible(false);
+    if (t >= s && t < s + 4500 && !m_logo->IsVisible())
+        m_logo->SetVisible(true);
+    if (t > s + 4500 && m_logo->IsVisible())
+        m_logo->SetVisible(false);
+    if (t >= s && t < s + 2100)
+        m_logo->SetAlpha(FadeAlpha(t - s));
+    if (t >= s + 2100 && t < s + 2200)
+        m_logo->SetAlpha(255);
+    if (t >= s + 2200 && t < s + 4300)
+        m_logo->SetAlpha(static_cast<uint32_t>(255.0f - static_cast<float>(t - s - 2200) * kFadeRate));
+    if (t > s && t <= s + 4300)
+        Scale(m_logo, m_device, 1.0f / (1.0f - static_cast<float>(t - s) * 0.0002f));
+}
+
+CMIntroLogoAppear::CMIntroLogoAppear(CMSpriteControl* logo, CMD3DDevice* device, uint32_t start)
+    : m_logo(logo), m_device(device), m_start(start)
+{
+}
+
+void CMIntroLogoAppear::Update(uint32_t t)
+{
+    const uint32_t s = m_start;
+    if (t < s && m_logo->IsVisible())
+        m_logo->SetVisible(false);
+    if (t >= s && t < s + 4500 && !m_logo->IsVisible())
+        m_logo->SetVisible(true);
+    if (t >= s && t < s + 2100)
+        m_logo->SetAlpha(FadeAlpha(t - s));
+    if (t >= s + 2100)
+        m_logo->SetAlpha(255);
+    if (t > s)
+    {
+        const float d = static_cast<float>(std::min<uint32_t>(t - s, 1500));
+        Scale(m_logo, m_device, 1.0f / (0.0004f * d + 0.1f));
+    }
+}
+
+CMIntroText::CMIntroText(CMLabel* label, const std::u16string& text, uint32_t start)
+    : m_label(label), m_text(text), m_start(start)
+{
+}
+
+void CMIntroText::Update(uint32_t t)
+{
+    if (t <= m_start)
+        return;
+    const float typed = static_cast<float>(t - m_start) * 0.06666667f;
+    const size_t count = std::min(m_text.size(), static_cast<size_t>(typed));
+    m_label->SetText(m_text.substr(0, count));
+}

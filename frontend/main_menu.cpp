@@ -1,0 +1,95 @@
+#include "frontend/main_menu.h"
+
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
+#include "frontend/front_end.h"
+#include "gui/buttons.h"
+#include "gui/modal_box.h"
+
+namespace
+{
+
+constexpr uint32_t kEscape = 27;
+
+struct MenuEntry
+{
+    const char16_t* key;
+    uint32_t screen;
+};
+
+const MenuEntry kEntries[CMMainMenu::kButtonCount] = {
+    {LanguageKey(u"MM001"), 1},  {LanguageKey(u"MM009"), 17}, {LanguageKey(u"MM003"), 20},
+    {LanguageKey(u"MM004"), 22}, {LanguageKey(u"MM005"), 31}, {LanguageKey(u"MM011"), 40},
+    {LanguageKey(u"MM006"), 24}, {LanguageKey(u"MM012"), 26}, {LanguageKey(u"MM007"), 27},
+    {LanguageKey(u"MM010"), 39}};
+
+} // namespace
+
+uint32_t CMMainMenu::GetButtonScreen(uint32_t index)
+{
+    return kEntries[index].screen;
+}
+
+CMMainMenu::CMMainMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    SetTitle(texts.GetText(u"MMTIT"));
+    for (uint32_t i = 0; i < kButtonCount; ++i)
+    {
+        m_buttons[i].Reset(new CMTextButton(windowManager, texts.GetText(kEntries[i].key), 50.0f,
+                                            160.0f + 40.0f * static_cast<float>(i), 280.0f, 35.0f));
+        m_buttons[i]->Connect(0, this, &CMMainMenu::OnMenuButton, static_cast<int32_t>(kEntries[i].screen));
+        AddChild(m_buttons[i].Get());
+    }
+    m_quitButton.Reset(new CMTextButton(windowManager, texts.GetText(u"QUIT"), 50.0f, 892.0f, 280.0f, 35.0f));
+    m_quitButton->Connect(0, this, &CMMainMenu::AskQuit, 0);
+    AddChild(m_quitButton.Get());
+    // Enter answers YES, Escape the last button, NO.
+    m_quitBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"MMQUIT"), this, &CMMainMenu::OnQuitAnswer,
+                                     texts.GetText(u"YES").c_str(), texts.GetText(u"NO").c_str()));
+    m_quitting = false;
+}
+
+CMMainMenu::~CMMainMenu() = default;
+
+void CMMainMenu::MarkMissingScreens()
+{
+    for (uint32_t i = 0; i < kButtonCount; ++i)
+        m_buttons[i]->SetEmphasis(!m_owner->HasScreen(kEntries[i].screen));
+}
+
+void CMMainMenu::OnMenuButton(int32_t screenId)
+{
+    const uint32_t id = static_cast<uint32_t>(screenId);
+    if (m_owner->HasScreen(id))
+        m_owner->PushScreen(id);
+}
+
+void CMMainMenu::ShowQuitBox()
+{
+    AddChild(m_quitBox.Get());
+    ShowModalBox(m_quitBox.Get());
+}
+
+void CMMainMenu::AskQuit(int32_t)
+{
+    if (m_quitBox->GetParent() == nullptr)
+        ShowQuitBox();
+}
+
+void CMMainMenu::OnQuitAnswer(int32_t index)
+{
+    if (index != 0)
+        return;
+    m_quitting = true;
+    m_owner->Quit();
+}
+
+bool CMMainMenu::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (m_quitting || key != kEscape || m_quitBox->GetParent() != nullptr)
+        return false;
+    ShowQuitBox();
+    return true;
+}

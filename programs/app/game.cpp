@@ -1,0 +1,177 @@
+#include "programs/app/game.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/exception.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/texture.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_cache.h"
+#include "engine/scene/model_cache.h"
+#include "engine/sprites/bitmap_font.h"
+#include "engine/sprites/font_manager.h"
+#include "frontend/front_end.h"
+#include "frontend/intro_screen.h"
+#include "frontend/light_maps.h"
+#include "frontend/screen_log.h"
+#include "records/hill_record_submit_dialog.h"
+#include "records/hill_records_download_dialog.h"
+
+namespace
+{
+
+// The screens of the layers above the front end, by id; none is built yet.
+CMFrontEndParts MakeFrontEndParts()
+{
+    return CMFrontEndParts();
+}
+
+} // namespace
+
+CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
+{
+    CMD3DDevice* device = windowManager->GetD3DDevice();
+    m_lightMaps = std::make_unique<CMLightMaps>(*device);
+    m_defaultFont.Reset(device->GetFontManager()->GetFont(u"Fonts\\default.xml"));
+    m_hillFont.Reset(device->GetFontManager()->GetFont(u"Fonts\\hill.xml"));
+    m_jumperModels = RegisterJumperModels(*device->GetModelCache());
+
+    CMTextureCache* textures = device->GetTextureCache();
+    // The outfit code draws the bib digits into these.
+    m_bibOnes.Reset(textures->CreateTexture(u"%bib-ones", 0, 4, 4));
+    m_bibTens.Reset(textures->CreateTexture(u"%bib-tens", 0, 4, 4));
+    m_skiMaterial.Reset(device->GetMaterialCache()->CreateMaterial(u"%ski"));
+    m_vestMaterial.Reset(device->GetMaterialCache()->CreateMaterial(u"%vest"));
+
+    CMModelCache* models = device->GetModelCache();
+    m_jumperShadow.Reset(models->GetModel(u"3DModels\\skijumper-shadow.xml"));
+    m_leftSki.Reset(models->GetModel(u"3DModels\\lski.xml"));
+    m_rightSki.Reset(models->GetModel(u"3DModels\\rski.xml"));
+    m_skiShadow.Reset(models->GetModel(u"3DModels\\ski-shadow.xml"));
+
+    const char16_t* const seasons[] = {u"", u"winter-"};
+    const char16_t* const parts[] = {u"body-", u"top-", u"bottom-"};
+    size_t slot = 0;
+    for (const char16_t* season : seasons)
+    {
+        for (uint32_t number = 1; number <= 36; ++number)
+        {
+            for (const char16_t* part : parts)
+            {
+                const std::u16string file = std::u16string(u"Textures\\spectator-") + season + part +
+                                            UnsignedToText(number) + u".png";
+                m_spectators[slot++].Reset(textures->GetTexture(file, 1, 0));
+            }
+        }
+    }
+
+    m_intro.Reset(new CMIntroScreen(windowManager));
+    m_intro->Connect(15, this, &CMGame::OnIntroDone, 0);
+    m_frontEnd.Reset(new CMFrontEnd(windowManager, MakeFrontEndParts()));
+    m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
+    m_frontEnd->LoadSettingsFiles();
+
+    m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
+                                                            m_frontEnd->GetCustomHillCatalogue()));
+    m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
+    m_exitUpload.Reset(new CMHillRecordSubmitDialog(windowManager, m_frontEnd->GetCustomHillCatalogue()));
+    m_exitUpload->Connect(15, this, &CMGame::OnExitUploadDone, 0);
+}
+
+CMGame::~CMGame()
+{
+    // The screens leave the tree before they go; then the members in the
+    // reverse of their order.
+    RemoveAllChildren();
+    m_exitUpload.Reset();
+    m_startupDownload.Reset();
+    m_frontEnd.Reset();
+    m_intro.Reset();
+}
+
+void CMGame::ShowStartupDownload()
+{
+    AddChild(m_startupDownload.Get());
+    m_startupDownload->StartDownload();
+    LogScreen("show start-up download");
+}
+
+void CMGame::HideStartupDownload()
+{
+    RemoveChild(m_startupDownload.Get());
+}
+
+void CMGame::ShowIntro()
+{
+    AddChild(m_intro.Get());
+    m_intro->Start();
+    LogScreen("show intro");
+}
+
+void CMGame::HideIntro()
+{
+    RemoveChild(m_intro.Get());
+    m_intro.Reset();
+}
+
+void CMGame::ShowFrontEnd()
+{
+    AddChild(m_frontEnd.Get());
+    LogScreen("show front end");
+    m_frontEnd->Restart();
+}
+
+void CMGame::HideFrontEnd(bool popAll)
+{
+    if (popAll)
+        m_frontEnd->PopAllScreens();
+    RemoveChild(m_frontEnd.Get());
+}
+
+void CMGame::ShowExitUpload()
+{
+    AddChild(m_exitUpload.Get());
+    m_exitUpload->CollectRecords();
+    LogScreen("show exit upload");
+}
+
+void CMGame::HideExitUpload()
+{
+    RemoveChild(m_exitUpload.Get());
+}
+
+void CMGame::OnStartupDownloadDone(int32_t)
+{
+    HideStartupDownload();
+    m_frontEnd->ReloadGlobalHillRecords();
+    ShowIntro();
+}
+
+void CMGame::OnIntroDone(int32_t)
+{
+    HideIntro();
+    ShowFrontEnd();
+}
+
+void CMGame::OnFrontEndQuit(int32_t)
+{
+    HideFrontEnd(true);
+    ShowExitUpload();
+}
+
+void CMGame::OnExitUploadDone(int32_t)
+{
+    HideExitUpload();
+    LogScreen("quit");
+    GetWindowManager()->RequestQuit();
+}
+
+void CMGame::Update()
+{
+    CMUiElement::Update();
+    if (const char* text = std::getenv("HVR4_TEST_FRAME_ERROR"))
+        throw CMException(Utf8ToWide(text));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "core/counted_ptr.h"
+#include "engine/app/ui_element.h"
+#include "engine/graphics/resource.h"
+#include "jumpers/jumper_models.h"
+
+class CMBitmapFont;
+class CMFrontEnd;
+class CMHillRecordSubmitDialog;
+class CMHillRecordsDownloadDialog;
+class CMIntroScreen;
+class CMLightMaps;
+class CMMaterial;
+class CMModel;
+class CMTexture;
+class CMWindowManager;
+
+// The main game object: the root of the UI tree, covering the virtual screen.
+// It holds the resources every jump and the intro share, makes every
+// top-level screen once, and moves between them when a screen reports that
+// it is done (events 15, 16, 17): the start-up record download, the intro,
+// the menus and, on leaving, the record submission.
+//
+// Practice, replays, the offline season and the online rooms are not built
+// yet; the menus show their entries inactive.
+class CMGame : public CMUiElement
+{
+public:
+    // Every load and screen constructor's error passes on.
+    explicit CMGame(CMWindowManager* windowManager);
+    ~CMGame() override;
+
+    void ShowStartupDownload();
+    void HideStartupDownload();
+    void ShowIntro();
+    void HideIntro();
+    void ShowFrontEnd();
+    void HideFrontEnd(bool popAll);
+    void ShowExitUpload();
+    void HideExitUpload();
+
+    void OnStartupDownloadDone(int32_t);
+    void OnIntroDone(int32_t);
+    void OnFrontEndQuit(int32_t);
+    void OnExitUploadDone(int32_t);
+
+    // Once a frame. When the environment variable HVR4_TEST_FRAME_ERROR is
+    // set, throws a CMException with its text, so that tests can follow an
+    // error out of the frame loop.
+    void Update() override;
+
+    CMFrontEnd* GetFrontEnd() const { return m_frontEnd.Get(); }
+    // Null once the intro has ended.
+    CMIntroScreen* GetIntro() const { return m_intro.Get(); }
+    CMHillRecordsDownloadDialog* GetStartupDownload() const { return m_startupDownload.Get(); }
+    CMHillRecordSubmitDialog* GetExitUpload() const { return m_exitUpload.Get(); }
+
+private:
+    std::unique_ptr<CMLightMaps> m_lightMaps;
+    CMResourceRef<CMBitmapFont> m_defaultFont;
+    CMResourceRef<CMBitmapFont> m_hillFont;
+    CMJumperModels m_jumperModels;
+    CMResourceRef<CMModel> m_jumperShadow;
+    CMResourceRef<CMModel> m_leftSki;
+    CMResourceRef<CMModel> m_rightSki;
+    CMResourceRef<CMModel> m_skiShadow;
+    // [season][part][number - 1]: summer and winter; body, top, bottom.
+    std::array<CMResourceRef<CMTexture>, 216> m_spectators;
+    CMResourceRef<CMTexture> m_bibOnes;
+    CMResourceRef<CMTexture> m_bibTens;
+    CMResourceRef<CMMaterial> m_skiMaterial;
+    CMResourceRef<CMMaterial> m_vestMaterial;
+    CMCountedPtr<CMIntroScreen> m_intro;
+    CMCountedPtr<CMFrontEnd> m_frontEnd;
+    CMCountedPtr<CMHillRecordsDownloadDialog> m_startupDownload;
+    CMCountedPtr<CMHillRecordSubmitDialog> m_exitUpload;
+};

@@ -1,0 +1,131 @@
+#include "programs/app/test_input.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/graphics/d3d_device.h"
+#include "platform/event_loop.h"
+#include "platform/input_messages.h"
+
+namespace
+{
+
+std::string ReadScreenLog()
+{
+    const char* path = std::getenv("HVR4_TEST_SCREEN_LOG");
+    if (path == nullptr)
+        return std::string();
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Send(platform::EventLoopClient& client, uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t mods)
+{
+    platform::InputMessage input;
+    input.message = message;
+    input.wParam = wParam;
+    input.lParam = lParam;
+    input.modifiers = mods;
+    client.OnInput(input);
+}
+
+} // namespace
+
+CMTestInput::CMTestInput(const std::string& script, CMD3DDevice* device) : m_device(device)
+{
+    std::string step;
+    std::istringstream in(script);
+    while (std::getline(in, step, ';'))
+    {
+        const size_t first = step.find_first_not_of(" \t\n");
+        if (first != std::string::npos)
+            m_steps.push_back(step.substr(first));
+    }
+}
+
+uint32_t CMTestInput::PointerAt(float x, float y) const
+{
+    const auto px = static_cast<uint32_t>(x * static_cast<float>(m_device->GetBackBufferWidth()) / 1280.0f);
+    const auto py = static_cast<uint32_t>(y * static_cast<float>(m_device->GetBackBufferHeight()) / 960.0f);
+    return (py << 16) | (px & 0xFFFFu);
+}
+
+void CMTestInput::Step(platform::EventLoopClient& client)
+{
+    while (m_next < m_steps.size() && Run(m_steps[m_next], client))
+        ++m_next;
+}
+
+bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client)
+{
+    std::istringstream in(step);
+    std::string verb;
+    in >> verb;
+    if (verb == "wait-log")
+    {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        return ReadScreenLog().find(text) != std::string::npos;
+    }
+    if (verb == "sleep")
+    {
+        if (!m_sleeping)
+        {
+            uint32_t ms = 0;
+            in >> ms;
+            m_sleeping = true;
+            m_wakeUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        }
+        if (std::chrono::steady_clock::now() < m_wakeUp)
+            return false;
+        m_sleeping = false;
+        return true;
+    }
+    if (verb == "key")
+    {
+        uint32_t key = 0;
+        uint32_t mods = 0;
+        in >> key;
+        if (!(in >> mods))
+            mods = 0;
+        Send(client, kMessageKeyDown, key, 1, static_cast<uint8_t>(mods));
+        Send(client, kMessageKeyUp, key, 0xC0000001u, static_cast<uint8_t>(mods));
+        return true;
+    }
+    if (verb == "click")
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        in >> x >> y;
+        m_pointer = PointerAt(x, y);
+        Send(client, kMessageMouseMove, 0, m_pointer, 0);
+        Send(client, kMessageLeftButtonDown, kMouseStateLeft, m_pointer, 0);
+        Send(client, kMessageLeftButtonUp, 0, m_pointer, 0);
+        return true;
+    }
+    if (verb == "move")
+    {
+        platform::MouseMotion motion;
+        in >> motion.dx >> motion.dy;
+        client.OnMouseMotion(motion);
+        return true;
+    }
+    if (verb == "button")
+    {
+        std::string which;
+        std::string state;
+        in >> which >> state;
+        if (which == "left")
+        {
+            const bool down = state == "down";
+            Send(client, down ? kMessageLeftButtonDown : kMessageLeftButtonUp, down ? kMouseStateLeft : 0,
+                 m_pointer, 0);
+            return true;
+        }
+    }
+    std::fprintf(stderr, "HVR4: test input step not understood: %s\n", step.c_str());
+    return true;
+}

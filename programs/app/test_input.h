@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+class EventLoopClient;
+}
+class CMD3DDevice;
+
+// For process tests: the input steps of the environment variable
+// HVR4_TEST_INPUT, separated by ";", fed in on the main thread as if they
+// came from the window, one batch at each frame question:
+//   wait-log TEXT   wait until the screen log (HVR4_TEST_SCREEN_LOG) holds TEXT
+//   sleep MS        wait that long
+//   key VK [MODS]   a key press and release (key code, modifier bits)
+//   click X Y       the mouse to (X, Y) in virtual units, left button press and release
+//   move DX DY      relative mouse motion
+//   button left down|up
+// A step it cannot read is written to standard error and skipped.
+class CMTestInput
+{
+public:
+    CMTestInput(const std::string& script, CMD3DDevice* device);
+
+    // Feeds the steps up to the next one that has to wait.
+    void Step(platform::EventLoopClient& client);
+    bool IsDone() const { return m_next >= m_steps.size(); }
+
+private:
+    // True when the step is done.
+    bool Run(const std::string& step, platform::EventLoopClient& client);
+    uint32_t PointerAt(float x, float y) const;
+
+    std::vector<std::string> m_steps;
+    size_t m_next = 0;
+    CMD3DDevice* m_device;
+    bool m_sleeping = false;
+    std::chrono::steady_clock::time_point m_wakeUp;
+    uint32_t m_pointer = 0;
+};

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/file_globals.h"
+#include "core/file_system.h"
+#include "core/program_keys.h"
+#include "core/user_file_codec.h"
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "tests/gui/gl_screen.h"
+#include "tests/gui/widget_fixture.h"
+#include "tests/jumpers/figure_test_support.h"
+#include "tests/support/environment_override.h"
+#include "tests/support/temp_folder.h"
+
+namespace fetest
+{
+
+// The user folders the front end lists and watches, and the ones its
+// neighbours write to.
+inline const std::vector<const char16_t*>& UserFolders()
+{
+    static const std::vector<const char16_t*> folders = {u"Hovarin",
+                                                         u"Hovarin\\Runtime",
+                                                         u"Hovarin\\Runtime\\Ski Jumpers",
+                                                         u"Hovarin\\Runtime\\Teams",
+                                                         u"Hovarin\\Runtime\\Super Teams",
+                                                         u"Hovarin\\Runtime\\Cups",
+                                                         u"Hovarin\\Ski Jumpers",
+                                                         u"Hovarin\\Teams",
+                                                         u"Hovarin\\Super Teams",
+                                                         u"Hovarin\\Players",
+                                                         u"Hovarin\\Replays",
+                                                         u"Hovarin\\Hill Records",
+                                                         u"Hovarin\\Hill Records\\Custom",
+                                                         u"Hovarin\\Start Lists",
+                                                         u"Hovarin\\Start Lists\\Individual",
+                                                         u"Hovarin\\Start Lists\\Team",
+                                                         u"Hovarin\\Start Lists\\Super Team",
+                                                         u"Hovarin\\Cups",
+                                                         u"Hovarin\\Save Game",
+                                                         u"Hovarin\\Offline Game",
+                                                         u"Hovarin\\Calendars",
+                                                         u"Hovarin\\Practice",
+                                                         u"Hovarin\\Settings",
+                                                         u"Hovarin\\Outfits",
+                                                         u"Hovarin\\Custom Hills",
+                                                         u"Hovarin\\Custom Hills AI",
+                                                         u"Hovarin\\Custom Outfits",
+                                                         u"Hovarin\\Custom Leader Bibs",
+                                                         u"Hovarin\\Custom Outfits\\Helmets",
+                                                         u"Hovarin\\Custom Outfits\\Goggles",
+                                                         u"Hovarin\\Custom Outfits\\Collars",
+                                                         u"Hovarin\\Custom Outfits\\Gloves",
+                                                         u"Hovarin\\Custom Outfits\\Suits",
+                                                         u"Hovarin\\Custom Outfits\\Boots",
+                                                         u"Hovarin\\Custom Outfits\\Bindings",
+                                                         u"Hovarin\\Custom Outfits\\Skis",
+                                                         u"Hovarin\\Custom Outfits\\Faces",
+                                                         u"Hovarin\\Custom Outfits\\Bibs"};
+    return folders;
+}
+
+// A temporary HOME with the user folders, the program folder's archive,
+// keys and case tables, and the user-file reader and writer of its keys.
+class UserData
+{
+public:
+    UserData()
+    {
+        std::filesystem::create_directories(m_temp.Path() / "home");
+        m_environment.Set("HOME", (m_temp.Path() / "home").string());
+        m_environment.Set("XDG_CONFIG_HOME", (m_temp.Path() / "config").string());
+        ResetDocumentsPathForTesting();
+        for (const char16_t* folder : UserFolders())
+            DirCreate(GetDocumentsPath(folder, false));
+        m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
+        m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+        m_reader = std::make_unique<CMUserFileReader>(m_keys.GetKeyText(program_key::kUser),
+                                                      m_keys.GetBindingPrefix());
+        m_writer = std::make_unique<CMUserFileWriter>(m_keys.GetKeyText(program_key::kUser),
+                                                      m_keys.GetBindingPrefix());
+        m_oldReader = gUserFileReader;
+        m_oldWriter = gUserFileWriter;
+        m_oldKeys = gProgramKeys;
+        gUserFileReader = m_reader.get();
+        gUserFileWriter = m_writer.get();
+        gProgramKeys = &m_keys;
+    }
+    ~UserData()
+    {
+        gUserFileReader = m_oldReader;
+        gUserFileWriter = m_oldWriter;
+        gProgramKeys = m_oldKeys;
+        m_folder.reset();
+        m_environment.Restore();
+        ResetDocumentsPathForTesting();
+    }
+    UserData(const UserData&) = delete;
+    UserData& operator=(const UserData&) = delete;
+
+    // A path below the documents folder.
+    static std::u16string User(const std::u16string& relative) { return GetDocumentsPath(relative, false); }
+    static std::filesystem::path Native(const std::u16string& relative)
+    {
+        std::string text;
+        for (char16_t c : User(relative))
+            text.push_back(c == u'\\' ? '/' : static_cast<char>(c));
+        return text;
+    }
+    jumpertest::ProgramFolderScope& GetFolder() { return *m_folder; }
+    hvr4test::EnvironmentOverride& GetEnvironment() { return m_environment; }
+
+private:
+    hvr4test::TempFolder m_temp;
+    hvr4test::EnvironmentOverride m_environment;
+    std::unique_ptr<jumpertest::ProgramFolderScope> m_folder;
+    CMProgramKeys m_keys;
+    std::unique_ptr<CMUserFileReader> m_reader;
+    std::unique_ptr<CMUserFileWriter> m_writer;
+    CMUserFileReader* m_oldReader = nullptr;
+    CMUserFileWriter* m_oldWriter = nullptr;
+    CMProgramKeys* m_oldKeys = nullptr;
+};
+
+// User data and an OpenGL screen of the given size over the program
+// folder's archive, with the English texts and a clock the test sets.
+class ScreenFixture : public ::testing::Test
+{
+protected:
+    explicit ScreenFixture(uint32_t width = 1280, uint32_t height = 960) : m_width(width), m_height(height) {}
+
+    void SetUp() override
+    {
+        if (!jumpertest::HasBuiltGameFolder())
+            GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
+        m_data = std::make_unique<UserData>();
+        m_screen =
+            std::make_unique<guitest::GlScreen>(m_width, m_height, m_data->GetFolder().ReadAllEntries());
+        guitest::LoadEnglishTexts(*WindowManager()->GetLanguageTable());
+        WindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
+        WindowManager()->GetClock()->Tick();
+    }
+
+    void TearDown() override
+    {
+        m_screen.reset();
+        m_data.reset();
+    }
+
+    CMWindowManager* WindowManager() { return m_screen->GetWindowManager(); }
+
+    // Moves the clock on by `milliseconds` and runs one frame of the tree's
+    // update with the deferred calls it posts.
+    void Frame(uint32_t milliseconds = 16)
+    {
+        m_now += milliseconds;
+        WindowManager()->GetClock()->Tick();
+        m_screen->root->UpdateTree();
+        WindowManager()->RunDeferredCalls();
+    }
+
+    uint32_t m_width;
+    uint32_t m_height;
+    uint32_t m_now = 10000;
+    std::unique_ptr<UserData> m_data;
+    std::unique_ptr<guitest::GlScreen> m_screen;
+};
+
+} // namespace fetest

@@ -1,0 +1,160 @@
+// The main game object on the program folder's archive: what it loads, the
+// top-level flow from the start-up download through the intro and the menus
+// to the exit upload, and its frame-error hook.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/resource_pack.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/scene/model_cache.h"
+#include "engine/sprites/cursor.h"
+#include "frontend/front_end.h"
+#include "frontend/intro_screen.h"
+#include "frontend/main_menu.h"
+#include "programs/app/game.h"
+#include "records/hill_record_submit_dialog.h"
+#include "records/hill_records_download_dialog.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace
+{
+
+class GameTest : public fetest::ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        fetest::ScreenFixture::SetUp();
+        if (IsSkipped())
+            return;
+        try
+        {
+            m_game = std::make_unique<CMGame>(WindowManager());
+        }
+        catch (const CMException& error)
+        {
+            FAIL() << std::string(error.GetMessage().begin(), error.GetMessage().end());
+        }
+        m_screen->root->AddChild(m_game.get());
+    }
+    void TearDown() override
+    {
+        if (m_game != nullptr)
+            m_game->RemoveFromParent();
+        m_game.reset();
+        fetest::ScreenFixture::TearDown();
+    }
+
+    // The one screen shown below the game object.
+    CMUiElement* Shown() const
+    {
+        return m_game->GetChildren().size() == 1 ? m_game->GetChildren().front() : nullptr;
+    }
+
+    std::unique_ptr<CMGame> m_game;
+};
+
+TEST_F(GameTest, EveryNameTheGameAndTheMenusLoadIsInTheArchive)
+{
+    std::vector<std::u16string> names = {u"Textures\\lightmap.png",
+                                         u"Textures\\lightmap-soft.png",
+                                         u"Fonts\\default.xml",
+                                         u"Fonts\\hill.xml",
+                                         u"3DModels\\skijumper-body.xml",
+                                         u"3DModels\\skijumper-classic.xml",
+                                         u"3DModels\\skijumper-modern.xml",
+                                         u"3DModels\\skijumper-face.xml",
+                                         u"3DModels\\skijumper-helmet.xml",
+                                         u"3DModels\\skijumper-shadow.xml",
+                                         u"3DModels\\lski.xml",
+                                         u"3DModels\\rski.xml",
+                                         u"3DModels\\ski-shadow.xml",
+                                         u"3DModels\\sj-skeleton.xml",
+                                         u"Sprites\\quillaron.png",
+                                         u"Sprites\\hvr.png",
+                                         u"Sprites\\hvr-logo.png",
+                                         u"Sprites\\menubg.jpg",
+                                         u"Sprites\\statsbg.jpg",
+                                         u"Sprites\\loadingbg.jpg",
+                                         u"Sounds\\intro.ogg",
+                                         u"Sprites\\common-v2.png"};
+    for (const char16_t* season : {u"", u"winter-"})
+        for (const char16_t* part : {u"body-", u"top-", u"bottom-"})
+            for (int n = 1; n <= 36; ++n)
+            {
+                const std::string number = std::to_string(n);
+                names.push_back(std::u16string(u"Textures\\spectator-") + season + part +
+                                std::u16string(number.begin(), number.end()) + u".png");
+            }
+    const std::vector<std::u16string> entries = m_data->GetFolder().GetPack().GetEntryNames();
+    for (const std::u16string& name : names)
+        EXPECT_NE(std::find(entries.begin(), entries.end(), name), entries.end())
+            << std::string(name.begin(), name.end());
+}
+
+TEST_F(GameTest, ItHoldsTheSharedModelsAndRunsDownloadIntroMenusAndExitUpload)
+{
+    CMModelCache& models = *m_screen->device->GetModelCache();
+    for (const char16_t* name : {u"%skijumper-classic", u"%skijumper-modern", u"%skijumper-head"})
+    {
+        CMResourceRef<CMModel> model(models.CreateModel(name));
+        EXPECT_TRUE(model->IsFinished());
+    }
+    EXPECT_EQ(m_game->GetWidth(), 1280.0f);
+
+    m_game->ShowStartupDownload();
+    EXPECT_EQ(Shown(), m_game->GetStartupDownload());
+    // The download reports in the frame after it started.
+    Frame();
+    ASSERT_NE(m_game->GetIntro(), nullptr);
+    EXPECT_EQ(Shown(), m_game->GetIntro());
+    EXPECT_FALSE(m_screen->device->GetCursor()->IsVisible());
+
+    // A key skips the intro; it fades out and the main menu follows.
+    Frame(100);
+    m_game->GetIntro()->OnKeyDown(32, 1, 0, 0);
+    for (int i = 0; i < 20 && m_game->GetIntro() != nullptr; ++i)
+        Frame(100);
+    EXPECT_EQ(m_game->GetIntro(), nullptr);
+    CMFrontEnd* frontEnd = m_game->GetFrontEnd();
+    EXPECT_EQ(Shown(), frontEnd);
+    EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
+    EXPECT_TRUE(m_screen->device->GetCursor()->IsVisible());
+
+    // QUIT, YES: the menus fade out, the exit upload runs and the game asks
+    // the window manager to end.
+    auto* menu = static_cast<CMMainMenu*>(frontEnd->GetMainMenu());
+    menu->OnQuitAnswer(0);
+    for (int i = 0; i < 20 && Shown() == frontEnd; ++i)
+        Frame(100);
+    EXPECT_EQ(frontEnd->GetDepth(), 0u);
+    EXPECT_FALSE(WindowManager()->IsQuitRequested());
+    Frame();
+    EXPECT_TRUE(WindowManager()->IsQuitRequested());
+    EXPECT_TRUE(m_game->GetChildren().empty());
+}
+
+TEST_F(GameTest, TheFrameErrorHookThrowsItsText)
+{
+    ::unsetenv("HVR4_TEST_FRAME_ERROR");
+    EXPECT_NO_THROW(m_game->Update());
+    ::setenv("HVR4_TEST_FRAME_ERROR", "Frame failed.", 1);
+    try
+    {
+        m_game->Update();
+        ADD_FAILURE() << "no error";
+    }
+    catch (const CMException& error)
+    {
+        EXPECT_EQ(error.GetMessage(), u"Frame failed.");
+    }
+    ::unsetenv("HVR4_TEST_FRAME_ERROR");
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// The way into the menus. First the whole program: the time from the
+// process start to the main menu, the intro skipped at its first frame (the
+// skip still lets the picture fade for 1012 ms), from the game's screen log;
+// then, in this process, the game object's construction (its resource loads,
+// the intro and the front end with its lists) alone, and the front end's idle
+// per-frame update.
+//
+// Usage: menus_bench <game program> <program folder> <work folder> [runs]
+// Needs a display (tools/bench runs it under Xvfb when there is none).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/file_globals.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/program_keys.h"
+#include "core/signed_file_reader.h"
+#include "core/text_conversion.h"
+#include "core/user_file_codec.h"
+#include "frontend/front_end.h"
+#include "platform/adapter_identity.h"
+#include "platform/main_window.h"
+#include "platform/settings_store.h"
+#include "programs/app/game.h"
+#include "tests/gui/gl_screen.h"
+#include "tests/jumpers/figure_test_support.h"
+#include "tools/benchmarks/bench_stats.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+bool WriteSettings(const fs::path& config)
+{
+    if (!platform::InitVideo())
+        return false;
+    std::vector<platform::AdapterIdentity> adapters = platform::ListAdapters();
+    platform::QuitVideo();
+    if (adapters.empty())
+        return false;
+    const platform::AdapterIdentity& adapter = adapters[0];
+    auto key = OpenSettingsFile((config / "Quillaron" / "Hovarin" / "settings.conf").string(), true);
+    return key != nullptr && key->WriteString("Video Adapter", adapter.guidText) &&
+           key->WriteString("Video Name", adapter.description) &&
+           key->WriteString("Video Device", adapter.deviceName) && key->WriteDword("Video Width", 1280) &&
+           key->WriteDword("Video Height", 960) && key->WriteDword("Video Format", 22) &&
+           key->WriteDword("Video Antialiasing", 0) && key->WriteDword("Vertical Sync", 0) &&
+           key->WriteString("Audio Driver", "00000000-0000-0000-0000-000000000001") &&
+           key->WriteString("Game Language", "English");
+}
+
+// The ms of the first log line that ends in `what`, or -1.
+double LoggedAt(const fs::path& log, const std::string& what)
+{
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.substr(space + 1) == what)
+            return std::atof(line.substr(0, space).c_str());
+    }
+    return -1.0;
+}
+
+double Milliseconds(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool MeasureProcess(const std::string& game, const fs::path& work, int runs)
+{
+    std::vector<double> intro;
+    std::vector<double> menu;
+    for (int run = 1; run <= runs; ++run)
+    {
+        const fs::path log = work / ("screens-" + std::to_string(run) + ".log");
+        fs::remove(log);
+        setenv("HVR4_TEST_SCREEN_LOG", log.c_str(), 1);
+        setenv("HVR4_TEST_INPUT",
+               "wait-log show intro; key 32; wait-log push 0; sleep 100; key 27; sleep 100; key 13", 1);
+        const std::string command = "'" + game + "' 2>&1";
+        FILE* output = popen(command.c_str(), "r");
+        if (output == nullptr)
+            return false;
+        std::string text;
+        char line[512];
+        while (std::fgets(line, sizeof line, output) != nullptr)
+            text += line;
+        const int status = pclose(output);
+        const double shown = LoggedAt(log, "show intro");
+        const double pushed = LoggedAt(log, "push 0");
+        if (status != 0 || shown < 0.0 || pushed < 0.0)
+        {
+            std::fprintf(stderr, "menus_bench: run %d failed (status %d)\n%s", run, status, text.c_str());
+            return false;
+        }
+        std::printf("run %d: intro after %6.0f ms, main menu after %6.0f ms\n", run, shown, pushed);
+        intro.push_back(shown);
+        menu.push_back(pushed);
+    }
+    unsetenv("HVR4_TEST_SCREEN_LOG");
+    unsetenv("HVR4_TEST_INPUT");
+    std::printf("median: process start to the intro   %6.0f ms\n", bench::Median(intro));
+    std::printf("median: process start to the main menu %6.0f ms (goal: at most 1500 ms; 1012 ms of it "
+                "the skipped intro's fade)\n",
+                bench::Median(menu));
+    return true;
+}
+
+void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
+{
+    const fs::path home = work / "inprocess";
+    fs::remove_all(home);
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ResetDocumentsPathForTesting();
+    jumpertest::ProgramFolderScope folder(programFolder);
+    CMProgramKeys keys;
+    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+    CMUserFileReader reader(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
+    CMUserFileWriter writer(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
+    gUserFileReader = &reader;
+    gUserFileWriter = &writer;
+    gProgramKeys = &keys;
+    for (const char* relative : {"Hovarin",
+                                 "Hovarin/Runtime",
+                                 "Hovarin/Runtime/Ski Jumpers",
+                                 "Hovarin/Runtime/Teams",
+                                 "Hovarin/Runtime/Super Teams",
+                                 "Hovarin/Runtime/Cups",
+                                 "Hovarin/Ski Jumpers",
+                                 "Hovarin/Teams",
+                                 "Hovarin/Super Teams",
+                                 "Hovarin/Players",
+                                 "Hovarin/Replays",
+                                 "Hovarin/Hill Records/Custom",
+                                 "Hovarin/Start Lists/Individual",
+                                 "Hovarin/Start Lists/Team",
+                                 "Hovarin/Start Lists/Super Team",
+                                 "Hovarin/Cups",
+                                 "Hovarin/Save Game",
+                                 "Hovarin/Offline Game",
+                                 "Hovarin/Calendars",
+                                 "Hovarin/Outfits",
+                                 "Hovarin/Custom Hills",
+                                 "Hovarin/Custom Hills AI",
+                                 "Hovarin/Custom Leader Bibs",
+                                 "Hovarin/Custom Outfits/Helmets",
+                                 "Hovarin/Custom Outfits/Goggles",
+                                 "Hovarin/Custom Outfits/Faces",
+                                 "Hovarin/Custom Outfits/Collars",
+                                 "Hovarin/Custom Outfits/Suits",
+                                 "Hovarin/Custom Outfits/Gloves",
+                                 "Hovarin/Custom Outfits/Boots",
+                                 "Hovarin/Custom Outfits/Bindings",
+                                 "Hovarin/Custom Outfits/Skis",
+                                 "Hovarin/Custom Outfits/Bibs"})
+        fs::create_directories(home / "Documents" / relative);
+
+    guitest::GlScreen screen(1280, 960, folder.ReadAllEntries());
+    CMWindowManager* windowManager = screen.GetWindowManager();
+    const CMRsaPublicKey& dataKey = keys.GetRsaKey(program_key::kData);
+    CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
+    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan",
+                                            u"HVR4-1.13.0");
+    std::vector<double> loads;
+    std::vector<double> updates;
+    for (int run = 0; run < 3; ++run)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto game = std::make_unique<CMGame>(windowManager);
+        loads.push_back(Milliseconds(start));
+        CMFrontEnd* frontEnd = game->GetFrontEnd();
+        screen.root->AddChild(frontEnd);
+        frontEnd->Restart();
+        frontEnd->Update();
+        constexpr int kUpdates = 20000;
+        const auto idle = std::chrono::steady_clock::now();
+        for (int i = 0; i < kUpdates; ++i)
+            frontEnd->Update();
+        updates.push_back(Milliseconds(idle) * 1000.0 / kUpdates);
+        frontEnd->PopAllScreens();
+        screen.root->RemoveChild(frontEnd);
+    }
+    gUserFileReader = nullptr;
+    gUserFileWriter = nullptr;
+    gProgramKeys = nullptr;
+    std::printf("game object construction (resource loads, intro, front end), median of 3  %8.1f ms\n",
+                bench::Median(loads));
+    std::printf("front end idle update, median of 3                                  %8.2f us (goal: at most "
+                "20 us)\n",
+                bench::Median(updates));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf(stderr, "usage: menus_bench <game program> <program folder> <work folder> [runs]\n");
+        return 2;
+    }
+    const std::string game = argv[1];
+    const fs::path programFolder = fs::absolute(argv[2]);
+    const fs::path work = fs::absolute(argv[3]);
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    try
+    {
+        fs::remove_all(work);
+        const fs::path home = work / "home";
+        const fs::path config = home / ".config";
+        const fs::path runtime = work / "runtime";
+        fs::create_directories(config);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("HVR4_NO_MESSAGE_BOX", "1", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        if (!WriteSettings(config))
+        {
+            std::fprintf(stderr, "menus_bench: no display to write settings for\n");
+            return 1;
+        }
+        std::printf("the way into the menus, back buffer 1280 x 960\n");
+        if (!MeasureProcess(game, work, runs))
+            return 1;
+        MeasureInProcess(programFolder, work);
+    }
+    catch (const CMException& error)
+    {
+        std::fprintf(stderr, "menus_bench: %s\n", WideToUtf8(error.GetMessage()).c_str());
+        return 1;
+    }
+    return 0;
+}
