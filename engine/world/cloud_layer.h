@@ -60,6 +60,7 @@ public:
     const std::u16string& GetImageFile() const { return m_imageFile; }
 
     void Render() override;
+    bool IsBackdrop() const override { return true; }
 
 private:
     CMResourceRef<CMTexture> m_texture;
