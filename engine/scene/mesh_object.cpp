@@ -820,8 +820,6 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
         // its depth; the states it changed are set again.
         if ((batch.blending || !batch.zWrite) && m_scene->DrawHeldBackdrop())
         {
-            if (clippingOff)
-                m_device->SetRenderState(RenderState::Clipping, 1u);
             ApplyClipPlanes();
             applyGroupStates();
             if (indices != nullptr)
