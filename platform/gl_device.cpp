@@ -170,6 +170,7 @@ void GlDevice::EndThread()
 
 bool GlDevice::CreateBackBuffer()
 {
+    ForgetClearedPlanes();
     const GlApi& gl = Gl();
     const auto samples = static_cast<GLsizei>(m_samples);
     const auto width = static_cast<GLsizei>(m_width);
@@ -227,6 +228,7 @@ bool GlDevice::Reset()
 {
     if (!OnDrawingThread() || TakeInjectedResetFailure())
         return false;
+    ForgetClearedPlanes();
     DeleteBackBuffer();
     if (!CreateBackBuffer())
         return false;
@@ -372,14 +374,35 @@ bool GlDevice::SetIndices(IndexBuffer* buffer)
     return true;
 }
 
+bool GlDevice::ClearedPlane::Covers(const Viewport& v, uint32_t wanted) const
+{
+    return valid && value == wanted && v.x >= rect.x && v.y >= rect.y &&
+           v.x + v.width <= rect.x + rect.width && v.y + v.height <= rect.y + rect.height;
+}
+
+void GlDevice::ForgetClearedPlanes()
+{
+    m_clearedDepth.valid = false;
+    m_clearedStencil.valid = false;
+}
+
 bool GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
 {
     if (!OnDrawingThread() || flags == 0)
         return false;
     DeleteDeadObjects();
     const GlApi& gl = Gl();
-    m_translator.ApplyViewport();
     const Viewport& v = m_translator.States().viewport;
+    const float depth = std::clamp(z, 0.0f, 1.0f);
+    uint32_t depthBits = 0;
+    std::memcpy(&depthBits, &depth, sizeof depthBits);
+    if ((flags & clear_flags::kZBuffer) != 0 && m_clearedDepth.Covers(v, depthBits))
+        flags &= ~clear_flags::kZBuffer;
+    if ((flags & clear_flags::kStencil) != 0 && m_clearedStencil.Covers(v, stencil & 0xFF))
+        flags &= ~clear_flags::kStencil;
+    if (flags == 0)
+        return true;
+    m_translator.ApplyViewport();
     // Clear reaches the viewport's rectangle, whatever the write masks say.
     gl.Enable(GL_SCISSOR_TEST);
     gl.Scissor(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
@@ -395,14 +418,16 @@ bool GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     if ((flags & clear_flags::kZBuffer) != 0)
     {
         gl.DepthMask(GL_TRUE);
-        gl.ClearDepth(std::clamp(z, 0.0f, 1.0f));
+        gl.ClearDepth(depth);
         mask |= GL_DEPTH_BUFFER_BIT;
+        m_clearedDepth = {true, v, depthBits};
     }
     if ((flags & clear_flags::kStencil) != 0)
     {
         gl.StencilMask(0xFF);
         gl.ClearStencil(static_cast<GLint>(stencil & 0xFF));
         mask |= GL_STENCIL_BUFFER_BIT;
+        m_clearedStencil = {true, v, stencil & 0xFF};
     }
     gl.Clear(mask);
     gl.Disable(GL_SCISSOR_TEST);
@@ -510,6 +535,7 @@ bool GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
         return true;
     if (!FinishDrawPreparation(layout))
         return false;
+    ForgetClearedPlanes();
     gl.DrawArrays(type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS,
                   static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
     return gl.GetError() == GL_NO_ERROR;
@@ -551,6 +577,7 @@ bool GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
     UploadBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER);
     if (!FinishDrawPreparation(layout))
         return false;
+    ForgetClearedPlanes();
     gl.DrawElementsBaseVertex(
         type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS, static_cast<GLsizei>(count),
         GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);

@@ -79,6 +79,18 @@ private:
     bool PrepareStream(const VertexLayout& layout, uint64_t firstVertex, uint64_t vertices);
     bool FinishDrawPreparation(const VertexLayout& layout);
 
+    // A depth or stencil clear that repeats the last one over part of its
+    // rectangle with nothing drawn since changes no pixel; Clear leaves it
+    // out, so a frame that clears everything at its start clears once.
+    struct ClearedPlane
+    {
+        bool valid = false;
+        Viewport rect;
+        uint32_t value = 0;
+        bool Covers(const Viewport& v, uint32_t wanted) const;
+    };
+    void ForgetClearedPlanes();
+
     void OnTextureGone(Texture* texture) override;
     void OnVertexBufferGone(VertexBuffer* buffer) override;
     void OnIndexBufferGone(IndexBuffer* buffer) override;
@@ -100,6 +112,8 @@ private:
     uint32_t m_resolveBuffer = 0;
     std::vector<uint32_t> m_deadTextures;
     std::vector<uint32_t> m_deadBuffers;
+    ClearedPlane m_clearedDepth;
+    ClearedPlane m_clearedStencil;
 };
 
 } // namespace platform

@@ -211,8 +211,13 @@ int CMD3DDevice::RenderFrame()
         return kDeviceLost;
     if (m_clearColour != 0)
     {
+        // Depth and stencil go with the colour in one clear; a scene that
+        // draws before anything else then has nothing left to clear.
+        uint32_t flags = platform::clear_flags::kTarget | platform::clear_flags::kZBuffer;
+        if (m_stencil)
+            flags |= platform::clear_flags::kStencil;
         CheckDeviceCall(m_device->SetViewport(m_viewport));
-        CheckDeviceCall(m_device->Clear(platform::clear_flags::kTarget, m_clearColour, 1.0f, 0));
+        CheckDeviceCall(m_device->Clear(flags, m_clearColour, 1.0f, 0));
     }
     m_spriteRenderer->Render();
     CheckDeviceCall(m_device->Present());

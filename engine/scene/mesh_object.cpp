@@ -620,15 +620,7 @@ void CMMeshObject::Render()
         throw CMExceptionInvalidData();
     UpdateSkinnedVertices();
     platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
-    if (m_clipPlaneMask != 0)
-    {
-        m_device->SetRenderState(RenderState::ClipPlaneEnable, m_clipPlaneMask);
-        for (uint32_t i = 0; i < 6; ++i)
-        {
-            if ((m_clipPlaneMask & (1u << i)) != 0)
-                CheckDeviceCall(device->SetClipPlane(i, m_clipPlanes[i]));
-        }
-    }
+    ApplyClipPlanes();
 
     StateCache cache;
     for (const CMCountedPtr<CMMeshGroup>& group : m_groups)
@@ -641,6 +633,19 @@ void CMMeshObject::Render()
     CheckDeviceCall(device->SetTexture(3, nullptr));
     CheckDeviceCall(device->SetStreamSource(nullptr, 0, 0));
     CheckDeviceCall(device->SetIndices(nullptr));
+}
+
+void CMMeshObject::ApplyClipPlanes()
+{
+    if (m_clipPlaneMask == 0)
+        return;
+    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    m_device->SetRenderState(RenderState::ClipPlaneEnable, m_clipPlaneMask);
+    for (uint32_t i = 0; i < 6; ++i)
+    {
+        if ((m_clipPlaneMask & (1u << i)) != 0)
+            CheckDeviceCall(device->SetClipPlane(i, m_clipPlanes[i]));
+    }
 }
 
 namespace
@@ -760,34 +765,48 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
     switch (format & kPositionMask)
     {
     case 0x6:
-        m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::OneWeight);
         matrices = 2;
         break;
     case 0x8:
-        m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::TwoWeights);
         matrices = 3;
         break;
     case 0xA:
-        m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::ThreeWeights);
         matrices = 4;
         break;
     default:
-        m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::Disable);
-        CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(m_world)));
         break;
     }
-
     const bool software = !m_device->HasHardwareTnL();
-    CheckDeviceCall(device->SetSoftwareVertexProcessing(software));
-    m_device->SetRenderState(RenderState::IndexedVertexBlendEnable, 0u);
     const bool clippingOff = software && m_device->AllowsClippingOff();
-    if (clippingOff)
-        m_device->SetRenderState(RenderState::Clipping, 0u);
-
     const bool hasNormal = (format & kNormal) != 0;
-    m_device->SetRenderState(RenderState::Lighting, hasNormal ? 1u : 0u);
-    CheckDeviceCall(device->SetVertexFormat(format));
-    CheckDeviceCall(device->SetStreamSource(buffer, 0, vertexSize));
+    // The group's own states; again after a held backdrop has drawn.
+    const auto applyGroupStates = [&]()
+    {
+        switch (matrices)
+        {
+        case 2:
+            m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::OneWeight);
+            break;
+        case 3:
+            m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::TwoWeights);
+            break;
+        case 4:
+            m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::ThreeWeights);
+            break;
+        default:
+            m_device->SetRenderState(RenderState::VertexBlend, platform::VertexBlend::Disable);
+            CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(m_world)));
+            break;
+        }
+        CheckDeviceCall(device->SetSoftwareVertexProcessing(software));
+        m_device->SetRenderState(RenderState::IndexedVertexBlendEnable, 0u);
+        if (clippingOff)
+            m_device->SetRenderState(RenderState::Clipping, 0u);
+        m_device->SetRenderState(RenderState::Lighting, hasNormal ? 1u : 0u);
+        CheckDeviceCall(device->SetVertexFormat(format));
+        CheckDeviceCall(device->SetStreamSource(buffer, 0, vertexSize));
+    };
+    applyGroupStates();
     uint32_t firstVertex = skinned ? group.dynamicBuffer->GetRangeStart() : 0;
 
     size_t nextIndexBuffer = 0;
@@ -797,6 +816,16 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
     for (const CMCountedPtr<CMMeshDrawBatch>& pointer : group.drawBatches)
     {
         const CMMeshDrawBatch& batch = *pointer;
+        // A held backdrop draws before the first batch that blends or keeps
+        // its depth; the states it changed are set again.
+        if ((batch.blending || !batch.zWrite) && m_scene->DrawHeldBackdrop())
+        {
+            ApplyClipPlanes();
+            applyGroupStates();
+            if (indices != nullptr)
+                CheckDeviceCall(device->SetIndices(indices->buffer.Get()));
+            cache = StateCache();
+        }
         const bool first = cache.first;
 
         const uint32_t sets = format & 0x300u;

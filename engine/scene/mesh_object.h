@@ -161,8 +161,11 @@ public:
     uint32_t GetFaceCount() const { return m_faceTotal; }
     const std::vector<CMCountedPtr<CMMeshGroup>>& GetGroups() const { return m_groups; }
 
-    // Draws the groups; CMExceptionInvalidData when not built.
+    // Draws the groups; CMExceptionInvalidData when not built. Draws the
+    // scene's held backdrop before its first batch that blends or keeps its
+    // depth.
     void Render() override;
+    bool DrawsHeldBackdrop() const override { return true; }
     // Blends the skinned groups' vertices with their joints' poses.
     void UpdateSkinnedVertices();
 
@@ -181,6 +184,7 @@ private:
     void BuildGroup(const std::vector<const CMMeshBatchInstance*>& instances, bool preLight,
                     std::map<std::u16string, CMResourceRef<CMMaterial>>& materials);
     struct StateCache;
+    void ApplyClipPlanes();
     void DrawGroup(const CMMeshGroup& group, StateCache& cache);
 
     float m_clipPlanes[6][4] = {};

@@ -21,6 +21,17 @@ public:
     // Draws the object; called by CMScene::Render only.
     virtual void Render() = 0;
 
+    // A backdrop (sky, clouds) draws only at the far end of the depth range,
+    // depth-tested and without writing depth. The scene holds it back until
+    // something that is not opaque is about to draw: pixels that opaque,
+    // depth-writing draws cover then fail its depth test instead of being
+    // shaded twice, and the picture stays the same.
+    virtual bool IsBackdrop() const { return false; }
+    // True when Render calls CMScene::DrawHeldBackdrop itself before its
+    // first draw that is not opaque and depth-writing; for other objects the
+    // scene draws the held backdrop before Render.
+    virtual bool DrawsHeldBackdrop() const { return false; }
+
     // Shown objects are in the scene's render set; nothing happens when the
     // flag does not change.
     void SetVisible(bool visible);

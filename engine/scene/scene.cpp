@@ -320,11 +320,38 @@ void CMScene::Render()
         m_device->SetRenderState(RenderState::FogEnable, 0u);
     }
 
+    m_heldBackdrop.clear();
     for (const RenderEntry& entry : m_renderSet)
-        entry.object->Render();
+    {
+        CMRenderObject* object = entry.object;
+        if (object->IsBackdrop())
+        {
+            m_heldBackdrop.push_back(object);
+            continue;
+        }
+        if (!object->DrawsHeldBackdrop())
+            DrawHeldBackdrop();
+        object->Render();
+    }
+    DrawHeldBackdrop();
 
     for (uint32_t i = 0; i < m_lightsUsed; ++i)
         CheckDeviceCall(device->EnableLight(i, false));
+}
+
+bool CMScene::DrawHeldBackdrop()
+{
+    if (m_heldBackdrop.empty())
+        return false;
+    // Taken out first: a backdrop that is itself a mesh asks for the held
+    // ones again while it draws.
+    std::vector<CMRenderObject*> held;
+    held.swap(m_heldBackdrop);
+    // A mesh that was drawing may have left its clip planes on.
+    m_device->SetRenderState(RenderState::ClipPlaneEnable, 0u);
+    for (CMRenderObject* object : held)
+        object->Render();
+    return true;
 }
 
 void CMScene::SetupLights(float x, float y, float z, bool preLit)

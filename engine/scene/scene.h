@@ -99,6 +99,11 @@ public:
     // Draws the scene; called by the sprite renderer when the frame reaches
     // the scene's layer.
     void Render();
+    // Draws the backdrop objects Render holds back (see
+    // CMRenderObject::IsBackdrop), in their order; false when none waited.
+    // Leaves the device's textures, stream and indices unset and clip planes
+    // off.
+    bool DrawHeldBackdrop();
 
     // The six frustum planes (left, right, bottom, top, near, far) of view x
     // projection, not normalised; computed at the start of each Render.
@@ -142,6 +147,7 @@ private:
     CMFog* m_fog = nullptr;
     // Insertion puts an entry after the equal ones.
     std::multiset<RenderEntry> m_renderSet;
+    std::vector<CMRenderObject*> m_heldBackdrop;
     CMMatrix4 m_view;
     CMVector3 m_eye;
     platform::Viewport m_viewport;

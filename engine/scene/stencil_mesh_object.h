@@ -15,4 +15,6 @@ public:
     ~CMStencilMeshObject() override;
 
     void Render() override;
+    // Its stencil states must not reach a backdrop.
+    bool DrawsHeldBackdrop() const override { return false; }
 };

@@ -91,6 +91,7 @@ void CMCloudLayer::SetColors(float cloudiness, float precipitation, float snowin
     CMResourceRef<CMImageSurface> surface(new CMImageSurface(m_device, m_imageFile));
     surface->LoadImageNativeSize(*gResourcePack, m_imageFile);
     const CMLockedRect& locked = surface->Lock();
+    uint32_t shown = 0;
     for (uint32_t y = 0; y < surface->GetHeight(); ++y)
     {
         uint32_t* row =
@@ -100,9 +101,11 @@ void CMCloudLayer::SetColors(float cloudiness, float precipitation, float snowin
             const float alpha = static_cast<float>(row[x] >> 24) / 255.0f;
             const float density = Clamp(0.0f, 1.0f, (alpha - threshold) / (1.0f - threshold));
             row[x] = static_cast<uint32_t>(opacity * density * 255.0f) << 24 | rgb;
+            shown |= row[x] >> 24;
         }
     }
     surface->Unlock();
+    m_hasCover = shown != 0;
     m_texture->CopyFromSurface(*surface);
 }
 
@@ -124,6 +127,9 @@ float CMCloudLayer::GetTextureShiftV() const
 
 void CMCloudLayer::Render()
 {
+    // A clear layer would only blend nothing over the whole sky.
+    if (!m_hasCover)
+        return;
     using platform::RenderState;
     platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
     m_device->SetRenderState(RenderState::ZWriteEnable, false);

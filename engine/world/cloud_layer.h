@@ -17,7 +17,8 @@ class CMTexture;
 // follows the camera (SetCenter) while its texture stays put in the world,
 // moving only with the drift (30 x the drift offset). It draws between the
 // sky and the scene (depth range 0.998 .. 0.999) without writing depth,
-// with the scene's fog at half its density.
+// with the scene's fog at half its density. A layer whose texture is clear
+// everywhere (a clear sky, or before SetColors) draws nothing.
 class CMCloudLayer : public CMMeshObject
 {
 public:
@@ -60,6 +61,7 @@ public:
     const std::u16string& GetImageFile() const { return m_imageFile; }
 
     void Render() override;
+    bool IsBackdrop() const override { return true; }
 
 private:
     CMResourceRef<CMTexture> m_texture;
@@ -70,4 +72,5 @@ private:
     std::u16string m_imageFile;
     float m_textureU = 0.0f;
     float m_textureV = 0.0f;
+    bool m_hasCover = false;
 };

@@ -176,6 +176,7 @@ public:
     ~CMSky() override;
 
     void Render() override;
+    bool IsBackdrop() const override { return true; }
 
     CMVector3 GetSkyColor(float zenith, float azimuth) const { return m_model.GetSkyColor(zenith, azimuth); }
     // The mean sky colour at the horizon around a dome azimuth (itself and

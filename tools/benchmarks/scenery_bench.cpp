@@ -9,13 +9,16 @@
 // (Mesa's software renderer under Xvfb), one part added per line, each beside
 // the empty scene of the same run: sky and three cloud layers; + terrain and
 // both models; + 2000 spectators; + heavy snow (1000 particles). Median and
-// mean frame over the frames of a slow camera flight along the landing hill.
+// mean frame over the frames of a slow camera flight along the landing hill,
+// and the processor time of all the process's threads (the renderer's among
+// them) per frame, which other work on a busy machine does not stretch.
 //
 // Usage: scenery_bench <program folder> [frames]
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -152,9 +155,10 @@ constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 960;
 
 // Frames of a camera flying slowly down the landing hill from the judges'
-// side; the snow falls at 150 steps per second.
+// side; the snow falls at 150 steps per second. With `cpu` also the
+// processor time of each frame.
 std::vector<double> Frames(CMD3DDevice& device, CMScene& scene, hillscene::HillScene& view, CMHill& hill,
-                           CMPrecipitation* snow, uint32_t frames)
+                           CMPrecipitation* snow, uint32_t frames, std::vector<double>* cpu = nullptr)
 {
     platform::GraphicsDevice* gd = device.GetDirect3DDevice();
     std::vector<double> times;
@@ -166,6 +170,7 @@ std::vector<double> Frames(CMD3DDevice& device, CMScene& scene, hillscene::HillS
         const CMVector3 eye(x - 10.0f, top->GetY(x) + 12.0f, -25.0f);
         const CMVector3 target(x + 20.0f, top->GetY(x + 20.0f), 0.0f);
         const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         view.Look(eye, target);
         if (snow != nullptr)
         {
@@ -179,6 +184,8 @@ std::vector<double> Frames(CMD3DDevice& device, CMScene& scene, hillscene::HillS
         scene.Render();
         CheckDeviceCall(gd->Present());
         times.push_back(Milliseconds(start));
+        if (cpu != nullptr)
+            cpu->push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }
     return times;
 }
@@ -244,8 +251,9 @@ void BenchFrames(uint32_t frames)
             CMPrecipitation snow(&scene, 1000, u"Textures\\precipitation.png");
             snow.SetRenderOrder(9);
 
-            std::printf("the flying hill's scene at %u x %u, %u frames per run (median, mean)\n", kWidth,
-                        kHeight, frames);
+            std::printf("the flying hill's scene at %u x %u, %u frames per run (median, mean; median processor "
+                        "time of all threads)\n",
+                        kWidth, kHeight, frames);
             const auto run = [&](const char* what, bool sky, bool models, bool people, bool flakes)
             {
                 view.ShowSky(sky);
@@ -253,15 +261,16 @@ void BenchFrames(uint32_t frames)
                 crowd.SetVisible(people);
                 snow.SetVisible(flakes);
                 Frames(device, scene, view, hill, flakes ? &snow : nullptr, 10);
+                std::vector<double> cpu;
                 const std::vector<double> part =
-                    Frames(device, scene, view, hill, flakes ? &snow : nullptr, frames);
+                    Frames(device, scene, view, hill, flakes ? &snow : nullptr, frames, &cpu);
                 view.ShowSky(false);
                 view.ShowModels(false);
                 crowd.SetVisible(false);
                 snow.SetVisible(false);
                 const std::vector<double> empty = Frames(device, scene, view, hill, nullptr, frames);
-                std::printf("  %-34s %7.2f ms %7.2f ms   (empty scene %.2f ms)\n", what, bench::Median(part),
-                            bench::Mean(part), bench::Median(empty));
+                std::printf("  %-34s %7.2f ms %7.2f ms   (empty scene %.2f ms)  processor %.1f ms\n", what,
+                            bench::Median(part), bench::Mean(part), bench::Median(empty), bench::Median(cpu));
             };
             run("sky and three cloud layers", true, false, false, false);
             run("+ terrain and both models", true, true, false, false);

@@ -685,6 +685,38 @@ TEST_F(PixelTest, DepthTestKeepsTheNearerSurfaceAndTheViewportSetsTheDepthRange)
     EXPECT_EQ(At(ReadBack(), 32, 24), 0xFF0000FFu);
 }
 
+TEST_F(PixelTest, DepthClearsRepeatedWithNothingDrawnChangeNothingAndOthersStillClear)
+{
+    SceneStates();
+    device->SetRenderState(RenderState::Lighting, 0u);
+    const auto clearDepth = [this](float z)
+    { CheckDeviceCall(gd->Clear(platform::clear_flags::kZBuffer | platform::clear_flags::kStencil, 0, z, 0)); };
+    // A repeat of the frame's clear (left out), then a nearer surface.
+    ClearTo(kBackground);
+    clearDepth(1.0f);
+    DrawTriangles(kLitFormat, Screen(0.5f, kRed));
+    EXPECT_EQ(At(ReadBack(), 32, 24), kRed);
+    // After a draw the same clear must happen: the far surface shows.
+    clearDepth(1.0f);
+    DrawTriangles(kLitFormat, Screen(1.5f, 0xFF00FF00u));
+    EXPECT_EQ(At(ReadBack(), 32, 24), 0xFF00FF00u);
+    // Another value is cleared even with nothing drawn since.
+    clearDepth(1.0f);
+    clearDepth(0.1f);
+    DrawTriangles(kLitFormat, Screen(0.5f, 0xFF0000FFu));
+    EXPECT_EQ(At(ReadBack(), 32, 24), 0xFF00FF00u);
+    // A part of the cleared rectangle is left out, a larger one is not.
+    platform::Viewport part = device->GetViewport();
+    part.width /= 2;
+    CheckDeviceCall(gd->SetViewport(part));
+    clearDepth(1.0f);
+    CheckDeviceCall(gd->SetViewport(device->GetViewport()));
+    clearDepth(1.0f);
+    DrawTriangles(kLitFormat, Screen(0.5f, 0xFF0000FFu));
+    EXPECT_EQ(At(ReadBack(), 60, 24), 0xFF0000FFu);
+    EXPECT_EQ(At(ReadBack(), 4, 24), 0xFF0000FFu);
+}
+
 TEST_F(PixelTest, TheStencilLetsEachPixelBeDarkenedOnce)
 {
     ClearTo(0xFFFFFFFFu);

@@ -131,7 +131,7 @@ TEST_F(DeviceTest, EveryCachedStateIsSentAgainAfterAResetInTheirOrder)
         SamplerLine(0, SamplerState::MipMapLodBias, platform::FloatBits(-1.0f)),
         SamplerLine(2, SamplerState::MipFilter, static_cast<uint32_t>(platform::TextureFilter::Linear)),
         "viewport 0 0 1280 960",
-        "clear 1 ff000000",
+        "clear 7 ff000000",
         "present",
     };
     EXPECT_EQ(recorder->log, expected);
@@ -179,7 +179,7 @@ TEST_F(DeviceTest, AFailedResetIsTriedAgainWithoutReleasingTwice)
     EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
     const std::vector<std::string> expected = {
         "vertex buffer gone",  "reset failed",          "reset failed",     "reset",
-        "vertex buffer 56000", "viewport 0 0 1280 960", "clear 1 ff000000", "present"};
+        "vertex buffer 56000", "viewport 0 0 1280 960", "clear 7 ff000000", "present"};
     EXPECT_EQ(recorder->log, expected);
     // Restored: back to asking for permission.
     recorder->log.clear();
@@ -193,7 +193,7 @@ TEST_F(DeviceTest, AFrameClearsTheWholeBackBufferUnlessTheClearColourIsZero)
     EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
     device.SetClearColour(0);
     EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
-    const std::vector<std::string> expected = {"viewport 0 0 1280 960", "clear 1 ff102030", "present",
+    const std::vector<std::string> expected = {"viewport 0 0 1280 960", "clear 7 ff102030", "present",
                                                "present"};
     EXPECT_EQ(recorder->log, expected);
 }

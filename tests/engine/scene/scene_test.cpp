@@ -140,6 +140,70 @@ TEST_F(SceneTest, ObjectsDrawInRenderOrderThenInTheOrderTheyWereShown)
     EXPECT_EQ(drawn, (std::vector<std::string>{"a", "b", "last"}));
 }
 
+// A backdrop, or an object that draws an opaque part, then asks for the
+// held backdrop, then draws the rest.
+class LayeredObject : public CMRenderObject
+{
+public:
+    LayeredObject(CMScene* scene, std::string name, std::vector<std::string>& drawn, bool backdrop,
+                  bool asks)
+        : CMRenderObject(scene), m_name(std::move(name)), m_drawn(drawn), m_backdrop(backdrop), m_asks(asks)
+    {
+    }
+    void Render() override
+    {
+        if (!m_asks)
+        {
+            m_drawn.push_back(m_name);
+            return;
+        }
+        m_drawn.push_back(m_name + " opaque");
+        // Asking again finds nothing: the held objects are drawn once.
+        m_scene->DrawHeldBackdrop();
+        EXPECT_FALSE(m_scene->DrawHeldBackdrop());
+        m_drawn.push_back(m_name + " blended");
+    }
+    bool IsBackdrop() const override { return m_backdrop; }
+    bool DrawsHeldBackdrop() const override { return m_asks; }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_drawn;
+    bool m_backdrop;
+    bool m_asks;
+};
+
+TEST_F(SceneTest, BackdropsWaitForTheFirstDrawThatIsNotOpaque)
+{
+    std::vector<std::string> drawn;
+    LayeredObject sky(scene.get(), "sky", drawn, true, false);
+    LayeredObject clouds(scene.get(), "clouds", drawn, true, false);
+    LayeredObject hill(scene.get(), "hill", drawn, false, true);
+    LayeredObject crowd(scene.get(), "crowd", drawn, false, false);
+    sky.SetRenderOrder(1);
+    clouds.SetRenderOrder(2);
+    hill.SetRenderOrder(6);
+    crowd.SetRenderOrder(8);
+    for (LayeredObject* object : {&crowd, &hill, &clouds, &sky})
+        object->SetVisible(true);
+    scene->Render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"hill opaque", "sky", "clouds", "hill blended", "crowd"}));
+
+    // An object that does not ask gets the backdrop before it draws.
+    drawn.clear();
+    hill.SetVisible(false);
+    scene->Render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"sky", "clouds", "crowd"}));
+
+    // With nothing after them the backdrops draw at the end, once per frame.
+    drawn.clear();
+    crowd.SetVisible(false);
+    scene->Render();
+    scene->Render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"sky", "clouds", "sky", "clouds"}));
+    EXPECT_FALSE(scene->DrawHeldBackdrop());
+}
+
 TEST_F(SceneTest, RenderClearsDepthAndStencilOfItsRectangleOnly)
 {
     scene->SetPosition(640, 480);

@@ -350,3 +350,22 @@ TEST_F(SkyObjectTest, CloudsInASceneWithoutFog)
     EXPECT_FALSE(recorder->textureMatrices.empty());
     layer.SetVisible(false);
 }
+
+TEST_F(SkyObjectTest, ClearCloudLayerDrawsNothing)
+{
+    // Before SetColors, and with no cloudiness, the texture is clear
+    // everywhere: the layer leaves the frame alone. Any cover draws it.
+    CMCloudLayer layer(scene.get(), u"Textures\\clouds1.png", 1, 60000.0f, 5000.0f, 10000.0f);
+    layer.SetVisible(true);
+    const float cloudiness[] = {-1.0f, 0.0f, 0.5f, 0.0f};
+    const bool drawn[] = {false, false, true, false};
+    for (size_t i = 0; i <= 4; ++i)
+    {
+        if (i > 0)
+            layer.SetColors(cloudiness[i - 1], 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+        recorder->textureMatrices.clear();
+        scene->Render();
+        EXPECT_EQ(!recorder->textureMatrices.empty(), i == 0 ? false : drawn[i - 1]) << i;
+    }
+    layer.SetVisible(false);
+}
