@@ -46,3 +46,7 @@ if(TARGET fuzz_jump_steps)
   add_dependencies(fuzz_jump_steps hvr4_game_data)
 endif()
 hvr4_fuzz(hill_scenery DEPS hvr4_hill RUNS 3000)
+# The offline season's files through their readers and writers.
+hvr4_fuzz(season_files DEPS hvr4_jumpers RUNS 5000)
+# CPU jumper table images and jumps drawn from them.
+hvr4_fuzz(cpu_table DEPS hvr4_competition RUNS 5000)
