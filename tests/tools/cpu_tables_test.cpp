@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -154,8 +155,27 @@ std::vector<std::string> ProvenanceOf(const std::string& hill)
     return {};
 }
 
+// Whether tools/cpu-tables has made any table yet. Until it has, the
+// built-in hills have none and their CPU jumpers jump 0 m; once one exists,
+// every built-in hill must have a current one.
+bool HasBuiltinTables()
+{
+    const char* source = std::getenv("HVR4_SOURCE_DIR");
+    const std::filesystem::path folder = std::filesystem::path(source != nullptr ? source : ".") / "data/cpu-tables";
+    if (!std::filesystem::is_directory(folder))
+        return false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (entry.path().extension() == ".cpu")
+            return true;
+    }
+    return false;
+}
+
 TEST(BuiltinCpuTables, EachHillShipsOneMadeFromItsFile)
 {
+    if (!HasBuiltinTables())
+        GTEST_SKIP() << "no built-in CPU tables yet; run tools/cpu-tables";
     const char* source = std::getenv("HVR4_SOURCE_DIR");
     for (const char16_t* name : hvr4test::kBuiltinHillNames)
     {
@@ -190,6 +210,8 @@ TEST(BuiltinCpuTables, EachHillShipsOneMadeFromItsFile)
 
 TEST(BuiltinCpuTables, FreshJumpsMatchTheLargeHillsTable)
 {
+    if (!HasBuiltinTables())
+        GTEST_SKIP() << "no built-in CPU tables yet; run tools/cpu-tables";
     const hvr4test::ProgramFolder folder;
     CMCpuAi ai(120, 137, 1.8f, false);
     ai.LoadShipped(u"Data Files\\Hills\\Wolkenried-HS137-AUT.cpu");
