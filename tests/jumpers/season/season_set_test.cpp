@@ -13,6 +13,7 @@
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
+#include "tests/jumpers/season/season_test_support.h"
 
 namespace
 {
@@ -23,7 +24,12 @@ std::u16string SetPath(const std::string& name)
     return Utf8ToWide((std::filesystem::path(build != nullptr ? build : ".") / "season-set" / name).string());
 }
 
-TEST(SeasonSet, ReadsBackWithTheSeasonsReaders)
+// The fixture gives the readers an upper-case table of their own.
+class SeasonSet : public seasontest::SeasonFilesTest
+{
+};
+
+TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
 {
     CMIndividualStartList jumpers;
     jumpers.Load(SetPath("Individual Start List.xml"));
