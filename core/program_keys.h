@@ -28,6 +28,7 @@ inline constexpr char16_t kData[] = u"data";                    // signed data f
 inline constexpr char16_t kHills[] = u"hills";                  // built-in hills
 inline constexpr char16_t kHillSignature[] = u"hill-signature"; // identity signatures of custom hills
 inline constexpr char16_t kCpuTables[] = u"cpu-tables";         // CPU jumper tables of the built-in hills
+inline constexpr char16_t kCustomCpuTables[] = u"custom-cpu-tables"; // CPU tables of custom hills (the hills server's)
 // Key texts.
 inline constexpr char16_t kUser[] = u"user";                      // user files, hill records, replays
 inline constexpr char16_t kAiTimestamps[] = u"ai-timestamps";     // the CPU-table download time stamps

@@ -52,3 +52,7 @@ hvr4_fuzz(jump_view DEPS hvr4_jump RUNS 20)
 if(TARGET fuzz_jump_view)
   add_dependencies(fuzz_jump_view hvr4_game_data)
 endif()
+# The offline season's files through their readers and writers.
+hvr4_fuzz(season_files DEPS hvr4_jumpers RUNS 5000)
+# CPU jumper table images and jumps drawn from them.
+hvr4_fuzz(cpu_table DEPS hvr4_competition RUNS 5000)

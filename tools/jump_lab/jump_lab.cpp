@@ -21,6 +21,7 @@
 #include "jump/jumper_input.h"
 #include "jump/screen/replay.h"
 #include "jump/wind.h"
+#include "tools/jump_lab/cpu_table.h"
 
 namespace jumplab
 {
@@ -113,7 +114,8 @@ std::string Usage()
 {
     return "usage: jump-lab [--hill NAME|FILE] [--gate N] [--wind X,Z] [--snowiness 0..1] [--input bot|cpu]\n"
            "                [--skill 600..1600] [--jumps N] [--seed S] [--telemark left|right|none] "
-           "[--no-landing]\n";
+           "[--no-landing]\n"
+           "       jump-lab --cpu-table FILE --hill NAME [--per-cell 60] [--jobs N] [--seed S]\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error)
@@ -462,6 +464,8 @@ std::string FormatSummary(const std::vector<JumpResult>& results)
 
 int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err)
 {
+    if (IsCpuTableRun(arguments))
+        return RunCpuTable(arguments, out, err);
     Options options;
     std::string error;
     if (!ParseOptions(arguments, options, error))

@@ -1,0 +1,45 @@
+#include "jumpers/season/team_database.h"
+
+#include "core/exception.h"
+
+CMTeamDatabase::CMTeamDatabase(uint32_t kind, const std::u16string& folder, const std::u16string& extension)
+    : CMFilesMonitor(folder, extension), m_superTeams(kind == kSuperTeams)
+{
+}
+
+CMTeamDatabase::~CMTeamDatabase()
+{
+    // The worker must be gone before the catalogue it feeds.
+    StopThread();
+}
+
+CMTeam* CMTeamDatabase::FindTeam(const std::u16string& id) const
+{
+    const auto found = m_teams.find(id);
+    return found != m_teams.end() ? found->second.Get() : nullptr;
+}
+
+void CMTeamDatabase::Reset()
+{
+    m_teams.clear();
+}
+
+bool CMTeamDatabase::RemoveFile(const std::u16string& name)
+{
+    return m_teams.erase(name) != 0;
+}
+
+void CMTeamDatabase::AddFile(const std::u16string& name)
+{
+    CMCountedPtr<CMTeam> team(new CMTeam(m_superTeams));
+    try
+    {
+        team->Load(GetFileList()->GetPath(name));
+    }
+    catch (const CMException&)
+    {
+        // A broken file still shows as a team with vacant places, so the
+        // player sees it and can mend it.
+    }
+    m_teams[name] = team;
+}

@@ -1,0 +1,99 @@
+// The roster the build writes into <build>/season-set with the game's own
+// classes: every file reads back with the season's readers.
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "core/text_conversion.h"
+#include "jumpers/season/calendar.h"
+#include "jumpers/season/cup.h"
+#include "jumpers/season/offline_game_settings.h"
+#include "jumpers/season/start_lists.h"
+#include "jumpers/season/team.h"
+#include "jumpers/ski_jumper.h"
+#include "tests/jumpers/season/season_test_support.h"
+
+namespace
+{
+
+std::u16string SetPath(const std::string& name)
+{
+    const char* build = std::getenv("HVR4_BUILD_DIR");
+    return Utf8ToWide((std::filesystem::path(build != nullptr ? build : ".") / "season-set" / name).string());
+}
+
+// The fixture gives the readers an upper-case table of their own.
+class SeasonSet : public seasontest::SeasonFilesTest
+{
+};
+
+TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
+{
+    CMIndividualStartList jumpers;
+    jumpers.Load(SetPath("Individual Start List.xml"));
+    ASSERT_EQ(jumpers.GetCount(), 64u);
+    std::set<std::u16string> nations;
+    uint32_t unknownBirth = 0;
+    for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+    {
+        CMSkiJumper jumper;
+        jumper.Load(SetPath("Ski Jumpers/" + WideToUtf8(jumpers.Get(i)) + ".xml"));
+        nations.insert(jumper.GetNation());
+        unknownBirth += jumper.GetYearOfBirth() == 0 ? 1 : 0;
+        for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
+            EXPECT_TRUE(jumper.GetSkill(s) >= 600.0f && jumper.GetSkill(s) <= 1600.0f);
+    }
+    EXPECT_EQ(nations.size(), 16u);
+    EXPECT_GT(unknownBirth, 0u);
+
+    for (const bool superTeam : {false, true})
+    {
+        CMTeamStartList teams;
+        teams.Load(SetPath(superTeam ? "Super Team Start List.xml" : "Team Start List.xml"));
+        ASSERT_EQ(teams.GetCount(), 16u);
+        CMTeam team(superTeam);
+        team.Load(SetPath(std::string(superTeam ? "Super Teams/" : "Teams/") + WideToUtf8(teams.Get(0)) + ".xml"));
+        for (uint32_t m = 0; m < team.GetMemberCount(); ++m)
+            EXPECT_FALSE(team.GetMember(m).empty());
+    }
+
+    CMCalendar calendar;
+    calendar.Load(SetPath("Calendar.xml"));
+    ASSERT_EQ(calendar.GetCount(), 32u);
+    uint32_t types[3] = {};
+    std::set<uint32_t> orders;
+    std::set<std::u16string> cups;
+    bool knockout = false;
+    bool prequalified = false;
+    bool withoutQualification = false;
+    for (uint32_t i = 0; i < calendar.GetCount(); ++i)
+    {
+        const CMCompetitionSettings& s = calendar.GetEntry(i)->GetSettings();
+        ++types[s.GetType()];
+        orders.insert(s.GetStartOrder());
+        for (uint32_t c = 0; c < s.GetCupCount(); ++c)
+            cups.insert(s.GetCup(c));
+        knockout |= s.IsKnockoutRound(1);
+        prequalified |= s.GetPrequalifiedCount() > 0;
+        withoutQualification |= !s.HasQualificationRound();
+    }
+    EXPECT_EQ(types[1], 4u);
+    EXPECT_EQ(types[2], 2u);
+    EXPECT_EQ(orders.size(), 4u);
+    EXPECT_TRUE(knockout && prequalified && withoutQualification);
+    ASSERT_EQ(cups.size(), 2u);
+    for (const std::u16string& id : cups)
+    {
+        CMCup cup;
+        cup.Load(SetPath("Cups/" + WideToUtf8(id) + ".xml"));
+    }
+
+    CMOfflineGameSettings settings;
+    settings.Load(SetPath("Settings.xml"));
+    EXPECT_EQ(settings.GetStartDate(), u"2026-11-28");
+    EXPECT_EQ(settings.GetFinishDate(), u"2027-03-28");
+}
+
+} // namespace
