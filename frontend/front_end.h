@@ -10,6 +10,7 @@
 
 #include "core/counted_ptr.h"
 #include "gui/screen_stack.h"
+#include "jumpers/outfit_editor_host.h"
 
 class CMBackgroundPicture;
 class CMDimOverlay;
@@ -52,7 +53,7 @@ struct CMFrontEndParts
 //
 // Made on the main thread before the window manager thread starts; every
 // other call runs on the window manager thread.
-class CMFrontEnd : public CMScreenStack
+class CMFrontEnd : public CMScreenStack, public CMOutfitEditorHost
 {
 public:
     static constexpr uint32_t kScreenCount = 43;
@@ -102,9 +103,18 @@ public:
     CMFileList* GetTeamFiles() const { return List(m_runtimeMode ? kRuntimeTeams : kTeams); }
     CMFileList* GetSuperTeamFiles() const { return List(m_runtimeMode ? kRuntimeSuperTeams : kSuperTeams); }
     CMFileList* GetReplayFiles() const { return List(kReplays); }
-    CMFileList* GetOutfitFiles() const { return List(kOutfits); }
-    CMFileList* GetCustomOutfitPartFiles(uint32_t index) const { return List(kOutfitParts + 2 * index); }
-    CMFileList* GetOutfitPartFiles(uint32_t index) const { return List(kOutfitParts + 2 * index + 1); }
+    // The outfit editor's lists; a part past the last kind has none.
+    CMFileList* GetOutfitFiles() override { return List(kOutfits); }
+    CMFileList* GetCustomOutfitPartFiles(uint32_t index) override
+    {
+        return index < kOutfitPartKinds ? List(kOutfitParts + 2 * index) : nullptr;
+    }
+    CMFileList* GetOutfitPartFiles(uint32_t index) override
+    {
+        return index < kOutfitPartKinds ? List(kOutfitParts + 2 * index + 1) : nullptr;
+    }
+    // The editor's dialogs and messages open over the whole front end.
+    CMUiElement* GetDialogParent() override { return this; }
     CMFileList* GetBibFiles() const { return List(kBibs); }
     CMFileList* GetCustomBibFiles() const { return List(kCustomBibs); }
     CMFileList* GetSaveGameFiles() const { return List(kSaveGames); }
@@ -134,7 +144,7 @@ public:
     void RefreshHillRecords() { m_refresh[kRefreshHillRecords] = true; }
     void RefreshCustomHills() { m_refresh[kRefreshCustomHills] = true; }
     void RefreshCustomHillAi() { m_refresh[kRefreshCustomHillAi] = true; }
-    void RefreshOutfits() { m_refresh[kRefreshOutfits] = true; }
+    void RefreshOutfits() override { m_refresh[kRefreshOutfits] = true; }
     void RefreshSaveGames() { m_refresh[kRefreshSaveGames] = true; }
     void RefreshCalendars() { m_refresh[kRefreshCalendars] = true; }
     void RefreshIndividualStartLists() { m_refresh[kRefreshIndividualStartLists] = true; }

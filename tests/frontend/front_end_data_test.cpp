@@ -124,6 +124,29 @@ TEST_F(FrontEndDataTest, RefreshHillRecordsReadsBothListsInOneUpdate)
     EXPECT_EQ(own.count, 1);
 }
 
+TEST_F(FrontEndDataTest, TheOutfitEditorFindsItsListsThroughTheFrontEnd)
+{
+    CMFrontEnd& frontEnd = Make();
+    CMOutfitEditorHost& host = frontEnd;
+    EXPECT_EQ(host.GetDialogParent(), &frontEnd);
+    ASSERT_NE(host.GetOutfitFiles(), nullptr);
+    for (uint32_t part = 0; part < CMFrontEnd::kOutfitPartKinds; ++part)
+    {
+        SCOPED_TRACE(part);
+        ASSERT_NE(host.GetOutfitPartFiles(part), nullptr);
+        ASSERT_NE(host.GetCustomOutfitPartFiles(part), nullptr);
+        EXPECT_NE(host.GetOutfitPartFiles(part), host.GetCustomOutfitPartFiles(part));
+    }
+    EXPECT_EQ(host.GetOutfitPartFiles(CMFrontEnd::kOutfitPartKinds), nullptr);
+    EXPECT_EQ(host.GetCustomOutfitPartFiles(CMFrontEnd::kOutfitPartKinds), nullptr);
+    // A refresh asked for by the editor reads the saved outfits once.
+    ListCounter outfits(host.GetOutfitFiles());
+    host.RefreshOutfits();
+    frontEnd.Update();
+    frontEnd.Update();
+    EXPECT_EQ(outfits.count, 1);
+}
+
 TEST_F(FrontEndDataTest, CustomHillsAreListedOnlyWhileWatched)
 {
     CMFrontEnd& frontEnd = Make();

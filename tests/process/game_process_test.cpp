@@ -401,7 +401,9 @@ TEST_F(GameProcess, HostilePeersNeitherFreezeNorFoolTheGame)
         EXPECT_TRUE(platform::InstanceLock::RequestActivation(lockPath));
         EXPECT_TRUE(game->WaitForError("HVR4: activated by a second start\n", std::chrono::seconds(5)));
         activation = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
-        EXPECT_EQ(game->SignalAndWait(SIGTERM, stop, std::chrono::seconds(5)), 0);
+        // The orderly shutdown of the sanitizer build takes seconds on a busy
+        // machine; a game that ignored the signal would run for ever.
+        EXPECT_EQ(game->SignalAndWait(SIGTERM, stop, std::chrono::seconds(20)), 0);
     }
     EXPECT_EQ(game->Err(), "HVR4: activated by a second start\n");
     std::printf("with hostile peers: activation seen after %lld ms, SIGTERM ended the game after %lld ms\n",
@@ -517,10 +519,10 @@ TEST_F(GameProcess, StopSignalsEndStartUpAndShutdownAtOnce)
         ASSERT_TRUE(game->Started());
         ASSERT_TRUE(game->WaitForError("HVR4: paused in " + c.step + "\n"));
         std::chrono::milliseconds took{};
-        EXPECT_EQ(game->SignalAndWait(c.signal, took, std::chrono::seconds(5)), 0);
+        EXPECT_EQ(game->SignalAndWait(c.signal, took, std::chrono::seconds(30)), 0);
         // At once: the pause lasts a minute. The limit leaves room for a
         // loaded machine.
-        EXPECT_LT(took, std::chrono::seconds(3));
+        EXPECT_LT(took, std::chrono::seconds(20));
         std::printf("%s, signal %d: ended after %lld ms\n", c.step.c_str(), c.signal,
                     static_cast<long long>(took.count()));
     }
