@@ -177,6 +177,9 @@ void CMListBoxBase::Clear()
     m_pressed = false;
     m_selectedIndex = 0;
     m_highlightedRow = 0;
+    // The bar forgets the old rows too, else a refilled list would open
+    // scrolled past rows it no longer has.
+    m_scrollBar->SetItemCount(0);
     SetCaption(std::u16string());
     SetOpen(false);
     LayoutList(false);

@@ -110,6 +110,23 @@ TEST(DropDownList, OpeningScrollsTheSelectionIntoView)
     small->SetOpen(false);
 }
 
+TEST(DropDownList, ClearingForgetsTheScrollPosition)
+{
+    WidgetFixture fixture;
+    CMDropDownList* list = DropDown(fixture, 12);
+    list->Select(11);
+    list->SetOpen(true);
+    list->SetOpen(false);
+    ASSERT_EQ(list->GetScrollPosition(), 7u);
+    list->Clear();
+    EXPECT_EQ(list->GetScrollPosition(), 0u);
+    // Refilled, it opens at its first row again.
+    for (uint32_t i = 0; i < 8; ++i)
+        list->AddItem(u"Item", u"key");
+    list->SetOpen(true);
+    EXPECT_EQ(list->GetScrollPosition(), 0u);
+}
+
 TEST(DropDownList, PressDragAndReleasePicksARowFromTheLiftedList)
 {
     WidgetFixture fixture;
