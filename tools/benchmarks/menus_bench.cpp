@@ -25,37 +25,16 @@
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "frontend/front_end.h"
-#include "platform/adapter_identity.h"
-#include "platform/main_window.h"
-#include "platform/settings_store.h"
 #include "programs/app/game.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/jumpers/figure_test_support.h"
+#include "tools/benchmarks/bench_settings.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
-
-bool WriteSettings(const fs::path& config)
-{
-    if (!platform::InitVideo())
-        return false;
-    std::vector<platform::AdapterIdentity> adapters = platform::ListAdapters();
-    platform::QuitVideo();
-    if (adapters.empty())
-        return false;
-    const platform::AdapterIdentity& adapter = adapters[0];
-    auto key = OpenSettingsFile((config / "Quillaron" / "Hovarin" / "settings.conf").string(), true);
-    return key != nullptr && key->WriteString("Video Adapter", adapter.guidText) &&
-           key->WriteString("Video Name", adapter.description) &&
-           key->WriteString("Video Device", adapter.deviceName) && key->WriteDword("Video Width", 1280) &&
-           key->WriteDword("Video Height", 960) && key->WriteDword("Video Format", 22) &&
-           key->WriteDword("Video Antialiasing", 0) && key->WriteDword("Vertical Sync", 0) &&
-           key->WriteString("Audio Driver", "00000000-0000-0000-0000-000000000001") &&
-           key->WriteString("Game Language", "English");
-}
 
 // The ms of the first log line that ends in `what`, or -1.
 double LoggedAt(const fs::path& log, const std::string& what)
@@ -230,7 +209,7 @@ int main(int argc, char** argv)
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("HVR4_NO_MESSAGE_BOX", "1", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
-        if (!WriteSettings(config))
+        if (!WriteBenchSettings(config))
         {
             std::fprintf(stderr, "menus_bench: no display to write settings for\n");
             return 1;
