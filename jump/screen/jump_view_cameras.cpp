@@ -92,38 +92,50 @@ void CMJumpView::SetCameraZoom(uint32_t index, float zoom)
     m_cameraZoom[index] = index == 3 ? Clamp(0.7f, 4.0f, zoom) : Clamp(0.6f, 50.0f, zoom);
 }
 
+namespace
+{
+// A camera setting set from outside (the player's file, a replay) replaces
+// the value and drops the input still easing towards the old one; an index
+// past the last camera changes nothing.
+void SetCameraSetting(std::array<float, CMJumpView::kCameraCount>& values, uint32_t index, float value,
+                      float& input, float& smooth)
+{
+    if (index >= CMJumpView::kCameraCount)
+        return;
+    values[index] = value;
+    input = smooth = 0.0f;
+}
+} // namespace
+
 void CMJumpView::SetCameraAlpha(uint32_t index, float angle)
 {
-    m_cameraAlpha[index] = angle;
-    m_inputAlpha = m_smoothAlpha = 0.0f;
+    SetCameraSetting(m_cameraAlpha, index, angle, m_inputAlpha, m_smoothAlpha);
 }
 
 void CMJumpView::SetCameraAlpha2(uint32_t index, float angle)
 {
-    m_cameraAlpha2[index] = angle;
-    m_inputAlpha = m_smoothAlpha = 0.0f;
+    SetCameraSetting(m_cameraAlpha2, index, angle, m_inputAlpha, m_smoothAlpha);
 }
 
 void CMJumpView::SetCameraBeta(uint32_t index, float angle)
 {
-    m_cameraBeta[index] = angle;
-    m_inputBeta = m_smoothBeta = 0.0f;
+    SetCameraSetting(m_cameraBeta, index, angle, m_inputBeta, m_smoothBeta);
 }
 
 void CMJumpView::SetCameraBeta2(uint32_t index, float angle)
 {
-    m_cameraBeta2[index] = angle;
-    m_inputBeta = m_smoothBeta = 0.0f;
+    SetCameraSetting(m_cameraBeta2, index, angle, m_inputBeta, m_smoothBeta);
 }
 
 void CMJumpView::SetCameraDistance(uint32_t index, float metres)
 {
-    m_cameraDistance[index] = metres;
-    m_inputDistance = m_smoothDistance = 0.0f;
+    SetCameraSetting(m_cameraDistance, index, metres, m_inputDistance, m_smoothDistance);
 }
 
 void CMJumpView::SetCameraPosition(uint32_t index, float x, float y, float z)
 {
+    if (index >= kCameraCount)
+        return;
     m_cameraPosition[index] = CMVector3(x, y, z);
 }
 
