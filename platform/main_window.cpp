@@ -10,6 +10,11 @@ namespace
 
 bool gVideoStarted = false;
 
+bool IsScreenlessVideoDriver(const char* driver)
+{
+    return SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+}
+
 } // namespace
 
 bool InitVideo()
@@ -22,6 +27,18 @@ bool InitVideo()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
+    // When no display server answers, SDL falls back to a driver without a
+    // screen; the game would then run where nobody sees it. Only a driver the
+    // user named in SDL_VIDEODRIVER may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && IsScreenlessVideoDriver(driver) &&
+        (named == nullptr || SDL_strstr(named, driver) == nullptr))
+    {
+        SDL_Quit();
+        SDL_SetError("No display server could be reached (is DISPLAY or WAYLAND_DISPLAY set?)");
+        return false;
+    }
     gVideoStarted = true;
     return true;
 }

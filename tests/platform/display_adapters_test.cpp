@@ -1,6 +1,8 @@
 #include "platform/display_adapters.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -78,6 +80,55 @@ TEST_F(DisplayAdaptersOnScreen, TheVirtualScreenWithItsModeAndTheGamesContext)
     // A running video system is left running.
     ASSERT_TRUE(platform::EnumerateDisplayAdapters(adapters));
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    platform::QuitVideo();
+}
+
+// Restores an environment variable when the test ends.
+class EnvironmentScope
+{
+public:
+    EnvironmentScope(const char* name, const char* value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (m_had)
+            m_old = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentScope()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST(VideoStart, NoDisplayServerIsAFailureNotAnInvisibleWindow)
+{
+    EnvironmentScope display("DISPLAY", ":4093");
+    EnvironmentScope wayland("WAYLAND_DISPLAY", nullptr);
+    EnvironmentScope driver("SDL_VIDEODRIVER", nullptr);
+    EXPECT_FALSE(platform::InitVideo());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    std::vector<platform::DisplayAdapter> adapters;
+    EXPECT_FALSE(platform::EnumerateDisplayAdapters(adapters));
+    EXPECT_TRUE(adapters.empty());
+}
+
+TEST(VideoStart, AScreenlessDriverNamedByTheUserIsTaken)
+{
+    EnvironmentScope driver("SDL_VIDEODRIVER", "offscreen");
+    ASSERT_TRUE(platform::InitVideo()) << SDL_GetError();
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
     platform::QuitVideo();
 }
 
