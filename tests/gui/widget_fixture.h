@@ -130,11 +130,12 @@ public:
     {
         m_windowManager.SetRoot(nullptr);
         m_root.reset();
-        if (m_ownsCaseTables)
-        {
+        // Only our own tables are taken back: a scope that replaced them
+        // after us restores its own predecessor.
+        if (m_ownsCaseTables && gLowerCaseTable == &m_lowerCase)
             gLowerCaseTable = nullptr;
+        if (m_ownsCaseTables && gUpperCaseTable == &m_upperCase)
             gUpperCaseTable = nullptr;
-        }
     }
     WidgetFixture(const WidgetFixture&) = delete;
     WidgetFixture& operator=(const WidgetFixture&) = delete;

@@ -113,9 +113,11 @@ protected:
         if (editor != nullptr)
             editor->Deactivate();
         m_models = CMJumperModels();
+        // The folder scope took over the widgets' case tables and hands them
+        // back, so it ends first.
+        m_folder.reset();
         m_widgets.reset();
         m_host.reset();
-        m_folder.reset();
         UserFolderTest::TearDown();
     }
 
