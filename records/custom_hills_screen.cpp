@@ -337,10 +337,10 @@ void CMCustomHillsScreen::OnHillListReply(uint32_t status, const uint8_t* body, 
     ApplyHillListReply(reader);
 }
 
-void CMCustomHillsScreen::OnHillListError(int32_t)
+void CMCustomHillsScreen::OnHillListError(int32_t error)
 {
     m_busy = false;
-    Report(u"CH006", kServerKeyConnection);
+    Report(u"CH006", error == CMHttpClient::kBadReply ? kServerKeyBadReply : kServerKeyConnection);
 }
 
 void CMCustomHillsScreen::ApplyHillListReply(CMByteReader& reader)
@@ -487,10 +487,10 @@ void CMCustomHillsScreen::OnHillFile(uint32_t status, const uint8_t* body, uint3
     RebuildServerLists();
 }
 
-void CMCustomHillsScreen::OnHillFileError(int32_t)
+void CMCustomHillsScreen::OnHillFileError(int32_t error)
 {
     EndHillDownload();
-    Report(u"OGS023", kServerKeyConnection);
+    Report(u"OGS023", error == CMHttpClient::kBadReply ? kServerKeyBadReply : kServerKeyConnection);
 }
 
 void CMCustomHillsScreen::OnAbortDownload(int32_t)

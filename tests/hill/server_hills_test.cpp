@@ -190,7 +190,7 @@ TEST_F(ServerHillInstallTest, InstallsTheHillItNamed)
     EXPECT_EQ(hilltest::ReadOnDisk(Path(u"Falun")), m_hill);
     // The same hill again replaces its file.
     EXPECT_EQ(Install(u"Falun", m_id, 1, m_hill), Path(u"Falun"));
-    EXPECT_FALSE(hilltest::ExistsOnDisk(Path(u"Falun-1")));
+    EXPECT_FALSE(hilltest::ExistsOnDisk(Path(u"Falun-2")));
     // A name with ":" is stored with "~2".
     EXPECT_EQ(Install(u"a:b", m_id, 1, m_hill), Path(u"a~2b"));
 }
@@ -201,7 +201,7 @@ TEST_F(ServerHillInstallTest, AnotherHillUnderTheNameIsKeptAside)
     Put(u"Falun", other);
     Install(u"Falun", m_id, 1, m_hill);
     EXPECT_EQ(hilltest::ReadOnDisk(Path(u"Falun")), m_hill);
-    EXPECT_EQ(hilltest::ReadOnDisk(Path(u"Falun-1")), other);
+    EXPECT_EQ(hilltest::ReadOnDisk(Path(u"Falun-2")), other);
 }
 
 TEST_F(ServerHillInstallTest, WrongHillsAreNotWritten)
@@ -224,6 +224,6 @@ TEST_F(ServerHillInstallTest, WrongHillsAreNotWritten)
         SCOPED_TRACE(c.name);
         EXPECT_THROW(Install(u"Falun", c.id, c.version, c.bytes), CMExceptionInvalidData);
         EXPECT_EQ(hilltest::ReadOnDisk(Path(u"Falun")), "old");
-        EXPECT_FALSE(hilltest::ExistsOnDisk(Path(u"Falun-1")));
+        EXPECT_FALSE(hilltest::ExistsOnDisk(Path(u"Falun-2")));
     }
 }
