@@ -16,6 +16,7 @@
 #include "engine/net/server_requests.h"
 #include "engine/net/server_settings.h"
 #include "frontend/front_end.h"
+#include "frontend/screen_log.h"
 #include "gui/modal_box.h"
 #include "hill/hill_catalogue.h"
 
@@ -233,6 +234,7 @@ void CMCustomHillsScreen::OnCpuAiFile(uint32_t status, const uint8_t* body, uint
     }
     FrontEnd()->RefreshCustomHillAi();
     EndCpuDownload();
+    LogScreen("cpu tables stored");
 }
 
 void CMCustomHillsScreen::OnAbortCpuAi(int32_t)

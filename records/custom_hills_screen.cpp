@@ -16,6 +16,7 @@
 #include "engine/net/server_settings.h"
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"
+#include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
@@ -155,6 +156,7 @@ CMTextButton* CMCustomHillsScreen::AddButton(const std::u16string& caption, floa
 
 void CMCustomHillsScreen::ShowMessage(const std::u16string& text)
 {
+    LogScreen("custom hills message " + WideToUtf8(text));
     m_okBox->SetText(text);
     if (m_okBox->GetParent() == nullptr)
         AddChild(m_okBox.Get());
@@ -370,6 +372,7 @@ void CMCustomHillsScreen::ApplyHillListReply(CMByteReader& reader)
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const CMCountedPtr<CMServerHillEntry>& a, const CMCountedPtr<CMServerHillEntry>& b)
                      { return CompareNaturalOrder(a->GetFileName(), b->GetFileName()); });
+    LogScreen("hill list " + std::to_string(m_entries.size()));
     if (!changed)
     {
         RebuildServerLists();
@@ -485,6 +488,7 @@ void CMCustomHillsScreen::OnHillFile(uint32_t status, const uint8_t* body, uint3
     }
     EndHillDownload();
     RebuildServerLists();
+    LogScreen("hills installed");
 }
 
 void CMCustomHillsScreen::OnHillFileError(int32_t error)
