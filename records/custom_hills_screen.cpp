@@ -391,20 +391,20 @@ void CMCustomHillsScreen::ApplyHillListReply(CMByteReader& reader)
 
 void CMCustomHillsScreen::OnDownloadNewHills(int32_t)
 {
-    if (m_newItems.empty())
-        return;
-    m_queue = m_newIndexes;
-    m_downloadQuestion->SetText(Text(u"CH003"));
-    AddChild(m_downloadQuestion.Get());
-    ShowModalBox(m_downloadQuestion.Get());
+    AskDownload(m_newIndexes, u"CH003");
 }
 
 void CMCustomHillsScreen::OnUpdateHills(int32_t)
 {
-    if (m_updateItems.empty())
+    AskDownload(m_updateIndexes, u"CH004");
+}
+
+void CMCustomHillsScreen::AskDownload(const std::vector<uint32_t>& indexes, const char16_t* questionKey)
+{
+    if (indexes.empty())
         return;
-    m_queue = m_updateIndexes;
-    m_downloadQuestion->SetText(Text(u"CH004"));
+    m_queue = indexes;
+    m_downloadQuestion->SetText(Text(questionKey));
     AddChild(m_downloadQuestion.Get());
     ShowModalBox(m_downloadQuestion.Get());
 }

@@ -117,6 +117,8 @@ private:
     std::u16string Text(const char16_t* key) const;
     void Report(const char16_t* contextKey, const char16_t* failureKey);
     void EndHillDownload();
+    // Queues the hills of a list and asks with the key's question.
+    void AskDownload(const std::vector<uint32_t>& indexes, const char16_t* questionKey);
     void EndCpuDownload();
     void AddLabel(float x, float y, const std::u16string& text);
     CMTextButton* AddButton(const std::u16string& caption, float x, float y, float width);
