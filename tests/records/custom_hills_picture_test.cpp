@@ -107,8 +107,8 @@ TEST_P(CustomHillsPicture, ThreeListsFiltered)
         Frame();
     }
     CloseModalBox(screen.GetOkBox());
-    const std::string list = "Falun-HS134-SWE\tF1\t1\t1\tNew this week\nHarrachov-HS205-CZE\tH2\t3\t0\t\n"
-                             "Lahti-HS130-FIN\t" + IdOf(hill) + "\t2\t1\tFaster inrun\nAlta-HS90-NOR\tA4\t1\t0\t\n";
+    const std::string list = "Falun-HS134-SWE\tF1\t1\t1\tNew\nHarrachov-HS205-CZE\tH2\t3\t0\t\n"
+                             "Lahti-HS130-FIN\t" + IdOf(hill) + "\t2\t1\tFast\nAlta-HS90-NOR\tA4\t1\t0\t\n";
     CMByteReader reader(list.data(), static_cast<uint32_t>(list.size()));
     screen.ApplyHillListReply(reader);
     screen.GetFilterBox()->SetText(u"*a", true);
