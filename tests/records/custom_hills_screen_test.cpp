@@ -23,6 +23,7 @@
 #include "engine/net/network.h"
 #include "engine/net/server_settings.h"
 #include "frontend/front_end.h"
+#include "frontend/hill_info_target.h"
 #include "gui/buttons.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
@@ -362,4 +363,53 @@ TEST_F(CustomHillsScreenTest, ADamagedRecordsFileIsKeptAsideAndReportedOnce)
     m_frontEnd->PopScreen(0);
     m_frontEnd->PushScreen(26);
     EXPECT_FALSE(MessageShown());
+}
+
+namespace
+{
+
+// A competition set-up screen that shows hill information.
+class HillInfoScreen : public CMMenuScreen, public CMHillInfoTarget
+{
+public:
+    using CMMenuScreen::CMMenuScreen;
+    void LoadHillInfo(const std::u16string& fileName, bool custom) override
+    {
+        loaded.push_back(fileName);
+        customFlags.push_back(custom);
+    }
+    std::vector<std::u16string> loaded;
+    std::vector<bool> customFlags;
+};
+
+} // namespace
+
+TEST_F(CustomHillsScreenTest, RightClickOpensTheHillInformationOnlyWhereAScreenOffersIt)
+{
+    InstallHill("Lahti", m_hillA);
+    m_frontEnd->PushScreen(26);
+    ASSERT_TRUE(FramesUntil([&] { return Screen().GetInstalledRows().size() == 1; }));
+    Screen().OnInstalledHillRightClicked(0);
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Screen());
+
+    // A front end with screen 14.
+    m_frontEnd->RemoveFromParent();
+    m_frontEnd.Reset();
+    CMFrontEndParts parts;
+    parts.screens[26] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, CheckTable)); };
+    parts.screens[14] = [](CMFrontEnd* frontEnd) { return CMCountedPtr<CMMenuScreen>(new HillInfoScreen(frontEnd)); };
+    m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
+    m_screen->root->AddChild(m_frontEnd.Get());
+    m_frontEnd->Restart();
+    m_frontEnd->PushScreen(26);
+    ASSERT_TRUE(FramesUntil([&] { return Screen().GetInstalledRows().size() == 1; }));
+    Screen().OnInstalledHillRightClicked(0);
+    auto* info = static_cast<HillInfoScreen*>(m_frontEnd->GetScreen(14));
+    EXPECT_EQ(info->loaded, (std::vector<std::u16string>{u"Lahti"}));
+    EXPECT_EQ(info->customFlags, (std::vector<bool>{true}));
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), info);
+    // A row that no longer exists does nothing.
+    Screen().OnInstalledHillRightClicked(5);
+    EXPECT_EQ(info->loaded.size(), 1u);
 }
