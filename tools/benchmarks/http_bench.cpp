@@ -170,7 +170,7 @@ void ListFigures()
 {
     std::string reply;
     for (int i = 0; i < 2000; ++i)
-        reply += "Place" + std::to_string(i) + " HS" + std::to_string(90 + i % 150) + " NOR\tID" +
+        reply += "Place" + std::to_string(i) + "-HS" + std::to_string(90 + i % 150) + "-NOR\tID" +
                  std::to_string(i) + "\t" + std::to_string(1 + i % 3) + "\t1\tDisplay " + std::to_string(i) + "\n";
     std::vector<double> reads, filters;
     size_t kept = 0;
@@ -185,7 +185,8 @@ void ListFigures()
             names.emplace_back(entry->GetFileName(), true);
         reads.push_back(Seconds(start));
         start = Clock::now();
-        const CMSearchFilter filter(u"pla 12");
+        // Without the case tables of the program folder the filter compares letter case as it stands.
+        const CMSearchFilter filter(u"Place1");
         kept = 0;
         for (size_t i = 0; i < entries.size(); ++i)
         {
