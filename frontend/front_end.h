@@ -135,6 +135,8 @@ public:
     bool IsRuntimeMode() const { return m_runtimeMode; }
     void SetWatchCustomHills(bool on);
     void SetWatchCustomHillAi(bool on);
+    bool IsWatchingCustomHills() const { return m_watchCustomHills; }
+    bool IsWatchingCustomHillAi() const { return m_watchCustomHillAi; }
 
     void RefreshSkiJumpers() { m_refresh[kRefreshSkiJumpers] = true; }
     void RefreshTeams() { m_refresh[kRefreshTeams] = true; }

@@ -103,8 +103,21 @@ void CMNetwork::UnregisterLookup(uint32_t handle)
         m_resolver->Cancel(handle);
 }
 
+void CMNetwork::CallAtNextTick(const std::weak_ptr<void>& alive, std::function<void()> call)
+{
+    m_nextTickCalls.emplace_back(alive, std::move(call));
+}
+
 void CMNetwork::Tick(uint32_t elapsed)
 {
+    // Taken first: a call may ask for another one, which waits for the next tick.
+    const auto calls = std::move(m_nextTickCalls);
+    m_nextTickCalls.clear();
+    for (const auto& [alive, call] : calls)
+    {
+        if (!alive.expired())
+            call();
+    }
     // A copy, so that a tick may close sockets and so change the table.
     const std::map<uint32_t, CMSocket*> sockets = m_sockets;
     for (const auto& entry : sockets)

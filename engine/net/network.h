@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/counted_ptr.h"
 #include "platform/host_resolver.h"
@@ -68,6 +70,10 @@ public:
     // Once a frame with the frame's milliseconds: ticks every socket of the
     // table. A tick may close sockets.
     void Tick(uint32_t elapsed);
+    // Runs the call at the start of the next Tick unless `alive` has expired
+    // by then: failures that need no socket still reach their user a frame
+    // later, never inside the call that started the work.
+    void CallAtNextTick(const std::weak_ptr<void>& alive, std::function<void()> call);
 
     // For the sockets: the system side (null before Startup), the start of a
     // lookup (its handle, 0 when the network is not started), the address a
@@ -86,4 +92,5 @@ private:
     platform::HostLookup m_hostLookup;
     std::map<uint32_t, CMSocket*> m_sockets;
     std::map<uint32_t, CMSocket*> m_lookups;
+    std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> m_nextTickCalls;
 };

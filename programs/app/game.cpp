@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "competition/cpu_table_check.h"
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
@@ -17,16 +18,20 @@
 #include "frontend/intro_screen.h"
 #include "frontend/light_maps.h"
 #include "frontend/screen_log.h"
+#include "records/custom_hills_screen.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 
 namespace
 {
 
-// The screens of the layers above the front end, by id; none is built yet.
+// The screens of the layers above the front end, by id.
 CMFrontEndParts MakeFrontEndParts()
 {
-    return CMFrontEndParts();
+    CMFrontEndParts parts;
+    parts.screens[26] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, IsValidCustomCpuTable)); };
+    return parts;
 }
 
 } // namespace
@@ -73,6 +78,8 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     m_frontEnd.Reset(new CMFrontEnd(windowManager, MakeFrontEndParts()));
     m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
     m_frontEnd->LoadSettingsFiles();
+    if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
+        customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
 
     m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
                                                             m_frontEnd->GetCustomHillCatalogue()));
@@ -160,6 +167,14 @@ void CMGame::OnFrontEndQuit(int32_t)
 {
     HideFrontEnd(true);
     ShowExitUpload();
+}
+
+void CMGame::OnStartCustomHillPractice(int32_t)
+{
+    auto* screen = static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(26));
+    // Practice itself comes with the practice mode; until then the choice is
+    // only recorded for the screen log.
+    LogScreen("practice " + WideToUtf8(screen->GetSelectedHill()));
 }
 
 void CMGame::OnExitUploadDone(int32_t)

@@ -47,6 +47,8 @@ public:
     void OnIntroDone(int32_t);
     void OnFrontEndQuit(int32_t);
     void OnExitUploadDone(int32_t);
+    // The custom hills screen's event 15: practice on its selected hill.
+    void OnStartCustomHillPractice(int32_t);
 
     // Once a frame. When the environment variable HVR4_TEST_FRAME_ERROR is
     // set, throws a CMException with its text, so that tests can follow an

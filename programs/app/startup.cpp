@@ -25,6 +25,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/net/network.h"
+#include "engine/net/server_settings.h"
 #include "engine/sound/sound_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/migration.h"
@@ -379,6 +380,8 @@ void StartUp()
     input->GetMouse()->Acquire();
 
     gWindowManager->GetNetwork()->Startup(*gWindowManager);
+    // The web servers the user has set; without them the game works offline.
+    LoadServerSettings();
 
     gWindowManager->GetLanguageTable()->Load(
         *gDataFileReader, u"Data Files\\Languages\\" + ChooseLanguageName(settings.gameLanguage) + u".lan",

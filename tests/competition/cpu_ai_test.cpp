@@ -1,4 +1,5 @@
 #include "competition/cpu_ai.h"
+#include "competition/cpu_table_check.h"
 
 #include <cmath>
 #include <deque>
@@ -303,3 +304,44 @@ TEST_F(CpuAiFiles, LoadsACustomTableAndReportsADamagedOne)
 }
 
 } // namespace
+
+// What the custom hills screen checks before it stores a downloaded table:
+// the signed image LoadCustom will read at that path, and nothing else.
+TEST_F(CpuAiFiles, DownloadedTablesAreCheckedBeforeTheyAreStored)
+{
+    const CMByteBuffer image = Image(LinearTable());
+    CMByteBuffer signedImage;
+    EncodeSignedFile(u"Custom Hills AI\\ABCD.cpu", image.data(), static_cast<uint32_t>(image.size()),
+                     hvr4test::TestSigner(hvr4test::kOtherTestModulus, hvr4test::kOtherTestPrivateExponent),
+                     signedImage);
+    const auto size = static_cast<uint32_t>(signedImage.size());
+    EXPECT_TRUE(IsValidCustomCpuTable(Custom(), signedImage.data(), size));
+    // Signed for another hill's name.
+    EXPECT_FALSE(IsValidCustomCpuTable(GetDocumentsPath(u"Hovarin\\Custom Hills AI\\OTHER.cpu", false),
+                                       signedImage.data(), size));
+    // Signed with the built-in tables' key.
+    CMByteBuffer wrongKey;
+    EncodeSignedFile(u"Custom Hills AI\\ABCD.cpu", image.data(), static_cast<uint32_t>(image.size()),
+                     hvr4test::TestSigner(), wrongKey);
+    EXPECT_FALSE(IsValidCustomCpuTable(Custom(), wrongKey.data(), static_cast<uint32_t>(wrongKey.size())));
+    // One byte changed, cut short, nothing at all.
+    CMByteBuffer changed = signedImage;
+    changed[changed.size() / 2] ^= 1;
+    EXPECT_FALSE(IsValidCustomCpuTable(Custom(), changed.data(), size));
+    EXPECT_FALSE(IsValidCustomCpuTable(Custom(), signedImage.data(), size - 1));
+    EXPECT_FALSE(IsValidCustomCpuTable(Custom(), signedImage.data(), 0));
+    // A signed image that is no table.
+    const std::string text = "not a table";
+    CMByteBuffer notTable;
+    EncodeSignedFile(u"Custom Hills AI\\ABCD.cpu", reinterpret_cast<const uint8_t*>(text.data()),
+                     static_cast<uint32_t>(text.size()),
+                     hvr4test::TestSigner(hvr4test::kOtherTestModulus, hvr4test::kOtherTestPrivateExponent), notTable);
+    EXPECT_FALSE(IsValidCustomCpuTable(Custom(), notTable.data(), static_cast<uint32_t>(notTable.size())));
+
+    // What passed the check loads once stored.
+    CMUserFileWriter writer(u"test stamps", "TestFolder\\");
+    writer.Write(Custom(), signedImage.data(), size, nullptr);
+    CMCpuAi ai(120, 134, 1.8f, false);
+    ai.LoadCustom(Custom());
+    EXPECT_TRUE(ai.IsLoaded());
+}

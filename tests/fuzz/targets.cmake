@@ -56,3 +56,7 @@ endif()
 hvr4_fuzz(season_files DEPS hvr4_jumpers RUNS 5000)
 # CPU jumper table images and jumps drawn from them.
 hvr4_fuzz(cpu_table DEPS hvr4_competition RUNS 5000)
+# HTTP replies cut into pieces through the client's reply reader.
+hvr4_fuzz(http_reply DEPS hvr4_engine)
+# The hill-list and CPU-table-list readers of the custom hills screen.
+hvr4_fuzz(server_lists DEPS hvr4_hill)

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""A statistics and hills server for process tests, on 127.0.0.1 only.
+
+    fake_stats_server.py FOLDER
+
+Serves what FOLDER holds:
+- POST /download-hills/ answers with the bytes of FOLDER/hills.txt;
+- POST /download-cpu-ai/ with FOLDER/cpu.txt;
+- GET /ai/NAME with FOLDER/ai/NAME, GET /NAME with FOLDER/files/NAME;
+- anything else 404.
+It listens on a port the system chooses (port 0) and writes it into
+FOLDER/port once it listens; every request is appended to FOLDER/requests.log
+as its request line followed by its body and a line "--". HTTP/1.0: each
+reply closes its connection. It stops by itself after two minutes.
+"""
+
+import http.server
+import os
+import sys
+import threading
+import urllib.parse
+
+FOLDER = sys.argv[1]
+
+
+def read(*parts):
+    path = os.path.join(FOLDER, *parts)
+    if not os.path.isfile(path):
+        return None
+    with open(path, "rb") as source:
+        return source.read()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def record(self, body):
+        with open(os.path.join(FOLDER, "requests.log"), "ab") as log:
+            log.write(self.requestline.encode("latin-1") + b"\n" + body + b"\n--\n")
+
+    def answer(self, body):
+        if body is None:
+            self.send_response(404, "Not Found")
+            body = b""
+        else:
+            self.send_response(200, "OK")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length)
+        self.record(body)
+        files = {"/download-hills/": "hills.txt", "/download-cpu-ai/": "cpu.txt"}
+        self.answer(read(files[self.path]) if self.path in files else None)
+
+    def do_GET(self):
+        self.record(b"")
+        name = urllib.parse.unquote(self.path)
+        if name.startswith("/ai/"):
+            self.answer(read("ai", os.path.basename(name[4:])))
+        else:
+            self.answer(read("files", os.path.basename(name[1:])))
+
+
+def main():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Timer(120.0, server.shutdown).start()
+    with open(os.path.join(FOLDER, "port.part"), "w") as port:
+        port.write(str(server.server_address[1]))
+    os.replace(os.path.join(FOLDER, "port.part"), os.path.join(FOLDER, "port"))
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
