@@ -27,7 +27,6 @@ layout(location = 7) in vec4 aTexCoord1;
 out vec4 vDiffuse;
 out vec4 vSpecular;
 out float vFog;
-out float gl_ClipDistance[6];
 uniform mat4 uWorld[4];
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -205,6 +204,10 @@ bool CompileShader(uint32_t type, const std::string& source, uint32_t& shader)
 std::string GlShaderCache::MakeVertexSource(const ProgramKey& key)
 {
     std::string s = kVertexInputs;
+    // Without clip planes the program writes no distances: every vertex
+    // then carries less through the driver's vertex stage.
+    if (key.clipPlanes != 0)
+        s += "out float gl_ClipDistance[6];\n";
     for (uint32_t i = 0; i < key.stageCount; ++i)
     {
         if (key.stages[i].samples != 0)
@@ -215,14 +218,14 @@ std::string GlShaderCache::MakeVertexSource(const ProgramKey& key)
     s += "\nvoid main()\n{\n";
     if (key.pretransformed != 0)
     {
+        if (key.clipPlanes != 0)
+            s += "    for (int i = 0; i < 6; ++i)\n        gl_ClipDistance[i] = 1.0;\n";
         // Pixel centres lie on whole back-buffer coordinates: a vertex at x
         // is half a pixel right of where OpenGL would put it.
         s += R"(    float w = aRhw > 0.0 ? 1.0 / aRhw : 1.0;
     vec2 ndc = vec2((aPosition.x + 0.5 - uViewportRect.x) * 2.0 / uViewportRect.z - 1.0,
                     1.0 - (aPosition.y + 0.5 - uViewportRect.y) * 2.0 / uViewportRect.w);
     gl_Position = vec4(ndc * w, aPosition.z * w, w);
-    for (int i = 0; i < 6; ++i)
-        gl_ClipDistance[i] = 1.0;
     vDiffuse = aDiffuse;
     vSpecular = aSpecular;
     vFog = aSpecular.a;
@@ -253,11 +256,14 @@ std::string GlShaderCache::MakeVertexSource(const ProgramKey& key)
     vec4 clip = uProjection * eye;
     clip.xy += uPixelOffset * clip.w;
     gl_Position = clip;
-    // Planes that are off never cut, whatever the driver makes of the
-    // distances it does not use.
-    for (int i = 0; i < 6; ++i)
-        gl_ClipDistance[i] = ((uClipMask >> i) & 1) != 0 ? dot(uClipPlanes[i], world) : 1.0;
 )";
+        if (key.clipPlanes != 0)
+        {
+            // Planes that are off never cut, whatever the driver makes of the
+            // distances it does not use.
+            s += "    for (int i = 0; i < 6; ++i)\n"
+                 "        gl_ClipDistance[i] = ((uClipMask >> i) & 1) != 0 ? dot(uClipPlanes[i], world) : 1.0;\n";
+        }
         if (key.lighting != 0)
             s += "    Light(eye.xyz / eye.w, normal, vDiffuse, vSpecular);\n";
         else
@@ -289,7 +295,6 @@ in vec4 vDiffuse;
 in vec4 vSpecular;
 in float vFog;
 layout(location = 0) out vec4 fragColour;
-uniform int uSpecularEnable;
 uniform vec4 uFogColor;
 uniform int uAlphaFunc;
 uniform int uAlphaRef;
@@ -324,10 +329,11 @@ uniform int uAlphaRef;
             s += "        float a = " + target + ".a;\n";
         s += "        " + target + " = vec4(c, a);\n    }\n";
     }
-    s += R"(    vec4 colour = current;
-    if (uSpecularEnable != 0)
-        colour.rgb = min(colour.rgb + vSpecular.rgb, vec3(1.0));
-)";
+    s += "    vec4 colour = current;\n";
+    // Decided here, not by a uniform: a program that adds no specular
+    // colour leaves it out of what the rasteriser interpolates.
+    if (key.specular != 0)
+        s += "    colour.rgb = min(colour.rgb + vSpecular.rgb, vec3(1.0));\n";
     if (key.fog != 0)
         s += "    colour.rgb = mix(uFogColor.rgb, colour.rgb, clamp(vFog, 0.0, 1.0));\n";
     if (key.alphaTest != 0)

@@ -39,6 +39,8 @@ struct ProgramKey
     uint8_t lighting = 0;
     uint8_t fog = 0;
     uint8_t alphaTest = 0;
+    uint8_t specular = 0;   // the specular colour is added after the stages
+    uint8_t clipPlanes = 0; // some clip plane is on: the program writes clip distances
     uint8_t stageCount = 0; // stages before the first whose colour operation is Disable
     Stage stages[kStageCount];
 

@@ -357,6 +357,8 @@ ProgramKey MakeProgramKey(const DeviceStates& states, const VertexLayout& layout
         key.lighting = rs[Index(RenderState::Lighting)] != 0 ? 1 : 0;
     }
     key.fog = rs[Index(RenderState::FogEnable)] != 0 ? 1 : 0;
+    key.specular = rs[Index(RenderState::SpecularEnable)] != 0 ? 1 : 0;
+    key.clipPlanes = rs[Index(RenderState::ClipPlaneEnable)] != 0 ? 1 : 0;
     key.alphaTest = rs[Index(RenderState::AlphaTestEnable)] != 0 &&
                             rs[Index(RenderState::AlphaFunc)] != Value(CompareFunc::Always)
                         ? 1

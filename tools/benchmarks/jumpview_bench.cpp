@@ -12,6 +12,9 @@
 // frame (counted at the device), the processor time of drawing (the
 // window-manager thread) and the rest of the frame's wall time, which the
 // software renderer's threads spend (the device has no timer queries).
+// Beside each frame figure: the processor time of all of the process's
+// threads per frame, which a machine shared with other work changes far
+// less than the wall time (the renderer's threads wait for a core there).
 //
 // Usage: jumpview_bench <program folder> [frames]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -167,6 +171,7 @@ private:
 struct Figures
 {
     std::vector<double> frames;  // wall milliseconds of the frame's work
+    std::vector<double> frameCpu; // processor milliseconds of all threads
     std::vector<double> drawCpu; // processor milliseconds of drawing
     std::vector<double> drawWall;
     std::vector<double> draws;
@@ -264,6 +269,7 @@ public:
         for (uint32_t frame = 0; frame < frames; ++frame)
         {
             const auto start = std::chrono::steady_clock::now();
+            const std::clock_t processStart = std::clock();
             pending += kFrameSeconds;
             while (pending >= kStep)
             {
@@ -300,6 +306,7 @@ public:
             figures.drawCpu.push_back((ReadThreadCpuSeconds() - cpu) * 1e3);
             figures.drawWall.push_back(std::chrono::duration<double, std::milli>(end - drawStart).count());
             figures.frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            figures.frameCpu.push_back(1000.0 * static_cast<double>(std::clock() - processStart) / CLOCKS_PER_SEC);
             figures.draws.push_back(static_cast<double>(m_counter.draws));
             figures.vertices.push_back(static_cast<double>(m_counter.vertices));
         }
@@ -327,19 +334,20 @@ private:
 
 void PrintFrame(const char* what, const Figures& figures)
 {
-    std::printf("%-34s median %7.2f  mean %7.2f  95th %7.2f ms  (goal %.1f ms: %s)\n", what,
-                bench::Median(figures.frames), bench::Mean(figures.frames), Percentile(figures.frames, 0.95),
-                kGoal, bench::Median(figures.frames) <= kGoal ? "met" : "missed");
+    std::printf("%-34s median %7.2f  mean %7.2f  95th %7.2f ms  (goal %.1f ms: %s); all threads' CPU %7.2f ms\n",
+                what, bench::Median(figures.frames), bench::Mean(figures.frames), Percentile(figures.frames, 0.95),
+                kGoal, bench::Median(figures.frames) <= kGoal ? "met" : "missed", bench::Median(figures.frameCpu));
 }
 
 void PrintKind(const std::string& name, const Figures& figures, const Figures& empty)
 {
     const double cpu = bench::Median(figures.drawCpu) - bench::Median(empty.drawCpu);
     const double wall = bench::Median(figures.drawWall) - bench::Median(empty.drawWall);
-    std::printf("  %-24s %6.0f draws %9.0f vertices  CPU %6.2f ms  renderer %6.2f ms  (drawn alone, over the "
-                "empty frame)\n",
+    const double all = bench::Median(figures.frameCpu) - bench::Median(empty.frameCpu);
+    std::printf("  %-24s %6.0f draws %9.0f vertices  CPU %6.2f ms  renderer %6.2f ms  all threads %6.2f ms  (drawn "
+                "alone, over the empty frame)\n",
                 name.c_str(), bench::Median(figures.draws), bench::Median(figures.vertices), cpu,
-                std::max(0.0, wall - cpu));
+                std::max(0.0, wall - cpu), all);
 }
 
 int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
