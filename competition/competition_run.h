@@ -6,10 +6,10 @@
 
 #include "core/counted_ptr.h"
 #include "core/date.h"
+#include "hill/global_hill_records.h"
 #include "jumpers/season/competition_settings.h"
 
 class CMCpuAi;
-class CMGlobalHillRecord;
 class CMHill;
 class CMHillRecords;
 class CMWind;

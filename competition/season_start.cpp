@@ -16,6 +16,7 @@
 #include "hill/global_hill_records.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
+#include "jump/wind.h"
 #include "jumpers/jumper_files.h"
 #include "jumpers/player.h"
 #include "jumpers/player_map.h"
@@ -43,9 +44,9 @@ bool Leads(const CMNationsCupStandings& standings, const std::u16string& nation)
     return entrant != nullptr && entrant->GetRank() == 1;
 }
 
-// The competition's day: its own, else spread evenly from the season's start
-// to its finish date by the competitions already held.
-CMDate CompetitionDate(const CMCompetitionSettings& settings, const CMOfflineGameSettings& season, uint32_t competed,
+} // namespace
+
+CMDate CMSeasonState::GetCompetitionDate(const CMCompetitionSettings& settings, const CMOfflineGameSettings& season, uint32_t competed,
                        uint32_t count)
 {
     if (settings.GetDate() != nullptr)
@@ -70,7 +71,7 @@ CMDate CompetitionDate(const CMCompetitionSettings& settings, const CMOfflineGam
     return CMDate::Parse(GetTodayText());
 }
 
-uint32_t SeasonYear(const CMCalendar& calendar, const CMOfflineGameSettings& season)
+uint32_t CMSeasonState::GetSeasonYear(const CMCalendar& calendar, const CMOfflineGameSettings& season)
 {
     if (!season.GetFinishDate().empty())
         return CMDate::Parse(season.GetFinishDate()).GetYear();
@@ -83,6 +84,9 @@ uint32_t SeasonYear(const CMCalendar& calendar, const CMOfflineGameSettings& sea
     }
     return year != 0 ? year : CMDate::Parse(GetTodayText()).GetYear();
 }
+
+namespace
+{
 
 void CheckId(const std::u16string& id, const char16_t* kind)
 {
@@ -379,8 +383,8 @@ void CMSeasonState::StartCompetition()
         m_view->ShowLoadingScreen(CMHillName(entry.GetHillFile(), entry.IsCustom()).GetDisplayName());
 
     Pools pools;
-    const CMDate date = CompetitionDate(settings, seasonSettings, m_competed, calendar.GetCount());
-    const int32_t minimumBirthYear = static_cast<int32_t>(SeasonYear(calendar, seasonSettings)) -
+    const CMDate date = GetCompetitionDate(settings, seasonSettings, m_competed, calendar.GetCount());
+    const int32_t minimumBirthYear = static_cast<int32_t>(GetSeasonYear(calendar, seasonSettings)) -
                                      (m_under23Cup.GetCup() != nullptr ? m_under23Cup.GetCup()->GetAgeLimit() : 0);
 
     CMCountedPtr<CMIndividualCompetition> individual;

@@ -7,6 +7,7 @@
 #include "core/file_globals.h"
 #include "core/file_list.h"
 #include "core/file_system.h"
+#include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "hill/global_hill_records.h"
 #include "jumpers/jumper_files.h"

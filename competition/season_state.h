@@ -9,8 +9,10 @@
 #include "competition/nations_cup_standings.h"
 #include "competition/ranking_history.h"
 #include "core/counted_ptr.h"
+#include "core/date.h"
 
 class CMCalendar;
+class CMCompetitionSettings;
 class CMGlobalHillRecords;
 class CMIndividualCompetition;
 class CMOfflineGameSettings;
@@ -87,6 +89,15 @@ public:
     void OnTeamCompetitionFinished();
     // A cup file got the new id `newId`; in runtime mode the season follows it.
     void OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode);
+
+    // A competition's day: its own, else the season's start date moved by the
+    // share of the season already held towards the finish date (or the one
+    // date set, or today).
+    static CMDate GetCompetitionDate(const CMCompetitionSettings& settings, const CMOfflineGameSettings& season,
+                                     uint32_t competed, uint32_t count);
+    // The finish date's year, else the latest year of the calendar's own
+    // dates, else this year.
+    static uint32_t GetSeasonYear(const CMCalendar& calendar, const CMOfflineGameSettings& season);
 
     // The standings pages the standings screen offers: default cups with a
     // held competition, then such custom cups in id order.

@@ -9,6 +9,7 @@
 
 #include <ode/ode.h>
 
+#include "competition/season_state.h"
 #include "core/case_table.h"
 #include "core/exception.h"
 #include "core/file_globals.h"
@@ -228,6 +229,8 @@ void RemoveStaleSaveFiles()
 {
     for (const char16_t* folder : kUserFolders)
         platform::RemoveStaleTemporaryFiles(GetDocumentsPath(folder, false), kStaleTemporarySeconds);
+    // A season save cut short: the copy being built, a save standing aside.
+    CMSeasonState::RemoveSaveLeftovers();
 }
 
 // Whether a "Video Width" or "Video Height" can be a back buffer: from 1 to
