@@ -230,7 +230,14 @@ void RemoveStaleSaveFiles()
     for (const char16_t* folder : kUserFolders)
         platform::RemoveStaleTemporaryFiles(GetDocumentsPath(folder, false), kStaleTemporarySeconds);
     // A season save cut short: the copy being built, a save standing aside.
-    CMSeasonState::RemoveSaveLeftovers();
+    // What cannot be removed now goes at the next save.
+    try
+    {
+        CMSeasonState::RemoveSaveLeftovers();
+    }
+    catch (const CMException&)
+    {
+    }
 }
 
 // Whether a "Video Width" or "Video Height" can be a back buffer: from 1 to
