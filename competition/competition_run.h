@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "competition/cpu_ai.h"
 #include "core/counted_ptr.h"
 #include "core/date.h"
 #include "hill/global_hill_records.h"
+#include "hill/hill.h"
+#include "hill/hill_records.h"
+#include "jump/wind.h"
 #include "jumpers/season/competition_settings.h"
-
-class CMCpuAi;
-class CMHill;
-class CMHillRecords;
-class CMWind;
 
 // What an individual and a team run of the offline season share: the hill
 // with its CPU table, records and wind, the settings, the current round, the

@@ -56,3 +56,10 @@ endif()
 hvr4_fuzz(season_files DEPS hvr4_jumpers RUNS 5000)
 # CPU jumper table images and jumps drawn from them.
 hvr4_fuzz(cpu_table DEPS hvr4_competition RUNS 5000)
+# The season's standings file and its ranking histories.
+hvr4_fuzz(season_standings DEPS hvr4_competition RUNS 5000)
+# Whole individual and team runs played from bytes on the small built-in hill.
+hvr4_fuzz(competition_run DEPS hvr4_competition RUNS 3000)
+if(TARGET fuzz_competition_run)
+  add_dependencies(fuzz_competition_run hvr4_game_data)
+endif()
