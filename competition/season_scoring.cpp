@@ -25,6 +25,15 @@ CMCountedPtr<CMCupStandings> MakeStandings(uint32_t type)
     return CMCountedPtr<CMCupStandings>(new CMIndividualCupStandings());
 }
 
+// A cup listed twice by one competition counts it once.
+bool IsListedBefore(const CMCompetitionSettings& settings, uint32_t index)
+{
+    for (uint32_t c = 0; c < index; ++c)
+        if (settings.GetCup(c) == settings.GetCup(index))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CMSeasonState::LoadCups()
@@ -125,7 +134,8 @@ void CMSeasonState::RecountCompetitions()
         for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
         {
             CMCupStandings* standings = FindCustom(settings.GetCup(c));
-            if (standings == nullptr || !settings.CountsForCupType(standings->GetCupType()))
+            if (standings == nullptr || !settings.CountsForCupType(standings->GetCupType()) ||
+                IsListedBefore(settings, c))
                 continue;
             standings->SetScheduledCount(standings->GetScheduledCount() + 1);
             if (held)
@@ -175,7 +185,7 @@ void CMSeasonState::OnIndividualCompetitionFinished()
     for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
     {
         CMCupStandings* standings = FindCustom(settings.GetCup(c));
-        if (standings == nullptr)
+        if (standings == nullptr || IsListedBefore(settings, c))
             continue;
         if (standings->GetCupType() == CMCup::kNationsCup)
             static_cast<CMNationsCupStandings*>(standings)->AddIndividualCompetition(run);
@@ -223,7 +233,7 @@ void CMSeasonState::OnTeamCompetitionFinished()
     for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
     {
         CMCupStandings* standings = FindCustom(settings.GetCup(c));
-        if (standings == nullptr)
+        if (standings == nullptr || IsListedBefore(settings, c))
             continue;
         if (standings->GetCupType() == CMCup::kNationsCup)
         {

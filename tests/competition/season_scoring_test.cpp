@@ -14,6 +14,12 @@ namespace
 class SeasonScoringTest : public SeasonTest
 {
 protected:
+    void SetUp() override
+    {
+        SeasonTest::SetUp();
+        fs::create_directories(Runtime() / "Cups");
+    }
+
     void SaveCup(const std::u16string& id, uint32_t type, uint32_t scoring = CMCup::kCupPoints)
     {
         CMCup cup;
@@ -51,17 +57,20 @@ protected:
 
 TEST_F(SeasonScoringTest, TheRecountReadsTheSkiFlyingCupFromTheHillsName)
 {
-    fs::create_directories(Runtime() / "Cups");
-    SaveCalendar({{u"Testberg-HS185-NOR", Settings(CMCompetitionSettings::kIndividual)},
-                  {u"Testberg-K170-NOR", Settings(CMCompetitionSettings::kIndividual)},
-                  {u"Testberg-HS185-NOR", Settings(CMCompetitionSettings::kTeam)}},
+    // The name's size decides (HS from 200, K from 180), whatever the hill's
+    // file holds.
+    SaveCalendar({{u"Testberg-K180-NOR", Settings(CMCompetitionSettings::kIndividual)},
+                  {u"Testberg-HS185-NOR", Settings(CMCompetitionSettings::kIndividual)},
+                  {u"Testberg-HS200-NOR", Settings(CMCompetitionSettings::kIndividual)},
+                  {u"Testberg-HS240-NOR", Settings(CMCompetitionSettings::kTeam)}},
                  true);
     Competed(1);
-    EXPECT_EQ(m_state->GetSkiFlyingCupStandings().GetScheduledCount(), 1u);
+    EXPECT_EQ(m_state->GetSkiFlyingCupStandings().GetScheduledCount(), 2u);
     EXPECT_EQ(m_state->GetSkiFlyingCupStandings().GetHeldCount(), 1u);
-    EXPECT_EQ(m_state->GetWorldCupStandings().GetScheduledCount(), 2u);
-    EXPECT_EQ(m_state->GetUnder23CupStandings().GetScheduledCount(), 2u);
-    EXPECT_EQ(m_state->GetNationsCupStandings().GetScheduledCount(), 3u);
+    EXPECT_EQ(m_state->GetWorldCupStandings().GetScheduledCount(), 3u);
+    EXPECT_EQ(m_state->GetWorldCupStandings().GetHeldCount(), 1u);
+    EXPECT_EQ(m_state->GetUnder23CupStandings().GetScheduledCount(), 3u);
+    EXPECT_EQ(m_state->GetNationsCupStandings().GetScheduledCount(), 4u);
     EXPECT_EQ(m_state->GetNationsCupStandings().GetHeldCount(), 1u);
 }
 
@@ -145,7 +154,7 @@ protected:
         m_state->PrepareNewSeason();
     }
 
-    hvr4test::ProgramFolder m_program;
+    ProgramFiles m_program;
 };
 
 TEST_F(SeasonPlayTest, AnIndividualCompetitionOnAFlyingHillScoresFourCupsAndCommitsLast)

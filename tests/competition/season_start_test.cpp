@@ -109,7 +109,7 @@ protected:
         return DecodeFileName(list.Get(i));
     }
 
-    hvr4test::ProgramFolder m_program;
+    ProgramFiles m_program;
 };
 
 TEST_F(SeasonStartTest, NothingStartsWithoutACalendarOrAfterTheLastCompetition)

@@ -16,6 +16,7 @@
 #include "core/case_table.h"
 #include "core/file_system.h"
 #include "core/random.h"
+#include "core/user_file_codec.h"
 #include "tests/competition/competition_test_support.h"
 #include "tests/support/builtin_hills.h"
 #include "tests/support/memory_reader.h"
@@ -86,6 +87,35 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The program folder with its keys, and the protected-file reader and writer
+// made from them (hill records and players are protected files), as the
+// game's start-up makes them; all put back afterwards.
+class ProgramFiles
+{
+public:
+    ProgramFiles()
+        : m_reader(m_folder.GetKeys().GetKeyText(program_key::kUser), m_folder.GetKeys().GetBindingPrefix()),
+          m_writer(m_folder.GetKeys().GetKeyText(program_key::kUser), m_folder.GetKeys().GetBindingPrefix())
+    {
+        m_oldReader = gUserFileReader;
+        m_oldWriter = gUserFileWriter;
+        gUserFileReader = &m_reader;
+        gUserFileWriter = &m_writer;
+    }
+    ~ProgramFiles()
+    {
+        gUserFileReader = m_oldReader;
+        gUserFileWriter = m_oldWriter;
+    }
+
+private:
+    hvr4test::ProgramFolder m_folder;
+    CMUserFileReader m_reader;
+    CMUserFileWriter m_writer;
+    CMUserFileReader* m_oldReader = nullptr;
+    CMUserFileWriter* m_oldWriter = nullptr;
+};
+
 // A season in a documents folder of its own, with an upper-case table of the
 // ASCII letters and the game's program folder for the hills.
 class SeasonTest : public hvr4test::UserFolderTest
@@ -94,6 +124,7 @@ protected:
     void SetUp() override
     {
         UserFolderTest::SetUp();
+        UserFolder(u"Hill Records"); // the start-up makes the user folders
         std::string entries;
         for (char c = 'a'; c <= 'z'; ++c)
             entries += std::string("<t a=\"") + c + "\" b=\"" + char(c - 32) + "\"/>";

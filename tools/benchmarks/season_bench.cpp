@@ -25,6 +25,7 @@
 #include "core/random.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
+#include "core/user_file_codec.h"
 #include "hill/hill.h"
 #include "jumpers/season/calendar.h"
 
@@ -52,6 +53,7 @@ void Run(const fs::path& work, const fs::path& roster)
 {
     fs::remove_all(work);
     fs::create_directories(work / "Documents" / "Hovarin" / "Offline Game");
+    fs::create_directories(work / "Documents" / "Hovarin" / "Hill Records");
     setenv("HOME", work.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (work / ".config").c_str(), 1);
     ResetDocumentsPathForTesting();
@@ -152,11 +154,17 @@ int main(int argc, char** argv)
         CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", archiveKey.exponent,
                                archiveKey.modulus);
         gResourcePack = &archive;
+        CMUserFileReader userReader(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
+        CMUserFileWriter userWriter(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
+        gUserFileReader = &userReader;
+        gUserFileWriter = &userWriter;
         CMCaseTable upper;
         upper.Load(u"Case\\uppercase.xml");
         gUpperCaseTable = &upper;
         Run(work, roster);
         gUpperCaseTable = nullptr;
+        gUserFileReader = nullptr;
+        gUserFileWriter = nullptr;
         gResourcePack = nullptr;
         gProgramKeys = nullptr;
     }

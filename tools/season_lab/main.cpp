@@ -25,6 +25,7 @@
 #include "core/random.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
+#include "core/user_file_codec.h"
 #include "jumpers/season/calendar.h"
 
 namespace
@@ -206,7 +207,9 @@ int Run(const Options& options)
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     std::filesystem::create_directories(options.home + "/Documents");
     ResetDocumentsPathForTesting();
-    DirCreate(GetDocumentsPath(u"Hovarin", false));
+    // The user folders the game's start-up makes and a season uses.
+    for (const char16_t* folder : {u"Hovarin", u"Hovarin\\Hill Records", u"Hovarin\\Players"})
+        DirCreate(GetDocumentsPath(folder, false));
     CMSeasonState::RemoveSaveLeftovers();
 
     CMProgramKeys keys;
@@ -216,6 +219,10 @@ int Run(const Options& options)
     CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", archiveKey.exponent,
                            archiveKey.modulus);
     gResourcePack = &archive;
+    CMUserFileReader userReader(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
+    CMUserFileWriter userWriter(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
+    gUserFileReader = &userReader;
+    gUserFileWriter = &userWriter;
     CMCaseTable upper;
     upper.Load(u"Case\\uppercase.xml");
     gUpperCaseTable = &upper;
@@ -229,6 +236,8 @@ int Run(const Options& options)
     else
         Play(options, state);
     gUpperCaseTable = nullptr;
+    gUserFileReader = nullptr;
+    gUserFileWriter = nullptr;
     gResourcePack = nullptr;
     gProgramKeys = nullptr;
     return 0;
