@@ -279,7 +279,13 @@ void CMSeasonState::ReadStandings(const std::u16string& path)
 
 void CMSeasonState::WriteStandings(const std::u16string& path) const
 {
-    CMXmlElement root;
+    season_files::SaveDocument(*MakeStandingsElement(), path);
+}
+
+std::unique_ptr<CMXmlElement> CMSeasonState::MakeStandingsElement() const
+{
+    auto element = std::make_unique<CMXmlElement>();
+    CMXmlElement& root = *element;
     root.SetName(u"standings");
     root.AddAttribute(u"version", kStandingsVersion);
     root.AddAttribute(u"competed", UnsignedToText(m_competed));
@@ -290,7 +296,7 @@ void CMSeasonState::WriteStandings(const std::u16string& path) const
             AddCupElement(root, *standings, name, false);
     for (const auto& [id, standings] : m_customStandings)
         AddCupElement(root, *standings, id, true);
-    season_files::SaveDocument(root, path);
+    return element;
 }
 
 void CMSeasonState::SaveResults() const

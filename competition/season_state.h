@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     void LoadRuntimeState();
     void ReadStandings(const std::u16string& path);
     void WriteStandings(const std::u16string& path) const;
+    // The "standings" element that WriteStandings writes.
+    std::unique_ptr<CMXmlElement> MakeStandingsElement() const;
     void SaveResults() const;
     // The folder must be a child of "Hovarin\Save Game" with a valid name. The
     // copy is built beside and swapped in whole.
@@ -110,7 +113,9 @@ public:
     CMIndividualCupStandings& GetUnder23CupStandings() { return m_under23Cup; }
     const CustomStandings& GetCustomStandings() const { return m_customStandings; }
     CMRankingHistory& GetIndividualHistory() { return m_individualHistory; }
+    const CMRankingHistory& GetIndividualHistory() const { return m_individualHistory; }
     CMRankingHistory& GetTeamHistory() { return m_teamHistory; }
+    const CMRankingHistory& GetTeamHistory() const { return m_teamHistory; }
     CMGlobalHillRecords& GetGlobalHillRecords() { return *m_globalRecords; }
     const CMCountedPtr<CMIndividualCompetition>& GetIndividualRun() const { return m_individualRun; }
     const CMCountedPtr<CMTeamCompetition>& GetTeamRun() const { return m_teamRun; }

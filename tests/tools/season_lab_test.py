@@ -4,7 +4,8 @@ after a stop equals one played straight, and stops by SIGKILL at any moment
 lose nothing: after each, the Runtime folder holds the straight season after
 whole competitions, and a save game is the whole old one or the whole new one.
 
-Usage: season_lab_test.py BUILD_DIR [KILLS]"""
+Usage: season_lab_test.py BUILD_DIR [KILLS [LATEST_KILL_SECONDS]]
+(a sanitizer build plays more slowly: give it a later latest kill)"""
 
 import hashlib
 import os
@@ -81,10 +82,10 @@ def digests_by_count(output):
     return found
 
 
-def kill_at_random(lab, home, extra, rng):
-    """Starts the lab, kills it 30-600 ms later; True when it ended by itself."""
+def kill_at_random(lab, home, extra, rng, latest):
+    """Starts the lab, kills it 30 ms to `latest` s later; True when it ended by itself."""
     process = lab.start(home, *extra)
-    deadline = time.monotonic() + rng.uniform(0.03, 0.6)
+    deadline = time.monotonic() + rng.uniform(0.03, latest)
     while time.monotonic() < deadline:
         if process.poll() is not None:
             return process.returncode == 0
@@ -99,6 +100,7 @@ def kill_at_random(lab, home, extra, rng):
 def main():
     build = sys.argv[1]
     kills = int(sys.argv[2]) if len(sys.argv) > 2 else 50
+    latest = float(sys.argv[3]) if len(sys.argv) > 3 else 0.6
     failures = []
     rng = random.Random(20261213)
     with tempfile.TemporaryDirectory() as scratch:
@@ -127,21 +129,28 @@ def main():
             failures.append("a continued season printed other standings")
 
         # Stops at random moments of continued runs: always whole competitions.
-        killed = lab.home("d")
-        lab.run(killed, "--competitions", "0")
-        finished = False
+        # A season that reached its end starts again in a new home.
+        seasons = 0
+        killed = None
+        counts = set()
         for attempt in range(kills):
-            finished = kill_at_random(lab, killed, ["--resume"], rng)
+            if killed is None:
+                seasons += 1
+                killed = lab.home("d%d" % seasons)
+                lab.run(killed, "--competitions", "0")
+            kill_at_random(lab, killed, ["--resume"], rng, latest)
             count, digest = lab.check(killed)
+            counts.add(count)
             if straight.get(count) != digest:
                 failures.append("after stop %d: %d competitions with digest %s, expected %s"
                                 % (attempt, count, digest, straight.get(count)))
-            if finished:
-                break
-        if not finished:
+            if count == COMPETITIONS:
+                killed = None
+        if killed is not None:
             lab.run(killed, "--resume")
-        if lab.check(killed) != (COMPETITIONS, straight[COMPETITIONS]):
-            failures.append("the stopped season did not end as the straight one")
+            if lab.check(killed) != (COMPETITIONS, straight[COMPETITIONS]):
+                failures.append("the stopped season did not end as the straight one")
+        print("stops left the season after %s competitions" % sorted(counts))
 
         # Stops while saving: the save is the whole old one or the whole new one.
         saving = lab.home("e")
@@ -151,7 +160,7 @@ def main():
         lab.run(saving, "--resume")
         new_runtime = folder_digest(lab.runtime(saving))
         for attempt in range(max(1, kills // 5)):
-            kill_at_random(lab, saving, ["--resume", "--save", "Mine"], rng)
+            kill_at_random(lab, saving, ["--resume", "--save", "Mine"], rng, latest)
             now = folder_digest(save)
             if now not in (old, new_runtime):
                 failures.append("after stop %d while saving: a save that is neither old nor new" % attempt)

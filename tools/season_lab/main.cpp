@@ -79,10 +79,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
 }
 
 // The player's folders and the season set-up from the roster.
-void InstallRoster(const std::string& set)
+void InstallRoster(const std::string& set, const std::string& home)
 {
     namespace fs = std::filesystem;
-    const fs::path hovarin = fs::path(WideToUtf8(GetDocumentsPath(u"Hovarin", false)));
+    const fs::path hovarin = fs::path(home) / "Documents" / "Hovarin";
     fs::create_directories(hovarin / "Offline Game");
     for (const char* folder : {"Ski Jumpers", "Teams", "Super Teams", "Cups"})
     {
@@ -98,24 +98,16 @@ void InstallRoster(const std::string& set)
     }
 }
 
-// The MD5 of the three files that hold the season's results.
-std::string Digest()
+// The MD5 of the season's state as loaded: its standings and both histories
+// as they would be written.
+std::string Digest(const CMSeasonState& state)
 {
-    CMByteBuffer all;
-    for (const char16_t* name : {u"Standings.xml", u"Individual Results.xml", u"Team Results.xml"})
-    {
-        CMByteBuffer bytes;
-        try
-        {
-            FileLoad(CMSeasonState::GetRuntimeFolder() + name, bytes);
-        }
-        catch (const CMExceptionFileNotFound&)
-        {
-        }
-        all.insert(all.end(), bytes.begin(), bytes.end());
-        all.push_back(0);
-    }
-    return WideToUtf8(ComputeMd5Text(all.data(), static_cast<uint32_t>(all.size())));
+    std::u16string text;
+    state.MakeStandingsElement()->Write(text, 0);
+    state.GetIndividualHistory().WriteXml()->Write(text, 0);
+    state.GetTeamHistory().WriteXml()->Write(text, 0);
+    const std::string bytes = WideToUtf8(text);
+    return WideToUtf8(ComputeMd5Text(bytes.data(), static_cast<uint32_t>(bytes.size())));
 }
 
 void PrintStandings(CMSeasonState& state)
@@ -160,14 +152,14 @@ void PrintStandings(CMSeasonState& state)
 
 void Play(const Options& options, CMSeasonState& state)
 {
-    if (options.resume)
-        state.LoadRuntimeState();
-    else
+    if (!options.resume)
     {
-        InstallRoster(options.set);
+        InstallRoster(options.set, options.home);
         state.PrepareNewSeason();
     }
-    std::printf("start competed %u digest %s\n", state.GetCompetedCount(), Digest().c_str());
+    // As the season object shows a season: its state read from the folder.
+    state.LoadRuntimeState();
+    std::printf("start competed %u digest %s\n", state.GetCompetedCount(), Digest(state).c_str());
     std::fflush(stdout);
     for (;;)
     {
@@ -192,7 +184,7 @@ void Play(const Options& options, CMSeasonState& state)
             state.OnTeamCompetitionFinished();
         }
         std::printf("competition %u %s type %u digest %s\n", index + 1, WideToUtf8(entry.GetHillFile()).c_str(),
-                    entry.GetSettings().GetType(), Digest().c_str());
+                    entry.GetSettings().GetType(), Digest(state).c_str());
         std::fflush(stdout);
     }
     if (!options.save.empty())
@@ -231,7 +223,7 @@ int Run(const Options& options)
     if (options.check)
     {
         state.LoadRuntimeState();
-        std::printf("check competed %u digest %s\n", state.GetCompetedCount(), Digest().c_str());
+        std::printf("check competed %u digest %s\n", state.GetCompetedCount(), Digest(state).c_str());
     }
     else
         Play(options, state);
