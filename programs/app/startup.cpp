@@ -9,6 +9,7 @@
 
 #include <ode/ode.h>
 
+#include "competition/season_state.h"
 #include "core/case_table.h"
 #include "core/exception.h"
 #include "core/file_globals.h"
@@ -229,6 +230,15 @@ void RemoveStaleSaveFiles()
 {
     for (const char16_t* folder : kUserFolders)
         platform::RemoveStaleTemporaryFiles(GetDocumentsPath(folder, false), kStaleTemporarySeconds);
+    // A season save cut short: the copy being built, a save standing aside.
+    // What cannot be removed now goes at the next save.
+    try
+    {
+        CMSeasonState::RemoveSaveLeftovers();
+    }
+    catch (const CMException&)
+    {
+    }
 }
 
 // Whether a "Video Width" or "Video Height" can be a back buffer: from 1 to

@@ -1,0 +1,298 @@
+// The season's upkeep of its cups and the scoring of finished competitions.
+#include <algorithm>
+
+#include "competition/individual_competition.h"
+#include "competition/season_state.h"
+#include "competition/season_view.h"
+#include "competition/team_competition.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
+#include "jumpers/jumper_files.h"
+#include "jumpers/season/calendar.h"
+#include "jumpers/season/season_file_support.h"
+#include "jumpers/season/team.h"
+#include "jumpers/ski_jumper.h"
+
+namespace
+{
+
+CMCountedPtr<CMCupStandings> MakeStandings(uint32_t type)
+{
+    if (type == CMCup::kNationsCup)
+        return CMCountedPtr<CMCupStandings>(new CMNationsCupStandings());
+    return CMCountedPtr<CMCupStandings>(new CMIndividualCupStandings());
+}
+
+// A cup listed twice by one competition counts it once.
+bool IsListedBefore(const CMCompetitionSettings& settings, uint32_t index)
+{
+    for (uint32_t c = 0; c < index; ++c)
+        if (settings.GetCup(c) == settings.GetCup(index))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CMSeasonState::LoadCups()
+{
+    CMCalendar calendar;
+    LoadCalendarOrEmpty(calendar);
+    const bool shown = m_view != nullptr && m_view->IsStandingsScreenShown();
+    CMCupStandings* page = shown ? m_view->GetShownStandingsPage() : nullptr;
+    const std::u16string cups = GetRuntimeFolder() + u"Cups\\";
+    std::vector<std::u16string> seen;
+    for (uint32_t i = 0; i < calendar.GetCount(); ++i)
+    {
+        const CMCompetitionSettings& settings = calendar.GetEntry(i)->GetSettings();
+        for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
+        {
+            const std::u16string& id = settings.GetCup(c);
+            if (std::find(seen.begin(), seen.end(), id) != seen.end())
+                continue;
+            seen.push_back(id);
+            const auto found = m_customStandings.find(id);
+            CMCup cup;
+            try
+            {
+                cup.Load(cups + id + u".xml");
+            }
+            catch (const CMExceptionFileNotFound&)
+            {
+                if (found != m_customStandings.end())
+                {
+                    if (found->second.Get() == page)
+                        page = nullptr;
+                    m_customStandings.erase(found);
+                }
+                continue;
+            }
+            if (found == m_customStandings.end() || found->second->GetCupType() != cup.GetType())
+            {
+                // A cup whose type changed starts from zero; the page showing
+                // its old standings is not selected again.
+                if (found != m_customStandings.end() && found->second.Get() == page)
+                    page = nullptr;
+                m_customStandings[id] = MakeStandings(cup.GetType());
+            }
+            m_customStandings[id]->SetCup(cup);
+        }
+    }
+    if (shown)
+    {
+        std::vector<CMCupStandings*> pages;
+        GetStandingsPages(pages);
+        m_view->FillStandingsScreen(pages, page);
+    }
+}
+
+void CMSeasonState::RecountCompetitions()
+{
+    CMCalendar calendar;
+    LoadCalendarOrEmpty(calendar);
+    m_worldCup.SetHeldCount(0);
+    m_skiFlyingCup.SetHeldCount(0);
+    m_nationsCup.SetHeldCount(0);
+    m_under23Cup.SetHeldCount(0);
+    for (auto& [id, standings] : m_customStandings)
+        standings->ResetCounters();
+    uint32_t world = 0;
+    uint32_t flying = 0;
+    uint32_t nations = 0;
+    for (uint32_t i = 0; i < calendar.GetCount(); ++i)
+    {
+        const CMCalendarEntry& entry = *calendar.GetEntry(i);
+        const CMCompetitionSettings& settings = entry.GetSettings();
+        const bool held = i < m_competed;
+        if (settings.UsesDefaultCups())
+        {
+            if (settings.GetType() == CMCompetitionSettings::kIndividual)
+            {
+                const bool flyingHill = CMHillName(entry.GetHillFile(), entry.IsCustom()).IsFlyingHill();
+                ++world;
+                ++nations;
+                if (flyingHill)
+                    ++flying;
+                if (held)
+                {
+                    m_worldCup.CountCompetition();
+                    m_nationsCup.CountCompetition();
+                    m_under23Cup.CountCompetition();
+                    if (flyingHill)
+                        m_skiFlyingCup.CountCompetition();
+                }
+            }
+            else
+            {
+                ++nations;
+                if (held)
+                    m_nationsCup.CountCompetition();
+            }
+        }
+        for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
+        {
+            CMCupStandings* standings = FindCustom(settings.GetCup(c));
+            if (standings == nullptr || !settings.CountsForCupType(standings->GetCupType()) ||
+                IsListedBefore(settings, c))
+                continue;
+            standings->SetScheduledCount(standings->GetScheduledCount() + 1);
+            if (held)
+                standings->CountCompetition();
+        }
+    }
+    m_worldCup.SetScheduledCount(world);
+    m_skiFlyingCup.SetScheduledCount(flying);
+    m_nationsCup.SetScheduledCount(nations);
+    m_under23Cup.SetScheduledCount(world);
+}
+
+void CMSeasonState::CountFinishedStandings(CMCupStandings& standings, CMCupStandings*& firstPage)
+{
+    standings.CountCompetition();
+    if (firstPage == nullptr)
+        firstPage = &standings;
+}
+
+void CMSeasonState::OnIndividualCompetitionFinished()
+{
+    if (m_individualRun.IsEmpty())
+        return;
+    const CMIndividualCompetition& run = *m_individualRun;
+    const CMCompetitionSettings& settings = run.GetSettings();
+    ++m_competed;
+    FollowCompetedCount();
+    if (m_view != nullptr)
+        m_view->CloseCompetition(false);
+
+    CMCupStandings* firstPage = nullptr;
+    if (settings.UsesDefaultCups())
+    {
+        m_worldCup.AddCompetition(run);
+        m_worldCup.CountCompetition();
+        if (run.GetHill()->IsFlyingHill())
+        {
+            m_skiFlyingCup.AddCompetition(run);
+            m_skiFlyingCup.CountCompetition();
+        }
+        m_nationsCup.AddIndividualCompetition(run);
+        m_nationsCup.CountCompetition();
+        m_under23Cup.AddCompetition(run);
+        m_under23Cup.CountCompetition();
+        firstPage = &m_worldCup;
+    }
+    for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
+    {
+        CMCupStandings* standings = FindCustom(settings.GetCup(c));
+        if (standings == nullptr || IsListedBefore(settings, c))
+            continue;
+        if (standings->GetCupType() == CMCup::kNationsCup)
+            static_cast<CMNationsCupStandings*>(standings)->AddIndividualCompetition(run);
+        else
+            static_cast<CMIndividualCupStandings*>(standings)->AddCompetition(run);
+        CountFinishedStandings(*standings, firstPage);
+    }
+    for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
+    {
+        const CMIndividualResult& entry = *run.GetEntrant(i);
+        if (entry.GetRank() != CMCompetitionEntry::kNoRank)
+            m_individualHistory.AddRanking(m_competed, entry.GetSkiJumper()->GetId(),
+                                           static_cast<int32_t>(entry.GetRank()));
+    }
+    // The history first: "Standings.xml" with its count commits the competition.
+    const std::u16string runtime = GetRuntimeFolder();
+    m_individualHistory.Save(runtime + u"Individual Results.xml");
+    WriteStandings(runtime + u"Standings.xml");
+    if (m_view != nullptr)
+    {
+        std::vector<CMCupStandings*> pages;
+        GetStandingsPages(pages);
+        m_view->ShowStandings(pages, firstPage, true);
+    }
+}
+
+void CMSeasonState::OnTeamCompetitionFinished()
+{
+    if (m_teamRun.IsEmpty())
+        return;
+    const CMTeamCompetition& run = *m_teamRun;
+    const CMCompetitionSettings& settings = run.GetSettings();
+    ++m_competed;
+    FollowCompetedCount();
+    if (m_view != nullptr)
+        m_view->CloseCompetition(true);
+
+    CMCupStandings* firstPage = nullptr;
+    if (settings.UsesDefaultCups())
+    {
+        m_nationsCup.AddTeamCompetition(run);
+        m_nationsCup.CountCompetition();
+        firstPage = &m_nationsCup;
+    }
+    for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
+    {
+        CMCupStandings* standings = FindCustom(settings.GetCup(c));
+        if (standings == nullptr || IsListedBefore(settings, c))
+            continue;
+        if (standings->GetCupType() == CMCup::kNationsCup)
+        {
+            static_cast<CMNationsCupStandings*>(standings)->AddTeamCompetition(run);
+            standings->CountCompetition();
+        }
+        if (firstPage == nullptr)
+            firstPage = standings;
+    }
+    for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
+    {
+        const CMTeamResult& entry = *run.GetEntrant(i);
+        if (entry.GetRank() != CMCompetitionEntry::kNoRank)
+            m_teamHistory.AddRanking(m_competed, entry.GetTeam()->GetName(), static_cast<int32_t>(entry.GetRank()));
+    }
+    const std::u16string runtime = GetRuntimeFolder();
+    m_teamHistory.Save(runtime + u"Team Results.xml");
+    WriteStandings(runtime + u"Standings.xml");
+    if (m_view != nullptr)
+    {
+        std::vector<CMCupStandings*> pages;
+        GetStandingsPages(pages);
+        m_view->ShowStandings(pages, firstPage, true);
+    }
+}
+
+void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode)
+{
+    // The new id becomes a file name in the Runtime folder and in "Standings.xml".
+    if (!jumper_files::IsUsableFileName(newId))
+        throw CMExceptionInvalidFile(u"Invalid cup id: " + season_files::Quoted(ShortenForMessage(newId)));
+    const std::u16string path = runtimeMode ? GetRuntimeFolder() + u"Calendar.xml"
+                                            : GetDocumentsPath(u"Hovarin\\Offline Game\\Calendar.xml", false);
+    CMCalendar calendar;
+    bool loaded = true;
+    try
+    {
+        calendar.Load(path);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        loaded = false;
+    }
+    if (loaded)
+    {
+        for (uint32_t i = 0; i < calendar.GetCount(); ++i)
+            calendar.GetEntry(i)->GetSettings().RenameCup(oldId, newId);
+        calendar.Save(path);
+    }
+    if (!runtimeMode)
+        return;
+    const auto found = m_customStandings.find(oldId);
+    if (found != m_customStandings.end())
+    {
+        CMCountedPtr<CMCupStandings> standings = found->second;
+        m_customStandings.erase(found);
+        m_customStandings[newId] = standings;
+        if (standings->GetCup() != nullptr)
+            standings->GetCup()->SetName(DecodeFileName(newId));
+    }
+    WriteStandings(GetRuntimeFolder() + u"Standings.xml");
+}

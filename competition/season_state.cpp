@@ -1,0 +1,381 @@
+#include "competition/season_state.h"
+
+#include "competition/individual_competition.h"
+#include "competition/season_view.h"
+#include "competition/team_competition.h"
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/file_list.h"
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "core/xml_attribute_readers.h"
+#include "hill/global_hill_records.h"
+#include "jumpers/jumper_files.h"
+#include "jumpers/player.h"
+#include "jumpers/season/calendar.h"
+#include "jumpers/season/season_file_support.h"
+#include "jumpers/season/team.h"
+#include "jumpers/ski_jumper.h"
+#include "platform/folder_exchange.h"
+
+namespace
+{
+
+const char16_t* const kSubfolders[] = {u"Ski Jumpers", u"Teams", u"Super Teams", u"Cups"};
+// The season's files in the order they are copied; "Standings.xml" is the
+// commit point of the season and is dealt with on its own.
+const char16_t* const kSeasonFiles[] = {u"Calendar.xml",        u"Player Map.xml",          u"Settings.xml",
+                                        u"Individual Start List.xml", u"Team Start List.xml",
+                                        u"Super Team Start List.xml", u"Individual Results.xml",
+                                        u"Team Results.xml"};
+const char16_t* const kSetUpFiles[] = {u"Calendar.xml",        u"Player Map.xml",     u"Settings.xml",
+                                       u"Individual Start List.xml", u"Team Start List.xml",
+                                       u"Super Team Start List.xml"};
+constexpr const char16_t* kStandingsFile = u"Standings.xml";
+// The hidden folder in "Hovarin" where a save is built before it is swapped in.
+constexpr const char16_t* kSaveCopyFolder = u"Hovarin\\.season-copy.tmp";
+
+CMCup MakeDefaultCup(const std::u16string& name, uint32_t type, int32_t ageLimit)
+{
+    CMCup cup;
+    cup.SetType(type);
+    cup.SetScoring(CMCup::kCupPoints);
+    cup.SetName(name);
+    cup.SetLeaderBib(u"");
+    cup.SetScoreQualification(false);
+    cup.SetAgeLimit(ageLimit);
+    return cup;
+}
+
+void AddCupElement(CMXmlElement& root, const CMCupStandings& standings, const std::u16string& name, bool custom)
+{
+    std::unique_ptr<CMXmlElement> element = standings.WriteXml();
+    element->AddAttribute(u"name", name);
+    element->AddAttribute(u"custom", BooleanToText(custom));
+    root.AppendChild(std::move(element));
+}
+
+// A save folder must be a child of "Hovarin\Save Game" with a name of its own:
+// ".." once mirrored a season over the player's folders.
+void CheckSaveFolder(const std::u16string& folder)
+{
+    const std::u16string name = GetFileName(folder, true);
+    if (!jumper_files::IsUsableFileName(name) || folder != CMSeasonState::GetSaveGameFolder() + name)
+        throw CMExceptionInvalidFile(ShortenForMessage(folder));
+}
+
+void SyncFolderOrThrow(const std::u16string& folder)
+{
+    if (platform::SyncFolder(folder) != platform::FileStatus::Ok)
+        throw CMExceptionFileSave(folder);
+}
+
+// Makes `to` hold the season's folders and files of `from` (both ending in
+// "\"); "Standings.xml" last, after it was removed first, when `standingsLast`.
+void CopySeason(const std::u16string& from, const std::u16string& to, bool standingsLast)
+{
+    if (standingsLast)
+        FileDelete(to + kStandingsFile);
+    for (const char16_t* subfolder : kSubfolders)
+    {
+        DirCreate(to + subfolder);
+        SyncFolderFiles(from + subfolder + u"\\", to + subfolder + u"\\", u"xml", true, true, true);
+    }
+    if (!standingsLast)
+        FileMirror(from + kStandingsFile, to + kStandingsFile);
+    for (const char16_t* file : kSeasonFiles)
+        FileMirror(from + file, to + file);
+    if (standingsLast)
+        FileMirror(from + kStandingsFile, to + kStandingsFile);
+}
+
+} // namespace
+
+CMSeasonState::CMSeasonState(const std::u16string& worldCupName, const std::u16string& skiFlyingCupName,
+                             const std::u16string& nationsCupName, const std::u16string& under23CupName)
+    : m_globalRecords(new CMGlobalHillRecords())
+{
+    m_worldCup.SetCup(MakeDefaultCup(worldCupName, CMCup::kIndividualCup, 0));
+    m_skiFlyingCup.SetCup(MakeDefaultCup(skiFlyingCupName, CMCup::kIndividualCup, 0));
+    m_nationsCup.SetCup(MakeDefaultCup(nationsCupName, CMCup::kNationsCup, 0));
+    m_under23Cup.SetCup(MakeDefaultCup(under23CupName, CMCup::kIndividualCup, kDefaultAgeLimit));
+}
+
+CMSeasonState::~CMSeasonState() = default;
+
+std::u16string CMSeasonState::GetRuntimeFolder()
+{
+    return GetDocumentsPath(u"Hovarin\\Runtime", true);
+}
+
+std::u16string CMSeasonState::GetSaveGameFolder()
+{
+    return GetDocumentsPath(u"Hovarin\\Save Game", true);
+}
+
+void CMSeasonState::RemoveSaveLeftovers()
+{
+    const std::u16string copy = GetDocumentsPath(kSaveCopyFolder, false);
+    if (FileExists(copy))
+        DirRemoveTree(copy);
+    platform::RecoverFolderExchanges(GetDocumentsPath(u"Hovarin\\Save Game", false));
+}
+
+void CMSeasonState::ResetSeason()
+{
+    m_competed = 0;
+    FollowCompetedCount();
+    m_jumperPool.clear();
+    m_playerPool.clear();
+    m_teamPool.clear();
+    m_customStandings.clear();
+    m_worldCup.Reset();
+    m_skiFlyingCup.Reset();
+    m_nationsCup.Reset();
+    m_under23Cup.Reset();
+    m_individualHistory.Reset();
+    m_teamHistory.Reset();
+}
+
+void CMSeasonState::FollowCompetedCount()
+{
+    if (m_view == nullptr)
+        return;
+    m_view->SetLockedEventCount(m_competed);
+    m_view->SetCompetitionIndex(m_competed);
+}
+
+void CMSeasonState::PrepareNewSeason()
+{
+    const std::u16string runtime = GetRuntimeFolder();
+    DirCreate(GetDocumentsPath(u"Hovarin", false));
+    DirCreate(GetDocumentsPath(u"Hovarin\\Runtime", false));
+    // Without "Standings.xml" a new season cut short reads as unstarted.
+    FileDelete(runtime + kStandingsFile);
+    for (const char16_t* subfolder : kSubfolders)
+    {
+        DirCreate(runtime + subfolder);
+        SyncFolderFiles(GetDocumentsPath(std::u16string(u"Hovarin\\") + subfolder, true),
+                        runtime + subfolder + u"\\", u"xml", true, true, true);
+    }
+    const std::u16string setUp = GetDocumentsPath(u"Hovarin\\Offline Game", true);
+    for (const char16_t* file : kSetUpFiles)
+        FileMirror(setUp + file, runtime + file);
+    ResetSeason();
+    SaveResults();
+    WriteStandings(runtime + kStandingsFile);
+}
+
+void CMSeasonState::LoadRuntimeState()
+{
+    if (m_view != nullptr)
+        m_view->ClearLockedEvents();
+    const std::u16string runtime = GetRuntimeFolder();
+    try
+    {
+        ReadStandings(runtime + kStandingsFile);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+    }
+    try
+    {
+        m_individualHistory.Load(runtime + u"Individual Results.xml");
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+    }
+    try
+    {
+        m_teamHistory.Load(runtime + u"Team Results.xml");
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+    }
+    // Places of a competition that "Standings.xml" never committed (a stop
+    // between the two writes) are not part of the season.
+    m_individualHistory.DropAfter(m_competed);
+    m_teamHistory.DropAfter(m_competed);
+    FollowCompetedCount();
+    LoadCups();
+    RecountCompetitions();
+    if (m_view != nullptr)
+        m_view->RefreshSeasonScreen();
+}
+
+void CMSeasonState::ReadStandings(const std::u16string& path)
+{
+    m_worldCup.Reset();
+    m_skiFlyingCup.Reset();
+    m_nationsCup.Reset();
+    m_under23Cup.Reset();
+    m_customStandings.clear();
+    m_competed = 0;
+
+    const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(*gPlainFileReader, path);
+    if (root->GetName() != u"standings")
+        throw CMExceptionInvalidFile(path);
+    if (std::u16string_view(root->GetAttribute(u"version")) != kStandingsVersion)
+        throw CMExceptionInvalidVersion(path);
+    m_competed = ReadDwordAttribute(*root, u"competed");
+    const std::u16string cups = GetRuntimeFolder() + u"Cups\\";
+    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+    {
+        const CMXmlElement& child = *root->GetChild(i);
+        const std::u16string& tag = child.GetName();
+        if (tag == u"!")
+            continue;
+        if (tag != u"cup")
+            throw CMExceptionXMLSyntaxError::FromElement(u"Unknown element <" + tag + u">", child.GetLine());
+        const std::u16string name = child.GetAttribute(u"name");
+        const bool custom = ReadBooleanAttribute(child, u"custom");
+        CMCupStandings* standings = nullptr;
+        CMCountedPtr<CMCupStandings> made;
+        if (custom)
+        {
+            if (!jumper_files::IsUsableFileName(name))
+                throw CMExceptionInvalidFile(u"Invalid cup id: " + season_files::Quoted(ShortenForMessage(name)));
+            const std::u16string type = child.GetAttributeOrDefault(u"type", u"");
+            if (type == u"individual")
+                made.Reset(new CMIndividualCupStandings());
+            else if (type == u"nations")
+                made.Reset(new CMNationsCupStandings());
+            else
+                throw CMExceptionInvalidFile(path);
+            CMCup cup;
+            try
+            {
+                cup.Load(cups + name + u".xml");
+            }
+            catch (const CMExceptionFileNotFound&)
+            {
+                continue;
+            }
+            made->SetCup(cup);
+            standings = made.Get();
+        }
+        else if (name == u"WC")
+            standings = &m_worldCup;
+        else if (name == u"SFWC")
+            standings = &m_skiFlyingCup;
+        else if (name == u"NC")
+            standings = &m_nationsCup;
+        else if (name == u"U23")
+            standings = &m_under23Cup;
+        else
+            continue;
+        try
+        {
+            standings->ReadXml(child);
+        }
+        catch (const CMExceptionInvalidFile&)
+        {
+            throw CMExceptionInvalidFile(path);
+        }
+        if (custom)
+            m_customStandings[name] = made;
+    }
+}
+
+void CMSeasonState::WriteStandings(const std::u16string& path) const
+{
+    season_files::SaveDocument(*MakeStandingsElement(), path);
+}
+
+std::unique_ptr<CMXmlElement> CMSeasonState::MakeStandingsElement() const
+{
+    auto element = std::make_unique<CMXmlElement>();
+    CMXmlElement& root = *element;
+    root.SetName(u"standings");
+    root.AddAttribute(u"version", kStandingsVersion);
+    root.AddAttribute(u"competed", UnsignedToText(m_competed));
+    const std::pair<const CMCupStandings*, const char16_t*> defaults[] = {
+        {&m_worldCup, u"WC"}, {&m_skiFlyingCup, u"SFWC"}, {&m_nationsCup, u"NC"}, {&m_under23Cup, u"U23"}};
+    for (const auto& [standings, name] : defaults)
+        if (standings->GetHeldCount() > 0)
+            AddCupElement(root, *standings, name, false);
+    for (const auto& [id, standings] : m_customStandings)
+        AddCupElement(root, *standings, id, true);
+    return element;
+}
+
+void CMSeasonState::SaveResults() const
+{
+    const std::u16string runtime = GetRuntimeFolder();
+    m_individualHistory.Save(runtime + u"Individual Results.xml");
+    m_teamHistory.Save(runtime + u"Team Results.xml");
+}
+
+void CMSeasonState::SaveToFolder(const std::u16string& folder) const
+{
+    CheckSaveFolder(folder);
+    RemoveSaveLeftovers();
+    DirCreate(GetDocumentsPath(u"Hovarin\\Save Game", false));
+    if (FileExists(folder) && !IsDirectory(folder))
+        throw CMExceptionDirCreate(folder);
+
+    const std::u16string copy = GetDocumentsPath(kSaveCopyFolder, false);
+    DirCreate(copy);
+    CopySeason(GetRuntimeFolder(), copy + u"\\", false);
+    for (const char16_t* subfolder : kSubfolders)
+        SyncFolderOrThrow(copy + u"\\" + subfolder);
+    SyncFolderOrThrow(copy);
+
+    if (IsDirectory(folder))
+    {
+        if (platform::DirExchange(copy, folder) != platform::FileStatus::Ok)
+            throw CMExceptionFileSave(folder);
+        // The copy's place now holds the old save.
+        DirRemoveTree(copy);
+    }
+    else
+    {
+        if (platform::RenameNoReplace(copy, folder) != platform::FileStatus::Ok)
+            throw CMExceptionFileSave(folder);
+        SyncFolderOrThrow(GetDocumentsPath(u"Hovarin\\Save Game", false));
+    }
+}
+
+void CMSeasonState::LoadFromFolder(const std::u16string& folder)
+{
+    CheckSaveFolder(folder);
+    if (!IsDirectory(folder))
+        throw CMExceptionFileNotFound(folder);
+    ResetSeason();
+    DirCreate(GetDocumentsPath(u"Hovarin", false));
+    DirCreate(GetDocumentsPath(u"Hovarin\\Runtime", false));
+    CopySeason(folder + u"\\", GetRuntimeFolder(), true);
+}
+
+void CMSeasonState::GetStandingsPages(std::vector<CMCupStandings*>& pages) const
+{
+    pages.clear();
+    CMCupStandings* const defaults[] = {const_cast<CMIndividualCupStandings*>(&m_worldCup),
+                                        const_cast<CMIndividualCupStandings*>(&m_skiFlyingCup),
+                                        const_cast<CMNationsCupStandings*>(&m_nationsCup),
+                                        const_cast<CMIndividualCupStandings*>(&m_under23Cup)};
+    for (CMCupStandings* standings : defaults)
+        if (standings->GetHeldCount() > 0)
+            pages.push_back(standings);
+    for (const auto& [id, standings] : m_customStandings)
+        if (standings->GetHeldCount() > 0)
+            pages.push_back(standings.Get());
+}
+
+CMCupStandings* CMSeasonState::FindCustom(const std::u16string& id) const
+{
+    const auto found = m_customStandings.find(id);
+    return found != m_customStandings.end() ? found->second.Get() : nullptr;
+}
+
+void CMSeasonState::LoadCalendarOrEmpty(CMCalendar& calendar) const
+{
+    try
+    {
+        calendar.Load(GetRuntimeFolder() + u"Calendar.xml");
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        calendar.Clear();
+    }
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "competition/individual_cup_standings.h"
+#include "competition/nations_cup_standings.h"
+#include "competition/ranking_history.h"
+#include "core/counted_ptr.h"
+#include "core/date.h"
+
+class CMCalendar;
+class CMCompetitionSettings;
+class CMGlobalHillRecords;
+class CMIndividualCompetition;
+class CMOfflineGameSettings;
+class CMPlayer;
+class CMPlayerMap;
+class CMSeasonView;
+class CMSkiJumper;
+class CMTeam;
+class CMTeamCompetition;
+
+// The state of an offline season and what keeps it: the competed count, the
+// standings of the four default cups and of the custom cups, the ranking
+// histories of jumpers and teams, the run of the competition last started
+// with the jumpers, teams and players loaded for it. All of it lives in the
+// Runtime folder ("Hovarin\Runtime"), written at once after every finished
+// competition, so a season can be left at any moment and continued.
+//
+// After a competition the history is written first and "Standings.xml" last:
+// its "competed" count is the commit point, and reading drops history places
+// beyond it.
+class CMSeasonState
+{
+public:
+    using CustomStandings = std::map<std::u16string, CMCountedPtr<CMCupStandings>>;
+
+    static constexpr const char16_t* kStandingsVersion = u"HVR4-1.12.0";
+    static constexpr uint32_t kDefaultAgeLimit = 23;
+
+    // The default cups' names are the texts of "CUP-WC", "CUP-SFWC", "CUP-NC"
+    // and "CUP-U23" (the caller looks them up).
+    CMSeasonState(const std::u16string& worldCupName, const std::u16string& skiFlyingCupName,
+                  const std::u16string& nationsCupName, const std::u16string& under23CupName);
+    CMSeasonState(const CMSeasonState&) = delete;
+    CMSeasonState& operator=(const CMSeasonState&) = delete;
+    virtual ~CMSeasonState();
+
+    // The screens the state drives, or none.
+    void SetView(CMSeasonView* view) { m_view = view; }
+
+    // The documents folder's "Hovarin\Runtime\" and the season's files in it.
+    static std::u16string GetRuntimeFolder();
+    // The folder of saved seasons, "Hovarin\Save Game\".
+    static std::u16string GetSaveGameFolder();
+    // What a save or load cut short left behind (the copy being built, a
+    // folder standing aside); done at start and before every save.
+    static void RemoveSaveLeftovers();
+
+    // Season state and files.
+    void ResetSeason();
+    // The new-season steps: the player's ski jumpers, teams, super teams and
+    // cups mirrored into the Runtime folder, the set-up files of "Hovarin\
+    // Offline Game" copied in, the season reset and its empty files written.
+    void PrepareNewSeason();
+    void LoadRuntimeState();
+    void ReadStandings(const std::u16string& path);
+    void WriteStandings(const std::u16string& path) const;
+    // The "standings" element that WriteStandings writes.
+    std::unique_ptr<CMXmlElement> MakeStandingsElement() const;
+    void SaveResults() const;
+    // The folder must be a child of "Hovarin\Save Game" with a valid name. The
+    // copy is built beside and swapped in whole.
+    void SaveToFolder(const std::u16string& folder) const;
+    // Reads a save folder into the Runtime folder; "Standings.xml" goes
+    // first and comes back last, so a load cut short leaves an unstarted
+    // season.
+    void LoadFromFolder(const std::u16string& folder);
+
+    // Upkeep and scoring.
+    void LoadCups();
+    void RecountCompetitions();
+    // Builds the run of the next calendar competition and hands it to the
+    // view. Nothing to start (no calendar, the season over): the season
+    // screen again. An error leaves the season as it was, without a run.
+    void StartCompetition();
+    void OnIndividualCompetitionFinished();
+    void OnTeamCompetitionFinished();
+    // A cup file got the new id `newId`; in runtime mode the season follows it.
+    void OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode);
+
+    // A competition's day: its own, else the season's start date moved by the
+    // share of the season already held towards the finish date (or the one
+    // date set, or today).
+    static CMDate GetCompetitionDate(const CMCompetitionSettings& settings, const CMOfflineGameSettings& season,
+                                     uint32_t competed, uint32_t count);
+    // The finish date's year, else the latest year of the calendar's own
+    // dates, else this year.
+    static uint32_t GetSeasonYear(const CMCalendar& calendar, const CMOfflineGameSettings& season);
+
+    // The standings pages the standings screen offers: default cups with a
+    // held competition, then such custom cups in id order.
+    void GetStandingsPages(std::vector<CMCupStandings*>& pages) const;
+
+    uint32_t GetCompetedCount() const { return m_competed; }
+    CMIndividualCupStandings& GetWorldCupStandings() { return m_worldCup; }
+    CMIndividualCupStandings& GetSkiFlyingCupStandings() { return m_skiFlyingCup; }
+    CMNationsCupStandings& GetNationsCupStandings() { return m_nationsCup; }
+    CMIndividualCupStandings& GetUnder23CupStandings() { return m_under23Cup; }
+    const CustomStandings& GetCustomStandings() const { return m_customStandings; }
+    CMRankingHistory& GetIndividualHistory() { return m_individualHistory; }
+    const CMRankingHistory& GetIndividualHistory() const { return m_individualHistory; }
+    CMRankingHistory& GetTeamHistory() { return m_teamHistory; }
+    const CMRankingHistory& GetTeamHistory() const { return m_teamHistory; }
+    CMGlobalHillRecords& GetGlobalHillRecords() { return *m_globalRecords; }
+    const CMCountedPtr<CMIndividualCompetition>& GetIndividualRun() const { return m_individualRun; }
+    const CMCountedPtr<CMTeamCompetition>& GetTeamRun() const { return m_teamRun; }
+
+private:
+    struct Pools;
+    class StartBuilder;
+
+    void FollowCompetedCount();
+    void CountFinishedStandings(CMCupStandings& standings, CMCupStandings*& firstPage);
+    CMCupStandings* FindCustom(const std::u16string& id) const;
+    void LoadCalendarOrEmpty(CMCalendar& calendar) const;
+
+    CMSeasonView* m_view = nullptr;
+    uint32_t m_competed = 0;
+    CMIndividualCupStandings m_worldCup;
+    CMIndividualCupStandings m_skiFlyingCup;
+    CMIndividualCupStandings m_under23Cup;
+    CMNationsCupStandings m_nationsCup;
+    CustomStandings m_customStandings;
+    CMRankingHistory m_individualHistory{true};
+    CMRankingHistory m_teamHistory{false};
+    CMCountedPtr<CMIndividualCompetition> m_individualRun;
+    CMCountedPtr<CMTeamCompetition> m_teamRun;
+    std::vector<CMCountedPtr<CMSkiJumper>> m_jumperPool;
+    std::vector<CMCountedPtr<CMTeam>> m_teamPool;
+    std::map<std::u16string, CMCountedPtr<CMPlayer>> m_playerPool;
+    CMCountedPtr<CMGlobalHillRecords> m_globalRecords;
+};

@@ -1,0 +1,303 @@
+#include "competition/team_competition.h"
+
+#include <algorithm>
+
+#include "competition/cpu_ai.h"
+#include "core/random.h"
+#include "core/text_conversion.h"
+#include "jump/wind.h"
+#include "jumpers/season/team.h"
+#include "jumpers/ski_jumper.h"
+
+namespace
+{
+
+constexpr float kTolerance = 0.1f;
+constexpr float kHighest = 3.4028235e38f;
+
+// See individual_competition.cpp: the orders are only roughly transitive.
+template <typename Order> void SortEntries(std::vector<CMTeamResult*>& entries, const Order& order)
+{
+    std::stable_sort(entries.begin(), entries.end(), order);
+}
+
+bool FirstRoundOrder(const CMTeamResult* a, const CMTeamResult* b)
+{
+    if (a->GetStartKey() != b->GetStartKey())
+        return a->GetStartKey() > b->GetStartKey();
+    return a->GetEntryNumber() > b->GetEntryNumber();
+}
+
+} // namespace
+
+CMTeamCompetition::CMTeamCompetition(const std::u16string& hillFile, bool custom,
+                                     const CMCompetitionSettings* settings)
+    : CMCompetitionRun(hillFile, custom, settings)
+{
+}
+
+CMTeamCompetition::CMTeamCompetition(const CMCountedPtr<CMHill>& hill, const CMCountedPtr<CMCpuAi>& cpuAi,
+                                     const CMCompetitionSettings* settings)
+    : CMCompetitionRun(hill, cpuAi, settings)
+{
+}
+
+CMTeamCompetition::~CMTeamCompetition() = default;
+
+CMTeamResult* CMTeamCompetition::AddTeam(CMTeam* team, uint32_t startKey, int32_t leaderBibKind,
+                                         uint32_t entryNumber)
+{
+    m_entrants.emplace_back(new CMTeamResult(team, startKey, leaderBibKind, entryNumber));
+    return m_entrants.back().Get();
+}
+
+void CMTeamCompetition::SetGroupGate(uint32_t round, uint32_t member, int32_t gate)
+{
+    if (round < m_groupGates.size() && member < CMTeamResult::kMembers)
+        m_groupGates[round][member] = gate;
+}
+
+int32_t CMTeamCompetition::GetGroupGate(uint32_t round, uint32_t member) const
+{
+    if (round < m_groupGates.size() && member < CMTeamResult::kMembers)
+        return m_groupGates[round][member];
+    return 0;
+}
+
+uint32_t CMTeamCompetition::GetMemberCount() const
+{
+    return GetSettings().GetType() == CMCompetitionSettings::kTeam ? 4 : 2;
+}
+
+bool CMTeamCompetition::CompareTotal(const CMTeamResult* a, const CMTeamResult* b)
+{
+    const bool jumpedA = a->HasJumped(1, 0);
+    const bool jumpedB = b->HasJumped(1, 0);
+    if (jumpedA != jumpedB)
+        return jumpedA;
+    if (!jumpedA)
+        return a->GetStartNumber() < b->GetStartNumber();
+    const int order = FloatCompare(a->GetTotalPoints(), b->GetTotalPoints(), kTolerance);
+    if (order != 0)
+        return order > 0;
+    return a->GetStartNumber() > b->GetStartNumber();
+}
+
+bool CMTeamCompetition::CompareTrial(const CMTeamResult* a, const CMTeamResult* b)
+{
+    const bool jumpedA = a->HasJumped(0, 0);
+    const bool jumpedB = b->HasJumped(0, 0);
+    if (jumpedA != jumpedB)
+        return jumpedA;
+    if (!jumpedA)
+        return a->GetQualificationStartNumber() < b->GetQualificationStartNumber();
+    const int order = FloatCompare(a->GetTrialPoints(), b->GetTrialPoints(), kTolerance);
+    if (order != 0)
+        return order > 0;
+    return a->GetQualificationStartNumber() > b->GetQualificationStartNumber();
+}
+
+bool CMTeamCompetition::CompareFinalOrder(const CMTeamResult* a, const CMTeamResult* b)
+{
+    if (a->GetRank() != b->GetRank())
+        return a->GetRank() > b->GetRank();
+    return FirstRoundOrder(a, b);
+}
+
+void CMTeamCompetition::Begin()
+{
+    m_startOrder.clear();
+    for (const CMCountedPtr<CMTeamResult>& entry : m_entrants)
+        m_startOrder.push_back(entry.Get());
+    PrepareRound(GetRound());
+}
+
+void CMTeamCompetition::PrepareRound(uint32_t round)
+{
+    SetRoundNumber(round);
+    GetWind()->NextJumper(GetClockSeed());
+    if (round == 0)
+    {
+        SortEntries(m_startOrder, FirstRoundOrder);
+        for (uint32_t c = 1; c <= m_startOrder.size(); ++c)
+            m_startOrder[c - 1]->SetQualificationStartNumber(c);
+        RankTrial();
+        return;
+    }
+    if (IsLastRound())
+        SortEntries(m_startOrder, CompareFinalOrder);
+    else
+        SortEntries(m_startOrder, FirstRoundOrder);
+    m_startOrder.erase(std::remove_if(m_startOrder.begin(), m_startOrder.end(),
+                                      [round](const CMTeamResult* e) { return !e->HasAdvanced(round - 1); }),
+                       m_startOrder.end());
+    if (round == 1)
+        for (uint32_t c = 1; c <= m_startOrder.size(); ++c)
+            m_startOrder[c - 1]->SetStartNumber(c);
+    RankRound(round);
+}
+
+void CMTeamCompetition::RankRound(uint32_t round)
+{
+    std::vector<CMTeamResult*> order = m_startOrder;
+    SortEntries(order, CompareTotal);
+    const uint32_t lastMember = GetSettings().GetType() == CMCompetitionSettings::kTeam ? 3 : 1;
+    uint32_t open = 0;
+    for (const CMTeamResult* entry : order)
+        if (!entry->HasJumped(round, lastMember))
+            ++open;
+    const uint32_t limit = round < CMCompetitionSettings::kMaxRounds
+                               ? static_cast<uint32_t>(GetSettings().GetRoundEntrants(round))
+                               : 0;
+    float best = kHighest;
+    uint32_t rank = 0;
+    uint32_t p = 0;
+    for (CMTeamResult* entry : order)
+    {
+        ++p;
+        const float total = entry->GetTotalPoints();
+        if (FloatCompare(total, best, kTolerance) < 0 || p == 1)
+        {
+            rank = p;
+            best = total;
+        }
+        entry->SetRank(rank);
+        if (round <= 3 && rank + open <= limit)
+            entry->SetAdvanced(round, true);
+    }
+}
+
+void CMTeamCompetition::RankTrial()
+{
+    std::vector<CMTeamResult*> order = m_startOrder;
+    SortEntries(order, CompareTrial);
+    float best = kHighest;
+    uint32_t rank = 0;
+    uint32_t p = 0;
+    for (CMTeamResult* entry : order)
+    {
+        ++p;
+        const float points = entry->GetTrialPoints();
+        if (FloatCompare(points, best, kTolerance) < 0 || p == 1)
+        {
+            rank = p;
+            best = points;
+        }
+        entry->SetQualificationRank(rank);
+    }
+}
+
+void CMTeamCompetition::RankMembers()
+{
+    struct Member
+    {
+        CMTeamResult* team;
+        uint32_t member;
+        float value;
+    };
+    std::vector<Member> members;
+    const bool trial = GetRound() == 0;
+    for (CMTeamResult* team : m_startOrder)
+        for (uint32_t m = 0; m < CMTeamResult::kMembers; ++m)
+            members.push_back({team, m, trial ? team->GetMemberTrialPoints(m) : team->GetMemberTotal(m)});
+    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        const int order = FloatCompare(a.value, b.value, kTolerance);
+        if (order != 0)
+            return order > 0;
+        return a.team->GetEntryNumber() < b.team->GetEntryNumber();
+    });
+    float best = kHighest;
+    uint32_t rank = 0;
+    uint32_t p = 0;
+    for (const Member& m : members)
+    {
+        ++p;
+        if (FloatCompare(m.value, best, kTolerance) < 0 || p == 1)
+        {
+            rank = p;
+            best = m.value;
+        }
+        m.team->SetMemberRank(m.member, rank);
+    }
+}
+
+void CMTeamCompetition::RecordJump(CMTeamResult* entry, uint32_t member, float distance, float points, bool fallen)
+{
+    const uint32_t round = GetRound();
+    entry->SetDistance(round, member, distance);
+    entry->SetPoints(round, member, points);
+    entry->SetFallen(round, member, fallen);
+    RankMembers();
+    if (round >= 1)
+        RankRound(round);
+    else
+        RankTrial();
+}
+
+void CMTeamCompetition::SimulateCpuJump(CMTeamResult* entry, uint32_t member)
+{
+    const CMSkiJumper* jumper = entry->GetTeam()->GetMemberJumper(member);
+    const float skill = jumper != nullptr ? Clamp(0.0f, 100000.0f, jumper->GetSkill(GetSkillIndex())) : 0.0f;
+    const CMVector3 gust = GetWind()->GetGustWind();
+    const CpuJumpResult jump = GetCpuAi()->ComputeJump(static_cast<uint32_t>(skill), gust.x);
+    float points = jump.points;
+    if (HasWindCompensation() && GetCpuAi()->IsLoaded())
+        points = Max(0.0f, points + EstimateWindPoints());
+    RecordJump(entry, member, jump.distance, points, jump.fallen);
+}
+
+void CMTeamCompetition::FinishGroup()
+{
+    const bool trial = GetRound() == 0;
+    for (CMTeamResult* entry : m_startOrder)
+        entry->SetPreviousRank(trial ? entry->GetQualificationRank() : entry->GetRank());
+    if (!trial && IsLastRound())
+        SortEntries(m_startOrder, CompareFinalOrder);
+}
+
+void CMTeamCompetition::NextRound()
+{
+    PrepareRound(GetRound() + 1);
+}
+
+float CMTeamCompetition::GetPointsBehindLeader(const CMTeamResult* entry) const
+{
+    const uint32_t round = GetRound();
+    const CMTeamResult* leader = nullptr;
+    for (const CMTeamResult* other : m_startOrder)
+    {
+        if (other == entry || !other->HasJumped(round, 0))
+            continue;
+        const uint32_t rank = round == 0 ? other->GetQualificationRank() : other->GetRank();
+        if (leader == nullptr || rank < (round == 0 ? leader->GetQualificationRank() : leader->GetRank()))
+            leader = other;
+    }
+    if (leader == nullptr)
+        return kNoValue;
+    if (round == 0)
+        return leader->GetTrialPoints() - entry->GetTrialPoints();
+    return leader->GetTotalPoints() - entry->GetTotalPoints();
+}
+
+float CMTeamCompetition::GetPointsToAdvance(const CMTeamResult* entry) const
+{
+    if (GetRound() == 0 || IsLastRound())
+        return kNoValue;
+    std::vector<CMTeamResult*> order = m_startOrder;
+    SortEntries(order, CompareTotal);
+    const uint32_t round = GetRound();
+    bool foundAdvanced = false;
+    for (const CMTeamResult* other : order)
+    {
+        if (other == entry)
+            return kNoValue;
+        if (!foundAdvanced)
+        {
+            foundAdvanced = other->HasAdvanced(round);
+            continue;
+        }
+        if (!other->HasAdvanced(round))
+            return other->GetTotalPoints() - entry->GetTotalPoints();
+    }
+    return kNoValue;
+}

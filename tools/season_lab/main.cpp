@@ -1,0 +1,257 @@
+// Plays an offline season of CPU jumpers without a window and prints its
+// standings (tools/season-lab --help). Runs from the program folder, as the
+// game does; the season lives in the documents folder below --home.
+//
+// Before each competition the clock-seed readings are pinned to (seed,
+// competition index), so the same roster and seed play the same season, also
+// when it is continued after a stop.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "competition/individual_competition.h"
+#include "competition/play_cpu_competition.h"
+#include "competition/season_state.h"
+#include "competition/team_competition.h"
+#include "core/case_table.h"
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/file_system.h"
+#include "core/md5.h"
+#include "core/program_keys.h"
+#include "core/random.h"
+#include "core/resource_pack.h"
+#include "core/text_conversion.h"
+#include "core/user_file_codec.h"
+#include "jumpers/season/calendar.h"
+
+namespace
+{
+
+struct Options
+{
+    std::string set;
+    std::string home;
+    uint32_t seed = 1;
+    uint32_t competitions = 0xFFFFFFFFu;
+    bool resume = false;
+    bool check = false;
+    std::string save;
+};
+
+const char kUsage[] =
+    "usage: season-lab --home DIR [--set DIR] [--seed N] [--competitions N] [--resume] [--save NAME] [--check]\n"
+    "  --home DIR          the HOME whose documents folder holds the season\n"
+    "  --set DIR           the roster to start a new season from (tools/season_set writes one)\n"
+    "  --seed N            the clock-seed readings before competition i are (N, i)\n"
+    "  --competitions N    stop once N competitions of the calendar are finished\n"
+    "  --resume            continue the season of the Runtime folder instead of starting one\n"
+    "  --save NAME         afterwards save the season under NAME\n"
+    "  --check             only read the Runtime folder and print its count and digest\n";
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--set" && hasValue)
+            options.set = argv[++i];
+        else if (argument == "--home" && hasValue)
+            options.home = argv[++i];
+        else if (argument == "--seed" && hasValue)
+            options.seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (argument == "--competitions" && hasValue)
+            options.competitions = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else if (argument == "--save" && hasValue)
+            options.save = argv[++i];
+        else if (argument == "--resume")
+            options.resume = true;
+        else if (argument == "--check")
+            options.check = true;
+        else
+            return false;
+    }
+    return !options.home.empty() && (options.resume || options.check || !options.set.empty());
+}
+
+// The player's folders and the season set-up from the roster.
+void InstallRoster(const std::string& set, const std::string& home)
+{
+    namespace fs = std::filesystem;
+    const fs::path hovarin = fs::path(home) / "Documents" / "Hovarin";
+    fs::create_directories(hovarin / "Offline Game");
+    for (const char* folder : {"Ski Jumpers", "Teams", "Super Teams", "Cups"})
+    {
+        fs::remove_all(hovarin / folder);
+        fs::copy(fs::path(set) / folder, hovarin / folder, fs::copy_options::recursive);
+    }
+    for (const char* file : {"Calendar.xml", "Settings.xml", "Player Map.xml", "Individual Start List.xml",
+                             "Team Start List.xml", "Super Team Start List.xml"})
+    {
+        fs::remove(hovarin / "Offline Game" / file);
+        if (fs::exists(fs::path(set) / file))
+            fs::copy_file(fs::path(set) / file, hovarin / "Offline Game" / file);
+    }
+}
+
+// The MD5 of the season's state as loaded: its standings and both histories
+// as they would be written.
+std::string Digest(const CMSeasonState& state)
+{
+    std::u16string text;
+    state.MakeStandingsElement()->Write(text, 0);
+    state.GetIndividualHistory().WriteXml()->Write(text, 0);
+    state.GetTeamHistory().WriteXml()->Write(text, 0);
+    const std::string bytes = WideToUtf8(text);
+    return WideToUtf8(ComputeMd5Text(bytes.data(), static_cast<uint32_t>(bytes.size())));
+}
+
+void PrintStandings(CMSeasonState& state)
+{
+    std::vector<CMCupStandings*> pages;
+    state.GetStandingsPages(pages);
+    for (CMCupStandings* page : pages)
+    {
+        std::printf("cup \"%s\" held %u of %u\n", WideToUtf8(page->GetCup()->GetName()).c_str(),
+                    page->GetHeldCount(), page->GetScheduledCount());
+        struct Line
+        {
+            uint32_t rank;
+            std::string name;
+            uint32_t cupPoints;
+            float jumpPoints;
+            uint32_t gold, silver, bronze;
+        };
+        std::vector<Line> lines;
+        if (page->GetCupType() == 0)
+        {
+            std::vector<CMIndividualCupEntrant*> entrants;
+            static_cast<CMIndividualCupStandings*>(page)->GetSortedEntrants(entrants);
+            for (const CMIndividualCupEntrant* e : entrants)
+                lines.push_back({e->GetRank(), WideToUtf8(e->GetDisplayName()), e->GetCupPoints(), e->GetJumpPoints(),
+                                 e->GetGold(), e->GetSilver(), e->GetBronze()});
+        }
+        else
+        {
+            std::vector<CMNationsCupEntrant*> entrants;
+            static_cast<CMNationsCupStandings*>(page)->GetSortedEntrants(entrants);
+            for (const CMNationsCupEntrant* e : entrants)
+                lines.push_back({e->GetRank(), WideToUtf8(e->GetNation()), e->GetCupPoints(), e->GetJumpPoints(),
+                                 e->GetGold(), e->GetSilver(), e->GetBronze()});
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.rank < b.rank; });
+        for (const Line& line : lines)
+            std::printf("  %3u  %-28s %5u  %8.1f  %u/%u/%u\n", line.rank, line.name.c_str(), line.cupPoints,
+                        static_cast<double>(line.jumpPoints), line.gold, line.silver, line.bronze);
+    }
+}
+
+void Play(const Options& options, CMSeasonState& state)
+{
+    if (!options.resume)
+    {
+        InstallRoster(options.set, options.home);
+        state.PrepareNewSeason();
+    }
+    // As the season object shows a season: its state read from the folder.
+    state.LoadRuntimeState();
+    std::printf("start competed %u digest %s\n", state.GetCompetedCount(), Digest(state).c_str());
+    std::fflush(stdout);
+    for (;;)
+    {
+        CMCalendar calendar;
+        calendar.Load(CMSeasonState::GetRuntimeFolder() + u"Calendar.xml");
+        const uint32_t index = state.GetCompetedCount();
+        if (index >= calendar.GetCount() || index >= options.competitions)
+            break;
+        SetClockSeedSourceForTesting(CMClockSeedReadings{options.seed, index});
+        state.LoadCups();
+        state.RecountCompetitions();
+        state.StartCompetition();
+        const CMCalendarEntry& entry = *calendar.GetEntry(index);
+        if (entry.GetSettings().GetType() == CMCompetitionSettings::kIndividual)
+        {
+            PlayCpuCompetition(*state.GetIndividualRun());
+            state.OnIndividualCompetitionFinished();
+        }
+        else
+        {
+            PlayCpuCompetition(*state.GetTeamRun());
+            state.OnTeamCompetitionFinished();
+        }
+        std::printf("competition %u %s type %u digest %s\n", index + 1, WideToUtf8(entry.GetHillFile()).c_str(),
+                    entry.GetSettings().GetType(), Digest(state).c_str());
+        std::fflush(stdout);
+    }
+    if (!options.save.empty())
+        state.SaveToFolder(CMSeasonState::GetSaveGameFolder() + EncodeFileName(Utf8ToWide(options.save)));
+    PrintStandings(state);
+}
+
+int Run(const Options& options)
+{
+    setenv("HOME", options.home.c_str(), 1);
+    const std::string config = options.home + "/.config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::filesystem::create_directories(options.home + "/Documents");
+    ResetDocumentsPathForTesting();
+    // The user folders the game's start-up makes and a season uses.
+    for (const char16_t* folder : {u"Hovarin", u"Hovarin\\Hill Records", u"Hovarin\\Players"})
+        DirCreate(GetDocumentsPath(folder, false));
+    CMSeasonState::RemoveSaveLeftovers();
+
+    CMProgramKeys keys;
+    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+    gProgramKeys = &keys;
+    const CMRsaPublicKey& archiveKey = keys.GetRsaKey(program_key::kArchive);
+    CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", archiveKey.exponent,
+                           archiveKey.modulus);
+    gResourcePack = &archive;
+    CMUserFileReader userReader(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
+    CMUserFileWriter userWriter(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
+    gUserFileReader = &userReader;
+    gUserFileWriter = &userWriter;
+    CMCaseTable upper;
+    upper.Load(u"Case\\uppercase.xml");
+    gUpperCaseTable = &upper;
+
+    CMSeasonState state(u"World Cup", u"Ski Flying World Cup", u"Nations Cup", u"Under-23 Cup");
+    if (options.check)
+    {
+        state.LoadRuntimeState();
+        std::printf("check competed %u digest %s\n", state.GetCompetedCount(), Digest(state).c_str());
+    }
+    else
+        Play(options, state);
+    gUpperCaseTable = nullptr;
+    gUserFileReader = nullptr;
+    gUserFileWriter = nullptr;
+    gResourcePack = nullptr;
+    gProgramKeys = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    try
+    {
+        return Run(options);
+    }
+    catch (const CMException& exception)
+    {
+        std::fprintf(stderr, "season-lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
+        return 1;
+    }
+}
