@@ -17,16 +17,19 @@
 #include "frontend/intro_screen.h"
 #include "frontend/light_maps.h"
 #include "frontend/screen_log.h"
+#include "online/online_screens.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 
 namespace
 {
 
-// The screens of the layers above the front end, by id; none is built yet.
+// The screens of the layers above the front end, by id.
 CMFrontEndParts MakeFrontEndParts()
 {
-    return CMFrontEndParts();
+    CMFrontEndParts parts;
+    AddOnlineScreens(parts);
+    return parts;
 }
 
 } // namespace
