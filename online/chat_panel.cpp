@@ -1,12 +1,17 @@
 #include "online/chat_panel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
+
+#include "core/exception.h"
+#include "core/text_conversion.h"
 
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/font_manager.h"
+#include "frontend/screen_log.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
@@ -41,6 +46,22 @@ std::u16string Shown(const std::u16string& text)
 bool StartsWith(const std::u16string& text, const std::u16string& prefix)
 {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The screen log of the process tests gets each chat text on one line.
+void LogChatLine(const std::u16string& text)
+{
+    if (std::getenv("HVR4_TEST_SCREEN_LOG") == nullptr)
+        return;
+    std::u16string line = text;
+    std::replace(line.begin(), line.end(), u'\n', u' ');
+    try
+    {
+        LogScreen("chat " + WideToUtf8(line));
+    }
+    catch (const CMException&)
+    {
+    }
 }
 
 } // namespace
@@ -199,6 +220,7 @@ void CMChatPanel::AddText(const std::u16string& text, uint32_t colour)
 void CMChatPanel::AddMessage(const std::u16string& name, const std::u16string& text, uint32_t nameColour,
                              uint32_t textColour)
 {
+    LogChatLine(name + text);
     const bool wasAtEnd = IsShowingLastRow();
     const uint32_t firstRow = m_scrollBar->GetPosition();
     const bool withName = !name.empty();

@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
+#include "frontend/screen_log.h"
 #include "gui/button_group.h"
 #include "gui/grid_viewport.h"
 #include "gui/scroll_bars.h"
@@ -107,6 +108,8 @@ void CMLobbyScreen::Enter(const std::u16string& text)
         const std::u16string presence = lines.Next();
         AddFriendRow(name, nation, rating, presence);
     }
+    LogScreen("lobby " + std::to_string(m_servers.size()) + " servers " + std::to_string(m_chatters.size()) +
+              " people " + std::to_string(m_friends.size()) + " friends");
     Notice(u"OGL017", greeting);
 }
 

@@ -161,8 +161,9 @@ private:
     CMMessageConnection* m_connection = nullptr;
     const CMOnlineLoginInfo* m_login = nullptr;
     ServerChoice m_serverChoice;
-    CMCountedPtr<CMButtonGroup> m_tabs;
+    // The group forgets its buttons when it goes, so it goes first.
     CMCountedPtr<CMTabButton> m_tabButtons[3];
+    CMCountedPtr<CMButtonGroup> m_tabs;
     std::vector<CMCountedPtr<CMLabel>> m_headings;
     CMCountedPtr<CMListView> m_views[3];
     CMCountedPtr<CMVerticalScrollBar> m_bars[3];

@@ -73,7 +73,7 @@ public:
     void Connect(const std::string& host, uint16_t port, const ConnectHandler& handler);
     // Frames and queues one message; an empty text is a keep-alive frame. A
     // body too long for the length field throws CMExceptionNetwork.
-    void Send(const std::u16string& text);
+    virtual void Send(const std::u16string& text);
     // Closes at once, dropping queued sends and receives; no handler runs.
     void Close();
 

@@ -5,6 +5,53 @@
 #include "core/stream_cipher.h"
 #include "core/text_conversion.h"
 
+namespace
+{
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF. The decoder would put replacement characters in; a body that
+// needs them is not a message of a well-behaved peer.
+bool IsUtf8(const uint8_t* bytes, uint32_t length)
+{
+    uint32_t i = 0;
+    while (i < length)
+    {
+        const uint8_t lead = bytes[i++];
+        if (lead < 0x80)
+            continue;
+        uint32_t more = 0;
+        uint8_t low = 0x80;
+        uint8_t high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            more = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            more = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            more = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return false;
+        for (uint32_t k = 0; k < more; ++k)
+        {
+            if (i >= length)
+                return false;
+            const uint8_t next = bytes[i++];
+            if (next < (k == 0 ? low : 0x80) || next > (k == 0 ? high : 0xBF))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 namespace message_frame
 {
 
@@ -111,6 +158,8 @@ CMFrameReader::Result CMFrameReader::FinishBody()
     uint32_t textLength = 0;
     while (textLength < length && m_body[textLength] != 0)
         ++textLength;
+    if (!IsUtf8(m_body.data(), textLength))
+        return Result::BadText;
     try
     {
         m_text = Utf8ToWide(std::string(reinterpret_cast<const char*>(m_body.data()), textLength));

@@ -10,6 +10,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "frontend/front_end.h"
+#include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -223,6 +224,7 @@ void CMOnlineMenuScreen::ShowBox(uint32_t box)
         return;
     AddChild(shown);
     ShowModalBox(shown);
+    LogScreen("box " + WideToUtf8(kBoxKeys[box]));
 }
 
 void CMOnlineMenuScreen::CloseBox(uint32_t box)

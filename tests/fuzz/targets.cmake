@@ -56,3 +56,14 @@ endif()
 hvr4_fuzz(season_files DEPS hvr4_jumpers RUNS 5000)
 # CPU jumper table images and jumps drawn from them.
 hvr4_fuzz(cpu_table DEPS hvr4_competition RUNS 5000)
+# The online connection's frames, the lobby login, the lobby's messages and
+# its chat commands.
+hvr4_fuzz(message_frames DEPS hvr4_online)
+hvr4_fuzz(lobby_login DEPS hvr4_online RUNS 3000)
+hvr4_fuzz(lobby_messages DEPS hvr4_online RUNS 2000)
+hvr4_fuzz(chat_commands DEPS hvr4_online RUNS 2000)
+foreach(target fuzz_lobby_messages fuzz_chat_commands)
+  if(TARGET ${target})
+    add_dependencies(${target} gen_sprites gen_font_default gen_gui_data)
+  endif()
+endforeach()
