@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/xml_element.h"
@@ -15,6 +16,7 @@
 #include "gui/label.h"
 #include "gui/drop_down_list.h"
 #include "gui/modal_box.h"
+#include "jumpers/jumper_models.h"
 #include "jumpers/outfit.h"
 #include "jumpers/outfit_editor.h"
 #include "jumpers/player.h"
@@ -43,6 +45,17 @@ protected:
         fetest::ScreenFixture::SetUp();
         if (IsSkipped())
             return;
+        try
+        {
+            Prepare();
+        }
+        catch (const CMException& error)
+        {
+            FAIL() << std::string(WideToUtf8(error.GetMessage()));
+        }
+    }
+    void Prepare()
+    {
         const char* build = std::getenv("HVR4_BUILD_DIR");
         if (build == nullptr ||
             !FakeLobby::ReadPemKey(std::string(build) + "/keys/lobby.pem", m_modulus, m_privateExponent))
@@ -57,6 +70,8 @@ protected:
             player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + EncodeFileName(name) + u".plr");
         }
         m_pump = std::make_unique<onlinetest::NetworkPump>(*WindowManager());
+        // The game object registers the figure's models; the jumper preview uses them.
+        m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
         CMFrontEndParts parts;
         AddOnlineScreens(parts);
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
@@ -70,6 +85,7 @@ protected:
         if (m_frontEnd.Get() != nullptr)
             m_frontEnd->RemoveFromParent();
         m_frontEnd.Reset();
+        m_models = CMJumperModels();
         SetChatEnabled(true);
         fetest::ScreenFixture::TearDown();
     }
@@ -128,6 +144,7 @@ protected:
     std::string m_modulus;
     std::string m_privateExponent;
     std::unique_ptr<onlinetest::NetworkPump> m_pump;
+    CMJumperModels m_models;
     CMCountedPtr<CMFrontEnd> m_frontEnd;
     CMOnlineMenuScreen* menu = nullptr;
     CMLobbyScreen* lobby = nullptr;
@@ -287,6 +304,9 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     root.AddAttribute(u"version", u"HVR4-Beta-1");
     CMXmlElement* colors = root.CreateChild();
     colors->SetName(u"colors");
+    for (const char16_t* part :
+         {u"helmet", u"goggles", u"collar", u"sleeves", u"pants", u"gloves", u"binding", u"skis", u"shoes"})
+        colors->AddAttribute(part, u"16711680");
     CMXmlElement* chat = root.CreateChild();
     chat->SetName(u"chat");
     chat->AddAttribute(u"value", u"true");
@@ -305,7 +325,7 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     }
     m_frontEnd->PushScreen(17);
     EXPECT_TRUE(menu->GetSubmitCheckBox()->IsChecked());
-    EXPECT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Online Game", true) + u"Settings-1.cfg"));
+    EXPECT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Online Game", true) + u"Settings-2.cfg"));
     ASSERT_NE(m_frontEnd->GetMessageBox()->GetParent(), nullptr);
     m_frontEnd->CloseMessage();
     m_frontEnd->PopScreen(0);
