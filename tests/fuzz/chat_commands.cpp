@@ -14,43 +14,24 @@
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
+#include "tests/online/lobby_doubles.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace
 {
 
-class Stack : public CMScreenStack
-{
-public:
-    explicit Stack(CMWindowManager* windowManager) : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f) {}
-    void PushScreen(uint32_t) override {}
-    void PopScreen(int32_t) override {}
-};
 
-class Login : public CMOnlineLoginInfo
-{
-public:
-    const std::u16string& GetLoginName() const override { return name; }
-    const std::u16string& GetNation() const override { return name; }
-    uint32_t GetRating() const override { return 0; }
-    std::u16string name = u"Me";
-};
 
-class Recording : public CMMessageConnection
-{
-public:
-    using CMMessageConnection::CMMessageConnection;
-    void Send(const std::u16string&) override {}
-};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
-    static Stack* stack = new Stack(fixture->GetWindowManager());
-    static Recording* connection = new Recording(*fixture->GetWindowManager()->GetNetwork());
-    static Login* login = new Login();
+    static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());
+    static auto* connection = new onlinetest::RecordingConnection(*fixture->GetWindowManager()->GetNetwork());
+    static auto* login = new onlinetest::LoginStub();
+    connection->sent.clear();
     CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(stack));
     lobby->SetConnection(connection);
     lobby->SetLoginInfo(login);

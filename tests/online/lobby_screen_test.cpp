@@ -16,31 +16,13 @@
 #include "online/lobby_rows.h"
 #include "online/online_login_info.h"
 #include "tests/frontend/front_end_fixture.h"
-#include "tests/online/online_test_support.h"
+#include "tests/online/lobby_doubles.h"
 
 namespace
 {
 
-class TestStack : public CMScreenStack
-{
-public:
-    explicit TestStack(CMWindowManager* windowManager) : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f) {}
-    void PushScreen(uint32_t id) override { pushed.push_back(id); }
-    void PopScreen(int32_t argument) override { popped.push_back(argument); }
-    std::vector<uint32_t> pushed;
-    std::vector<int32_t> popped;
-};
-
-class TestLogin : public CMOnlineLoginInfo
-{
-public:
-    const std::u16string& GetLoginName() const override { return name; }
-    const std::u16string& GetNation() const override { return nation; }
-    uint32_t GetRating() const override { return rating; }
-    std::u16string name = u"Me";
-    std::u16string nation = u"FIN";
-    uint32_t rating = 1500;
-};
+using TestStack = onlinetest::StackStub;
+using TestLogin = onlinetest::LoginStub;
 
 // A server record of 15 lines.
 std::u16string Server(const std::u16string& name, const std::u16string& display, const std::u16string& type,

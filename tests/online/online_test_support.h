@@ -74,13 +74,4 @@ private:
     size_t m_records = 0;
 };
 
-// A connection that keeps what is sent instead of sending it.
-class RecordingConnection : public CMMessageConnection
-{
-public:
-    explicit RecordingConnection(CMNetwork& network) : CMMessageConnection(network) {}
-    void Send(const std::u16string& text) override { sent.push_back(text); }
-    std::vector<std::u16string> sent;
-};
-
 } // namespace onlinetest

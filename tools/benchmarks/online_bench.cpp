@@ -26,6 +26,7 @@
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
+#include "tests/online/lobby_doubles.h"
 #include "platform/input_messages.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
@@ -136,37 +137,15 @@ double RawMessagesPerSecond(CMWindowManager& wm, size_t size, size_t count)
     return static_cast<double>(count) / Seconds(start);
 }
 
-class Stack : public CMScreenStack
-{
-public:
-    explicit Stack(CMWindowManager* windowManager) : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f) {}
-    void PushScreen(uint32_t) override {}
-    void PopScreen(int32_t) override {}
-};
 
-class Login : public CMOnlineLoginInfo
-{
-public:
-    const std::u16string& GetLoginName() const override { return name; }
-    const std::u16string& GetNation() const override { return nation; }
-    uint32_t GetRating() const override { return 1500; }
-    std::u16string name = u"Me";
-    std::u16string nation = u"FIN";
-};
 
-class Quiet : public CMMessageConnection
-{
-public:
-    using CMMessageConnection::CMMessageConnection;
-    void Send(const std::u16string&) override {}
-};
 
 void LobbyFrames(guitest::GlScreen& screen, int frames)
 {
     CMWindowManager* wm = screen.GetWindowManager();
-    Stack stack(wm);
-    Login login;
-    Quiet connection(*wm->GetNetwork());
+    onlinetest::StackStub stack(wm);
+    onlinetest::LoginStub login;
+    onlinetest::RecordingConnection connection(*wm->GetNetwork());
     CMCountedPtr<CMLobbyScreen> lobby(new CMLobbyScreen(&stack));
     lobby->SetConnection(&connection);
     lobby->SetLoginInfo(&login);
