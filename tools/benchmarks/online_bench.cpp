@@ -22,6 +22,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/net/network.h"
 #include "engine/net/socket.h"
+#include "gui/button_group.h"
 #include "gui/screen_stack.h"
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
