@@ -218,6 +218,7 @@ void CMMessageConnection::Received(uint32_t count)
         return;
     case CMFrameReader::Result::KeepAlive:
     case CMFrameReader::Result::Message:
+        ++m_framesReceived;
         break;
     }
     const uint32_t generation = m_generation;

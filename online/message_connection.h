@@ -83,6 +83,8 @@ public:
     // that no secret of a later line stays in memory).
     const std::u16string& GetLastSentLine() const { return m_lastSentLine; }
     const std::u16string& GetLastReceivedText() const { return m_lastReceivedText; }
+    // Whole frames received, keep-alive frames included.
+    uint64_t GetFramesReceived() const { return m_framesReceived; }
 
     // The clock of the delivery budget in microseconds; tests put their own.
     void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
@@ -119,6 +121,7 @@ private:
     uint32_t m_receiveTimeout = 0;
     uint32_t m_keepAliveCounter = 0;
     uint32_t m_timeoutCounter = 0;
+    uint64_t m_framesReceived = 0;
     CMStreamCipher* m_sendCipher = nullptr;
     std::u16string m_name;
     std::u16string m_lastSentLine;

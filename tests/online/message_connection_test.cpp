@@ -259,12 +259,11 @@ TEST_F(ConnectionTest, KeepAlivesKeepTheOtherSideFromTimingOut)
     connection.SetKeepAliveInterval(10000);
     connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
     ASSERT_TRUE(pump.Until([&] { return handlers.connects == 1; }, [] {}));
-    for (int i = 0; i < 20; ++i)
+    for (uint64_t i = 1; i <= 20; ++i)
     {
-        const uint64_t echoed = peer.BytesSent();
         connection.Tick(10000);
-        ASSERT_TRUE(pump.Until([&] { return peer.BytesSent() >= echoed + 7; }, [] {})) << i;
-        ASSERT_TRUE(pump.Until([&] { return true; }, [] {}));
+        // Each keep-alive comes back as a whole frame before the next tick.
+        ASSERT_TRUE(pump.Until([&] { return connection.GetFramesReceived() == i; }, [] {})) << i;
     }
     EXPECT_TRUE(handlers.closes.empty());
     EXPECT_TRUE(handlers.messages.empty());
