@@ -103,6 +103,13 @@ function(hvr4_finish_game_data)
   foreach(line IN LISTS key_lines)
     string(STRIP "${line}" line)
     if(line AND NOT line MATCHES "^#")
+      # "id" or "id bits" (2048 when not given).
+      if(line MATCHES "^([^ \t]+)[ \t]+([0-9]+)$")
+        set(line ${CMAKE_MATCH_1})
+        set(key_bits_${line} ${CMAKE_MATCH_2})
+      else()
+        set(key_bits_${line} 2048)
+      endif()
       list(APPEND key_ids ${line})
     endif()
   endforeach()
@@ -119,7 +126,7 @@ function(hvr4_finish_game_data)
     foreach(id IN LISTS key_ids)
       # Only a missing key is made; a rebuilt tool never replaces one.
       add_custom_command(OUTPUT ${key_dir}/${id}.pem
-        COMMAND ${HVR4_DATA_TOOL} genkey --keep ${key_dir}/${id}.pem
+        COMMAND ${HVR4_DATA_TOOL} genkey --bits ${key_bits_${id}} --keep ${key_dir}/${id}.pem
         COMMENT "Generating the signing key ${id}"
         VERBATIM)
     endforeach()

@@ -77,14 +77,15 @@ CMFrontEnd::~CMFrontEnd()
     // The screens and boxes go while the tree still knows them.
     RemoveAllChildren();
     m_messageBox.Reset();
+    // A screen still on the stack may listen to the lists: it goes first.
+    for (auto screen = m_screens.rbegin(); screen != m_screens.rend(); ++screen)
+        screen->Reset();
     m_lists = {};
     m_fileWatchers = {};
     m_teamCatalogues = {};
     m_customHillCatalogue.Reset();
     m_monitor.reset();
     m_overlay.Reset();
-    for (auto screen = m_screens.rbegin(); screen != m_screens.rend(); ++screen)
-        screen->Reset();
 }
 
 void CMFrontEnd::PushScreen(uint32_t id)

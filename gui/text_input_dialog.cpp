@@ -21,6 +21,12 @@ constexpr uint32_t kEscape = 27;
 } // namespace
 
 CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler)
+    : CMTextInputDialog(windowManager, handler, Layout{u"GHR018", 700.0f, 36, 445.0f})
+{
+}
+
+CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler,
+                                     const Layout& layout)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
@@ -28,12 +34,12 @@ CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMRes
     m_overlay->SetColour(0x000000u);
     m_overlay->SetAlpha(85);
     AddChild(m_overlay.Get());
-    m_panel.Reset(new CMNineSlicePanel(windowManager, 290.0f, 392.0f, 700.0f, 175.0f));
+    m_panel.Reset(new CMNineSlicePanel(windowManager, 290.0f, 392.0f, layout.panelWidth, 175.0f));
     AddChild(m_panel.Get());
-    m_title.Reset(new CMLabel(windowManager, 20.0f, 20.0f, texts.GetText(u"GHR018"), kDefaultFont, 28.0f,
+    m_title.Reset(new CMLabel(windowManager, 20.0f, 20.0f, texts.GetText(layout.titleKey), kDefaultFont, 28.0f,
                               0xFFFF77u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
     m_panel->AddChild(m_title.Get());
-    m_edit.Reset(new CMEditBox(windowManager, 36, 20.0f, 60.0f, 445.0f, 30.0f));
+    m_edit.Reset(new CMEditBox(windowManager, layout.maxLength, 20.0f, 60.0f, layout.fieldWidth, 30.0f));
     m_edit->Connect(13, this, &CMTextInputDialog::Finish, 0);
     m_edit->Connect(14, this, &CMTextInputDialog::Finish, 1);
     m_panel->AddChild(m_edit.Get());

@@ -38,6 +38,18 @@ public:
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
+protected:
+    // The layout a dialog of this kind changes: the title's key, the panel's
+    // width, the field's maximum length and width.
+    struct Layout
+    {
+        const char16_t* titleKey;
+        float panelWidth;
+        uint32_t maxLength;
+        float fieldWidth;
+    };
+    CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler, const Layout& layout);
+
 private:
     void Finish(int32_t result);
 

@@ -164,6 +164,7 @@ void CMSocket::QueueSend(const void* bytes, size_t length, CMSocketHandler handl
         return;
     m_sendQueue.push_back(
         CMCountedPtr<CMSocketSendBlock>(new CMSocketSendBlock(bytes, length, handler, context)));
+    m_queuedSendBytes += length;
     if (m_sendQueue.size() == 1)
         FlushSendQueue();
 }
@@ -236,6 +237,7 @@ void CMSocket::CloseSocket(bool runCloseHandler)
     const auto receives = std::move(m_receiveQueue);
     m_sendQueue.clear();
     m_receiveQueue.clear();
+    m_queuedSendBytes = 0;
     m_remotePort = 0;
     m_remoteAddress = 0xFFFFFFFFu;
     m_localAddress = 0;
@@ -393,6 +395,7 @@ void CMSocket::FlushSendQueue()
                 return;
             }
             block->Advance(static_cast<size_t>(sent));
+            m_queuedSendBytes -= std::min<uint64_t>(m_queuedSendBytes, static_cast<uint64_t>(sent));
         }
         block->Complete();
         if (alive.expired())

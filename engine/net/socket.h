@@ -99,6 +99,8 @@ public:
     void SetTickHandler(CMSocketTickHandler handler, void* context);
 
     bool IsConnected() const { return m_connected; }
+    // Bytes queued for sending that the system has not taken yet.
+    uint64_t GetQueuedSendBytes() const { return m_queuedSendBytes; }
     // Neither is true while the host name is being looked up.
     bool IsConnecting() const { return m_connecting; }
     // Handle, remote port, connecting, connected, shutdown sent, registered,
@@ -153,6 +155,7 @@ private:
     void* m_errorContext = nullptr;
     CMSocketTickHandler m_tickHandler = nullptr;
     void* m_tickContext = nullptr;
+    uint64_t m_queuedSendBytes = 0;
     uint16_t m_remotePort = 0;
     uint32_t m_remoteAddress = 0xFFFFFFFFu;
     uint32_t m_localAddress = 0;

@@ -19,6 +19,7 @@
 #include "frontend/light_maps.h"
 #include "frontend/screen_log.h"
 #include "records/custom_hills_screen.h"
+#include "online/online_screens.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 
@@ -31,6 +32,7 @@ CMFrontEndParts MakeFrontEndParts()
     CMFrontEndParts parts;
     parts.screens[26] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, IsValidCustomCpuTable)); };
+    AddOnlineScreens(parts);
     return parts;
 }
 

@@ -95,6 +95,15 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         Send(client, kMessageKeyUp, key, 0xC0000001u, static_cast<uint8_t>(mods));
         return true;
     }
+    if (verb == "text")
+    {
+        // The rest of the step, one character message per byte (ASCII).
+        std::string text;
+        std::getline(in >> std::ws, text);
+        for (const unsigned char c : text)
+            Send(client, kMessageChar, c, 1, 0);
+        return true;
+    }
     if (verb == "click")
     {
         float x = 0.0f;

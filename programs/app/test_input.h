@@ -17,6 +17,7 @@ class CMD3DDevice;
 //   wait-log TEXT   wait until the screen log (HVR4_TEST_SCREEN_LOG) holds TEXT
 //   sleep MS        wait that long
 //   key VK [MODS]   a key press and release (key code, modifier bits)
+//   text STRING     the characters of the rest of the step, typed (ASCII)
 //   click X Y       the mouse to (X, Y) in virtual units, left button press and release
 //   move DX DY      relative mouse motion
 //   button left down|up

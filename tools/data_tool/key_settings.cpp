@@ -70,7 +70,8 @@ std::vector<std::string> ReadRsaKeyIds(const std::string& path)
     std::set<std::string> seen;
     for (const CMSourceLine& line : ReadSourceLines(path))
     {
-        const std::string id = line.text.substr(0, line.text.find_last_not_of(" \t") + 1);
+        // "id" or "id bits": the key's size only matters when it is made.
+        const std::string id = line.text.substr(0, line.text.find_first_of(" \t"));
         CheckId(path, line.number, id);
         if (!seen.insert(id).second)
             throw std::runtime_error(path + ":" + std::to_string(line.number) + ": repeated id \"" + id +

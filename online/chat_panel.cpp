@@ -1,0 +1,438 @@
+#include "online/chat_panel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/text_conversion.h"
+
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/bitmap_font.h"
+#include "engine/sprites/font_manager.h"
+#include "frontend/screen_log.h"
+#include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "gui/scroll_bars.h"
+#include "gui/widget_sheet.h"
+
+namespace
+{
+
+bool gChatEnabled = true;
+
+constexpr uint32_t kPageUp = 0x21;
+constexpr uint32_t kPageDown = 0x22;
+constexpr uint32_t kUp = 0x26;
+constexpr uint32_t kDown = 0x28;
+constexpr uint32_t kTab = 0x09;
+
+CMLabel* MakeLineLabel(CMWindowManager* windowManager, float x, const std::u16string& text, uint32_t colour)
+{
+    return new CMLabel(windowManager, x, 0.0f, text, kDefaultFont, CMChatPanel::kTextSize, colour, 1.0f, 1.0f, 0,
+                       0, -1.0f, -1.0f);
+}
+
+// A line's text as shown: its closing line break is not drawn.
+std::u16string Shown(const std::u16string& text)
+{
+    if (!text.empty() && text.back() == u'\n')
+        return text.substr(0, text.size() - 1);
+    return text;
+}
+
+bool StartsWith(const std::u16string& text, const std::u16string& prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The screen log of the process tests gets each chat text on one line.
+void LogChatLine(const std::u16string& text)
+{
+    if (std::getenv("HVR4_TEST_SCREEN_LOG") == nullptr)
+        return;
+    std::u16string line = text;
+    std::replace(line.begin(), line.end(), u'\n', u' ');
+    try
+    {
+        LogScreen("chat " + WideToUtf8(line));
+    }
+    catch (const CMException&)
+    {
+    }
+}
+
+} // namespace
+
+bool IsChatEnabled()
+{
+    return gChatEnabled;
+}
+
+void SetChatEnabled(bool enabled)
+{
+    gChatEnabled = enabled;
+}
+
+CMChatTextLine::CMChatTextLine(CMWindowManager* windowManager, float y, const std::u16string& text,
+                               uint32_t colour)
+    : CMUiElement(windowManager, 0.0f, y, CMChatPanel::kLineWidth, CMChatPanel::kRowHeight)
+{
+    m_label.Reset(MakeLineLabel(windowManager, 4.0f, text, colour));
+    AddChild(m_label.Get());
+}
+
+CMChatTextLine::~CMChatTextLine() = default;
+
+CMChatNameLine::CMChatNameLine(CMWindowManager* windowManager, float y, const std::u16string& name,
+                               float nameWidth, uint32_t nameColour, const std::u16string& text,
+                               uint32_t textColour)
+    : CMUiElement(windowManager, 0.0f, y, CMChatPanel::kLineWidth, CMChatPanel::kRowHeight)
+{
+    m_name.Reset(MakeLineLabel(windowManager, 4.0f, name, nameColour));
+    AddChild(m_name.Get());
+    m_text.Reset(MakeLineLabel(windowManager, 15.0f + nameWidth, text, textColour));
+    AddChild(m_text.Get());
+}
+
+CMChatNameLine::~CMChatNameLine() = default;
+
+CMChatPanel::CMChatPanel(CMWindowManager* windowManager) : CMUiElement(windowManager, 50.0f, 710.0f, 1180.0f, 154.0f)
+{
+    m_font.Reset(DeviceOf(windowManager)->GetFontManager()->GetFont(kDefaultFont));
+    m_textArea.Reset(new CMListView(windowManager, 0.0f, 0.0f, 1180.0f, 118.0f, kLineWidth, kRowHeight));
+    AddChild(m_textArea.Get());
+    m_scrollBar.Reset(new CMVerticalScrollBar(windowManager, 1180.0f, 0.0f, 118.0f));
+    m_scrollBar->SetTarget(m_textArea.Get());
+    AddChild(m_scrollBar.Get());
+    m_input.Reset(new CMEditBox2(windowManager, kMaxInput, 0.0f, 124.0f, 1180.0f, 30.0f));
+    m_input->SetSelectionEnabled(false);
+    m_input->SetAlwaysActive(true);
+    m_input->Connect(13, this, &CMChatPanel::OnInputEnter, 0);
+    AddChild(m_input.Get());
+    SetLayout(0);
+}
+
+CMChatPanel::~CMChatPanel() = default;
+
+void CMChatPanel::SetLayout(int32_t layout)
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    if (layout == 0)
+    {
+        x = 50.0f;
+        y = 710.0f;
+        width = 1180.0f;
+    }
+    else if (layout == 1)
+    {
+        x = 20.0f;
+        y = 740.0f;
+        width = 1240.0f;
+    }
+    else
+    {
+        return;
+    }
+    const float scale = DeviceOf(GetWindowManager())->GetUiScale();
+    SetPosition(x, y);
+    SetSize(width, 154.0f);
+    m_textArea->SetSize(width, 118.0f);
+    m_scrollBar->SetPosition(width - 16.0f / scale, 0.0f);
+    m_input->SetSize(width, 30.0f);
+}
+
+float CMChatPanel::TextWidth(const std::u16string& text) const
+{
+    float width = 0.0f;
+    for (char16_t c : text)
+        width += m_font->GetCharAdvance(kTextSize, 1.0f, c);
+    return width;
+}
+
+size_t CMChatPanel::FindLineBreak(const std::u16string& text, size_t start, float width) const
+{
+    float running = 0.0f;
+    size_t afterSpace = std::u16string::npos;
+    for (size_t i = start; i < text.size(); ++i)
+    {
+        const char16_t c = text[i];
+        if (c == u'\n')
+            return i + 1;
+        running += m_font->GetCharAdvance(kTextSize, 1.0f, c);
+        if (running > width)
+            return afterSpace == std::u16string::npos ? i : afterSpace;
+        if (c == u' ')
+            afterSpace = i + 1;
+    }
+    return text.size();
+}
+
+bool CMChatPanel::IsShowingLastRow() const
+{
+    return m_scrollBar->GetPageSize() + m_scrollBar->GetPosition() >= m_scrollBar->GetItemCount();
+}
+
+void CMChatPanel::AppendLine(const CMCountedPtr<CMUiElement>& line)
+{
+    line->SetPosition(0.0f, kRowHeight * static_cast<float>(m_lines.size()));
+    m_lines.push_back(line);
+    m_textArea->AddChild(line.Get());
+}
+
+uint32_t CMChatPanel::TrimLines()
+{
+    uint32_t removed = 0;
+    while (m_lines.size() > kMaxLines)
+    {
+        m_textArea->RemoveChild(m_lines.front().Get());
+        m_lines.pop_front();
+        ++removed;
+    }
+    if (removed > 0)
+    {
+        for (size_t i = 0; i < m_lines.size(); ++i)
+            m_lines[i]->SetPosition(0.0f, kRowHeight * static_cast<float>(i));
+        m_scrollBar->SetItemCount(static_cast<uint32_t>(m_lines.size()));
+    }
+    return removed;
+}
+
+void CMChatPanel::ScrollAfterAdding(bool wasAtEnd, uint32_t firstRowBefore, uint32_t removed)
+{
+    if (wasAtEnd)
+        m_scrollBar->ScrollToEnd();
+    else if (removed >= firstRowBefore)
+        m_scrollBar->ScrollTo(0);
+    else
+        m_scrollBar->ScrollTo(firstRowBefore - removed);
+}
+
+void CMChatPanel::AddText(const std::u16string& text, uint32_t colour)
+{
+    AddMessage(std::u16string(), text, 0, colour);
+}
+
+void CMChatPanel::AddMessage(const std::u16string& name, const std::u16string& text, uint32_t nameColour,
+                             uint32_t textColour)
+{
+    LogChatLine(name + text);
+    const bool wasAtEnd = IsShowingLastRow();
+    const uint32_t firstRow = m_scrollBar->GetPosition();
+    const bool withName = !name.empty();
+    // The pieces first: only the newest 32 become widgets, so a huge text
+    // costs no more widgets than a short one.
+    std::vector<std::u16string> pieces;
+    size_t start = 0;
+    float nameWidth = 0.0f;
+    if (withName)
+    {
+        nameWidth = TextWidth(name);
+        const size_t end = FindLineBreak(text, 0, kLineWidth - (15.0f + nameWidth));
+        pieces.push_back(text.substr(0, end));
+        start = end;
+    }
+    while (start < text.size())
+    {
+        size_t end = FindLineBreak(text, start, kLineWidth);
+        // A character wider than the whole line still takes a line of its own.
+        if (end == start)
+            end = start + 1;
+        pieces.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    const size_t first = pieces.size() > kMaxLines ? pieces.size() - kMaxLines : 0;
+    CMWindowManager* windowManager = GetWindowManager();
+    for (size_t i = first; i < pieces.size(); ++i)
+    {
+        const float y = kRowHeight * static_cast<float>(m_lines.size());
+        if (withName && i == 0)
+            AppendLine(CMCountedPtr<CMUiElement>(
+                new CMChatNameLine(windowManager, y, name, nameWidth, nameColour, Shown(pieces[i]), textColour)));
+        else
+            AppendLine(CMCountedPtr<CMUiElement>(new CMChatTextLine(windowManager, y, Shown(pieces[i]), textColour)));
+    }
+    m_scrollBar->SetItemCount(static_cast<uint32_t>(m_lines.size()));
+    const uint32_t removed = TrimLines();
+    ScrollAfterAdding(wasAtEnd, firstRow, removed);
+}
+
+void CMChatPanel::Clear()
+{
+    for (const CMCountedPtr<CMUiElement>& line : m_lines)
+        m_textArea->RemoveChild(line.Get());
+    m_lines.clear();
+    m_scrollBar->SetItemCount(0);
+    m_scrollBar->ScrollTo(0);
+    m_input->SetText(std::u16string(), false);
+    m_history.clear();
+    m_completionNames.clear();
+    m_historyPosition = 0;
+    m_remembered.clear();
+    m_completionStarted = false;
+    m_completionCaret = 0;
+    m_completionStart = 0;
+    m_separatorLength = 0;
+}
+
+void CMChatPanel::AddCompletionName(const std::u16string& name)
+{
+    if (m_completionNames.size() >= kMaxCompletionNames)
+        return;
+    m_completionNames.insert(name);
+}
+
+void CMChatPanel::RemoveCompletionName(const std::u16string& name)
+{
+    m_completionNames.erase(name);
+}
+
+void CMChatPanel::SetInputLine(const std::u16string& text)
+{
+    m_input->SetText(text, false);
+    m_input->SetCursor(static_cast<uint32_t>(m_input->GetRawText().size()));
+    m_remembered = m_input->GetRawText();
+}
+
+void CMChatPanel::OnInputEnter(int32_t)
+{
+    const std::u16string line = m_input->GetRawText();
+    if (line != m_remembered && !line.empty())
+    {
+        m_history.push_front(line);
+        if (m_history.size() > kMaxHistory)
+            m_history.pop_back();
+    }
+    m_historyPosition = 0;
+    m_remembered = line;
+    m_input->SetText(std::u16string(), false);
+    if (m_inputHandler.IsSet())
+        m_inputHandler(line);
+}
+
+void CMChatPanel::SaveEditedInput(bool alwaysStep)
+{
+    const std::u16string input = m_input->GetRawText();
+    if (input == m_remembered || input.empty())
+        return;
+    m_history.push_front(input);
+    if (m_history.size() > kMaxHistory)
+        m_history.pop_back();
+    if (alwaysStep || m_historyPosition < static_cast<int32_t>(m_history.size()))
+        ++m_historyPosition;
+}
+
+void CMChatPanel::ShowHistoryEntry()
+{
+    if (m_historyPosition > 0 && m_historyPosition <= static_cast<int32_t>(m_history.size()))
+        SetInputLine(m_history[static_cast<size_t>(m_historyPosition - 1)]);
+    else
+        SetInputLine(std::u16string());
+}
+
+bool CMChatPanel::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t, uint8_t)
+{
+    const uint32_t repeat = std::max<uint32_t>(repeatCount, 1);
+    switch (key)
+    {
+    case kUp:
+        SaveEditedInput(false);
+        if (m_historyPosition < static_cast<int32_t>(m_history.size()))
+            ++m_historyPosition;
+        ShowHistoryEntry();
+        return true;
+    case kDown:
+        SaveEditedInput(true);
+        if (m_historyPosition > 0)
+            --m_historyPosition;
+        ShowHistoryEntry();
+        return true;
+    case kPageUp:
+    {
+        const uint32_t step = m_scrollBar->GetPageSize() * repeat;
+        const uint32_t first = m_scrollBar->GetPosition();
+        m_scrollBar->ScrollTo(first > step ? first - step : 0);
+        return true;
+    }
+    case kPageDown:
+    {
+        const uint64_t next =
+            uint64_t(m_scrollBar->GetPosition()) + uint64_t(m_scrollBar->GetPageSize()) * repeat;
+        m_scrollBar->ScrollTo(static_cast<uint32_t>(std::min<uint64_t>(next, m_scrollBar->GetItemCount())));
+        return true;
+    }
+    case kTab:
+        CompleteName();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CMChatPanel::CompleteName()
+{
+    const bool edited = m_input->TakeTouched();
+    std::u16string text = m_input->GetRawText();
+    const uint32_t caret = std::min<uint32_t>(m_input->GetCursor(), static_cast<uint32_t>(text.size()));
+    if (!edited && m_completionStarted && m_completionStart < m_completionCaret &&
+        caret >= m_completionStart + m_separatorLength && m_completionCaret <= text.size())
+    {
+        const std::u16string firstPrefix = text.substr(m_completionStart, m_completionCaret - m_completionStart);
+        const uint32_t currentEnd = caret - m_separatorLength;
+        if (currentEnd < m_completionStart)
+            return;
+        const std::u16string current = text.substr(m_completionStart, currentEnd - m_completionStart);
+        auto found = m_completionNames.find(current);
+        if (found == m_completionNames.end())
+            return;
+        auto next = found;
+        do
+        {
+            ++next;
+            if (next == m_completionNames.end())
+                next = m_completionNames.begin();
+        } while (next != found && !StartsWith(*next, firstPrefix));
+        text.replace(m_completionStart, current.size(), *next);
+        m_input->SetText(text, false);
+        m_input->SetCursor(m_completionStart + static_cast<uint32_t>(next->size()) + m_separatorLength);
+        m_input->TakeTouched();
+        return;
+    }
+    m_completionStarted = false;
+    m_completionCaret = caret;
+    m_separatorLength = 0;
+    for (uint32_t s = 0; s < caret; ++s)
+    {
+        const std::u16string prefix = text.substr(s, caret - s);
+        // Commands complete only at the start of the line.
+        if (s != 0 && prefix[0] == u'/')
+            continue;
+        const auto match = m_completionNames.lower_bound(prefix);
+        if (match == m_completionNames.end() || !StartsWith(*match, prefix))
+            continue;
+        const std::u16string& name = *match;
+        std::u16string separator;
+        if (name[0] != u'/')
+        {
+            if (StartsWith(text, u"/") && !StartsWith(text, u"/msg"))
+                separator.clear();
+            else
+                separator = s != 0 ? u" " : u": ";
+        }
+        const std::u16string inserted = name.substr(prefix.size()) + separator;
+        text.insert(caret, inserted);
+        m_input->SetText(text, false);
+        // The field may have cut the text at its maximum length.
+        const uint32_t length = static_cast<uint32_t>(m_input->GetRawText().size());
+        m_input->SetCursor(std::min<uint32_t>(caret + static_cast<uint32_t>(inserted.size()), length));
+        m_input->TakeTouched();
+        m_completionStarted = true;
+        m_completionStart = s;
+        m_separatorLength = static_cast<uint32_t>(separator.size());
+        return;
+    }
+}

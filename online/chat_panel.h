@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "engine/app/bound_method.h"
+#include "engine/app/ui_element.h"
+#include "engine/graphics/resource.h"
+
+class CMBitmapFont;
+class CMEditBox2;
+class CMLabel;
+class CMListView;
+class CMVerticalScrollBar;
+
+// The program-wide chat switch (on when the program starts).
+bool IsChatEnabled();
+void SetChatEnabled(bool enabled);
+
+// One line of chat text in one colour.
+class CMChatTextLine : public CMUiElement
+{
+public:
+    CMChatTextLine(CMWindowManager* windowManager, float y, const std::u16string& text, uint32_t colour);
+    ~CMChatTextLine() override;
+    CMLabel* GetLabel() const { return m_label.Get(); }
+
+private:
+    CMCountedPtr<CMLabel> m_label;
+};
+
+// The first line of a chat message: the sender's name, then the text.
+class CMChatNameLine : public CMUiElement
+{
+public:
+    CMChatNameLine(CMWindowManager* windowManager, float y, const std::u16string& name, float nameWidth,
+                   uint32_t nameColour, const std::u16string& text, uint32_t textColour);
+    ~CMChatNameLine() override;
+    CMLabel* GetNameLabel() const { return m_name.Get(); }
+    CMLabel* GetTextLabel() const { return m_text.Get(); }
+
+private:
+    CMCountedPtr<CMLabel> m_name;
+    CMCountedPtr<CMLabel> m_text;
+};
+
+// The chat window of the lobby and the online rooms: word-wrapped coloured
+// lines (the newest 32 kept) above a one-line input with a history of the
+// typed lines (Up, Down) and Tab completion of names and commands.
+class CMChatPanel : public CMUiElement
+{
+public:
+    using InputHandler = CMBoundMethod<void(const std::u16string&)>;
+
+    static constexpr uint32_t kMaxLines = 32;
+    static constexpr uint32_t kMaxHistory = 32;
+    static constexpr uint32_t kMaxInput = 256;
+    // The owner's completion names are capped, so that a flood of names
+    // cannot make every Tab walk an unbounded set.
+    static constexpr size_t kMaxCompletionNames = 5000;
+    static constexpr float kLineWidth = 1155.0f;
+    static constexpr float kRowHeight = 19.0f;
+    static constexpr float kTextSize = 22.0f;
+
+    explicit CMChatPanel(CMWindowManager* windowManager);
+    ~CMChatPanel() override;
+
+    void SetLayout(int32_t layout);
+    template <typename Target, typename Class>
+    void SetInputHandler(Target* target, void (Class::*method)(const std::u16string&))
+    {
+        m_inputHandler = InputHandler(target, method);
+    }
+    void AddText(const std::u16string& text, uint32_t colour);
+    void AddMessage(const std::u16string& name, const std::u16string& text, uint32_t nameColour,
+                    uint32_t textColour);
+    void Clear();
+    void AddCompletionName(const std::u16string& name);
+    void RemoveCompletionName(const std::u16string& name);
+
+    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
+
+    // Where the line ends that starts at `start`: the index after its last
+    // character (at least one character is taken).
+    size_t FindLineBreak(const std::u16string& text, size_t start, float width) const;
+    void CompleteName();
+    // The Enter event of the input box.
+    void OnInputEnter(int32_t unused);
+    // Sets the input text and the remembered text, caret at the end.
+    void SetInputLine(const std::u16string& text);
+
+    CMEditBox2* GetInput() const { return m_input.Get(); }
+    CMListView* GetTextArea() const { return m_textArea.Get(); }
+    CMVerticalScrollBar* GetScrollBar() const { return m_scrollBar.Get(); }
+    const std::deque<CMCountedPtr<CMUiElement>>& GetLines() const { return m_lines; }
+    const std::deque<std::u16string>& GetHistory() const { return m_history; }
+    const std::set<std::u16string>& GetCompletionNames() const { return m_completionNames; }
+    const std::u16string& GetRememberedText() const { return m_remembered; }
+
+private:
+    float TextWidth(const std::u16string& text) const;
+    bool IsShowingLastRow() const;
+    // Scrolls after lines were added, given what was in view before.
+    void ScrollAfterAdding(bool wasAtEnd, uint32_t firstRowBefore, uint32_t removed);
+    void AppendLine(const CMCountedPtr<CMUiElement>& line);
+    uint32_t TrimLines();
+    void SaveEditedInput(bool alwaysStep);
+    void ShowHistoryEntry();
+
+    CMCountedPtr<CMListView> m_textArea;
+    CMCountedPtr<CMVerticalScrollBar> m_scrollBar;
+    CMCountedPtr<CMEditBox2> m_input;
+    CMResourceRef<CMBitmapFont> m_font;
+    InputHandler m_inputHandler;
+    std::deque<CMCountedPtr<CMUiElement>> m_lines;
+    std::deque<std::u16string> m_history;
+    int32_t m_historyPosition = 0;
+    std::u16string m_remembered;
+    std::set<std::u16string> m_completionNames;
+    bool m_completionStarted = false;
+    uint32_t m_completionCaret = 0;
+    uint32_t m_completionStart = 0;
+    uint32_t m_separatorLength = 0;
+};

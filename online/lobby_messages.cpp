@@ -1,0 +1,388 @@
+#include "online/lobby_screen.h"
+
+#include "core/exception.h"
+#include "core/text_conversion.h"
+#include "frontend/screen_log.h"
+#include "gui/button_group.h"
+#include "gui/grid_viewport.h"
+#include "gui/scroll_bars.h"
+#include "online/chat_panel.h"
+#include "online/lobby_rows.h"
+#include "online/message_connection.h"
+#include "online/online_login_info.h"
+
+namespace
+{
+
+constexpr uint32_t kServerRecordLines = 15;
+constexpr uint32_t kPersonRecordLines = 4;
+
+} // namespace
+
+CMLobbyLines::CMLobbyLines(const std::u16string& text)
+{
+    size_t start = 0;
+    while (start < text.size())
+    {
+        const size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos)
+        {
+            m_lines.push_back(text.substr(start));
+            break;
+        }
+        m_lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::u16string CMLobbyLines::Next()
+{
+    if (m_next >= m_lines.size())
+        return std::u16string();
+    return m_lines[m_next++];
+}
+
+uint32_t CMLobbyLines::NextNumber()
+{
+    return TextToUnsigned(Next());
+}
+
+bool CMLobbyLines::NextBoolean()
+{
+    return TextToBoolean(Next());
+}
+
+uint32_t CMLobbyLines::NextCount(uint32_t linesEach)
+{
+    const uint32_t count = NextNumber();
+    // Reading on past the end would only read empty lines that the numbers
+    // of the records refuse; a count the text cannot hold is refused at once.
+    if (static_cast<uint64_t>(count) * linesEach > Remaining())
+        throw CMExceptionInvalidData(u"Lobby message with a count of " + UnsignedToText(count) +
+                                     u" records but fewer lines.");
+    return count;
+}
+
+void CMLobbyScreen::Enter(const std::u16string& text)
+{
+    for (CMCountedPtr<CMListView>& view : m_views)
+        view->RemoveAllChildren();
+    m_friends.clear();
+    m_servers.clear();
+    m_chatterRows.clear();
+    m_chatters.clear();
+    m_bars[kServerPage]->ScrollTo(0);
+    m_bars[kFriendPage]->ScrollTo(0);
+    m_tabs->Select(0);
+    if (m_connection != nullptr)
+        m_connection->SetMessageHandler(this, &CMLobbyScreen::HandleMessage);
+    m_chat->Clear();
+    for (const char16_t* command : {u"/help ", u"/ignore ", u"/msg ", u"/me ", u"/who ", u"/unignore ", u"/friend ",
+                                    u"/unfriend ", u"/chat "})
+        m_chat->AddCompletionName(command);
+    ServerListChanged();
+    FriendListChanged();
+    ChatterListChanged();
+
+    CMLobbyLines lines(text);
+    const std::u16string greeting = lines.Next();
+    const uint32_t servers = lines.NextCount(kServerRecordLines);
+    for (uint32_t i = 0; i < servers; ++i)
+        ReadServerRecord(lines, true);
+    const uint32_t chatters = lines.NextCount(kPersonRecordLines);
+    for (uint32_t i = 0; i < chatters; ++i)
+    {
+        const std::u16string name = lines.Next();
+        const std::u16string nation = lines.Next();
+        const std::u16string rating = lines.Next();
+        const bool chat = lines.NextBoolean();
+        AddChatter(name, nation, rating, chat, name == LoginName() ? kOwnColour : kRowColour);
+        m_chat->AddCompletionName(name);
+    }
+    const uint32_t friends = lines.NextCount(kPersonRecordLines);
+    for (uint32_t i = 0; i < friends; ++i)
+    {
+        const std::u16string name = lines.Next();
+        const std::u16string nation = lines.Next();
+        const std::u16string rating = lines.Next();
+        const std::u16string presence = lines.Next();
+        AddFriendRow(name, nation, rating, presence);
+    }
+    LogScreen("lobby " + std::to_string(m_servers.size()) + " servers " + std::to_string(m_chatters.size()) +
+              " people " + std::to_string(m_friends.size()) + " friends");
+    Notice(u"OGL017", greeting);
+}
+
+void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
+{
+    const std::u16string name = lines.Next();
+    const std::u16string address = lines.Next();
+    const uint16_t port = static_cast<uint16_t>(lines.NextNumber());
+    const std::u16string display = lines.Next();
+    const uint32_t type = lines.NextNumber();
+    const std::u16string nationLimit = lines.Next();
+    const bool password = lines.NextBoolean();
+    const uint32_t minimum = lines.NextNumber();
+    const uint32_t maximum = lines.NextNumber();
+    const std::u16string state = lines.Next();
+    const std::u16string stateTotal = lines.Next();
+    const std::u16string stateExtra = lines.Next();
+    const std::u16string players = lines.Next();
+    const std::u16string playersTotal = lines.Next();
+    const std::u16string knockout = lines.Next();
+
+    const auto old = m_servers.find(name);
+    if (old == m_servers.end() && m_servers.size() >= kMaxEntries)
+        return;
+    CMCountedPtr<CMLobbyServerEntry> entry(new CMLobbyServerEntry(GetWindowManager(), this, 0.0f, 0.0f));
+    entry->SetName(name);
+    entry->SetAddress(address);
+    entry->SetPort(port);
+    entry->SetDisplayText(display);
+    if (type == 0)
+        entry->SetTypeText(Text(u"OGL003A"));
+    else if (type == 1)
+        entry->SetTypeText(Text(u"OGL003B"));
+    if (nationLimit == u"WORLD")
+        entry->SetNationLimit(Text(u"OGLWRL"));
+    else
+        entry->SetNationLimit(nationLimit);
+    entry->SetPasswordText(Text(password ? u"YES" : u"NO"));
+    entry->SetRatingRangeText(UnsignedToText(minimum) + u"-" + UnsignedToText(maximum));
+    entry->SetState(state);
+    entry->SetStateTotal(stateTotal);
+    entry->ShowState();
+    entry->SetStateExtra(stateExtra);
+    entry->SetPlayers(players);
+    entry->SetPlayersTotal(playersTotal);
+    entry->ShowPlayers();
+    entry->SetKnockoutText(knockout == u"0" ? u"-" : knockout);
+    const uint32_t rating = m_login != nullptr ? m_login->GetRating() : 0;
+    const std::u16string nation = m_login != nullptr ? m_login->GetNation() : std::u16string();
+    entry->SetJoinable(!password && minimum <= rating && rating <= maximum &&
+                       (nationLimit == u"WORLD" || nationLimit == nation));
+    // A server announced again replaces its entry.
+    if (old != m_servers.end())
+        m_views[kServerPage]->RemoveChild(old->second.Get());
+    m_servers[name] = entry;
+    m_views[kServerPage]->AddChild(entry.Get());
+    ServerListChanged();
+}
+
+void CMLobbyScreen::AddChatter(const std::u16string& name, const std::u16string& nation,
+                               const std::u16string& rating, bool chat, uint32_t colour)
+{
+    const bool known = m_chatters.count(name) != 0;
+    if (!known && m_chatters.size() >= kMaxEntries)
+        return;
+    CMCountedPtr<CMLobbyChatter> chatter(new CMLobbyChatter(name, nation, rating));
+    chatter->SetChatFlag(chat);
+    m_chatters[name] = chatter;
+    RemoveChatterRow(name);
+    CMCountedPtr<CMLobbyChatterRow> row(new CMLobbyChatterRow(GetWindowManager(), 0.0f, 0.0f, colour));
+    row->SetName(name);
+    row->SetNation(nation);
+    row->SetRatingText(rating);
+    row->SetChatFlag(chat);
+    m_chatterRows[name] = row;
+    m_views[kChatterPage]->AddChild(row.Get());
+    ChatterListChanged();
+}
+
+void CMLobbyScreen::RemoveChatterRow(const std::u16string& name)
+{
+    const auto row = m_chatterRows.find(name);
+    if (row == m_chatterRows.end())
+        return;
+    m_views[kChatterPage]->RemoveChild(row->second.Get());
+    m_chatterRows.erase(row);
+    ChatterListChanged();
+}
+
+void CMLobbyScreen::ApplyPresence(CMLobbyListEntry& entry, const std::u16string& presence)
+{
+    const auto server = m_servers.find(presence);
+    if (server != m_servers.end())
+    {
+        entry.SetServerName(presence);
+        entry.SetPresenceText(server->second->GetDisplayText());
+        entry.SetJoinable(server->second->IsJoinable());
+        return;
+    }
+    entry.SetServerName(std::u16string());
+    entry.SetJoinable(false);
+    if (presence == u"offline")
+        entry.SetPresenceText(Text(u"OGL018"));
+    else if (presence == u"lobby")
+        entry.SetPresenceText(Text(u"OGL019"));
+    else
+        entry.SetPresenceText(std::u16string());
+}
+
+void CMLobbyScreen::HandleMessage(const std::u16string& text)
+{
+    CMLobbyLines lines(text);
+    const std::u16string name = lines.Next();
+    if (name == u"ADD SERVER")
+    {
+        ReadServerRecord(lines, false);
+    }
+    else if (name == u"REMOVE SERVER")
+    {
+        const auto server = m_servers.find(lines.Next());
+        if (server != m_servers.end())
+        {
+            m_views[kServerPage]->RemoveChild(server->second.Get());
+            m_servers.erase(server);
+        }
+        ServerListChanged();
+    }
+    else if (name == u"UPDATE PLAYERS" || name == u"UPDATE STATE")
+    {
+        const auto server = m_servers.find(lines.Next());
+        const std::u16string value = lines.Next();
+        if (server == m_servers.end())
+            return;
+        if (name == u"UPDATE PLAYERS")
+        {
+            server->second->SetPlayers(value);
+            server->second->ShowPlayers();
+        }
+        else
+        {
+            server->second->SetState(value);
+            server->second->ShowState();
+        }
+    }
+    else if (name == u"ADD FRIEND RESULT")
+    {
+        const std::u16string friendName = lines.Next();
+        if (lines.NextBoolean())
+        {
+            const std::u16string nation = lines.Next();
+            const std::u16string rating = lines.Next();
+            const std::u16string presence = lines.Next();
+            AddFriendRow(friendName, nation, rating, presence);
+            Notice(u"CHAT028", friendName);
+        }
+        else
+        {
+            Notice(u"CHAT032", friendName);
+        }
+    }
+    else if (name == u"UPDATE FRIEND ELO")
+    {
+        const auto row = m_friends.find(lines.Next());
+        const std::u16string rating = lines.Next();
+        if (row != m_friends.end())
+            row->second->GetEntry()->SetRatingText(rating);
+    }
+    else if (name == u"UPDATE FRIEND SERVER")
+    {
+        const auto row = m_friends.find(lines.Next());
+        const std::u16string presence = lines.Next();
+        if (row != m_friends.end())
+            ApplyPresence(*row->second->GetEntry(), presence);
+    }
+    else if (name == u"ADD CHATTER")
+    {
+        const std::u16string chatterName = lines.Next();
+        const std::u16string nation = lines.Next();
+        const std::u16string rating = lines.Next();
+        const bool chat = lines.NextBoolean();
+        if (m_chatters.count(chatterName) == 0 && m_chatters.size() >= kMaxEntries)
+            return;
+        AddChatter(chatterName, nation, rating, chat, m_friends.count(chatterName) != 0 ? kFriendColour : kRowColour);
+        Notice(u"CHAT033", chatterName);
+        m_chat->AddCompletionName(chatterName);
+    }
+    else if (name == u"REMOVE CHATTER")
+    {
+        const std::u16string chatterName = lines.Next();
+        const std::u16string where = lines.Next();
+        m_chatters.erase(chatterName);
+        ChatterListChanged();
+        if (where == u"offline")
+        {
+            Notice(u"CHAT034", chatterName);
+        }
+        else
+        {
+            const auto server = m_servers.find(where);
+            if (server != m_servers.end())
+                Notice(u"CHAT035", chatterName, server->second->GetDisplayText());
+        }
+        RemoveChatterRow(chatterName);
+        m_chat->RemoveCompletionName(chatterName);
+    }
+    else if (name == u"REMOVE JOINED PLAYER")
+    {
+        const std::u16string player = lines.Next();
+        const auto server = m_servers.find(lines.Next());
+        if (server != m_servers.end())
+            Notice(u"CHAT036", player, server->second->GetDisplayText());
+    }
+    else if (name == u"SAY PUBLIC")
+    {
+        if (!IsChatEnabled())
+            return;
+        const std::u16string sender = lines.Next();
+        const std::u16string said = lines.Next();
+        if (IsIgnored(sender))
+            return;
+        const std::u16string& login = LoginName();
+        const bool mentioned = !login.empty() && said.find(login) != std::u16string::npos;
+        m_chat->AddMessage(u"<" + sender + u">", said, mentioned ? 0xFFFFFFu : 0xFFFF00u,
+                           mentioned ? 0x0FFFFFFFu : 0x0FFFFF00u);
+    }
+    else if (name == u"SAY PRIVATE")
+    {
+        const std::u16string sender = lines.Next();
+        const std::u16string said = lines.Next();
+        if (!IsIgnored(sender))
+            m_chat->AddMessage(u"<" + sender + u">", LoginName() + u": " + said, 0x00FFFFu, 0x00FFFFu);
+    }
+    else if (name == u"SAID PRIVATE")
+    {
+        const std::u16string addressee = lines.Next();
+        const std::u16string said = lines.Next();
+        m_chat->AddMessage(u"<" + LoginName() + u">", addressee + u": " + said, 0x00FFFFu, 0x00FFFFu);
+    }
+    else if (name == u"ME")
+    {
+        if (!IsChatEnabled())
+            return;
+        const std::u16string sender = lines.Next();
+        const std::u16string said = lines.Next();
+        if (!IsIgnored(sender))
+            m_chat->AddText(sender + u" " + said, 0xCCFF55u);
+    }
+    else if (name == u"STOP FLOODING")
+    {
+        Notice(u"CHAT003");
+    }
+    else if (name == u"IGNORE" || name == u"UNIGNORE")
+    {
+        if (IsChatEnabled())
+            Notice(name == u"IGNORE" ? u"CHAT004" : u"CHAT005", lines.Next());
+    }
+    else if (name == u"SYSTEM MESSAGE")
+    {
+        m_chat->AddText(u"*** " + lines.Next() + u" ***", kRed);
+    }
+    else if (name == u"CHAT ON" || name == u"CHAT OFF")
+    {
+        const bool on = name == u"CHAT ON";
+        const std::u16string person = lines.Next();
+        const auto row = m_chatterRows.find(person);
+        if (row != m_chatterRows.end())
+            row->second->SetChatFlag(on);
+        const auto chatter = m_chatters.find(person);
+        if (chatter != m_chatters.end())
+            chatter->second->SetChatFlag(on);
+    }
+    else if (name == u"RESET HILL RECORDS")
+    {
+        m_chat->AddText(u"*** " + Text(u"ROLLHR") + u" ***", kRed);
+    }
+}

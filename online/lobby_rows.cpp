@@ -1,0 +1,327 @@
+#include "online/lobby_rows.h"
+
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sound/sound.h"
+#include "gui/buttons.h"
+#include "gui/flag_sprite.h"
+#include "gui/label.h"
+#include "gui/widget_sheet.h"
+#include "online/lobby_screen.h"
+
+namespace
+{
+
+
+CMLabel* MakeRowLabel(CMWindowManager* windowManager, float x, uint32_t colour, bool right)
+{
+    return new CMLabel(windowManager, x, 0.0f, std::u16string(), kDefaultFont, 24.0f, colour, 1.0f, 1.0f,
+                       right ? 2u : 0u, 0, -1.0f, -1.0f);
+}
+
+CMFlagSprite* MakeFlag(CMWindowManager* windowManager, float column)
+{
+    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
+    return new CMFlagSprite(windowManager, column + 40.0f / m, 4.0f, 16.0f);
+}
+
+// Colours of the clickable rows by look and joinable flag.
+struct Look
+{
+    uint32_t joinable;
+    uint32_t closed;
+};
+constexpr Look kLookNormal = {0xFFFF77u, 0xDEB702u};
+constexpr Look kLookPressed = {0xEEFFFFu, 0xCDB78Au};
+constexpr Look kLookHighlighted = {0x77FFFFu, 0x56B78Au};
+
+} // namespace
+
+// --- server entry -----------------------------------------------------------
+
+CMLobbyServerEntry::CMLobbyServerEntry(CMWindowManager* windowManager, CMLobbyScreen* lobby, float x, float y)
+    : CMButtonBase(windowManager, x, y, 1164.0f, 24.0f), m_lobby(lobby)
+{
+    m_bar.Reset(new CMHighlightBox(windowManager, 0.0f, 0.0f, 1164.0f, 24.0f));
+    AddChild(m_bar.Get());
+    m_highlightSound = GetWidgetSound(windowManager, u"Sounds\\highlight.ogg");
+    m_downSound = GetWidgetSound(windowManager, u"Sounds\\down.ogg");
+    const struct
+    {
+        float x;
+        bool right;
+    } places[kLabels] = {{4.0f, false},   {350.0f, false}, {450.0f, false},  {600.0f, false}, {740.0f, false},
+                         {900.0f, true},  {990.0f, true},  {1030.0f, true},  {1144.0f, true}};
+    for (uint32_t i = 0; i < kLabels; ++i)
+    {
+        m_labels[i].Reset(MakeRowLabel(windowManager, places[i].x, kLookNormal.closed, places[i].right));
+        AddChild(m_labels[i].Get());
+    }
+    m_flag.Reset(MakeFlag(windowManager, 350.0f));
+    AddChild(m_flag.Get());
+    m_joinable = false;
+    ShowNormal();
+}
+
+CMLobbyServerEntry::~CMLobbyServerEntry() = default;
+
+void CMLobbyServerEntry::SetDisplayText(const std::u16string& text)
+{
+    m_labels[kDisplay]->SetText(text);
+}
+
+void CMLobbyServerEntry::SetNationLimit(const std::u16string& text)
+{
+    m_labels[kNation]->SetText(text);
+    m_flag->SetNation(text);
+}
+
+void CMLobbyServerEntry::SetTypeText(const std::u16string& text)
+{
+    m_labels[kType]->SetText(text);
+}
+
+void CMLobbyServerEntry::SetRatingRangeText(const std::u16string& text)
+{
+    m_labels[kRating]->SetText(text);
+}
+
+void CMLobbyServerEntry::SetPasswordText(const std::u16string& text)
+{
+    m_labels[kPassword]->SetText(text);
+}
+
+void CMLobbyServerEntry::SetKnockoutText(const std::u16string& text)
+{
+    m_labels[kKnockout]->SetText(text);
+}
+
+void CMLobbyServerEntry::ShowState()
+{
+    m_labels[kState]->SetText(m_state + u"/" + m_stateTotal);
+}
+
+void CMLobbyServerEntry::ShowPlayers()
+{
+    m_labels[kPlayers]->SetText(m_players + u"/" + m_playersTotal);
+}
+
+void CMLobbyServerEntry::SetStateExtra(const std::u16string& text)
+{
+    m_stateExtra = text;
+    m_labels[kStateExtra]->SetText(u"(" + text + u")");
+}
+
+const std::u16string& CMLobbyServerEntry::GetDisplayText() const
+{
+    return m_labels[kDisplay]->GetText();
+}
+
+const std::u16string& CMLobbyServerEntry::GetNationText() const
+{
+    return m_labels[kNation]->GetText();
+}
+
+void CMLobbyServerEntry::SetJoinable(bool joinable)
+{
+    m_joinable = joinable;
+    ShowNormal();
+}
+
+void CMLobbyServerEntry::Colour(uint32_t colour)
+{
+    for (const CMCountedPtr<CMLabel>& label : m_labels)
+    {
+        if (label.Get() != nullptr)
+            label->SetColour(colour);
+    }
+}
+
+void CMLobbyServerEntry::OnClick()
+{
+    if (m_lobby != nullptr)
+        m_lobby->OnServerChosen(this);
+}
+
+void CMLobbyServerEntry::ShowNormal()
+{
+    Colour(m_joinable ? kLookNormal.joinable : kLookNormal.closed);
+}
+
+void CMLobbyServerEntry::ShowPressed()
+{
+    Colour(m_joinable ? kLookPressed.joinable : kLookPressed.closed);
+    PlayWidgetSound(m_downSound);
+}
+
+void CMLobbyServerEntry::ShowHighlighted()
+{
+    Colour(m_joinable ? kLookHighlighted.joinable : kLookHighlighted.closed);
+    PlayWidgetSound(m_highlightSound);
+}
+
+// --- chatter row --------------------------------------------------------------
+
+CMLobbyChatterRow::CMLobbyChatterRow(CMWindowManager* windowManager, float x, float y, uint32_t colour)
+    : CMHighlightBox(windowManager, x, y, 1164.0f + 16.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(), 24.0f)
+{
+    m_name.Reset(MakeRowLabel(windowManager, 4.0f, colour, false));
+    AddChild(m_name.Get());
+    m_marker.Reset(new CMLabel(windowManager, 270.0f, 12.0f, u"\u00B7", kDefaultFont, 40.0f, 0xA01806u, 1.0f, 1.0f,
+                               0, 1, -1.0f, -1.0f));
+    m_marker->SetVisible(false);
+    AddChild(m_marker.Get());
+    m_nation.Reset(MakeRowLabel(windowManager, 300.0f, colour, false));
+    AddChild(m_nation.Get());
+    m_flag.Reset(MakeFlag(windowManager, 300.0f));
+    AddChild(m_flag.Get());
+    m_rating.Reset(MakeRowLabel(windowManager, 1144.0f, colour, true));
+    AddChild(m_rating.Get());
+}
+
+CMLobbyChatterRow::~CMLobbyChatterRow() = default;
+
+void CMLobbyChatterRow::SetName(const std::u16string& name)
+{
+    m_name->SetText(name);
+}
+
+void CMLobbyChatterRow::SetRatingText(const std::u16string& text)
+{
+    m_rating->SetText(text);
+}
+
+void CMLobbyChatterRow::SetNation(const std::u16string& code)
+{
+    m_nation->SetText(code);
+    m_flag->SetNation(code);
+}
+
+void CMLobbyChatterRow::SetColour(uint32_t colour)
+{
+    m_name->SetColour(colour);
+    m_nation->SetColour(colour);
+    m_rating->SetColour(colour);
+}
+
+void CMLobbyChatterRow::SetChatFlag(bool on)
+{
+    m_marker->SetVisible(!on);
+}
+
+// --- friend entry ---------------------------------------------------------------
+
+CMLobbyListEntry::CMLobbyListEntry(CMWindowManager* windowManager, float x, float y)
+    : CMButtonBase(windowManager, x, y, 960.0f, 20.0f)
+{
+    m_highlightSound = GetWidgetSound(windowManager, u"Sounds\\highlight.ogg");
+    m_downSound = GetWidgetSound(windowManager, u"Sounds\\down.ogg");
+    m_name.Reset(MakeRowLabel(windowManager, 4.0f, kLookNormal.closed, false));
+    AddChild(m_name.Get());
+    m_nation.Reset(MakeRowLabel(windowManager, 300.0f, kLookNormal.closed, false));
+    AddChild(m_nation.Get());
+    m_flag.Reset(MakeFlag(windowManager, 300.0f));
+    AddChild(m_flag.Get());
+    m_rating.Reset(MakeRowLabel(windowManager, 450.0f, kLookNormal.closed, false));
+    AddChild(m_rating.Get());
+    m_presence.Reset(MakeRowLabel(windowManager, 610.0f, kLookNormal.closed, false));
+    AddChild(m_presence.Get());
+    m_joinable = false;
+    ShowNormal();
+}
+
+CMLobbyListEntry::~CMLobbyListEntry() = default;
+
+void CMLobbyListEntry::SetName(const std::u16string& name)
+{
+    m_nameText = name;
+    m_name->SetText(name);
+}
+
+void CMLobbyListEntry::SetRatingText(const std::u16string& text)
+{
+    m_rating->SetText(text);
+}
+
+void CMLobbyListEntry::SetPresenceText(const std::u16string& text)
+{
+    m_presence->SetText(text);
+}
+
+void CMLobbyListEntry::SetNation(const std::u16string& code)
+{
+    m_nation->SetText(code);
+    m_flag->SetNation(code);
+    m_flag->SetAlpha(m_joinable ? 238u : 144u);
+}
+
+void CMLobbyListEntry::SetJoinable(bool joinable)
+{
+    m_joinable = joinable;
+    ShowNormal();
+}
+
+void CMLobbyListEntry::Colour(uint32_t colour, uint32_t flagAlpha)
+{
+    m_name->SetColour(colour);
+    m_nation->SetColour(colour);
+    m_rating->SetColour(colour);
+    m_presence->SetColour(colour);
+    m_flag->SetAlpha(flagAlpha);
+}
+
+void CMLobbyListEntry::ShowNormal()
+{
+    if (m_joinable)
+        Colour(kLookNormal.joinable, 204);
+    else
+        Colour(kLookNormal.closed, 144);
+}
+
+void CMLobbyListEntry::ShowPressed()
+{
+    if (m_joinable)
+        Colour(kLookPressed.joinable, 255);
+    else
+        Colour(kLookPressed.closed, 221);
+    PlayWidgetSound(m_downSound);
+}
+
+void CMLobbyListEntry::ShowHighlighted()
+{
+    if (m_joinable)
+        Colour(kLookHighlighted.joinable, 255);
+    else
+        Colour(kLookHighlighted.closed, 204);
+    PlayWidgetSound(m_highlightSound);
+}
+
+// --- friend row -------------------------------------------------------------------
+
+CMLobbyFriendRow::CMLobbyFriendRow(CMWindowManager* windowManager, CMLobbyScreen* lobby, float x, float y)
+    : CMHighlightBox(windowManager, x, y, 1164.0f, 24.0f), m_lobby(lobby)
+{
+    m_entry.Reset(new CMLobbyListEntry(windowManager, 0.0f, 0.0f));
+    m_entry->Connect(0, this, &CMLobbyFriendRow::OnEntryClicked, 0);
+    AddChild(m_entry.Get());
+    const std::u16string& text = windowManager->GetLanguageTable()->GetText(u"OGLR01");
+    const float w = MeasureCaption(windowManager, text);
+    m_remove.Reset(new CMCaptionButton(windowManager, text, 1129.0f - w, 0.0f, w + 30.0f, 20.0f));
+    m_remove->Connect(0, this, &CMLobbyFriendRow::OnRemoveClicked, 0);
+    AddChild(m_remove.Get());
+}
+
+CMLobbyFriendRow::~CMLobbyFriendRow() = default;
+
+void CMLobbyFriendRow::OnEntryClicked(int32_t)
+{
+    if (m_lobby != nullptr)
+        m_lobby->JoinServerByName(m_entry.Get());
+}
+
+void CMLobbyFriendRow::OnRemoveClicked(int32_t)
+{
+    if (m_lobby != nullptr)
+        m_lobby->AskRemoveFriend(m_entry.Get());
+}

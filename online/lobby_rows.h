@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "engine/graphics/resource.h"
+#include "gui/button_base.h"
+#include "gui/row_bands.h"
+
+class CMCaptionButton;
+class CMFlagSprite;
+class CMLabel;
+class CMLobbyScreen;
+class CMSound;
+
+// One clickable row of the lobby's server list.
+class CMLobbyServerEntry : public CMButtonBase
+{
+public:
+    CMLobbyServerEntry(CMWindowManager* windowManager, CMLobbyScreen* lobby, float x, float y);
+    ~CMLobbyServerEntry() override;
+
+    void SetName(const std::u16string& name) { m_name = name; }
+    const std::u16string& GetName() const { return m_name; }
+    void SetAddress(const std::u16string& address) { m_address = address; }
+    const std::u16string& GetAddress() const { return m_address; }
+    void SetPort(uint16_t port) { m_port = port; }
+    uint16_t GetPort() const { return m_port; }
+
+    void SetDisplayText(const std::u16string& text);
+    void SetNationLimit(const std::u16string& text);
+    void SetTypeText(const std::u16string& text);
+    void SetRatingRangeText(const std::u16string& text);
+    void SetPasswordText(const std::u16string& text);
+    void SetKnockoutText(const std::u16string& text);
+    void SetState(const std::u16string& text) { m_state = text; }
+    void SetStateTotal(const std::u16string& text) { m_stateTotal = text; }
+    void ShowState();
+    void SetPlayers(const std::u16string& text) { m_players = text; }
+    void SetPlayersTotal(const std::u16string& text) { m_playersTotal = text; }
+    void ShowPlayers();
+    void SetStateExtra(const std::u16string& text);
+    const std::u16string& GetDisplayText() const;
+    const std::u16string& GetNationText() const;
+    void SetJoinable(bool joinable);
+    bool IsJoinable() const { return m_joinable; }
+
+    void OnClick() override;
+    void ShowNormal() override;
+    void ShowPressed() override;
+    void ShowHighlighted() override;
+
+    CMHighlightBox* GetBar() const { return m_bar.Get(); }
+    CMLabel* GetLabel(uint32_t index) const { return index < kLabels ? m_labels[index].Get() : nullptr; }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
+
+    // Label indices.
+    enum : uint32_t
+    {
+        kDisplay,
+        kNation,
+        kType,
+        kRating,
+        kPassword,
+        kKnockout,
+        kState,
+        kStateExtra,
+        kPlayers,
+        kLabels
+    };
+
+private:
+    void Colour(uint32_t colour);
+
+    CMLobbyScreen* m_lobby;
+    std::u16string m_name;
+    std::u16string m_address;
+    uint16_t m_port = 0;
+    bool m_joinable = false;
+    std::u16string m_state;
+    std::u16string m_stateTotal;
+    std::u16string m_stateExtra;
+    std::u16string m_players;
+    std::u16string m_playersTotal;
+    CMCountedPtr<CMHighlightBox> m_bar;
+    CMResourceRef<CMSound> m_highlightSound;
+    CMResourceRef<CMSound> m_downSound;
+    CMCountedPtr<CMLabel> m_labels[kLabels];
+    CMCountedPtr<CMFlagSprite> m_flag;
+};
+
+// A person present in the lobby.
+class CMLobbyChatter
+{
+public:
+    CMLobbyChatter(const std::u16string& name, const std::u16string& nation, const std::u16string& rating)
+        : m_name(name), m_nation(nation), m_rating(rating)
+    {
+    }
+    virtual ~CMLobbyChatter() = default;
+
+    void SetChatFlag(bool on) { m_chat = on; }
+    bool GetChatFlag() const { return m_chat; }
+    const std::u16string& GetName() const { return m_name; }
+    const std::u16string& GetNation() const { return m_nation; }
+    const std::u16string& GetRating() const { return m_rating; }
+
+private:
+    std::u16string m_name;
+    std::u16string m_nation;
+    std::u16string m_rating;
+    bool m_chat = true;
+};
+
+// One row of the lobby's chatter list.
+class CMLobbyChatterRow : public CMHighlightBox
+{
+public:
+    CMLobbyChatterRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
+    ~CMLobbyChatterRow() override;
+
+    void SetName(const std::u16string& name);
+    void SetRatingText(const std::u16string& text);
+    void SetNation(const std::u16string& code);
+    void SetColour(uint32_t colour);
+    void SetChatFlag(bool on);
+
+    CMLabel* GetNameLabel() const { return m_name.Get(); }
+    CMLabel* GetNationLabel() const { return m_nation.Get(); }
+    CMLabel* GetRatingLabel() const { return m_rating.Get(); }
+    CMLabel* GetChatOffMarker() const { return m_marker.Get(); }
+
+private:
+    CMCountedPtr<CMLabel> m_name;
+    CMCountedPtr<CMLabel> m_marker;
+    CMCountedPtr<CMLabel> m_nation;
+    CMCountedPtr<CMFlagSprite> m_flag;
+    CMCountedPtr<CMLabel> m_rating;
+};
+
+// The clickable part of a friend's row.
+class CMLobbyListEntry : public CMButtonBase
+{
+public:
+    CMLobbyListEntry(CMWindowManager* windowManager, float x, float y);
+    ~CMLobbyListEntry() override;
+
+    void SetName(const std::u16string& name);
+    const std::u16string& GetName() const { return m_nameText; }
+    void SetRatingText(const std::u16string& text);
+    void SetPresenceText(const std::u16string& text);
+    void SetNation(const std::u16string& code);
+    void SetServerName(const std::u16string& name) { m_serverName = name; }
+    const std::u16string& GetServerName() const { return m_serverName; }
+    void SetJoinable(bool joinable);
+    bool IsJoinable() const { return m_joinable; }
+
+    void ShowNormal() override;
+    void ShowPressed() override;
+    void ShowHighlighted() override;
+
+    CMLabel* GetNameLabel() const { return m_name.Get(); }
+    CMLabel* GetNationLabel() const { return m_nation.Get(); }
+    CMLabel* GetRatingLabel() const { return m_rating.Get(); }
+    CMLabel* GetPresenceLabel() const { return m_presence.Get(); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
+
+private:
+    void Colour(uint32_t colour, uint32_t flagAlpha);
+
+    bool m_joinable = false;
+    std::u16string m_nameText;
+    std::u16string m_serverName;
+    CMResourceRef<CMSound> m_highlightSound;
+    CMResourceRef<CMSound> m_downSound;
+    CMCountedPtr<CMLabel> m_name;
+    CMCountedPtr<CMLabel> m_nation;
+    CMCountedPtr<CMFlagSprite> m_flag;
+    CMCountedPtr<CMLabel> m_rating;
+    CMCountedPtr<CMLabel> m_presence;
+};
+
+// One row of the friend list: the entry and its remove button.
+class CMLobbyFriendRow : public CMHighlightBox
+{
+public:
+    CMLobbyFriendRow(CMWindowManager* windowManager, CMLobbyScreen* lobby, float x, float y);
+    ~CMLobbyFriendRow() override;
+
+    CMLobbyListEntry* GetEntry() const { return m_entry.Get(); }
+    CMCaptionButton* GetRemoveButton() const { return m_remove.Get(); }
+
+private:
+    void OnEntryClicked(int32_t unused);
+    void OnRemoveClicked(int32_t unused);
+
+    CMLobbyScreen* m_lobby;
+    CMCountedPtr<CMLobbyListEntry> m_entry;
+    CMCountedPtr<CMCaptionButton> m_remove;
+};

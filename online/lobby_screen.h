@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "engine/app/bound_method.h"
+#include "gui/menu_screen.h"
+
+class CMButtonGroup;
+class CMChatPanel;
+class CMFriendNameDialog;
+class CMLabel;
+class CMListView;
+class CMLobbyChatter;
+class CMLobbyChatterRow;
+class CMLobbyFriendRow;
+class CMLobbyListEntry;
+class CMLobbyServerEntry;
+class CMMessageBox;
+class CMMessageConnection;
+class CMOnlineLoginInfo;
+class CMTabButton;
+class CMTextButton;
+class CMVerticalScrollBar;
+
+// The lines of one lobby message or snapshot, read one after another; past
+// the last line every line is empty.
+class CMLobbyLines
+{
+public:
+    explicit CMLobbyLines(const std::u16string& text);
+    std::u16string Next();
+    // Lines not read yet.
+    size_t Remaining() const { return m_lines.size() - m_next; }
+    uint32_t NextNumber();
+    bool NextBoolean();
+    // A count of records of `linesEach` lines: more than the lines left is a
+    // broken message (CMExceptionInvalidData).
+    uint32_t NextCount(uint32_t linesEach);
+
+private:
+    std::vector<std::u16string> m_lines;
+    size_t m_next = 0;
+};
+
+// The online lobby (front-end screen 18): the cup servers, the player's
+// friends and the people present, on three tabs above the chat panel. It
+// takes over the online game menu's connection after the login and follows
+// the lobby server's messages; the player's lines become chat and commands.
+class CMLobbyScreen : public CMMenuScreen
+{
+public:
+    using ServerChoice = CMBoundMethod<void(const std::u16string&, const std::u16string&, uint16_t)>;
+
+    // Colours of the lobby's texts.
+    static constexpr uint32_t kGreen = 0x00FF00u;
+    static constexpr uint32_t kRed = 0xFF0000u;
+    static constexpr uint32_t kRowColour = 0xFFFF77u;
+    static constexpr uint32_t kFriendColour = 0x93F67Cu;
+    static constexpr uint32_t kOwnColour = 0xCCFFFFu;
+    // Each list holds at most this many entries, so that a hostile server
+    // cannot make the lobby build rows without end.
+    static constexpr size_t kMaxEntries = 5000;
+
+    explicit CMLobbyScreen(CMScreenStack* frontEnd);
+    ~CMLobbyScreen() override;
+
+    void SetConnection(CMMessageConnection* connection) { m_connection = connection; }
+    CMMessageConnection* GetConnection() const { return m_connection; }
+    void SetLoginInfo(const CMOnlineLoginInfo* login) { m_login = login; }
+    // Where a chosen server goes (name, address, port): the cup-server screen.
+    void SetServerChoice(const ServerChoice& choice) { m_serverChoice = choice; }
+
+    void Enter(const std::u16string& text);
+    void HandleMessage(const std::u16string& text);
+    void HandleChatLine(const std::u16string& line);
+    void OnPopped(int32_t argument) override;
+    void Update() override;
+
+    void ShowCupServerBreakBox();
+    void ShowCupServerFailBox();
+    uint32_t GetFriendCount() const { return static_cast<uint32_t>(m_friends.size()); }
+    std::u16string GetFriendName(uint32_t index) const;
+
+    void AddFriendRow(const std::u16string& name, const std::u16string& nation, const std::u16string& rating,
+                      const std::u16string& presence);
+    void RemoveFriend(const std::u16string& name);
+    std::u16string FindChatterPrefix(const std::u16string& text) const;
+
+    void LayoutServerList();
+    void LayoutFriendList();
+    void LayoutChatterList();
+    // Lays out the lists changed since the last frame.
+    void LayoutChangedLists();
+    static bool CompareServerEntries(const CMLobbyServerEntry* a, const CMLobbyServerEntry* b);
+
+    void OnServerChosen(CMLobbyServerEntry* entry);
+    void JoinServerByName(CMLobbyListEntry* entry);
+    void ShowAddFriendDialog(int32_t unused);
+    void AddFriend(int32_t result);
+    void AskRemoveFriend(CMLobbyListEntry* entry);
+    void OnRemoveFriendAnswer(int32_t button);
+
+    // For the tests and the screen log.
+    const std::map<std::u16string, CMCountedPtr<CMLobbyServerEntry>>& GetServers() const { return m_servers; }
+    const std::map<std::u16string, CMCountedPtr<CMLobbyFriendRow>>& GetFriends() const { return m_friends; }
+    const std::map<std::u16string, CMCountedPtr<CMLobbyChatterRow>>& GetChatterRows() const
+    {
+        return m_chatterRows;
+    }
+    const std::map<std::u16string, CMCountedPtr<CMLobbyChatter>>& GetChatters() const { return m_chatters; }
+    const std::set<std::u16string>& GetIgnoreList() const { return m_ignored; }
+    CMChatPanel* GetChatPanel() const { return m_chat.Get(); }
+    CMButtonGroup* GetTabs() const { return m_tabs.Get(); }
+    CMTabButton* GetTab(uint32_t index) const { return index < 3 ? m_tabButtons[index].Get() : nullptr; }
+    CMListView* GetListView(uint32_t page) const { return page < 3 ? m_views[page].Get() : nullptr; }
+    CMVerticalScrollBar* GetScrollBar(uint32_t page) const { return page < 3 ? m_bars[page].Get() : nullptr; }
+    CMFriendNameDialog* GetFriendDialog() const { return m_friendDialog.Get(); }
+    CMMessageBox* GetRemoveFriendBox() const { return m_removeBox.Get(); }
+    CMMessageBox* GetBreakBox() const { return m_breakBox.Get(); }
+    CMMessageBox* GetFailBox() const { return m_failBox.Get(); }
+    CMTextButton* GetAddFriendButton() const { return m_addFriendButton.Get(); }
+    CMTextButton* GetBackButton() const { return m_backButton.Get(); }
+
+private:
+    enum Page : uint32_t
+    {
+        kServerPage,
+        kFriendPage,
+        kChatterPage
+    };
+
+    void OnBack(int32_t unused);
+    void Send(const std::u16string& text);
+    void Notice(const std::u16string& key, const std::u16string& first = std::u16string(),
+                const std::u16string& second = std::u16string());
+    const std::u16string& Text(const std::u16string& key) const;
+    const std::u16string& LoginName() const;
+
+    // Lobby messages (lobby_messages.cpp).
+    void ReadServerRecord(CMLobbyLines& lines, bool fromSnapshot);
+    void AddChatter(const std::u16string& name, const std::u16string& nation, const std::u16string& rating,
+                    bool chat, uint32_t colour);
+    void RemoveChatterRow(const std::u16string& name);
+    void ApplyPresence(CMLobbyListEntry& entry, const std::u16string& presence);
+    bool IsIgnored(const std::u16string& name) const { return m_ignored.count(name) != 0; }
+    void ServerListChanged() { m_serversChanged = true; }
+    void FriendListChanged() { m_friendsChanged = true; }
+    void ChatterListChanged() { m_chattersChanged = true; }
+
+    // Chat commands (lobby_chat_commands.cpp).
+    void IgnoreCommand(const std::u16string& name);
+    void UnignoreCommand(const std::u16string& name);
+    void MessageCommand(const std::u16string& argument);
+    void HelpCommand(const std::u16string& topic);
+
+    CMMessageConnection* m_connection = nullptr;
+    const CMOnlineLoginInfo* m_login = nullptr;
+    ServerChoice m_serverChoice;
+    // The group forgets its buttons when it goes, so it goes first.
+    CMCountedPtr<CMTabButton> m_tabButtons[3];
+    CMCountedPtr<CMButtonGroup> m_tabs;
+    std::vector<CMCountedPtr<CMLabel>> m_headings;
+    CMCountedPtr<CMListView> m_views[3];
+    CMCountedPtr<CMVerticalScrollBar> m_bars[3];
+    CMCountedPtr<CMTextButton> m_addFriendButton;
+    CMCountedPtr<CMTextButton> m_backButton;
+    CMCountedPtr<CMFriendNameDialog> m_friendDialog;
+    CMCountedPtr<CMMessageBox> m_removeBox;
+    CMCountedPtr<CMMessageBox> m_breakBox;
+    CMCountedPtr<CMMessageBox> m_failBox;
+    CMCountedPtr<CMChatPanel> m_chat;
+    std::map<std::u16string, CMCountedPtr<CMLobbyServerEntry>> m_servers;
+    std::map<std::u16string, CMCountedPtr<CMLobbyFriendRow>> m_friends;
+    std::map<std::u16string, CMCountedPtr<CMLobbyChatterRow>> m_chatterRows;
+    std::map<std::u16string, CMCountedPtr<CMLobbyChatter>> m_chatters;
+    std::set<std::u16string> m_ignored;
+    std::u16string m_friendToRemove;
+    bool m_serversChanged = false;
+    bool m_friendsChanged = false;
+    bool m_chattersChanged = false;
+};

@@ -1,0 +1,23 @@
+#include "online/online_screens.h"
+
+#include "frontend/front_end.h"
+#include "online/lobby_screen.h"
+#include "online/online_menu_screen.h"
+
+void AddOnlineScreens(CMFrontEndParts& parts)
+{
+    parts.screens[17] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMOnlineMenuScreen(frontEnd)); };
+    parts.screens[18] = [](CMFrontEnd* frontEnd)
+    {
+        auto* lobby = new CMLobbyScreen(frontEnd);
+        // Screen 17 is made before 18.
+        if (auto* menu = dynamic_cast<CMOnlineMenuScreen*>(frontEnd->GetScreen(17)))
+        {
+            lobby->SetConnection(menu->GetConnection());
+            lobby->SetLoginInfo(menu);
+            menu->SetLobby(lobby);
+        }
+        return CMCountedPtr<CMMenuScreen>(lobby);
+    };
+}

@@ -1,0 +1,198 @@
+#include "online/chat_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text_conversion.h"
+#include "gui/edit_box.h"
+#include "gui/label.h"
+#include "gui/scroll_bars.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace
+{
+
+constexpr uint32_t kUp = 0x26;
+constexpr uint32_t kDown = 0x28;
+constexpr uint32_t kTab = 0x09;
+
+class ChatPanelTest : public fetest::ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        fetest::ScreenFixture::SetUp();
+        if (IsSkipped())
+            return;
+        panel.Reset(new CMChatPanel(WindowManager()));
+        m_screen->root->AddChild(panel.Get());
+        panel->SetInputHandler(this, &ChatPanelTest::OnLine);
+    }
+    void TearDown() override
+    {
+        panel.Reset();
+        fetest::ScreenFixture::TearDown();
+    }
+    void OnLine(const std::u16string& line) { lines.push_back(line); }
+    void Type(const std::u16string& text)
+    {
+        panel->GetInput()->SetText(text, false);
+        panel->GetInput()->SetCursor(static_cast<uint32_t>(text.size()));
+    }
+    void Enter(const std::u16string& text)
+    {
+        Type(text);
+        panel->OnInputEnter(0);
+    }
+    void Key(uint32_t key) { panel->OnKeyDown(key, 1, 0, 0); }
+    std::u16string Input() const { return panel->GetInput()->GetRawText(); }
+    // The texts of the line widgets, in order.
+    std::vector<std::u16string> Shown() const
+    {
+        std::vector<std::u16string> texts;
+        for (const auto& line : panel->GetLines())
+        {
+            if (auto* text = dynamic_cast<CMChatTextLine*>(line.Get()))
+                texts.push_back(text->GetLabel()->GetText());
+            else if (auto* named = dynamic_cast<CMChatNameLine*>(line.Get()))
+                texts.push_back(named->GetNameLabel()->GetText() + u"|" + named->GetTextLabel()->GetText());
+        }
+        return texts;
+    }
+
+    CMCountedPtr<CMChatPanel> panel;
+    std::vector<std::u16string> lines;
+};
+
+TEST_F(ChatPanelTest, OnlyTheNewest32LinesStay)
+{
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"line " + UnsignedToText(static_cast<uint32_t>(i)) + u"\n";
+    panel->AddText(text, 0x00FF00u);
+    const std::vector<std::u16string> shown = Shown();
+    ASSERT_EQ(shown.size(), 32u);
+    EXPECT_EQ(shown.front(), u"line 8");
+    EXPECT_EQ(shown.back(), u"line 39");
+    EXPECT_EQ(panel->GetScrollBar()->GetItemCount(), 32u);
+    for (size_t i = 0; i < panel->GetLines().size(); ++i)
+        EXPECT_EQ(panel->GetLines()[i]->GetY(), 19.0f * static_cast<float>(i));
+}
+
+TEST_F(ChatPanelTest, LongWordsBreakInsideAndSpacesBreakAfterTheLastThatFits)
+{
+    const std::u16string word(600, u'm');
+    panel->AddText(word, 0xFFFFFFu);
+    std::u16string joined;
+    for (const std::u16string& line : Shown())
+    {
+        EXPECT_FALSE(line.empty());
+        joined += line;
+    }
+    EXPECT_GT(Shown().size(), 1u);
+    EXPECT_EQ(joined, word);
+
+    panel->Clear();
+    std::u16string words;
+    for (int i = 0; i < 60; ++i)
+        words += u"word" + UnsignedToText(static_cast<uint32_t>(i)) + u" ";
+    panel->AddText(words, 0xFFFFFFu);
+    const std::vector<std::u16string> shown = Shown();
+    ASSERT_GT(shown.size(), 1u);
+    for (size_t i = 0; i + 1 < shown.size(); ++i)
+        EXPECT_EQ(shown[i].back(), u' ') << i;
+}
+
+TEST_F(ChatPanelTest, AVeryLongNameLeavesTheFirstTextEmpty)
+{
+    panel->AddMessage(u"<" + std::u16string(200, u'W') + u">", u"hello there", 0xFFFF00u, 0xFFFF00u);
+    const std::vector<std::u16string> shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].substr(shown[0].size() - 1), u"|");
+    EXPECT_EQ(shown[1], u"hello there");
+}
+
+TEST_F(ChatPanelTest, ScrolledUpTheSameLinesStayInView)
+{
+    for (int i = 0; i < 20; ++i)
+        panel->AddText(u"row " + UnsignedToText(static_cast<uint32_t>(i)), 0xFFFFFFu);
+    panel->GetScrollBar()->ScrollTo(3);
+    panel->AddText(u"new", 0xFFFFFFu);
+    EXPECT_EQ(panel->GetScrollBar()->GetPosition(), 3u);
+    // Twelve more trim the oldest line: the view moves up with it.
+    for (int i = 0; i < 12; ++i)
+        panel->AddText(u"more", 0xFFFFFFu);
+    EXPECT_EQ(panel->GetScrollBar()->GetPosition(), 2u);
+}
+
+TEST_F(ChatPanelTest, HistoryKeepsEachLineOnceAndUpOnNothingEmpties)
+{
+    Key(kUp);
+    EXPECT_EQ(Input(), u"");
+    Enter(u"first");
+    Enter(u"first");
+    Enter(u"second");
+    EXPECT_EQ(panel->GetHistory(), (std::deque<std::u16string>{u"second", u"first"}));
+    Key(kUp);
+    EXPECT_EQ(Input(), u"second");
+    Key(kUp);
+    EXPECT_EQ(Input(), u"first");
+    Key(kUp);
+    EXPECT_EQ(Input(), u"first");
+    Key(kDown);
+    EXPECT_EQ(Input(), u"second");
+    // Recalled and entered unchanged: not added again.
+    panel->OnInputEnter(0);
+    EXPECT_EQ(panel->GetHistory().size(), 2u);
+    Enter(u"");
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"first", u"first", u"second", u"second", u""}));
+}
+
+TEST_F(ChatPanelTest, TabCompletesNamesAndCommands)
+{
+    const struct
+    {
+        const char16_t* input;
+        const char16_t* once;
+        const char16_t* twice;
+    } cases[] = {
+        {u"An", u"Anna: ", u"Antti: "},
+        {u"an", u"an", u"an"},
+        {u"/msg An", u"/msg Anna ", u"/msg Antti "},
+        {u"/m", u"/msg", u"/msg"},
+        {u"/ignore An", u"/ignore Anna", u"/ignore Antti"},
+        {u"Zed", u"Zed", u"Zed"},
+    };
+    for (const auto& test : cases)
+    {
+        panel->Clear();
+        for (const char16_t* name : {u"Anna", u"Antti", u"/msg"})
+            panel->AddCompletionName(name);
+        Type(test.input);
+        panel->GetInput()->TakeTouched();
+        Key(kTab);
+        EXPECT_EQ(Input(), test.once) << std::string(test.input, test.input + std::char_traits<char16_t>::length(test.input));
+        Key(kTab);
+        EXPECT_EQ(Input(), test.twice);
+        Key(kTab);
+        EXPECT_EQ(Input(), test.once);
+    }
+}
+
+TEST_F(ChatPanelTest, TheSwitchAndTheLayouts)
+{
+    EXPECT_TRUE(IsChatEnabled());
+    SetChatEnabled(false);
+    EXPECT_FALSE(IsChatEnabled());
+    SetChatEnabled(true);
+    panel->SetLayout(1);
+    EXPECT_EQ(panel->GetX(), 20.0f);
+    EXPECT_EQ(panel->GetY(), 740.0f);
+    EXPECT_EQ(panel->GetWidth(), 1240.0f);
+    panel->SetLayout(7);
+    EXPECT_EQ(panel->GetX(), 20.0f);
+    panel->SetLayout(0);
+    EXPECT_EQ(panel->GetX(), 50.0f);
+    EXPECT_EQ(panel->GetInput()->GetMaxLength(), 256u);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/screen_stack.h"
+#include "online/message_connection.h"
+#include "online/online_login_info.h"
+
+// Stand-ins for what a lobby screen works with, for the tests, the fuzz
+// targets and the benchmark that drive a lobby without a front end.
+namespace onlinetest
+{
+
+// A screen stack that notes pushes and pops.
+class StackStub : public CMScreenStack
+{
+public:
+    explicit StackStub(CMWindowManager* windowManager) : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
+    {
+    }
+    void PushScreen(uint32_t id) override { pushed.push_back(id); }
+    void PopScreen(int32_t argument) override { popped.push_back(argument); }
+    std::vector<uint32_t> pushed;
+    std::vector<int32_t> popped;
+};
+
+// The answers of a login.
+class LoginStub : public CMOnlineLoginInfo
+{
+public:
+    const std::u16string& GetLoginName() const override { return name; }
+    const std::u16string& GetNation() const override { return nation; }
+    uint32_t GetRating() const override { return rating; }
+    std::u16string name = u"Me";
+    std::u16string nation = u"FIN";
+    uint32_t rating = 1500;
+};
+
+// A connection that keeps what is sent instead of sending it.
+class RecordingConnection : public CMMessageConnection
+{
+public:
+    explicit RecordingConnection(CMNetwork& network) : CMMessageConnection(network) {}
+    void Send(const std::u16string& text) override { sent.push_back(text); }
+    std::vector<std::u16string> sent;
+};
+
+} // namespace onlinetest

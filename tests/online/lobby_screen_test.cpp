@@ -1,0 +1,434 @@
+#include "online/lobby_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "core/text_conversion.h"
+#include "gui/button_group.h"
+#include "gui/grid_viewport.h"
+#include "gui/buttons.h"
+#include "gui/edit_box.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "gui/scroll_bars.h"
+#include "gui/screen_stack.h"
+#include "online/chat_panel.h"
+#include "online/friend_name_dialog.h"
+#include "online/lobby_rows.h"
+#include "online/online_login_info.h"
+#include "tests/frontend/front_end_fixture.h"
+#include "tests/support/pixel_colour.h"
+#include "tests/online/lobby_doubles.h"
+
+namespace
+{
+
+using TestStack = onlinetest::StackStub;
+using TestLogin = onlinetest::LoginStub;
+
+// A server record of 15 lines.
+std::u16string Server(const std::u16string& name, const std::u16string& display, const std::u16string& type,
+                      const std::u16string& nation, const std::u16string& password, const std::u16string& minimum,
+                      const std::u16string& maximum, const std::u16string& knockout = u"0")
+{
+    return name + u"\n127.0.0.1\n7781\n" + display + u"\n" + type + u"\n" + nation + u"\n" + password + u"\n" +
+           minimum + u"\n" + maximum + u"\nrun\n3\nqual\n2\n40\n" + knockout + u"\n";
+}
+
+class LobbyScreenTest : public fetest::ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        fetest::ScreenFixture::SetUp();
+        if (IsSkipped())
+            return;
+        stack.Reset(new TestStack(WindowManager()));
+        m_screen->root->AddChild(stack.Get());
+        connection = std::make_unique<onlinetest::RecordingConnection>(*WindowManager()->GetNetwork());
+        lobby.Reset(new CMLobbyScreen(stack.Get()));
+        stack->AddChild(lobby.Get());
+        lobby->SetConnection(connection.get());
+        lobby->SetLoginInfo(&login);
+        lobby->SetServerChoice(CMLobbyScreen::ServerChoice(this, &LobbyScreenTest::Chosen));
+        SetChatEnabled(true);
+    }
+    void TearDown() override
+    {
+        lobby.Reset();
+        stack.Reset();
+        connection.reset();
+        SetChatEnabled(true);
+        fetest::ScreenFixture::TearDown();
+    }
+    void Chosen(const std::u16string& name, const std::u16string&, uint16_t port)
+    {
+        chosen.push_back(name + u":" + UnsignedToText(port));
+    }
+    // The texts of the chat lines.
+    std::vector<std::u16string> Chat() const
+    {
+        std::vector<std::u16string> texts;
+        for (const auto& line : lobby->GetChatPanel()->GetLines())
+        {
+            if (auto* text = dynamic_cast<CMChatTextLine*>(line.Get()))
+                texts.push_back(text->GetLabel()->GetText());
+            else if (auto* named = dynamic_cast<CMChatNameLine*>(line.Get()))
+                texts.push_back(named->GetNameLabel()->GetText() + named->GetTextLabel()->GetText());
+        }
+        return texts;
+    }
+    std::u16string LastChat() const
+    {
+        const auto texts = Chat();
+        return texts.empty() ? std::u16string() : texts.back();
+    }
+    const CMLobbyServerEntry& ServerEntry(const std::u16string& name) const
+    {
+        return *lobby->GetServers().at(name);
+    }
+    std::u16string Label(const CMLobbyServerEntry& entry, uint32_t index) const
+    {
+        return entry.GetLabel(index)->GetText();
+    }
+    void Line(const std::u16string& line) { lobby->HandleChatLine(line); }
+    const std::u16string& Text(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
+
+    CMCountedPtr<TestStack> stack;
+    std::unique_ptr<onlinetest::RecordingConnection> connection;
+    CMCountedPtr<CMLobbyScreen> lobby;
+    TestLogin login;
+    std::vector<std::u16string> chosen;
+};
+
+TEST_F(LobbyScreenTest, TheSnapshotFillsTheListsAndGreets)
+{
+    lobby->Enter(u"Good day\n2\n" + Server(u"b", u"Beta", u"0", u"WORLD", u"false", u"0", u"3000") +
+                 Server(u"a", u"Alpha", u"1", u"SWE", u"false", u"0", u"3000") +
+                 u"2\nMe\nFIN\n1500\ntrue\nAnna\nNOR\n1200\nfalse\n1\nAnna\nNOR\n1200\nb\nextra lines\n");
+    lobby->LayoutChangedLists();
+    ASSERT_EQ(lobby->GetServers().size(), 2u);
+    // Joinable first.
+    EXPECT_EQ(ServerEntry(u"b").GetY(), 0.0f);
+    EXPECT_EQ(ServerEntry(u"a").GetY(), 24.0f);
+    EXPECT_TRUE(ServerEntry(u"b").IsJoinable());
+    EXPECT_FALSE(ServerEntry(u"a").IsJoinable());
+    EXPECT_EQ(Label(ServerEntry(u"b"), CMLobbyServerEntry::kNation), Text(u"OGLWRL"));
+    EXPECT_EQ(Label(ServerEntry(u"a"), CMLobbyServerEntry::kType), Text(u"OGL003B"));
+    EXPECT_EQ(Label(ServerEntry(u"a"), CMLobbyServerEntry::kState), u"run/3");
+    EXPECT_EQ(Label(ServerEntry(u"a"), CMLobbyServerEntry::kStateExtra), u"(qual)");
+    EXPECT_EQ(Label(ServerEntry(u"a"), CMLobbyServerEntry::kPlayers), u"2/40");
+    EXPECT_EQ(Label(ServerEntry(u"a"), CMLobbyServerEntry::kKnockout), u"-");
+    EXPECT_EQ(lobby->GetChatters().size(), 2u);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"Me")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xCCFFFFu);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"Anna")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0x93F67Cu);
+    EXPECT_TRUE(lobby->GetChatterRows().at(u"Anna")->GetChatOffMarker()->IsVisible());
+    ASSERT_EQ(lobby->GetFriendCount(), 1u);
+    const CMLobbyListEntry& anna = *lobby->GetFriends().at(u"Anna")->GetEntry();
+    EXPECT_EQ(anna.GetServerName(), u"b");
+    EXPECT_EQ(anna.GetPresenceLabel()->GetText(), u"Beta");
+    EXPECT_TRUE(anna.IsJoinable());
+    EXPECT_EQ(lobby->GetTab(2)->GetCaption()->GetText(), Text(u"OGL020") + u" (2)");
+    EXPECT_EQ(LastChat(), ReplaceAll(Text(u"OGL017"), u"%1", u"Good day"));
+    EXPECT_EQ(lobby->GetScrollBar(0)->GetItemCount(), 2u);
+}
+
+TEST_F(LobbyScreenTest, JoinableFollowsPasswordRatingAndNation)
+{
+    const struct
+    {
+        const char16_t* nation;
+        const char16_t* password;
+        const char16_t* minimum;
+        const char16_t* maximum;
+        bool joinable;
+        const char16_t* range;
+    } cases[] = {
+        {u"WORLD", u"true", u"0", u"3000", false, u"0-3000"},
+        {u"WORLD", u"false", u"1500", u"1500", true, u"1500-1500"},
+        {u"fin", u"false", u"0", u"3000", false, u"0-3000"},
+        {u"FIN", u"FALSE", u"0", u"3000", true, u"0-3000"},
+        {u"WORLD", u"false", u"0x10", u"010", false, u"16-8"},
+        {u"WORLD", u"false", u"1501", u"3000", false, u"1501-3000"},
+    };
+    lobby->Enter(u"g\n0\n0\n0\n");
+    for (const auto& test : cases)
+    {
+        lobby->HandleMessage(u"ADD SERVER\n" +
+                             Server(u"s", u"S", u"2", test.nation, test.password, test.minimum, test.maximum, u"00"));
+        const CMLobbyServerEntry& entry = ServerEntry(u"s");
+        EXPECT_EQ(entry.IsJoinable(), test.joinable) << std::string(test.range, test.range + 3);
+        EXPECT_EQ(Label(entry, CMLobbyServerEntry::kRating), test.range);
+        EXPECT_EQ(Label(entry, CMLobbyServerEntry::kKnockout), u"00");
+        EXPECT_EQ(Label(entry, CMLobbyServerEntry::kType), u"");
+        EXPECT_EQ(entry.GetLabel(0)->GetColour() & 0xFFFFFFu, test.joinable ? 0xFFFF77u : 0xDEB702u);
+    }
+    // A repeated name replaces the entry.
+    EXPECT_EQ(lobby->GetServers().size(), 1u);
+    EXPECT_EQ(lobby->GetListView(0)->GetChildren().size(), 1u);
+}
+
+TEST_F(LobbyScreenTest, ServerMessagesChangeOnlyListedServers)
+{
+    lobby->Enter(u"g\n1\n" + Server(u"s", u"Server S", u"0", u"WORLD", u"false", u"0", u"3000") + u"0\n0\n");
+    lobby->HandleMessage(u"UPDATE PLAYERS\ns\n7");
+    lobby->HandleMessage(u"UPDATE STATE\ns\nfinal");
+    EXPECT_EQ(Label(ServerEntry(u"s"), CMLobbyServerEntry::kPlayers), u"7/40");
+    EXPECT_EQ(Label(ServerEntry(u"s"), CMLobbyServerEntry::kState), u"final/3");
+    const size_t lines = Chat().size();
+    lobby->HandleMessage(u"UPDATE PLAYERS\nnone\n7");
+    lobby->HandleMessage(u"REMOVE JOINED PLAYER\nBob\nnone");
+    EXPECT_EQ(Chat().size(), lines);
+    lobby->HandleMessage(u"REMOVE JOINED PLAYER\nBob\ns");
+    EXPECT_EQ(LastChat(), u"Bob has joined Server S.");
+    lobby->HandleMessage(u"REMOVE SERVER\ns");
+    lobby->HandleMessage(u"REMOVE SERVER\ns");
+    EXPECT_TRUE(lobby->GetServers().empty());
+    EXPECT_TRUE(lobby->GetListView(0)->GetChildren().empty());
+}
+
+TEST_F(LobbyScreenTest, ChatMessagesFollowTheSwitchAndTheIgnoreList)
+{
+    lobby->Enter(u"g\n0\n2\nMe\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n");
+    lobby->HandleMessage(u"SAY PUBLIC\nBob\nhello");
+    EXPECT_EQ(LastChat(), u"<Bob>hello");
+    auto* named = dynamic_cast<CMChatNameLine*>(lobby->GetChatPanel()->GetLines().back().Get());
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xFFFF00u);
+    lobby->HandleMessage(u"SAY PUBLIC\nBob\nhi Me!");
+    named = dynamic_cast<CMChatNameLine*>(lobby->GetChatPanel()->GetLines().back().Get());
+    EXPECT_EQ(named->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xFFFFFFu);
+    lobby->HandleMessage(u"SAY PUBLIC\nBob\nhi me!");
+    named = dynamic_cast<CMChatNameLine*>(lobby->GetChatPanel()->GetLines().back().Get());
+    EXPECT_EQ(named->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xFFFF00u);
+    lobby->HandleMessage(u"SAY PRIVATE\nBob\nsecret");
+    EXPECT_EQ(LastChat(), u"<Bob>Me: secret");
+    lobby->HandleMessage(u"SAID PRIVATE\nBob\nback");
+    EXPECT_EQ(LastChat(), u"<Me>Bob: back");
+    lobby->HandleMessage(u"ME\nBob\nwaves");
+    EXPECT_EQ(LastChat(), u"Bob waves");
+    lobby->HandleMessage(u"SYSTEM MESSAGE\nrestart");
+    EXPECT_EQ(LastChat(), u"*** restart ***");
+
+    SetChatEnabled(false);
+    const size_t lines = Chat().size();
+    lobby->HandleMessage(u"SAY PUBLIC\nBob\ndropped");
+    lobby->HandleMessage(u"ME\nBob\ndropped");
+    lobby->HandleMessage(u"IGNORE\nBob");
+    EXPECT_EQ(Chat().size(), lines);
+    lobby->HandleMessage(u"SAY PRIVATE\nBob\nstill");
+    EXPECT_EQ(LastChat(), u"<Bob>Me: still");
+    SetChatEnabled(true);
+
+    Line(u"/ignore Bob");
+    EXPECT_EQ(connection->sent.back(), u"IGNORE\nBob\n");
+    lobby->HandleMessage(u"SAY PUBLIC\nBob\nignored");
+    lobby->HandleMessage(u"SAY PRIVATE\nBob\nignored");
+    EXPECT_NE(LastChat(), u"<Bob>Me: ignored");
+    EXPECT_NE(LastChat(), u"<Bob>ignored");
+    // The ignore list outlives a new visit.
+    lobby->Enter(u"g\n0\n0\n0\n");
+    EXPECT_EQ(lobby->GetIgnoreList().count(u"Bob"), 1u);
+}
+
+TEST_F(LobbyScreenTest, ChattersComeAndGo)
+{
+    lobby->Enter(u"g\n1\n" + Server(u"s", u"Server S", u"0", u"WORLD", u"false", u"0", u"3000") +
+                 u"0\n1\nBob\nUSA\n1\noffline\n");
+    lobby->HandleMessage(u"ADD CHATTER\nBob\nUSA\n1000\nfalse");
+    lobby->LayoutChangedLists();
+    EXPECT_EQ(LastChat(), u"Bob has come to the lobby.");
+    EXPECT_EQ(lobby->GetChatterRows().at(u"Bob")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0x93F67Cu);
+    EXPECT_TRUE(lobby->GetChatterRows().at(u"Bob")->GetChatOffMarker()->IsVisible());
+    lobby->HandleMessage(u"CHAT ON\nBob");
+    EXPECT_FALSE(lobby->GetChatterRows().at(u"Bob")->GetChatOffMarker()->IsVisible());
+    EXPECT_EQ(lobby->GetTab(2)->GetCaption()->GetText(), Text(u"OGL020") + u" (1)");
+    EXPECT_EQ(lobby->GetChatPanel()->GetCompletionNames().count(u"Bob"), 1u);
+    lobby->HandleMessage(u"REMOVE CHATTER\nBob\nnowhere");
+    EXPECT_EQ(LastChat(), u"Bob has come to the lobby.");
+    EXPECT_TRUE(lobby->GetChatters().empty());
+    EXPECT_EQ(lobby->GetChatPanel()->GetCompletionNames().count(u"Bob"), 0u);
+    lobby->HandleMessage(u"ADD CHATTER\nBob\nUSA\n1000\ntrue");
+    lobby->HandleMessage(u"REMOVE CHATTER\nBob\ns");
+    EXPECT_EQ(LastChat(), u"Bob has gone to Server S.");
+    lobby->HandleMessage(u"ADD CHATTER\nBob\nUSA\n1000\ntrue");
+    lobby->HandleMessage(u"REMOVE CHATTER\nBob\noffline");
+    EXPECT_EQ(LastChat(), u"Bob has gone offline.");
+    lobby->LayoutChangedLists();
+    EXPECT_EQ(lobby->GetTab(2)->GetCaption()->GetText(), Text(u"OGL020") + u" (0)");
+}
+
+TEST_F(LobbyScreenTest, FriendsAreAddedRemovedAndJoined)
+{
+    lobby->Enter(u"g\n1\n" + Server(u"s", u"Server S", u"0", u"WORLD", u"true", u"0", u"3000") + u"0\n0\n");
+    lobby->HandleMessage(u"ADD FRIEND RESULT\nAnna\ntrue\nNOR\n1200\nlobby");
+    lobby->HandleMessage(u"ADD FRIEND RESULT\nAnna\ntrue\nNOR\n1200\nlobby");
+    EXPECT_EQ(LastChat(), u"Anna is now your friend.");
+    EXPECT_EQ(lobby->GetFriendCount(), 1u);
+    lobby->HandleMessage(u"ADD FRIEND RESULT\nNobody\nfalse");
+    EXPECT_EQ(LastChat(), u"Nobody could not be added as a friend.");
+    CMLobbyListEntry* anna = lobby->GetFriends().at(u"Anna")->GetEntry();
+    EXPECT_EQ(anna->GetPresenceLabel()->GetText(), Text(u"OGL019"));
+    lobby->JoinServerByName(anna);
+    EXPECT_TRUE(chosen.empty());
+    lobby->HandleMessage(u"UPDATE FRIEND SERVER\nAnna\ns");
+    lobby->HandleMessage(u"UPDATE FRIEND ELO\nAnna\n1250");
+    EXPECT_EQ(anna->GetRatingLabel()->GetText(), u"1250");
+    EXPECT_FALSE(anna->IsJoinable());
+    lobby->JoinServerByName(anna);
+    // Not joinable, yet the server decides.
+    lobby->OnServerChosen(lobby->GetServers().at(u"s").Get());
+    EXPECT_EQ(chosen, (std::vector<std::u16string>{u"s:7781", u"s:7781"}));
+
+    lobby->AskRemoveFriend(anna);
+    EXPECT_EQ(lobby->GetRemoveFriendBox()->GetParent(), lobby.Get());
+    lobby->GetRemoveFriendBox()->OnKeyDown(27, 1, 0, 0);
+    EXPECT_EQ(lobby->GetFriendCount(), 1u);
+    EXPECT_TRUE(connection->sent.empty());
+    lobby->AskRemoveFriend(anna);
+    lobby->GetRemoveFriendBox()->OnKeyDown(13, 1, 0, 0);
+    EXPECT_EQ(lobby->GetFriendCount(), 0u);
+    EXPECT_EQ(connection->sent, std::vector<std::u16string>{u"REMOVE FRIEND\nAnna\n"});
+    EXPECT_EQ(LastChat(), u"Anna is no longer your friend.");
+
+    lobby->ShowAddFriendDialog(0);
+    lobby->GetFriendDialog()->OnKeyDown(13, 1, 0, 0);
+    EXPECT_EQ(connection->sent.back(), u"ADD FRIEND\n\n");
+    lobby->ShowAddFriendDialog(0);
+    lobby->GetFriendDialog()->GetEditBox()->SetText(std::u16string(30, u'n'), false);
+    EXPECT_EQ(lobby->GetFriendDialog()->GetText().size(), 26u);
+    lobby->GetFriendDialog()->OnKeyDown(27, 1, 0, 0);
+    EXPECT_EQ(connection->sent.size(), 2u);
+    lobby->ShowAddFriendDialog(0);
+    EXPECT_EQ(lobby->GetFriendDialog()->GetText(), u"");
+    lobby->OnPopped(0);
+    EXPECT_EQ(lobby->GetFriendDialog()->GetParent(), nullptr);
+}
+
+TEST_F(LobbyScreenTest, ChatCommands)
+{
+    lobby->Enter(u"g\n0\n3\nMe\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\nBob Jr\nUSA\n900\ntrue\n1\nBob\nUSA\n1\nlobby\n");
+    const struct
+    {
+        const char16_t* line;
+        const char16_t* sent; // null: nothing sent
+        const char16_t* chat; // null: no new chat line
+    } cases[] = {
+        {u"hello", u"SAY PUBLIC\nhello\n", nullptr},
+        {u"", u"SAY PUBLIC\n\n", nullptr},
+        {u"/", nullptr, u"Unknown command. Type /help for the list of commands."},
+        {u"/IGNORE Bob", nullptr, u"Unknown command. Type /help for the list of commands."},
+        {u"/help  msg", nullptr, u"/help, /msg, /me, /who, /ignore, /unignore, /friend, /unfriend, /chat. \"/help command\" tells more."},
+        {u"/help who", nullptr, u"/who: lists everybody present."},
+        {u"/help nothing", nullptr, u"Unknown command. Type /help for the list of commands."},
+        {u"/ignore", nullptr, u" is not here."},
+        {u"/ignore Me", nullptr, u"You cannot ignore yourself."},
+        {u"/ignore Zed", nullptr, u"Zed is not here."},
+        {u"/unignore Bob", nullptr, u"You did not ignore Bob."},
+        {u"/friend Bob", nullptr, u"Bob is your friend already."},
+        {u"/friend Carl", u"ADD FRIEND\nCarl\n", nullptr},
+        {u"/unfriend Carl", nullptr, u"Carl is not your friend."},
+        {u"/msg Bob Jr how are you", u"SAY PRIVATE\nBob Jr\nhow are you", nullptr},
+        {u"/msg Bob hi", u"SAY PRIVATE\nBob\nhi", nullptr},
+        {u"/msg Bob", u"SAY PRIVATE\nBob\n", nullptr},
+        {u"/msg Zed hi", nullptr, u"Nobody of that name is here."},
+        {u"/me waves", u"ME\nwaves\n", nullptr},
+        {u"/who", nullptr, u"Present: Bob, Bob Jr, Me"},
+        {u"/chat", nullptr, u"Unknown command. Type /help for the list of commands."},
+        {u"/chat off now", u"CHAT OFF\n", u"Chat is off."},
+        {u"hello", nullptr, u"Chat is off. Type /chat on to switch it on."},
+        {u"/me waves", nullptr, u"Chat is off. Type /chat on to switch it on."},
+        {u"/msg Bob still", u"SAY PRIVATE\nBob\nstill", nullptr},
+        {u"/chat on", u"CHAT ON\n", u"Chat is on."},
+        {u"/unfriend Bob", u"REMOVE FRIEND\nBob\n", u"Bob is no longer your friend."},
+        {u"/ignore Bob", u"IGNORE\nBob\n", u"You now ignore Bob."},
+        {u"/ignore Bob", nullptr, u"You ignore Bob already."},
+        {u"/unignore Bob", u"UNIGNORE\nBob\n", u"You no longer ignore Bob."},
+    };
+    for (const auto& test : cases)
+    {
+        const std::string name(test.line, test.line + std::char_traits<char16_t>::length(test.line));
+        const size_t sent = connection->sent.size();
+        const size_t lines = Chat().size();
+        Line(test.line);
+        if (test.sent == nullptr)
+        {
+            EXPECT_EQ(connection->sent.size(), sent) << name;
+        }
+        else
+        {
+            ASSERT_EQ(connection->sent.size(), sent + 1) << name;
+            EXPECT_EQ(connection->sent.back(), test.sent) << name;
+        }
+        if (test.chat == nullptr)
+            EXPECT_EQ(Chat().size(), lines) << name;
+        else
+            EXPECT_EQ(LastChat(), test.chat) << name;
+    }
+    // /help alone writes two lines.
+    Line(u"/help");
+    const auto texts = Chat();
+    EXPECT_EQ(texts[texts.size() - 2], u"Chat commands:");
+    // /msg leaves the next line addressed to the same person.
+    Line(u"/msg Bob Jr x");
+    EXPECT_EQ(lobby->GetChatPanel()->GetInput()->GetRawText(), u"/msg Bob Jr ");
+    EXPECT_EQ(lobby->FindChatterPrefix(u"Zed Bob"), u"");
+    EXPECT_EQ(lobby->FindChatterPrefix(u"Bob x"), u"Bob");
+}
+
+// Whether a pixel of the rectangle (screen pixels, rows from the top) passes.
+template <typename Test>
+bool AnyPixel(const guitest::Image& image, uint32_t width, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+              Test test)
+{
+    for (uint32_t y = y0; y < y1; ++y)
+    {
+        for (uint32_t x = x0; x < x1; ++x)
+        {
+            if (test(image[y * width + x]))
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LobbyScreenTest, RowsAreDrawnInTheirColours)
+{
+    lobby->Enter(u"g\n1\n" + Server(u"s", u"Open", u"0", u"WORLD", u"false", u"0", u"3000") +
+                 u"1\nBob\nUSA\n1000\nfalse\n0\n");
+    lobby->LayoutChangedLists();
+    auto red = [](uint32_t p) { return hvr4test::Channel(p, 16) > 120 && hvr4test::Channel(p, 8) < 60; };
+    auto yellow = [](uint32_t p)
+    { return hvr4test::Channel(p, 16) > 200 && hvr4test::Channel(p, 8) > 200 && hvr4test::Channel(p, 0) < 160; };
+    // The first server row: x 50..450, y 200..224 on the 1280 x 960 screen.
+    guitest::Image image = m_screen->Draw(0xFF000000u);
+    EXPECT_TRUE(AnyPixel(image, 1280, 54, 200, 450, 224, yellow));
+    // The people's page: Bob's chat is off, his row shows the red marker.
+    lobby->GetTabs()->Select(2);
+    image = m_screen->Draw(0xFF000000u);
+    EXPECT_TRUE(AnyPixel(image, 1280, 315, 196, 345, 230, red));
+    lobby->HandleMessage(u"CHAT ON\nBob");
+    image = m_screen->Draw(0xFF000000u);
+    EXPECT_FALSE(AnyPixel(image, 1280, 315, 196, 345, 230, red));
+}
+
+TEST_F(LobbyScreenTest, HostileCountsAndFloodsAreBounded)
+{
+    EXPECT_THROW(lobby->Enter(u"g\n4000000000\n"), CMExceptionInvalidData);
+    EXPECT_THROW(lobby->Enter(u"g\n0\n2\nA\nFIN\n1\ntrue\n"), CMExceptionInvalidData);
+    EXPECT_THROW(lobby->Enter(u"g\nmany\n"), CMExceptionInvalidData);
+    EXPECT_THROW(lobby->HandleMessage(u"ADD SERVER\ns\nhost\nport"), CMExceptionInvalidData);
+    EXPECT_THROW(lobby->HandleMessage(u"ADD CHATTER\nX\nFIN\n1\nmaybe"), CMExceptionInvalidData);
+    lobby->Enter(u"g\n0\n0\n0\n");
+    for (uint32_t i = 0; i < CMLobbyScreen::kMaxEntries + 100; ++i)
+        lobby->HandleMessage(u"ADD CHATTER\nP" + UnsignedToText(i) + u"\nFIN\n1\ntrue");
+    EXPECT_EQ(lobby->GetChatters().size(), CMLobbyScreen::kMaxEntries);
+    EXPECT_EQ(lobby->GetChatterRows().size(), CMLobbyScreen::kMaxEntries);
+    // Laid out once, when the frame comes.
+    Frame();
+    EXPECT_EQ(lobby->GetScrollBar(2)->GetItemCount(), CMLobbyScreen::kMaxEntries);
+    for (int i = 0; i < 200; ++i)
+        lobby->HandleMessage(u"SAY PUBLIC\nP1\n" + std::u16string(256, u'w'));
+    EXPECT_LE(lobby->GetChatPanel()->GetLines().size(), CMChatPanel::kMaxLines);
+}
+
+} // namespace
