@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/counted_ptr.h"
 #include "gui/screen_stack.h"
@@ -24,7 +25,20 @@ class CMInfoBox;
 class CMLabel;
 class CMMenuScreen;
 class CMMenuStrip;
+class CMPlayerEditScreen;
+class CMPlayerStatisticsScreen;
 class CMProductLogoSmall;
+class CMSettingsScreen;
+class CMSkiJumperEditScreen;
+
+// Screens that show ski jumpers by their file keys (the participants and team
+// editors) hear here when the ski jumper editor changed a key.
+class CMSkiJumperKeyListener
+{
+public:
+    virtual ~CMSkiJumperKeyListener() = default;
+    virtual void UpdateSkiJumper(const std::u16string& oldKey, const std::u16string& newKey) = 0;
+};
 
 // What the layers above the front end add to it: their menu screens by id,
 // the team catalogues of the competitions, and the file reads that belong to
@@ -43,7 +57,6 @@ struct CMFrontEndParts
     CatalogueMaker teamCatalogue;
     FileReader loadGlobalHillRecords;
     FileReader readPracticeSettings;
-    FileReader readSettings;
 };
 
 // The menu shell: one full-screen element that owns every menu screen and
@@ -75,6 +88,16 @@ public:
     // The screen of an id, or null.
     CMMenuScreen* GetScreen(uint32_t id) const { return id < kScreenCount ? m_screens[id].Get() : nullptr; }
     CMMenuScreen* GetMainMenu() const { return GetScreen(0); }
+    // The front end's own editing screens (front_end_screens.cpp).
+    CMSettingsScreen* GetSettingsScreen() const;
+    CMSkiJumperEditScreen* GetSkiJumperEditScreen() const;
+    CMPlayerEditScreen* GetPlayerEditScreen() const;
+    CMPlayerStatisticsScreen* GetPlayerStatisticsScreen() const;
+
+    void AddSkiJumperKeyListener(CMSkiJumperKeyListener* listener);
+    void RemoveSkiJumperKeyListener(CMSkiJumperKeyListener* listener);
+    // Tells every listener, in the order they were added.
+    void NotifySkiJumperKeyChanged(const std::u16string& oldKey, const std::u16string& newKey);
 
     // Back to the main menu alone, with the cursor shown. The first restart
     // also shows the start-up notices.
@@ -87,6 +110,9 @@ public:
     void ShowMessage(const std::u16string& text);
     void CloseMessage();
     CMInfoBox* GetMessageBox() const { return m_messageBox.Get(); }
+    // ShowMessage at the next update, once the screen being pushed or popped
+    // is in place (it would otherwise cover the box).
+    void QueueMessage(const std::u16string& text) { m_queuedMessages.push_back(text); }
     void SetBackground(const std::u16string& pictureFile);
 
     CMLabel* GetVersionLabel() const { return m_version.Get(); }
@@ -257,6 +283,9 @@ private:
                      uint32_t flag);
     void UpdateLists();
     void ShowStartupNotices();
+    // The screens of the front end's own layer; null for other ids.
+    CMCountedPtr<CMMenuScreen> MakeOwnScreen(uint32_t id);
+    void ReadGeneralSettings();
 
     CMCountedPtr<CMLabel> m_version;
     CMCountedPtr<CMBackgroundPicture> m_background;
@@ -281,11 +310,12 @@ private:
     bool m_pollDue = false;
 
     CMCountedPtr<CMInfoBox> m_messageBox;
+    std::vector<std::u16string> m_queuedMessages;
+    std::vector<CMSkiJumperKeyListener*> m_skiJumperKeyListeners;
     bool m_quitting = false;
     uint32_t m_quitStart = 0;
     bool m_runtimeMode = false;
     bool m_noticesShown = false;
     CMFrontEndParts::FileReader m_loadGlobalHillRecords;
     CMFrontEndParts::FileReader m_readPracticeSettings;
-    CMFrontEndParts::FileReader m_readSettings;
 };

@@ -313,26 +313,18 @@ void CMFrontEnd::UpdateLists()
 
 void CMFrontEnd::LoadSettingsFiles()
 {
-    const struct
+    if (m_readPracticeSettings && HasScreen(21))
     {
-        const CMFrontEndParts::FileReader& reader;
-        uint32_t screen;
-        const char16_t* path;
-    } reads[] = {{m_readPracticeSettings, 21, u"Hovarin\\Practice"},
-                 {m_readSettings, 27, u"Hovarin\\Settings"}};
-    for (const auto& read : reads)
-    {
-        if (!read.reader || !HasScreen(read.screen))
-            continue;
         try
         {
-            read.reader(*this, User(read.path) + u"Settings.cfg");
+            m_readPracticeSettings(*this, User(u"Hovarin\\Practice") + u"Settings.cfg");
         }
         catch (const CMExceptionFileNotFound&)
         {
             // The screen keeps its defaults.
         }
     }
+    ReadGeneralSettings();
 }
 
 void CMFrontEnd::ReloadGlobalHillRecords()
