@@ -24,6 +24,7 @@
 #include "gui/product_logo.h"
 #include "gui/widget_sheet.h"
 #include "hill/hill_catalogue.h"
+#include "jumpers/season/team_database.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& pa
     m_background.Reset(new CMBackgroundPicture(windowManager, u"Sprites\\menubg.jpg"));
     AddChild(m_background.Get());
 
-    CreateDataLists(parts);
+    CreateDataLists();
 
     m_logo.Reset(new CMProductLogoSmall(windowManager, 30.0f, 20.0f));
     AddChild(m_logo.Get());

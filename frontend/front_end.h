@@ -30,6 +30,7 @@ class CMPlayerStatisticsScreen;
 class CMProductLogoSmall;
 class CMSettingsScreen;
 class CMSkiJumperEditScreen;
+class CMTeamDatabase;
 
 // Screens that show ski jumpers by their file keys (the participants and team
 // editors) hear here when the ski jumper editor changed a key.
@@ -40,21 +41,16 @@ public:
     virtual void UpdateSkiJumper(const std::u16string& oldKey, const std::u16string& newKey) = 0;
 };
 
-// What the layers above the front end add to it: their menu screens by id,
-// the team catalogues of the competitions, and the file reads that belong to
-// their screens. An id without a maker has no screen (HasScreen is false).
+// What the layers above the front end add to it: their menu screens by id
+// and the file reads that belong to their screens. An id without a maker has no screen (HasScreen is false).
 struct CMFrontEndParts
 {
     using ScreenMaker = std::function<CMCountedPtr<CMMenuScreen>(CMFrontEnd*)>;
-    // kind 0 teams, 1 super teams; `folder` ends with "\".
-    using CatalogueMaker =
-        std::function<CMCountedPtr<CMFilesMonitor>(uint32_t kind, const std::u16string& folder)>;
     // Reads a file into a screen of the front end; a missing file throws
     // CMExceptionFileNotFound.
     using FileReader = std::function<void(CMFrontEnd&, const std::u16string& path)>;
 
     std::map<uint32_t, ScreenMaker> screens;
-    CatalogueMaker teamCatalogue;
     FileReader loadGlobalHillRecords;
     FileReader readPracticeSettings;
 };
@@ -152,9 +148,9 @@ public:
     CMFileList* GetLeaderBibFiles() const { return List(kLeaderBibs); }
 
     CMHillCatalogue* GetCustomHillCatalogue() const { return m_customHillCatalogue.Get(); }
-    // Null until the competitions add their catalogues.
-    CMFilesMonitor* GetTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 1 : 0].Get(); }
-    CMFilesMonitor* GetSuperTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 3 : 2].Get(); }
+    // The teams and super teams by id, of the season's copies in runtime mode.
+    CMTeamDatabase* GetTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 1 : 0].Get(); }
+    CMTeamDatabase* GetSuperTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 3 : 2].Get(); }
     CMFileWatcher* GetFileWatcher() const { return m_fileWatchers[m_runtimeMode ? 1 : 0].Get(); }
 
     void SetRuntimeMode(bool on) { m_runtimeMode = on; }
@@ -271,7 +267,7 @@ private:
     };
 
     CMFileList* List(uint32_t index) const { return m_lists[index].get(); }
-    void CreateDataLists(const CMFrontEndParts& parts);
+    void CreateDataLists();
     void CreateDefaultPlayer();
     void UpdateQuitFade();
     // Takes the folder's change mark.
@@ -297,7 +293,8 @@ private:
 
     std::unique_ptr<CMDirectoryMonitor> m_monitor;
     CMCountedPtr<CMHillCatalogue> m_customHillCatalogue;
-    std::array<CMCountedPtr<CMFilesMonitor>, 4> m_teamCatalogues;
+    // Teams, Runtime teams, super teams, Runtime super teams.
+    std::array<CMCountedPtr<CMTeamDatabase>, 4> m_teamCatalogues;
     std::array<CMCountedPtr<CMFileWatcher>, 2> m_fileWatchers;
     bool m_watchCustomHills = true;
     bool m_watchCustomHillAi = true;
