@@ -254,9 +254,9 @@ TEST_F(FrontEndDataTest, TwoWritesSixtyMsApartNotifyOnce)
 namespace
 {
 
-void WriteTeam(const std::u16string& relativePath)
+void WriteTeam(const std::u16string& relativePath, bool superTeam = false)
 {
-    CMTeam team;
+    CMTeam team(superTeam);
     team.Save(fetest::UserData::User(relativePath));
 }
 
@@ -264,7 +264,7 @@ TEST_F(FrontEndDataTest, TheTeamCataloguesFollowTheirFoldersAndTheRuntimeMode)
 {
     WriteTeam(u"Hovarin\\Teams\\Finland.xml");
     WriteTeam(u"Hovarin\\Runtime\\Teams\\Norway.xml");
-    WriteTeam(u"Hovarin\\Super Teams\\Duo.xml");
+    WriteTeam(u"Hovarin\\Super Teams\\Duo.xml", true);
     CMFrontEnd& frontEnd = Make();
     ASSERT_NE(frontEnd.GetTeamCatalogue(), nullptr);
     EXPECT_NE(frontEnd.GetTeamCatalogue()->FindTeam(u"Finland"), nullptr);

@@ -14,6 +14,8 @@
 #include "core/user_file_codec.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "jumpers/jumper_models.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/jumpers/figure_test_support.h"
@@ -145,12 +147,16 @@ protected:
         m_screen =
             std::make_unique<guitest::GlScreen>(m_width, m_height, m_data->GetFolder().ReadAllEntries());
         guitest::LoadEnglishTexts(*WindowManager()->GetLanguageTable());
+        // The game object holds these before it makes the front end, whose
+        // ski jumper editor shows a figure.
+        m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
         WindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
         WindowManager()->GetClock()->Tick();
     }
 
     void TearDown() override
     {
+        m_models = CMJumperModels();
         m_screen.reset();
         m_data.reset();
     }
@@ -172,6 +178,7 @@ protected:
     uint32_t m_now = 10000;
     std::unique_ptr<UserData> m_data;
     std::unique_ptr<guitest::GlScreen> m_screen;
+    CMJumperModels m_models;
 };
 
 } // namespace fetest

@@ -101,7 +101,16 @@ protected:
 
     CMFrontEnd& MakeFrontEnd()
     {
-        m_frontEnd.Reset(new CMFrontEnd(WindowManager()));
+        try
+        {
+            m_frontEnd.Reset(new CMFrontEnd(WindowManager()));
+        }
+        catch (const CMException& error)
+        {
+            // gtest would only say "unknown exception".
+            ADD_FAILURE() << std::string(error.GetMessage().begin(), error.GetMessage().end());
+            throw;
+        }
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
         Pump();

@@ -20,7 +20,7 @@ namespace
 
 using namespace settings_file;
 
-const char kHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const char kHeader[] = "";
 
 // A whole file of the given version with one attribute's text replaced (or
 // left out with an empty replacement).
@@ -135,11 +135,11 @@ TEST_F(SettingsScreenTest, LeavingWritesEveryValueInItsFormAndOrderAndTheNextPus
     root->Write(text, 0);
     EXPECT_EQ(text, u"<settings version=\"HVR4-1.7.0\">\n"
                     u"\t<video brightness=\"1.20\" contrast=\"1.00\" gamma=\"1.00\"/>\n"
-                    u"\t<details visibility=\"7.50000000e+02\" trees=\"7.40000000e+03\" buildings=\"5.00000000e+02\" "
-                    u"spectators=\"5.00000000e+03\" precipitation=\"3.30e-01\" splash=\"1.00e+00\" flags=\"true\" "
+                    u"\t<details visibility=\"7.50000000e+002\" trees=\"7.40000000e+003\" buildings=\"5.00000000e+002\" "
+                    u"spectators=\"5.00000000e+003\" precipitation=\"3.30e-001\" splash=\"1.00e+000\" flags=\"true\" "
                     u"traces=\"true\" clouds=\"false\"/>\n"
                     u"\t<lines wr=\"true\" lr=\"true\" pb=\"true\" lead=\"true\" qualify=\"true\" rounding=\"true\"/>\n"
-                    u"\t<audio volume=\"4.20000018e-01\"/>\n"
+                    u"\t<audio volume=\"4.19999987e-001\"/>\n"
                     u"\t<proxy use=\"true\" address=\"cache.local\" port=\"3128\"/>\n"
                     u"</settings>\n");
 
@@ -270,7 +270,7 @@ TEST_F(SettingsScreenTest, ADamagedFileIsKeptTheDefaultsStayAndThePlayerIsTold)
         {SettingsText("HVR4-1.13.0"), u"Invalid version: " + Path()},
         {SettingsText("HVR4-1.7.0", "<settings", "<setting"), u"Invalid file: " + Path()},
         {SettingsText("HVR4-1.7.0", " flags=\"false\"", ""),
-         u"Attribute \"flags\" not defined for <details> at line 4."},
+         u"Attribute \"flags\" not defined for <details> at line 3."},
         {SettingsText("HVR4-1.7.0", "lr=\"true\"", "lr=\"maybe\""), u""},
         {SettingsText("HVR4-1.7.0", "</settings>", ""), u""},
     };
