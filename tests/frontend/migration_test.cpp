@@ -200,7 +200,7 @@ TEST_F(MigrationTest, OldTeamsAndTheOldTeamCupAreSetAside)
 void WriteOldWorldCupFile(const std::u16string& name, const std::string& text)
 {
     DirCreate(UserData::User(u"Hovarin\\World Cup"));
-    std::string bytes = "<?xml version=\"1.0\"?>\n" + text;
+    std::string bytes = text;
     bytes.push_back('\0');
     gUserFileWriter->Write(UserData::User(u"Hovarin\\World Cup\\" + name),
                            reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),

@@ -100,7 +100,7 @@ TEST_F(PlayerScreensTest, ARenameKeepsTheProfileAndRenamesTheMapEntries)
     MakePlayer(u"Bob");
     MakePlayer(u"Eve");
     fetest::WritePlainXml(fetest::UserData::User(u"Hovarin\\Ski Jumpers\\Jo-FIN.xml"),
-                          "<?xml version=\"1.0\"?>\n<skijumper version=\"HVR4-1.12.0\"/>\n");
+                          "<skijumper version=\"HVR4-1.12.0\"/>\n");
     Rescan();
     CMPlayerMap map;
     map.Set(u"Jo-FIN", u"Bob");
@@ -245,7 +245,7 @@ TEST_F(PlayerScreensTest, ADamagedPlayerFileIsReportedAndTheEditorNotShown)
 {
     MakePlayer(u"Good");
     fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Players\\Broken.plr"), "not a player file");
-    fetest::WriteUserXml(PlayerPath(u"OtherRoot"), "<?xml version=\"1.0\"?>\n<profile version=\"HVR4-1.7.0\"/>\n");
+    fetest::WriteUserXml(PlayerPath(u"OtherRoot"), "<profile version=\"HVR4-1.7.0\"/>\n");
     Rescan();
     m_frontEnd->PushScreen(22);
     Pump();

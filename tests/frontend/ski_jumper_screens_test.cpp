@@ -325,7 +325,7 @@ TEST_F(SkiJumperScreensTest, TheNationDialogOffersEveryCodeAndAnEmptyChoiceIsADa
 
 TEST_F(SkiJumperScreensTest, ADamagedJumperIsReportedAndTheEditorNotShown)
 {
-    fetest::WritePlainXml(JumperPath(u"Broken-FIN"), "<?xml version=\"1.0\"?>\n<skijumper version=\"HVR4-9.9.9\"/>\n");
+    fetest::WritePlainXml(JumperPath(u"Broken-FIN"), "<skijumper version=\"HVR4-9.9.9\"/>\n");
     fetest::WriteBytes(NativeJumper(u"Cut-FIN"), "<skijumper");
     Rescan();
     m_frontEnd->PushScreen(6);

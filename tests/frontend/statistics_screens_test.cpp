@@ -1,6 +1,9 @@
 // The statistics screens: the player columns, one player's figures per hill
 // with their means, the filter with its renumbering and totals, the reset,
 // custom hills the catalogue does not know, and damaged players.
+#include <chrono>
+#include <thread>
+
 #include "core/file_system.h"
 #include "frontend/statistics_screens.h"
 #include "gui/edit_box.h"
@@ -8,6 +11,7 @@
 #include "gui/modal_box.h"
 #include "gui/row_bands.h"
 #include "gui/scroll_bars.h"
+#include "hill/hill_catalogue.h"
 #include "hill/hill_name.h"
 #include "jumpers/player.h"
 #include "tests/frontend/screens_fixture.h"
@@ -173,26 +177,41 @@ TEST_F(StatisticsScreensTest, TwentyThreePlayersFillTwoColumns)
     EXPECT_EQ(Players().GetScrollBar()->GetItemCount(), 2u);
     EXPECT_EQ(Players().GetItem(22)->GetX(), 295.0f);
     EXPECT_EQ(Players().GetItem(22)->GetY(), 0.0f);
-    Players().OnPlayerClicked(0);
+    ASSERT_EQ(Players().GetItem(1)->GetFileName(), u"QA");
+    Players().OnPlayerClicked(1);
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Table());
     EXPECT_EQ(Table().GetPlayer().GetName(), u"QA");
 }
 
-TEST_F(StatisticsScreensTest, ACustomHillTheCatalogueDoesNotKnowHasNoKeyAndNoFigures)
+TEST_F(StatisticsScreensTest, ACustomHillIsKeyedByItsIdentityAndNamedWithAStar)
 {
-    fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Custom Hills\\Nowhere-NOR HS140.xml"), "not a hill");
+    fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Custom Hills\\Nowhere-NOR HS140.xml"), "<hill/>");
     m_frontEnd->GetCustomHillFiles()->Rescan();
+    // The catalogue reads the folder on its own thread.
+    const std::u16string* id = nullptr;
+    for (int i = 0; i < 500 && id == nullptr; ++i)
+    {
+        m_frontEnd->GetCustomHillCatalogue()->ProcessChanges();
+        id = m_frontEnd->GetCustomHillCatalogue()->GetIdByFile(u"Nowhere-NOR HS140");
+        if (id == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(id, nullptr);
     CMPlayer player;
     player.SetName(u"Cu");
+    player.AddJumpStatistics(*id + u"*", true, 100.0f, 50.0f, false);
+    // Figures under the empty key, which an unknown custom hill would get,
+    // never show.
     player.AddJumpStatistics(u"", true, 100.0f, 50.0f, false);
     player.SaveAs(PlayerPath(u"Cu"));
     Open(u"Cu");
     const Row& custom = *Table().GetRow(Table().GetRowCount() - 1);
     EXPECT_TRUE(custom.IsCustom());
-    EXPECT_EQ(custom.GetKey(), u"");
+    EXPECT_EQ(custom.GetKey(), *id + u"*");
     EXPECT_EQ(custom.GetName().back(), u'*');
-    EXPECT_EQ(Figures(custom), std::vector<std::u16string>(5));
+    EXPECT_EQ(custom.GetColumn(Row::kJumps), u"1");
+    EXPECT_EQ(Figures(*Table().GetTotals())[0], u"1");
 }
 
 TEST_F(StatisticsScreensTest, ADamagedPlayerIsReportedAndTheTableNotShown)
