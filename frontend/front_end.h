@@ -109,6 +109,9 @@ public:
     // ShowMessage at the next update, once the screen being pushed or popped
     // is in place (it would otherwise cover the box).
     void QueueMessage(const std::u16string& text) { m_queuedMessages.push_back(text); }
+    // Runs the action; its CMException is told to the player through
+    // QueueMessage instead of ending the program. False after an error.
+    bool RunTellingErrors(const std::function<void()>& action);
     void SetBackground(const std::u16string& pictureFile);
 
     CMLabel* GetVersionLabel() const { return m_version.Get(); }

@@ -3,6 +3,7 @@
 // listeners.
 #include <algorithm>
 
+#include "core/exception.h"
 #include "core/language_table.h"
 #include "frontend/front_end.h"
 #include "frontend/player_screens.h"
@@ -83,4 +84,18 @@ void CMFrontEnd::NotifySkiJumperKeyChanged(const std::u16string& oldKey, const s
     const std::vector<CMSkiJumperKeyListener*> listeners = m_skiJumperKeyListeners;
     for (CMSkiJumperKeyListener* listener : listeners)
         listener->UpdateSkiJumper(oldKey, newKey);
+}
+
+bool CMFrontEnd::RunTellingErrors(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+        return true;
+    }
+    catch (const CMException& error)
+    {
+        QueueMessage(error.GetMessage());
+        return false;
+    }
 }

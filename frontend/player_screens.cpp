@@ -224,16 +224,8 @@ void CMPlayerEditScreen::OnBack(int32_t)
 
 void CMPlayerEditScreen::OnPopped(int32_t argument)
 {
-    if (argument == 1)
-        return;
-    try
-    {
-        Save();
-    }
-    catch (const CMException& error)
-    {
-        m_owner->QueueMessage(error.GetMessage());
-    }
+    if (argument != 1)
+        m_owner->RunTellingErrors([this] { Save(); });
 }
 
 void CMPlayerEditScreen::Save()
@@ -296,22 +288,19 @@ void CMPlayerEditScreen::OnDeleteAnswered(int32_t answer)
         return;
     if (!m_newPlayer)
     {
-        try
-        {
-            CMFileList& players = *m_owner->GetPlayerFiles();
-            FileDelete(players.GetPath(m_key));
-            CMPlayerMap map;
-            const std::u16string mapPath = player_map_file::GetPath(false);
-            player_map_file::LoadForWriting(*m_owner, map, mapPath);
-            map.RemoveMissingPlayers(players);
-            map.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
-            map.RemovePlayer(m_key);
-            map.Save(mapPath);
-        }
-        catch (const CMException& error)
-        {
-            m_owner->QueueMessage(error.GetMessage());
-        }
+        m_owner->RunTellingErrors(
+            [this]
+            {
+                CMFileList& players = *m_owner->GetPlayerFiles();
+                FileDelete(players.GetPath(m_key));
+                CMPlayerMap map;
+                const std::u16string mapPath = player_map_file::GetPath(false);
+                player_map_file::LoadForWriting(*m_owner, map, mapPath);
+                map.RemoveMissingPlayers(players);
+                map.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
+                map.RemovePlayer(m_key);
+                map.Save(mapPath);
+            });
         m_owner->RefreshPlayers();
     }
     m_owner->PopScreen(1);
@@ -329,18 +318,15 @@ void CMPlayerEditScreen::OnCleanUpAnswered(int32_t answer)
 {
     if (answer != 0 || m_newPlayer)
         return;
-    try
-    {
-        const std::set<std::u16string> present = CustomHillIds();
-        CMPlayer player;
-        player.Load(m_owner->GetPlayerFiles()->GetPath(m_key));
-        player.RemoveMissingCustomHillStatistics(present);
-        player.RemoveMissingCustomHillRecords(present);
-        player.Save();
-        m_cleanUp->SetEmphasis(true);
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-    }
+    m_owner->RunTellingErrors(
+        [this]
+        {
+            const std::set<std::u16string> present = CustomHillIds();
+            CMPlayer player;
+            player.Load(m_owner->GetPlayerFiles()->GetPath(m_key));
+            player.RemoveMissingCustomHillStatistics(present);
+            player.RemoveMissingCustomHillRecords(present);
+            player.Save();
+            m_cleanUp->SetEmphasis(true);
+        });
 }

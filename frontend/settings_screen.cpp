@@ -238,16 +238,9 @@ void CMSettingsScreen::OnPushed()
 
 void CMSettingsScreen::OnPopped(int32_t)
 {
-    try
-    {
-        WriteSettingsFile(GetSettingsPath());
-    }
-    catch (const CMException& error)
-    {
-        // The writer replaces the file only once the new one is whole, so the
-        // old settings are still there.
-        m_owner->QueueMessage(error.GetMessage());
-    }
+    // The writer replaces the file only once the new one is whole, so after
+    // an error the old settings are still there.
+    m_owner->RunTellingErrors([this] { WriteSettingsFile(GetSettingsPath()); });
 }
 
 void CMSettingsScreen::OnBack(int32_t)

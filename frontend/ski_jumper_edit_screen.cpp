@@ -166,16 +166,8 @@ void CMSkiJumperEditScreen::OnPopped(int32_t argument)
         m_listenedPlayers->RemoveListener(this);
     m_listenedPlayers = nullptr;
     m_outfitEditor->Deactivate();
-    if (argument == 1)
-        return;
-    try
-    {
-        Save();
-    }
-    catch (const CMException& error)
-    {
-        m_owner->QueueMessage(error.GetMessage());
-    }
+    if (argument != 1)
+        m_owner->RunTellingErrors([this] { Save(); });
 }
 
 void CMSkiJumperEditScreen::Save()
@@ -302,14 +294,7 @@ void CMSkiJumperEditScreen::OnDeleteAnswered(int32_t answer)
         return;
     if (!m_key.empty())
     {
-        try
-        {
-            FileDelete(m_owner->GetSkiJumperFiles()->GetPath(m_key));
-        }
-        catch (const CMException& error)
-        {
-            m_owner->QueueMessage(error.GetMessage());
-        }
+        m_owner->RunTellingErrors([this] { FileDelete(m_owner->GetSkiJumperFiles()->GetPath(m_key)); });
         m_owner->RefreshSkiJumpers();
     }
     m_owner->PopScreen(1);

@@ -354,16 +354,8 @@ void CMPlayerStatisticsScreen::OnPopped(int32_t)
 
 void CMPlayerStatisticsScreen::SavePlayer()
 {
-    if (m_player.GetFilePath().empty())
-        return;
-    try
-    {
-        m_player.Save();
-    }
-    catch (const CMException& error)
-    {
-        m_owner->QueueMessage(error.GetMessage());
-    }
+    if (!m_player.GetFilePath().empty())
+        m_owner->RunTellingErrors([this] { m_player.Save(); });
 }
 
 void CMPlayerStatisticsScreen::OnListChanged(CMFileList& list)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/display_settings.h"
 #include "core/file_globals.h"
+#include "core/http_proxy_settings.h"
+#include "core/text_conversion.h"
 #include "core/file_system.h"
 #include "core/program_keys.h"
 #include "core/user_file_codec.h"
@@ -88,6 +92,48 @@ private:
     CMProgramKeys* m_oldKeys = nullptr;
 };
 
+// The process-wide values the settings screen sets (scenery amounts and
+// switches, half metres, the HTTP proxy), put back as they were when it goes:
+// every front end applies its settings, and later tests of the same process
+// draw hills with them.
+class GlobalSettingsScope
+{
+public:
+    GlobalSettingsScope()
+        : m_amounts{GetVisibilitySetting(), GetTreesSetting(),         GetBuildingsSetting(),
+                    GetSpectatorsSetting(), GetPrecipitationSetting(), GetSplashSetting()},
+          m_switches{GetFlagsSetting(),  GetTracesSetting(),   GetCloudsSetting(),
+                     GetWrLineSetting(), GetLrLineSetting(),   GetPbLineSetting(),
+                     GetLeadLineSetting(), GetQualifyLineSetting(), GetHalfMetreDistances(),
+                     GetHttpProxyEnabled()},
+          m_host(GetHttpProxyHost()), m_port(GetHttpProxyPort())
+    {
+    }
+    ~GlobalSettingsScope()
+    {
+        void (*const amounts[])(float) = {SetVisibilitySetting, SetTreesSetting,         SetBuildingsSetting,
+                                          SetSpectatorsSetting, SetPrecipitationSetting, SetSplashSetting};
+        for (size_t i = 0; i < m_amounts.size(); ++i)
+            amounts[i](m_amounts[i]);
+        void (*const switches[])(bool) = {SetFlagsSetting,      SetTracesSetting,      SetCloudsSetting,
+                                          SetWrLineSetting,     SetLrLineSetting,      SetPbLineSetting,
+                                          SetLeadLineSetting,   SetQualifyLineSetting, SetHalfMetreDistances,
+                                          SetHttpProxyEnabled};
+        for (size_t i = 0; i < m_switches.size(); ++i)
+            switches[i](m_switches[i]);
+        SetHttpProxyHost(m_host);
+        SetHttpProxyPort(m_port);
+    }
+    GlobalSettingsScope(const GlobalSettingsScope&) = delete;
+    GlobalSettingsScope& operator=(const GlobalSettingsScope&) = delete;
+
+private:
+    std::array<float, 6> m_amounts;
+    std::array<bool, 10> m_switches;
+    std::string m_host;
+    uint32_t m_port;
+};
+
 // User data and an OpenGL screen of the given size over the program
 // folder's archive, with the English texts and a clock the test sets.
 class ScreenFixture : public ::testing::Test
@@ -99,6 +145,7 @@ protected:
     {
         if (!jumpertest::HasBuiltGameFolder())
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
+        m_settings = std::make_unique<GlobalSettingsScope>();
         m_data = std::make_unique<UserData>();
         m_screen =
             std::make_unique<guitest::GlScreen>(m_width, m_height, m_data->GetFolder().ReadAllEntries());
@@ -115,6 +162,7 @@ protected:
         m_models = CMJumperModels();
         m_screen.reset();
         m_data.reset();
+        m_settings.reset();
     }
 
     CMWindowManager* WindowManager() { return m_screen->GetWindowManager(); }
@@ -132,6 +180,7 @@ protected:
     uint32_t m_width;
     uint32_t m_height;
     uint32_t m_now = 10000;
+    std::unique_ptr<GlobalSettingsScope> m_settings;
     std::unique_ptr<UserData> m_data;
     std::unique_ptr<guitest::GlScreen> m_screen;
     CMJumperModels m_models;

@@ -28,16 +28,9 @@ std::u16string MapPath()
     return fetest::UserData::User(u"Hovarin\\Offline Game\\Player Map.xml");
 }
 
-class PlayerScreensTest : public fetest::FrontEndScreens
+class PlayerScreensTest : public fetest::MadeFrontEnd
 {
 protected:
-    void SetUp() override
-    {
-        fetest::FrontEndScreens::SetUp();
-        if (IsSkipped())
-            return;
-        MakeFrontEnd();
-    }
 
     CMPlayerEditScreen& Editor() { return *m_frontEnd->GetPlayerEditScreen(); }
     CMPlayerListScreen& List() { return *static_cast<CMPlayerListScreen*>(m_frontEnd->GetScreen(22)); }

@@ -142,4 +142,16 @@ protected:
     CMCountedPtr<CMFrontEnd> m_frontEnd;
 };
 
+// The same with the front end made before each test.
+class MadeFrontEnd : public FrontEndScreens
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndScreens::SetUp();
+        if (!IsSkipped())
+            MakeFrontEnd();
+    }
+};
+
 } // namespace fetest

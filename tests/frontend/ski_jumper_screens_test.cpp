@@ -49,16 +49,9 @@ public:
     std::vector<std::u16string> changes;
 };
 
-class SkiJumperScreensTest : public fetest::FrontEndScreens
+class SkiJumperScreensTest : public fetest::MadeFrontEnd
 {
 protected:
-    void SetUp() override
-    {
-        fetest::FrontEndScreens::SetUp();
-        if (IsSkipped())
-            return;
-        MakeFrontEnd();
-    }
 
     CMSkiJumperListScreen& List() { return *static_cast<CMSkiJumperListScreen*>(m_frontEnd->GetScreen(6)); }
     CMSkiJumperEditScreen& Editor() { return *m_frontEnd->GetSkiJumperEditScreen(); }

@@ -26,15 +26,14 @@ std::u16string PlayerPath(const std::u16string& key)
 
 using Row = CMStatisticsRow;
 
-class StatisticsScreensTest : public fetest::FrontEndScreens
+class StatisticsScreensTest : public fetest::MadeFrontEnd
 {
 protected:
     void SetUp() override
     {
-        fetest::FrontEndScreens::SetUp();
+        fetest::MadeFrontEnd::SetUp();
         if (IsSkipped())
             return;
-        MakeFrontEnd();
         ASSERT_GE(m_frontEnd->GetHillFiles()->GetCount(), 2u);
         m_first = m_frontEnd->GetHillFiles()->GetName(0);
         m_second = m_frontEnd->GetHillFiles()->GetName(1);

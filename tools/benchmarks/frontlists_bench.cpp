@@ -2,6 +2,8 @@
 // the statistics of a player with 300 custom hills, each opened (the push
 // with its reads and the first frame) and filtered by one keystroke (the
 // handler and the next frame), beside a plain rescan of the same folders.
+// Figures are the window manager thread's processor time without the
+// software renderer's drawing.
 //
 // Usage: frontlists_bench <program folder> <work folder> [runs]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
@@ -9,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,10 +36,11 @@
 #include "jumpers/jumper_models.h"
 #include "jumpers/player.h"
 #include "jumpers/ski_jumper.h"
-#include "tests/frontend/user_folders.h"
+#include "platform/timing.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/jumpers/figure_test_support.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_user_data.h"
 #include "tools/benchmarks/ui_frame.h"
 
 namespace
@@ -47,11 +50,6 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kJumpers = 1000;
 constexpr uint32_t kCustomHills = 300;
-
-double Milliseconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 std::u16string Number(uint32_t n)
 {
@@ -86,27 +84,12 @@ void Report(const char* what, const std::vector<double>& samples, double goal)
 
 void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 {
-    const fs::path home = work / "home";
-    fs::remove_all(work);
-    fs::create_directories(home / ".config");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    ResetDocumentsPathForTesting();
-    jumpertest::ProgramFolderScope folder(programFolder);
-    CMProgramKeys keys;
-    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-    CMUserFileReader reader(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-    CMUserFileWriter writer(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-    gUserFileReader = &reader;
-    gUserFileWriter = &writer;
-    gProgramKeys = &keys;
-    for (const char16_t* relative : fetest::UserFolders())
-        DirCreate(GetDocumentsPath(relative, false));
+    bench::UserData data(programFolder, work / "home");
     WriteData();
 
-    guitest::GlScreen screen(1280, 960, folder.ReadAllEntries());
+    guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
     CMWindowManager* windowManager = screen.GetWindowManager();
-    const CMRsaPublicKey& dataKey = keys.GetRsaKey(program_key::kData);
+    const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
     const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
@@ -147,37 +130,32 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         std::vector<double> listOpen, listKey, statsOpen, statsKey, jumperRescan, hillRescan;
         auto* list = static_cast<CMSkiJumperListScreen*>(frontEnd->GetScreen(6));
         CMPlayerStatisticsScreen* stats = frontEnd->GetPlayerStatisticsScreen();
+        // The window manager thread's processor time of an action, its
+        // deferred handlers and the next frame, the software drawing apart
+        // (a display adapter draws in the game).
+        const auto measure = [&](const std::function<void()>& action)
+        {
+            const double start = ReadThreadCpuSeconds();
+            action();
+            windowManager->RunDeferredCalls();
+            const double drawing = bench::RunUiFrame(screen);
+            return (ReadThreadCpuSeconds() - start - drawing) * 1e3;
+        };
         for (int run = 0; run < runs; ++run)
         {
-            auto start = std::chrono::steady_clock::now();
-            frontEnd->PushScreen(6);
-            bench::RunUiFrame(screen);
-            listOpen.push_back(Milliseconds(start));
-            start = std::chrono::steady_clock::now();
-            list->GetFilterBox()->SetText(u"j", true);
-            bench::RunUiFrame(screen);
-            listKey.push_back(Milliseconds(start));
-            frontEnd->PopScreen(0);
-            bench::RunUiFrame(screen);
-
-            start = std::chrono::steady_clock::now();
-            stats->SetPlayer(playerPath);
-            frontEnd->PushScreen(41);
-            bench::RunUiFrame(screen);
-            statsOpen.push_back(Milliseconds(start));
-            start = std::chrono::steady_clock::now();
-            stats->GetFilterBox()->SetText(u"h", true);
-            bench::RunUiFrame(screen);
-            statsKey.push_back(Milliseconds(start));
-            frontEnd->PopScreen(0);
-            bench::RunUiFrame(screen);
-
-            start = std::chrono::steady_clock::now();
-            frontEnd->GetSkiJumperFiles()->Rescan();
-            jumperRescan.push_back(Milliseconds(start));
-            start = std::chrono::steady_clock::now();
-            customHills.Rescan();
-            hillRescan.push_back(Milliseconds(start));
+            listOpen.push_back(measure([&] { frontEnd->PushScreen(6); }));
+            listKey.push_back(measure([&] { list->GetFilterBox()->SetText(u"j", true); }));
+            measure([&] { frontEnd->PopScreen(0); });
+            statsOpen.push_back(measure(
+                [&]
+                {
+                    stats->SetPlayer(playerPath);
+                    frontEnd->PushScreen(41);
+                }));
+            statsKey.push_back(measure([&] { stats->GetFilterBox()->SetText(u"h", true); }));
+            measure([&] { frontEnd->PopScreen(0); });
+            jumperRescan.push_back(measure([&] { frontEnd->GetSkiJumperFiles()->Rescan(); }));
+            hillRescan.push_back(measure([&] { customHills.Rescan(); }));
         }
         std::printf("%u ski jumper files, a player with figures on %u custom hills, %d runs\n", kJumpers,
                     customHills.GetCount(), runs);
@@ -185,14 +163,11 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         Report("ski jumper list: one filter keystroke and its frame", listKey, 30.0);
         Report("player statistics: open (load, rows, first frame)", statsOpen, 150.0);
         Report("player statistics: one filter keystroke and its frame", statsKey, 30.0);
-        std::printf("%-58s median %8.2f ms\n", "rescan of the ski jumper folder alone", bench::Median(jumperRescan));
-        std::printf("%-58s median %8.2f ms\n", "rescan of the custom hill folder alone", bench::Median(hillRescan));
+        std::printf("%-58s median %8.2f ms\n", "rescan of the ski jumper folder alone (list not shown)", bench::Median(jumperRescan));
+        std::printf("%-58s median %8.2f ms\n", "rescan of the custom hill folder alone (table not shown)", bench::Median(hillRescan));
         frontEnd->PopAllScreens();
         frontEnd->RemoveFromParent();
     }
-    gUserFileReader = nullptr;
-    gUserFileWriter = nullptr;
-    gProgramKeys = nullptr;
 }
 
 } // namespace
