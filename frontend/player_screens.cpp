@@ -8,6 +8,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "frontend/player_columns.h"
 #include "frontend/player_map_file.h"
 #include "frontend/screen_controls.h"
 #include "gui/buttons.h"
@@ -25,12 +26,6 @@
 
 namespace
 {
-
-// Rows a column of the list view holds (its height 660 over 30).
-uint32_t RowsOf(const CMListView& view)
-{
-    return static_cast<uint32_t>(view.GetHeight() * 0.033333335f);
-}
 
 const char16_t* const kCameraKeys[] = {LanguageKey(u"CAM001"), LanguageKey(u"CAM002"), LanguageKey(u"CAM003"),
                                        LanguageKey(u"CAM004"), LanguageKey(u"CAM005"), LanguageKey(u"CAM006"),
@@ -93,21 +88,8 @@ void CMPlayerListScreen::OnListChanged(CMFileList& list)
 
 void CMPlayerListScreen::RebuildList()
 {
-    m_listView->RemoveAllChildren();
-    m_entries.clear();
-    const uint32_t rows = RowsOf(*m_listView);
-    const CMFileList& players = *m_owner->GetPlayerFiles();
-    for (uint32_t i = 0; i < players.GetCount(); ++i)
-    {
-        CMCountedPtr<CMPlayerFileButton> entry(new CMPlayerFileButton(
-            this, static_cast<float>(i / rows) * 295.0f, static_cast<float>(i % rows) * 30.0f,
-            static_cast<int32_t>(i), &CMPlayerListScreen::OnEntryClicked));
-        entry->SetCaption(DecodeFileName(players.GetName(i)));
-        entry->SetFileName(players.GetName(i));
-        m_listView->AddChild(entry.Get());
-        m_entries.push_back(entry);
-    }
-    m_scrollBar->SetItemCount((players.GetCount() + rows - 1) / rows);
+    m_entries = FillPlayerColumns(this, *m_listView, *m_scrollBar, *m_owner->GetPlayerFiles(),
+                                  CMBoundMethod<void(int32_t)>(this, &CMPlayerListScreen::OnEntryClicked));
 }
 
 void CMPlayerListScreen::OnNewPlayer(int32_t)

@@ -8,6 +8,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "frontend/front_end.h"
+#include "frontend/player_columns.h"
 #include "frontend/screen_controls.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
@@ -160,21 +161,8 @@ void CMStatisticsScreen::OnListChanged(CMFileList& list)
 
 void CMStatisticsScreen::RebuildList()
 {
-    m_listView->RemoveAllChildren();
-    m_items.clear();
-    const CMFileList& players = *m_owner->GetPlayerFiles();
-    const uint32_t rows = static_cast<uint32_t>(m_listView->GetHeight() * (1.0f / 30.0f));
-    for (uint32_t i = 0; i < players.GetCount(); ++i)
-    {
-        CMCountedPtr<CMPlayerFileButton> item(new CMPlayerFileButton(
-            this, static_cast<float>(i / rows) * 295.0f, static_cast<float>(i % rows) * 30.0f,
-            static_cast<int32_t>(i), &CMStatisticsScreen::OnPlayerClicked));
-        item->SetCaption(DecodeFileName(players.GetName(i)));
-        item->SetFileName(players.GetName(i));
-        m_listView->AddChild(item.Get());
-        m_items.push_back(item);
-    }
-    m_scrollBar->SetItemCount((rows + players.GetCount() - 1) / rows);
+    m_items = FillPlayerColumns(this, *m_listView, *m_scrollBar, *m_owner->GetPlayerFiles(),
+                                CMBoundMethod<void(int32_t)>(this, &CMStatisticsScreen::OnPlayerClicked));
 }
 
 void CMStatisticsScreen::OnPlayerClicked(int32_t index)
