@@ -24,6 +24,7 @@
 #include "gui/product_logo.h"
 #include "gui/widget_sheet.h"
 #include "hill/hill_catalogue.h"
+#include "jumpers/season/team_database.h"
 
 namespace
 {
@@ -39,13 +40,13 @@ const uint32_t kCreationOrder[] = {0,  1,  5,  6,  2,  3,  4,  7,  8,  10, 11, 1
 CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& parts)
     : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f),
       m_loadGlobalHillRecords(parts.loadGlobalHillRecords),
-      m_readPracticeSettings(parts.readPracticeSettings), m_readSettings(parts.readSettings)
+      m_readPracticeSettings(parts.readPracticeSettings)
 {
     CMD3DDevice* device = windowManager->GetD3DDevice();
     m_background.Reset(new CMBackgroundPicture(windowManager, u"Sprites\\menubg.jpg"));
     AddChild(m_background.Get());
 
-    CreateDataLists(parts);
+    CreateDataLists();
 
     m_logo.Reset(new CMProductLogoSmall(windowManager, 30.0f, 20.0f));
     AddChild(m_logo.Get());
@@ -62,6 +63,8 @@ CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& pa
             m_screens[id] = CMCountedPtr<CMMenuScreen>(new CMMainMenu(this));
         else if (id == 39)
             m_screens[id] = CMCountedPtr<CMMenuScreen>(new CMInstructionsScreen(this));
+        else if (CMCountedPtr<CMMenuScreen> own = MakeOwnScreen(id); own.Get() != nullptr)
+            m_screens[id] = own;
         else if (const auto maker = parts.screens.find(id); maker != parts.screens.end() && maker->second)
             m_screens[id] = maker->second(this);
     }
@@ -205,6 +208,14 @@ void CMFrontEnd::SetBackground(const std::u16string& pictureFile)
 
 void CMFrontEnd::Update()
 {
+    if (!m_queuedMessages.empty())
+    {
+        std::u16string text;
+        for (const std::u16string& message : m_queuedMessages)
+            text += (text.empty() ? u"" : u"\n\n") + message;
+        m_queuedMessages.clear();
+        ShowMessage(text);
+    }
     UpdateQuitFade();
     UpdateLists();
     CMScreenStack::Update();

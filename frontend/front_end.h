@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/counted_ptr.h"
 #include "gui/screen_stack.h"
@@ -24,26 +25,34 @@ class CMInfoBox;
 class CMLabel;
 class CMMenuScreen;
 class CMMenuStrip;
+class CMPlayerEditScreen;
+class CMPlayerStatisticsScreen;
 class CMProductLogoSmall;
+class CMSettingsScreen;
+class CMSkiJumperEditScreen;
+class CMTeamDatabase;
 
-// What the layers above the front end add to it: their menu screens by id,
-// the team catalogues of the competitions, and the file reads that belong to
-// their screens. An id without a maker has no screen (HasScreen is false).
+// Screens that show ski jumpers by their file keys (the participants and team
+// editors) hear here when the ski jumper editor changed a key.
+class CMSkiJumperKeyListener
+{
+public:
+    virtual ~CMSkiJumperKeyListener() = default;
+    virtual void UpdateSkiJumper(const std::u16string& oldKey, const std::u16string& newKey) = 0;
+};
+
+// What the layers above the front end add to it: their menu screens by id
+// and the file reads that belong to their screens. An id without a maker has no screen (HasScreen is false).
 struct CMFrontEndParts
 {
     using ScreenMaker = std::function<CMCountedPtr<CMMenuScreen>(CMFrontEnd*)>;
-    // kind 0 teams, 1 super teams; `folder` ends with "\".
-    using CatalogueMaker =
-        std::function<CMCountedPtr<CMFilesMonitor>(uint32_t kind, const std::u16string& folder)>;
     // Reads a file into a screen of the front end; a missing file throws
     // CMExceptionFileNotFound.
     using FileReader = std::function<void(CMFrontEnd&, const std::u16string& path)>;
 
     std::map<uint32_t, ScreenMaker> screens;
-    CatalogueMaker teamCatalogue;
     FileReader loadGlobalHillRecords;
     FileReader readPracticeSettings;
-    FileReader readSettings;
 };
 
 // The menu shell: one full-screen element that owns every menu screen and
@@ -75,6 +84,16 @@ public:
     // The screen of an id, or null.
     CMMenuScreen* GetScreen(uint32_t id) const { return id < kScreenCount ? m_screens[id].Get() : nullptr; }
     CMMenuScreen* GetMainMenu() const { return GetScreen(0); }
+    // The front end's own editing screens (front_end_screens.cpp).
+    CMSettingsScreen* GetSettingsScreen() const;
+    CMSkiJumperEditScreen* GetSkiJumperEditScreen() const;
+    CMPlayerEditScreen* GetPlayerEditScreen() const;
+    CMPlayerStatisticsScreen* GetPlayerStatisticsScreen() const;
+
+    void AddSkiJumperKeyListener(CMSkiJumperKeyListener* listener);
+    void RemoveSkiJumperKeyListener(CMSkiJumperKeyListener* listener);
+    // Tells every listener, in the order they were added.
+    void NotifySkiJumperKeyChanged(const std::u16string& oldKey, const std::u16string& newKey);
 
     // Back to the main menu alone, with the cursor shown. The first restart
     // also shows the start-up notices.
@@ -87,6 +106,12 @@ public:
     void ShowMessage(const std::u16string& text);
     void CloseMessage();
     CMInfoBox* GetMessageBox() const { return m_messageBox.Get(); }
+    // ShowMessage at the next update, once the screen being pushed or popped
+    // is in place (it would otherwise cover the box).
+    void QueueMessage(const std::u16string& text) { m_queuedMessages.push_back(text); }
+    // Runs the action; its CMException is told to the player through
+    // QueueMessage instead of ending the program. False after an error.
+    bool RunTellingErrors(const std::function<void()>& action);
     void SetBackground(const std::u16string& pictureFile);
 
     CMLabel* GetVersionLabel() const { return m_version.Get(); }
@@ -126,9 +151,9 @@ public:
     CMFileList* GetLeaderBibFiles() const { return List(kLeaderBibs); }
 
     CMHillCatalogue* GetCustomHillCatalogue() const { return m_customHillCatalogue.Get(); }
-    // Null until the competitions add their catalogues.
-    CMFilesMonitor* GetTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 1 : 0].Get(); }
-    CMFilesMonitor* GetSuperTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 3 : 2].Get(); }
+    // The teams and super teams by id, of the season's copies in runtime mode.
+    CMTeamDatabase* GetTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 1 : 0].Get(); }
+    CMTeamDatabase* GetSuperTeamCatalogue() const { return m_teamCatalogues[m_runtimeMode ? 3 : 2].Get(); }
     CMFileWatcher* GetFileWatcher() const { return m_fileWatchers[m_runtimeMode ? 1 : 0].Get(); }
 
     void SetRuntimeMode(bool on) { m_runtimeMode = on; }
@@ -247,7 +272,7 @@ private:
     };
 
     CMFileList* List(uint32_t index) const { return m_lists[index].get(); }
-    void CreateDataLists(const CMFrontEndParts& parts);
+    void CreateDataLists();
     void CreateDefaultPlayer();
     void UpdateQuitFade();
     // Takes the folder's change mark.
@@ -259,6 +284,9 @@ private:
                      uint32_t flag);
     void UpdateLists();
     void ShowStartupNotices();
+    // The screens of the front end's own layer; null for other ids.
+    CMCountedPtr<CMMenuScreen> MakeOwnScreen(uint32_t id);
+    void ReadGeneralSettings();
 
     CMCountedPtr<CMLabel> m_version;
     CMCountedPtr<CMBackgroundPicture> m_background;
@@ -270,7 +298,8 @@ private:
 
     std::unique_ptr<CMDirectoryMonitor> m_monitor;
     CMCountedPtr<CMHillCatalogue> m_customHillCatalogue;
-    std::array<CMCountedPtr<CMFilesMonitor>, 4> m_teamCatalogues;
+    // Teams, Runtime teams, super teams, Runtime super teams.
+    std::array<CMCountedPtr<CMTeamDatabase>, 4> m_teamCatalogues;
     std::array<CMCountedPtr<CMFileWatcher>, 2> m_fileWatchers;
     bool m_watchCustomHills = true;
     bool m_watchCustomHillAi = true;
@@ -283,11 +312,12 @@ private:
     bool m_pollDue = false;
 
     CMCountedPtr<CMInfoBox> m_messageBox;
+    std::vector<std::u16string> m_queuedMessages;
+    std::vector<CMSkiJumperKeyListener*> m_skiJumperKeyListeners;
     bool m_quitting = false;
     uint32_t m_quitStart = 0;
     bool m_runtimeMode = false;
     bool m_noticesShown = false;
     CMFrontEndParts::FileReader m_loadGlobalHillRecords;
     CMFrontEndParts::FileReader m_readPracticeSettings;
-    CMFrontEndParts::FileReader m_readSettings;
 };

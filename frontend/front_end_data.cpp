@@ -15,6 +15,7 @@
 #include "frontend/front_end.h"
 #include "hill/hill_catalogue.h"
 #include "jumpers/player.h"
+#include "jumpers/season/team_database.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ template <typename Monitor> void StartAndProcess(Monitor& monitor)
 
 } // namespace
 
-void CMFrontEnd::CreateDataLists(const CMFrontEndParts& parts)
+void CMFrontEnd::CreateDataLists()
 {
     m_monitor = std::make_unique<CMDirectoryMonitor>(kNotifyFileNames | kNotifyFolderNames);
     uint32_t folder = 0;
@@ -130,15 +131,12 @@ void CMFrontEnd::CreateDataLists(const CMFrontEndParts& parts)
 
     m_customHillCatalogue.Reset(new CMHillCatalogue(User(u"Hovarin\\Custom Hills"), u"xml"));
     StartAndProcess(*m_customHillCatalogue);
-    if (parts.teamCatalogue)
-    {
-        const char16_t* const folders[] = {u"Hovarin\\Teams", u"Hovarin\\Runtime\\Teams",
+    const char16_t* const teamFolders[] = {u"Hovarin\\Teams", u"Hovarin\\Runtime\\Teams",
                                            u"Hovarin\\Super Teams", u"Hovarin\\Runtime\\Super Teams"};
-        for (uint32_t i = 0; i < 4; ++i)
-        {
-            m_teamCatalogues[i] = parts.teamCatalogue(i / 2, User(folders[i]));
-            StartAndProcess(*m_teamCatalogues[i]);
-        }
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        m_teamCatalogues[i].Reset(new CMTeamDatabase(i / 2, User(teamFolders[i]), u"xml"));
+        StartAndProcess(*m_teamCatalogues[i]);
     }
     m_fileWatchers[0].Reset(new CMFileWatcher(User(u"Hovarin\\Offline Game"), u"xml", kSettleMilliseconds));
     StartAndProcess(*m_fileWatchers[0]);
@@ -231,10 +229,7 @@ void CMFrontEnd::UpdateLists()
 
     bool catalogueChanged[4] = {false, false, false, false};
     for (uint32_t i = 0; i < 4; ++i)
-    {
-        if (m_teamCatalogues[i].Get() != nullptr)
-            catalogueChanged[i] = m_teamCatalogues[i]->ProcessChanges();
-    }
+        catalogueChanged[i] = m_teamCatalogues[i]->ProcessChanges();
     m_fileWatchers[0]->ProcessChanges();
     m_fileWatchers[1]->ProcessChanges();
     UpdateTeams(kFolderTeams, kTeams, catalogueChanged[0], catalogueChanged[1], kRefreshTeams);
@@ -313,26 +308,18 @@ void CMFrontEnd::UpdateLists()
 
 void CMFrontEnd::LoadSettingsFiles()
 {
-    const struct
+    if (m_readPracticeSettings && HasScreen(21))
     {
-        const CMFrontEndParts::FileReader& reader;
-        uint32_t screen;
-        const char16_t* path;
-    } reads[] = {{m_readPracticeSettings, 21, u"Hovarin\\Practice"},
-                 {m_readSettings, 27, u"Hovarin\\Settings"}};
-    for (const auto& read : reads)
-    {
-        if (!read.reader || !HasScreen(read.screen))
-            continue;
         try
         {
-            read.reader(*this, User(read.path) + u"Settings.cfg");
+            m_readPracticeSettings(*this, User(u"Hovarin\\Practice") + u"Settings.cfg");
         }
         catch (const CMExceptionFileNotFound&)
         {
             // The screen keeps its defaults.
         }
     }
+    ReadGeneralSettings();
 }
 
 void CMFrontEnd::ReloadGlobalHillRecords()

@@ -10,8 +10,12 @@
 #include "core/language_table.h"
 #include "core/user_file_codec.h"
 #include "core/xml_file.h"
+#include "frontend/kept_file.h"
 #include "frontend/startup_notices.h"
 #include "jumpers/player_map.h"
+#include "jumpers/season/calendar.h"
+#include "jumpers/season/offline_game_settings.h"
+#include "jumpers/season/start_lists.h"
 #include "jumpers/ski_jumper.h"
 
 namespace
@@ -45,9 +49,20 @@ void LoadPlayerMap(CMPlayerMap& map, const std::u16string& path)
     catch (const CMException& error)
     {
         map.Clear();
-        const std::u16string kept = MakeUniquePathWithDash(path);
-        FileMove(path, kept);
+        const std::u16string kept = KeepDamagedFile(path);
         AddStartupNotice(std::u16string(LanguageKey(u"MIGMAP")), kept + u"\n" + error.GetMessage());
+    }
+}
+
+// A folder the player still keeps other files in stays.
+void RemoveIfEmpty(const std::u16string& folder)
+{
+    try
+    {
+        DirRemove(folder);
+    }
+    catch (const CMException&)
+    {
     }
 }
 
@@ -100,6 +115,52 @@ void MigrateSkiJumpers()
     map.Save(mapPath);
 }
 
+// Reads an old world-cup file through the protected reader with its class's
+// reader (which takes the old root) and saves it in the current format.
+template <typename Season> void ConvertSeasonFile(const std::u16string& from, const std::u16string& to)
+{
+    Season season;
+    season.LoadWith(from, *gUserFileReader);
+    season.Save(to);
+}
+
+void MigrateWorldCup()
+{
+    const std::u16string folder = UserPath(u"Hovarin\\World Cup");
+    if (!IsDirectory(folder))
+        return;
+    const std::u16string offline = UserPath(u"Hovarin\\Offline Game");
+    DirCreate(offline);
+    const struct
+    {
+        const char16_t* oldName;
+        const char16_t* newName;
+        void (*convert)(const std::u16string&, const std::u16string&);
+    } files[] = {{u"Hills.cfg", u"Calendar.xml", &ConvertSeasonFile<CMCalendar>},
+                 {u"Ski Jumpers.cfg", u"Individual Start List.xml", &ConvertSeasonFile<CMIndividualStartList>},
+                 {u"Settings.cfg", u"Settings.xml", &ConvertSeasonFile<CMOfflineGameSettings>}};
+    for (const auto& file : files)
+    {
+        const std::u16string oldPath = folder + u"\\" + file.oldName;
+        const std::u16string newPath = offline + u"\\" + file.newName;
+        if (!FileExists(oldPath) || FileExists(newPath))
+            continue;
+        try
+        {
+            file.convert(oldPath, newPath);
+        }
+        catch (const CMException& error)
+        {
+            // A damaged old file must not stop every start: it goes aside
+            // unconverted and the player hears of it.
+            AddStartupNotice(std::u16string(LanguageKey(u"MIGBAD")),
+                             std::u16string(file.oldName) + u"\n" + error.GetMessage());
+        }
+        SetAside(oldPath, u"Hovarin\\Old\\World Cup", file.oldName);
+    }
+    RemoveIfEmpty(folder);
+}
+
 void SetAsideTeams()
 {
     CMFileList oldFiles(UserPath(u"Hovarin\\Teams") + u"\\", u"skt", true, false);
@@ -128,14 +189,7 @@ void SetAsideTeamCup()
         if (FileExists(path))
             SetAside(path, u"Hovarin\\Old\\Team Cup", file);
     }
-    // A folder the player still keeps other files in stays.
-    try
-    {
-        DirRemove(folder);
-    }
-    catch (const CMException&)
-    {
-    }
+    RemoveIfEmpty(folder);
 }
 
 } // namespace
@@ -145,6 +199,7 @@ void MigrateOldUserData()
     DirCreate(UserPath(u"Hovarin\\Old"));
     MigrateSkiJumpers();
     SetAsideTeams();
+    MigrateWorldCup();
     SetAsideTeamCupSave();
     SetAsideTeamCup();
 }

@@ -13,6 +13,8 @@
 #include "core/file_list.h"
 #include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
+#include "jumpers/season/team.h"
+#include "jumpers/season/team_database.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace
@@ -245,6 +247,39 @@ TEST_F(FrontEndDataTest, TwoWritesSixtyMsApartNotifyOnce)
     watcher.RemoveListener(u"Calendar.xml", &calendar, &Notifications::OnChanged);
     watcher.NotifyListeners(u"Calendar", 0);
     EXPECT_EQ(calendar.times.size(), 1u);
+}
+
+} // namespace
+
+namespace
+{
+
+void WriteTeam(const std::u16string& relativePath, bool superTeam = false)
+{
+    CMTeam team(superTeam);
+    team.Save(fetest::UserData::User(relativePath));
+}
+
+TEST_F(FrontEndDataTest, TheTeamCataloguesFollowTheirFoldersAndTheRuntimeMode)
+{
+    WriteTeam(u"Hovarin\\Teams\\Finland.xml");
+    WriteTeam(u"Hovarin\\Runtime\\Teams\\Norway.xml");
+    WriteTeam(u"Hovarin\\Super Teams\\Duo.xml", true);
+    CMFrontEnd& frontEnd = Make();
+    ASSERT_NE(frontEnd.GetTeamCatalogue(), nullptr);
+    EXPECT_NE(frontEnd.GetTeamCatalogue()->FindTeam(u"Finland"), nullptr);
+    EXPECT_EQ(frontEnd.GetTeamCatalogue()->FindTeam(u"Norway"), nullptr);
+    EXPECT_NE(frontEnd.GetSuperTeamCatalogue()->FindTeam(u"Duo"), nullptr);
+    frontEnd.SetRuntimeMode(true);
+    EXPECT_NE(frontEnd.GetTeamCatalogue()->FindTeam(u"Norway"), nullptr);
+    EXPECT_EQ(frontEnd.GetSuperTeamCatalogue()->GetCount(), 0u);
+    frontEnd.SetRuntimeMode(false);
+
+    // A new file enters the catalogue, and its change reads the team list
+    // again, at an update.
+    WriteTeam(u"Hovarin\\Teams\\Sweden.xml");
+    EXPECT_TRUE(UpdateUntil([&] { return frontEnd.GetTeamCatalogue()->FindTeam(u"Sweden") != nullptr; }));
+    EXPECT_TRUE(UpdateUntil([&] { return frontEnd.GetTeamFiles()->Contains(u"Sweden"); }));
 }
 
 } // namespace

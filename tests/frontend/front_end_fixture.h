@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -8,12 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "core/display_settings.h"
 #include "core/file_globals.h"
+#include "core/http_proxy_settings.h"
+#include "core/text_conversion.h"
 #include "core/file_system.h"
 #include "core/program_keys.h"
 #include "core/user_file_codec.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "jumpers/jumper_models.h"
+#include "tests/frontend/user_folders.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/jumpers/figure_test_support.h"
@@ -22,51 +29,6 @@
 
 namespace fetest
 {
-
-// The user folders the front end lists and watches, and the ones its
-// neighbours write to.
-inline const std::vector<const char16_t*>& UserFolders()
-{
-    static const std::vector<const char16_t*> folders = {u"Hovarin",
-                                                         u"Hovarin\\Runtime",
-                                                         u"Hovarin\\Runtime\\Ski Jumpers",
-                                                         u"Hovarin\\Runtime\\Teams",
-                                                         u"Hovarin\\Runtime\\Super Teams",
-                                                         u"Hovarin\\Runtime\\Cups",
-                                                         u"Hovarin\\Ski Jumpers",
-                                                         u"Hovarin\\Teams",
-                                                         u"Hovarin\\Super Teams",
-                                                         u"Hovarin\\Players",
-                                                         u"Hovarin\\Replays",
-                                                         u"Hovarin\\Hill Records",
-                                                         u"Hovarin\\Hill Records\\Custom",
-                                                         u"Hovarin\\Start Lists",
-                                                         u"Hovarin\\Start Lists\\Individual",
-                                                         u"Hovarin\\Start Lists\\Team",
-                                                         u"Hovarin\\Start Lists\\Super Team",
-                                                         u"Hovarin\\Cups",
-                                                         u"Hovarin\\Save Game",
-                                                         u"Hovarin\\Offline Game",
-                                                         u"Hovarin\\Calendars",
-                                                         u"Hovarin\\Practice",
-                                                         u"Hovarin\\Settings",
-                                                         u"Hovarin\\Outfits",
-                                                         u"Hovarin\\Custom Hills",
-                                                         u"Hovarin\\Custom Hills AI",
-                                                         u"Hovarin\\Custom Outfits",
-                                                         u"Hovarin\\Custom Leader Bibs",
-                                                         u"Hovarin\\Custom Outfits\\Helmets",
-                                                         u"Hovarin\\Custom Outfits\\Goggles",
-                                                         u"Hovarin\\Custom Outfits\\Collars",
-                                                         u"Hovarin\\Custom Outfits\\Gloves",
-                                                         u"Hovarin\\Custom Outfits\\Suits",
-                                                         u"Hovarin\\Custom Outfits\\Boots",
-                                                         u"Hovarin\\Custom Outfits\\Bindings",
-                                                         u"Hovarin\\Custom Outfits\\Skis",
-                                                         u"Hovarin\\Custom Outfits\\Faces",
-                                                         u"Hovarin\\Custom Outfits\\Bibs"};
-    return folders;
-}
 
 // A temporary HOME with the user folders, the program folder's archive,
 // keys and case tables, and the user-file reader and writer of its keys.
@@ -130,6 +92,48 @@ private:
     CMProgramKeys* m_oldKeys = nullptr;
 };
 
+// The process-wide values the settings screen sets (scenery amounts and
+// switches, half metres, the HTTP proxy), put back as they were when it goes:
+// every front end applies its settings, and later tests of the same process
+// draw hills with them.
+class GlobalSettingsScope
+{
+public:
+    GlobalSettingsScope()
+        : m_amounts{GetVisibilitySetting(), GetTreesSetting(),         GetBuildingsSetting(),
+                    GetSpectatorsSetting(), GetPrecipitationSetting(), GetSplashSetting()},
+          m_switches{GetFlagsSetting(),  GetTracesSetting(),   GetCloudsSetting(),
+                     GetWrLineSetting(), GetLrLineSetting(),   GetPbLineSetting(),
+                     GetLeadLineSetting(), GetQualifyLineSetting(), GetHalfMetreDistances(),
+                     GetHttpProxyEnabled()},
+          m_host(GetHttpProxyHost()), m_port(GetHttpProxyPort())
+    {
+    }
+    ~GlobalSettingsScope()
+    {
+        void (*const amounts[])(float) = {SetVisibilitySetting, SetTreesSetting,         SetBuildingsSetting,
+                                          SetSpectatorsSetting, SetPrecipitationSetting, SetSplashSetting};
+        for (size_t i = 0; i < m_amounts.size(); ++i)
+            amounts[i](m_amounts[i]);
+        void (*const switches[])(bool) = {SetFlagsSetting,      SetTracesSetting,      SetCloudsSetting,
+                                          SetWrLineSetting,     SetLrLineSetting,      SetPbLineSetting,
+                                          SetLeadLineSetting,   SetQualifyLineSetting, SetHalfMetreDistances,
+                                          SetHttpProxyEnabled};
+        for (size_t i = 0; i < m_switches.size(); ++i)
+            switches[i](m_switches[i]);
+        SetHttpProxyHost(m_host);
+        SetHttpProxyPort(m_port);
+    }
+    GlobalSettingsScope(const GlobalSettingsScope&) = delete;
+    GlobalSettingsScope& operator=(const GlobalSettingsScope&) = delete;
+
+private:
+    std::array<float, 6> m_amounts;
+    std::array<bool, 10> m_switches;
+    std::string m_host;
+    uint32_t m_port;
+};
+
 // User data and an OpenGL screen of the given size over the program
 // folder's archive, with the English texts and a clock the test sets.
 class ScreenFixture : public ::testing::Test
@@ -141,18 +145,24 @@ protected:
     {
         if (!jumpertest::HasBuiltGameFolder())
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
+        m_settings = std::make_unique<GlobalSettingsScope>();
         m_data = std::make_unique<UserData>();
         m_screen =
             std::make_unique<guitest::GlScreen>(m_width, m_height, m_data->GetFolder().ReadAllEntries());
         guitest::LoadEnglishTexts(*WindowManager()->GetLanguageTable());
+        // The game object holds these before it makes the front end, whose
+        // ski jumper editor shows a figure.
+        m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
         WindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
         WindowManager()->GetClock()->Tick();
     }
 
     void TearDown() override
     {
+        m_models = CMJumperModels();
         m_screen.reset();
         m_data.reset();
+        m_settings.reset();
     }
 
     CMWindowManager* WindowManager() { return m_screen->GetWindowManager(); }
@@ -170,8 +180,10 @@ protected:
     uint32_t m_width;
     uint32_t m_height;
     uint32_t m_now = 10000;
+    std::unique_ptr<GlobalSettingsScope> m_settings;
     std::unique_ptr<UserData> m_data;
     std::unique_ptr<guitest::GlScreen> m_screen;
+    CMJumperModels m_models;
 };
 
 } // namespace fetest

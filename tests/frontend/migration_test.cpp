@@ -17,6 +17,9 @@
 #include "frontend/migration.h"
 #include "frontend/startup_notices.h"
 #include "jumpers/player_map.h"
+#include "jumpers/season/calendar.h"
+#include "jumpers/season/offline_game_settings.h"
+#include "jumpers/season/start_lists.h"
 #include "jumpers/ski_jumper.h"
 #include "tests/frontend/front_end_fixture.h"
 
@@ -191,6 +194,94 @@ TEST_F(MigrationTest, OldTeamsAndTheOldTeamCupAreSetAside)
     MigrateOldUserData();
     EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Old\\Team Cup\\Hills.cfg")));
     EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Team Cup\\notes.txt")));
+}
+
+// The old world cup's files, protected as older versions wrote them.
+void WriteOldWorldCupFile(const std::u16string& name, const std::string& text)
+{
+    DirCreate(UserData::User(u"Hovarin\\World Cup"));
+    std::string bytes = text;
+    bytes.push_back('\0');
+    gUserFileWriter->Write(UserData::User(u"Hovarin\\World Cup\\" + name),
+                           reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                           nullptr);
+}
+
+const char kOldHills[] = "<worldcup-hills version=\"HVR4-Beta-1\"><hill file=\"Gorazdna-HS232-SLO\" "
+                         "knockout=\"true\"/><hill file=\"Lindvika-HS104-NOR\"/></worldcup-hills>";
+const char kOldJumpers[] = "<worldcup-skijumpers version=\"HVR4-Beta-1\"><skijumper file=\"Old-SWE\"/>"
+                           "<skijumper file=\"Ann-FIN\"/></worldcup-skijumpers>";
+const char kOldSettings[] = "<worldcup-settings version=\"HVR4-1.12.0\"><startdate value=\"2026-11-20\"/>"
+                            "<finishdate value=\"2027-03-22\"/><bib name=\"Stars\" custom=\"true\"/>"
+                            "</worldcup-settings>";
+
+TEST_F(MigrationTest, TheOldWorldCupBecomesTheOfflineGamesCalendarStartListAndSettings)
+{
+    WriteOldWorldCupFile(u"Hills.cfg", kOldHills);
+    WriteOldWorldCupFile(u"Ski Jumpers.cfg", kOldJumpers);
+    WriteOldWorldCupFile(u"Settings.cfg", kOldSettings);
+    MigrateOldUserData();
+
+    CMCalendar calendar;
+    calendar.LoadWith(UserData::User(u"Hovarin\\Offline Game\\Calendar.xml"), *gPlainFileReader);
+    ASSERT_EQ(calendar.GetCount(), 2u);
+    EXPECT_TRUE(calendar.GetEntry(0)->GetSettings().GetKnockout(0));
+    CMIndividualStartList list;
+    list.LoadWith(UserData::User(u"Hovarin\\Offline Game\\Individual Start List.xml"), *gPlainFileReader);
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.Get(1), u"Ann-FIN");
+    CMOfflineGameSettings settings;
+    settings.Load(UserData::User(u"Hovarin\\Offline Game\\Settings.xml"));
+    EXPECT_EQ(settings.GetBibName(), u"Stars");
+    EXPECT_TRUE(settings.IsBibCustom());
+    EXPECT_EQ(settings.GetStartDate(), u"2026-11-20");
+
+    for (const char16_t* name : {u"Hills.cfg", u"Ski Jumpers.cfg", u"Settings.cfg"})
+        EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Old\\World Cup\\" + std::u16string(name))));
+    EXPECT_FALSE(fs::exists(UserData::Native(u"Hovarin\\World Cup")));
+    EXPECT_TRUE(TakeStartupNotices().empty());
+}
+
+TEST_F(MigrationTest, AnExistingCurrentFileKeepsItsOldWorldCupFileWhereItIs)
+{
+    WriteOldWorldCupFile(u"Hills.cfg", kOldHills);
+    WriteOldWorldCupFile(u"Settings.cfg", kOldSettings);
+    DirCreate(UserData::User(u"Hovarin\\Offline Game"));
+    std::ofstream(UserData::Native(u"Hovarin\\Offline Game\\Calendar.xml")) << "mine";
+    MigrateOldUserData();
+    EXPECT_EQ(Read(UserData::Native(u"Hovarin\\Offline Game\\Calendar.xml")), "mine");
+    EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\World Cup\\Hills.cfg")));
+    EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Offline Game\\Settings.xml")));
+    EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Old\\World Cup\\Settings.cfg")));
+}
+
+TEST_F(MigrationTest, ADamagedOldWorldCupFileIsSetAsideUnconvertedAndReported)
+{
+    const struct
+    {
+        const char16_t* file;
+        std::string text;
+        const char16_t* current;
+    } cases[] = {
+        {u"Hills.cfg", "<worldcup-hills version=\"HVR4-9.0.0\"/>", u"Calendar.xml"},
+        {u"Ski Jumpers.cfg", "<worldcup-teams version=\"HVR4-Beta-1\"/>", u"Individual Start List.xml"},
+        {u"Settings.cfg", "<worldcup-settings version=", u"Settings.xml"},
+    };
+    for (const auto& c : cases)
+        WriteOldWorldCupFile(c.file, c.text);
+    // Plain bytes, not a protected file.
+    std::ofstream(UserData::Native(u"Hovarin\\World Cup\\Ski Jumpers.cfg")) << kOldJumpers;
+    MigrateOldUserData();
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(fs::exists(UserData::Native(u"Hovarin\\Offline Game\\" + std::u16string(c.current))));
+        EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Old\\World Cup\\" + std::u16string(c.file))));
+    }
+    const auto notices = TakeStartupNotices();
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[0].key, u"MIGBAD");
+    EXPECT_EQ(notices[0].detail.rfind(u"Hills.cfg\n", 0), 0u);
+    EXPECT_NE(notices[0].detail.find(u"Invalid version: "), std::u16string::npos);
 }
 
 } // namespace

@@ -54,6 +54,8 @@ if(TARGET fuzz_jump_view)
 endif()
 # The offline season's files through their readers and writers.
 hvr4_fuzz(season_files DEPS hvr4_jumpers RUNS 5000)
+# The general settings file through its reader and writer.
+hvr4_fuzz(settings_file DEPS hvr4_frontend RUNS 5000)
 # CPU jumper table images and jumps drawn from them.
 hvr4_fuzz(cpu_table DEPS hvr4_competition RUNS 5000)
 # HTTP replies cut into pieces through the client's reply reader.

@@ -30,6 +30,7 @@
 #include "tests/jumpers/figure_test_support.h"
 #include "tools/benchmarks/bench_settings.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_user_data.h"
 
 namespace
 {
@@ -97,58 +98,10 @@ bool MeasureProcess(const std::string& game, const fs::path& work, int runs)
 
 void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
 {
-    const fs::path home = work / "inprocess";
-    fs::remove_all(home);
-    fs::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ResetDocumentsPathForTesting();
-    jumpertest::ProgramFolderScope folder(programFolder);
-    CMProgramKeys keys;
-    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-    CMUserFileReader reader(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-    CMUserFileWriter writer(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-    gUserFileReader = &reader;
-    gUserFileWriter = &writer;
-    gProgramKeys = &keys;
-    for (const char* relative : {"Hovarin",
-                                 "Hovarin/Runtime",
-                                 "Hovarin/Runtime/Ski Jumpers",
-                                 "Hovarin/Runtime/Teams",
-                                 "Hovarin/Runtime/Super Teams",
-                                 "Hovarin/Runtime/Cups",
-                                 "Hovarin/Ski Jumpers",
-                                 "Hovarin/Teams",
-                                 "Hovarin/Super Teams",
-                                 "Hovarin/Players",
-                                 "Hovarin/Replays",
-                                 "Hovarin/Hill Records/Custom",
-                                 "Hovarin/Start Lists/Individual",
-                                 "Hovarin/Start Lists/Team",
-                                 "Hovarin/Start Lists/Super Team",
-                                 "Hovarin/Cups",
-                                 "Hovarin/Save Game",
-                                 "Hovarin/Offline Game",
-                                 "Hovarin/Calendars",
-                                 "Hovarin/Outfits",
-                                 "Hovarin/Custom Hills",
-                                 "Hovarin/Custom Hills AI",
-                                 "Hovarin/Custom Leader Bibs",
-                                 "Hovarin/Custom Outfits/Helmets",
-                                 "Hovarin/Custom Outfits/Goggles",
-                                 "Hovarin/Custom Outfits/Faces",
-                                 "Hovarin/Custom Outfits/Collars",
-                                 "Hovarin/Custom Outfits/Suits",
-                                 "Hovarin/Custom Outfits/Gloves",
-                                 "Hovarin/Custom Outfits/Boots",
-                                 "Hovarin/Custom Outfits/Bindings",
-                                 "Hovarin/Custom Outfits/Skis",
-                                 "Hovarin/Custom Outfits/Bibs"})
-        fs::create_directories(home / "Documents" / relative);
-
-    guitest::GlScreen screen(1280, 960, folder.ReadAllEntries());
+    bench::UserData data(programFolder, work / "inprocess");
+    guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
     CMWindowManager* windowManager = screen.GetWindowManager();
-    const CMRsaPublicKey& dataKey = keys.GetRsaKey(program_key::kData);
+    const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan",
                                             u"HVR4-1.13.0");
@@ -171,9 +124,6 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
         frontEnd->PopAllScreens();
         screen.root->RemoveChild(frontEnd);
     }
-    gUserFileReader = nullptr;
-    gUserFileWriter = nullptr;
-    gProgramKeys = nullptr;
     std::printf("game object construction (resource loads, intro, front end), median of 3  %8.1f ms\n",
                 bench::Median(loads));
     std::printf("front end idle update, median of 3                                  %8.2f us (goal: at most "

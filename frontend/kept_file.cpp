@@ -1,0 +1,17 @@
+#include "frontend/kept_file.h"
+
+#include "core/file_system.h"
+#include "core/language_table.h"
+
+std::u16string KeepDamagedFile(const std::u16string& path)
+{
+    const std::u16string kept = MakeUniquePathWithDash(path);
+    FileRename(path, kept);
+    return kept;
+}
+
+std::u16string DescribeKeptFile(const CMLanguageTable& texts, const std::u16string& error,
+                                const std::u16string& keptPath)
+{
+    return error + u"\n\n" + texts.GetText(u"KEPTFILE") + u"\n" + keptPath;
+}

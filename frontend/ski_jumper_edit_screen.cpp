@@ -1,0 +1,306 @@
+#include "frontend/ski_jumper_edit_screen.h"
+
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "frontend/front_end.h"
+#include "frontend/nation_codes.h"
+#include "frontend/player_map_file.h"
+#include "frontend/screen_controls.h"
+#include "gui/buttons.h"
+#include "gui/drop_down_list.h"
+#include "gui/edit_box.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "gui/selection_dialog.h"
+#include "gui/sliders.h"
+#include "jumpers/jumper_preview.h"
+#include "jumpers/outfit_editor.h"
+#include "jumpers/player_map.h"
+#include "jumpers/season/offline_game_settings.h"
+#include "jumpers/ski_jumper.h"
+
+namespace
+{
+
+const char16_t* const kSkillKeys[] = {LanguageKey(u"HIC2"), LanguageKey(u"HIC3"), LanguageKey(u"HIC4")};
+
+} // namespace
+
+CMSkiJumperEditScreen::CMSkiJumperEditScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    using S = CMSkiJumperEditScreen;
+    SetTitle(texts.GetText(u"WCJTIT"));
+    m_nameLabel = AddScreenLabel(this, 50.0f, 160.0f, texts.GetText(u"WCJ001"));
+    m_nameBox.Reset(new CMEditBox(windowManager, 30, 200.0f, 160.0f, 300.0f, 30.0f));
+    AddChild(m_nameBox.Get());
+    m_nationLabel = AddScreenLabel(this, 50.0f, 200.0f, texts.GetText(u"WCJ002"));
+    m_nation.Reset(new CMSelectionListItem(windowManager, std::u16string(), std::u16string(), 200.0f, 200.0f,
+                                           300.0f, 30.0f));
+    m_nation->Connect(0, this, &S::OnNationClicked, 0);
+    AddChild(m_nation.Get());
+    m_yearLabel = AddScreenLabel(this, 50.0f, 240.0f, texts.GetText(u"WCJ007"));
+    m_yearBox.Reset(new CMEditBox(windowManager, 4, 200.0f, 240.0f, 300.0f, 30.0f, u"-"));
+    m_yearBox->SetAllowedCharacters(u"0123456789");
+    m_yearBox->Connect(10, this, &S::OnYearChanged, 0);
+    AddChild(m_yearBox.Get());
+    m_playerLabel = AddScreenLabel(this, 50.0f, 280.0f, texts.GetText(u"WCJ003"));
+    m_playerList.Reset(new CMDropDownList(windowManager, 200.0f, 280.0f, 300.0f, 5, false, 30.0f, 25.0f));
+    m_playerList->Connect(10, this, &S::UpdateSkillVisibility, 0);
+    AddChild(m_playerList.Get());
+    m_skillHeading = AddScreenLabel(this, 50.0f, 320.0f, texts.GetText(u"WCJ003a"));
+    for (uint32_t k = 0; k < 3; ++k)
+    {
+        const float y = 350.0f + 30.0f * static_cast<float>(k);
+        m_skillLabels[k] = AddScreenLabel(this, 65.0f, y, texts.GetText(kSkillKeys[k]));
+        m_skillValues[k] = AddScreenLabel(this, 288.0f, y, std::u16string(), 0xFFFF77u, 2);
+        m_skillSliders[k].Reset(new CMSlider(windowManager, 298.0f, y + 5.0f, 202.0f, 600.0f, 1600.0f, 101));
+        m_skillSliders[k]->Connect(9, this, &S::OnSkillChanged, static_cast<int32_t>(k));
+        AddChild(m_skillSliders[k].Get());
+    }
+    m_preview.Reset(new CMJumperPreview(windowManager, 550.0f, 130.0f, 500.0f, 700.0f));
+    m_outfitEditor.Reset(new CMOutfitEditor(frontEnd, 50.0f, 450.0f, m_preview.Get()));
+    AddChild(m_outfitEditor.Get());
+    AddChild(m_preview.Get());
+    m_delete.Reset(new CMTextButton(windowManager, texts.GetText(u"WCJ005"), 1040.0f, 892.0f, 190.0f, 35.0f));
+    m_delete->Connect(0, this, &S::OnDeleteClicked, 0);
+    AddChild(m_delete.Get());
+    m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
+    m_back->Connect(0, this, &S::OnBack, 0);
+    AddChild(m_back.Get());
+    m_deleteQuestion.Reset(new CMMessageBox(windowManager, texts.GetText(u"WCJ006"), this, &S::OnDeleteAnswered,
+                                            texts.GetText(u"YES").c_str(), texts.GetText(u"NO").c_str()));
+    m_nationDialog.Reset(new CMSelectionDialog(windowManager, texts.GetText(u"SELNAT"), 350.0f, 10, this,
+                                               &S::OnNationChosen));
+    for (const CMCountedPtr<CMSlider>& slider : m_skillSliders)
+        slider->SetValue(1000.0f);
+    m_nationDialog->SetAllowEmpty(true);
+}
+
+CMSkiJumperEditScreen::~CMSkiJumperEditScreen() = default;
+
+void CMSkiJumperEditScreen::SetNation(const std::u16string& code)
+{
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    const std::u16string key = u"CC-" + code;
+    m_nationCode = code;
+    m_nation->SetTexts(code, texts.HasText(key) ? texts.GetText(key) : std::u16string(u"-"));
+}
+
+void CMSkiJumperEditScreen::Edit(const std::u16string& key)
+{
+    if (!key.empty())
+    {
+        // Read first: a damaged file leaves the screen as it was.
+        CMSkiJumper jumper;
+        jumper.Load(m_owner->GetSkiJumperFiles()->GetPath(key));
+        FillPlayerList();
+        m_key = key;
+        m_nameBox->SetText(jumper.GetName(), true);
+        SetNation(jumper.GetNation());
+        const uint32_t year = jumper.GetYearOfBirth();
+        m_yearBox->SetText(year != 0 ? UnsignedToText(year) : std::u16string(), true);
+        m_outfitEditor->GetOutfit().CopyFrom(jumper.GetOutfit());
+        // A damaged map reads as empty here: the list has said so, and the
+        // save keeps the file before it writes a new one.
+        CMPlayerMap map;
+        player_map_file::Load(map, player_map_file::GetPath(m_owner->IsRuntimeMode()), nullptr);
+        const std::u16string player = map.GetPlayer(key);
+        if (player.empty() || !m_playerList->SelectByKey(player))
+            m_playerList->Select(0);
+        for (uint32_t k = 0; k < 3; ++k)
+            m_skillSliders[k]->SetValue(jumper.GetSkill(k));
+    }
+    else
+    {
+        FillPlayerList();
+        m_key.clear();
+        m_nameBox->SetText(std::u16string(), true);
+        m_yearBox->SetText(std::u16string(), true);
+        m_nationCode.clear();
+        m_nation->SetTexts(std::u16string(), std::u16string());
+        m_outfitEditor->GetOutfit().SetDefaults();
+        if (!m_playerList->SelectByText(GetWindowManager()->GetLanguageTable()->GetText(u"PLDFLT")))
+            m_playerList->Select(1);
+        for (const CMCountedPtr<CMSlider>& slider : m_skillSliders)
+            slider->SetValue(1000.0f);
+    }
+    UpdateSkillVisibility();
+}
+
+void CMSkiJumperEditScreen::OnPushed()
+{
+    m_listenedPlayers = m_owner->GetPlayerFiles();
+    m_listenedPlayers->AddListener(this);
+    m_outfitEditor->Activate();
+    CMOfflineGameSettings settings;
+    try
+    {
+        settings.Load(GetDocumentsPath(m_owner->IsRuntimeMode() ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game",
+                                       true) +
+                      u"Settings.xml");
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        // The season's defaults.
+    }
+    catch (const CMException&)
+    {
+        // The preview wears the default bib; the season reports its own file.
+        settings.SetDefaults();
+    }
+    if (!m_preview->SetBib(settings.GetBibName(), u"Default", settings.IsBibCustom()))
+        m_preview->SetBib(u"Default", u"Default", false);
+    m_preview->RenderBib();
+    m_outfitEditor->Refresh();
+    m_preview->ResetView();
+}
+
+void CMSkiJumperEditScreen::OnPopped(int32_t argument)
+{
+    if (m_listenedPlayers != nullptr)
+        m_listenedPlayers->RemoveListener(this);
+    m_listenedPlayers = nullptr;
+    m_outfitEditor->Deactivate();
+    if (argument != 1)
+        m_owner->RunTellingErrors([this] { Save(); });
+}
+
+void CMSkiJumperEditScreen::Save()
+{
+    CMSkiJumper jumper;
+    const std::u16string name = m_nameBox->GetText();
+    jumper.SetName(name);
+    jumper.SetNation(m_nationCode);
+    const std::u16string year = m_yearBox->GetText();
+    if (!year.empty())
+        jumper.SetYearOfBirth(TextToUnsignedDecimal(year));
+    jumper.GetOutfit().CopyFrom(m_outfitEditor->GetOutfit());
+    for (uint32_t k = 0; k < 3; ++k)
+        jumper.SetSkill(k, m_skillSliders[k]->GetValue());
+
+    CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
+    const std::u16string oldPath = m_key.empty() ? std::u16string() : jumpers.GetPath(m_key);
+    std::u16string newKey = EncodeFileName(jumper.GetId());
+    std::u16string newPath = jumpers.GetPath(newKey);
+    if (newKey != m_key)
+    {
+        newPath = MakeUniqueFileName(jumpers.GetFolder(), name, u"-" + EncodeFileName(m_nationCode) + u".xml", 30);
+        newKey = GetFileName(newPath, false);
+    }
+
+    // The new file first: a failed write leaves the old file and the map.
+    jumper.Save(newPath);
+    if (!m_key.empty() && newPath != oldPath)
+        FileDelete(oldPath);
+
+    CMPlayerMap map;
+    const std::u16string mapPath = player_map_file::GetPath(m_owner->IsRuntimeMode());
+    if (player_map_file::LoadForWriting(*m_owner, map, mapPath))
+    {
+        map.RemoveMissingPlayers(*m_owner->GetPlayerFiles());
+        map.RemoveMissingSkiJumpers(jumpers);
+    }
+    map.Set(m_key, std::u16string());
+    map.Set(newKey, m_playerList->GetSelectedIndex() > 0 ? m_playerList->GetSelectedKey() : std::u16string());
+    map.Save(mapPath);
+
+    if (!m_key.empty())
+        m_owner->NotifySkiJumperKeyChanged(m_key, newKey);
+    m_owner->RefreshSkiJumpers();
+}
+
+void CMSkiJumperEditScreen::OnListChanged(CMFileList& list)
+{
+    if (&list == m_owner->GetPlayerFiles())
+        FillPlayerList();
+}
+
+void CMSkiJumperEditScreen::FillPlayerList()
+{
+    const std::u16string selected = m_playerList->GetSelectedKey();
+    m_playerList->Clear();
+    m_playerList->AddItem(GetWindowManager()->GetLanguageTable()->GetText(u"PLCPU"), std::u16string());
+    const CMFileList& players = *m_owner->GetPlayerFiles();
+    for (uint32_t i = 0; i < players.GetCount(); ++i)
+        m_playerList->AddItem(DecodeFileName(players.GetName(i)), players.GetName(i));
+    if (selected.empty() || !m_playerList->SelectByKey(selected))
+        m_playerList->Select(0);
+}
+
+void CMSkiJumperEditScreen::UpdateSkillVisibility(int32_t)
+{
+    const bool shown = m_playerList->GetSelectedIndex() == 0;
+    m_skillHeading->SetVisible(shown);
+    for (uint32_t k = 0; k < 3; ++k)
+    {
+        m_skillLabels[k]->SetVisible(shown);
+        m_skillValues[k]->SetVisible(shown);
+        m_skillSliders[k]->SetVisible(shown);
+    }
+}
+
+void CMSkiJumperEditScreen::OnSkillChanged(int32_t skill)
+{
+    if (skill < 0 || skill > 2)
+        return;
+    m_skillValues[skill]->SetText(FloatToText(m_skillSliders[skill]->GetValue(), 0));
+}
+
+void CMSkiJumperEditScreen::OnYearChanged(int32_t)
+{
+    const std::u16string text = m_yearBox->GetText();
+    if (text.empty())
+        return;
+    const uint32_t year = TextToUnsignedDecimal(text);
+    m_yearBox->SetText(year != 0 ? UnsignedToText(year) : std::u16string(), false);
+}
+
+void CMSkiJumperEditScreen::OnNationClicked(int32_t)
+{
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    m_nationDialog->ClearItems();
+    for (const char16_t* code : kNationCodes)
+        m_nationDialog->AddItem(code, texts.GetText(u"CC-" + std::u16string(code)));
+    if (m_nationDialog->GetParent() == nullptr)
+        AddChild(m_nationDialog.Get());
+    m_nationDialog->Show();
+}
+
+void CMSkiJumperEditScreen::OnNationChosen(bool cancelled)
+{
+    if (cancelled)
+        return;
+    const std::u16string code = m_nationDialog->GetSelectedKey();
+    SetNation(code);
+    m_preview->SetBibNation(code);
+}
+
+void CMSkiJumperEditScreen::OnDeleteClicked(int32_t)
+{
+    if (m_deleteQuestion->GetParent() != nullptr)
+        return;
+    AddChild(m_deleteQuestion.Get());
+    ShowModalBox(m_deleteQuestion.Get());
+}
+
+void CMSkiJumperEditScreen::OnDeleteAnswered(int32_t answer)
+{
+    if (answer != 0)
+        return;
+    if (!m_key.empty())
+    {
+        m_owner->RunTellingErrors([this] { FileDelete(m_owner->GetSkiJumperFiles()->GetPath(m_key)); });
+        m_owner->RefreshSkiJumpers();
+    }
+    m_owner->PopScreen(1);
+}
+
+void CMSkiJumperEditScreen::OnBack(int32_t)
+{
+    m_owner->PopScreen(0);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "core/file_list.h"
+#include "gui/menu_screen.h"
+
+class CMDropDownList;
+class CMEditBox;
+class CMFrontEnd;
+class CMJumperPreview;
+class CMLabel;
+class CMMessageBox;
+class CMOutfitEditor;
+class CMSelectionDialog;
+class CMSelectionListItem;
+class CMSlider;
+class CMTextButton;
+
+// Screen 8: one ski jumper's name, nation, year of birth, controlling player
+// (or the computer, with its three skills) and outfit, with a turning
+// preview. Leaving saves, except after a delete.
+class CMSkiJumperEditScreen : public CMMenuScreen, public CMFileListListener
+{
+public:
+    explicit CMSkiJumperEditScreen(CMFrontEnd* frontEnd);
+    ~CMSkiJumperEditScreen() override;
+
+    // A stored jumper by its key, or a new one with an empty key. A jumper
+    // file that cannot be read throws its error and leaves the screen as it
+    // was.
+    void Edit(const std::u16string& key);
+
+    void OnPushed() override;
+    // Saves unless the argument is 1: the new file first, the old one deleted
+    // only after, then the map, then the key listeners. A failure leaves what
+    // was not yet done and is shown.
+    void OnPopped(int32_t argument) override;
+    void OnListChanged(CMFileList& list) override;
+    void FillPlayerList();
+    void UpdateSkillVisibility(int32_t unused = 0);
+    void OnSkillChanged(int32_t skill);
+    void OnYearChanged(int32_t unused = 0);
+    void OnNationClicked(int32_t unused = 0);
+    void OnNationChosen(bool cancelled);
+    void OnDeleteClicked(int32_t unused = 0);
+    void OnDeleteAnswered(int32_t answer);
+    void OnBack(int32_t unused);
+
+    const std::u16string& GetKey() const { return m_key; }
+    CMEditBox* GetNameBox() const { return m_nameBox.Get(); }
+    CMSelectionListItem* GetNationField() const { return m_nation.Get(); }
+    const std::u16string& GetNationCode() const { return m_nationCode; }
+    CMEditBox* GetYearBox() const { return m_yearBox.Get(); }
+    CMDropDownList* GetPlayerList() const { return m_playerList.Get(); }
+    CMLabel* GetSkillHeading() const { return m_skillHeading.Get(); }
+    CMLabel* GetSkillLabel(uint32_t k) const { return m_skillLabels[k].Get(); }
+    CMLabel* GetSkillValue(uint32_t k) const { return m_skillValues[k].Get(); }
+    CMSlider* GetSkillSlider(uint32_t k) const { return m_skillSliders[k].Get(); }
+    CMOutfitEditor* GetOutfitEditor() const { return m_outfitEditor.Get(); }
+    CMJumperPreview* GetPreview() const { return m_preview.Get(); }
+    CMSelectionDialog* GetNationDialog() const { return m_nationDialog.Get(); }
+    CMMessageBox* GetDeleteQuestion() const { return m_deleteQuestion.Get(); }
+
+private:
+    // The nation field's two texts: the code and its country ("-" when the
+    // language has no text for it).
+    void SetNation(const std::u16string& code);
+    void Save();
+
+    CMFrontEnd* m_owner;
+    CMCountedPtr<CMLabel> m_nameLabel;
+    CMCountedPtr<CMEditBox> m_nameBox;
+    CMCountedPtr<CMLabel> m_nationLabel;
+    CMCountedPtr<CMSelectionListItem> m_nation;
+    CMCountedPtr<CMLabel> m_yearLabel;
+    CMCountedPtr<CMEditBox> m_yearBox;
+    CMCountedPtr<CMLabel> m_playerLabel;
+    CMCountedPtr<CMDropDownList> m_playerList;
+    CMCountedPtr<CMLabel> m_skillHeading;
+    std::array<CMCountedPtr<CMLabel>, 3> m_skillLabels;
+    std::array<CMCountedPtr<CMLabel>, 3> m_skillValues;
+    std::array<CMCountedPtr<CMSlider>, 3> m_skillSliders;
+    CMCountedPtr<CMJumperPreview> m_preview;
+    CMCountedPtr<CMOutfitEditor> m_outfitEditor;
+    CMCountedPtr<CMTextButton> m_delete;
+    CMCountedPtr<CMTextButton> m_back;
+    CMCountedPtr<CMMessageBox> m_deleteQuestion;
+    CMCountedPtr<CMSelectionDialog> m_nationDialog;
+    std::u16string m_key;
+    std::u16string m_nationCode;
+    CMFileList* m_listenedPlayers = nullptr;
+};

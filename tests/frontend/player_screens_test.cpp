@@ -1,0 +1,302 @@
+// The player list and editor: new players and their unique names, renames
+// that keep the profile and follow in the player map, deletes, the clean-up
+// of data of custom hills that are gone, the sensitivity clamp, and what a
+// damaged file or a failed save leaves behind.
+#include "core/file_system.h"
+#include "frontend/player_screens.h"
+#include "gui/buttons.h"
+#include "gui/drop_down_list.h"
+#include "gui/edit_box.h"
+#include "gui/row_bands.h"
+#include "gui/scroll_bars.h"
+#include "gui/sliders.h"
+#include "jumpers/personal_hill_record.h"
+#include "jumpers/player.h"
+#include "jumpers/player_map.h"
+#include "tests/frontend/screens_fixture.h"
+
+namespace
+{
+
+std::u16string PlayerPath(const std::u16string& key)
+{
+    return fetest::UserData::User(u"Hovarin\\Players\\") + key + u".plr";
+}
+
+std::u16string MapPath()
+{
+    return fetest::UserData::User(u"Hovarin\\Offline Game\\Player Map.xml");
+}
+
+class PlayerScreensTest : public fetest::MadeFrontEnd
+{
+protected:
+
+    CMPlayerEditScreen& Editor() { return *m_frontEnd->GetPlayerEditScreen(); }
+    CMPlayerListScreen& List() { return *static_cast<CMPlayerListScreen*>(m_frontEnd->GetScreen(22)); }
+
+    void Rescan()
+    {
+        m_frontEnd->GetPlayerFiles()->Rescan();
+        m_frontEnd->GetSkiJumperFiles()->Rescan();
+    }
+
+    // A stored player with a record, statistics, a camera zoom and the
+    // automatic submission on.
+    void MakePlayer(const std::u16string& name, float sensitivity = 3.0f)
+    {
+        CMPlayer player;
+        player.SetName(name);
+        player.SetPassword(u"secret");
+        player.SetMouseSensitivity(sensitivity);
+        player.SetAutoSubmit(true);
+        player.SetCameraZoom(4, 2.5f);
+        player.SetHillRecord(u"Lindvika K120", u"2026-01-02", 121.5f, u"", u"", u"", true);
+        player.AddJumpStatistics(u"Lindvika K120", true, 118.0f, 54.0f, false);
+        player.SaveAs(PlayerPath(EncodeFileName(name)));
+        Rescan();
+    }
+
+    // Opens the editor as the list does and leaves it with BACK.
+    void EditAndLeave(const std::u16string& key, const std::u16string& newName)
+    {
+        Editor().SetPlayer(key);
+        m_frontEnd->PushScreen(23);
+        Pump();
+        Editor().GetNameBox()->SetText(newName, true);
+        m_frontEnd->PopScreen(0);
+        Pump();
+        Rescan();
+    }
+};
+
+TEST_F(PlayerScreensTest, NewPlayersGetUniqueNamesWithACounter)
+{
+    EditAndLeave(u"", u"");
+    EXPECT_TRUE(m_frontEnd->GetPlayerFiles()->Contains(u"[1]"));
+    EditAndLeave(u"", u"");
+    EXPECT_TRUE(m_frontEnd->GetPlayerFiles()->Contains(u"[2]"));
+    MakePlayer(u"Anna");
+    EditAndLeave(u"", u"Anna");
+    ASSERT_TRUE(m_frontEnd->GetPlayerFiles()->Contains(u"Anna[2]"));
+    CMPlayer saved;
+    saved.Load(PlayerPath(u"Anna[2]"));
+    EXPECT_EQ(saved.GetName(), u"Anna[2]");
+    // A new player starts with camera 1 and sensitivity 3.
+    EXPECT_EQ(saved.GetCamera(), 1u);
+    EXPECT_FLOAT_EQ(saved.GetMouseSensitivity(), 3.0f);
+    EXPECT_EQ(saved.GetPassword(), u"");
+}
+
+TEST_F(PlayerScreensTest, ARenameKeepsTheProfileAndRenamesTheMapEntries)
+{
+    MakePlayer(u"Bob");
+    MakePlayer(u"Eve");
+    fetest::WritePlainXml(fetest::UserData::User(u"Hovarin\\Ski Jumpers\\Jo-FIN.xml"),
+                          "<skijumper version=\"HVR4-1.12.0\"/>\n");
+    Rescan();
+    CMPlayerMap map;
+    map.Set(u"Jo-FIN", u"Bob");
+    map.Set(u"Gone-NOR", u"Bob");
+    map.Set(u"Ann-SWE", u"Eve");
+    map.Save(MapPath());
+
+    Editor().SetPlayer(u"Bob");
+    EXPECT_FALSE(Editor().IsNewPlayer());
+    m_frontEnd->PushScreen(23);
+    Pump();
+    Editor().GetCameraList()->Select(7);
+    Editor().GetNameBox()->SetText(u"Robert", true);
+    m_frontEnd->PopScreen(0);
+    Pump();
+
+    EXPECT_FALSE(std::filesystem::exists(fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr")));
+    CMPlayer renamed;
+    renamed.Load(PlayerPath(u"Robert"));
+    EXPECT_EQ(renamed.GetName(), u"Robert");
+    EXPECT_EQ(renamed.GetPassword(), u"secret");
+    EXPECT_TRUE(renamed.GetAutoSubmit());
+    EXPECT_FLOAT_EQ(renamed.GetCameraZoom(4), 2.5f);
+    EXPECT_EQ(renamed.GetCamera(), 7u);
+    ASSERT_NE(renamed.FindHillRecord(u"Lindvika K120"), nullptr);
+    EXPECT_FLOAT_EQ(renamed.FindHillRecord(u"Lindvika K120")->GetLength(), 121.5f);
+    ASSERT_NE(renamed.FindStatistics(u"Lindvika K120"), nullptr);
+
+    CMPlayerMap after;
+    after.Load(MapPath());
+    // The jumper that is gone was cleaned out; the others follow the rename.
+    EXPECT_EQ(after.GetEntries(), (CMPlayerMap::Entries{{u"Jo-FIN", u"Robert"}}));
+}
+
+TEST_F(PlayerScreensTest, DeletingAsksFirstAndRemovesTheFileAndItsMapEntries)
+{
+    MakePlayer(u"Bob");
+    MakePlayer(u"Eve");
+    CMPlayerMap map;
+    map.Save(MapPath());
+    Editor().SetPlayer(u"Bob");
+    m_frontEnd->PushScreen(23);
+    Pump();
+    Editor().OnDeleteClicked();
+    EXPECT_EQ(WindowManager()->GetModal(), Editor().GetDeleteQuestion());
+    Editor().GetDeleteQuestion()->OnButton(1);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
+    EXPECT_TRUE(std::filesystem::exists(fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr")));
+
+    Editor().OnDeleteClicked();
+    Editor().GetDeleteQuestion()->OnButton(0);
+    Pump();
+    EXPECT_NE(m_frontEnd->GetCurrentScreen(), &Editor());
+    // Popped with 1: nothing written again.
+    EXPECT_FALSE(std::filesystem::exists(fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr")));
+
+    // A new player is only left.
+    const auto before = fetest::FilesIn(u"Hovarin\\Players");
+    Editor().SetPlayer(u"");
+    m_frontEnd->PushScreen(23);
+    Editor().OnDeleteAnswered(0);
+    Pump();
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Players"), before);
+}
+
+TEST_F(PlayerScreensTest, TheCleanUpRemovesOnlyTheDataOfCustomHillsThatAreGone)
+{
+    CMPlayer player;
+    player.SetName(u"Cleo");
+    player.SetHillRecord(u"Gone Hill*", u"2026-01-02", 99.0f, u"", u"", u"", true);
+    player.AddJumpStatistics(u"Gone Hill*", true, 99.0f, 50.0f, false);
+    player.AddJumpStatistics(u"Lindvika K120", true, 118.0f, 54.0f, false);
+    player.SaveAs(PlayerPath(u"Cleo"));
+    MakePlayer(u"Plain");
+    Rescan();
+
+    Editor().SetPlayer(u"Plain");
+    EXPECT_TRUE(Editor().GetCleanUpButton()->IsEmphasised());
+    Editor().OnCleanUpClicked();
+    EXPECT_EQ(Editor().GetCleanUpQuestion()->GetParent(), nullptr);
+
+    Editor().SetPlayer(u"Cleo");
+    EXPECT_FALSE(Editor().GetCleanUpButton()->IsEmphasised());
+    m_frontEnd->PushScreen(23);
+    Editor().OnCleanUpClicked();
+    EXPECT_EQ(WindowManager()->GetModal(), Editor().GetCleanUpQuestion());
+    Editor().GetCleanUpQuestion()->OnButton(0);
+    Pump();
+    EXPECT_TRUE(Editor().GetCleanUpButton()->IsEmphasised());
+    CMPlayer cleaned;
+    cleaned.Load(PlayerPath(u"Cleo"));
+    EXPECT_EQ(cleaned.FindHillRecord(u"Gone Hill*"), nullptr);
+    EXPECT_EQ(cleaned.FindStatistics(u"Gone Hill*"), nullptr);
+    EXPECT_NE(cleaned.FindStatistics(u"Lindvika K120"), nullptr);
+}
+
+TEST_F(PlayerScreensTest, TheSensitivityIsShownAndSavedClampedWithTwoDecimals)
+{
+    const struct
+    {
+        float stored;
+        const char16_t* shown;
+        float saved;
+    } cases[] = {{25.0f, u"10.00", 10.0f}, {0.01f, u"0.05", 0.05f}, {2.5f, u"2.50", 2.5f}};
+    for (const auto& c : cases)
+    {
+        MakePlayer(u"Sens", c.stored);
+        Editor().SetPlayer(u"Sens");
+        m_frontEnd->PushScreen(23);
+        Pump();
+        EXPECT_EQ(Editor().GetSensitivityText()->GetText(), c.shown);
+        m_frontEnd->PopScreen(0);
+        Pump();
+        CMPlayer saved;
+        saved.Load(PlayerPath(u"Sens"));
+        EXPECT_NEAR(saved.GetMouseSensitivity(), c.saved, 1e-4f);
+    }
+}
+
+TEST_F(PlayerScreensTest, TheListShowsEveryPlayerInColumnsOf22)
+{
+    for (int i = 0; i < 23; ++i)
+        MakePlayer(u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i)));
+    m_frontEnd->PushScreen(22);
+    Pump();
+    CMPlayerListScreen& list = List();
+    // The default player as well.
+    ASSERT_EQ(list.GetEntryCount(), 24u);
+    EXPECT_EQ(list.GetScrollBar()->GetItemCount(), 2u);
+    EXPECT_EQ(list.GetEntry(22)->GetX(), 295.0f);
+    EXPECT_EQ(list.GetEntry(22)->GetY(), 0.0f);
+    EXPECT_EQ(list.GetEntry(21)->GetY(), 630.0f);
+    EXPECT_EQ(list.GetEntry(0)->GetCaption(), u"PA");
+    // A new player file reaches the list through the front end's rescan.
+    MakePlayer(u"Zed");
+    Pump();
+    EXPECT_EQ(list.GetEntryCount(), 25u);
+}
+
+TEST_F(PlayerScreensTest, ADamagedPlayerFileIsReportedAndTheEditorNotShown)
+{
+    MakePlayer(u"Good");
+    fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Players\\Broken.plr"), "not a player file");
+    fetest::WriteUserXml(PlayerPath(u"OtherRoot"), "<profile version=\"HVR4-1.7.0\"/>\n");
+    Rescan();
+    m_frontEnd->PushScreen(22);
+    Pump();
+    CMPlayerListScreen& list = List();
+    for (const std::u16string key : {u"Broken", u"OtherRoot"})
+    {
+        size_t index = 0;
+        while (index < list.GetEntryCount() && list.GetEntry(index)->GetFileName() != key)
+            ++index;
+        ASSERT_LT(index, list.GetEntryCount());
+        const std::string before = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Players\\") /
+                                                     (std::string(key.begin(), key.end()) + ".plr"));
+        list.OnEntryClicked(static_cast<int32_t>(index));
+        Pump();
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &list);
+        EXPECT_FALSE(MessageText().empty());
+        if (key == u"OtherRoot")
+            EXPECT_EQ(MessageText(), u"Invalid file: " + PlayerPath(key));
+        m_frontEnd->CloseMessage();
+        EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Players\\") /
+                                    (std::string(key.begin(), key.end()) + ".plr")),
+                  before);
+    }
+}
+
+TEST_F(PlayerScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
+{
+    MakePlayer(u"Bob");
+    CMPlayerMap map;
+    map.Set(u"Jo-FIN", u"Bob");
+    map.Save(MapPath());
+    const std::string mapBefore = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
+    const auto filesBefore = fetest::FilesIn(u"Hovarin\\Players");
+    Editor().SetPlayer(u"Bob");
+    m_frontEnd->PushScreen(23);
+    Pump();
+    Editor().GetNameBox()->SetText(u"Robert", true);
+    {
+        // No protected-file writer: every save of a player fails.
+        fetest::UserWriterSwap swap(nullptr);
+        m_frontEnd->PopScreen(0);
+    }
+    Pump();
+    EXPECT_FALSE(MessageText().empty());
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Players"), filesBefore);
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")), mapBefore);
+}
+
+TEST_F(PlayerScreensTest, ADamagedMapIsKeptBeforeARenameWritesANewOne)
+{
+    MakePlayer(u"Bob");
+    fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"), "<broken");
+    EditAndLeave(u"Bob", u"Robert");
+    EXPECT_TRUE(m_frontEnd->GetPlayerFiles()->Contains(u"Robert"));
+    const auto files = fetest::FilesIn(u"Hovarin\\Offline Game");
+    EXPECT_EQ(files, (std::vector<std::string>{"Player Map-2.xml", "Player Map.xml"}));
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map-2.xml")), "<broken");
+    EXPECT_NE(MessageText().find(u"The damaged file was kept as:"), std::u16string::npos);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/file_list.h"
+#include "core/user_file_codec.h"
+#include "core/xml_file.h"
+#include "frontend/front_end.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace fetest
+{
+
+// A plain writer that refuses every file, standing for a full or broken disk.
+class FailingPlainWriter : public CMPlainFileWriter
+{
+public:
+    uint32_t Write(const std::u16string& path, const uint8_t*, uint32_t, CMByteBuffer*) override
+    {
+        throw CMExceptionFile(u"Could not write the file:\n" + path);
+    }
+};
+
+// Puts a writer in place of the plain file writer while it lives.
+class PlainWriterSwap
+{
+public:
+    explicit PlainWriterSwap(CMPlainFileWriter* writer) : m_old(gPlainFileWriter) { gPlainFileWriter = writer; }
+    ~PlainWriterSwap() { gPlainFileWriter = m_old; }
+
+private:
+    CMPlainFileWriter* m_old;
+};
+
+// Puts a writer in place of the protected-file writer while it lives.
+class UserWriterSwap
+{
+public:
+    explicit UserWriterSwap(CMUserFileWriter* writer) : m_old(gUserFileWriter) { gUserFileWriter = writer; }
+    ~UserWriterSwap() { gUserFileWriter = m_old; }
+
+private:
+    CMUserFileWriter* m_old;
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// XML text stored as a protected user file.
+inline void WriteUserXml(const std::u16string& path, const std::string& text)
+{
+    std::string bytes = text;
+    bytes.push_back('\0');
+    gUserFileWriter->Write(path, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                           nullptr);
+}
+
+// XML text stored as a plain file.
+inline void WritePlainXml(const std::u16string& path, const std::string& text)
+{
+    std::string bytes = text;
+    bytes.push_back('\0');
+    gPlainFileWriter->Write(path, reinterpret_cast<const uint8_t*>(bytes.data()),
+                            static_cast<uint32_t>(bytes.size()), nullptr);
+}
+
+// The names of the files of a user folder, sorted.
+inline std::vector<std::string> FilesIn(const std::u16string& relativeFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(UserData::Native(relativeFolder)))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A front end of the game's own screens on the screen fixture's root.
+class FrontEndScreens : public ScreenFixture
+{
+protected:
+    explicit FrontEndScreens(uint32_t width = 1280, uint32_t height = 960) : ScreenFixture(width, height) {}
+
+    CMFrontEnd& MakeFrontEnd()
+    {
+        try
+        {
+            m_frontEnd.Reset(new CMFrontEnd(WindowManager()));
+        }
+        catch (const CMException& error)
+        {
+            // gtest would only say "unknown exception".
+            ADD_FAILURE() << std::string(error.GetMessage().begin(), error.GetMessage().end());
+            throw;
+        }
+        m_screen->root->AddChild(m_frontEnd.Get());
+        m_frontEnd->Restart();
+        Pump();
+        return *m_frontEnd;
+    }
+
+    void TearDown() override
+    {
+        if (m_frontEnd.Get() != nullptr)
+            m_frontEnd->RemoveFromParent();
+        m_frontEnd.Reset();
+        ScreenFixture::TearDown();
+    }
+
+    // A few frames, so that handlers queued by handlers have run too.
+    void Pump(int frames = 3)
+    {
+        for (int i = 0; i < frames; ++i)
+            Frame();
+    }
+
+    // The text of the front end's open message box, or empty.
+    std::u16string MessageText()
+    {
+        CMInfoBox* box = m_frontEnd->GetMessageBox();
+        return box != nullptr && box->GetParent() != nullptr ? box->GetMessage()->GetText() : std::u16string();
+    }
+
+    CMCountedPtr<CMFrontEnd> m_frontEnd;
+};
+
+// The same with the front end made before each test.
+class MadeFrontEnd : public FrontEndScreens
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndScreens::SetUp();
+        if (!IsSkipped())
+            MakeFrontEnd();
+    }
+};
+
+} // namespace fetest

@@ -1,0 +1,366 @@
+// The settings screen: defaults, the file's forms and reading rules, the
+// handlers that apply each value at once, the proxy rows, and what happens to
+// a damaged file or a failed save.
+#include <cmath>
+
+#include "core/display_settings.h"
+#include "core/http_proxy_settings.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "frontend/settings_screen.h"
+#include "frontend/startup_notices.h"
+#include "gui/check_box.h"
+#include "gui/edit_box.h"
+#include "gui/sliders.h"
+#include "tests/frontend/screens_fixture.h"
+
+namespace
+{
+
+using namespace settings_file;
+
+const char kHeader[] = "";
+
+// A whole file of the given version with one attribute's text replaced (or
+// left out with an empty replacement).
+std::string SettingsText(const std::string& version, const std::string& from = "", const std::string& to = "")
+{
+    std::string text = std::string(kHeader) + "<settings version=\"" + version +
+                       "\">\n"
+                       "<video brightness=\"1.20\" contrast=\"0.90\" gamma=\"1.10\"/>\n"
+                       "<details visibility=\"750\" trees=\"10000\" buildings=\"250\" spectators=\"1000\" "
+                       "precipitation=\"0.5\" splash=\"0.25\" flags=\"false\" traces=\"false\" clouds=\"false\"/>\n"
+                       "<lines wr=\"false\" lr=\"true\" pb=\"false\" lead=\"true\" qualify=\"false\" "
+                       "rounding=\"true\"/>\n"
+                       "<audio volume=\"0.5\"/>\n"
+                       "<proxy use=\"true\" address=\"proxy.example\" port=\"8080\"/>\n"
+                       "</settings>\n";
+    if (!from.empty())
+    {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+class SettingsScreenTest : public fetest::FrontEndScreens
+{
+protected:
+    CMSettingsScreen& Screen() { return *m_frontEnd->GetSettingsScreen(); }
+    static std::u16string Path() { return CMSettingsScreen::GetSettingsPath(); }
+    static std::filesystem::path NativePath() { return fetest::UserData::Native(u"Hovarin\\Settings\\Settings.cfg"); }
+
+    // Pushes screen 27 (which reads the file) and lets the handlers run.
+    void Open()
+    {
+        m_frontEnd->PushScreen(27);
+        Pump();
+    }
+    void Close()
+    {
+        m_frontEnd->PopScreen(0);
+        Pump();
+    }
+    float Value(Slider slider) { return Screen().GetSlider(slider)->GetValue(); }
+    bool Ticked(Box box) { return Screen().GetBox(box)->IsChecked(); }
+};
+
+TEST_F(SettingsScreenTest, WithoutAFileTheDefaultsAreShownAndApplied)
+{
+    MakeFrontEnd();
+    ASSERT_TRUE(m_frontEnd->HasScreen(27));
+    Open();
+    CMSettingsScreen& screen = Screen();
+    EXPECT_EQ(screen.GetTitle()->GetText(), u"SETTINGS");
+    const struct
+    {
+        Slider slider;
+        uint32_t position;
+        const char16_t* text;
+    } sliders[] = {{kBrightness, 50, u"(100%)"}, {kContrast, 50, u"(100%)"},      {kGamma, 50, u"(100%)"},
+                   {kVisibility, 80, u"(1000 m)"}, {kTrees, 100, u"(20000)"},      {kBuildings, 100, u"(500)"},
+                   {kSpectators, 100, u"(5000)"},  {kPrecipitation, 100, u"(100%)"}, {kSplash, 100, u"(100%)"},
+                   {kVolume, 100, u"(100%)"}};
+    for (const auto& row : sliders)
+    {
+        EXPECT_EQ(screen.GetSlider(row.slider)->GetPosition(), row.position) << row.slider;
+        EXPECT_EQ(screen.GetValueText(row.slider)->GetText(), row.text) << row.slider;
+    }
+    for (uint32_t box = 0; box < kBoxCount; ++box)
+        EXPECT_EQ(Ticked(static_cast<Box>(box)), box != kProxy) << box;
+    EXPECT_EQ(screen.GetAddressBox()->GetText(), u"");
+    EXPECT_EQ(screen.GetPortBox()->GetText(), u"80");
+    // Applied through the handlers.
+    EXPECT_EQ(GetVisibilitySetting(), 1000.0f);
+    EXPECT_EQ(GetTreesSetting(), 20000.0f);
+    EXPECT_EQ(GetBuildingsSetting(), 500.0f);
+    EXPECT_EQ(GetSpectatorsSetting(), 5000.0f);
+    EXPECT_FALSE(GetHalfMetreDistances());
+    EXPECT_FALSE(GetHttpProxyEnabled());
+    EXPECT_EQ(GetHttpProxyPort(), 80u);
+    // The proxy rows are hidden while the proxy is off.
+    EXPECT_FALSE(screen.GetAddressBox()->IsVisible());
+    EXPECT_FALSE(screen.GetPortLabel()->IsVisible());
+}
+
+TEST_F(SettingsScreenTest, LeavingWritesEveryValueInItsFormAndOrderAndTheNextPushReadsThemBack)
+{
+    MakeFrontEnd();
+    Open();
+    CMSettingsScreen& screen = Screen();
+    screen.GetSlider(kBrightness)->SetPosition(70);
+    screen.GetSlider(kVisibility)->SetPosition(55);
+    screen.GetSlider(kTrees)->SetPosition(37);
+    screen.GetSlider(kPrecipitation)->SetPosition(33);
+    screen.GetSlider(kVolume)->SetPosition(42);
+    screen.GetBox(kClouds)->SetChecked(false);
+    screen.GetBox(kExactDistances)->SetChecked(false);
+    screen.GetBox(kProxy)->SetChecked(true);
+    screen.GetAddressBox()->SetText(u"cache.local", true);
+    screen.GetPortBox()->SetText(u"3128", true);
+    Pump();
+    EXPECT_TRUE(GetHalfMetreDistances());
+    EXPECT_TRUE(GetHttpProxyEnabled());
+    EXPECT_EQ(GetHttpProxyHost(), "cache.local");
+    EXPECT_EQ(GetHttpProxyPort(), 3128u);
+    EXPECT_EQ(GetTreesSetting(), 7400.0f);
+    EXPECT_EQ(screen.GetValueText(kVisibility)->GetText(), u"(750 m)");
+    Close();
+
+    const auto root = LoadXmlFile(*gUserFileReader, Path());
+    ASSERT_TRUE(root);
+    std::u16string text;
+    root->Write(text, 0);
+    EXPECT_EQ(text, u"<settings version=\"HVR4-1.7.0\">\n"
+                    u"\t<video brightness=\"1.20\" contrast=\"1.00\" gamma=\"1.00\"/>\n"
+                    u"\t<details visibility=\"7.50000000e+002\" trees=\"7.40000000e+003\" buildings=\"5.00000000e+002\" "
+                    u"spectators=\"5.00000000e+003\" precipitation=\"3.30e-001\" splash=\"1.00e+000\" flags=\"true\" "
+                    u"traces=\"true\" clouds=\"false\"/>\n"
+                    u"\t<lines wr=\"true\" lr=\"true\" pb=\"true\" lead=\"true\" qualify=\"true\" rounding=\"true\"/>\n"
+                    u"\t<audio volume=\"4.19999987e-001\"/>\n"
+                    u"\t<proxy use=\"true\" address=\"cache.local\" port=\"3128\"/>\n"
+                    u"</settings>\n");
+
+    // Defaults, then the file again: every value returns to its position.
+    screen.SetDefaults();
+    Pump();
+    Open();
+    EXPECT_EQ(screen.GetSlider(kBrightness)->GetPosition(), 70u);
+    EXPECT_EQ(screen.GetSlider(kVisibility)->GetPosition(), 55u);
+    EXPECT_EQ(screen.GetSlider(kTrees)->GetPosition(), 37u);
+    EXPECT_EQ(screen.GetSlider(kPrecipitation)->GetPosition(), 33u);
+    EXPECT_EQ(screen.GetSlider(kVolume)->GetPosition(), 42u);
+    EXPECT_FALSE(Ticked(kClouds));
+    EXPECT_FALSE(Ticked(kExactDistances));
+    EXPECT_TRUE(Ticked(kProxy));
+    EXPECT_EQ(screen.GetAddressBox()->GetText(), u"cache.local");
+    EXPECT_TRUE(screen.GetAddressBox()->IsVisible());
+}
+
+TEST_F(SettingsScreenTest, FileValuesAreClampedAndConvertedByTheReadingRules)
+{
+    MakeFrontEnd();
+    const struct
+    {
+        std::string version;
+        std::string from;
+        std::string to;
+        Slider slider;
+        float value;
+    } cases[] = {
+        // The first beta's full tree amount was 10000.
+        {"HVR4-Beta-1", "", "", kTrees, 20000.0f},
+        {"HVR4-1.7.0", "", "", kTrees, 10000.0f},
+        {"HVR4-Beta-1", "trees=\"10000\"", "trees=\"8000\"", kTrees, 8000.0f},
+        {"HVR4-1.7.0", "visibility=\"750\"", "visibility=\"1234\"", kVisibility, 1000.0f},
+        {"HVR4-1.7.0", "visibility=\"750\"", "visibility=\"205\"", kVisibility, 200.0f},
+        {"HVR4-1.7.0", "visibility=\"750\"", "visibility=\"215\"", kVisibility, 210.0f},
+        {"HVR4-1.7.0", "volume=\"0.5\"", "volume=\"2\"", kVolume, 1.0f},
+        {"HVR4-1.7.0", "volume=\"0.5\"", "volume=\"2.5e-1\"", kVolume, 0.25f},
+        {"HVR4-1.7.0", "brightness=\"1.20\"", "brightness=\"1.2e0\"", kBrightness, 1.2f},
+    };
+    for (const auto& c : cases)
+    {
+        fetest::WriteUserXml(Path(), SettingsText(c.version, c.from, c.to));
+        Open();
+        EXPECT_NEAR(Value(c.slider), c.value, 1e-3f) << c.version << " " << c.to;
+        EXPECT_EQ(MessageText(), u"") << c.to;
+        Close();
+    }
+}
+
+TEST_F(SettingsScreenTest, AttributesOlderFilesLackTakeTheirDefaultsAndAMissingElementKeepsItsDefaults)
+{
+    MakeFrontEnd();
+    std::string text = SettingsText("HVR4-1.7.0");
+    for (const char* gone : {" traces=\"false\"", " clouds=\"false\"", " qualify=\"false\"", " rounding=\"true\""})
+        text.replace(text.find(gone), std::string(gone).size(), "");
+    // No proxy element at all.
+    text.replace(text.find("<proxy"), text.find("</settings>") - text.find("<proxy"), "");
+    fetest::WriteUserXml(Path(), text);
+    Open();
+    EXPECT_TRUE(Ticked(kTraces));
+    EXPECT_TRUE(Ticked(kClouds));
+    EXPECT_TRUE(Ticked(kQualifyLine));
+    EXPECT_TRUE(Ticked(kExactDistances));
+    EXPECT_FALSE(Ticked(kFlags));
+    EXPECT_FALSE(Ticked(kProxy));
+    EXPECT_EQ(Screen().GetPortBox()->GetText(), u"80");
+    EXPECT_NEAR(Value(kBrightness), 1.2f, 1e-4f);
+}
+
+TEST_F(SettingsScreenTest, ThePortBoxFallsBackTo80ForAnythingThatIsNoPort)
+{
+    MakeFrontEnd();
+    const struct
+    {
+        const char* port;
+        const char16_t* shown;
+        uint32_t used;
+    } cases[] = {{"", u"80", 80}, {"abc", u"80", 80}, {"0", u"80", 80}, {"70000", u"80", 80},
+                 {"65535", u"65535", 65535}, {"8080", u"8080", 8080}, {"08080", u"08080", 8080}};
+    for (const auto& c : cases)
+    {
+        fetest::WriteUserXml(Path(), SettingsText("HVR4-1.7.0", "port=\"8080\"", std::string("port=\"") + c.port + "\""));
+        Open();
+        EXPECT_EQ(Screen().GetPortBox()->GetText(), c.shown) << c.port;
+        EXPECT_EQ(GetHttpProxyPort(), c.used) << c.port;
+        Close();
+    }
+    // Clearing the box and pressing Enter puts 80 back.
+    Open();
+    Screen().GetPortBox()->SetText(u"", true);
+    Pump();
+    EXPECT_EQ(Screen().GetPortBox()->GetText(), u"80");
+}
+
+TEST_F(SettingsScreenTest, TheProxyBoxHidesAndShowsItsRowsWithTheirTextsKept)
+{
+    MakeFrontEnd();
+    fetest::WriteUserXml(Path(), SettingsText("HVR4-1.7.0"));
+    Open();
+    CMSettingsScreen& screen = Screen();
+    EXPECT_TRUE(screen.GetAddressBox()->IsVisible());
+    EXPECT_TRUE(screen.GetAddressLabel()->IsVisible());
+    EXPECT_TRUE(screen.GetPortBox()->IsVisible());
+    screen.GetBox(kProxy)->SetChecked(false);
+    Pump();
+    EXPECT_FALSE(screen.GetAddressBox()->IsVisible());
+    EXPECT_FALSE(screen.GetAddressLabel()->IsVisible());
+    EXPECT_FALSE(screen.GetPortBox()->IsVisible());
+    EXPECT_FALSE(screen.GetPortLabel()->IsVisible());
+    EXPECT_FALSE(GetHttpProxyEnabled());
+    screen.GetBox(kProxy)->SetChecked(true);
+    Pump();
+    EXPECT_TRUE(screen.GetPortBox()->IsVisible());
+    EXPECT_EQ(screen.GetAddressBox()->GetText(), u"proxy.example");
+    EXPECT_EQ(screen.GetPortBox()->GetText(), u"8080");
+}
+
+TEST_F(SettingsScreenTest, ADamagedFileIsKeptTheDefaultsStayAndThePlayerIsTold)
+{
+    MakeFrontEnd();
+    const struct
+    {
+        std::string text;
+        std::u16string message;
+    } cases[] = {
+        {SettingsText("HVR4-1.13.0"), u"Invalid version: " + Path()},
+        {SettingsText("HVR4-1.7.0", "<settings", "<setting"), u"Invalid file: " + Path()},
+        {SettingsText("HVR4-1.7.0", " flags=\"false\"", ""),
+         u"Attribute \"flags\" not defined for <details> at line 3."},
+        {SettingsText("HVR4-1.7.0", "lr=\"true\"", "lr=\"maybe\""), u""},
+        {SettingsText("HVR4-1.7.0", "</settings>", ""), u""},
+    };
+    for (const auto& c : cases)
+    {
+        fetest::WriteUserXml(Path(), c.text);
+        const std::string before = fetest::ReadBytes(NativePath());
+        Open();
+        // The defaults, not half of the file.
+        EXPECT_EQ(Screen().GetSlider(kBrightness)->GetPosition(), 50u);
+        EXPECT_TRUE(Ticked(kFlags));
+        EXPECT_FALSE(Ticked(kProxy));
+        EXPECT_FALSE(std::filesystem::exists(NativePath()));
+        const auto files = fetest::FilesIn(u"Hovarin\\Settings");
+        ASSERT_EQ(files.size(), 1u);
+        const std::string kept = files[0];
+        EXPECT_EQ(kept.rfind("Settings-", 0), 0u) << kept;
+        EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Settings\\") / kept), before);
+        const std::u16string message = MessageText();
+        EXPECT_NE(message.find(u"The damaged file was kept as:"), std::u16string::npos);
+        EXPECT_NE(message.find(u"Settings-"), std::u16string::npos);
+        if (!c.message.empty())
+            EXPECT_NE(message.find(c.message), std::u16string::npos) << std::string(message.begin(), message.end());
+        m_frontEnd->CloseMessage();
+        Close();
+        // Leaving wrote a new file of the defaults beside the kept one.
+        EXPECT_TRUE(std::filesystem::exists(NativePath()));
+        std::filesystem::remove(fetest::UserData::Native(u"Hovarin\\Settings\\") / kept);
+    }
+}
+
+TEST_F(SettingsScreenTest, ADamagedFileAtStartUpIsKeptAndNamedInTheStartUpNotice)
+{
+    fetest::WriteUserXml(CMSettingsScreen::GetSettingsPath(), SettingsText("HVR4-1.13.0"));
+    m_frontEnd.Reset(new CMFrontEnd(WindowManager()));
+    m_screen->root->AddChild(m_frontEnd.Get());
+    m_frontEnd->LoadSettingsFiles();
+    m_frontEnd->Restart();
+    Pump();
+    EXPECT_FALSE(std::filesystem::exists(NativePath()));
+    const std::u16string message = MessageText();
+    EXPECT_NE(message.find(u"The settings could not be read"), std::u16string::npos);
+    EXPECT_NE(message.find(u"Invalid version: "), std::u16string::npos);
+    EXPECT_NE(message.find(u"Settings-"), std::u16string::npos);
+    EXPECT_EQ(Screen().GetSlider(kBrightness)->GetPosition(), 50u);
+}
+
+TEST_F(SettingsScreenTest, AValidFileAtStartUpIsInForceBeforeAnyScreenIsShown)
+{
+    fetest::WriteUserXml(CMSettingsScreen::GetSettingsPath(), SettingsText("HVR4-1.7.0"));
+    m_frontEnd.Reset(new CMFrontEnd(WindowManager()));
+    m_screen->root->AddChild(m_frontEnd.Get());
+    m_frontEnd->LoadSettingsFiles();
+    Pump();
+    EXPECT_EQ(GetVisibilitySetting(), 750.0f);
+    EXPECT_FALSE(GetFlagsSetting());
+    EXPECT_FALSE(GetWrLineSetting());
+    EXPECT_TRUE(GetHalfMetreDistances());
+    EXPECT_EQ(GetHttpProxyHost(), "proxy.example");
+    CMD3DDevice* device = WindowManager()->GetD3DDevice();
+    EXPECT_NEAR(device->GetBrightness(), 1.2f, 1e-4f);
+    EXPECT_NEAR(device->GetContrast(), 0.9f, 1e-4f);
+    EXPECT_NEAR(device->GetGamma(), 1.1f, 1e-4f);
+}
+
+TEST_F(SettingsScreenTest, AFailedSaveIsShownAndTheOldFileStays)
+{
+    MakeFrontEnd();
+    fetest::WriteUserXml(Path(), SettingsText("HVR4-1.7.0"));
+    const std::string before = fetest::ReadBytes(NativePath());
+    Open();
+    Screen().GetSlider(kBrightness)->SetPosition(10);
+    Pump();
+    {
+        // Throws the way a full disk does.
+        class FailingUserWriter : public CMUserFileWriter
+        {
+        public:
+            explicit FailingUserWriter(const CMUserFileWriter& base) : CMUserFileWriter(base) {}
+            uint32_t Write(const std::u16string& path, const uint8_t*, uint32_t, CMByteBuffer*) override
+            {
+                throw CMExceptionFile(u"Could not write the file:\n" + path);
+            }
+        };
+        FailingUserWriter failing(*gUserFileWriter);
+        fetest::UserWriterSwap swap(&failing);
+        Close();
+    }
+    EXPECT_EQ(MessageText(), u"Could not write the file:\n" + Path());
+    EXPECT_EQ(fetest::ReadBytes(NativePath()), before);
+}
+
+} // namespace

@@ -1,0 +1,381 @@
+// The ski jumper list and editor: the word filter, the colours of jumpers a
+// player controls, names without a nation, unique file names, saves that
+// move a jumper to a new nation, the year and skill controls, the nation
+// dialog, and what damaged files and failed saves leave behind.
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/name_with_nation.h"
+#include "engine/app/window_manager.h"
+#include "frontend/ski_jumper_edit_screen.h"
+#include "frontend/ski_jumper_list_screen.h"
+#include "gui/drop_down_list.h"
+#include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
+#include "gui/list_buttons.h"
+#include "gui/scroll_bars.h"
+#include "gui/selection_dialog.h"
+#include "gui/sliders.h"
+#include "jumpers/player.h"
+#include "jumpers/player_map.h"
+#include "jumpers/ski_jumper.h"
+#include "tests/frontend/screens_fixture.h"
+
+namespace
+{
+
+std::u16string JumperPath(const std::u16string& key)
+{
+    return fetest::UserData::User(u"Hovarin\\Ski Jumpers\\") + key + u".xml";
+}
+
+std::filesystem::path NativeJumper(const std::u16string& key)
+{
+    return fetest::UserData::Native(u"Hovarin\\Ski Jumpers\\" + key + u".xml");
+}
+
+std::u16string MapPath()
+{
+    return fetest::UserData::User(u"Hovarin\\Offline Game\\Player Map.xml");
+}
+
+// Tells what the editor reported.
+class KeyLog : public CMSkiJumperKeyListener
+{
+public:
+    void UpdateSkiJumper(const std::u16string& oldKey, const std::u16string& newKey) override
+    {
+        changes.push_back(oldKey + u" -> " + newKey);
+    }
+    std::vector<std::u16string> changes;
+};
+
+class SkiJumperScreensTest : public fetest::MadeFrontEnd
+{
+protected:
+
+    CMSkiJumperListScreen& List() { return *static_cast<CMSkiJumperListScreen*>(m_frontEnd->GetScreen(6)); }
+    CMSkiJumperEditScreen& Editor() { return *m_frontEnd->GetSkiJumperEditScreen(); }
+
+    void Rescan()
+    {
+        m_frontEnd->GetPlayerFiles()->Rescan();
+        m_frontEnd->GetSkiJumperFiles()->Rescan();
+    }
+
+    void MakeJumper(const std::u16string& key, uint32_t year = 0, float skill = 1000.0f)
+    {
+        CMSkiJumper jumper;
+        const CMNameWithNation split(key);
+        jumper.SetName(split.GetName());
+        jumper.SetNation(split.GetNation());
+        jumper.SetYearOfBirth(year);
+        for (uint32_t k = 0; k < 3; ++k)
+            jumper.SetSkill(k, skill + 10.0f * static_cast<float>(k));
+        jumper.Save(JumperPath(key));
+    }
+
+    void MakePlayer(const std::u16string& name)
+    {
+        CMPlayer player;
+        player.SetName(name);
+        player.SaveAs(fetest::UserData::User(u"Hovarin\\Players\\") + name + u".plr");
+    }
+
+    std::vector<std::u16string> ShownNames()
+    {
+        std::vector<std::u16string> names;
+        for (size_t i = 0; i < List().GetEntryCount(); ++i)
+        {
+            if (List().GetEntry(i)->GetParent() == List().GetListView())
+                names.push_back(List().GetEntry(i)->GetName());
+        }
+        return names;
+    }
+
+    void OpenEditor(const std::u16string& key)
+    {
+        Editor().Edit(key);
+        m_frontEnd->PushScreen(8);
+        Pump();
+    }
+
+    void LeaveEditor()
+    {
+        m_frontEnd->PopScreen(0);
+        Pump();
+        Rescan();
+    }
+
+    // Picks a nation in the dialog as the player would: its text typed.
+    void ChooseNation(const std::u16string& text)
+    {
+        Editor().OnNationClicked();
+        Editor().GetNationDialog()->GetEditBox()->SetText(text, false);
+        Editor().OnNationChosen(false);
+        CloseModalDialog(Editor().GetNationDialog());
+    }
+};
+
+TEST_F(SkiJumperScreensTest, TheFilterMatchesWordBeginningsCodesAndStarredWords)
+{
+    for (const char16_t* key :
+         {u"Matti Nykanen-FIN", u"Janne Ahonen-FIN", u"Finn Olsen-NOR", u"Kari Hakkinen-NOR", u"Plain"})
+        MakeJumper(key);
+    Rescan();
+    m_frontEnd->PushScreen(6);
+    Pump();
+    const struct
+    {
+        const char16_t* filter;
+        std::vector<std::u16string> shown;
+    } cases[] = {
+        {u"fin", {u"Finn Olsen", u"Janne Ahonen", u"Matti Nykanen"}},
+        {u"*nen", {u"Janne Ahonen", u"Kari Hakkinen", u"Matti Nykanen"}},
+        {u"janne fin", {u"Janne Ahonen"}},
+        {u"zzz", {}},
+        {u"", {u"Finn Olsen", u"Janne Ahonen", u"Kari Hakkinen", u"Matti Nykanen", u"Plain"}},
+    };
+    for (const auto& c : cases)
+    {
+        List().GetFilterBox()->SetText(c.filter, true);
+        Pump();
+        EXPECT_EQ(ShownNames(), c.shown) << std::string(c.filter, c.filter + std::char_traits<char16_t>::length(c.filter));
+        EXPECT_EQ(List().GetScrollBar()->GetItemCount(), c.shown.empty() ? 0u : 1u);
+    }
+    // A name without a nation suffix is all name.
+    CMFlagListButton* plain = List().GetEntry(4);
+    EXPECT_EQ(plain->GetName(), u"Plain");
+    EXPECT_EQ(plain->GetNationCode(), u"");
+    EXPECT_EQ(plain->GetKey(), u"Plain");
+}
+
+TEST_F(SkiJumperScreensTest, JumpersOfPlayersAreColouredAndAMapThatIsGoneColoursNone)
+{
+    MakeJumper(u"Ann-FIN");
+    MakeJumper(u"Bo-SWE");
+    MakeJumper(u"Cy-NOR");
+    MakePlayer(u"Pat");
+    Rescan();
+    m_frontEnd->PushScreen(6);
+    Pump();
+    for (size_t i = 0; i < List().GetEntryCount(); ++i)
+        EXPECT_EQ(List().GetEntry(i)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
+    m_frontEnd->PopScreen(0);
+
+    CMPlayerMap map;
+    map.Set(u"Ann-FIN", u"Pat");
+    // A player whose file is gone counts as none.
+    map.Set(u"Bo-SWE", u"Ghost");
+    map.Save(MapPath());
+    m_frontEnd->PushScreen(6);
+    Pump();
+    EXPECT_EQ(List().GetEntry(0)->GetBaseColour(), CMSkiJumperListScreen::kPlayerColour);
+    EXPECT_EQ(List().GetEntry(1)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
+    EXPECT_EQ(List().GetEntry(2)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
+    // The clean-up stays in memory.
+    CMPlayerMap onDisk;
+    onDisk.Load(MapPath());
+    EXPECT_EQ(onDisk.GetEntries().size(), 2u);
+}
+
+TEST_F(SkiJumperScreensTest, ADamagedMapIsReportedOnceAndLeftAlone)
+{
+    MakeJumper(u"Ann-FIN");
+    Rescan();
+    fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"), "<playermap");
+    m_frontEnd->PushScreen(6);
+    Pump();
+    EXPECT_FALSE(MessageText().empty());
+    EXPECT_EQ(List().GetEntry(0)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
+    m_frontEnd->CloseMessage();
+    List().OnPlayerMapChanged();
+    Pump();
+    EXPECT_EQ(MessageText(), u"");
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")), "<playermap");
+}
+
+TEST_F(SkiJumperScreensTest, ANewJumperNamedLikeAnotherGetsACounterBeforeTheNation)
+{
+    MakeJumper(u"Anna-FIN");
+    MakePlayer(u"Pat");
+    Rescan();
+    OpenEditor(u"");
+    Editor().GetNameBox()->SetText(u"Anna", true);
+    ChooseNation(u"Finland");
+    LeaveEditor();
+    EXPECT_TRUE(std::filesystem::exists(NativeJumper(u"Anna[2]-FIN")));
+    // A new jumper of the default player's.
+    CMPlayerMap map;
+    map.Load(MapPath());
+    EXPECT_EQ(map.GetPlayer(u"Anna[2]-FIN"), u"Player");
+
+    // An empty name is stored as [1] and reopens so.
+    OpenEditor(u"");
+    LeaveEditor();
+    ASSERT_TRUE(std::filesystem::exists(NativeJumper(u"[1]-")));
+    OpenEditor(u"[1]-");
+    EXPECT_EQ(Editor().GetNameBox()->GetText(), u"[1]");
+    EXPECT_EQ(Editor().GetNationCode(), u"");
+    EXPECT_EQ(Editor().GetNationField()->GetTextLabel()->GetText(), u"-");
+}
+
+TEST_F(SkiJumperScreensTest, AnUnchangedSaveRewritesTheSameFile)
+{
+    MakeJumper(u"Anna-FIN", 1990, 1200.0f);
+    Rescan();
+    OpenEditor(u"Anna-FIN");
+    EXPECT_EQ(Editor().GetYearBox()->GetText(), u"1990");
+    EXPECT_EQ(Editor().GetSkillValue(1)->GetText(), u"1210");
+    LeaveEditor();
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml"}));
+    CMSkiJumper saved;
+    saved.Load(JumperPath(u"Anna-FIN"));
+    EXPECT_EQ(saved.GetYearOfBirth(), 1990u);
+    EXPECT_FLOAT_EQ(saved.GetSkill(2), 1220.0f);
+}
+
+TEST_F(SkiJumperScreensTest, ANationChangeMovesTheFileTheMapEntryAndTellsTheListeners)
+{
+    MakeJumper(u"Anna-FIN");
+    MakePlayer(u"Pat");
+    Rescan();
+    CMPlayerMap map;
+    map.Set(u"Anna-FIN", u"Pat");
+    map.Save(MapPath());
+    KeyLog log;
+    m_frontEnd->AddSkiJumperKeyListener(&log);
+    OpenEditor(u"Anna-FIN");
+    EXPECT_EQ(Editor().GetPlayerList()->GetSelectedKey(), u"Pat");
+    ChooseNation(u"Norway");
+    LeaveEditor();
+    m_frontEnd->RemoveSkiJumperKeyListener(&log);
+
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-NOR.xml"}));
+    CMPlayerMap after;
+    after.Load(MapPath());
+    EXPECT_EQ(after.GetEntries(), (CMPlayerMap::Entries{{u"Anna-NOR", u"Pat"}}));
+    EXPECT_EQ(log.changes, (std::vector<std::u16string>{u"Anna-FIN -> Anna-NOR"}));
+}
+
+TEST_F(SkiJumperScreensTest, TheYearBoxDropsZerosAndTheComputerShowsTheSkills)
+{
+    MakeJumper(u"Anna-FIN");
+    MakePlayer(u"Pat");
+    Rescan();
+    OpenEditor(u"Anna-FIN");
+    const struct
+    {
+        const char16_t* typed;
+        const char16_t* shown;
+    } years[] = {{u"0", u""}, {u"0123", u"123"}, {u"2001", u"2001"}};
+    for (const auto& year : years)
+    {
+        Editor().GetYearBox()->SetText(year.typed, true);
+        Pump();
+        EXPECT_EQ(Editor().GetYearBox()->GetText(), year.shown);
+    }
+    // The computer: skills shown.
+    EXPECT_EQ(Editor().GetPlayerList()->GetSelectedIndex(), 0);
+    EXPECT_TRUE(Editor().GetSkillSlider(0)->IsVisible());
+    Editor().GetSkillSlider(0)->SetValue(1500.0f);
+    Editor().GetPlayerList()->SelectByKey(u"Pat");
+    Pump();
+    EXPECT_FALSE(Editor().GetSkillSlider(0)->IsVisible());
+    EXPECT_FALSE(Editor().GetSkillHeading()->IsVisible());
+    LeaveEditor();
+    CMSkiJumper saved;
+    saved.Load(JumperPath(u"Anna-FIN"));
+    EXPECT_EQ(saved.GetYearOfBirth(), 2001u);
+    // Still saved for a jumper of a player.
+    EXPECT_FLOAT_EQ(saved.GetSkill(0), 1500.0f);
+
+    // "0123" left without Enter saves 123.
+    OpenEditor(u"Anna-FIN");
+    Editor().GetYearBox()->SetText(u"0123", false);
+    LeaveEditor();
+    saved.Load(JumperPath(u"Anna-FIN"));
+    EXPECT_EQ(saved.GetYearOfBirth(), 123u);
+}
+
+TEST_F(SkiJumperScreensTest, TheNationDialogOffersEveryCodeAndAnEmptyChoiceIsADash)
+{
+    OpenEditor(u"");
+    Editor().OnNationClicked();
+    EXPECT_EQ(Editor().GetNationDialog()->GetRowCount(), 196u);
+    Editor().GetNationDialog()->GetEditBox()->SetText(u"", false);
+    Editor().OnNationChosen(false);
+    CloseModalDialog(Editor().GetNationDialog());
+    EXPECT_EQ(Editor().GetNationCode(), u"");
+    EXPECT_EQ(Editor().GetNationField()->GetTextLabel()->GetText(), u"-");
+
+    // Codes without a country text all read "!", and the dialog keeps one.
+    WindowManager()->GetLanguageTable()->Clear();
+    Editor().OnNationClicked();
+    EXPECT_EQ(Editor().GetNationDialog()->GetRowCount(), 1u);
+    CloseModalDialog(Editor().GetNationDialog());
+    m_frontEnd->PopScreen(1);
+}
+
+TEST_F(SkiJumperScreensTest, ADamagedJumperIsReportedAndTheEditorNotShown)
+{
+    fetest::WritePlainXml(JumperPath(u"Broken-FIN"), "<skijumper version=\"HVR4-9.9.9\"/>\n");
+    fetest::WriteBytes(NativeJumper(u"Cut-FIN"), "<skijumper");
+    Rescan();
+    m_frontEnd->PushScreen(6);
+    Pump();
+    for (size_t index = 0; index < 2; ++index)
+    {
+        List().OnEntryClicked(static_cast<int32_t>(index));
+        Pump();
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
+        EXPECT_FALSE(MessageText().empty());
+        m_frontEnd->CloseMessage();
+    }
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Broken-FIN.xml", "Cut-FIN.xml"}));
+}
+
+TEST_F(SkiJumperScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
+{
+    MakeJumper(u"Anna-FIN");
+    MakePlayer(u"Pat");
+    Rescan();
+    CMPlayerMap map;
+    map.Set(u"Anna-FIN", u"Pat");
+    map.Save(MapPath());
+    const std::string jumperBefore = fetest::ReadBytes(NativeJumper(u"Anna-FIN"));
+    const std::string mapBefore = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
+    KeyLog log;
+    m_frontEnd->AddSkiJumperKeyListener(&log);
+    OpenEditor(u"Anna-FIN");
+    Editor().GetNameBox()->SetText(u"Bea", true);
+    {
+        fetest::FailingPlainWriter failing;
+        fetest::PlainWriterSwap swap(&failing);
+        m_frontEnd->PopScreen(0);
+    }
+    Pump();
+    m_frontEnd->RemoveSkiJumperKeyListener(&log);
+    EXPECT_EQ(MessageText(), u"Could not write the file:\n" + JumperPath(u"Bea-FIN"));
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml"}));
+    EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")), jumperBefore);
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")), mapBefore);
+    EXPECT_TRUE(log.changes.empty());
+}
+
+TEST_F(SkiJumperScreensTest, DeletingAStoredJumperRemovesItsFileAndANewOneOnlyLeaves)
+{
+    MakeJumper(u"Anna-FIN");
+    Rescan();
+    OpenEditor(u"Anna-FIN");
+    Editor().OnDeleteClicked();
+    Editor().GetDeleteQuestion()->OnButton(0);
+    Pump();
+    Rescan();
+    EXPECT_TRUE(fetest::FilesIn(u"Hovarin\\Ski Jumpers").empty());
+    OpenEditor(u"");
+    Editor().OnDeleteAnswered(0);
+    Pump();
+    EXPECT_TRUE(fetest::FilesIn(u"Hovarin\\Ski Jumpers").empty());
+}
+
+} // namespace
