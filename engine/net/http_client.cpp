@@ -13,10 +13,6 @@
 namespace
 {
 
-bool gProxyEnabled = false;
-std::string gProxyHost;
-int32_t gProxyPort = 80;
-
 // Bytes that would end or split the request line become %XX.
 std::string EncodeRequestPath(const char* path)
 {
@@ -40,36 +36,6 @@ std::string EncodeRequestPath(const char* path)
 }
 
 } // namespace
-
-void SetHttpProxyEnabled(bool enabled)
-{
-    gProxyEnabled = enabled;
-}
-
-void SetHttpProxyHost(const char* host)
-{
-    gProxyHost = host != nullptr ? host : "";
-}
-
-void SetHttpProxyPort(int32_t port)
-{
-    gProxyPort = port;
-}
-
-bool IsHttpProxyEnabled()
-{
-    return gProxyEnabled;
-}
-
-const std::string& GetHttpProxyHost()
-{
-    return gProxyHost;
-}
-
-int32_t GetHttpProxyPort()
-{
-    return gProxyPort;
-}
 
 CMHttpClient::CMHttpClient(CMNetwork* network) : m_network(network), m_socket(network->CreateSocket())
 {
@@ -118,7 +84,7 @@ void CMHttpClient::Start(const char* method, const char* host, const char* path,
     CMHttpRequest request;
     request.SetMethod(method);
     std::string uri = pathText;
-    if (gProxyEnabled)
+    if (GetHttpProxyEnabled())
         uri = "http://" + hostText + ":" + std::to_string(port) + pathText;
     request.SetUri(uri.c_str());
     request.SetVersion("HTTP/1.0");
@@ -140,8 +106,8 @@ void CMHttpClient::Start(const char* method, const char* host, const char* path,
         m_network->CallAtNextTick(m_exchange, [this] { Fail(kHostNotFound); });
         return;
     }
-    if (gProxyEnabled)
-        m_socket->Connect(gProxyHost.c_str(), static_cast<uint16_t>(gProxyPort & 0xFFFF), &CMHttpClient::OnConnected,
+    if (GetHttpProxyEnabled())
+        m_socket->Connect(GetHttpProxyHost().c_str(), static_cast<uint16_t>(GetHttpProxyPort() & 0xFFFF), &CMHttpClient::OnConnected,
                           this);
     else
         m_socket->Connect(hostText.c_str(), port, &CMHttpClient::OnConnected, this);

@@ -5,20 +5,12 @@
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "core/http_proxy_settings.h"
 #include "engine/app/bound_method.h"
 #include "engine/net/http_reply_reader.h"
 
 class CMNetwork;
 class CMSocket;
-
-// The program-wide HTTP proxy, read at the start of every exchange: off, no
-// host and port 80 at start.
-void SetHttpProxyEnabled(bool enabled);
-void SetHttpProxyHost(const char* host);
-void SetHttpProxyPort(int32_t port);
-bool IsHttpProxyEnabled();
-const std::string& GetHttpProxyHost();
-int32_t GetHttpProxyPort();
 
 // One HTTP/1.0 exchange at a time over an engine socket: connect (directly or
 // through the proxy), send a GET or POST, collect the reply until the server
