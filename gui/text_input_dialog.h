@@ -38,6 +38,13 @@ public:
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
+protected:
+    // The same dialog under another title; with `scaled` the panel and the
+    // buttons keep their proportions on wide displays (horizontal sizes over
+    // the halfway UI scale, left margins over the UI scale).
+    CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler, const char16_t* titleKey,
+                      bool scaled);
+
 private:
     void Finish(int32_t result);
 
