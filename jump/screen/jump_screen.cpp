@@ -50,6 +50,33 @@ const char16_t* const kJudgeNations[] = {u"AUT", u"CAN", u"CZE", u"FIN", u"FRA",
 
 } // namespace
 
+std::array<std::u16string, 5> DrawJudgeNations(uint32_t competitionSeed, const std::u16string& hillNation)
+{
+    CMRandom random(false);
+    random.Seed(competitionSeed);
+    std::vector<std::u16string> pool(std::begin(kJudgeNations), std::end(kJudgeNations));
+    uint32_t hostSeat = 5;
+    const auto host = std::find(pool.begin(), pool.end(), hillNation);
+    if (host != pool.end())
+    {
+        hostSeat = random.Next() % 5;
+        pool.erase(host);
+    }
+    std::array<std::u16string, 5> seats;
+    for (uint32_t seat = 0; seat < 5; ++seat)
+    {
+        if (seat == hostSeat)
+        {
+            seats[seat] = hillNation;
+            continue;
+        }
+        const uint32_t k = random.Next() % static_cast<uint32_t>(pool.size());
+        seats[seat] = pool[k];
+        pool.erase(pool.begin() + k);
+    }
+    return seats;
+}
+
 int32_t CMJumpScreen::GetLiveHudMode()
 {
     return gLiveHudMode;
@@ -196,27 +223,9 @@ void CMJumpScreen::SetupCompetition(CMJumpScreenSetup setup)
     m_simulation->SetBaseGate(gate);
     m_simulation->SetJuryGate(gate);
 
-    CMRandom random(false);
-    random.Seed(m_competitionSeed);
-    std::vector<std::u16string> pool(std::begin(kJudgeNations), std::end(kJudgeNations));
-    uint32_t hostSeat = 5;
-    const auto host = std::find(pool.begin(), pool.end(), name.GetNation());
-    if (host != pool.end())
-    {
-        hostSeat = random.Next() % 5;
-        pool.erase(host);
-    }
+    const std::array<std::u16string, 5> nations = DrawJudgeNations(m_competitionSeed, name.GetNation());
     for (uint32_t seat = 0; seat < 5; ++seat)
-    {
-        if (seat == hostSeat)
-        {
-            m_judgeBoxes[seat]->SetNation(name.GetNation());
-            continue;
-        }
-        const uint32_t k = random.Next() % static_cast<uint32_t>(pool.size());
-        m_judgeBoxes[seat]->SetNation(pool[k]);
-        pool.erase(pool.begin() + k);
-    }
+        m_judgeBoxes[seat]->SetNation(nations[seat]);
 
     try
     {
@@ -238,6 +247,7 @@ void CMJumpScreen::SetupCompetition(CMJumpScreenSetup setup)
     m_statisticsLabel->SetVisible(gShowSceneStatistics);
     m_landingFixLabel->SetVisible(!gShowSceneStatistics);
 
+    CMRandom random(false);
     random.SeedFromClock();
     m_jumpTimeValue = random.Next() >> 16;
 }

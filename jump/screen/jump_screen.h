@@ -25,6 +25,11 @@ class CMSaveReplayDialog;
 class CMStartLight;
 class CMWind;
 
+// The five judges' nations of a competition: a hill nation of the pool sits
+// on one seat drawn by the seeded generator, the other seats draw distinct
+// codes of the pool.
+std::array<std::u16string, 5> DrawJudgeNations(uint32_t competitionSeed, const std::u16string& hillNation);
+
 // What a game mode gives the jump screen for a hill and a competition.
 struct CMJumpScreenSetup
 {
@@ -171,6 +176,8 @@ public:
     static void ResetSharedStateForTesting();
 
 private:
+    friend struct CMJumpScreenTestAccess;
+
     static void StoreLiveHudMode(int32_t mode);
     static void StoreReplayHudMode(int32_t mode);
     static void StoreShowSceneStatistics(bool on);

@@ -56,3 +56,6 @@ endif()
 hvr4_fuzz(season_files DEPS hvr4_jumpers RUNS 5000)
 # CPU jumper table images and jumps drawn from them.
 hvr4_fuzz(cpu_table DEPS hvr4_competition RUNS 5000)
+# Replay documents from users, downloads and online rooms: read, written and
+# read again.
+hvr4_fuzz(replay_reader DEPS hvr4_jump RUNS 5000)

@@ -1,0 +1,570 @@
+// The jump screen on a built-in hill with a recording device and an injected
+// clock: set-up, HUD modes, keys, texts, stepping, saving, and the replay
+// check (a computer player's live jump played back bit for bit).
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/random.h"
+#include "core/text_conversion.h"
+#include "engine/app/clock.h"
+#include "engine/app/direct_input.h"
+#include "engine/app/mouse.h"
+#include "engine/app/window_manager.h"
+#include "gui/edit_box.h"
+#include "gui/hud_text_box.h"
+#include "gui/label.h"
+#include "hill/hill.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/wind.h"
+#include "jump/screen/hud_elements.h"
+#include "jump/screen/jump_screen.h"
+#include "jump/screen/jump_view.h"
+#include "jump/screen/replay.h"
+#include "jump/screen/replay_controls.h"
+#include "jumpers/bib.h"
+#include "jumpers/jumper_models.h"
+#include "jumpers/outfit.h"
+#include "tests/engine/ui_fixture.h"
+#include "tests/jump/screen/jump_view_test_support.h"
+#include "tests/support/builtin_hills.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/user_folder_test.h"
+#include "tools/jump_lab/bot_input.h"
+
+struct CMJumpScreenTestAccess
+{
+    static void SetPlayback(CMJumpScreen& screen, bool paused, float speed)
+    {
+        screen.m_paused = paused;
+        screen.m_playbackSpeed = speed;
+    }
+    static void SetReplayView(CMJumpScreen& screen, bool on) { screen.m_replayView = on; }
+};
+
+namespace
+{
+
+using hvr4test::U8;
+
+constexpr uint8_t kCtrl = 2;
+
+// Counts a screen's UI event and notes the simulation's step count then.
+struct EventCounter
+{
+    CMJumpSimulation* simulation = nullptr;
+    std::vector<uint32_t> steps;
+    void On(int32_t) { steps.push_back(simulation != nullptr ? simulation->GetStepCount() : 0); }
+};
+
+class JumpScreenTest : public hvr4test::UserFolderTest
+{
+protected:
+    JumpScreenTest() : hvr4test::UserFolderTest({u"Replays"}) {}
+
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(hvr4test::GameFolder() / "Data Files" / "Keys.xml"))
+            GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
+        UserFolderTest::SetUp();
+        CMJumpScreen::ResetSharedStateForTesting();
+        SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
+        m_folder = std::make_unique<hvr4test::ProgramFolder>();
+        m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
+        m_fixture = std::make_unique<uitest::UiFixture>();
+        m_models = RegisterJumperModels(*m_fixture->GetDevice()->GetModelCache());
+        m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_fixture->GetDevice());
+        m_fixture->GetWindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
+        m_fixture->GetWindowManager()->GetClock()->Tick();
+    }
+
+    void TearDown() override
+    {
+        for (auto& screen : m_screens)
+        {
+            screen->Leave();
+            m_fixture->GetRoot()->RemoveChild(screen.get());
+        }
+        m_screens.clear();
+        m_lightMaps.reset();
+        m_models = CMJumperModels();
+        m_fixture.reset();
+        m_archive.reset();
+        m_folder.reset();
+        SetClockSeedSourceForTesting(std::nullopt);
+        CMJumpScreen::ResetSharedStateForTesting();
+        UserFolderTest::TearDown();
+    }
+
+    CMWindowManager* Manager() { return m_fixture->GetWindowManager(); }
+
+    CMJumpScreen& MakeScreen()
+    {
+        m_screens.push_back(std::make_unique<CMJumpScreen>(Manager()));
+        m_fixture->GetRoot()->AddChild(m_screens.back().get());
+        return *m_screens.back();
+    }
+
+    CMJumpScreenSetup Setup(const std::u16string& hillName, CMWind& wind, bool windComp = true, bool gateComp = true)
+    {
+        CMJumpScreenSetup setup;
+        setup.hill = &hvr4test::SharedBuiltinHill(hillName);
+        setup.wind = &wind;
+        setup.snowiness = 1.0f;
+        setup.timeOfDay = 12.0f;
+        setup.startTimeLimit = 40;
+        setup.competitionSeed = 1234;
+        setup.windCompensation = windComp;
+        setup.gateCompensation = gateComp;
+        return setup;
+    }
+
+    // A live jump at the hill's computed gate with the given input.
+    void Begin(CMJumpScreen& screen, CMJumperInput* input, float lead = CMJumpScreen::kNoTarget)
+    {
+        const uint32_t gate = screen.GetSimulation()->GetBaseGate();
+        CMOutfit outfit;
+        CMBib bib;
+        bib.Load(u"Default", u"Default", false);
+        screen.BeginJump(gate, gate, input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f, 105.0f,
+                         95.0f, lead, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);
+        screen.ResetView();
+    }
+
+    // One frame of `ms` milliseconds.
+    void Frame(CMJumpScreen& screen, uint32_t ms)
+    {
+        m_now += ms;
+        Manager()->GetClock()->Tick();
+        screen.Update();
+        Manager()->RunDeferredCalls();
+    }
+
+    // Frames of 1/60 s until the jump is scored (at most a minute).
+    void RunUntilScored(CMJumpScreen& screen)
+    {
+        for (int frame = 0; frame < 3600 && !screen.GetSimulation()->IsScored(); ++frame)
+            Frame(screen, 17);
+        ASSERT_TRUE(screen.GetSimulation()->IsScored());
+    }
+
+    uint32_t m_now = 100000;
+    std::unique_ptr<hvr4test::ProgramFolder> m_folder;
+    std::unique_ptr<hvr4test::ProgramArchive> m_archive;
+    std::unique_ptr<uitest::UiFixture> m_fixture;
+    CMJumperModels m_models;
+    std::unique_ptr<viewtest::LightMaps> m_lightMaps;
+    viewtest::ReducedDetails m_details;
+    std::vector<std::unique_ptr<CMJumpScreen>> m_screens;
+};
+
+TEST(JudgeNations, HostSeatAndDistinctCodes)
+{
+    const auto nor = DrawJudgeNations(1234, u"NOR");
+    EXPECT_EQ(std::count(nor.begin(), nor.end(), u"NOR"), 1);
+    EXPECT_EQ(nor, DrawJudgeNations(1234, u"NOR"));
+    const auto gbr = DrawJudgeNations(1234, u"GBR");
+    EXPECT_EQ(std::count(gbr.begin(), gbr.end(), u"GBR"), 0);
+    for (const auto& seats : {nor, gbr})
+    {
+        for (size_t i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(seats[i].size(), 3u);
+            for (size_t j = i + 1; j < 5; ++j)
+                EXPECT_NE(seats[i], seats[j]);
+        }
+    }
+    // Another seed, another set.
+    EXPECT_NE(DrawJudgeNations(1234, u"GBR"), DrawJudgeNations(99, u"GBR"));
+}
+
+TEST_F(JumpScreenTest, ConstructionLayoutAndSharedState)
+{
+    EXPECT_TRUE(CMJumpScreen::IsMessageRaised());
+    CMJumpScreen& screen = MakeScreen();
+    EXPECT_FLOAT_EQ(screen.GetStartLight()->GetX(), 1140.0f);
+    EXPECT_FLOAT_EQ(screen.GetStartLight()->GetY(), 12.0f);
+    EXPECT_FLOAT_EQ(screen.GetSpeedLabel()->GetY(), 182.0f);
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(screen.GetJudgeBox(i)->GetY(), 250.0f + 35.0f * static_cast<float>(i));
+    EXPECT_FLOAT_EQ(screen.GetGatePointsBox()->GetY(), 435.0f);
+    EXPECT_FLOAT_EQ(screen.GetWindPointsBox()->GetY(), 470.0f);
+    EXPECT_FLOAT_EQ(screen.GetMessageLabel()->GetY(), 710.0f);
+    EXPECT_FALSE(screen.GetTargetCaption(1)->IsVisible());
+    EXPECT_FALSE(screen.GetControlBar()->IsVisible());
+    screen.SetMessageRaised(false);
+    EXPECT_FALSE(CMJumpScreen::IsMessageRaised());
+    EXPECT_FLOAT_EQ(screen.GetMessageLabel()->GetY(), 865.0f);
+    // A mode other than 0-2 changes nothing.
+    screen.SetHudMode(2);
+    EXPECT_FALSE(screen.GetHud()->IsVisible());
+    screen.SetHudMode(3);
+    EXPECT_FALSE(screen.GetHud()->IsVisible());
+    screen.SetHudMode(0);
+    EXPECT_TRUE(screen.GetHud()->IsVisible());
+    EXPECT_TRUE(screen.GetControlBar()->IsVisible());
+    EXPECT_FALSE(screen.GetHillNameLabel()->IsVisible());
+}
+
+TEST_F(JumpScreenTest, SetupSeatsJudgesAndPlacesTheWindBox)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind, true, false));
+    EXPECT_FLOAT_EQ(screen.GetWindPointsBox()->GetY(), 435.0f);
+    const auto seats = DrawJudgeNations(1234, u"NOR");
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(screen.GetJudgeBox(i)->GetFlag()->GetSprite() != nullptr, true) << U8(seats[i]);
+    EXPECT_NE(screen.GetHillNameLabel()->GetText().find(u"Lindvika"), std::u16string::npos);
+    EXPECT_EQ(screen.GetSimulation()->GetBaseGate(), screen.GetSimulation()->GetJuryGate());
+    EXPECT_NE(screen.GetStatisticsLabel()->GetText().find(u"Vertices: "), std::u16string::npos);
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind, true, true));
+    EXPECT_FLOAT_EQ(screen.GetWindPointsBox()->GetY(), 470.0f);
+}
+
+TEST_F(JumpScreenTest, GateTextsAndRequiredDistances)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind, true, true));
+    CMJumpSimulation& simulation = *screen.GetSimulation();
+    CMHill& hill = *simulation.GetHill();
+    const CMLanguageTable& texts = *Manager()->GetLanguageTable();
+    simulation.Prepare(12, 1, 0);
+    simulation.SetBaseGate(10);
+    simulation.SetJuryGate(12);
+    screen.ShowGateText();
+    const float up = hill.GetGatePoints(12, 10);
+    EXPECT_EQ(U8(screen.GetGateLabel()->GetText()),
+              U8(texts.GetText(u"JMP005") + u" 12 (+2) [" + (FloatCompare(up, 0.0f, 0.1f) == -1 ? u"" : u"+") +
+                 FloatToText(up, 1) + u" " + texts.GetText(u"PTS") + u"]"));
+    simulation.Prepare(8, 1, 0);
+    simulation.SetJuryGate(10);
+    screen.ShowGateText();
+    const float down = hill.GetGatePoints(8, 10);
+    EXPECT_EQ(U8(screen.GetGateLabel()->GetText()),
+              U8(texts.GetText(u"JMP005") + u" 8 (-2) [" + (FloatCompare(down, 0.0f, 0.1f) == -1 ? u"" : u"+") +
+                 FloatToText(down, 1) + u" " + texts.GetText(u"PTS") + u", " + texts.GetText(u"REQ") + u" " +
+                 FloatToText(hill.GetHs95Distance(), 1) + u" m]"));
+    // Gate equal to the base gate, but another jury gate: "-0".
+    simulation.Prepare(10, 1, 0);
+    simulation.SetJuryGate(11);
+    screen.ShowGateText();
+    EXPECT_NE(screen.GetGateLabel()->GetText().find(u" (-0)"), std::u16string::npos);
+    // All three the same: the gate alone.
+    simulation.SetJuryGate(10);
+    screen.ShowGateText();
+    EXPECT_EQ(U8(screen.GetGateLabel()->GetText()), U8(texts.GetText(u"JMP005") + u" 10"));
+
+    EXPECT_EQ(screen.GetRequiredDistance(0.0f), 0.0f);
+    EXPECT_EQ(screen.GetRequiredDistance(-5.0f), 0.0f);
+    EXPECT_EQ(screen.GetRequiredDistance(0.04f), 0.0f);
+    const float k = static_cast<float>(hill.GetK());
+    EXPECT_FLOAT_EQ(screen.GetRequiredDistance(114.0f), k);
+    const float d = screen.GetRequiredDistance(115.0f);
+    EXPECT_EQ(std::fmod(d * 2.0f, 1.0f), 0.0f);
+    EXPECT_GE(d, k + 1.0f / hill.GetMeterValue());
+}
+
+TEST_F(JumpScreenTest, FlyingHillCountsFromOneHundredTwentyPoints)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Gorazdna-HS232-SLO", wind));
+    const CMHill& hill = *screen.GetSimulation()->GetHill();
+    ASSERT_TRUE(hill.IsFlyingHill());
+    EXPECT_FLOAT_EQ(screen.GetRequiredDistance(174.0f), static_cast<float>(hill.GetK()));
+}
+
+TEST_F(JumpScreenTest, ResultTexts)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    const CMLanguageTable& texts = *Manager()->GetLanguageTable();
+    screen.ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(screen.GetResultLabel()->IsVisible());
+    screen.ShowResult(2, 101.5f, 103.0f, 100.0f, 98.0f);
+    EXPECT_EQ(U8(screen.GetResultLabel()->GetText()),
+              U8(texts.GetText(u"JMP002") + u"!\n\n101.50m (+1.50m)\n\n\n" + texts.GetText(u"JMP001") +
+                 u"2!\n\n101.50 m (-1.50m)\n\n\n" + texts.GetText(u"JMP003") + u"!\n\n101.50m (+3.50m)\n\n\n"));
+    EXPECT_TRUE(screen.GetResultLabel()->IsVisible());
+    CMJumpScreenTestAccess::SetReplayView(screen, true);
+    screen.ShowResult(2, 101.5f, 103.0f, 100.0f, 98.0f);
+    EXPECT_FALSE(screen.GetResultLabel()->IsVisible());
+}
+
+TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    CMCpuInput input;
+    Begin(screen, &input);
+    // Ctrl+H alternates 1 and 2 in a live jump.
+    for (const int32_t expected : {2, 1, 2, 1})
+    {
+        EXPECT_TRUE(screen.OnKeyDown('H', 1, 0, kCtrl));
+        EXPECT_EQ(CMJumpScreen::GetLiveHudMode(), expected);
+    }
+    // Replay keys need the replay view.
+    EXPECT_FALSE(screen.OnKeyDown('1', 1, 0, 0));
+    // Ctrl+R and Ctrl+S need the scored result.
+    EXPECT_FALSE(screen.OnKeyDown('R', 1, 0, kCtrl));
+    EXPECT_FALSE(screen.OnKeyDown('S', 1, 0, kCtrl));
+    // A left click before the score is not used.
+    EXPECT_FALSE(screen.OnLeftDown(640.0f, 480.0f, 1, 0));
+    // F keys select cameras; Ctrl with Alt is no Ctrl key.
+    EXPECT_TRUE(screen.OnKeyDown(0x72, 1, 0, 0));
+    EXPECT_EQ(screen.GetView()->GetCamera(), 2);
+    EXPECT_FALSE(screen.OnKeyDown('H', 1, 0, kCtrl | 4));
+    // Ctrl+I toggles the statistics line against the landing-fix line.
+    EXPECT_TRUE(screen.OnKeyDown('I', 1, 0, kCtrl));
+    EXPECT_TRUE(screen.GetStatisticsLabel()->IsVisible());
+    EXPECT_FALSE(screen.GetLandingFixLabel()->IsVisible());
+    EXPECT_TRUE(screen.OnKeyDown('I', 1, 0, kCtrl));
+    EXPECT_FALSE(screen.GetStatisticsLabel()->IsVisible());
+    // Numpad zoom and the mouse sensitivity within 0.05 .. 10.
+    const auto camera = static_cast<uint32_t>(screen.GetView()->GetCamera());
+    const float zoom = screen.GetView()->GetCameraZoom(camera);
+    EXPECT_TRUE(screen.OnKeyDown(0x6B, 1, 0, 0));
+    EXPECT_NEAR(screen.GetView()->GetCameraZoom(camera), std::min(zoom * 1.1f, 50.0f), 1e-3f);
+    CMMouse* mouse = Manager()->GetDirectInput()->GetMouse();
+    mouse->SetSensitivity(0.05f);
+    EXPECT_TRUE(screen.OnKeyDown(0x6D, 1, 0, kCtrl));
+    EXPECT_FLOAT_EQ(mouse->GetSensitivity(), 0.05f);
+    EXPECT_TRUE(screen.OnKeyDown(0x6B, 3, 0, kCtrl));
+    EXPECT_NEAR(mouse->GetSensitivity(), 0.20f, 1e-5f);
+    EXPECT_TRUE(screen.GetMessageLabel()->IsVisible());
+    mouse->SetSensitivity(1.0f);
+    EXPECT_FALSE(screen.OnKeyDown('Q', 1, 0, 0));
+    EXPECT_FALSE(screen.OnChar(u'a', 1, 0, 0));
+
+    // In the replay view: 6 and 7 stop at 0 and 8; Ctrl+H cycles 0, 1, 2.
+    CMJumpScreenTestAccess::SetReplayView(screen, true);
+    screen.GetControlBar()->SetSpeedIndex(0);
+    EXPECT_TRUE(screen.OnKeyDown('6', 1, 0, 0));
+    EXPECT_EQ(screen.GetControlBar()->GetSpeedIndex(), 0u);
+    screen.GetControlBar()->SetSpeedIndex(8);
+    EXPECT_TRUE(screen.OnKeyDown('7', 1, 0, 0));
+    EXPECT_EQ(screen.GetControlBar()->GetSpeedIndex(), 8u);
+    for (const int32_t expected : {1, 2, 0, 1})
+    {
+        EXPECT_TRUE(screen.OnKeyDown('H', 1, 0, kCtrl));
+        EXPECT_EQ(CMJumpScreen::GetReplayHudMode(), expected);
+    }
+}
+
+TEST_F(JumpScreenTest, SteppingFollowsTheClock)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    CMCpuInput input;
+    Begin(screen, &input);
+    // 100 ms: 15 steps.
+    Frame(screen, 100);
+    EXPECT_FLOAT_EQ(screen.GetStepTarget(), 15.0f);
+    EXPECT_EQ(screen.GetSimulation()->GetStepCount(), 15u);
+    EXPECT_EQ(screen.GetReplay()->GetFrameCount(), 15u);
+    // A long frame runs 100 steps at most and drops the rest.
+    Frame(screen, 5000);
+    EXPECT_FLOAT_EQ(screen.GetStepTarget(), 115.0f);
+    // A frame without time waits for the clock to move: the source moves on
+    // its second reading.
+    uint32_t readings = 0;
+    Manager()->GetClock()->SetTimeSource([this, &readings] { return m_now + (++readings > 1 ? 20u : 0u); });
+    screen.Update();
+    EXPECT_GT(screen.GetStepTarget(), 115.0f);
+    Manager()->GetClock()->SetTimeSource([this] { return m_now; });
+
+    // Replay view, paused: the reference follows the clock, nothing steps.
+    CMReplay replay;
+    CMByteBuffer copy;
+    screen.GetReplay()->Write(nullptr, &copy);
+    replay.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
+    screen.BeginReplay(&replay, false);
+    EXPECT_TRUE(screen.IsPaused());
+    Frame(screen, 500);
+    EXPECT_EQ(screen.GetStepTarget(), 0.0f);
+    EXPECT_EQ(screen.GetClockReference(), Manager()->GetClock()->GetTime());
+    // Pause while paused: a tenth of a step.
+    screen.OnPausePressed();
+    EXPECT_NEAR(screen.GetStepTarget(), 0.1f, 1e-6f);
+    // Speed 0 outside the pause steps nothing and returns.
+    CMJumpScreenTestAccess::SetPlayback(screen, false, 0.0f);
+    Frame(screen, 0);
+    EXPECT_NEAR(screen.GetStepTarget(), 0.1f, 1e-6f);
+    // The slowest speed: one second is 150 x 2 / 256 steps.
+    screen.GetControlBar()->SetSpeedIndex(0);
+    CMJumpScreenTestAccess::SetPlayback(screen, false, screen.GetControlBar()->GetSpeed());
+    Frame(screen, 1000);
+    EXPECT_NEAR(screen.GetStepTarget(), 0.1f + 150.0f * 2.0f / 256.0f, 1e-4f);
+    // Double speed for a second: 100 steps, not 300.
+    screen.OnFastPressed();
+    const float before = screen.GetStepTarget();
+    Frame(screen, 1000);
+    EXPECT_NEAR(screen.GetStepTarget(), before + 100.0f, 1e-3f);
+    // Play, then slow motion: the slow index chosen last below 7 returns.
+    screen.GetControlBar()->SetSpeedIndex(3);
+    Manager()->RunDeferredCalls();
+    screen.OnPlayPressed();
+    EXPECT_FLOAT_EQ(screen.GetPlaybackSpeed(), 1.0f);
+    screen.OnSlowPressed();
+    EXPECT_EQ(screen.GetControlBar()->GetSpeedIndex(), 3u);
+    EXPECT_FLOAT_EQ(screen.GetPlaybackSpeed(), 1.0f / 16.0f);
+}
+
+TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen)
+{
+    CMWind wind(false);
+    CMJumpScreen& live = MakeScreen();
+    live.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    CMBotInput bot(live.GetSimulation(), 1500.0f, CMBotInput::kTelemarkLeft, true);
+    bot.SetSeed(99);
+    Begin(live, &bot, 150.0f);
+    EXPECT_TRUE(live.GetTargetCaption(0)->IsVisible());
+    EventCounter continued;
+    live.Connect(15, &continued, &EventCounter::On, 0);
+    RunUntilScored(live);
+    Frame(live, 17);
+    const CMJumpSimulation& played = *live.GetSimulation();
+    EXPECT_TRUE(live.IsResultShown());
+    EXPECT_TRUE(live.GetReplayHintLabel()->IsVisible());
+    EXPECT_FALSE(live.GetTargetCaption(0)->IsVisible());
+    EXPECT_EQ(live.GetReplay()->GetLength(), played.GetDistance());
+    EXPECT_EQ(live.GetReplay()->GetPoints(), played.GetPoints());
+    EXPECT_GT(played.GetDistance(), 50.0f);
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(live.GetJudgeBox(i)->GetLabel()->GetText().empty());
+    const uint32_t recorded = live.GetReplay()->GetFrameCount();
+    EXPECT_GT(recorded, 600u);
+    EXPECT_LE(recorded, played.GetStepCount());
+    // The click after the score continues.
+    EXPECT_TRUE(live.OnLeftDown(10.0f, 10.0f, 1, 0));
+    Manager()->RunDeferredCalls();
+    EXPECT_EQ(continued.steps.size(), 1u);
+    EXPECT_FALSE(live.IsJumpLive());
+
+    CMByteBuffer copy;
+    live.GetReplay()->Write(nullptr, &copy);
+    CMReplay loaded;
+    loaded.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
+
+    // A new screen plays the loaded record: no event 16, the same result.
+    CMWind replayWind(false);
+    CMJumpScreen& player = MakeScreen();
+    player.SetupCompetition(Setup(u"Lindvika-HS104-NOR", replayWind));
+    EventCounter disagreements;
+    disagreements.simulation = player.GetSimulation();
+    player.Connect(16, &disagreements, &EventCounter::On, 0);
+    player.BeginReplay(&loaded, true);
+    player.OnPlayPressed();
+    RunUntilScored(player);
+    for (int i = 0; i < 60; ++i)
+        Frame(player, 17);
+    EXPECT_TRUE(disagreements.steps.empty());
+    EXPECT_EQ(player.GetSimulation()->GetDistance(), played.GetDistance());
+    EXPECT_EQ(player.GetSimulation()->GetPoints(), played.GetPoints());
+
+    // One flipped checksum raises 16 at its step.
+    CMReplay damaged;
+    damaged.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
+    std::vector<uint16_t> frames = damaged.GetFrames();
+    const uint32_t k = 300;
+    damaged.ClearFrames();
+    for (uint32_t i = 0; i < frames.size(); ++i)
+    {
+        const uint16_t f = frames[i];
+        damaged.AddFrame(static_cast<int8_t>(f >> 8), (f & 1) != 0, (f & 2) != 0,
+                         i == k ? (((f >> 2) & 63u) ^ 1u) : ((f >> 2) & 63u));
+    }
+    player.BeginReplay(&damaged, false);
+    player.OnPlayPressed();
+    for (uint32_t step = 0; step < 400; ++step)
+    {
+        player.AdvanceTo(static_cast<float>(step + 1));
+        Manager()->RunDeferredCalls();
+    }
+    ASSERT_EQ(disagreements.steps.size(), 1u);
+    EXPECT_EQ(disagreements.steps[0], k + 1);
+}
+
+TEST_F(JumpScreenTest, SavingNamesFilesUniquelyAndShowsFailures)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    CMCpuInput input;
+    Begin(screen, &input);
+    Frame(screen, 100);
+    const std::u16string folder = GetDocumentsPath(u"Hovarin\\Replays", true);
+    const std::u16string first = screen.SaveReplay(u"My jump", false, true);
+    EXPECT_EQ(U8(first), U8(folder + u"My jump.rpl"));
+    EXPECT_TRUE(screen.GetReplay()->IsPersonalBest());
+    const std::u16string second = screen.SaveReplay(u"My jump", false, false);
+    EXPECT_EQ(U8(second), U8(folder + u"My jump[2].rpl"));
+    const std::u16string saved = Manager()->GetLanguageTable()->GetText(u"RPLSAVED");
+    EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), U8(ReplaceAll(saved, u"%1", u"My jump[2].rpl")));
+    EXPECT_EQ(U8(screen.SaveReplay(u"My jump", true, false)), U8(first));
+
+    // The dialog: Enter saves under the text, an empty text under the
+    // default name; the dialog has left the screen before.
+    screen.OnSavePressed();
+    EXPECT_EQ(screen.GetSaveDialog()->GetParent(), &screen);
+    EXPECT_EQ(Manager()->GetModal(), screen.GetSaveDialog());
+    screen.GetSaveDialog()->OnKeyDown(13, 1, 0, 0);
+    EXPECT_EQ(screen.GetSaveDialog()->GetParent(), nullptr);
+    const std::u16string defaultName = screen.GetDefaultReplayName();
+    EXPECT_NE(defaultName.find(u" m"), std::u16string::npos);
+    EXPECT_TRUE(FileExists(folder + EncodeFileName(defaultName) + u".rpl"));
+    screen.OnSavePressed();
+    screen.GetSaveDialog()->OnKeyDown(27, 1, 0, 0);
+    EXPECT_EQ(screen.GetSaveDialog()->GetParent(), nullptr);
+    EXPECT_FALSE(FileExists(folder + EncodeFileName(defaultName) + u"[2].rpl"));
+
+    // A write that fails: the writer's error from SaveReplay, a message from
+    // the dialog's OK, and the game goes on.
+    std::filesystem::remove_all(std::filesystem::path(U8(folder)));
+    std::filesystem::path replays(U8(GetDocumentsPath(u"Hovarin\\Replays", false)));
+    {
+        std::ofstream file(replays);
+        file << "not a folder";
+    }
+    EXPECT_THROW(screen.SaveReplay(u"x", false, false), CMException);
+    screen.OnSavePressed();
+    screen.GetSaveDialog()->OnKeyDown(13, 1, 0, 0);
+    EXPECT_TRUE(screen.GetMessageLabel()->IsVisible());
+    EXPECT_EQ(screen.GetMessageLabel()->GetText().find(u"%1"), std::u16string::npos);
+}
+
+TEST_F(JumpScreenTest, MessagesFadeAfterThreeSeconds)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.ShowMessage(u"hello");
+    CMLabel* label = screen.GetMessageLabel();
+    Manager()->GetClock()->SetTimeSource([this] { return m_now; });
+    const std::pair<uint32_t, int> steps[] = {{2999, 255}, {1, 255}, {250, 127}, {250, -1}};
+    for (const auto& [ms, alpha] : steps)
+    {
+        m_now += ms;
+        Manager()->GetClock()->Tick();
+        screen.Update();
+        if (alpha < 0)
+            EXPECT_FALSE(label->IsVisible());
+        else
+            EXPECT_EQ(static_cast<int>(label->GetAlpha()), alpha);
+    }
+}
+
+} // namespace
