@@ -1,10 +1,12 @@
 #include "frontend/quick_jump_screen.h"
 
 #include "core/display_settings.h"
-#include "core/random.h"
 #include "core/language_table.h"
+#include "core/random.h"
+#include "core/text_conversion.h"
 #include "engine/app/direct_input.h"
 #include "engine/app/window_manager.h"
+#include "frontend/screen_log.h"
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
@@ -60,8 +62,24 @@ void CMQuickJumpScreen::StartJump()
     BeginJump(gate, gate, m_mouseInput.get(), name, std::u16string(), 0, -1, std::u16string(), name, outfit, bib,
               0.0f, 0.0f, 0.0f, kNoTarget, kNoTarget, kNoTarget);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
+    m_scoreLogged = false;
+    m_infoBar->SetColumnText(0, std::u16string());
+    m_infoBar->SetPointsText(std::u16string());
     m_infoBar->SetNameText(name);
     ResetView();
+}
+
+void CMQuickJumpScreen::Update()
+{
+    CMJumpScreen::Update();
+    if (!m_scoreLogged && IsResultShown() && !IsReplayView())
+    {
+        m_scoreLogged = true;
+        const CMJumpSimulation& simulation = *GetSimulation();
+        m_infoBar->SetColumnText(0, FloatToText(simulation.GetDistance(), 1) + u" m");
+        m_infoBar->SetPointsText(FloatToText(simulation.GetPoints(), 1));
+        LogScreen("jump scored");
+    }
 }
 
 void CMQuickJumpScreen::OnContinue(int32_t)

@@ -24,6 +24,9 @@ public:
     ~CMQuickJumpScreen() override;
 
     void StartJump();
+    // The base's frame, then "jump scored" in the screen log once a jump is
+    // scored (the process tests wait for it).
+    void Update() override;
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void ShowJumperPanels(bool show) override;
 
@@ -34,4 +37,5 @@ private:
     std::unique_ptr<CMWind> m_wind;
     std::unique_ptr<CMMouseInput> m_mouseInput;
     CMCountedPtr<CMJumperInfoBar> m_infoBar;
+    bool m_scoreLogged = false;
 };

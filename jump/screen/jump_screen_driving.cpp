@@ -300,6 +300,9 @@ void CMJumpScreen::Update()
         }
     }
 
+    // Before the first jump there is no prepared jumper to step or show.
+    if (m_inputSource == nullptr)
+        return;
     CMClock* clock = windowManager->GetClock();
     const float f = GetSpeedFactor();
     uint32_t elapsed = 0;

@@ -143,6 +143,7 @@ int Run(const std::filesystem::path& programFolder)
             CMOutfit outfit;
             CMBib bib;
             bib.Load(u"Default", u"Default", false);
+            wind.PrepareJump(4321);
             const uint32_t gate = screen.GetSimulation()->GetBaseGate();
             screen.BeginJump(gate, gate, &bot, u"Bot", u"NOR", 1, 0, u"", u"Bot", outfit, bib, 0.0f, 0.0f, 0.0f,
                              CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);

@@ -1,5 +1,6 @@
 // The jump screen's widgets with a recording device: the HUD boxes, the
 // replay bar and its save dialog, the jumper bars and the hill panels.
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
+#include "gui/buttons.h"
 #include "gui/colour_functions.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"

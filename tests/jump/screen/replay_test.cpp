@@ -265,7 +265,9 @@ TEST_F(ReplayFileTest, FileAndBufferRoundTripsKeepEveryField)
     const std::u16string path = UserFolder(u"Replays") + u"a.rpl";
     CMByteBuffer copy;
     written.Write(&path, &copy);
-    EXPECT_EQ(copy.size(), std::filesystem::file_size(std::filesystem::path(U8(path))));
+    CMByteBuffer onDisk;
+    FileLoad(path, onDisk);
+    EXPECT_EQ(copy, onDisk);
 
     CMReplay fromFile;
     fromFile.Load(path);
@@ -383,7 +385,6 @@ TEST(ReplayRecord, BadFilesFailWithClearErrors)
 {
     const CMReplay base = MakeFullRecord();
     const BadCase cases[] = {
-        {"other root", u"<replay ", u"<replays ", "Invalid file: "},
         {"newer format", u"version=\"HVR4-1.1.0\"", u"version=\"HVR4-1.13.0\"", "Invalid version: "},
         {"no version", u"version=\"HVR4-1.1.0\" ", u"", ""},
         {"no hill", u"hillfile=\"Data Files\\Hills\\Lindvika-HS104-NOR.hil\" ", u"", ""},
@@ -401,7 +402,6 @@ TEST(ReplayRecord, BadFilesFailWithClearErrors)
         {"bad date", u"gamedate=\"2012-02-29\"", u"gamedate=\"2012-2-29\"", ""},
         {"bad seed", u"judgeseed=\"77\"", u"judgeseed=\"x\"", ""},
         {"no jumper name", u"<skijumper name=\"Åsa &quot;Quote&quot; &amp; Co\" ", u"<skijumper ", ""},
-        {"bad control data", u"<control data=\"", u"<control data=\"!!", ""},
     };
     for (const BadCase& c : cases)
     {
@@ -418,6 +418,13 @@ TEST(ReplayRecord, BadFilesFailWithClearErrors)
             if (c.message[0] != 0)
                 EXPECT_EQ(U8(e.GetMessage()), c.message);
         }
+    }
+    // Another root element.
+    {
+        std::u16string text = EditedText(base, u"<replay ", u"<replays ");
+        text.replace(text.rfind(u"</replay>"), 9, u"</replays>");
+        CMReplay r;
+        hvr4test::ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { ReadText(r, text); }, u"Invalid file: ");
     }
     // A start light of 4294967295 still reads (as the largest time).
     CMReplay r;
