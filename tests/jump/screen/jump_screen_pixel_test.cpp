@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
+#include "gui/button_base.h"
 #include "gui/hud_text_box.h"
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
@@ -129,38 +130,42 @@ protected:
     CMJumpScreen* m_jump = nullptr;
 };
 
-TEST_F(JumpScreenPixelTest, HudAtTheGateAndTheReplayView)
+TEST_F(JumpScreenPixelTest, HudColumnReplayBarAndSaveDialog)
 {
-    CMJumpScreen& jump = MakeJump();
-    Frames(30);
-    // Marks as the judges would show them, to see the boxes filled.
+    CMWindowManager* windowManager = m_screen->GetWindowManager();
+    const float right = 1260.0f - 120.0f / m_screen->device->GetHalfwayUiScale();
+    CMStartLight* light = m_screen->Keep(std::make_unique<CMStartLight>(windowManager, right, 12.0f));
+    light->Update(7.25f, 1);
+    CMHudLabel* speed = m_screen->Keep(std::make_unique<CMHudLabel>(windowManager, right, 182.0f));
+    speed->SetText(u"88.4 km/h");
+    const char16_t* const nations[5] = {u"NOR", u"AUT", u"FIN", u"", u"XXX"};
     for (uint32_t i = 0; i < 5; ++i)
     {
-        jump.GetJudgeBox(i)->SetText(FloatToText(17.0f + 0.5f * static_cast<float>(i), 1));
-        jump.GetJudgeBox(i)->SetCounted(i != 0 && i != 4);
-        jump.GetJudgeBox(i)->SetOpacity(1.0f);
+        CMHudBox* box = m_screen->Keep(
+            std::make_unique<CMHudBox>(windowManager, right, 250.0f + 35.0f * static_cast<float>(i)));
+        box->SetNation(nations[i]);
+        box->SetText(FloatToText(17.0f + 0.5f * static_cast<float>(i), 1));
+        box->SetCounted(i != 0 && i != 4);
+        box->SetOpacity(i == 3 ? 0.5f : 1.0f);
     }
-    jump.GetSpeedLabel()->SetText(u"88.4 km/h");
-    jump.GetSpeedLabel()->SetOpacity(1.0f);
-    jump.GetWindPointsBox()->SetText(u"+3.2", 1, false);
-    jump.GetWindPointsBox()->SetOpacity(1.0f);
-    jump.GetGatePointsBox()->SetText(u"-1.5", -1, true);
-    jump.GetGatePointsBox()->SetOpacity(1.0f);
-    EXPECT_TRUE(Matches("jump-screen-hud", m_screen->Draw(0xFF000000u)));
+    CMHudTextBox* gate = m_screen->Keep(std::make_unique<CMHudTextBox>(windowManager, right, 435.0f, u"Gate"));
+    gate->SetText(u"-1.5", -1, true);
+    CMHudTextBox* wind = m_screen->Keep(std::make_unique<CMHudTextBox>(windowManager, right, 470.0f, u"Wind"));
+    wind->SetText(u"+3.2", 1, false);
+    CMReplayControlBar* bar = m_screen->Keep(std::make_unique<CMReplayControlBar>(windowManager, nullptr));
+    bar->SetSpeedIndex(4);
+    windowManager->RunDeferredCalls();
+    bar->GetButton(CMReplayControlBar::kPause)->SetVisualState(CMButtonBase::kHighlighted);
+    EXPECT_TRUE(Matches("jump-screen-hud-column", m_screen->Draw(0xFF305070u)));
 
-    CMReplay replay;
-    CMByteBuffer copy;
-    jump.GetReplay()->Write(nullptr, &copy);
-    replay.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
-    jump.BeginReplay(&replay, false);
-    jump.GetControlBar()->SetSpeedIndex(4);
-    m_screen->GetWindowManager()->RunDeferredCalls();
-    Frames(2);
-    EXPECT_TRUE(Matches("jump-screen-replay-view", m_screen->Draw(0xFF000000u)));
-
-    jump.OnSavePressed();
-    EXPECT_TRUE(Matches("jump-screen-save-dialog", m_screen->Draw(0xFF000000u)));
-    jump.GetSaveDialog()->OnKeyDown(27, 1, 0, 0);
+    struct Sink
+    {
+        void On(int32_t) {}
+    } sink;
+    CMSaveReplayDialog* dialog = m_screen->Keep(std::make_unique<CMSaveReplayDialog>(windowManager, &sink, &Sink::On));
+    dialog->Show();
+    EXPECT_TRUE(Matches("jump-screen-save-dialog", m_screen->Draw(0xFF305070u)));
+    dialog->OnKeyDown(27, 1, 0, 0);
 }
 
 TEST_F(JumpScreenPixelTest, JumperBarsAndHillPanel)
