@@ -481,6 +481,12 @@ TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen
     EXPECT_EQ(player.GetSimulation()->GetDistance(), played.GetDistance());
     EXPECT_EQ(player.GetSimulation()->GetPoints(), played.GetPoints());
 
+    // Restarted on the same screen, the replay plays the same again.
+    player.OnRestartPressed();
+    RunUntilScored(player);
+    EXPECT_TRUE(disagreements.steps.empty());
+    EXPECT_EQ(player.GetSimulation()->GetDistance(), played.GetDistance());
+
     // One flipped checksum raises 16 at its step.
     CMReplay damaged;
     damaged.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
