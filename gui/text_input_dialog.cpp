@@ -30,13 +30,16 @@ CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMRes
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    const float a = layout.scaled ? DeviceOf(windowManager)->GetUiScale() : 1.0f;
+    const float m = layout.scaled ? DeviceOf(windowManager)->GetHalfwayUiScale() : 1.0f;
     m_overlay.Reset(new CMDimOverlay(windowManager));
     m_overlay->SetColour(0x000000u);
     m_overlay->SetAlpha(85);
     AddChild(m_overlay.Get());
-    m_panel.Reset(new CMNineSlicePanel(windowManager, 290.0f, 392.0f, layout.panelWidth, 175.0f));
+    const float panelX = layout.scaled ? 640.0f - layout.panelWidth / 2.0f / m : 290.0f;
+    m_panel.Reset(new CMNineSlicePanel(windowManager, panelX, 392.0f, layout.panelWidth / m, 175.0f));
     AddChild(m_panel.Get());
-    m_title.Reset(new CMLabel(windowManager, 20.0f, 20.0f, texts.GetText(layout.titleKey), kDefaultFont, 28.0f,
+    m_title.Reset(new CMLabel(windowManager, 20.0f / a, 20.0f, texts.GetText(layout.titleKey), kDefaultFont, 28.0f,
                               0xFFFF77u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
     m_panel->AddChild(m_title.Get());
     m_edit.Reset(new CMEditBox(windowManager, layout.maxLength, 20.0f, 60.0f, layout.fieldWidth, 30.0f));
@@ -44,13 +47,14 @@ CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMRes
     m_edit->Connect(14, this, &CMTextInputDialog::Finish, 1);
     m_panel->AddChild(m_edit.Get());
     const std::u16string& okText = texts.GetText(u"OK");
-    const float okWidth = std::max(110.0f, MeasureCaption(windowManager, okText) + 50.0f);
-    m_ok.Reset(new CMTextButton(windowManager, okText, 20.0f, 120.0f, okWidth, 35.0f));
+    const float okWidth = std::max(110.0f / m, MeasureCaption(windowManager, okText) + 50.0f / m);
+    m_ok.Reset(new CMTextButton(windowManager, okText, 20.0f / a, 120.0f, okWidth, 35.0f));
     m_ok->Connect(0, this, &CMTextInputDialog::Finish, 0);
     m_panel->AddChild(m_ok.Get());
     const std::u16string& cancelText = texts.GetText(u"CANCEL");
-    const float cancelWidth = std::max(110.0f, MeasureCaption(windowManager, cancelText) + 50.0f);
-    m_cancel.Reset(new CMTextButton(windowManager, cancelText, okWidth + 30.0f, 120.0f, cancelWidth, 35.0f));
+    const float cancelWidth = std::max(110.0f / m, MeasureCaption(windowManager, cancelText) + 50.0f / m);
+    m_cancel.Reset(
+        new CMTextButton(windowManager, cancelText, 20.0f / a + okWidth + 10.0f, 120.0f, cancelWidth, 35.0f));
     m_cancel->Connect(0, this, &CMTextInputDialog::Finish, 1);
     m_panel->AddChild(m_cancel.Get());
 }

@@ -40,13 +40,17 @@ public:
 
 protected:
     // The layout a dialog of this kind changes: the title's key, the panel's
-    // width, the field's maximum length and width.
+    // width, the field's maximum length and width; with `scaled` the panel
+    // and the buttons keep their proportions on wide displays (horizontal
+    // sizes over the halfway UI scale, left margins over the UI scale) and
+    // the panel is centred.
     struct Layout
     {
         const char16_t* titleKey;
         float panelWidth;
         uint32_t maxLength;
         float fieldWidth;
+        bool scaled = false;
     };
     CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler, const Layout& layout);
 

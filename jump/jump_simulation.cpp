@@ -126,6 +126,14 @@ void CMJumpSimulation::ClearPoseControllerState()
     m_minTimeToLanding = FLT_MAX;
     m_skiSpeed = -1.0f;
     m_skiAcceleration = -1.0f;
+    // Filtered and rate-limited angles carry their last value into the next
+    // step: left from the previous jump they made a replay of any jump but a
+    // simulation's first differ from its recording.
+    m_waistAngle = 0.0f;
+    m_headAngle = 0.0f;
+    m_landingPelvisHeight = 0.0f;
+    m_chestSideOffset = 0.0f;
+    m_chestSlopeOffset = 0.0f;
 }
 
 void CMJumpSimulation::Prepare(uint32_t gate, uint32_t seed, uint32_t startLightTime)

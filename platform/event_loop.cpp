@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/clipboard.h"
+#include "platform/key_snapshot.h"
 #include "platform/main_window.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
@@ -210,6 +211,8 @@ void EventLoop::Handle(const void* rawEvent, EventLoopClient& client)
             client.OnActivateApp(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Key releases while another window has the focus never arrive.
+            ReleaseHeldKeys();
             client.OnActivateApp(false);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:

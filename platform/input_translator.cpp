@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/input_messages.h"
+#include "platform/key_snapshot.h"
 
 namespace platform
 {
@@ -361,6 +362,12 @@ void InputTranslator::TranslateKey(const SDL_Event& event, std::vector<InputMess
     const SDL_Keysym& keysym = event.key.keysym;
     const bool down = event.type == SDL_KEYDOWN;
     m_sdlModifiers = keysym.mod;
+    if (keysym.scancode == SDL_SCANCODE_LCTRL)
+        SetKeyHeld(HeldKey::kLeftControl, down);
+    else if (keysym.scancode == SDL_SCANCODE_RCTRL)
+        SetKeyHeld(HeldKey::kRightControl, down);
+    else if (keysym.scancode == SDL_SCANCODE_LALT)
+        SetKeyHeld(HeldKey::kLeftAlt, down);
     if (down)
         m_suppressedText = KeypadOperatorText(keysym.scancode);
 

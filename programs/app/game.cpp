@@ -17,6 +17,7 @@
 #include "frontend/front_end.h"
 #include "frontend/intro_screen.h"
 #include "frontend/light_maps.h"
+#include "frontend/quick_jump_screen.h"
 #include "frontend/screen_log.h"
 #include "records/custom_hills_screen.h"
 #include "online/online_screens.h"
@@ -95,6 +96,7 @@ CMGame::~CMGame()
     // The screens leave the tree before they go; then the members in the
     // reverse of their order.
     RemoveAllChildren();
+    m_quickJump.Reset();
     m_exitUpload.Reset();
     m_startupDownload.Reset();
     m_frontEnd.Reset();
@@ -156,7 +158,26 @@ void CMGame::OnStartupDownloadDone(int32_t)
 {
     HideStartupDownload();
     m_frontEnd->ReloadGlobalHillRecords();
-    ShowIntro();
+    if (std::getenv("HVR4_TEST_JUMP") != nullptr)
+        ShowQuickJump();
+    else
+        ShowIntro();
+}
+
+void CMGame::ShowQuickJump()
+{
+    m_quickJump.Reset(new CMQuickJumpScreen(GetWindowManager()));
+    m_quickJump->Connect(17, this, &CMGame::OnQuickJumpLeft, 0);
+    AddChild(m_quickJump.Get());
+    m_quickJump->StartJump();
+    LogScreen("show jump");
+}
+
+void CMGame::OnQuickJumpLeft(int32_t)
+{
+    m_quickJump->ClearScene();
+    RemoveChild(m_quickJump.Get());
+    ShowExitUpload();
 }
 
 void CMGame::OnIntroDone(int32_t)

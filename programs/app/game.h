@@ -14,6 +14,7 @@ class CMHillRecordSubmitDialog;
 class CMHillRecordsDownloadDialog;
 class CMIntroScreen;
 class CMLightMaps;
+class CMQuickJumpScreen;
 class CMMaterial;
 class CMModel;
 class CMTexture;
@@ -42,6 +43,10 @@ public:
     void HideFrontEnd(bool popAll);
     void ShowExitUpload();
     void HideExitUpload();
+    // Until the practice mode exists, HVR4_TEST_JUMP in the environment
+    // starts the game on a jump instead of the intro.
+    void ShowQuickJump();
+    void OnQuickJumpLeft(int32_t);
 
     void OnStartupDownloadDone(int32_t);
     void OnIntroDone(int32_t);
@@ -60,6 +65,8 @@ public:
     CMIntroScreen* GetIntro() const { return m_intro.Get(); }
     CMHillRecordsDownloadDialog* GetStartupDownload() const { return m_startupDownload.Get(); }
     CMHillRecordSubmitDialog* GetExitUpload() const { return m_exitUpload.Get(); }
+    // Null unless a quick jump was started.
+    CMQuickJumpScreen* GetQuickJump() const { return m_quickJump.Get(); }
 
 private:
     std::unique_ptr<CMLightMaps> m_lightMaps;
@@ -80,4 +87,5 @@ private:
     CMCountedPtr<CMFrontEnd> m_frontEnd;
     CMCountedPtr<CMHillRecordsDownloadDialog> m_startupDownload;
     CMCountedPtr<CMHillRecordSubmitDialog> m_exitUpload;
+    CMCountedPtr<CMQuickJumpScreen> m_quickJump;
 };

@@ -119,6 +119,7 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
     {
         platform::MouseMotion motion;
         in >> motion.dx >> motion.dy;
+        motion.buttons = m_buttons;
         client.OnMouseMotion(motion);
         return true;
     }
@@ -132,6 +133,9 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
             const bool down = state == "down";
             Send(client, down ? kMessageLeftButtonDown : kMessageLeftButtonUp, down ? kMouseStateLeft : 0,
                  m_pointer, 0);
+            // As from the window: the raw mouse gets the button too.
+            m_buttons = down ? (m_buttons | 1u) : (m_buttons & ~1u);
+            client.OnMouseMotion(platform::MouseMotion{0, 0, m_buttons});
             return true;
         }
     }

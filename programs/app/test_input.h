@@ -19,8 +19,8 @@ class CMD3DDevice;
 //   key VK [MODS]   a key press and release (key code, modifier bits)
 //   text STRING     the characters of the rest of the step, typed (ASCII)
 //   click X Y       the mouse to (X, Y) in virtual units, left button press and release
-//   move DX DY      relative mouse motion
-//   button left down|up
+//   move DX DY      relative mouse motion (with the buttons held)
+//   button left down|up   also to the raw mouse, as from the window
 // A step it cannot read is written to standard error and skipped.
 class CMTestInput
 {
@@ -42,4 +42,5 @@ private:
     bool m_sleeping = false;
     std::chrono::steady_clock::time_point m_wakeUp;
     uint32_t m_pointer = 0;
+    uint32_t m_buttons = 0;
 };

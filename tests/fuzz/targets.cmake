@@ -80,3 +80,6 @@ foreach(target fuzz_lobby_messages fuzz_chat_commands)
     add_dependencies(${target} gen_sprites gen_font_default gen_gui_data)
   endif()
 endforeach()
+# Replay documents from users, downloads and online rooms: read, written and
+# read again.
+hvr4_fuzz(replay_reader DEPS hvr4_jump RUNS 5000)

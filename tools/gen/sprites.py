@@ -7,6 +7,9 @@
                          icons the widgets cut from it at fixed texel
                          rectangles; transparency is real alpha and no texel
                          is opaque magenta (the check box's colour key).
+  Sprites/startlight.png 64 x 64: the jump screen's three start lamps, lit
+                         (row y 0-18) and unlit (row y 19-37), one 19 x 19
+                         cell each at x 0, 19, 38.
   Sprites/palette.png    256 x 64: the colour picker's palette, texel (x, y)
                          = HueToColour(x / 255, 1, 1 - y / 63), and
   Sprites/palette2.png   its grey, HueToColour(x / 255, 0, 1 - y / 63), so
@@ -298,11 +301,66 @@ def common_image():
     coverage_shape(pixels, size, (185, 208, 214, 240),
                    near_segments([((5.0, 9.0), (25.0, 9.0)), ((5.0, 16.5), (25.0, 16.5)),
                                   ((5.0, 24.0), (25.0, 24.0))], 3.5), white)
+    replay_icons(pixels, size, white)
     for y in range(size):
         for x in range(size):
             i = (y * size + x) * 4
             assert tuple(pixels[i:i + 4]) != COLOUR_KEY, "texel (%d, %d) equals the colour key" % (x, y)
     return size, pixels
+
+
+def replay_icons(pixels, size, white):
+    """The replay bar's seven icons, 12 texels high (y 244-255), white: the
+    buttons tint them. x ranges: restart 173-184, pause 185-194, slow 195-206,
+    play 207-218, fast 219-231, save 232-243, leave 244-255."""
+    top = 244
+    # Restart: a bar and a left-pointing triangle.
+    coverage_shape(pixels, size, (173, top, 184, 255),
+                   lambda x, y: (1.0 <= x <= 3.0 and 1.0 <= y <= 11.0)
+                   or inside([(11.0, 1.0), (11.0, 11.0), (3.5, 6.0)], x, y), white)
+    # Pause and step: two bars.
+    coverage_shape(pixels, size, (185, top, 194, 255),
+                   lambda x, y: 1.0 <= y <= 11.0 and (1.0 <= x <= 4.0 or 6.0 <= x <= 9.0), white)
+    # Slow motion: a small triangle and a bar.
+    coverage_shape(pixels, size, (195, top, 206, 255),
+                   lambda x, y: inside([(1.0, 2.0), (1.0, 10.0), (7.0, 6.0)], x, y)
+                   or (8.5 <= x <= 10.5 and 2.0 <= y <= 10.0), white)
+    # Play: one triangle.
+    coverage_shape(pixels, size, (207, top, 218, 255), triangle([(2.0, 1.0), (2.0, 11.0), (11.0, 6.0)]), white)
+    # Fast: two triangles.
+    coverage_shape(pixels, size, (219, top, 231, 255),
+                   lambda x, y: inside([(0.5, 1.0), (0.5, 11.0), (6.5, 6.0)], x, y)
+                   or inside([(6.5, 1.0), (6.5, 11.0), (12.5, 6.0)], x, y), white)
+    # Save: a disk with a label.
+    coverage_shape(pixels, size, (232, top, 243, 255),
+                   lambda x, y: 1.0 <= x <= 11.0 and 1.0 <= y <= 11.0
+                   and not (3.0 <= x <= 9.0 and 1.0 <= y <= 4.5)
+                   and not (3.5 <= x <= 8.5 and 7.0 <= y <= 9.5), white)
+    # Leave: a cross.
+    coverage_shape(pixels, size, (244, top, 255, 255),
+                   near_segments([((2.0, 2.0), (10.0, 10.0)), ((10.0, 2.0), (2.0, 10.0))], 2.4), white)
+
+
+def startlight_image():
+    """Three round lamps per row: red, yellow and green; lit above, dark
+    below."""
+    # Power-of-two size; the cells fill its top-left corner.
+    width, height = 64, 64
+    pixels = png.new_image(width, height)
+    colours = ((255, 60, 40), (255, 210, 40), (70, 230, 70))
+    for lamp, colour in enumerate(colours):
+        for row, lit in ((0, True), (1, False)):
+            rgb = colour if lit else tuple(int(c * 0.25) for c in colour)
+            left, top = lamp * 19, row * 19
+            rim = (20, 20, 20, 255)
+            coverage_shape(pixels, width, (left, top, left + 18, top + 18),
+                           lambda x, y: math.hypot(x - 9.5, y - 9.5) <= 8.5, rim)
+            coverage_shape(pixels, width, (left, top, left + 18, top + 18),
+                           lambda x, y: math.hypot(x - 9.5, y - 9.5) <= 7.0, rgb + (255,))
+            if lit:
+                coverage_shape(pixels, width, (left, top, left + 18, top + 18),
+                               lambda x, y: math.hypot(x - 7.5, y - 7.0) <= 2.2, (255, 255, 230, 200))
+    return width, height, pixels
 
 
 def main():
@@ -313,6 +371,8 @@ def main():
     for name, make in (("cursor.png", cursor_image), ("common-v2.png", common_image)):
         size, pixels = make()
         png.write_png(os.path.join(folder, name), size, size, pixels)
+    width, height, pixels = startlight_image()
+    png.write_png(os.path.join(folder, "startlight.png"), width, height, pixels)
     for name, grey in (("palette.png", False), ("palette2.png", True)):
         width, height, pixels = palette_image(grey)
         png.write_png(os.path.join(folder, name), width, height, pixels)

@@ -1,0 +1,253 @@
+#include "jump/screen/jumper_panels.h"
+
+#include <cmath>
+
+#include "core/text_conversion.h"
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "gui/colour_functions.h"
+#include "gui/flag_sprite.h"
+#include "gui/label.h"
+#include "gui/panels.h"
+#include "gui/widget_sheet.h"
+
+namespace
+{
+
+constexpr uint32_t kGrey = 0xBBBBBBu;
+constexpr uint32_t kBlue = 0x5588BBu;
+constexpr uint32_t kRed = 0xCC5555u;
+constexpr uint32_t kYellow = 0xFFCA15u;
+
+// Alignments: 0 left, 1 centred, 2 right; vertically centred at y 19.
+CMLabel* MakeBarLabel(CMWindowManager* windowManager, float x, uint32_t alignment, float size)
+{
+    return new CMLabel(windowManager, x, 19.0f, std::u16string(), kDefaultFont, size, 0xFFFFFFu, 1.0f, 1.0f,
+                       alignment, 1, -1.0f, -1.0f);
+}
+
+} // namespace
+
+CMJumperInfoBar::CMJumperInfoBar(CMWindowManager* windowManager, bool yellowRank)
+    : CMUiElement(windowManager, 20.0f, 900.0f, 1240.0f, 40.0f)
+{
+    const float cellX[5] = {0.0f, 60.0f, 640.0f, 1040.0f, 1100.0f};
+    const float cellWidth[5] = {60.0f, 580.0f, 400.0f, 60.0f, 140.0f};
+    const uint32_t cellColour[5] = {kGrey, kBlue, kBlue, yellowRank ? kYellow : kBlue, kBlue};
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        m_cells[i].Reset(new CMFrameBar(windowManager, cellX[i], 0.0f, cellWidth[i], 40.0f, cellColour[i]));
+        AddChild(m_cells[i].Get());
+    }
+    m_outline.Reset(new CMFrameBox(windowManager, 0.0f, 0.0f, 1240.0f, 40.0f));
+    AddChild(m_outline.Get());
+    m_bib.Reset(MakeBarLabel(windowManager, 31.0f, 1, 26.0f));
+    m_name.Reset(MakeBarLabel(windowManager, 80.0f, 0, 26.0f));
+    m_nation.Reset(MakeBarLabel(windowManager, 460.0f, 2, 26.0f));
+    m_points.Reset(MakeBarLabel(windowManager, 1220.0f, 2, 26.0f));
+    m_rank.Reset(MakeBarLabel(windowManager, 1071.0f, 1, 26.0f));
+    m_extra.Reset(MakeBarLabel(windowManager, 1130.0f, 1, 26.0f));
+    for (CMLabel* label : {m_bib.Get(), m_name.Get(), m_nation.Get(), m_points.Get(), m_rank.Get(), m_extra.Get()})
+        AddChild(label);
+    m_flag.Reset(new CMFlagSprite(windowManager, 470.0f, 11.0f, 18.0f));
+    AddChild(m_flag.Get());
+    for (CMCountedPtr<CMLabel>& column : m_columns)
+    {
+        column.Reset(MakeBarLabel(windowManager, 0.0f, 2, 26.0f));
+        AddChild(column.Get());
+    }
+    SetColumnCount(2);
+}
+
+CMJumperInfoBar::~CMJumperInfoBar() = default;
+
+void CMJumperInfoBar::SetBibText(const std::u16string& text)
+{
+    m_bib->SetText(text);
+}
+
+void CMJumperInfoBar::SetNameText(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
+
+void CMJumperInfoBar::SetPointsText(const std::u16string& text)
+{
+    m_points->SetText(text);
+}
+
+void CMJumperInfoBar::SetRankText(const std::u16string& text)
+{
+    m_rank->SetText(text);
+}
+
+void CMJumperInfoBar::SetExtraText(const std::u16string& text)
+{
+    m_extra->SetText(text);
+}
+
+void CMJumperInfoBar::SetNation(const std::u16string& code)
+{
+    m_nation->SetText(code);
+    m_flag->SetNation(code);
+}
+
+void CMJumperInfoBar::SetColumnText(uint32_t column, const std::u16string& text)
+{
+    if (column < 4)
+        m_columns[column]->SetText(text);
+}
+
+void CMJumperInfoBar::SetColumnCount(uint32_t count)
+{
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const auto k = static_cast<float>(i);
+        float x = 640.0f;
+        if (count == 1)
+            x = 840.0f;
+        else if (count == 2)
+            x = 730.0f + 140.0f * k;
+        else if (count == 3)
+            x = 660.0f + 120.0f * k;
+        else if (count == 4)
+            x = 640.0f + 100.0f * k;
+        const bool shown = i < count && count <= 4;
+        m_columns[i]->SetPosition(shown ? x : 0.0f, 19.0f);
+        m_columns[i]->SetVisible(shown);
+    }
+}
+
+void CMJumperInfoBar::ShowExtra(bool show)
+{
+    m_extra->SetVisible(show);
+}
+
+CMJumperResultPanel::CMJumperResultPanel(CMWindowManager* windowManager, bool left)
+    : CMUiElement(windowManager, left ? 20.0f : 642.0f, 900.0f, 618.0f, 40.0f)
+{
+    const float cellX[5] = {0.0f, 50.0f, 350.0f, 465.0f, 515.0f};
+    const float cellWidth[5] = {50.0f, 300.0f, 115.0f, 50.0f, 103.0f};
+    const uint32_t cellColour[5] = {kGrey, kBlue, kBlue, kYellow, kBlue};
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        m_cells[i].Reset(new CMFrameBar(windowManager, cellX[i], 0.0f, cellWidth[i], 40.0f, cellColour[i]));
+        AddChild(m_cells[i].Get());
+    }
+    m_outline.Reset(new CMFrameBox(windowManager, 0.0f, 0.0f, 618.0f, 40.0f));
+    AddChild(m_outline.Get());
+    m_bib.Reset(MakeBarLabel(windowManager, 26.0f, 1, 24.0f));
+    m_name.Reset(MakeBarLabel(windowManager, 65.0f, 0, 24.0f));
+    m_nation.Reset(MakeBarLabel(windowManager, 330.0f, 2, 24.0f));
+    for (CMLabel* label : {m_bib.Get(), m_name.Get(), m_nation.Get()})
+        AddChild(label);
+    m_flag.Reset(new CMFlagSprite(windowManager, 340.0f, 11.0f, 18.0f));
+    AddChild(m_flag.Get());
+    m_distance.Reset(MakeBarLabel(windowManager, 450.0f, 2, 24.0f));
+    m_points.Reset(MakeBarLabel(windowManager, 603.0f, 2, 24.0f));
+    m_rank.Reset(MakeBarLabel(windowManager, 491.0f, 1, 24.0f));
+    m_lastCell.Reset(MakeBarLabel(windowManager, 540.0f, 1, 24.0f));
+    for (CMLabel* label : {m_distance.Get(), m_points.Get(), m_rank.Get(), m_lastCell.Get()})
+        AddChild(label);
+}
+
+CMJumperResultPanel::~CMJumperResultPanel() = default;
+
+void CMJumperResultPanel::SetBibText(const std::u16string& text)
+{
+    m_bib->SetText(text);
+}
+
+void CMJumperResultPanel::SetNameText(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
+
+void CMJumperResultPanel::SetDistanceText(const std::u16string& text)
+{
+    m_distance->SetText(text);
+}
+
+void CMJumperResultPanel::SetPointsText(const std::u16string& text)
+{
+    m_points->SetText(text);
+}
+
+void CMJumperResultPanel::SetRankText(const std::u16string& text)
+{
+    m_rank->SetText(text);
+}
+
+void CMJumperResultPanel::SetLastCellText(const std::u16string& text)
+{
+    m_lastCell->SetText(text);
+}
+
+void CMJumperResultPanel::SetNation(const std::u16string& code)
+{
+    m_nation->SetText(code);
+    m_flag->SetNation(code);
+}
+
+void CMJumperResultPanel::ShowLastCell(bool show)
+{
+    m_lastCell->SetVisible(show);
+}
+
+void CMJumperResultPanel::SetHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    Recolour(1.0f);
+}
+
+void CMJumperResultPanel::StopFade()
+{
+    m_fading = false;
+    Recolour(1.0f);
+}
+
+void CMJumperResultPanel::StartFade(float target)
+{
+    m_fading = true;
+    m_fadeStart = GetWindowManager()->GetClock()->GetFrameTime();
+    m_fadeTarget = target;
+}
+
+void CMJumperResultPanel::Brighten()
+{
+    StartFade(1.5f);
+}
+
+void CMJumperResultPanel::Dim()
+{
+    StartFade(0.5f);
+}
+
+void CMJumperResultPanel::Update()
+{
+    if (!m_fading)
+        return;
+    const float t = Clamp(0.0f, 1.0f, 0.01f * static_cast<float>(GetWindowManager()->GetClock()->GetElapsedNow(m_fadeStart)));
+    Recolour(t * m_fadeTarget + (1.0f - t));
+    if (t == 1.0f)
+        m_fading = false;
+}
+
+void CMJumperResultPanel::Recolour(float factor)
+{
+    const float a = std::fabs(1.0f - factor);
+    const float k = m_active ? 1.0f : 0.7f + 0.6f * a;
+    const float b = factor * k;
+    const uint32_t panel = m_highlighted ? kRed : kBlue;
+    m_cells[0]->SetColour(ScaleColour(kGrey, b));
+    m_cells[1]->SetColour(ScaleColour(panel, b));
+    m_cells[2]->SetColour(ScaleColour(panel, b));
+    m_cells[4]->SetColour(ScaleColour(panel, b));
+    m_cells[3]->SetColour(ScaleColour(kYellow, b));
+    const uint32_t text = ScaleColour(0xFFFFFFu, b);
+    for (CMLabel* label : {m_bib.Get(), m_name.Get(), m_nation.Get(), m_distance.Get(), m_points.Get(), m_rank.Get(),
+                           m_lastCell.Get()})
+        label->SetColour(text);
+    m_flag->SetColour(text);
+    m_flag->SetAlpha(text & 0xFFu);
+}

@@ -1,0 +1,61 @@
+// Reads arbitrary text as a replay document, writes the record and reads the
+// written text again: the second record must write exactly the same text.
+// A crash, a sanitizer finding or a record that does not survive its own
+// writer is a finding; refusals (CMException) of the first read are not.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/exception.h"
+#include "core/text_conversion.h"
+#include "core/xml_element.h"
+#include "core/xml_parser.h"
+#include "jump/screen/replay.h"
+
+namespace
+{
+
+std::u16string TreeText(const CMXmlElement& root)
+{
+    std::u16string text;
+    root.Write(text, 0);
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::u16string text = Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size));
+    CMReplay first;
+    try
+    {
+        const std::unique_ptr<CMXmlElement> root = ParseXmlText(text.c_str(), 1);
+        if (!root)
+            return 0;
+        first.ReadXml(*root);
+    }
+    catch (const CMException&)
+    {
+        return 0;
+    }
+    const std::u16string written = TreeText(*first.BuildXml());
+    CMReplay second;
+    try
+    {
+        const std::unique_ptr<CMXmlElement> root = ParseXmlText(written.c_str(), 1);
+        if (!root)
+            std::abort();
+        second.ReadXml(*root);
+    }
+    catch (const CMException&)
+    {
+        // What the writer wrote must read again.
+        std::abort();
+    }
+    if (TreeText(*second.BuildXml()) != written || second.GetFrames() != first.GetFrames())
+        std::abort();
+    return 0;
+}

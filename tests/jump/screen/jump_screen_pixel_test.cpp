@@ -1,0 +1,206 @@
+// The jump screen and its widgets drawn by OpenGL under a hidden window at
+// 640 x 480 with the program folder's archive, compared with the references
+// in tests/jump/references/ (HVR4_BLESS=1 writes them): the HUD at the gate
+// of the normal hill, the replay view with its bar, the save dialog, and the
+// jumper bars with the hill panel.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/display_settings.h"
+#include "core/random.h"
+#include "core/text_conversion.h"
+#include "engine/app/clock.h"
+#include "gui/button_base.h"
+#include "gui/hud_text_box.h"
+#include "hill/hill.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/wind.h"
+#include "jump/screen/hill_panels.h"
+#include "jump/screen/hud_elements.h"
+#include "jump/screen/jump_screen.h"
+#include "jump/screen/jumper_panels.h"
+#include "jump/screen/replay.h"
+#include "jump/screen/replay_controls.h"
+#include "jumpers/bib.h"
+#include "jumpers/jumper_models.h"
+#include "jumpers/outfit.h"
+#include "tests/gui/gl_screen.h"
+#include "tests/jump/screen/jump_view_test_support.h"
+#include "tests/jumpers/figure_test_support.h"
+#include "tests/support/builtin_hills.h"
+#include "tests/support/reference_image.h"
+
+namespace
+{
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 480;
+constexpr uint32_t kTolerance = 8;
+
+class JumpScreenPixelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!jumpertest::HasBuiltGameFolder())
+            GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
+        SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
+        SetSplashSetting(0.0f);
+        CMJumpScreen::ResetSharedStateForTesting();
+        m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
+        m_keys = std::make_unique<hvr4test::ProgramFolder>();
+        m_screen = std::make_unique<guitest::GlScreen>(kWidth, kHeight, m_folder->ReadAllEntries());
+        m_screen->GetWindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
+        m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
+        m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_screen->device);
+    }
+
+    void TearDown() override
+    {
+        if (m_jump != nullptr)
+        {
+            m_jump->Leave();
+            m_jump->ClearScene();
+        }
+        m_jump = nullptr;
+        m_lightMaps.reset();
+        m_models = CMJumperModels();
+        m_screen.reset();
+        m_keys.reset();
+        m_folder.reset();
+        SetSplashSetting(1.0f);
+        SetClockSeedSourceForTesting(std::nullopt);
+        CMJumpScreen::ResetSharedStateForTesting();
+    }
+
+    CMJumpScreen& MakeJump()
+    {
+        CMHill& hill = hvr4test::SharedBuiltinHill(u"Lindvika-HS104-NOR");
+        m_jump = m_screen->Keep(std::make_unique<CMJumpScreen>(m_screen->GetWindowManager()));
+        CMJumpScreenSetup setup;
+        setup.hill = &hill;
+        setup.wind = &m_wind;
+        setup.snowiness = 0.8f;
+        setup.timeOfDay = 13.0f;
+        setup.precipitation = 0.0f;
+        setup.cloudiness = 0.3f;
+        setup.startTimeLimit = 40;
+        setup.competitionSeed = 1234;
+        setup.windCompensation = true;
+        setup.gateCompensation = true;
+        m_jump->SetupCompetition(setup);
+        CMOutfit outfit;
+        CMBib bib;
+        bib.Load(u"Default", u"Default", false);
+        const uint32_t gate = m_jump->GetSimulation()->GetBaseGate();
+        m_jump->BeginJump(gate, gate, &m_input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f,
+                          105.0f, 95.0f, 130.0f, CMJumpScreen::kNoTarget, 90.0f);
+        m_jump->ResetView();
+        return *m_jump;
+    }
+
+    void Frames(uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            m_now += 17;
+            m_screen->GetWindowManager()->GetClock()->Tick();
+            m_jump->Update();
+            m_screen->GetWindowManager()->RunDeferredCalls();
+        }
+    }
+
+    ::testing::AssertionResult Matches(const std::string& name, const guitest::Image& image)
+    {
+        return hvr4test::MatchesReferenceImage("tests/jump/references", name, image, kWidth, kHeight, kTolerance);
+    }
+
+    uint32_t m_now = 100000;
+    viewtest::ReducedDetails m_details;
+    std::unique_ptr<jumpertest::ProgramFolderScope> m_folder;
+    std::unique_ptr<hvr4test::ProgramFolder> m_keys;
+    std::unique_ptr<guitest::GlScreen> m_screen;
+    CMJumperModels m_models;
+    std::unique_ptr<viewtest::LightMaps> m_lightMaps;
+    CMWind m_wind{false};
+    CMCpuInput m_input;
+    CMJumpScreen* m_jump = nullptr;
+};
+
+TEST_F(JumpScreenPixelTest, HudColumnReplayBarAndSaveDialog)
+{
+    CMWindowManager* windowManager = m_screen->GetWindowManager();
+    const float right = 1260.0f - 120.0f / m_screen->device->GetHalfwayUiScale();
+    CMStartLight* light = m_screen->Keep(std::make_unique<CMStartLight>(windowManager, right, 12.0f));
+    light->Update(7.25f, 1);
+    CMHudLabel* speed = m_screen->Keep(std::make_unique<CMHudLabel>(windowManager, right, 182.0f));
+    speed->SetText(u"88.4 km/h");
+    const char16_t* const nations[5] = {u"NOR", u"AUT", u"FIN", u"", u"XXX"};
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        CMHudBox* box = m_screen->Keep(
+            std::make_unique<CMHudBox>(windowManager, right, 250.0f + 35.0f * static_cast<float>(i)));
+        box->SetNation(nations[i]);
+        box->SetText(FloatToText(17.0f + 0.5f * static_cast<float>(i), 1));
+        box->SetCounted(i != 0 && i != 4);
+        box->SetOpacity(i == 3 ? 0.5f : 1.0f);
+    }
+    CMHudTextBox* gate = m_screen->Keep(std::make_unique<CMHudTextBox>(windowManager, right, 435.0f, u"Gate"));
+    gate->SetText(u"-1.5", -1, true);
+    CMHudTextBox* wind = m_screen->Keep(std::make_unique<CMHudTextBox>(windowManager, right, 470.0f, u"Wind"));
+    wind->SetText(u"+3.2", 1, false);
+    CMReplayControlBar* bar = m_screen->Keep(std::make_unique<CMReplayControlBar>(windowManager, nullptr));
+    bar->SetSpeedIndex(4);
+    windowManager->RunDeferredCalls();
+    bar->GetButton(CMReplayControlBar::kPause)->SetVisualState(CMButtonBase::kHighlighted);
+    EXPECT_TRUE(Matches("jump-screen-hud-column", m_screen->Draw(0xFF305070u)));
+
+    struct Sink
+    {
+        void On(int32_t) {}
+    } sink;
+    CMSaveReplayDialog* dialog = m_screen->Keep(std::make_unique<CMSaveReplayDialog>(windowManager, &sink, &Sink::On));
+    dialog->Show();
+    EXPECT_TRUE(Matches("jump-screen-save-dialog", m_screen->Draw(0xFF305070u)));
+    dialog->OnKeyDown(27, 1, 0, 0);
+}
+
+TEST_F(JumpScreenPixelTest, JumperBarsAndHillPanel)
+{
+    CMWindowManager* windowManager = m_screen->GetWindowManager();
+    CMHillInfoPanel* panel = m_screen->Keep(std::make_unique<CMHillInfoPanel>(windowManager));
+    panel->Fill(hvr4test::SharedBuiltinHill(u"Lindvika-HS104-NOR"));
+    CMJumperInfoBar* bar = m_screen->Keep(std::make_unique<CMJumperInfoBar>(windowManager, true));
+    bar->SetPosition(20.0f, 720.0f);
+    bar->SetBibText(u"17");
+    bar->SetNameText(u"Jumper Name");
+    bar->SetNation(u"NOR");
+    bar->SetColumnCount(2);
+    bar->SetColumnText(0, u"101.5 m");
+    bar->SetColumnText(1, u"98.0 m");
+    bar->SetRankText(u"3");
+    bar->SetPointsText(u"245.6");
+    bar->SetExtraText(u"+1");
+    CMJumperResultPanel* left = m_screen->Keep(std::make_unique<CMJumperResultPanel>(windowManager, true));
+    CMJumperResultPanel* right = m_screen->Keep(std::make_unique<CMJumperResultPanel>(windowManager, false));
+    for (CMJumperResultPanel* p : {left, right})
+    {
+        p->SetBibText(u"5");
+        p->SetNameText(u"Name");
+        p->SetNation(u"AUT");
+        p->SetDistanceText(u"99.5");
+        p->SetPointsText(u"120.1");
+        p->SetRankText(u"1");
+        p->SetLastCellText(u"W");
+    }
+    left->SetHighlighted(false);
+    right->SetHighlighted(true);
+    right->SetActive(false);
+    right->StopFade();
+    EXPECT_TRUE(Matches("jumper-bars-hill-panel", m_screen->Draw(0xFF203040u)));
+}
+
+} // namespace
