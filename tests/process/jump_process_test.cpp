@@ -72,13 +72,13 @@ TEST_F(JumpProcess, MouseJumpSavedReplayPlaysBackExactly)
     UserFolders user;
     WriteDefaultSettings(user);
     const std::filesystem::path log = user.Scratch() / "screens.log";
-    // Start from the gate, push off at the edge, lean in flight, land, then
-    // Ctrl+S and Escape once the jump is scored.
+    // Start from the gate, push off at the edge, lean in flight, then
+    // Ctrl+S and Escape once the jump is scored. No landing click: on a slow
+    // machine it could arrive after the score and start the next jump.
     const std::string script =
         "wait-log show jump; sleep 1500; button left down; sleep 100; button left up; sleep 2500; "
         "button left down; sleep 100; button left up; sleep 300; move 0 -3; sleep 200; move 0 -3; sleep 200; "
-        "move 0 2; sleep 1500; button left down; sleep 100; button left up; wait-log jump scored; sleep 500; "
-        "key 83 2; sleep 500; key 27";
+        "move 0 2; wait-log jump scored; sleep 500; key 83 2; sleep 500; key 27";
     Process game(Game(), user, "game",
                  {{"HVR4_TEST_JUMP", "1"}, {"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
