@@ -197,9 +197,12 @@ TEST_F(StatisticsScreensTest, ACustomHillIsKeyedByItsIdentityAndNamedWithAStar)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_NE(id, nullptr);
+    // A copy: the catalogue may see the file again while the screen opens
+    // and replace its entry.
+    const std::u16string key = *id + u"*";
     CMPlayer player;
     player.SetName(u"Cu");
-    player.AddJumpStatistics(*id + u"*", true, 100.0f, 50.0f, false);
+    player.AddJumpStatistics(key, true, 100.0f, 50.0f, false);
     // Figures under the empty key, which an unknown custom hill would get,
     // never show.
     player.AddJumpStatistics(u"", true, 100.0f, 50.0f, false);
@@ -207,7 +210,7 @@ TEST_F(StatisticsScreensTest, ACustomHillIsKeyedByItsIdentityAndNamedWithAStar)
     Open(u"Cu");
     const Row& custom = *Table().GetRow(Table().GetRowCount() - 1);
     EXPECT_TRUE(custom.IsCustom());
-    EXPECT_EQ(custom.GetKey(), *id + u"*");
+    EXPECT_EQ(custom.GetKey(), key);
     EXPECT_EQ(custom.GetName().back(), u'*');
     EXPECT_EQ(custom.GetColumn(Row::kJumps), u"1");
     EXPECT_EQ(Figures(*Table().GetTotals())[0], u"1");
