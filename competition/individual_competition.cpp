@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "competition/cpu_ai.h"
+#include "competition/entry_order.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "hill/hill.h"
@@ -25,20 +26,8 @@ uint32_t Limit(const CMCompetitionSettings& settings, uint32_t round)
                                                      : 0;
 }
 
-// The comparisons are only roughly transitive (points within the tolerance are
-// equal), which a merge sort survives where an introsort may run past the
-// ends.
-template <typename Order> void SortEntries(std::vector<CMIndividualResult*>& entries, const Order& order)
-{
-    std::stable_sort(entries.begin(), entries.end(), order);
-}
-
-bool FirstRoundOrder(const CMIndividualResult* a, const CMIndividualResult* b)
-{
-    if (a->GetStartKey() != b->GetStartKey())
-        return a->GetStartKey() > b->GetStartKey();
-    return a->GetEntryNumber() > b->GetEntryNumber();
-}
+using entry_order::FirstRoundOrder;
+using entry_order::SortEntries;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "competition/cpu_ai.h"
+#include "competition/entry_order.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "jump/wind.h"
@@ -15,18 +16,8 @@ namespace
 constexpr float kTolerance = 0.1f;
 constexpr float kHighest = 3.4028235e38f;
 
-// See individual_competition.cpp: the orders are only roughly transitive.
-template <typename Order> void SortEntries(std::vector<CMTeamResult*>& entries, const Order& order)
-{
-    std::stable_sort(entries.begin(), entries.end(), order);
-}
-
-bool FirstRoundOrder(const CMTeamResult* a, const CMTeamResult* b)
-{
-    if (a->GetStartKey() != b->GetStartKey())
-        return a->GetStartKey() > b->GetStartKey();
-    return a->GetEntryNumber() > b->GetEntryNumber();
-}
+using entry_order::FirstRoundOrder;
+using entry_order::SortEntries;
 
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "platform/display_adapters.h"
 
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -9,6 +8,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/main_window.h"
+#include "tests/support/environment_override.h"
 
 namespace
 {
@@ -83,40 +83,12 @@ TEST_F(DisplayAdaptersOnScreen, TheVirtualScreenWithItsModeAndTheGamesContext)
     platform::QuitVideo();
 }
 
-// Restores an environment variable when the test ends.
-class EnvironmentScope
-{
-public:
-    EnvironmentScope(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentScope()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
-};
-
 TEST(VideoStart, NoDisplayServerIsAFailureNotAnInvisibleWindow)
 {
-    EnvironmentScope display("DISPLAY", ":4093");
-    EnvironmentScope wayland("WAYLAND_DISPLAY", nullptr);
-    EnvironmentScope driver("SDL_VIDEODRIVER", nullptr);
+    hvr4test::EnvironmentOverride environment;
+    environment.Set("DISPLAY", ":4093");
+    environment.Unset("WAYLAND_DISPLAY");
+    environment.Unset("SDL_VIDEODRIVER");
     EXPECT_FALSE(platform::InitVideo());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     std::vector<platform::DisplayAdapter> adapters;
@@ -126,7 +98,8 @@ TEST(VideoStart, NoDisplayServerIsAFailureNotAnInvisibleWindow)
 
 TEST(VideoStart, AScreenlessDriverNamedByTheUserIsTaken)
 {
-    EnvironmentScope driver("SDL_VIDEODRIVER", "offscreen");
+    hvr4test::EnvironmentOverride environment;
+    environment.Set("SDL_VIDEODRIVER", "offscreen");
     ASSERT_TRUE(platform::InitVideo()) << SDL_GetError();
     EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
     platform::QuitVideo();
