@@ -171,6 +171,28 @@ void SetAsideTeams()
         SetAside(oldFiles.GetPathAt(i), u"Hovarin\\Old\\Teams", oldFiles.GetName(i) + u".skt");
 }
 
+// The converter makes the season's folder before it reads the save, so a
+// refused save is met once: later starts find the folder and leave the file.
+void MigrateWorldCupSave(WorldCupSaveConverter convert)
+{
+    const std::u16string saves = UserPath(u"Hovarin\\Save Game");
+    const std::u16string save = saves + u"\\World Cup.sav";
+    const std::u16string target = saves + u"\\World Cup";
+    if (convert == nullptr || !FileExists(save) || IsDirectory(target))
+        return;
+    try
+    {
+        convert(save, target);
+    }
+    catch (const CMException& error)
+    {
+        // A damaged old save must not stop every start.
+        AddStartupNotice(std::u16string(LanguageKey(u"MIGBAD")), u"World Cup.sav\n" + error.GetMessage());
+        return;
+    }
+    SetAside(save, u"Hovarin\\Old\\Save Game", u"World Cup.sav");
+}
+
 void SetAsideTeamCupSave()
 {
     const std::u16string save = UserPath(u"Hovarin\\Save Game") + u"\\Team Cup.sav";
@@ -194,12 +216,13 @@ void SetAsideTeamCup()
 
 } // namespace
 
-void MigrateOldUserData()
+void MigrateOldUserData(WorldCupSaveConverter convertWorldCupSave)
 {
     DirCreate(UserPath(u"Hovarin\\Old"));
     MigrateSkiJumpers();
     SetAsideTeams();
     MigrateWorldCup();
+    MigrateWorldCupSave(convertWorldCupSave);
     SetAsideTeamCupSave();
     SetAsideTeamCup();
 }

@@ -23,7 +23,14 @@ enum class ControlKind
 bool Init()
 {
     if (!gStarted)
+    {
+        // The dialogs draw no GL. Without this GDK loads the GL driver once
+        // more just to choose its visuals, which on a software renderer is
+        // the largest part of the time until the dialog shows. A user's own
+        // value is kept.
+        g_setenv("GDK_GL", "disable", FALSE);
         gStarted = gtk_init_check(nullptr, nullptr) != FALSE;
+    }
     return gStarted;
 }
 

@@ -9,6 +9,7 @@
 
 #include <ode/ode.h>
 
+#include "competition/old_world_cup_save.h"
 #include "competition/season_state.h"
 #include "core/case_table.h"
 #include "core/exception.h"
@@ -359,7 +360,7 @@ void StartUp()
     gLowerCaseTable = new CMCaseTable();
     gLowerCaseTable->Load(u"Case\\lowercase.xml");
 
-    MigrateOldUserData();
+    MigrateOldUserData(&ConvertOldWorldCupSave);
 
     gMainWindow = std::make_unique<platform::MainWindow>();
     if (!gMainWindow->Create(kGameName))

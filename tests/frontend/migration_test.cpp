@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/xml_element.h"
@@ -282,6 +283,76 @@ TEST_F(MigrationTest, ADamagedOldWorldCupFileIsSetAsideUnconvertedAndReported)
     EXPECT_EQ(notices[0].key, u"MIGBAD");
     EXPECT_EQ(notices[0].detail.rfind(u"Hills.cfg\n", 0), 0u);
     EXPECT_NE(notices[0].detail.find(u"Invalid version: "), std::u16string::npos);
+}
+
+// Stands in for the competitions layer's converter: it makes the season's
+// folder first, as the real one does, and refuses the save when asked to.
+struct FakeWorldCupConverter
+{
+    static inline int calls = 0;
+    static inline bool refuse = false;
+    static inline std::u16string savePath;
+    static inline std::u16string target;
+    static void Convert(const std::u16string& save, const std::u16string& folder)
+    {
+        ++calls;
+        savePath = save;
+        target = folder;
+        DirCreate(folder);
+        if (refuse)
+            throw CMExceptionInvalidFile(u"Invalid file: " + save);
+    }
+};
+
+TEST_F(MigrationTest, TheOldSeasonSaveBecomesASavedSeasonOnceEvenWhenItIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        bool converter;
+        bool folderBefore;
+        bool refuse;
+        int calls;
+        bool movedAside;
+        size_t notices;
+    } cases[] = {
+        {"converted and set aside", true, false, false, 1, true, 0},
+        {"a season folder of that name exists", true, true, false, 0, false, 0},
+        {"refused: reported, left in place", true, false, true, 1, false, 1},
+        {"no converter", false, false, false, 0, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(UserData::Native(u"Hovarin\\Save Game"));
+        fs::remove_all(UserData::Native(u"Hovarin\\Old\\Save Game"));
+        DirCreate(UserData::User(u"Hovarin\\Save Game"));
+        std::ofstream(UserData::Native(u"Hovarin\\Save Game\\World Cup.sav")) << "old";
+        if (c.folderBefore)
+            DirCreate(UserData::User(u"Hovarin\\Save Game\\World Cup"));
+        FakeWorldCupConverter::calls = 0;
+        FakeWorldCupConverter::refuse = c.refuse;
+
+        MigrateOldUserData(c.converter ? &FakeWorldCupConverter::Convert : nullptr);
+        EXPECT_EQ(FakeWorldCupConverter::calls, c.calls);
+        if (c.calls > 0)
+        {
+            EXPECT_EQ(FakeWorldCupConverter::savePath, UserData::User(u"Hovarin\\Save Game\\World Cup.sav"));
+            EXPECT_EQ(FakeWorldCupConverter::target, UserData::User(u"Hovarin\\Save Game\\World Cup"));
+        }
+        EXPECT_EQ(fs::exists(UserData::Native(u"Hovarin\\Old\\Save Game\\World Cup.sav")), c.movedAside);
+        EXPECT_EQ(fs::exists(UserData::Native(u"Hovarin\\Save Game\\World Cup.sav")), !c.movedAside);
+        const auto notices = TakeStartupNotices();
+        ASSERT_EQ(notices.size(), c.notices);
+        if (c.notices > 0)
+            EXPECT_EQ(notices[0].detail.rfind(u"World Cup.sav\nInvalid file: ", 0), 0u);
+
+        // The next start leaves a refused save alone: its folder exists now.
+        FakeWorldCupConverter::calls = 0;
+        MigrateOldUserData(&FakeWorldCupConverter::Convert);
+        EXPECT_EQ(FakeWorldCupConverter::calls, c.converter || c.folderBefore ? 0 : 1);
+        TakeStartupNotices();
+    }
 }
 
 } // namespace
