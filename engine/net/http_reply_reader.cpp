@@ -24,7 +24,12 @@ void CMHttpReplyReader::Reset()
     m_received.clear();
     m_body.clear();
     m_status = 0;
+    m_headStatus = 0;
     m_headScan = 0;
+    m_headLength = 0;
+    m_declaredLength = 0;
+    m_hasDeclaredLength = false;
+    m_headParsed = false;
     m_headFound = false;
     m_refused = false;
 }
@@ -42,7 +47,11 @@ bool CMHttpReplyReader::Append(const uint8_t* bytes, size_t count)
     {
         const size_t found = m_received.find("\r\n\r\n", m_headScan);
         if (found != std::string::npos && found <= kMaxHead)
+        {
             m_headFound = true;
+            m_headLength = found + 4;
+            ReadHead();
+        }
         else if (m_received.size() > kMaxHead + 3)
         {
             m_refused = true;
@@ -57,26 +66,44 @@ bool CMHttpReplyReader::Append(const uint8_t* bytes, size_t count)
 
 bool CMHttpReplyReader::Finish()
 {
-    if (m_refused)
+    if (m_refused || !m_headFound || !m_headParsed)
         return false;
+    const size_t bodyLength = m_received.size() - m_headLength;
+    // A length the body does not have means a cut or padded reply.
+    if (m_hasDeclaredLength && m_declaredLength != bodyLength)
+        return false;
+    m_status = m_headStatus;
+    m_received.erase(0, m_headLength);
+    m_body = std::move(m_received);
+    m_received.clear();
+    return true;
+}
+
+// The head is read apart as soon as it is complete, and the body stays in the
+// received bytes: growing and copying a reply of many megabytes into fresh
+// memory again and again cost more than everything else the reader does, so
+// a declared length is reserved at once.
+void CMHttpReplyReader::ReadHead()
+{
+    const std::string head = m_received.substr(0, m_headLength);
     CMHttpResponse response;
     try
     {
-        response.Parse(m_received.c_str(), m_received.size());
+        response.Parse(head.c_str(), head.size());
     }
     catch (int)
     {
-        return false;
+        return;
     }
-    // A length the body does not have means a cut or padded reply.
     if (const std::string* declared = response.FindHeader("Content-Length"))
     {
-        if (!IsDecimal(*declared) || std::stoull(*declared) != response.GetBodyLength())
-            return false;
+        if (!IsDecimal(*declared))
+            return;
+        m_hasDeclaredLength = true;
+        m_declaredLength = std::stoull(*declared);
+        if (m_declaredLength <= kMaxReply - m_headLength)
+            m_received.reserve(m_headLength + m_declaredLength);
     }
-    m_status = response.GetStatus();
-    m_body.assign(reinterpret_cast<const char*>(response.GetBody()), response.GetBodyLength());
-    m_received.clear();
-    m_received.shrink_to_fit();
-    return true;
+    m_headStatus = response.GetStatus();
+    m_headParsed = true;
 }

@@ -31,11 +31,19 @@ public:
     size_t GetReceivedLength() const { return m_received.size(); }
 
 private:
+    void ReadHead();
+
     std::string m_received;
     std::string m_body;
     uint32_t m_status = 0;
     // Where the search for the end of the head goes on.
     size_t m_headScan = 0;
+    // The head with its closing empty line, once found.
+    size_t m_headLength = 0;
+    uint32_t m_headStatus = 0;
+    uint64_t m_declaredLength = 0;
+    bool m_hasDeclaredLength = false;
+    bool m_headParsed = false;
     bool m_headFound = false;
     bool m_refused = false;
 };

@@ -86,7 +86,18 @@ struct Network
     {
         network->Startup(wm);
     }
-    void Pump() { wm.DispatchQueuedMessages(); network->Tick(1); }
+    // The client's time limits count real milliseconds, as in the game's
+    // frame loop: a busy pump that claimed 1 ms a call timed out in 30,000.
+    void Pump()
+    {
+        wm.DispatchQueuedMessages();
+        const auto now = Clock::now();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+        if (elapsed > 0)
+            last = now;
+        network->Tick(static_cast<uint32_t>(elapsed));
+    }
+    Clock::time_point last = Clock::now();
     CMWindowManager wm{nullptr};
     CMNetwork* network = wm.GetNetwork();
 };
@@ -98,7 +109,11 @@ struct Owner
         received = length;
         done = true;
     }
-    void Error(int32_t) { Fail("the exchange failed"); }
+    void Error(int32_t code)
+    {
+        std::fprintf(stderr, "error %d: ", code);
+        Fail("the exchange failed");
+    }
     uint32_t received = 0;
     bool done = false;
 };
