@@ -195,11 +195,31 @@ uint32_t CMChatPanel::TrimLines()
     }
     if (removed > 0)
     {
-        for (size_t i = 0; i < m_lines.size(); ++i)
-            m_lines[i]->SetPosition(0.0f, kRowHeight * static_cast<float>(i));
+        m_linesMoved = true;
         m_scrollBar->SetItemCount(static_cast<uint32_t>(m_lines.size()));
     }
     return removed;
+}
+
+void CMChatPanel::PlaceLines() const
+{
+    if (!m_linesMoved)
+        return;
+    m_linesMoved = false;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        m_lines[i]->SetPosition(0.0f, kRowHeight * static_cast<float>(i));
+}
+
+const std::deque<CMCountedPtr<CMUiElement>>& CMChatPanel::GetLines() const
+{
+    PlaceLines();
+    return m_lines;
+}
+
+void CMChatPanel::Update()
+{
+    CMUiElement::Update();
+    PlaceLines();
 }
 
 void CMChatPanel::ScrollAfterAdding(bool wasAtEnd, uint32_t firstRowBefore, uint32_t removed)
@@ -266,6 +286,7 @@ void CMChatPanel::Clear()
     for (const CMCountedPtr<CMUiElement>& line : m_lines)
         m_textArea->RemoveChild(line.Get());
     m_lines.clear();
+    m_linesMoved = false;
     m_scrollBar->SetItemCount(0);
     m_scrollBar->ScrollTo(0);
     m_input->SetText(std::u16string(), false);

@@ -95,7 +95,11 @@ public:
     CMEditBox2* GetInput() const { return m_input.Get(); }
     CMListView* GetTextArea() const { return m_textArea.Get(); }
     CMVerticalScrollBar* GetScrollBar() const { return m_scrollBar.Get(); }
-    const std::deque<CMCountedPtr<CMUiElement>>& GetLines() const { return m_lines; }
+    // The lines at their places: places left behind by trimming are brought
+    // up to date first.
+    const std::deque<CMCountedPtr<CMUiElement>>& GetLines() const;
+    // Brings the line places up to date once a frame.
+    void Update() override;
     const std::deque<std::u16string>& GetHistory() const { return m_history; }
     const std::set<std::u16string>& GetCompletionNames() const { return m_completionNames; }
     const std::u16string& GetRememberedText() const { return m_remembered; }
@@ -107,6 +111,7 @@ private:
     void ScrollAfterAdding(bool wasAtEnd, uint32_t firstRowBefore, uint32_t removed);
     void AppendLine(const CMCountedPtr<CMUiElement>& line);
     uint32_t TrimLines();
+    void PlaceLines() const;
     void SaveEditedInput(bool alwaysStep);
     void ShowHistoryEntry();
 
@@ -116,6 +121,10 @@ private:
     CMResourceRef<CMBitmapFont> m_font;
     InputHandler m_inputHandler;
     std::deque<CMCountedPtr<CMUiElement>> m_lines;
+    // Set when trimming moved the kept lines up: they are re-placed once, not
+    // once per added message, which a flood of messages made the main cost
+    // of a frame.
+    mutable bool m_linesMoved = false;
     std::deque<std::u16string> m_history;
     int32_t m_historyPosition = 0;
     std::u16string m_remembered;

@@ -1,9 +1,14 @@
 #include "online/chat_panel.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/text_conversion.h"
 #include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/scroll_bars.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -76,6 +81,30 @@ TEST_F(ChatPanelTest, OnlyTheNewest32LinesStay)
     EXPECT_EQ(panel->GetScrollBar()->GetItemCount(), 32u);
     for (size_t i = 0; i < panel->GetLines().size(); ++i)
         EXPECT_EQ(panel->GetLines()[i]->GetY(), 19.0f * static_cast<float>(i));
+}
+
+// A flood trims a line per message; the kept lines are re-placed once, by
+// the frame's update, and then the window shows the newest lines in order.
+TEST_F(ChatPanelTest, AfterAFloodTheFramesUpdateShowsTheNewestLinesInOrder)
+{
+    for (int i = 0; i < 45; ++i)
+        panel->AddText(u"line " + UnsignedToText(static_cast<uint32_t>(i)), 0xFFFFFFu);
+    m_screen->root->UpdateTree();
+    std::vector<std::pair<float, std::u16string>> shown;
+    for (CMUiElement* child : panel->GetTextArea()->GetChildren())
+    {
+        if (auto* line = dynamic_cast<CMChatTextLine*>(child); line != nullptr && line->IsShown())
+            shown.emplace_back(line->GetY(), line->GetLabel()->GetText());
+    }
+    ASSERT_FALSE(shown.empty());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown.back().second, u"line 44");
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        const uint32_t number = 45 - static_cast<uint32_t>(shown.size()) + static_cast<uint32_t>(i);
+        EXPECT_EQ(shown[i].second, u"line " + UnsignedToText(number));
+        EXPECT_EQ(shown[i].first, 19.0f * static_cast<float>(number - 13));
+    }
 }
 
 TEST_F(ChatPanelTest, LongWordsBreakInsideAndSpacesBreakAfterTheLastThatFits)
