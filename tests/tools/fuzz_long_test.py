@@ -39,6 +39,15 @@ def main():
     if listing(seeds) != before:
         failures.append("the committed seeds changed")
 
+    # A target that draws finds the program folder wherever it is started,
+    # as the bounded runs of ./test do.
+    if os.environ.get("DISPLAY"):
+        drawing = subprocess.run([FUZZ_LONG, "--build", build, "--work", work, "edit_core", "0.05"],
+                                 capture_output=True, text=True, cwd=tempfile.gettempdir(),
+                                 env={k: v for k, v in os.environ.items() if not k.startswith("HVR4_")})
+        if drawing.returncode != 0 or "nothing found" not in drawing.stdout:
+            failures.append(f"a drawing target failed ({drawing.returncode}):\n{drawing.stdout}{drawing.stderr}")
+
     for args in (["no_such_target", "1"], ["base64", "soon"], ["base64"]):
         result = subprocess.run([FUZZ_LONG, "--build", build, "--work", work] + args, capture_output=True, text=True)
         if result.returncode != 2:
