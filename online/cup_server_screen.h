@@ -46,6 +46,7 @@ public:
     // lobby screen (it shows the failure boxes).
     void SetLobby(CMLobbyScreen* lobby, CMMessageConnection* lobbyConnection);
 
+    using CMUiElement::Connect;
     void Connect(const std::u16string& name, const std::u16string& address, uint16_t port);
     void HandleMessage(const std::u16string& text);
     void Join();

@@ -29,7 +29,9 @@ void AddOnlineScreens(CMFrontEndParts& parts)
         if (auto* lobby = dynamic_cast<CMLobbyScreen*>(frontEnd->GetScreen(18)))
         {
             screen->SetLobby(lobby, menu != nullptr ? menu->GetConnection() : nullptr);
-            lobby->SetServerChoice(CMLobbyScreen::ServerChoice(screen, &CMCupServerScreen::Connect));
+            void (CMCupServerScreen::*connect)(const std::u16string&, const std::u16string&, uint16_t) =
+                &CMCupServerScreen::Connect;
+            lobby->SetServerChoice(CMLobbyScreen::ServerChoice(screen, connect));
         }
         return CMCountedPtr<CMMenuScreen>(screen);
     };
