@@ -55,9 +55,9 @@ bool CMOnlineTeamRoom::IsLocalSlotEnabledForCup() const
     return slot != nullptr && slot->IsInCompetition();
 }
 
-void CMOnlineTeamRoom::ReadSnapshotHeader(CMLobbyLines& lines)
+void CMOnlineTeamRoom::ReadSnapshotHeader(CMLobbyLines&)
 {
-    lines.Next(); // the individual room's qualification line
+    // The team snapshot has no qualification line.
 }
 
 void CMOnlineTeamRoom::ReadPlayerStandings(CMLobbyLines&, const std::u16string&) {}
