@@ -100,7 +100,7 @@ void CheckHillReference(const CMHillReference& reference)
 
 } // namespace
 
-CMCupServerScreen::CMCupServerScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd)
+CMCupServerScreen::CMCupServerScreen(CMScreenStack* frontEnd) : CMMenuScreen(frontEnd)
 {
     CMWindowManager* windowManager = GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
@@ -191,7 +191,7 @@ CMCupServerScreen::~CMCupServerScreen()
 
 CMFrontEnd* CMCupServerScreen::FrontEnd() const
 {
-    return static_cast<CMFrontEnd*>(GetFrontEnd());
+    return dynamic_cast<CMFrontEnd*>(GetFrontEnd());
 }
 
 const std::u16string& CMCupServerScreen::Text(const std::u16string& key) const
@@ -231,7 +231,7 @@ void CMCupServerScreen::OnConnected()
 
 void CMCupServerScreen::LeaveToLobby(bool broken)
 {
-    if (FrontEnd()->GetCurrentScreen() == this)
+    if (FrontEnd() != nullptr && FrontEnd()->GetCurrentScreen() == this)
         FrontEnd()->PopScreen(0);
     if (m_lobby != nullptr)
     {
@@ -259,7 +259,7 @@ void CMCupServerScreen::OnConnectionLost()
 
 void CMCupServerScreen::OnBackClicked(int32_t)
 {
-    FrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(0);
 }
 
 void CMCupServerScreen::OnPopped(int32_t)
@@ -335,7 +335,7 @@ void CMCupServerScreen::OnHello(CMLobbyLines& lines)
     const std::u16string second = lines.Next();
     if (identity != kServerIdentity)
         return;
-    if (m_lobbyConnection == nullptr || !m_lobbyConnection->IsConnected())
+    if (m_lobbyConnection == nullptr)
         throw CMExceptionInvalidData(u"No lobby to key the cup server.");
     const ConnectionKey sendKey = DrawConnectionKey();
     const ConnectionKey receiveKey = DrawConnectionKey();
@@ -424,7 +424,7 @@ void CMCupServerScreen::OnInit(CMLobbyLines& lines)
     SetTitle(m_cupName);
 
     CMFrontEnd* frontEnd = FrontEnd();
-    if (m_lobby != nullptr && frontEnd->GetCurrentScreen() == m_lobby)
+    if (m_lobby != nullptr && frontEnd != nullptr && frontEnd->GetCurrentScreen() == m_lobby)
         frontEnd->PushScreen(19);
 }
 
@@ -503,7 +503,7 @@ void CMCupServerScreen::OnJoinClicked(int32_t)
     if (m_joinPending)
         return;
     m_missing.clear();
-    const CMHillCatalogue* catalogue = FrontEnd()->GetCustomHillCatalogue();
+    const CMHillCatalogue* catalogue = FrontEnd() != nullptr ? FrontEnd()->GetCustomHillCatalogue() : nullptr;
     for (const auto& entry : m_customHills)
     {
         const uint32_t installed = catalogue != nullptr ? catalogue->GetBestVersion(entry->GetHillId()) : 0;
@@ -588,7 +588,7 @@ void CMCupServerScreen::OnJoinResult(CMLobbyLines& lines, const std::u16string& 
 
 void CMCupServerScreen::OnDownloadAnswer(int32_t answer)
 {
-    if (answer != 0 || m_missing.empty())
+    if (answer != 0 || m_missing.empty() || FrontEnd() == nullptr)
         return;
     FrontEnd()->SetWatchCustomHills(false);
     AddChild(m_progressBox.Get());
@@ -612,7 +612,8 @@ void CMCupServerScreen::DownloadHill(uint32_t position)
 void CMCupServerScreen::EndDownload()
 {
     CloseModalBox(m_progressBox.Get());
-    FrontEnd()->SetWatchCustomHills(true);
+    if (FrontEnd() != nullptr)
+        FrontEnd()->SetWatchCustomHills(true);
 }
 
 void CMCupServerScreen::ShowFailure(const std::u16string& text)
@@ -624,7 +625,7 @@ void CMCupServerScreen::ShowFailure(const std::u16string& text)
 
 void CMCupServerScreen::OnHillDownloaded(uint32_t status, const uint8_t* body, uint32_t length)
 {
-    if (status != 200 || m_downloadPosition >= m_missing.size())
+    if (status != 200 || m_downloadPosition >= m_missing.size() || FrontEnd() == nullptr)
     {
         EndDownload();
         ShowFailure(Text(u"OGS023") + Text(u"GHR021"));
@@ -665,7 +666,8 @@ void CMCupServerScreen::OnHillDownloadFailed(int32_t)
 
 void CMCupServerScreen::OnDownloadAborted(int32_t)
 {
-    FrontEnd()->SetWatchCustomHills(true);
+    if (FrontEnd() != nullptr)
+        FrontEnd()->SetWatchCustomHills(true);
     m_http->Abort();
 }
 

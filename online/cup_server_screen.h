@@ -14,6 +14,7 @@
 class CMCupServerHillRow;
 class CMCupServerPlayerRow;
 class CMFrontEnd;
+class CMScreenStack;
 class CMHttpClient;
 class CMLabel;
 class CMListView;
@@ -39,7 +40,9 @@ public:
     static constexpr uint32_t kMaxPlayers = 1000;
     static constexpr uint32_t kMaxHills = 1000;
 
-    explicit CMCupServerScreen(CMFrontEnd* frontEnd);
+    // Over the front end; another screen stack (tests) has no hill
+    // catalogue and no folder watching.
+    explicit CMCupServerScreen(CMScreenStack* frontEnd);
     ~CMCupServerScreen() override;
 
     // The lobby's connection (keys go to the lobby server on it) and the
