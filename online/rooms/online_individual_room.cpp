@@ -10,6 +10,7 @@ CMOnlineIndividualRoom::~CMOnlineIndividualRoom() = default;
 void CMOnlineIndividualRoom::ResetCup(const std::u16string& bibName, bool customBib)
 {
     m_competition.reset();
+    m_retired.reset();
     m_cup.Reset();
     m_cup.SetBib(bibName, customBib);
 }

@@ -18,6 +18,7 @@ CMOnlineTeamRoom::~CMOnlineTeamRoom() = default;
 void CMOnlineTeamRoom::ResetCup(const std::u16string& bibName, bool customBib)
 {
     m_competition.reset();
+    m_retired.reset();
     m_cup.Reset();
     m_cup.SetBib(bibName, customBib ? 1 : 0);
 }

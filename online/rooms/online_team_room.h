@@ -16,6 +16,11 @@ public:
     CMOnlineTeamCompetition* GetCompetition() const { return m_competition.get(); }
     CMOnlineCupBase& GetCupBase() override { return m_cup; }
     CMOnlineCompetitionBase* GetCompetitionBase() const override { return m_competition.get(); }
+    void Update() override
+    {
+        CMOnlineRoomBase::Update();
+        m_retired.reset();
+    }
 
 protected:
     void ResetCup(const std::u16string& bibName, bool customBib) override;
@@ -37,7 +42,13 @@ protected:
     void ReadOrderEntry(CMLobbyLines& lines) override;
     uint32_t GetOrderEntryLines() const override;
     bool StartCompetition(uint32_t number, uint32_t seed, uint32_t weatherSeed, bool fromSnapshot) override;
-    void DropCompetition() override { m_competition.reset(); }
+    // A dropped competition goes at the next frame: freeing its hill costs
+    // more than a message may take.
+    void DropCompetition() override
+    {
+        if (m_competition != nullptr)
+            m_retired = std::move(m_competition);
+    }
     void AwardCupPoints() override { m_cup.AwardCupPoints(*m_competition); }
     CMOnlineRoundResults* FindEntry(const std::u16string& name) const override;
     void ForEachEntry(const std::function<void(CMOnlineRoundResults&, CMOnlinePlayer&)>& each) const override;
@@ -49,4 +60,5 @@ protected:
 private:
     CMOnlineTeamCup m_cup;
     std::unique_ptr<CMOnlineTeamCompetition> m_competition;
+    std::unique_ptr<CMOnlineTeamCompetition> m_retired;
 };
