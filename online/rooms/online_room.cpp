@@ -5,6 +5,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/loading_screen.h"
+#include "frontend/screen_log.h"
 #include "gui/modal_box.h"
 #include "hill/hill.h"
 #include "hill/hill_catalogue.h"
@@ -394,6 +395,8 @@ void CMOnlineRoomBase::ShowScreen(int32_t state, CMRoomStandInScreen* screen, in
     m_chat->SetLayout(chatLayout);
     screen->AddChild(m_chat.Get());
     screen->SetStepNumber(m_stepNumber);
+    static const char* const kStates[] = {"", "WAITPLAYERS", "STARTLIST", "JUMP", "ROUNDSTATS", "CUPSTATS"};
+    LogScreen(std::string("room ") + kStates[state]);
 }
 
 void CMOnlineRoomBase::ShowWaitPlayers(uint32_t countdown)

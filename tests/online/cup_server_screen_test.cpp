@@ -25,6 +25,8 @@
 #include "online/online_menu_screen.h"
 #include "online/online_screens.h"
 #include "online/password_dialog.h"
+#include "online/rooms/online_team_room.h"
+#include "jumpers/outfit.h"
 #include "platform/settings_store.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/online/online_test_support.h"
@@ -129,7 +131,12 @@ protected:
         SetServerSettings(CMServerSettings());
         fetest::ScreenFixture::TearDown();
     }
-    void OnRoom(int32_t kind) { m_rooms.push_back(kind); }
+    void OnRoom(int32_t kind)
+    {
+        m_rooms.push_back(kind);
+        if (m_enter)
+            m_enter();
+    }
 
     bool Until(const std::function<bool()>& done)
     {
@@ -205,6 +212,7 @@ protected:
     CMLobbyScreen* lobby = nullptr;
     CMCupServerScreen* cup = nullptr;
     std::vector<int32_t> m_rooms;
+    std::function<void()> m_enter;
 };
 
 TEST_F(CupServerScreenTest, TheCupIsDescribedAndKeptCurrent)
@@ -322,13 +330,39 @@ TEST_F(CupServerScreenTest, APasswordJoinIsEncipheredAndRefusalsShowTheirBoxes)
     dialog->OnKeyDown(13, 1, 0, 0);
     ASSERT_TRUE(Receive(server, "JOIN", &join));
     EXPECT_EQ(join, "JOIN\nfalse\n\n");
+    SetChatEnabled(true);
 
-    server.Send("JOIN RESULT\nok\n5\nWAITPLAYERS\nsnapshot");
+    // The team room takes the connection over while the event runs, as the
+    // game object does, and follows the server's next message.
+    CMCountedPtr<CMOnlineTeamRoom> room(new CMOnlineTeamRoom(WindowManager()));
+    room->SetConnection(cup->GetConnection());
+    m_enter = [&] {
+        CMOutfit outfit;
+        room->Enter(cup->GetCupName(), cup->GetJoinState(), menu->GetPlayerFilePath(), outfit, u"", false, u"Ann",
+                    u"FIN", true, nullptr);
+    };
+    const std::string snapshot = "5\nWAITPLAYERS\n0\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n0\n0\n0\n2\n"
+                                 "Ann\nFIN\n1500\ntrue\ntrue\nfalse\nfalse\nfalse\n"
+                                 "Bob\nUSA\n1400\ntrue\ntrue\nfalse\nfalse\nfalse\n"
+                                 "0\n1\n2\n4000\n2\nLabel\n1\n0\n0\n0\n0\n";
+    server.Send("JOIN RESULT\nok\n" + snapshot);
     ASSERT_TRUE(Until([&] { return !m_rooms.empty(); }));
     EXPECT_EQ(m_rooms, std::vector<int32_t>{16});
-    EXPECT_EQ(cup->GetJoinState(), u"5\nWAITPLAYERS\nsnapshot");
+    EXPECT_EQ(WideToUtf8(cup->GetJoinState()), snapshot);
     EXPECT_FALSE(menu->GetConnection()->IsConnected());
     EXPECT_TRUE(cup->GetConnection()->IsConnected());
+    EXPECT_EQ(room->GetState(), kRoomWaitPlayers);
+    server.Send("SAY PUBLIC\nBob\nwelcome");
+    ASSERT_TRUE(Until([&] {
+        const auto& lines = room->GetChatPanel()->GetLines();
+        auto* named = lines.empty() ? nullptr : dynamic_cast<CMChatNameLine*>(lines.back().Get());
+        return named != nullptr && named->GetTextLabel()->GetText() == u"welcome";
+    }));
+    room->HandleChatLine(u"hi Bob");
+    std::string said;
+    ASSERT_TRUE(Receive(server, "SAY PUBLIC", &said));
+    EXPECT_EQ(said, "SAY PUBLIC\nhi Bob\n");
+    m_enter = nullptr;
 }
 
 TEST_F(CupServerScreenTest, HostileCupServersAreCutOff)
