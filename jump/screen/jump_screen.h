@@ -9,6 +9,7 @@
 
 class CMBib;
 class CMHill;
+class CMOnlineHillRecords;
 class CMHudBox;
 class CMHudLabel;
 class CMHudTextBox;
@@ -123,6 +124,10 @@ public:
     void ShowTargetDistances();
     float GetRequiredDistance(float points) const;
     void ShowResult(uint32_t rank, float distance, float listBest, float hillRecord, float personalRecord);
+    // The online records the jump beat (world, national, personal; each may
+    // be null) and the offline hill and personal records it beat.
+    void ShowOnlineResult(const CMOnlineHillRecords* world, const CMOnlineHillRecords* national,
+                          const CMOnlineHillRecords* personal, float distance, float hillRecord, float personalRecord);
     void ShowMouseSensitivity(float value);
     void ShowMessage(const std::u16string& text);
     // Writes the replay being shown under the documents' "Hovarin\Replays";

@@ -16,9 +16,11 @@
 #include "gui/edit_box.h"
 #include "gui/widget_sheet.h"
 #include "hill/hill.h"
+#include "hill/online_hill_records.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/jump_screen.h"
+
 #include "jump/screen/jump_view.h"
 #include "jump/screen/replay.h"
 #include "jump/screen/replay_controls.h"
@@ -386,6 +388,47 @@ void CMJumpScreen::ShowTargetDistances()
         m_targetValue[i]->SetText(FitTextRight(FloatToText(m_targetPoints[i], 1), pointsWidth) +
                                   FitTextRight(u" (" + FloatToText(distance[i], 1) + u" m)", distanceWidth + 6));
     }
+}
+
+void CMJumpScreen::ShowOnlineResult(const CMOnlineHillRecords* world, const CMOnlineHillRecords* national,
+                                    const CMOnlineHillRecords* personal, float distance, float hillRecord,
+                                    float personalRecord)
+{
+    if (m_replayView)
+        return;
+    CMWindowManager* windowManager = GetWindowManager();
+    const auto metres = [](float value) { return FloatToText(value, 2); };
+    const CMHill* hill = m_simulation->GetHill();
+    const std::u16string hillId = hill != nullptr ? hill->GetId() : std::u16string();
+    std::u16string online;
+    const std::pair<const CMOnlineHillRecords*, const char16_t*> tables[] = {
+        {world, u"OWR-"}, {national, u"ONR-"}, {personal, u"OPB-"}};
+    for (const auto& [records, prefix] : tables)
+    {
+        if (records == nullptr)
+            continue;
+        const int32_t period = records->FindBeatenPeriod(hillId, distance);
+        if (period == -1)
+            continue;
+        const CMOnlineHillRecord* previous = records->Find(period, hillId);
+        const float before = previous != nullptr ? previous->GetDistance() : 0.0f;
+        online += u"  " + Key(windowManager, prefix + IntegerToText(period)) + u"\n\n  " + metres(distance) +
+                  u"m (+" + metres(std::fabs(distance - before)) + u"m)\n\n\n";
+    }
+    std::u16string offline;
+    if (hillRecord > 0.0f && distance > hillRecord && distance > personalRecord)
+        offline += u"  " + Key(windowManager, u"JMP002") + u"!\n\n  " + metres(distance) + u"m (+" +
+                   metres(std::fabs(distance - hillRecord)) + u"m)\n\n\n";
+    if (distance > personalRecord)
+        offline += u"  " + Key(windowManager, u"JMP003") + u"!\n\n  " + metres(distance) + u"m (+" +
+                   metres(std::fabs(distance - personalRecord)) + u"m)\n\n\n";
+    std::u16string text;
+    if (!online.empty())
+        text = Key(windowManager, u"ONLINE-HR") + u"\n\n\n" + online;
+    if (!offline.empty())
+        text += (text.empty() ? u"" : u"\n\n") + Key(windowManager, u"OFFLINE-HR") + u"\n\n\n" + offline;
+    m_resultLabel->SetText(text);
+    m_resultLabel->SetVisible(!text.empty());
 }
 
 void CMJumpScreen::ShowResult(uint32_t rank, float distance, float listBest, float hillRecord, float personalRecord)

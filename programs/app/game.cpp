@@ -21,6 +21,8 @@
 #include "frontend/screen_log.h"
 #include "records/custom_hills_screen.h"
 #include "online/online_screens.h"
+#include "online/rooms/online_individual_room.h"
+#include "online/rooms/online_team_room.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 
@@ -89,6 +91,7 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
     m_exitUpload.Reset(new CMHillRecordSubmitDialog(windowManager, m_frontEnd->GetCustomHillCatalogue()));
     m_exitUpload->Connect(15, this, &CMGame::OnExitUploadDone, 0);
+    MakeOnlineRooms();
 }
 
 CMGame::~CMGame()
@@ -97,6 +100,8 @@ CMGame::~CMGame()
     // reverse of their order.
     RemoveAllChildren();
     m_quickJump.Reset();
+    m_onlineTeamRoom.Reset();
+    m_onlineRoom.Reset();
     m_exitUpload.Reset();
     m_startupDownload.Reset();
     m_frontEnd.Reset();

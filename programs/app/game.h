@@ -16,6 +16,9 @@ class CMIntroScreen;
 class CMLightMaps;
 class CMQuickJumpScreen;
 class CMMaterial;
+class CMOnlineIndividualRoom;
+class CMOnlineRoomBase;
+class CMOnlineTeamRoom;
 class CMModel;
 class CMTexture;
 class CMWindowManager;
@@ -55,6 +58,18 @@ public:
     // The custom hills screen's event 15: practice on its selected hill.
     void OnStartCustomHillPractice(int32_t);
 
+    // The online cup rooms (game_online.cpp): made once, entered from the
+    // cup-server screen's events 15 and 16, left back to the online menu.
+    void EnterOnlineRoom();
+    void EnterOnlineTeamRoom();
+    void ReturnToOnlineMenu();
+    void OnEnterOnlineRoom(int32_t);
+    void OnEnterOnlineTeamRoom(int32_t);
+    void OnOnlineRoomDone(int32_t);
+    void OnOnlineTeamRoomDone(int32_t);
+    CMOnlineIndividualRoom* GetOnlineRoom() const { return m_onlineRoom.Get(); }
+    CMOnlineTeamRoom* GetOnlineTeamRoom() const { return m_onlineTeamRoom.Get(); }
+
     // Once a frame. When the environment variable HVR4_TEST_FRAME_ERROR is
     // set, throws a CMException with its text, so that tests can follow an
     // error out of the frame loop.
@@ -69,6 +84,10 @@ public:
     CMQuickJumpScreen* GetQuickJump() const { return m_quickJump.Get(); }
 
 private:
+    void MakeOnlineRooms();
+    void EnterRoom(CMOnlineRoomBase& room);
+    void LeaveRoom(CMOnlineRoomBase& room);
+
     std::unique_ptr<CMLightMaps> m_lightMaps;
     CMResourceRef<CMBitmapFont> m_defaultFont;
     CMResourceRef<CMBitmapFont> m_hillFont;
@@ -88,4 +107,6 @@ private:
     CMCountedPtr<CMHillRecordsDownloadDialog> m_startupDownload;
     CMCountedPtr<CMHillRecordSubmitDialog> m_exitUpload;
     CMCountedPtr<CMQuickJumpScreen> m_quickJump;
+    CMCountedPtr<CMOnlineIndividualRoom> m_onlineRoom;
+    CMCountedPtr<CMOnlineTeamRoom> m_onlineTeamRoom;
 };

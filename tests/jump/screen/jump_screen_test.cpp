@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hill/online_hill_records.h"
+
 #include "tests/jump/screen/jump_screen_test_support.h"
 
 namespace
@@ -150,6 +152,35 @@ TEST_F(JumpScreenTest, ResultTexts)
     EXPECT_TRUE(screen.GetResultLabel()->IsVisible());
     CMJumpScreenTestAccess::SetReplayView(screen, true);
     screen.ShowResult(2, 101.5f, 103.0f, 100.0f, 98.0f);
+    EXPECT_FALSE(screen.GetResultLabel()->IsVisible());
+}
+
+TEST_F(JumpScreenTest, OnlineResultTexts)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    const std::u16string hill = screen.GetSimulation()->GetHill()->GetId();
+    const CMLanguageTable& texts = *Manager()->GetLanguageTable();
+    CMOnlineHillRecords world;
+    CMOnlineHillRecords national;
+    world.Add(31, hill, u"A", u"AUT", 110.0f);
+    national.Add(24, hill, u"B", u"NOR", 120.0f);
+    national.Add(7, hill, u"C", u"NOR", 90.0f);
+    // 105 m beats no world record, the national one of 30 days (period 2) and
+    // every personal period (none stored: period 4 first), and the offline
+    // personal record.
+    screen.ShowOnlineResult(&world, &national, nullptr, 105.0f, 120.0f, 104.0f);
+    EXPECT_EQ(U8(screen.GetResultLabel()->GetText()),
+              U8(texts.GetText(u"ONLINE-HR") + u"\n\n\n  " + texts.GetText(u"ONR-2") +
+                 u"\n\n  105.00m (+15.00m)\n\n\n\n\n" + texts.GetText(u"OFFLINE-HR") + u"\n\n\n  " +
+                 texts.GetText(u"JMP003") + u"!\n\n  105.00m (+1.00m)\n\n\n"));
+    CMOnlineHillRecords personal;
+    screen.ShowOnlineResult(nullptr, nullptr, &personal, 80.0f, 0.0f, 90.0f);
+    EXPECT_EQ(U8(screen.GetResultLabel()->GetText()),
+              U8(texts.GetText(u"ONLINE-HR") + u"\n\n\n  " + texts.GetText(u"OPB-4") +
+                 u"\n\n  80.00m (+80.00m)\n\n\n"));
+    screen.ShowOnlineResult(nullptr, nullptr, nullptr, 80.0f, 0.0f, 90.0f);
     EXPECT_FALSE(screen.GetResultLabel()->IsVisible());
 }
 

@@ -1,0 +1,82 @@
+#include "online/cup_server_rows.h"
+
+#include "engine/graphics/d3d_device.h"
+#include "gui/flag_sprite.h"
+#include "gui/label.h"
+#include "gui/widget_sheet.h"
+
+namespace
+{
+
+constexpr uint32_t kRowColour = 0xFFFF77u;
+constexpr uint32_t kHighlightColour = 0x93F67Cu;
+
+CMLabel* RowLabel(CMWindowManager* windowManager, float x, uint32_t colour, bool right)
+{
+    return new CMLabel(windowManager, x, 0.0f, std::u16string(), kDefaultFont, 24.0f, colour, 1.0f, 1.0f,
+                       right ? 2u : 0u, 0, -1.0f, -1.0f);
+}
+
+} // namespace
+
+CMCupServerPlayerRow::CMCupServerPlayerRow(CMWindowManager* windowManager, float x, float y)
+    : CMUiElement(windowManager, x, y, 714.0f, 24.0f)
+{
+    const float b = DeviceOf(windowManager)->GetHalfwayUiScale();
+    m_name.Reset(RowLabel(windowManager, 4.0f, kRowColour, false));
+    m_nation.Reset(RowLabel(windowManager, 260.0f, kRowColour, false));
+    m_flag.Reset(new CMFlagSprite(windowManager, 260.0f + 40.0f / b, 4.0f, 16.0f));
+    m_rating.Reset(RowLabel(windowManager, 694.0f, kRowColour, true));
+    AddChild(m_name.Get());
+    AddChild(m_nation.Get());
+    AddChild(m_flag.Get());
+    AddChild(m_rating.Get());
+}
+
+CMCupServerPlayerRow::~CMCupServerPlayerRow() = default;
+
+void CMCupServerPlayerRow::SetName(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
+
+void CMCupServerPlayerRow::SetNation(const std::u16string& code)
+{
+    m_nation->SetText(code);
+    m_flag->SetNation(code);
+}
+
+void CMCupServerPlayerRow::SetRating(const std::u16string& text)
+{
+    m_rating->SetText(text);
+}
+
+CMCupServerHillRow::CMCupServerHillRow(CMWindowManager* windowManager, float x, float y, bool highlighted)
+    : CMUiElement(windowManager, x, y, 384.0f, 24.0f)
+{
+    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
+    const uint32_t colour = highlighted ? kHighlightColour : kRowColour;
+    m_name.Reset(RowLabel(windowManager, 4.0f, colour, false));
+    m_flag.Reset(new CMFlagSprite(windowManager, 364.0f - 85.0f / m, 5.0f, 16.0f));
+    m_size.Reset(RowLabel(windowManager, 364.0f, colour, true));
+    AddChild(m_name.Get());
+    AddChild(m_flag.Get());
+    AddChild(m_size.Get());
+}
+
+CMCupServerHillRow::~CMCupServerHillRow() = default;
+
+void CMCupServerHillRow::SetName(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
+
+void CMCupServerHillRow::SetNation(const std::u16string& code)
+{
+    m_flag->SetNation(code);
+}
+
+void CMCupServerHillRow::SetSize(const std::u16string& text)
+{
+    m_size->SetText(text);
+}

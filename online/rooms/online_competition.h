@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "online/rooms/online_results.h"
+
+class CMGlobalHillRecord;
+class CMHill;
+class CMHillRecords;
+class CMOnlineIndividualCup;
+class CMOnlineTeamCup;
+class CMWind;
+
+// A hill of an online cup: display name, file name and identity (empty for a
+// built-in hill).
+struct CMOnlineCupHill
+{
+    std::u16string name;
+    std::u16string fileName;
+    std::u16string identity;
+};
+
+// What both competitions share: the hill with its records and wind, the
+// seeds and the day. The constructor loads the hill; a custom hill whose
+// identity differs from the announced one throws CMExceptionInvalidData.
+class CMOnlineCompetitionBase
+{
+public:
+    virtual ~CMOnlineCompetitionBase();
+
+    uint32_t GetRound() const { return m_round; }
+    const CMCountedPtr<CMHill>& GetHill() const { return m_hill; }
+    const CMCountedPtr<CMHillRecords>& GetHillRecords() const { return m_hillRecords; }
+    const CMCountedPtr<CMWind>& GetWind() const { return m_wind; }
+    const CMGlobalHillRecord* GetGlobalRecord() const { return m_globalRecord.Get(); }
+    void SetGlobalRecord(const CMCountedPtr<CMGlobalHillRecord>& record) { m_globalRecord = record; }
+    uint32_t GetSeed() const { return m_seed; }
+    void SetSeed(uint32_t seed) { m_seed = seed; }
+    uint32_t GetWeatherSeed() const { return m_weatherSeed; }
+    void SetWeatherSeed(uint32_t seed) { m_weatherSeed = seed; }
+    uint32_t GetDay() const { return m_day; }
+    void SetDay(uint32_t day) { m_day = day; }
+    float GetTimeOfDay() const { return m_timeOfDay; }
+    void SetTimeOfDay(float hours) { m_timeOfDay = hours; }
+    bool IsSharedWind() const { return m_sharedWind; }
+
+protected:
+    CMOnlineCompetitionBase(const CMOnlineCupHill& hill, bool sharedWind, bool fromSnapshot, uint32_t firstRound);
+
+    uint32_t m_round;
+
+private:
+    CMCountedPtr<CMHill> m_hill;
+    CMCountedPtr<CMHillRecords> m_hillRecords;
+    CMCountedPtr<CMWind> m_wind;
+    uint32_t m_seed = 0;
+    uint32_t m_weatherSeed = 0;
+    uint32_t m_day = 0;
+    float m_timeOfDay = 0.0f;
+    bool m_sharedWind;
+    CMCountedPtr<CMGlobalHillRecord> m_globalRecord;
+};
+
+// A team competition: the qualification (round 0) forms teams of four by
+// nation and mixed teams of the rest; rounds 1 and 2 are team rounds, the
+// best 8 teams reaching round 2.
+class CMOnlineTeamCompetition : public CMOnlineCompetitionBase
+{
+public:
+    CMOnlineTeamCompetition(CMOnlineTeamCup* cup, const CMOnlineCupHill& hill, bool sharedWind, bool fromSnapshot);
+
+    CMOnlineTeamResult* AddParticipant(CMOnlineTeamPlayerSlot* slot, uint32_t draw);
+    CMOnlineTeam* AddTeam(CMOnlineTeamStanding* standing);
+    CMOnlineTeamResult* FindParticipant(const std::u16string& name) const;
+
+    void Start();
+    void FinishRound();
+    // Round 2 is the last; a further call changes nothing.
+    void NextRound();
+    void Rank();
+    void FormTeams();
+
+    size_t GetStartListCount() const { return m_startList.size(); }
+    CMOnlineTeamResult* GetStartListEntry(size_t index) const { return m_startList[index]; }
+    const std::map<std::u16string, CMCountedPtr<CMOnlineTeam>>& GetTeams() const { return m_teams; }
+    size_t GetTeamCount() const { return m_teamList.size(); }
+    CMOnlineTeam* GetTeam(size_t index) const { return m_teamList[index]; }
+    const std::map<std::u16string, CMCountedPtr<CMOnlineTeamResult>>& GetParticipants() const
+    {
+        return m_participants;
+    }
+    CMOnlineTeamCup* GetCup() const { return m_cup; }
+
+private:
+    void StartRound();
+
+    std::map<std::u16string, CMCountedPtr<CMOnlineTeamResult>> m_participants;
+    std::map<std::u16string, CMCountedPtr<CMOnlineTeam>> m_teams;
+    std::vector<CMOnlineTeamResult*> m_startList;
+    std::vector<CMOnlineTeam*> m_teamList;
+    CMOnlineTeamCup* m_cup;
+};
+
+// An individual competition: an optional qualification, optional knock-out
+// pairs in round 1, and the best 30 (plus fall exemptions) in round 2.
+class CMOnlineIndividualCompetition : public CMOnlineCompetitionBase
+{
+public:
+    CMOnlineIndividualCompetition(CMOnlineIndividualCup* cup, const CMOnlineCupHill& hill, bool cupQualification,
+                                  uint32_t prequalifiedCount, bool knockOut, bool sharedWind, bool fromSnapshot);
+
+    CMOnlineIndividualResult* AddParticipant(CMOnlineIndividualPlayerSlot* slot, uint32_t cupPlace, uint32_t draw);
+    CMOnlineIndividualResult* FindParticipant(const std::u16string& name) const;
+
+    void Start();
+    void FinishRound();
+    // Round 2 is the last; a further call changes nothing.
+    void NextRound();
+    void Rank();
+
+    // The elimination rules the room also applies to the local player.
+    bool FailsQualification(const CMOnlineIndividualResult& entry) const;
+    bool GoesOnToRound2(const CMOnlineIndividualResult& entry) const;
+
+    size_t GetStartListCount() const { return m_startList.size(); }
+    CMOnlineIndividualResult* GetStartListEntry(size_t index) const { return m_startList[index]; }
+    const std::map<std::u16string, CMCountedPtr<CMOnlineIndividualResult>>& GetParticipants() const
+    {
+        return m_participants;
+    }
+    CMOnlineIndividualCup* GetCup() const { return m_cup; }
+    bool IsKnockOut() const { return m_knockOut; }
+    bool HasQualification() const { return m_hasQualification; }
+    void SetReversedBibs(bool flag) { m_reversedBibs = flag; }
+    void SetOrderByQualification(bool flag) { m_orderByQualification = flag; }
+
+private:
+    void StartRound();
+    void StartKnockOutRound();
+    void StartFinalRound();
+    std::vector<CMOnlineIndividualResult*> QualificationOrder() const;
+    std::vector<CMOnlineIndividualResult*> Round1Order(bool total) const;
+    void RankQualification();
+    void DecidePairs();
+    void ChooseLuckyLosers(const std::vector<CMOnlineIndividualResult*>& order);
+    void GiveFallExemptions(uint32_t round);
+    uint32_t Bib(uint32_t position, uint32_t count) const;
+
+    std::map<std::u16string, CMCountedPtr<CMOnlineIndividualResult>> m_participants;
+    std::vector<CMOnlineIndividualResult*> m_startList;
+    bool m_hasQualification;
+    bool m_knockOut;
+    uint32_t m_prequalifiedCount;
+    bool m_reversedBibs = true;
+    bool m_orderByQualification = true;
+    CMOnlineIndividualCup* m_cup;
+};

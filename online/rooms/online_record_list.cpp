@@ -1,0 +1,141 @@
+#include "online/rooms/online_record_list.h"
+
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "gui/flag_sprite.h"
+#include "gui/label.h"
+#include "gui/list_buttons.h"
+#include "gui/scroll_bars.h"
+#include "gui/widget_sheet.h"
+#include "hill/online_hill_records.h"
+
+namespace
+{
+
+int32_t g_currentPage = 0;
+
+CMLabel* RowLabel(CMWindowManager* windowManager, float x, float size, bool right)
+{
+    return new CMLabel(windowManager, x, 0.0f, std::u16string(), kDefaultFont, size, 0xFFFF77u, 1.0f, 1.0f,
+                       right ? 2u : 0u, 0, -1.0f, -1.0f);
+}
+
+} // namespace
+
+CMOnlineRecordRow::CMOnlineRecordRow(CMWindowManager* windowManager, float y)
+    : CMUiElement(windowManager, 0.0f, y, 415.0f, 20.0f)
+{
+    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
+    m_kind.Reset(RowLabel(windowManager, 0.0f, 24.0f, false));
+    m_period.Reset(RowLabel(windowManager, 20.0f / m, 16.0f, false));
+    m_name.Reset(RowLabel(windowManager, 45.0f, 24.0f, false));
+    m_nation.Reset(RowLabel(windowManager, 270.0f, 24.0f, false));
+    m_flag.Reset(new CMFlagSprite(windowManager, 270.0f + 35.0f / m, 4.0f, 16.0f));
+    m_distance.Reset(RowLabel(windowManager, 415.0f, 24.0f, true));
+    AddChild(m_kind.Get());
+    AddChild(m_period.Get());
+    AddChild(m_name.Get());
+    AddChild(m_nation.Get());
+    AddChild(m_flag.Get());
+    AddChild(m_distance.Get());
+}
+
+CMOnlineRecordRow::~CMOnlineRecordRow() = default;
+
+void CMOnlineRecordRow::SetTexts(const std::u16string& kind, const std::u16string& period,
+                                 const std::u16string& name, const std::u16string& nation,
+                                 const std::u16string& distance)
+{
+    m_kind->SetText(kind);
+    m_period->SetText(period);
+    m_name->SetText(name);
+    m_nation->SetText(nation);
+    m_distance->SetText(distance);
+    m_flag->SetNation(nation);
+}
+
+CMOnlineRecordPage::CMOnlineRecordPage(CMWindowManager* windowManager)
+    : CMUiElement(windowManager, 25.0f, 0.0f, 415.0f, 60.0f)
+{
+    for (uint32_t kind = 0; kind < 3; ++kind)
+    {
+        m_rows[kind].Reset(new CMOnlineRecordRow(windowManager, 20.0f * static_cast<float>(kind)));
+        AddChild(m_rows[kind].Get());
+    }
+}
+
+CMOnlineRecordPage::~CMOnlineRecordPage() = default;
+
+CMOnlineRecordList::CMOnlineRecordList(CMWindowManager* windowManager)
+    : CMUiElement(windowManager, 790.0f, 867.0f, 440.0f, 60.0f)
+{
+    const float a = DeviceOf(windowManager)->GetUiScale();
+    m_up.Reset(new CMArrowButton(windowManager, 2, 0.0f, 3.0f, 20.0f / a, 20.0f));
+    m_up->Connect(0, this, &CMOnlineRecordList::OnPreviousPeriod, 0);
+    AddChild(m_up.Get());
+    m_down.Reset(new CMArrowButton(windowManager, 3, 0.0f, 40.0f, 20.0f / a, 20.0f));
+    m_down->Connect(0, this, &CMOnlineRecordList::OnNextPeriod, 0);
+    AddChild(m_down.Get());
+    for (auto& page : m_pages)
+    {
+        page.Reset(new CMOnlineRecordPage(windowManager));
+        AddChild(page.Get());
+    }
+    ShowCurrentPeriod();
+}
+
+CMOnlineRecordList::~CMOnlineRecordList() = default;
+
+int32_t CMOnlineRecordList::GetCurrentPage()
+{
+    return g_currentPage;
+}
+
+void CMOnlineRecordList::Fill(const CMOnlineHillRecords& records, uint32_t kind, const std::u16string& hillKey,
+                              const std::u16string& playerName, const std::u16string& playerNation)
+{
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    static const char16_t* const kKindKeys[3] = {u"OPB", u"ONR", u"OWR"};
+    const std::u16string kindText = kind < 3 ? texts.GetText(kKindKeys[kind]) : std::u16string();
+    for (uint32_t p = 0; p < 5; ++p)
+    {
+        const int32_t period = 4 - static_cast<int32_t>(p);
+        const std::u16string periodText = GetRecordPeriodName(static_cast<uint32_t>(period));
+        CMOnlineRecordRow* row = m_pages[p]->GetRow(kind);
+        if (row == nullptr)
+            continue;
+        if (const CMOnlineHillRecord* record = records.Find(period, hillKey))
+            row->SetTexts(kindText, periodText, record->GetName(), record->GetNation(),
+                          FloatToText(record->GetDistance(), 2) + u" m");
+        else if (kind == 0)
+            row->SetTexts(kindText, periodText, playerName, playerNation, texts.GetText(u"SNA"));
+        else
+            row->SetTexts(kindText, periodText, texts.GetText(u"SNA"), u"", u"");
+    }
+}
+
+void CMOnlineRecordList::ShowCurrentPeriod()
+{
+    for (int32_t p = 0; p < 5; ++p)
+        m_pages[p]->SetVisible(p == g_currentPage);
+}
+
+void CMOnlineRecordList::OnPreviousPeriod(int32_t)
+{
+    if (g_currentPage <= 0)
+        return;
+    m_pages[g_currentPage]->SetVisible(false);
+    --g_currentPage;
+    m_pages[g_currentPage]->SetVisible(true);
+}
+
+void CMOnlineRecordList::OnNextPeriod(int32_t)
+{
+    if (g_currentPage >= 4)
+        return;
+    m_pages[g_currentPage]->SetVisible(false);
+    ++g_currentPage;
+    m_pages[g_currentPage]->SetVisible(true);
+}

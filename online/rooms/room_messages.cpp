@@ -1,0 +1,394 @@
+// The room's side of the conversation with the cup server after the join.
+
+#include "core/base64.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
+#include "hill/hill_reference.h"
+#include "hill/online_hill_records.h"
+#include "jump/screen/replay.h"
+#include "online/chat_panel.h"
+#include "online/lobby_screen.h"
+#include "online/rooms/online_competition.h"
+#include "online/rooms/online_cup.h"
+#include "online/rooms/online_player.h"
+#include "online/rooms/online_room.h"
+
+namespace
+{
+
+constexpr uint32_t kRed = 0xFF0000u;
+constexpr uint32_t kCyan = 0x00FFFFu;
+
+} // namespace
+
+void CMOnlineRoomBase::HandleMessage(const std::u16string& text)
+{
+    CMLobbyLines lines(text);
+    const std::u16string name = lines.Next();
+    CMOnlineCompetitionBase* competition = GetCompetitionBase();
+    if (name == u"ADD PLAYER")
+    {
+        const std::u16string player = lines.Next();
+        const std::u16string nation = lines.Next();
+        const std::u16string rating = lines.Next();
+        const bool chatOn = lines.NextBoolean();
+        Notice(u"CHAT001", player);
+        CMOnlinePlayer* added = AddCupPlayer(player, nation, rating);
+        added->SetChatOn(chatOn);
+        added->SetFriend(m_friends.count(player) != 0);
+        m_chat->AddCompletionName(player);
+        RefreshStateScreen();
+    }
+    else if (name == u"REMOVE PLAYER")
+    {
+        const std::u16string player = lines.Next();
+        if (CMOnlinePlayer* known = FindCupPlayer(player))
+        {
+            if (!known->IsKickedOut())
+                Notice(u"CHAT002", player);
+            known->SetKickedOut(false);
+        }
+        MarkPlayerAbsent(player);
+        m_chat->RemoveCompletionName(player);
+        if (competition != nullptr)
+        {
+            if (CMOnlineRoundResults* entry = FindEntry(player))
+                entry->SetPresent(false);
+        }
+        if (m_state == kRoomWaitPlayers)
+            RemoveAbsentPlayers();
+        RefreshStateScreen();
+    }
+    else if (name == u"PL READY" || name == u"PL HOLD")
+    {
+        if (CMOnlinePlayer* player = FindCupPlayer(lines.Next()))
+            player->SetReady(name == u"PL READY");
+        RefreshStateScreen();
+    }
+    else if (name == u"PL RESULT")
+    {
+        const std::u16string player = lines.Next();
+        const float distance = TextToFloat(lines.Next());
+        const float points = TextToFloat(lines.Next());
+        const bool fell = lines.NextBoolean();
+        if (competition == nullptr)
+            return;
+        if (CMOnlineRoundResults* entry = FindEntry(player))
+        {
+            const uint32_t round = competition->GetRound();
+            entry->SetJumped(round, true);
+            entry->SetDistance(round, distance);
+            entry->SetPoints(round, points);
+            entry->SetFell(round, fell);
+            entry->SetNoJump(round, false);
+        }
+        RefreshStateScreen();
+    }
+    else if (name == u"UPDATE ELO")
+    {
+        ForEachPlayer([](CMOnlinePlayer& player) { player.SetChangeText(u"\u00B10"); });
+        const uint32_t count = lines.NextCount(2);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const std::u16string player = lines.Next();
+            const std::u16string rating = lines.Next();
+            if (CMOnlinePlayer* known = FindOnlinePlayer(player))
+                known->SetRating(rating, true);
+        }
+        RefreshStateScreen();
+    }
+    else if (name == u"WAIT PLAYERS")
+    {
+        IncreaseStep();
+        OnWaitPlayers(lines.NextNumber());
+    }
+    else if (name == u"START CUP")
+    {
+        IncreaseStep();
+        OnStartCup(lines);
+    }
+    else if (name == u"START JUMP")
+    {
+        IncreaseStep();
+        OnStartJump(lines.NextNumber());
+    }
+    else if (name == u"FINISH ROUND")
+    {
+        OnFinishRound(lines.NextNumber());
+    }
+    else if (name == u"START NEXT ROUND")
+    {
+        IncreaseStep();
+        OnStartNextRound(lines.NextNumber());
+    }
+    else if (name == u"FINISH COMPETITION")
+    {
+        IncreaseStep();
+        OnFinishCompetition(lines.NextNumber());
+    }
+    else if (name == u"START NEXT COMPETITION")
+    {
+        IncreaseStep();
+        const uint32_t countdown = lines.NextNumber();
+        const uint32_t seed = lines.NextNumber();
+        BeginCompetition(countdown, seed, lines.NextNumber());
+    }
+    else if (name == u"SAY PUBLIC" || name == u"SAY PRIVATE" || name == u"SAID PRIVATE" || name == u"ME" ||
+             name == u"IGNORE" || name == u"UNIGNORE")
+    {
+        OnChatMessage(name, lines);
+    }
+    else if (name == u"STOP FLOODING")
+    {
+        Notice(u"CHAT003");
+    }
+    else if (name == u"KICK" || name == u"UNKICK")
+    {
+        const std::u16string a = lines.Next();
+        const std::u16string b = lines.Next();
+        const std::u16string c = lines.Next();
+        const std::u16string d = lines.Next();
+        Notice(name == u"KICK" ? u"CHAT006" : u"CHAT007", a, b, c + u"/" + d,
+               UnsignedToText(TextToUnsigned(d) / 2 + 1));
+    }
+    else if (name == u"KICKED OUT")
+    {
+        const std::u16string player = lines.Next();
+        if (CMOnlinePlayer* known = FindCupPlayer(player))
+            known->SetKickedOut(true);
+        if (player == m_loginName)
+            ShowKickedDialog();
+        else
+            Notice(u"CHAT008", player);
+    }
+    else if (name == u"ADD FRIEND RESULT")
+    {
+        const std::u16string player = lines.Next();
+        if (lines.NextBoolean())
+        {
+            m_friends.insert(player);
+            if (CMOnlinePlayer* known = FindCupPlayer(player))
+            {
+                known->SetFriend(true);
+                RefreshStateScreen();
+            }
+            Notice(u"CHAT028", player);
+        }
+        else
+        {
+            Notice(u"CHAT032", player);
+        }
+    }
+    else if (name == u"SYSTEM MESSAGE")
+    {
+        m_chat->AddText(u"*** " + lines.Next() + u" ***", kRed);
+    }
+    else if (name == u"DOWNLOAD REPLAY")
+    {
+        OnDownloadReplay(lines);
+    }
+    else if (name == u"REPLAY")
+    {
+        OnReplay(lines);
+    }
+    else if (name == u"CHAT ON" || name == u"CHAT OFF")
+    {
+        if (CMOnlinePlayer* player = FindCupPlayer(lines.Next()))
+            player->SetChatOn(name == u"CHAT ON");
+        RefreshStateScreen();
+    }
+    else if (name == u"UPDATE HILL RECORD")
+    {
+        OnUpdateHillRecord(lines);
+    }
+    else if (name == u"RESET HILL RECORDS")
+    {
+        OnResetHillRecords(lines);
+    }
+}
+
+void CMOnlineRoomBase::OnStartCup(CMLobbyLines& lines)
+{
+    CMOnlineCupBase& cup = GetCupBase();
+    const uint32_t countdown = lines.NextNumber();
+    cup.ClearHillOrder();
+    const uint32_t count = lines.NextCount(GetOrderEntryLines());
+    for (uint32_t i = 0; i < count; ++i)
+        ReadOrderEntry(lines);
+    cup.SetDay(lines.NextNumber());
+    cup.SetCupLabel(lines.Next());
+    const uint32_t seed = lines.NextNumber();
+    const uint32_t weatherSeed = lines.NextNumber();
+    DropCompetition();
+    ResetForNewCup();
+    BeginCompetition(countdown, seed, weatherSeed);
+}
+
+void CMOnlineRoomBase::OnChatMessage(const std::u16string& name, CMLobbyLines& lines)
+{
+    const bool chat = IsChatEnabled();
+    // With the chat off these are dropped unread.
+    if (!chat && (name == u"SAY PUBLIC" || name == u"ME" || name == u"IGNORE" || name == u"UNIGNORE"))
+        return;
+    const std::u16string sender = lines.Next();
+    const bool ignored = m_ignored.count(sender) != 0;
+    if (name == u"IGNORE" || name == u"UNIGNORE")
+    {
+        Notice(name == u"IGNORE" ? u"CHAT004" : u"CHAT005", sender);
+        return;
+    }
+    const std::u16string text = lines.Next();
+    if (name == u"SAY PUBLIC")
+    {
+        if (ignored)
+            return;
+        const bool mentioned = text.find(m_loginName) != std::u16string::npos && !m_loginName.empty();
+        // The text colour has 0xf000000 added; the panel draws the low 24 bits.
+        m_chat->AddMessage(u"<" + sender + u">", text, mentioned ? 0xFFFFFFu : 0xFFFF00u,
+                           (mentioned ? 0xFFFFFFFu : 0xFFFFF00u) & 0xFFFFFFu);
+    }
+    else if (name == u"SAY PRIVATE")
+    {
+        if (!ignored)
+            m_chat->AddMessage(u"<" + sender + u">", m_loginName + u": " + text, kCyan, kCyan);
+    }
+    else if (name == u"SAID PRIVATE")
+    {
+        m_chat->AddMessage(u"<" + m_loginName + u">", sender + u": " + text, kCyan, kCyan);
+    }
+    else if (!ignored)
+    {
+        m_chat->AddText(sender + u" " + text, 0xCCFF55u);
+    }
+}
+
+void CMOnlineRoomBase::OnDownloadReplay(CMLobbyLines& lines)
+{
+    const uint32_t competition = lines.NextNumber();
+    const uint32_t round = lines.NextNumber();
+    const std::u16string head =
+        u"REPLAY\n" + UnsignedToText(competition) + u"\n" + UnsignedToText(round) + u"\n";
+    // A round beyond the second names another competition's key.
+    const std::u16string* replay = round <= 2 ? GetCupBase().FindReplay(competition, round) : nullptr;
+    if (replay != nullptr && replay->size() + head.size() + 4 <= kMaxReplayReply)
+        Send(head + u"OK\n" + *replay + u"\n");
+    else
+        Send(head + u"FAIL\n");
+}
+
+void CMOnlineRoomBase::OnReplay(CMLobbyLines& lines)
+{
+    if (lines.Next() != u"OK")
+    {
+        Notice(u"RPLFAIL");
+        return;
+    }
+    const CMHillReference reference(lines.Next());
+    const std::u16string jumper = lines.Next();
+    const std::u16string distance = lines.Next();
+    const std::u16string data = lines.Next();
+    const std::u16string title = CMHillName(reference.GetFileName(), reference.HasHillId()).GetDisplayName() +
+                                 u" - " + jumper + u" - " + distance + u" m";
+    try
+    {
+        CMByteBuffer bytes;
+        Base64Decode(data, bytes);
+        CMReplay replay;
+        replay.LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        const std::u16string path =
+            MakeUniquePath(GetDocumentsPath(u"Hovarin\\Replays", true) + EncodeFileName(title) + u".rpl");
+        replay.Write(&path, nullptr);
+        Notice(u"RPLSAVED", GetFileName(path, true));
+    }
+    catch (const CMException&)
+    {
+        Notice(u"RPLFAIL");
+    }
+}
+
+void CMOnlineRoomBase::OnUpdateHillRecord(CMLobbyLines& lines)
+{
+    CMOnlineCupBase& cup = GetCupBase();
+    const bool personal = lines.NextBoolean();
+    const std::u16string referenceText = lines.Next();
+    const CMHillReference reference(referenceText);
+    const std::u16string jumper = lines.Next();
+    const std::u16string nation = lines.Next();
+    const float distance = TextToFloat(lines.Next());
+    const uint32_t world = lines.NextNumber();
+    const uint32_t national = lines.NextNumber();
+    const std::u16string& key = reference.GetKey();
+    cup.GetWorldRecords()->Add(world, key, jumper, nation, distance);
+    if (nation == m_nation)
+        cup.GetNationalRecords()->Add(national, key, jumper, nation, distance);
+    CMOnlineCompetitionBase* competition = GetCompetitionBase();
+    const bool onThisHill = competition != nullptr && competition->GetHill()->GetId() == key;
+    if (onThisHill)
+    {
+        ForEachEntry([&](CMOnlineRoundResults& entry, CMOnlinePlayer& player) {
+            for (uint32_t r = 0; r < 3; ++r)
+            {
+                entry.SetWorldPeriods(r, entry.GetWorldPeriods(r) & ~world);
+                if (player.GetNation() == nation)
+                    entry.SetNationalPeriods(r, entry.GetNationalPeriods(r) & ~national);
+            }
+        });
+    }
+    if (!personal)
+    {
+        RefreshStateScreen();
+        return;
+    }
+    const uint32_t personalPeriods = lines.NextNumber();
+    const uint32_t number = lines.NextNumber();
+    const uint32_t round = lines.NextNumber();
+    if (jumper == m_loginName)
+        cup.GetPersonalRecords()->Add(personalPeriods, key, jumper, nation, distance);
+    if (onThisHill && cup.GetCurrentCompetition() == number && round <= competition->GetRound() && round <= 2)
+    {
+        if (CMOnlineRoundResults* entry = FindEntry(jumper))
+        {
+            for (uint32_t r = 0; r < 3; ++r)
+                entry->SetPersonalPeriods(r, entry->GetPersonalPeriods(r) & ~personalPeriods);
+            entry->SetWorldPeriods(round, world);
+            entry->SetNationalPeriods(round, national);
+            entry->SetPersonalPeriods(round, personalPeriods & 16u);
+        }
+    }
+    const CMHillName hill(referenceText, reference.HasHillId());
+    const std::u16string key3 = FloatToText(distance, 2) + u" m";
+    const std::u16string key4 = hill.GetPlace() + u" " + hill.GetSize();
+    if ((world & 16u) != 0)
+        Notice(u"WRMSG", jumper, nation, key3, key4);
+    else if ((national & 16u) != 0)
+        Notice(u"NRMSG", jumper, nation, key3, key4);
+    RefreshStateScreen();
+}
+
+void CMOnlineRoomBase::OnResetHillRecords(CMLobbyLines& lines)
+{
+    CMOnlineCupBase& cup = GetCupBase();
+    m_chat->AddText(u"*** " + Text(u"ROLLHR") + u" ***", kRed);
+    const uint32_t mask = lines.NextNumber();
+    const int32_t order = static_cast<int32_t>(lines.NextNumber());
+    for (const auto* records : {&cup.GetWorldRecords(), &cup.GetNationalRecords(), &cup.GetPersonalRecords()})
+    {
+        (*records)->Clear(mask);
+        (*records)->SetPeriodOrder(order);
+    }
+    if (GetCompetitionBase() != nullptr)
+    {
+        ForEachEntry([mask](CMOnlineRoundResults& entry, CMOnlinePlayer&) {
+            for (uint32_t r = 0; r < 3; ++r)
+            {
+                entry.SetWorldPeriods(r, entry.GetWorldPeriods(r) & ~mask);
+                entry.SetNationalPeriods(r, entry.GetNationalPeriods(r) & ~mask);
+                entry.SetPersonalPeriods(r, entry.GetPersonalPeriods(r) & ~mask);
+            }
+        });
+    }
+    RefreshStateScreen();
+}

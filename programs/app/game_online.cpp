@@ -1,0 +1,107 @@
+// The main game object's online steps: the two cup rooms, entered from the
+// cup-server screen and left back to the online menu.
+
+#include "programs/app/game.h"
+
+#include "core/exception.h"
+#include "frontend/front_end.h"
+#include "online/cup_server_screen.h"
+#include "online/lobby_screen.h"
+#include "online/message_connection.h"
+#include "online/online_menu_screen.h"
+#include "online/rooms/online_individual_room.h"
+#include "online/rooms/online_team_room.h"
+#include "frontend/screen_log.h"
+
+void CMGame::MakeOnlineRooms()
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    m_onlineRoom.Reset(new CMOnlineIndividualRoom(windowManager));
+    m_onlineRoom->Connect(15, this, &CMGame::OnOnlineRoomDone, 0);
+    m_onlineTeamRoom.Reset(new CMOnlineTeamRoom(windowManager));
+    m_onlineTeamRoom->Connect(15, this, &CMGame::OnOnlineTeamRoomDone, 0);
+    if (auto* cupServer = dynamic_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(19)))
+    {
+        cupServer->Connect(15, this, &CMGame::OnEnterOnlineRoom, 0);
+        cupServer->Connect(16, this, &CMGame::OnEnterOnlineTeamRoom, 0);
+        m_onlineRoom->SetConnection(cupServer->GetConnection());
+        m_onlineTeamRoom->SetConnection(cupServer->GetConnection());
+    }
+}
+
+void CMGame::OnEnterOnlineRoom(int32_t)
+{
+    HideFrontEnd(true);
+    EnterOnlineRoom();
+}
+
+void CMGame::OnEnterOnlineTeamRoom(int32_t)
+{
+    HideFrontEnd(true);
+    EnterOnlineTeamRoom();
+}
+
+void CMGame::EnterOnlineRoom()
+{
+    EnterRoom(*m_onlineRoom);
+}
+
+void CMGame::EnterOnlineTeamRoom()
+{
+    EnterRoom(*m_onlineTeamRoom);
+}
+
+void CMGame::EnterRoom(CMOnlineRoomBase& room)
+{
+    auto* cupServer = static_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(19));
+    auto* menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(17));
+    auto* lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(18));
+    try
+    {
+        room.Enter(cupServer->GetCupName(), cupServer->GetJoinState(), menu->GetPlayerFilePath(), menu->GetOutfit(),
+                   menu->GetBibName(), menu->IsCustomBib(), menu->GetLoginName(), menu->GetNation(),
+                   menu->IsSubmitHillRecords(), m_frontEnd->GetCustomHillCatalogue());
+    }
+    catch (const CMException& error)
+    {
+        // A room that cannot follow the server is not entered: back to the
+        // online menu, with the reason.
+        cupServer->GetConnection()->Close();
+        ShowFrontEnd();
+        ReturnToOnlineMenu();
+        m_frontEnd->QueueMessage(error.GetMessage());
+        LogScreen("room refused");
+        return;
+    }
+    for (uint32_t i = 0; i < lobby->GetFriendCount(); ++i)
+        room.AddFriendName(lobby->GetFriendName(i));
+    AddChild(&room);
+    LogScreen("show online room");
+}
+
+void CMGame::LeaveRoom(CMOnlineRoomBase& room)
+{
+    RemoveChild(&room);
+    m_frontEnd->RefreshReplays();
+    m_frontEnd->RefreshHillRecords();
+    ShowFrontEnd();
+    ReturnToOnlineMenu();
+}
+
+void CMGame::OnOnlineRoomDone(int32_t)
+{
+    LeaveRoom(*m_onlineRoom);
+}
+
+void CMGame::OnOnlineTeamRoomDone(int32_t)
+{
+    LeaveRoom(*m_onlineTeamRoom);
+}
+
+void CMGame::ReturnToOnlineMenu()
+{
+    m_frontEnd->PushScreen(17);
+    if (auto* menu = dynamic_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(17)))
+        menu->Login();
+    LogScreen("online menu");
+}

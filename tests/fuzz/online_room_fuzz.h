@@ -1,0 +1,53 @@
+#pragma once
+
+// What the online room fuzz targets share: a window manager, a user folder of
+// their own with the program folder for the built-in hills, and the text of
+// input bytes (0x01 stands for a line break).
+#include <cstdlib>
+#include <string>
+
+#include "core/file_system.h"
+#include "jumpers/player.h"
+#include "tests/fuzz/fuzz_user_folder.h"
+#include "tests/gui/widget_fixture.h"
+#include "tests/online/lobby_doubles.h"
+#include "tests/support/builtin_hills.h"
+
+namespace roomfuzz
+{
+
+struct Environment
+{
+    Environment()
+    {
+        std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
+        playerPath = fuzzfolder::UserPath(u"Players\\Ann.plr");
+        CMPlayer player;
+        player.SetName(u"Ann");
+        player.SaveAs(playerPath);
+        connection = new onlinetest::RecordingConnection(*fixture.GetWindowManager()->GetNetwork());
+    }
+    guitest::WidgetFixture fixture;
+    fuzzfolder::UserFolder folder;
+    hvr4test::ProgramFolder program;
+    // The loading screen's picture comes from the program's archive.
+    hvr4test::ProgramArchive archive{program};
+    std::u16string playerPath;
+    onlinetest::RecordingConnection* connection = nullptr;
+};
+
+inline Environment& Get()
+{
+    static Environment* environment = new Environment();
+    return *environment;
+}
+
+inline std::u16string Text(const std::string& bytes)
+{
+    std::u16string text;
+    for (unsigned char c : bytes)
+        text.push_back(c == 0x01 ? u'\n' : static_cast<char16_t>(c));
+    return text;
+}
+
+} // namespace roomfuzz

@@ -1,0 +1,39 @@
+// Enters an individual or a team room (first byte) with a snapshot made of
+// the input. Bad snapshots throw CMException subclasses and nothing else; a
+// room shows at most one of its screens and no state beyond the five.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/exception.h"
+#include "jumpers/outfit.h"
+#include "online/rooms/online_individual_room.h"
+#include "online/rooms/online_team_room.h"
+#include "online/rooms/room_stand_in_screen.h"
+#include "tests/fuzz/online_room_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    roomfuzz::Environment& environment = roomfuzz::Get();
+    CMWindowManager* windowManager = environment.fixture.GetWindowManager();
+    static CMOnlineIndividualRoom* individual = new CMOnlineIndividualRoom(windowManager);
+    static CMOnlineTeamRoom* team = new CMOnlineTeamRoom(windowManager);
+    CMOnlineRoomBase& room = size > 0 && (data[0] & 1) ? static_cast<CMOnlineRoomBase&>(*team) : *individual;
+    room.SetConnection(environment.connection);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    CMOutfit outfit;
+    try
+    {
+        room.Enter(u"Fuzz Cup", roomfuzz::Text(input.substr(size > 0 ? 1 : 0)), environment.playerPath, outfit,
+                   u"", false, u"Ann", u"NOR", true, nullptr);
+    }
+    catch (const CMException&)
+    {
+    }
+    fuzzfolder::Require(room.GetState() >= kRoomNoState && room.GetState() <= kRoomCupStats);
+    int shown = 0;
+    for (CMRoomStandInScreen* screen : {room.GetPlayersScreen(), room.GetQualificationScreen(),
+                                        room.GetCompetitionScreen(), room.GetJumpScreen(), room.GetCupStandingsScreen()})
+        shown += screen->GetParent() == &room;
+    fuzzfolder::Require(shown <= 1);
+    return 0;
+}

@@ -1,0 +1,463 @@
+#include "online/rooms/online_individual_room.h"
+#include "online/rooms/online_team_room.h"
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "hill/online_hill_records.h"
+#include "jump/jumper_input.h"
+#include "jumpers/outfit.h"
+#include "jumpers/player.h"
+#include "online/chat_panel.h"
+#include "online/message_connection.h"
+#include "online/rooms/room_stand_in_screen.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace
+{
+
+// A connection that keeps what the room sends.
+class RecordingConnection : public CMMessageConnection
+{
+public:
+    using CMMessageConnection::CMMessageConnection;
+    void Send(const std::u16string& text) override { sent.push_back(text); }
+    std::vector<std::u16string> sent;
+};
+
+// The lines of an individual snapshot.
+struct Snapshot
+{
+    std::string step = "5";
+    std::string state = "WAITPLAYERS";
+    std::string scoring = "0";
+    bool qualification = false;
+    std::vector<std::string> hills = {"Lindvika-HS104-NOR"};
+    std::vector<std::string> order = {"0\nfalse"};
+    std::string competition = "1";
+    std::string round = "1";
+    // name, nation, rating; present, chat, ready, in competition, in cup all true; standings zero
+    std::vector<std::string> players = {"Ann", "Bob", "Cid"};
+    std::vector<std::string> results; // 23 lines each
+    std::string countdown = "9000";
+    std::vector<std::string> world; // five lines each
+
+    std::string Text(bool team = false) const
+    {
+        std::string text = step + "\n" + state + "\n" + scoring + "\n";
+        if (!team)
+            text += std::string(qualification ? "true" : "false") + "\n";
+        text += "reserved\nfalse\n10\n" + std::to_string(hills.size()) + "\n";
+        for (const std::string& hill : hills)
+            text += hill + "\n";
+        text += std::to_string(order.size()) + "\n";
+        for (const std::string& entry : order)
+            text += (team ? entry.substr(0, entry.find('\n')) : entry) + "\n";
+        text += competition + "\n" + round + "\n" + std::to_string(players.size()) + "\n";
+        for (const std::string& player : players)
+        {
+            text += player + "\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n";
+            if (!team)
+                text += "0\n0\n0\n0\n0\n0\n";
+        }
+        if (team)
+            text += "0\n";
+        text += "77\n88\n";
+        if (state != "WAITPLAYERS")
+        {
+            text += std::to_string(results.size()) + "\n";
+            for (const std::string& result : results)
+                text += result + "\n";
+        }
+        text += countdown + "\n3\nLabel\n40\n";
+        if (!team)
+            text += "5\n0\ntrue\ntrue\n";
+        text += "0\n" + std::to_string(world.size()) + "\n";
+        for (const std::string& record : world)
+            text += record + "\n";
+        return text + "0\n0\n";
+    }
+};
+
+std::string Result(const std::string& name, float round1Points)
+{
+    std::string text = name + "\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n100\n" + std::to_string(round1Points) +
+                       "\nfalse\n0\n0\n0\nfalse\n0\n0\nfalse\n0\n0\n0";
+    return text;
+}
+
+class OnlineRoomTest : public fetest::ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        fetest::ScreenFixture::SetUp();
+        if (IsSkipped())
+            return;
+        SetChatEnabled(true);
+        SetInputFrozen(false);
+        CMPlayer player;
+        player.SetName(u"Ann Player");
+        m_playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann Player.plr";
+        player.SaveAs(m_playerPath);
+        m_connection = std::make_unique<RecordingConnection>(*WindowManager()->GetNetwork());
+        m_room.Reset(new CMOnlineIndividualRoom(WindowManager()));
+        m_room->SetConnection(m_connection.get());
+        m_room->Connect(15, this, &OnlineRoomTest::OnLeft, 0);
+        m_screen->root->AddChild(m_room.Get());
+    }
+    void TearDown() override
+    {
+        if (m_room.Get() != nullptr)
+            m_room->RemoveFromParent();
+        m_room.Reset();
+        m_connection.reset();
+        SetChatEnabled(true);
+        SetInputFrozen(false);
+        fetest::ScreenFixture::TearDown();
+    }
+    void OnLeft(int32_t) { ++m_left; }
+    void Enter(CMOnlineRoomBase& room, const std::string& snapshot)
+    {
+        CMOutfit outfit;
+        try
+        {
+            room.Enter(u"The Cup", Utf8ToWide(snapshot), m_playerPath, outfit, u"bib", false, u"Ann", u"NOR", true,
+                       nullptr);
+        }
+        catch (const CMException& error)
+        {
+            m_lastError = WideToUtf8(error.GetMessage());
+            throw;
+        }
+    }
+    void Message(const std::string& text) { m_room->HandleMessage(Utf8ToWide(text)); }
+    std::u16string LastChat() const
+    {
+        const auto& lines = m_room->GetChatPanel()->GetLines();
+        if (lines.empty())
+            return std::u16string();
+        if (auto* named = dynamic_cast<CMChatNameLine*>(lines.back().Get()))
+            return named->GetNameLabel()->GetText() + named->GetTextLabel()->GetText();
+        return static_cast<CMChatTextLine*>(lines.back().Get())->GetLabel()->GetText();
+    }
+    size_t ChatCount() const { return m_room->GetChatPanel()->GetLines().size(); }
+    std::u16string LastSent() const { return m_connection->sent.empty() ? u"" : m_connection->sent.back(); }
+
+    std::u16string m_playerPath;
+    std::unique_ptr<RecordingConnection> m_connection;
+    CMCountedPtr<CMOnlineIndividualRoom> m_room;
+    int m_left = 0;
+    std::string m_lastError;
+};
+
+TEST_F(OnlineRoomTest, AWaitingRoomShowsThePlayers)
+{
+    Enter(*m_room, Snapshot().Text());
+    EXPECT_EQ(m_room->GetState(), kRoomWaitPlayers);
+    EXPECT_EQ(m_room->GetShownScreen(), m_room->GetPlayersScreen());
+    EXPECT_EQ(m_room->GetPlayersScreen()->GetCountdown(), 9000u);
+    EXPECT_TRUE(m_room->GetPlayersScreen()->IsCountdownShown());
+    EXPECT_EQ(m_room->GetPlayersScreen()->GetStepNumber(), 5);
+    EXPECT_EQ(m_room->GetCompetition(), nullptr);
+    EXPECT_TRUE(m_room->FindOnlinePlayer(u"Ann")->IsLocal());
+    EXPECT_FALSE(m_room->FindOnlinePlayer(u"Bob")->IsLocal());
+    EXPECT_EQ(m_room->GetChatPanel()->GetParent(), m_room->GetPlayersScreen());
+    EXPECT_EQ(m_room->GetCup().GetCupLabel(), u"Label");
+    EXPECT_EQ(m_room->GetCup().GetDay(), 40u);
+    EXPECT_FALSE(m_room->TakesPart());
+}
+
+TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
+{
+    struct Case
+    {
+        const char* state;
+        const char* round;
+        CMRoomStandInScreen* (CMOnlineRoomBase::*screen)() const;
+        int32_t phase;
+        uint32_t countdown;
+        int32_t roomState;
+    };
+    const Case cases[] = {
+        {"STARTLIST", "1", &CMOnlineRoomBase::GetCompetitionScreen, 0, 9000, kRoomStartList},
+        {"ROUNDSTATS", "1", &CMOnlineRoomBase::GetCompetitionScreen, 2, 9000, kRoomRoundStats},
+        {"JUMP", "2", &CMOnlineRoomBase::GetCompetitionScreen, 3, 0, kRoomRoundStats},
+        {"STARTLIST", "0", &CMOnlineRoomBase::GetQualificationScreen, 0, 9000, kRoomStartList},
+        {"CUPSTATS", "1", &CMOnlineRoomBase::GetCupStandingsScreen, 0, 9000, kRoomCupStats},
+    };
+    for (const Case& c : cases)
+    {
+        Snapshot snapshot;
+        snapshot.state = c.state;
+        snapshot.round = c.round;
+        snapshot.qualification = true;
+        snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f), Result("Nobody", 1.0f)};
+        Enter(*m_room, snapshot.Text());
+        ASSERT_NE(m_room->GetCompetition(), nullptr) << c.state;
+        EXPECT_EQ(m_room->GetCompetition()->GetRound(), TextToUnsigned(Utf8ToWide(c.round))) << c.state;
+        EXPECT_EQ(m_room->GetState(), c.roomState) << c.state;
+        CMRoomStandInScreen* screen = (m_room.Get()->*c.screen)();
+        EXPECT_EQ(m_room->GetShownScreen(), screen) << c.state;
+        if (c.roomState != kRoomCupStats)
+            EXPECT_EQ(screen->GetPhase(), c.phase) << c.state;
+        EXPECT_EQ(screen->GetCountdown(), c.countdown) << c.state;
+        EXPECT_FALSE(m_room->TakesPart());
+        if (std::string(c.state) == "ROUNDSTATS")
+        {
+            // Round 0 and round 1 were closed: places stand.
+            EXPECT_EQ(m_room->GetCompetition()->FindParticipant(u"Bob")->GetCompetitionPlace(), 1u);
+            EXPECT_EQ(m_room->GetCompetition()->FindParticipant(u"Ann")->GetCompetitionPlace(), 2u);
+        }
+    }
+}
+
+TEST_F(OnlineRoomTest, HostileSnapshotsAreRefused)
+{
+    Snapshot round;
+    round.state = "ROUNDSTATS";
+    round.round = "7";
+    Snapshot count;
+    count.players.clear();
+    Snapshot unsafe;
+    unsafe.hills = {"..\\..\\x@abc"};
+    Snapshot hill;
+    hill.state = "STARTLIST";
+    hill.order = {"99\nfalse"};
+    const std::string huge = Snapshot().Text().replace(Snapshot().Text().find("false\n10\n1\n"), 11,
+                                                      "false\n10\n4000000000\n");
+    for (const std::string& text : {round.Text(), unsafe.Text(), hill.Text(), huge})
+        EXPECT_THROW(Enter(*m_room, text), CMException) << text.substr(0, 30);
+    // Records of a period beyond the five are dropped; the rest is kept.
+    Snapshot records;
+    records.world = {"40\nLindvika-HS104-NOR\nX\nAUT\n100", "2\nLindvika-HS104-NOR\nY\nAUT\n90"};
+    Enter(*m_room, records.Text());
+    EXPECT_EQ(m_room->GetCup().GetWorldRecords()->Find(2, u"Lindvika-HS104-NOR")->GetName(), u"Y");
+    EXPECT_EQ(m_room->GetCup().GetWorldRecords()->Find(4, u"Lindvika-HS104-NOR"), nullptr);
+}
+
+TEST_F(OnlineRoomTest, ATeamSnapshotKeepsFourMembers)
+{
+    RecordingConnection connection(*WindowManager()->GetNetwork());
+    CMCountedPtr<CMOnlineTeamRoom> room(new CMOnlineTeamRoom(WindowManager()));
+    room->SetConnection(&connection);
+    std::string text = Snapshot().Text(true);
+    const std::string teams = "1\nNOR-1\n1\n0\n0\n1\n400\n250.5\n9\nAnn\nBob\nCid\nAnn\nBob\nCid\nAnn\nBob\nCid\n";
+    text.replace(text.find("0\n77\n88\n"), 8, teams + "77\n88\n");
+    ASSERT_NO_THROW(Enter(*room, text)) << m_lastError;
+    const CMOnlineTeamStanding* standing = room->GetCup().FindTeamStanding(u"NOR-1");
+    ASSERT_NE(standing, nullptr);
+    EXPECT_EQ(standing->GetCupPoints(), 400u);
+    EXPECT_EQ(standing->GetPlace(), 1u);
+    EXPECT_EQ(standing->GetMember(3)->GetPlayer()->GetName(), u"Ann");
+    EXPECT_EQ(room->GetState(), kRoomWaitPlayers);
+}
+
+TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
+{
+    Enter(*m_room, Snapshot().Text());
+    Message("WAIT PLAYERS\n5000");
+    Message("WAIT PLAYERS\n5000");
+    EXPECT_EQ(m_room->GetStepNumber(), 7);
+    Message("start cup\n1");
+    EXPECT_EQ(m_room->GetStepNumber(), 7);
+    Message("START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12");
+    EXPECT_EQ(m_room->GetStepNumber(), 8);
+    ASSERT_NE(m_room->GetCompetition(), nullptr);
+    EXPECT_EQ(m_room->GetState(), kRoomStartList);
+    EXPECT_TRUE(m_room->TakesPart());
+    EXPECT_EQ(m_room->GetCup().GetCupLabel(), u"The Label");
+    EXPECT_EQ(m_room->GetCompetition()->GetSeed(), 11u);
+    Message("START JUMP\n0");
+    EXPECT_EQ(m_room->GetState(), kRoomJump);
+    EXPECT_EQ(m_room->GetJumpScreen()->GetCalls().back(), u"StartJump Ann");
+    Message("PL RESULT\nAnn\n101.5\n120.5\nfalse");
+    Message("PL RESULT\nBob\n99\n110\ntrue");
+    Message("FINISH ROUND\n3000");
+    EXPECT_EQ(m_room->GetStepNumber(), 9);
+    EXPECT_EQ(m_room->GetState(), kRoomJump); // still in the jump
+    EXPECT_EQ(m_room->GetCompetitionScreen()->GetPhase(), 2);
+    m_room->GetJumpScreen()->OnLeftDown(10.0f, 10.0f, 0, 0);
+    Frame();
+    EXPECT_EQ(m_room->GetState(), kRoomRoundStats);
+    EXPECT_EQ(m_room->GetCompetitionScreen()->GetCountdown(), 3000u);
+    EXPECT_TRUE(m_room->GetCompetition()->FindParticipant(u"Cid")->IsNoJump(1));
+    Message("START NEXT ROUND\n1000");
+    EXPECT_EQ(m_room->GetCompetition()->GetRound(), 2u);
+    EXPECT_TRUE(m_room->IsStillIn());
+    Message("START NEXT ROUND\n1000"); // beyond round 2: nothing
+    EXPECT_EQ(m_room->GetCompetition()->GetRound(), 2u);
+    Message("FINISH ROUND\n0");
+    Message("FINISH COMPETITION\n7000");
+    EXPECT_EQ(m_room->GetState(), kRoomCupStats);
+    EXPECT_EQ(m_room->GetCompetition(), nullptr);
+    EXPECT_EQ(m_room->GetCup().FindPlayer(u"Ann")->GetCupPoints(), 100);
+    // Beyond the cup's order the room stays where it is.
+    Message("START NEXT COMPETITION\n1000\n1\n2");
+    EXPECT_EQ(m_room->GetState(), kRoomCupStats);
+    EXPECT_EQ(m_room->GetCompetition(), nullptr);
+}
+
+TEST_F(OnlineRoomTest, MessageTable)
+{
+    Enter(*m_room, Snapshot().Text());
+    struct Case
+    {
+        const char* message;
+        const char16_t* chat; // null: no new line
+    };
+    const Case cases[] = {
+        {"ADD PLAYER\nDan\nGER\n1400\ntrue", u"Dan has come in."},
+        {"REMOVE PLAYER\nDan", u"Dan has left."},
+        {"SAY PUBLIC\nBob\nhello", u"<Bob>hello"},
+        {"SAY PRIVATE\nBob\npsst", u"<Bob>Ann: psst"},
+        {"SAID PRIVATE\nBob\nyes", u"<Ann>Bob: yes"},
+        {"ME\nBob\nwaves", u"Bob waves"},
+        {"KICK\nBob\nCid\n3\n7", u"Bob votes to kick Cid out (3/7 votes, 4 needed)."},
+        {"KICK\n%2\nCid\n3\n4", u"%2 votes to kick Cid out (3/4 votes, 3 needed)."},
+        {"KICKED OUT\nCid", u"Cid was kicked out."},
+        {"SYSTEM MESSAGE\nhi", u"*** hi ***"},
+        {"UNKNOWN\nx", nullptr},
+        {"PL READY\nnobody", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t before = ChatCount();
+        Message(c.message);
+        if (c.chat == nullptr)
+            EXPECT_EQ(ChatCount(), before) << c.message;
+        else
+            EXPECT_EQ(LastChat(), c.chat) << c.message;
+    }
+    EXPECT_EQ(m_room->GetCup().FindPlayer(u"Dan"), nullptr); // erased while waiting
+    // An ignored sender's lines are not shown, his own private echo is.
+    m_room->HandleChatLine(u"/ignore Bob");
+    const size_t before = ChatCount();
+    Message("SAY PUBLIC\nBob\nhidden");
+    Message("SAY PRIVATE\nBob\nhidden");
+    EXPECT_EQ(ChatCount(), before);
+    SetChatEnabled(false);
+    Message("SAY PUBLIC\nCid\nhidden");
+    Message("SAID PRIVATE\nBob\nshown");
+    EXPECT_EQ(LastChat(), u"<Ann>Bob: shown");
+    SetChatEnabled(true);
+    Message("UPDATE ELO\n1\nBob\n1512");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetChangeText(), u"+12");
+    Message("UPDATE ELO\n0");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetChangeText(), u"\u00B10");
+    Message("KICKED OUT\nAnn");
+    EXPECT_EQ(m_room->GetKickedDialog()->GetParent(), m_room.Get());
+    m_room->OnConnectionLost(); // no second dialog
+    EXPECT_EQ(m_room->GetBreakDialog()->GetParent(), nullptr);
+    EXPECT_THROW(Message("UPDATE ELO\n4000000000\nx\n1"), CMExceptionInvalidData);
+}
+
+TEST_F(OnlineRoomTest, ReplaysAndRecords)
+{
+    Enter(*m_room, Snapshot().Text());
+    const uint8_t bytes[] = {1, 2, 3};
+    m_room->GetCup().StoreReplay(2, 1, bytes, 3);
+    Message("DOWNLOAD REPLAY\n2\n1");
+    EXPECT_EQ(LastSent(), u"REPLAY\n2\n1\nOK\nAQID\n");
+    Message("DOWNLOAD REPLAY\n2\n0");
+    EXPECT_EQ(LastSent(), u"REPLAY\n2\n0\nFAIL\n");
+    Message("DOWNLOAD REPLAY\n1\n4"); // key 7 as well, but no round 4
+    EXPECT_EQ(LastSent(), u"REPLAY\n1\n4\nFAIL\n");
+    Message("REPLAY\nOK\nLindvika-HS104-NOR\nBob\n101.5\nbm90IGEgcmVwbGF5");
+    EXPECT_EQ(LastChat(), u"The replay could not be saved.");
+    Message("REPLAY\nFAIL");
+    EXPECT_EQ(LastChat(), u"The replay could not be saved.");
+
+    Message("UPDATE HILL RECORD\nfalse\nLindvika-HS104-NOR\nBob\nNOR\n120.5\n31\n31");
+    EXPECT_EQ(m_room->GetCup().GetWorldRecords()->Find(4, u"Lindvika-HS104-NOR")->GetName(), u"Bob");
+    EXPECT_EQ(m_room->GetCup().GetNationalRecords()->Find(0, u"Lindvika-HS104-NOR")->GetName(), u"Bob");
+    Message("UPDATE HILL RECORD\ntrue\nLindvika-HS104-NOR\nAnn\nNOR\n121\n15\n16\n31\n1\n1");
+    EXPECT_EQ(LastChat().substr(0, 17), u"National record! ");
+    EXPECT_EQ(m_room->GetCup().GetPersonalRecords()->Find(4, u"Lindvika-HS104-NOR")->GetName(), u"Ann");
+    Message("RESET HILL RECORDS\n31\n2");
+    EXPECT_EQ(m_room->GetCup().GetWorldRecords()->Find(4, u"Lindvika-HS104-NOR"), nullptr);
+    EXPECT_EQ(m_room->GetCup().GetPersonalRecords()->GetPeriodOrder(), 2);
+}
+
+TEST_F(OnlineRoomTest, ChatCommands)
+{
+    Snapshot snapshot;
+    snapshot.players = {"Ann", "Bob", "Red Fox", "Red"};
+    Enter(*m_room, snapshot.Text());
+    struct Case
+    {
+        const char16_t* line;
+        const char16_t* sent;  // null: nothing sent
+        const char16_t* chat;  // null: no new line
+    };
+    const Case cases[] = {
+        {u"hello", u"SAY PUBLIC\nhello\n", nullptr},
+        {u"/ignore Zed", nullptr, u"Zed is not here."},
+        {u"/ignore Ann", nullptr, u"You cannot ignore yourself."},
+        {u"/ignore Bob", u"IGNORE\nBob\n", u"You now ignore Bob."},
+        {u"/ignore Bob", nullptr, u"You ignore Bob already."},
+        {u"/unignore Bob", u"UNIGNORE\nBob\n", u"You no longer ignore Bob."},
+        {u"/kick Bob", u"KICK\nBob\n", nullptr},
+        {u"/kick Bob", nullptr, u"You voted against Bob already."},
+        {u"/unkick Bob", u"UNKICK\nBob\n", nullptr},
+        {u"/unkick Bob", nullptr, u"You did not vote against Bob."},
+        {u"/msg Red Fox hi there", u"SAY PRIVATE\nRed Fox\nhi there", nullptr},
+        {u"/msg Red hi", u"SAY PRIVATE\nRed\nhi", nullptr},
+        {u"/msg Nobody hi", nullptr, u"Nobody of that name is here."},
+        {u"/friend Zed", u"ADD FRIEND\nZed\n", nullptr},
+        {u"/unfriend Zed", nullptr, nullptr},
+        {u"/who", nullptr, nullptr},
+        {u"/chat On", nullptr, nullptr},
+        {u"/chat off", u"CHAT OFF\n", u"Chat is off."},
+        {u"/me waves", nullptr, nullptr},
+        {u"/chat on", u"CHAT ON\n", u"Chat is on."},
+        {u"/help", nullptr, nullptr},
+        {u"/", nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t sent = m_connection->sent.size();
+        const size_t chat = ChatCount();
+        m_room->HandleChatLine(c.line);
+        if (c.sent != nullptr)
+            EXPECT_EQ(LastSent(), c.sent) << std::string(c.line, c.line + 5);
+        else
+            EXPECT_EQ(m_connection->sent.size(), sent) << std::string(c.line, c.line + 5);
+        if (c.chat != nullptr)
+            EXPECT_EQ(LastChat(), c.chat);
+        else if (c.sent != nullptr)
+            EXPECT_EQ(ChatCount(), chat);
+    }
+    m_room->HandleChatLine(u"/who");
+    EXPECT_NE(LastChat().find(u"Ann, Bob, Red, Red Fox"), std::u16string::npos);
+    EXPECT_EQ(m_room->MatchPlayerName(u"Red Fox hi"), u"Red Fox");
+    EXPECT_EQ(m_room->MatchPlayerName(u"Red Wolf hi"), u"Red");
+    EXPECT_EQ(m_room->MatchPlayerName(u"Blue Fox hi"), u"");
+    Message("REMOVE PLAYER\nRed");
+    EXPECT_EQ(m_room->MatchPlayerName(u"Red Wolf"), u"");
+}
+
+TEST_F(OnlineRoomTest, EscapeAsksAndYesLeaves)
+{
+    Enter(*m_room, Snapshot().Text());
+    EXPECT_TRUE(m_room->OnKeyDown(27, 1, 0, 0));
+    EXPECT_EQ(m_room->GetAbortDialog()->GetParent(), m_room.Get());
+    EXPECT_FALSE(m_room->OnKeyDown(27, 1, 0, 0));
+    CloseModalBox(m_room->GetAbortDialog());
+    m_room->OnLeaveDialogClosed(1);
+    EXPECT_EQ(m_left, 0);
+    EXPECT_EQ(m_room->GetState(), kRoomWaitPlayers);
+    m_room->OnKeyDown(27, 1, 0, 0);
+    CloseModalBox(m_room->GetAbortDialog());
+    m_room->OnLeaveDialogClosed(0);
+    Frame();
+    EXPECT_EQ(m_left, 1);
+    EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+}
+
+} // namespace

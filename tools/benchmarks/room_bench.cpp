@@ -1,0 +1,188 @@
+// An online room following a 50-player knock-out cup from the server's
+// messages to the cup standings: microseconds per message by message name
+// (median and largest), START CUP (which loads the hill) apart; beside it the
+// same competition driven directly on the model, and its rankings.
+// The goal: every message under 1 ms.
+//
+// Usage: room_bench <build folder> <source folder> <work folder>
+// Needs a display (tools/bench runs it under Xvfb when there is none).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file_globals.h"
+#include "core/file_system.h"
+#include "core/program_keys.h"
+#include "core/text_conversion.h"
+#include "core/user_file_codec.h"
+#include "jumpers/outfit.h"
+#include "jumpers/player.h"
+#include "online/rooms/online_individual_room.h"
+#include "tests/gui/widget_fixture.h"
+#include "tests/online/lobby_doubles.h"
+#include "tests/support/builtin_hills.h"
+#include "tools/benchmarks/bench_stats.h"
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+constexpr uint32_t kPlayers = 50;
+
+std::u16string Name(uint32_t k)
+{
+    return k == 0 ? u"Ann" : (k < 10 ? u"P0" : u"P") + UnsignedToText(k);
+}
+
+std::u16string Snapshot()
+{
+    std::u16string text = u"1\nWAITPLAYERS\n0\ntrue\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n0\n0\n0\n" +
+                          UnsignedToText(kPlayers) + u"\n";
+    for (uint32_t k = 0; k < kPlayers; ++k)
+        text += Name(k) + u"\nNOR\n1500\ntrue\ntrue\nfalse\nfalse\nfalse\n0\n0\n0\n0\n0\n0\n";
+    return text + u"1\n2\n5000\n50\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
+}
+
+std::u16string Result(uint32_t k, uint32_t round)
+{
+    const float points = 200.0f - static_cast<float>(k) + static_cast<float>((k * 7 + round * 13) % 11);
+    return u"PL RESULT\n" + Name(k) + u"\n" + FloatToText(90.0f + points / 10.0f, 1) + u"\n" +
+           FloatToText(points, 1) + u"\n" + (k % 9 == 0 ? u"true" : u"false");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf(stderr, "usage: room_bench <build folder> <source folder> <work folder>\n");
+        return 2;
+    }
+    setenv("HVR4_BUILD_DIR", argv[1], 1);
+    setenv("HVR4_SOURCE_DIR", argv[2], 1);
+    const std::filesystem::path work = argv[3];
+    std::filesystem::create_directories(work / "home");
+    setenv("HOME", (work / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+    ResetDocumentsPathForTesting();
+    for (const char16_t* folder : {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays"})
+        DirCreate(GetDocumentsPath(folder, false));
+
+    guitest::WidgetFixture fixture;
+    hvr4test::ProgramFolder program(std::filesystem::path(argv[1]) / "game");
+    hvr4test::ProgramArchive archive(program);
+    CMUserFileReader reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
+    CMUserFileWriter writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
+    gUserFileReader = &reader;
+    gUserFileWriter = &writer;
+    const std::u16string playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr";
+    {
+        CMPlayer player;
+        player.SetName(u"Ann");
+        player.SaveAs(playerPath);
+    }
+
+    CMWindowManager* windowManager = fixture.GetWindowManager();
+    onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
+    CMCountedPtr<CMOnlineIndividualRoom> room(new CMOnlineIndividualRoom(windowManager));
+    room->SetConnection(&connection);
+    CMOutfit outfit;
+    room->Enter(u"Bench Cup", Snapshot(), playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);
+
+    std::vector<std::u16string> messages;
+    for (uint32_t k = 0; k < kPlayers; ++k)
+        messages.push_back(u"ADD PLAYER\n" + Name(k) + u"\nNOR\n1500\ntrue");
+    messages.push_back(u"START CUP\n5000\n1\n0\ntrue\n50\nLabel\n12345\n678");
+    for (uint32_t round = 0; round < 3; ++round)
+    {
+        messages.push_back(u"START JUMP\n0");
+        for (uint32_t k = 0; k < kPlayers; ++k)
+        {
+            messages.push_back(Result(k, round));
+            messages.push_back(u"PL READY\n" + Name(k));
+        }
+        messages.push_back(u"FINISH ROUND\n5000");
+        if (round < 2)
+            messages.push_back(u"START NEXT ROUND\n5000");
+    }
+    messages.push_back(u"FINISH COMPETITION\n9000");
+
+    std::map<std::u16string, std::vector<double>> times;
+    double startCup = 0.0;
+    for (const std::u16string& message : messages)
+    {
+        const auto start = Clock::now();
+        room->HandleMessage(message);
+        const double micro = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        const std::u16string name = message.substr(0, message.find(u'\n'));
+        if (name == u"START CUP")
+            startCup = micro;
+        else
+            times[name].push_back(micro);
+    }
+    double largest = 0.0;
+    std::printf("room: a %u-player knock-out cup from its messages (microseconds per message)\n", kPlayers);
+    for (const auto& [name, samples] : times)
+    {
+        double most = 0.0;
+        for (double v : samples)
+            most = std::max(most, v);
+        largest = std::max(largest, most);
+        std::printf("  %-20s n=%4zu median %9.1f  largest %9.1f\n", WideToUtf8(name).c_str(), samples.size(),
+                    bench::Median(samples), most);
+    }
+    std::printf("  START CUP (loads the hill) %.1f\n", startCup);
+    std::printf("  largest message other than START CUP: %.1f us (goal under 1000)\n", largest);
+    std::printf("  leader: %s with %d cup points\n",
+                WideToUtf8(room->GetCup().GetPlayers().begin()->first).c_str(),
+                room->GetCup().GetPlayers().begin()->second->GetCupPoints());
+
+    // The same competition on the model directly.
+    CMOnlineIndividualCup cup;
+    cup.SetQualification(true);
+    for (uint32_t k = 0; k < kPlayers; ++k)
+        cup.AddPlayer(Name(k), u"NOR", u"1500");
+    cup.AddHill(u"Lindvika-HS104-NOR", u"Lindvika-HS104-NOR", u"");
+    cup.AddHillOrder(0, true);
+    std::unique_ptr<CMOnlineIndividualCompetition> competition(cup.StartCompetition(1, 12345, 678, false));
+    competition->Start();
+    std::vector<double> results;
+    std::vector<double> ranks;
+    std::vector<double> rounds;
+    for (uint32_t round = 0; round < 3; ++round)
+    {
+        for (uint32_t k = 0; k < kPlayers; ++k)
+        {
+            CMOnlineIndividualResult* entry = competition->FindParticipant(Name(k));
+            const auto start = Clock::now();
+            entry->SetJumped(competition->GetRound(), true);
+            entry->SetPoints(competition->GetRound(), 200.0f - static_cast<float>(k));
+            competition->Rank();
+            results.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        const auto start = Clock::now();
+        competition->FinishRound();
+        if (round < 2)
+            competition->NextRound();
+        rounds.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto start = Clock::now();
+        cup.RankStandings();
+        ranks.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::printf("model driven directly (microseconds):\n");
+    std::printf("  result + Rank        median %9.1f\n", bench::Median(results));
+    std::printf("  FinishRound+NextRound median %9.1f\n", bench::Median(rounds));
+    std::printf("  RankStandings (50)   median %9.1f\n", bench::Median(ranks));
+    gUserFileReader = nullptr;
+    gUserFileWriter = nullptr;
+    return largest < 1000.0 ? 0 : 1;
+}
