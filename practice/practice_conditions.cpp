@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/front_end.h"
+#include "practice/practice_settings_screen.h"
 
 CMVector3 WindFromSpeedAndDirection(float speed, float degrees)
 {
@@ -11,7 +12,25 @@ CMVector3 WindFromSpeedAndDirection(float speed, float degrees)
     return CMVector3(std::cos(d) * speed, 0.0f, std::sin(d) * speed);
 }
 
-void ReadPracticeConditions(const CMFrontEnd&, CMPracticeConditions& conditions)
+void ReadPracticeConditions(const CMFrontEnd& frontEnd, CMPracticeConditions& conditions)
 {
-    conditions.wind = WindFromSpeedAndDirection(1.0f, 180.0f);
+    const auto* settings = dynamic_cast<const CMPracticeSettingsScreen*>(frontEnd.GetScreen(21));
+    if (settings == nullptr)
+    {
+        conditions.wind = WindFromSpeedAndDirection(1.0f, 180.0f);
+        return;
+    }
+    conditions.player = settings->GetPlayer();
+    conditions.date = settings->GetDate();
+    conditions.time = settings->GetTime();
+    conditions.snowiness = settings->GetSnowiness();
+    conditions.precipitation = settings->GetPrecipitation();
+    conditions.cloudiness = settings->GetCloudiness();
+    conditions.turbidity = settings->GetTurbidity();
+    conditions.wind = settings->GetWind();
+    conditions.outfit.CopyFrom(settings->GetOutfit());
+    conditions.bibName = settings->GetBibName();
+    conditions.customBib = settings->IsCustomBib();
+    conditions.windCompensation = settings->IsWindCompensation();
+    conditions.gateCompensation = settings->IsGateCompensation();
 }

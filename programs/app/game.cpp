@@ -19,6 +19,7 @@
 #include "frontend/light_maps.h"
 #include "frontend/quick_jump_screen.h"
 #include "frontend/screen_log.h"
+#include "frontend/startup_notices.h"
 #include "records/custom_hills_screen.h"
 #include "online/online_screens.h"
 #include "core/date.h"
@@ -29,6 +30,7 @@
 #include "practice/practice_conditions.h"
 #include "practice/practice_hill_screen.h"
 #include "practice/practice_mode.h"
+#include "practice/practice_settings_screen.h"
 #include "practice/replay_info_screen.h"
 #include "practice/replay_list_screen.h"
 #include "practice/replay_mode.h"
@@ -46,6 +48,17 @@ CMFrontEndParts MakeFrontEndParts()
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, IsValidCustomCpuTable)); };
     parts.screens[20] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMPracticeHillScreen(frontEnd)); };
+    parts.screens[21] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMPracticeSettingsScreen(frontEnd)); };
+    // At start-up a damaged file must not stop the game: it is kept aside
+    // and the player told on the first main menu.
+    parts.readPracticeSettings = [](CMFrontEnd& frontEnd, const std::u16string& path)
+    {
+        auto* settings = static_cast<CMPracticeSettingsScreen*>(frontEnd.GetScreen(21));
+        const std::u16string problem = settings->ReadSettingsKeepingDamaged(path);
+        if (!problem.empty())
+            AddStartupNotice(u"PSTBAD", problem);
+    };
     parts.screens[24] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(frontEnd)); };
     parts.screens[25] = [](CMFrontEnd* frontEnd)
