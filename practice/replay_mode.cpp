@@ -29,7 +29,8 @@ std::u16string Text(CMWindowManager* windowManager, const char16_t* key)
 
 void ShowCursor(CMWindowManager* windowManager, bool show)
 {
-    windowManager->GetD3DDevice()->GetCursor()->SetVisible(show);
+    if (CMCursor* cursor = windowManager->GetD3DDevice()->GetCursor())
+        cursor->SetVisible(show);
 }
 
 } // namespace
