@@ -83,3 +83,6 @@ endforeach()
 # Replay documents from users, downloads and online rooms: read, written and
 # read again.
 hvr4_fuzz(replay_reader DEPS hvr4_jump RUNS 5000)
+# The practice settings and the replay camera settings, read, written and
+# read again.
+hvr4_fuzz(practice_files DEPS hvr4_practice RUNS 3000)
