@@ -237,6 +237,7 @@ void CMGame::OnStartCustomHillPractice(int32_t)
 {
     auto* screen = static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(26));
     const std::u16string hill = screen->GetSelectedHill();
+    LogScreen("practice " + WideToUtf8(hill));
     HideFrontEnd(false);
     StartPractice(hill, true);
 }
@@ -263,10 +264,23 @@ void CMGame::StartPractice(const std::u16string& hill, bool custom)
     CMPracticeConditions conditions;
     ReadPracticeConditions(*m_frontEnd, conditions);
     m_practice->SetHill(hill, custom);
-    const CMDate date = CMDate::Parse(conditions.date.empty() ? GetTodayText() : conditions.date);
+    // The screen's fields hold only parsed texts; anything else means today
+    // and now, as an empty field does.
+    CMDate date = CMDate::Parse(GetTodayText());
+    float hours = CMTimeOfDay::Parse(GetNowText()).GetHours();
+    try
+    {
+        if (!conditions.date.empty())
+            date = CMDate::Parse(conditions.date);
+        if (!conditions.time.empty())
+            hours = CMTimeOfDay::Parse(conditions.time).GetHours();
+    }
+    catch (const CMExceptionInvalidData&)
+    {
+    }
     m_practice->SetDate(static_cast<int32_t>(date.GetYear()), static_cast<int32_t>(date.GetMonth()),
                         static_cast<int32_t>(date.GetDay()));
-    m_practice->SetTime(CMTimeOfDay::Parse(conditions.time.empty() ? GetNowText() : conditions.time).GetHours());
+    m_practice->SetTime(hours);
     m_practice->SetTurbidity(conditions.turbidity);
     m_practice->SetPrecipitation(conditions.precipitation);
     m_practice->SetSnowiness(conditions.snowiness);

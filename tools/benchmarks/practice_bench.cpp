@@ -22,6 +22,7 @@
 #include "core/program_keys.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
+#include "engine/app/direct_input.h"
 #include "engine/app/window_manager.h"
 #include "frontend/light_maps.h"
 #include "hill/hill.h"
@@ -69,6 +70,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
     const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
     const CMLightMaps lightMaps(*windowManager->GetD3DDevice());
+    windowManager->GetDirectInput()->Create();
 
     std::vector<double> alone, start, frame, total;
     for (int run = 0; run < runs; ++run)
