@@ -19,10 +19,23 @@
 #include "frontend/light_maps.h"
 #include "frontend/quick_jump_screen.h"
 #include "frontend/screen_log.h"
+#include "frontend/startup_notices.h"
 #include "records/custom_hills_screen.h"
 #include "online/online_screens.h"
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
+#include "core/date.h"
+#include "core/file_list.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/time_of_day.h"
+#include "practice/practice_conditions.h"
+#include "practice/practice_hill_screen.h"
+#include "practice/practice_mode.h"
+#include "practice/practice_settings_screen.h"
+#include "practice/replay_info_screen.h"
+#include "practice/replay_list_screen.h"
+#include "practice/replay_mode.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 
@@ -35,6 +48,23 @@ CMFrontEndParts MakeFrontEndParts()
     CMFrontEndParts parts;
     parts.screens[26] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, IsValidCustomCpuTable)); };
+    parts.screens[20] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMPracticeHillScreen(frontEnd)); };
+    parts.screens[21] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMPracticeSettingsScreen(frontEnd)); };
+    // At start-up a damaged file must not stop the game: it is kept aside
+    // and the player told on the first main menu.
+    parts.readPracticeSettings = [](CMFrontEnd& frontEnd, const std::u16string& path)
+    {
+        auto* settings = static_cast<CMPracticeSettingsScreen*>(frontEnd.GetScreen(21));
+        const std::u16string problem = settings->ReadSettingsKeepingDamaged(path);
+        if (!problem.empty())
+            AddStartupNotice(u"PSTBAD", problem);
+    };
+    parts.screens[24] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(frontEnd)); };
+    parts.screens[25] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(frontEnd)); };
     AddOnlineScreens(parts);
     return parts;
 }
@@ -85,6 +115,10 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     m_frontEnd->LoadSettingsFiles();
     if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
         customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
+    if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(20))
+        practiceHills->Connect(15, this, &CMGame::OnStartPractice, 0);
+    if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(25))
+        replayInfo->Connect(15, this, &CMGame::OnPlayReplay, 0);
 
     m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
                                                             m_frontEnd->GetCustomHillCatalogue()));
@@ -92,6 +126,11 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     m_exitUpload.Reset(new CMHillRecordSubmitDialog(windowManager, m_frontEnd->GetCustomHillCatalogue()));
     m_exitUpload->Connect(15, this, &CMGame::OnExitUploadDone, 0);
     MakeOnlineRooms();
+    m_practice.Reset(new CMPracticeMode(windowManager));
+    m_practice->Connect(15, this, &CMGame::OnPracticeDone, 0);
+    m_replayMode.Reset(new CMReplayMode(windowManager));
+    m_replayMode->Connect(15, this, &CMGame::OnReplayDone, 0);
+    m_replayMode->Connect(16, this, &CMGame::OnReplayDoneShowInfo, 0);
 }
 
 CMGame::~CMGame()
@@ -99,6 +138,8 @@ CMGame::~CMGame()
     // The screens leave the tree before they go; then the members in the
     // reverse of their order.
     RemoveAllChildren();
+    m_replayMode.Reset();
+    m_practice.Reset();
     m_quickJump.Reset();
     m_onlineTeamRoom.Reset();
     m_onlineRoom.Reset();
@@ -200,9 +241,146 @@ void CMGame::OnFrontEndQuit(int32_t)
 void CMGame::OnStartCustomHillPractice(int32_t)
 {
     auto* screen = static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(26));
-    // Practice itself comes with the practice mode; until then the choice is
-    // only recorded for the screen log.
-    LogScreen("practice " + WideToUtf8(screen->GetSelectedHill()));
+    const std::u16string hill = screen->GetSelectedHill();
+    LogScreen("practice " + WideToUtf8(hill));
+    HideFrontEnd(false);
+    StartPractice(hill, true);
+}
+
+void CMGame::OnStartPractice(int32_t)
+{
+    auto* screen = static_cast<CMPracticeHillScreen*>(m_frontEnd->GetScreen(20));
+    const std::u16string hill = screen->GetSelectedHill();
+    const bool custom = screen->IsSelectedCustom();
+    HideFrontEnd(false);
+    StartPractice(hill, custom);
+}
+
+void CMGame::ReturnToFrontEnd(const std::u16string& message)
+{
+    AddChild(m_frontEnd.Get());
+    LogScreen("return to front end");
+    if (!message.empty())
+        m_frontEnd->ShowMessage(message);
+}
+
+void CMGame::StartPractice(const std::u16string& hill, bool custom)
+{
+    CMPracticeConditions conditions;
+    ReadPracticeConditions(*m_frontEnd, conditions);
+    m_practice->SetHill(hill, custom);
+    // The screen's fields hold only parsed texts; anything else means today
+    // and now, as an empty field does.
+    CMDate date = CMDate::Parse(GetTodayText());
+    float hours = CMTimeOfDay::Parse(GetNowText()).GetHours();
+    try
+    {
+        if (!conditions.date.empty())
+            date = CMDate::Parse(conditions.date);
+        if (!conditions.time.empty())
+            hours = CMTimeOfDay::Parse(conditions.time).GetHours();
+    }
+    catch (const CMExceptionInvalidData&)
+    {
+    }
+    m_practice->SetDate(static_cast<int32_t>(date.GetYear()), static_cast<int32_t>(date.GetMonth()),
+                        static_cast<int32_t>(date.GetDay()));
+    m_practice->SetTime(hours);
+    m_practice->SetTurbidity(conditions.turbidity);
+    m_practice->SetPrecipitation(conditions.precipitation);
+    m_practice->SetSnowiness(conditions.snowiness);
+    m_practice->SetCloudiness(conditions.cloudiness);
+    m_practice->SetOutfit(conditions.outfit);
+    m_practice->SetWind(conditions.wind);
+    m_practice->SetWindCompensation(conditions.windCompensation);
+    m_practice->SetGateCompensation(conditions.gateCompensation);
+
+    const CMFileList& players = *m_frontEnd->GetPlayerFiles();
+    std::u16string player = conditions.player;
+    if (player.empty() || !players.Contains(EncodeFileName(player)))
+    {
+        if (players.GetCount() == 0)
+        {
+            ReturnToFrontEnd(GetWindowManager()->GetLanguageTable()->GetText(u"PRANOPLR"));
+            return;
+        }
+        player = DecodeFileName(players.GetName(0));
+    }
+    try
+    {
+        m_practice->LoadPlayer(player);
+    }
+    catch (const CMException& error)
+    {
+        // A damaged profile is the player's to mend; the menus stay usable.
+        ReturnToFrontEnd(error.GetMessageText());
+        return;
+    }
+    m_practice->SetBib(conditions.bibName, u"Default", conditions.customBib);
+    AddChild(m_practice.Get());
+    m_practice->Start();
+}
+
+void CMGame::HidePractice()
+{
+    RemoveChild(m_practice.Get());
+}
+
+void CMGame::OnPracticeDone(int32_t)
+{
+    HidePractice();
+    m_frontEnd->RefreshReplays();
+    ReturnToFrontEnd(std::u16string());
+}
+
+void CMGame::OnPlayReplay(int32_t)
+{
+    HideFrontEnd(false);
+    StartReplay();
+}
+
+void CMGame::StartReplay()
+{
+    auto* info = static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(25));
+    CMReplay* replay = info->GetReplay();
+    std::u16string hillPath;
+    try
+    {
+        hillPath = ResolveReplayHillPath(*replay, *m_frontEnd);
+    }
+    catch (const CMException& error)
+    {
+        ReturnToFrontEnd(error.GetMessageText());
+        return;
+    }
+    m_replayMode->SetReplay(replay, hillPath);
+    AddChild(m_replayMode.Get());
+    m_replayMode->Start();
+}
+
+void CMGame::HideReplay()
+{
+    RemoveChild(m_replayMode.Get());
+}
+
+void CMGame::OnReplayDone(int32_t)
+{
+    // A late notice of a playback that already ended finds nothing to do.
+    if (m_replayMode->GetParent() == nullptr)
+        return;
+    HideReplay();
+    m_frontEnd->RefreshReplays();
+    ReturnToFrontEnd(std::u16string());
+}
+
+void CMGame::OnReplayDoneShowInfo(int32_t)
+{
+    if (m_replayMode->GetParent() == nullptr)
+        return;
+    HideReplay();
+    m_frontEnd->RefreshReplays();
+    ReturnToFrontEnd(std::u16string());
+    static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(25))->ShowReplayError();
 }
 
 void CMGame::OnExitUploadDone(int32_t)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
@@ -19,6 +20,8 @@ class CMMaterial;
 class CMOnlineIndividualRoom;
 class CMOnlineRoomBase;
 class CMOnlineTeamRoom;
+class CMPracticeMode;
+class CMReplayMode;
 class CMModel;
 class CMTexture;
 class CMWindowManager;
@@ -29,8 +32,8 @@ class CMWindowManager;
 // it is done (events 15, 16, 17): the start-up record download, the intro,
 // the menus and, on leaving, the record submission.
 //
-// Practice, replays, the offline season and the online rooms are not built
-// yet; the menus show their entries inactive.
+// The offline season and the online rooms are not built yet; the menus show
+// their entries inactive.
 class CMGame : public CMUiElement
 {
 public:
@@ -57,6 +60,22 @@ public:
     void OnExitUploadDone(int32_t);
     // The custom hills screen's event 15: practice on its selected hill.
     void OnStartCustomHillPractice(int32_t);
+    // The practice hill screen's event 15.
+    void OnStartPractice(int32_t);
+    // Practice on the hill with the conditions of the practice settings
+    // screen. Without a player, or with a profile that cannot be read, the
+    // front end comes back with a message and nothing starts.
+    void StartPractice(const std::u16string& hill, bool custom);
+    void HidePractice();
+    void OnPracticeDone(int32_t);
+    // The replay information screen's event 15.
+    void OnPlayReplay(int32_t);
+    // Plays the replay of the replay information screen. A hill that cannot
+    // be found brings the front end back with the message.
+    void StartReplay();
+    void HideReplay();
+    void OnReplayDone(int32_t);
+    void OnReplayDoneShowInfo(int32_t);
 
     // The online cup rooms (game_online.cpp): made once, entered from the
     // cup-server screen's events 15 and 16, left back to the online menu.
@@ -82,6 +101,8 @@ public:
     CMHillRecordSubmitDialog* GetExitUpload() const { return m_exitUpload.Get(); }
     // Null unless a quick jump was started.
     CMQuickJumpScreen* GetQuickJump() const { return m_quickJump.Get(); }
+    CMPracticeMode* GetPractice() const { return m_practice.Get(); }
+    CMReplayMode* GetReplayMode() const { return m_replayMode.Get(); }
 
 private:
     void MakeOnlineRooms();
@@ -109,4 +130,9 @@ private:
     CMCountedPtr<CMQuickJumpScreen> m_quickJump;
     CMCountedPtr<CMOnlineIndividualRoom> m_onlineRoom;
     CMCountedPtr<CMOnlineTeamRoom> m_onlineTeamRoom;
+    CMCountedPtr<CMPracticeMode> m_practice;
+    CMCountedPtr<CMReplayMode> m_replayMode;
+
+    // The front end again as it was left (its stack kept).
+    void ReturnToFrontEnd(const std::u16string& message);
 };

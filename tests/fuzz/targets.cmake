@@ -94,3 +94,6 @@ foreach(target fuzz_cup_server_messages fuzz_room_snapshot fuzz_room_messages fu
     add_dependencies(${target} gen_sprites gen_font_default gen_gui_data hvr4_game_data)
   endif()
 endforeach()
+# The practice settings and the replay camera settings, read, written and
+# read again.
+hvr4_fuzz(practice_files DEPS hvr4_practice RUNS 3000)

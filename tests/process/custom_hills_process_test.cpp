@@ -89,14 +89,16 @@ TEST_F(CustomHillsProcess, InstallsHillsAndCpuTablesFromItsServers)
 
     const std::filesystem::path log = user.Scratch() / "screens.log";
     // Custom hills; CH001 and Enter (YES); HILLS007 and Enter; a click on the
-    // first installed hill; Escape back to the main menu; QUIT and YES.
+    // first installed hill starts practice, Escape and YES leave it; Escape
+    // back to the main menu; QUIT and YES.
     Process game(Game(), user, "game",
                  {{"HVR4_TEST_SCREEN_LOG", log.string()},
                   {"HVR4_TEST_INPUT", "wait-log show intro; sleep 200; key 32; wait-log push 0; sleep 300; "
                                       "click 190 457; wait-log hill list 2; sleep 300; click 735 909; sleep 500; "
                                       "key 13; wait-log hills installed; sleep 300; click 190 859; sleep 500; "
                                       "key 13; wait-log cpu tables stored; sleep 1000; click 200 212; "
-                                      "wait-log practice; sleep 300; key 27; wait-log pop 26; sleep 300; "
+                                      "wait-log show practice; sleep 500; key 27; sleep 300; key 13; "
+                                      "wait-log return to front end; sleep 300; key 27; wait-log pop 26; sleep 300; "
                                       "click 190 909; sleep 300; key 13"}});
     ASSERT_TRUE(game.Started());
     EXPECT_EQ(game.Wait(), 0);

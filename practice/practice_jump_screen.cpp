@@ -1,0 +1,218 @@
+#include "practice/practice_jump_screen.h"
+
+#include <algorithm>
+
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/random.h"
+#include "core/text_conversion.h"
+#include "engine/app/direct_input.h"
+#include "engine/app/mouse.h"
+#include "engine/app/window_manager.h"
+#include "frontend/screen_log.h"
+#include "hill/hill.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/wind.h"
+#include "jump/screen/jump_view.h"
+#include "jump/screen/jumper_panels.h"
+#include "jump/screen/replay.h"
+
+namespace
+{
+
+constexpr uint32_t kPageUp = 0x21;
+constexpr uint32_t kPageDown = 0x22;
+
+std::u16string Text(CMWindowManager* windowManager, const char16_t* key)
+{
+    return windowManager->GetLanguageTable()->GetText(key);
+}
+
+} // namespace
+
+CMPracticeJumpScreen::CMPracticeJumpScreen(CMWindowManager* windowManager) : CMJumpScreen(windowManager)
+{
+    m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
+    m_infoBar->SetColumnCount(1);
+    AddChild(m_infoBar.Get());
+    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
+}
+
+CMPracticeJumpScreen::~CMPracticeJumpScreen() = default;
+
+void CMPracticeJumpScreen::LoadPlayer(const std::u16string& name)
+{
+    m_player.Load(GetDocumentsPath(u"Hovarin\\Players", true) + EncodeFileName(name) + u".plr");
+    GetWindowManager()->GetDirectInput()->GetMouse()->SetSensitivity(m_player.GetMouseSensitivity());
+}
+
+bool CMPracticeJumpScreen::SetBib(const std::u16string& name, const std::u16string& variant, bool custom)
+{
+    try
+    {
+        if (m_bib.Load(name, variant, custom))
+            return true;
+    }
+    catch (const CMException&)
+    {
+        // A bib file that cannot be read falls back like a missing one.
+    }
+    return m_bib.Load(u"Default", u"Default", false);
+}
+
+void CMPracticeJumpScreen::SetGates(uint32_t gate)
+{
+    m_gate = gate;
+    m_baseGate = gate;
+}
+
+uint32_t CMPracticeJumpScreen::RankAmong(const std::multiset<float, std::greater<float>>& results, float points)
+{
+    const auto better = std::count_if(results.begin(), results.end(), [points](float p) { return p > points; });
+    return 1u + static_cast<uint32_t>(better);
+}
+
+void CMPracticeJumpScreen::StartJump(const CMOutfit& outfit, float localRecord, float globalRecord)
+{
+    CMJumpSimulation* simulation = GetSimulation();
+    float personalRecord = 0.0f;
+    if (const CMPersonalHillRecord* record = m_player.FindHillRecord(simulation->GetHill()->GetId()))
+        personalRecord = record->GetLength();
+
+    CMJumpView* view = GetView();
+    view->SelectCamera(static_cast<int32_t>(m_player.GetCamera()));
+    for (uint32_t i = 0; i < CMPlayer::kCameraCount; ++i)
+    {
+        view->SetCameraZoomSetting(i, m_player.GetCameraZoom(i));
+        view->SetCameraAlpha(i, m_player.GetCameraAlpha(i));
+        view->SetCameraBeta(i, m_player.GetCameraBeta(i));
+        view->SetCameraDistance(i, m_player.GetCameraDistance(i));
+        view->SetCameraFreeLook(i, m_player.GetCameraFreeLook(i));
+        view->SetCameraAlpha2(i, m_player.GetCameraAlpha2(i));
+        view->SetCameraBeta2(i, m_player.GetCameraBeta2(i));
+        const CMVector3 position = m_player.GetCameraPosition(i);
+        view->SetCameraPosition(i, position.x, position.y, position.z);
+    }
+
+    simulation->GetWind()->PrepareJump(GetClockSeed());
+    const std::u16string name = Text(GetWindowManager(), u"PRANAME");
+    BeginJump(m_gate, m_baseGate, m_mouseInput.get(), name, std::u16string(), 0, -1, std::u16string(), name, outfit,
+              m_bib, localRecord, globalRecord, personalRecord, kNoTarget, kNoTarget, kNoTarget);
+    m_rank = 0;
+    ShowJumperInfo();
+}
+
+void CMPracticeJumpScreen::ShowJumperInfo()
+{
+    m_resultShown = false;
+    m_infoBar->SetBibText(u"V1");
+    m_infoBar->SetNameText(Text(GetWindowManager(), u"PRANAME"));
+    m_infoBar->SetColumnText(0, std::u16string());
+    m_infoBar->SetPointsText(std::u16string());
+    m_infoBar->SetRankText(std::u16string());
+}
+
+bool CMPracticeJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers)
+{
+    if (key != kPageUp && key != kPageDown)
+        return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
+    const CMJumpSimulation* simulation = GetSimulation();
+    if (!simulation->IsAtStart() || simulation->IsFinished() || IsReplayView())
+        return true;
+    if (key == kPageUp)
+    {
+        const uint32_t highest = simulation->GetHill()->GetStartGate().GetMaxGate();
+        const uint64_t wanted = static_cast<uint64_t>(m_gate) + repeatCount;
+        m_gate = wanted < highest ? static_cast<uint32_t>(wanted) : highest;
+    }
+    else
+    {
+        const int64_t wanted = static_cast<int64_t>(m_gate) - repeatCount;
+        m_gate = wanted > 1 ? static_cast<uint32_t>(wanted) : 1u;
+    }
+    return true;
+}
+
+void CMPracticeJumpScreen::Update()
+{
+    CMJumpSimulation* simulation = GetSimulation();
+    if (GetInputSource() != nullptr && !IsReplayView() && m_gate != simulation->GetGate())
+    {
+        simulation->SetJuryGate(m_gate);
+        GetReplay()->SetJuryGate(m_gate);
+        RetryJump(m_gate);
+    }
+    CMJumpScreen::Update();
+    if (m_resultShown || !simulation->IsScored())
+        return;
+    const float points = simulation->GetPoints();
+    const float distance = simulation->GetDistance();
+    if (!IsReplayView())
+    {
+        m_rank = RankAmong(m_results, points);
+        m_results.insert(points);
+        m_player.AddJumpStatistics(simulation->GetHill()->GetId(), simulation->GetGate() == simulation->GetJuryGate(),
+                                   distance, simulation->GetStyleMarksSum(), simulation->HasFallen());
+        LogScreen("jump scored " + WideToUtf8(FloatToText(distance, 2)) + " " +
+                  WideToUtf8(FloatToText(points, 1)) + " gate " + WideToUtf8(UnsignedToText(simulation->GetGate())));
+    }
+    m_infoBar->SetColumnText(0, FormatDistance(distance));
+    m_infoBar->SetPointsText(FloatToText(points, 1));
+    m_infoBar->SetRankText(UnsignedToText(m_rank));
+    m_resultShown = true;
+}
+
+bool CMPracticeJumpScreen::StoreCameraSettings()
+{
+    CMJumpView* view = GetView();
+    const int32_t camera = view->GetCamera();
+    if (camera < 0 || camera >= static_cast<int32_t>(CMPlayer::kCameraCount))
+        return true;
+    const auto i = static_cast<uint32_t>(camera);
+    m_player.SetCameraZoom(i, view->GetCameraZoom(i));
+    m_player.SetCameraAlpha(i, view->GetCameraAlpha(i));
+    m_player.SetCameraBeta(i, view->GetCameraBeta(i));
+    m_player.SetCameraDistance(i, view->GetCameraDistance(i));
+    m_player.SetCameraFreeLook(i, view->GetCameraFreeLook(i));
+    m_player.SetCameraAlpha2(i, view->GetCameraAlpha2(i));
+    m_player.SetCameraBeta2(i, view->GetCameraBeta2(i));
+    const CMVector3 position = view->GetCameraPosition(i);
+    m_player.SetCameraPosition(i, position.x, position.y, position.z);
+    return true;
+}
+
+void CMPracticeJumpScreen::StoreCameraMode()
+{
+    const int32_t camera = GetView()->GetCamera();
+    if (camera >= 0)
+        m_player.SetCamera(static_cast<uint32_t>(camera));
+}
+
+void CMPracticeJumpScreen::ShowJumperPanels(bool show)
+{
+    if (m_infoBar)
+        m_infoBar->SetVisible(show);
+}
+
+void CMPracticeJumpScreen::StoreMouseSensitivity()
+{
+    m_player.SetMouseSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
+}
+
+void CMPracticeJumpScreen::SaveSettings()
+{
+    // A profile that was never loaded has no file of its own to go back to.
+    if (m_player.GetFilePath().empty())
+        return;
+    try
+    {
+        m_player.Save();
+    }
+    catch (const CMException& error)
+    {
+        // The jump goes on; the player learns that the profile kept its old state.
+        ShowMessage(error.GetMessageText());
+    }
+}

@@ -1,0 +1,201 @@
+#include "practice/replay_mode.h"
+
+#include "core/display_settings.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/cursor.h"
+#include "frontend/loading_screen.h"
+#include "frontend/screen_log.h"
+#include "gui/modal_box.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
+#include "jump/jump_simulation.h"
+#include "jump/wind.h"
+#include "jump/screen/replay.h"
+#include "practice/replay_jump_screen.h"
+
+namespace
+{
+
+constexpr uint32_t kEscape = 27;
+
+std::u16string Text(CMWindowManager* windowManager, const char16_t* key)
+{
+    return windowManager->GetLanguageTable()->GetText(key);
+}
+
+void ShowCursor(CMWindowManager* windowManager, bool show)
+{
+    if (CMCursor* cursor = windowManager->GetD3DDevice()->GetCursor())
+        cursor->SetVisible(show);
+}
+
+} // namespace
+
+CMReplayMode::CMReplayMode(CMWindowManager* windowManager)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
+{
+    m_jumpScreen.Reset(new CMReplayJumpScreen(windowManager));
+    m_jumpScreen->Connect(15, this, &CMReplayMode::OnReplayFinished, 0);
+    m_jumpScreen->Connect(16, this, &CMReplayMode::OnReplayMismatch, 0);
+    m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
+    const std::u16string yes = Text(windowManager, u"YES");
+    const std::u16string no = Text(windowManager, u"NO");
+    m_pauseMenu.Reset(new CMMessageBox(windowManager, Text(windowManager, u"RPLABORT"), this,
+                                       &CMReplayMode::OnPauseResult, yes.c_str(), no.c_str()));
+    m_pauseMenu->SetEscapeIndex(1);
+}
+
+CMReplayMode::~CMReplayMode()
+{
+    RemoveAllChildren();
+}
+
+void CMReplayMode::SetReplay(CMReplay* replay, const std::u16string& hillPath)
+{
+    m_playedReplay = replay;
+    m_hillPath = hillPath;
+}
+
+float CMReplayMode::ClampHours(float hours, float minimum, float maximum)
+{
+    if (hours < minimum)
+        return minimum;
+    if (hours > maximum)
+        return maximum;
+    return hours;
+}
+
+void CMReplayMode::Start()
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    m_playing = true;
+    m_wind.Reset(new CMWind(false));
+    ShowCursor(windowManager, false);
+    const CMHillName hillName(GetFileName(m_hillPath, false), m_playedReplay->IsCustomHill());
+    m_loadingScreen->SetHillName(hillName.GetDisplayName());
+    AddChild(m_loadingScreen.Get());
+    windowManager->Redraw();
+    try
+    {
+        StartPlayback();
+    }
+    catch (const CMException& error)
+    {
+        // A hill that is gone or damaged ends this playback, not the game.
+        m_jumpScreen->ClearScene();
+        m_hill.Reset();
+        ShowError(error.GetMessageText());
+        return;
+    }
+    RemoveChild(m_loadingScreen.Get());
+    m_jumpScreen->Play(m_playedReplay);
+    AddChild(m_jumpScreen.Get());
+    LogScreen("show replay");
+}
+
+void CMReplayMode::StartPlayback()
+{
+    const CMReplay& replay = *m_playedReplay;
+    m_hill.Reset(new CMHill());
+    m_hill->Load(m_hillPath, replay.IsCustomHill(), GetVisibilitySetting(), false);
+    m_hill->SetHeadWindFactor(replay.GetWindFactorHead());
+    m_hill->SetTailWindFactor(replay.GetWindFactorTail());
+    m_hill->SetGateFactor(replay.GetGateFactor());
+    m_wind->SetMeanWind(replay.GetWindTarget());
+    m_wind->SetCurrentWind(replay.GetWindStart());
+    m_wind->Reseed(replay.GetWindSeed());
+
+    CMJumpScreenSetup setup;
+    setup.hill = m_hill.Get();
+    setup.wind = m_wind.Get();
+    setup.snowiness = replay.GetSnowiness();
+    setup.year = replay.GetYear();
+    setup.month = replay.GetMonth();
+    setup.day = replay.GetDay();
+    setup.timeOfDay = ClampHours(replay.GetTime(), m_hill->GetMinHour(), m_hill->GetMaxHour());
+    setup.turbidity = replay.GetTurbidity();
+    setup.precipitation = replay.GetPrecipitation();
+    setup.cloudiness = replay.GetCloudiness();
+    setup.startTimeLimit = replay.GetStartLightTime();
+    setup.competitionSeed = replay.GetJudgeSeed();
+    setup.windCompensation = replay.GetWindCompensation();
+    setup.gateCompensation = replay.GetGateCompensation();
+    m_jumpScreen->SetupCompetition(setup);
+    CMJumpSimulation* simulation = m_jumpScreen->GetSimulation();
+    if (replay.GetBaseGate() != 0)
+        simulation->SetBaseGate(replay.GetBaseGate());
+    if (replay.GetJuryGate() != 0)
+        simulation->SetJuryGate(replay.GetJuryGate());
+    const std::u16string problem = m_jumpScreen->LoadCameraSettings();
+    if (!problem.empty())
+        m_jumpScreen->ShowMessage(problem);
+}
+
+void CMReplayMode::ShowError(const std::u16string& message)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    m_errorBox.Reset(new CMInfoBox(windowManager, message, CMResultHandler(this, &CMReplayMode::OnPauseResult),
+                                   Text(windowManager, u"OK")));
+    ShowCursor(windowManager, true);
+    AddChild(m_errorBox.Get());
+    ShowModalBox(m_errorBox.Get());
+    LogScreen("replay error");
+}
+
+void CMReplayMode::Leave()
+{
+    m_playing = false;
+    if (m_jumpScreen->GetParent() != nullptr)
+    {
+        m_jumpScreen->StoreCameraMode();
+        m_jumpScreen->ClearScene();
+        m_jumpScreen->Leave();
+        RemoveChild(m_jumpScreen.Get());
+    }
+    if (m_loadingScreen->GetParent() != nullptr)
+        RemoveChild(m_loadingScreen.Get());
+    if (m_pauseMenu->GetParent() != nullptr)
+        CloseModalBox(m_pauseMenu.Get());
+    m_hill.Reset();
+    ShowCursor(GetWindowManager(), true);
+}
+
+bool CMReplayMode::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (key != kEscape || m_pauseMenu->GetParent() != nullptr || !m_playing)
+        return false;
+    ShowCursor(GetWindowManager(), true);
+    AddChild(m_pauseMenu.Get());
+    ShowModalBox(m_pauseMenu.Get());
+    return true;
+}
+
+void CMReplayMode::OnPauseResult(int32_t index)
+{
+    if (index != 0 || !m_playing)
+        return;
+    Leave();
+    FireEvent(15);
+}
+
+void CMReplayMode::OnReplayFinished(int32_t)
+{
+    if (!m_playing)
+        return;
+    Leave();
+    FireEvent(15);
+}
+
+void CMReplayMode::OnReplayMismatch(int32_t)
+{
+    // Several steps of one frame may each disagree; the playback ends once.
+    if (!m_playing)
+        return;
+    LogScreen("replay mismatch");
+    Leave();
+    FireEvent(16);
+}

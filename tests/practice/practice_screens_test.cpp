@@ -1,0 +1,372 @@
+// The practice and replay screens of the front end: the hill choice, the
+// practice settings, the replay list and the replay information screen.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/file_system.h"
+#include "gui/buttons.h"
+#include "gui/check_box.h"
+#include "gui/drop_down_list.h"
+#include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "gui/list_buttons.h"
+#include "gui/modal_box.h"
+#include "gui/scroll_bars.h"
+#include "gui/sliders.h"
+#include "hill/hill_catalogue.h"
+#include "jump/screen/replay.h"
+#include "jumpers/player.h"
+#include "practice/practice_hill_screen.h"
+#include "practice/practice_settings_screen.h"
+#include "practice/replay_info_screen.h"
+#include "practice/replay_jump_screen.h"
+#include "practice/replay_list_screen.h"
+#include "practice/replay_mode.h"
+#include "tests/frontend/screens_fixture.h"
+
+namespace
+{
+
+using hvr4test::U8;
+
+struct Counter
+{
+    int count = 0;
+    void On(int32_t) { ++count; }
+};
+
+CMFrontEndParts PracticeParts()
+{
+    CMFrontEndParts parts;
+    parts.screens[20] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMPracticeHillScreen(f)); };
+    parts.screens[21] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMPracticeSettingsScreen(f)); };
+    parts.screens[24] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(f)); };
+    parts.screens[25] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(f)); };
+    return parts;
+}
+
+class PracticeScreens : public fetest::FrontEndScreens
+{
+protected:
+    CMFrontEnd& Make()
+    {
+        m_frontEnd.Reset(new CMFrontEnd(WindowManager(), PracticeParts()));
+        m_screen->root->AddChild(m_frontEnd.Get());
+        m_frontEnd->Restart();
+        Pump();
+        return *m_frontEnd;
+    }
+
+    template <typename T> T& Screen(uint32_t id) { return *static_cast<T*>(m_frontEnd->GetScreen(id)); }
+
+    static std::u16string ReplayPath(const std::u16string& name)
+    {
+        return GetDocumentsPath(u"Hovarin\\Replays", true) + name + u".rpl";
+    }
+
+    static void Touch(const std::u16string& path)
+    {
+        const uint8_t byte = 'x';
+        FileSave(path, &byte, 1);
+    }
+
+    static void WriteReplay(const std::u16string& name, bool custom = false, bool personalBest = false)
+    {
+        CMReplay replay;
+        if (custom)
+            replay.SetHillFile(u"Gone-HS100-FIN.xml", u"0123456789abcdef0123456789abcdef");
+        else
+            replay.SetHillFile(u"Data Files\\Hills\\Lindvika-HS104-NOR.hil", u"");
+        replay.SetGameVersion(u"v1.13.0");
+        replay.SetPlayVersion(CMReplay::kPlayVersion);
+        replay.SetPlayer(u"Anna");
+        replay.SetJumperName(u"Practice Jumper");
+        replay.SetDate(u"2011-01-01");
+        replay.SetGate(12);
+        replay.SetLength(101.25f);
+        replay.SetPoints(118.4f);
+        replay.SetPersonalBest(personalBest);
+        replay.AddFrame(0, false, false, 0);
+        const std::u16string path = ReplayPath(name);
+        replay.Write(&path, nullptr);
+    }
+
+    void Rescan()
+    {
+        m_frontEnd->RefreshReplays();
+        m_frontEnd->RefreshCustomHills();
+        Pump();
+    }
+};
+
+TEST(ReplayTexts, BibsPointsAndHours)
+{
+    EXPECT_EQ(U8(CMReplayJumpScreen::BibText(12, 0)), "12");
+    EXPECT_EQ(U8(CMReplayJumpScreen::BibText(12, 3)), "12-3");
+    EXPECT_EQ(U8(CMReplayJumpScreen::BibText(0, 0)), "V1");
+    EXPECT_EQ(U8(CMReplayJumpScreen::PointsText(125.4f, 125.4f)), "125.4");
+    EXPECT_EQ(U8(CMReplayJumpScreen::PointsText(125.4f, 125.5f)), "125.4*");
+    EXPECT_FLOAT_EQ(CMReplayMode::ClampHours(23.0f, 9.0f, 21.0f), 21.0f);
+    EXPECT_FLOAT_EQ(CMReplayMode::ClampHours(6.0f, 9.0f, 21.0f), 9.0f);
+    EXPECT_FLOAT_EQ(CMReplayMode::ClampHours(14.5f, 9.0f, 21.0f), 14.5f);
+    EXPECT_EQ(U8(CMReplayInfoScreen::VersionText(u"v1.13.0")), "1.13.0");
+    EXPECT_EQ(U8(CMReplayInfoScreen::VersionText(u"1.12.0")), "1.12.0");
+}
+
+TEST_F(PracticeScreens, ReplayListMakesRowsOnlyForTheColumnsInView)
+{
+    for (int i = 1; i <= 100; ++i)
+        Touch(ReplayPath(u"Jump " + UnsignedToText(static_cast<uint32_t>(i))));
+    CMFrontEnd& frontEnd = Make();
+    Rescan();
+    frontEnd.PushScreen(24);
+    Pump();
+    auto& list = Screen<CMReplayListScreen>(24);
+    EXPECT_EQ(list.GetRowsPerColumn(), 22u);
+    EXPECT_EQ(list.GetScrollBar()->GetItemCount(), 5u);
+    EXPECT_EQ(list.GetMadeRowCount(), 44u);
+    // Natural order: "Jump 23" is the 23rd and opens the second column.
+    ASSERT_NE(list.GetRow(22), nullptr);
+    EXPECT_EQ(U8(list.GetRow(22)->GetDisplayName()), "Jump 23");
+    EXPECT_FLOAT_EQ(list.GetRow(22)->GetX(), 590.0f);
+    EXPECT_FLOAT_EQ(list.GetRow(22)->GetY(), 0.0f);
+    EXPECT_EQ(list.GetRow(44), nullptr);
+    list.GetScrollBar()->ScrollTo(2);
+    Pump();
+    EXPECT_EQ(list.GetMadeRowCount(), 88u);
+    ASSERT_NE(list.GetRow(66), nullptr);
+    EXPECT_FLOAT_EQ(list.GetRow(66)->GetX(), 3.0f * 590.0f);
+}
+
+TEST_F(PracticeScreens, FilterRunsOverNamesAndADeletedFileKeepsTheColumn)
+{
+    for (const char16_t* name : {u"Alpine 2", u"Big Alpine", u"Valpo"})
+        Touch(ReplayPath(name));
+    for (int i = 1; i <= 60; ++i)
+        Touch(ReplayPath(u"Zeta " + UnsignedToText(static_cast<uint32_t>(i))));
+    CMFrontEnd& frontEnd = Make();
+    Rescan();
+    frontEnd.PushScreen(24);
+    Pump();
+    auto& list = Screen<CMReplayListScreen>(24);
+    auto names = [&list]
+    {
+        std::vector<std::string> shown;
+        for (uint32_t index : list.GetMatching())
+            shown.push_back(U8(DecodeFileName(list.GetRow(index)->GetFileName())));
+        return shown;
+    };
+    const struct
+    {
+        const char16_t* filter;
+        std::vector<std::string> shown;
+    } cases[] = {{u"alp", {"Alpine 2", "Big Alpine"}},
+                 {u"*alp", {"Alpine 2", "Big Alpine", "Valpo"}},
+                 {u"alp 2", {"Alpine 2"}},
+                 {u"nothing", {}}};
+    for (const auto& c : cases)
+    {
+        list.GetFilterBox()->SetText(c.filter, true);
+        Pump();
+        EXPECT_EQ(names(), c.shown) << U8(c.filter);
+    }
+    list.GetFilterBox()->SetText(u"", true);
+    Pump();
+    EXPECT_EQ(list.GetScrollBar()->GetItemCount(), 3u);
+    list.GetScrollBar()->ScrollTo(1);
+    Pump();
+    ASSERT_EQ(list.GetListView()->GetFirstColumn(), 1u);
+    FileDelete(ReplayPath(u"Zeta 60"));
+    Rescan();
+    EXPECT_EQ(list.GetMatching().size(), 62u);
+    EXPECT_EQ(list.GetListView()->GetFirstColumn(), 1u);
+}
+
+TEST_F(PracticeScreens, OpeningAnInvalidReplayShowsTheBoxAndKeepsTheList)
+{
+    Touch(ReplayPath(u"Broken"));
+    WriteReplay(u"Slash ~1 Name");
+    CMFrontEnd& frontEnd = Make();
+    Rescan();
+    frontEnd.PushScreen(24);
+    Pump();
+    auto& list = Screen<CMReplayListScreen>(24);
+    ASSERT_EQ(list.GetMatching().size(), 2u);
+    list.OnRowClicked(0);
+    Pump();
+    EXPECT_EQ(list.GetErrorBox()->GetParent(), &list);
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), &list);
+    list.GetErrorBox()->OnButton(0);
+    Pump();
+    // The encoded name shows decoded and opens by its file name.
+    EXPECT_EQ(U8(list.GetRow(1)->GetDisplayName()), "Slash / Name");
+    list.OnRowClicked(1);
+    Pump();
+    auto& info = Screen<CMReplayInfoScreen>(25);
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), &info);
+    EXPECT_EQ(U8(info.GetValue(1)->GetText()), "1.13.0");
+    EXPECT_EQ(U8(info.GetValue(5)->GetText()), "12");
+    EXPECT_EQ(U8(info.GetValue(6)->GetText()), "101.25 m");
+    EXPECT_EQ(U8(info.GetValue(7)->GetText()), "118.4");
+    EXPECT_TRUE(info.GetDeleteButton()->IsVisible());
+}
+
+TEST_F(PracticeScreens, MissingCustomHillAndDeletingAPersonalBest)
+{
+    WriteReplay(u"Custom", true, true);
+    CMFrontEnd& frontEnd = Make();
+    Rescan();
+    frontEnd.PushScreen(24);
+    auto& info = Screen<CMReplayInfoScreen>(25);
+    info.OpenFile(ReplayPath(u"Custom"));
+    frontEnd.PushScreen(25);
+    Pump();
+    EXPECT_EQ(U8(info.GetValue(0)->GetText()), "-");
+    Counter played;
+    info.Connect(15, &played, &Counter::On, 0);
+    info.Play();
+    Pump();
+    EXPECT_EQ(info.GetHillErrorBox()->GetParent(), &info);
+    EXPECT_EQ(played.count, 0);
+    info.GetHillErrorBox()->OnButton(0);
+    EXPECT_THROW(ResolveReplayHillPath(*info.GetReplay(), frontEnd), CMExceptionFile);
+
+    info.ConfirmDelete();
+    Pump();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    EXPECT_EQ(info.GetDeleteQuestion()->GetMessage()->GetText(), texts.GetText(u"RPLI011"));
+    info.GetDeleteQuestion()->OnButton(1);
+    Pump();
+    EXPECT_TRUE(FileExists(ReplayPath(u"Custom")));
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), &info);
+    info.ConfirmDelete();
+    info.GetDeleteQuestion()->OnButton(0);
+    Pump();
+    EXPECT_FALSE(FileExists(ReplayPath(u"Custom")));
+    EXPECT_NE(frontEnd.GetCurrentScreen(), &info);
+}
+
+TEST_F(PracticeScreens, ABuiltInReplayHillResolvesByItsIdOnly)
+{
+    WriteReplay(u"Normal");
+    Make();
+    auto& info = Screen<CMReplayInfoScreen>(25);
+    info.OpenFile(ReplayPath(u"Normal"));
+    EXPECT_EQ(U8(ResolveReplayHillPath(*info.GetReplay(), *m_frontEnd)), "Data Files\\Hills\\Lindvika-HS104-NOR.hil");
+    Counter played;
+    info.Connect(15, &played, &Counter::On, 0);
+    info.Play();
+    Pump();
+    EXPECT_EQ(played.count, 1);
+}
+
+TEST_F(PracticeScreens, FortyFiveHillsFillThreeColumnsAndClicksKeepTheirIndexes)
+{
+    const std::string hill = fetest::ReadBytes(std::string(std::getenv("HVR4_SOURCE_DIR")) +
+                                               "/data/custom-hills/Harjuvaara-HS104-FIN.xml");
+    for (int i = 0; i < 42; ++i)
+    {
+        // Each file its own identity.
+        const std::string text = hill + "<!-- " + std::to_string(i) + " -->";
+        FileSave(GetDocumentsPath(u"Hovarin\\Custom Hills", true) + u"Hill" + UnsignedToText(100 + i) +
+                     u"-HS104-FIN.xml",
+                 reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    }
+    CMFrontEnd& frontEnd = Make();
+    Rescan();
+    frontEnd.PushScreen(20);
+    Pump();
+    auto& hills = Screen<CMPracticeHillScreen>(20);
+    ASSERT_EQ(hills.GetEntries().size(), 45u);
+    EXPECT_EQ(hills.GetScrollBar()->GetItemCount(), 3u);
+    const CMHillListEntry& last = *hills.GetEntries()[44];
+    EXPECT_FLOAT_EQ(last.GetX(), 2.0f * 393.0f);
+    EXPECT_FLOAT_EQ(last.GetY(), 0.0f);
+    EXPECT_FLOAT_EQ(hills.GetEntries()[21]->GetY(), 21.0f * 30.0f);
+    EXPECT_FALSE(hills.GetEntries()[0]->IsCustom());
+    EXPECT_TRUE(last.IsCustom());
+    EXPECT_TRUE(hills.GetEntries()[0]->GetNameBox()->IsRightIconVisible());
+
+    Counter chosen;
+    hills.Connect(15, &chosen, &Counter::On, 0);
+    hills.GetFilterBox()->SetText(u"hill141", true);
+    Pump();
+    EXPECT_EQ(hills.GetScrollBar()->GetItemCount(), 1u);
+    hills.OnEntryClicked(44);
+    Pump();
+    EXPECT_EQ(chosen.count, 1);
+    EXPECT_EQ(U8(hills.GetSelectedHill()), "Hill141-HS104-FIN");
+    EXPECT_TRUE(hills.IsSelectedCustom());
+    hills.GetFilterBox()->SetText(u"nothing", true);
+    Pump();
+    EXPECT_EQ(hills.GetScrollBar()->GetItemCount(), 0u);
+    // Without a hill information screen the right click does nothing.
+    hills.OnEntryRightClicked(0);
+    Pump();
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), &hills);
+}
+
+TEST_F(PracticeScreens, SettingsFileClampsAndPlayerChangesSaveTheOutgoingPlayer)
+{
+    for (const char16_t* name : {u"Anna", u"Bert"})
+    {
+        CMPlayer player;
+        player.SetName(name);
+        player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + name + u".plr");
+    }
+    fetest::WriteUserXml(CMPracticeSettingsScreen::GetSettingsPath(),
+                         "<practice-settings version=\"HVR4-1.12.0\"><player value=\"Anna\"/>"
+                         "<turbidity value=\"1.0\"/><windspeed value=\"1.5\"/><winddirection value=\"90\"/>"
+                         "<windcompensation value=\"false\"/></practice-settings>");
+    CMFrontEnd& frontEnd = Make();
+    Rescan();
+    frontEnd.RefreshPlayers();
+    Pump();
+    frontEnd.PushScreen(20);
+    frontEnd.PushScreen(21);
+    Pump();
+    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    EXPECT_EQ(U8(settings.GetPlayer()), "Anna");
+    EXPECT_FLOAT_EQ(settings.GetTurbidity(), 2.0f);
+    EXPECT_NEAR(settings.GetWind().x, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(settings.GetWind().z, 1.5f);
+    EXPECT_FALSE(settings.IsWindCompensation());
+    EXPECT_TRUE(settings.IsGateCompensation());
+
+    settings.GetSlider(CMPracticeSettingsScreen::kSensitivity)->SetValue(1.25f);
+    settings.GetCameraList()->Select(5);
+    settings.GetPlayerList()->SelectByText(u"Bert");
+    Pump();
+    CMPlayer anna;
+    anna.Load(GetDocumentsPath(u"Hovarin\\Players", true) + u"Anna.plr");
+    EXPECT_FLOAT_EQ(anna.GetMouseSensitivity(), 1.25f);
+    EXPECT_EQ(anna.GetCamera(), 5u);
+    EXPECT_FLOAT_EQ(settings.GetSlider(CMPracticeSettingsScreen::kSensitivity)->GetValue(), 3.0f);
+
+    // A player deleted meanwhile is not written back when the screen is left.
+    FileDelete(GetDocumentsPath(u"Hovarin\\Players", true) + u"Bert.plr");
+    frontEnd.PopScreen(0);
+    Pump();
+    EXPECT_FALSE(FileExists(GetDocumentsPath(u"Hovarin\\Players", true) + u"Bert.plr"));
+    EXPECT_TRUE(FileExists(CMPracticeSettingsScreen::GetSettingsPath()));
+    EXPECT_EQ(MessageText(), u"");
+}
+
+TEST_F(PracticeScreens, ADamagedSettingsFileIsKeptAndTheDefaultsUsed)
+{
+    fetest::WriteUserXml(CMPracticeSettingsScreen::GetSettingsPath(),
+                         "<practice-settings version=\"HVR4-1.10.0\"><turbidity value=\"50\"/></practice-settings>");
+    CMFrontEnd& frontEnd = Make();
+    frontEnd.PushScreen(21);
+    Pump();
+    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    EXPECT_FLOAT_EQ(settings.GetTurbidity(), 5.0f);
+    EXPECT_TRUE(settings.IsWindCompensation());
+    EXPECT_NE(MessageText().find(u"Invalid version: "), std::u16string::npos) << U8(MessageText());
+    EXPECT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Practice", true) + u"Settings-2.cfg"));
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// hvr4-sample-hill <hill file>: copies the sample custom hill into the
+// player's "Hovarin\Custom Hills" when that folder holds no hill yet, so that
+// a new player finds one custom hill to practise on. Used by ./play.
+#include <cstdio>
+#include <string>
+
+#include "core/exception.h"
+#include "core/file_list.h"
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: hvr4-sample-hill <hill file>\n");
+        return 2;
+    }
+    try
+    {
+        const std::u16string source = Utf8ToWide(argv[1]);
+        const std::u16string product = GetDocumentsPath(u"Hovarin", false);
+        const std::u16string folder = GetDocumentsPath(u"Hovarin\\Custom Hills", false);
+        DirCreate(GetDocumentsPath());
+        DirCreate(product);
+        DirCreate(folder);
+        if (CMFileList(folder + u"\\", u"xml", true, false).GetCount() != 0)
+            return 0;
+        const std::u16string target = folder + u"\\" + GetFileName(source, true);
+        FileCopy(source, target);
+        std::printf("Copied the sample custom hill to %s\n", WideToUtf8(target).c_str());
+    }
+    catch (const CMException& error)
+    {
+        std::fprintf(stderr, "hvr4-sample-hill: %s\n", WideToUtf8(error.GetMessage()).c_str());
+        return 1;
+    }
+    return 0;
+}
