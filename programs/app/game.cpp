@@ -23,6 +23,7 @@
 #include "online/online_screens.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
+#include "records/record_screens.h"
 
 namespace
 {
@@ -34,6 +35,7 @@ CMFrontEndParts MakeFrontEndParts()
     parts.screens[26] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, IsValidCustomCpuTable)); };
     AddOnlineScreens(parts);
+    AddRecordScreens(parts);
     return parts;
 }
 
