@@ -96,6 +96,7 @@ public:
 
     void Connect(CMHillRecordsQueryPanel* screen, uint32_t replayId);
     void SetHill(const std::u16string& text);
+    using CMHighlightBox::SetSize;
     void SetSize(const std::u16string& text);
     void SetDate(const std::u16string& text);
     void SetLength(const std::u16string& text);

@@ -28,6 +28,7 @@ public:
     void SetPlace(const std::u16string& text);
     void SetNation(const std::u16string& code);
     const std::u16string& GetNation() const { return m_nation; }
+    using CMButtonBase::SetSize;
     void SetSize(const std::u16string& text);
     void SetHolder(const std::u16string& text);
     void SetDate(const std::u16string& text);

@@ -8,6 +8,8 @@
 #include "records/hill_records_screen.h"
 #include "records/local_hill_record_screen.h"
 #include "records/local_hill_records_screen.h"
+#include "records/online_hill_records_screen.h"
+#include "records/personal_hill_records_screen.h"
 #include "records/player_hill_records_screen.h"
 
 namespace
@@ -25,6 +27,8 @@ void AddRecordScreens(CMFrontEndParts& parts)
     Register<CMHillRecordsScreen>(parts, 31);
     Register<CMLocalHillRecordsScreen>(parts, 32);
     Register<CMLocalHillRecordScreen>(parts, 33);
+    Register<CMPersonalHillRecordsScreen>(parts, 34);
+    Register<CMOnlineHillRecordsScreen>(parts, 35);
     Register<CMGlobalHillRecordsScreen>(parts, 36);
     Register<CMHillRecordHistoryScreen>(parts, 37);
     Register<CMPlayerHillRecordsScreen>(parts, 38);
