@@ -124,11 +124,12 @@ private:
     CMCountedPtr<CMTextInputDialog> m_search;
     CMCountedPtr<CMLabel> m_busyLabel;
     uint32_t m_requestStart = 0;
+    // OFFLINE, ONLINE, ALLTIME, YEARLY, MONTHLY, WEEKLY, DAILY, CURRENT, PREVIOUS;
+    // before the groups, which let go of their members when they go.
+    CMCountedPtr<CMTabButton> m_tabs[9];
     CMCountedPtr<CMButtonGroup> m_sourceGroup;
     CMCountedPtr<CMButtonGroup> m_periodGroup;
     CMCountedPtr<CMButtonGroup> m_currentGroup;
-    // OFFLINE, ONLINE, ALLTIME, YEARLY, MONTHLY, WEEKLY, DAILY, CURRENT, PREVIOUS.
-    CMCountedPtr<CMTabButton> m_tabs[9];
     CMCountedPtr<CMDropDownList> m_countries;
     CMCountedPtr<CMEditBox> m_filter;
 };
