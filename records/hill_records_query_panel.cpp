@@ -109,7 +109,7 @@ CMHillRecordsQueryPanel::CMHillRecordsQueryPanel(CMFrontEnd* frontEnd, bool coun
     }
     AddChild(m_busyLabel.Get());
 
-    m_filter.Reset(new CMEditBox(windowManager, 24, 1039.0f, 810.0f, 190.0f, 30.0f, u"FILTER"));
+    m_filter.Reset(new CMEditBox(windowManager, 24, 1039.0f, 810.0f, 190.0f, 30.0f, Text(u"FILTER").c_str()));
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);

@@ -47,7 +47,7 @@ CMLocalHillRecordsScreen::CMLocalHillRecordsScreen(CMFrontEnd* frontEnd) : CMMen
     m_bar->SetTarget(m_view.Get());
     AddChild(m_view.Get());
     AddChild(m_bar.Get());
-    m_filter.Reset(new CMEditBox(windowManager, 24, 1039.0f, 835.0f, 190.0f, 30.0f, u"FILTER"));
+    m_filter.Reset(new CMEditBox(windowManager, 24, 1039.0f, 835.0f, 190.0f, 30.0f, texts->GetText(u"FILTER").c_str()));
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
