@@ -172,8 +172,14 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         for (size_t k = 0; k < 25 && k < localRows.size(); ++k)
         {
             CMHillRecords records;
-            if (!localRows[k]->GetRecordPath().empty())
+            try
+            {
                 records.Load(localRows[k]->GetRecordPath(), true);
+            }
+            catch (const CMExceptionFileNotFound&)
+            {
+                // The built-in hills have no records here.
+            }
         }
         reads.push_back((ReadThreadCpuSeconds() - start) * 1e3 / 25.0);
         measure([&] { frontEnd->PopScreen(0); });
