@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
 #include "gui/buttons.h"
@@ -14,6 +15,7 @@
 #include "gui/label.h"
 #include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
+#include "hill/hill_catalogue.h"
 #include "hill/hill_records.h"
 #include "records/hill_records_screen.h"
 #include "records/local_hill_record_screen.h"
@@ -198,4 +200,46 @@ TEST_F(LocalRecordsTest, TwoChangesSixtyMillisecondsApartRebuildOnce)
     Browser().OnListChanged(*m_frontEnd->GetPlayerFiles());
     Frame(200);
     EXPECT_EQ(Browser().GetRebuildCount(), before + 1);
+}
+
+TEST_F(LocalRecordsTest, RecordFilesAreReadOnlyForRowsThatWereShown)
+{
+    constexpr uint32_t kHills = 40;
+    for (uint32_t i = 0; i < kHills; ++i)
+        std::ofstream(fetest::UserData::Native(u"Hovarin\\Custom Hills\\Hill " + UnsignedToText(100 + i) +
+                                               u"-NOR HS120.xml"))
+            << "<hill name=\"Hill " << i << "\"/>\n";
+    m_frontEnd->RefreshCustomHills();
+    const auto known = [&]
+    {
+        const CMFileList& files = *m_frontEnd->GetCustomHillFiles();
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < files.GetCount(); ++i)
+            count += m_frontEnd->GetCustomHillCatalogue()->GetIdByFile(files.GetName(i)) != nullptr ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return known() == kHills; }));
+    const CMFileList& files = *m_frontEnd->GetCustomHillFiles();
+    for (uint32_t i = 0; i < files.GetCount(); ++i)
+    {
+        CMHillRecords records;
+        records.Insert(u"Jumper", u"2026-01-01", 120.0f);
+        records.SaveAs(CMLocalHillRecordsScreen::GetCustomRecordPath(
+            *m_frontEnd->GetCustomHillCatalogue()->GetIdByFile(files.GetName(i))));
+    }
+    m_frontEnd->PushScreen(32);
+    GameFrame();
+    GameFrame();
+    ASSERT_EQ(Browser().GetRows().size(), kHills + 3);
+    const uint32_t firstScreen = Browser().GetFileReadCount();
+    EXPECT_GE(firstScreen, 20u);
+    EXPECT_LE(firstScreen, 26u);
+    Browser().GetScrollBar()->ScrollTo(5);
+    GameFrame();
+    GameFrame();
+    EXPECT_EQ(Browser().GetFileReadCount(), firstScreen + 5);
+    // Shown once, read once.
+    Browser().GetScrollBar()->ScrollTo(0);
+    GameFrame();
+    EXPECT_EQ(Browser().GetFileReadCount(), firstScreen + 5);
 }

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/file_list.h"
 #include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "hill/hill_catalogue.h"
+#include <fstream>
 #include "engine/net/http_client.h"
 #include "gui/button_group.h"
 #include "gui/buttons.h"
@@ -282,4 +286,35 @@ TEST_F(QueryScreensTest, PlayerRepliesFillTheTableOrAreRefused)
     // A failed search does not change what GHR006 asks for.
     player.SetRequestedName(u"Nobody");
     EXPECT_EQ(player.GetShownName(), u"Anna");
+}
+
+TEST_F(QueryScreensTest, CustomHillsAddTheirIdentityPrefixes)
+{
+    for (const char* name : {"Alpha-HS100-NOR", "Bravo-HS120-FIN"})
+        std::ofstream(fetest::UserData::Native(u"Hovarin\\Custom Hills") / (std::string(name) + ".xml"))
+            << "<hill name=\"" << name << "\"/>\n";
+    m_frontEnd->RefreshCustomHills();
+    const CMFileList& files = *m_frontEnd->GetCustomHillFiles();
+    const auto known = [&]
+    {
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < files.GetCount(); ++i)
+            count += m_frontEnd->GetCustomHillCatalogue()->GetIdByFile(files.GetName(i)) != nullptr ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return known() == 2; }));
+    std::string prefixes;
+    for (uint32_t i = 0; i < files.GetCount(); ++i)
+        prefixes += WideToUtf8(m_frontEnd->GetCustomHillCatalogue()->GetIdByFile(files.GetName(i))->substr(0, 4)) + "\n";
+    HttpPeer peer(Ok(kGlobalReply));
+    SetServer(peer.Port());
+    m_frontEnd->PushScreen(36);
+    ASSERT_TRUE(FramesUntil([&] { return peer.Requests().size() >= 1 && !Global().GetHttpClient()->IsActive(); }));
+    EXPECT_EQ(BodyOf(peer.Requests()[0]), kHead + "*\n*\noffline\n0\n0\n" + prefixes);
+    Global().RequestPlayer(u"Anna");
+    ASSERT_TRUE(FramesUntil([&] { return peer.Requests().size() >= 2 && !Global().GetHttpClient()->IsActive(); }));
+    EXPECT_EQ(BodyOf(peer.Requests()[1]), kHead + "Anna\noffline\n0\n0\n" + prefixes);
+    Global().RequestRecords(7);
+    ASSERT_TRUE(FramesUntil([&] { return peer.Requests().size() >= 3; }));
+    EXPECT_EQ(BodyOf(peer.Requests()[2]), kHead + "7\n*\noffline\n0\n0\n");
 }
