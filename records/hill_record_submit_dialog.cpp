@@ -101,6 +101,7 @@ void CMHillRecordSubmitDialog::Send(const char* path, const std::string& body,
                                     void (CMHillRecordSubmitDialog::*done)(uint32_t, const uint8_t*, uint32_t))
 {
     const CMServerSettings& settings = GetServerSettings();
+    m_path = path;
     GetHttpClient()->Post(settings.statistics.host.c_str(), path, settings.statistics.port, kServerContentType,
                           body.data(), static_cast<uint32_t>(body.size()), this, done,
                           &CMHillRecordSubmitDialog::OnError);
@@ -159,7 +160,7 @@ void CMHillRecordSubmitDialog::OnSubmitReply(uint32_t status, const uint8_t* bod
 
 void CMHillRecordSubmitDialog::OnError(int32_t error)
 {
-    LogRecordExchangeError("/presubmit-hillrecords/ or /submit-hillrecords/", error);
+    LogRecordExchangeError(m_path, error);
     ShowRetryBox(Text(u"PHRT009"));
 }
 

@@ -39,6 +39,8 @@ private:
     bool LoadNextPlayer();
 
     uint32_t m_requestStart = 0;
+    // The path of the request running, for the screen log.
+    const char* m_path = "";
     int32_t m_playerIndex = 0;
     CMCountedPtr<CMFileList> m_players;
     CMPlayer m_player;

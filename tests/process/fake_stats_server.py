@@ -7,7 +7,8 @@ Serves what FOLDER holds:
 - POST /download-hills/ answers with the bytes of FOLDER/hills.txt;
 - POST /download-cpu-ai/ with FOLDER/cpu.txt;
 - POST /download-hillrecords/ with FOLDER/records.txt when the body's fourth
-  line is "*" (every hill), else with FOLDER/history.txt; POST
+  line is "*" (every hill; FOLDER/startup.txt, when there is one, for the
+  start-up request without filter lines), else with FOLDER/history.txt; POST
   /download-player/, /download-replay/, /presubmit-hillrecords/ and
   /submit-hillrecords/ with FOLDER/player.txt, replay.bin, presubmit.txt and
   submit.txt;
@@ -66,7 +67,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path == "/download-hillrecords/":
             lines = body.split(b"\n")
             every = len(lines) > 3 and lines[3] == b"*"
-            self.answer(read("records.txt" if every else "history.txt"))
+            # The start-up request has no filter lines after its two "*".
+            startup = every and len(lines) == 6 and read("startup.txt") is not None
+            self.answer(read("startup.txt" if startup else "records.txt" if every else "history.txt"))
             return
         self.answer(read(files[self.path]) if self.path in files else None)
 

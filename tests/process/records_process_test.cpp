@@ -40,6 +40,10 @@ TEST_F(RecordsProcess, FetchesTheGlobalRecordsAtStartAndBrowsesThem)
     const char* source = std::getenv("HVR4_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     Write(server / "records.txt", "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\tAnna\t1\tNOR\t2026-01-01\t150.5\t7\t5\n");
+    // The start-up answer has one hill more, so that the table's first fill
+    // (from the file) and the fill from the screen's own answer differ.
+    Write(server / "startup.txt", "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\tAnna\t1\tNOR\t2026-01-01\t150.5\t7\t5\n"
+                                  "Wolkenried-HS137-AUT\tBo\t1\tAUT\t2026-01-02\t120\t9\t\n");
     Write(server / "history.txt", "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\n1\tAnna\t1\tNOR\t2026-01-01\t150.5\t5\n");
     Write(server / "player.txt", "OK\n0\n0\n0\nAnna\tNOR\nLindvika-HS104-NOR\t2026-01-01\t150.5\t1\t5\n");
 
