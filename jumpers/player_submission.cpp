@@ -110,8 +110,9 @@ bool CMPlayer::LoadReplay(const CMPersonalHillRecord& record, CMByteBuffer* byte
     {
         FileLoad(ReplayPath(record.GetReplayName()), replay);
     }
-    catch (const CMExceptionFileNotFound&)
+    catch (const CMException&)
     {
+        // A replay that cannot be read proves nothing: as if it were missing.
         return false;
     }
     if (ComputeMd5Text(replay.data(), static_cast<uint32_t>(replay.size())) != record.GetReplayAuth())

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "frontend/replay_info_target.h"
 #include "gui/menu_screen.h"
 
 class CMFrontEnd;
@@ -23,7 +24,7 @@ std::u16string ResolveReplayHillPath(const CMReplay& replay, const CMFrontEnd& f
 // ski jumper, date, gate, length and points, with PLAY, and DELETE for a
 // replay opened from a file. PLAY raises event 15 when the replay can be
 // played here; the game object then takes GetReplay.
-class CMReplayInfoScreen : public CMMenuScreen
+class CMReplayInfoScreen : public CMMenuScreen, public CMReplayInfoTarget
 {
 public:
     static constexpr uint32_t kRowCount = 8;
@@ -35,6 +36,9 @@ public:
     // shows what it showed before.
     void OpenFile(const std::u16string& path);
     void OpenBuffer(const uint8_t* bytes, uint32_t length);
+    // The record screens hand their replays over this way.
+    void OpenReplayBuffer(const uint8_t* bytes, uint32_t length) override { OpenBuffer(bytes, length); }
+    void OpenReplayFile(const std::u16string& path) override { OpenFile(path); }
     void Fill();
     CMReplay* GetReplay() const { return m_replay.Get(); }
     void Play(int32_t unused = 0);

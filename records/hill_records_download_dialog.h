@@ -1,14 +1,17 @@
 #pragma once
 
-#include "engine/app/ui_element.h"
+#include <cstdint>
+
+#include "records/server_dialog.h"
 
 class CMFileList;
 class CMHillCatalogue;
 
-// The start-up dialog that fetches the global hill records. The download
-// itself is not built yet: the dialog draws nothing and reports that it is
-// done (event 15) in the frame after StartDownload.
-class CMHillRecordsDownloadDialog : public CMUiElement
+// The first thing after start-up: when the global hill records file asks for
+// it ("autodownload"), fetches the current global records and replaces the
+// file with them. Every outcome ends with event 15. With no statistics server
+// set nothing is sent.
+class CMHillRecordsDownloadDialog : public CMServerDialog
 {
 public:
     CMHillRecordsDownloadDialog(CMWindowManager* windowManager, CMFileList* customHills,
@@ -16,8 +19,14 @@ public:
     ~CMHillRecordsDownloadDialog() override;
 
     void StartDownload();
+    void OnReply(uint32_t status, const uint8_t* body, uint32_t length);
+    void OnError(int32_t error);
+    void OnRetryBox(int32_t index) override;
+    void OnOkBox(int32_t index) override;
     void Update() override;
 
 private:
-    bool m_pending = false;
+    uint32_t m_requestStart = 0;
+    CMFileList* m_customHills;
+    CMHillCatalogue* m_catalogue;
 };

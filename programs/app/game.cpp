@@ -38,6 +38,7 @@
 #include "practice/replay_mode.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
+#include "records/record_screens.h"
 
 namespace
 {
@@ -66,6 +67,7 @@ CMFrontEndParts MakeFrontEndParts()
     parts.screens[25] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(frontEnd)); };
     AddOnlineScreens(parts);
+    AddRecordScreens(parts);
     return parts;
 }
 

@@ -62,6 +62,7 @@ hvr4_fuzz(cpu_table DEPS hvr4_competition RUNS 5000)
 hvr4_fuzz(http_reply DEPS hvr4_engine)
 # The hill-list and CPU-table-list readers of the custom hills screen.
 hvr4_fuzz(server_lists DEPS hvr4_hill)
+hvr4_fuzz(record_replies DEPS hvr4_records)
 # The season's standings file and its ranking histories.
 hvr4_fuzz(season_standings DEPS hvr4_competition RUNS 5000)
 # Whole individual and team runs played from bytes on the small built-in hill.

@@ -6,6 +6,12 @@
 Serves what FOLDER holds:
 - POST /download-hills/ answers with the bytes of FOLDER/hills.txt;
 - POST /download-cpu-ai/ with FOLDER/cpu.txt;
+- POST /download-hillrecords/ with FOLDER/records.txt when the body's fourth
+  line is "*" (every hill; FOLDER/startup.txt, when there is one, for the
+  start-up request without filter lines), else with FOLDER/history.txt; POST
+  /download-player/, /download-replay/, /presubmit-hillrecords/ and
+  /submit-hillrecords/ with FOLDER/player.txt, replay.bin, presubmit.txt and
+  submit.txt;
 - GET /ai/NAME with FOLDER/ai/NAME, GET /NAME with FOLDER/files/NAME;
 - anything else 404.
 It listens on a port the system chooses (port 0) and writes it into
@@ -55,7 +61,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)
         self.record(body)
-        files = {"/download-hills/": "hills.txt", "/download-cpu-ai/": "cpu.txt"}
+        files = {"/download-hills/": "hills.txt", "/download-cpu-ai/": "cpu.txt",
+                 "/download-player/": "player.txt", "/download-replay/": "replay.bin",
+                 "/presubmit-hillrecords/": "presubmit.txt", "/submit-hillrecords/": "submit.txt"}
+        if self.path == "/download-hillrecords/":
+            lines = body.split(b"\n")
+            every = len(lines) > 3 and lines[3] == b"*"
+            # The start-up request has no filter lines after its two "*".
+            startup = every and len(lines) == 6 and read("startup.txt") is not None
+            self.answer(read("startup.txt" if startup else "records.txt" if every else "history.txt"))
+            return
         self.answer(read(files[self.path]) if self.path in files else None)
 
     def do_GET(self):

@@ -134,8 +134,8 @@ TEST_F(GameTest, ItHoldsTheSharedModelsAndRunsDownloadIntroMenusAndExitUpload)
     for (int i = 0; i < 20 && Shown() == frontEnd; ++i)
         Frame(100);
     EXPECT_EQ(frontEnd->GetDepth(), 0u);
-    EXPECT_FALSE(WindowManager()->IsQuitRequested());
-    Frame();
+    // Without a statistics server the exit upload sends nothing and is done
+    // at once, in the frame that showed it.
     EXPECT_TRUE(WindowManager()->IsQuitRequested());
     EXPECT_TRUE(m_game->GetChildren().empty());
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "records/hill_records_query_panel.h"
+
+class CMHillRecordHistoryRow;
+class CMListView;
+class CMTextButton;
+class CMVerticalScrollBar;
+
+// The ranked records of one hill (screen 37), as the server answers a
+// one-hill request of any record screen.
+class CMHillRecordHistoryScreen : public CMHillRecordsQueryPanel
+{
+public:
+    explicit CMHillRecordHistoryScreen(CMFrontEnd* frontEnd);
+    ~CMHillRecordHistoryScreen() override;
+
+    void SetHillId(uint32_t hillId) { m_hillId = hillId; }
+    uint32_t GetHillId() const { return m_hillId; }
+    void Refresh() override;
+    void ClearTable() override;
+    void ApplyFilterText() override;
+    void OnRecordsReply(uint32_t status, const uint8_t* body, uint32_t length, CMHillRecordsQueryPanel* requester);
+    void OnPopped(int32_t argument) override;
+    void OnRowNameClicked(int32_t rowIndex);
+    void OnRefreshClicked(int32_t);
+    void OnBack(int32_t);
+
+    const std::vector<CMCountedPtr<CMHillRecordHistoryRow>>& GetRows() const { return m_rows; }
+    CMListView* GetListView() const { return m_view.Get(); }
+
+private:
+    CMCountedPtr<CMListView> m_view;
+    CMCountedPtr<CMVerticalScrollBar> m_bar;
+    std::vector<CMCountedPtr<CMLabel>> m_headers;
+    CMCountedPtr<CMTextButton> m_refresh;
+    CMCountedPtr<CMTextButton> m_search;
+    CMCountedPtr<CMTextButton> m_back;
+    std::vector<CMCountedPtr<CMHillRecordHistoryRow>> m_rows;
+    uint32_t m_hillId = 0;
+};

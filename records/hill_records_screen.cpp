@@ -1,0 +1,50 @@
+#include "records/hill_records_screen.h"
+
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
+#include "frontend/front_end.h"
+#include "gui/buttons.h"
+
+namespace
+{
+
+struct Entry
+{
+    const char16_t* key;
+    float y;
+    int32_t screen;
+};
+
+// In member order; from top to bottom the menu reads HR002, HR001, HR003.
+constexpr Entry kEntries[3] = {{u"HR001", 200.0f, 32}, {u"HR003", 240.0f, 34}, {u"HR002", 160.0f, 36}};
+
+} // namespace
+
+CMHillRecordsScreen::CMHillRecordsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    CMLanguageTable* texts = windowManager->GetLanguageTable();
+    SetTitle(texts->GetText(u"HRTIT"));
+    for (int i = 0; i < 3; ++i)
+    {
+        m_buttons[i].Reset(
+            new CMTextButton(windowManager, texts->GetText(kEntries[i].key), 50.0f, kEntries[i].y, 280.0f, 35.0f));
+        m_buttons[i]->Connect(0, this, &CMHillRecordsScreen::OnOpen, kEntries[i].screen);
+        AddChild(m_buttons[i].Get());
+    }
+    m_buttons[3].Reset(new CMTextButton(windowManager, texts->GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
+    m_buttons[3]->Connect(0, this, &CMHillRecordsScreen::OnBack, 0);
+    AddChild(m_buttons[3].Get());
+}
+
+CMHillRecordsScreen::~CMHillRecordsScreen() = default;
+
+void CMHillRecordsScreen::OnOpen(int32_t screenId)
+{
+    GetFrontEnd()->PushScreen(static_cast<uint32_t>(screenId));
+}
+
+void CMHillRecordsScreen::OnBack(int32_t)
+{
+    GetFrontEnd()->PopScreen(0);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/counted_ptr.h"
+#include "gui/menu_screen.h"
+
+class CMFrontEnd;
+class CMTextButton;
+
+// The hill records menu (screen 31): global records (36), local records (32)
+// and personal records (34), and BACK.
+class CMHillRecordsScreen : public CMMenuScreen
+{
+public:
+    explicit CMHillRecordsScreen(CMFrontEnd* frontEnd);
+    ~CMHillRecordsScreen() override;
+
+    void OnOpen(int32_t screenId);
+    void OnBack(int32_t);
+
+    CMTextButton* GetButton(uint32_t index) const { return index < 4 ? m_buttons[index].Get() : nullptr; }
+
+private:
+    // HR001, HR003, HR002, BACK.
+    CMCountedPtr<CMTextButton> m_buttons[4];
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+struct CMFrontEndParts;
+
+// Adds the hill record screens (31 to 38) and the reading of the global
+// hill records file to the front end's parts.
+void AddRecordScreens(CMFrontEndParts& parts);
