@@ -4,6 +4,8 @@
 #include <string>
 
 #include "competition/cpu_table_check.h"
+#include "competition/screens/individual_season_runner.h"
+#include "competition/screens/offline_cup_screens.h"
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
@@ -34,6 +36,7 @@ CMFrontEndParts MakeFrontEndParts()
     parts.screens[26] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, IsValidCustomCpuTable)); };
     AddOnlineScreens(parts);
+    AddOfflineCupScreens(parts);
     return parts;
 }
 
@@ -84,6 +87,14 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
         customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
 
+    m_season.Reset(new CMIndividualSeasonRunner(windowManager, m_frontEnd.Get(), this));
+    if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(1))
+    {
+        cupMenu->Connect(15, m_season.Get(), &CMIndividualSeasonRunner::OnNewSeason, 0);
+        cupMenu->Connect(16, m_season.Get(), &CMIndividualSeasonRunner::OnLoadSeason, 0);
+        cupMenu->Connect(17, m_season.Get(), &CMIndividualSeasonRunner::OnContinueSeason, 0);
+    }
+
     m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
                                                             m_frontEnd->GetCustomHillCatalogue()));
     m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
@@ -96,6 +107,7 @@ CMGame::~CMGame()
     // The screens leave the tree before they go; then the members in the
     // reverse of their order.
     RemoveAllChildren();
+    m_season.Reset();
     m_quickJump.Reset();
     m_exitUpload.Reset();
     m_startupDownload.Reset();

@@ -12,6 +12,7 @@ class CMBitmapFont;
 class CMFrontEnd;
 class CMHillRecordSubmitDialog;
 class CMHillRecordsDownloadDialog;
+class CMIndividualSeasonRunner;
 class CMIntroScreen;
 class CMLightMaps;
 class CMQuickJumpScreen;
@@ -67,6 +68,8 @@ public:
     CMHillRecordSubmitDialog* GetExitUpload() const { return m_exitUpload.Get(); }
     // Null unless a quick jump was started.
     CMQuickJumpScreen* GetQuickJump() const { return m_quickJump.Get(); }
+    // The offline season's individual competitions, played from the cup menu.
+    CMIndividualSeasonRunner* GetSeason() const { return m_season.Get(); }
 
 private:
     std::unique_ptr<CMLightMaps> m_lightMaps;
@@ -88,4 +91,5 @@ private:
     CMCountedPtr<CMHillRecordsDownloadDialog> m_startupDownload;
     CMCountedPtr<CMHillRecordSubmitDialog> m_exitUpload;
     CMCountedPtr<CMQuickJumpScreen> m_quickJump;
+    CMCountedPtr<CMIndividualSeasonRunner> m_season;
 };
