@@ -355,18 +355,26 @@ void CMIndividualJumpScreen::RecordPersonalJump(CMPlayer& player, float distance
 {
     CMJumpSimulation& simulation = *GetSimulation();
     CMHill& hill = *m_competition->GetHill();
-    // Explicitly set winds, falls and 0 m make no records.
-    if (!fallen && distance > 0.0f && m_competition->GetWind()->IsRandom())
+    if (MakesRecords(fallen, distance, m_competition->GetWind()->IsRandom()))
     {
         CMHillRecords& records = *m_competition->GetHillRecords();
         const float previousBest = records.GetBestLength();
         const std::u16string today = GetTodayText();
         const uint32_t place = records.Insert(player.GetName(), today, distance);
         ShowResult(place, distance, previousBest, m_globalRecord, m_personalRecord);
+        // Each write on its own: a hill record file that cannot be written
+        // keeps neither the replay nor the personal record from being saved.
         try
         {
             if (place != 0)
                 records.Save();
+        }
+        catch (const CMException& error)
+        {
+            ShowMessage(error.GetMessage());
+        }
+        try
+        {
             if (distance > m_personalRecord)
             {
                 const std::u16string title = hill.FormatTitle(player.GetName());

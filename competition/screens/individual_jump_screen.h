@@ -67,6 +67,13 @@ public:
     int32_t GetChosenGate() const { return m_chosenGate; }
     int32_t GetJuryGate() const { return m_juryGate; }
 
+    // Hill and personal records come only from a finished jump over 0 m in a
+    // random wind (an explicitly set wind makes no records).
+    static bool MakesRecords(bool fallen, float distance, bool randomWind)
+    {
+        return !fallen && distance > 0.0f && randomWind;
+    }
+
     // One try of a bib: a damaged or unreadable file counts as missing, so
     // the next fallback is tried; the bib is then cleared.
     static bool TryLoadBib(CMBib& bib, const std::u16string& design, const std::u16string& variant, bool custom);

@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "competition/individual_competition.h"
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/program_keys.h"
 #include "core/random.h"
+#include "core/user_file_codec.h"
 #include "engine/app/clock.h"
 #include "engine/app/direct_input.h"
 #include "engine/app/window_manager.h"
@@ -58,6 +62,19 @@ protected:
         SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
         m_folder = std::make_unique<hvr4test::ProgramFolder>();
         m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
+        // Players and other protected files in the program's own coding.
+        m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+        m_userReader = std::make_unique<CMUserFileReader>(m_keys.GetKeyText(program_key::kUser),
+                                                          m_keys.GetBindingPrefix());
+        m_userWriter = std::make_unique<CMUserFileWriter>(m_keys.GetKeyText(program_key::kUser),
+                                                          m_keys.GetBindingPrefix());
+        m_oldReader = gUserFileReader;
+        m_oldWriter = gUserFileWriter;
+        m_oldKeys = gProgramKeys;
+        gUserFileReader = m_userReader.get();
+        gUserFileWriter = m_userWriter.get();
+        gProgramKeys = &m_keys;
+        m_codecSet = true;
         m_fixture = std::make_unique<uitest::UiFixture>();
         m_fixture->GetWindowManager()->GetDirectInput()->Create();
         guitest::LoadEnglishTexts(*m_fixture->GetWindowManager()->GetLanguageTable());
@@ -75,6 +92,13 @@ protected:
         m_lightMaps.reset();
         m_models = CMJumperModels();
         m_fixture.reset();
+        if (m_codecSet)
+        {
+            gUserFileReader = m_oldReader;
+            gUserFileWriter = m_oldWriter;
+            gProgramKeys = m_oldKeys;
+            m_codecSet = false;
+        }
         m_archive.reset();
         m_folder.reset();
         SetClockSeedSourceForTesting(std::nullopt);
@@ -128,6 +152,13 @@ protected:
     }
 
     uint32_t m_now = 100000;
+    CMProgramKeys m_keys;
+    std::unique_ptr<CMUserFileReader> m_userReader;
+    std::unique_ptr<CMUserFileWriter> m_userWriter;
+    CMUserFileReader* m_oldReader = nullptr;
+    CMUserFileWriter* m_oldWriter = nullptr;
+    CMProgramKeys* m_oldKeys = nullptr;
+    bool m_codecSet = false;
     std::unique_ptr<hvr4test::ProgramFolder> m_folder;
     std::unique_ptr<hvr4test::ProgramArchive> m_archive;
     std::unique_ptr<uitest::UiFixture> m_fixture;
