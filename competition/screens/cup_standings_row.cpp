@@ -18,7 +18,8 @@ CMLabel* Cell(CMWindowManager* windowManager, float x, uint32_t colour, bool rig
 } // namespace
 
 CMCupStandingsRow::CMCupStandingsRow(CMWindowManager* windowManager, float x, float y, uint32_t colour)
-    : CMHighlightBox(windowManager, x, y, 1164.0f + 16.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(), 25.0f)
+    : CMHighlightBox(windowManager, x, y, 1164.0f + 16.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(),
+                     25.0f)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_rank.Reset(Cell(windowManager, 38.0f, colour, true));
@@ -38,8 +39,14 @@ CMCupStandingsRow::CMCupStandingsRow(CMWindowManager* windowManager, float x, fl
 
 CMCupStandingsRow::~CMCupStandingsRow() = default;
 
-void CMCupStandingsRow::SetRank(const std::u16string& text) { m_rank->SetText(text); }
-void CMCupStandingsRow::SetName(const std::u16string& text) { m_name->SetText(text); }
+void CMCupStandingsRow::SetRank(const std::u16string& text)
+{
+    m_rank->SetText(text);
+}
+void CMCupStandingsRow::SetName(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
 
 void CMCupStandingsRow::SetNation(const std::u16string& code)
 {
@@ -47,10 +54,22 @@ void CMCupStandingsRow::SetNation(const std::u16string& code)
     m_flag->SetNation(code);
 }
 
-void CMCupStandingsRow::SetValue1(const std::u16string& text) { m_values[0]->SetText(text); }
-void CMCupStandingsRow::SetValue2(const std::u16string& text) { m_values[1]->SetText(text); }
-void CMCupStandingsRow::SetValue3(const std::u16string& text) { m_values[2]->SetText(text); }
-void CMCupStandingsRow::SetValue4(const std::u16string& text) { m_values[3]->SetText(text); }
+void CMCupStandingsRow::SetValue1(const std::u16string& text)
+{
+    m_values[0]->SetText(text);
+}
+void CMCupStandingsRow::SetValue2(const std::u16string& text)
+{
+    m_values[1]->SetText(text);
+}
+void CMCupStandingsRow::SetValue3(const std::u16string& text)
+{
+    m_values[2]->SetText(text);
+}
+void CMCupStandingsRow::SetValue4(const std::u16string& text)
+{
+    m_values[3]->SetText(text);
+}
 
 CMLabel* CMCupStandingsRow::GetValueLabel(uint32_t i) const
 {

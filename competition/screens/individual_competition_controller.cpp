@@ -96,7 +96,8 @@ void CMIndividualCompetitionController::UpdateSheet()
     }
     else
     {
-        CMSkiJumper* jumper = anyone ? m_competition->GetStartOrderEntry(m_position)->GetSkiJumper() : nullptr;
+        CMSkiJumper* jumper =
+            anyone ? m_competition->GetStartOrderEntry(m_position)->GetSkiJumper() : nullptr;
         m_qualificationSheet->Fill(m_competition, jumper, m_sheetMode);
         m_qualificationSheet->SetWaiting(m_cpuRunning);
         AddChild(m_qualificationSheet.Get());

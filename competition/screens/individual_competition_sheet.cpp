@@ -90,8 +90,8 @@ CMIndividualCompetitionSheet::CMIndividualCompetitionSheet(CMWindowManager* wind
     m_separator.Reset(new CMShadeBox(windowManager, 0.0f, 0.0f, 1180.0f - 16.0f / a, 1.5f));
     m_separator->SetVisible(false);
     GetResultList()->AddChild(m_separator.Get());
-    m_duelList.Reset(new CMListView(windowManager, 50.0f, 615.0f, 1180.0f - 16.0f / a, 50.0f,
-                                    1180.0f - 16.0f / a, 25.0f));
+    m_duelList.Reset(
+        new CMListView(windowManager, 50.0f, 615.0f, 1180.0f - 16.0f / a, 50.0f, 1180.0f - 16.0f / a, 25.0f));
     m_duelList->SetVisible(false);
     GetResultsPanel()->AddChild(m_duelList.Get());
     SetListHeight(625.0f);
@@ -113,8 +113,8 @@ uint32_t CMIndividualCompetitionSheet::RowColour(const CMIndividualResult& entry
     return colour;
 }
 
-CMIndividualCompetitionSheet::RowTexts CMIndividualCompetitionSheet::MakeRowTexts(
-    const CMIndividualResult& entry) const
+CMIndividualCompetitionSheet::RowTexts
+CMIndividualCompetitionSheet::MakeRowTexts(const CMIndividualResult& entry) const
 {
     const uint32_t n = m_competition->GetSettings().GetRoundCount();
     RowTexts texts;
@@ -353,9 +353,9 @@ std::u16string CMIndividualCompetitionSheet::MakeExportText() const
         const bool repeated = !first && texts.rank == lastRank;
         lastRank = texts.rank;
         first = false;
-        text += FitExportLeft(repeated ? std::u16string() : texts.rank, 5) + u" " + FitExportLeft(texts.bib, 5) +
-                u" " + FitExportLeft(entry->GetSkiJumper()->GetName(), 30) + u" " +
-                FitExportLeft(entry->GetSkiJumper()->GetNation(), 8) + u"   ";
+        text += FitExportLeft(repeated ? std::u16string() : texts.rank, 5) + u" " +
+                FitExportLeft(texts.bib, 5) + u" " + FitExportLeft(entry->GetSkiJumper()->GetName(), 30) +
+                u" " + FitExportLeft(entry->GetSkiJumper()->GetNation(), 8) + u"   ";
         for (uint32_t k = 0; k < n; ++k)
             text += FitExportRight(texts.values[k], 10) + FitExportLeft(texts.marks[k], 2) + u" ";
         text += FitExportRight(texts.total, 10) + u"\r\n";

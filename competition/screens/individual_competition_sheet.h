@@ -29,7 +29,8 @@ public:
     std::u16string MakeExportText() const;
 
     // The knockout order of the sheet's rows in round r.
-    static bool CompareKnockoutOrder(uint32_t round, const CMIndividualResult* a, const CMIndividualResult* b);
+    static bool CompareKnockoutOrder(uint32_t round, const CMIndividualResult* a,
+                                     const CMIndividualResult* b);
 
     const std::vector<CMCountedPtr<CMIndividualResultRow>>& GetRows() const { return m_rows; }
     const std::vector<CMIndividualResult*>& GetRowEntries() const { return m_rowEntries; }

@@ -17,10 +17,10 @@
 #include "hill/hill_records.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/weather.h"
-#include "jump/wind.h"
 #include "jump/screen/jump_view.h"
 #include "jump/screen/jumper_panels.h"
+#include "jump/weather.h"
+#include "jump/wind.h"
 #include "jumpers/personal_hill_record.h"
 #include "jumpers/player.h"
 #include "jumpers/ski_jumper.h"
@@ -58,8 +58,8 @@ CMIndividualJumpScreen::CMIndividualJumpScreen(CMWindowManager* windowManager)
 
 CMIndividualJumpScreen::~CMIndividualJumpScreen() = default;
 
-bool CMIndividualJumpScreen::TryLoadBib(CMBib& bib, const std::u16string& design, const std::u16string& variant,
-                                        bool custom)
+bool CMIndividualJumpScreen::TryLoadBib(CMBib& bib, const std::u16string& design,
+                                        const std::u16string& variant, bool custom)
 {
     try
     {
@@ -86,7 +86,8 @@ void CMIndividualJumpScreen::SetCompetition(CMIndividualCompetition* competition
     const CMWeather weather(competition->GetSeed(), date.GetDayOfYear(),
                             static_cast<uint32_t>(std::max(0, hill.GetFirstSnowDay())),
                             static_cast<uint32_t>(std::max(0, hill.GetLastSnowDay())), hill.GetMaxSnow(),
-                            hill.GetPollution(), hill.GetPrecipitationProbability(), hill.GetFogProbability());
+                            hill.GetPollution(), hill.GetPrecipitationProbability(),
+                            hill.GetFogProbability());
 
     CMJumpScreenSetup setup;
     setup.hill = &hill;
@@ -173,8 +174,8 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     }
 
     const float localBest = competition.GetHillRecords()->GetBestLength();
-    m_globalRecord = competition.GetGlobalHillRecord() != nullptr ? competition.GetGlobalHillRecord()->GetLength()
-                                                                  : 0.0f;
+    m_globalRecord =
+        competition.GetGlobalHillRecord() != nullptr ? competition.GetGlobalHillRecord()->GetLength() : 0.0f;
     const float behindLeader = competition.GetPointsBehindLeader(m_entry);
     const float toQualify = competition.GetPointsToAdvance(m_entry);
     float toBeat = kLowest;
@@ -228,10 +229,11 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     m_juryGate = competition.GetRoundGate(round);
     const uint32_t bibNumber = round == 0 ? m_entry->GetQualificationBibNumber() : m_entry->GetBibNumber();
     CMJumperInput* input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
-    BeginJump(static_cast<uint32_t>(std::max(1, m_chosenGate)), static_cast<uint32_t>(std::max(1, m_juryGate)),
-              input, jumper.GetName(), jumper.GetNation(), bibNumber, 0, m_entry->GetLeaderBibCup(),
-              player != nullptr ? player->GetName() : std::u16string(), jumper.GetOutfit(), *m_jumpBib, localBest,
-              m_globalRecord, m_personalRecord, behindLeader, toBeat, toQualify);
+    BeginJump(static_cast<uint32_t>(std::max(1, m_chosenGate)),
+              static_cast<uint32_t>(std::max(1, m_juryGate)), input, jumper.GetName(), jumper.GetNation(),
+              bibNumber, 0, m_entry->GetLeaderBibCup(),
+              player != nullptr ? player->GetName() : std::u16string(), jumper.GetOutfit(), *m_jumpBib,
+              localBest, m_globalRecord, m_personalRecord, behindLeader, toBeat, toQualify);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     ShowJumperPanels(true);
     ShowJumperInfo();
@@ -276,7 +278,8 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     }
     const CMCompetitionSettings& settings = m_competition->GetSettings();
     const bool knockout = settings.IsKnockoutRound(round);
-    m_infoBar->SetColumnCount(round == 0 || knockout ? 1 : std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4));
+    m_infoBar->SetColumnCount(round == 0 || knockout ? 1
+                                                     : std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4));
     m_infoBar->SetBibText(bib);
     m_infoBar->SetNameText(jumper.GetName());
     m_infoBar->SetNation(jumper.GetNation());
@@ -297,7 +300,8 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     }
 }
 
-bool CMIndividualJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers)
+bool CMIndividualJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags,
+                                       uint8_t modifiers)
 {
     if (key != kPageUp && key != kPageDown)
         return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
@@ -344,8 +348,9 @@ void CMIndividualJumpScreen::HandleResult()
         m_competition->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
                                   simulation.GetGatePoints(), fallen);
         LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +
-                  WideToUtf8(m_entry->GetSkiJumper()->GetName()) + " " + WideToUtf8(FloatToText(distance, 2)) +
-                  " " + WideToUtf8(FloatToText(simulation.GetPoints(), 1)) + " human");
+                  WideToUtf8(m_entry->GetSkiJumper()->GetName()) + " " +
+                  WideToUtf8(FloatToText(distance, 2)) + " " +
+                  WideToUtf8(FloatToText(simulation.GetPoints(), 1)) + " human");
     }
     ShowScoredPanels(distance);
     m_resultHandled = true;
@@ -380,8 +385,8 @@ void CMIndividualJumpScreen::RecordPersonalJump(CMPlayer& player, float distance
                 const std::u16string title = hill.FormatTitle(player.GetName());
                 const std::u16string path = SaveReplay(title, true, true);
                 const std::u16string md5 = ComputeFileMd5Text(path);
-                if (player.SetHillRecord(hill.GetId(), today, distance, std::u16string(), EncodeFileName(title), md5,
-                                         false))
+                if (player.SetHillRecord(hill.GetId(), today, distance, std::u16string(),
+                                         EncodeFileName(title), md5, false))
                     player.Save();
             }
         }
@@ -391,8 +396,8 @@ void CMIndividualJumpScreen::RecordPersonalJump(CMPlayer& player, float distance
             ShowMessage(error.GetMessage());
         }
     }
-    player.AddJumpStatistics(hill.GetId(), simulation.GetGate() == static_cast<uint32_t>(m_juryGate), distance,
-                             simulation.GetStyleMarksSum(), fallen);
+    player.AddJumpStatistics(hill.GetId(), simulation.GetGate() == static_cast<uint32_t>(m_juryGate),
+                             distance, simulation.GetStyleMarksSum(), fallen);
 }
 
 void CMIndividualJumpScreen::ShowScoredPanels(float distance)

@@ -76,7 +76,8 @@ public:
 
     // One try of a bib: a damaged or unreadable file counts as missing, so
     // the next fallback is tried; the bib is then cleared.
-    static bool TryLoadBib(CMBib& bib, const std::u16string& design, const std::u16string& variant, bool custom);
+    static bool TryLoadBib(CMBib& bib, const std::u16string& design, const std::u16string& variant,
+                           bool custom);
 
 private:
     CMPlayer* GetPlayer() const;

@@ -46,8 +46,8 @@ CMIndividualQualificationSheet::~CMIndividualQualificationSheet()
     GetResultList()->RemoveAllChildren();
 }
 
-CMIndividualQualificationSheet::RowTexts CMIndividualQualificationSheet::MakeRowTexts(
-    const CMIndividualResult& entry) const
+CMIndividualQualificationSheet::RowTexts
+CMIndividualQualificationSheet::MakeRowTexts(const CMIndividualResult& entry) const
 {
     RowTexts texts;
     const bool jumped = entry.HasJumped(0);
@@ -100,7 +100,8 @@ void CMIndividualQualificationSheet::Fill(CMIndividualCompetition* competition, 
         const uint32_t colour = entry.GetSkiJumper()->GetPlayer() != nullptr ? 0xCCFFFFu : 0xFFFF77u;
         CMCountedPtr<CMIndividualQualificationRow> row(new CMIndividualQualificationRow(
             GetWindowManager(), 0.0f, CMIndividualResultRow::kHeight * static_cast<float>(x), colour));
-        if (m_rowEntries.size() > 1 && entry.HasJumped(0) && FloatCompare(entry.GetDistance(0), best, 0.01f) == 0)
+        if (m_rowEntries.size() > 1 && entry.HasJumped(0) &&
+            FloatCompare(entry.GetDistance(0), best, 0.01f) == 0)
             row->SetDistanceColour(MakeColourBrighter(colour));
         RowTexts texts = MakeRowTexts(entry);
         if (texts.rank == u"-" || texts.rank != lastRank)
@@ -146,9 +147,9 @@ std::u16string CMIndividualQualificationSheet::MakeExportText() const
         text += FitExportLeft(repeated ? std::u16string() : texts.rank, 5) + u" " +
                 FitExportLeft(UnsignedToText(entry->GetQualificationBibNumber()), 5) + u" " +
                 FitExportLeft(entry->GetSkiJumper()->GetName(), 30) + u" " +
-                FitExportLeft(entry->GetSkiJumper()->GetNation(), 8) + u" " + FitExportRight(texts.distance, 12) +
-                FitExportLeft(texts.marks, 2) + u" " + FitExportRight(texts.points, 10) + u" " +
-                FitExportRight(texts.status, 11) + u"\r\n";
+                FitExportLeft(entry->GetSkiJumper()->GetNation(), 8) + u" " +
+                FitExportRight(texts.distance, 12) + FitExportLeft(texts.marks, 2) + u" " +
+                FitExportRight(texts.points, 10) + u" " + FitExportRight(texts.status, 11) + u"\r\n";
     }
     return text;
 }

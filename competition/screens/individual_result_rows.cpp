@@ -40,11 +40,10 @@ float GetRoundColumnOffset(uint32_t roundCount, uint32_t column)
     return 100.0f * i - 110.0f;
 }
 
-CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
-                                             uint32_t roundCount)
+CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, float x, float y,
+                                             uint32_t colour, uint32_t roundCount)
     : CMHighlightBox(windowManager, x, y, RowWidth(windowManager), kHeight),
-      m_roundCount(std::clamp<uint32_t>(roundCount, 1, 4)),
-      m_colour(colour)
+      m_roundCount(std::clamp<uint32_t>(roundCount, 1, 4)), m_colour(colour)
 {
     m_rank.Reset(MakeCell(windowManager, 38.0f, colour, true));
     m_bib.Reset(MakeCell(windowManager, 78.0f, colour, true));
@@ -69,10 +68,22 @@ CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, flo
 
 CMIndividualResultRow::~CMIndividualResultRow() = default;
 
-void CMIndividualResultRow::SetRankText(const std::u16string& text) { m_rank->SetText(text); }
-void CMIndividualResultRow::SetBibText(const std::u16string& text) { m_bib->SetText(text); }
-void CMIndividualResultRow::SetLuckyLoserMark(const std::u16string& text) { m_luckyLoser->SetText(text); }
-void CMIndividualResultRow::SetNameText(const std::u16string& text) { m_name->SetText(text); }
+void CMIndividualResultRow::SetRankText(const std::u16string& text)
+{
+    m_rank->SetText(text);
+}
+void CMIndividualResultRow::SetBibText(const std::u16string& text)
+{
+    m_bib->SetText(text);
+}
+void CMIndividualResultRow::SetLuckyLoserMark(const std::u16string& text)
+{
+    m_luckyLoser->SetText(text);
+}
+void CMIndividualResultRow::SetNameText(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
 
 void CMIndividualResultRow::SetNation(const std::u16string& code)
 {
@@ -92,12 +103,16 @@ void CMIndividualResultRow::SetRoundMarks(uint32_t round, const std::u16string& 
         m_marks[round]->SetText(text);
 }
 
-void CMIndividualResultRow::SetTotalText(const std::u16string& text) { m_total->SetText(text); }
+void CMIndividualResultRow::SetTotalText(const std::u16string& text)
+{
+    m_total->SetText(text);
+}
 
 void CMIndividualResultRow::SetColour(uint32_t colour)
 {
     m_colour = colour;
-    for (CMLabel* label : {m_rank.Get(), m_bib.Get(), m_luckyLoser.Get(), m_name.Get(), m_nation.Get(), m_total.Get()})
+    for (CMLabel* label :
+         {m_rank.Get(), m_bib.Get(), m_luckyLoser.Get(), m_name.Get(), m_nation.Get(), m_total.Get()})
         label->SetColour(colour);
     for (uint32_t i = 0; i < m_roundCount; ++i)
         SetRoundColour(i, colour);
@@ -133,9 +148,18 @@ CMIndividualQualificationRow::CMIndividualQualificationRow(CMWindowManager* wind
 
 CMIndividualQualificationRow::~CMIndividualQualificationRow() = default;
 
-void CMIndividualQualificationRow::SetRankText(const std::u16string& text) { m_rank->SetText(text); }
-void CMIndividualQualificationRow::SetBibText(const std::u16string& text) { m_bib->SetText(text); }
-void CMIndividualQualificationRow::SetNameText(const std::u16string& text) { m_name->SetText(text); }
+void CMIndividualQualificationRow::SetRankText(const std::u16string& text)
+{
+    m_rank->SetText(text);
+}
+void CMIndividualQualificationRow::SetBibText(const std::u16string& text)
+{
+    m_bib->SetText(text);
+}
+void CMIndividualQualificationRow::SetNameText(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
 
 void CMIndividualQualificationRow::SetNation(const std::u16string& code)
 {
@@ -143,10 +167,22 @@ void CMIndividualQualificationRow::SetNation(const std::u16string& code)
     m_flag->SetNation(code);
 }
 
-void CMIndividualQualificationRow::SetDistanceText(const std::u16string& text) { m_distance->SetText(text); }
-void CMIndividualQualificationRow::SetMarksText(const std::u16string& text) { m_marks->SetText(text); }
-void CMIndividualQualificationRow::SetPointsText(const std::u16string& text) { m_points->SetText(text); }
-void CMIndividualQualificationRow::SetStatusText(const std::u16string& text) { m_status->SetText(text); }
+void CMIndividualQualificationRow::SetDistanceText(const std::u16string& text)
+{
+    m_distance->SetText(text);
+}
+void CMIndividualQualificationRow::SetMarksText(const std::u16string& text)
+{
+    m_marks->SetText(text);
+}
+void CMIndividualQualificationRow::SetPointsText(const std::u16string& text)
+{
+    m_points->SetText(text);
+}
+void CMIndividualQualificationRow::SetStatusText(const std::u16string& text)
+{
+    m_status->SetText(text);
+}
 
 void CMIndividualQualificationRow::SetDistanceColour(uint32_t colour)
 {

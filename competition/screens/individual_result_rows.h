@@ -23,7 +23,8 @@ public:
     static constexpr float kHeight = 25.0f;
 
     // The row count of rounds is clamped to 1..4.
-    CMIndividualResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t roundCount);
+    CMIndividualResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
+                          uint32_t roundCount);
     ~CMIndividualResultRow() override;
 
     void SetRankText(const std::u16string& text);

@@ -5,8 +5,6 @@
 #include "competition/cup_entrants.h"
 #include "competition/individual_competition.h"
 #include "competition/individual_cup_standings.h"
-#include "jumpers/season/cup.h"
-#include "jumpers/season/cup_standings.h"
 #include "competition/play_cpu_competition.h"
 #include "competition/screens/individual_competition_controller.h"
 #include "competition/screens/offline_cup_menu.h"
@@ -18,6 +16,8 @@
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/screen_log.h"
+#include "jumpers/season/cup.h"
+#include "jumpers/season/cup_standings.h"
 
 CMIndividualSeasonRunner::CMIndividualSeasonRunner(CMWindowManager* windowManager, CMFrontEnd* frontEnd,
                                                    CMUiElement* host)
@@ -134,13 +134,14 @@ void CMIndividualSeasonRunner::ShowMenus()
         m_host->AddChild(m_frontEnd);
 }
 
-void CMIndividualSeasonRunner::ShowStandings(const std::vector<CMCupStandings*>& pages, CMCupStandings* firstPage,
-                                             bool)
+void CMIndividualSeasonRunner::ShowStandings(const std::vector<CMCupStandings*>& pages,
+                                             CMCupStandings* firstPage, bool)
 {
     // The standings screen comes with the season screens; the log names what
     // it would open on.
     LogScreen("standings pages " + std::to_string(pages.size()) +
-              (firstPage != nullptr && firstPage->GetCup() != nullptr ? " first " + WideToUtf8(firstPage->GetCup()->GetName())
-                                                                     : std::string()));
+              (firstPage != nullptr && firstPage->GetCup() != nullptr
+                   ? " first " + WideToUtf8(firstPage->GetCup()->GetName())
+                   : std::string()));
     ShowMenus();
 }

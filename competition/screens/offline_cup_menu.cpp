@@ -24,9 +24,11 @@ struct Layout
 
 // The continue button comes after the load button among the members.
 constexpr Layout kLayout[] = {
-    {LanguageKey(u"WC001"), 160.0f, -1}, {LanguageKey(u"WC003"), 200.0f, 2},  {LanguageKey(u"OG-CUPS"), 240.0f, 3}, {LanguageKey(u"WC002"), 280.0f, 5},
-    {LanguageKey(u"TC002"), 320.0f, 10}, {LanguageKey(u"STC002"), 360.0f, 11}, {LanguageKey(u"WC004"), 400.0f, 7},  {LanguageKey(u"WC005"), 480.0f, -1},
-    {LanguageKey(u"WC016"), 440.0f, -1}, {LanguageKey(u"BACK"), 892.0f, -1},
+    {LanguageKey(u"WC001"), 160.0f, -1},  {LanguageKey(u"WC003"), 200.0f, 2},
+    {LanguageKey(u"OG-CUPS"), 240.0f, 3}, {LanguageKey(u"WC002"), 280.0f, 5},
+    {LanguageKey(u"TC002"), 320.0f, 10},  {LanguageKey(u"STC002"), 360.0f, 11},
+    {LanguageKey(u"WC004"), 400.0f, 7},   {LanguageKey(u"WC005"), 480.0f, -1},
+    {LanguageKey(u"WC016"), 440.0f, -1},  {LanguageKey(u"BACK"), 892.0f, -1},
 };
 
 } // namespace
@@ -38,9 +40,9 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     SetTitle(texts.GetText(u"WCTIT"));
     for (const Layout& layout : kLayout)
     {
-        Entry entry{layout.key, layout.screen, CMCountedPtr<CMTextButton>(new CMTextButton(
-                                                   windowManager, texts.GetText(layout.key), 50.0f, layout.y,
-                                                   280.0f, 35.0f))};
+        Entry entry{layout.key, layout.screen,
+                    CMCountedPtr<CMTextButton>(new CMTextButton(windowManager, texts.GetText(layout.key),
+                                                                50.0f, layout.y, 280.0f, 35.0f))};
         AddChild(entry.button.Get());
         const std::u16string key = layout.key;
         if (layout.screen >= 0)
@@ -56,10 +58,11 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
         m_buttons.push_back(entry);
     }
     const std::u16string ok = texts.GetText(u"OK");
-    m_errorBox.Reset(new CMMessageBox2(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr,
-                                       nullptr));
+    m_errorBox.Reset(
+        new CMMessageBox2(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
     m_saveChooser.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"WC010"), 500.0f, 10, 40,
-                                             frontEnd->GetSaveGameFiles(), this, &CMOfflineCupMenu::OnSaveChosen));
+                                             frontEnd->GetSaveGameFiles(), this,
+                                             &CMOfflineCupMenu::OnSaveChosen));
     m_saveChooser->SetDeleteHandler(this, &CMOfflineCupMenu::OnDeleteSave);
     m_saveChooser->SetDeletePrompt(texts.GetText(u"WC011"));
 }

@@ -7,7 +7,8 @@
 
 void AddOfflineCupScreens(CMFrontEndParts& parts)
 {
-    parts.screens[1] = [](CMFrontEnd* frontEnd) { return CMCountedPtr<CMMenuScreen>(new CMOfflineCupMenu(frontEnd)); };
+    parts.screens[1] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMOfflineCupMenu(frontEnd)); };
     parts.screens[5] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMParticipantsScreen(frontEnd)); };
     parts.screens[7] = [](CMFrontEnd* frontEnd)

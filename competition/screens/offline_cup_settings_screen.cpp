@@ -123,8 +123,8 @@ CMOfflineCupSettingsScreen::~CMOfflineCupSettingsScreen()
 
 CMLabel* CMOfflineCupSettingsScreen::MakeLabel(float x, float y, const std::u16string& text, bool right)
 {
-    return new CMLabel(GetWindowManager(), x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, right ? 2u : 0u,
-                       0, -1.0f, -1.0f);
+    return new CMLabel(GetWindowManager(), x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f,
+                       right ? 2u : 0u, 0, -1.0f, -1.0f);
 }
 
 std::u16string CMOfflineCupSettingsScreen::GetSettingsPath() const
@@ -148,7 +148,8 @@ void CMOfflineCupSettingsScreen::OnPushed()
         std::u16string message = error.GetMessage();
         try
         {
-            message = DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
+            message =
+                DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
         }
         catch (const CMException& keepError)
         {

@@ -34,8 +34,8 @@ constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
 
 CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, bool right)
 {
-    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, right ? 2u : 0u, 0,
-                       -1.0f, -1.0f);
+    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, right ? 2u : 0u,
+                       0, -1.0f, -1.0f);
 }
 
 // Name first, then the nation code, both by character code.
@@ -71,24 +71,30 @@ CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
 
     m_load.Reset(new CMTextButton(windowManager, texts.GetText(u"SSC013"), 840.0f, 842.0f, 190.0f, 30.0f));
     m_save.Reset(new CMTextButton(windowManager, texts.GetText(u"SSC014"), 1040.0f, 842.0f, 190.0f, 30.0f));
-    m_addAll.Reset(new CMTextButton(windowManager, texts.GetText(u"ADDALLSJ"), 840.0f, 892.0f, 190.0f, 35.0f));
-    m_removeAll.Reset(new CMTextButton(windowManager, texts.GetText(u"REMALLSJ"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_newJumper.Reset(new CMTextButton(windowManager, texts.GetText(u"WCP001"), 345.0f, 892.0f, 190.0f, 35.0f));
+    m_addAll.Reset(
+        new CMTextButton(windowManager, texts.GetText(u"ADDALLSJ"), 840.0f, 892.0f, 190.0f, 35.0f));
+    m_removeAll.Reset(
+        new CMTextButton(windowManager, texts.GetText(u"REMALLSJ"), 1040.0f, 892.0f, 190.0f, 35.0f));
+    m_newJumper.Reset(
+        new CMTextButton(windowManager, texts.GetText(u"WCP001"), 345.0f, 892.0f, 190.0f, 35.0f));
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_filter.Reset(new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
+    m_filter.Reset(
+        new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
 
     for (CMUiElement* child :
-         {static_cast<CMUiElement*>(m_availableCaption.Get()), static_cast<CMUiElement*>(m_availableCount.Get()),
-          static_cast<CMUiElement*>(m_participantCaption.Get()), static_cast<CMUiElement*>(m_participantCount.Get()),
+         {static_cast<CMUiElement*>(m_availableCaption.Get()),
+          static_cast<CMUiElement*>(m_availableCount.Get()),
+          static_cast<CMUiElement*>(m_participantCaption.Get()),
+          static_cast<CMUiElement*>(m_participantCount.Get()),
           static_cast<CMUiElement*>(m_availableBar.Get()), static_cast<CMUiElement*>(m_availableView.Get()),
-          static_cast<CMUiElement*>(m_participantBar.Get()), static_cast<CMUiElement*>(m_participantView.Get()),
-          static_cast<CMUiElement*>(m_load.Get()), static_cast<CMUiElement*>(m_save.Get()),
-          static_cast<CMUiElement*>(m_addAll.Get()), static_cast<CMUiElement*>(m_removeAll.Get()),
-          static_cast<CMUiElement*>(m_newJumper.Get()), static_cast<CMUiElement*>(m_back.Get()),
-          static_cast<CMUiElement*>(m_filter.Get())})
+          static_cast<CMUiElement*>(m_participantBar.Get()),
+          static_cast<CMUiElement*>(m_participantView.Get()), static_cast<CMUiElement*>(m_load.Get()),
+          static_cast<CMUiElement*>(m_save.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
+          static_cast<CMUiElement*>(m_removeAll.Get()), static_cast<CMUiElement*>(m_newJumper.Get()),
+          static_cast<CMUiElement*>(m_back.Get()), static_cast<CMUiElement*>(m_filter.Get())})
         AddChild(child);
 
     m_load->Connect(0, this, &CMParticipantsScreen::OnLoadClicked, 0);
@@ -100,12 +106,12 @@ CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
     m_filter->Connect(10, this, &CMParticipantsScreen::OnFilterChanged, 0);
 
     CMFileList* lists = frontEnd->GetIndividualStartListFiles();
-    m_loadDialog.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"LOAD-SL"), 500.0f, 10, 40, lists, this,
-                                            &CMParticipantsScreen::OnLoadChosen));
+    m_loadDialog.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"LOAD-SL"), 500.0f, 10, 40, lists,
+                                            this, &CMParticipantsScreen::OnLoadChosen));
     m_loadDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
     m_loadDialog->SetDeleteHandler(this, &CMParticipantsScreen::OnDeleteFromLoadDialog);
-    m_saveDialog.Reset(new CMNameListDialog(windowManager, texts.GetText(u"SAVE-SL"), 500.0f, 10, 40, lists, this,
-                                            &CMParticipantsScreen::OnSaveChosen));
+    m_saveDialog.Reset(new CMNameListDialog(windowManager, texts.GetText(u"SAVE-SL"), 500.0f, 10, 40, lists,
+                                            this, &CMParticipantsScreen::OnSaveChosen));
     m_saveDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
     m_saveDialog->SetOverwritePrompt(texts.GetText(u"OVW-SL"));
     m_saveDialog->SetDeleteHandler(this, &CMParticipantsScreen::OnDeleteFromSaveDialog);
@@ -145,8 +151,8 @@ std::u16string CMParticipantsScreen::PlayerOf(const std::u16string& id) const
 CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakeAvailable(const std::u16string& id)
 {
     const Identity identity = Split(id);
-    return CMCountedPtr<CMListRowWidget>(new CMListRowWidget(GetWindowManager(), identity.name, identity.nation, id,
-                                                             PlayerOf(id), 0.0f, 0.0f, 470.0f, 25.0f));
+    return CMCountedPtr<CMListRowWidget>(new CMListRowWidget(
+        GetWindowManager(), identity.name, identity.nation, id, PlayerOf(id), 0.0f, 0.0f, 470.0f, 25.0f));
 }
 
 void CMParticipantsScreen::Register(bool on)
@@ -195,7 +201,8 @@ void CMParticipantsScreen::OnPushed()
         std::u16string message = error.GetMessage();
         try
         {
-            message = DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
+            message =
+                DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
         }
         catch (const CMException& keepError)
         {
@@ -305,7 +312,8 @@ void CMParticipantsScreen::LayoutAvailable()
         row.SetPosition(0.0f, kRowStep * static_cast<float>(i));
         row.GetMainButton()->DisconnectAll(0);
         row.GetActionButton()->DisconnectAll(0);
-        row.GetMainButton()->Connect(0, this, &CMParticipantsScreen::OnEditAvailable, static_cast<int32_t>(i));
+        row.GetMainButton()->Connect(0, this, &CMParticipantsScreen::OnEditAvailable,
+                                     static_cast<int32_t>(i));
         row.GetActionButton()->Connect(0, this, &CMParticipantsScreen::OnAddClicked, static_cast<int32_t>(i));
     }
 }
@@ -318,8 +326,10 @@ void CMParticipantsScreen::LayoutParticipants()
         row.SetPosition(0.0f, kRowStep * static_cast<float>(i));
         row.GetMainButton()->DisconnectAll(0);
         row.GetActionButton()->DisconnectAll(0);
-        row.GetMainButton()->Connect(0, this, &CMParticipantsScreen::OnEditParticipant, static_cast<int32_t>(i));
-        row.GetActionButton()->Connect(0, this, &CMParticipantsScreen::OnRemoveClicked, static_cast<int32_t>(i));
+        row.GetMainButton()->Connect(0, this, &CMParticipantsScreen::OnEditParticipant,
+                                     static_cast<int32_t>(i));
+        row.GetActionButton()->Connect(0, this, &CMParticipantsScreen::OnRemoveClicked,
+                                       static_cast<int32_t>(i));
     }
 }
 
@@ -331,7 +341,8 @@ void CMParticipantsScreen::ApplyFilter(bool keepPosition)
         m_availableBar->ScrollToTop();
     const uint32_t shown = PlaceMatchingRows(
         *m_availableView, m_available, kRowStep,
-        [&filter](const CMListRowWidget& row) { return row.MatchesFilter(filter); }, [](const CMListRowWidget&) {});
+        [&filter](const CMListRowWidget& row) { return row.MatchesFilter(filter); },
+        [](const CMListRowWidget&) {});
     m_availableBar->SetItemCount(shown);
     UpdateCounts();
 }
@@ -357,10 +368,9 @@ void CMParticipantsScreen::AddParticipant(size_t index)
     if (index >= m_available.size())
         return;
     const Identity identity = Split(RowId(*m_available[index]));
-    CMCountedPtr<CMParticipantRow> row(new CMParticipantRow(GetWindowManager(), identity.name, identity.nation,
-                                                            identity.id, PlayerOf(identity.id), 0.0f,
-                                                            kRowStep * static_cast<float>(m_participants.size()),
-                                                            500.0f, 25.0f));
+    CMCountedPtr<CMParticipantRow> row(new CMParticipantRow(
+        GetWindowManager(), identity.name, identity.nation, identity.id, PlayerOf(identity.id), 0.0f,
+        kRowStep * static_cast<float>(m_participants.size()), 500.0f, 25.0f));
     row->SetDragBeginHandler(this, &CMParticipantsScreen::OnDragBegin);
     row->SetDragEndHandler(this, &CMParticipantsScreen::OnDragEnd);
     const auto slot = static_cast<int32_t>(m_participants.size());
@@ -465,7 +475,8 @@ void CMParticipantsScreen::OnLoadChosen(bool cancelled)
 {
     if (cancelled)
         return;
-    const std::u16string path = m_owner->GetIndividualStartListFiles()->GetPath(m_loadDialog->GetSelectedName());
+    const std::u16string path =
+        m_owner->GetIndividualStartListFiles()->GetPath(m_loadDialog->GetSelectedName());
     // Read apart first: a damaged list leaves the participants as they are.
     CMIndividualStartList list;
     try
@@ -539,8 +550,9 @@ void CMParticipantsScreen::LoadStartList(const std::u16string& path)
     {
         // Ids without a ski jumper and repeated ids find no available row.
         const std::u16string& id = list.Get(i);
-        const auto found = std::find_if(m_available.begin(), m_available.end(),
-                                        [&id](const CMCountedPtr<CMListRowWidget>& row) { return RowId(*row) == id; });
+        const auto found =
+            std::find_if(m_available.begin(), m_available.end(),
+                         [&id](const CMCountedPtr<CMListRowWidget>& row) { return RowId(*row) == id; });
         if (found != m_available.end())
             AddParticipant(static_cast<size_t>(found - m_available.begin()));
     }
@@ -639,8 +651,9 @@ bool CMParticipantsScreen::OnDragEnd(CMUiElement* dragged, CMUiElement*, float, 
     m_autoScroll = false;
     const float r = y - (m_participantView->GetY() + m_participantView->GetParentOriginY());
     const uint32_t k = SlotAt(r);
-    const auto found = std::find_if(m_participants.begin(), m_participants.end(),
-                                    [dragged](const CMCountedPtr<CMParticipantRow>& p) { return p.Get() == dragged; });
+    const auto found =
+        std::find_if(m_participants.begin(), m_participants.end(),
+                     [dragged](const CMCountedPtr<CMParticipantRow>& p) { return p.Get() == dragged; });
     if (found != m_participants.end())
     {
         CMCountedPtr<CMParticipantRow> moved = *found;

@@ -50,8 +50,8 @@ std::u16string FitExport(const std::u16string& text, uint32_t width, bool padBef
 
 CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, bool right)
 {
-    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, kYellow, 1.0f, 1.0f, right ? 2u : 0u, 0,
-                       -1.0f, -1.0f);
+    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, kYellow, 1.0f, 1.0f, right ? 2u : 0u,
+                       0, -1.0f, -1.0f);
 }
 
 std::u16string Metres(float length)
@@ -90,8 +90,8 @@ CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(w
     AddChild(m_hillInfoPanel.Get());
 
     m_scrollBar.Reset(new CMVerticalScrollBar(windowManager, 1230.0f - 16.0f / a, 40.0f, 625.0f));
-    m_resultList.Reset(new CMListView(windowManager, 50.0f, 40.0f, 1180.0f - 16.0f / a, 625.0f,
-                                      1180.0f - 16.0f / a, 25.0f));
+    m_resultList.Reset(
+        new CMListView(windowManager, 50.0f, 40.0f, 1180.0f - 16.0f / a, 625.0f, 1180.0f - 16.0f / a, 25.0f));
     m_resultsPanel->AddChild(m_resultList.Get());
     m_resultsPanel->AddChild(m_scrollBar.Get());
     m_scrollBar->SetTarget(m_resultList.Get());

@@ -21,7 +21,8 @@ TEST(CupStandingsRowTest, WidthAndFlagFollowTheAspectFactor)
         float rowWidth;
         float flagX;
     };
-    const Case cases[] = {{1280, 960, 1164.0f, 450.0f}, {1920, 1080, 1168.0f, 410.0f + 40.0f / (7.0f / 6.0f)}};
+    const Case cases[] = {{1280, 960, 1164.0f, 450.0f},
+                          {1920, 1080, 1168.0f, 410.0f + 40.0f / (7.0f / 6.0f)}};
     for (const Case& c : cases)
     {
         uitest::UiFixture fixture(c.width, c.height);

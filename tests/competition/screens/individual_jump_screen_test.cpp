@@ -5,6 +5,7 @@
 #include "competition/individual_competition.h"
 #include "competition/screens/individual_jump_screen.h"
 #include "core/file_system.h"
+#include "gui/label.h"
 #include "hill/hill.h"
 #include "hill/hill_records.h"
 #include "jump/jump_simulation.h"
@@ -12,7 +13,6 @@
 #include "jump/screen/jumper_panels.h"
 #include "jumpers/hill_statistics.h"
 #include "jumpers/personal_hill_record.h"
-#include "gui/label.h"
 #include "tests/competition/screens/screens_test_support.h"
 #include "tools/jump_lab/bot_input.h"
 
@@ -37,10 +37,7 @@ protected:
         Manager()->GetClock()->SetTimeSource([this] { return m_now++; });
     }
 
-    CMIndividualJumpScreen& Screen()
-    {
-        return Show(new CMIndividualJumpScreen(Manager()));
-    }
+    CMIndividualJumpScreen& Screen() { return Show(new CMIndividualJumpScreen(Manager())); }
 
     uint32_t PositionOf(const CMIndividualCompetition& run, const CMSkiJumper* jumper) const
     {
@@ -55,8 +52,8 @@ protected:
     // default variant.
     void MakeCustomBib(const std::u16string& design, std::initializer_list<const char*> variants)
     {
-        const std::filesystem::path folder = Native(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false)) /
-                                             WideToUtf8(design);
+        const std::filesystem::path folder =
+            Native(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false)) / WideToUtf8(design);
         std::filesystem::create_directories(folder);
         const std::filesystem::path source =
             hvr4test::GameFolder() / "Data Files" / "Outfits" / "Bibs" / "Default" / "Default.xml";
@@ -77,7 +74,7 @@ TEST_F(JumpScreenTest, RecordsNeedAStandingJumpOverZeroInARandomWind)
         bool records;
     };
     const Case cases[] = {
-        {false, 100.0f, true, true}, {true, 100.0f, true, false}, {false, 0.0f, true, false},
+        {false, 100.0f, true, true},   {true, 100.0f, true, false}, {false, 0.0f, true, false},
         {false, 100.0f, false, false}, {false, 0.01f, true, true},
     };
     for (const Case& c : cases)
@@ -121,14 +118,16 @@ TEST_F(JumpScreenTest, APlayersJumpIsRecordedWithStatisticsAndRecordsOnce)
     EXPECT_FLOAT_EQ(entry.GetDistance(1) >= 0.0f ? 1.0f : 0.0f, 1.0f);
     const CMHillStatistics* statistics = m_players[0]->FindStatistics(FullHill()->GetId());
     ASSERT_NE(statistics, nullptr);
-    const bool records = CMIndividualJumpScreen::MakesRecords(simulation.HasFallen(), simulation.GetDistance(), true);
+    const bool records =
+        CMIndividualJumpScreen::MakesRecords(simulation.HasFallen(), simulation.GetDistance(), true);
     const CMPersonalHillRecord* record = m_players[0]->FindHillRecord(FullHill()->GetId());
     EXPECT_EQ(run->GetHillRecords()->GetCount(), records ? 1u : 0u);
     if (records)
     {
         ASSERT_NE(record, nullptr);
         const std::u16string title = FullHill()->FormatTitle(u"Tester");
-        const std::u16string replay = GetDocumentsPath(u"Hovarin\\Replays", true) + EncodeFileName(title) + u".rpl";
+        const std::u16string replay =
+            GetDocumentsPath(u"Hovarin\\Replays", true) + EncodeFileName(title) + u".rpl";
         EXPECT_TRUE(FileExists(replay));
         EXPECT_EQ(record->GetReplayName(), EncodeFileName(title));
         EXPECT_EQ(record->GetReplayAuth(), ComputeFileMd5Text(replay));
@@ -163,8 +162,8 @@ TEST_F(JumpScreenTest, GateKeysStayWithinTheJuryGateAndFiveBelow)
         uint16_t repeat;
         int32_t gate;
     };
-    const Step steps[] = {{kPageUp, 40, 10}, {kPageDown, 1, 9}, {kPageDown, 1, 8}, {kPageDown, 1, 7},
-                          {kPageDown, 1, 6}, {kPageDown, 1, 5}, {kPageDown, 1, 5}, {kPageDown, 60000, 5},
+    const Step steps[] = {{kPageUp, 40, 10}, {kPageDown, 1, 9},   {kPageDown, 1, 8}, {kPageDown, 1, 7},
+                          {kPageDown, 1, 6}, {kPageDown, 1, 5},   {kPageDown, 1, 5}, {kPageDown, 60000, 5},
                           {kPageUp, 2, 7},   {kPageUp, 60000, 10}};
     for (const Step& step : steps)
     {
@@ -223,7 +222,8 @@ TEST_F(JumpScreenTest, ACustomCupLeaderWithTheDefaultLeaderBibWearsLeaderX)
     auto run = std::make_unique<CMIndividualCompetition>(
         FullHill(), competitiontest::FlatCpuTable(*FullHill(), 100.0f, 18.0f), &settings);
     run->SetBib(u"Default", false);
-    CMIndividualResult* leader = run->AddJumper(m_jumpers[0].get(), 2, CMCompetitionEntry::kCustomCupLeader, false, 0);
+    CMIndividualResult* leader =
+        run->AddJumper(m_jumpers[0].get(), 2, CMCompetitionEntry::kCustomCupLeader, false, 0);
     leader->SetLeaderBib(u":Default", u"My Cup");
     run->AddJumper(m_jumpers[1].get(), 1, 0, false, 1);
     run->Begin();

@@ -59,10 +59,7 @@ size_t Units(const std::string& line)
 class SheetTest : public ScreensTest
 {
 protected:
-    CMIndividualCompetitionSheet& Sheet()
-    {
-        return Show(new CMIndividualCompetitionSheet(Manager()));
-    }
+    CMIndividualCompetitionSheet& Sheet() { return Show(new CMIndividualCompetitionSheet(Manager())); }
 
     CMIndividualQualificationSheet& QualificationSheet()
     {
@@ -73,8 +70,8 @@ protected:
     static void Jump(CMIndividualCompetition& run, const std::vector<std::pair<float, float>>& jumps)
     {
         for (size_t i = 0; i < jumps.size(); ++i)
-            run.RecordJump(run.GetStartOrderEntry(static_cast<uint32_t>(i)), jumps[i].first, jumps[i].second, 0.0f,
-                           0.0f, false);
+            run.RecordJump(run.GetStartOrderEntry(static_cast<uint32_t>(i)), jumps[i].first, jumps[i].second,
+                           0.0f, 0.0f, false);
     }
 
     static std::vector<std::u16string> RankTexts(const CMIndividualCompetitionSheet& sheet)
@@ -88,7 +85,8 @@ protected:
     std::vector<std::u16string> StatsFiles()
     {
         std::vector<std::u16string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Native(GetDocumentsPath(u"Hovarin\\Stats", false))))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(Native(GetDocumentsPath(u"Hovarin\\Stats", false))))
             names.push_back(Utf8ToWide(entry.path().filename().string()));
         std::sort(names.begin(), names.end());
         return names;
@@ -103,11 +101,16 @@ TEST_F(SheetTest, TiedRanksShowOnTheFirstRowOnlyAndRowsWithoutAJumpShowADash)
     const CMCompetitionSettings settings = competitiontest::Individual(false, 2, {-1, -1});
     auto run = MakeRun(settings, competitiontest::SmallHill());
     run->Begin();
-    Jump(*run, {{120.0f, 130.0f}, {110.0f, 120.0f}, {105.0f, 110.0f}, {100.0f, 100.0f}, {101.0f, 100.0f},
+    Jump(*run, {{120.0f, 130.0f},
+                {110.0f, 120.0f},
+                {105.0f, 110.0f},
+                {100.0f, 100.0f},
+                {101.0f, 100.0f},
                 {99.0f, 100.0f}});
     CMIndividualCompetitionSheet& sheet = Sheet();
     sheet.Fill(run.get(), run->GetStartOrderEntry(6), 1);
-    EXPECT_EQ(RankTexts(sheet), (std::vector<std::u16string>{u"1.", u"2.", u"3.", u"4.", u"", u"", u"-", u"-"}));
+    EXPECT_EQ(RankTexts(sheet),
+              (std::vector<std::u16string>{u"1.", u"2.", u"3.", u"4.", u"", u"", u"-", u"-"}));
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Round 1");
     EXPECT_TRUE(sheet.GetExportButton()->IsEmphasised());
     EXPECT_TRUE(sheet.GetPersonalRecordPanel()->IsVisible());
@@ -146,8 +149,10 @@ TEST_F(SheetTest, SharedLongestDistancesAreLitOnEveryRowAndNeverOnASingleRow)
         ASSERT_EQ(sheet.GetRows().size(), c.lit.size());
         for (size_t x = 0; x < c.lit.size(); ++x)
         {
-            const uint32_t base = sheet.GetRowEntries()[x]->GetSkiJumper()->GetPlayer() != nullptr ? kHuman : kCpu;
-            EXPECT_EQ(sheet.GetRows()[x]->GetRoundLabel(0)->GetColour(), c.lit[x] ? MakeColourBrighter(base) : base)
+            const uint32_t base =
+                sheet.GetRowEntries()[x]->GetSkiJumper()->GetPlayer() != nullptr ? kHuman : kCpu;
+            EXPECT_EQ(sheet.GetRows()[x]->GetRoundLabel(0)->GetColour(),
+                      c.lit[x] ? MakeColourBrighter(base) : base)
                 << c.jumpers << " row " << x;
             EXPECT_EQ(sheet.GetRows()[x]->GetNameLabel()->GetColour(), base);
         }
@@ -205,8 +210,11 @@ TEST_F(SheetTest, TheFinalResultExportsOnceAFillWithFixedWidthsAndUniqueNames)
             {
                 CMIndividualResult* entry = run->GetStartOrderEntry(p);
                 const CMSkiJumper* jumper = entry->GetSkiJumper();
-                const float distance = jumper == m_jumpers[0].get() ? 100.0f + r : jumper == m_jumpers[1].get() ? 101.0f : 99.5f;
-                run->RecordJump(entry, distance, jumper == m_jumpers[2].get() ? 90.0f : 110.0f, 0.0f, 0.0f, false);
+                const float distance = jumper == m_jumpers[0].get()   ? 100.0f + r
+                                       : jumper == m_jumpers[1].get() ? 101.0f
+                                                                      : 99.5f;
+                run->RecordJump(entry, distance, jumper == m_jumpers[2].get() ? 90.0f : 110.0f, 0.0f, 0.0f,
+                                false);
             }
             // Nothing is written before the final result.
             sheet.Fill(run.get(), nullptr, r == rounds ? 1 : 2);
@@ -245,7 +253,12 @@ TEST_F(SheetTest, TheFinalResultExportsOnceAFillWithFixedWidthsAndUniqueNames)
         const size_t width = 54 + 13 * rounds + 10;
         std::string head = "Rank  Bib   Name                           Nation     ";
         for (uint32_t k = 1; k <= rounds; ++k)
-            head += "  " + std::to_string(k) + (k == 1 ? "st" : k == 2 ? "nd" : k == 3 ? "rd" : "th") + " jump   ";
+            head += "  " + std::to_string(k) +
+                    (k == 1   ? "st"
+                     : k == 2 ? "nd"
+                     : k == 3 ? "rd"
+                              : "th") +
+                    " jump   ";
         head += "    Points";
         EXPECT_EQ(lines[3], head);
         for (size_t i = 3; i < lines.size(); ++i)
@@ -305,7 +318,8 @@ TEST_F(SheetTest, KnockoutRoundsSortByPairsDimTheLosersAndShowTheLastPair)
     EXPECT_FALSE(sheet.GetDuelList()->IsVisible());
     // Pairs share a shade before they jump.
     for (size_t x = 0; x < sheet.GetRows().size(); ++x)
-        EXPECT_EQ(sheet.GetRows()[x]->IsHighlighted(), (sheet.GetRowEntries()[x]->GetPairPosition() & 2) != 0);
+        EXPECT_EQ(sheet.GetRows()[x]->IsHighlighted(),
+                  (sheet.GetRowEntries()[x]->GetPairPosition() & 2) != 0);
 
     // The first pair jumps; the sheet shows it in the pair list.
     Jump(*run, {{110.0f, 120.0f}, {100.0f, 100.0f}});
@@ -366,8 +380,8 @@ TEST_F(SheetTest, TheQualificationSheetShowsStatusesAndExportsItsResult)
     MakeJumpers(4, {0});
     CMCompetitionSettings settings = competitiontest::Individual(true, 1, {3});
     auto run = std::make_unique<CMIndividualCompetition>(
-        competitiontest::SmallHill(), competitiontest::FlatCpuTable(*competitiontest::SmallHill(), 100.0f, 18.0f),
-        &settings);
+        competitiontest::SmallHill(),
+        competitiontest::FlatCpuTable(*competitiontest::SmallHill(), 100.0f, 18.0f), &settings);
     for (uint32_t i = 0; i < 4; ++i)
         run->AddJumper(m_jumpers[i].get(), 4 - i, 0, i == 3, i);
     run->Begin();
@@ -387,7 +401,9 @@ TEST_F(SheetTest, TheQualificationSheetShowsStatusesAndExportsItsResult)
     for (size_t x = 0; x < sheet.GetRows().size(); ++x)
     {
         const CMIndividualResult& entry = *sheet.GetRowEntries()[x];
-        const std::u16string status = entry.IsPrequalified() ? u"Pre-qual." : entry.HasAdvanced(0) ? u"Qualified" : u"";
+        const std::u16string status = entry.IsPrequalified() ? u"Pre-qual."
+                                      : entry.HasAdvanced(0) ? u"Qualified"
+                                                             : u"";
         EXPECT_EQ(sheet.GetRows()[x]->GetStatusLabel()->GetText(), status) << x;
         if (x > 0)
             EXPECT_FALSE(CompareTrialSheetOrder(sheet.GetRowEntries()[x], sheet.GetRowEntries()[x - 1]));
@@ -398,7 +414,8 @@ TEST_F(SheetTest, TheQualificationSheetShowsStatusesAndExportsItsResult)
     const std::vector<std::string> lines = Lines(ReadFile(sheet.GetExportedPath()).substr(3));
     ASSERT_EQ(lines.size(), 4u + run->GetStartOrderCount());
     EXPECT_EQ(lines[1], "Lindvika HS104 Qualification result");
-    EXPECT_EQ(lines[3], "Rank  Bib   Name                           Nation       Distance       Points      Status");
+    EXPECT_EQ(lines[3],
+              "Rank  Bib   Name                           Nation       Distance       Points      Status");
     for (size_t i = 3; i < lines.size(); ++i)
         EXPECT_EQ(Units(lines[i]), 89u) << lines[i];
 }

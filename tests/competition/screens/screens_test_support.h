@@ -36,7 +36,8 @@ namespace screenstest
 // scene), once for the process.
 inline CMCountedPtr<CMHill> FullHill()
 {
-    static CMCountedPtr<CMHill> hill(hvr4test::LoadBuiltinHill(hvr4test::kBuiltinHillNames[0], false).release());
+    static CMCountedPtr<CMHill> hill(
+        hvr4test::LoadBuiltinHill(hvr4test::kBuiltinHillNames[0], false).release());
     return hill;
 }
 
