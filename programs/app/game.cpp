@@ -21,8 +21,8 @@
 #include "frontend/light_maps.h"
 #include "frontend/quick_jump_screen.h"
 #include "frontend/screen_log.h"
-#include "online/online_screens.h"
 #include "records/custom_hills_screen.h"
+#include "online/online_screens.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 
