@@ -13,8 +13,7 @@
 #include "jump/screen/jumper_panels.h"
 #include "jumpers/hill_statistics.h"
 #include "jumpers/personal_hill_record.h"
-#include "tests/competition/screens/screens_test_support.h"
-#include "tools/jump_lab/bot_input.h"
+#include "tests/competition/screens/jump_screen_test_support.h"
 
 using namespace screenstest;
 
@@ -23,46 +22,6 @@ namespace
 
 constexpr uint32_t kPageUp = 0x21;
 constexpr uint32_t kPageDown = 0x22;
-
-class JumpScreenTest : public ScreensTest
-{
-protected:
-    void SetUp() override
-    {
-        ScreensTest::SetUp();
-        if (IsSkipped())
-            return;
-        // The screen waits for the clock to move before it steps a restarted
-        // attempt: every reading is a millisecond later.
-        Manager()->GetClock()->SetTimeSource([this] { return m_now++; });
-    }
-
-    CMIndividualJumpScreen& Screen() { return Show(new CMIndividualJumpScreen(Manager())); }
-
-    uint32_t PositionOf(const CMIndividualCompetition& run, const CMSkiJumper* jumper) const
-    {
-        for (uint32_t p = 0; p < run.GetStartOrderCount(); ++p)
-            if (run.GetStartOrderEntry(p)->GetSkiJumper() == jumper)
-                return p;
-        ADD_FAILURE() << "not in the start order";
-        return 0;
-    }
-
-    // A custom bib design with the given variants, copied from the built-in
-    // default variant.
-    void MakeCustomBib(const std::u16string& design, std::initializer_list<const char*> variants)
-    {
-        const std::filesystem::path folder =
-            Native(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false)) / WideToUtf8(design);
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path source =
-            hvr4test::GameFolder() / "Data Files" / "Outfits" / "Bibs" / "Default" / "Default.xml";
-        for (const char* variant : variants)
-            std::filesystem::copy_file(source, folder / (std::string(variant) + ".xml"));
-    }
-
-    competitiontest::PinnedClockSeed m_seed;
-};
 
 TEST_F(JumpScreenTest, RecordsNeedAStandingJumpOverZeroInARandomWind)
 {
@@ -80,66 +39,6 @@ TEST_F(JumpScreenTest, RecordsNeedAStandingJumpOverZeroInARandomWind)
     for (const Case& c : cases)
         EXPECT_EQ(CMIndividualJumpScreen::MakesRecords(c.fallen, c.distance, c.random), c.records)
             << c.fallen << " " << c.distance << " " << c.random;
-}
-
-TEST_F(JumpScreenTest, APlayersJumpIsRecordedWithStatisticsAndRecordsOnce)
-{
-    MakeJumpers(2, {0});
-    m_players[0]->SetName(u"Tester");
-    try
-    {
-        m_players[0]->SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Tester.plr");
-    }
-    catch (const CMException& error)
-    {
-        FAIL() << WideToUtf8(error.GetMessage());
-    }
-    const CMCompetitionSettings settings = competitiontest::Individual(false, 1, {-1});
-    auto run = MakeRun(settings, FullHill());
-    run->Begin();
-    ASSERT_TRUE(run->GetWind()->IsRandom());
-    CMIndividualJumpScreen& screen = Screen();
-    CMBotInput input(screen.GetSimulation(), 1600.0f, CMBotInput::kTelemarkLeft, true);
-    input.SetSeed(5);
-    screen.SetInputForTesting(&input);
-    screen.SetCompetition(run.get());
-    const uint32_t position = PositionOf(*run, m_jumpers[0].get());
-    run->GetWind()->PrepareJump(77);
-    screen.PrepareJump(position);
-    screen.ResetView();
-    EXPECT_FALSE(screen.IsDuelMode());
-    EXPECT_TRUE(screen.GetInfoBar()->IsVisible());
-    for (int frame = 0; frame < 3600 && !screen.IsResultHandled(); ++frame)
-        Frame(screen, 17);
-    ASSERT_TRUE(screen.IsResultHandled());
-    const CMIndividualResult& entry = *run->GetStartOrderEntry(position);
-    ASSERT_TRUE(entry.HasJumped(1));
-    const CMJumpSimulation& simulation = *screen.GetSimulation();
-    EXPECT_FLOAT_EQ(entry.GetDistance(1) >= 0.0f ? 1.0f : 0.0f, 1.0f);
-    const CMHillStatistics* statistics = m_players[0]->FindStatistics(FullHill()->GetId());
-    ASSERT_NE(statistics, nullptr);
-    const bool records =
-        CMIndividualJumpScreen::MakesRecords(simulation.HasFallen(), simulation.GetDistance(), true);
-    const CMPersonalHillRecord* record = m_players[0]->FindHillRecord(FullHill()->GetId());
-    EXPECT_EQ(run->GetHillRecords()->GetCount(), records ? 1u : 0u);
-    if (records)
-    {
-        ASSERT_NE(record, nullptr);
-        const std::u16string title = FullHill()->FormatTitle(u"Tester");
-        const std::u16string replay =
-            GetDocumentsPath(u"Hovarin\\Replays", true) + EncodeFileName(title) + u".rpl";
-        EXPECT_TRUE(FileExists(replay));
-        EXPECT_EQ(record->GetReplayName(), EncodeFileName(title));
-        EXPECT_EQ(record->GetReplayAuth(), ComputeFileMd5Text(replay));
-    }
-    else
-        EXPECT_EQ(record, nullptr);
-    // Later frames record nothing again.
-    const float points = entry.GetPoints(1);
-    Frame(screen, 17);
-    Frame(screen, 17);
-    EXPECT_EQ(entry.GetPoints(1), points);
-    EXPECT_EQ(run->GetHillRecords()->GetCount(), records ? 1u : 0u);
 }
 
 TEST_F(JumpScreenTest, GateKeysStayWithinTheJuryGateAndFiveBelow)
