@@ -4,6 +4,8 @@
 #include <string>
 
 #include "competition/cpu_table_check.h"
+#include "competition/screens/individual_season_runner.h"
+#include "competition/screens/offline_cup_screens.h"
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
@@ -68,6 +70,7 @@ CMFrontEndParts MakeFrontEndParts()
     { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(frontEnd)); };
     AddOnlineScreens(parts);
     AddRecordScreens(parts);
+    AddOfflineCupScreens(parts);
     return parts;
 }
 
@@ -122,6 +125,14 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(25))
         replayInfo->Connect(15, this, &CMGame::OnPlayReplay, 0);
 
+    m_season.Reset(new CMIndividualSeasonRunner(windowManager, m_frontEnd.Get(), this));
+    if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(1))
+    {
+        cupMenu->Connect(15, m_season.Get(), &CMIndividualSeasonRunner::OnNewSeason, 0);
+        cupMenu->Connect(16, m_season.Get(), &CMIndividualSeasonRunner::OnLoadSeason, 0);
+        cupMenu->Connect(17, m_season.Get(), &CMIndividualSeasonRunner::OnContinueSeason, 0);
+    }
+
     m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
                                                             m_frontEnd->GetCustomHillCatalogue()));
     m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
@@ -140,6 +151,7 @@ CMGame::~CMGame()
     // The screens leave the tree before they go; then the members in the
     // reverse of their order.
     RemoveAllChildren();
+    m_season.Reset();
     m_replayMode.Reset();
     m_practice.Reset();
     m_quickJump.Reset();

@@ -13,6 +13,7 @@ class CMBitmapFont;
 class CMFrontEnd;
 class CMHillRecordSubmitDialog;
 class CMHillRecordsDownloadDialog;
+class CMIndividualSeasonRunner;
 class CMIntroScreen;
 class CMLightMaps;
 class CMQuickJumpScreen;
@@ -103,6 +104,8 @@ public:
     CMQuickJumpScreen* GetQuickJump() const { return m_quickJump.Get(); }
     CMPracticeMode* GetPractice() const { return m_practice.Get(); }
     CMReplayMode* GetReplayMode() const { return m_replayMode.Get(); }
+    // The offline season's individual competitions, played from the cup menu.
+    CMIndividualSeasonRunner* GetSeason() const { return m_season.Get(); }
 
 private:
     void MakeOnlineRooms();
@@ -132,6 +135,7 @@ private:
     CMCountedPtr<CMOnlineTeamRoom> m_onlineTeamRoom;
     CMCountedPtr<CMPracticeMode> m_practice;
     CMCountedPtr<CMReplayMode> m_replayMode;
+    CMCountedPtr<CMIndividualSeasonRunner> m_season;
 
     // The front end again as it was left (its stack kept).
     void ReturnToFrontEnd(const std::u16string& message);

@@ -1,0 +1,374 @@
+#include "competition/screens/individual_competition_sheet.h"
+
+#include <algorithm>
+
+#include "competition/individual_competition.h"
+#include "competition/individual_result.h"
+#include "competition/screens/individual_result_rows.h"
+#include "core/date.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "frontend/screen_log.h"
+#include "gui/buttons.h"
+#include "gui/colour_functions.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "gui/row_bands.h"
+#include "gui/scroll_bars.h"
+#include "gui/widget_sheet.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
+#include "jump/screen/hill_panels.h"
+#include "jumpers/ski_jumper.h"
+
+namespace
+{
+
+constexpr uint32_t kHumanColour = 0xCCFFFFu;
+constexpr uint32_t kCpuColour = 0xFFFF77u;
+
+bool IsHuman(const CMIndividualResult& entry)
+{
+    return entry.GetSkiJumper()->GetPlayer() != nullptr;
+}
+
+bool IsRanked(const CMIndividualResult& entry)
+{
+    return entry.GetRank() != CMCompetitionEntry::kNoRank;
+}
+
+std::u16string RankText(const CMIndividualResult& entry)
+{
+    return entry.HasJumped(1) ? UnsignedToText(entry.GetRank()) + u"." : u"-";
+}
+
+bool CompareRankOrder(const CMIndividualResult* a, const CMIndividualResult* b)
+{
+    if (a->GetRank() != b->GetRank())
+        return a->GetRank() < b->GetRank();
+    return a->GetStartNumber() < b->GetStartNumber();
+}
+
+std::u16string HillDisplayName(const CMHill& hill)
+{
+    return CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName();
+}
+
+} // namespace
+
+bool CMIndividualCompetitionSheet::CompareKnockoutOrder(uint32_t round, const CMIndividualResult* a,
+                                                        const CMIndividualResult* b)
+{
+    const bool aJumped = a->HasJumped(round);
+    const bool bJumped = b->HasJumped(round);
+    if (aJumped != bJumped)
+        return aJumped;
+    if (!aJumped)
+        return a->GetPairPosition() < b->GetPairPosition();
+    const int order = FloatCompare(a->GetTotalPoints(), b->GetTotalPoints(), 0.1f);
+    if (order != 0)
+        return order > 0;
+    return a->GetStartNumber() > b->GetStartNumber();
+}
+
+CMIndividualCompetitionSheet::CMIndividualCompetitionSheet(CMWindowManager* windowManager)
+    : CMResultSheet(windowManager)
+{
+    const float a = DeviceOf(windowManager)->GetUiScale();
+    AddHeader(u"WCCS001", 88.0f, true);
+    AddHeader(u"BIB", 128.0f, true);
+    AddHeader(u"WCCS002", 160.0f, false);
+    AddHeader(u"WCCS003", 460.0f, false);
+    AddHeader(u"WCCS006", 1194.0f, true);
+    // The round heads; Fill places them for the competition's round count.
+    m_roundHeaders[0] = AddHeader(u"JUMP1", 830.0f, true);
+    m_roundHeaders[1] = AddHeader(u"JUMP2", 830.0f, true);
+    m_roundHeaders[2] = AddHeader(u"JUMP3", 830.0f, true);
+    m_roundHeaders[3] = AddHeader(u"JUMP4", 830.0f, true);
+
+    m_separator.Reset(new CMShadeBox(windowManager, 0.0f, 0.0f, 1180.0f - 16.0f / a, 1.5f));
+    m_separator->SetVisible(false);
+    GetResultList()->AddChild(m_separator.Get());
+    m_duelList.Reset(
+        new CMListView(windowManager, 50.0f, 615.0f, 1180.0f - 16.0f / a, 50.0f, 1180.0f - 16.0f / a, 25.0f));
+    m_duelList->SetVisible(false);
+    GetResultsPanel()->AddChild(m_duelList.Get());
+    SetListHeight(625.0f);
+}
+
+CMIndividualCompetitionSheet::~CMIndividualCompetitionSheet()
+{
+    GetResultList()->RemoveAllChildren();
+    m_duelList->RemoveAllChildren();
+}
+
+uint32_t CMIndividualCompetitionSheet::RowColour(const CMIndividualResult& entry, bool knockout,
+                                                 uint32_t round) const
+{
+    const bool human = IsHuman(entry);
+    uint32_t colour = human ? kHumanColour : kCpuColour;
+    if (knockout && !entry.IsInContention(round))
+        colour = ScaleColour(colour, human ? 0.65f : 0.5f);
+    return colour;
+}
+
+CMIndividualCompetitionSheet::RowTexts
+CMIndividualCompetitionSheet::MakeRowTexts(const CMIndividualResult& entry) const
+{
+    const uint32_t n = m_competition->GetSettings().GetRoundCount();
+    RowTexts texts;
+    texts.rank = RankText(entry);
+    texts.bib = UnsignedToText(entry.GetBibNumber()) + (entry.IsLuckyLoser() ? u"*" : u"");
+    for (uint32_t k = 1; k <= n && k <= 4; ++k)
+    {
+        if (entry.HasJumped(k))
+            texts.values[k - 1] = FormatDistance(entry.GetDistance(k));
+        if (entry.HasFallen(k))
+            texts.marks[k - 1] = k < n && entry.IsAdvancedByFallRule(k) ? u"**" : u"*";
+    }
+    if (entry.HasJumped(1))
+        texts.total = FloatToText(entry.GetTotalPoints(), 1);
+    return texts;
+}
+
+void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CMIndividualResult* onTurn,
+                                        int32_t sheetMode)
+{
+    m_competition = competition;
+    m_sheetMode = sheetMode;
+    const CMCompetitionSettings& settings = competition->GetSettings();
+    const uint32_t n = std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4);
+    const uint32_t r = competition->GetRound();
+    const bool knockout = settings.IsKnockoutRound(r);
+    CMWindowManager* windowManager = GetWindowManager();
+
+    m_duelList->RemoveAllChildren();
+    m_duelRowFirst.Reset();
+    m_duelRowSecond.Reset();
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        m_roundHeaders[i]->SetPosition(830.0f + GetRoundColumnOffset(n, i), 0.0f);
+        m_roundHeaders[i]->SetVisible(i < n);
+    }
+    CMHill& hill = *competition->GetHill();
+    GetHillInfoPanel()->Fill(hill);
+
+    std::u16string key;
+    if (sheetMode == 0)
+        key = u"WCCSTITA" + UnsignedToText(r);
+    else if (sheetMode == 1)
+        key = u"WCCSTITB" + UnsignedToText(r);
+    else
+        key = r == n ? std::u16string(u"WCCSTITF") : u"WCCSTITC" + UnsignedToText(r);
+    std::u16string title = HillDisplayName(hill) + u" - " + Text(key);
+    if (knockout)
+        title += u" (" + Text(u"KO") + u")";
+    SetTitle(title);
+    const bool final = sheetMode == 2 && r == n;
+    GetExportButton()->SetEmphasis(!final);
+
+    HideMessage();
+    CMListView& list = *GetResultList();
+    list.RemoveAllChildren();
+    m_rows.clear();
+    m_rowEntries.clear();
+    list.AddChild(m_separator.Get());
+    m_separator->SetVisible(false);
+
+    std::array<float, 4> best{};
+    for (uint32_t i = 0; i < competition->GetEntrantCount(); ++i)
+    {
+        const CMIndividualResult& entry = *competition->GetEntrant(i);
+        if (!IsRanked(entry))
+            continue;
+        for (uint32_t k = 1; k <= n; ++k)
+        {
+            if (entry.HasJumped(k))
+                best[k - 1] = std::max(best[k - 1], entry.GetDistance(k));
+        }
+    }
+
+    if (final)
+    {
+        for (uint32_t i = 0; i < competition->GetEntrantCount(); ++i)
+        {
+            if (IsRanked(*competition->GetEntrant(i)))
+                m_rowEntries.push_back(competition->GetEntrant(i));
+        }
+    }
+    else
+    {
+        for (uint32_t i = 0; i < competition->GetStartOrderCount(); ++i)
+            m_rowEntries.push_back(competition->GetStartOrderEntry(i));
+    }
+    // Orders with a tolerance are not transitive: a merge sort stays within
+    // the range whatever they answer.
+    if (knockout)
+        std::stable_sort(m_rowEntries.begin(), m_rowEntries.end(),
+                         [r](const CMIndividualResult* a, const CMIndividualResult* b)
+                         { return CompareKnockoutOrder(r, a, b); });
+    else
+        std::stable_sort(m_rowEntries.begin(), m_rowEntries.end(), CompareRankOrder);
+
+    std::u16string lastRank;
+    bool lastJumped = false;
+    bool separatorPlaced = false;
+    for (size_t x = 0; x < m_rowEntries.size(); ++x)
+    {
+        const CMIndividualResult& entry = *m_rowEntries[x];
+        const uint32_t colour = RowColour(entry, knockout, r);
+        const float y = CMIndividualResultRow::kHeight * static_cast<float>(x);
+        CMCountedPtr<CMIndividualResultRow> row(new CMIndividualResultRow(windowManager, 0.0f, y, colour, n));
+        if (m_rowEntries.size() >= 2)
+        {
+            for (uint32_t k = 1; k <= n; ++k)
+            {
+                if (entry.HasJumped(k) && FloatCompare(entry.GetDistance(k), best[k - 1], 0.01f) == 0)
+                    row->SetRoundColour(k - 1, MakeColourBrighter(colour));
+            }
+        }
+        const RowTexts texts = MakeRowTexts(entry);
+        if (texts.rank == u"-" || texts.rank != lastRank)
+        {
+            row->SetRankText(texts.rank);
+            lastRank = texts.rank;
+        }
+        row->SetBibText(UnsignedToText(entry.GetBibNumber()));
+        row->SetLuckyLoserMark(entry.IsLuckyLoser() ? u"*" : u"");
+        row->SetNameText(entry.GetSkiJumper()->GetName());
+        row->SetNation(entry.GetSkiJumper()->GetNation());
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            row->SetRoundText(k, texts.values[k]);
+            row->SetRoundMarks(k, texts.marks[k]);
+        }
+        row->SetTotalText(texts.total);
+
+        const bool jumped = entry.HasJumped(r);
+        const bool odd = (x & 1) != 0;
+        const bool pairBit = (entry.GetPairPosition() & 2) != 0;
+        if (jumped || !knockout)
+            row->SetHighlighted(odd);
+        else
+            row->SetHighlighted(pairBit);
+        if (knockout && !jumped && lastJumped && !separatorPlaced)
+        {
+            separatorPlaced = true;
+            m_separator->SetPosition(0.0f, y);
+            if (odd != pairBit)
+            {
+                m_separator->SetColour(odd ? 0xFFFFFFu : 0x000000u);
+                m_separator->SetAlpha(odd ? 32u : 96u);
+                m_separator->SetVisible(true);
+            }
+        }
+        lastJumped = jumped;
+        list.AddChild(row.Get());
+        m_rows.push_back(row);
+    }
+    GetScrollBar()->SetItemCount(static_cast<uint32_t>(m_rows.size()));
+
+    FillRecordPanels(*competition, onTurn != nullptr ? onTurn->GetSkiJumper() : nullptr);
+
+    if (knockout && (sheetMode == 1 || sheetMode == 2))
+    {
+        SetListHeight(550.0f);
+        m_duelList->SetVisible(true);
+        if (m_currentEntry != nullptr)
+        {
+            const uint32_t p = m_currentEntry->GetPairPosition() & ~1u;
+            if (p < competition->GetStartOrderCount())
+                FillDuelRow(m_duelRowFirst, 0.0f, competition->GetStartOrderEntry(p));
+            if (p + 1 < competition->GetStartOrderCount())
+                FillDuelRow(m_duelRowSecond, 25.0f, competition->GetStartOrderEntry(p + 1));
+        }
+    }
+    else
+    {
+        SetListHeight(625.0f);
+        m_duelList->SetVisible(false);
+    }
+    m_currentEntry = onTurn;
+    LogScreen("sheet round " + std::to_string(r) + " mode " + std::to_string(sheetMode));
+}
+
+void CMIndividualCompetitionSheet::FillDuelRow(CMCountedPtr<CMIndividualResultRow>& row, float y,
+                                               CMIndividualResult* entry)
+{
+    const uint32_t n = std::clamp<uint32_t>(m_competition->GetSettings().GetRoundCount(), 1, 4);
+    const uint32_t r = m_competition->GetRound();
+    row.Reset(new CMIndividualResultRow(GetWindowManager(), 0.0f, y, 0xFFFFFFu, n));
+    row->SetColour(RowColour(*entry, true, r));
+    row->SetHighlighted(false);
+    row->SetBibText(UnsignedToText(entry->GetBibNumber()));
+    row->SetNameText(entry->GetSkiJumper()->GetName());
+    row->SetNation(entry->GetSkiJumper()->GetNation());
+    if (r >= 1 && entry->HasJumped(r))
+    {
+        row->SetRoundText(r - 1, FormatDistance(entry->GetDistance(r)));
+        if (entry->HasFallen(r))
+            row->SetRoundMarks(r - 1, r < n && entry->IsAdvancedByFallRule(r) ? u"**" : u"*");
+        row->SetTotalText(FloatToText(entry->GetPoints(r), 1));
+    }
+    row->SetLuckyLoserMark(entry->IsLuckyLoser() ? u"*" : u"");
+    row->SetRankText(RankText(*entry));
+    if (entry->HasWonPair())
+        row->ShowStrong();
+    m_duelList->AddChild(row.Get());
+}
+
+std::u16string CMIndividualCompetitionSheet::MakeExportText() const
+{
+    if (m_competition == nullptr)
+        return {};
+    const CMCompetitionSettings& settings = m_competition->GetSettings();
+    const uint32_t n = std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4);
+    const uint32_t r = m_competition->GetRound();
+    const std::u16string hillName = HillDisplayName(*m_competition->GetHill());
+
+    std::u16string text = Text(u"CS-IND") + u" " + GetTodayText() + u"\r\n";
+    text += hillName + u" " + Text(u"WCCSTITF");
+    if (settings.IsKnockoutRound(r))
+        text += u" (" + Text(u"KO") + u")";
+    text += u"\r\n\r\n";
+    text += FitExportLeft(Text(u"WCCS001"), 5) + u" " + FitExportLeft(Text(u"BIB"), 5) + u" " +
+            FitExportLeft(Text(u"WCCS002"), 30) + u" " + FitExportLeft(Text(u"WCCS003"), 8) + u"   ";
+    for (uint32_t k = 1; k <= n; ++k)
+        text += FitExportRight(Text(u"JUMP" + UnsignedToText(k)), 10) + u"   ";
+    text += FitExportRight(Text(u"WCCS006"), 10) + u"\r\n";
+
+    std::vector<CMIndividualResult*> entries;
+    for (uint32_t i = 0; i < m_competition->GetEntrantCount(); ++i)
+    {
+        if (IsRanked(*m_competition->GetEntrant(i)))
+            entries.push_back(m_competition->GetEntrant(i));
+    }
+    std::stable_sort(entries.begin(), entries.end(), CompareRankOrder);
+    std::u16string lastRank;
+    bool first = true;
+    for (const CMIndividualResult* entry : entries)
+    {
+        const RowTexts texts = MakeRowTexts(*entry);
+        const bool repeated = !first && texts.rank == lastRank;
+        lastRank = texts.rank;
+        first = false;
+        text += FitExportLeft(repeated ? std::u16string() : texts.rank, 5) + u" " +
+                FitExportLeft(texts.bib, 5) + u" " + FitExportLeft(entry->GetSkiJumper()->GetName(), 30) +
+                u" " + FitExportLeft(entry->GetSkiJumper()->GetNation(), 8) + u"   ";
+        for (uint32_t k = 0; k < n; ++k)
+            text += FitExportRight(texts.values[k], 10) + FitExportLeft(texts.marks[k], 2) + u" ";
+        text += FitExportRight(texts.total, 10) + u"\r\n";
+    }
+    return text;
+}
+
+void CMIndividualCompetitionSheet::Export()
+{
+    if (m_competition == nullptr || GetExportButton()->IsEmphasised())
+        return;
+    const std::u16string baseName = Text(u"CS-IND") + u" " + GetTodayText() + u" " +
+                                    HillDisplayName(*m_competition->GetHill()) + u" " + Text(u"WCCSTITF");
+    if (WriteExport(baseName, MakeExportText()))
+        GetExportButton()->SetEmphasis(true);
+}

@@ -1,0 +1,501 @@
+#include "competition/screens/individual_jump_screen.h"
+
+#include <algorithm>
+
+#include "competition/individual_competition.h"
+#include "competition/individual_result.h"
+#include "core/date.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "engine/app/direct_input.h"
+#include "engine/app/mouse.h"
+#include "engine/app/window_manager.h"
+#include "frontend/screen_log.h"
+#include "hill/global_hill_records.h"
+#include "hill/hill.h"
+#include "hill/hill_records.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/screen/jump_view.h"
+#include "jump/screen/jumper_panels.h"
+#include "jump/weather.h"
+#include "jump/wind.h"
+#include "jumpers/personal_hill_record.h"
+#include "jumpers/player.h"
+#include "jumpers/ski_jumper.h"
+
+namespace
+{
+
+constexpr uint32_t kPageUp = 0x21;
+constexpr uint32_t kPageDown = 0x22;
+constexpr float kLowest = -3.4028235e38f;
+
+std::u16string Points(float points)
+{
+    return FloatToText(points, 1);
+}
+
+std::u16string Rank(uint32_t rank)
+{
+    return rank == CMCompetitionEntry::kNoRank ? std::u16string() : UnsignedToText(rank);
+}
+
+} // namespace
+
+CMIndividualJumpScreen::CMIndividualJumpScreen(CMWindowManager* windowManager)
+    : CMJumpScreen(windowManager), m_jumpBib(&m_bibs[kBibDefault])
+{
+    m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
+    m_duelFirst.Reset(new CMJumperResultPanel(windowManager, true));
+    m_duelSecond.Reset(new CMJumperResultPanel(windowManager, false));
+    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
+    AddChild(m_infoBar.Get());
+    AddChild(m_duelFirst.Get());
+    AddChild(m_duelSecond.Get());
+}
+
+CMIndividualJumpScreen::~CMIndividualJumpScreen() = default;
+
+bool CMIndividualJumpScreen::TryLoadBib(CMBib& bib, const std::u16string& design,
+                                        const std::u16string& variant, bool custom)
+{
+    try
+    {
+        if (bib.Load(design, variant, custom))
+            return true;
+    }
+    catch (const CMException&)
+    {
+    }
+    bib.Clear();
+    return false;
+}
+
+void CMIndividualJumpScreen::SetCompetition(CMIndividualCompetition* competition)
+{
+    m_competition = competition;
+    CMHill& hill = *competition->GetHill();
+    const CMCompetitionSettings& settings = competition->GetSettings();
+    CMDate date(2011, 1, 1);
+    if (competition->GetDate() != nullptr)
+        date = *competition->GetDate();
+    else if (settings.GetDate() != nullptr)
+        date = *settings.GetDate();
+    const CMWeather weather(competition->GetSeed(), date.GetDayOfYear(),
+                            static_cast<uint32_t>(std::max(0, hill.GetFirstSnowDay())),
+                            static_cast<uint32_t>(std::max(0, hill.GetLastSnowDay())), hill.GetMaxSnow(),
+                            hill.GetPollution(), hill.GetPrecipitationProbability(),
+                            hill.GetFogProbability());
+
+    CMJumpScreenSetup setup;
+    setup.hill = &hill;
+    setup.wind = competition->GetWind();
+    setup.snowiness = settings.IsSnowinessEnabled() ? settings.GetSnowiness() : weather.GetSnowiness();
+    setup.year = static_cast<int32_t>(date.GetYear());
+    setup.month = static_cast<int32_t>(date.GetMonth());
+    setup.day = static_cast<int32_t>(date.GetDay());
+    setup.timeOfDay = competition->GetTimeOfDay();
+    setup.turbidity = settings.IsTurbidityEnabled() ? settings.GetTurbidity() : weather.GetTurbidity();
+    setup.precipitation =
+        settings.IsPrecipitationEnabled() ? settings.GetPrecipitation() : weather.GetPrecipitation();
+    setup.cloudiness = settings.IsCloudinessEnabled() ? settings.GetCloudiness() : weather.GetCloudiness();
+    setup.startTimeLimit = 10;
+    setup.competitionSeed = competition->GetSeed();
+    setup.windCompensation = competition->HasWindCompensation();
+    setup.gateCompensation = competition->HasGateCompensation();
+    SetupCompetition(setup);
+
+    const std::u16string& name = competition->GetBibName();
+    const bool custom = competition->IsBibCustom();
+    if (!TryLoadBib(m_bibs[kBibDefault], name, u"Default", custom))
+        TryLoadBib(m_bibs[kBibDefault], u"Default", u"Default", false);
+    const char16_t* const variants[] = {u"Leader", u"Leader-SFWC", u"Leader-U23", u"KO-Blue", u"KO-Red"};
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        CMBib& bib = m_bibs[kBibLeader + i];
+        if (!TryLoadBib(bib, name, variants[i], custom) && !TryLoadBib(bib, name, u"Default", custom))
+            TryLoadBib(bib, u"Default", variants[i], false);
+    }
+    LogScreen("jump screen " + WideToUtf8(hill.GetFileName()));
+}
+
+CMPlayer* CMIndividualJumpScreen::GetPlayer() const
+{
+    return m_entry != nullptr ? m_entry->GetSkiJumper()->GetPlayer() : nullptr;
+}
+
+bool CMIndividualJumpScreen::IsFirstOfPair() const
+{
+    const CMIndividualResult* opponent = m_entry->GetOpponent();
+    return opponent == nullptr || m_entry->GetPairPosition() < opponent->GetPairPosition();
+}
+
+void CMIndividualJumpScreen::PrepareJump(uint32_t position)
+{
+    CMIndividualCompetition& competition = *m_competition;
+    m_entry = competition.GetStartOrderEntry(position);
+    const uint32_t round = competition.GetRound();
+    const CMIndividualResult* opponent = m_entry->GetOpponent();
+    m_duelMode = competition.GetSettings().IsKnockoutRound(round) && opponent != nullptr;
+    if (m_duelMode)
+    {
+        const bool first = IsFirstOfPair();
+        m_duelFirst->SetHighlighted(false);
+        m_duelSecond->SetHighlighted(true);
+        m_duelFirst->SetActive(first);
+        m_duelSecond->SetActive(!first);
+    }
+
+    CMSkiJumper& jumper = *m_entry->GetSkiJumper();
+    CMPlayer* player = jumper.GetPlayer();
+    CMHill& hill = *competition.GetHill();
+    m_personalRecord = 0.0f;
+    if (player != nullptr)
+    {
+        GetWindowManager()->GetDirectInput()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
+        if (const CMPersonalHillRecord* record = player->FindHillRecord(hill.GetId()))
+            m_personalRecord = record->GetLength();
+        CMJumpView* view = GetView();
+        view->SelectCamera(static_cast<int32_t>(player->GetCamera()));
+        for (uint32_t i = 0; i < CMPlayer::kCameraCount; ++i)
+        {
+            view->SetCameraZoomSetting(i, player->GetCameraZoom(i));
+            view->SetCameraAlpha(i, player->GetCameraAlpha(i));
+            view->SetCameraBeta(i, player->GetCameraBeta(i));
+            view->SetCameraDistance(i, player->GetCameraDistance(i));
+            view->SetCameraFreeLook(i, player->GetCameraFreeLook(i));
+            view->SetCameraAlpha2(i, player->GetCameraAlpha2(i));
+            view->SetCameraBeta2(i, player->GetCameraBeta2(i));
+            const CMVector3 at = player->GetCameraPosition(i);
+            view->SetCameraPosition(i, at.x, at.y, at.z);
+        }
+    }
+
+    const float localBest = competition.GetHillRecords()->GetBestLength();
+    m_globalRecord =
+        competition.GetGlobalHillRecord() != nullptr ? competition.GetGlobalHillRecord()->GetLength() : 0.0f;
+    const float behindLeader = competition.GetPointsBehindLeader(m_entry);
+    const float toQualify = competition.GetPointsToAdvance(m_entry);
+    float toBeat = kLowest;
+    if (m_duelMode && opponent->HasJumped(round))
+    {
+        toBeat = opponent->GetPoints(round);
+        m_opponentRank = opponent->GetRank();
+    }
+
+    switch (m_entry->GetLeaderBibKind())
+    {
+    case CMCompetitionEntry::kWorldCupLeader:
+        m_jumpBib = &m_bibs[kBibLeader];
+        break;
+    case CMCompetitionEntry::kSkiFlyingLeader:
+        m_jumpBib = &m_bibs[kBibLeaderSfwc];
+        break;
+    case CMCompetitionEntry::kUnder23Leader:
+        m_jumpBib = &m_bibs[kBibLeaderU23];
+        break;
+    case CMCompetitionEntry::kCustomCupLeader:
+    {
+        const std::u16string& design = competition.GetBibName();
+        const bool custom = competition.IsBibCustom();
+        const std::u16string& leaderBib = m_entry->GetLeaderBibName();
+        bool loaded = false;
+        if (leaderBib != u":Default")
+        {
+            try
+            {
+                loaded = m_leaderXBib.LoadLeaderBib(design, u"Leader-X", custom, leaderBib);
+            }
+            catch (const CMException&)
+            {
+                loaded = false;
+            }
+        }
+        if (!loaded && !TryLoadBib(m_leaderXBib, design, u"Leader-X", custom))
+            TryLoadBib(m_leaderXBib, u"Default", u"Leader-X", false);
+        m_jumpBib = &m_leaderXBib;
+        break;
+    }
+    default:
+        m_jumpBib = &m_bibs[m_entry->GetKnockoutSide() == CMIndividualResult::kBlueSide  ? kBibKoBlue
+                            : m_entry->GetKnockoutSide() == CMIndividualResult::kRedSide ? kBibKoRed
+                                                                                         : kBibDefault];
+        break;
+    }
+
+    m_chosenGate = hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x);
+    m_juryGate = competition.GetRoundGate(round);
+    const uint32_t bibNumber = round == 0 ? m_entry->GetQualificationBibNumber() : m_entry->GetBibNumber();
+    CMJumperInput* input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
+    BeginJump(static_cast<uint32_t>(std::max(1, m_chosenGate)),
+              static_cast<uint32_t>(std::max(1, m_juryGate)), input, jumper.GetName(), jumper.GetNation(),
+              bibNumber, 0, m_entry->GetLeaderBibCup(),
+              player != nullptr ? player->GetName() : std::u16string(), jumper.GetOutfit(), *m_jumpBib,
+              localBest, m_globalRecord, m_personalRecord, behindLeader, toBeat, toQualify);
+    ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
+    ShowJumperPanels(true);
+    ShowJumperInfo();
+}
+
+void CMIndividualJumpScreen::ShowJumperInfo()
+{
+    m_resultHandled = false;
+    if (m_entry == nullptr || m_competition == nullptr)
+        return;
+    const uint32_t round = m_competition->GetRound();
+    const CMSkiJumper& jumper = *m_entry->GetSkiJumper();
+    const std::u16string bib =
+        UnsignedToText(round == 0 ? m_entry->GetQualificationBibNumber() : m_entry->GetBibNumber());
+    if (m_duelMode)
+    {
+        const bool first = IsFirstOfPair();
+        CMJumperResultPanel& own = first ? *m_duelFirst : *m_duelSecond;
+        CMJumperResultPanel& other = first ? *m_duelSecond : *m_duelFirst;
+        own.StopFade();
+        other.StopFade();
+        const CMIndividualResult* opponent = m_entry->GetOpponent();
+        for (CMJumperResultPanel* panel : {&own, &other})
+        {
+            panel->SetDistanceText(std::u16string());
+            panel->SetPointsText(std::u16string());
+            panel->SetRankText(std::u16string());
+        }
+        other.SetBibText(UnsignedToText(opponent->GetBibNumber()));
+        other.SetNameText(opponent->GetSkiJumper()->GetName());
+        other.SetNation(opponent->GetSkiJumper()->GetNation());
+        if (opponent->HasJumped(round))
+        {
+            other.SetDistanceText(FormatDistance(opponent->GetDistance(round)));
+            other.SetPointsText(Points(opponent->GetPoints(round)));
+            other.SetRankText(Rank(m_opponentRank));
+        }
+        own.SetBibText(bib);
+        own.SetNameText(jumper.GetName());
+        own.SetNation(jumper.GetNation());
+        return;
+    }
+    const CMCompetitionSettings& settings = m_competition->GetSettings();
+    const bool knockout = settings.IsKnockoutRound(round);
+    m_infoBar->SetColumnCount(round == 0 || knockout ? 1
+                                                     : std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4));
+    m_infoBar->SetBibText(bib);
+    m_infoBar->SetNameText(jumper.GetName());
+    m_infoBar->SetNation(jumper.GetNation());
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const bool shown = !knockout && i + 1 < round && m_entry->HasJumped(i + 1);
+        m_infoBar->SetColumnText(i, shown ? FormatDistance(m_entry->GetDistance(i + 1)) : std::u16string());
+    }
+    if (round <= 1 || knockout)
+    {
+        m_infoBar->SetPointsText(std::u16string());
+        m_infoBar->SetRankText(std::u16string());
+    }
+    else
+    {
+        m_infoBar->SetPointsText(Points(m_entry->GetTotalPoints()));
+        m_infoBar->SetRankText(Rank(m_entry->GetPreviousRank()));
+    }
+}
+
+bool CMIndividualJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags,
+                                       uint8_t modifiers)
+{
+    if (key != kPageUp && key != kPageDown)
+        return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
+    const CMJumpSimulation* simulation = GetSimulation();
+    if (m_competition == nullptr || !m_competition->HasGateCompensation() || !simulation->IsAtStart() ||
+        simulation->IsFinished() || IsReplayView())
+        return true;
+    // Signed sums: the repeat count may exceed the gate.
+    int64_t gate = m_chosenGate;
+    if (key == kPageUp)
+    {
+        gate = std::min<int64_t>(gate + repeatCount, m_juryGate);
+    }
+    else
+    {
+        gate = std::max<int64_t>(gate - repeatCount, 1);
+        if (gate + 5 < m_juryGate)
+            gate = static_cast<int64_t>(m_juryGate) - 5;
+    }
+    m_chosenGate = static_cast<int32_t>(gate);
+    return true;
+}
+
+void CMIndividualJumpScreen::Update()
+{
+    CMJumpSimulation* simulation = GetSimulation();
+    if (GetInputSource() != nullptr && !IsReplayView() && m_chosenGate >= 1 &&
+        static_cast<uint32_t>(m_chosenGate) != simulation->GetGate())
+        RetryJump(static_cast<uint32_t>(m_chosenGate));
+    CMJumpScreen::Update();
+    if (!m_resultHandled && m_entry != nullptr && simulation->IsScored())
+        HandleResult();
+}
+
+void CMIndividualJumpScreen::HandleResult()
+{
+    CMJumpSimulation& simulation = *GetSimulation();
+    const float distance = simulation.GetDistance();
+    if (!IsReplayView())
+    {
+        const bool fallen = simulation.HasFallen();
+        if (CMPlayer* player = GetPlayer())
+            RecordPersonalJump(*player, distance, fallen);
+        m_competition->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
+                                  simulation.GetGatePoints(), fallen);
+        LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +
+                  WideToUtf8(m_entry->GetSkiJumper()->GetName()) + " " +
+                  WideToUtf8(FloatToText(distance, 2)) + " " +
+                  WideToUtf8(FloatToText(simulation.GetPoints(), 1)) + " human");
+    }
+    ShowScoredPanels(distance);
+    m_resultHandled = true;
+}
+
+void CMIndividualJumpScreen::RecordPersonalJump(CMPlayer& player, float distance, bool fallen)
+{
+    CMJumpSimulation& simulation = *GetSimulation();
+    CMHill& hill = *m_competition->GetHill();
+    if (MakesRecords(fallen, distance, m_competition->GetWind()->IsRandom()))
+    {
+        CMHillRecords& records = *m_competition->GetHillRecords();
+        const float previousBest = records.GetBestLength();
+        const std::u16string today = GetTodayText();
+        const uint32_t place = records.Insert(player.GetName(), today, distance);
+        ShowResult(place, distance, previousBest, m_globalRecord, m_personalRecord);
+        // Each write on its own: a hill record file that cannot be written
+        // keeps neither the replay nor the personal record from being saved.
+        try
+        {
+            if (place != 0)
+                records.Save();
+        }
+        catch (const CMException& error)
+        {
+            ShowMessage(error.GetMessage());
+        }
+        try
+        {
+            if (distance > m_personalRecord)
+            {
+                const std::u16string title = hill.FormatTitle(player.GetName());
+                const std::u16string path = SaveReplay(title, true, true);
+                const std::u16string md5 = ComputeFileMd5Text(path);
+                if (player.SetHillRecord(hill.GetId(), today, distance, std::u16string(),
+                                         EncodeFileName(title), md5, false))
+                    player.Save();
+            }
+        }
+        catch (const CMException& error)
+        {
+            // The jump still counts; the player learns what was not written.
+            ShowMessage(error.GetMessage());
+        }
+    }
+    player.AddJumpStatistics(hill.GetId(), simulation.GetGate() == static_cast<uint32_t>(m_juryGate),
+                             distance, simulation.GetStyleMarksSum(), fallen);
+}
+
+void CMIndividualJumpScreen::ShowScoredPanels(float distance)
+{
+    const uint32_t round = m_competition->GetRound();
+    const std::u16string distanceText = FormatDistance(distance);
+    if (m_duelMode)
+    {
+        const bool first = IsFirstOfPair();
+        CMJumperResultPanel& own = first ? *m_duelFirst : *m_duelSecond;
+        CMJumperResultPanel& other = first ? *m_duelSecond : *m_duelFirst;
+        own.SetDistanceText(distanceText);
+        own.SetPointsText(Points(m_entry->GetPoints(round)));
+        own.SetRankText(Rank(m_entry->GetRank()));
+        if (!first)
+            other.SetRankText(Rank(m_entry->GetOpponent()->GetRank()));
+        CMJumperResultPanel& winner = m_entry->HasWonPair() ? own : other;
+        CMJumperResultPanel& loser = m_entry->HasWonPair() ? other : own;
+        winner.Brighten();
+        loser.Dim();
+        return;
+    }
+    if (m_competition->GetSettings().IsKnockoutRound(round))
+    {
+        m_infoBar->SetColumnText(0, distanceText);
+        m_infoBar->SetPointsText(Points(m_entry->GetPoints(round)));
+        m_infoBar->SetRankText(Rank(m_entry->GetRank()));
+        return;
+    }
+    m_infoBar->SetColumnText(round == 0 ? 0 : round - 1, distanceText);
+    if (round == 0)
+    {
+        m_infoBar->SetPointsText(Points(m_entry->GetPoints(0)));
+        m_infoBar->SetRankText(Rank(m_entry->GetQualificationRank()));
+    }
+    else
+    {
+        m_infoBar->SetPointsText(Points(m_entry->GetTotalPoints()));
+        m_infoBar->SetRankText(Rank(m_entry->GetRank()));
+    }
+}
+
+bool CMIndividualJumpScreen::StoreCameraSettings()
+{
+    CMPlayer* player = GetPlayer();
+    if (player == nullptr)
+        return false;
+    CMJumpView* view = GetView();
+    const int32_t camera = view->GetCamera();
+    if (camera < 0 || camera >= static_cast<int32_t>(CMPlayer::kCameraCount))
+        return true;
+    const auto i = static_cast<uint32_t>(camera);
+    player->SetCameraZoom(i, view->GetCameraZoom(i));
+    player->SetCameraAlpha(i, view->GetCameraAlpha(i));
+    player->SetCameraBeta(i, view->GetCameraBeta(i));
+    player->SetCameraDistance(i, view->GetCameraDistance(i));
+    player->SetCameraFreeLook(i, view->GetCameraFreeLook(i));
+    player->SetCameraAlpha2(i, view->GetCameraAlpha2(i));
+    player->SetCameraBeta2(i, view->GetCameraBeta2(i));
+    const CMVector3 at = view->GetCameraPosition(i);
+    player->SetCameraPosition(i, at.x, at.y, at.z);
+    return true;
+}
+
+void CMIndividualJumpScreen::StoreCameraMode()
+{
+    CMPlayer* player = GetPlayer();
+    const int32_t camera = GetView()->GetCamera();
+    if (player != nullptr && camera >= 0)
+        player->SetCamera(static_cast<uint32_t>(camera));
+}
+
+void CMIndividualJumpScreen::ShowJumperPanels(bool visible)
+{
+    if (!m_infoBar)
+        return;
+    m_duelFirst->SetVisible(m_duelMode && visible);
+    m_duelSecond->SetVisible(m_duelMode && visible);
+    m_infoBar->SetVisible(!m_duelMode && visible);
+}
+
+void CMIndividualJumpScreen::StoreMouseSensitivity()
+{
+    if (CMPlayer* player = GetPlayer())
+        player->SetMouseSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
+}
+
+void CMIndividualJumpScreen::SaveSettings()
+{
+    CMPlayer* player = GetPlayer();
+    if (player == nullptr || player->GetFilePath().empty())
+        return;
+    try
+    {
+        player->Save();
+    }
+    catch (const CMException& error)
+    {
+        ShowMessage(error.GetMessage());
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "competition/screens/result_sheet.h"
+
+class CMIndividualQualificationRow;
+
+// The sheet of the qualification round of an individual competition: one
+// distance, points and a status column (qualified, prequalified), and the
+// text export of its result.
+class CMIndividualQualificationSheet : public CMResultSheet
+{
+public:
+    explicit CMIndividualQualificationSheet(CMWindowManager* windowManager);
+    ~CMIndividualQualificationSheet() override;
+
+    void Fill(CMIndividualCompetition* competition, CMSkiJumper* onTurn, int32_t sheetMode);
+    void Export() override;
+    std::u16string MakeExportText() const;
+
+    const std::vector<CMCountedPtr<CMIndividualQualificationRow>>& GetRows() const { return m_rows; }
+    const std::vector<CMIndividualResult*>& GetRowEntries() const { return m_rowEntries; }
+
+private:
+    struct RowTexts
+    {
+        std::u16string rank;
+        std::u16string distance;
+        std::u16string marks;
+        std::u16string points;
+        std::u16string status;
+    };
+    RowTexts MakeRowTexts(const CMIndividualResult& entry) const;
+
+    CMIndividualCompetition* m_competition = nullptr;
+    std::vector<CMCountedPtr<CMIndividualQualificationRow>> m_rows;
+    std::vector<CMIndividualResult*> m_rowEntries;
+};

@@ -1,0 +1,154 @@
+#include "competition/screens/offline_cup_menu.h"
+
+#include "core/exception.h"
+#include "core/file_list.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "frontend/front_end.h"
+#include "frontend/screen_log.h"
+#include "gui/buttons.h"
+#include "gui/folder_dialogs.h"
+#include "gui/modal_box.h"
+
+namespace
+{
+
+struct Layout
+{
+    const char16_t* key;
+    float y;
+    int32_t screen;
+};
+
+// The continue button comes after the load button among the members.
+constexpr Layout kLayout[] = {
+    {LanguageKey(u"WC001"), 160.0f, -1},  {LanguageKey(u"WC003"), 200.0f, 2},
+    {LanguageKey(u"OG-CUPS"), 240.0f, 3}, {LanguageKey(u"WC002"), 280.0f, 5},
+    {LanguageKey(u"TC002"), 320.0f, 10},  {LanguageKey(u"STC002"), 360.0f, 11},
+    {LanguageKey(u"WC004"), 400.0f, 7},   {LanguageKey(u"WC005"), 480.0f, -1},
+    {LanguageKey(u"WC016"), 440.0f, -1},  {LanguageKey(u"BACK"), 892.0f, -1},
+};
+
+} // namespace
+
+CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    SetTitle(texts.GetText(u"WCTIT"));
+    for (const Layout& layout : kLayout)
+    {
+        Entry entry{layout.key, layout.screen,
+                    CMCountedPtr<CMTextButton>(new CMTextButton(windowManager, texts.GetText(layout.key),
+                                                                50.0f, layout.y, 280.0f, 35.0f))};
+        AddChild(entry.button.Get());
+        const std::u16string key = layout.key;
+        if (layout.screen >= 0)
+            entry.button->Connect(0, this, &CMOfflineCupMenu::OnScreenButton, layout.screen);
+        else if (key == u"WC001")
+            entry.button->Connect(0, this, &CMOfflineCupMenu::OnNewSeason, 0);
+        else if (key == u"WC016")
+            entry.button->Connect(0, this, &CMOfflineCupMenu::OnContinueSeason, 0);
+        else if (key == u"WC005")
+            entry.button->Connect(0, this, &CMOfflineCupMenu::OnLoadClicked, 0);
+        else
+            entry.button->Connect(0, this, &CMOfflineCupMenu::OnBack, 0);
+        m_buttons.push_back(entry);
+    }
+    const std::u16string ok = texts.GetText(u"OK");
+    m_errorBox.Reset(
+        new CMMessageBox2(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
+    m_saveChooser.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"WC010"), 500.0f, 10, 40,
+                                             frontEnd->GetSaveGameFiles(), this,
+                                             &CMOfflineCupMenu::OnSaveChosen));
+    m_saveChooser->SetDeleteHandler(this, &CMOfflineCupMenu::OnDeleteSave);
+    m_saveChooser->SetDeletePrompt(texts.GetText(u"WC011"));
+}
+
+CMOfflineCupMenu::~CMOfflineCupMenu()
+{
+    RemoveAllChildren();
+}
+
+CMTextButton* CMOfflineCupMenu::GetButton(const std::u16string& key) const
+{
+    for (const Entry& entry : m_buttons)
+    {
+        if (entry.key == key)
+            return entry.button.Get();
+    }
+    return nullptr;
+}
+
+void CMOfflineCupMenu::OnPushed()
+{
+    for (const Entry& entry : m_buttons)
+    {
+        if (entry.screen >= 0)
+            entry.button->SetEmphasis(!m_owner->HasScreen(static_cast<uint32_t>(entry.screen)));
+    }
+}
+
+void CMOfflineCupMenu::OnNewSeason(int32_t)
+{
+    LogScreen("offline cup new season");
+    FireEvent(15);
+}
+
+void CMOfflineCupMenu::OnContinueSeason(int32_t)
+{
+    LogScreen("offline cup continue");
+    FireEvent(17);
+}
+
+void CMOfflineCupMenu::OnScreenButton(int32_t id)
+{
+    // A screen that is not built yet: its button is inactive.
+    if (id < 0 || !m_owner->HasScreen(static_cast<uint32_t>(id)))
+        return;
+    m_owner->PushScreen(static_cast<uint32_t>(id));
+}
+
+void CMOfflineCupMenu::OnBack(int32_t)
+{
+    m_owner->PopScreen(0);
+}
+
+void CMOfflineCupMenu::OnLoadClicked(int32_t)
+{
+    if (m_saveChooser->GetParent() == nullptr)
+        AddChild(m_saveChooser.Get());
+    m_saveChooser->Show();
+}
+
+void CMOfflineCupMenu::OnSaveChosen(bool cancelled)
+{
+    if (cancelled)
+        return;
+    // The entry chosen in the list names the folder; typed text is only its
+    // display name.
+    m_savePath = m_owner->GetSaveGameFiles()->GetPath(m_saveChooser->GetSelectedName());
+    LogScreen("offline cup load " + WideToUtf8(m_saveChooser->GetSelectedName()));
+    FireEvent(16);
+}
+
+void CMOfflineCupMenu::OnDeleteSave(bool)
+{
+    const std::u16string path = m_saveChooser->GetDeletePath();
+    try
+    {
+        DirRemoveTree(path);
+    }
+    catch (const CMExceptionFile& error)
+    {
+        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+        m_errorBox->SetText(texts.GetText(u"DELSAVEFAIL"));
+        m_errorBox->SetSecondText(ReplaceAll(error.GetMessage(), GetDocumentsPath(), std::u16string()));
+        if (m_errorBox->GetParent() == nullptr)
+            AddChild(m_errorBox.Get());
+        ShowModalBox(m_errorBox.Get());
+    }
+    m_owner->RefreshSaveGames();
+}

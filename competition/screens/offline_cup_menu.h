@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "gui/menu_screen.h"
+
+class CMFileNameDialog;
+class CMFrontEnd;
+class CMMessageBox2;
+class CMTextButton;
+
+// Screen 1, the hub of the offline season: starts a new season (event 15),
+// continues the one in progress (17), loads a saved season (16, with the
+// folder at GetSaveGamePath), deletes saved seasons and opens the screens
+// that prepare the next season. The main game object handles the events.
+class CMOfflineCupMenu : public CMMenuScreen
+{
+public:
+    explicit CMOfflineCupMenu(CMFrontEnd* frontEnd);
+    ~CMOfflineCupMenu() override;
+
+    // Empty before a saved season was chosen.
+    const char16_t* GetSaveGamePath() const { return m_savePath.c_str(); }
+
+    // Screens that are not there (yet) show their buttons inactive.
+    void OnPushed() override;
+
+    void OnNewSeason(int32_t);
+    void OnContinueSeason(int32_t);
+    void OnScreenButton(int32_t id);
+    void OnBack(int32_t);
+    void OnLoadClicked(int32_t);
+    void OnSaveChosen(bool cancelled);
+    void OnDeleteSave(bool);
+
+    CMTextButton* GetButton(const std::u16string& key) const;
+    CMFileNameDialog* GetSaveChooser() const { return m_saveChooser.Get(); }
+    CMMessageBox2* GetErrorBox() const { return m_errorBox.Get(); }
+
+private:
+    struct Entry
+    {
+        std::u16string key;
+        int32_t screen; // -1 for the buttons that are no screen
+        CMCountedPtr<CMTextButton> button;
+    };
+
+    CMFrontEnd* m_owner;
+    std::vector<Entry> m_buttons;
+    CMCountedPtr<CMMessageBox2> m_errorBox;
+    CMCountedPtr<CMFileNameDialog> m_saveChooser;
+    std::u16string m_savePath;
+};

@@ -1,0 +1,16 @@
+#include "competition/screens/offline_cup_screens.h"
+
+#include "competition/screens/offline_cup_menu.h"
+#include "competition/screens/offline_cup_settings_screen.h"
+#include "competition/screens/participants_screen.h"
+#include "frontend/front_end.h"
+
+void AddOfflineCupScreens(CMFrontEndParts& parts)
+{
+    parts.screens[1] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMOfflineCupMenu(frontEnd)); };
+    parts.screens[5] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMParticipantsScreen(frontEnd)); };
+    parts.screens[7] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMOfflineCupSettingsScreen(frontEnd)); };
+}

@@ -1,0 +1,272 @@
+#include "competition/screens/offline_cup_settings_screen.h"
+
+#include <cmath>
+
+#include "core/date.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "frontend/front_end.h"
+#include "frontend/kept_file.h"
+#include "gui/buttons.h"
+#include "gui/check_box.h"
+#include "gui/drop_down_list.h"
+#include "gui/label.h"
+#include "gui/sliders.h"
+#include "gui/typed_fields.h"
+#include "gui/widget_sheet.h"
+#include "jumpers/season/offline_game_settings.h"
+
+namespace
+{
+
+// The date as the season reader takes it, or empty: a partial or malformed
+// date would keep the season from starting.
+std::u16string NormalDate(const std::u16string& text)
+{
+    if (text.empty())
+        return text;
+    try
+    {
+        return CMDate::Parse(text).ToText();
+    }
+    catch (const CMExceptionInvalidData&)
+    {
+        return std::u16string();
+    }
+}
+
+} // namespace
+
+CMOfflineCupSettingsScreen::CMOfflineCupSettingsScreen(CMFrontEnd* frontEnd)
+    : CMMenuScreen(frontEnd), m_owner(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    const float a = DeviceOf(windowManager)->GetUiScale();
+    SetTitle(texts.GetText(u"WSTTIT"));
+
+    m_startLabel.Reset(MakeLabel(50.0f, 160.0f, texts.GetText(u"WST010"), false));
+    m_startDate.Reset(new CMDateField(windowManager, 50.0f, 190.0f, 100.0f, 30.0f));
+    m_finishLabel.Reset(MakeLabel(50.0f, 230.0f, texts.GetText(u"WST011"), false));
+    m_finishDate.Reset(new CMDateField(windowManager, 50.0f, 260.0f, 100.0f, 30.0f));
+    m_delayLabel.Reset(MakeLabel(50.0f, 300.0f, texts.GetText(u"WST012"), false));
+    m_delayValue.Reset(MakeLabel(415.0f, 300.0f, std::u16string(), true));
+    m_delay.Reset(new CMSlider(windowManager, 50.0f, 330.0f, 365.0f, 0.0f, 1000.0f, 101));
+    m_biasLabel.Reset(MakeLabel(50.0f, 360.0f, texts.GetText(u"CPUBIAS"), false));
+    m_biasValue.Reset(MakeLabel(415.0f, 360.0f, std::u16string(), true));
+    m_bias.Reset(new CMSlider(windowManager, 50.0f, 390.0f, 365.0f, -1000.0f, 1000.0f, 201));
+    m_bibLabel.Reset(MakeLabel(50.0f, 420.0f, texts.GetText(u"DEFBIB"), false));
+    m_bibs.Reset(new CMBoundDropDownList(windowManager, 50.0f, 450.0f, 300.0f, 10, false));
+    m_bibs->SetFixedList(frontEnd->GetBibFiles());
+
+    AddChild(m_startLabel.Get());
+    AddChild(m_startDate.Get());
+    AddChild(m_finishLabel.Get());
+    AddChild(m_finishDate.Get());
+    AddChild(m_delayLabel.Get());
+    AddChild(m_delayValue.Get());
+    AddChild(m_delay.Get());
+    AddChild(m_biasLabel.Get());
+    AddChild(m_biasValue.Get());
+    AddChild(m_bias.Get());
+    AddChild(m_bibLabel.Get());
+
+    struct BoxPlace
+    {
+        Box box;
+        const char16_t* key;
+        float y;
+    };
+    const BoxPlace places[] = {
+        {kVariableWind, LanguageKey(u"VARWIND"), 660.0f},
+        {kWindCompensation, LanguageKey(u"WINDCMP"), 580.0f},
+        {kGateCompensation, LanguageKey(u"GATECMP"), 615.0f},
+        {kDescendingBibs, LanguageKey(u"DESCBIB"), 495.0f},
+        {kQualificationOrder, LanguageKey(u"QUALORDER"), 530.0f},
+    };
+    for (const BoxPlace& place : places)
+    {
+        m_boxLabels[place.box].Reset(MakeLabel(50.0f + 35.0f / a, place.y, texts.GetText(place.key), false));
+        m_boxes[place.box].Reset(new CMCheckBox(windowManager, 50.0f, place.y, 25.0f, 25.0f));
+        AddChild(m_boxLabels[place.box].Get());
+        AddChild(m_boxes[place.box].Get());
+    }
+    m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
+    AddChild(m_back.Get());
+    // The list opens over the boxes, so it comes last.
+    AddChild(m_bibs.Get());
+
+    m_startDate->Connect(10, this, &CMOfflineCupSettingsScreen::OnStartDateChanged, 0);
+    m_finishDate->Connect(10, this, &CMOfflineCupSettingsScreen::OnFinishDateChanged, 0);
+    m_delay->Connect(9, this, &CMOfflineCupSettingsScreen::OnDelayChanged, 0);
+    m_bias->Connect(9, this, &CMOfflineCupSettingsScreen::OnBiasChanged, 0);
+    m_boxes[kGateCompensation]->Connect(10, this, &CMOfflineCupSettingsScreen::OnGateCompensationChanged, 0);
+    m_back->Connect(0, this, &CMOfflineCupSettingsScreen::OnBack, 0);
+
+    const CMOfflineGameSettings defaults;
+    m_delay->SetValue(static_cast<float>(defaults.GetCpuDelay()));
+    m_bias->SetValue(static_cast<float>(defaults.GetCpuSkill()));
+    OnDelayChanged(0);
+    OnBiasChanged(0);
+    m_bibs->SelectValue(defaults.GetBibName(), defaults.IsBibCustom());
+}
+
+CMOfflineCupSettingsScreen::~CMOfflineCupSettingsScreen()
+{
+    m_bibs->Unbind();
+    RemoveAllChildren();
+}
+
+CMLabel* CMOfflineCupSettingsScreen::MakeLabel(float x, float y, const std::u16string& text, bool right)
+{
+    return new CMLabel(GetWindowManager(), x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f,
+                       right ? 2u : 0u, 0, -1.0f, -1.0f);
+}
+
+std::u16string CMOfflineCupSettingsScreen::GetSettingsPath() const
+{
+    return GetDocumentsPath(m_owner->IsRuntimeMode() ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true) +
+           u"Settings.xml";
+}
+
+void CMOfflineCupSettingsScreen::OnPushed()
+{
+    m_bibs->Bind(m_owner->GetCustomBibFiles());
+    const std::u16string path = GetSettingsPath();
+    try
+    {
+        Load(path);
+    }
+    catch (const CMException& error)
+    {
+        // The defaults are shown; the damaged file is moved aside so that the
+        // pop does not write over what the player had.
+        std::u16string message = error.GetMessage();
+        try
+        {
+            message =
+                DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
+        }
+        catch (const CMException& keepError)
+        {
+            message += u"\n\n" + keepError.GetMessage();
+        }
+        m_owner->QueueMessage(message);
+    }
+}
+
+void CMOfflineCupSettingsScreen::OnPopped(int32_t)
+{
+    const std::u16string path = GetSettingsPath();
+    // A failed write leaves the old file whole; the player is told.
+    m_owner->RunTellingErrors([this, &path] { Save(path); });
+    m_bibs->Unbind();
+}
+
+void CMOfflineCupSettingsScreen::Load(const std::u16string& path)
+{
+    CMOfflineGameSettings settings;
+    std::u16string failure;
+    try
+    {
+        settings.Load(path);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        settings.SetDefaults();
+    }
+    catch (const CMException& error)
+    {
+        settings.SetDefaults();
+        failure = error.GetMessage();
+    }
+    m_delay->SetValue(static_cast<float>(settings.GetCpuDelay()));
+    m_bias->SetValue(static_cast<float>(settings.GetCpuSkill()));
+    m_bibs->SelectValue(settings.GetBibName(), settings.IsBibCustom());
+    m_startDate->SetText(settings.GetStartDate(), true);
+    m_finishDate->SetText(settings.GetFinishDate(), true);
+    // Run the date checks now, as the fields' events would.
+    CheckDate(*m_startDate);
+    CheckDate(*m_finishDate);
+    m_boxes[kDescendingBibs]->SetChecked(settings.GetDescendingBibNumbering());
+    m_boxes[kVariableWind]->SetChecked(settings.GetVariableWind());
+    m_boxes[kWindCompensation]->SetChecked(settings.GetWindCompensation());
+    m_boxes[kGateCompensation]->SetChecked(settings.GetGateCompensation());
+    m_boxes[kQualificationOrder]->SetChecked(settings.GetStartOrderFromQualification());
+    OnGateCompensationChanged(0);
+    OnDelayChanged(0);
+    OnBiasChanged(0);
+    if (!failure.empty())
+        throw CMException(failure);
+}
+
+void CMOfflineCupSettingsScreen::Save(const std::u16string& path)
+{
+    CMOfflineGameSettings settings;
+    settings.SetStartDate(NormalDate(m_startDate->GetText()));
+    settings.SetFinishDate(NormalDate(m_finishDate->GetText()));
+    settings.SetCpuDelay(static_cast<uint32_t>(std::lround(m_delay->GetValue())));
+    settings.SetCpuSkill(static_cast<int32_t>(std::lround(m_bias->GetValue())));
+    const std::u16string key = m_bibs->GetSelectedKey();
+    settings.SetBib(StripCustomMarker(key), HasCustomMarker(key));
+    settings.SetDescendingBibNumbering(m_boxes[kDescendingBibs]->IsChecked());
+    settings.SetStartOrderFromQualification(m_boxes[kQualificationOrder]->IsChecked());
+    settings.SetWindCompensation(m_boxes[kWindCompensation]->IsChecked());
+    settings.SetGateCompensation(m_boxes[kGateCompensation]->IsChecked());
+    settings.SetVariableWind(m_boxes[kVariableWind]->IsChecked());
+    settings.Save(path);
+}
+
+void CMOfflineCupSettingsScreen::CheckDate(CMDateField& field)
+{
+    const std::u16string text = field.GetText();
+    if (text.empty())
+        return;
+    try
+    {
+        const std::u16string normal = CMDate::Parse(text).ToText();
+        if (normal != text)
+            field.SetText(normal, false);
+    }
+    catch (const CMExceptionInvalidData&)
+    {
+        field.SetText(std::u16string(), false);
+    }
+}
+
+void CMOfflineCupSettingsScreen::OnStartDateChanged(int32_t)
+{
+    CheckDate(*m_startDate);
+}
+
+void CMOfflineCupSettingsScreen::OnFinishDateChanged(int32_t)
+{
+    CheckDate(*m_finishDate);
+}
+
+void CMOfflineCupSettingsScreen::OnDelayChanged(int32_t)
+{
+    m_delayValue->SetText(FloatToText(m_delay->GetValue(), 0) + u" ms");
+}
+
+void CMOfflineCupSettingsScreen::OnBiasChanged(int32_t)
+{
+    const float value = m_bias->GetValue();
+    m_biasValue->SetText((value > 0.0f ? u"+" : u"") + FloatToText(value, 0));
+}
+
+void CMOfflineCupSettingsScreen::OnGateCompensationChanged(int32_t)
+{
+    const bool shown = m_boxes[kGateCompensation]->IsChecked();
+    m_boxes[kVariableWind]->SetVisible(shown);
+    m_boxLabels[kVariableWind]->SetVisible(shown);
+}
+
+void CMOfflineCupSettingsScreen::OnBack(int32_t)
+{
+    m_owner->PopScreen(0);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "gui/menu_screen.h"
+
+class CMBoundDropDownList;
+class CMCheckBox;
+class CMDateField;
+class CMFrontEnd;
+class CMLabel;
+class CMSlider;
+class CMTextButton;
+
+// Screen 7: the settings of the next season ("Settings.xml" of "Hovarin\
+// Offline Game"), or of the running one in runtime mode ("Hovarin\Runtime").
+// Read when pushed, written when popped.
+class CMOfflineCupSettingsScreen : public CMMenuScreen
+{
+public:
+    explicit CMOfflineCupSettingsScreen(CMFrontEnd* frontEnd);
+    ~CMOfflineCupSettingsScreen() override;
+
+    // The settings file of the front end's current mode.
+    std::u16string GetSettingsPath() const;
+
+    void OnPushed() override;
+    void OnPopped(int32_t argument) override;
+    // Fills the controls from the file; a missing file gives the defaults.
+    // Other errors pass on with the defaults shown.
+    void Load(const std::u16string& path);
+    void Save(const std::u16string& path);
+
+    void OnStartDateChanged(int32_t);
+    void OnFinishDateChanged(int32_t);
+    void OnDelayChanged(int32_t);
+    void OnBiasChanged(int32_t);
+    void OnGateCompensationChanged(int32_t);
+    void OnBack(int32_t);
+
+    CMDateField* GetStartDateField() const { return m_startDate.Get(); }
+    CMDateField* GetFinishDateField() const { return m_finishDate.Get(); }
+    CMSlider* GetDelaySlider() const { return m_delay.Get(); }
+    CMSlider* GetBiasSlider() const { return m_bias.Get(); }
+    CMLabel* GetDelayLabel() const { return m_delayValue.Get(); }
+    CMLabel* GetBiasLabel() const { return m_biasValue.Get(); }
+    CMBoundDropDownList* GetBibList() const { return m_bibs.Get(); }
+    enum Box : uint32_t
+    {
+        kVariableWind,
+        kWindCompensation,
+        kGateCompensation,
+        kDescendingBibs,
+        kQualificationOrder,
+        kBoxCount
+    };
+    CMCheckBox* GetBox(Box box) const { return m_boxes[box].Get(); }
+    CMLabel* GetBoxLabel(Box box) const { return m_boxLabels[box].Get(); }
+
+private:
+    CMLabel* MakeLabel(float x, float y, const std::u16string& text, bool right);
+    void CheckDate(CMDateField& field);
+
+    CMFrontEnd* m_owner;
+    CMCountedPtr<CMLabel> m_startLabel;
+    CMCountedPtr<CMDateField> m_startDate;
+    CMCountedPtr<CMLabel> m_finishLabel;
+    CMCountedPtr<CMDateField> m_finishDate;
+    CMCountedPtr<CMLabel> m_delayLabel;
+    CMCountedPtr<CMLabel> m_delayValue;
+    CMCountedPtr<CMSlider> m_delay;
+    CMCountedPtr<CMLabel> m_biasLabel;
+    CMCountedPtr<CMLabel> m_biasValue;
+    CMCountedPtr<CMSlider> m_bias;
+    CMCountedPtr<CMLabel> m_bibLabel;
+    CMCountedPtr<CMBoundDropDownList> m_bibs;
+    CMCountedPtr<CMLabel> m_boxLabels[kBoxCount];
+    CMCountedPtr<CMCheckBox> m_boxes[kBoxCount];
+    CMCountedPtr<CMTextButton> m_back;
+};

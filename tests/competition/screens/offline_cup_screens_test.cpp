@@ -1,0 +1,210 @@
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "competition/screens/offline_cup_menu.h"
+#include "competition/screens/offline_cup_screens.h"
+#include "competition/screens/offline_cup_settings_screen.h"
+#include "competition/screens/participants_screen.h"
+#include "core/file_list.h"
+#include "gui/buttons.h"
+#include "gui/check_box.h"
+#include "gui/label.h"
+#include "gui/sliders.h"
+#include "gui/typed_fields.h"
+#include "jumpers/season/offline_game_settings.h"
+#include "jumpers/season/start_lists.h"
+#include "jumpers/ski_jumper.h"
+#include "tests/frontend/screens_fixture.h"
+
+namespace
+{
+
+class CupScreensTest : public fetest::FrontEndScreens
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndScreens::SetUp();
+        if (IsSkipped())
+            return;
+        CMFrontEndParts parts;
+        AddOfflineCupScreens(parts);
+        try
+        {
+            m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
+        }
+        catch (const CMException& error)
+        {
+            FAIL() << WideToUtf8(error.GetMessage());
+        }
+        m_screen->root->AddChild(m_frontEnd.Get());
+        m_frontEnd->Restart();
+        Pump();
+    }
+
+    static std::u16string OfflineGame(const std::u16string& file)
+    {
+        return GetDocumentsPath(u"Hovarin\\Offline Game", true) + file;
+    }
+
+    CMOfflineCupSettingsScreen& Settings()
+    {
+        return *static_cast<CMOfflineCupSettingsScreen*>(m_frontEnd->GetScreen(7));
+    }
+
+    CMParticipantsScreen& Participants()
+    {
+        return *static_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(5));
+    }
+
+    void AddSkiJumper(const std::u16string& name, const std::u16string& nation)
+    {
+        CMSkiJumper jumper;
+        jumper.SetName(name);
+        jumper.SetNation(nation);
+        jumper.Save(GetDocumentsPath(u"Hovarin\\Ski Jumpers", true) + name + u"-" + nation + u".xml");
+    }
+};
+
+TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
+{
+    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(1));
+    m_frontEnd->PushScreen(1);
+    Pump();
+    EXPECT_FALSE(menu.GetButton(u"WC002")->IsEmphasised());
+    EXPECT_FALSE(menu.GetButton(u"WC004")->IsEmphasised());
+    EXPECT_TRUE(menu.GetButton(u"TC002")->IsEmphasised());
+    EXPECT_TRUE(menu.GetButton(u"STC002")->IsEmphasised());
+    // An inactive screen button does nothing.
+    menu.OnScreenButton(10);
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &menu);
+    guitest::EventLog events;
+    events.Watch(&menu, {15, 16, 17});
+    menu.OnNewSeason(0);
+    menu.OnContinueSeason(0);
+    // A cancelled chooser changes nothing.
+    menu.OnSaveChosen(true);
+    Pump();
+    EXPECT_EQ(events.Take(), (std::vector<int32_t>{15, 17}));
+    EXPECT_EQ(std::u16string(menu.GetSaveGamePath()), u"");
+}
+
+TEST_F(CupScreensTest, SettingsShowTheDefaultsWithoutAFileAndWriteThemOnPop)
+{
+    m_frontEnd->PushScreen(1);
+    m_frontEnd->PushScreen(7);
+    Pump();
+    CMOfflineCupSettingsScreen& screen = Settings();
+    EXPECT_EQ(screen.GetDelayLabel()->GetText(), u"50 ms");
+    EXPECT_EQ(screen.GetBiasLabel()->GetText(), u"0");
+    for (uint32_t box = 0; box < CMOfflineCupSettingsScreen::kBoxCount; ++box)
+        EXPECT_TRUE(screen.GetBox(static_cast<CMOfflineCupSettingsScreen::Box>(box))->IsChecked()) << box;
+    // A partial date typed without Enter is not kept.
+    screen.GetStartDateField()->SetText(u"2026", false);
+    m_frontEnd->PopScreen(0);
+    Pump();
+    CMOfflineGameSettings saved;
+    saved.Load(OfflineGame(u"Settings.xml"));
+    EXPECT_EQ(saved.GetCpuDelay(), 50u);
+    EXPECT_EQ(saved.GetCpuSkill(), 0);
+    EXPECT_EQ(saved.GetBibName(), u"Default");
+    EXPECT_FALSE(saved.IsBibCustom());
+    EXPECT_EQ(saved.GetStartDate(), u"");
+    EXPECT_TRUE(saved.GetVariableWind());
+}
+
+TEST_F(CupScreensTest, StoredValuesMoveToTheSlidersSteps)
+{
+    struct Case
+    {
+        uint32_t delay;
+        int32_t bias;
+        const char16_t* delayText;
+        const char16_t* biasText;
+        uint32_t savedDelay;
+        int32_t savedBias;
+    };
+    const Case cases[] = {
+        {55, -15, u"50 ms", u"-20", 50, -20},
+        {999, 15, u"1000 ms", u"+20", 1000, 20},
+        {0, -10, u"0 ms", u"-10", 0, -10},
+    };
+    for (const Case& c : cases)
+    {
+        CMOfflineGameSettings stored;
+        stored.SetCpuDelay(c.delay);
+        stored.SetCpuSkill(c.bias);
+        stored.SetGateCompensation(false);
+        stored.SetStartDate(u"2026-11-20");
+        stored.Save(OfflineGame(u"Settings.xml"));
+        m_frontEnd->PushScreen(1);
+        m_frontEnd->PushScreen(7);
+        Pump();
+        CMOfflineCupSettingsScreen& screen = Settings();
+        EXPECT_EQ(screen.GetDelayLabel()->GetText(), c.delayText);
+        EXPECT_EQ(screen.GetBiasLabel()->GetText(), c.biasText);
+        // Without gate compensation the variable wind box hides.
+        EXPECT_FALSE(screen.GetBox(CMOfflineCupSettingsScreen::kVariableWind)->IsVisible());
+        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(0);
+        Pump();
+        CMOfflineGameSettings saved;
+        saved.Load(OfflineGame(u"Settings.xml"));
+        EXPECT_EQ(saved.GetCpuDelay(), c.savedDelay);
+        EXPECT_EQ(saved.GetCpuSkill(), c.savedBias);
+        EXPECT_EQ(saved.GetStartDate(), u"2026-11-20");
+        EXPECT_TRUE(saved.GetVariableWind());
+    }
+}
+
+TEST_F(CupScreensTest, ADamagedSettingsFileIsKeptAndTold)
+{
+    fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Settings.xml"), "<broken");
+    m_frontEnd->PushScreen(1);
+    m_frontEnd->PushScreen(7);
+    Pump();
+    EXPECT_NE(MessageText(), u"");
+    EXPECT_TRUE(FileExists(OfflineGame(u"Settings-1.xml")) || FileExists(OfflineGame(u"Settings-2.xml")));
+    EXPECT_EQ(Settings().GetDelayLabel()->GetText(), u"50 ms");
+}
+
+TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
+{
+    AddSkiJumper(u"bea", u"NOR");
+    AddSkiJumper(u"Anna", u"SWE");
+    AddSkiJumper(u"Anna", u"FIN");
+    AddSkiJumper(u"Carl", u"AUT");
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    CMIndividualStartList list;
+    for (const char16_t* id : {u"Carl-AUT", u"Nobody-XYZ", u"Carl-AUT", u"Anna-SWE"})
+        list.Add(id);
+    list.Save(OfflineGame(u"Individual Start List.xml"));
+    m_frontEnd->PushScreen(1);
+    m_frontEnd->PushScreen(5);
+    Pump();
+    CMParticipantsScreen& screen = Participants();
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    // Sorted by name (capitals first), then nation.
+    EXPECT_EQ(screen.GetAvailableIds(), (std::vector<std::u16string>{u"Anna-FIN", u"bea-NOR"}));
+    EXPECT_EQ(screen.GetParticipantCount()->GetText(), u"2");
+    EXPECT_EQ(screen.GetAvailableCount()->GetText(), u"2");
+    screen.OnAddAll(0);
+    EXPECT_EQ(screen.GetParticipantIds(),
+              (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE", u"Anna-FIN", u"bea-NOR"}));
+    EXPECT_TRUE(screen.GetAvailableIds().empty());
+    screen.OnRemoveClicked(0);
+    EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Carl-AUT"});
+    m_frontEnd->PopScreen(0);
+    Pump();
+    CMIndividualStartList saved;
+    saved.Load(OfflineGame(u"Individual Start List.xml"));
+    ASSERT_EQ(saved.GetCount(), 3u);
+    EXPECT_EQ(saved.Get(0), u"Anna-SWE");
+    EXPECT_EQ(saved.Get(1), u"Anna-FIN");
+    EXPECT_EQ(saved.Get(2), u"bea-NOR");
+}
+
+} // namespace
