@@ -91,17 +91,27 @@ protected:
 
 } // namespace
 
-// Every file of the folder is a hill of the table, and every hill of the
-// table is there.
+// Every file of the folder is a hill of the table or a hill's CPU jumper
+// table, and every hill of the table is there.
 TEST_F(BuiltinHills, FolderHoldsTheDesignedHills)
 {
-    std::set<std::string> files;
+    std::set<std::string> hills;
+    std::set<std::string> others;
     for (const fs::directory_entry& entry : fs::directory_iterator(GameFolder() / "Data Files" / "Hills"))
-        files.insert(entry.path().filename().string());
+    {
+        const fs::path name = entry.path().filename();
+        (name.extension() == ".hil" ? hills : others).insert(name.string());
+    }
     std::set<std::string> designed;
+    std::set<std::string> tables;
     for (const BuiltinHill& hill : kBuiltinHills)
+    {
         designed.insert(Narrow(hill.name) + ".hil");
-    EXPECT_EQ(files, designed);
+        tables.insert(Narrow(hill.name) + ".cpu");
+    }
+    EXPECT_EQ(hills, designed);
+    for (const std::string& other : others)
+        EXPECT_EQ(tables.count(other), 1u) << other;
 }
 
 TEST_F(BuiltinHills, FullLoadGivesTheDesignedSizes)
