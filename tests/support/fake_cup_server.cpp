@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include "tests/support/peer_wait.h"
+
 namespace hvr4test
 {
 
@@ -250,30 +252,8 @@ void FakeCupServer::Serve()
             break;
         if (!Flush(fd))
             break;
-        short events = 0;
-        if (!m_stopReading)
-            events |= POLLIN;
-        if (!m_out.empty())
-            events |= POLLOUT;
-        pollfd waits[2] = {{m_wakeFd, POLLIN, 0}, {fd, events, 0}};
-        if (poll(waits, 2, 1000) < 0)
+        if (!WaitForPeerBytes(m_wakeFd, fd, !m_stopReading, !m_out.empty(), raw))
             break;
-        if (waits[0].revents & POLLIN)
-        {
-            uint64_t count = 0;
-            (void)!read(m_wakeFd, &count, sizeof count);
-        }
-        if (waits[1].revents & (POLLERR | POLLNVAL))
-            break;
-        if ((waits[1].revents & (POLLIN | POLLHUP)) && !m_stopReading)
-        {
-            char buffer[65536];
-            const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (got == 0)
-                break;
-            if (got > 0)
-                raw.append(buffer, static_cast<size_t>(got));
-        }
         for (;;)
         {
             if (!haveLength)
