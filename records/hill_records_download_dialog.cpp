@@ -117,7 +117,10 @@ void CMHillRecordsDownloadDialog::Update()
     CMUiElement::Update();
     ShowProgress(Text(u"GHR009"), m_requestStart);
     CMHttpClient* client = GetHttpClient();
-    if (client->IsActive() && GetWindowManager()->GetClock()->GetElapsed(m_requestStart) > kTimeLimit)
+    // Silence, not a slow game, is what times out: an answer that arrived
+    // during one long frame is still read.
+    if (client->IsActive() && GetWindowManager()->GetClock()->GetElapsed(m_requestStart) > kTimeLimit &&
+        client->GetIdleTime() > kTimeLimit)
     {
         client->Abort();
         OnError(10060);

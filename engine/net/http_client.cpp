@@ -76,6 +76,7 @@ void CMHttpClient::Start(const char* method, const char* host, const char* path,
     m_errorCode = 0;
     m_reply.Reset();
     m_idle = 0;
+    m_traffic = false;
     m_total = 0;
     m_running = true;
 
@@ -147,7 +148,7 @@ void CMHttpClient::QueueNextReceive()
 void CMHttpClient::OnConnected(void* context)
 {
     auto* self = static_cast<CMHttpClient*>(context);
-    self->m_idle = 0;
+    self->MarkTraffic();
     self->QueueNextReceive();
     // In blocks, so that no single copy or send holds a whole large body.
     const std::string& text = self->m_requestText;
@@ -158,15 +159,21 @@ void CMHttpClient::OnConnected(void* context)
     }
 }
 
+void CMHttpClient::MarkTraffic()
+{
+    m_idle = 0;
+    m_traffic = true;
+}
+
 void CMHttpClient::OnSent(void* context)
 {
-    static_cast<CMHttpClient*>(context)->m_idle = 0;
+    static_cast<CMHttpClient*>(context)->MarkTraffic();
 }
 
 void CMHttpClient::OnReceived(void* context, uint32_t count)
 {
     auto* self = static_cast<CMHttpClient*>(context);
-    self->m_idle = 0;
+    self->MarkTraffic();
     if (!self->m_reply.Append(self->m_receiveBuffer, count))
     {
         self->Fail(kBadReply);
@@ -218,7 +225,14 @@ void CMHttpClient::OnTick(void* context, uint32_t elapsed)
     auto* self = static_cast<CMHttpClient*>(context);
     if (!self->m_running)
         return;
-    self->m_idle += elapsed;
+    // Socket records are handed out at the start of a frame and the tick
+    // that follows covers the time in which they arrived: traffic since the
+    // last tick means the line was not idle, however long the frame was.
+    if (self->m_traffic)
+        self->m_idle = 0;
+    else
+        self->m_idle += elapsed;
+    self->m_traffic = false;
     self->m_total += elapsed;
     if (self->m_idle >= kIdleLimit || self->m_total >= kTotalLimit)
         self->Fail(kTimedOut);

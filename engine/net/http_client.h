@@ -78,7 +78,8 @@ public:
     bool IsDone() const { return m_done; }
     uint32_t GetStatus() const { return m_status; }
     int32_t GetErrorCode() const { return m_errorCode; }
-    // Milliseconds since the last byte went in or out (or the start).
+    // Milliseconds of network ticks without a byte in or out (since the
+    // start or the last traffic).
     uint32_t GetIdleTime() const { return m_idle; }
     // The bytes of the last request, as sent.
     const std::string& GetRequestText() const { return m_requestText; }
@@ -88,6 +89,7 @@ private:
                const void* body, uint32_t length, const DoneHandler& done, const ErrorHandler& error);
     void Fail(int32_t error);
     void QueueNextReceive();
+    void MarkTraffic();
 
     static void OnConnected(void* context);
     static void OnReceived(void* context, uint32_t count);
@@ -107,6 +109,7 @@ private:
     bool m_running = false;
     int32_t m_errorCode = 0;
     uint32_t m_idle = 0;
+    bool m_traffic = false;
     uint32_t m_total = 0;
     DoneHandler m_doneHandler;
     ErrorHandler m_errorHandler;

@@ -47,14 +47,19 @@ protected:
 
     void TearDown() override
     {
+        TearDownDialogs();
+        SetServerSettings(CMServerSettings());
+        fetest::ScreenFixture::TearDown();
+    }
+
+    void TearDownDialogs()
+    {
         if (m_download.Get() != nullptr)
             m_download->RemoveFromParent();
         if (m_submit.Get() != nullptr)
             m_submit->RemoveFromParent();
         m_download.Reset();
         m_submit.Reset();
-        SetServerSettings(CMServerSettings());
-        fetest::ScreenFixture::TearDown();
     }
 
     void SetServer(uint16_t port)
@@ -245,6 +250,44 @@ TEST_F(RecordDialogsTest, SilenceOverFiveSecondsOffersRetryWhichAsksAgain)
     GameFrame();
     EXPECT_EQ(m_done, 1);
     EXPECT_FALSE(Download().GetHttpClient()->IsActive());
+}
+
+// A game that is slow, not a server that is silent: the game is busy for six
+// seconds in one frame just after asking (the menus are built, say), and the
+// exchange that went on meanwhile is carried on, not reported as missing.
+TEST_F(RecordDialogsTest, AnExchangeDuringALongFrameIsCarriedOn)
+{
+    for (const bool download : {true, false})
+    {
+        SCOPED_TRACE(download ? "download" : "submission");
+        m_done = 0;
+        HttpPeer peer(download ? Ok("OK\n0\n0\n0\n*\nNOR\n") : Ok("UPDATE\n"));
+        SetServer(peer.Port());
+        if (download)
+        {
+            WriteGlobal(true);
+            Download().StartDownload();
+        }
+        else
+        {
+            WritePlayer(u"Anna", u"secret", true);
+            Submit().CollectRecords();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        GameFrame(6000);
+        if (download)
+        {
+            ASSERT_TRUE(FramesUntil([&] { return m_done == 1 || BoxText() != nullptr; }));
+            EXPECT_EQ(BoxText(), nullptr);
+            EXPECT_EQ(m_done, 1);
+        }
+        else
+        {
+            ASSERT_TRUE(FramesUntil([&] { return BoxText() != nullptr; }));
+            EXPECT_EQ(*BoxText(), Text(u"PHRT011"));
+        }
+        TearDownDialogs();
+    }
 }
 
 TEST_F(RecordDialogsTest, ADamagedFileIsKeptAsideAndTold)
