@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <ode/ode.h>
+
 #include "core/display_settings.h"
 #include "core/exception.h"
 #include "core/file_globals.h"
@@ -22,6 +24,7 @@
 #include "core/program_keys.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
+#include "engine/app/clock.h"
 #include "engine/app/direct_input.h"
 #include "engine/app/window_manager.h"
 #include "frontend/light_maps.h"
@@ -65,6 +68,8 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
     guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
     CMWindowManager* windowManager = screen.GetWindowManager();
+    // The jump steps by the clock: a stopped one would never reach a step.
+    windowManager->GetClock()->SetTimeSource([] { return PreciseTime(); });
     const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
@@ -121,6 +126,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    // The jump's physics, as the game's start-up sets it up.
+    dInitODE2(0);
+    dAllocateODEDataForThread(dAllocateMaskAll);
+    int result = 0;
     try
     {
         Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
@@ -128,7 +137,8 @@ int main(int argc, char** argv)
     catch (const CMException& error)
     {
         std::fprintf(stderr, "practice_bench: %s\n", WideToUtf8(error.GetMessage()).c_str());
-        return 1;
+        result = 1;
     }
-    return 0;
+    dCloseODE();
+    return result;
 }
