@@ -26,13 +26,6 @@
 #include "records/record_labels.h"
 #include "records/record_replies.h"
 
-namespace
-{
-
-constexpr float kRow = 25.0f;
-
-} // namespace
-
 CMGlobalHillRecordsScreen::CMGlobalHillRecordsScreen(CMFrontEnd* frontEnd)
     : CMHillRecordsQueryPanel(frontEnd, true), m_records(std::make_unique<CMGlobalHillRecords>())
 {
@@ -45,23 +38,12 @@ CMGlobalHillRecordsScreen::CMGlobalHillRecordsScreen(CMFrontEnd* frontEnd)
     AddRecordHeader(this, m_headers, 860.0f, Text(u"GHR004"));
     AddRecordHeader(this, m_headers, 980.0f + 15.0f / s, Text(u"GHR016"));
     AddRecordHeader(this, m_headers, 1194.0f, Text(u"GHR005"), 2);
-    m_view.Reset(new CMListView(windowManager, 50.0f, 200.0f, 1164.0f + 16.0f - 16.0f / s, 600.0f, 0.0f, kRow));
-    m_bar.Reset(new CMVerticalScrollBar(windowManager, 1214.0f + 16.0f - 16.0f / s, 200.0f, 600.0f));
-    m_bar->SetTarget(m_view.Get());
-    AddChild(m_view.Get());
-    AddChild(m_bar.Get());
+    AddRecordTable();
     m_autoDownload.Reset(new CMCheckBox(windowManager, 0.0f, 10.0f, 25.0f, 25.0f));
     m_autoDownloadLabel.Reset(MakeRecordLabel(windowManager, 35.0f / s, 10.0f, Text(u"GHR015"), 0xFFFF77u));
     GetOfflinePage()->AddChild(m_autoDownload.Get());
     GetOfflinePage()->AddChild(m_autoDownloadLabel.Get());
-    m_refresh.Reset(new CMTextButton(windowManager, Text(u"GHR006"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_refresh->Connect(0, this, &CMGlobalHillRecordsScreen::OnRefreshClicked, 0);
-    m_search.Reset(new CMTextButton(windowManager, Text(u"GHR018"), 840.0f, 892.0f, 190.0f, 35.0f));
-    m_search->Connect(0, static_cast<CMHillRecordsQueryPanel*>(this), &CMHillRecordsQueryPanel::ShowPlayerSearch, 0);
-    m_back.Reset(new CMTextButton(windowManager, Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMGlobalHillRecordsScreen::OnBack, 0);
-    for (CMTextButton* button : {m_refresh.Get(), m_search.Get(), m_back.Get()})
-        AddChild(button);
+    AddQueryButtons();
 }
 
 CMGlobalHillRecordsScreen::~CMGlobalHillRecordsScreen()
@@ -149,16 +131,6 @@ void CMGlobalHillRecordsScreen::OnRowNameClicked(int32_t rowIndex)
         RequestPlayer(m_rows[static_cast<size_t>(rowIndex)]->GetName());
 }
 
-void CMGlobalHillRecordsScreen::OnRefreshClicked(int32_t)
-{
-    Refresh();
-}
-
-void CMGlobalHillRecordsScreen::OnBack(int32_t)
-{
-    GetFrontEnd()->PopScreen(0);
-}
-
 void CMGlobalHillRecordsScreen::Refresh()
 {
     CMFrontEnd* frontEnd = FrontEnd();
@@ -230,8 +202,7 @@ void CMGlobalHillRecordsScreen::Fill(const CMGlobalHillRecords& records)
 {
     m_view->RemoveAllChildren();
     m_rows.clear();
-    CMFrontEnd* frontEnd = FrontEnd();
-    const auto add = [&](const std::u16string& fileName, const std::u16string& key, bool custom)
+    ForEachInstalledHill([&](const std::u16string& fileName, const std::u16string& key, bool custom)
     {
         const CMCountedPtr<CMGlobalHillRecord> record = records.FindRecord(key);
         if (record.Get() == nullptr)
@@ -251,38 +222,14 @@ void CMGlobalHillRecordsScreen::Fill(const CMGlobalHillRecords& records)
         }
         row->SetNormalLook();
         m_rows.push_back(row);
-    };
-    const CMFileList& hills = *frontEnd->GetHillFiles();
-    for (uint32_t i = 0; i < hills.GetCount(); ++i)
-        add(hills.GetName(i), hills.GetName(i), false);
-    const CMFileList& customHills = *frontEnd->GetCustomHillFiles();
-    const CMHillCatalogue& catalogue = *frontEnd->GetCustomHillCatalogue();
-    for (uint32_t i = 0; i < customHills.GetCount(); ++i)
-    {
-        // A hill the catalogue does not know has no key and so no row.
-        if (const std::u16string* id = catalogue.GetIdByFile(customHills.GetName(i)))
-            add(customHills.GetName(i), *id + u"*", true);
-    }
+    });
     LogScreen("fill global " + std::to_string(m_rows.size()));
     ApplyFilterText();
 }
 
 void CMGlobalHillRecordsScreen::ApplyFilterText()
 {
-    const CMSearchFilter filter(GetFilterBox()->GetRawText());
-    m_view->RemoveAllChildren();
-    m_bar->ScrollToTop();
-    uint32_t shown = 0;
-    for (const auto& row : m_rows)
-    {
-        if (!row->Matches(filter))
-            continue;
-        row->SetHighlighted(shown % 2 == 1);
-        row->SetPosition(0.0f, kRow * static_cast<float>(shown));
-        m_view->AddChild(row.Get());
-        ++shown;
-    }
-    m_bar->SetItemCount(shown);
+    ShowMatchingRows(m_rows, false, [](CMGlobalHillRecordRow& row, uint32_t k) { row.SetHighlighted(k % 2 == 1); });
 }
 
 void CMGlobalHillRecordsScreen::ClearTable()

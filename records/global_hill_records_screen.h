@@ -39,25 +39,16 @@ public:
     void OnReply(uint32_t status, const uint8_t* body, uint32_t length);
     void OnError(int32_t error);
     void Fill(const CMGlobalHillRecords& records);
-    void OnRefreshClicked(int32_t);
-    void OnBack(int32_t);
 
     // For tests.
     CMGlobalHillRecords& GetRecords() const { return *m_records; }
     const std::vector<CMCountedPtr<CMGlobalHillRecordRow>>& GetRows() const { return m_rows; }
-    CMListView* GetListView() const { return m_view.Get(); }
-    CMVerticalScrollBar* GetScrollBar() const { return m_bar.Get(); }
     CMCheckBox* GetAutoDownloadBox() const { return m_autoDownload.Get(); }
 
 private:
-    CMCountedPtr<CMListView> m_view;
-    CMCountedPtr<CMVerticalScrollBar> m_bar;
     CMCountedPtr<CMCheckBox> m_autoDownload;
     CMCountedPtr<CMLabel> m_autoDownloadLabel;
     std::vector<CMCountedPtr<CMLabel>> m_headers;
-    CMCountedPtr<CMTextButton> m_refresh;
-    CMCountedPtr<CMTextButton> m_search;
-    CMCountedPtr<CMTextButton> m_back;
     std::vector<CMCountedPtr<CMGlobalHillRecordRow>> m_rows;
     std::unique_ptr<CMGlobalHillRecords> m_records;
 };

@@ -21,13 +21,6 @@
 #include "records/record_labels.h"
 #include "records/record_replies.h"
 
-namespace
-{
-
-constexpr float kRow = 25.0f;
-
-} // namespace
-
 CMHillRecordHistoryScreen::CMHillRecordHistoryScreen(CMFrontEnd* frontEnd) : CMHillRecordsQueryPanel(frontEnd, true)
 {
     CMWindowManager* windowManager = GetWindowManager();
@@ -38,19 +31,8 @@ CMHillRecordHistoryScreen::CMHillRecordHistoryScreen(CMFrontEnd* frontEnd) : CMH
     AddRecordHeader(this, m_headers, 860.0f, Text(u"GHRH004"));
     AddRecordHeader(this, m_headers, 980.0f + 15.0f / s, Text(u"GHR016"));
     AddRecordHeader(this, m_headers, 1194.0f, Text(u"GHRH005"), 2);
-    m_view.Reset(new CMListView(windowManager, 50.0f, 200.0f, 1164.0f + 16.0f - 16.0f / s, 600.0f, 0.0f, kRow));
-    m_bar.Reset(new CMVerticalScrollBar(windowManager, 1214.0f + 16.0f - 16.0f / s, 200.0f, 600.0f));
-    m_bar->SetTarget(m_view.Get());
-    AddChild(m_view.Get());
-    AddChild(m_bar.Get());
-    m_refresh.Reset(new CMTextButton(windowManager, Text(u"GHR006"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_refresh->Connect(0, this, &CMHillRecordHistoryScreen::OnRefreshClicked, 0);
-    m_search.Reset(new CMTextButton(windowManager, Text(u"GHR018"), 840.0f, 892.0f, 190.0f, 35.0f));
-    m_search->Connect(0, static_cast<CMHillRecordsQueryPanel*>(this), &CMHillRecordsQueryPanel::ShowPlayerSearch, 0);
-    m_back.Reset(new CMTextButton(windowManager, Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMHillRecordHistoryScreen::OnBack, 0);
-    for (CMTextButton* button : {m_refresh.Get(), m_search.Get(), m_back.Get()})
-        AddChild(button);
+    AddRecordTable();
+    AddQueryButtons();
 }
 
 CMHillRecordHistoryScreen::~CMHillRecordHistoryScreen()
@@ -63,15 +45,6 @@ void CMHillRecordHistoryScreen::Refresh()
     RequestRecords(static_cast<int32_t>(m_hillId));
 }
 
-void CMHillRecordHistoryScreen::OnRefreshClicked(int32_t)
-{
-    Refresh();
-}
-
-void CMHillRecordHistoryScreen::OnBack(int32_t)
-{
-    GetFrontEnd()->PopScreen(0);
-}
 
 void CMHillRecordHistoryScreen::OnPopped(int32_t)
 {
@@ -149,24 +122,16 @@ void CMHillRecordHistoryScreen::OnRecordsReply(uint32_t status, const uint8_t* b
 
 void CMHillRecordHistoryScreen::ApplyFilterText()
 {
-    const CMSearchFilter filter(GetFilterBox()->GetRawText());
-    m_view->RemoveAllChildren();
-    m_bar->ScrollToTop();
     std::u16string previous;
-    uint32_t shown = 0;
-    for (const auto& row : m_rows)
-    {
-        if (!row->Matches(filter))
-            continue;
-        row->SetHighlighted(shown % 2 == 1);
-        row->SetPosition(0.0f, kRow * static_cast<float>(shown));
-        m_view->AddChild(row.Get());
-        // Of rows sharing a position only the first shown displays it.
-        row->SetPositionVisible(row->GetPositionText() != previous);
-        previous = row->GetPositionText();
-        ++shown;
-    }
-    m_bar->SetItemCount(shown);
+    ShowMatchingRows(m_rows, false,
+                     [&](CMHillRecordHistoryRow& row, uint32_t k)
+                     {
+                         row.SetHighlighted(k % 2 == 1);
+                         // Of rows sharing a position only the first shown
+                         // displays it.
+                         row.SetPositionVisible(row.GetPositionText() != previous);
+                         previous = row.GetPositionText();
+                     });
 }
 
 void CMHillRecordHistoryScreen::ClearTable()

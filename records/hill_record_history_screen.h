@@ -27,19 +27,11 @@ public:
     void OnRecordsReply(uint32_t status, const uint8_t* body, uint32_t length, CMHillRecordsQueryPanel* requester);
     void OnPopped(int32_t argument) override;
     void OnRowNameClicked(int32_t rowIndex);
-    void OnRefreshClicked(int32_t);
-    void OnBack(int32_t);
 
     const std::vector<CMCountedPtr<CMHillRecordHistoryRow>>& GetRows() const { return m_rows; }
-    CMListView* GetListView() const { return m_view.Get(); }
 
 private:
-    CMCountedPtr<CMListView> m_view;
-    CMCountedPtr<CMVerticalScrollBar> m_bar;
     std::vector<CMCountedPtr<CMLabel>> m_headers;
-    CMCountedPtr<CMTextButton> m_refresh;
-    CMCountedPtr<CMTextButton> m_search;
-    CMCountedPtr<CMTextButton> m_back;
     std::vector<CMCountedPtr<CMHillRecordHistoryRow>> m_rows;
     uint32_t m_hillId = 0;
 };

@@ -13,13 +13,16 @@
 #include "frontend/front_end.h"
 #include "frontend/replay_info_target.h"
 #include "frontend/screen_log.h"
+#include "engine/graphics/d3d_device.h"
 #include "gui/button_group.h"
+#include "gui/buttons.h"
 #include "gui/drop_down_list.h"
 #include "gui/edit_box.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
 #include "gui/text_input_dialog.h"
 #include "gui/widget_sheet.h"
+#include "hill/hill_catalogue.h"
 #include "records/global_hill_records_screen.h"
 #include "records/hill_record_history_screen.h"
 #include "records/player_hill_records_screen.h"
@@ -122,6 +125,99 @@ CMHillRecordsQueryPanel::CMHillRecordsQueryPanel(CMFrontEnd* frontEnd, bool coun
 CMHillRecordsQueryPanel::~CMHillRecordsQueryPanel()
 {
     m_client.reset();
+}
+
+void CMHillRecordsQueryPanel::AddRecordTable()
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const float s = DeviceOf(windowManager)->GetUiScale();
+    m_view.Reset(new CMListView(windowManager, 50.0f, 200.0f, 1164.0f + 16.0f - 16.0f / s, 600.0f, 0.0f, kRowHeight));
+    m_bar.Reset(new CMVerticalScrollBar(windowManager, 1214.0f + 16.0f - 16.0f / s, 200.0f, 600.0f));
+    m_bar->SetTarget(m_view.Get());
+    AddChild(m_view.Get());
+    AddChild(m_bar.Get());
+}
+
+void CMHillRecordsQueryPanel::AddQueryButtons()
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    m_refreshButton.Reset(new CMTextButton(windowManager, Text(u"GHR006"), 1040.0f, 892.0f, 190.0f, 35.0f));
+    m_refreshButton->Connect(0, this, &CMHillRecordsQueryPanel::OnRefreshClicked, 0);
+    m_searchButton.Reset(new CMTextButton(windowManager, Text(u"GHR018"), 840.0f, 892.0f, 190.0f, 35.0f));
+    m_searchButton->Connect(0, this, &CMHillRecordsQueryPanel::ShowPlayerSearch, 0);
+    AddChild(m_refreshButton.Get());
+    AddChild(m_searchButton.Get());
+    AddBackButton();
+}
+
+void CMHillRecordsQueryPanel::AddBackButton()
+{
+    m_backButton.Reset(new CMTextButton(GetWindowManager(), Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
+    m_backButton->Connect(0, this, &CMHillRecordsQueryPanel::OnBackClicked, 0);
+    AddChild(m_backButton.Get());
+}
+
+void CMHillRecordsQueryPanel::OnRefreshClicked(int32_t)
+{
+    Refresh();
+}
+
+void CMHillRecordsQueryPanel::OnBackClicked(int32_t)
+{
+    GetFrontEnd()->PopScreen(0);
+}
+
+void CMHillRecordsQueryPanel::ForEachInstalledHill(
+    const std::function<void(const std::u16string& fileName, const std::u16string& key, bool custom)>& add) const
+{
+    CMFrontEnd* frontEnd = FrontEnd();
+    const CMFileList& hills = *frontEnd->GetHillFiles();
+    for (uint32_t i = 0; i < hills.GetCount(); ++i)
+        add(hills.GetName(i), hills.GetName(i), false);
+    const CMFileList& customHills = *frontEnd->GetCustomHillFiles();
+    const CMHillCatalogue& catalogue = *frontEnd->GetCustomHillCatalogue();
+    for (uint32_t i = 0; i < customHills.GetCount(); ++i)
+    {
+        // A hill the catalogue does not know has no key and so no row.
+        if (const std::u16string* id = catalogue.GetIdByFile(customHills.GetName(i)))
+            add(customHills.GetName(i), *id + u"*", true);
+    }
+}
+
+bool CMHillRecordsQueryPanel::AcceptPlayerReply(uint32_t status, const uint8_t* body, uint32_t length,
+                                                const std::u16string& notFound, CMPlayerReply& reply)
+{
+    CMByteReader reader(body, length);
+    const std::string word = ReadRecordReplyWord(status, reader);
+    if (word == "NOT FOUND")
+    {
+        ShowMessage(notFound);
+        return false;
+    }
+    if (word != "OK")
+    {
+        Report(u"GHR012", GetRecordFailureKey(word));
+        return false;
+    }
+    try
+    {
+        reply = ReadPlayerReply(reader);
+    }
+    catch (const CMException&)
+    {
+        // What the screen shows stays as it was.
+        Report(u"GHR012", kServerKeyBadReply);
+        return false;
+    }
+    m_shownSource = reply.echo.source;
+    m_shownPeriod = reply.echo.period;
+    m_shownCurrentOrPrevious = reply.echo.currentOrPrevious;
+    return true;
+}
+
+const std::u16string& CMHillRecordsQueryPanel::GetFilterText() const
+{
+    return m_filter->GetRawText();
 }
 
 CMFrontEnd* CMHillRecordsQueryPanel::FrontEnd() const

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "core/search_filter.h"
 #include "engine/net/http_client.h"
+#include "gui/grid_viewport.h"
 #include "gui/menu_screen.h"
+#include "gui/scroll_bars.h"
 
 class CMButtonGroup;
 class CMDropDownList;
@@ -16,7 +20,9 @@ class CMLabel;
 class CMMessageBox;
 class CMServerRequestBody;
 class CMTabButton;
+class CMTextButton;
 class CMTextInputDialog;
+struct CMPlayerReply;
 
 // The base of the record-table screens (36 global, 37 history, 38 player, 35
 // online personal): the query controls along the bottom (source, period,
@@ -70,6 +76,8 @@ public:
     void OnPlayerReply(uint32_t status, const uint8_t* body, uint32_t length);
     void OnPlayerError(int32_t error);
 
+    void OnRefreshClicked(int32_t);
+    void OnBackClicked(int32_t);
     void OnSourceChanged(int32_t);
     void OnPeriodChanged(int32_t);
     void OnCurrentOrPreviousChanged(int32_t);
@@ -98,12 +106,53 @@ public:
     CMTabButton* GetTab(uint32_t index) const { return index < 9 ? m_tabs[index].Get() : nullptr; }
     CMDropDownList* GetCountryList() const { return m_countries.Get(); }
     CMEditBox* GetFilterBox() const { return m_filter.Get(); }
+    CMListView* GetListView() const { return m_view.Get(); }
+    CMVerticalScrollBar* GetScrollBar() const { return m_bar.Get(); }
     CMUiElement* GetOfflinePage() const;
     CMUiElement* GetOnlinePage() const;
     // The text shown while the box is open, or null.
     const std::u16string* GetShownMessage() const;
 
 protected:
+    static constexpr float kRowHeight = 25.0f;
+
+    // The table of rows and its bar, in the one place all record screens
+    // have them.
+    void AddRecordTable();
+    // REFRESH, SEARCH PLAYER and BACK along the bottom; or BACK alone.
+    void AddQueryButtons();
+    void AddBackButton();
+    // Lays the rows that match the FILTER text out from the top of the table
+    // and gives their count to the bar; band(row, k) marks the k-th shown
+    // row (the alternate bands).
+    template <typename Rows, typename Band> void ShowMatchingRows(const Rows& rows, bool keepPosition, Band band)
+    {
+        const CMSearchFilter filter(GetFilterText());
+        m_view->RemoveAllChildren();
+        if (!keepPosition)
+            m_bar->ScrollToTop();
+        uint32_t shown = 0;
+        for (const auto& row : rows)
+        {
+            if (!row->Matches(filter))
+                continue;
+            band(*row, shown);
+            row->SetPosition(0.0f, kRowHeight * static_cast<float>(shown));
+            m_view->AddChild(row.Get());
+            ++shown;
+        }
+        m_bar->SetItemCount(shown);
+    }
+    // The installed hills in table order: the built-in ones by file name,
+    // then the custom ones the catalogue knows, by their key with "*".
+    void ForEachInstalledHill(
+        const std::function<void(const std::u16string& fileName, const std::u16string& key, bool custom)>& add) const;
+    // Reads a "/download-player/" reply. A refusal or a damaged reply is told
+    // (NOT FOUND with notFound) and gives false; otherwise the shown filters
+    // follow the reply's echo.
+    bool AcceptPlayerReply(uint32_t status, const uint8_t* body, uint32_t length, const std::u16string& notFound,
+                           CMPlayerReply& reply);
+    const std::u16string& GetFilterText() const;
     CMFrontEnd* FrontEnd() const;
     std::u16string Text(const char16_t* key) const;
     // Posts a statistics-server request and notes its start; an invalid body
@@ -132,6 +181,15 @@ private:
     CMCountedPtr<CMButtonGroup> m_currentGroup;
     CMCountedPtr<CMDropDownList> m_countries;
     CMCountedPtr<CMEditBox> m_filter;
+    CMCountedPtr<CMTextButton> m_refreshButton;
+    CMCountedPtr<CMTextButton> m_searchButton;
+    CMCountedPtr<CMTextButton> m_backButton;
+
+protected:
+    // The screens' own rows live in the subclasses, which empty the table
+    // first when they go.
+    CMCountedPtr<CMListView> m_view;
+    CMCountedPtr<CMVerticalScrollBar> m_bar;
 };
 
 // The screen log's line of a finished exchange: method, path, status or

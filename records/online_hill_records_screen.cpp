@@ -31,7 +31,6 @@
 namespace
 {
 
-constexpr float kRow = 25.0f;
 constexpr const char* kPresubmitPath = "/presubmit-hillrecords/";
 constexpr const char* kSubmitPath = "/submit-hillrecords/";
 
@@ -68,15 +67,10 @@ CMOnlineHillRecordsScreen::CMOnlineHillRecordsScreen(CMFrontEnd* frontEnd) : CMH
     m_upload->Connect(0, this, &CMOnlineHillRecordsScreen::OnUploadClicked, 0);
     m_deleteAll.Reset(new CMTextButton(windowManager, Text(u"PHRT005"), 1040.0f, 892.0f, 190.0f, 35.0f));
     m_deleteAll->Connect(0, this, &CMOnlineHillRecordsScreen::OnDeleteAllClicked, 0);
-    m_back.Reset(new CMTextButton(windowManager, Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMOnlineHillRecordsScreen::OnBack, 0);
-    for (CMTextButton* button : {m_upload.Get(), m_deleteAll.Get(), m_back.Get()})
-        AddChild(button);
-    m_view.Reset(new CMListView(windowManager, 50.0f, 200.0f, 1164.0f + 16.0f - 16.0f / a, 600.0f, 0.0f, kRow));
-    m_bar.Reset(new CMVerticalScrollBar(windowManager, 1214.0f + 16.0f - 16.0f / a, 200.0f, 600.0f));
-    m_bar->SetTarget(m_view.Get());
-    AddChild(m_view.Get());
-    AddChild(m_bar.Get());
+    AddChild(m_upload.Get());
+    AddChild(m_deleteAll.Get());
+    AddBackButton();
+    AddRecordTable();
 
     const std::u16string yes = Text(u"YES");
     const std::u16string no = Text(u"NO");
@@ -216,21 +210,7 @@ void CMOnlineHillRecordsScreen::ApplyFilterText()
 
 void CMOnlineHillRecordsScreen::ApplyFilter(bool keepPosition)
 {
-    const CMSearchFilter filter(GetFilterBox()->GetRawText());
-    m_view->RemoveAllChildren();
-    if (!keepPosition)
-        m_bar->ScrollToTop();
-    uint32_t shown = 0;
-    for (const auto& row : m_rows)
-    {
-        if (!row->Matches(filter))
-            continue;
-        row->SetHighlighted(shown % 2 == 1);
-        row->SetPosition(0.0f, kRow * static_cast<float>(shown));
-        m_view->AddChild(row.Get());
-        ++shown;
-    }
-    m_bar->SetItemCount(shown);
+    ShowMatchingRows(m_rows, keepPosition, [](CMHillRecordRow& row, uint32_t k) { row.SetHighlighted(k % 2 == 1); });
 }
 
 void CMOnlineHillRecordsScreen::OnPushed()
@@ -309,31 +289,9 @@ void CMOnlineHillRecordsScreen::Refresh()
 void CMOnlineHillRecordsScreen::OnPlayerReply(uint32_t status, const uint8_t* body, uint32_t length)
 {
     LogRecordExchange(kPlayerPath, status, length);
-    CMByteReader reader(body, length);
-    const std::string word = ReadRecordReplyWord(status, reader);
-    if (word == "NOT FOUND")
-    {
-        Report(u"GHR012", kServerKeyRefused);
-        return;
-    }
-    if (word != "OK")
-    {
-        Report(u"GHR012", GetRecordFailureKey(word));
-        return;
-    }
     CMPlayerReply reply;
-    try
-    {
-        reply = ReadPlayerReply(reader);
-    }
-    catch (const CMException&)
-    {
-        Report(u"GHR012", kServerKeyBadReply);
+    if (!AcceptPlayerReply(status, body, length, Text(u"GHR012") + Text(kServerKeyRefused), reply))
         return;
-    }
-    m_shownSource = reply.echo.source;
-    m_shownPeriod = reply.echo.period;
-    m_shownCurrentOrPrevious = reply.echo.currentOrPrevious;
     SetTitle(Text(u"PHRTIT") + u" - " + reply.name);
     m_onlineRecords = MakePlayerHillRecordMap(reply.lines);
     RefreshList();
@@ -498,7 +456,3 @@ void CMOnlineHillRecordsScreen::OnUploadError(int32_t error)
     ShowUploadResult(u"PHRT009");
 }
 
-void CMOnlineHillRecordsScreen::OnBack(int32_t)
-{
-    GetFrontEnd()->PopScreen(0);
-}

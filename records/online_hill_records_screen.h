@@ -51,7 +51,6 @@ public:
     void OnPresubmitReply(uint32_t status, const uint8_t* body, uint32_t length);
     void OnSubmitReply(uint32_t status, const uint8_t* body, uint32_t length);
     void OnUploadError(int32_t error);
-    void OnBack(int32_t);
 
     CMPlayer& GetPlayer() { return m_player; }
     const std::vector<CMCountedPtr<CMHillRecordRow>>& GetRows() const { return m_rows; }
@@ -74,13 +73,10 @@ private:
     template <typename Each> void ForEachHill(Each each) const;
     void AppendRow(const CMCountedPtr<CMHillRecordRow>& row);
 
-    CMCountedPtr<CMListView> m_view;
-    CMCountedPtr<CMVerticalScrollBar> m_bar;
     std::vector<CMCountedPtr<CMHillRecordRow>> m_rows;
     std::vector<CMCountedPtr<CMLabel>> m_headers;
     CMCountedPtr<CMCheckBox> m_autoSubmit;
     CMCountedPtr<CMLabel> m_autoSubmitLabel;
-    CMCountedPtr<CMTextButton> m_back;
     CMCountedPtr<CMTextButton> m_upload;
     CMCountedPtr<CMTextButton> m_deleteAll;
     CMCountedPtr<CMMessageBox> m_boxes[6];

@@ -51,19 +51,12 @@ public:
     void OnPopped(int32_t argument) override;
     void OnListChanged(CMFileList& list) override;
     void Fill();
-    void OnRefreshClicked(int32_t);
-    void OnBack(int32_t);
 
     const std::vector<CMCountedPtr<CMPlayerHillRecordRow>>& GetRows() const { return m_rows; }
     const CMPlayerHillRecordMap& GetRecords() const { return m_records; }
 
 private:
-    CMCountedPtr<CMListView> m_view;
-    CMCountedPtr<CMVerticalScrollBar> m_bar;
     std::vector<CMCountedPtr<CMLabel>> m_headers;
-    CMCountedPtr<CMTextButton> m_refresh;
-    CMCountedPtr<CMTextButton> m_search;
-    CMCountedPtr<CMTextButton> m_back;
     std::vector<CMCountedPtr<CMPlayerHillRecordRow>> m_rows;
     std::u16string m_requestedName;
     std::u16string m_shownName;
