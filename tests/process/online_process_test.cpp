@@ -17,6 +17,7 @@
 #include "jumpers/player.h"
 #include "tests/jumpers/figure_test_support.h"
 #include "tests/process/process_support.h"
+#include "tests/process/user_files_scope.h"
 #include "tests/support/environment_override.h"
 #include "tests/support/fake_lobby.h"
 #include "tests/support/loopback_peer.h"
@@ -41,35 +42,21 @@ protected:
     // written with the program's keys where the game will look.
     void WritePlayerAndChoice(const UserFolders& user)
     {
-        hvr4test::EnvironmentOverride environment;
-        environment.Set("HOME", user.Home().string());
-        environment.Set("XDG_CONFIG_HOME", user.Config().string());
-        ResetDocumentsPathForTesting();
-        {
-            jumpertest::ProgramFolderScope folder(ProgramFolder());
-            CMProgramKeys keys;
-            keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-            CMUserFileWriter writer(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-            CMUserFileWriter* previous = gUserFileWriter;
-            gUserFileWriter = &writer;
-            DirCreate(GetDocumentsPath(u"Hovarin", false));
-            DirCreate(GetDocumentsPath(u"Hovarin\\Players", false));
-            DirCreate(GetDocumentsPath(u"Hovarin\\Online Game", false));
-            CMPlayer player;
-            player.SetName(u"Ann");
-            player.SetPassword(u"pw");
-            player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr");
-            CMXmlElement root;
-            root.SetName(u"onlinegame-settings");
-            root.AddAttribute(u"version", u"HVR4-1.11.0");
-            CMXmlElement* chosen = root.CreateChild();
-            chosen->SetName(u"player");
-            chosen->AddAttribute(u"value", u"Ann");
-            SaveXmlFile(writer, root, GetDocumentsPath(u"Hovarin\\Online Game", true) + u"Settings.cfg");
-            gUserFileWriter = previous;
-        }
-        environment.Restore();
-        ResetDocumentsPathForTesting();
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        DirCreate(GetDocumentsPath(u"Hovarin", false));
+        DirCreate(GetDocumentsPath(u"Hovarin\\Players", false));
+        DirCreate(GetDocumentsPath(u"Hovarin\\Online Game", false));
+        CMPlayer player;
+        player.SetName(u"Ann");
+        player.SetPassword(u"pw");
+        player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr");
+        CMXmlElement root;
+        root.SetName(u"onlinegame-settings");
+        root.AddAttribute(u"version", u"HVR4-1.11.0");
+        CMXmlElement* chosen = root.CreateChild();
+        chosen->SetName(u"player");
+        chosen->AddAttribute(u"value", u"Ann");
+        SaveXmlFile(files.Writer(), root, GetDocumentsPath(u"Hovarin\\Online Game", true) + u"Settings.cfg");
     }
 
     void SetLobbyAddress(const UserFolders& user, uint16_t port)

@@ -13,7 +13,10 @@
 #include "core/file_system.h"
 #include "core/text_conversion.h"
 #include "jump/screen/replay.h"
+#include "jumpers/hill_statistics.h"
+#include "jumpers/player.h"
 #include "tests/process/process_support.h"
+#include "tests/process/user_files_scope.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
@@ -114,6 +117,23 @@ protected:
         EXPECT_LT(replay.GetWindTarget().x, -1.2f);
         // The settings were written when the screen was left.
         EXPECT_TRUE(std::filesystem::exists(user.Documents() / "Hovarin" / "Practice" / "Settings.cfg"));
+        // The player's statistics count the one jump; watching its replay
+        // added none.
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        uint32_t players = 0;
+        uint32_t jumps = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(user.Documents() / "Hovarin" / "Players"))
+        {
+            if (entry.path().extension() != ".plr")
+                continue;
+            CMPlayer player;
+            player.Load(GetDocumentsPath(u"Hovarin\\Players", true) + Utf8ToWide(entry.path().filename().string()));
+            ++players;
+            for (const auto& [hill, statistics] : player.GetStatistics())
+                jumps += statistics->GetJumps();
+        }
+        EXPECT_EQ(players, 1u);
+        EXPECT_EQ(jumps, 1u) << screens;
     }
 };
 
