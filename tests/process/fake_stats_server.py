@@ -14,6 +14,10 @@ Serves what FOLDER holds:
   submit.txt;
 - GET /ai/NAME with FOLDER/ai/NAME, GET /NAME with FOLDER/files/NAME;
 - anything else 404.
+When FOLDER/password exists, the first line of a pre-submission's and a
+submission's body is the replay token: the fake checks it against the rest
+of the body with tools/replay_token.py, written apart from the game, logs
+"token ok" or "token BAD" in its place and answers 403 to a bad one.
 It listens on a port the system chooses (port 0) and writes it into
 FOLDER/port once it listens; every request is appended to FOLDER/requests.log
 as its request line followed by its body and a line "--". HTTP/1.0: each
@@ -26,7 +30,11 @@ import sys
 import threading
 import urllib.parse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import replay_token  # noqa: E402
+
 FOLDER = sys.argv[1]
+SIGNED = ("/presubmit-hillrecords/", "/submit-hillrecords/")
 
 
 def read(*parts):
@@ -60,7 +68,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)
-        self.record(body)
+        password = read("password")
+        if self.path in SIGNED and password is not None:
+            sent, _, rest = body.partition(b"\n")
+            good = sent.decode("latin-1") == replay_token.token(password, rest)
+            self.record((b"token ok" if good else b"token BAD") + b"\n" + rest)
+            if not good:
+                self.send_response(403, "Forbidden")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+        else:
+            self.record(body)
         files = {"/download-hills/": "hills.txt", "/download-cpu-ai/": "cpu.txt",
                  "/download-player/": "player.txt", "/download-replay/": "replay.bin",
                  "/presubmit-hillrecords/": "presubmit.txt", "/submit-hillrecords/": "submit.txt"}

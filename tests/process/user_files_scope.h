@@ -48,6 +48,7 @@ public:
     UserFilesScope& operator=(const UserFilesScope&) = delete;
 
     CMUserFileWriter& Writer() { return *m_writer; }
+    const CMProgramKeys& Keys() const { return m_keys; }
 
 private:
     EnvironmentOverride m_environment;
