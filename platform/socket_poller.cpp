@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -305,6 +306,14 @@ int32_t SocketPoller::GetLocalAddress(SocketHandle socket, uint32_t& address, ui
     address = local.sin_addr.s_addr;
     port = ntohs(local.sin_port);
     return 0;
+}
+
+uint64_t SocketPoller::GetUnacknowledgedBytes(SocketHandle socket)
+{
+    int queued = 0;
+    if (ioctl(static_cast<int>(socket), SIOCOUTQ, &queued) != 0 || queued < 0)
+        return 0;
+    return static_cast<uint64_t>(queued);
 }
 
 void SocketPoller::Close(SocketHandle socket)

@@ -111,6 +111,9 @@ public:
     // The local address and port (network byte order, host order); 0 or the
     // error.
     int32_t GetLocalAddress(SocketHandle socket, uint32_t& address, uint16_t& port);
+    // Bytes the system holds to send that the peer has not acknowledged yet
+    // (0 when that cannot be read).
+    uint64_t GetUnacknowledgedBytes(SocketHandle socket);
     // Stops watching the socket and closes it.
     void Close(SocketHandle socket);
 

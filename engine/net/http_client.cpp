@@ -77,6 +77,7 @@ void CMHttpClient::Start(const char* method, const char* host, const char* path,
     m_reply.Reset();
     m_idle = 0;
     m_traffic = false;
+    m_unacknowledged = 0;
     m_total = 0;
     m_running = true;
 
@@ -228,6 +229,13 @@ void CMHttpClient::OnTick(void* context, uint32_t elapsed)
     // Socket records are handed out at the start of a frame and the tick
     // that follows covers the time in which they arrived: traffic since the
     // last tick means the line was not idle, however long the frame was.
+    // Bytes the system still held at the last tick and the peer has since
+    // acknowledged are traffic too: a large body on a slow line leaves the
+    // game at once and the line for a long while after.
+    const uint64_t unacknowledged = self->m_socket->GetUnacknowledgedBytes();
+    if (unacknowledged < self->m_unacknowledged)
+        self->m_traffic = true;
+    self->m_unacknowledged = unacknowledged;
     if (self->m_traffic)
         self->m_idle = 0;
     else

@@ -110,6 +110,7 @@ private:
     int32_t m_errorCode = 0;
     uint32_t m_idle = 0;
     bool m_traffic = false;
+    uint64_t m_unacknowledged = 0;
     uint32_t m_total = 0;
     DoneHandler m_doneHandler;
     ErrorHandler m_errorHandler;

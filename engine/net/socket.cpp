@@ -205,6 +205,14 @@ void CMSocket::Shutdown(CMSocketHandler handler, void* context)
         Close();
 }
 
+uint64_t CMSocket::GetUnacknowledgedBytes() const
+{
+    platform::SocketPoller* poller = m_network->GetPoller();
+    if (!m_connected || poller == nullptr)
+        return 0;
+    return poller->GetUnacknowledgedBytes(m_handle);
+}
+
 void CMSocket::Close()
 {
     CloseSocket(true);

@@ -101,6 +101,9 @@ public:
     bool IsConnected() const { return m_connected; }
     // Bytes queued for sending that the system has not taken yet.
     uint64_t GetQueuedSendBytes() const { return m_queuedSendBytes; }
+    // Bytes the system has taken and the peer not yet acknowledged: while
+    // they fall, a slow line is still moving what was sent.
+    uint64_t GetUnacknowledgedBytes() const;
     // Neither is true while the host name is being looked up.
     bool IsConnecting() const { return m_connecting; }
     // Handle, remote port, connecting, connected, shutdown sent, registered,

@@ -126,9 +126,11 @@ protected:
     }
 
     // A player file with a record whose replay file is in place.
-    static std::string WritePlayer(const std::u16string& name, const std::u16string& password, bool autoSubmit)
+    static std::string WritePlayer(const std::u16string& name, const std::u16string& password, bool autoSubmit,
+                                   const std::string& replayBytes = std::string())
     {
-        const std::string replay = "replay bytes of " + std::string(name.begin(), name.end());
+        const std::string replay =
+            replayBytes.empty() ? "replay bytes of " + std::string(name.begin(), name.end()) : replayBytes;
         std::ofstream(fetest::UserData::Native(u"Hovarin\\Replays\\" + name + u" jump.rpl"), std::ios::binary)
             << replay;
         CMPlayer player;
@@ -323,6 +325,35 @@ TEST_F(RecordDialogsTest, TheExitSubmissionUploadsEachAutomaticPlayer)
                                std::to_string(replay.size()) + "\n" + replay;
     EXPECT_EQ(BodyOf(requests[1]),
               anna.ComputeReplayToken(submit.data(), static_cast<uint32_t>(submit.size())) + "\n" + submit);
+}
+
+// A large submission on a slow line: 2 MiB that take over eight seconds of
+// the game's clock to go out keep moving, so the silence limit never cuts
+// them, however long the whole upload takes.
+TEST_F(RecordDialogsTest, ALargeSubmissionThatKeepsMovingCompletes)
+{
+    const std::string replay = WritePlayer(u"Anna", u"secret", true, std::string(2 * 1024 * 1024, 'r'));
+    HttpPeer::Reply slow{Ok("OK\n"), 0, false};
+    slow.readRate = 1024 * 1024;
+    HttpPeer peer(std::vector<HttpPeer::Reply>{{Ok("OK\nLindvika-HS104-NOR\n"), 0, false}, slow});
+    SetServer(peer.Port());
+    Submit().CollectRecords();
+    // Frames of 100 ms of the game's clock, about 25 ms apart: the line's
+    // two seconds are over eight seconds of frames.
+    uint32_t frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m_done == 0 && BoxText() == nullptr && std::chrono::steady_clock::now() < deadline)
+    {
+        GameFrame(100);
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(BoxText(), nullptr) << WideToUtf8(*BoxText());
+    EXPECT_EQ(m_done, 1);
+    EXPECT_GT(frames, 80u);
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_GT(BodyOf(requests[1]).size(), replay.size());
 }
 
 TEST_F(RecordDialogsTest, SubmissionRefusalsAndSilence)

@@ -119,11 +119,20 @@ void HttpPeer::Serve(int fd, const Reply& reply)
     std::string request;
     size_t wanted = std::string::npos;
     char buffer[65536];
+    // A slow reader takes a twentieth of its rate every 50 ms.
+    const size_t slice = reply.readRate == 0 ? sizeof(buffer) : std::clamp<size_t>(reply.readRate / 20, 1, sizeof(buffer));
+    if (reply.readRate != 0)
+    {
+        const int small = 64 * 1024;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    }
     while (wanted == std::string::npos || request.size() < wanted)
     {
         if (!WaitFor(fd, POLLIN, m_stopFd, deadline))
             return;
-        const ssize_t count = recv(fd, buffer, sizeof(buffer), 0);
+        if (reply.readRate != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const ssize_t count = recv(fd, buffer, slice, 0);
         if (count <= 0)
             return;
         request.append(buffer, static_cast<size_t>(count));

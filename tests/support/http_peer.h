@@ -15,7 +15,9 @@ namespace hvr4test
 // its Content-Length gives), keeps it, then sends the reply of that
 // connection (the last reply serves every later connection) in pieces of
 // `pieceSize` bytes (0: at once) and closes, or stays silent and open until
-// it goes away when the reply is marked `hold`. Every wait is bounded.
+// it goes away when the reply is marked `hold`. With a `readRate` it reads
+// the request at about that many bytes a second through a small receive
+// buffer, as a slow line would take it. Every wait is bounded.
 class HttpPeer
 {
 public:
@@ -24,6 +26,7 @@ public:
         std::string bytes;
         size_t pieceSize = 0;
         bool hold = false;
+        size_t readRate = 0;
     };
 
     explicit HttpPeer(std::vector<Reply> replies);
