@@ -98,3 +98,14 @@ endforeach()
 # The practice settings and the replay camera settings, read, written and
 # read again.
 hvr4_fuzz(practice_files DEPS hvr4_practice RUNS 3000)
+# The participants screen on start lists made from bytes (damaged, unknown
+# and repeated ids) with adds, removes, filters, drags, named loads and saves.
+hvr4_fuzz(participants DEPS hvr4_competition RUNS 300)
+# The individual sheets filled in every mode from runs played from bytes, and
+# their exports.
+hvr4_fuzz(result_sheets DEPS hvr4_competition RUNS 500)
+foreach(target fuzz_participants fuzz_result_sheets)
+  if(TARGET ${target})
+    add_dependencies(${target} gen_sprites gen_font_default gen_gui_data hvr4_game_data)
+  endif()
+endforeach()

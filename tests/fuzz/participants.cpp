@@ -1,0 +1,238 @@
+// The participants screen on the season's start list and on named start
+// lists that bytes make: lists of known, unknown, repeated and odd ids, or
+// damaged bytes as the file; then adds, removes, filters, drags and named
+// loads and saves picked by the bytes. After every step each known jumper
+// stands on exactly one side, once, and the counts say so; the pop saves
+// the right side as it stands.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "competition/screens/offline_cup_screens.h"
+#include "competition/screens/participants_screen.h"
+#include "core/exception.h"
+#include "core/file_globals.h"
+#include "core/text_conversion.h"
+#include "frontend/front_end.h"
+#include "gui/edit_box.h"
+#include "gui/label.h"
+#include "gui/team_rows.h"
+#include "jumpers/jumper_models.h"
+#include "jumpers/season/start_lists.h"
+#include "jumpers/ski_jumper.h"
+#include "tests/fuzz/fuzz_user_folder.h"
+#include "tests/gui/widget_fixture.h"
+#include "tests/support/builtin_hills.h"
+
+using fuzzfolder::Require;
+
+namespace
+{
+
+const char16_t* const kKnown[] = {u"Anna-SWE", u"Anna-FIN", u"bea-NOR", u"Carl-AUT",
+                                  u"Dag-FIN",  u"\u00D8y-NOR", u"Eve-GER", u"Finn-SLO"};
+// Ids a list may hold besides the known ones: none of them is a ski jumper.
+const char16_t* const kStrangers[] = {u"Nobody-XYZ", u"Anna", u"-NOR", u"", u"..", u"a\\b-NOR", u"Anna-SWE "};
+
+class Bytes
+{
+public:
+    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    uint32_t Next() { return m_position < m_size ? m_data[m_position++] : 0; }
+    bool Empty() const { return m_position >= m_size; }
+    // Up to `most` of the remaining bytes as they are.
+    std::string Take(size_t most)
+    {
+        const size_t count = std::min(most, m_size - m_position);
+        std::string taken(reinterpret_cast<const char*>(m_data + m_position), count);
+        m_position += count;
+        return taken;
+    }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_position = 0;
+};
+
+struct Environment
+{
+    Environment()
+    {
+        for (const char16_t* folder : {u"Start Lists", u"Start Lists\\Individual", u"Runtime"})
+            std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(folder)));
+        for (const char16_t* id : kKnown)
+        {
+            const std::u16string text(id);
+            const size_t dash = text.rfind(u'-');
+            CMSkiJumper jumper;
+            jumper.SetName(text.substr(0, dash));
+            jumper.SetNation(text.substr(dash + 1));
+            jumper.Save(fuzzfolder::UserPath(u"Ski Jumpers\\" + text + u".xml"));
+        }
+        models = RegisterJumperModels(*fixture.GetWindowManager()->GetD3DDevice()->GetModelCache());
+        CMFrontEndParts parts;
+        AddOfflineCupScreens(parts);
+        frontEnd.Reset(new CMFrontEnd(fixture.GetWindowManager(), parts));
+        fixture.GetRoot()->AddChild(frontEnd.Get());
+        frontEnd->Restart();
+        Pump();
+    }
+
+    void Pump()
+    {
+        for (int i = 0; i < 3; ++i)
+            fixture.Frame(16);
+    }
+
+    guitest::WidgetFixture fixture;
+    fuzzfolder::UserFolder folder;
+    hvr4test::ProgramFolder program;
+    hvr4test::ProgramArchive archive{program};
+    CMJumperModels models;
+    CMCountedPtr<CMFrontEnd> frontEnd;
+};
+
+Environment& Get()
+{
+    static Environment* environment = new Environment();
+    return *environment;
+}
+
+// A start list file: damaged bytes as they come, or a list of ids.
+void WriteList(Bytes& bytes, const std::u16string& path)
+{
+    if ((bytes.Next() & 3) == 0)
+    {
+        const std::string raw = bytes.Take(bytes.Next() * 4);
+        fuzzfolder::WritePlain(path, reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
+        return;
+    }
+    CMIndividualStartList list;
+    const uint32_t count = bytes.Next() % 24;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t pick = bytes.Next() % 15;
+        list.Add(pick < 8 ? kKnown[pick] : kStrangers[pick - 8]);
+    }
+    list.Save(path);
+}
+
+void Check(const CMParticipantsScreen& screen)
+{
+    const std::vector<std::u16string> participants = screen.GetParticipantIds();
+    const std::vector<std::u16string> available = screen.GetAvailableIds();
+    std::multiset<std::u16string> all(participants.begin(), participants.end());
+    all.insert(available.begin(), available.end());
+    Require(all == std::multiset<std::u16string>(std::begin(kKnown), std::end(kKnown)));
+    Require(screen.GetParticipantCount()->GetText() == UnsignedToText(static_cast<uint32_t>(participants.size())));
+    Require(screen.GetParticipantRows().size() == participants.size());
+    Require(screen.GetAvailableRows().size() == available.size());
+}
+
+void Run(Bytes& bytes)
+{
+    Environment& environment = Get();
+    CMFrontEnd& frontEnd = *environment.frontEnd;
+    const std::u16string seasonList = fuzzfolder::UserPath(u"Offline Game\\Individual Start List.xml");
+    WriteList(bytes, seasonList);
+    frontEnd.PushScreen(1);
+    frontEnd.PushScreen(5);
+    environment.Pump();
+    auto& screen = *static_cast<CMParticipantsScreen*>(frontEnd.GetScreen(5));
+    Check(screen);
+    static const char16_t* const filters[] = {u"", u"a", u"NOR", u"\u00F8", u"an-", u"zz"};
+    const std::u16string named = fuzzfolder::UserPath(u"Start Lists\\Individual\\Fuzz.xml");
+    for (uint32_t step = 0; step < 48 && !bytes.Empty(); ++step)
+    {
+        switch (bytes.Next() % 8)
+        {
+        case 0:
+            screen.OnAddClicked(static_cast<int32_t>(bytes.Next()) - 2);
+            break;
+        case 1:
+            screen.OnRemoveClicked(static_cast<int32_t>(bytes.Next()) - 2);
+            break;
+        case 2:
+            screen.OnAddAll(0);
+            break;
+        case 3:
+            screen.OnRemoveAll(0);
+            break;
+        case 4:
+            screen.GetFilterBox()->SetText(filters[bytes.Next() % 6], true);
+            break;
+        case 5:
+        {
+            const auto& rows = screen.GetParticipantRows();
+            if (rows.empty())
+                break;
+            CMUiElement* row = rows[bytes.Next() % rows.size()].Get();
+            const float over = static_cast<float>(bytes.Next()) * 4.0f - 100.0f;
+            const float end = static_cast<float>(bytes.Next()) * 4.0f - 100.0f;
+            screen.OnDragBegin(row, nullptr, 0.0f, over);
+            screen.OnDragOver(row, nullptr, 0.0f, over);
+            screen.OnDragEnd(row, nullptr, 0.0f, end);
+            break;
+        }
+        case 6:
+        {
+            WriteList(bytes, named);
+            try
+            {
+                screen.LoadStartList(named);
+            }
+            catch (const CMException&)
+            {
+                // A damaged named list: the dialog shows the message; the
+                // checks below still hold for what the screen shows.
+            }
+            break;
+        }
+        default:
+        {
+            // Saved and loaded again: the same participants in the same order.
+            const std::vector<std::u16string> before = screen.GetParticipantIds();
+            screen.SaveStartList(named);
+            screen.LoadStartList(named);
+            Require(screen.GetParticipantIds() == before);
+            break;
+        }
+        }
+        environment.Pump();
+        Check(screen);
+    }
+    const std::vector<std::u16string> shown = screen.GetParticipantIds();
+    frontEnd.PopAllScreens();
+    frontEnd.CloseMessage();
+    environment.Pump();
+    // The pop wrote the right side as it stood.
+    CMIndividualStartList saved;
+    saved.Load(seasonList);
+    Require(saved.GetCount() == shown.size());
+    for (uint32_t i = 0; i < saved.GetCount(); ++i)
+        Require(saved.Get(i) == shown[i]);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Get();
+    if (size > 8192)
+        return 0;
+    Bytes bytes(data, size);
+    try
+    {
+        Run(bytes);
+    }
+    catch (const CMException&)
+    {
+        std::abort(); // the screen reports every refused file itself
+    }
+    return 0;
+}
