@@ -24,6 +24,7 @@
 #include "jumpers/jumper_models.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/ski_jumper.h"
+#include "tests/frontend/user_folders.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/builtin_hills.h"
@@ -63,8 +64,10 @@ struct Environment
 {
     Environment()
     {
-        for (const char16_t* folder : {u"Start Lists", u"Start Lists\\Individual", u"Runtime"})
-            std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(folder)));
+        // Every folder the front end's lists watch.
+        for (const char16_t* folder : fetest::UserFolders())
+            std::filesystem::create_directories(fuzzfolder::OnDisk(GetDocumentsPath(folder, false)));
+        std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Start Lists\\Individual")));
         for (const char16_t* id : kKnown)
         {
             const std::u16string text(id);
@@ -83,9 +86,9 @@ struct Environment
         Pump();
     }
 
-    void Pump()
+    void Pump(int frames = 3)
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < frames; ++i)
             fixture.Frame(16);
     }
 
@@ -203,7 +206,7 @@ void Run(Bytes& bytes)
             break;
         }
         }
-        environment.Pump();
+        environment.Pump(1);
         Check(screen);
     }
     const std::vector<std::u16string> shown = screen.GetParticipantIds();

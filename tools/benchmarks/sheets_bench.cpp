@@ -6,11 +6,13 @@
 // own jumps (RecordJump alone) and a bare list of 70 one-label rows with its
 // first frame. Figures are processor times of the window manager thread,
 // the software renderer's drawing of the frame included (its share is shown
-// apart). Goal: a sheet opens in 100 ms or less.
+// apart), and the wall-clock time of the same span. Goal: a sheet opens in
+// 100 ms or less.
 //
 // Usage: sheets_bench <program folder> <work folder> [runs]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,11 +67,13 @@ struct Sample
 {
     std::vector<double> total;
     std::vector<double> drawing;
+    std::vector<double> wall;
 
-    void Add(double ms, double drawingMs)
+    void Add(double ms, double drawingMs, double wallMs)
     {
         total.push_back(ms);
         drawing.push_back(drawingMs);
+        wall.push_back(wallMs);
     }
 };
 
@@ -77,9 +81,9 @@ void Report(const std::string& what, const Sample& sample, double goal)
 {
     if (sample.total.empty())
         return;
-    std::printf("%-52s median %8.2f ms  best %8.2f ms  drawing %7.2f ms", what.c_str(),
+    std::printf("%-46s median %7.2f ms  best %7.2f ms  drawing %6.2f ms  wall %7.2f ms", what.c_str(),
                 bench::Median(sample.total), *std::min_element(sample.total.begin(), sample.total.end()),
-                bench::Median(sample.drawing));
+                bench::Median(sample.drawing), bench::Median(sample.wall));
     if (goal > 0.0)
         std::printf("  (goal: at most %.0f ms)", goal);
     std::printf("\n");
@@ -137,11 +141,13 @@ public:
     {
         CMWindowManager* windowManager = m_screen.GetWindowManager();
         windowManager->GetClock()->Tick();
+        const auto wallStart = std::chrono::steady_clock::now();
         const double start = ReadThreadCpuSeconds();
         action();
         windowManager->RunDeferredCalls();
         const double drawing = bench::RunUiFrame(m_screen);
-        sample.Add((ReadThreadCpuSeconds() - start) * 1e3, drawing * 1e3);
+        sample.Add((ReadThreadCpuSeconds() - start) * 1e3, drawing * 1e3,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
     }
 
     static void PlayRound(CMIndividualCompetition& run, uint32_t from)
@@ -221,11 +227,13 @@ public:
         auto run = MakeRun(settings);
         run->Begin();
         Sample& sample = m_results["run: 70 RecordJump calls alone"];
+        const auto wallStart = std::chrono::steady_clock::now();
         const double start = ReadThreadCpuSeconds();
         for (uint32_t p = 0; p < run->GetStartOrderCount(); ++p)
             run->RecordJump(run->GetStartOrderEntry(p), 90.0f + static_cast<float>(p % 23), 100.0f + p, 0.0f, 0.0f,
                             false);
-        sample.Add((ReadThreadCpuSeconds() - start) * 1e3, 0.0);
+        sample.Add((ReadThreadCpuSeconds() - start) * 1e3, 0.0,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
     }
 
     // A bare list of the sheet's size: 70 rows of one label each.
@@ -234,6 +242,11 @@ public:
         CMWindowManager* windowManager = m_screen.GetWindowManager();
         CMCountedPtr<CMListView> list(new CMListView(windowManager, 50.0f, 200.0f, 1180.0f, 625.0f, 1180.0f, 25.0f));
         m_screen.root->AddChild(list.Get());
+        // A label of the same font outside the figure: the sheet's fonts are
+        // loaded already when it fills, so the font's load is not counted.
+        CMCountedPtr<CMLabel> loaded(
+            new CMLabel(windowManager, 0.0f, 0.0f, u"x", kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, 0u, 0u, 0.0f, 0.0f));
+        bench::RunUiFrame(m_screen);
         Measure(m_results["bare list of 70 one-label rows"],
                 [&]
                 {
