@@ -34,7 +34,7 @@ using fuzzfolder::Require;
 namespace
 {
 
-const char16_t* const kKnown[] = {u"Anna-SWE", u"Anna-FIN", u"bea-NOR", u"Carl-AUT",
+const char16_t* const kKnown[] = {u"Anna-SWE", u"Anna-FIN",    u"bea-NOR", u"Carl-AUT",
                                   u"Dag-FIN",  u"\u00D8y-NOR", u"Eve-GER", u"Finn-SLO"};
 // Ids a list may hold besides the known ones: none of them is a ski jumper.
 const char16_t* const kStrangers[] = {u"Nobody-XYZ", u"Anna", u"-NOR", u"", u"..", u"a\\b-NOR", u"Anna-SWE "};
@@ -67,7 +67,8 @@ struct Environment
         // Every folder the front end's lists watch.
         for (const char16_t* folder : fetest::UserFolders())
             std::filesystem::create_directories(fuzzfolder::OnDisk(GetDocumentsPath(folder, false)));
-        std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Start Lists\\Individual")));
+        std::filesystem::create_directories(
+            fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Start Lists\\Individual")));
         for (const char16_t* id : kKnown)
         {
             const std::u16string text(id);
@@ -132,7 +133,8 @@ void Check(const CMParticipantsScreen& screen)
     std::multiset<std::u16string> all(participants.begin(), participants.end());
     all.insert(available.begin(), available.end());
     Require(all == std::multiset<std::u16string>(std::begin(kKnown), std::end(kKnown)));
-    Require(screen.GetParticipantCount()->GetText() == UnsignedToText(static_cast<uint32_t>(participants.size())));
+    Require(screen.GetParticipantCount()->GetText() ==
+            UnsignedToText(static_cast<uint32_t>(participants.size())));
     Require(screen.GetParticipantRows().size() == participants.size());
     Require(screen.GetAvailableRows().size() == available.size());
 }

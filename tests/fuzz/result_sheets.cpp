@@ -70,8 +70,8 @@ Environment& Get()
 // scripts and a character outside the basic plane (two units).
 std::u16string Name(Bytes& bytes)
 {
-    static const std::u16string alphabet[] = {u"a", u"B", u" ", u"\u00E9", u"\u00D8", u"\u4E2D",
-                                              u"\U0001F600", u"-", u"z", u"\u0416"};
+    static const std::u16string alphabet[] = {u"a",      u"B",          u" ", u"\u00E9", u"\u00D8",
+                                              u"\u4E2D", u"\U0001F600", u"-", u"z",      u"\u0416"};
     std::u16string name;
     const uint32_t length = bytes.Next() % 41;
     for (uint32_t i = 0; i < length; ++i)
@@ -101,7 +101,11 @@ bool IsValidUtf8(const CMByteBuffer& bytes, size_t from)
     for (size_t i = from; i < bytes.size();)
     {
         const uint8_t c = bytes[i];
-        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        size_t length = c < 0x80             ? 1
+                        : (c & 0xE0) == 0xC0 ? 2
+                        : (c & 0xF0) == 0xE0 ? 3
+                        : (c & 0xF8) == 0xF0 ? 4
+                                             : 0;
         if (length == 0 || i + length > bytes.size())
             return false;
         uint32_t code = length == 1 ? c : c & (0x7F >> length);

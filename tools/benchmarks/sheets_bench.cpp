@@ -146,8 +146,9 @@ public:
         action();
         windowManager->RunDeferredCalls();
         const double drawing = bench::RunUiFrame(m_screen);
-        sample.Add((ReadThreadCpuSeconds() - start) * 1e3, drawing * 1e3,
-                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
+        sample.Add(
+            (ReadThreadCpuSeconds() - start) * 1e3, drawing * 1e3,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
     }
 
     static void PlayRound(CMIndividualCompetition& run, uint32_t from)
@@ -181,13 +182,15 @@ public:
         Measure(m_results[label + "sheet mode 1 (round under way)"],
                 [&] { sheet->Fill(run.get(), run->GetStartOrderEntry(half), 1); });
         PlayRound(*run, half);
-        Measure(m_results[label + "sheet mode 2 (round 1 result)"], [&] { sheet->Fill(run.get(), nullptr, 2); });
+        Measure(m_results[label + "sheet mode 2 (round 1 result)"],
+                [&] { sheet->Fill(run.get(), nullptr, 2); });
         for (uint32_t round = 2; round <= 4; ++round)
         {
             run->NextRound();
             PlayRound(*run, 0);
         }
-        Measure(m_results[label + "sheet mode 2 (final result)"], [&] { sheet->Fill(run.get(), nullptr, 2); });
+        Measure(m_results[label + "sheet mode 2 (final result)"],
+                [&] { sheet->Fill(run.get(), nullptr, 2); });
         sheet->RemoveFromParent();
     }
 
@@ -230,31 +233,34 @@ public:
         const auto wallStart = std::chrono::steady_clock::now();
         const double start = ReadThreadCpuSeconds();
         for (uint32_t p = 0; p < run->GetStartOrderCount(); ++p)
-            run->RecordJump(run->GetStartOrderEntry(p), 90.0f + static_cast<float>(p % 23), 100.0f + p, 0.0f, 0.0f,
-                            false);
-        sample.Add((ReadThreadCpuSeconds() - start) * 1e3, 0.0,
-                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
+            run->RecordJump(run->GetStartOrderEntry(p), 90.0f + static_cast<float>(p % 23), 100.0f + p, 0.0f,
+                            0.0f, false);
+        sample.Add(
+            (ReadThreadCpuSeconds() - start) * 1e3, 0.0,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
     }
 
     // A bare list of the sheet's size: 70 rows of one label each.
     void BareList()
     {
         CMWindowManager* windowManager = m_screen.GetWindowManager();
-        CMCountedPtr<CMListView> list(new CMListView(windowManager, 50.0f, 200.0f, 1180.0f, 625.0f, 1180.0f, 25.0f));
+        CMCountedPtr<CMListView> list(
+            new CMListView(windowManager, 50.0f, 200.0f, 1180.0f, 625.0f, 1180.0f, 25.0f));
         m_screen.root->AddChild(list.Get());
         // A label of the same font outside the figure: the sheet's fonts are
         // loaded already when it fills, so the font's load is not counted.
-        CMCountedPtr<CMLabel> loaded(
-            new CMLabel(windowManager, 0.0f, 0.0f, u"x", kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, 0u, 0u, 0.0f, 0.0f));
+        CMCountedPtr<CMLabel> loaded(new CMLabel(windowManager, 0.0f, 0.0f, u"x", kDefaultFont, 24.0f,
+                                                 0xFFFF77u, 1.0f, 1.0f, 0u, 0u, 0.0f, 0.0f));
         bench::RunUiFrame(m_screen);
         Measure(m_results["bare list of 70 one-label rows"],
                 [&]
                 {
                     for (uint32_t i = 0; i < kEntrants; ++i)
                     {
-                        CMCountedPtr<CMLabel> row(new CMLabel(windowManager, 0.0f, 25.0f * static_cast<float>(i),
-                                                              u"Jumper " + UnsignedToText(i + 1), kDefaultFont,
-                                                              24.0f, 0xFFFF77u, 1.0f, 1.0f, 0u, 0u, 0.0f, 0.0f));
+                        CMCountedPtr<CMLabel> row(
+                            new CMLabel(windowManager, 0.0f, 25.0f * static_cast<float>(i),
+                                        u"Jumper " + UnsignedToText(i + 1), kDefaultFont, 24.0f, 0xFFFF77u,
+                                        1.0f, 1.0f, 0u, 0u, 0.0f, 0.0f));
                         list->AddChild(row.Get());
                     }
                 });
@@ -263,15 +269,14 @@ public:
 
     void Print(int runs) const
     {
-        std::printf("%u entrants, 4 rounds (70/50/30/20), hill %s; %d runs\n", kEntrants, WideToUtf8(kHill).c_str(),
-                    runs);
+        std::printf("%u entrants, 4 rounds (70/50/30/20), hill %s; %d runs\n", kEntrants,
+                    WideToUtf8(kHill).c_str(), runs);
         for (const char* ko : {"", "KO: "})
         {
-            for (const char* what :
-                 {"sheet mode 0 (start list, 70 rows)", "sheet mode 1 (round under way)",
-                  "sheet mode 2 (round 1 result)", "sheet mode 2 (final result)",
-                  "CONT to one CPU jump and its sheet", "refill after one CPU jump",
-                  "CONT to the next start list", "CPU round at delay 0 and its result"})
+            for (const char* what : {"sheet mode 0 (start list, 70 rows)", "sheet mode 1 (round under way)",
+                                     "sheet mode 2 (round 1 result)", "sheet mode 2 (final result)",
+                                     "CONT to one CPU jump and its sheet", "refill after one CPU jump",
+                                     "CONT to the next start list", "CPU round at delay 0 and its result"})
             {
                 const auto found = m_results.find(std::string(ko) + what);
                 if (found != m_results.end())
@@ -302,7 +307,8 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     CMWindowManager* windowManager = screen.GetWindowManager();
     const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
+    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan",
+                                            u"HVR4-1.13.0");
     const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
     const CMLightMaps lightMaps(*windowManager->GetD3DDevice());
     windowManager->GetDirectInput()->Create();
