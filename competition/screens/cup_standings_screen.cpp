@@ -381,6 +381,8 @@ void CMCupStandingsScreen::OnExport(int32_t)
     const std::u16string name = page->GetCup() != nullptr ? page->GetCup()->GetName() : std::u16string();
     try
     {
+        // A folder the player removed while the game ran comes back.
+        DirCreate(GetDocumentsPath(u"Hovarin\\Stats", false));
         const std::u16string folder = GetDocumentsPath(u"Hovarin\\Stats", true);
         const std::u16string base = name + u" " + GetTodayText() + u" " + MakeTitle(*page, false);
         const std::u16string path = MakeUniquePath(folder + EncodeFileName(base) + u".txt");
