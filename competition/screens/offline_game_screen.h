@@ -91,8 +91,6 @@ private:
     void SetScreenTitle(const std::u16string& title);
     void ShowNoCompetition(const std::u16string& title);
     void ShowEntrantButton(uint32_t type);
-    // The check's message key, empty when the competition can be held.
-    std::u16string CheckEntrants(uint32_t index) const;
     void DeleteEntry(const std::u16string& path);
     const std::u16string& Text(const std::u16string& key) const;
 

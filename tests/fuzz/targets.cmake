@@ -98,3 +98,5 @@ endforeach()
 # The practice settings and the replay camera settings, read, written and
 # read again.
 hvr4_fuzz(practice_files DEPS hvr4_practice RUNS 3000)
+# The Runtime files under the season screen's continue checks.
+hvr4_fuzz(season_screens DEPS hvr4_competition RUNS 3000)
