@@ -3,6 +3,6 @@
 struct CMFrontEndParts;
 
 // Enters the offline cup menu (1), the participants (5), the season
-// settings (7), the season screen (15) and the cup standings (16) into the
+// settings (7), the hill information (14), the season screen (15) and the cup standings (16) into the
 // front end's screen makers.
 void AddOfflineCupScreens(CMFrontEndParts& parts);
