@@ -237,6 +237,8 @@ void CMOfflineGameScreen::RefreshFromFiles()
     {
         ShowNoCompetition(m_competitionIndex > 0 ? Text(u"SEASONEND")
                                                  : Text(u"NEXTCOMP") + u" " + Text(u"NOTSEL"));
+        if (m_competitionIndex > 0)
+            LogScreen("season screen SEASONEND");
         return;
     }
     const CMCalendarEntry& entry = *calendar.GetEntry(m_competitionIndex);

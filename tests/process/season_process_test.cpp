@@ -77,6 +77,8 @@ protected:
             calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &competition);
             calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &competition);
             calendar.Save(setUp + u"Calendar.xml");
+            for (const char16_t* file : {u"Team Start List.xml", u"Super Team Start List.xml"})
+                FileCopy(Utf8ToWide((set / WideToUtf8(file)).string()), setUp + file);
             CMPlayerMap map;
             map.Set(all.Get(0), u"Player");
             map.Save(setUp + u"Player Map.xml");
@@ -92,7 +94,7 @@ protected:
         const std::string n = std::to_string(k) + " ";
         return "click 190 177; wait-log-count " + n + "season competition started; sleep 800; "
                "click 190 907; wait-log-count " + n + "show competition jump; sleep 3000; "
-               "button left down; sleep 100; button left up; sleep 2500; "
+               "button left down; sleep 100; button left up; sleep 3500; "
                "button left down; sleep 100; button left up; sleep 300; move 0 -3; sleep 200; move 0 -3; "
                "sleep 200; move 0 2; wait-log-count " + n + " human; sleep 800; "
                "button left down; sleep 100; button left up; sleep 800; "
