@@ -58,6 +58,8 @@ inline std::u16string Runtime(const std::u16string& file)
 class SeasonScreensTest : public fetest::FrontEndScreens
 {
 protected:
+    explicit SeasonScreensTest(uint32_t width = 1280, uint32_t height = 960) : FrontEndScreens(width, height) {}
+
     void SetUp() override
     {
         FrontEndScreens::SetUp();
