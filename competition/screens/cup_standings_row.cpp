@@ -75,3 +75,5 @@ CMLabel* CMCupStandingsRow::GetValueLabel(uint32_t i) const
 {
     return i < 4 ? m_values[i].Get() : nullptr;
 }
+
+CMNationsCupStandingsRow::~CMNationsCupStandingsRow() = default;

@@ -39,3 +39,12 @@ private:
     CMCountedPtr<CMFlagSprite> m_flag;
     CMCountedPtr<CMLabel> m_values[4];
 };
+
+// One line of the nations cup's standings: the same cells, the nation's
+// name in the name cell.
+class CMNationsCupStandingsRow : public CMCupStandingsRow
+{
+public:
+    using CMCupStandingsRow::CMCupStandingsRow;
+    ~CMNationsCupStandingsRow() override;
+};

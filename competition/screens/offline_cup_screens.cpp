@@ -1,7 +1,10 @@
 #include "competition/screens/offline_cup_screens.h"
 
+#include "competition/screens/cup_standings_screen.h"
+#include "competition/screens/edit_comp_screen.h"
 #include "competition/screens/offline_cup_menu.h"
 #include "competition/screens/offline_cup_settings_screen.h"
+#include "competition/screens/offline_game_screen.h"
 #include "competition/screens/participants_screen.h"
 #include "frontend/front_end.h"
 
@@ -13,4 +16,10 @@ void AddOfflineCupScreens(CMFrontEndParts& parts)
     { return CMCountedPtr<CMMenuScreen>(new CMParticipantsScreen(frontEnd)); };
     parts.screens[7] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMOfflineCupSettingsScreen(frontEnd)); };
+    parts.screens[14] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMEditCompScreen(frontEnd)); };
+    parts.screens[15] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMOfflineGameScreen(frontEnd)); };
+    parts.screens[16] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMCupStandingsScreen(frontEnd)); };
 }

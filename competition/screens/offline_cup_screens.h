@@ -2,6 +2,7 @@
 
 struct CMFrontEndParts;
 
-// Enters the offline cup menu (1), the participants (5) and the season
-// settings (7) into the front end's screen makers.
+// Enters the offline cup menu (1), the participants (5), the season
+// settings (7), the hill information (14), the season screen (15) and the cup standings (16) into the
+// front end's screen makers.
 void AddOfflineCupScreens(CMFrontEndParts& parts);

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "competition/cpu_table_check.h"
-#include "competition/screens/individual_season_runner.h"
+#include "competition/screens/offline_cup_menu.h"
 #include "competition/screens/offline_cup_screens.h"
+#include "competition/screens/offline_game.h"
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
@@ -125,13 +126,14 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(25))
         replayInfo->Connect(15, this, &CMGame::OnPlayReplay, 0);
 
-    m_season.Reset(new CMIndividualSeasonRunner(windowManager, m_frontEnd.Get(), this));
     if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(1))
     {
-        cupMenu->Connect(15, m_season.Get(), &CMIndividualSeasonRunner::OnNewSeason, 0);
-        cupMenu->Connect(16, m_season.Get(), &CMIndividualSeasonRunner::OnLoadSeason, 0);
-        cupMenu->Connect(17, m_season.Get(), &CMIndividualSeasonRunner::OnContinueSeason, 0);
+        cupMenu->Connect(15, this, &CMGame::OnNewOfflineGame, 0);
+        cupMenu->Connect(16, this, &CMGame::OnLoadOfflineGame, 0);
+        cupMenu->Connect(17, this, &CMGame::OnContinueOfflineGame, 0);
     }
+    m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
+    m_season->Connect(15, this, &CMGame::OnCupScreenDone, 0);
 
     m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
                                                             m_frontEnd->GetCustomHillCatalogue()));
@@ -409,4 +411,88 @@ void CMGame::Update()
     CMUiElement::Update();
     if (const char* text = std::getenv("HVR4_TEST_FRAME_ERROR"))
         throw CMException(Utf8ToWide(text));
+}
+
+void CMGame::OnNewOfflineGame(int32_t)
+{
+    HideFrontEnd(true);
+    StartNewOfflineGame();
+}
+
+void CMGame::OnLoadOfflineGame(int32_t)
+{
+    HideFrontEnd(true);
+    auto* menu = static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(1));
+    LoadSavedOfflineGame(menu->GetSaveGamePath());
+}
+
+void CMGame::OnContinueOfflineGame(int32_t)
+{
+    HideFrontEnd(true);
+    ContinueOfflineGame();
+}
+
+void CMGame::StartNewOfflineGame()
+{
+    LogScreen("season new");
+    m_frontEnd->SetRuntimeMode(true);
+    try
+    {
+        m_season->PrepareNewSeason();
+    }
+    catch (const CMException& error)
+    {
+        // Runtime keeps what it had; the menus tell why nothing started.
+        m_frontEnd->SetRuntimeMode(false);
+        ShowFrontEnd();
+        m_frontEnd->QueueMessage(error.GetMessage());
+        return;
+    }
+    AddChild(m_season.Get());
+    m_season->Show();
+}
+
+void CMGame::LoadSavedOfflineGame(const std::u16string& folder)
+{
+    LogScreen("season load");
+    m_frontEnd->SetRuntimeMode(true);
+    try
+    {
+        m_season->LoadFromFolder(folder);
+    }
+    catch (const CMException& error)
+    {
+        m_frontEnd->SetRuntimeMode(false);
+        ShowFrontEnd();
+        m_frontEnd->QueueMessage(error.GetMessage());
+        return;
+    }
+    AddChild(m_season.Get());
+    m_season->Show();
+}
+
+void CMGame::ContinueOfflineGame()
+{
+    LogScreen("season continue");
+    m_frontEnd->SetRuntimeMode(true);
+    AddChild(m_season.Get());
+    m_season->Show();
+}
+
+void CMGame::HideCupScreen()
+{
+    m_season->ResetSeason();
+    RemoveChild(m_season.Get());
+    m_frontEnd->SetRuntimeMode(false);
+}
+
+void CMGame::OnCupScreenDone(int32_t)
+{
+    HideCupScreen();
+    m_frontEnd->RefreshSkiJumpers();
+    m_frontEnd->RefreshTeams();
+    m_frontEnd->RefreshSuperTeams();
+    m_frontEnd->RefreshCups();
+    m_frontEnd->RefreshHillRecords();
+    ShowFrontEnd();
 }

@@ -13,7 +13,6 @@ class CMBitmapFont;
 class CMFrontEnd;
 class CMHillRecordSubmitDialog;
 class CMHillRecordsDownloadDialog;
-class CMIndividualSeasonRunner;
 class CMIntroScreen;
 class CMLightMaps;
 class CMQuickJumpScreen;
@@ -24,6 +23,7 @@ class CMOnlineTeamRoom;
 class CMPracticeMode;
 class CMReplayMode;
 class CMModel;
+class CMOfflineGame;
 class CMTexture;
 class CMWindowManager;
 
@@ -33,8 +33,6 @@ class CMWindowManager;
 // it is done (events 15, 16, 17): the start-up record download, the intro,
 // the menus and, on leaving, the record submission.
 //
-// The offline season and the online rooms are not built yet; the menus show
-// their entries inactive.
 class CMGame : public CMUiElement
 {
 public:
@@ -59,6 +57,17 @@ public:
     void OnIntroDone(int32_t);
     void OnFrontEndQuit(int32_t);
     void OnExitUploadDone(int32_t);
+    // The offline cup menu's events 15 (new), 16 (load the chosen save) and
+    // 17 (continue the season in Runtime), and the season's event 15.
+    void OnNewOfflineGame(int32_t);
+    void OnLoadOfflineGame(int32_t);
+    void OnContinueOfflineGame(int32_t);
+    void OnCupScreenDone(int32_t);
+    // A season that cannot be brought up leaves the menus with its message.
+    void StartNewOfflineGame();
+    void LoadSavedOfflineGame(const std::u16string& folder);
+    void ContinueOfflineGame();
+    void HideCupScreen();
     // The custom hills screen's event 15: practice on its selected hill.
     void OnStartCustomHillPractice(int32_t);
     // The practice hill screen's event 15.
@@ -104,8 +113,8 @@ public:
     CMQuickJumpScreen* GetQuickJump() const { return m_quickJump.Get(); }
     CMPracticeMode* GetPractice() const { return m_practice.Get(); }
     CMReplayMode* GetReplayMode() const { return m_replayMode.Get(); }
-    // The offline season's individual competitions, played from the cup menu.
-    CMIndividualSeasonRunner* GetSeason() const { return m_season.Get(); }
+    // The offline season, started from the cup menu.
+    CMOfflineGame* GetSeason() const { return m_season.Get(); }
 
 private:
     void MakeOnlineRooms();
@@ -135,7 +144,7 @@ private:
     CMCountedPtr<CMOnlineTeamRoom> m_onlineTeamRoom;
     CMCountedPtr<CMPracticeMode> m_practice;
     CMCountedPtr<CMReplayMode> m_replayMode;
-    CMCountedPtr<CMIndividualSeasonRunner> m_season;
+    CMCountedPtr<CMOfflineGame> m_season;
 
     // The front end again as it was left (its stack kept).
     void ReturnToFrontEnd(const std::u16string& message);

@@ -70,6 +70,20 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         std::getline(in >> std::ws, text);
         return ReadScreenLog().find(text) != std::string::npos;
     }
+    if (verb == "wait-log-count")
+    {
+        // Steps that repeat (one competition after another) wait for their
+        // n-th line.
+        size_t count = 0;
+        std::string text;
+        in >> count;
+        std::getline(in >> std::ws, text);
+        const std::string log = ReadScreenLog();
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos && !text.empty(); at = log.find(text, at + 1))
+            ++found;
+        return found >= count;
+    }
     if (verb == "sleep")
     {
         if (!m_sleeping)

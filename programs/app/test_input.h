@@ -15,6 +15,7 @@ class CMD3DDevice;
 // HVR4_TEST_INPUT, separated by ";", fed in on the main thread as if they
 // came from the window, one batch at each frame question:
 //   wait-log TEXT   wait until the screen log (HVR4_TEST_SCREEN_LOG) holds TEXT
+//   wait-log-count N TEXT   wait until the screen log holds TEXT N times
 //   sleep MS        wait that long
 //   key VK [MODS]   a key press and release (key code, modifier bits)
 //   text STRING     the characters of the rest of the step, typed (ASCII)

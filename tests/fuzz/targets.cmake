@@ -109,3 +109,5 @@ foreach(target fuzz_participants fuzz_result_sheets)
     add_dependencies(${target} gen_sprites gen_font_default gen_gui_data hvr4_game_data)
   endif()
 endforeach()
+# The Runtime files under the season screen's continue checks.
+hvr4_fuzz(season_screens DEPS hvr4_competition RUNS 3000)

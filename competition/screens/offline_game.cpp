@@ -1,0 +1,406 @@
+#include "competition/screens/offline_game.h"
+
+#include "competition/play_cpu_competition.h"
+#include "competition/screens/cup_standings_screen.h"
+#include "competition/screens/individual_competition_controller.h"
+#include "competition/screens/offline_game_screen.h"
+#include "competition/season_state.h"
+#include "competition/team_competition.h"
+#include "core/exception.h"
+#include "core/file_list.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/cursor.h"
+#include "frontend/front_end.h"
+#include "frontend/loading_screen.h"
+#include "frontend/screen_log.h"
+#include "gui/modal_box.h"
+#include "hill/global_hill_records.h"
+#include "jump/jumper_input.h"
+#include "jumpers/season/cup.h"
+#include "jumpers/season/cup_standings.h"
+
+namespace
+{
+
+constexpr uint32_t kEscape = 27;
+constexpr uint32_t kSeasonScreen = 15;
+constexpr uint32_t kStandingsScreen = 16;
+
+void ShowCursor(CMWindowManager* windowManager, bool show)
+{
+    windowManager->GetD3DDevice()->GetCursor()->SetVisible(show);
+}
+
+} // namespace
+
+CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
+    : CMUiElement(frontEnd->GetWindowManager(), 0.0f, 0.0f, 1280.0f, 960.0f), m_frontEnd(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    m_state = std::make_unique<CMSeasonState>(texts.GetText(u"CUP-WC"), texts.GetText(u"CUP-SFWC"),
+                                              texts.GetText(u"CUP-NC"), texts.GetText(u"CUP-U23"));
+    m_state->SetView(this);
+    m_controller.Reset(new CMIndividualCompetitionController(windowManager));
+    m_controller->Connect(15, this, &CMOfflineGame::OnIndividualCompetitionFinished, 0);
+    m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+    {
+        screen->Connect(15, this, &CMOfflineGame::OnNextCompetition, 0);
+        screen->Connect(16, this, &CMOfflineGame::OnShowStandings, 0);
+        screen->Connect(17, this, &CMOfflineGame::OnLoadGame, 0);
+        screen->Connect(18, this, &CMOfflineGame::OnSaveGame, 0);
+        screen->Connect(19, this, &CMOfflineGame::AskAbort, 0);
+    }
+    m_frontEnd->Connect(16, this, &CMOfflineGame::OnCupsChanged, 0);
+    const std::u16string yes = texts.GetText(u"YES");
+    const std::u16string no = texts.GetText(u"NO");
+    m_abortBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"WCABORT"), this, &CMOfflineGame::OnAbortAnswer,
+                                      yes.c_str(), no.c_str()));
+}
+
+CMOfflineGame::~CMOfflineGame()
+{
+    if (IsCompetitionRunning())
+        m_controller->Close();
+    RemoveAllChildren();
+    m_frontEnd->Disconnect(16, this, &CMOfflineGame::OnCupsChanged);
+    m_state->SetView(nullptr);
+}
+
+bool CMOfflineGame::IsCompetitionRunning() const
+{
+    return m_controller->GetParent() == this;
+}
+
+CMOfflineGameScreen* CMOfflineGame::GetSeasonScreen() const
+{
+    return dynamic_cast<CMOfflineGameScreen*>(m_frontEnd->GetScreen(kSeasonScreen));
+}
+
+CMCupStandingsScreen* CMOfflineGame::GetStandingsScreen() const
+{
+    return dynamic_cast<CMCupStandingsScreen*>(m_frontEnd->GetScreen(kStandingsScreen));
+}
+
+template <typename Step> void CMOfflineGame::Guarded(const Step& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const CMException& error)
+    {
+        Recover(error);
+    }
+}
+
+void CMOfflineGame::Recover(const CMException& error)
+{
+    LogScreen("season error " + WideToUtf8(error.GetMessage()));
+    ShowCursor(GetWindowManager(), true);
+    SetInputFrozen(false);
+    if (IsCompetitionRunning())
+        m_controller->Close();
+    if (m_abortBox->GetParent() != nullptr)
+        CloseModalBox(m_abortBox.Get());
+    RemoveAllChildren();
+    // What the state holds may be half of a step: Runtime has the last
+    // whole one.
+    try
+    {
+        m_state->LoadRuntimeState();
+    }
+    catch (const CMException&)
+    {
+        m_state->ResetSeason();
+    }
+    m_frontEnd->PopAllScreens();
+    ShowFrontEnd();
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+        screen->ShowMessage(error.GetMessage());
+}
+
+void CMOfflineGame::ShowFrontEnd()
+{
+    if (m_frontEnd->GetParent() != nullptr && m_frontEnd->GetParent() != this)
+        m_frontEnd->GetParent()->RemoveChild(m_frontEnd);
+    if (m_frontEnd->GetParent() == nullptr)
+        AddChild(m_frontEnd);
+    if (m_frontEnd->GetDepth() == 0 && m_frontEnd->HasScreen(kSeasonScreen))
+        m_frontEnd->PushScreen(kSeasonScreen);
+}
+
+void CMOfflineGame::Show()
+{
+    m_frontEnd->SetBackground(u"Sprites\\statsbg.jpg");
+    LogScreen("season show");
+    try
+    {
+        try
+        {
+            m_state->GetGlobalHillRecords().Load(
+                GetDocumentsPath(u"Hovarin\\Hill Records", true) + u"Global Hill Records.ghr");
+        }
+        catch (const CMExceptionFileNotFound&)
+        {
+            m_state->GetGlobalHillRecords().Clear();
+        }
+        m_state->LoadRuntimeState();
+    }
+    catch (const CMException& error)
+    {
+        Recover(error);
+        return;
+    }
+    m_frontEnd->PopAllScreens();
+    m_frontEnd->PushScreen(kSeasonScreen);
+    if (m_frontEnd->GetParent() == nullptr)
+        AddChild(m_frontEnd);
+}
+
+void CMOfflineGame::ResetSeason()
+{
+    m_state->ResetSeason();
+}
+
+void CMOfflineGame::PrepareNewSeason()
+{
+    m_state->PrepareNewSeason();
+}
+
+void CMOfflineGame::LoadFromFolder(const std::u16string& folder)
+{
+    m_state->LoadFromFolder(folder);
+}
+
+void CMOfflineGame::OnNextCompetition(int32_t)
+{
+    LogScreen("season next competition");
+    Guarded(
+        [this]
+        {
+            m_state->LoadCups();
+            m_state->RecountCompetitions();
+            RemoveChild(m_frontEnd);
+            ShowCursor(GetWindowManager(), false);
+            m_state->StartCompetition();
+            ShowCursor(GetWindowManager(), true);
+        });
+}
+
+void CMOfflineGame::OnShowStandings(int32_t)
+{
+    Guarded(
+        [this]
+        {
+            m_state->RecountCompetitions();
+            std::vector<CMCupStandings*> pages;
+            m_state->GetStandingsPages(pages);
+            ShowStandings(pages, nullptr, false);
+        });
+}
+
+void CMOfflineGame::OnLoadGame(int32_t)
+{
+    CMOfflineGameScreen* screen = GetSeasonScreen();
+    if (screen == nullptr)
+        return;
+    // The entry chosen in the list names the folder; the typed text is only
+    // its display name (they differ where the name needed encoding).
+    const std::u16string folder = m_frontEnd->GetSaveGameFiles()->GetPath(screen->GetLoadFileName());
+    LogScreen("season load " + WideToUtf8(screen->GetLoadFileName()));
+    Guarded(
+        [this, &folder, screen]
+        {
+            m_state->LoadFromFolder(folder);
+            m_state->LoadRuntimeState();
+            screen->Refresh();
+            LogScreen("season loaded competed " + std::to_string(m_state->GetCompetedCount()));
+        });
+}
+
+void CMOfflineGame::OnSaveGame(int32_t)
+{
+    CMOfflineGameScreen* screen = GetSeasonScreen();
+    if (screen == nullptr)
+        return;
+    const std::u16string name = EncodeFileName(screen->GetSaveName());
+    // "." and ".." would name the save folder itself or its parent.
+    if (name.empty() || name == u"." || name == u"..")
+        throw CMExceptionInvalidFile(u"Invalid file: " + screen->GetSaveName());
+    m_state->SaveToFolder(m_frontEnd->GetSaveGameFiles()->GetPath(name));
+    m_frontEnd->RefreshSaveGames();
+    LogScreen("season saved " + WideToUtf8(name));
+}
+
+void CMOfflineGame::AskAbort(int32_t)
+{
+    const bool frontEndShown = m_frontEnd->GetParent() != nullptr;
+    if (frontEndShown && (m_frontEnd->GetDepth() == 0 || m_frontEnd->GetCurrentScreen() != GetSeasonScreen()))
+        return;
+    if (m_abortBox->GetParent() != nullptr)
+        return;
+    if (!frontEndShown)
+        SetInputFrozen(true);
+    AddChild(m_abortBox.Get());
+    ShowModalBox(m_abortBox.Get());
+    LogScreen("season abort question");
+}
+
+void CMOfflineGame::OnAbortAnswer(int32_t button)
+{
+    SetInputFrozen(false);
+    if (button == 0)
+        LeaveSeason();
+}
+
+bool CMOfflineGame::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (key != kEscape || m_abortBox->GetParent() != nullptr)
+        return false;
+    const bool frontEndShown = m_frontEnd->GetParent() != nullptr;
+    if (frontEndShown && (m_frontEnd->GetDepth() == 0 || m_frontEnd->GetCurrentScreen() != GetSeasonScreen()))
+        return false;
+    AskAbort();
+    return true;
+}
+
+void CMOfflineGame::LeaveSeason()
+{
+    LogScreen("season left");
+    RemoveAllChildren();
+    m_controller->Close();
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+        screen->SetCompetitionIndex(0);
+    m_frontEnd->SetBackground(u"Sprites\\menubg.jpg");
+    FireEvent(15);
+}
+
+void CMOfflineGame::OnCupsChanged(int32_t)
+{
+    Guarded([this] { m_state->LoadCups(); });
+}
+
+void CMOfflineGame::OnIndividualCompetitionFinished(int32_t)
+{
+    // A late notice after an abort finds no competition.
+    if (!IsCompetitionRunning())
+        return;
+    LogScreen("season competition finished");
+    Guarded([this] { m_state->OnIndividualCompetitionFinished(); });
+}
+
+// CMSeasonView.
+
+void CMOfflineGame::ClearLockedEvents()
+{
+}
+
+void CMOfflineGame::SetLockedEventCount(uint32_t)
+{
+}
+
+void CMOfflineGame::SetCompetitionIndex(uint32_t index)
+{
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+        screen->SetCompetitionIndex(index);
+}
+
+void CMOfflineGame::RefreshSeasonScreen()
+{
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+        screen->Refresh();
+}
+
+void CMOfflineGame::ShowSeasonScreen()
+{
+    ShowCursor(GetWindowManager(), true);
+    ShowFrontEnd();
+}
+
+void CMOfflineGame::ShowLoadingScreen(const std::u16string& hillName)
+{
+    LogScreen("loading " + WideToUtf8(hillName));
+    m_loadingScreen->SetHillName(hillName);
+    AddChild(m_loadingScreen.Get());
+    GetWindowManager()->Redraw();
+    RemoveChild(m_loadingScreen.Get());
+}
+
+void CMOfflineGame::StartIndividualCompetition(const CMCountedPtr<CMIndividualCompetition>& run, uint32_t cpuDelay)
+{
+    LogScreen("season competition started");
+    m_controller->SetCpuJumpDelay(cpuDelay);
+    AddChild(m_controller.Get());
+    m_controller->SetCompetition(run.Get());
+}
+
+void CMOfflineGame::StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& run, uint32_t)
+{
+    // Team events have no screen here yet: the CPU plays the whole event; a
+    // player's jumper in it makes that an error, which the season screen
+    // tells.
+    LogScreen("season competition started (team)");
+    PlayCpuCompetition(*run);
+    m_state->OnTeamCompetitionFinished();
+}
+
+void CMOfflineGame::CloseCompetition(bool)
+{
+    if (IsCompetitionRunning())
+    {
+        m_controller->Close();
+        RemoveChild(m_controller.Get());
+    }
+    ShowCursor(GetWindowManager(), true);
+    ShowFrontEnd();
+}
+
+CMCupStandings* CMOfflineGame::GetShownStandingsPage()
+{
+    CMCupStandingsScreen* screen = GetStandingsScreen();
+    return screen != nullptr && IsStandingsScreenShown() ? screen->GetCurrentPage() : nullptr;
+}
+
+bool CMOfflineGame::IsStandingsScreenShown()
+{
+    CMCupStandingsScreen* screen = GetStandingsScreen();
+    return screen != nullptr && m_frontEnd->GetDepth() > 0 && m_frontEnd->GetCurrentScreen() == screen;
+}
+
+void CMOfflineGame::FillStandingsScreen(const std::vector<CMCupStandings*>& pages, CMCupStandings* page)
+{
+    CMCupStandingsScreen* screen = GetStandingsScreen();
+    if (screen == nullptr)
+        return;
+    screen->ClearPages();
+    for (CMCupStandings* standings : pages)
+        screen->AddPage(standings);
+    screen->ShowPages(page);
+    if (IsStandingsScreenShown())
+        screen->OnPageChanged();
+}
+
+void CMOfflineGame::ShowStandings(const std::vector<CMCupStandings*>& pages, CMCupStandings* firstPage,
+                                  bool continueButton)
+{
+    CMCupStandingsScreen* screen = GetStandingsScreen();
+    LogScreen("standings pages " + std::to_string(pages.size()) +
+              (firstPage != nullptr && firstPage->GetCup() != nullptr
+                   ? " first " + WideToUtf8(firstPage->GetCup()->GetName())
+                   : std::string()));
+    if (screen == nullptr)
+        return;
+    screen->SetContinueMode(continueButton);
+    screen->ClearPages();
+    for (CMCupStandings* standings : pages)
+        screen->AddPage(standings);
+    screen->ShowPages(firstPage);
+    ShowFrontEnd();
+    m_frontEnd->PushScreen(kStandingsScreen);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "competition/season_view.h"
+#include "core/counted_ptr.h"
+#include "engine/app/ui_element.h"
+
+class CMCupStandingsScreen;
+class CMException;
+class CMFrontEnd;
+class CMIndividualCompetitionController;
+class CMLoadingScreen;
+class CMMessageBox;
+class CMOfflineGameScreen;
+class CMSeasonState;
+
+// The offline season on screen. Its child is the front end (the season
+// screen or a screen reached from it) or the controller of the running
+// competition; the abort question and, for one frame, the loading screen
+// come beside them. It answers the season screen's requests, holds the
+// season's state (which keeps everything in "Hovarin\Runtime") and hands
+// over between the front end and the controllers.
+//
+// Event 15: the season was left; the main game object then resets and
+// detaches it.
+//
+// An error in any of its steps never leaves the player stranded: the
+// controller closes, the cursor and jump input come back, the season screen
+// shows the message, and the state is read again from Runtime.
+class CMOfflineGame : public CMUiElement, public CMSeasonView
+{
+public:
+    explicit CMOfflineGame(CMFrontEnd* frontEnd);
+    ~CMOfflineGame() override;
+
+    // Brings the season up: background, global hill records, the state from
+    // Runtime, the season screen.
+    void Show();
+
+    // The state's operations the main game object uses.
+    void ResetSeason();
+    void PrepareNewSeason();
+    void LoadFromFolder(const std::u16string& folder);
+
+    // Handlers.
+    void OnNextCompetition(int32_t);
+    void OnShowStandings(int32_t);
+    void OnLoadGame(int32_t);
+    void OnSaveGame(int32_t);
+    void AskAbort(int32_t = 0);
+    void OnAbortAnswer(int32_t button);
+    void OnCupsChanged(int32_t);
+    void OnIndividualCompetitionFinished(int32_t);
+    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
+    void LeaveSeason();
+
+    // CMSeasonView.
+    void ClearLockedEvents() override;
+    void SetLockedEventCount(uint32_t count) override;
+    void SetCompetitionIndex(uint32_t index) override;
+    void RefreshSeasonScreen() override;
+    void ShowSeasonScreen() override;
+    void ShowLoadingScreen(const std::u16string& hillName) override;
+    void StartIndividualCompetition(const CMCountedPtr<CMIndividualCompetition>& run,
+                                    uint32_t cpuDelay) override;
+    void StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& run, uint32_t cpuDelay) override;
+    void CloseCompetition(bool team) override;
+    CMCupStandings* GetShownStandingsPage() override;
+    bool IsStandingsScreenShown() override;
+    void FillStandingsScreen(const std::vector<CMCupStandings*>& pages, CMCupStandings* page) override;
+    void ShowStandings(const std::vector<CMCupStandings*>& pages, CMCupStandings* firstPage,
+                       bool continueButton) override;
+
+    CMSeasonState& GetState() const { return *m_state; }
+    CMIndividualCompetitionController* GetController() const { return m_controller.Get(); }
+    CMMessageBox* GetAbortBox() const { return m_abortBox.Get(); }
+    CMOfflineGameScreen* GetSeasonScreen() const;
+    CMCupStandingsScreen* GetStandingsScreen() const;
+    bool IsCompetitionRunning() const;
+
+private:
+    // Runs a step; an error brings the season screen back with its message.
+    template <typename Step> void Guarded(const Step& step);
+    void Recover(const CMException& error);
+    void ShowFrontEnd();
+
+    CMFrontEnd* m_frontEnd;
+    std::unique_ptr<CMSeasonState> m_state;
+    CMCountedPtr<CMIndividualCompetitionController> m_controller;
+    CMCountedPtr<CMLoadingScreen> m_loadingScreen;
+    CMCountedPtr<CMMessageBox> m_abortBox;
+};

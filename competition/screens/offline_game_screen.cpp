@@ -1,0 +1,434 @@
+#include "competition/screens/offline_game_screen.h"
+
+#include "competition/screens/season_screen_checks.h"
+#include "competition/screens/sync_dialog.h"
+#include "competition/season_state.h"
+#include "core/display_settings.h"
+#include "core/exception.h"
+#include "core/file_list.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "frontend/file_watcher.h"
+#include "frontend/front_end.h"
+#include "frontend/screen_log.h"
+#include "gui/buttons.h"
+#include "gui/folder_dialogs.h"
+#include "gui/modal_box.h"
+#include "hill/custom_hill_factors.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
+#include "jump/screen/hill_panels.h"
+#include "jumpers/season/calendar.h"
+#include "jumpers/season/competition_settings.h"
+#include "jumpers/season/offline_game_settings.h"
+
+namespace
+{
+
+struct Layout
+{
+    const char16_t* key;
+    float y;
+    int32_t screen; // -1: no screen of its own
+};
+
+constexpr Layout kLayout[] = {
+    {LanguageKey(u"CONT"), 160.0f, -1},    {LanguageKey(u"WC002"), 210.0f, 5},
+    {LanguageKey(u"TC002"), 210.0f, 10},   {LanguageKey(u"STC002"), 210.0f, 11},
+    {LanguageKey(u"WC014"), 250.0f, -1},   {LanguageKey(u"WC003"), 300.0f, 2},
+    {LanguageKey(u"OG-CUPS"), 340.0f, 3},  {LanguageKey(u"WC004"), 380.0f, 7},
+    {LanguageKey(u"SYNC"), 430.0f, -1},    {LanguageKey(u"WC005"), 470.0f, -1},
+    {LanguageKey(u"WC015"), 510.0f, -1},   {LanguageKey(u"ABORT"), 892.0f, -1},
+};
+
+constexpr const char16_t* kEntrantButtons[] = {u"WC002", u"TC002", u"STC002"};
+
+template <typename Loadable> void LoadOrEmpty(Loadable& loadable, const std::u16string& file)
+{
+    try
+    {
+        loadable.Load(CMSeasonState::GetRuntimeFolder() + file);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+    }
+}
+
+} // namespace
+
+CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    for (const Layout& layout : kLayout)
+    {
+        Button entry{layout.key, layout.screen,
+                     CMCountedPtr<CMTextButton>(
+                         new CMTextButton(windowManager, Text(layout.key), 50.0f, layout.y, 280.0f, 35.0f))};
+        AddChild(entry.button.Get());
+        const std::u16string key = layout.key;
+        CMTextButton& button = *entry.button;
+        if (layout.screen >= 0)
+            button.Connect(0, this, &CMOfflineGameScreen::OnScreenButton, layout.screen);
+        else if (key == u"CONT")
+            button.Connect(0, this, &CMOfflineGameScreen::RequestNextCompetition, 0);
+        else if (key == u"WC014")
+            button.Connect(0, this, &CMOfflineGameScreen::OnStandings, 0);
+        else if (key == u"SYNC")
+            button.Connect(0, this, &CMOfflineGameScreen::ShowSyncDialog, 0);
+        else if (key == u"WC005")
+            button.Connect(0, this, &CMOfflineGameScreen::ShowLoadDialog, 0);
+        else if (key == u"WC015")
+            button.Connect(0, this, &CMOfflineGameScreen::ShowSaveDialog, 0);
+        else
+            button.Connect(0, this, &CMOfflineGameScreen::OnAbort, 0);
+        m_buttons.push_back(entry);
+    }
+    const std::u16string ok = Text(u"OK");
+    m_messageBox.Reset(
+        new CMMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
+    m_failureBox.Reset(
+        new CMMessageBox2(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
+    m_loadDialog.Reset(new CMFileNameDialog(windowManager, Text(u"WC010"), 500.0f, 10, 40,
+                                            frontEnd->GetSaveGameFiles(), this,
+                                            &CMOfflineGameScreen::OnLoadDialogClosed));
+    m_loadDialog->SetDeletePrompt(Text(u"WC011"));
+    m_loadDialog->SetDeleteHandler(this, &CMOfflineGameScreen::DeleteLoadEntry);
+    m_saveDialog.Reset(new CMNameListDialog(windowManager, Text(u"WC012"), 500.0f, 10, 40,
+                                            frontEnd->GetSaveGameFiles(), this,
+                                            &CMOfflineGameScreen::OnSaveDialogClosed));
+    m_saveDialog->SetDeletePrompt(Text(u"WC011"));
+    m_saveDialog->SetOverwritePrompt(Text(u"WC013"));
+    m_saveDialog->SetDeleteHandler(this, &CMOfflineGameScreen::DeleteSaveEntry);
+    m_hillPanel.Reset(new CMCompetitionHillPanel(windowManager));
+    m_hillPanel->SetPosition(430.0f, 160.0f);
+    AddChild(m_hillPanel.Get());
+}
+
+CMOfflineGameScreen::~CMOfflineGameScreen()
+{
+    if (m_listening)
+        OnPopped(0);
+    RemoveAllChildren();
+}
+
+const std::u16string& CMOfflineGameScreen::Text(const std::u16string& key) const
+{
+    return GetWindowManager()->GetLanguageTable()->GetText(key);
+}
+
+CMTextButton* CMOfflineGameScreen::GetButton(const std::u16string& key) const
+{
+    for (const Button& entry : m_buttons)
+    {
+        if (entry.key == key)
+            return entry.button.Get();
+    }
+    return nullptr;
+}
+
+void CMOfflineGameScreen::SetCompetitionIndex(uint32_t index)
+{
+    m_refresh = index != m_competitionIndex;
+    m_competitionIndex = index;
+}
+
+bool CMOfflineGameScreen::OnKeyDown(uint32_t, uint16_t, uint16_t, uint8_t)
+{
+    // Escape belongs to the season object, which asks before leaving.
+    return false;
+}
+
+void CMOfflineGameScreen::Update()
+{
+    CMMenuScreen::Update();
+    if (m_refresh)
+        Refresh();
+}
+
+void CMOfflineGameScreen::OnPushed()
+{
+    if (!m_listening)
+    {
+        m_owner->GetFileWatcher()->AddListener(u"Calendar.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
+        m_owner->GetCustomHillFiles()->AddListener(this);
+        m_listening = true;
+    }
+    // Screens that are not there show their buttons inactive.
+    for (const Button& entry : m_buttons)
+    {
+        if (entry.screen >= 0)
+            entry.button->SetEmphasis(!m_owner->HasScreen(static_cast<uint32_t>(entry.screen)));
+    }
+    Refresh();
+}
+
+void CMOfflineGameScreen::OnPopped(int32_t)
+{
+    if (!m_listening)
+        return;
+    m_owner->GetFileWatcher()->RemoveListener(u"Calendar.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
+    m_owner->GetCustomHillFiles()->RemoveListener(this);
+    m_listening = false;
+}
+
+void CMOfflineGameScreen::OnResumed()
+{
+    m_refresh = true;
+}
+
+void CMOfflineGameScreen::OnListChanged(CMFileList& list)
+{
+    if (&list == m_owner->GetCustomHillFiles())
+        m_refresh = true;
+}
+
+void CMOfflineGameScreen::OnCalendarChanged(uint32_t changeTime)
+{
+    if (static_cast<int32_t>(TimeDiff(m_refreshTime, changeTime)) > 0)
+        m_refresh = true;
+}
+
+void CMOfflineGameScreen::ShowEntrantButton(uint32_t type)
+{
+    for (uint32_t i = 0; i < 3; ++i)
+        GetButton(kEntrantButtons[i])->SetVisible(i == type);
+}
+
+void CMOfflineGameScreen::SetScreenTitle(const std::u16string& title)
+{
+    m_titleText = title;
+    SetTitle(title);
+}
+
+void CMOfflineGameScreen::ShowNoCompetition(const std::u16string& title)
+{
+    m_hillPanel->SetVisible(false);
+    SetScreenTitle(title);
+    ShowEntrantButton(3);
+    GetButton(u"CONT")->SetEmphasis(true);
+}
+
+void CMOfflineGameScreen::Refresh()
+{
+    m_refreshTime = PreciseTime();
+    m_refresh = false;
+    try
+    {
+        RefreshFromFiles();
+    }
+    catch (const CMException& error)
+    {
+        // A damaged season file: the player is told, and nothing can start
+        // until it is mended.
+        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNA"));
+        ShowMessage(error.GetMessage());
+    }
+    LogScreen("season screen " + WideToUtf8(m_titleText));
+}
+
+void CMOfflineGameScreen::RefreshFromFiles()
+{
+    CMCalendar calendar;
+    LoadRuntimeCalendar(calendar);
+    if (m_competitionIndex >= calendar.GetCount())
+    {
+        ShowNoCompetition(m_competitionIndex > 0 ? Text(u"SEASONEND")
+                                                 : Text(u"NEXTCOMP") + u" " + Text(u"NOTSEL"));
+        if (m_competitionIndex > 0)
+            LogScreen("season screen SEASONEND");
+        return;
+    }
+    const CMCalendarEntry& entry = *calendar.GetEntry(m_competitionIndex);
+    const CMCompetitionSettings& settings = entry.GetSettings();
+    try
+    {
+        m_hillPanel->SetVisible(true);
+        CMHill hill;
+        hill.Load(CMHill::GetHillFilePath(entry.GetHillFile(), entry.IsCustom()), entry.IsCustom(),
+                  GetVisibilitySetting(), true);
+        CMCustomFactors::ApplyToHill(hill);
+        CMOfflineGameSettings season;
+        LoadOrEmpty(season, u"Settings.xml");
+        m_hillPanel->Fill(hill, settings, *m_owner->GetCupFiles(), season.GetWindCompensation(),
+                          season.GetGateCompensation());
+        const CMHillName name(entry.GetHillFile(), entry.IsCustom());
+        const uint32_t type = settings.GetType();
+        const char16_t* const modes[] = {u"MODIND", u"MODTEAM", u"MODSUPER"};
+        std::u16string title = Text(u"NEXTCOMP") + u" " + name.GetPlace() + u" " + name.GetSize() + u" / ";
+        if (type < 3)
+            title += Text(modes[type]);
+        SetScreenTitle(title);
+        ShowEntrantButton(type);
+        GetButton(u"CONT")->SetEmphasis(false);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNA"));
+    }
+}
+
+void CMOfflineGameScreen::RequestNextCompetition(int32_t)
+{
+    if (GetButton(u"CONT")->IsEmphasised())
+        return;
+    std::u16string problem;
+    try
+    {
+        problem = CheckNextCompetitionEntrants(m_competitionIndex);
+    }
+    catch (const CMException& error)
+    {
+        ShowMessage(error.GetMessage());
+        return;
+    }
+    if (problem == u"-")
+        return;
+    if (!problem.empty())
+    {
+        LogScreen("season check " + WideToUtf8(problem));
+        ShowMessage(Text(problem));
+        return;
+    }
+    LogScreen("season continue request");
+    FireEvent(15);
+}
+
+void CMOfflineGameScreen::ShowMessage(const std::u16string& text)
+{
+    m_messageBox->SetText(text);
+    if (m_messageBox->GetParent() == nullptr)
+        AddChild(m_messageBox.Get());
+    ShowModalBox(m_messageBox.Get());
+}
+
+void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16string& error)
+{
+    m_failureBox->SetText(Text(key));
+    m_failureBox->SetSecondText(ReplaceAll(error, GetDocumentsPath(), std::u16string()));
+    if (m_failureBox->GetParent() == nullptr)
+        AddChild(m_failureBox.Get());
+    ShowModalBox(m_failureBox.Get());
+    LogScreen("season failure " + WideToUtf8(key));
+}
+
+void CMOfflineGameScreen::OnScreenButton(int32_t id)
+{
+    if (id < 0 || !m_owner->HasScreen(static_cast<uint32_t>(id)))
+        return;
+    m_owner->PushScreen(static_cast<uint32_t>(id));
+}
+
+void CMOfflineGameScreen::OnStandings(int32_t)
+{
+    FireEvent(16);
+}
+
+void CMOfflineGameScreen::OnAbort(int32_t)
+{
+    FireEvent(19);
+}
+
+std::u16string CMOfflineGameScreen::GetLoadName() const
+{
+    return m_loadDialog->GetText();
+}
+
+const std::u16string& CMOfflineGameScreen::GetLoadFileName() const
+{
+    return m_loadDialog->GetSelectedName();
+}
+
+std::u16string CMOfflineGameScreen::GetSaveName() const
+{
+    return m_saveDialog->GetText();
+}
+
+void CMOfflineGameScreen::ShowLoadDialog(int32_t)
+{
+    if (m_loadDialog->GetParent() == nullptr)
+        AddChild(m_loadDialog.Get());
+    m_loadDialog->Show();
+}
+
+void CMOfflineGameScreen::ShowSaveDialog(int32_t)
+{
+    if (m_saveDialog->GetParent() == nullptr)
+        AddChild(m_saveDialog.Get());
+    m_saveDialog->Show();
+}
+
+void CMOfflineGameScreen::OnLoadDialogClosed(bool cancelled)
+{
+    if (!cancelled)
+        FireEvent(17);
+}
+
+void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
+{
+    if (cancelled)
+        return;
+    try
+    {
+        FireEventNow(18);
+    }
+    catch (const CMException& error)
+    {
+        // Whatever stopped the save, the season in Runtime is untouched and
+        // the player may try another name.
+        ShowFailure(u"SAVEFAIL", error.GetMessage());
+    }
+}
+
+void CMOfflineGameScreen::DeleteEntry(const std::u16string& path)
+{
+    try
+    {
+        DirRemoveTree(path);
+    }
+    catch (const CMExceptionFile& error)
+    {
+        ShowFailure(u"DELSAVEFAIL", error.GetMessage());
+    }
+    m_owner->RefreshSaveGames();
+}
+
+void CMOfflineGameScreen::DeleteLoadEntry(bool)
+{
+    DeleteEntry(m_loadDialog->GetDeletePath());
+}
+
+void CMOfflineGameScreen::DeleteSaveEntry(bool)
+{
+    DeleteEntry(m_saveDialog->GetDeletePath());
+}
+
+void CMOfflineGameScreen::ShowSyncDialog(int32_t)
+{
+    if (m_syncDialog)
+        RemoveChild(m_syncDialog.Get());
+    m_syncDialog.Reset(new CMSyncDialog(GetWindowManager(), this, &CMOfflineGameScreen::OnSync));
+    AddChild(m_syncDialog.Get());
+    m_syncDialog->Open();
+}
+
+void CMOfflineGameScreen::OnSync(bool cancelled)
+{
+    // The dialog goes once this callback is done; keep it alive till then.
+    CMCountedPtr<CMSyncDialog> dialog = m_syncDialog;
+    m_syncDialog.Reset();
+    if (cancelled || !dialog)
+        return;
+    try
+    {
+        dialog->Synchronise(CMSeasonState::GetRuntimeFolder(), GetDocumentsPath(u"Hovarin", true));
+        LogScreen("season sync");
+    }
+    catch (const CMException& error)
+    {
+        // The copies made so far stay; the player sees where it stopped.
+        ShowFailure(u"SYNCFAIL", error.GetMessage());
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "core/file_list.h"
+#include "gui/menu_screen.h"
+
+class CMCompetitionHillPanel;
+class CMFileNameDialog;
+class CMFrontEnd;
+class CMMessageBox;
+class CMMessageBox2;
+class CMNameListDialog;
+class CMSyncDialog;
+class CMTextButton;
+
+// Screen 15, the hub of a running offline season: names the next
+// competition of the calendar with its hill panel, leads to the season's
+// other screens, checks that the next competition can be held and reports
+// the player's decisions to the season object:
+//   15 hold the next competition, 16 show the standings, 17 load the season
+//   named by GetLoadName, 18 save under GetSaveName (fired at once, inside
+//   the save dialog's callback), 19 ask whether to abort.
+// It reads the season's files in "Hovarin\Runtime" and writes nothing there.
+class CMOfflineGameScreen : public CMMenuScreen, public CMFileListListener
+{
+public:
+    explicit CMOfflineGameScreen(CMFrontEnd* frontEnd);
+    ~CMOfflineGameScreen() override;
+
+    void SetCompetitionIndex(uint32_t index);
+    uint32_t GetCompetitionIndex() const { return m_competitionIndex; }
+    bool IsRefreshPending() const { return m_refresh; }
+    // Title, panel and buttons from the season's files. An unreadable
+    // Runtime file shows its message and leaves continue inactive.
+    void Refresh();
+    // The continue checks; each failing one shows its message.
+    void RequestNextCompetition(int32_t);
+    std::u16string GetLoadName() const;
+    // The listed name the load dialog chose (the folder's own name).
+    const std::u16string& GetLoadFileName() const;
+    std::u16string GetSaveName() const;
+    void ShowLoadDialog(int32_t = 0);
+    void ShowSaveDialog(int32_t = 0);
+    void ShowSyncDialog(int32_t = 0);
+    void OnSync(bool cancelled);
+    // The message box with a text (the continue checks, errors the season
+    // object reports).
+    void ShowMessage(const std::u16string& text);
+    // The failure box: a key's text and an error with the documents folder
+    // left out.
+    void ShowFailure(const std::u16string& key, const std::u16string& error);
+
+    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
+    void Update() override;
+    void OnPopped(int32_t argument) override;
+    void OnPushed() override;
+    void OnResumed() override;
+    void OnListChanged(CMFileList& list) override;
+    void OnCalendarChanged(uint32_t changeTime);
+
+    void OnScreenButton(int32_t id);
+    void OnStandings(int32_t);
+    void OnAbort(int32_t);
+    void OnLoadDialogClosed(bool cancelled);
+    void OnSaveDialogClosed(bool cancelled);
+    void DeleteLoadEntry(bool);
+    void DeleteSaveEntry(bool);
+
+    CMTextButton* GetButton(const std::u16string& key) const;
+    const std::u16string& GetTitleText() const { return m_titleText; }
+    CMCompetitionHillPanel* GetHillPanel() const { return m_hillPanel.Get(); }
+    CMMessageBox* GetMessageBox() const { return m_messageBox.Get(); }
+    CMMessageBox2* GetFailureBox() const { return m_failureBox.Get(); }
+    CMFileNameDialog* GetLoadDialog() const { return m_loadDialog.Get(); }
+    CMNameListDialog* GetSaveDialog() const { return m_saveDialog.Get(); }
+    CMSyncDialog* GetSyncDialog() const { return m_syncDialog.Get(); }
+
+private:
+    struct Button
+    {
+        std::u16string key;
+        int32_t screen;
+        CMCountedPtr<CMTextButton> button;
+    };
+
+    void RefreshFromFiles();
+    void SetScreenTitle(const std::u16string& title);
+    void ShowNoCompetition(const std::u16string& title);
+    void ShowEntrantButton(uint32_t type);
+    void DeleteEntry(const std::u16string& path);
+    const std::u16string& Text(const std::u16string& key) const;
+
+    CMFrontEnd* m_owner;
+    std::vector<Button> m_buttons;
+    CMCountedPtr<CMMessageBox> m_messageBox;
+    CMCountedPtr<CMMessageBox2> m_failureBox;
+    CMCountedPtr<CMFileNameDialog> m_loadDialog;
+    CMCountedPtr<CMNameListDialog> m_saveDialog;
+    CMCountedPtr<CMSyncDialog> m_syncDialog;
+    CMCountedPtr<CMCompetitionHillPanel> m_hillPanel;
+    uint32_t m_competitionIndex = 0;
+    bool m_refresh = true;
+    bool m_listening = false;
+    uint32_t m_refreshTime = 0;
+    std::u16string m_titleText;
+};

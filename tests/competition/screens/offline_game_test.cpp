@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include "competition/screens/sync_dialog.h"
+#include "core/exception.h"
+#include "core/file_list.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/cursor.h"
+#include "frontend/front_end.h"
+#include "gui/buttons.h"
+#include "gui/folder_dialogs.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "jump/jumper_input.h"
+#include "jump/screen/hill_panels.h"
+#include "jumpers/season/cup.h"
+#include "jumpers/season/cup_standings.h"
+#include "tests/competition/screens/season_screens_test_support.h"
+
+using namespace seasonscreenstest;
+
+namespace
+{
+
+const std::u16string& Text(CMWindowManager* manager, const char16_t* key)
+{
+    return manager->GetLanguageTable()->GetText(key);
+}
+
+class OfflineGameTest : public SeasonScreensTest
+{
+protected:
+    std::u16string BoxText()
+    {
+        CMMessageBox* box = SeasonScreen().GetMessageBox();
+        return box->GetParent() != nullptr ? box->GetMessage()->GetText() : std::u16string();
+    }
+    void CloseBox()
+    {
+        if (SeasonScreen().GetMessageBox()->GetParent() != nullptr)
+            SeasonScreen().GetMessageBox()->OnButton(0);
+        if (SeasonScreen().GetFailureBox()->GetParent() != nullptr)
+            SeasonScreen().GetFailureBox()->OnButton(0);
+        Pump();
+    }
+    std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+};
+
+TEST_F(OfflineGameTest, ASeasonIsPlayedAndEachCompetitionEndsOnTheStandings)
+{
+    StartSeason();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    EXPECT_EQ(m_frontEnd->GetParent(), m_season.Get());
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" Lindvika HS104 / " + T(u"MODIND"));
+    EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+    EXPECT_TRUE(SeasonScreen().GetButton(u"WC002")->IsVisible());
+    EXPECT_FALSE(SeasonScreen().GetButton(u"TC002")->IsVisible());
+    // The calendar and cups screens are not there: inactive.
+    EXPECT_TRUE(SeasonScreen().GetButton(u"WC003")->IsEmphasised());
+
+    for (uint32_t competition = 1; competition <= 2; ++competition)
+    {
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+        EXPECT_EQ(m_frontEnd->GetParent(), nullptr);
+        PlayCompetition();
+        ASSERT_FALSE(m_season->IsCompetitionRunning());
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), competition);
+        // The standings come with the continue button on the world cup.
+        ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
+        EXPECT_TRUE(Standings().IsContinueMode());
+        EXPECT_EQ(Standings().GetCurrentPage(), &m_season->GetState().GetWorldCupStandings());
+        EXPECT_EQ(Standings().GetRows().size(), 12u);
+        EXPECT_EQ(Standings().GetTitleText(),
+                  T(u"CUP-WC") + u" - " +
+                      ReplaceAll(T(competition == 2 ? u"WCSTIT2" : u"WCSTIT1"), u"%1",
+                                 UnsignedToText(competition) + u"/2"));
+        // Pages of cups without a held competition are not offered; the
+        // flying cup has none on this hill.
+        EXPECT_EQ(Standings().GetPages().size(), 3u);
+        Standings().OnContinue(0);
+        Pump();
+        ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+        EXPECT_EQ(SeasonScreen().GetCompetitionIndex(), competition);
+    }
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"SEASONEND"));
+    EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+
+    // The standings button opens them with the back button on the first page.
+    SeasonScreen().OnStandings(0);
+    Pump();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
+    EXPECT_FALSE(Standings().IsContinueMode());
+    EXPECT_EQ(Standings().GetCurrentPage(), Standings().GetPages().front());
+}
+
+TEST_F(OfflineGameTest, EscapeAsksOnTheSeasonScreenOnlyAndNoAnswersKeepTheCompetition)
+{
+    StartSeason();
+    PressKey(27);
+    ASSERT_NE(m_season->GetAbortBox()->GetParent(), nullptr);
+    // A second Escape answers the open box with its last button, NO.
+    PressKey(27);
+    EXPECT_EQ(m_season->GetAbortBox()->GetParent(), nullptr);
+    EXPECT_TRUE(m_events.Take().empty());
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+
+    // Escape on the standings screen pops it.
+    SeasonScreen().OnStandings(0);
+    Pump();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
+    PressKey(27);
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    EXPECT_EQ(m_season->GetAbortBox()->GetParent(), nullptr);
+
+    // During a competition: input frozen while asking, NO goes on.
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning());
+    m_season->AskAbort();
+    EXPECT_TRUE(IsInputFrozen());
+    m_season->GetAbortBox()->OnButton(1);
+    Pump();
+    EXPECT_FALSE(IsInputFrozen());
+    EXPECT_TRUE(m_season->IsCompetitionRunning());
+
+    // YES ends the season view at once; nothing is scored.
+    m_season->AskAbort();
+    m_season->GetAbortBox()->OnButton(0);
+    Pump();
+    EXPECT_FALSE(IsInputFrozen());
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    EXPECT_EQ(m_events.Take(), std::vector<int32_t>{15});
+    EXPECT_TRUE(WindowManager()->GetD3DDevice()->GetCursor()->IsVisible());
+    CMSeasonState reread(u"a", u"b", u"c", u"d");
+    reread.LoadRuntimeState();
+    EXPECT_EQ(reread.GetCompetedCount(), 0u);
+}
+
+TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
+{
+    StartSeason();
+    struct Case
+    {
+        const char* name;
+        uint32_t order;
+        uint32_t orderCompetition;
+        bool emptyList;
+        const char16_t* key;
+    };
+    const Case cases[] = {
+        {"empty start list", 0, 0, true, u"WC006"},
+        {"results order without a competition", CMCompetitionSettings::kStartResults, 0, false, u"NOQCOMP"},
+        {"results order, nobody ranked", CMCompetitionSettings::kStartResults, 1, false, u"WC006X"},
+    };
+    const std::u16string list = Runtime(u"Individual Start List.xml");
+    CMIndividualStartList kept;
+    kept.Load(list);
+    for (const Case& c : cases)
+    {
+        CMCompetitionSettings settings = Plain();
+        settings.SetStartOrder(c.order);
+        settings.SetStartOrderCompetition(c.orderCompetition);
+        WriteCalendar(Runtime(u"Calendar.xml"), 2, settings);
+        if (c.emptyList)
+            CMIndividualStartList().Save(list);
+        else
+            kept.Save(list);
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(BoxText(), T(c.key)) << c.name;
+        EXPECT_FALSE(m_season->IsCompetitionRunning()) << c.name;
+        CloseBox();
+    }
+    // A team whose member has no ski jumper file: TC009.
+    CMCompetitionSettings team = Plain();
+    team.SetType(1);
+    WriteCalendar(Runtime(u"Calendar.xml"), 1, team);
+    fs::copy_file(Native(GetDocumentsPath(u"Hovarin\\Offline Game", true)) / "Team Start List.xml",
+                  Native(Runtime(u"Team Start List.xml")), fs::copy_options::overwrite_existing);
+    CMTeamStartList teams;
+    teams.Load(Runtime(u"Team Start List.xml"));
+    ASSERT_GT(teams.GetCount(), 1u);
+    CMTeam first(false);
+    first.Load(Runtime(u"Teams\\") + teams.Get(0) + u".xml");
+    fs::remove(Native(Runtime(u"Ski Jumpers\\") + first.GetMember(0) + u".xml"));
+    SeasonScreen().Refresh();
+    EXPECT_TRUE(SeasonScreen().GetButton(u"TC002")->IsVisible());
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_EQ(BoxText(), T(u"TC009"));
+    CloseBox();
+
+    // A damaged calendar: its message, continue inactive, nothing starts.
+    fs::remove(Native(Runtime(u"Calendar.xml")));
+    std::ofstream(Native(Runtime(u"Calendar.xml"))) << "<calendar";
+    SeasonScreen().Refresh();
+    EXPECT_FALSE(BoxText().empty());
+    EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+    CloseBox();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(BoxText().empty());
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+}
+
+TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
+{
+    StartSeason();
+    CMCalendar().Save(Runtime(u"Calendar.xml"));
+    SeasonScreen().Refresh();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NOTSEL"));
+    EXPECT_FALSE(SeasonScreen().GetHillPanel()->IsVisible());
+    EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+    CMCalendar missing;
+    CMCompetitionSettings settings = Plain();
+    missing.AddHill(u"Nowhere-HS100-NOR", true, &settings);
+    missing.Save(Runtime(u"Calendar.xml"));
+    SeasonScreen().Refresh();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNA"));
+    EXPECT_FALSE(SeasonScreen().GetButton(u"WC002")->IsVisible());
+    EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+}
+
+TEST_F(OfflineGameTest, AFailingStartBringsTheSeasonScreenBackWithTheError)
+{
+    StartSeason();
+    // A start list naming a jumper id that is no file name.
+    CMIndividualStartList bad;
+    bad.Add(u"..\\x");
+    bad.Save(Runtime(u"Individual Start List.xml"));
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    EXPECT_EQ(m_frontEnd->GetParent(), m_season.Get());
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    EXPECT_FALSE(BoxText().empty());
+    EXPECT_TRUE(WindowManager()->GetD3DDevice()->GetCursor()->IsVisible());
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
+}
+
+TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
+{
+    StartSeason();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    PlayCompetition();
+    Standings().OnContinue(0);
+    Pump();
+    struct Case
+    {
+        const char16_t* typed;
+        bool saved;
+    };
+    const Case cases[] = {{u"..", false}, {u".", false}, {u"Week 1", true}, {u"a~x", true}};
+    for (const Case& c : cases)
+    {
+        SeasonScreen().ShowSaveDialog();
+        SeasonScreen().GetSaveDialog()->GetNameBox()->SetText(c.typed, true);
+        SeasonScreen().OnSaveDialogClosed(false);
+        SeasonScreen().GetSaveDialog()->Close();
+        const bool failed = SeasonScreen().GetFailureBox()->GetParent() != nullptr;
+        EXPECT_EQ(failed, !c.saved) << WideToUtf8(c.typed);
+        if (failed)
+            EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SAVEFAIL"));
+        CloseBox();
+    }
+    // Nothing beside the save folder was touched.
+    EXPECT_TRUE(fs::exists(Hovarin() / "Save Game" / "Week 1" / "Standings.xml"));
+    EXPECT_TRUE(fs::exists(Hovarin() / "Ski Jumpers"));
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    const std::u16string encoded = EncodeFileName(u"a~x");
+    ASSERT_TRUE(m_frontEnd->GetSaveGameFiles()->Contains(encoded));
+
+    // A new season, then the save loaded by its listed name.
+    StartSeason();
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
+    SeasonScreen().ShowLoadDialog();
+    SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"a~x", true);
+    SeasonScreen().GetLoadDialog()->Accept();
+    Pump();
+    EXPECT_EQ(SeasonScreen().GetLoadFileName(), encoded) << WideToUtf8(BoxText());
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    EXPECT_EQ(SeasonScreen().GetCompetitionIndex(), 1u);
+}
+
+TEST_F(OfflineGameTest, SyncTogglesAndTheCopyMatrix)
+{
+    StartSeason();
+    SeasonScreen().ShowSyncDialog();
+    CMSyncDialog& dialog = *SeasonScreen().GetSyncDialog();
+    EXPECT_EQ(WindowManager()->GetModal(), &dialog);
+    // Two of a row ticked: the caption ticks the third; again clears all.
+    dialog.GetFolderBox(1, 0)->SetChecked(true);
+    dialog.GetFolderBox(1, 2)->SetChecked(true);
+    dialog.ToggleRow(1);
+    EXPECT_TRUE(dialog.GetTeamsOption(0) && dialog.GetTeamsOption(1) && dialog.GetTeamsOption(2));
+    dialog.ToggleRow(1);
+    EXPECT_FALSE(dialog.GetTeamsOption(0) || dialog.GetTeamsOption(1) || dialog.GetTeamsOption(2));
+    dialog.ToggleColumn(2);
+    EXPECT_TRUE(dialog.GetSkiJumpersOption(2) && dialog.GetCupsOption(2));
+    dialog.ToggleColumn(2);
+    EXPECT_FALSE(dialog.GetSkiJumpersOption(2) || dialog.GetCupsOption(2));
+    // Escape cancels: nothing copied.
+    fs::remove(Hovarin() / "Offline Game" / "Settings.xml");
+    dialog.GetFileBox(5)->SetChecked(true);
+    PressKey(27);
+    EXPECT_EQ(SeasonScreen().GetSyncDialog(), nullptr);
+    EXPECT_FALSE(fs::exists(Hovarin() / "Offline Game" / "Settings.xml"));
+
+    // Modified alone copies every Runtime file and deletes none; deleted
+    // alone removes the player's files Runtime lacks; the calendar box
+    // deletes the set-up calendar when Runtime has none.
+    std::ofstream(Native(Runtime(u"Cups\\Season Only.xml"))) << "x";
+    std::ofstream(Hovarin() / "Cups" / "Player Only.xml") << "y";
+    fs::remove(Native(Runtime(u"Calendar.xml")));
+    SeasonScreen().ShowSyncDialog();
+    SeasonScreen().GetSyncDialog()->GetFolderBox(3, 1)->SetChecked(true);
+    SeasonScreen().GetSyncDialog()->GetFileBox(0)->SetChecked(true);
+    PressKey(13);
+    EXPECT_TRUE(fs::exists(Hovarin() / "Cups" / "Season Only.xml"));
+    EXPECT_TRUE(fs::exists(Hovarin() / "Cups" / "Player Only.xml"));
+    EXPECT_FALSE(fs::exists(Hovarin() / "Offline Game" / "Calendar.xml"));
+    SeasonScreen().ShowSyncDialog();
+    SeasonScreen().GetSyncDialog()->GetFolderBox(3, 2)->SetChecked(true);
+    SeasonScreen().GetSyncDialog()->Close(0);
+    EXPECT_FALSE(fs::exists(Hovarin() / "Cups" / "Player Only.xml"));
+    // An empty Runtime folder deletes all of the player's files.
+    for (const auto& entry : fs::directory_iterator(Native(Runtime(u"Teams"))))
+        fs::remove(entry.path());
+    SeasonScreen().ShowSyncDialog();
+    SeasonScreen().GetSyncDialog()->GetFolderBox(1, 2)->SetChecked(true);
+    SeasonScreen().GetSyncDialog()->Close(0);
+    EXPECT_TRUE(fs::is_empty(Hovarin() / "Teams"));
+}
+
+TEST_F(OfflineGameTest, AFailedSyncShowsItsFailureBox)
+{
+    StartSeason();
+    // A folder where the set-up file should be: the copy fails.
+    fs::remove(Hovarin() / "Offline Game" / "Settings.xml");
+    fs::create_directories(Hovarin() / "Offline Game" / "Settings.xml" / "in the way");
+    SeasonScreen().ShowSyncDialog();
+    SeasonScreen().GetSyncDialog()->GetFileBox(5)->SetChecked(true);
+    SeasonScreen().GetSyncDialog()->Close(0);
+    ASSERT_NE(SeasonScreen().GetFailureBox()->GetParent(), nullptr);
+    EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SYNCFAIL"));
+    const std::u16string second = SeasonScreen().GetFailureBox()->GetSecondMessage()->GetText();
+    EXPECT_FALSE(second.empty());
+    EXPECT_EQ(second.find(GetDocumentsPath()), std::u16string::npos);
+}
+
+} // namespace

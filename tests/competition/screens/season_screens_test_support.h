@@ -1,0 +1,187 @@
+#pragma once
+
+// A front end with the offline cup screens and the season object on the
+// screen fixture's root, over a season made from the roster the build
+// writes ("season-set"): a calendar of two individual events on the small
+// built-in hill, twelve jumpers, no CPU delay.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "competition/screens/cup_standings_screen.h"
+#include "competition/screens/individual_competition_controller.h"
+#include "competition/screens/individual_competition_sheet.h"
+#include "competition/screens/individual_qualification_sheet.h"
+#include "competition/screens/offline_cup_screens.h"
+#include "competition/screens/offline_game.h"
+#include "competition/screens/offline_game_screen.h"
+#include "competition/season_state.h"
+#include "core/case_table.h"
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "jumpers/season/calendar.h"
+#include "jumpers/season/competition_settings.h"
+#include "jumpers/season/offline_game_settings.h"
+#include "jumpers/season/start_lists.h"
+#include "jumpers/season/team.h"
+#include "gui/edit_box.h"
+#include "gui/check_box.h"
+#include "tests/frontend/screens_fixture.h"
+#include "tests/jump/screen/jump_view_test_support.h"
+#include "engine/app/direct_input.h"
+#include "engine/app/window_manager.h"
+#include "tests/gui/widget_fixture.h"
+#include "tests/support/builtin_hills.h"
+#include "tests/support/memory_reader.h"
+
+namespace seasonscreenstest
+{
+
+namespace fs = std::filesystem;
+
+inline fs::path Native(std::u16string path)
+{
+    for (char16_t& c : path)
+        c = c == u'\\' ? u'/' : c;
+    return fs::path(WideToUtf8(path));
+}
+
+inline std::u16string Runtime(const std::u16string& file)
+{
+    return CMSeasonState::GetRuntimeFolder() + file;
+}
+
+class SeasonScreensTest : public fetest::FrontEndScreens
+{
+protected:
+    explicit SeasonScreensTest(uint32_t width = 1280, uint32_t height = 960) : FrontEndScreens(width, height) {}
+
+    void SetUp() override
+    {
+        FrontEndScreens::SetUp();
+        if (IsSkipped())
+            return;
+        std::string entries;
+        for (char c = 'a'; c <= 'z'; ++c)
+            entries += std::string("<t a=\"") + c + "\" b=\"" + char(c - 32) + "\"/>";
+        hvr4test::MemoryReader reader;
+        reader.Add(u"upper.xml", "<case version=\"HVR4-1.11.0\">" + entries + "</case>");
+        m_upper.Load(reader, u"upper.xml");
+        m_oldUpper = gUpperCaseTable;
+        gUpperCaseTable = &m_upper;
+        InstallRoster();
+        // What the game object holds for every jump.
+        m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_screen->device);
+        WindowManager()->GetDirectInput()->Create();
+        CMFrontEndParts parts;
+        AddOfflineCupScreens(parts);
+        m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
+        m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
+        m_events.Watch(m_season.Get(), {15});
+    }
+
+    void TearDown() override
+    {
+        if (m_season.Get() != nullptr)
+        {
+            m_season->RemoveFromParent();
+            m_season.Reset();
+        }
+        m_lightMaps.reset();
+        FrontEndScreens::TearDown();
+        if (m_oldUpper != nullptr || gUpperCaseTable == &m_upper)
+            gUpperCaseTable = m_oldUpper;
+    }
+
+    static fs::path Hovarin() { return Native(GetDocumentsPath(u"Hovarin", false)); }
+
+    // The roster as the player's folders and set-up, then trimmed to a
+    // small season.
+    void InstallRoster()
+    {
+        const char* build = std::getenv("HVR4_BUILD_DIR");
+        const fs::path set = fs::path(build != nullptr ? build : ".") / "season-set";
+        for (const char* folder : {"Ski Jumpers", "Teams", "Super Teams", "Cups"})
+            fs::copy(set / folder, Hovarin() / folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(Hovarin() / "Offline Game");
+        for (const char* file : {"Settings.xml", "Individual Start List.xml", "Team Start List.xml",
+                                 "Super Team Start List.xml"})
+            fs::copy_file(set / file, Hovarin() / "Offline Game" / file, fs::copy_options::overwrite_existing);
+        const std::u16string setUp = GetDocumentsPath(u"Hovarin\\Offline Game", true);
+        CMIndividualStartList all;
+        all.Load(setUp + u"Individual Start List.xml");
+        CMIndividualStartList twelve;
+        for (uint32_t i = 0; i < 12; ++i)
+            twelve.Add(all.Get(i));
+        twelve.Save(setUp + u"Individual Start List.xml");
+        CMOfflineGameSettings settings;
+        settings.Load(setUp + u"Settings.xml");
+        settings.SetCpuDelay(0);
+        settings.Save(setUp + u"Settings.xml");
+        WriteCalendar(setUp + u"Calendar.xml", 2);
+    }
+
+    static void WriteCalendar(const std::u16string& path, uint32_t events,
+                              const CMCompetitionSettings& settings = Plain())
+    {
+        CMCalendar calendar;
+        for (uint32_t i = 0; i < events; ++i)
+            calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &settings);
+        calendar.Save(path);
+    }
+
+    static CMCompetitionSettings Plain()
+    {
+        CMCompetitionSettings settings;
+        settings.SetQualificationRound(false);
+        settings.SetRoundCount(2);
+        return settings;
+    }
+
+    // The game's new-season steps: the front end off the root, the season
+    // prepared and shown.
+    void StartSeason()
+    {
+        m_frontEnd->SetRuntimeMode(true);
+        m_season->PrepareNewSeason();
+        m_screen->root->AddChild(m_season.Get());
+        m_season->Show();
+        Pump();
+    }
+
+    CMOfflineGameScreen& SeasonScreen() { return *m_season->GetSeasonScreen(); }
+    CMCupStandingsScreen& Standings() { return *m_season->GetStandingsScreen(); }
+
+    // Continue on every sheet until the competition is over.
+    void PlayCompetition()
+    {
+        CMIndividualCompetitionController& controller = *m_season->GetController();
+        for (int i = 0; i < 20 && m_season->IsCompetitionRunning(); ++i)
+        {
+            if (controller.GetCompetitionSheet()->GetParent() != nullptr)
+                controller.GetCompetitionSheet()->OnContinue(0);
+            else if (controller.GetQualificationSheet()->GetParent() != nullptr)
+                controller.GetQualificationSheet()->OnContinue(0);
+            Pump(2);
+        }
+    }
+
+    void PressKey(uint32_t key)
+    {
+        WindowManager()->DispatchKey(0x0100, key, 1, 0); // key down
+        Pump(2);
+    }
+
+    std::unique_ptr<viewtest::LightMaps> m_lightMaps;
+    CMCountedPtr<CMOfflineGame> m_season;
+    guitest::EventLog m_events;
+    CMCaseTable m_upper;
+    CMCaseTable* m_oldUpper = nullptr;
+};
+
+} // namespace seasonscreenstest
