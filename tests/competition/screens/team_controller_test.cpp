@@ -209,7 +209,12 @@ TEST_F(TeamControllerTest, APersonMidGroupJumpsOnTheJumpScreenAndTheSheetComesBa
     controller.GetJumpScreen()->SetInputForTesting(&input);
     controller.SetCompetition(run.get());
     Continue(controller);
-    // The CPU team before him jumped; the jump screen is up, the cursor hidden.
+    // The CPU team before him jumped; the sheet stops before his turn and the
+    // next continue opens the jump screen, the cursor hidden.
+    EXPECT_EQ(Jumped(*run, 1, 0), 1u);
+    EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
+    EXPECT_FALSE(controller.GetCompetitionSheet()->IsWaiting());
+    Continue(controller);
     EXPECT_EQ(Jumped(*run, 1, 0), 1u);
     ASSERT_EQ(Shown(controller), controller.GetJumpScreen());
     EXPECT_EQ(controller.GetCurrentView(), controller.GetJumpScreen());
