@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "competition/screens/individual_jump_screen.h"
 #include "competition/team_competition.h"
 #include "competition/team_result.h"
 #include "core/date.h"
@@ -338,7 +339,7 @@ void CMTeamJumpScreen::RecordPersonalJump(CMPlayer& player, float distance, bool
 {
     CMJumpSimulation& simulation = *GetSimulation();
     CMHill& hill = *m_run->GetHill();
-    if (!fallen && distance > 0.0f && m_run->GetWind()->IsRandom())
+    if (CMIndividualJumpScreen::MakesRecords(fallen, distance, m_run->GetWind()->IsRandom()))
     {
         CMHillRecords& records = *m_run->GetHillRecords();
         const float previousBest = records.GetBestLength();
