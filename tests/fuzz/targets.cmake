@@ -98,3 +98,9 @@ endforeach()
 # The practice settings and the replay camera settings, read, written and
 # read again.
 hvr4_fuzz(practice_files DEPS hvr4_practice RUNS 3000)
+# The team controller plays a team run of the bytes at delay 0 with hostile
+# jumps entered between its stops; both sheets' reports keep their widths.
+hvr4_fuzz(team_sheets DEPS hvr4_competition RUNS 60)
+if(TARGET fuzz_team_sheets)
+  add_dependencies(fuzz_team_sheets hvr4_game_data)
+endif()
