@@ -50,6 +50,7 @@ public:
     void SetCaption(const std::u16string& text);
     void SetText(const std::u16string& text);
     void SetValue(const std::u16string& text);
+    CMLabel* GetTextLabel() const { return m_text.Get(); }
     CMLabel* GetValueLabel() const { return m_value.Get(); }
 
 private:

@@ -71,11 +71,18 @@ std::u16string FitExportRight(const std::u16string& text, uint32_t width)
     return FitExport(text, width, true);
 }
 
-bool CompareTrialSheetOrder(const CMIndividualResult* a, const CMIndividualResult* b)
+bool CompareTrialSheetOrder(const CMCompetitionEntry* a, const CMCompetitionEntry* b)
 {
     if (a->GetQualificationRank() != b->GetQualificationRank())
         return a->GetQualificationRank() < b->GetQualificationRank();
     return a->GetQualificationStartNumber() < b->GetQualificationStartNumber();
+}
+
+bool CompareSheetOrder(const CMCompetitionEntry* a, const CMCompetitionEntry* b)
+{
+    if (a->GetRank() != b->GetRank())
+        return a->GetRank() < b->GetRank();
+    return a->GetStartNumber() < b->GetStartNumber();
 }
 
 CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(windowManager)
@@ -204,10 +211,20 @@ void CMResultSheet::HideMessage()
 
 void CMResultSheet::FillRecordPanels(const CMIndividualCompetition& competition, const CMSkiJumper* onTurn)
 {
-    const CMGlobalHillRecord* global = competition.GetGlobalHillRecord();
+    std::u16string nextLine;
+    if (onTurn != nullptr)
+        nextLine = Text(u"WCNEXT") + u" " + onTurn->GetName() + u" (" + onTurn->GetNation() + u")";
+    FillRecordPanels(competition, onTurn, nextLine, false);
+}
+
+void CMResultSheet::FillRecordPanels(const CMCompetitionRun& run, const CMSkiJumper* onTurn,
+                                     const std::u16string& nextLine, bool commaCountry)
+{
+    const CMGlobalHillRecord* global = run.GetGlobalHillRecord();
     if (global != nullptr && global->GetReplayId() != 0)
     {
-        m_globalRecord->SetText(global->GetName() + u" (" + global->GetCountry() + u")");
+        m_globalRecord->SetText(commaCountry ? global->GetName() + u", " + global->GetCountry()
+                                             : global->GetName() + u" (" + global->GetCountry() + u")");
         m_globalRecord->SetValue(Metres(global->GetLength()));
     }
     else
@@ -216,7 +233,7 @@ void CMResultSheet::FillRecordPanels(const CMIndividualCompetition& competition,
         m_globalRecord->SetValue(std::u16string());
     }
 
-    const CMHillRecords* local = competition.GetHillRecords();
+    const CMHillRecords* local = run.GetHillRecords();
     if (local != nullptr && local->GetCount() > 0)
     {
         m_localRecord->SetText(local->GetEntry(0)->GetName());
@@ -239,7 +256,7 @@ void CMResultSheet::FillRecordPanels(const CMIndividualCompetition& competition,
     if (const CMPlayer* player = onTurn->GetPlayer())
     {
         m_personalRecord->SetText(player->GetName());
-        const CMPersonalHillRecord* record = player->FindHillRecord(competition.GetHill()->GetId());
+        const CMPersonalHillRecord* record = player->FindHillRecord(run.GetHill()->GetId());
         m_personalRecord->SetValue(record != nullptr ? Metres(record->GetLength()) : Text(u"SNA"));
     }
     else
@@ -248,7 +265,7 @@ void CMResultSheet::FillRecordPanels(const CMIndividualCompetition& competition,
         m_personalRecord->SetValue(Text(u"SNA"));
     }
     m_personalRecord->SetVisible(true);
-    m_nextJumper->SetText(Text(u"WCNEXT") + u" " + onTurn->GetName() + u" (" + onTurn->GetNation() + u")");
+    m_nextJumper->SetText(nextLine);
 }
 
 bool CMResultSheet::WriteExport(const std::u16string& baseName, const std::u16string& text)

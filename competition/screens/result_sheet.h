@@ -7,6 +7,8 @@
 #include "core/counted_ptr.h"
 #include "gui/menu_screen.h"
 
+class CMCompetitionEntry;
+class CMCompetitionRun;
 class CMHillInfoPanel;
 class CMIndividualCompetition;
 class CMIndividualResult;
@@ -23,9 +25,12 @@ class CMVerticalScrollBar;
 std::u16string FitExportLeft(const std::u16string& text, uint32_t width);
 std::u16string FitExportRight(const std::u16string& text, uint32_t width);
 
-// The qualification list's order: qualification rank, then qualification
-// start number, both ascending.
-bool CompareTrialSheetOrder(const CMIndividualResult* a, const CMIndividualResult* b);
+// The qualification and trial lists' order: qualification (trial) rank,
+// then qualification (trial) start number, both ascending.
+bool CompareTrialSheetOrder(const CMCompetitionEntry* a, const CMCompetitionEntry* b);
+// The round lists' order: rank, then start number, both ascending (an
+// unranked entry last).
+bool CompareSheetOrder(const CMCompetitionEntry* a, const CMCompetitionEntry* b);
 
 // What the result sheets of the offline competitions share: the page frame,
 // a results page and a hill page, the three record panels, the next jumper
@@ -79,6 +84,11 @@ protected:
     // The three record panels and the next jumper line for a competition and
     // the jumper on turn (none: the personal panel hides).
     void FillRecordPanels(const CMIndividualCompetition& competition, const CMSkiJumper* onTurn);
+    // The same for any run with a next-jumper line of the caller's; the
+    // global record's country follows its holder's name in parentheses, or
+    // after ", " when commaCountry is set.
+    void FillRecordPanels(const CMCompetitionRun& run, const CMSkiJumper* onTurn, const std::u16string& nextLine,
+                          bool commaCountry);
     // Saves the text as UTF-8 with a byte-order mark under the encoded base
     // name + ".txt" in "Hovarin\Stats" (made unique) and shows EXPORTED with
     // the file's name; a failure shows its message instead. True when

@@ -39,6 +39,10 @@ public:
     CMLabel* GetColumn(uint32_t i) const { return m_columns[i].Get(); }
     CMLabel* GetExtraLabel() const { return m_extra.Get(); }
     CMLabel* GetNationLabel() const { return m_nation.Get(); }
+    CMLabel* GetBibLabel() const { return m_bib.Get(); }
+    CMLabel* GetNameLabel() const { return m_name.Get(); }
+    CMLabel* GetPointsLabel() const { return m_points.Get(); }
+    CMLabel* GetRankLabel() const { return m_rank.Get(); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:

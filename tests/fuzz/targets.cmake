@@ -111,3 +111,9 @@ foreach(target fuzz_participants fuzz_result_sheets)
 endforeach()
 # The Runtime files under the season screen's continue checks.
 hvr4_fuzz(season_screens DEPS hvr4_competition RUNS 3000)
+# The team controller plays a team run of the bytes at delay 0 with hostile
+# jumps entered between its stops; both sheets' reports keep their widths.
+hvr4_fuzz(team_sheets DEPS hvr4_competition RUNS 60)
+if(TARGET fuzz_team_sheets)
+  add_dependencies(fuzz_team_sheets hvr4_game_data)
+endif()

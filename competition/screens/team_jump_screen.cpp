@@ -1,0 +1,440 @@
+#include "competition/screens/team_jump_screen.h"
+
+#include <algorithm>
+
+#include "competition/screens/individual_jump_screen.h"
+#include "competition/team_competition.h"
+#include "competition/team_result.h"
+#include "core/date.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "engine/app/direct_input.h"
+#include "engine/app/mouse.h"
+#include "engine/app/window_manager.h"
+#include "frontend/screen_log.h"
+#include "hill/global_hill_records.h"
+#include "hill/hill.h"
+#include "hill/hill_records.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/screen/jump_view.h"
+#include "jump/screen/jumper_panels.h"
+#include "jump/weather.h"
+#include "jump/wind.h"
+#include "jumpers/personal_hill_record.h"
+#include "jumpers/player.h"
+#include "jumpers/season/team.h"
+#include "jumpers/ski_jumper.h"
+
+namespace
+{
+
+constexpr uint32_t kPageUp = 0x21;
+constexpr uint32_t kPageDown = 0x22;
+
+std::u16string Points(float points)
+{
+    return FloatToText(points, 1);
+}
+
+std::u16string Rank(uint32_t rank)
+{
+    return rank == CMCompetitionEntry::kNoRank ? std::u16string() : UnsignedToText(rank);
+}
+
+std::u16string Numbered(const char16_t* variant, uint32_t member)
+{
+    return variant + UnsignedToText(member + 1);
+}
+
+} // namespace
+
+CMTeamJumpScreen::CMTeamJumpScreen(CMWindowManager* windowManager)
+    : CMJumpScreen(windowManager), m_jumpBib(&m_teamBibs[0])
+{
+    m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
+    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
+    AddChild(m_infoBar.Get());
+}
+
+CMTeamJumpScreen::~CMTeamJumpScreen() = default;
+
+std::vector<CMTeamJumpScreen::BibTry> CMTeamJumpScreen::TeamBibChain(const std::u16string& design, bool custom,
+                                                                     uint32_t member)
+{
+    return {{design, Numbered(u"Team-", member), custom, {}},
+            {design, u"Team", custom, {}},
+            {design, u"Default", custom, {}},
+            {u"Default", Numbered(u"Team-", member), false, {}}};
+}
+
+std::vector<CMTeamJumpScreen::BibTry> CMTeamJumpScreen::LeaderBibChain(const std::u16string& design, bool custom,
+                                                                       uint32_t member)
+{
+    return {{design, Numbered(u"Team-Leader-", member), custom, {}},
+            {design, u"Team-Leader", custom, {}},
+            {design, Numbered(u"Team-", member), custom, {}},
+            {design, u"Team", custom, {}},
+            {design, u"Default", custom, {}},
+            {u"Default", Numbered(u"Team-Leader-", member), false, {}}};
+}
+
+std::vector<CMTeamJumpScreen::BibTry> CMTeamJumpScreen::CustomLeaderBibChain(const std::u16string& design,
+                                                                             bool custom, uint32_t member,
+                                                                             const std::u16string& leaderBib)
+{
+    const std::u16string variant = Numbered(u"Team-Leader-X-", member);
+    std::vector<BibTry> chain;
+    if (leaderBib != u":Default")
+    {
+        chain.push_back({design, variant, custom, leaderBib});
+        chain.push_back({design, u"Team-Leader-X", custom, leaderBib});
+    }
+    chain.push_back({design, variant, custom, {}});
+    chain.push_back({design, u"Team-Leader-X", custom, {}});
+    chain.push_back({u"Default", variant, false, {}});
+    return chain;
+}
+
+bool CMTeamJumpScreen::LoadFirst(CMBib& bib, const std::vector<BibTry>& chain)
+{
+    for (const BibTry& attempt : chain)
+    {
+        try
+        {
+            const bool loaded = attempt.leaderBib.empty()
+                                    ? bib.Load(attempt.design, attempt.variant, attempt.custom)
+                                    : bib.LoadLeaderBib(attempt.design, attempt.variant, attempt.custom,
+                                                        attempt.leaderBib);
+            if (loaded)
+                return true;
+        }
+        catch (const CMException&)
+        {
+            // A damaged or unreadable bib counts as missing: the next one is tried.
+        }
+    }
+    bib.Clear();
+    return false;
+}
+
+void CMTeamJumpScreen::SetCompetition(CMTeamCompetition* run)
+{
+    m_run = run;
+    m_entry = nullptr;
+    CMHill& hill = *run->GetHill();
+    const CMCompetitionSettings& settings = run->GetSettings();
+    CMDate date(2011, 1, 1);
+    if (run->GetDate() != nullptr)
+        date = *run->GetDate();
+    else if (settings.GetDate() != nullptr)
+        date = *settings.GetDate();
+    const CMWeather weather(run->GetSeed(), date.GetDayOfYear(),
+                            static_cast<uint32_t>(std::max(0, hill.GetFirstSnowDay())),
+                            static_cast<uint32_t>(std::max(0, hill.GetLastSnowDay())), hill.GetMaxSnow(),
+                            hill.GetPollution(), hill.GetPrecipitationProbability(), hill.GetFogProbability());
+
+    CMJumpScreenSetup setup;
+    setup.hill = &hill;
+    setup.wind = run->GetWind();
+    setup.snowiness = settings.IsSnowinessEnabled() ? settings.GetSnowiness() : weather.GetSnowiness();
+    setup.year = static_cast<int32_t>(date.GetYear());
+    setup.month = static_cast<int32_t>(date.GetMonth());
+    setup.day = static_cast<int32_t>(date.GetDay());
+    setup.timeOfDay = run->GetTimeOfDay();
+    setup.turbidity = settings.IsTurbidityEnabled() ? settings.GetTurbidity() : weather.GetTurbidity();
+    setup.precipitation = settings.IsPrecipitationEnabled() ? settings.GetPrecipitation() : weather.GetPrecipitation();
+    setup.cloudiness = settings.IsCloudinessEnabled() ? settings.GetCloudiness() : weather.GetCloudiness();
+    setup.startTimeLimit = 10;
+    setup.competitionSeed = run->GetSeed();
+    setup.windCompensation = run->HasWindCompensation();
+    setup.gateCompensation = run->HasGateCompensation();
+    SetupCompetition(setup);
+
+    const std::u16string& design = run->GetBibName();
+    const bool custom = run->IsBibCustom();
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        LoadFirst(m_teamBibs[i], TeamBibChain(design, custom, i));
+        LoadFirst(m_leaderBibs[i], LeaderBibChain(design, custom, i));
+    }
+    LogScreen("jump screen " + WideToUtf8(hill.GetFileName()));
+}
+
+CMPlayer* CMTeamJumpScreen::GetPlayer() const
+{
+    if (m_entry == nullptr)
+        return nullptr;
+    const CMSkiJumper* jumper = m_entry->GetTeam()->GetMemberJumper(m_member);
+    return jumper != nullptr ? jumper->GetPlayer() : nullptr;
+}
+
+void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
+{
+    CMTeamCompetition& run = *m_run;
+    m_entry = run.GetStartOrderEntry(position);
+    m_member = std::min<uint32_t>(member, CMTeam::kMaxMembers - 1);
+    const CMTeam& team = *m_entry->GetTeam();
+    CMSkiJumper& jumper = *team.GetMemberJumper(m_member);
+    CMPlayer* player = jumper.GetPlayer();
+    CMHill& hill = *run.GetHill();
+
+    m_personalRecord = 0.0f;
+    if (player != nullptr)
+    {
+        GetWindowManager()->GetDirectInput()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
+        if (const CMPersonalHillRecord* record = player->FindHillRecord(hill.GetId()))
+            m_personalRecord = record->GetLength();
+        CMJumpView* view = GetView();
+        view->SelectCamera(static_cast<int32_t>(player->GetCamera()));
+        for (uint32_t i = 0; i < CMPlayer::kCameraCount; ++i)
+        {
+            view->SetCameraZoomSetting(i, player->GetCameraZoom(i));
+            view->SetCameraAlpha(i, player->GetCameraAlpha(i));
+            view->SetCameraBeta(i, player->GetCameraBeta(i));
+            view->SetCameraDistance(i, player->GetCameraDistance(i));
+            view->SetCameraFreeLook(i, player->GetCameraFreeLook(i));
+            view->SetCameraAlpha2(i, player->GetCameraAlpha2(i));
+            view->SetCameraBeta2(i, player->GetCameraBeta2(i));
+            const CMVector3 at = player->GetCameraPosition(i);
+            view->SetCameraPosition(i, at.x, at.y, at.z);
+        }
+    }
+    const float localBest = run.GetHillRecords()->GetBestLength();
+    m_globalRecord = run.GetGlobalHillRecord() != nullptr ? run.GetGlobalHillRecord()->GetLength() : 0.0f;
+    const float behindLeader = run.GetPointsBehindLeader(m_entry);
+    const float toAdvance = run.GetPointsToAdvance(m_entry);
+
+    switch (m_entry->GetLeaderBibKind())
+    {
+    case CMCompetitionEntry::kNationsLeader:
+        m_jumpBib = &m_leaderBibs[m_member];
+        break;
+    case CMCompetitionEntry::kCustomCupLeader:
+        LoadFirst(m_customLeaderBib, CustomLeaderBibChain(run.GetBibName(), run.IsBibCustom(), m_member,
+                                                          m_entry->GetLeaderBibName()));
+        m_jumpBib = &m_customLeaderBib;
+        break;
+    default:
+        m_jumpBib = &m_teamBibs[m_member];
+        break;
+    }
+
+    const uint32_t round = run.GetRound();
+    m_juryGate = std::max(1, hill.ComputeStartGate(run.GetWind()->GetMeanWind().x));
+    m_requestedGate = m_juryGate;
+    const int32_t baseGate = std::max(1, run.GetGroupGate(round, run.GetCurrentGroup()));
+    const uint32_t bibNumber = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
+    CMJumperInput* input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
+    BeginJump(static_cast<uint32_t>(m_juryGate), static_cast<uint32_t>(baseGate), input, jumper.GetName(),
+              team.GetName(), bibNumber, static_cast<int32_t>(m_member + 1), m_entry->GetLeaderBibCup(),
+              player != nullptr ? player->GetName() : std::u16string(), jumper.GetOutfit(), *m_jumpBib, localBest,
+              m_globalRecord, m_personalRecord, behindLeader, CMCompetitionRun::kNoValue, toAdvance);
+    ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
+    ShowJumperInfo();
+}
+
+void CMTeamJumpScreen::ShowJumperInfo()
+{
+    m_recorded = false;
+    if (m_entry == nullptr || m_run == nullptr)
+        return;
+    const uint32_t round = m_run->GetRound();
+    const CMTeam& team = *m_entry->GetTeam();
+    const CMSkiJumper* jumper = team.GetMemberJumper(m_member);
+    m_infoBar->SetColumnCount(round == 0 ? 1 : std::clamp<uint32_t>(m_run->GetSettings().GetRoundCount(), 1, 4));
+    const uint32_t number = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
+    m_infoBar->SetBibText(UnsignedToText(number) + u"-" + UnsignedToText(m_member + 1));
+    m_infoBar->SetNameText(team.GetName() + u": " + (jumper != nullptr ? jumper->GetName() : std::u16string()));
+    m_infoBar->SetNation(team.GetName());
+    for (uint32_t c = 0; c < 4; ++c)
+        m_infoBar->SetColumnText(c, c + 1 < round ? FormatDistance(m_entry->GetDistance(c + 1, m_member))
+                                                  : std::u16string());
+    if (round == 0 && m_member > 0)
+    {
+        m_infoBar->SetPointsText(Points(m_entry->GetTrialPoints()));
+        m_infoBar->SetRankText(Rank(m_entry->GetPreviousRank()));
+    }
+    else if (round >= 1 && (m_member > 0 || round >= 2))
+    {
+        m_infoBar->SetPointsText(Points(m_entry->GetTotalPoints()));
+        m_infoBar->SetRankText(Rank(m_entry->GetPreviousRank()));
+    }
+    else
+    {
+        m_infoBar->SetPointsText(std::u16string());
+        m_infoBar->SetRankText(std::u16string());
+    }
+}
+
+bool CMTeamJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers)
+{
+    if (key != kPageUp && key != kPageDown)
+        return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
+    const CMJumpSimulation* simulation = GetSimulation();
+    if (m_run == nullptr || !m_run->HasGateCompensation() || !simulation->IsAtStart() || simulation->IsFinished() ||
+        IsReplayView())
+        return true;
+    // Signed sums: a repeat count may exceed the gate.
+    const int64_t steps = repeatCount;
+    int64_t gate = m_requestedGate;
+    if (key == kPageUp)
+    {
+        gate = std::min<int64_t>(gate + steps, m_juryGate);
+    }
+    else
+    {
+        gate = std::max<int64_t>(gate - steps, 1);
+        if (gate + 5 < m_juryGate)
+            gate = static_cast<int64_t>(m_juryGate) - 5;
+    }
+    m_requestedGate = static_cast<int32_t>(gate);
+    return true;
+}
+
+void CMTeamJumpScreen::Update()
+{
+    CMJumpSimulation* simulation = GetSimulation();
+    if (GetInputSource() != nullptr && !IsReplayView() && m_requestedGate >= 1 &&
+        static_cast<uint32_t>(m_requestedGate) != simulation->GetGate())
+        RetryJump(static_cast<uint32_t>(m_requestedGate));
+    CMJumpScreen::Update();
+    if (!m_recorded && m_entry != nullptr && simulation->IsScored())
+        HandleResult();
+}
+
+void CMTeamJumpScreen::HandleResult()
+{
+    CMJumpSimulation& simulation = *GetSimulation();
+    const float distance = simulation.GetDistance();
+    const uint32_t round = m_run->GetRound();
+    m_infoBar->SetColumnText(round == 0 ? 0 : round - 1, FormatDistance(distance));
+    if (!IsReplayView())
+    {
+        const bool fallen = simulation.HasFallen();
+        if (CMPlayer* player = GetPlayer())
+            RecordPersonalJump(*player, distance, fallen);
+        m_run->RecordJump(m_entry, m_member, distance, simulation.GetPoints(), fallen);
+        const CMSkiJumper* jumper = m_entry->GetTeam()->GetMemberJumper(m_member);
+        LogScreen("jump recorded round " + std::to_string(round) + " " +
+                  WideToUtf8(jumper != nullptr ? jumper->GetName() : std::u16string()) + " " +
+                  WideToUtf8(FloatToText(distance, 2)) + " " + WideToUtf8(FloatToText(simulation.GetPoints(), 1)) +
+                  " human");
+    }
+    if (round == 0)
+    {
+        m_infoBar->SetPointsText(Points(m_entry->GetTrialPoints()));
+        m_infoBar->SetRankText(Rank(m_entry->GetQualificationRank()));
+    }
+    else
+    {
+        m_infoBar->SetPointsText(Points(m_entry->GetTotalPoints()));
+        m_infoBar->SetRankText(Rank(m_entry->GetRank()));
+    }
+    m_recorded = true;
+}
+
+void CMTeamJumpScreen::RecordPersonalJump(CMPlayer& player, float distance, bool fallen)
+{
+    CMJumpSimulation& simulation = *GetSimulation();
+    CMHill& hill = *m_run->GetHill();
+    if (CMIndividualJumpScreen::MakesRecords(fallen, distance, m_run->GetWind()->IsRandom()))
+    {
+        CMHillRecords& records = *m_run->GetHillRecords();
+        const float previousBest = records.GetBestLength();
+        const std::u16string today = GetTodayText();
+        const uint32_t place = records.Insert(player.GetName(), today, distance);
+        float personal = 0.0f;
+        if (const CMPersonalHillRecord* record = player.FindHillRecord(hill.GetId()))
+            personal = record->GetLength();
+        ShowResult(place, distance, previousBest, m_globalRecord, personal);
+        // Each write on its own: a record file that cannot be written keeps
+        // neither the replay nor the personal record from being saved, and
+        // none of them keeps the jump from counting.
+        try
+        {
+            if (place != 0)
+                records.Save();
+        }
+        catch (const CMException& error)
+        {
+            ShowMessage(error.GetMessage());
+        }
+        try
+        {
+            if (distance > personal)
+            {
+                const std::u16string title = hill.FormatTitle(player.GetName());
+                const std::u16string path = SaveReplay(title, true, true);
+                const std::u16string md5 = ComputeFileMd5Text(path);
+                if (player.SetHillRecord(hill.GetId(), today, distance, std::u16string(), EncodeFileName(title), md5,
+                                         false))
+                    player.Save();
+            }
+        }
+        catch (const CMException& error)
+        {
+            ShowMessage(error.GetMessage());
+        }
+    }
+    player.AddJumpStatistics(hill.GetId(), simulation.GetGate() == simulation.GetJuryGate(), distance,
+                             simulation.GetStyleMarksSum(), fallen);
+}
+
+bool CMTeamJumpScreen::StoreCameraSettings()
+{
+    CMPlayer* player = GetPlayer();
+    if (player == nullptr)
+        return false;
+    CMJumpView* view = GetView();
+    const int32_t camera = view->GetCamera();
+    if (camera < 0 || camera >= static_cast<int32_t>(CMPlayer::kCameraCount))
+        return true;
+    const auto i = static_cast<uint32_t>(camera);
+    player->SetCameraZoom(i, view->GetCameraZoom(i));
+    player->SetCameraAlpha(i, view->GetCameraAlpha(i));
+    player->SetCameraBeta(i, view->GetCameraBeta(i));
+    player->SetCameraDistance(i, view->GetCameraDistance(i));
+    player->SetCameraFreeLook(i, view->GetCameraFreeLook(i));
+    player->SetCameraAlpha2(i, view->GetCameraAlpha2(i));
+    player->SetCameraBeta2(i, view->GetCameraBeta2(i));
+    const CMVector3 at = view->GetCameraPosition(i);
+    player->SetCameraPosition(i, at.x, at.y, at.z);
+    return true;
+}
+
+void CMTeamJumpScreen::StoreCameraMode()
+{
+    CMPlayer* player = GetPlayer();
+    const int32_t camera = GetView()->GetCamera();
+    if (player != nullptr && camera >= 0)
+        player->SetCamera(static_cast<uint32_t>(camera));
+}
+
+void CMTeamJumpScreen::ShowJumperPanels(bool visible)
+{
+    if (m_infoBar)
+        m_infoBar->SetVisible(visible);
+}
+
+void CMTeamJumpScreen::StoreMouseSensitivity()
+{
+    if (CMPlayer* player = GetPlayer())
+        player->SetMouseSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
+}
+
+void CMTeamJumpScreen::SaveSettings()
+{
+    CMPlayer* player = GetPlayer();
+    if (player == nullptr || player->GetFilePath().empty())
+        return;
+    try
+    {
+        player->Save();
+    }
+    catch (const CMException& error)
+    {
+        ShowMessage(error.GetMessage());
+    }
+}

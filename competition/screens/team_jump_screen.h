@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "jump/screen/jump_screen.h"
+#include "jumpers/bib.h"
+
+class CMJumperInfoBar;
+class CMMouseInput;
+class CMPlayer;
+class CMTeamCompetition;
+class CMTeamResult;
+
+// The jump screen of a person's team member in an offline team or super
+// team competition: the day's weather, the team bibs, the player's cameras
+// and mouse, the start gate keys and, once the jump is scored, the records,
+// statistics and the member's result in the run.
+class CMTeamJumpScreen : public CMJumpScreen
+{
+public:
+    // One try of a bib chain; leaderBib empty: a plain bib load.
+    struct BibTry
+    {
+        std::u16string design;
+        std::u16string variant;
+        bool custom = false;
+        std::u16string leaderBib;
+        bool operator==(const BibTry& other) const
+        {
+            return design == other.design && variant == other.variant && custom == other.custom &&
+                   leaderBib == other.leaderBib;
+        }
+    };
+
+    explicit CMTeamJumpScreen(CMWindowManager* windowManager);
+    ~CMTeamJumpScreen() override;
+
+    // Once per competition: weather, scene and bibs. The scene's errors pass on.
+    void SetCompetition(CMTeamCompetition* run);
+    // Once per jump of a person's member: the start-order position and the
+    // member index.
+    void PrepareJump(uint32_t position, uint32_t member);
+
+    void Update() override;
+    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
+    void ShowJumperInfo() override;
+    bool StoreCameraSettings() override;
+    void StoreCameraMode() override;
+    void ShowJumperPanels(bool visible) override;
+    void StoreMouseSensitivity() override;
+    void SaveSettings() override;
+
+    void SetInputForTesting(CMJumperInput* input) { m_testInput = input; }
+
+    // The bibs tried, in order, for member m (0..3) of a team: its team bib,
+    // its nations cup leader bib, and a custom cup leader's (leader bib
+    // name ":Default": no leader-bib folder).
+    static std::vector<BibTry> TeamBibChain(const std::u16string& design, bool custom, uint32_t member);
+    static std::vector<BibTry> LeaderBibChain(const std::u16string& design, bool custom, uint32_t member);
+    static std::vector<BibTry> CustomLeaderBibChain(const std::u16string& design, bool custom, uint32_t member,
+                                                    const std::u16string& leaderBib);
+    // Loads the first bib of a chain that can be loaded (a damaged file
+    // counts as missing); none: the bib is cleared.
+    static bool LoadFirst(CMBib& bib, const std::vector<BibTry>& chain);
+
+    const CMBib& GetTeamBib(uint32_t member) const { return m_teamBibs.at(member); }
+    const CMBib& GetLeaderBib(uint32_t member) const { return m_leaderBibs.at(member); }
+    // The bib of the jump prepared last.
+    const CMBib& GetJumpBib() const { return *m_jumpBib; }
+    CMJumperInfoBar* GetInfoBar() const { return m_infoBar.Get(); }
+    CMTeamResult* GetEntry() const { return m_entry; }
+    uint32_t GetMember() const { return m_member; }
+    bool IsRecorded() const { return m_recorded; }
+    int32_t GetRequestedGate() const { return m_requestedGate; }
+    int32_t GetJuryGate() const { return m_juryGate; }
+
+private:
+    CMPlayer* GetPlayer() const;
+    void HandleResult();
+    void RecordPersonalJump(CMPlayer& player, float distance, bool fallen);
+
+    CMCountedPtr<CMJumperInfoBar> m_infoBar;
+    std::unique_ptr<CMMouseInput> m_mouseInput;
+    CMJumperInput* m_testInput = nullptr;
+    std::array<CMBib, 4> m_teamBibs;
+    std::array<CMBib, 4> m_leaderBibs;
+    CMBib m_customLeaderBib;
+    const CMBib* m_jumpBib;
+    CMTeamResult* m_entry = nullptr;
+    uint32_t m_member = 0;
+    CMTeamCompetition* m_run = nullptr;
+    bool m_recorded = false;
+    int32_t m_requestedGate = 1;
+    int32_t m_juryGate = 1;
+    float m_personalRecord = 0.0f;
+    float m_globalRecord = 0.0f;
+};

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/counted_ptr.h"
+#include "gui/row_bands.h"
+
+class CMFlagSprite;
+class CMLabel;
+
+// One member's line of a team competition sheet, 25 high: the start and
+// member number, the name, distance and fall mark of every round, the
+// member's total points and his place among all team members.
+class CMTeamResultRow : public CMHighlightBox
+{
+public:
+    // The count of rounds is clamped to 1..4.
+    CMTeamResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t roundCount);
+    ~CMTeamResultRow() override;
+
+    void SetNumberText(const std::u16string& text);
+    void SetNameText(const std::u16string& text);
+    // Rounds past the line's count are ignored.
+    void SetRoundDistance(uint32_t round, const std::u16string& text);
+    void SetRoundMark(uint32_t round, const std::u16string& text);
+    void SetTotal(const std::u16string& text);
+    void SetRank(const std::u16string& text);
+    void SetColour(uint32_t colour);
+    void SetRoundColour(uint32_t round, uint32_t colour);
+
+    uint32_t GetRoundCount() const { return m_roundCount; }
+    CMLabel* GetNumberLabel() const { return m_number.Get(); }
+    CMLabel* GetNameLabel() const { return m_name.Get(); }
+    CMLabel* GetRoundLabel(uint32_t round) const { return m_rounds[round].Get(); }
+    CMLabel* GetRoundMarkLabel(uint32_t round) const { return m_marks[round].Get(); }
+    CMLabel* GetTotalLabel() const { return m_total.Get(); }
+    CMLabel* GetRankLabel() const { return m_rank.Get(); }
+
+private:
+    uint32_t m_roundCount;
+    CMCountedPtr<CMLabel> m_number;
+    CMCountedPtr<CMLabel> m_name;
+    CMCountedPtr<CMLabel> m_spareLeft;
+    CMCountedPtr<CMLabel> m_spareRight;
+    CMCountedPtr<CMFlagSprite> m_spareFlag;
+    std::array<CMCountedPtr<CMLabel>, 4> m_rounds;
+    std::array<CMCountedPtr<CMLabel>, 4> m_marks;
+    CMCountedPtr<CMLabel> m_total;
+    CMCountedPtr<CMLabel> m_rank;
+};
+
+// One member's line of the trial round sheet: one distance with its fall
+// mark, the trial points and the member's place.
+class CMTeamTrialResultRow : public CMHighlightBox
+{
+public:
+    CMTeamTrialResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
+    ~CMTeamTrialResultRow() override;
+
+    void SetNumberText(const std::u16string& text);
+    void SetNameText(const std::u16string& text);
+    // The distance cell is hidden while its text is empty.
+    void SetDistance(const std::u16string& text);
+    void SetMark(const std::u16string& text);
+    void SetPoints(const std::u16string& text);
+    void SetRank(const std::u16string& text);
+    void SetColour(uint32_t colour);
+    void SetDistanceColour(uint32_t colour);
+
+    CMLabel* GetNumberLabel() const { return m_number.Get(); }
+    CMLabel* GetNameLabel() const { return m_name.Get(); }
+    CMLabel* GetDistanceLabel() const { return m_distance.Get(); }
+    CMLabel* GetMarkLabel() const { return m_mark.Get(); }
+    CMLabel* GetPointsLabel() const { return m_points.Get(); }
+    CMLabel* GetRankLabel() const { return m_rank.Get(); }
+
+private:
+    CMCountedPtr<CMLabel> m_number;
+    CMCountedPtr<CMLabel> m_name;
+    CMCountedPtr<CMLabel> m_spareLeft;
+    CMCountedPtr<CMLabel> m_spareRight;
+    CMCountedPtr<CMFlagSprite> m_spareFlag;
+    CMCountedPtr<CMLabel> m_distance;
+    CMCountedPtr<CMLabel> m_mark;
+    CMCountedPtr<CMLabel> m_points;
+    CMCountedPtr<CMLabel> m_rank;
+};
+
+// The team line of a team sheet's block: rank, start number, team name,
+// nation with its flag and the team's total. The block makes one member
+// line per member below itself; the lines are not its children, the sheet
+// adds them to its list after the block, so a block takes (members + 1)
+// rows.
+class CMTeamBlockBase : public CMHighlightBox
+{
+public:
+    static constexpr float kRowHeight = 25.0f;
+
+    ~CMTeamBlockBase() override;
+
+    void SetRankText(const std::u16string& text);
+    void SetNumberText(const std::u16string& text);
+    void SetNameText(const std::u16string& text);
+    void SetNation(const std::u16string& code);
+    void SetTotalText(const std::u16string& text);
+
+    uint32_t GetMemberCount() const { return m_memberCount; }
+    CMHighlightBox* GetMemberLine(uint32_t member) const { return m_members.at(member).Get(); }
+    CMLabel* GetRankLabel() const { return m_rank.Get(); }
+    CMLabel* GetNumberLabel() const { return m_number.Get(); }
+    CMLabel* GetNameLabel() const { return m_name.Get(); }
+    CMLabel* GetNationLabel() const { return m_nation.Get(); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
+    CMLabel* GetTotalLabel() const { return m_total.Get(); }
+
+protected:
+    // The member count is clamped to 1..4.
+    CMTeamBlockBase(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t memberCount);
+    // Takes member line i; odd lines are shaded.
+    void SetMemberLine(uint32_t member, CMHighlightBox* line);
+
+private:
+    uint32_t m_memberCount;
+    CMCountedPtr<CMLabel> m_rank;
+    CMCountedPtr<CMLabel> m_number;
+    CMCountedPtr<CMLabel> m_name;
+    CMCountedPtr<CMLabel> m_nation;
+    CMCountedPtr<CMFlagSprite> m_flag;
+    CMCountedPtr<CMLabel> m_total;
+    std::array<CMCountedPtr<CMHighlightBox>, 4> m_members;
+};
+
+// A team's block on the competition sheet.
+class CMTeamResultBlock : public CMTeamBlockBase
+{
+public:
+    CMTeamResultBlock(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t memberCount,
+                      uint32_t roundCount);
+    ~CMTeamResultBlock() override;
+
+    CMTeamResultRow* GetMemberRow(uint32_t member) const
+    {
+        return static_cast<CMTeamResultRow*>(GetMemberLine(member));
+    }
+};
+
+// A team's block on the trial round sheet.
+class CMTeamTrialResultBlock : public CMTeamBlockBase
+{
+public:
+    CMTeamTrialResultBlock(CMWindowManager* windowManager, float x, float y, uint32_t colour,
+                           uint32_t memberCount);
+    ~CMTeamTrialResultBlock() override;
+
+    CMTeamTrialResultRow* GetMemberRow(uint32_t member) const
+    {
+        return static_cast<CMTeamTrialResultRow*>(GetMemberLine(member));
+    }
+};
