@@ -1,9 +1,9 @@
 #include "competition/screens/offline_game.h"
 
-#include "competition/play_cpu_competition.h"
 #include "competition/screens/cup_standings_screen.h"
 #include "competition/screens/individual_competition_controller.h"
 #include "competition/screens/offline_game_screen.h"
+#include "competition/screens/team_competition_controller.h"
 #include "competition/season_state.h"
 #include "competition/team_competition.h"
 #include "core/exception.h"
@@ -47,6 +47,8 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
     m_state->SetView(this);
     m_controller.Reset(new CMIndividualCompetitionController(windowManager));
     m_controller->Connect(15, this, &CMOfflineGame::OnIndividualCompetitionFinished, 0);
+    m_teamController.Reset(new CMTeamCompetitionController(windowManager));
+    m_teamController->Connect(15, this, &CMOfflineGame::OnTeamCompetitionFinished, 0);
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
     {
@@ -65,8 +67,7 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
 
 CMOfflineGame::~CMOfflineGame()
 {
-    if (IsCompetitionRunning())
-        m_controller->Close();
+    CloseRunningController();
     RemoveAllChildren();
     m_frontEnd->Disconnect(16, this, &CMOfflineGame::OnCupsChanged);
     m_state->SetView(nullptr);
@@ -74,7 +75,15 @@ CMOfflineGame::~CMOfflineGame()
 
 bool CMOfflineGame::IsCompetitionRunning() const
 {
-    return m_controller->GetParent() == this;
+    return m_controller->GetParent() == this || m_teamController->GetParent() == this;
+}
+
+void CMOfflineGame::CloseRunningController()
+{
+    if (m_controller->GetParent() == this)
+        m_controller->Close();
+    if (m_teamController->GetParent() == this)
+        m_teamController->Close();
 }
 
 CMOfflineGameScreen* CMOfflineGame::GetSeasonScreen() const
@@ -104,8 +113,7 @@ void CMOfflineGame::Recover(const CMException& error)
     LogScreen("season error " + WideToUtf8(error.GetMessage()));
     ShowCursor(GetWindowManager(), true);
     SetInputFrozen(false);
-    if (IsCompetitionRunning())
-        m_controller->Close();
+    CloseRunningController();
     if (m_abortBox->GetParent() != nullptr)
         CloseModalBox(m_abortBox.Get());
     RemoveAllChildren();
@@ -275,6 +283,7 @@ void CMOfflineGame::LeaveSeason()
     LogScreen("season left");
     RemoveAllChildren();
     m_controller->Close();
+    m_teamController->Close();
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
         screen->SetCompetitionIndex(0);
     m_frontEnd->SetBackground(u"Sprites\\menubg.jpg");
@@ -289,10 +298,18 @@ void CMOfflineGame::OnCupsChanged(int32_t)
 void CMOfflineGame::OnIndividualCompetitionFinished(int32_t)
 {
     // A late notice after an abort finds no competition.
-    if (!IsCompetitionRunning())
+    if (m_controller->GetParent() != this)
         return;
     LogScreen("season competition finished");
     Guarded([this] { m_state->OnIndividualCompetitionFinished(); });
+}
+
+void CMOfflineGame::OnTeamCompetitionFinished(int32_t)
+{
+    if (m_teamController->GetParent() != this)
+        return;
+    LogScreen("season competition finished (team)");
+    Guarded([this] { m_state->OnTeamCompetitionFinished(); });
 }
 
 // CMSeasonView.
@@ -340,22 +357,21 @@ void CMOfflineGame::StartIndividualCompetition(const CMCountedPtr<CMIndividualCo
     m_controller->SetCompetition(run.Get());
 }
 
-void CMOfflineGame::StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& run, uint32_t)
+void CMOfflineGame::StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& run, uint32_t cpuDelay)
 {
-    // Team events have no screen here yet: the CPU plays the whole event; a
-    // player's jumper in it makes that an error, which the season screen
-    // tells.
     LogScreen("season competition started (team)");
-    PlayCpuCompetition(*run);
-    m_state->OnTeamCompetitionFinished();
+    m_teamController->SetCpuJumpDelay(cpuDelay);
+    AddChild(m_teamController.Get());
+    m_teamController->SetCompetition(run.Get());
 }
 
 void CMOfflineGame::CloseCompetition(bool)
 {
     if (IsCompetitionRunning())
     {
-        m_controller->Close();
+        CloseRunningController();
         RemoveChild(m_controller.Get());
+        RemoveChild(m_teamController.Get());
     }
     ShowCursor(GetWindowManager(), true);
     ShowFrontEnd();

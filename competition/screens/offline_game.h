@@ -13,6 +13,7 @@ class CMCupStandingsScreen;
 class CMException;
 class CMFrontEnd;
 class CMIndividualCompetitionController;
+class CMTeamCompetitionController;
 class CMLoadingScreen;
 class CMMessageBox;
 class CMOfflineGameScreen;
@@ -55,6 +56,7 @@ public:
     void OnAbortAnswer(int32_t button);
     void OnCupsChanged(int32_t);
     void OnIndividualCompetitionFinished(int32_t);
+    void OnTeamCompetitionFinished(int32_t);
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void LeaveSeason();
 
@@ -77,10 +79,12 @@ public:
 
     CMSeasonState& GetState() const { return *m_state; }
     CMIndividualCompetitionController* GetController() const { return m_controller.Get(); }
+    CMTeamCompetitionController* GetTeamController() const { return m_teamController.Get(); }
     CMMessageBox* GetAbortBox() const { return m_abortBox.Get(); }
     CMOfflineGameScreen* GetSeasonScreen() const;
     CMCupStandingsScreen* GetStandingsScreen() const;
     bool IsCompetitionRunning() const;
+    void CloseRunningController();
 
 private:
     // Runs a step; an error brings the season screen back with its message.
@@ -91,6 +95,7 @@ private:
     CMFrontEnd* m_frontEnd;
     std::unique_ptr<CMSeasonState> m_state;
     CMCountedPtr<CMIndividualCompetitionController> m_controller;
+    CMCountedPtr<CMTeamCompetitionController> m_teamController;
     CMCountedPtr<CMLoadingScreen> m_loadingScreen;
     CMCountedPtr<CMMessageBox> m_abortBox;
 };

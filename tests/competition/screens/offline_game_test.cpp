@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "competition/screens/sync_dialog.h"
+#include "competition/screens/team_competition_controller.h"
+#include "competition/screens/team_competition_sheet.h"
+#include "competition/screens/team_qualification_sheet.h"
 #include "core/exception.h"
 #include "core/file_list.h"
 #include "engine/app/window_manager.h"
@@ -207,6 +210,39 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     Pump();
     EXPECT_TRUE(BoxText().empty());
     EXPECT_FALSE(m_season->IsCompetitionRunning());
+}
+
+// A team event of the season runs on the team controller's sheets and ends
+// on the nations cup's standings.
+TEST_F(OfflineGameTest, ATeamEventPlaysOnTheTeamSheetsAndEndsOnTheNationsCup)
+{
+    StartSeason();
+    CMCompetitionSettings team = Plain();
+    team.SetType(1);
+    WriteCalendar(Runtime(u"Calendar.xml"), 1, team);
+    fs::copy_file(Native(GetDocumentsPath(u"Hovarin\\Offline Game", true)) / "Team Start List.xml",
+                  Native(Runtime(u"Team Start List.xml")), fs::copy_options::overwrite_existing);
+    SeasonScreen().Refresh();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    CMTeamCompetitionController& controller = *m_season->GetTeamController();
+    EXPECT_EQ(controller.GetParent(), m_season.Get());
+    EXPECT_EQ(m_season->GetController()->GetParent(), nullptr);
+    for (int i = 0; i < 40 && m_season->IsCompetitionRunning(); ++i)
+    {
+        if (controller.GetCompetitionSheet()->GetParent() != nullptr)
+            controller.GetCompetitionSheet()->OnContinue(0);
+        else if (controller.GetTrialSheet()->GetParent() != nullptr)
+            controller.GetTrialSheet()->OnContinue(0);
+        Pump(2);
+    }
+    ASSERT_FALSE(m_season->IsCompetitionRunning());
+    EXPECT_EQ(controller.GetParent(), nullptr);
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
+    EXPECT_EQ(Standings().GetCurrentPage(), &m_season->GetState().GetNationsCupStandings());
+    EXPECT_FALSE(Standings().GetRows().empty());
 }
 
 TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
