@@ -23,6 +23,7 @@
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/room_screen_frame.h"
 
 namespace
 {
@@ -42,11 +43,9 @@ CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    m_playersScreen.Reset(new CMRoomStandInScreen(windowManager, u"players", false));
     m_competitionScreen.Reset(new CMRoomStandInScreen(windowManager, u"competition", false));
     m_qualificationScreen.Reset(new CMRoomStandInScreen(windowManager, u"qualification", false));
     m_jumpScreen.Reset(new CMRoomStandInScreen(windowManager, u"jump", true));
-    m_cupScreen.Reset(new CMRoomStandInScreen(windowManager, u"cup standings", false));
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     m_chat.Reset(new CMChatPanel(windowManager));
     for (CMRoomStandInScreen* screen : {m_competitionScreen.Get(), m_qualificationScreen.Get()})
@@ -66,6 +65,15 @@ CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager)
     m_profile.Reset(new CMPlayer);
 }
 
+void CMOnlineRoomBase::InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings)
+{
+    m_playersScreen.Reset(players);
+    m_cupScreen.Reset(cupStandings);
+    m_cupScreen->SetChatPanel(m_chat.Get());
+    m_playersScreen->SetConnection(m_connection);
+    m_cupScreen->SetConnection(m_connection);
+}
+
 CMOnlineRoomBase::~CMOnlineRoomBase()
 {
     for (CMMessageBox* dialog : {m_abortDialog.Get(), m_breakDialog.Get(), m_kickedDialog.Get()})
@@ -75,9 +83,10 @@ CMOnlineRoomBase::~CMOnlineRoomBase()
 void CMOnlineRoomBase::SetConnection(CMMessageConnection* connection)
 {
     m_connection = connection;
-    for (CMRoomStandInScreen* screen : {m_playersScreen.Get(), m_qualificationScreen.Get(), m_competitionScreen.Get(),
-                                        m_jumpScreen.Get(), m_cupScreen.Get()})
+    for (CMRoomStandInScreen* screen : {m_qualificationScreen.Get(), m_competitionScreen.Get(), m_jumpScreen.Get()})
         screen->SetConnection(connection);
+    m_playersScreen->SetConnection(connection);
+    m_cupScreen->SetConnection(connection);
 }
 
 const std::u16string& CMOnlineRoomBase::Text(const std::u16string& key) const
@@ -366,10 +375,12 @@ CMRoomStandInScreen* CMOnlineRoomBase::StandingsScreen() const
                                                                    : m_competitionScreen.Get();
 }
 
-CMRoomStandInScreen* CMOnlineRoomBase::GetShownScreen() const
+CMUiElement* CMOnlineRoomBase::GetShownScreen() const
 {
-    for (CMRoomStandInScreen* screen : {m_playersScreen.Get(), m_qualificationScreen.Get(), m_competitionScreen.Get(),
-                                        m_jumpScreen.Get(), m_cupScreen.Get()})
+    for (CMUiElement* screen : {static_cast<CMUiElement*>(m_playersScreen.Get()),
+                                static_cast<CMUiElement*>(m_qualificationScreen.Get()),
+                                static_cast<CMUiElement*>(m_competitionScreen.Get()),
+                                static_cast<CMUiElement*>(m_jumpScreen.Get()), static_cast<CMUiElement*>(m_cupScreen.Get())})
     {
         if (screen->GetParent() == this)
             return screen;
@@ -387,14 +398,13 @@ void CMOnlineRoomBase::HideAllScreens()
         element->RemoveFromParent();
 }
 
-void CMOnlineRoomBase::ShowScreen(int32_t state, CMRoomStandInScreen* screen, int32_t chatLayout)
+void CMOnlineRoomBase::ShowScreen(int32_t state, CMUiElement* screen, int32_t chatLayout)
 {
     HideAllScreens();
     m_state = state;
     AddChild(screen);
     m_chat->SetLayout(chatLayout);
     screen->AddChild(m_chat.Get());
-    screen->SetStepNumber(m_stepNumber);
     static const char* const kStates[] = {"", "WAITPLAYERS", "STARTLIST", "JUMP", "ROUNDSTATS", "CUPSTATS"};
     LogScreen(std::string("room ") + kStates[state]);
 }
@@ -404,13 +414,15 @@ void CMOnlineRoomBase::ShowWaitPlayers(uint32_t countdown)
     ShowScreen(kRoomWaitPlayers, m_playersScreen.Get(), 0);
     m_playersScreen->SetCountdown(countdown);
     m_playersScreen->ShowCountdown(countdown != 0);
-    m_playersScreen->Show();
+    m_playersScreen->SetStepNumber(m_stepNumber);
+    m_playersScreen->ShowForRoom(true);
 }
 
 void CMOnlineRoomBase::ShowStartList(uint32_t countdown)
 {
     CMRoomStandInScreen* screen = StandingsScreen();
     ShowScreen(kRoomStartList, screen, 0);
+    screen->SetStepNumber(m_stepNumber);
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
     screen->SetPhase(0);
@@ -422,6 +434,7 @@ void CMOnlineRoomBase::ShowJump()
     CMOnlineRoundResults* entry = FindEntry(m_loginName);
     GetWindowManager()->ClearInputTargets();
     ShowScreen(kRoomJump, m_jumpScreen.Get(), 1);
+    m_jumpScreen->SetStepNumber(m_stepNumber);
     m_jumpScreen->StartJump(entry != nullptr ? m_loginName : std::u16string());
 }
 
@@ -429,6 +442,7 @@ void CMOnlineRoomBase::ShowRoundStats(uint32_t countdown)
 {
     CMRoomStandInScreen* screen = StandingsScreen();
     ShowScreen(kRoomRoundStats, screen, 0);
+    screen->SetStepNumber(m_stepNumber);
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
     screen->Show();
@@ -439,7 +453,8 @@ void CMOnlineRoomBase::ShowCupStats(uint32_t countdown)
     ShowScreen(kRoomCupStats, m_cupScreen.Get(), 0);
     m_cupScreen->SetCountdown(countdown);
     m_cupScreen->ShowCountdown(countdown != 0);
-    m_cupScreen->Show();
+    m_cupScreen->SetStepNumber(m_stepNumber);
+    m_cupScreen->ShowForRoom(IsLocalSlotEnabledForCup());
 }
 
 void CMOnlineRoomBase::RefreshStateScreen()

@@ -2,6 +2,8 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/screens/cup_standings_screen.h"
+#include "online/screens/online_players_screen.h"
 
 namespace
 {
@@ -11,7 +13,14 @@ constexpr uint32_t kMaxMembers = 4;
 
 } // namespace
 
-CMOnlineTeamRoom::CMOnlineTeamRoom(CMWindowManager* windowManager) : CMOnlineRoomBase(windowManager) {}
+CMOnlineTeamRoom::CMOnlineTeamRoom(CMWindowManager* windowManager) : CMOnlineRoomBase(windowManager)
+{
+    auto* players = new CMOnlineTeamPlayersScreen(windowManager);
+    players->SetCup(&m_cup);
+    auto* cupStandings = new CMOnlineTeamCupStandingsScreen(windowManager);
+    cupStandings->SetCup(&m_cup);
+    InstallListScreens(players, cupStandings);
+}
 
 CMOnlineTeamRoom::~CMOnlineTeamRoom() = default;
 

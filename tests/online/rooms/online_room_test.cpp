@@ -16,6 +16,7 @@
 #include "online/chat_panel.h"
 #include "online/message_connection.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/room_screen_frame.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace
@@ -160,7 +161,7 @@ TEST_F(OnlineRoomTest, AWaitingRoomShowsThePlayers)
 {
     Enter(*m_room, Snapshot().Text());
     EXPECT_EQ(m_room->GetState(), kRoomWaitPlayers);
-    EXPECT_EQ(m_room->GetShownScreen(), m_room->GetPlayersScreen());
+    EXPECT_EQ(m_room->GetShownScreen(), static_cast<CMUiElement*>(m_room->GetPlayersScreen()));
     EXPECT_EQ(m_room->GetPlayersScreen()->GetCountdown(), 9000u);
     EXPECT_TRUE(m_room->GetPlayersScreen()->IsCountdownShown());
     EXPECT_EQ(m_room->GetPlayersScreen()->GetStepNumber(), 5);
@@ -179,7 +180,7 @@ TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
     {
         const char* state;
         const char* round;
-        CMRoomStandInScreen* (CMOnlineRoomBase::*screen)() const;
+        CMRoomStandInScreen* (CMOnlineRoomBase::*screen)() const;  // null: the cup standings
         int32_t phase;
         uint32_t countdown;
         int32_t roomState;
@@ -189,7 +190,7 @@ TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
         {"ROUNDSTATS", "1", &CMOnlineRoomBase::GetCompetitionScreen, 2, 9000, kRoomRoundStats},
         {"JUMP", "2", &CMOnlineRoomBase::GetCompetitionScreen, 3, 0, kRoomRoundStats},
         {"STARTLIST", "0", &CMOnlineRoomBase::GetQualificationScreen, 0, 9000, kRoomStartList},
-        {"CUPSTATS", "1", &CMOnlineRoomBase::GetCupStandingsScreen, 0, 9000, kRoomCupStats},
+        {"CUPSTATS", "1", nullptr, 0, 9000, kRoomCupStats},
     };
     for (const Case& c : cases)
     {
@@ -202,11 +203,18 @@ TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
         ASSERT_NE(m_room->GetCompetition(), nullptr) << c.state;
         EXPECT_EQ(m_room->GetCompetition()->GetRound(), TextToUnsigned(Utf8ToWide(c.round))) << c.state;
         EXPECT_EQ(m_room->GetState(), c.roomState) << c.state;
-        CMRoomStandInScreen* screen = (m_room.Get()->*c.screen)();
-        EXPECT_EQ(m_room->GetShownScreen(), screen) << c.state;
-        if (c.roomState != kRoomCupStats)
+        if (c.screen == nullptr)
+        {
+            EXPECT_EQ(m_room->GetShownScreen(), static_cast<CMUiElement*>(m_room->GetCupStandingsScreen()));
+            EXPECT_EQ(m_room->GetCupStandingsScreen()->GetCountdown(), c.countdown);
+        }
+        else
+        {
+            CMRoomStandInScreen* screen = (m_room.Get()->*c.screen)();
+            EXPECT_EQ(m_room->GetShownScreen(), screen) << c.state;
             EXPECT_EQ(screen->GetPhase(), c.phase) << c.state;
-        EXPECT_EQ(screen->GetCountdown(), c.countdown) << c.state;
+            EXPECT_EQ(screen->GetCountdown(), c.countdown) << c.state;
+        }
         EXPECT_FALSE(m_room->TakesPart());
         if (std::string(c.state) == "ROUNDSTATS")
         {
