@@ -98,3 +98,9 @@ endforeach()
 # The practice settings and the replay camera settings, read, written and
 # read again.
 hvr4_fuzz(practice_files DEPS hvr4_practice RUNS 3000)
+# The online rooms' list screens refreshed and every standings list exported
+# after a snapshot and messages.
+hvr4_fuzz(room_screens DEPS hvr4_online RUNS 500)
+if(TARGET fuzz_room_screens)
+  add_dependencies(fuzz_room_screens gen_sprites gen_font_default gen_gui_data hvr4_game_data)
+endif()
