@@ -4,6 +4,7 @@
 #include "online/lobby_screen.h"
 #include "online/screens/cup_standings_screen.h"
 #include "online/screens/online_players_screen.h"
+#include "online/screens/qualification_screen.h"
 
 CMOnlineIndividualRoom::CMOnlineIndividualRoom(CMWindowManager* windowManager) : CMOnlineRoomBase(windowManager)
 {
@@ -11,7 +12,9 @@ CMOnlineIndividualRoom::CMOnlineIndividualRoom(CMWindowManager* windowManager) :
     players->SetCup(&m_cup);
     auto* cupStandings = new CMOnlineIndividualCupStandingsScreen(windowManager);
     cupStandings->SetCup(&m_cup);
-    InstallListScreens(players, cupStandings);
+    auto* qualification = new CMOnlineIndividualQualificationScreen(windowManager);
+    qualification->SetCompetitionSource([this] { return m_competition.get(); });
+    InstallListScreens(players, cupStandings, qualification);
 }
 
 CMOnlineIndividualRoom::~CMOnlineIndividualRoom() = default;

@@ -20,7 +20,9 @@ class CMOnlinePlayer;
 class CMOnlineRoundResults;
 class CMOutfit;
 class CMPlayer;
+class CMOnlineQualificationScreenBase;
 class CMRoomScreenFrame;
+class CMRoomStandingsScreen;
 class CMRoomStandInScreen;
 
 // The states of an online room and the screen each one shows.
@@ -94,7 +96,7 @@ public:
     const std::set<std::u16string>& GetFriendNames() const { return m_friends; }
     CMChatPanel* GetChatPanel() const { return m_chat.Get(); }
     CMRoomScreenFrame* GetPlayersScreen() const { return m_playersScreen.Get(); }
-    CMRoomStandInScreen* GetQualificationScreen() const { return m_qualificationScreen.Get(); }
+    CMRoomStandingsScreen* GetQualificationScreen() const;
     CMRoomStandInScreen* GetCompetitionScreen() const { return m_competitionScreen.Get(); }
     CMRoomStandInScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
     CMRoomScreenFrame* GetCupStandingsScreen() const { return m_cupScreen.Get(); }
@@ -109,7 +111,8 @@ protected:
     explicit CMOnlineRoomBase(CMWindowManager* windowManager);
     // The players and cup standings screens of the room's kind; the derived
     // room's constructor hands them over once.
-    void InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings);
+    void InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings,
+                            CMOnlineQualificationScreenBase* qualification);
 
     // What the two rooms do each their own way.
     virtual void ResetCup(const std::u16string& bibName, bool customBib) = 0;
@@ -157,7 +160,8 @@ private:
     const std::u16string& Text(const std::u16string& key) const;
     void Notice(const std::u16string& key, const std::u16string& first = {}, const std::u16string& second = {},
                 const std::u16string& third = {}, const std::u16string& fourth = {});
-    CMRoomStandInScreen* StandingsScreen() const;
+    CMRoomStandingsScreen* StandingsScreen() const;
+    CMRoomStandingsScreen* RoundScreen(uint32_t round) const;
     void IncreaseStep();
 
     void ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit);
@@ -184,7 +188,7 @@ private:
 
     CMCountedPtr<CMLoadingScreen> m_loadingScreen;
     CMCountedPtr<CMRoomScreenFrame> m_playersScreen;
-    CMCountedPtr<CMRoomStandInScreen> m_qualificationScreen;
+    CMCountedPtr<CMOnlineQualificationScreenBase> m_qualificationScreen;
     CMCountedPtr<CMRoomStandInScreen> m_competitionScreen;
     CMCountedPtr<CMRoomStandInScreen> m_jumpScreen;
     CMCountedPtr<CMRoomScreenFrame> m_cupScreen;

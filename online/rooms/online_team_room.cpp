@@ -4,6 +4,7 @@
 #include "online/lobby_screen.h"
 #include "online/screens/cup_standings_screen.h"
 #include "online/screens/online_players_screen.h"
+#include "online/screens/qualification_screen.h"
 
 namespace
 {
@@ -19,7 +20,9 @@ CMOnlineTeamRoom::CMOnlineTeamRoom(CMWindowManager* windowManager) : CMOnlineRoo
     players->SetCup(&m_cup);
     auto* cupStandings = new CMOnlineTeamCupStandingsScreen(windowManager);
     cupStandings->SetCup(&m_cup);
-    InstallListScreens(players, cupStandings);
+    auto* qualification = new CMOnlineTeamQualificationScreen(windowManager);
+    qualification->SetCompetitionSource([this] { return m_competition.get(); });
+    InstallListScreens(players, cupStandings, qualification);
 }
 
 CMOnlineTeamRoom::~CMOnlineTeamRoom() = default;

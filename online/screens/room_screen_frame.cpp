@@ -71,6 +71,14 @@ void CMRoomScreenFrame::AddHeader(const std::u16string& text, float x, bool righ
     m_headers.push_back(label);
 }
 
+void CMRoomScreenFrame::SetStandingsVisible(bool visible)
+{
+    for (const CMCountedPtr<CMLabel>& header : m_headers)
+        header->SetVisible(visible);
+    m_listView->SetVisible(visible);
+    m_scrollBar->SetVisible(visible);
+}
+
 void CMRoomScreenFrame::SetCountdown(uint32_t milliseconds)
 {
     m_countdownLength = milliseconds;
@@ -111,19 +119,23 @@ void CMRoomScreenFrame::Update()
     }
 }
 
+void CMRoomScreenFrame::Send(const std::u16string& text)
+{
+    if (m_connection != nullptr)
+        m_connection->Send(text);
+}
+
 void CMRoomScreenFrame::OnReady(int32_t)
 {
     // The buttons turn only once the message is on its way.
-    if (m_connection != nullptr)
-        m_connection->Send(u"READY\n" + IntegerToText(m_stepNumber) + u"\n");
+    Send(u"READY\n" + IntegerToText(m_stepNumber) + u"\n");
     m_ready->SetVisible(false);
     m_hold->SetVisible(true);
 }
 
 void CMRoomScreenFrame::OnHold(int32_t)
 {
-    if (m_connection != nullptr)
-        m_connection->Send(u"HOLD\n" + IntegerToText(m_stepNumber) + u"\n");
+    Send(u"HOLD\n" + IntegerToText(m_stepNumber) + u"\n");
     m_ready->SetVisible(true);
     m_hold->SetVisible(false);
 }

@@ -63,7 +63,11 @@ protected:
     CMRoomScreenFrame(CMWindowManager* windowManager, bool standings);
 
     void AddHeader(const std::u16string& text, float x, bool right);
+    // Headers, list and scroll bar together (the information mode hides them).
+    void SetStandingsVisible(bool visible);
     const std::u16string& Text(const std::u16string& key) const;
+    // Sends on the room's connection, when there is one.
+    void Send(const std::u16string& text);
     // The frame's part of a showing: buttons, countdown colour, list at the top.
     void ShowFrame(bool buttonsOn);
     // Rebuilds title and rows; runs only from Update.

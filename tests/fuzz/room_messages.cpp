@@ -11,6 +11,7 @@
 #include "online/rooms/online_team_room.h"
 #include "online/rooms/room_stand_in_screen.h"
 #include "online/screens/room_screen_frame.h"
+#include "online/screens/room_standings_screen.h"
 #include "tests/fuzz/online_room_fuzz.h"
 
 namespace
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         int shown = 0;
         for (CMUiElement* screen : {static_cast<CMUiElement*>(room.GetPlayersScreen()),
-                                   static_cast<CMUiElement*>(room.GetQualificationScreen()),
+                                   &room.GetQualificationScreen()->GetElement(),
                                    static_cast<CMUiElement*>(room.GetCompetitionScreen()),
                                    static_cast<CMUiElement*>(room.GetJumpScreen()),
                                    static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
