@@ -15,6 +15,7 @@
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
 #include "online/screens/room_screen_frame.h"
+#include "online/screens/room_standings_screen.h"
 #include "online/screens/standings_export.h"
 #include "tests/fuzz/online_room_fuzz.h"
 
@@ -86,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         screen->ShowForRoom(true);
         screen->Update();
+    }
+    CMRoomStandingsScreen& qualification = *room.GetQualificationScreen();
+    for (int32_t phase = 0; phase < 3; ++phase)
+    {
+        qualification.SetPhase(phase);
+        qualification.ShowStandings(true, u"Ann", u"NOR");
+        qualification.GetElement().Update();
     }
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     std::vector<CMStandingsExport> exports;
