@@ -32,6 +32,7 @@ public:
 class RoomListScreensTest : public fetest::ScreenFixture
 {
 protected:
+    explicit RoomListScreensTest(uint32_t width = 1280, uint32_t height = 960) : ScreenFixture(width, height) {}
     void SetUp() override
     {
         fetest::ScreenFixture::SetUp();
@@ -340,6 +341,46 @@ TEST_F(RoomListScreensTest, PicturesOfPlayersAndCupStandings)
         Frame();
     EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/online/references", "room-individual-cup-standings",
                                                 m_screen->Draw(0xFF000000u), 1280, 960, 4));
+}
+
+// The team cup standings on a wide screen: team rows with their members.
+class RoomListWideScreen : public RoomListScreensTest
+{
+protected:
+    RoomListWideScreen() : RoomListScreensTest(1920, 1080) {}
+};
+
+TEST_F(RoomListWideScreen, PictureOfTeamCupStandings)
+{
+    CMOnlineTeamCup cup;
+    AddPlayers(cup);
+    cup.AddPlayer(u"Eva", u"AUT", u"1600");
+    cup.AddHill(u"Lindvika-HS104-NOR", u"Lindvika-HS104-NOR", u"");
+    cup.AddHillOrder(0);
+    cup.AddHillOrder(0);
+    CMOnlineTeamStanding& norway = *cup.AddTeamStanding(u"NOR-1");
+    norway.SetPlace(1);
+    norway.SetWins(1);
+    norway.SetCompetitions(1);
+    norway.SetCupPoints(100);
+    norway.SetMember(0, cup.FindPlayer(u"Bob"));
+    norway.SetMember(1, cup.FindPlayer(u"Ann"));
+    norway.SetMember(2, cup.FindPlayer(u"Dan"));
+    CMOnlineTeamStanding& austria = *cup.AddTeamStanding(u"AUT-1");
+    austria.SetPlace(2);
+    austria.SetSecondPlaces(1);
+    austria.SetCompetitions(1);
+    austria.SetCupPoints(80);
+    austria.SetMember(0, cup.FindPlayer(u"Eva"));
+    austria.SetMember(1, cup.FindPlayer(u"Cid"));
+    CMOnlineTeamCupStandingsScreen& standings = Make<CMOnlineTeamCupStandingsScreen>();
+    standings.SetCountdown(9000);
+    standings.ShowCountdown(true);
+    standings.Show(&cup, true);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/online/references", "room-team-cup-standings-1920",
+                                                m_screen->Draw(0xFF000000u), 1920, 1080, 4));
 }
 
 } // namespace
