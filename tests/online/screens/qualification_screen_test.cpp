@@ -262,4 +262,59 @@ TEST_F(QualificationScreenTest, ExportOnceAfterTheRoundAndPicture)
     EXPECT_FALSE(m_screen2->GetExportButton()->IsEmphasised());
 }
 
+// The team cup: once the qualification has formed the teams, each row shows
+// its team, and the local player's team-mates have their own colour (over a
+// friend's).
+TEST_F(QualificationScreenTest, TeamRowsShowTheirTeamAndTeamMates)
+{
+    CMOnlineTeamCup cup;
+    cup.SetCupName(u"Team Cup");
+    cup.AddHill(kHill, kHill, u"");
+    cup.AddHillOrder(0);
+    const char16_t* const names[] = {u"Ann", u"Bob", u"Cid", u"Dan", u"Eva"};
+    for (const char16_t* name : names)
+        cup.AddPlayer(name, name == std::u16string(u"Eva") ? u"AUT" : u"NOR", u"1500")->SetInCompetition(true);
+    cup.FindPlayer(u"Ann")->GetPlayer()->SetLocal(true);
+    cup.FindPlayer(u"Bob")->GetPlayer()->SetFriend(true);
+    std::unique_ptr<CMOnlineTeamCompetition> competition(cup.StartCompetition(1, 7, 3, true));
+    competition->Start();
+    CMCountedPtr<CMOnlineTeamQualificationScreen> screen(new CMOnlineTeamQualificationScreen(WindowManager()));
+    m_screen->root->AddChild(screen.Get());
+    screen->SetPhase(0);
+    screen->Show(competition.get(), true, u"Ann", u"NOR");
+    Frame();
+    // Before the teams are formed: no team cells, no team-mate colour.
+    EXPECT_EQ(screen->GetRows().at(u"Bob")->GetExtraLabel()->GetText(), u"");
+    EXPECT_EQ(screen->GetRows().at(u"Bob")->GetPlaceLabel()->GetColour(), 0x93F67Cu);
+    float points = 130.0f;
+    for (const char16_t* name : names)
+    {
+        CMOnlineTeamResult& entry = *competition->FindParticipant(name);
+        entry.SetJumped(0, true);
+        entry.SetDistance(0, points - 20.0f);
+        entry.SetPoints(0, points);
+        points -= 5.0f;
+    }
+    competition->FinishRound();
+    screen->SetPhase(2);
+    screen->MarkForRefresh();
+    Frame();
+    const CMOnlineTeam* annTeam = competition->FindParticipant(u"Ann")->GetTeam();
+    ASSERT_NE(annTeam, nullptr);
+    for (const char16_t* name : names)
+    {
+        const CMOnlineTeamResult& entry = *competition->FindParticipant(name);
+        const CMOnlineTeamQualificationRow& row = *screen->GetRows().at(name);
+        ASSERT_NE(entry.GetTeam(), nullptr) << WideToUtf8(name);
+        EXPECT_EQ(row.GetExtraLabel()->GetText(), entry.GetTeam()->GetStanding()->GetNation()) << WideToUtf8(name);
+        uint32_t expected = name == std::u16string(u"Bob") ? 0x93F67Cu : 0xFFFF77u;
+        if (entry.GetTeam() == annTeam)
+            expected = 0x9BCFF5u;
+        if (name == std::u16string(u"Ann"))
+            expected = 0xCCFFFFu;
+        EXPECT_EQ(row.GetPlaceLabel()->GetColour(), expected) << WideToUtf8(name);
+    }
+    screen->RemoveFromParent();
+}
+
 } // namespace
