@@ -2,8 +2,20 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/screens/cup_standings_screen.h"
+#include "online/screens/online_players_screen.h"
+#include "online/screens/qualification_screen.h"
 
-CMOnlineIndividualRoom::CMOnlineIndividualRoom(CMWindowManager* windowManager) : CMOnlineRoomBase(windowManager) {}
+CMOnlineIndividualRoom::CMOnlineIndividualRoom(CMWindowManager* windowManager) : CMOnlineRoomBase(windowManager)
+{
+    auto* players = new CMOnlineIndividualPlayersScreen(windowManager);
+    players->SetCup(&m_cup);
+    auto* cupStandings = new CMOnlineIndividualCupStandingsScreen(windowManager);
+    cupStandings->SetCup(&m_cup);
+    auto* qualification = new CMOnlineIndividualQualificationScreen(windowManager);
+    qualification->SetCompetitionSource([this] { return m_competition.get(); });
+    InstallListScreens(players, cupStandings, qualification);
+}
 
 CMOnlineIndividualRoom::~CMOnlineIndividualRoom() = default;
 

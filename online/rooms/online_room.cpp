@@ -23,6 +23,8 @@
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/qualification_screen.h"
+#include "online/screens/room_screen_frame.h"
 
 namespace
 {
@@ -42,18 +44,12 @@ CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    m_playersScreen.Reset(new CMRoomStandInScreen(windowManager, u"players", false));
     m_competitionScreen.Reset(new CMRoomStandInScreen(windowManager, u"competition", false));
-    m_qualificationScreen.Reset(new CMRoomStandInScreen(windowManager, u"qualification", false));
     m_jumpScreen.Reset(new CMRoomStandInScreen(windowManager, u"jump", true));
-    m_cupScreen.Reset(new CMRoomStandInScreen(windowManager, u"cup standings", false));
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     m_chat.Reset(new CMChatPanel(windowManager));
-    for (CMRoomStandInScreen* screen : {m_competitionScreen.Get(), m_qualificationScreen.Get()})
-    {
-        screen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
-        screen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
-    }
+    m_competitionScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
+    m_competitionScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
     m_jumpScreen->Connect(15, this, &CMOnlineRoomBase::OnJumpFinished, 0);
     m_chat->SetInputHandler(this, &CMOnlineRoomBase::HandleChatLine);
     m_abortDialog.Reset(new CMMessageBox(windowManager, texts.GetText(u"OGSABORT"), this,
@@ -66,6 +62,26 @@ CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager)
     m_profile.Reset(new CMPlayer);
 }
 
+void CMOnlineRoomBase::InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings,
+                                          CMOnlineQualificationScreenBase* qualification)
+{
+    m_playersScreen.Reset(players);
+    m_cupScreen.Reset(cupStandings);
+    m_qualificationScreen.Reset(qualification);
+    m_cupScreen->SetChatPanel(m_chat.Get());
+    m_qualificationScreen->SetChatPanel(m_chat.Get());
+    m_qualificationScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
+    m_qualificationScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
+    for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
+                                      static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
+        screen->SetConnection(m_connection);
+}
+
+CMRoomStandingsScreen* CMOnlineRoomBase::GetQualificationScreen() const
+{
+    return m_qualificationScreen.Get();
+}
+
 CMOnlineRoomBase::~CMOnlineRoomBase()
 {
     for (CMMessageBox* dialog : {m_abortDialog.Get(), m_breakDialog.Get(), m_kickedDialog.Get()})
@@ -75,8 +91,10 @@ CMOnlineRoomBase::~CMOnlineRoomBase()
 void CMOnlineRoomBase::SetConnection(CMMessageConnection* connection)
 {
     m_connection = connection;
-    for (CMRoomStandInScreen* screen : {m_playersScreen.Get(), m_qualificationScreen.Get(), m_competitionScreen.Get(),
-                                        m_jumpScreen.Get(), m_cupScreen.Get()})
+    for (CMRoomStandInScreen* screen : {m_competitionScreen.Get(), m_jumpScreen.Get()})
+        screen->SetConnection(connection);
+    for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
+                                      static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
         screen->SetConnection(connection);
 }
 
@@ -158,6 +176,7 @@ void CMOnlineRoomBase::Enter(const std::u16string& cupName, const std::u16string
                              const std::u16string& nation, bool submitHillRecords, CMHillCatalogue* catalogue)
 {
     m_competitionScreen->ClearRows();
+    m_qualificationScreen->ClearRows();
     m_cupName = cupName;
     m_loginName = loginName;
     m_nation = nation;
@@ -327,7 +346,7 @@ void CMOnlineRoomBase::ReadSnapshot(const std::u16string& snapshot, const CMOutf
         {
             const bool jump = state == u"JUMP";
             const int32_t phases[3] = {jump ? 1 : 2, jump ? 1 : 2, jump ? 3 : 4};
-            (shownRound == 0 ? m_qualificationScreen : m_competitionScreen)->SetPhase(phases[shownRound]);
+            RoundScreen(shownRound)->SetPhase(phases[shownRound]);
             ShowRoundStats(jump ? 0 : countdown);
         }
     }
@@ -359,17 +378,25 @@ void CMOnlineRoomBase::ReadRecords(CMLobbyLines& lines, int kind)
 
 // Showing the states ---------------------------------------------------------------------
 
-CMRoomStandInScreen* CMOnlineRoomBase::StandingsScreen() const
+CMRoomStandingsScreen* CMOnlineRoomBase::RoundScreen(uint32_t round) const
 {
-    const CMOnlineCompetitionBase* competition = GetCompetitionBase();
-    return competition != nullptr && competition->GetRound() == 0 ? m_qualificationScreen.Get()
-                                                                   : m_competitionScreen.Get();
+    if (round == 0)
+        return m_qualificationScreen.Get();
+    return m_competitionScreen.Get();
 }
 
-CMRoomStandInScreen* CMOnlineRoomBase::GetShownScreen() const
+CMRoomStandingsScreen* CMOnlineRoomBase::StandingsScreen() const
 {
-    for (CMRoomStandInScreen* screen : {m_playersScreen.Get(), m_qualificationScreen.Get(), m_competitionScreen.Get(),
-                                        m_jumpScreen.Get(), m_cupScreen.Get()})
+    const CMOnlineCompetitionBase* competition = GetCompetitionBase();
+    return RoundScreen(competition != nullptr && competition->GetRound() == 0 ? 0 : 1);
+}
+
+CMUiElement* CMOnlineRoomBase::GetShownScreen() const
+{
+    for (CMUiElement* screen : {static_cast<CMUiElement*>(m_playersScreen.Get()),
+                                static_cast<CMUiElement*>(m_qualificationScreen.Get()),
+                                static_cast<CMUiElement*>(m_competitionScreen.Get()),
+                                static_cast<CMUiElement*>(m_jumpScreen.Get()), static_cast<CMUiElement*>(m_cupScreen.Get())})
     {
         if (screen->GetParent() == this)
             return screen;
@@ -387,14 +414,13 @@ void CMOnlineRoomBase::HideAllScreens()
         element->RemoveFromParent();
 }
 
-void CMOnlineRoomBase::ShowScreen(int32_t state, CMRoomStandInScreen* screen, int32_t chatLayout)
+void CMOnlineRoomBase::ShowScreen(int32_t state, CMUiElement* screen, int32_t chatLayout)
 {
     HideAllScreens();
     m_state = state;
     AddChild(screen);
     m_chat->SetLayout(chatLayout);
     screen->AddChild(m_chat.Get());
-    screen->SetStepNumber(m_stepNumber);
     static const char* const kStates[] = {"", "WAITPLAYERS", "STARTLIST", "JUMP", "ROUNDSTATS", "CUPSTATS"};
     LogScreen(std::string("room ") + kStates[state]);
 }
@@ -404,17 +430,19 @@ void CMOnlineRoomBase::ShowWaitPlayers(uint32_t countdown)
     ShowScreen(kRoomWaitPlayers, m_playersScreen.Get(), 0);
     m_playersScreen->SetCountdown(countdown);
     m_playersScreen->ShowCountdown(countdown != 0);
-    m_playersScreen->Show();
+    m_playersScreen->SetStepNumber(m_stepNumber);
+    m_playersScreen->ShowForRoom(true);
 }
 
 void CMOnlineRoomBase::ShowStartList(uint32_t countdown)
 {
-    CMRoomStandInScreen* screen = StandingsScreen();
-    ShowScreen(kRoomStartList, screen, 0);
+    CMRoomStandingsScreen* screen = StandingsScreen();
+    ShowScreen(kRoomStartList, &screen->GetElement(), 0);
+    screen->SetStepNumber(m_stepNumber);
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
     screen->SetPhase(0);
-    screen->Show();
+    screen->ShowStandings(m_takesPart && m_stillIn, m_loginName, m_nation);
 }
 
 void CMOnlineRoomBase::ShowJump()
@@ -422,16 +450,18 @@ void CMOnlineRoomBase::ShowJump()
     CMOnlineRoundResults* entry = FindEntry(m_loginName);
     GetWindowManager()->ClearInputTargets();
     ShowScreen(kRoomJump, m_jumpScreen.Get(), 1);
+    m_jumpScreen->SetStepNumber(m_stepNumber);
     m_jumpScreen->StartJump(entry != nullptr ? m_loginName : std::u16string());
 }
 
 void CMOnlineRoomBase::ShowRoundStats(uint32_t countdown)
 {
-    CMRoomStandInScreen* screen = StandingsScreen();
-    ShowScreen(kRoomRoundStats, screen, 0);
+    CMRoomStandingsScreen* screen = StandingsScreen();
+    ShowScreen(kRoomRoundStats, &screen->GetElement(), 0);
+    screen->SetStepNumber(m_stepNumber);
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
-    screen->Show();
+    screen->ShowStandings(m_takesPart && m_stillIn, m_loginName, m_nation);
 }
 
 void CMOnlineRoomBase::ShowCupStats(uint32_t countdown)
@@ -439,7 +469,8 @@ void CMOnlineRoomBase::ShowCupStats(uint32_t countdown)
     ShowScreen(kRoomCupStats, m_cupScreen.Get(), 0);
     m_cupScreen->SetCountdown(countdown);
     m_cupScreen->ShowCountdown(countdown != 0);
-    m_cupScreen->Show();
+    m_cupScreen->SetStepNumber(m_stepNumber);
+    m_cupScreen->ShowForRoom(IsLocalSlotEnabledForCup());
 }
 
 void CMOnlineRoomBase::RefreshStateScreen()
@@ -515,7 +546,7 @@ void CMOnlineRoomBase::OnStartJump(uint32_t)
     if (competition == nullptr)
         return;
     const uint32_t round = competition->GetRound();
-    (round == 0 ? m_qualificationScreen : m_competitionScreen)->SetPhase(round == 2 ? 3 : 1);
+    RoundScreen(round)->SetPhase(round == 2 ? 3 : 1);
     CMOnlineRoundResults* entry = FindEntry(m_loginName);
     CMOnlinePlayer* local = FindCupPlayer(m_loginName);
     if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn)
@@ -549,7 +580,7 @@ void CMOnlineRoomBase::OnFinishRound(uint32_t countdown)
     m_jumpScreen->SetCountdown(countdown);
     m_jumpScreen->ShowCountdown(countdown != 0);
     const uint32_t round = competition->GetRound();
-    CMRoomStandInScreen* screen = round == 0 ? m_qualificationScreen.Get() : m_competitionScreen.Get();
+    CMRoomStandingsScreen* screen = RoundScreen(round);
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
     screen->SetPhase(round == 2 ? 4 : 2);

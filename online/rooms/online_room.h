@@ -20,6 +20,9 @@ class CMOnlinePlayer;
 class CMOnlineRoundResults;
 class CMOutfit;
 class CMPlayer;
+class CMOnlineQualificationScreenBase;
+class CMRoomScreenFrame;
+class CMRoomStandingsScreen;
 class CMRoomStandInScreen;
 
 // The states of an online room and the screen each one shows.
@@ -92,20 +95,24 @@ public:
     const std::set<std::u16string>& GetKickVotes() const { return m_kickVotes; }
     const std::set<std::u16string>& GetFriendNames() const { return m_friends; }
     CMChatPanel* GetChatPanel() const { return m_chat.Get(); }
-    CMRoomStandInScreen* GetPlayersScreen() const { return m_playersScreen.Get(); }
-    CMRoomStandInScreen* GetQualificationScreen() const { return m_qualificationScreen.Get(); }
+    CMRoomScreenFrame* GetPlayersScreen() const { return m_playersScreen.Get(); }
+    CMRoomStandingsScreen* GetQualificationScreen() const;
     CMRoomStandInScreen* GetCompetitionScreen() const { return m_competitionScreen.Get(); }
     CMRoomStandInScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
-    CMRoomStandInScreen* GetCupStandingsScreen() const { return m_cupScreen.Get(); }
+    CMRoomScreenFrame* GetCupStandingsScreen() const { return m_cupScreen.Get(); }
     CMMessageBox* GetAbortDialog() const { return m_abortDialog.Get(); }
     CMMessageBox* GetBreakDialog() const { return m_breakDialog.Get(); }
     CMMessageBox* GetKickedDialog() const { return m_kickedDialog.Get(); }
-    CMRoomStandInScreen* GetShownScreen() const;
+    CMUiElement* GetShownScreen() const;
     virtual CMOnlineCupBase& GetCupBase() = 0;
     virtual CMOnlineCompetitionBase* GetCompetitionBase() const = 0;
 
 protected:
     explicit CMOnlineRoomBase(CMWindowManager* windowManager);
+    // The players and cup standings screens of the room's kind; the derived
+    // room's constructor hands them over once.
+    void InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings,
+                            CMOnlineQualificationScreenBase* qualification);
 
     // What the two rooms do each their own way.
     virtual void ResetCup(const std::u16string& bibName, bool customBib) = 0;
@@ -153,7 +160,8 @@ private:
     const std::u16string& Text(const std::u16string& key) const;
     void Notice(const std::u16string& key, const std::u16string& first = {}, const std::u16string& second = {},
                 const std::u16string& third = {}, const std::u16string& fourth = {});
-    CMRoomStandInScreen* StandingsScreen() const;
+    CMRoomStandingsScreen* StandingsScreen() const;
+    CMRoomStandingsScreen* RoundScreen(uint32_t round) const;
     void IncreaseStep();
 
     void ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit);
@@ -161,7 +169,7 @@ private:
     void ReadRecords(CMLobbyLines& lines, int kind);
 
     void HideAllScreens();
-    void ShowScreen(int32_t state, CMRoomStandInScreen* screen, int32_t chatLayout);
+    void ShowScreen(int32_t state, CMUiElement* screen, int32_t chatLayout);
     void ShowWaitPlayers(uint32_t countdown);
     void ShowStartList(uint32_t countdown);
     void ShowJump();
@@ -179,11 +187,11 @@ private:
     void OnResetHillRecords(CMLobbyLines& lines);
 
     CMCountedPtr<CMLoadingScreen> m_loadingScreen;
-    CMCountedPtr<CMRoomStandInScreen> m_playersScreen;
-    CMCountedPtr<CMRoomStandInScreen> m_qualificationScreen;
+    CMCountedPtr<CMRoomScreenFrame> m_playersScreen;
+    CMCountedPtr<CMOnlineQualificationScreenBase> m_qualificationScreen;
     CMCountedPtr<CMRoomStandInScreen> m_competitionScreen;
     CMCountedPtr<CMRoomStandInScreen> m_jumpScreen;
-    CMCountedPtr<CMRoomStandInScreen> m_cupScreen;
+    CMCountedPtr<CMRoomScreenFrame> m_cupScreen;
     CMCountedPtr<CMMessageBox> m_abortDialog;
     CMCountedPtr<CMMessageBox> m_breakDialog;
     CMCountedPtr<CMMessageBox> m_kickedDialog;

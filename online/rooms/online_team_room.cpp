@@ -2,6 +2,9 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/screens/cup_standings_screen.h"
+#include "online/screens/online_players_screen.h"
+#include "online/screens/qualification_screen.h"
 
 namespace
 {
@@ -11,7 +14,16 @@ constexpr uint32_t kMaxMembers = 4;
 
 } // namespace
 
-CMOnlineTeamRoom::CMOnlineTeamRoom(CMWindowManager* windowManager) : CMOnlineRoomBase(windowManager) {}
+CMOnlineTeamRoom::CMOnlineTeamRoom(CMWindowManager* windowManager) : CMOnlineRoomBase(windowManager)
+{
+    auto* players = new CMOnlineTeamPlayersScreen(windowManager);
+    players->SetCup(&m_cup);
+    auto* cupStandings = new CMOnlineTeamCupStandingsScreen(windowManager);
+    cupStandings->SetCup(&m_cup);
+    auto* qualification = new CMOnlineTeamQualificationScreen(windowManager);
+    qualification->SetCompetitionSource([this] { return m_competition.get(); });
+    InstallListScreens(players, cupStandings, qualification);
+}
 
 CMOnlineTeamRoom::~CMOnlineTeamRoom() = default;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/ui_element.h"
+#include "online/screens/room_standings_screen.h"
 
 class CMMessageConnection;
 
@@ -13,21 +14,23 @@ class CMMessageConnection;
 // step number, the refresh requests) and keeps a record of the calls, so that
 // tests and the screen log see what the room asked for. As the jump screen it
 // reports the end of the jump (event 15) on a click.
-class CMRoomStandInScreen : public CMUiElement
+class CMRoomStandInScreen : public CMUiElement, public CMRoomStandingsScreen
 {
 public:
     CMRoomStandInScreen(CMWindowManager* windowManager, const std::u16string& name, bool jump);
     ~CMRoomStandInScreen() override;
 
-    void SetConnection(CMMessageConnection* connection) { m_connection = connection; }
-    void SetCountdown(uint32_t milliseconds);
-    void ShowCountdown(bool on);
-    void SetPhase(int32_t phase);
-    void SetStepNumber(int32_t step);
+    CMUiElement& GetElement() override { return *this; }
+    void SetConnection(CMMessageConnection* connection) override { m_connection = connection; }
+    void SetCountdown(uint32_t milliseconds) override;
+    void ShowCountdown(bool on) override;
+    void SetPhase(int32_t phase) override;
+    void SetStepNumber(int32_t step) override;
     void Show();
-    void MarkForRefresh();
-    void SetInfoMode(bool on);
-    void ClearRows();
+    void ShowStandings(bool, const std::u16string&, const std::u16string&) override { Show(); }
+    void MarkForRefresh() override;
+    void SetInfoMode(bool on) override;
+    void ClearRows() override;
     // As the jump screen.
     void StartJump(const std::u16string& jumper);
     int32_t GetRemainingCountdown() const { return static_cast<int32_t>(m_countdown); }
@@ -37,9 +40,9 @@ public:
     bool OnLeftDown(float x, float y, uint32_t keyState, uint8_t modifiers) override;
 
     const std::u16string& GetName() const { return m_name; }
-    uint32_t GetCountdown() const { return m_countdown; }
+    uint32_t GetCountdown() const override { return m_countdown; }
     bool IsCountdownShown() const { return m_countdownShown; }
-    int32_t GetPhase() const { return m_phase; }
+    int32_t GetPhase() const override { return m_phase; }
     int32_t GetStepNumber() const { return m_step; }
     bool IsInfoMode() const { return m_infoMode; }
     const std::vector<std::u16string>& GetCalls() const { return m_calls; }

@@ -10,6 +10,8 @@
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/room_screen_frame.h"
+#include "online/screens/room_standings_screen.h"
 #include "tests/fuzz/online_room_fuzz.h"
 
 namespace
@@ -76,9 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
         }
         int shown = 0;
-        for (CMRoomStandInScreen* screen : {room.GetPlayersScreen(), room.GetQualificationScreen(),
-                                            room.GetCompetitionScreen(), room.GetJumpScreen(),
-                                            room.GetCupStandingsScreen()})
+        for (CMUiElement* screen : {static_cast<CMUiElement*>(room.GetPlayersScreen()),
+                                   &room.GetQualificationScreen()->GetElement(),
+                                   static_cast<CMUiElement*>(room.GetCompetitionScreen()),
+                                   static_cast<CMUiElement*>(room.GetJumpScreen()),
+                                   static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
             shown += screen->GetParent() == &room;
         fuzzfolder::Require(shown <= 1);
     }

@@ -16,6 +16,8 @@
 #include "online/chat_panel.h"
 #include "online/message_connection.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/room_screen_frame.h"
+#include "online/screens/room_standings_screen.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace
@@ -160,7 +162,7 @@ TEST_F(OnlineRoomTest, AWaitingRoomShowsThePlayers)
 {
     Enter(*m_room, Snapshot().Text());
     EXPECT_EQ(m_room->GetState(), kRoomWaitPlayers);
-    EXPECT_EQ(m_room->GetShownScreen(), m_room->GetPlayersScreen());
+    EXPECT_EQ(m_room->GetShownScreen(), static_cast<CMUiElement*>(m_room->GetPlayersScreen()));
     EXPECT_EQ(m_room->GetPlayersScreen()->GetCountdown(), 9000u);
     EXPECT_TRUE(m_room->GetPlayersScreen()->IsCountdownShown());
     EXPECT_EQ(m_room->GetPlayersScreen()->GetStepNumber(), 5);
@@ -179,17 +181,17 @@ TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
     {
         const char* state;
         const char* round;
-        CMRoomStandInScreen* (CMOnlineRoomBase::*screen)() const;
+        int screen; // 0 competition, 1 qualification, 2 cup standings
         int32_t phase;
         uint32_t countdown;
         int32_t roomState;
     };
     const Case cases[] = {
-        {"STARTLIST", "1", &CMOnlineRoomBase::GetCompetitionScreen, 0, 9000, kRoomStartList},
-        {"ROUNDSTATS", "1", &CMOnlineRoomBase::GetCompetitionScreen, 2, 9000, kRoomRoundStats},
-        {"JUMP", "2", &CMOnlineRoomBase::GetCompetitionScreen, 3, 0, kRoomRoundStats},
-        {"STARTLIST", "0", &CMOnlineRoomBase::GetQualificationScreen, 0, 9000, kRoomStartList},
-        {"CUPSTATS", "1", &CMOnlineRoomBase::GetCupStandingsScreen, 0, 9000, kRoomCupStats},
+        {"STARTLIST", "1", 0, 0, 9000, kRoomStartList},
+        {"ROUNDSTATS", "1", 0, 2, 9000, kRoomRoundStats},
+        {"JUMP", "2", 0, 3, 0, kRoomRoundStats},
+        {"STARTLIST", "0", 1, 0, 9000, kRoomStartList},
+        {"CUPSTATS", "1", 2, 0, 9000, kRoomCupStats},
     };
     for (const Case& c : cases)
     {
@@ -202,11 +204,20 @@ TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
         ASSERT_NE(m_room->GetCompetition(), nullptr) << c.state;
         EXPECT_EQ(m_room->GetCompetition()->GetRound(), TextToUnsigned(Utf8ToWide(c.round))) << c.state;
         EXPECT_EQ(m_room->GetState(), c.roomState) << c.state;
-        CMRoomStandInScreen* screen = (m_room.Get()->*c.screen)();
-        EXPECT_EQ(m_room->GetShownScreen(), screen) << c.state;
-        if (c.roomState != kRoomCupStats)
+        if (c.screen == 2)
+        {
+            EXPECT_EQ(m_room->GetShownScreen(), static_cast<CMUiElement*>(m_room->GetCupStandingsScreen()));
+            EXPECT_EQ(m_room->GetCupStandingsScreen()->GetCountdown(), c.countdown);
+        }
+        else
+        {
+            CMRoomStandingsScreen* screen =
+                c.screen == 0 ? static_cast<CMRoomStandingsScreen*>(m_room->GetCompetitionScreen())
+                              : m_room->GetQualificationScreen();
+            EXPECT_EQ(m_room->GetShownScreen(), &screen->GetElement()) << c.state;
             EXPECT_EQ(screen->GetPhase(), c.phase) << c.state;
-        EXPECT_EQ(screen->GetCountdown(), c.countdown) << c.state;
+            EXPECT_EQ(screen->GetCountdown(), c.countdown) << c.state;
+        }
         EXPECT_FALSE(m_room->TakesPart());
         if (std::string(c.state) == "ROUNDSTATS")
         {

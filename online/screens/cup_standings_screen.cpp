@@ -1,0 +1,284 @@
+#include "online/screens/cup_standings_screen.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "gui/buttons.h"
+#include "gui/colour_functions.h"
+#include "gui/grid_viewport.h"
+#include "gui/scroll_bars.h"
+#include "online/rooms/online_cup.h"
+#include "online/screens/standings_export.h"
+
+namespace
+{
+
+constexpr uint32_t kTeamRowColour = 0xFFFF77u;
+
+std::u16string CountText(uint32_t count)
+{
+    return count == 0 ? std::u16string(u"-") : UnsignedToText(count);
+}
+
+// Tied rows show their place once.
+class CMShownPlace
+{
+public:
+    std::u16string Next(uint32_t place)
+    {
+        const std::u16string text = UnsignedToText(place) + u".";
+        if (text == m_last)
+            return std::u16string();
+        m_last = text;
+        return text;
+    }
+
+private:
+    std::u16string m_last;
+};
+
+} // namespace
+
+CMOnlineCupStandingsScreenBase::CMOnlineCupStandingsScreenBase(CMWindowManager* windowManager)
+    : CMRoomScreenFrame(windowManager, true)
+{
+    AddHeader(Text(u"OWCS001"), 78.0f, true);
+    AddHeader(Text(u"OWCS002"), 100.0f, false);
+    AddHeader(Text(u"OWCS003"), 350.0f, false);
+    AddHeader(Text(u"OWCS004"), 530.0f, true);
+    AddHeader(u"I", 710.0f, true);
+    AddHeader(u"II", 770.0f, true);
+    AddHeader(u"III", 830.0f, true);
+    AddHeader(u"N", 910.0f, true);
+    AddHeader(Text(u"OWCS005"), 1060.0f, true);
+    AddHeader(Text(u"OWCS006"), 1194.0f, true);
+}
+
+CMOnlineCupStandingsScreenBase::~CMOnlineCupStandingsScreenBase() = default;
+
+void CMOnlineCupStandingsScreenBase::ShowForRoom(bool buttonsOn)
+{
+    ShowCup(buttonsOn);
+}
+
+void CMOnlineCupStandingsScreenBase::ShowCup(bool buttonsOn)
+{
+    ShowFrame(buttonsOn);
+    GetExportButton()->SetEmphasis(false);
+}
+
+void CMOnlineCupStandingsScreenBase::SetCupTitle()
+{
+    const CMOnlineCupBase& cup = *GetCupBase();
+    const uint32_t current = cup.GetCurrentCompetition();
+    const uint32_t count = cup.GetHillOrderCount();
+    SetTitle(cup.GetCupName() + u" - " +
+             ReplaceAll(Text(current < count ? u"OWCSTIT1" : u"OWCSTIT2"), u"%1",
+                        UnsignedToText(current) + u"/" + UnsignedToText(count)));
+}
+
+std::u16string CMOnlineCupStandingsScreenBase::PointsText(uint32_t cupPoints, float jumpPoints) const
+{
+    const int32_t scoring = GetCupBase()->GetScoring();
+    if (scoring == 0)
+        return UnsignedToText(cupPoints);
+    if (scoring == 1)
+        return FloatToText(jumpPoints, 1);
+    return std::u16string();
+}
+
+void CMOnlineCupStandingsScreenBase::OnExport(int32_t)
+{
+    CMTextButton& button = *GetExportButton();
+    if (button.IsEmphasised() || GetCupBase() == nullptr)
+        return;
+    button.SetEmphasis(true);
+    // A failed save leaves EXPORT usable: the player may free the disk or
+    // make the folder and try again.
+    if (!SaveStandingsExport(*GetCupBase(), MakeExport(), *GetWindowManager()->GetLanguageTable(), GetChatPanel()))
+        button.SetEmphasis(false);
+}
+
+// Team -----------------------------------------------------------------------------------
+
+CMOnlineTeamCupStandingsScreen::CMOnlineTeamCupStandingsScreen(CMWindowManager* windowManager)
+    : CMOnlineCupStandingsScreenBase(windowManager)
+{
+}
+
+CMOnlineTeamCupStandingsScreen::~CMOnlineTeamCupStandingsScreen() = default;
+
+void CMOnlineTeamCupStandingsScreen::Show(const CMOnlineTeamCup* cup, bool buttonsOn)
+{
+    m_cup = cup;
+    ShowCup(buttonsOn);
+}
+
+const CMOnlineCupBase* CMOnlineTeamCupStandingsScreen::GetCupBase() const
+{
+    return m_cup;
+}
+
+CMStandingsExport CMOnlineTeamCupStandingsScreen::MakeExport() const
+{
+    return ExportTeamCupStandings(*m_cup, *GetWindowManager()->GetLanguageTable());
+}
+
+bool CMOnlineTeamCupStandingsScreen::CompareStandings(const CMOnlineTeamStanding* a, const CMOnlineTeamStanding* b)
+{
+    if (a->GetPlace() != b->GetPlace())
+        return a->GetPlace() < b->GetPlace();
+    return a->GetName() < b->GetName();
+}
+
+void CMOnlineTeamCupStandingsScreen::Refresh()
+{
+    if (m_cup == nullptr)
+        return;
+    SetCupTitle();
+    CMListView& view = *GetListView();
+    view.RemoveAllChildren();
+    m_rows.Begin();
+    std::vector<const CMOnlineTeamStanding*> entries;
+    for (const auto& standing : m_cup->GetTeamStandings())
+        entries.push_back(standing.second.Get());
+    std::sort(entries.begin(), entries.end(), &CMOnlineTeamCupStandingsScreen::CompareStandings);
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    CMShownPlace places;
+    uint32_t z = 0;
+    for (const CMOnlineTeamStanding* standing : entries)
+    {
+        const float y = 25.0f * static_cast<float>(z);
+        CMOnlineTeamCupStandingsRow* row = m_rows.Take(standing->GetName());
+        if (row != nullptr)
+        {
+            row->SetPosition(0.0f, y);
+        }
+        else
+        {
+            row = new CMOnlineTeamCupStandingsRow(GetWindowManager(), 0.0f, y, kTeamRowColour);
+            row->SetColour(ScaleColour(kTeamRowColour, 1.5f));
+            m_rows.Put(standing->GetName(), row);
+        }
+        ++z;
+        row->SetPlace(places.Next(standing->GetPlace()));
+        row->SetName(NationDisplayName(standing->GetNation(), texts) + u" " + standing->GetNumeral());
+        row->SetNation(standing->GetNation());
+        row->SetPlacings(CountText(standing->GetWins()), CountText(standing->GetSecondPlaces()),
+                         CountText(standing->GetThirdPlaces()));
+        row->SetCompetitions(UnsignedToText(standing->GetCompetitions()));
+        row->SetPoints(PointsText(standing->GetCupPoints(), standing->GetJumpPoints()));
+        view.AddChild(row);
+        for (uint32_t k = 0; k < 4; ++k)
+        {
+            const CMOnlineTeamPlayerSlot* slot = standing->GetMember(k);
+            if (slot == nullptr)
+                continue;
+            const CMOnlinePlayer& player = *slot->GetPlayer();
+            CMOnlineTeamCupStandingsMemberRow& member = *row->GetMemberRow(k);
+            member.SetPosition(0.0f, 25.0f * static_cast<float>(z));
+            member.SetHighlighted(k % 2 == 1);
+            member.SetColour(PlayerColour(player));
+            member.SetName(player.GetName());
+            member.SetNation(player.GetNation());
+            member.SetRating(player.GetRatingText());
+            member.SetRatingChange(u"(" + player.GetChangeText() + u")");
+            member.SetChatOn(player.IsChatOn());
+            member.SetStatus(StatusText(player));
+            view.AddChild(&member);
+            ++z;
+        }
+    }
+    GetScrollBar()->SetItemCount(z);
+    m_rows.End();
+}
+
+// Individual -----------------------------------------------------------------------------
+
+CMOnlineIndividualCupStandingsScreen::CMOnlineIndividualCupStandingsScreen(CMWindowManager* windowManager)
+    : CMOnlineCupStandingsScreenBase(windowManager)
+{
+}
+
+CMOnlineIndividualCupStandingsScreen::~CMOnlineIndividualCupStandingsScreen() = default;
+
+void CMOnlineIndividualCupStandingsScreen::Show(const CMOnlineIndividualCup* cup, bool buttonsOn)
+{
+    m_cup = cup;
+    ShowCup(buttonsOn);
+}
+
+const CMOnlineCupBase* CMOnlineIndividualCupStandingsScreen::GetCupBase() const
+{
+    return m_cup;
+}
+
+CMStandingsExport CMOnlineIndividualCupStandingsScreen::MakeExport() const
+{
+    return ExportIndividualCupStandings(*m_cup, *GetWindowManager()->GetLanguageTable());
+}
+
+bool CMOnlineIndividualCupStandingsScreen::CompareStandings(const CMOnlineIndividualPlayerSlot* a,
+                                                            const CMOnlineIndividualPlayerSlot* b)
+{
+    const uint32_t placeA = static_cast<uint32_t>(a->GetPlace());
+    const uint32_t placeB = static_cast<uint32_t>(b->GetPlace());
+    if (placeA != placeB)
+        return placeA < placeB;
+    return a->GetPlayer()->GetName() < b->GetPlayer()->GetName();
+}
+
+void CMOnlineIndividualCupStandingsScreen::Refresh()
+{
+    if (m_cup == nullptr)
+        return;
+    SetCupTitle();
+    CMListView& view = *GetListView();
+    view.RemoveAllChildren();
+    m_rows.Begin();
+    std::vector<const CMOnlineIndividualPlayerSlot*> entries;
+    for (const auto& slot : m_cup->GetPlayers())
+    {
+        if (slot.second->IsInCup())
+            entries.push_back(slot.second.Get());
+    }
+    std::sort(entries.begin(), entries.end(), &CMOnlineIndividualCupStandingsScreen::CompareStandings);
+    CMShownPlace places;
+    uint32_t i = 0;
+    for (const CMOnlineIndividualPlayerSlot* slot : entries)
+    {
+        const CMOnlinePlayer& player = *slot->GetPlayer();
+        const uint32_t colour = PlayerColour(player);
+        const float y = 25.0f * static_cast<float>(i);
+        CMOnlineIndividualCupStandingsRow* row = m_rows.Take(player.GetName());
+        if (row != nullptr)
+        {
+            row->SetPosition(0.0f, y);
+            row->SetColour(colour);
+        }
+        else
+        {
+            row = new CMOnlineIndividualCupStandingsRow(GetWindowManager(), 0.0f, y, colour);
+            m_rows.Put(player.GetName(), row);
+        }
+        row->SetHighlighted(i % 2 == 1);
+        row->SetPlace(places.Next(static_cast<uint32_t>(slot->GetPlace())));
+        row->SetName(player.GetName());
+        row->SetNation(player.GetNation());
+        row->SetRating(player.GetRatingText());
+        row->SetRatingChange(u"(" + player.GetChangeText() + u")");
+        row->SetPlacings(CountText(static_cast<uint32_t>(slot->GetWins())),
+                         CountText(static_cast<uint32_t>(slot->GetSecondPlaces())),
+                         CountText(static_cast<uint32_t>(slot->GetThirdPlaces())));
+        row->SetCompetitions(UnsignedToText(static_cast<uint32_t>(slot->GetCompetitions())));
+        row->SetPoints(PointsText(static_cast<uint32_t>(slot->GetCupPoints()), slot->GetJumpPoints()));
+        row->SetChatOn(player.IsChatOn());
+        row->SetStatus(StatusText(player));
+        view.AddChild(row);
+        ++i;
+    }
+    GetScrollBar()->SetItemCount(i);
+    m_rows.End();
+}

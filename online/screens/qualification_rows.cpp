@@ -1,0 +1,159 @@
+#include "online/screens/qualification_rows.h"
+
+#include "engine/graphics/d3d_device.h"
+#include "gui/flag_sprite.h"
+#include "gui/label.h"
+#include "gui/list_buttons.h"
+#include "gui/widget_sheet.h"
+#include "online/screens/online_player_row.h"
+
+CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* windowManager, float x, float y,
+                                                           uint32_t colour, CMReplayHandler onReplay)
+    : CMOnlineTeamQualificationRow(windowManager, x, y, colour, std::move(onReplay), false)
+{
+}
+
+CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* windowManager, float x, float y,
+                                                           uint32_t colour, CMReplayHandler onReplay,
+                                                           bool individual)
+    : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f), m_onReplay(std::move(onReplay))
+{
+    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
+    m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
+    m_bib.Reset(MakeRoomRowLabel(windowManager, 68.0f, colour, true));
+    m_name.Reset(MakeRoomRowLabel(windowManager, 100.0f, colour, false));
+    m_dot.Reset(MakeChatOffMarker(windowManager, 320.0f));
+    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f, colour, false));
+    m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
+    m_rating.Reset(MakeRoomRowLabel(windowManager, 530.0f, colour, true));
+    m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));
+    m_jump->SetVisible(false);
+    m_jump->Connect(0, this, &CMOnlineTeamQualificationRow::OnJumpClicked, 0);
+    m_points.Reset(MakeRoomRowLabel(windowManager, 830.0f, colour, true));
+    if (individual)
+    {
+        m_extra.Reset(MakeRoomRowLabel(windowManager, 1010.0f, colour, true));
+    }
+    else
+    {
+        m_extra.Reset(MakeRoomRowLabel(windowManager, 930.0f, colour, false));
+        m_numeral.Reset(MakeRoomRowLabel(windowManager, 965.0f, colour, false));
+    }
+    m_status.Reset(MakeRoomRowLabel(windowManager, 1144.0f, colour, true));
+    for (CMUiElement* child : {static_cast<CMUiElement*>(m_place.Get()), static_cast<CMUiElement*>(m_bib.Get()),
+                               static_cast<CMUiElement*>(m_name.Get()), static_cast<CMUiElement*>(m_dot.Get()),
+                               static_cast<CMUiElement*>(m_nation.Get()), static_cast<CMUiElement*>(m_flag.Get()),
+                               static_cast<CMUiElement*>(m_rating.Get()), static_cast<CMUiElement*>(m_jump.Get()),
+                               static_cast<CMUiElement*>(m_points.Get()), static_cast<CMUiElement*>(m_extra.Get())})
+        AddChild(child);
+    if (m_numeral.Get() != nullptr)
+        AddChild(m_numeral.Get());
+    AddChild(m_status.Get());
+}
+
+CMOnlineTeamQualificationRow::~CMOnlineTeamQualificationRow() = default;
+
+void CMOnlineTeamQualificationRow::SetPlace(const std::u16string& text)
+{
+    m_place->SetText(text);
+}
+
+void CMOnlineTeamQualificationRow::SetBib(const std::u16string& text)
+{
+    m_bib->SetText(text);
+}
+
+void CMOnlineTeamQualificationRow::SetName(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
+
+const std::u16string& CMOnlineTeamQualificationRow::GetName() const
+{
+    return m_name->GetText();
+}
+
+void CMOnlineTeamQualificationRow::SetNation(const std::u16string& code)
+{
+    m_nation->SetText(code);
+    m_flag->SetNation(code);
+}
+
+void CMOnlineTeamQualificationRow::SetRating(const std::u16string& text)
+{
+    m_rating->SetText(text);
+}
+
+void CMOnlineTeamQualificationRow::SetDistance(const std::u16string& text)
+{
+    m_jump->SetLeftText(text);
+    m_jump->SetVisible(!text.empty());
+}
+
+void CMOnlineTeamQualificationRow::SetMark(const std::u16string& text)
+{
+    m_jump->SetRightText(text);
+}
+
+void CMOnlineTeamQualificationRow::SetRecordMarks(uint32_t worldMask, uint32_t nationalMask, uint32_t personalMask,
+                                                  uint32_t orderRow)
+{
+    m_jump->SetRecordMarkers(worldMask, nationalMask, personalMask, orderRow);
+}
+
+void CMOnlineTeamQualificationRow::SetPoints(const std::u16string& text)
+{
+    m_points->SetText(text);
+}
+
+void CMOnlineTeamQualificationRow::SetTeam(const std::u16string& nation, const std::u16string& numeral)
+{
+    m_extra->SetText(nation);
+    if (m_numeral.Get() != nullptr)
+        m_numeral->SetText(numeral);
+}
+
+void CMOnlineTeamQualificationRow::SetQualification(const std::u16string& text)
+{
+    m_extra->SetText(text);
+}
+
+void CMOnlineTeamQualificationRow::SetStatus(const std::u16string& text)
+{
+    m_status->SetText(text);
+}
+
+void CMOnlineTeamQualificationRow::SetChatOn(bool on)
+{
+    m_dot->SetVisible(!on);
+}
+
+void CMOnlineTeamQualificationRow::SetColour(uint32_t colour)
+{
+    for (CMLabel* label : {m_place.Get(), m_bib.Get(), m_name.Get(), m_nation.Get(), m_rating.Get(), m_points.Get(),
+                           m_extra.Get(), m_numeral.Get(), m_status.Get()})
+    {
+        if (label != nullptr)
+            label->SetColour(colour);
+    }
+    m_jump->SetBaseColour(colour);
+}
+
+void CMOnlineTeamQualificationRow::SetJumpColour(uint32_t colour)
+{
+    m_jump->SetBaseColour(colour);
+}
+
+bool CMOnlineTeamQualificationRow::MarkReplayRequested()
+{
+    if (m_jump->IsDimmed())
+        return false;
+    m_jump->SetDimmed(true);
+    return true;
+}
+
+void CMOnlineTeamQualificationRow::OnJumpClicked(int32_t)
+{
+    if (m_onReplay)
+        m_onReplay(*this);
+}

@@ -1,0 +1,433 @@
+#include "online/screens/qualification_screen.h"
+
+#include <algorithm>
+
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "gui/buttons.h"
+#include "gui/colour_functions.h"
+#include "gui/grid_viewport.h"
+#include "gui/scroll_bars.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
+#include "hill/online_hill_records.h"
+#include "jump/screen/hill_panels.h"
+#include "online/message_connection.h"
+#include "online/rooms/online_competition.h"
+#include "online/rooms/online_cup.h"
+#include "online/rooms/online_record_list.h"
+#include "online/screens/standings_export.h"
+
+namespace
+{
+
+constexpr uint32_t kTeamMateColour = 0x9BCFF5u;
+
+} // namespace
+
+CMOnlineQualificationScreenBase::CMOnlineQualificationScreenBase(CMWindowManager* windowManager, bool individual)
+    : CMRoomScreenFrame(windowManager, true)
+{
+    AddHeader(Text(u"OWCQS001"), 78.0f, true);
+    AddHeader(Text(u"BIB"), 118.0f, true);
+    AddHeader(Text(u"OWCQS002"), 150.0f, false);
+    AddHeader(Text(u"OWCQS003"), 400.0f, false);
+    AddHeader(Text(u"OWCQS004"), 580.0f, true);
+    AddHeader(Text(u"OWCQS005"), 750.0f, true);
+    AddHeader(Text(u"OWCQS006"), 880.0f, true);
+    if (individual)
+        AddHeader(Text(u"OWCQS007"), 1060.0f, true);
+    else
+        AddHeader(Text(u"OWCQS007B"), 980.0f, false);
+    AddHeader(Text(u"OWCQS010"), 1194.0f, true);
+    m_info.Reset(new CMTextButton(windowManager, Text(u"INFO"), 550.0f, 892.0f, 220.0f, 35.0f));
+    m_info->Connect(0, this, &CMOnlineQualificationScreenBase::OnInfo, 0);
+    AddChild(m_info.Get());
+    m_stats.Reset(new CMTextButton(windowManager, Text(u"STATS"), 550.0f, 892.0f, 220.0f, 35.0f));
+    m_stats->Connect(0, this, &CMOnlineQualificationScreenBase::OnStats, 0);
+    m_stats->SetVisible(false);
+    AddChild(m_stats.Get());
+    m_hillInfo.Reset(new CMHillInfoPanel(windowManager));
+    m_hillInfo->SetVisible(false);
+    AddChild(m_hillInfo.Get());
+    m_records.Reset(new CMOnlineRecordList(windowManager));
+    AddChild(m_records.Get());
+}
+
+CMOnlineQualificationScreenBase::~CMOnlineQualificationScreenBase() = default;
+
+void CMOnlineQualificationScreenBase::OnInfo(int32_t)
+{
+    FireEvent(15);
+}
+
+void CMOnlineQualificationScreenBase::OnStats(int32_t)
+{
+    FireEvent(16);
+}
+
+void CMOnlineQualificationScreenBase::SetInfoMode(bool on)
+{
+    m_stats->SetVisible(on);
+    m_info->SetVisible(!on);
+    m_hillInfo->SetVisible(on);
+    SetStandingsVisible(!on);
+}
+
+void CMOnlineQualificationScreenBase::ClearRows()
+{
+    GetListView()->RemoveAllChildren();
+    m_rows.Clear();
+}
+
+void CMOnlineQualificationScreenBase::ShowForRoom(bool buttonsOn)
+{
+    ShowStandings(buttonsOn, m_localName, m_localNation);
+}
+
+void CMOnlineQualificationScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
+                                                      const std::u16string& localName,
+                                                      const std::u16string& localNation)
+{
+    m_competition = competition;
+    ShowFrame(buttonsOn);
+    // Every showing builds its rows anew: a jump cell may be asked for again.
+    ClearRows();
+    if (competition != nullptr && competition->GetHill().Get() != nullptr)
+        m_hillInfo->Fill(*competition->GetHill());
+    m_exported = false;
+    m_localName = localName;
+    m_localNation = localNation;
+}
+
+void CMOnlineQualificationScreenBase::Refresh()
+{
+    if (m_competition == nullptr)
+        return;
+    Rank();
+    const CMHill& hill = *m_competition->GetHill();
+    std::u16string title = CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName() + u" - ";
+    CMTextButton& exportButton = *GetExportButton();
+    switch (m_phase)
+    {
+    case 0:
+        title += Text(u"OWCQSTITA");
+        exportButton.SetEmphasis(true);
+        break;
+    case 1:
+        title += Text(u"OWCQSTITB");
+        exportButton.SetEmphasis(true);
+        break;
+    case 2:
+        title += Text(u"OWCQSTITC");
+        exportButton.SetEmphasis(m_exported);
+        break;
+    default:
+        break;
+    }
+    SetTitle(title + TitleSuffix());
+
+    CMListView& view = *GetListView();
+    view.RemoveAllChildren();
+    m_rows.Begin();
+    std::vector<CMQualificationEntry> entries = CollectEntries();
+    float longest = 0.0f;
+    for (const CMQualificationEntry& entry : entries)
+        longest = std::max(longest, entry.results->GetDistance(0));
+    std::u16string lastPlace;
+    const uint32_t orderRow = static_cast<uint32_t>(GetCupBase()->GetWorldRecords()->GetPeriodOrder());
+    uint32_t i = 0;
+    for (const CMQualificationEntry& entry : entries)
+    {
+        const CMOnlineRoundResults& results = *entry.results;
+        const CMOnlinePlayer& player = *entry.player;
+        uint32_t colour = PlayerColour(player);
+        if (!player.IsLocal() && entry.teamMate)
+            colour = kTeamMateColour;
+        const float y = 25.0f * static_cast<float>(i);
+        CMOnlineTeamQualificationRow* row = m_rows.Take(player.GetName());
+        if (row != nullptr)
+        {
+            row->SetPosition(0.0f, y);
+            row->SetColour(colour);
+        }
+        else
+        {
+            row = MakeRow(y, colour);
+            m_rows.Put(player.GetName(), row);
+        }
+        row->SetHighlighted(i % 2 == 1);
+        const bool jumped = results.HasJumped(0);
+        if (entries.size() >= 2 && FloatCompare(results.GetDistance(0), longest, 0.01f) == 0)
+            row->SetJumpColour(MakeColourBrighter(colour));
+        std::u16string place = jumped ? UnsignedToText(entry.place) + u"." : std::u16string(u"-");
+        std::u16string distance = jumped ? FormatDistance(results.GetDistance(0)) : std::u16string();
+        std::u16string mark = results.HasFallen(0) ? std::u16string(u"*") : std::u16string();
+        const std::u16string points =
+            jumped || !results.IsPresent() ? FloatToText(results.GetPoints(0), 1) : std::u16string();
+        if (results.IsNoJump(0) || (!results.IsPresent() && !jumped))
+        {
+            distance = u"-";
+            row->SetJumpColour(colour);
+        }
+        if (entry.fallExemption)
+            mark += u"*";
+        // Tied places show once; "-" shows on every row without a jump.
+        if (place != lastPlace || place == u"-")
+            lastPlace = place;
+        else
+            place.clear();
+        row->SetPlace(place);
+        row->SetBib(UnsignedToText(entry.bib));
+        row->SetName(player.GetName());
+        row->SetNation(player.GetNation());
+        row->SetRating(player.GetRatingText());
+        row->SetDistance(distance);
+        row->SetMark(mark);
+        row->SetRecordMarks(results.GetWorldPeriods(0), results.GetNationalPeriods(0),
+                            results.GetPersonalPeriods(0), orderRow);
+        row->SetPoints(points);
+        SetVariantCells(*row, entry);
+        row->SetChatOn(player.IsChatOn());
+        const std::u16string* status = nullptr;
+        if (!results.IsPresent())
+            status = &Text(u"OGLEFT");
+        else if (player.IsReady())
+            status = &Text(u"OGREADY");
+        else if (m_phase == 0 || results.HasJumped(m_competition->GetRound() > 2 ? 2 : m_competition->GetRound()))
+            status = &Text(u"OGHOLD");
+        else
+            status = &Text(u"OGJUMP");
+        row->SetStatus(*status);
+        view.AddChild(row);
+        ++i;
+    }
+    GetScrollBar()->SetItemCount(i);
+    const CMOnlineCupBase& cup = *GetCupBase();
+    const std::u16string& key = hill.GetId();
+    m_records->Fill(*cup.GetPersonalRecords(), 0, key, m_localName, m_localNation);
+    m_records->Fill(*cup.GetNationalRecords(), 1, key, std::u16string(), std::u16string());
+    m_records->Fill(*cup.GetWorldRecords(), 2, key, std::u16string(), std::u16string());
+    m_records->ShowCurrentPeriod();
+    m_rows.End();
+}
+
+void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow& row)
+{
+    if (!row.MarkReplayRequested() || GetCupBase() == nullptr)
+        return;
+    Send(u"DOWNLOAD REPLAY\n" + row.GetName() + u"\n" + UnsignedToText(GetCupBase()->GetCurrentCompetition()) +
+                u"\n0\n");
+}
+
+void CMOnlineQualificationScreenBase::OnExport(int32_t)
+{
+    CMTextButton& button = *GetExportButton();
+    if (button.IsEmphasised() || m_exported || m_competition == nullptr)
+        return;
+    m_exported = true;
+    button.SetEmphasis(true);
+    // A failed save leaves EXPORT usable for another try.
+    if (!SaveStandingsExport(*GetCupBase(), MakeExport(), *GetWindowManager()->GetLanguageTable(), GetChatPanel()))
+    {
+        m_exported = false;
+        button.SetEmphasis(false);
+    }
+}
+
+// Team -----------------------------------------------------------------------------------
+
+CMOnlineTeamQualificationScreen::CMOnlineTeamQualificationScreen(CMWindowManager* windowManager)
+    : CMOnlineQualificationScreenBase(windowManager, false)
+{
+}
+
+CMOnlineTeamQualificationScreen::~CMOnlineTeamQualificationScreen() = default;
+
+CMOnlineTeamCompetition* CMOnlineTeamQualificationScreen::Competition() const
+{
+    return static_cast<CMOnlineTeamCompetition*>(m_competition);
+}
+
+void CMOnlineTeamQualificationScreen::Show(CMOnlineTeamCompetition* competition, bool buttonsOn,
+                                           const std::u16string& localName, const std::u16string& localNation)
+{
+    ShowCompetition(competition, buttonsOn, localName, localNation);
+}
+
+void CMOnlineTeamQualificationScreen::ShowStandings(bool buttonsOn, const std::u16string& loginName,
+                                                    const std::u16string& nation)
+{
+    Show(m_source ? m_source() : nullptr, buttonsOn, loginName, nation);
+}
+
+bool CMOnlineTeamQualificationScreen::CompareEntries(const CMQualificationEntry& a, const CMQualificationEntry& b)
+{
+    if (a.place != b.place)
+        return a.place < b.place;
+    const bool jumpedA = a.results->HasJumped(0);
+    const bool jumpedB = b.results->HasJumped(0);
+    if (jumpedA != jumpedB)
+        return jumpedA;
+    if (!jumpedA)
+        return a.startOrder < b.startOrder;
+    return a.results->GetDraw() < b.results->GetDraw();
+}
+
+void CMOnlineTeamQualificationScreen::Rank()
+{
+    Competition()->Rank();
+}
+
+std::vector<CMQualificationEntry> CMOnlineTeamQualificationScreen::CollectEntries() const
+{
+    std::vector<CMQualificationEntry> entries;
+    for (const auto& participant : Competition()->GetParticipants())
+    {
+        const CMOnlineTeamResult& result = *participant.second;
+        CMQualificationEntry entry;
+        entry.results = &result;
+        entry.player = result.GetSlot()->GetPlayer().Get();
+        entry.place = result.GetQualificationPlace();
+        entry.bib = result.GetStartNumber();
+        entry.startOrder = result.GetStartNumber();
+        if (const CMOnlineTeam* team = result.GetTeam())
+        {
+            if (!entry.player->IsLocal())
+            {
+                for (uint32_t k = 0; k < 4; ++k)
+                {
+                    const CMOnlineTeamResult* member = team->GetMember(k);
+                    if (member != nullptr && member->GetSlot()->GetPlayer()->IsLocal())
+                        entry.teamMate = true;
+                }
+            }
+            if (const CMOnlineTeamStanding* standing = team->GetStanding())
+            {
+                entry.teamNation = standing->GetNation();
+                entry.teamNumeral = standing->GetNumeral();
+            }
+        }
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end(), &CMOnlineTeamQualificationScreen::CompareEntries);
+    return entries;
+}
+
+CMOnlineTeamQualificationRow* CMOnlineTeamQualificationScreen::MakeRow(float y, uint32_t colour)
+{
+    return new CMOnlineTeamQualificationRow(GetWindowManager(), 0.0f, y, colour,
+                                            [this](CMOnlineTeamQualificationRow& row) { RequestReplay(row); });
+}
+
+void CMOnlineTeamQualificationScreen::SetVariantCells(CMOnlineTeamQualificationRow& row,
+                                                      const CMQualificationEntry& entry)
+{
+    row.SetTeam(entry.teamNation, entry.teamNumeral);
+}
+
+const CMOnlineCupBase* CMOnlineTeamQualificationScreen::GetCupBase() const
+{
+    return Competition() != nullptr ? Competition()->GetCup() : nullptr;
+}
+
+CMStandingsExport CMOnlineTeamQualificationScreen::MakeExport() const
+{
+    return ExportTeamQualification(*Competition(), *GetWindowManager()->GetLanguageTable());
+}
+
+// Individual -----------------------------------------------------------------------------
+
+CMOnlineIndividualQualificationScreen::CMOnlineIndividualQualificationScreen(CMWindowManager* windowManager)
+    : CMOnlineQualificationScreenBase(windowManager, true)
+{
+}
+
+CMOnlineIndividualQualificationScreen::~CMOnlineIndividualQualificationScreen() = default;
+
+CMOnlineIndividualCompetition* CMOnlineIndividualQualificationScreen::Competition() const
+{
+    return static_cast<CMOnlineIndividualCompetition*>(m_competition);
+}
+
+void CMOnlineIndividualQualificationScreen::Show(CMOnlineIndividualCompetition* competition, bool buttonsOn,
+                                                 const std::u16string& localName, const std::u16string& localNation)
+{
+    ShowCompetition(competition, buttonsOn, localName, localNation);
+}
+
+void CMOnlineIndividualQualificationScreen::ShowStandings(bool buttonsOn, const std::u16string& loginName,
+                                                          const std::u16string& nation)
+{
+    Show(m_source ? m_source() : nullptr, buttonsOn, loginName, nation);
+}
+
+bool CMOnlineIndividualQualificationScreen::CompareEntries(const CMQualificationEntry& a,
+                                                           const CMQualificationEntry& b)
+{
+    if (a.place != b.place)
+        return a.place < b.place;
+    const bool jumpedA = a.results->HasJumped(0);
+    const bool jumpedB = b.results->HasJumped(0);
+    if (jumpedA != jumpedB)
+        return jumpedA;
+    return a.startOrder < b.startOrder;
+}
+
+void CMOnlineIndividualQualificationScreen::Rank()
+{
+    Competition()->Rank();
+}
+
+std::u16string CMOnlineIndividualQualificationScreen::TitleSuffix() const
+{
+    return Competition()->IsKnockOut() ? u" (" + Text(u"KO") + u")" : std::u16string();
+}
+
+std::vector<CMQualificationEntry> CMOnlineIndividualQualificationScreen::CollectEntries() const
+{
+    std::vector<CMQualificationEntry> entries;
+    for (const auto& participant : Competition()->GetParticipants())
+    {
+        const CMOnlineIndividualResult& result = *participant.second;
+        CMQualificationEntry entry;
+        entry.results = &result;
+        entry.player = result.GetSlot()->GetPlayer().Get();
+        entry.place = result.GetQualificationPlace();
+        entry.bib = result.GetRound0Bib();
+        entry.startOrder = result.GetRound0StartOrder();
+        if (result.IsPrequalified())
+            entry.qualification = Text(u"OWCQS009");
+        else if (result.HasFallExemption(0))
+            entry.qualification = Text(u"OWCQS008") + u"*";
+        else if (result.IsQualified())
+            entry.qualification = Text(u"OWCQS008");
+        entry.fallExemption = result.HasFallExemption(0);
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end(), &CMOnlineIndividualQualificationScreen::CompareEntries);
+    return entries;
+}
+
+CMOnlineTeamQualificationRow* CMOnlineIndividualQualificationScreen::MakeRow(float y, uint32_t colour)
+{
+    return new CMOnlineIndividualQualificationRow(GetWindowManager(), 0.0f, y, colour,
+                                                  [this](CMOnlineTeamQualificationRow& row) { RequestReplay(row); });
+}
+
+void CMOnlineIndividualQualificationScreen::SetVariantCells(CMOnlineTeamQualificationRow& row,
+                                                            const CMQualificationEntry& entry)
+{
+    row.SetQualification(entry.qualification);
+}
+
+const CMOnlineCupBase* CMOnlineIndividualQualificationScreen::GetCupBase() const
+{
+    return Competition() != nullptr ? Competition()->GetCup() : nullptr;
+}
+
+CMStandingsExport CMOnlineIndividualQualificationScreen::MakeExport() const
+{
+    return ExportIndividualQualification(*Competition(), *GetWindowManager()->GetLanguageTable());
+}

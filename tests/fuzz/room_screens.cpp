@@ -1,0 +1,133 @@
+// A room entered from a small snapshot and driven by messages and chat lines
+// (as the room_messages target reads them); then every list screen is shown
+// and refreshed, and every standings list that exists is exported into a
+// Stats folder of its own. Nothing crashes, and each export either writes its
+// file or reports its failure in the chat.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "jumpers/outfit.h"
+#include "gui/label.h"
+#include "online/chat_panel.h"
+#include "online/rooms/online_individual_room.h"
+#include "online/rooms/online_team_room.h"
+#include "online/screens/room_screen_frame.h"
+#include "online/screens/room_standings_screen.h"
+#include "online/screens/standings_export.h"
+#include "tests/fuzz/online_room_fuzz.h"
+
+namespace
+{
+
+const char16_t* const kNames[] = {
+    u"ADD PLAYER",       u"REMOVE PLAYER",      u"PL READY",           u"PL HOLD",        u"PL RESULT",
+    u"UPDATE ELO",       u"WAIT PLAYERS",       u"START CUP",          u"START JUMP",     u"FINISH ROUND",
+    u"START NEXT ROUND", u"FINISH COMPETITION", u"START NEXT COMPETITION", u"SAY PUBLIC", u"SAY PRIVATE",
+    u"SAID PRIVATE",     u"ME",                 u"STOP FLOODING",      u"IGNORE",         u"UNIGNORE",
+    u"KICK",             u"UNKICK",             u"KICKED OUT",         u"ADD FRIEND RESULT", u"SYSTEM MESSAGE",
+    u"DOWNLOAD REPLAY",  u"REPLAY",             u"CHAT ON",            u"CHAT OFF",       u"UPDATE HILL RECORD",
+    u"RESET HILL RECORDS"};
+constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
+
+const char16_t* const kIndividualSnapshot =
+    u"1\nWAITPLAYERS\n0\nfalse\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n2\n0\nfalse\n0\ntrue\n0\n0\n3\n"
+    u"Ann\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n"
+    u"Bob\nAUT\n1400\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n"
+    u"Cid\nNOR\n1300\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n"
+    u"1\n2\n5000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
+const char16_t* const kTeamSnapshot =
+    u"1\nWAITPLAYERS\n0\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n1\n0\n0\n0\n3\n"
+    u"Ann\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n"
+    u"Bob\nAUT\n1400\ntrue\ntrue\nfalse\ntrue\ntrue\n"
+    u"Cid\nNOR\n1300\ntrue\ntrue\nfalse\ntrue\ntrue\n"
+    u"0\n1\n2\n5000\n3\nLabel\n40\n0\n0\n0\n0\n";
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    roomfuzz::Environment& environment = roomfuzz::Get();
+    CMWindowManager* windowManager = environment.fixture.GetWindowManager();
+    static CMOnlineIndividualRoom* individual = new CMOnlineIndividualRoom(windowManager);
+    static CMOnlineTeamRoom* team = new CMOnlineTeamRoom(windowManager);
+    const bool isTeam = size > 0 && (data[0] & 1);
+    CMOnlineRoomBase& room = isTeam ? static_cast<CMOnlineRoomBase&>(*team) : *individual;
+    room.SetConnection(environment.connection);
+    environment.connection->sent.clear();
+    CMOutfit outfit;
+    room.Enter(u"Fuzz Cup", isTeam ? kTeamSnapshot : kIndividualSnapshot, environment.playerPath, outfit, u"",
+               false, u"Ann", u"NOR", true, nullptr);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t start = size > 0 ? 1 : 0;
+    while (start < input.size())
+    {
+        size_t end = input.find('\0', start);
+        if (end == std::string::npos)
+            end = input.size();
+        const std::string piece = input.substr(start, end - start);
+        start = end + 1;
+        if (piece.empty())
+            continue;
+        const size_t pick = static_cast<unsigned char>(piece[0]);
+        try
+        {
+            if (pick < kNameCount * 7)
+                room.HandleMessage(std::u16string(kNames[pick % kNameCount]) + u"\n" + roomfuzz::Text(piece.substr(1)));
+            else
+                room.HandleChatLine(roomfuzz::Text(piece.substr(1)));
+        }
+        catch (const CMException&)
+        {
+        }
+    }
+    for (CMRoomScreenFrame* screen : {room.GetPlayersScreen(), room.GetCupStandingsScreen()})
+    {
+        screen->ShowForRoom(true);
+        screen->Update();
+    }
+    CMRoomStandingsScreen& qualification = *room.GetQualificationScreen();
+    for (int32_t phase = 0; phase < 3; ++phase)
+    {
+        qualification.SetPhase(phase);
+        qualification.ShowStandings(true, u"Ann", u"NOR");
+        qualification.GetElement().Update();
+    }
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    std::vector<CMStandingsExport> exports;
+    if (isTeam)
+    {
+        exports.push_back(ExportTeamCupStandings(team->GetCup(), texts));
+        if (const CMOnlineTeamCompetition* competition = team->GetCompetition())
+        {
+            exports.push_back(ExportTeamQualification(*competition, texts));
+            exports.push_back(ExportTeamCompetition(*competition, texts));
+        }
+    }
+    else
+    {
+        exports.push_back(ExportIndividualCupStandings(individual->GetCup(), texts));
+        if (const CMOnlineIndividualCompetition* competition = individual->GetCompetition())
+        {
+            exports.push_back(ExportIndividualQualification(*competition, texts));
+            exports.push_back(ExportIndividualCompetition(*competition, texts));
+        }
+    }
+    // A fresh folder each run keeps the numbered names short.
+    const std::u16string stats = fuzzfolder::UserPath(u"Stats");
+    if (IsDirectory(stats))
+        DirRemoveTree(stats);
+    DirCreate(stats);
+    CMChatPanel& chat = *room.GetChatPanel();
+    for (const CMStandingsExport& standings : exports)
+    {
+        if (SaveStandingsExport(room.GetCupBase(), standings, texts, &chat))
+            continue;
+        const auto* line = chat.GetLines().empty() ? nullptr
+                                                   : dynamic_cast<const CMChatTextLine*>(chat.GetLines().back().Get());
+        fuzzfolder::Require(line != nullptr && line->GetLabel()->GetColour() == 0xFF0000u);
+    }
+    return 0;
+}

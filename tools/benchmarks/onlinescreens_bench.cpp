@@ -1,0 +1,238 @@
+// The online rooms' list screens: a refresh of the players and cup standings
+// screens of a 50-player individual cup and of a 12-team cup (48 member
+// rows), beside ranking the same standings alone; the room's frame (update
+// with the screen's refresh) while the server floods PL READY, PL HOLD, chat
+// and PL RESULT, beside quiet frames; and each standings export, text and
+// file. Goals: frames within 1 ms of quiet, a refresh under 2 ms.
+//
+// Usage: onlinescreens_bench <build folder> <source folder> <work folder>
+// Needs a display (tools/bench runs it under Xvfb when there is none).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file_globals.h"
+#include "core/file_system.h"
+#include "core/program_keys.h"
+#include "core/text_conversion.h"
+#include "core/user_file_codec.h"
+#include "jumpers/outfit.h"
+#include "jumpers/player.h"
+#include "online/rooms/online_individual_room.h"
+#include "online/rooms/online_team_room.h"
+#include "online/screens/cup_standings_screen.h"
+#include "online/screens/online_players_screen.h"
+#include "online/screens/standings_export.h"
+#include "tests/gui/widget_fixture.h"
+#include "tests/online/lobby_doubles.h"
+#include "tests/support/builtin_hills.h"
+#include "tools/benchmarks/bench_stats.h"
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+constexpr uint32_t kPlayers = 50;
+constexpr uint32_t kTeams = 12;
+
+std::u16string Name(uint32_t k)
+{
+    return k == 0 ? u"Ann" : (k < 10 ? u"P0" : u"P") + UnsignedToText(k);
+}
+
+const char16_t* const kNations[kTeams] = {u"AUT", u"CZE", u"FIN", u"FRA", u"GER", u"ITA",
+                                          u"JPN", u"NOR", u"POL", u"SLO", u"SUI", u"USA"};
+
+double Micro(const std::function<void()>& action)
+{
+    const auto start = Clock::now();
+    action();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+std::u16string Snapshot()
+{
+    std::u16string text = u"1\nWAITPLAYERS\n0\ntrue\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n0\n0\n0\n" +
+                          UnsignedToText(kPlayers) + u"\n";
+    for (uint32_t k = 0; k < kPlayers; ++k)
+        text += Name(k) + u"\nNOR\n1500\ntrue\ntrue\nfalse\nfalse\nfalse\n0\n0\n0\n0\n0\n0\n";
+    return text + u"1\n2\n5000\n50\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
+}
+
+void Report(const char* what, std::vector<double> samples)
+{
+    double most = 0.0;
+    for (double v : samples)
+        most = std::max(most, v);
+    std::printf("  %-44s median %8.1f  largest %8.1f\n", what, bench::Median(samples), most);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf(stderr, "usage: onlinescreens_bench <build folder> <source folder> <work folder>\n");
+        return 2;
+    }
+    setenv("HVR4_BUILD_DIR", argv[1], 1);
+    setenv("HVR4_SOURCE_DIR", argv[2], 1);
+    const std::filesystem::path work = argv[3];
+    std::filesystem::create_directories(work / "home");
+    setenv("HOME", (work / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+    ResetDocumentsPathForTesting();
+    for (const char16_t* folder :
+         {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays", u"Hovarin\\Stats"})
+        DirCreate(GetDocumentsPath(folder, false));
+
+    guitest::WidgetFixture fixture;
+    hvr4test::ProgramFolder program(std::filesystem::path(argv[1]) / "game");
+    hvr4test::ProgramArchive archive(program);
+    CMUserFileReader reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
+    CMUserFileWriter writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
+    gUserFileReader = &reader;
+    gUserFileWriter = &writer;
+    const std::u16string playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr";
+    {
+        CMPlayer player;
+        player.SetName(u"Ann");
+        player.SaveAs(playerPath);
+    }
+    CMWindowManager* windowManager = fixture.GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+
+    // Refreshes of the list screens beside ranking alone.
+    CMOnlineIndividualCup cup;
+    cup.SetCupName(u"Bench Cup");
+    cup.AddHill(u"Lindvika-HS104-NOR", u"Lindvika-HS104-NOR", u"");
+    cup.AddHillOrder(0, true);
+    for (uint32_t k = 0; k < kPlayers; ++k)
+    {
+        CMOnlineIndividualPlayerSlot& slot = *cup.AddPlayer(Name(k), kNations[k % kTeams], u"1500");
+        slot.SetInCup(true);
+        slot.SetCupPoints(static_cast<int32_t>((k * 37) % 400));
+    }
+    CMOnlineTeamCup teamCup;
+    teamCup.SetCupName(u"Bench Team Cup");
+    for (uint32_t t = 0; t < kTeams; ++t)
+    {
+        CMOnlineTeamStanding& standing = *teamCup.AddTeamStanding(std::u16string(kNations[t]) + u"-1");
+        standing.SetCupPoints((t * 53) % 400);
+        for (uint32_t m = 0; m < 4; ++m)
+            standing.SetMember(m, teamCup.AddPlayer(Name(t * 4 + m), kNations[t], u"1500"));
+    }
+    std::printf("onlinescreens: list screens (microseconds)\n");
+    CMCountedPtr<CMOnlineIndividualCupStandingsScreen> standings(new CMOnlineIndividualCupStandingsScreen(windowManager));
+    CMCountedPtr<CMOnlineTeamCupStandingsScreen> teamStandings(new CMOnlineTeamCupStandingsScreen(windowManager));
+    CMCountedPtr<CMOnlineIndividualPlayersScreen> players(new CMOnlineIndividualPlayersScreen(windowManager));
+    standings->Show(&cup, true);
+    teamStandings->Show(&teamCup, true);
+    players->Show(&cup);
+    double worstRefresh = 0.0;
+    auto refreshes = [&](const char* what, CMRoomScreenFrame& screen) {
+        std::vector<double> samples;
+        for (int i = 0; i < 100; ++i)
+        {
+            screen.MarkForRefresh();
+            samples.push_back(Micro([&] { screen.Update(); }));
+        }
+        worstRefresh = std::max(worstRefresh, bench::Median(samples));
+        Report(what, samples);
+    };
+    refreshes("cup standings, 50 jumpers (first is new rows)", *standings);
+    refreshes("cup standings, 12 teams + 48 members", *teamStandings);
+    refreshes("players, 50 players", *players);
+    std::vector<double> ranks;
+    std::vector<double> teamRanks;
+    for (int i = 0; i < 100; ++i)
+    {
+        ranks.push_back(Micro([&] { cup.RankStandings(); }));
+        teamRanks.push_back(Micro([&] { teamCup.RankStandings(); }));
+    }
+    Report("model alone: RankStandings, 50 jumpers", ranks);
+    Report("model alone: RankStandings, 12 teams", teamRanks);
+
+    // The room's frames while the server floods it, beside quiet ones.
+    onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
+    CMCountedPtr<CMOnlineIndividualRoom> room(new CMOnlineIndividualRoom(windowManager));
+    room->SetConnection(&connection);
+    CMOutfit outfit;
+    room->Enter(u"Bench Cup", Snapshot(), playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);
+    std::vector<double> quiet;
+    std::vector<double> flooded;
+    for (int frame = 0; frame < 200; ++frame)
+        quiet.push_back(Micro([&] { room->UpdateTree(); }));
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        // Ten messages between two frames; the frame pays for one refresh.
+        for (uint32_t m = 0; m < 10; ++m)
+        {
+            const uint32_t k = (frame * 10 + m) % kPlayers;
+            switch (m % 4)
+            {
+            case 0: room->HandleMessage(u"PL READY\n" + Name(k)); break;
+            case 1: room->HandleMessage(u"PL HOLD\n" + Name(k)); break;
+            case 2: room->HandleMessage(u"SAY PUBLIC\n" + Name(k) + u"\nhello"); break;
+            default: room->HandleMessage(u"PL RESULT\n" + Name(k) + u"\n101.5\n120.3\nfalse"); break;
+            }
+        }
+        flooded.push_back(Micro([&] { room->UpdateTree(); }));
+    }
+    std::printf("room frame in WAITPLAYERS (update with the refresh, microseconds)\n");
+    Report("quiet", quiet);
+    Report("10 messages a frame (READY, HOLD, chat, RESULT)", flooded);
+    const double extra = bench::Median(flooded) - bench::Median(quiet);
+
+    // Exports: text, and text with its file.
+    std::printf("exports (microseconds)\n");
+    std::unique_ptr<CMOnlineIndividualCompetition> competition;
+    for (uint32_t k = 0; k < kPlayers; ++k)
+        cup.FindPlayer(Name(k))->SetInCompetition(true);
+    competition.reset(cup.StartCompetition(1, 12345, 678, true));
+    competition->Start();
+    for (uint32_t k = 0; k < kPlayers; ++k)
+    {
+        CMOnlineIndividualResult* entry = competition->FindParticipant(Name(k));
+        entry->SetJumped(1, true);
+        entry->SetPoints(1, 200.0f - static_cast<float>(k));
+        entry->SetDistance(1, 120.0f - static_cast<float>(k) / 2.0f);
+    }
+    competition->Rank();
+    struct Export
+    {
+        const char* name;
+        std::function<CMStandingsExport()> make;
+        const CMOnlineCupBase* cup;
+    };
+    const Export exports[] = {
+        {"individual cup standings (50)", [&] { return ExportIndividualCupStandings(cup, texts); }, &cup},
+        {"team cup standings (12)", [&] { return ExportTeamCupStandings(teamCup, texts); }, &teamCup},
+        {"individual qualification (50)", [&] { return ExportIndividualQualification(*competition, texts); }, &cup},
+        {"individual competition (50)", [&] { return ExportIndividualCompetition(*competition, texts); }, &cup},
+    };
+    for (const Export& e : exports)
+    {
+        std::vector<double> text;
+        std::vector<double> saved;
+        for (int i = 0; i < 20; ++i)
+        {
+            CMStandingsExport made;
+            text.push_back(Micro([&] { made = e.make(); }));
+            saved.push_back(Micro([&] { SaveStandingsExport(*e.cup, e.make(), texts, nullptr); }));
+        }
+        Report((std::string(e.name) + ": text").c_str(), text);
+        Report((std::string(e.name) + ": text and file").c_str(), saved);
+    }
+    std::printf("goals: refresh median %.1f us (under 2000), flooded frame %+.1f us beside quiet (within 1000)\n",
+                worstRefresh, extra);
+    gUserFileReader = nullptr;
+    gUserFileWriter = nullptr;
+    return worstRefresh < 2000.0 && extra < 1000.0 ? 0 : 1;
+}
