@@ -116,6 +116,7 @@ hvr4_fuzz(season_screens DEPS hvr4_competition RUNS 3000)
 hvr4_fuzz(team_sheets DEPS hvr4_competition RUNS 60)
 if(TARGET fuzz_team_sheets)
   add_dependencies(fuzz_team_sheets hvr4_game_data)
+endif()
 # The online rooms' list screens refreshed and every standings list exported
 # after a snapshot and messages.
 hvr4_fuzz(room_screens DEPS hvr4_online RUNS 500)
