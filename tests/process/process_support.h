@@ -20,7 +20,10 @@ class CMRegistryKey;
 namespace hvr4test
 {
 
-constexpr auto kProcessTimeout = std::chrono::seconds(90);
+// How long a program may take before a test gives up on it. Only a hang
+// ever reaches it; a sanitized game on a loaded machine has taken over 50 s
+// just to reach its menus, so the margin is wide.
+constexpr auto kProcessTimeout = std::chrono::seconds(240);
 
 // The build folder (HVR4_BUILD_DIR, set by CTest).
 std::string BuildDir();
