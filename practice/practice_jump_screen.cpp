@@ -16,6 +16,7 @@
 #include "jump/jumper_input.h"
 #include "jump/wind.h"
 #include "jump/screen/jump_view.h"
+#include "jump/screen/player_cameras.h"
 #include "jump/screen/jumper_panels.h"
 #include "jump/screen/replay.h"
 
@@ -81,20 +82,7 @@ void CMPracticeJumpScreen::StartJump(const CMOutfit& outfit, float localRecord, 
     if (const CMPersonalHillRecord* record = m_player.FindHillRecord(simulation->GetHill()->GetId()))
         personalRecord = record->GetLength();
 
-    CMJumpView* view = GetView();
-    view->SelectCamera(static_cast<int32_t>(m_player.GetCamera()));
-    for (uint32_t i = 0; i < CMPlayer::kCameraCount; ++i)
-    {
-        view->SetCameraZoomSetting(i, m_player.GetCameraZoom(i));
-        view->SetCameraAlpha(i, m_player.GetCameraAlpha(i));
-        view->SetCameraBeta(i, m_player.GetCameraBeta(i));
-        view->SetCameraDistance(i, m_player.GetCameraDistance(i));
-        view->SetCameraFreeLook(i, m_player.GetCameraFreeLook(i));
-        view->SetCameraAlpha2(i, m_player.GetCameraAlpha2(i));
-        view->SetCameraBeta2(i, m_player.GetCameraBeta2(i));
-        const CMVector3 position = m_player.GetCameraPosition(i);
-        view->SetCameraPosition(i, position.x, position.y, position.z);
-    }
+    LoadPlayerCameras(m_player, *GetView());
 
     simulation->GetWind()->PrepareJump(GetClockSeed());
     const std::u16string name = Text(GetWindowManager(), u"PRANAME");
@@ -166,20 +154,7 @@ void CMPracticeJumpScreen::Update()
 
 bool CMPracticeJumpScreen::StoreCameraSettings()
 {
-    CMJumpView* view = GetView();
-    const int32_t camera = view->GetCamera();
-    if (camera < 0 || camera >= static_cast<int32_t>(CMPlayer::kCameraCount))
-        return true;
-    const auto i = static_cast<uint32_t>(camera);
-    m_player.SetCameraZoom(i, view->GetCameraZoom(i));
-    m_player.SetCameraAlpha(i, view->GetCameraAlpha(i));
-    m_player.SetCameraBeta(i, view->GetCameraBeta(i));
-    m_player.SetCameraDistance(i, view->GetCameraDistance(i));
-    m_player.SetCameraFreeLook(i, view->GetCameraFreeLook(i));
-    m_player.SetCameraAlpha2(i, view->GetCameraAlpha2(i));
-    m_player.SetCameraBeta2(i, view->GetCameraBeta2(i));
-    const CMVector3 position = view->GetCameraPosition(i);
-    m_player.SetCameraPosition(i, position.x, position.y, position.z);
+    StorePlayerCamera(*GetView(), m_player);
     return true;
 }
 

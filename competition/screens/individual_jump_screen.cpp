@@ -18,6 +18,7 @@
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/jump_view.h"
+#include "jump/screen/player_cameras.h"
 #include "jump/screen/jumper_panels.h"
 #include "jump/weather.h"
 #include "jump/wind.h"
@@ -157,20 +158,7 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
         GetWindowManager()->GetDirectInput()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
         if (const CMPersonalHillRecord* record = player->FindHillRecord(hill.GetId()))
             m_personalRecord = record->GetLength();
-        CMJumpView* view = GetView();
-        view->SelectCamera(static_cast<int32_t>(player->GetCamera()));
-        for (uint32_t i = 0; i < CMPlayer::kCameraCount; ++i)
-        {
-            view->SetCameraZoomSetting(i, player->GetCameraZoom(i));
-            view->SetCameraAlpha(i, player->GetCameraAlpha(i));
-            view->SetCameraBeta(i, player->GetCameraBeta(i));
-            view->SetCameraDistance(i, player->GetCameraDistance(i));
-            view->SetCameraFreeLook(i, player->GetCameraFreeLook(i));
-            view->SetCameraAlpha2(i, player->GetCameraAlpha2(i));
-            view->SetCameraBeta2(i, player->GetCameraBeta2(i));
-            const CMVector3 at = player->GetCameraPosition(i);
-            view->SetCameraPosition(i, at.x, at.y, at.z);
-        }
+        LoadPlayerCameras(*player, *GetView());
     }
 
     const float localBest = competition.GetHillRecords()->GetBestLength();
@@ -445,20 +433,7 @@ bool CMIndividualJumpScreen::StoreCameraSettings()
     CMPlayer* player = GetPlayer();
     if (player == nullptr)
         return false;
-    CMJumpView* view = GetView();
-    const int32_t camera = view->GetCamera();
-    if (camera < 0 || camera >= static_cast<int32_t>(CMPlayer::kCameraCount))
-        return true;
-    const auto i = static_cast<uint32_t>(camera);
-    player->SetCameraZoom(i, view->GetCameraZoom(i));
-    player->SetCameraAlpha(i, view->GetCameraAlpha(i));
-    player->SetCameraBeta(i, view->GetCameraBeta(i));
-    player->SetCameraDistance(i, view->GetCameraDistance(i));
-    player->SetCameraFreeLook(i, view->GetCameraFreeLook(i));
-    player->SetCameraAlpha2(i, view->GetCameraAlpha2(i));
-    player->SetCameraBeta2(i, view->GetCameraBeta2(i));
-    const CMVector3 at = view->GetCameraPosition(i);
-    player->SetCameraPosition(i, at.x, at.y, at.z);
+    StorePlayerCamera(*GetView(), *player);
     return true;
 }
 
