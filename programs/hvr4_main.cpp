@@ -1,8 +1,10 @@
+#include "platform/memory_hint.h"
 #include "programs/app/startup.h"
 
 // The game takes no command line; 0 after a normal end or when another copy
 // runs, 255 (-1) after a reported error.
-int main()
+int main(int, char** argv)
 {
+    platform::RestartWithLargePageHeap(argv);
     return RunGame();
 }
