@@ -46,7 +46,7 @@ std::u16string Rank(uint32_t rank)
 } // namespace
 
 CMIndividualJumpScreen::CMIndividualJumpScreen(CMWindowManager* windowManager)
-    : CMJumpScreen(windowManager), m_jumpBib(&m_bibs[kBibDefault])
+    : CMPlayerJumpScreen(windowManager), m_jumpBib(&m_bibs[kBibDefault])
 {
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
     m_duelFirst.Reset(new CMJumperResultPanel(windowManager, true));
@@ -297,30 +297,15 @@ bool CMIndividualJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint1
     if (m_competition == nullptr || !m_competition->HasGateCompensation() || !simulation->IsAtStart() ||
         simulation->IsFinished() || IsReplayView())
         return true;
-    // Signed sums: the repeat count may exceed the gate.
-    int64_t gate = m_chosenGate;
-    if (key == kPageUp)
-    {
-        gate = std::min<int64_t>(gate + repeatCount, m_juryGate);
-    }
-    else
-    {
-        gate = std::max<int64_t>(gate - repeatCount, 1);
-        if (gate + 5 < m_juryGate)
-            gate = static_cast<int64_t>(m_juryGate) - 5;
-    }
-    m_chosenGate = static_cast<int32_t>(gate);
+    m_chosenGate = StepRequestedGate(m_chosenGate, key == kPageUp, repeatCount, m_juryGate);
     return true;
 }
 
 void CMIndividualJumpScreen::Update()
 {
-    CMJumpSimulation* simulation = GetSimulation();
-    if (GetInputSource() != nullptr && !IsReplayView() && m_chosenGate >= 1 &&
-        static_cast<uint32_t>(m_chosenGate) != simulation->GetGate())
-        RetryJump(static_cast<uint32_t>(m_chosenGate));
+    ApplyRequestedGate(m_chosenGate);
     CMJumpScreen::Update();
-    if (!m_resultHandled && m_entry != nullptr && simulation->IsScored())
+    if (!m_resultHandled && m_entry != nullptr && GetSimulation()->IsScored())
         HandleResult();
 }
 
@@ -332,7 +317,16 @@ void CMIndividualJumpScreen::HandleResult()
     {
         const bool fallen = simulation.HasFallen();
         if (CMPlayer* player = GetPlayer())
-            RecordPersonalJump(*player, distance, fallen);
+        {
+            PersonalJump jump;
+            jump.hill = m_competition->GetHill();
+            jump.records = m_competition->GetHillRecords();
+            jump.randomWind = m_competition->GetWind()->IsRandom();
+            jump.personalRecord = m_personalRecord;
+            jump.globalRecord = m_globalRecord;
+            jump.juryGate = static_cast<uint32_t>(m_juryGate);
+            RecordPersonalJump(*player, jump, distance, fallen);
+        }
         m_competition->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
                                   simulation.GetGatePoints(), fallen);
         LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +
@@ -342,50 +336,6 @@ void CMIndividualJumpScreen::HandleResult()
     }
     ShowScoredPanels(distance);
     m_resultHandled = true;
-}
-
-void CMIndividualJumpScreen::RecordPersonalJump(CMPlayer& player, float distance, bool fallen)
-{
-    CMJumpSimulation& simulation = *GetSimulation();
-    CMHill& hill = *m_competition->GetHill();
-    if (MakesRecords(fallen, distance, m_competition->GetWind()->IsRandom()))
-    {
-        CMHillRecords& records = *m_competition->GetHillRecords();
-        const float previousBest = records.GetBestLength();
-        const std::u16string today = GetTodayText();
-        const uint32_t place = records.Insert(player.GetName(), today, distance);
-        ShowResult(place, distance, previousBest, m_globalRecord, m_personalRecord);
-        // Each write on its own: a hill record file that cannot be written
-        // keeps neither the replay nor the personal record from being saved.
-        try
-        {
-            if (place != 0)
-                records.Save();
-        }
-        catch (const CMException& error)
-        {
-            ShowMessage(error.GetMessage());
-        }
-        try
-        {
-            if (distance > m_personalRecord)
-            {
-                const std::u16string title = hill.FormatTitle(player.GetName());
-                const std::u16string path = SaveReplay(title, true, true);
-                const std::u16string md5 = ComputeFileMd5Text(path);
-                if (player.SetHillRecord(hill.GetId(), today, distance, std::u16string(),
-                                         EncodeFileName(title), md5, false))
-                    player.Save();
-            }
-        }
-        catch (const CMException& error)
-        {
-            // The jump still counts; the player learns what was not written.
-            ShowMessage(error.GetMessage());
-        }
-    }
-    player.AddJumpStatistics(hill.GetId(), simulation.GetGate() == static_cast<uint32_t>(m_juryGate),
-                             distance, simulation.GetStyleMarksSum(), fallen);
 }
 
 void CMIndividualJumpScreen::ShowScoredPanels(float distance)
@@ -428,23 +378,6 @@ void CMIndividualJumpScreen::ShowScoredPanels(float distance)
     }
 }
 
-bool CMIndividualJumpScreen::StoreCameraSettings()
-{
-    CMPlayer* player = GetPlayer();
-    if (player == nullptr)
-        return false;
-    StorePlayerCamera(*GetView(), *player);
-    return true;
-}
-
-void CMIndividualJumpScreen::StoreCameraMode()
-{
-    CMPlayer* player = GetPlayer();
-    const int32_t camera = GetView()->GetCamera();
-    if (player != nullptr && camera >= 0)
-        player->SetCamera(static_cast<uint32_t>(camera));
-}
-
 void CMIndividualJumpScreen::ShowJumperPanels(bool visible)
 {
     if (!m_infoBar)
@@ -454,23 +387,3 @@ void CMIndividualJumpScreen::ShowJumperPanels(bool visible)
     m_infoBar->SetVisible(!m_duelMode && visible);
 }
 
-void CMIndividualJumpScreen::StoreMouseSensitivity()
-{
-    if (CMPlayer* player = GetPlayer())
-        player->SetMouseSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
-}
-
-void CMIndividualJumpScreen::SaveSettings()
-{
-    CMPlayer* player = GetPlayer();
-    if (player == nullptr || player->GetFilePath().empty())
-        return;
-    try
-    {
-        player->Save();
-    }
-    catch (const CMException& error)
-    {
-        ShowMessage(error.GetMessage());
-    }
-}

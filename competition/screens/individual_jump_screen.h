@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/counted_ptr.h"
-#include "jump/screen/jump_screen.h"
+#include "jump/screen/player_jump_screen.h"
 #include "jumpers/bib.h"
 
 class CMIndividualCompetition;
@@ -20,7 +20,7 @@ class CMPlayer;
 // the day's weather, the competition's bibs, the player's cameras and mouse,
 // the start gate keys, the two pair panels of knockout rounds and, once the
 // jump is scored, the records, statistics and the result in the competition.
-class CMIndividualJumpScreen : public CMJumpScreen
+class CMIndividualJumpScreen : public CMPlayerJumpScreen
 {
 public:
     enum BibIndex : uint32_t
@@ -45,11 +45,7 @@ public:
     void Update() override;
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void ShowJumperInfo() override;
-    bool StoreCameraSettings() override;
-    void StoreCameraMode() override;
     void ShowJumperPanels(bool visible) override;
-    void StoreMouseSensitivity() override;
-    void SaveSettings() override;
 
     // Tests drive the jumps with an input of their own; null goes back to the
     // mouse.
@@ -67,23 +63,15 @@ public:
     int32_t GetChosenGate() const { return m_chosenGate; }
     int32_t GetJuryGate() const { return m_juryGate; }
 
-    // Hill and personal records come only from a finished jump over 0 m in a
-    // random wind (an explicitly set wind makes no records).
-    static bool MakesRecords(bool fallen, float distance, bool randomWind)
-    {
-        return !fallen && distance > 0.0f && randomWind;
-    }
-
     // One try of a bib: a damaged or unreadable file counts as missing, so
     // the next fallback is tried; the bib is then cleared.
     static bool TryLoadBib(CMBib& bib, const std::u16string& design, const std::u16string& variant,
                            bool custom);
 
 private:
-    CMPlayer* GetPlayer() const;
+    CMPlayer* GetPlayer() const override;
     bool IsFirstOfPair() const;
     void HandleResult();
-    void RecordPersonalJump(CMPlayer& player, float distance, bool fallen);
     void ShowScoredPanels(float distance);
 
     CMCountedPtr<CMJumperInfoBar> m_infoBar;

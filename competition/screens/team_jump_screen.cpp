@@ -52,7 +52,7 @@ std::u16string Numbered(const char16_t* variant, uint32_t member)
 } // namespace
 
 CMTeamJumpScreen::CMTeamJumpScreen(CMWindowManager* windowManager)
-    : CMJumpScreen(windowManager), m_jumpBib(&m_teamBibs[0])
+    : CMPlayerJumpScreen(windowManager), m_jumpBib(&m_teamBibs[0])
 {
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
     m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
@@ -264,31 +264,15 @@ bool CMTeamJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t ke
     if (m_run == nullptr || !m_run->HasGateCompensation() || !simulation->IsAtStart() || simulation->IsFinished() ||
         IsReplayView())
         return true;
-    // Signed sums: a repeat count may exceed the gate.
-    const int64_t steps = repeatCount;
-    int64_t gate = m_requestedGate;
-    if (key == kPageUp)
-    {
-        gate = std::min<int64_t>(gate + steps, m_juryGate);
-    }
-    else
-    {
-        gate = std::max<int64_t>(gate - steps, 1);
-        if (gate + 5 < m_juryGate)
-            gate = static_cast<int64_t>(m_juryGate) - 5;
-    }
-    m_requestedGate = static_cast<int32_t>(gate);
+    m_requestedGate = StepRequestedGate(m_requestedGate, key == kPageUp, repeatCount, m_juryGate);
     return true;
 }
 
 void CMTeamJumpScreen::Update()
 {
-    CMJumpSimulation* simulation = GetSimulation();
-    if (GetInputSource() != nullptr && !IsReplayView() && m_requestedGate >= 1 &&
-        static_cast<uint32_t>(m_requestedGate) != simulation->GetGate())
-        RetryJump(static_cast<uint32_t>(m_requestedGate));
+    ApplyRequestedGate(m_requestedGate);
     CMJumpScreen::Update();
-    if (!m_recorded && m_entry != nullptr && simulation->IsScored())
+    if (!m_recorded && m_entry != nullptr && GetSimulation()->IsScored())
         HandleResult();
 }
 
@@ -302,7 +286,17 @@ void CMTeamJumpScreen::HandleResult()
     {
         const bool fallen = simulation.HasFallen();
         if (CMPlayer* player = GetPlayer())
-            RecordPersonalJump(*player, distance, fallen);
+        {
+            PersonalJump jump;
+            jump.hill = m_run->GetHill();
+            jump.records = m_run->GetHillRecords();
+            jump.randomWind = m_run->GetWind()->IsRandom();
+            if (const CMPersonalHillRecord* record = player->FindHillRecord(jump.hill->GetId()))
+                jump.personalRecord = record->GetLength();
+            jump.globalRecord = m_globalRecord;
+            jump.juryGate = simulation.GetJuryGate();
+            RecordPersonalJump(*player, jump, distance, fallen);
+        }
         m_run->RecordJump(m_entry, m_member, distance, simulation.GetPoints(), fallen);
         const CMSkiJumper* jumper = m_entry->GetTeam()->GetMemberJumper(m_member);
         LogScreen("jump recorded round " + std::to_string(round) + " " +
@@ -323,93 +317,9 @@ void CMTeamJumpScreen::HandleResult()
     m_recorded = true;
 }
 
-void CMTeamJumpScreen::RecordPersonalJump(CMPlayer& player, float distance, bool fallen)
-{
-    CMJumpSimulation& simulation = *GetSimulation();
-    CMHill& hill = *m_run->GetHill();
-    if (CMIndividualJumpScreen::MakesRecords(fallen, distance, m_run->GetWind()->IsRandom()))
-    {
-        CMHillRecords& records = *m_run->GetHillRecords();
-        const float previousBest = records.GetBestLength();
-        const std::u16string today = GetTodayText();
-        const uint32_t place = records.Insert(player.GetName(), today, distance);
-        float personal = 0.0f;
-        if (const CMPersonalHillRecord* record = player.FindHillRecord(hill.GetId()))
-            personal = record->GetLength();
-        ShowResult(place, distance, previousBest, m_globalRecord, personal);
-        // Each write on its own: a record file that cannot be written keeps
-        // neither the replay nor the personal record from being saved, and
-        // none of them keeps the jump from counting.
-        try
-        {
-            if (place != 0)
-                records.Save();
-        }
-        catch (const CMException& error)
-        {
-            ShowMessage(error.GetMessage());
-        }
-        try
-        {
-            if (distance > personal)
-            {
-                const std::u16string title = hill.FormatTitle(player.GetName());
-                const std::u16string path = SaveReplay(title, true, true);
-                const std::u16string md5 = ComputeFileMd5Text(path);
-                if (player.SetHillRecord(hill.GetId(), today, distance, std::u16string(), EncodeFileName(title), md5,
-                                         false))
-                    player.Save();
-            }
-        }
-        catch (const CMException& error)
-        {
-            ShowMessage(error.GetMessage());
-        }
-    }
-    player.AddJumpStatistics(hill.GetId(), simulation.GetGate() == simulation.GetJuryGate(), distance,
-                             simulation.GetStyleMarksSum(), fallen);
-}
-
-bool CMTeamJumpScreen::StoreCameraSettings()
-{
-    CMPlayer* player = GetPlayer();
-    if (player == nullptr)
-        return false;
-    StorePlayerCamera(*GetView(), *player);
-    return true;
-}
-
-void CMTeamJumpScreen::StoreCameraMode()
-{
-    CMPlayer* player = GetPlayer();
-    const int32_t camera = GetView()->GetCamera();
-    if (player != nullptr && camera >= 0)
-        player->SetCamera(static_cast<uint32_t>(camera));
-}
-
 void CMTeamJumpScreen::ShowJumperPanels(bool visible)
 {
     if (m_infoBar)
         m_infoBar->SetVisible(visible);
 }
 
-void CMTeamJumpScreen::StoreMouseSensitivity()
-{
-    if (CMPlayer* player = GetPlayer())
-        player->SetMouseSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
-}
-
-void CMTeamJumpScreen::SaveSettings()
-{
-    CMPlayer* player = GetPlayer();
-    if (player == nullptr || player->GetFilePath().empty())
-        return;
-    try
-    {
-        player->Save();
-    }
-    catch (const CMException& error)
-    {
-        ShowMessage(error.GetMessage());
-    }
-}

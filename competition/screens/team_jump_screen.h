@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/counted_ptr.h"
-#include "jump/screen/jump_screen.h"
+#include "jump/screen/player_jump_screen.h"
 #include "jumpers/bib.h"
 
 class CMJumperInfoBar;
@@ -20,7 +20,7 @@ class CMTeamResult;
 // team competition: the day's weather, the team bibs, the player's cameras
 // and mouse, the start gate keys and, once the jump is scored, the records,
 // statistics and the member's result in the run.
-class CMTeamJumpScreen : public CMJumpScreen
+class CMTeamJumpScreen : public CMPlayerJumpScreen
 {
 public:
     // One try of a bib chain; leaderBib empty: a plain bib load.
@@ -49,11 +49,7 @@ public:
     void Update() override;
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void ShowJumperInfo() override;
-    bool StoreCameraSettings() override;
-    void StoreCameraMode() override;
     void ShowJumperPanels(bool visible) override;
-    void StoreMouseSensitivity() override;
-    void SaveSettings() override;
 
     void SetInputForTesting(CMJumperInput* input) { m_testInput = input; }
 
@@ -80,9 +76,8 @@ public:
     int32_t GetJuryGate() const { return m_juryGate; }
 
 private:
-    CMPlayer* GetPlayer() const;
+    CMPlayer* GetPlayer() const override;
     void HandleResult();
-    void RecordPersonalJump(CMPlayer& player, float distance, bool fallen);
 
     CMCountedPtr<CMJumperInfoBar> m_infoBar;
     std::unique_ptr<CMMouseInput> m_mouseInput;
