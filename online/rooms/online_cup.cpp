@@ -45,13 +45,6 @@ void RankCupEntries(std::vector<Entry*> entries, int32_t scoring, Name name, Cup
     }
 }
 
-template <typename Players>
-void ThrowWhenRoomFull(const Players& players, const std::u16string& name)
-{
-    if (players.size() >= CMOnlineCupBase::kMaxPlayers && players.find(name) == players.end())
-        throw CMExceptionInvalidData(u"Too many players in the room.");
-}
-
 } // namespace
 
 // Shared part -----------------------------------------------------------------
@@ -220,49 +213,6 @@ void CMOnlineTeamCup::ResetForNewCup()
     m_teamStandings.clear();
 }
 
-CMOnlineTeamPlayerSlot* CMOnlineTeamCup::AddPlayer(const std::u16string& name, const std::u16string& nation,
-                                                   const std::u16string& rating)
-{
-    auto found = m_players.find(name);
-    if (found != m_players.end())
-    {
-        CMOnlinePlayer& player = *found->second->GetPlayer();
-        player.SetName(name);
-        player.SetNation(nation);
-        player.SetRating(rating, false);
-        player.SetPresent(true);
-        return found->second.Get();
-    }
-    ThrowWhenRoomFull(m_players, name);
-    CMCountedPtr<CMOnlineTeamPlayerSlot> slot(new CMOnlineTeamPlayerSlot(name, nation, rating));
-    m_players[name] = slot;
-    return slot.Get();
-}
-
-CMOnlineTeamPlayerSlot* CMOnlineTeamCup::FindPlayer(const std::u16string& name) const
-{
-    auto found = m_players.find(name);
-    return found == m_players.end() ? nullptr : found->second.Get();
-}
-
-void CMOnlineTeamCup::MarkPlayerAbsent(const std::u16string& name)
-{
-    if (CMOnlineTeamPlayerSlot* slot = FindPlayer(name))
-        slot->GetPlayer()->SetPresent(false);
-}
-
-void CMOnlineTeamCup::ClearReadyFlags()
-{
-    for (auto& [name, slot] : m_players)
-        slot->GetPlayer()->SetReady(false);
-}
-
-void CMOnlineTeamCup::RemoveAbsentPlayers()
-{
-    for (auto it = m_players.begin(); it != m_players.end();)
-        it = it->second->GetPlayer()->IsPresent() ? std::next(it) : m_players.erase(it);
-}
-
 CMOnlineTeamStanding* CMOnlineTeamCup::AddTeamStanding(const std::u16string& name)
 {
     CMCountedPtr<CMOnlineTeamStanding> standing(new CMOnlineTeamStanding(name));
@@ -379,50 +329,6 @@ void CMOnlineIndividualCup::ResetForNewCup()
     m_currentCompetition = 0;
     for (auto& [name, slot] : m_players)
         slot->Reset();
-}
-
-CMOnlineIndividualPlayerSlot* CMOnlineIndividualCup::AddPlayer(const std::u16string& name,
-                                                               const std::u16string& nation,
-                                                               const std::u16string& rating)
-{
-    auto found = m_players.find(name);
-    if (found != m_players.end())
-    {
-        CMOnlinePlayer& player = *found->second->GetPlayer();
-        player.SetName(name);
-        player.SetNation(nation);
-        player.SetRating(rating, false);
-        player.SetPresent(true);
-        return found->second.Get();
-    }
-    ThrowWhenRoomFull(m_players, name);
-    CMCountedPtr<CMOnlineIndividualPlayerSlot> slot(new CMOnlineIndividualPlayerSlot(name, nation, rating));
-    m_players[name] = slot;
-    return slot.Get();
-}
-
-CMOnlineIndividualPlayerSlot* CMOnlineIndividualCup::FindPlayer(const std::u16string& name) const
-{
-    auto found = m_players.find(name);
-    return found == m_players.end() ? nullptr : found->second.Get();
-}
-
-void CMOnlineIndividualCup::MarkPlayerAbsent(const std::u16string& name)
-{
-    if (CMOnlineIndividualPlayerSlot* slot = FindPlayer(name))
-        slot->GetPlayer()->SetPresent(false);
-}
-
-void CMOnlineIndividualCup::ClearReadyFlags()
-{
-    for (auto& [name, slot] : m_players)
-        slot->GetPlayer()->SetReady(false);
-}
-
-void CMOnlineIndividualCup::RemoveAbsentPlayers()
-{
-    for (auto it = m_players.begin(); it != m_players.end();)
-        it = it->second->GetPlayer()->IsPresent() ? std::next(it) : m_players.erase(it);
 }
 
 void CMOnlineIndividualCup::AwardCupPoints(const CMOnlineIndividualCompetition& competition)

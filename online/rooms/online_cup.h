@@ -9,6 +9,7 @@
 #include "hill/global_hill_records.h"
 #include "hill/online_hill_records.h"
 #include "online/rooms/online_competition.h"
+#include "online/rooms/online_player_roster.h"
 
 // What the team and the individual cup of a room share: the hills and their
 // order, the settings, the replays of the running competition and the three
@@ -18,9 +19,7 @@
 class CMOnlineCupBase
 {
 public:
-    // At most this many players are announced in a room; more is a hostile
-    // server, refused as a protocol error.
-    static constexpr size_t kMaxPlayers = 1000;
+    static constexpr size_t kMaxPlayers = kMaxRoomPlayers;
 
     virtual ~CMOnlineCupBase() = default;
 
@@ -97,10 +96,9 @@ private:
 };
 
 // The cup of a team room: standings per team.
-class CMOnlineTeamCup : public CMOnlineCupBase
+class CMOnlineTeamCup : public CMOnlineCupBase, public CMOnlinePlayerRoster<CMOnlineTeamPlayerSlot>
 {
 public:
-    using CMPlayers = std::map<std::u16string, CMCountedPtr<CMOnlineTeamPlayerSlot>>;
     using CMTeamStandings = std::map<std::u16string, CMCountedPtr<CMOnlineTeamStanding>>;
 
     CMOnlineTeamCup();
@@ -120,13 +118,6 @@ public:
     CMOnlineTeamCompetition* StartNextCompetition(uint32_t seed, uint32_t weatherSeed);
     void ResetForNewCup();
 
-    CMOnlineTeamPlayerSlot* AddPlayer(const std::u16string& name, const std::u16string& nation,
-                                      const std::u16string& rating);
-    CMOnlineTeamPlayerSlot* FindPlayer(const std::u16string& name) const;
-    void MarkPlayerAbsent(const std::u16string& name);
-    void ClearReadyFlags();
-    void RemoveAbsentPlayers();
-    const CMPlayers& GetPlayers() const { return m_players; }
 
     CMOnlineTeamStanding* AddTeamStanding(const std::u16string& name);
     CMOnlineTeamStanding* FindTeamStanding(const std::u16string& name) const;
@@ -139,17 +130,15 @@ private:
     uint32_t GetOrderHillIndex(uint32_t entry) const override { return m_hillOrder[entry]; }
 
     std::vector<uint32_t> m_hillOrder;
-    CMPlayers m_players;
     CMTeamStandings m_teamStandings;
     std::u16string m_bibName;
     int32_t m_customBib = 0;
 };
 
 // The cup of an individual room: the player slots carry the standings.
-class CMOnlineIndividualCup : public CMOnlineCupBase
+class CMOnlineIndividualCup : public CMOnlineCupBase, public CMOnlinePlayerRoster<CMOnlineIndividualPlayerSlot>
 {
 public:
-    using CMPlayers = std::map<std::u16string, CMCountedPtr<CMOnlineIndividualPlayerSlot>>;
 
     CMOnlineIndividualCup();
 
@@ -175,13 +164,6 @@ public:
     CMOnlineIndividualCompetition* StartNextCompetition(uint32_t seed, uint32_t weatherSeed);
     void ResetForNewCup();
 
-    CMOnlineIndividualPlayerSlot* AddPlayer(const std::u16string& name, const std::u16string& nation,
-                                            const std::u16string& rating);
-    CMOnlineIndividualPlayerSlot* FindPlayer(const std::u16string& name) const;
-    void MarkPlayerAbsent(const std::u16string& name);
-    void ClearReadyFlags();
-    void RemoveAbsentPlayers();
-    const CMPlayers& GetPlayers() const { return m_players; }
 
     void AwardCupPoints(const CMOnlineIndividualCompetition& competition);
     void RankStandings();
@@ -198,7 +180,6 @@ private:
     uint32_t m_fallExemptions = 5;
     uint32_t m_prequalifiedCount = 0;
     std::vector<CMOrderEntry> m_hillOrder;
-    CMPlayers m_players;
     std::u16string m_bibName;
     bool m_customBib = false;
     bool m_reversedBibs = true;
