@@ -504,6 +504,25 @@ TEST_F(CompetitionScreenTest, TheLastOfAnOddFieldHasABlankDuelRow)
     EXPECT_EQ(blank.GetAlpha(), 0u);
 }
 
+TEST_F(CompetitionScreenTest, PictureOfAKnockOutRound1WithTheSeparator)
+{
+    // The first pair has jumped; the line parts it from the next pair, and
+    // the local player, last of an odd field, has a blank duel partner.
+    StartKnockOut(7, 7);
+    JumpPairs(1);
+    IndividualJump(3, 1, 97.5f, 101.0f, true);
+    auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
+    screen.SetCountdown(20000);
+    screen.ShowCountdown(true);
+    screen.SetPhase(1);
+    screen.Show(m_individual.get(), true, Name(7), u"JPN");
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    ASSERT_TRUE(screen.GetSeparator()->IsVisible());
+    EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/online/references", "room-knock-out-round-1",
+                                                m_screen->Draw(0xFF000000u), 1280, 960, 4));
+}
+
 TEST_F(CompetitionScreenTest, NoDuelWithoutTheLocalPlayerOrAfterRound1)
 {
     StartKnockOut(6, 0);
