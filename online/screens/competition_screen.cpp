@@ -160,13 +160,10 @@ void CMOnlineCompetitionScreenBase::FillJumperLine(CMOnlineCompetitionJumperRow&
     row.SetName(player.GetName());
     row.SetNation(player.GetNation());
     row.SetRating(player.GetRatingText());
-    const bool secondRound = m_competition->GetRound() == 2;
     for (uint32_t r = 1; r <= 2; ++r)
     {
         std::u16string distance = entry.HasJumped(r) ? FormatDistance(entry.GetDistance(r)) : std::u16string();
-        // A jump that was never made: a no-jump result, or the jumper left
-        // before it; round 2's only once it is under way.
-        if ((r == 1 || secondRound) && (entry.IsNoJump(r) || (!entry.IsPresent() && !entry.HasJumped(r))))
+        if (ShowsDash(entry, r))
             distance = u"-";
         if (r == 1)
         {
@@ -185,6 +182,32 @@ void CMOnlineCompetitionScreenBase::FillJumperLine(CMOnlineCompetitionJumperRow&
     row.SetChatOn(player.IsChatOn());
     row.SetStatus(StatusText(entry, player));
     row.SetColour(colour);
+}
+
+bool CMOnlineCompetitionScreenBase::ShowsDash(const CMOnlineRoundResults& entry, uint32_t round) const
+{
+    // A jump that was never made: a no-jump result, or the jumper left before
+    // it; round 2's only once that round is under way.
+    return (round == 1 || m_competition->GetRound() == 2) &&
+           (entry.IsNoJump(round) || (!entry.IsPresent() && !entry.HasJumped(round)));
+}
+
+void CMOnlineCompetitionScreenBase::ColourRoundCells(CMOnlineCompetitionJumperRow& row,
+                                                     const CMOnlineRoundResults& entry, uint32_t colour,
+                                                     const float longest[2], bool brighten) const
+{
+    for (uint32_t r = 1; r <= 2; ++r)
+    {
+        uint32_t cell = colour;
+        // The longest jump of the round (and those within 0.005 m of it) is
+        // brighter; a jump never made keeps the row's colour.
+        if (brighten && FloatCompare(entry.GetDistance(r), longest[r - 1], 0.01f) == 0 && !ShowsDash(entry, r))
+            cell = MakeColourBrighter(colour);
+        if (r == 1)
+            row.SetRound1Colour(cell);
+        else
+            row.SetRound2Colour(cell);
+    }
 }
 
 void CMOnlineCompetitionScreenBase::OnResultClicked(CMOnlineCompetitionJumperRow& row, uint32_t round)
@@ -342,10 +365,7 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
             line.SetRound1Mark(member->HasFallen(1) ? u"*" : u"");
             line.SetPoints(jumped ? FloatToText(member->GetTotalPoints(), 1) : std::u16string());
             line.SetMemberPlace(jumped ? u"(" + UnsignedToText(member->GetRoundPlace()) + u".)" : std::u16string());
-            if (FloatCompare(member->GetDistance(1), longest[0], 0.01f) == 0)
-                line.SetRound1Colour(MakeColourBrighter(colour));
-            if (FloatCompare(member->GetDistance(2), longest[1], 0.01f) == 0)
-                line.SetRound2Colour(MakeColourBrighter(colour));
+            ColourRoundCells(line, *member, colour, longest, true);
             view.AddChild(&line);
         }
     }
@@ -527,18 +547,8 @@ void CMOnlineIndividualCompetitionScreen::RefreshRows()
             m_rows.Put(player.GetName(), row);
         }
         FillJumperLine(*row, entry, player, colour);
-        if (entries.size() > 1)
-        {
-            if (FloatCompare(entry.GetDistance(1), longest[0], 0.01f) == 0)
-                row->SetRound1Colour(MakeColourBrighter(colour));
-            if (FloatCompare(entry.GetDistance(2), longest[1], 0.01f) == 0)
-                row->SetRound2Colour(MakeColourBrighter(colour));
-        }
-        // A jump that was never made keeps the row's colour.
-        if (entry.IsNoJump(1) || (!entry.IsPresent() && !entry.HasJumped(1)))
-            row->SetRound1Colour(colour);
-        if (round == 2 && (entry.IsNoJump(2) || (!entry.IsPresent() && !entry.HasJumped(2))))
-            row->SetRound2Colour(colour);
+        // A single jumper's jump is not "the longest" of anything.
+        ColourRoundCells(*row, entry, colour, longest, entries.size() > 1);
         // Equal places show once; "-" on every jumper still to jump.
         const std::u16string place = PlaceText(entry);
         if (place == lastPlace && place != u"-")
@@ -642,7 +652,7 @@ void CMOnlineIndividualCompetitionScreen::FillDuelRow(CMOnlineIndividualCompetit
     row.SetPoints(entry->HasJumped(1) || !entry->IsPresent() ? FloatToText(entry->GetTotalPoints(), 1)
                                                              : std::u16string());
     std::u16string distance = entry->HasJumped(1) ? FormatDistance(entry->GetDistance(1)) : std::u16string();
-    if (entry->IsNoJump(1) || (!entry->IsPresent() && !entry->HasJumped(1)))
+    if (ShowsDash(*entry, 1))
         distance = u"-";
     row.SetRound1Distance(distance);
     row.SetRound1Records(entry->GetWorldPeriods(1), entry->GetNationalPeriods(1), entry->GetPersonalPeriods(1),

@@ -70,6 +70,11 @@ protected:
     // A jumper line's texts, colours, marks and status from its entry.
     void FillJumperLine(CMOnlineCompetitionJumperRow& row, const CMOnlineRoundResults& entry,
                         const CMOnlinePlayer& player, uint32_t colour);
+    // Whether a round's cell shows "-" for a jump never made.
+    bool ShowsDash(const CMOnlineRoundResults& entry, uint32_t round) const;
+    // The round cells' colours: brighter for the round's longest jump.
+    void ColourRoundCells(CMOnlineCompetitionJumperRow& row, const CMOnlineRoundResults& entry, uint32_t colour,
+                          const float longest[2], bool brighten) const;
 
     CMOnlineCompetitionBase* m_competition = nullptr;
     int32_t m_phase = 0;

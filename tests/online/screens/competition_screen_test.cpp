@@ -412,6 +412,8 @@ TEST_F(CompetitionScreenTest, TeamRowsPlacesPointsAndMembers)
     screen.MarkForRefresh();
     Frame();
     EXPECT_EQ(bob.GetRound2Cell()->GetLeftLabel()->GetText(), u"-");
+    // Nobody has jumped round 2 (the longest is 0 m): the "-" is not bright.
+    EXPECT_EQ(bob.GetRound2Cell()->GetBaseColour(), 0x93F67Cu);
 }
 
 TEST_F(CompetitionScreenTest, PictureOfATeamCompetition)
