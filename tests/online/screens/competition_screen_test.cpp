@@ -583,8 +583,7 @@ TEST_F(CompetitionScreenTest, AResultCellAsksForItsReplayOnce)
     EXPECT_EQ(m_connection->sent[0], u"DOWNLOAD REPLAY\n" + Name(2) + u"\n1\n1\n");
     EXPECT_TRUE(cell.IsDimmed());
     EXPECT_FALSE(KoRow(screen, 2).GetRound2Cell()->IsDimmed());
-    // A kept row keeps its dimmed cell through a refresh and a new showing
-    // in the same round.
+    // A kept row keeps its dimmed cell through a refresh.
     screen.MarkForRefresh();
     Frame();
     EXPECT_EQ(KoRow(screen, 2).GetRound1Cell(), &cell);
