@@ -2,6 +2,7 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/screens/competition_screen.h"
 #include "online/screens/cup_standings_screen.h"
 #include "online/screens/online_players_screen.h"
 #include "online/screens/qualification_screen.h"
@@ -15,6 +16,9 @@ CMOnlineIndividualRoom::CMOnlineIndividualRoom(CMWindowManager* windowManager) :
     auto* qualification = new CMOnlineIndividualQualificationScreen(windowManager);
     qualification->SetCompetitionSource([this] { return m_competition.get(); });
     InstallListScreens(players, cupStandings, qualification);
+    auto* competition = new CMOnlineIndividualCompetitionScreen(windowManager);
+    competition->SetCompetitionSource([this] { return m_competition.get(); });
+    InstallCompetitionScreen(competition);
 }
 
 CMOnlineIndividualRoom::~CMOnlineIndividualRoom() = default;

@@ -23,6 +23,7 @@
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/competition_screen.h"
 #include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
 
@@ -44,12 +45,9 @@ CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    m_competitionScreen.Reset(new CMRoomStandInScreen(windowManager, u"competition", false));
     m_jumpScreen.Reset(new CMRoomStandInScreen(windowManager, u"jump", true));
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     m_chat.Reset(new CMChatPanel(windowManager));
-    m_competitionScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
-    m_competitionScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
     m_jumpScreen->Connect(15, this, &CMOnlineRoomBase::OnJumpFinished, 0);
     m_chat->SetInputHandler(this, &CMOnlineRoomBase::HandleChatLine);
     m_abortDialog.Reset(new CMMessageBox(windowManager, texts.GetText(u"OGSABORT"), this,
@@ -77,6 +75,15 @@ void CMOnlineRoomBase::InstallListScreens(CMRoomScreenFrame* players, CMRoomScre
         screen->SetConnection(m_connection);
 }
 
+void CMOnlineRoomBase::InstallCompetitionScreen(CMOnlineCompetitionScreenBase* competition)
+{
+    m_competitionScreen.Reset(competition);
+    m_competitionScreen->SetChatPanel(m_chat.Get());
+    m_competitionScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
+    m_competitionScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
+    m_competitionScreen->SetConnection(m_connection);
+}
+
 CMRoomStandingsScreen* CMOnlineRoomBase::GetQualificationScreen() const
 {
     return m_qualificationScreen.Get();
@@ -91,8 +98,8 @@ CMOnlineRoomBase::~CMOnlineRoomBase()
 void CMOnlineRoomBase::SetConnection(CMMessageConnection* connection)
 {
     m_connection = connection;
-    for (CMRoomStandInScreen* screen : {m_competitionScreen.Get(), m_jumpScreen.Get()})
-        screen->SetConnection(connection);
+    m_jumpScreen->SetConnection(connection);
+    m_competitionScreen->SetConnection(connection);
     for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
                                       static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
         screen->SetConnection(connection);

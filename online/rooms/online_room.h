@@ -20,6 +20,7 @@ class CMOnlinePlayer;
 class CMOnlineRoundResults;
 class CMOutfit;
 class CMPlayer;
+class CMOnlineCompetitionScreenBase;
 class CMOnlineQualificationScreenBase;
 class CMRoomScreenFrame;
 class CMRoomStandingsScreen;
@@ -97,7 +98,7 @@ public:
     CMChatPanel* GetChatPanel() const { return m_chat.Get(); }
     CMRoomScreenFrame* GetPlayersScreen() const { return m_playersScreen.Get(); }
     CMRoomStandingsScreen* GetQualificationScreen() const;
-    CMRoomStandInScreen* GetCompetitionScreen() const { return m_competitionScreen.Get(); }
+    CMOnlineCompetitionScreenBase* GetCompetitionScreen() const { return m_competitionScreen.Get(); }
     CMRoomStandInScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
     CMRoomScreenFrame* GetCupStandingsScreen() const { return m_cupScreen.Get(); }
     CMMessageBox* GetAbortDialog() const { return m_abortDialog.Get(); }
@@ -113,6 +114,8 @@ protected:
     // room's constructor hands them over once.
     void InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings,
                             CMOnlineQualificationScreenBase* qualification);
+    // The competition standings screen of the room's kind, handed over once.
+    void InstallCompetitionScreen(CMOnlineCompetitionScreenBase* competition);
 
     // What the two rooms do each their own way.
     virtual void ResetCup(const std::u16string& bibName, bool customBib) = 0;
@@ -189,7 +192,7 @@ private:
     CMCountedPtr<CMLoadingScreen> m_loadingScreen;
     CMCountedPtr<CMRoomScreenFrame> m_playersScreen;
     CMCountedPtr<CMOnlineQualificationScreenBase> m_qualificationScreen;
-    CMCountedPtr<CMRoomStandInScreen> m_competitionScreen;
+    CMCountedPtr<CMOnlineCompetitionScreenBase> m_competitionScreen;
     CMCountedPtr<CMRoomStandInScreen> m_jumpScreen;
     CMCountedPtr<CMRoomScreenFrame> m_cupScreen;
     CMCountedPtr<CMMessageBox> m_abortDialog;

@@ -2,6 +2,7 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/screens/competition_screen.h"
 #include "online/screens/cup_standings_screen.h"
 #include "online/screens/online_players_screen.h"
 #include "online/screens/qualification_screen.h"
@@ -23,6 +24,9 @@ CMOnlineTeamRoom::CMOnlineTeamRoom(CMWindowManager* windowManager) : CMOnlineRoo
     auto* qualification = new CMOnlineTeamQualificationScreen(windowManager);
     qualification->SetCompetitionSource([this] { return m_competition.get(); });
     InstallListScreens(players, cupStandings, qualification);
+    auto* competition = new CMOnlineTeamCompetitionScreen(windowManager);
+    competition->SetCompetitionSource([this] { return m_competition.get(); });
+    InstallCompetitionScreen(competition);
 }
 
 CMOnlineTeamRoom::~CMOnlineTeamRoom() = default;

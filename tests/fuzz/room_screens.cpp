@@ -14,6 +14,7 @@
 #include "online/chat_panel.h"
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
+#include "online/screens/competition_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
 #include "online/screens/standings_export.h"
@@ -95,6 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qualification.ShowStandings(true, u"Ann", u"NOR");
         qualification.GetElement().Update();
     }
+    // The competition standings in every phase (and one beyond them), in
+    // both views.
+    CMOnlineCompetitionScreenBase& competitionScreen = *room.GetCompetitionScreen();
+    for (int32_t phase = 0; phase < 6; ++phase)
+    {
+        competitionScreen.SetPhase(phase < 5 ? phase : 9);
+        competitionScreen.SetInfoMode(phase == 2);
+        competitionScreen.ShowStandings(true, u"Ann", u"NOR");
+        competitionScreen.Update();
+    }
+    competitionScreen.SetInfoMode(false);
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     std::vector<CMStandingsExport> exports;
     if (isTeam)
@@ -128,6 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto* line = chat.GetLines().empty() ? nullptr
                                                    : dynamic_cast<const CMChatTextLine*>(chat.GetLines().back().Get());
         fuzzfolder::Require(line != nullptr && line->GetLabel()->GetColour() == 0xFF0000u);
+    }
+    // EXPORT on the final results: a file or a red line, and never twice.
+    competitionScreen.SetPhase(4);
+    competitionScreen.ShowStandings(true, u"Ann", u"NOR");
+    competitionScreen.Update();
+    competitionScreen.ExportStats(0);
+    if (competitionScreen.IsExported())
+    {
+        const size_t lines = chat.GetLines().size();
+        competitionScreen.ExportStats(0);
+        fuzzfolder::Require(chat.GetLines().size() == lines);
     }
     return 0;
 }

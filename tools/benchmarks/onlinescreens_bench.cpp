@@ -1,6 +1,7 @@
 // The online rooms' list screens: a refresh of the players and cup standings
 // screens of a 50-player individual cup and of a 12-team cup (48 member
-// rows), beside ranking the same standings alone; the room's frame (update
+// rows), and of the competition standings of a 50-jumper knock-out round and
+// a 12-team competition, each beside ranking the same model alone; the room's frame (update
 // with the screen's refresh) while the server floods PL READY, PL HOLD, chat
 // and PL RESULT, beside quiet frames; and each standings export, text and
 // file. Goals: frames within 1 ms of quiet, a refresh under 2 ms.
@@ -25,6 +26,7 @@
 #include "jumpers/player.h"
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
+#include "online/screens/competition_screen.h"
 #include "online/screens/cup_standings_screen.h"
 #include "online/screens/online_players_screen.h"
 #include "online/screens/standings_export.h"
@@ -159,6 +161,71 @@ int main(int argc, char** argv)
     Report("model alone: RankStandings, 50 jumpers", ranks);
     Report("model alone: RankStandings, 12 teams", teamRanks);
 
+    // The competition standings: a knock-out round 1 of 50 jumpers (15 pairs
+    // jumped, the local player's duel below) and a 12-team round 1 (half the
+    // members jumped).
+    for (uint32_t k = 0; k < kPlayers; ++k)
+        cup.FindPlayer(Name(k))->SetInCompetition(true);
+    cup.FindPlayer(Name(0))->GetPlayer()->SetLocal(true);
+    std::unique_ptr<CMOnlineIndividualCompetition> knockOut(cup.StartCompetition(1, 12345, 678, true));
+    knockOut->Start();
+    for (uint32_t k = 0; k < kPlayers; ++k)
+    {
+        CMOnlineIndividualResult& entry = *knockOut->FindParticipant(Name(k));
+        entry.SetJumped(0, true);
+        entry.SetPoints(0, 150.0f - static_cast<float>(k));
+        entry.SetDistance(0, 110.0f - static_cast<float>(k) / 2.0f);
+    }
+    knockOut->FinishRound();
+    knockOut->NextRound();
+    for (size_t i = 0; i < 30 && i < knockOut->GetStartListCount(); ++i)
+    {
+        CMOnlineIndividualResult& entry = *knockOut->GetStartListEntry(i);
+        entry.SetJumped(1, true);
+        entry.SetPoints(1, 140.0f - static_cast<float>(entry.GetRound1Position()));
+        entry.SetDistance(1, 105.0f - static_cast<float>(entry.GetRound1Position()) / 2.0f);
+    }
+    teamCup.AddHill(u"Lindvika-HS104-NOR", u"Lindvika-HS104-NOR", u"");
+    teamCup.AddHillOrder(0);
+    for (const auto& [name, slot] : teamCup.GetPlayers())
+        slot->SetInCompetition(true);
+    std::unique_ptr<CMOnlineTeamCompetition> teamCompetition(teamCup.StartCompetition(1, 12345, 678, true));
+    teamCompetition->Start();
+    float points = 150.0f;
+    for (const auto& [name, entry] : teamCompetition->GetParticipants())
+    {
+        entry->SetJumped(0, true);
+        entry->SetPoints(0, points -= 1.0f);
+        entry->SetDistance(0, points - 40.0f);
+    }
+    teamCompetition->FinishRound();
+    teamCompetition->NextRound();
+    for (size_t i = 0; i < teamCompetition->GetStartListCount(); i += 2)
+    {
+        CMOnlineTeamResult& entry = *teamCompetition->GetStartListEntry(i);
+        entry.SetJumped(1, true);
+        entry.SetPoints(1, 100.0f + static_cast<float>(i));
+        entry.SetDistance(1, 90.0f + static_cast<float>(i) / 2.0f);
+    }
+    CMCountedPtr<CMOnlineIndividualCompetitionScreen> knockOutScreen(
+        new CMOnlineIndividualCompetitionScreen(windowManager));
+    CMCountedPtr<CMOnlineTeamCompetitionScreen> teamScreen(new CMOnlineTeamCompetitionScreen(windowManager));
+    knockOutScreen->SetPhase(1);
+    knockOutScreen->Show(knockOut.get(), true, Name(0), u"AUT");
+    teamScreen->SetPhase(1);
+    teamScreen->Show(teamCompetition.get(), true, Name(0), u"AUT");
+    refreshes("competition, knock-out round 1, 50 jumpers", *knockOutScreen);
+    refreshes("competition, 12 teams + 48 members", *teamScreen);
+    std::vector<double> knockOutRanks;
+    std::vector<double> teamCompetitionRanks;
+    for (int i = 0; i < 100; ++i)
+    {
+        knockOutRanks.push_back(Micro([&] { knockOut->Rank(); }));
+        teamCompetitionRanks.push_back(Micro([&] { teamCompetition->Rank(); }));
+    }
+    Report("model alone: Rank, knock-out round 1", knockOutRanks);
+    Report("model alone: Rank, 12-team round 1", teamCompetitionRanks);
+
     // The room's frames while the server floods it, beside quiet ones.
     onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
     CMCountedPtr<CMOnlineIndividualRoom> room(new CMOnlineIndividualRoom(windowManager));
@@ -216,6 +283,8 @@ int main(int argc, char** argv)
         {"team cup standings (12)", [&] { return ExportTeamCupStandings(teamCup, texts); }, &teamCup},
         {"individual qualification (50)", [&] { return ExportIndividualQualification(*competition, texts); }, &cup},
         {"individual competition (50)", [&] { return ExportIndividualCompetition(*competition, texts); }, &cup},
+        {"knock-out competition (50)", [&] { return ExportIndividualCompetition(*knockOut, texts); }, &cup},
+        {"team competition (12)", [&] { return ExportTeamCompetition(*teamCompetition, texts); }, &teamCup},
     };
     for (const Export& e : exports)
     {

@@ -16,6 +16,7 @@
 #include "online/chat_panel.h"
 #include "online/message_connection.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/competition_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
 #include "tests/frontend/front_end_fixture.h"

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "online/screens/competition_rows.h"
+#include "online/screens/room_screen_frame.h"
+#include "online/screens/room_standings_screen.h"
+
+class CMHillInfoPanel;
+class CMOnlineCompetitionBase;
+class CMOnlineCupBase;
+class CMOnlineIndividualCompetition;
+class CMOnlineIndividualResult;
+class CMOnlineRecordList;
+class CMOnlineRoundResults;
+class CMOnlineTeam;
+class CMOnlineTeamCompetition;
+class CMShadeBox;
+struct CMStandingsExport;
+
+// The standings of rounds 1 and 2 of a room's competition: the start list,
+// the jumps as they come and the results, with the hill's online records
+// below; INFO shows the hill instead (event 15), STATS the standings (16).
+class CMOnlineCompetitionScreenBase : public CMRoomScreenFrame, public CMRoomStandingsScreen
+{
+public:
+    ~CMOnlineCompetitionScreenBase() override;
+
+    CMUiElement& GetElement() override { return *this; }
+    void SetConnection(CMMessageConnection* connection) override { CMRoomScreenFrame::SetConnection(connection); }
+    void SetCountdown(uint32_t milliseconds) override { CMRoomScreenFrame::SetCountdown(milliseconds); }
+    void ShowCountdown(bool on) override { CMRoomScreenFrame::ShowCountdown(on); }
+    void SetPhase(int32_t phase) override { m_phase = phase; }
+    int32_t GetPhase() const override { return m_phase; }
+    void SetStepNumber(int32_t step) override { CMRoomScreenFrame::SetStepNumber(step); }
+    void MarkForRefresh() override { CMRoomScreenFrame::MarkForRefresh(); }
+    void SetInfoMode(bool on) override;
+    uint32_t GetCountdown() const override { return CMRoomScreenFrame::GetCountdown(); }
+    void ShowForRoom(bool buttonsOn) override;
+
+    void ExportStats(int32_t unused) { OnExport(unused); }
+    bool IsExported() const { return m_exported; }
+    // Which of a status key's texts an entry shows.
+    const std::u16string& StatusText(const CMOnlineRoundResults& entry, const CMOnlinePlayer& player) const;
+    CMTextButton* GetInfoButton() const { return m_info.Get(); }
+    CMTextButton* GetStatsButton() const { return m_stats.Get(); }
+    CMHillInfoPanel* GetHillInfoPanel() const { return m_hillInfo.Get(); }
+    CMOnlineRecordList* GetRecordList() const { return m_records.Get(); }
+
+protected:
+    CMOnlineCompetitionScreenBase(CMWindowManager* windowManager, bool individual);
+
+    void ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn, const std::u16string& localName,
+                         const std::u16string& localNation);
+    void Refresh() override;
+    void OnExport(int32_t unused) override;
+    void RequestReplay(const std::u16string& name, uint32_t round);
+    void OnResultClicked(CMOnlineCompetitionJumperRow& row, uint32_t round);
+    // The twin's parts.
+    virtual void Rank() = 0;
+    virtual std::u16string TitleSuffix() const { return std::u16string(); }
+    virtual void RefreshRows() = 0;
+    virtual void SetStandingsPartsVisible(bool /*visible*/) {}
+    virtual const CMOnlineCupBase* GetCupBase() const = 0;
+    virtual CMStandingsExport MakeExport() const = 0;
+    uint32_t RecordOrderRow() const;
+    // A jumper line's texts, colours, marks and status from its entry.
+    void FillJumperLine(CMOnlineCompetitionJumperRow& row, const CMOnlineRoundResults& entry,
+                        const CMOnlinePlayer& player, uint32_t colour);
+    // Whether a round's cell shows "-" for a jump never made.
+    bool ShowsDash(const CMOnlineRoundResults& entry, uint32_t round) const;
+    // The round cells' colours: brighter for the round's longest jump.
+    void ColourRoundCells(CMOnlineCompetitionJumperRow& row, const CMOnlineRoundResults& entry, uint32_t colour,
+                          const float longest[2], bool brighten) const;
+
+    CMOnlineCompetitionBase* m_competition = nullptr;
+    int32_t m_phase = 0;
+    bool m_infoMode = false;
+
+private:
+    void OnInfo(int32_t unused);
+    void OnStats(int32_t unused);
+
+    CMCountedPtr<CMTextButton> m_info;
+    CMCountedPtr<CMTextButton> m_stats;
+    CMCountedPtr<CMHillInfoPanel> m_hillInfo;
+    CMCountedPtr<CMOnlineRecordList> m_records;
+    bool m_exported = false;
+    std::u16string m_localName;
+    std::u16string m_localNation;
+};
+
+class CMOnlineTeamCompetitionScreen : public CMOnlineCompetitionScreenBase
+{
+public:
+    using Rows = CMKeyedRows<CMOnlineTeamCompetitionRow>;
+
+    explicit CMOnlineTeamCompetitionScreen(CMWindowManager* windowManager);
+    ~CMOnlineTeamCompetitionScreen() override;
+
+    // The room's current competition is read through this getter at each showing.
+    void SetCompetitionSource(std::function<CMOnlineTeamCompetition*()> source) { m_source = std::move(source); }
+    void Show(CMOnlineTeamCompetition* competition, bool buttonsOn, const std::u16string& localName,
+              const std::u16string& localNation);
+    void ShowStandings(bool buttonsOn, const std::u16string& loginName, const std::u16string& nation) override;
+    void ClearRows() override;
+    // Place (unsigned), then teams with a result, then the smaller bib.
+    static bool CompareTeamStandings(const CMOnlineTeam* a, const CMOnlineTeam* b);
+
+    const Rows::Map& GetRows() const { return m_rows.Get(); }
+
+protected:
+    void Rank() override;
+    void RefreshRows() override;
+    const CMOnlineCupBase* GetCupBase() const override;
+    CMStandingsExport MakeExport() const override;
+
+private:
+    CMOnlineTeamCompetition* Competition() const;
+
+    Rows m_rows;
+    std::function<CMOnlineTeamCompetition*()> m_source;
+};
+
+class CMOnlineIndividualCompetitionScreen : public CMOnlineCompetitionScreenBase
+{
+public:
+    using Rows = CMKeyedRows<CMOnlineIndividualCompetitionRow>;
+
+    explicit CMOnlineIndividualCompetitionScreen(CMWindowManager* windowManager);
+    ~CMOnlineIndividualCompetitionScreen() override;
+
+    void SetCompetitionSource(std::function<CMOnlineIndividualCompetition*()> source)
+    {
+        m_source = std::move(source);
+    }
+    void Show(CMOnlineIndividualCompetition* competition, bool buttonsOn, const std::u16string& localName,
+              const std::u16string& localNation);
+    void ShowStandings(bool buttonsOn, const std::u16string& loginName, const std::u16string& nation) override;
+    void ClearRows() override;
+    // Place (unsigned), then jumped in round 1, then the round-1 position.
+    static bool CompareIndividualStandings(const CMOnlineIndividualResult* a, const CMOnlineIndividualResult* b);
+    // Round 1 of a knock-out: as above, but pairs still to jump by their pair
+    // position.
+    static bool CompareKnockOutStandings(const CMOnlineIndividualResult* a, const CMOnlineIndividualResult* b);
+    // The colour of an entry's row: knocked-out jumpers are dimmed.
+    static uint32_t EntryColour(const CMOnlineIndividualResult& entry, bool knockOut);
+
+    const Rows::Map& GetRows() const { return m_rows.Get(); }
+    CMListView* GetDuelList() const { return m_duelList.Get(); }
+    CMOnlineIndividualCompetitionRow* GetDuelRow(uint32_t index) const { return m_duelRows[index].Get(); }
+    CMShadeBox* GetSeparator() const { return m_separator.Get(); }
+
+protected:
+    void Rank() override;
+    std::u16string TitleSuffix() const override;
+    void RefreshRows() override;
+    void SetStandingsPartsVisible(bool visible) override;
+    const CMOnlineCupBase* GetCupBase() const override;
+    CMStandingsExport MakeExport() const override;
+
+private:
+    CMOnlineIndividualCompetition* Competition() const;
+    std::u16string PlaceText(const CMOnlineIndividualResult& entry) const;
+    void FillDuelRow(CMOnlineIndividualCompetitionRow& row, const CMOnlineIndividualResult* entry);
+    void SetListHeight(float height);
+
+    Rows m_rows;
+    CMCountedPtr<CMShadeBox> m_separator;
+    CMCountedPtr<CMListView> m_duelList;
+    std::array<CMCountedPtr<CMOnlineIndividualCompetitionRow>, 2> m_duelRows;
+    bool m_duelShown = false;
+    std::function<CMOnlineIndividualCompetition*()> m_source;
+};
