@@ -11,6 +11,8 @@
 // scripts continue on the sheets until the jump screen or the round's
 // result shows.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -31,6 +33,7 @@
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
 #include "tests/process/process_support.h"
+#include "tests/process/screenshots.h"
 #include "tests/process/user_files_scope.h"
 #include "tests/support/builtin_hills.h"
 
@@ -202,7 +205,16 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
     {
         Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
         ASSERT_TRUE(game.Started());
-        EXPECT_EQ(game.Wait(), 0);
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "offline-cup",
+                                                   {{"push 5", "participants"},
+                                                    {"push 7", "settings"},
+                                                    {"season show", "season"},
+                                                    {"sheet round 0 mode 0", "qualification-start-list"},
+                                                    {"show competition jump", "jump"},
+                                                    {"sheet round 0 mode 2", "qualification-result"},
+                                                    {"sheet round 2 mode 2", "final-result"},
+                                                    {"standings page", "standings"}}),
+                  0);
         EXPECT_EQ(game.Err(), "");
     }
     const std::string screens = ReadAll(log);
@@ -272,7 +284,6 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     team.SetType(CMCompetitionSettings::kTeam);
     team.ResetRoundsForType(false);
     team.SetQualificationRound(false);
-    team.SetRoundCount(1);
     team.SetStartOrder(CMCompetitionSettings::kStartCustom);
     calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
     WriteSetUp(user, calendar, true, 0, true);
@@ -282,9 +293,10 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
         // The individual event.
         "click 190 177; wait-log-count 1 season competition started; sleep 800; " + PlayerJump(1) +
         ToResult(1, 1) + Standings(1) +
-        // The team event: the player's member jumps for Norway.
+        // The team event of two rounds: the player's member jumps for Norway.
         "click 190 177; wait-log-count 2 season competition started; sleep 800; " + PlayerJump(2) +
-        ToResult(1, 2) + "click 440 909; wait-log export; sleep 500; " + Standings(2) +
+        ToResult(1, 2) + "click 190 907; wait-log sheet round 2 mode 0; sleep 500; " + PlayerJump(3) +
+        ToResult(2, 1) + "click 440 909; wait-log export; sleep 500; " + Standings(2) +
         // The season's end, then the save.
         "wait-log SEASONEND; sleep 300; click 190 267; wait-log-count 3 push 16; sleep 500; key 27; "
         "wait-log-count 3 pop 16; sleep 500; click 190 527; sleep 500; text Week 1; sleep 300; key 13; "
@@ -293,16 +305,24 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     {
         Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", play}});
         ASSERT_TRUE(game.Started());
-        EXPECT_EQ(game.Wait(), 0);
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "team-season",
+                                                   {{"season competition started (team)", "team-start-list"},
+                                                    {"show competition jump", "team-jump"},
+                                                    {"sheet round 2 mode 2", "team-result"},
+                                                    {"standings page", "nations-standings"},
+                                                    {"season saved", "saved"}}),
+                  0);
         EXPECT_EQ(game.Err(), "");
     }
     const std::string first = ReadAll(log);
     for (const char* step : {"season competition started (team)", "season competition finished (team)",
                              "season saved Week 1", "season left", "quit"})
         EXPECT_NE(first.find(step), std::string::npos) << step << " in\n" << first;
-    // Twelve jumps in each event, the player's one of them each time.
+    // Twelve jumps in the individual event and in each team round, the
+    // player's one of them each time.
     EXPECT_EQ(Count(first, std::regex("jump recorded round 1 ")), 24u) << first;
-    EXPECT_EQ(Count(first, std::regex("jump recorded round 1 [^\\n]* human")), 2u) << first;
+    EXPECT_EQ(Count(first, std::regex("jump recorded round 2 ")), 12u) << first;
+    EXPECT_EQ(Count(first, std::regex("jump recorded round [12] [^\\n]* human")), 3u) << first;
     // The team event ends on the nations cup's page: three nations.
     const size_t teamStart = first.find("season competition started (team)");
     ASSERT_NE(teamStart, std::string::npos);
@@ -325,17 +345,21 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     const std::string name = m_player.substr(0, m_player.rfind('-'));
     EXPECT_NE(text.find(name), std::string::npos) << text;
     // Every member's distance in the log is in the report.
-    const std::regex recorded("jump recorded round 1 ([^\\n]*) (-?[0-9.]+) (-?[0-9.]+) (cpu|human)");
+    const std::regex recorded("jump recorded round [12] ([^\\n]*) (-?[0-9.]+) (-?[0-9.]+) (cpu|human)");
     size_t members = 0;
     for (auto it = std::sregex_iterator(after.begin(), after.end(), recorded); it != std::sregex_iterator(); ++it)
     {
         ++members;
-        const std::string distance = (*it)[2].str();
+        // The report shows the distance as the sheet does: to the
+        // centimetre, or floored to the half metre when the settings say so.
+        const double distance = std::stod((*it)[2].str());
+        char half[32];
+        std::snprintf(half, sizeof half, "%.1f m", std::floor((distance + 0.005) * 2.0) / 2.0);
         EXPECT_NE(text.find((*it)[1].str()), std::string::npos) << (*it)[1].str() << "\n" << text;
-        EXPECT_NE(text.find(distance.substr(0, distance.find('.') + 2)), std::string::npos)
-            << distance << "\n" << text;
+        EXPECT_TRUE(text.find((*it)[2].str() + " m") != std::string::npos || text.find(half) != std::string::npos)
+            << (*it)[2].str() << "\n" << text;
     }
-    EXPECT_EQ(members, 12u) << after;
+    EXPECT_EQ(members, 24u) << after;
 
     const std::string rows = LastRows(first, "");
     fs::remove(log);
