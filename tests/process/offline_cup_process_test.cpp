@@ -85,7 +85,8 @@ protected:
         settings.SetCpuDelay(cpuDelay);
         settings.Save(setUp + u"Settings.xml");
         calendar.Save(setUp + u"Calendar.xml");
-        FileCopy(Utf8ToWide((set / "Super Team Start List.xml").string()), setUp + u"Super Team Start List.xml");
+        FileCopy(Utf8ToWide((set / "Super Team Start List.xml").string()),
+                 setUp + u"Super Team Start List.xml");
         if (teams)
         {
             // The three teams of the twelve, the player's first.
@@ -129,18 +130,21 @@ protected:
     static std::string PlayerJump(int n)
     {
         const std::string count = std::to_string(n) + " ";
-        return "click-until-log-count " + count + "190 907 show competition jump; sleep 3000; "
+        return "click-until-log-count " + count +
+               "190 907 show competition jump; sleep 3000; "
                "button left down; sleep 100; button left up; sleep 3500; "
                "button left down; sleep 100; button left up; sleep 300; move 0 -3; sleep 200; move 0 -3; "
-               "sleep 200; move 0 2; wait-log-count " + count + "human; sleep 800; "
+               "sleep 200; move 0 2; wait-log-count " +
+               count +
+               "human; sleep 800; "
                "button left down; sleep 100; button left up; sleep 800; ";
     }
 
     // Continue on the sheets until round r's result shows (its n-th time).
     static std::string ToResult(int round, int n)
     {
-        return "click-until-log-count " + std::to_string(n) + " 190 907 sheet round " + std::to_string(round) +
-               " mode 2; sleep 800; ";
+        return "click-until-log-count " + std::to_string(n) + " 190 907 sheet round " +
+               std::to_string(round) + " mode 2; sleep 800; ";
     }
 
     // From the end of competition k: the standings and back to the season.
@@ -203,17 +207,19 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
         // The final result's report.
         "click 440 909; wait-log export; sleep 500; " + Standings(1) + LeaveAndQuit();
     {
-        Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
         ASSERT_TRUE(game.Started());
-        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "offline-cup",
-                                                   {{"push 5", "participants"},
-                                                    {"push 7", "settings"},
-                                                    {"season show", "season"},
-                                                    {"sheet round 0 mode 0", "qualification-start-list"},
-                                                    {"show competition jump", "jump"},
-                                                    {"sheet round 0 mode 2", "qualification-result"},
-                                                    {"sheet round 2 mode 2", "final-result"},
-                                                    {"standings page", "standings"}}),
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(
+                      game, log, "offline-cup",
+                      {{"push 5", "participants"},
+                       {"push 7", "settings"},
+                       {"season show", "season"},
+                       {"sheet round 0 mode 0", "qualification-start-list"},
+                       {"show competition jump", "jump", std::chrono::milliseconds(2000)},
+                       {"sheet round 0 mode 2", "qualification-result"},
+                       {"sheet round 2 mode 2", "final-result"},
+                       {"standings page", "standings"}}),
                   0);
         EXPECT_EQ(game.Err(), "");
     }
@@ -266,7 +272,8 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
         if (entry.path().extension() != ".plr")
             continue;
         CMPlayer player;
-        player.Load(GetDocumentsPath(u"Hovarin\\Players", true) + Utf8ToWide(entry.path().filename().string()));
+        player.Load(GetDocumentsPath(u"Hovarin\\Players", true) +
+                    Utf8ToWide(entry.path().filename().string()));
         for (const auto& [hill, statistics] : player.GetStatistics())
             jumps += statistics->GetJumps();
     }
@@ -303,14 +310,16 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
         "wait-log season saved; sleep 500; " +
         LeaveAndQuit();
     {
-        Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", play}});
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", play}});
         ASSERT_TRUE(game.Started());
-        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "team-season",
-                                                   {{"season competition started (team)", "team-start-list"},
-                                                    {"show competition jump", "team-jump"},
-                                                    {"sheet round 2 mode 2", "team-result"},
-                                                    {"standings page", "nations-standings"},
-                                                    {"season saved", "saved"}}),
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(
+                      game, log, "team-season",
+                      {{"season competition started (team)", "team-start-list"},
+                       {"show competition jump", "team-jump", std::chrono::milliseconds(2000)},
+                       {"sheet round 2 mode 2", "team-result"},
+                       {"standings page", "nations-standings"},
+                       {"season saved", "saved"}}),
                   0);
         EXPECT_EQ(game.Err(), "");
     }
@@ -347,7 +356,8 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     // Every member's distance in the log is in the report.
     const std::regex recorded("jump recorded round [12] ([^\\n]*) (-?[0-9.]+) (-?[0-9.]+) (cpu|human)");
     size_t members = 0;
-    for (auto it = std::sregex_iterator(after.begin(), after.end(), recorded); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(after.begin(), after.end(), recorded); it != std::sregex_iterator();
+         ++it)
     {
         ++members;
         // The report shows the distance as the sheet does: to the
@@ -356,20 +366,24 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
         char half[32];
         std::snprintf(half, sizeof half, "%.1f m", std::floor((distance + 0.005) * 2.0) / 2.0);
         EXPECT_NE(text.find((*it)[1].str()), std::string::npos) << (*it)[1].str() << "\n" << text;
-        EXPECT_TRUE(text.find((*it)[2].str() + " m") != std::string::npos || text.find(half) != std::string::npos)
-            << (*it)[2].str() << "\n" << text;
+        EXPECT_TRUE(text.find((*it)[2].str() + " m") != std::string::npos ||
+                    text.find(half) != std::string::npos)
+            << (*it)[2].str() << "\n"
+            << text;
     }
     EXPECT_EQ(members, 24u) << after;
 
     const std::string rows = LastRows(first, "");
     fs::remove(log);
-    const std::string load = Start() +
-                             "click 190 497; sleep 500; text Week 1; sleep 300; key 13; "
-                             "wait-log season show; wait-log SEASONEND; sleep 500; click 190 267; wait-log push 16; "
-                             "sleep 500; key 27; wait-log pop 16; sleep 300; " +
-                             LeaveAndQuit();
+    const std::string load =
+        Start() +
+        "click 190 497; sleep 500; text Week 1; sleep 300; key 13; "
+        "wait-log season show; wait-log SEASONEND; sleep 500; click 190 267; wait-log push 16; "
+        "sleep 500; key 27; wait-log pop 16; sleep 300; " +
+        LeaveAndQuit();
     {
-        Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", load}});
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", load}});
         ASSERT_TRUE(game.Started());
         EXPECT_EQ(game.Wait(), 0);
         EXPECT_EQ(game.Err(), "");

@@ -44,16 +44,18 @@ bool CaptureDisplay(Picture& picture)
         // The usual 24-bit display keeps a pixel in 32 bits, read straight
         // from the rows.
         const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
-                            image->red_mask == 0xFF0000u && image->green_mask == 0xFF00u && image->blue_mask == 0xFFu;
+                            image->red_mask == 0xFF0000u && image->green_mask == 0xFF00u &&
+                            image->blue_mask == 0xFFu;
         for (uint32_t y = 0; y < height; ++y)
         {
-            const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) *
-                                                                                  static_cast<size_t>(image->bytes_per_line));
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line));
             for (uint32_t x = 0; x < width; ++x)
             {
                 const uint32_t pixel =
-                    direct ? row[x]
-                           : static_cast<uint32_t>(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)));
+                    direct
+                        ? row[x]
+                        : static_cast<uint32_t>(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)));
                 pixels[static_cast<size_t>(y) * width + x] = 0xFF000000u | (pixel & 0xFFFFFFu);
             }
         }
@@ -78,15 +80,15 @@ bool SaveScreenshot(const std::filesystem::path& png)
 }
 
 int WaitKeepingScreenshots(Process& game, const std::filesystem::path& log, const std::string& folder,
-                           const std::vector<std::pair<std::string, std::string>>& shots,
-                           std::chrono::seconds limit)
+                           const std::vector<Screenshot>& shots, std::chrono::seconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::vector<Picture> pictures;
     size_t from = 0;
     while (pictures.size() < shots.size() && game.IsRunning() && std::chrono::steady_clock::now() < deadline)
     {
-        const std::string& text = shots[pictures.size()].first;
+        const Screenshot& shot = shots[pictures.size()];
+        const std::string& text = shot.text;
         const size_t at = ReadAll(log).find(text, from);
         if (at == std::string::npos)
         {
@@ -95,12 +97,13 @@ int WaitKeepingScreenshots(Process& game, const std::filesystem::path& log, cons
         }
         from = at + text.size();
         // The step's frame on the display first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(shot.delay);
         pictures.emplace_back();
-        pictures.back().name = shots[pictures.size() - 1].second;
+        pictures.back().name = shot.name;
         CaptureDisplay(pictures.back());
     }
-    const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
     const int code = game.Wait(std::max(left, std::chrono::seconds(1)));
     // Written once the game is over, so that a slow encoding misses no step.
     const std::filesystem::path out = std::filesystem::path(BuildDir()) / "test-output" / "process" / folder;

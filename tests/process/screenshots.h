@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tests/process/process_support.h"
@@ -17,11 +16,19 @@ namespace hvr4test
 // The whole display as a PNG file; false without a display.
 bool SaveScreenshot(const std::filesystem::path& png);
 
-// Waits for the game's end as Process::Wait does, and meanwhile keeps a
-// picture of the display when the screen log holds each text after the
-// one before: (text, picture name).
+// A picture to keep: taken `delay` after the screen log holds `text` (after
+// the text of the picture before), as <name>.png.
+struct Screenshot
+{
+    std::string text;
+    std::string name;
+    std::chrono::milliseconds delay{250};
+};
+
+// Waits for the game's end as Process::Wait does, and meanwhile keeps the
+// pictures of the display.
 int WaitKeepingScreenshots(Process& game, const std::filesystem::path& log, const std::string& folder,
-                           const std::vector<std::pair<std::string, std::string>>& shots,
+                           const std::vector<Screenshot>& shots,
                            std::chrono::seconds limit = kProcessTimeout);
 
 } // namespace hvr4test

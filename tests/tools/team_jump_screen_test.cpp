@@ -131,7 +131,8 @@ TEST_F(TeamBotJumpTest, AFallAJumpOfZeroMetresAndAFixedWindMakeNoRecordsButKeepT
         else if (kind == kZero)
             ASSERT_EQ(simulation.GetDistance(), 0.0f);
         else
-            ASSERT_TRUE(!simulation.HasFallen() && simulation.GetDistance() > 0.0f) << "the bot's jump stands";
+            ASSERT_TRUE(!simulation.HasFallen() && simulation.GetDistance() > 0.0f)
+                << "the bot's jump stands";
         // The jump counts in the run, with the person's statistics ...
         const CMTeamResult& entry = *run->GetStartOrderEntry(position);
         EXPECT_TRUE(entry.HasJumped(1, 0));

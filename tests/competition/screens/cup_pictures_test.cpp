@@ -28,7 +28,8 @@ namespace
 
 constexpr uint32_t kTolerance = 4;
 
-class CupPictures : public SeasonScreensTest, public ::testing::WithParamInterface<std::pair<uint32_t, uint32_t>>
+class CupPictures : public SeasonScreensTest,
+                    public ::testing::WithParamInterface<std::pair<uint32_t, uint32_t>>
 {
 protected:
     CupPictures() : SeasonScreensTest(GetParam().first, GetParam().second) {}
@@ -41,8 +42,8 @@ protected:
     ::testing::AssertionResult Matches(const std::string& what)
     {
         return hvr4test::MatchesReferenceImage("tests/competition/screens/references", Name(what),
-                                               m_screen->Draw(0xFF000000u), GetParam().first, GetParam().second,
-                                               kTolerance);
+                                               m_screen->Draw(0xFF000000u), GetParam().first,
+                                               GetParam().second, kTolerance);
     }
 
     // An element alone on the root for a few frames, then its picture.
@@ -58,8 +59,9 @@ protected:
     // Jumpers of several nations; the fourth is a player's.
     void MakeJumpers(uint32_t count)
     {
-        const char16_t* const names[] = {u"Aasen", u"Berger", u"Correa", u"Dahl", u"Eder", u"Fischer",
-                                         u"Granlund", u"Holm", u"Ito", u"Jensen", u"Kowalski", u"Lind"};
+        const char16_t* const names[] = {u"Aasen", u"Berger",  u"Correa",   u"Dahl",
+                                         u"Eder",  u"Fischer", u"Granlund", u"Holm",
+                                         u"Ito",   u"Jensen",  u"Kowalski", u"Lind"};
         const char16_t* const nations[] = {u"NOR", u"AUT", u"ITA", u"SWE", u"GER", u"SUI",
                                            u"FIN", u"NOR", u"JPN", u"DEN", u"POL", u"SWE"};
         m_player.SetName(u"Player");
@@ -76,7 +78,8 @@ protected:
         }
     }
 
-    std::unique_ptr<CMIndividualCompetition> MakeRun(const CMCompetitionSettings& settings, bool prequalified = false)
+    std::unique_ptr<CMIndividualCompetition> MakeRun(const CMCompetitionSettings& settings,
+                                                     bool prequalified = false)
     {
         auto run = std::make_unique<CMIndividualCompetition>(
             competitiontest::SmallHill(),
@@ -207,8 +210,8 @@ TEST_P(CupPictures, StandingsRows)
     std::vector<CMCountedPtr<CMCupStandingsRow>> kept;
     for (uint32_t i = 0; i < 4; ++i)
     {
-        CMCountedPtr<CMCupStandingsRow> row(
-            new CMCupStandingsRow(WindowManager(), 50.0f, 200.0f + 30.0f * static_cast<float>(i), rows[i].colour));
+        CMCountedPtr<CMCupStandingsRow> row(new CMCupStandingsRow(
+            WindowManager(), 50.0f, 200.0f + 30.0f * static_cast<float>(i), rows[i].colour));
         row->SetRank(rows[i].rank);
         row->SetName(rows[i].name);
         row->SetNation(rows[i].nation);

@@ -143,7 +143,8 @@ TEST_P(JumpBarPictures, TeamMemberInRoundTwo)
         {
             run.SetCurrentGroup(member);
             for (uint32_t p = 0; p < run.GetStartOrderCount(); ++p)
-                run.RecordJump(run.GetStartOrderEntry(p), member, 96.5f + 2.0f * static_cast<float>(p + member),
+                run.RecordJump(run.GetStartOrderEntry(p), member,
+                               96.5f + 2.0f * static_cast<float>(p + member),
                                110.0f + 4.0f * static_cast<float>(p + member), false);
             run.FinishGroup();
             if (round == 1 && member == 3)
