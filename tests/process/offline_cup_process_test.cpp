@@ -216,7 +216,7 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
                        {"push 7", "settings"},
                        {"season show", "season"},
                        {"sheet round 0 mode 0", "qualification-start-list"},
-                       {"show competition jump", "jump", std::chrono::milliseconds(2000)},
+                       {"show competition jump", "jump", std::chrono::milliseconds(4500)},
                        {"sheet round 0 mode 2", "qualification-result"},
                        {"sheet round 2 mode 2", "final-result"},
                        {"standings page", "standings"}}),
@@ -244,6 +244,10 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
     CMIndividualStartList list;
     list.Load(setUp + u"Individual Start List.xml");
     EXPECT_EQ(list.GetCount(), 12u);
+    bool player = false;
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        player = player || WideToUtf8(list.Get(i)) == m_player;
+    EXPECT_TRUE(player) << m_player;
     CMOfflineGameSettings settings;
     settings.Load(setUp + u"Settings.xml");
     EXPECT_EQ(settings.GetCpuDelay(), 0u);
@@ -316,7 +320,7 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
         EXPECT_EQ(hvr4test::WaitKeepingScreenshots(
                       game, log, "team-season",
                       {{"season competition started (team)", "team-start-list"},
-                       {"show competition jump", "team-jump", std::chrono::milliseconds(2000)},
+                       {"show competition jump", "team-jump", std::chrono::milliseconds(4500)},
                        {"sheet round 2 mode 2", "team-result"},
                        {"standings page", "nations-standings"},
                        {"season saved", "saved"}}),
