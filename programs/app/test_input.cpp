@@ -22,6 +22,15 @@ std::string ReadScreenLog()
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+size_t CountInScreenLog(const std::string& text)
+{
+    const std::string log = ReadScreenLog();
+    size_t found = 0;
+    for (size_t at = log.find(text); at != std::string::npos && !text.empty(); at = log.find(text, at + 1))
+        ++found;
+    return found;
+}
+
 void Send(platform::EventLoopClient& client, uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t mods)
 {
     platform::InputMessage input;
@@ -83,6 +92,31 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         for (size_t at = log.find(text); at != std::string::npos && !text.empty(); at = log.find(text, at + 1))
             ++found;
         return found >= count;
+    }
+    if (verb == "click-until-log-count")
+    {
+        size_t count = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        std::string text;
+        in >> count >> x >> y;
+        std::getline(in >> std::ws, text);
+        if (CountInScreenLog(text) >= count)
+        {
+            m_clickWaiting = false;
+            return true;
+        }
+        // A click has its two seconds to show in the log before the next.
+        const auto now = std::chrono::steady_clock::now();
+        if (m_clickWaiting && now < m_nextClick)
+            return false;
+        m_pointer = PointerAt(x, y);
+        Send(client, kMessageMouseMove, 0, m_pointer, 0);
+        Send(client, kMessageLeftButtonDown, kMouseStateLeft, m_pointer, 0);
+        Send(client, kMessageLeftButtonUp, 0, m_pointer, 0);
+        m_clickWaiting = true;
+        m_nextClick = now + std::chrono::seconds(2);
+        return false;
     }
     if (verb == "sleep")
     {

@@ -22,6 +22,10 @@ class CMD3DDevice;
 //   click X Y       the mouse to (X, Y) in virtual units, left button press and release
 //   move DX DY      relative mouse motion (with the buttons held)
 //   button left down|up   also to the raw mouse, as from the window
+//   click-until-log-count N X Y TEXT   until the screen log holds TEXT N
+//                   times, a click at (X, Y) every two seconds (continue on
+//                   sheets until a screen comes whose place in the order
+//                   the script cannot know)
 // A step it cannot read is written to standard error and skipped.
 class CMTestInput
 {
@@ -44,4 +48,6 @@ private:
     std::chrono::steady_clock::time_point m_wakeUp;
     uint32_t m_pointer = 0;
     uint32_t m_buttons = 0;
+    bool m_clickWaiting = false;
+    std::chrono::steady_clock::time_point m_nextClick;
 };

@@ -122,4 +122,37 @@ TEST_F(WideTeamSheetPictures, TrialResultAndLiveRound)
     EXPECT_TRUE(Matches(*sheet, "team-sheet-live-wide"));
 }
 
+TEST_F(WideTeamSheetPictures, StartListAndResult)
+{
+    MakeRun(false);
+    CMCountedPtr<CMTeamCompetitionSheet> sheet(new CMTeamCompetitionSheet(WindowManager()));
+    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, 0);
+    EXPECT_TRUE(Matches(*sheet, "team-sheet-start-list-wide"));
+    for (uint32_t m = 0; m < 4; ++m)
+        Group(m);
+    m_run->NextRound();
+    for (uint32_t m = 0; m < 4; ++m)
+        Group(m);
+    sheet->Fill(m_run.get(), nullptr, 0, 2);
+    EXPECT_TRUE(Matches(*sheet, "team-sheet-result-wide"));
+}
+
+TEST_F(TeamSheetPictures, TrialStartListLiveAndResult)
+{
+    MakeRun(true);
+    CMCountedPtr<CMTeamQualificationSheet> trial(new CMTeamQualificationSheet(WindowManager()));
+    trial->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, 0);
+    EXPECT_TRUE(Matches(*trial, "team-trial-start-list"));
+    Group(0);
+    Group(1);
+    trial->Fill(m_run.get(), m_run->GetStartOrderEntry(1), 2, 1);
+    trial->SetWaiting(true);
+    EXPECT_TRUE(Matches(*trial, "team-trial-live"));
+    Group(2);
+    Group(3);
+    trial->SetWaiting(false);
+    trial->Fill(m_run.get(), nullptr, 0, 2);
+    EXPECT_TRUE(Matches(*trial, "team-trial-result"));
+}
+
 } // namespace

@@ -1,0 +1,400 @@
+// The offline cup through the game's own input path, twelve jumpers of the
+// roster the build writes, one of them the default player's, no CPU delay:
+// - the participants chosen with "add all" and the CPU delay set to 0 on the
+//   settings screen, then a new season of one individual event with a
+//   qualification and two rounds, the player jumping by mouse steps in each,
+//   its final sheet exported into "Stats";
+// - a season of an individual and a team event (the player's jumper in the
+//   Norwegian team), the nations cup's standings, a save, and a second run
+//   that loads it and finds the same standings.
+// The player's place in each round's order follows the results, so the
+// scripts continue on the sheets until the jump screen or the round's
+// result shows.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/file_globals.h"
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "jumpers/hill_statistics.h"
+#include "jumpers/player.h"
+#include "jumpers/player_map.h"
+#include "jumpers/season/calendar.h"
+#include "jumpers/season/competition_settings.h"
+#include "jumpers/season/offline_game_settings.h"
+#include "jumpers/season/start_lists.h"
+#include "tests/process/process_support.h"
+#include "tests/process/screenshots.h"
+#include "tests/process/user_files_scope.h"
+#include "tests/support/builtin_hills.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using hvr4test::Process;
+using hvr4test::ReadAll;
+using hvr4test::UserFolders;
+
+size_t Count(const std::string& text, const std::regex& pattern)
+{
+    return static_cast<size_t>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+}
+
+class OfflineCupProcess : public hvr4test::ProgramProcess
+{
+protected:
+    static fs::path SeasonSet() { return fs::path(hvr4test::BuildDir()) / "season-set"; }
+
+    // The first twelve jumpers of the roster (the Norwegian, Finnish and
+    // Swedish teams) into the player's folder; the first is the default
+    // player's. With `startList` the set-up's start list holds them too.
+    void WriteSetUp(const UserFolders& user, const CMCalendar& calendar, bool startList, uint32_t cpuDelay,
+                    bool teams)
+    {
+        const fs::path set = SeasonSet();
+        const fs::path hovarin = user.Documents() / "Hovarin";
+        fs::create_directories(hovarin / "Ski Jumpers");
+        fs::create_directories(hovarin / "Offline Game");
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        const std::u16string setUp = GetDocumentsPath(u"Hovarin\\Offline Game", true);
+        CMIndividualStartList all;
+        all.Load(Utf8ToWide((set / "Individual Start List.xml").string()));
+        CMIndividualStartList twelve;
+        for (uint32_t i = 0; i < 12; ++i)
+        {
+            twelve.Add(all.Get(i));
+            const std::string file = WideToUtf8(all.Get(i)) + ".xml";
+            fs::copy_file(set / "Ski Jumpers" / file, hovarin / "Ski Jumpers" / file);
+        }
+        if (startList)
+            twelve.Save(setUp + u"Individual Start List.xml");
+        m_player = WideToUtf8(all.Get(0));
+        CMOfflineGameSettings settings;
+        settings.Load(Utf8ToWide((set / "Settings.xml").string()));
+        settings.SetCpuDelay(cpuDelay);
+        settings.Save(setUp + u"Settings.xml");
+        calendar.Save(setUp + u"Calendar.xml");
+        FileCopy(Utf8ToWide((set / "Super Team Start List.xml").string()),
+                 setUp + u"Super Team Start List.xml");
+        if (teams)
+        {
+            // The three teams of the twelve, the player's first.
+            fs::create_directories(hovarin / "Teams");
+            CMTeamStartList list;
+            for (const char16_t* team : {u"NOR", u"FIN", u"SWE"})
+            {
+                list.Add(team);
+                fs::copy_file(set / "Teams" / (WideToUtf8(team) + ".xml"),
+                              hovarin / "Teams" / (WideToUtf8(team) + ".xml"));
+            }
+            list.Save(setUp + u"Team Start List.xml");
+        }
+        else
+            FileCopy(Utf8ToWide((set / "Team Start List.xml").string()), setUp + u"Team Start List.xml");
+        CMPlayerMap map;
+        map.Set(all.Get(0), u"Player");
+        map.Save(setUp + u"Player Map.xml");
+    }
+
+    static CMCompetitionSettings Individual(bool qualification, uint32_t rounds)
+    {
+        CMCompetitionSettings settings;
+        settings.SetQualificationRound(qualification);
+        settings.SetRoundCount(rounds);
+        // Everybody goes on.
+        settings.SetRoundEntrants(0, 50);
+        settings.SetRoundEntrants(1, 30);
+        settings.SetStartOrder(CMCompetitionSettings::kStartCustom);
+        return settings;
+    }
+
+    static std::string Start()
+    {
+        return "wait-log show intro; sleep 200; key 32; wait-log push 0; sleep 300; click 190 177; "
+               "wait-log push 1; sleep 300; ";
+    }
+
+    // The player's jump number `n` by mouse steps, from continuing on the
+    // sheets up to the jump screen to the click that leaves it.
+    static std::string PlayerJump(int n)
+    {
+        const std::string count = std::to_string(n) + " ";
+        return "click-until-log-count " + count +
+               "190 907 show competition jump; sleep 3000; "
+               "button left down; sleep 100; button left up; sleep 3500; "
+               "button left down; sleep 100; button left up; sleep 300; move 0 -3; sleep 200; move 0 -3; "
+               "sleep 200; move 0 2; wait-log-count " +
+               count +
+               "human; sleep 800; "
+               "button left down; sleep 100; button left up; sleep 800; ";
+    }
+
+    // Continue on the sheets until round r's result shows (its n-th time).
+    static std::string ToResult(int round, int n)
+    {
+        return "click-until-log-count " + std::to_string(n) + " 190 907 sheet round " +
+               std::to_string(round) + " mode 2; sleep 800; ";
+    }
+
+    // From the end of competition k: the standings and back to the season.
+    static std::string Standings(int k)
+    {
+        const std::string n = std::to_string(k) + " ";
+        return "click 190 907; wait-log-count " + n + "competition end; wait-log-count " + n +
+               "standings pages; sleep 800; click 190 909; wait-log-count " + n + "pop 16; sleep 500; ";
+    }
+
+    // Abort the season from its screen and quit from the main menu.
+    static std::string LeaveAndQuit()
+    {
+        return "click 190 909; wait-log season abort question; sleep 300; key 13; wait-log season left; "
+               "wait-log-count 2 push 0; sleep 500; click 190 909; sleep 300; key 13";
+    }
+
+    // The standings rows the screen log shows after the last line of a page
+    // whose title starts with `page`.
+    static std::string LastRows(const std::string& log, const std::string& page)
+    {
+        const size_t at = log.rfind("standings page " + page);
+        if (at == std::string::npos)
+            return std::string();
+        std::string rows;
+        std::istringstream lines(log.substr(at));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && line.find("standings row ") != std::string::npos)
+            rows += line.substr(line.find("standings row ")) + "\n";
+        return rows;
+    }
+
+    std::string m_player;
+};
+
+TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExported)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings competition = Individual(true, 2);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &competition);
+    WriteSetUp(user, calendar, false, 500, false);
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() +
+        // Participants: every jumper of the folder.
+        "click 190 297; wait-log push 5; sleep 800; click 935 909; sleep 500; click 190 909; wait-log pop 5; "
+        "sleep 300; "
+        // Settings: the CPU delay slider to its left end.
+        "click 190 417; wait-log push 7; sleep 800; click 52 338; sleep 500; click 190 909; wait-log pop 7; "
+        "sleep 300; "
+        // A new season and its competition.
+        "click 190 177; wait-log season show; sleep 800; click 190 177; wait-log season competition started; "
+        "sleep 800; " +
+        PlayerJump(1) + ToResult(0, 1) + "click 190 907; wait-log sheet round 1 mode 0; sleep 500; " +
+        PlayerJump(2) + ToResult(1, 1) + "click 190 907; wait-log sheet round 2 mode 0; sleep 500; " +
+        PlayerJump(3) + ToResult(2, 1) +
+        // The final result's report.
+        "click 440 909; wait-log export; sleep 500; " + Standings(1) + LeaveAndQuit();
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(
+                      game, log, "offline-cup",
+                      {{"push 5", "participants"},
+                       {"push 7", "settings"},
+                       {"season show", "season"},
+                       {"sheet round 0 mode 0", "qualification-start-list"},
+                       {"show competition jump", "jump", std::chrono::milliseconds(4500)},
+                       {"sheet round 0 mode 2", "qualification-result"},
+                       {"sheet round 2 mode 2", "final-result"},
+                       {"standings page", "standings"}}),
+                  0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string screens = ReadAll(log);
+    for (const char* step : {"push 5", "pop 5", "push 7", "pop 7", "season new", "season competition started",
+                             "sheet round 0 mode 2", "sheet round 2 mode 2", "competition end",
+                             "season competition finished", "season left", "quit"})
+        EXPECT_NE(screens.find(step), std::string::npos) << step << " in\n" << screens;
+    // Everybody jumped in the qualification and both rounds, the player
+    // three times.
+    EXPECT_EQ(Count(screens, std::regex("jump recorded round [012] ")), 36u) << screens;
+    EXPECT_EQ(Count(screens, std::regex("jump recorded round [012] [^\\n]* human")), 3u) << screens;
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(Count(screens, std::regex("jump recorded round " + std::to_string(round) + " ")), 12u)
+            << round << "\n"
+            << screens;
+
+    hvr4test::UserFilesScope files(user, ProgramFolder());
+    // The set-up the screens wrote: the twelve, the player's among them,
+    // and no CPU delay.
+    const std::u16string setUp = GetDocumentsPath(u"Hovarin\\Offline Game", true);
+    CMIndividualStartList list;
+    list.Load(setUp + u"Individual Start List.xml");
+    EXPECT_EQ(list.GetCount(), 12u);
+    bool player = false;
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        player = player || WideToUtf8(list.Get(i)) == m_player;
+    EXPECT_TRUE(player) << m_player;
+    CMOfflineGameSettings settings;
+    settings.Load(setUp + u"Settings.xml");
+    EXPECT_EQ(settings.GetCpuDelay(), 0u);
+
+    // The report in "Stats", named in the log.
+    const std::smatch exported = [&]
+    {
+        std::smatch match;
+        std::regex_search(screens, match, std::regex("export ([^\\n]+)"));
+        return match;
+    }();
+    ASSERT_FALSE(exported.empty()) << screens;
+    const fs::path report = user.Documents() / "Hovarin" / "Stats" / exported[1].str();
+    ASSERT_TRUE(fs::exists(report)) << report;
+    std::ifstream in(report, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    // A line a jumper, each with the name of the player's jumper once.
+    const std::string name = m_player.substr(0, m_player.rfind('-'));
+    EXPECT_EQ(Count(text, std::regex(name)), 1u) << text;
+
+    // The player's statistics hold the three jumps on the hill.
+    uint32_t jumps = 0;
+    for (const auto& entry : fs::directory_iterator(user.Documents() / "Hovarin" / "Players"))
+    {
+        if (entry.path().extension() != ".plr")
+            continue;
+        CMPlayer player;
+        player.Load(GetDocumentsPath(u"Hovarin\\Players", true) +
+                    Utf8ToWide(entry.path().filename().string()));
+        for (const auto& [hill, statistics] : player.GetStatistics())
+            jumps += statistics->GetJumps();
+    }
+    EXPECT_EQ(jumps, 3u) << screens;
+}
+
+TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings individual = Individual(false, 1);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    CMCompetitionSettings team;
+    team.SetType(CMCompetitionSettings::kTeam);
+    team.ResetRoundsForType(false);
+    team.SetQualificationRound(false);
+    team.SetStartOrder(CMCompetitionSettings::kStartCustom);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
+    WriteSetUp(user, calendar, true, 0, true);
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string play =
+        Start() + "click 190 177; wait-log season show; sleep 800; " +
+        // The individual event.
+        "click 190 177; wait-log-count 1 season competition started; sleep 800; " + PlayerJump(1) +
+        ToResult(1, 1) + Standings(1) +
+        // The team event of two rounds: the player's member jumps for Norway.
+        "click 190 177; wait-log-count 2 season competition started; sleep 800; " + PlayerJump(2) +
+        ToResult(1, 2) + "click 190 907; wait-log sheet round 2 mode 0; sleep 500; " + PlayerJump(3) +
+        ToResult(2, 1) + "click 440 909; wait-log export; sleep 500; " + Standings(2) +
+        // The season's end, then the save.
+        "wait-log SEASONEND; sleep 300; click 190 267; wait-log-count 3 push 16; sleep 500; key 27; "
+        "wait-log-count 3 pop 16; sleep 500; click 190 527; sleep 500; text Week 1; sleep 300; key 13; "
+        "wait-log season saved; sleep 500; " +
+        LeaveAndQuit();
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", play}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(
+                      game, log, "team-season",
+                      {{"season competition started (team)", "team-start-list"},
+                       {"show competition jump", "team-jump", std::chrono::milliseconds(4500)},
+                       {"sheet round 2 mode 2", "team-result"},
+                       {"standings page", "nations-standings"},
+                       {"season saved", "saved"}}),
+                  0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string first = ReadAll(log);
+    for (const char* step : {"season competition started (team)", "season competition finished (team)",
+                             "season saved Week 1", "season left", "quit"})
+        EXPECT_NE(first.find(step), std::string::npos) << step << " in\n" << first;
+    // Twelve jumps in the individual event and in each team round, the
+    // player's one of them each time.
+    EXPECT_EQ(Count(first, std::regex("jump recorded round 1 ")), 24u) << first;
+    EXPECT_EQ(Count(first, std::regex("jump recorded round 2 ")), 12u) << first;
+    EXPECT_EQ(Count(first, std::regex("jump recorded round [12] [^\\n]* human")), 3u) << first;
+    // The team event ends on the nations cup's page: three nations.
+    const size_t teamStart = first.find("season competition started (team)");
+    ASSERT_NE(teamStart, std::string::npos);
+    const std::string after = first.substr(teamStart);
+    const std::string shown = after.substr(0, after.find("pop 16"));
+    EXPECT_TRUE(std::regex_search(shown, std::regex("standings page [^\\n]*ations standings"))) << shown;
+    const std::string nations = LastRows(shown, "");
+    EXPECT_EQ(std::count(nations.begin(), nations.end(), '\n'), 3) << after;
+    for (const char* code : {"NOR", "FIN", "SWE"})
+        EXPECT_NE(nations.find(code), std::string::npos) << code << "\n" << nations;
+
+    // The team report: each team's line with its total as the sheet had it,
+    // and the player's jumper among the members.
+    std::smatch exported;
+    ASSERT_TRUE(std::regex_search(after, exported, std::regex("export ([^\\n]+)"))) << after;
+    const fs::path report = user.Documents() / "Hovarin" / "Stats" / exported[1].str();
+    std::ifstream in(report, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << report;
+    const std::string name = m_player.substr(0, m_player.rfind('-'));
+    EXPECT_NE(text.find(name), std::string::npos) << text;
+    // Every member's distance in the log is in the report.
+    const std::regex recorded("jump recorded round [12] ([^\\n]*) (-?[0-9.]+) (-?[0-9.]+) (cpu|human)");
+    size_t members = 0;
+    for (auto it = std::sregex_iterator(after.begin(), after.end(), recorded); it != std::sregex_iterator();
+         ++it)
+    {
+        ++members;
+        // The report shows the distance as the sheet does: to the
+        // centimetre, or floored to the half metre when the settings say so.
+        const double distance = std::stod((*it)[2].str());
+        char half[32];
+        std::snprintf(half, sizeof half, "%.1f m", std::floor((distance + 0.005) * 2.0) / 2.0);
+        EXPECT_NE(text.find((*it)[1].str()), std::string::npos) << (*it)[1].str() << "\n" << text;
+        EXPECT_TRUE(text.find((*it)[2].str() + " m") != std::string::npos ||
+                    text.find(half) != std::string::npos)
+            << (*it)[2].str() << "\n"
+            << text;
+    }
+    EXPECT_EQ(members, 24u) << after;
+
+    const std::string rows = LastRows(first, "");
+    fs::remove(log);
+    const std::string load =
+        Start() +
+        "click 190 497; sleep 500; text Week 1; sleep 300; key 13; "
+        "wait-log season show; wait-log SEASONEND; sleep 500; click 190 267; wait-log push 16; "
+        "sleep 500; key 27; wait-log pop 16; sleep 300; " +
+        LeaveAndQuit();
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", load}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(), 0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string second = ReadAll(log);
+    EXPECT_NE(second.find("season load"), std::string::npos) << second;
+    EXPECT_EQ(LastRows(second, ""), rows) << second;
+}
+
+} // namespace
