@@ -40,6 +40,7 @@
 #include "frontend/front_end.h"
 #include "frontend/light_maps.h"
 #include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
 #include "gui/team_rows.h"
 #include "jumpers/season/start_lists.h"
 #include "jump/wind.h"

@@ -169,7 +169,7 @@ TEST_F(TeamEditor, DeletingAsksAndLeavesWithoutWriting)
 TEST_F(TeamEditor, AFailedSaveIsToldAndTheFileStays)
 {
     CMTeamEditorScreen& editor = Open(u"FIN");
-    const std::string before = fetest::ReadBytes(screenstest::Native(TeamPath(u"FIN", false)));
+    const std::string before = fetest::ReadBytes(Native(TeamPath(u"FIN", false)));
     Choose(editor, 2, u"Cain");
     {
         fetest::FailingPlainWriter failing;
@@ -178,7 +178,7 @@ TEST_F(TeamEditor, AFailedSaveIsToldAndTheFileStays)
         Pump();
     }
     EXPECT_NE(MessageText(), u"");
-    EXPECT_EQ(fetest::ReadBytes(screenstest::Native(TeamPath(u"FIN", false))), before);
+    EXPECT_EQ(fetest::ReadBytes(Native(TeamPath(u"FIN", false))), before);
 }
 
 TEST_F(TeamEditor, SuperTeamRowsDragWithinTwoSlots)

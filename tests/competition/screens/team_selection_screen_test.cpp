@@ -6,6 +6,7 @@
 #include "core/file_list.h"
 #include "gui/edit_box.h"
 #include "gui/folder_dialogs.h"
+#include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
 #include "gui/scroll_bars.h"
@@ -203,7 +204,7 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
     screen.OnTeamAddClick(1);
     ASSERT_EQ(screen.GetStartListIds(), (Ids{u"FIN"}));
     // A member's file goes: his cell turns red.
-    std::filesystem::remove(screenstest::Native(JumperPath(u"Aho-FIN")));
+    std::filesystem::remove(Native(JumperPath(u"Aho-FIN")));
     m_frontEnd->RefreshSkiJumpers();
     PumpPastPoll();
     EXPECT_EQ(StartEntry(0).GetItemList()->GetItemState(0), kRed);
@@ -216,8 +217,8 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
     EXPECT_EQ(pool[1]->GetListButton()->GetBaseColour(), kPerson);
     EXPECT_EQ(StartEntry(0).GetMainButton()->GetBaseColour(), kCpu);
     // A team file goes: the team leaves both lists.
-    std::filesystem::remove(screenstest::Native(TeamPath(u"FIN", false)));
-    std::filesystem::remove(screenstest::Native(TeamPath(u"NOR", false)));
+    std::filesystem::remove(Native(TeamPath(u"FIN", false)));
+    std::filesystem::remove(Native(TeamPath(u"NOR", false)));
     m_frontEnd->RefreshTeams();
     PumpPastPoll();
     EXPECT_TRUE(screen.GetStartListIds().empty());
@@ -301,13 +302,13 @@ TEST_F(TeamSelection, TheSuperTeamScreenUsesItsOwnFilesAndEditor)
 TEST_F(TeamSelection, ADamagedStartListIsToldAndKeptBeforeThePopWrites)
 {
     MakeFourTeams();
-    fetest::WriteBytes(screenstest::Native(OfflineGame(u"Team Start List.xml")), "<startlist-team broken");
+    fetest::WriteBytes(Native(OfflineGame(u"Team Start List.xml")), "<startlist-team broken");
     Start();
     PushSelection();
     EXPECT_NE(MessageText(), u"");
     EXPECT_TRUE(Selection().GetStartListIds().empty());
     EXPECT_EQ(Selection().GetPoolIds().size(), 4u);
-    const auto kept = screenstest::Native(OfflineGame(u"Team Start List-1.xml"));
+    const auto kept = Native(OfflineGame(u"Team Start List-1.xml"));
     ASSERT_TRUE(std::filesystem::exists(kept));
     EXPECT_EQ(fetest::ReadBytes(kept), "<startlist-team broken");
     m_frontEnd->CloseMessage();
@@ -321,7 +322,7 @@ TEST_F(TeamSelection, ADamagedStartListIsToldAndKeptBeforeThePopWrites)
 TEST_F(TeamSelection, ADamagedPlayerMapIsToldAndLeftAsItIs)
 {
     MakeFourTeams();
-    fetest::WriteBytes(screenstest::Native(OfflineGame(u"Player Map.xml")), "<playermap");
+    fetest::WriteBytes(Native(OfflineGame(u"Player Map.xml")), "<playermap");
     Start();
     PushSelection();
     EXPECT_NE(MessageText(), u"");
@@ -330,13 +331,13 @@ TEST_F(TeamSelection, ADamagedPlayerMapIsToldAndLeftAsItIs)
     EXPECT_EQ(fin.GetListButton()->GetKey(), u"FIN");
     EXPECT_EQ(fin.GetListButton()->GetItemState(1), kCpu);
     EXPECT_EQ(fin.GetListButton()->GetBaseColour(), kCpu);
-    EXPECT_EQ(fetest::ReadBytes(screenstest::Native(OfflineGame(u"Player Map.xml"))), "<playermap");
+    EXPECT_EQ(fetest::ReadBytes(Native(OfflineGame(u"Player Map.xml"))), "<playermap");
 }
 
 TEST_F(TeamSelection, ADamagedTeamFileIsToldAndItsEditorNotShown)
 {
     MakeFourTeams();
-    fetest::WriteBytes(screenstest::Native(TeamPath(u"NOR", false)), "<team broken");
+    fetest::WriteBytes(Native(TeamPath(u"NOR", false)), "<team broken");
     Start();
     PushSelection();
     CMTeamSelectionScreen& screen = Selection();
@@ -345,7 +346,7 @@ TEST_F(TeamSelection, ADamagedTeamFileIsToldAndItsEditorNotShown)
     Pump();
     EXPECT_NE(MessageText(), u"");
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
-    EXPECT_EQ(fetest::ReadBytes(screenstest::Native(TeamPath(u"NOR", false))), "<team broken");
+    EXPECT_EQ(fetest::ReadBytes(Native(TeamPath(u"NOR", false))), "<team broken");
 }
 
 TEST_F(TeamSelection, NamedStartListsSaveLoadAndFailWithoutLoss)
@@ -362,7 +363,7 @@ TEST_F(TeamSelection, NamedStartListsSaveLoadAndFailWithoutLoss)
     const std::u16string named =
         GetDocumentsPath(u"Hovarin\\Start Lists\\Team", true) + EncodeFileName(u"Mine: best") + u".xml";
     ASSERT_TRUE(FileExists(named));
-    const std::string before = fetest::ReadBytes(screenstest::Native(named));
+    const std::string before = fetest::ReadBytes(Native(named));
     screen.GetSaveDialog()->Close();
     // A writer that fails: the message, the file as it was.
     screen.RemoveAllTeams(0);
@@ -373,13 +374,13 @@ TEST_F(TeamSelection, NamedStartListsSaveLoadAndFailWithoutLoss)
         Pump();
     }
     EXPECT_NE(MessageText(), u"");
-    EXPECT_EQ(fetest::ReadBytes(screenstest::Native(named)), before);
+    EXPECT_EQ(fetest::ReadBytes(Native(named)), before);
     m_frontEnd->CloseMessage();
     screen.LoadStartList(named);
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"GER", u"AUT"}));
     // A damaged named list leaves the start list alone.
     const std::u16string broken = GetDocumentsPath(u"Hovarin\\Start Lists\\Team", true) + u"Broken.xml";
-    fetest::WriteBytes(screenstest::Native(broken), "<nonsense/>");
+    fetest::WriteBytes(Native(broken), "<nonsense/>");
     m_frontEnd->RefreshTeamStartLists();
     Pump();
     screen.OpenLoadDialog(0);

@@ -3,6 +3,7 @@
 // A front end with the offline cup screens over a user folder the test fills
 // with ski jumpers, teams, players and a player map before it is made: for
 // the team selection screens (10, 11) and the team editors (12, 13).
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "competition/screens/team_editor_screen.h"
 #include "competition/screens/team_selection_screen.h"
 #include "core/file_system.h"
+#include "core/text_conversion.h"
 #include "frontend/front_end.h"
 #include "jumpers/player.h"
 #include "jumpers/player_map.h"
@@ -30,6 +32,14 @@ protected:
     static std::u16string OfflineGame(const std::u16string& file)
     {
         return GetDocumentsPath(u"Hovarin\\Offline Game", true) + file;
+    }
+
+    // A path of the game's own form as the host file system names it.
+    static std::filesystem::path Native(std::u16string path)
+    {
+        for (char16_t& c : path)
+            c = c == u'\\' ? u'/' : c;
+        return std::filesystem::path(WideToUtf8(path));
     }
 
     static std::u16string TeamPath(const std::u16string& id, bool superTeam)
