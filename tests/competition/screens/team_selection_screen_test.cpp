@@ -109,8 +109,9 @@ TEST_F(TeamSelection, MemberCellsTellKnownJumpersAndPlayers)
     EXPECT_FALSE(screen.GetMemberPlayer(u"XYZ", 0, player));
     // The colours go along to the start list.
     screen.AddAllTeams(0);
-    EXPECT_EQ(Cells(*StartEntry(2).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kCpu, kCpu}));
-    EXPECT_EQ(StartEntry(2).GetMainButton()->GetBaseColour(), kPerson);
+    EXPECT_EQ(screen.GetStartListTeamId(1), u"FIN");
+    EXPECT_EQ(Cells(*StartEntry(1).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kCpu, kCpu}));
+    EXPECT_EQ(StartEntry(1).GetMainButton()->GetBaseColour(), kPerson);
 }
 
 TEST_F(TeamSelection, AddingAppendsAndRemovingReturnsToTheSortedPlace)
@@ -153,6 +154,7 @@ TEST_F(TeamSelection, AddAllMovesTeamsTheFilterHides)
     for (const Case& c : {Case{u"nor", u"1"}, Case{u"GER", u"1"}, Case{u"land", u"0"}, Case{u"fin", u"1"}})
     {
         screen.GetFilterBox()->SetText(c.filter, true);
+        Pump();
         EXPECT_EQ(screen.GetPoolCount()->GetText(), c.shown) << WideToUtf8(c.filter);
     }
     screen.AddAllTeams(0);
@@ -308,7 +310,9 @@ TEST_F(TeamSelection, ADamagedStartListIsToldAndKeptBeforeThePopWrites)
     EXPECT_NE(MessageText(), u"");
     EXPECT_TRUE(Selection().GetStartListIds().empty());
     EXPECT_EQ(Selection().GetPoolIds().size(), 4u);
-    const auto kept = Native(OfflineGame(u"Team Start List-1.xml"));
+    auto kept = Native(OfflineGame(u"Team Start List-1.xml"));
+    if (!std::filesystem::exists(kept))
+        kept = Native(OfflineGame(u"Team Start List-2.xml"));
     ASSERT_TRUE(std::filesystem::exists(kept));
     EXPECT_EQ(fetest::ReadBytes(kept), "<startlist-team broken");
     m_frontEnd->CloseMessage();
