@@ -654,9 +654,17 @@ void CMTeamSelectionScreen::LoadStartList(const std::u16string& path)
         RefreshLists();
         throw;
     }
+    // The file names the teams by their file names, as the season reads it.
     // Ids of no team, and repeated ids, find no pool entry.
+    std::map<std::u16string, std::u16string> ids;
+    for (const auto& entry : m_files)
+        ids.emplace(entry.second, entry.first);
     for (uint32_t i = 0; i < list.GetCount(); ++i)
-        AddTeamById(list.Get(i));
+    {
+        const auto found = ids.find(list.Get(i));
+        if (found != ids.end())
+            AddTeamById(found->second);
+    }
     RefreshLists();
 }
 
@@ -664,7 +672,7 @@ void CMTeamSelectionScreen::SaveStartList(const std::u16string& path) const
 {
     CMTeamStartList list;
     for (const auto& entry : m_startList)
-        list.Add(EntryId(*entry));
+        list.Add(FileOf(EntryId(*entry)));
     list.Save(path);
 }
 

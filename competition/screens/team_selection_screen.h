@@ -52,7 +52,9 @@ public:
 
     // Every team to the pool, then the file's teams in its order (unknown and
     // repeated ids dropped). A missing file is an empty list; other reading
-    // errors pass on with the start list empty.
+    // errors pass on with the start list empty. The files name teams by
+    // their file names (what the season loads), the screen by the decoded
+    // names.
     void LoadStartList(const std::u16string& path);
     void SaveStartList(const std::u16string& path) const;
     std::u16string GetStartListTeamId(uint32_t index) const;

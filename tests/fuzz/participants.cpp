@@ -18,6 +18,7 @@
 #include "competition/screens/participants_screen.h"
 #include "competition/screens/team_selection_screen.h"
 #include "core/exception.h"
+#include "core/file_system.h"
 #include "core/file_globals.h"
 #include "core/text_conversion.h"
 #include "frontend/front_end.h"
@@ -259,7 +260,7 @@ void WriteTeamList(Bytes& bytes, const std::u16string& path)
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t pick = bytes.Next() % 12;
-        list.Add(pick < 6 ? kKnownTeams[pick] : kStrangerTeams[pick - 6]);
+        list.Add(pick < 6 ? EncodeFileName(kKnownTeams[pick]) : std::u16string(kStrangerTeams[pick - 6]));
     }
     list.Save(path);
 }
@@ -352,11 +353,12 @@ void RunTeams(Bytes& bytes)
     frontEnd.PopAllScreens();
     frontEnd.CloseMessage();
     environment.Pump();
+    // The pop wrote the start list by the teams' file names.
     CMTeamStartList saved;
     saved.Load(seasonList);
     Require(saved.GetCount() == shown.size());
     for (uint32_t i = 0; i < saved.GetCount(); ++i)
-        Require(saved.Get(i) == shown[i]);
+        Require(saved.Get(i) == EncodeFileName(shown[i]));
 }
 
 } // namespace

@@ -77,6 +77,30 @@ TEST_F(TeamSelection, TheStartListKeepsKnownTeamsOnceAndSavesThem)
     EXPECT_EQ(saved.Get(1), u"GER");
 }
 
+TEST_F(TeamSelection, StartListFilesNameTeamsByTheirFileNames)
+{
+    AddSkiJumpers({u"Aho-FIN"});
+    const std::u16string file = EncodeFileName(u"a:b");
+    ASSERT_NE(file, u"a:b");
+    AddTeam(file, {u"Aho-FIN"});
+    CMTeamStartList list;
+    list.Add(file);
+    list.Save(OfflineGame(u"Team Start List.xml"));
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"a:b"}));
+    // Its members are found through the file.
+    EXPECT_EQ(StartEntry(0).GetItemList()->GetItemState(0), kCpu);
+    m_frontEnd->PopScreen(0);
+    Pump();
+    // Written as the season reads it: the file name, which it can load.
+    CMTeamStartList saved;
+    saved.Load(OfflineGame(u"Team Start List.xml"));
+    ASSERT_EQ(saved.GetCount(), 1u);
+    EXPECT_EQ(saved.Get(0), file);
+}
+
 TEST_F(TeamSelection, MemberCellsTellKnownJumpersAndPlayers)
 {
     MakeFourTeams();
