@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "competition/screens/offline_cup_menu.h"
 #include "competition/screens/team_member_list.h"
 #include "core/file_list.h"
 #include "gui/edit_box.h"
@@ -417,6 +418,65 @@ TEST_F(TeamSelection, NamedStartListsSaveLoadAndFailWithoutLoss)
     Pump();
     EXPECT_NE(MessageText(), u"");
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"GER", u"AUT"}));
+}
+
+TEST_F(TeamSelection, TheCupMenuOpensBothScreens)
+{
+    MakeFourTeams();
+    Start();
+    m_frontEnd->PushScreen(1);
+    Pump();
+    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(1));
+    for (uint32_t id : {10u, 11u})
+    {
+        menu.OnScreenButton(static_cast<int32_t>(id));
+        Pump();
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(id));
+        EXPECT_EQ(Selection(id == 11).GetPoolIds().size(), id == 10 ? 4u : 0u);
+        m_frontEnd->PopScreen(0);
+        Pump();
+    }
+}
+
+TEST_F(TeamSelection, DraggingAtTheTopScrollsAtMostOnceIn51Ms)
+{
+    const Ids& codes = CMTeamSelectionScreen::GetNationCodes();
+    for (uint32_t i = 0; i < 30; ++i)
+        AddTeam(codes[i], {});
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    screen.AddAllTeams(0);
+    screen.GetStartListBar()->ScrollToEnd();
+    const uint32_t bottom = screen.GetStartListBar()->GetPosition();
+    ASSERT_GT(bottom, 5u);
+    const float top = screen.GetStartListView()->GetY() + screen.GetStartListView()->GetParentOriginY();
+    CMTeamRow& dragged = StartEntry(29);
+    const std::u16string id = screen.GetStartListTeamId(29);
+    screen.OnStartListDragBegin(&dragged, nullptr, 0.0f, top + 300.0f);
+    // Not armed yet: the band at the top does nothing.
+    Frame(100);
+    screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 10.0f);
+    EXPECT_EQ(screen.GetStartListBar()->GetPosition(), bottom);
+    // Armed in the middle.
+    screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 300.0f);
+    struct Step
+    {
+        uint32_t ms;
+        uint32_t rowsUp;
+    };
+    // One step, then none until 51 ms have passed since it.
+    const Step steps[] = {{0, 1}, {20, 1}, {30, 1}, {1, 2}, {50, 2}, {1, 3}, {200, 4}};
+    for (const Step& step : steps)
+    {
+        if (step.ms != 0)
+            Frame(step.ms);
+        screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 10.0f);
+        EXPECT_EQ(bottom - screen.GetStartListBar()->GetPosition(), step.rowsUp) << step.ms;
+    }
+    screen.OnStartListDragEnd(&dragged, nullptr, 0.0f, top + 10.0f);
+    // Dropped on the first visible row.
+    EXPECT_EQ(screen.GetStartListTeamId(bottom - 4), id);
 }
 
 } // namespace
