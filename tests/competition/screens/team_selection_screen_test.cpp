@@ -5,6 +5,7 @@
 #include "competition/screens/offline_cup_menu.h"
 #include "competition/screens/team_member_list.h"
 #include "core/file_list.h"
+#include "engine/app/window_manager.h"
 #include "gui/edit_box.h"
 #include "gui/folder_dialogs.h"
 #include "gui/grid_viewport.h"
@@ -14,6 +15,7 @@
 #include "gui/selection_dialog.h"
 #include "gui/team_rows.h"
 #include "jumpers/season/start_lists.h"
+#include "platform/input_messages.h"
 #include "tests/competition/screens/team_selection_test_support.h"
 
 namespace
@@ -50,6 +52,24 @@ protected:
     }
 
     CMTeamRow& StartEntry(uint32_t index) { return *Selection().GetStartListEntries().at(index); }
+
+    // Mouse input through the window manager, at 1280 x 960 one pixel a unit.
+    void Mouse(uint32_t message, uint32_t state, float x, float y)
+    {
+        m_screen->root->AssignLayers(0xFFFFFFFFu);
+        const uint32_t position = (static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x);
+        WindowManager()->QueueMessage(CMInputRecord{message, state, position, 0});
+        WindowManager()->DispatchQueuedMessages();
+        WindowManager()->RunDeferredCalls();
+    }
+
+    void Click(float x, float y)
+    {
+        Mouse(kMessageMouseMove, 0, x, y);
+        Mouse(kMessageLeftButtonDown, kMouseStateLeft, x, y);
+        Mouse(kMessageLeftButtonUp, 0, x, y);
+        Pump();
+    }
 };
 
 TEST_F(TeamSelection, TheStartListKeepsKnownTeamsOnceAndSavesThem)
@@ -477,6 +497,31 @@ TEST_F(TeamSelection, DraggingAtTheTopScrollsAtMostOnceIn51Ms)
     screen.OnStartListDragEnd(&dragged, nullptr, 0.0f, top + 10.0f);
     // Dropped on the first visible row.
     EXPECT_EQ(screen.GetStartListTeamId(bottom - 4), id);
+}
+
+TEST_F(TeamSelection, ClicksAndADragComposeTheStartList)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    // The arrows of the pool's entries 3 (NOR) and then 0 (AUT).
+    Click(50.0f + 470.0f - 18.0f, 200.0f + 90.0f + 12.0f);
+    Click(50.0f + 470.0f - 18.0f, 200.0f + 12.0f);
+    ASSERT_EQ(screen.GetStartListIds(), (Ids{u"NOR", u"AUT"}));
+    // AUT's handle dragged above the first entry.
+    const float handleX = 710.0f + 435.0f + 10.0f;
+    Mouse(kMessageMouseMove, 0, handleX, 242.0f);
+    Mouse(kMessageLeftButtonDown, kMouseStateLeft, handleX, 242.0f);
+    Mouse(kMessageMouseMove, 0, handleX, 220.0f);
+    Mouse(kMessageMouseMove, 0, handleX, 205.0f);
+    Mouse(kMessageLeftButtonUp, 0, handleX, 205.0f);
+    Pump();
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT", u"NOR"}));
+    // The remove button of the first entry.
+    Click(710.0f + 500.0f - 18.0f, 212.0f);
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"NOR"}));
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER"}));
 }
 
 } // namespace
