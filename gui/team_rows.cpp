@@ -109,6 +109,10 @@ CMListRowBase::~CMListRowBase()
 void CMListRowBase::Build(bool draggable, CMFlagListButton* main, CMUiElement* action, float handleX)
 {
     CMWindowManager* windowManager = GetWindowManager();
+    // The draggable rows are 5 units narrower than their action button's
+    // right edge at a UI scale of 1, which would hide the button; the list
+    // view around them still clips whole rows.
+    SetClipChildren(false);
     if (draggable)
     {
         m_bandSprite.Reset(CreateSheetSprite(windowManager, {2, 212, 3, 213}));

@@ -6,6 +6,8 @@
 #include "competition/screens/offline_cup_settings_screen.h"
 #include "competition/screens/offline_game_screen.h"
 #include "competition/screens/participants_screen.h"
+#include "competition/screens/team_editor_screen.h"
+#include "competition/screens/team_selection_screen.h"
 #include "frontend/front_end.h"
 
 void AddOfflineCupScreens(CMFrontEndParts& parts)
@@ -22,4 +24,12 @@ void AddOfflineCupScreens(CMFrontEndParts& parts)
     { return CMCountedPtr<CMMenuScreen>(new CMOfflineGameScreen(frontEnd)); };
     parts.screens[16] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCupStandingsScreen(frontEnd)); };
+    parts.screens[10] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMTeamSelectionScreen(frontEnd, false)); };
+    parts.screens[11] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMTeamSelectionScreen(frontEnd, true)); };
+    parts.screens[12] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMTeamEditorScreen(frontEnd, false)); };
+    parts.screens[13] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMTeamEditorScreen(frontEnd, true)); };
 }

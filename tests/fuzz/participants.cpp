@@ -3,7 +3,9 @@
 // damaged bytes as the file; then adds, removes, filters, drags and named
 // loads and saves picked by the bytes. After every step each known jumper
 // stands on exactly one side, once, and the counts say so; the pop saves
-// the right side as it stands.
+// the right side as it stands. An input whose last byte has its high bit set
+// plays the same on the team or super team selection screen instead, with
+// team start lists.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,9 @@
 
 #include "competition/screens/offline_cup_screens.h"
 #include "competition/screens/participants_screen.h"
+#include "competition/screens/team_selection_screen.h"
 #include "core/exception.h"
+#include "core/file_system.h"
 #include "core/file_globals.h"
 #include "core/text_conversion.h"
 #include "frontend/front_end.h"
@@ -23,6 +27,7 @@
 #include "gui/team_rows.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/season/start_lists.h"
+#include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 #include "tests/frontend/user_folders.h"
 #include "tests/fuzz/fuzz_user_folder.h"
@@ -38,6 +43,10 @@ const char16_t* const kKnown[] = {u"Anna-SWE", u"Anna-FIN",    u"bea-NOR", u"Car
                                   u"Dag-FIN",  u"\u00D8y-NOR", u"Eve-GER", u"Finn-SLO"};
 // Ids a list may hold besides the known ones: none of them is a ski jumper.
 const char16_t* const kStrangers[] = {u"Nobody-XYZ", u"Anna", u"-NOR", u"", u"..", u"a\\b-NOR", u"Anna-SWE "};
+// Team ids with a file in both team folders ("a:b" in its encoded name), and
+// ids of none.
+const char16_t* const kKnownTeams[] = {u"FIN", u"GER", u"NOR", u"AUT", u"SLO", u"a:b"};
+const char16_t* const kStrangerTeams[] = {u"XYZ", u"fin", u"", u"..", u"a~4b", u"FIN "};
 
 class Bytes
 {
@@ -77,6 +86,20 @@ struct Environment
             jumper.SetName(text.substr(0, dash));
             jumper.SetNation(text.substr(dash + 1));
             jumper.Save(fuzzfolder::UserPath(u"Ski Jumpers\\" + text + u".xml"));
+        }
+        for (const char16_t* folder : {u"Start Lists\\Team", u"Start Lists\\Super Team"})
+            std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(folder)));
+        for (bool superTeam : {false, true})
+        {
+            for (const char16_t* id : kKnownTeams)
+            {
+                CMTeam team(superTeam);
+                team.SetName(id);
+                team.SetMember(0, kKnown[0]);
+                team.SetMember(1, u"Nobody-XYZ");
+                team.Save(fuzzfolder::UserPath((superTeam ? u"Super Teams\\" : u"Teams\\") + EncodeFileName(id) +
+                                               u".xml"));
+            }
         }
         models = RegisterJumperModels(*fixture.GetWindowManager()->GetD3DDevice()->GetModelCache());
         CMFrontEndParts parts;
@@ -223,6 +246,121 @@ void Run(Bytes& bytes)
         Require(saved.Get(i) == shown[i]);
 }
 
+// A team start list file: damaged bytes as they come, or a list of ids.
+void WriteTeamList(Bytes& bytes, const std::u16string& path)
+{
+    if ((bytes.Next() & 3) == 0)
+    {
+        const std::string raw = bytes.Take(bytes.Next() * 4);
+        fuzzfolder::WritePlain(path, reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
+        return;
+    }
+    CMTeamStartList list;
+    const uint32_t count = bytes.Next() % 20;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t pick = bytes.Next() % 12;
+        list.Add(pick < 6 ? EncodeFileName(kKnownTeams[pick]) : std::u16string(kStrangerTeams[pick - 6]));
+    }
+    list.Save(path);
+}
+
+void CheckTeams(const CMTeamSelectionScreen& screen)
+{
+    const std::vector<std::u16string> chosen = screen.GetStartListIds();
+    const std::vector<std::u16string> pool = screen.GetPoolIds();
+    std::multiset<std::u16string> all(chosen.begin(), chosen.end());
+    all.insert(pool.begin(), pool.end());
+    Require(all == std::multiset<std::u16string>(std::begin(kKnownTeams), std::end(kKnownTeams)));
+    Require(screen.GetStartListCount()->GetText() == UnsignedToText(static_cast<uint32_t>(chosen.size())));
+    Require(screen.GetStartListEntries().size() == chosen.size());
+}
+
+void RunTeams(Bytes& bytes)
+{
+    Environment& environment = Get();
+    CMFrontEnd& frontEnd = *environment.frontEnd;
+    const bool superTeam = (bytes.Next() & 1) != 0;
+    const uint32_t id = superTeam ? 11 : 10;
+    auto& screen = *static_cast<CMTeamSelectionScreen*>(frontEnd.GetScreen(id));
+    const std::u16string seasonList = fuzzfolder::UserPath(u"Offline Game\\") + screen.GetStartListFileName();
+    WriteTeamList(bytes, seasonList);
+    frontEnd.PushScreen(1);
+    frontEnd.PushScreen(id);
+    environment.Pump();
+    CheckTeams(screen);
+    static const char16_t* const filters[] = {u"", u"f", u"NOR", u"land", u"a:", u"zz"};
+    const std::u16string named = fuzzfolder::UserPath(superTeam ? u"Start Lists\\Super Team\\Fuzz.xml"
+                                                                : u"Start Lists\\Team\\Fuzz.xml");
+    for (uint32_t step = 0; step < 48 && !bytes.Empty(); ++step)
+    {
+        switch (bytes.Next() % 8)
+        {
+        case 0:
+            screen.OnTeamAddClick(static_cast<int32_t>(bytes.Next()) - 2);
+            break;
+        case 1:
+            screen.OnTeamRemoveClick(static_cast<int32_t>(bytes.Next()) - 2);
+            break;
+        case 2:
+            screen.AddAllTeams(0);
+            break;
+        case 3:
+            screen.RemoveAllTeams(0);
+            break;
+        case 4:
+            screen.GetFilterBox()->SetText(filters[bytes.Next() % 6], true);
+            break;
+        case 5:
+        {
+            const auto& entries = screen.GetStartListEntries();
+            if (entries.empty())
+                break;
+            CMUiElement* entry = entries[bytes.Next() % entries.size()].Get();
+            const float over = static_cast<float>(bytes.Next()) * 4.0f - 100.0f;
+            const float end = static_cast<float>(bytes.Next()) * 4.0f - 100.0f;
+            screen.OnStartListDragBegin(entry, nullptr, 0.0f, over);
+            screen.OnStartListDragOver(entry, nullptr, 0.0f, over);
+            screen.OnStartListDragEnd(entry, nullptr, 0.0f, end);
+            break;
+        }
+        case 6:
+        {
+            WriteTeamList(bytes, named);
+            try
+            {
+                screen.LoadStartList(named);
+            }
+            catch (const CMException&)
+            {
+                // A damaged named list: the dialog shows the message.
+            }
+            break;
+        }
+        default:
+        {
+            const std::vector<std::u16string> before = screen.GetStartListIds();
+            screen.SaveStartList(named);
+            screen.LoadStartList(named);
+            Require(screen.GetStartListIds() == before);
+            break;
+        }
+        }
+        environment.Pump(1);
+        CheckTeams(screen);
+    }
+    const std::vector<std::u16string> shown = screen.GetStartListIds();
+    frontEnd.PopAllScreens();
+    frontEnd.CloseMessage();
+    environment.Pump();
+    // The pop wrote the start list by the teams' file names.
+    CMTeamStartList saved;
+    saved.Load(seasonList);
+    Require(saved.GetCount() == shown.size());
+    for (uint32_t i = 0; i < saved.GetCount(); ++i)
+        Require(saved.Get(i) == EncodeFileName(shown[i]));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -230,10 +368,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Get();
     if (size > 8192)
         return 0;
-    Bytes bytes(data, size);
+    const bool teams = size > 0 && (data[size - 1] & 0x80) != 0;
+    Bytes bytes(data, teams ? size - 1 : size);
     try
     {
-        Run(bytes);
+        if (teams)
+            RunTeams(bytes);
+        else
+            Run(bytes);
     }
     catch (const CMException&)
     {

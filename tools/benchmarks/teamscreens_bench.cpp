@@ -4,8 +4,10 @@
 // screen's scene), every continue (a member group of CPU jumps and the
 // sheet's fill), each sheet fill alone on the final result and the same
 // CPU jumps without any screen. Then the team jump screen of a person's
-// member from PrepareJump to its first frame. Wall-clock times of the
-// window manager thread.
+// member from PrepareJump to its first frame. Last the team selection
+// screens (10 and 11) over 60 teams of 400 ski jumpers: the push to the
+// first frame, a filter keystroke and a drag in the start list. Wall-clock
+// times of the window manager thread.
 //
 // Usage: teamscreens_bench <program folder> <work folder> [runs]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
@@ -20,10 +22,12 @@
 
 #include <ode/ode.h>
 
+#include "competition/screens/offline_cup_screens.h"
 #include "competition/screens/team_competition_controller.h"
 #include "competition/screens/team_competition_sheet.h"
 #include "competition/screens/team_jump_screen.h"
 #include "competition/screens/team_qualification_sheet.h"
+#include "competition/screens/team_selection_screen.h"
 #include "competition/team_competition.h"
 #include "core/exception.h"
 #include "core/language_table.h"
@@ -33,7 +37,12 @@
 #include "engine/app/clock.h"
 #include "engine/app/direct_input.h"
 #include "engine/app/window_manager.h"
+#include "frontend/front_end.h"
 #include "frontend/light_maps.h"
+#include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
+#include "gui/team_rows.h"
+#include "jumpers/season/start_lists.h"
 #include "jump/wind.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/player.h"
@@ -102,6 +111,86 @@ struct Roster
     std::vector<std::unique_ptr<CMTeam>> teams;
     std::vector<std::unique_ptr<CMSkiJumper>> jumpers;
 };
+
+constexpr uint32_t kPoolTeams = 60;
+constexpr uint32_t kPoolJumpers = 400;
+
+// 400 ski jumpers of 60 nations, a team and a super team of each nation and
+// season start lists of 30 of them.
+void WriteSelectionData()
+{
+    const std::vector<std::u16string>& codes = CMTeamSelectionScreen::GetNationCodes();
+    std::vector<std::vector<std::u16string>> members(kPoolTeams);
+    for (uint32_t i = 0; i < kPoolJumpers; ++i)
+    {
+        CMSkiJumper jumper;
+        jumper.SetName(u"Jumper " + UnsignedToText(i + 1));
+        jumper.SetNation(codes[i % kPoolTeams]);
+        const std::u16string id = jumper.GetName() + u"-" + codes[i % kPoolTeams];
+        jumper.Save(GetDocumentsPath(u"Hovarin\\Ski Jumpers", true) + id + u".xml");
+        members[i % kPoolTeams].push_back(id);
+    }
+    CMTeamStartList teams;
+    for (uint32_t t = 0; t < kPoolTeams; ++t)
+    {
+        for (bool superTeam : {false, true})
+        {
+            CMTeam team(superTeam);
+            team.SetName(codes[t]);
+            for (uint32_t m = 0; m < team.GetMemberCount(); ++m)
+                team.SetMember(m, members[t][m]);
+            team.Save(GetDocumentsPath(superTeam ? u"Hovarin\\Super Teams" : u"Hovarin\\Teams", true) + codes[t] +
+                      u".xml");
+        }
+        if (t % 2 == 0)
+            teams.Add(codes[t]);
+    }
+    teams.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Team Start List.xml");
+    teams.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Super Team Start List.xml");
+}
+
+void MeasureSelection(guitest::GlScreen& screen, int runs)
+{
+    WriteSelectionData();
+    CMFrontEndParts parts;
+    AddOfflineCupScreens(parts);
+    CMCountedPtr<CMFrontEnd> frontEnd(new CMFrontEnd(screen.GetWindowManager(), parts));
+    screen.root->AddChild(frontEnd.Get());
+    frontEnd->Restart();
+    bench::RunUiFrame(screen);
+    for (uint32_t id : {10u, 11u})
+    {
+        auto& selection = *static_cast<CMTeamSelectionScreen*>(frontEnd->GetScreen(id));
+        std::vector<double> push, filter, drag;
+        for (int r = 0; r < runs; ++r)
+        {
+            Clock::time_point t0 = Clock::now();
+            frontEnd->PushScreen(id);
+            bench::RunUiFrame(screen);
+            push.push_back(Since(t0));
+            t0 = Clock::now();
+            selection.GetFilterBox()->SetText(u"u", true);
+            bench::RunUiFrame(screen);
+            filter.push_back(Since(t0));
+            CMTeamRow* entry = selection.GetStartListEntries().front().Get();
+            const float y = 200.0f + 300.0f;
+            t0 = Clock::now();
+            selection.OnStartListDragBegin(entry, nullptr, 0.0f, y);
+            selection.OnStartListDragOver(entry, selection.GetStartListView(), 0.0f, y);
+            selection.OnStartListDragEnd(entry, nullptr, 0.0f, y);
+            bench::RunUiFrame(screen);
+            drag.push_back(Since(t0));
+            frontEnd->PopScreen(0);
+            bench::RunUiFrame(screen);
+        }
+        std::printf("%s selection, %u teams, %u ski jumpers, %zu in the start list\n",
+                    id == 10 ? "team" : "super team", kPoolTeams, kPoolJumpers, selection.GetStartListEntries().size());
+        Report("push to the first frame", push, 100.0);
+        Report("a filter keystroke to the next frame", filter, 0.0);
+        Report("a drag in the start list to the next frame", drag, 0.0);
+    }
+    frontEnd->RemoveFromParent();
+}
 
 void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 {
@@ -222,6 +311,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     Report("the whole run through its continues", playedRun, 0.0);
     Report("the same CPU jumps alone, no screens", cpuAlone, 0.0);
     Report("team jump screen: PrepareJump to the first frame", jumpScreen, 100.0);
+    MeasureSelection(screen, runs);
     SetClockSeedSourceForTesting(std::nullopt);
 }
 

@@ -75,10 +75,10 @@ TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
     Pump();
     EXPECT_FALSE(menu.GetButton(u"WC002")->IsEmphasised());
     EXPECT_FALSE(menu.GetButton(u"WC004")->IsEmphasised());
-    EXPECT_TRUE(menu.GetButton(u"TC002")->IsEmphasised());
-    EXPECT_TRUE(menu.GetButton(u"STC002")->IsEmphasised());
-    // An inactive screen button does nothing.
-    menu.OnScreenButton(10);
+    EXPECT_FALSE(menu.GetButton(u"TC002")->IsEmphasised());
+    EXPECT_FALSE(menu.GetButton(u"STC002")->IsEmphasised());
+    // A button of a screen that does not exist does nothing.
+    menu.OnScreenButton(static_cast<int32_t>(CMFrontEnd::kScreenCount));
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &menu);
     guitest::EventLog events;
     events.Watch(&menu, {15, 16, 17});

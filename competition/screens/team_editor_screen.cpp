@@ -1,0 +1,421 @@
+#include "competition/screens/team_editor_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "competition/screens/season_player_map.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/name_with_nation.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "frontend/file_watcher.h"
+#include "frontend/ski_jumper_edit_screen.h"
+#include "gui/buttons.h"
+#include "gui/flag_sprite.h"
+#include "gui/folder_dialogs.h"
+#include "gui/label.h"
+#include "gui/list_buttons.h"
+#include "gui/modal_box.h"
+#include "gui/team_rows.h"
+#include "gui/widget_sheet.h"
+#include "jumpers/season/team.h"
+
+namespace
+{
+
+constexpr float kRowStep = 30.0f;
+constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
+constexpr const char16_t* kEmptyName = u"-";
+
+CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
+                     uint32_t verticalAlignment)
+{
+    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, 0u,
+                       verticalAlignment, -1.0f, -1.0f);
+}
+
+} // namespace
+
+CMTeamEditorScreen::CMTeamEditorScreen(CMFrontEnd* frontEnd, bool superTeam)
+    : CMMenuScreen(frontEnd), m_owner(frontEnd), m_superTeam(superTeam)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    SetTitle(texts.GetText(superTeam ? u"STETIT" : u"TETIT"));
+    m_country.Reset(YellowLabel(windowManager, 50.0f, 160.0f, texts.GetText(u"TE002"), 0));
+    m_flag.Reset(new CMFlagSprite(windowManager, 320.0f, 165.0f, 16.0f));
+    m_membersCaption.Reset(YellowLabel(windowManager, 50.0f, 210.0f, texts.GetText(u"TE003"), 0));
+    AddChild(m_country.Get());
+    AddChild(m_flag.Get());
+    AddChild(m_membersCaption.Get());
+    const uint32_t slots = GetSlotCount();
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        m_slotLabels.emplace_back(YellowLabel(windowManager, 50.0f, 257.5f + kRowStep * static_cast<float>(i),
+                                              UnsignedToText(i + 1) + u":", 1));
+        AddChild(m_slotLabels.back().Get());
+    }
+    m_area.Reset(new CMUiElement(windowManager, 70.0f, 245.0f, 398.0f, 365.0f));
+    m_area->SetDragEnterHandler(this, &CMTeamEditorScreen::OnDragAccept);
+    m_area->SetDragLeaveHandler(this, &CMTeamEditorScreen::OnDragAccept);
+    m_area->SetDragOverHandler(this, &CMTeamEditorScreen::OnDragOver);
+    AddChild(m_area.Get());
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        CMCountedPtr<CMTeamMemberRow> row(new CMTeamMemberRow(windowManager, kEmptyName, std::u16string(),
+                                                              std::u16string(), 0.0f,
+                                                              kRowStep * static_cast<float>(i), 393.0f, 25.0f));
+        row->GetActionButton()->SetVisible(false);
+        row->SetDragBeginHandler(this, &CMTeamEditorScreen::OnDragBegin);
+        row->SetDragEndHandler(this, &CMTeamEditorScreen::OnDragEnd);
+        m_area->AddChild(row.Get());
+        m_rows.push_back(row);
+    }
+    ConnectSlots();
+
+    m_skiJumpers.Reset(new CMTextButton(windowManager, texts.GetText(u"TE010"), 840.0f, 892.0f, 190.0f, 35.0f));
+    m_delete.Reset(new CMTextButton(windowManager, texts.GetText(u"TE007"), 1040.0f, 892.0f, 190.0f, 35.0f));
+    m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
+    AddChild(m_skiJumpers.Get());
+    AddChild(m_delete.Get());
+    AddChild(m_back.Get());
+    m_skiJumpers->Connect(0, this, &CMTeamEditorScreen::OnSkiJumpersClicked, 0);
+    m_delete->Connect(0, this, &CMTeamEditorScreen::OnDeleteClicked, 0);
+    m_back->Connect(0, this, &CMTeamEditorScreen::OnBack, 0);
+
+    m_deleteQuestion.Reset(new CMMessageBox(windowManager, texts.GetText(u"TE008"), this,
+                                            &CMTeamEditorScreen::OnDeleteAnswered, texts.GetText(u"YES").c_str(),
+                                            texts.GetText(u"NO").c_str()));
+    m_chooser.Reset(new CMNameSetDialog(windowManager, std::u16string(), 500.0f, 10, 40,
+                                        frontEnd->GetSkiJumperFiles(), this,
+                                        &CMTeamEditorScreen::OnJumperChosen));
+    // An empty name clears the slot.
+    m_chooser->SetAllowEmpty(true);
+    frontEnd->AddSkiJumperKeyListener(this);
+}
+
+CMTeamEditorScreen::~CMTeamEditorScreen()
+{
+    Register(false);
+    m_owner->RemoveSkiJumperKeyListener(this);
+    if (m_chooser->GetParent() != nullptr)
+        m_chooser->Close();
+    m_area->RemoveAllChildren();
+    RemoveAllChildren();
+}
+
+CMFileList* CMTeamEditorScreen::TeamList() const
+{
+    return m_superTeam ? m_owner->GetSuperTeamFiles() : m_owner->GetTeamFiles();
+}
+
+std::u16string CMTeamEditorScreen::GetMemberId(uint32_t slot) const
+{
+    return slot < m_rows.size() ? m_rows[slot]->GetKey() : std::u16string();
+}
+
+void CMTeamEditorScreen::SetSlot(CMTeamMemberRow& row, const std::u16string& id)
+{
+    const CMNameWithNation parts(id);
+    row.SetData(parts.GetName(), parts.GetNation(), id, m_playerMap.GetPlayer(id));
+    row.GetActionButton()->SetVisible(true);
+}
+
+void CMTeamEditorScreen::ClearSlot(CMTeamMemberRow& row)
+{
+    row.SetData(kEmptyName, std::u16string(), std::u16string(), std::u16string());
+    row.GetActionButton()->SetVisible(false);
+}
+
+bool CMTeamEditorScreen::EditTeam(const std::u16string& nationCode)
+{
+    const std::u16string teamId = EncodeFileName(nationCode);
+    CMTeam team(m_superTeam);
+    const CMFileList& list = *TeamList();
+    if (list.Contains(teamId))
+    {
+        try
+        {
+            team.Load(list.GetPath(teamId));
+        }
+        catch (const CMException& error)
+        {
+            // Saving over it on the way back would lose what the file held.
+            m_owner->ShowMessage(error.GetMessage());
+            return false;
+        }
+    }
+    else
+        team.SetName(nationCode);
+    m_teamName = nationCode;
+    m_teamId = teamId;
+    m_chooser->SetNation(nationCode);
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    m_country->SetText(texts.GetText(u"CC-" + nationCode) + u" (" + nationCode + u")");
+    m_flag->SetNation(nationCode);
+    const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
+    for (uint32_t i = 0; i < m_rows.size(); ++i)
+    {
+        const std::u16string& id = team.GetMember(i);
+        if (!id.empty() && jumpers.Contains(id))
+            SetSlot(*m_rows[i], id);
+        else
+            ClearSlot(*m_rows[i]);
+    }
+    LayOutRows();
+    ConnectSlots();
+    return true;
+}
+
+void CMTeamEditorScreen::ConnectSlots()
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+    {
+        CMTeamMemberRow& row = *m_rows[i];
+        row.GetMainButton()->DisconnectAll(0);
+        row.GetActionButton()->DisconnectAll(0);
+        row.GetMainButton()->Connect(0, this, &CMTeamEditorScreen::OnChooseClicked, static_cast<int32_t>(i));
+        row.GetActionButton()->Connect(0, this, &CMTeamEditorScreen::OnEditClicked, static_cast<int32_t>(i));
+    }
+}
+
+void CMTeamEditorScreen::LayOutRows()
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->SetPosition(0.0f, kRowStep * static_cast<float>(i));
+}
+
+void CMTeamEditorScreen::Register(bool on)
+{
+    if (on == m_registered)
+        return;
+    m_registered = on;
+    if (on)
+    {
+        m_watcher = m_owner->GetFileWatcher();
+        m_skiJumperList = m_owner->GetSkiJumperFiles();
+        m_playerList = m_owner->GetPlayerFiles();
+        if (m_watcher != nullptr)
+            m_watcher->AddListener(kPlayerMapFile, this, &CMTeamEditorScreen::OnPlayerMapChanged);
+        m_skiJumperList->AddListener(this);
+        m_playerList->AddListener(this);
+        return;
+    }
+    if (m_watcher != nullptr)
+        m_watcher->RemoveListener(kPlayerMapFile, this, &CMTeamEditorScreen::OnPlayerMapChanged);
+    m_skiJumperList->RemoveListener(this);
+    m_playerList->RemoveListener(this);
+    m_watcher = nullptr;
+    m_skiJumperList = nullptr;
+    m_playerList = nullptr;
+}
+
+void CMTeamEditorScreen::OnPushed()
+{
+    Register(true);
+    ReadSeasonPlayerMap(*m_owner, m_playerMap);
+    RefreshPlayers();
+    m_chooser->SetFileList(m_owner->GetSkiJumperFiles());
+}
+
+void CMTeamEditorScreen::OnPopped(int32_t argument)
+{
+    Register(false);
+    // Nothing was opened (or the team was deleted): no file to write.
+    if (argument != 1 && !m_teamId.empty())
+    {
+        CMTeam team(m_superTeam);
+        team.SetName(m_teamName);
+        for (uint32_t i = 0; i < m_rows.size(); ++i)
+            team.SetMember(i, m_rows[i]->GetKey());
+        const std::u16string path = TeamList()->GetPath(m_teamId);
+        m_owner->RunTellingErrors([&team, &path] { team.Save(path); });
+        if (m_superTeam)
+            m_owner->RefreshSuperTeams();
+        else
+            m_owner->RefreshTeams();
+    }
+    m_playerMap.Clear();
+}
+
+void CMTeamEditorScreen::OnPlayerMapChanged(uint32_t)
+{
+    ReadSeasonPlayerMap(*m_owner, m_playerMap);
+    RefreshPlayers();
+}
+
+void CMTeamEditorScreen::RefreshPlayers()
+{
+    for (const auto& row : m_rows)
+        row->SetMarker(m_playerMap.GetPlayer(row->GetKey()));
+}
+
+void CMTeamEditorScreen::RemoveMissingMembers()
+{
+    const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
+    for (const auto& row : m_rows)
+    {
+        if (row->GetKey().empty() || !jumpers.Contains(row->GetKey()))
+            ClearSlot(*row);
+    }
+}
+
+void CMTeamEditorScreen::OnListChanged(CMFileList& list)
+{
+    if (&list == m_owner->GetSkiJumperFiles())
+        RemoveMissingMembers();
+    else if (&list == m_owner->GetPlayerFiles())
+        RefreshPlayers();
+}
+
+void CMTeamEditorScreen::UpdateSkiJumper(const std::u16string& oldId, const std::u16string& newId)
+{
+    for (const auto& row : m_rows)
+    {
+        if (row->GetKey() != oldId)
+            continue;
+        // A jumper who changed his nation has left the team.
+        if (CMNameWithNation(newId).GetNation() != m_teamName)
+            ClearSlot(*row);
+        else
+            SetSlot(*row, newId);
+        return;
+    }
+}
+
+void CMTeamEditorScreen::OnChooseClicked(int32_t slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= m_rows.size())
+        return;
+    m_chosenSlot = static_cast<uint32_t>(slot);
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    m_chooser->SetTitle(ReplaceAll(texts.GetText(u"TE009"), u"%1", UnsignedToText(m_chosenSlot + 1)));
+    m_chooser->ClearNames();
+    for (const auto& row : m_rows)
+    {
+        if (!row->GetKey().empty())
+            m_chooser->AddName(row->GetKey());
+    }
+    if (m_chooser->GetParent() == nullptr)
+        AddChild(m_chooser.Get());
+    m_chooser->Show();
+}
+
+void CMTeamEditorScreen::OnJumperChosen(bool cancelled)
+{
+    if (cancelled || m_chosenSlot >= m_rows.size())
+        return;
+    const std::u16string id = m_chooser->GetSelectedName();
+    CMTeamMemberRow& chosen = *m_rows[m_chosenSlot];
+    if (id.empty())
+    {
+        ClearSlot(chosen);
+        return;
+    }
+    SetSlot(chosen, id);
+    // A jumper is never twice in a team.
+    for (const auto& row : m_rows)
+    {
+        if (row.Get() != &chosen && row->GetKey() == id)
+            ClearSlot(*row);
+    }
+}
+
+void CMTeamEditorScreen::OnEditClicked(int32_t slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= m_rows.size() || m_rows[static_cast<size_t>(slot)]->GetKey().empty())
+        return;
+    m_owner->GetSkiJumperEditScreen()->Edit(m_rows[static_cast<size_t>(slot)]->GetKey());
+    m_owner->PushScreen(8);
+}
+
+void CMTeamEditorScreen::OnSkiJumpersClicked(int32_t)
+{
+    m_owner->PushScreen(6);
+}
+
+void CMTeamEditorScreen::OnBack(int32_t)
+{
+    m_owner->PopScreen(0);
+}
+
+void CMTeamEditorScreen::OnDeleteClicked(int32_t)
+{
+    if (m_deleteQuestion->GetParent() != nullptr)
+        return;
+    AddChild(m_deleteQuestion.Get());
+    ShowModalBox(m_deleteQuestion.Get());
+}
+
+void CMTeamEditorScreen::OnDeleteAnswered(int32_t answer)
+{
+    if (answer != 0)
+        return;
+    const CMFileList& list = *TeamList();
+    if (list.Contains(m_teamId))
+    {
+        const std::u16string path = list.GetPath(m_teamId);
+        // A file that stays must not look deleted: the screen stays and
+        // saves as usual when left.
+        if (!m_owner->RunTellingErrors([&path] { FileDelete(path); }))
+            return;
+        if (m_superTeam)
+            m_owner->RefreshSuperTeams();
+        else
+            m_owner->RefreshTeams();
+    }
+    m_owner->PopScreen(1);
+}
+
+uint32_t CMTeamEditorScreen::SlotAt(float r) const
+{
+    const float slot = std::floor(r / kRowStep);
+    if (!(slot > 0.0f))
+        return 0;
+    return static_cast<uint32_t>(std::min(slot, static_cast<float>(m_rows.size() - 1)));
+}
+
+bool CMTeamEditorScreen::OnDragBegin(CMUiElement* row, CMUiElement*, float, float)
+{
+    static_cast<CMListRowBase*>(row)->ShowBackground(true);
+    return true;
+}
+
+bool CMTeamEditorScreen::OnDragOver(CMUiElement* dragged, CMUiElement*, float, float y)
+{
+    const uint32_t k = SlotAt(y - (m_area->GetY() + m_area->GetParentOriginY()));
+    uint32_t slot = 0;
+    for (const auto& row : m_rows)
+    {
+        if (row.Get() == dragged)
+            continue;
+        if (slot == k)
+            ++slot;
+        row->SetPosition(0.0f, kRowStep * static_cast<float>(slot));
+        ++slot;
+    }
+    dragged->SetPosition(5.0f, kRowStep * static_cast<float>(k));
+    return true;
+}
+
+bool CMTeamEditorScreen::OnDragEnd(CMUiElement* dragged, CMUiElement*, float, float y)
+{
+    auto* moved = static_cast<CMListRowBase*>(dragged);
+    moved->ShowBackground(false);
+    moved->SetPosition(0.0f, moved->GetY());
+    const uint32_t k = SlotAt(y - (m_area->GetY() + m_area->GetParentOriginY()));
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [dragged](const CMCountedPtr<CMTeamMemberRow>& row)
+                                    { return row.Get() == dragged; });
+    if (found != m_rows.end())
+    {
+        CMCountedPtr<CMTeamMemberRow> row = *found;
+        m_rows.erase(found);
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(k), row);
+    }
+    // Each row at its slot also when the drop came without a drag-over.
+    LayOutRows();
+    ConnectSlots();
+    return true;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "core/file_list.h"
+#include "frontend/front_end.h"
+#include "gui/menu_screen.h"
+#include "jumpers/player_map.h"
+
+class CMFileWatcher;
+class CMFlagSprite;
+class CMLabel;
+class CMMessageBox;
+class CMNameSetDialog;
+class CMTeamMemberRow;
+class CMTextButton;
+
+// Screens 12 and 13: the members of one nation's team (4 ski jumpers) or
+// super team (2), chosen among that nation's jumpers and ordered by
+// dragging. The team selection screens open a team with EditTeam and push
+// the screen; leaving it writes the team file, DELETE removes it.
+class CMTeamEditorScreen : public CMMenuScreen, public CMFileListListener, public CMSkiJumperKeyListener
+{
+public:
+    CMTeamEditorScreen(CMFrontEnd* frontEnd, bool superTeam);
+    ~CMTeamEditorScreen() override;
+
+    // Opens the nation's team: its file when the folder has one, else a new
+    // team without members. A file that cannot be read is told and the
+    // screen keeps what it had: false, and the caller does not push it.
+    bool EditTeam(const std::u16string& nationCode);
+
+    void OnPushed() override;
+    void OnPopped(int32_t argument) override;
+    void OnListChanged(CMFileList& list) override;
+    void UpdateSkiJumper(const std::u16string& oldId, const std::u16string& newId) override;
+
+    uint32_t GetSlotCount() const { return m_superTeam ? 2u : 4u; }
+    // The ski jumper id of a slot, empty for an empty slot.
+    std::u16string GetMemberId(uint32_t slot) const;
+    const std::u16string& GetTeamId() const { return m_teamId; }
+    const std::u16string& GetTeamName() const { return m_teamName; }
+
+    void OnChooseClicked(int32_t slot);
+    void OnJumperChosen(bool cancelled);
+    void OnEditClicked(int32_t slot);
+    void OnDeleteClicked(int32_t);
+    void OnDeleteAnswered(int32_t answer);
+    void OnSkiJumpersClicked(int32_t);
+    void OnBack(int32_t);
+    void OnPlayerMapChanged(uint32_t);
+
+    bool OnDragBegin(CMUiElement* row, CMUiElement*, float x, float y);
+    bool OnDragOver(CMUiElement* row, CMUiElement*, float x, float y);
+    bool OnDragEnd(CMUiElement* row, CMUiElement*, float x, float y);
+    bool OnDragAccept(CMUiElement*, CMUiElement*, float, float) { return true; }
+
+    CMTeamMemberRow* GetRow(uint32_t slot) const { return slot < m_rows.size() ? m_rows[slot].Get() : nullptr; }
+    CMLabel* GetCountryLabel() const { return m_country.Get(); }
+    CMLabel* GetSlotLabel(uint32_t slot) const
+    {
+        return slot < m_slotLabels.size() ? m_slotLabels[slot].Get() : nullptr;
+    }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
+    CMUiElement* GetMemberArea() const { return m_area.Get(); }
+    CMNameSetDialog* GetChooser() const { return m_chooser.Get(); }
+    CMMessageBox* GetDeleteQuestion() const { return m_deleteQuestion.Get(); }
+    const CMPlayerMap& GetPlayerMap() const { return m_playerMap; }
+
+private:
+    CMFileList* TeamList() const;
+    void SetSlot(CMTeamMemberRow& row, const std::u16string& id);
+    void ClearSlot(CMTeamMemberRow& row);
+    void ConnectSlots();
+    void LayOutRows();
+    void RefreshPlayers();
+    void RemoveMissingMembers();
+    uint32_t SlotAt(float y) const;
+    void Register(bool on);
+
+    CMFrontEnd* m_owner;
+    CMCountedPtr<CMLabel> m_country;
+    CMCountedPtr<CMFlagSprite> m_flag;
+    CMCountedPtr<CMLabel> m_membersCaption;
+    std::vector<CMCountedPtr<CMLabel>> m_slotLabels;
+    CMCountedPtr<CMUiElement> m_area;
+    // In slot order.
+    std::vector<CMCountedPtr<CMTeamMemberRow>> m_rows;
+    CMCountedPtr<CMTextButton> m_delete;
+    CMCountedPtr<CMTextButton> m_skiJumpers;
+    CMCountedPtr<CMTextButton> m_back;
+    std::u16string m_teamId;
+    CMCountedPtr<CMMessageBox> m_deleteQuestion;
+    CMCountedPtr<CMNameSetDialog> m_chooser;
+    uint32_t m_chosenSlot = 0;
+    std::u16string m_teamName;
+    bool m_superTeam;
+    CMPlayerMap m_playerMap;
+    bool m_registered = false;
+    // What this screen listens to while pushed (the mode may change).
+    CMFileList* m_skiJumperList = nullptr;
+    CMFileList* m_playerList = nullptr;
+    CMFileWatcher* m_watcher = nullptr;
+};

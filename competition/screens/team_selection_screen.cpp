@@ -1,0 +1,777 @@
+#include "competition/screens/team_selection_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "competition/screens/season_player_map.h"
+#include "competition/screens/team_editor_screen.h"
+#include "competition/screens/team_member_list.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/search_filter.h"
+#include "core/text_conversion.h"
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "frontend/file_watcher.h"
+#include "frontend/front_end.h"
+#include "frontend/kept_file.h"
+#include "gui/buttons.h"
+#include "gui/edit_box.h"
+#include "gui/folder_dialogs.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "gui/list_buttons.h"
+#include "gui/scroll_bars.h"
+#include "gui/selection_dialog.h"
+#include "gui/team_rows.h"
+#include "gui/widget_sheet.h"
+#include "jumpers/season/start_lists.h"
+#include "jumpers/season/team_database.h"
+
+namespace
+{
+
+constexpr float kRowStep = 30.0f;
+constexpr float kListHeight = 630.0f;
+constexpr uint32_t kScrollPace = 51;
+constexpr uint32_t kPlayerColour = 0xCCFFFFu;
+constexpr uint32_t kPlainColour = 0xFFFF77u;
+constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
+
+constexpr const char16_t* kNationTable =
+    u"AFG ALB ALG AND ANG ANT ARG ARM AUS AUT AZE BAH BAN BAR BDI BEL BEN BHU BIH BIZ BKF BLR BOL BOT BRA BRN "
+    u"BRU BUL CAF CAM CAN CGO CHA CHI CHN CIV CMR COD COL COM CPV CRC CRO CUB CYP CZE DEN DJI DMA DOM ECU EGY "
+    u"ERI ESA ESP EST ETH FIJ FIN FRA FSM GAB GAM GBR GBS GEO GEQ GER GHA GRE GRN GUA GUI GUY HAI HON HUN INA "
+    u"IND IRL IRN IRQ ISL ISR ITA JAM JOR JPN KAZ KEN KGZ KIR KOR KOS KSA KUW LAO LAT LBA LBR LCA LES LIB LIE "
+    u"LTU LUX MAD MAR MAS MAW MDA MDV MEX MGL MKD MLI MLT MNE MON MOZ MRI MSH MTN MYA NAM NCA NED NEP NGR NIG "
+    u"NOR NRU NZL OMA PAK PAN PAR PER PHI PLE PLW PNG POL POR PRK QAT ROU RSA RUS RWA SAM SEN SEY SIN SKN SLE "
+    u"SLO SMR SOL SOM SRB SRI SSD STP SUD SUI SUR SVK SWE SWZ SYR TAN THA TJK TKM TLS TOG TON TPE TRI TUN TUR "
+    u"TUV UAE UGA UKR URU USA UZB VAN VEN VIE VIN YEM ZAM ZIM";
+
+CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, bool right)
+{
+    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, right ? 2u : 0u,
+                       0, -1.0f, -1.0f);
+}
+
+const std::u16string& PoolId(const CMTeamMemberList& entry)
+{
+    return entry.GetListButton()->GetKey();
+}
+
+const std::u16string& EntryId(const CMTeamRow& entry)
+{
+    return entry.GetMainButton()->GetKey();
+}
+
+} // namespace
+
+const std::vector<std::u16string>& CMTeamSelectionScreen::GetNationCodes()
+{
+    static const std::vector<std::u16string> codes = []
+    {
+        std::vector<std::u16string> table;
+        const std::u16string text(kNationTable);
+        for (size_t at = 0; at < text.size(); at += 4)
+            table.push_back(text.substr(at, 3));
+        return table;
+    }();
+    return codes;
+}
+
+CMTeamSelectionScreen::CMTeamSelectionScreen(CMFrontEnd* frontEnd, bool superTeam)
+    : CMMenuScreen(frontEnd), m_owner(frontEnd), m_superTeam(superTeam)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    SetTitle(texts.GetText(superTeam ? u"TCSTTIT" : u"TCTTIT"));
+    m_poolCaption.Reset(
+        YellowLabel(windowManager, 50.0f, 160.0f, texts.GetText(superTeam ? u"TCT004B" : u"TCT004"), false));
+    m_startListCaption.Reset(
+        YellowLabel(windowManager, 710.0f, 160.0f, texts.GetText(superTeam ? u"TCT005B" : u"TCT005"), false));
+    m_poolCount.Reset(YellowLabel(windowManager, 520.0f, 160.0f, u"0", true));
+    m_startListCount.Reset(YellowLabel(windowManager, 1215.0f, 160.0f, u"0", true));
+    m_poolView.Reset(new CMListView(windowManager, 50.0f, 200.0f, 470.0f, kListHeight, 470.0f, kRowStep));
+    m_poolBar.Reset(new CMVerticalScrollBar(windowManager, 520.0f, 200.0f, kListHeight));
+    m_startListView.Reset(new CMListView(windowManager, 710.0f, 200.0f, 505.0f, kListHeight, 505.0f, kRowStep));
+    m_startListBar.Reset(new CMVerticalScrollBar(windowManager, 1215.0f, 200.0f, kListHeight));
+    m_poolBar->SetTarget(m_poolView.Get());
+    m_startListBar->SetTarget(m_startListView.Get());
+    m_startListView->SetDragEnterHandler(this, &CMTeamSelectionScreen::OnDragAccept);
+    m_startListView->SetDragLeaveHandler(this, &CMTeamSelectionScreen::OnDragAccept);
+    m_startListView->SetDragOverHandler(this, &CMTeamSelectionScreen::OnStartListDragOver);
+
+    m_filter.Reset(
+        new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
+    m_filter->SetNotifyEachChange(true);
+    m_filter->SetTypeAhead(true);
+    m_filter->SetClearOnClick(true);
+    m_load.Reset(new CMTextButton(windowManager, texts.GetText(u"SSC013"), 840.0f, 852.0f, 190.0f, 30.0f));
+    m_save.Reset(new CMTextButton(windowManager, texts.GetText(u"SSC014"), 1040.0f, 852.0f, 190.0f, 30.0f));
+    m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
+    m_newTeam.Reset(new CMTextButton(windowManager, texts.GetText(u"TCT001"), 345.0f, 892.0f, 190.0f, 35.0f));
+    m_addAll.Reset(new CMTextButton(windowManager, texts.GetText(u"HILLS002"), 840.0f, 892.0f, 190.0f, 35.0f));
+    m_removeAll.Reset(
+        new CMTextButton(windowManager, texts.GetText(u"HILLS003"), 1040.0f, 892.0f, 190.0f, 35.0f));
+
+    for (CMUiElement* child :
+         {static_cast<CMUiElement*>(m_poolCaption.Get()), static_cast<CMUiElement*>(m_startListCaption.Get()),
+          static_cast<CMUiElement*>(m_poolCount.Get()), static_cast<CMUiElement*>(m_startListCount.Get()),
+          static_cast<CMUiElement*>(m_poolView.Get()), static_cast<CMUiElement*>(m_poolBar.Get()),
+          static_cast<CMUiElement*>(m_startListView.Get()), static_cast<CMUiElement*>(m_startListBar.Get()),
+          static_cast<CMUiElement*>(m_filter.Get()), static_cast<CMUiElement*>(m_load.Get()),
+          static_cast<CMUiElement*>(m_save.Get()), static_cast<CMUiElement*>(m_back.Get()),
+          static_cast<CMUiElement*>(m_newTeam.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
+          static_cast<CMUiElement*>(m_removeAll.Get())})
+        AddChild(child);
+
+    m_filter->Connect(10, this, &CMTeamSelectionScreen::OnFilterChanged, 0);
+    m_load->Connect(0, this, &CMTeamSelectionScreen::OpenLoadDialog, 0);
+    m_save->Connect(0, this, &CMTeamSelectionScreen::OpenSaveDialog, 0);
+    m_back->Connect(0, this, &CMTeamSelectionScreen::OnBack, 0);
+    m_newTeam->Connect(0, this, &CMTeamSelectionScreen::OnNewTeamClick, 0);
+    m_addAll->Connect(0, this, &CMTeamSelectionScreen::AddAllTeams, 0);
+    m_removeAll->Connect(0, this, &CMTeamSelectionScreen::RemoveAllTeams, 0);
+
+    m_nationDialog.Reset(new CMSelectionDialog(windowManager, texts.GetText(u"SELNAT"), 370.0f, 10, this,
+                                               &CMTeamSelectionScreen::OnNationChosen));
+    CMFileList* lists = StartListFiles();
+    m_saveDialog.Reset(new CMNameListDialog(windowManager, texts.GetText(u"SAVE-SL"), 500.0f, 10, 40, lists,
+                                            this, &CMTeamSelectionScreen::OnSaveDialogResult));
+    m_saveDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
+    m_saveDialog->SetOverwritePrompt(texts.GetText(u"OVW-SL"));
+    m_saveDialog->SetDeleteHandler(this, &CMTeamSelectionScreen::OnSaveDialogDelete);
+    m_loadDialog.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"LOAD-SL"), 500.0f, 10, 40, lists,
+                                            this, &CMTeamSelectionScreen::OnLoadDialogResult));
+    m_loadDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
+    m_loadDialog->SetDeleteHandler(this, &CMTeamSelectionScreen::OnLoadDialogDelete);
+}
+
+CMTeamSelectionScreen::~CMTeamSelectionScreen()
+{
+    Register(false);
+    m_poolView->RemoveAllChildren();
+    m_startListView->RemoveAllChildren();
+    RemoveAllChildren();
+}
+
+const char16_t* CMTeamSelectionScreen::GetStartListFileName() const
+{
+    return m_superTeam ? u"Super Team Start List.xml" : u"Team Start List.xml";
+}
+
+CMFileList* CMTeamSelectionScreen::TeamFiles() const
+{
+    return m_superTeam ? m_owner->GetSuperTeamFiles() : m_owner->GetTeamFiles();
+}
+
+CMTeamDatabase* CMTeamSelectionScreen::TeamCatalogue() const
+{
+    return m_superTeam ? m_owner->GetSuperTeamCatalogue() : m_owner->GetTeamCatalogue();
+}
+
+CMFileList* CMTeamSelectionScreen::StartListFiles() const
+{
+    return m_superTeam ? m_owner->GetSuperTeamStartListFiles() : m_owner->GetTeamStartListFiles();
+}
+
+void CMTeamSelectionScreen::RefreshStartListFiles() const
+{
+    if (m_superTeam)
+        m_owner->RefreshSuperTeamStartLists();
+    else
+        m_owner->RefreshTeamStartLists();
+}
+
+CMTeamEditorScreen* CMTeamSelectionScreen::Editor() const
+{
+    return dynamic_cast<CMTeamEditorScreen*>(m_owner->GetScreen(GetEditorScreenId()));
+}
+
+std::u16string CMTeamSelectionScreen::SeasonStartListPath() const
+{
+    return GetSeasonFolder(*m_owner) + GetStartListFileName();
+}
+
+std::u16string CMTeamSelectionScreen::DisplayName(const std::u16string& teamId) const
+{
+    return GetWindowManager()->GetLanguageTable()->GetText(u"CC-" + teamId);
+}
+
+std::u16string CMTeamSelectionScreen::FileOf(const std::u16string& teamId) const
+{
+    const auto found = m_files.find(teamId);
+    return found != m_files.end() ? found->second : EncodeFileName(teamId);
+}
+
+void CMTeamSelectionScreen::Register(bool on)
+{
+    if (on == m_registered)
+        return;
+    m_registered = on;
+    if (on)
+    {
+        m_watcher = m_owner->GetFileWatcher();
+        m_teamList = TeamFiles();
+        m_skiJumperList = m_owner->GetSkiJumperFiles();
+        m_playerList = m_owner->GetPlayerFiles();
+        if (m_watcher != nullptr)
+        {
+            m_watcher->AddListener(GetStartListFileName(), this, &CMTeamSelectionScreen::OnStartListFileChanged);
+            m_watcher->AddListener(kPlayerMapFile, this, &CMTeamSelectionScreen::OnPlayerMapFileChanged);
+        }
+        m_teamList->AddListener(this);
+        m_skiJumperList->AddListener(this);
+        m_playerList->AddListener(this);
+        return;
+    }
+    if (m_watcher != nullptr)
+    {
+        m_watcher->RemoveListener(GetStartListFileName(), this, &CMTeamSelectionScreen::OnStartListFileChanged);
+        m_watcher->RemoveListener(kPlayerMapFile, this, &CMTeamSelectionScreen::OnPlayerMapFileChanged);
+    }
+    m_teamList->RemoveListener(this);
+    m_skiJumperList->RemoveListener(this);
+    m_playerList->RemoveListener(this);
+    m_watcher = nullptr;
+    m_teamList = nullptr;
+    m_skiJumperList = nullptr;
+    m_playerList = nullptr;
+}
+
+void CMTeamSelectionScreen::OnPushed()
+{
+    Register(true);
+    ReadSeasonPlayerMap(*m_owner, m_playerMap);
+    LoadSeasonStartList();
+    m_filter->SetText(std::u16string(), false);
+    ApplyFilter(false);
+}
+
+void CMTeamSelectionScreen::OnPopped(int32_t)
+{
+    Register(false);
+    const std::u16string path = SeasonStartListPath();
+    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    m_playerMap.Clear();
+}
+
+void CMTeamSelectionScreen::LoadSeasonStartList()
+{
+    const std::u16string path = SeasonStartListPath();
+    try
+    {
+        LoadStartList(path);
+    }
+    catch (const CMException& error)
+    {
+        // An empty start list; the damaged file goes aside before the pop
+        // writes over its path.
+        std::u16string message = error.GetMessage();
+        try
+        {
+            message = DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
+        }
+        catch (const CMException& keepError)
+        {
+            message += u"\n\n" + keepError.GetMessage();
+        }
+        m_owner->QueueMessage(message);
+    }
+}
+
+void CMTeamSelectionScreen::OnStartListFileChanged(uint32_t)
+{
+    LoadSeasonStartList();
+}
+
+void CMTeamSelectionScreen::OnPlayerMapFileChanged(uint32_t)
+{
+    ReadSeasonPlayerMap(*m_owner, m_playerMap);
+    RebuildTeamList();
+}
+
+void CMTeamSelectionScreen::OnListChanged(CMFileList& list)
+{
+    if (&list == TeamFiles() || &list == m_owner->GetSkiJumperFiles() || &list == m_owner->GetPlayerFiles())
+        RebuildTeamList();
+}
+
+bool CMTeamSelectionScreen::GetMemberPlayer(const std::u16string& teamId, uint32_t member,
+                                            std::u16string& playerId) const
+{
+    const CMTeam* team = TeamCatalogue()->FindTeam(FileOf(teamId));
+    if (team == nullptr || member >= team->GetMemberCount())
+        return false;
+    const std::u16string& jumper = team->GetMember(member);
+    if (jumper.empty() || !m_owner->GetSkiJumperFiles()->Contains(jumper))
+        return false;
+    playerId = m_playerMap.GetPlayer(jumper);
+    return true;
+}
+
+template <typename Entry> void CMTeamSelectionScreen::RefreshColours(Entry& entry, const std::u16string& teamId) const
+{
+    uint32_t players = 0;
+    for (uint32_t j = 0; j < GetMemberCount(); ++j)
+    {
+        std::u16string player;
+        if (GetMemberPlayer(teamId, j, player))
+        {
+            entry.SetMemberState(j, &player);
+            players += player.empty() ? 0u : 1u;
+        }
+        else
+            entry.SetMemberState(j, nullptr);
+    }
+    entry.SetBaseColour(players != 0 ? kPlayerColour : kPlainColour);
+}
+
+CMCountedPtr<CMTeamMemberList> CMTeamSelectionScreen::MakePoolEntry(const std::u16string& teamId) const
+{
+    CMCountedPtr<CMTeamMemberList> entry(new CMTeamMemberList(GetWindowManager(), DisplayName(teamId), teamId,
+                                                              GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
+    RefreshColours(*entry, teamId);
+    return entry;
+}
+
+void CMTeamSelectionScreen::RebuildTeamList()
+{
+    m_poolView->RemoveAllChildren();
+    m_pool.clear();
+    std::set<std::u16string> chosen;
+    for (const auto& entry : m_startList)
+    {
+        RefreshColours(*entry, EntryId(*entry));
+        chosen.insert(EntryId(*entry));
+    }
+    m_files.clear();
+    const CMFileList& teams = *TeamFiles();
+    for (uint32_t i = 0; i < teams.GetCount(); ++i)
+    {
+        const std::u16string id = DecodeFileName(teams.GetName(i));
+        // Two files of one id show once.
+        if (!m_files.emplace(id, teams.GetName(i)).second || chosen.count(id) != 0)
+            continue;
+        m_pool.push_back(MakePoolEntry(id));
+    }
+    RemoveMissingStartListTeams();
+    LayOutTeams();
+    ApplyFilter(true);
+}
+
+void CMTeamSelectionScreen::RemoveMissingStartListTeams()
+{
+    for (size_t i = m_startList.size(); i-- > 0;)
+    {
+        if (m_files.count(EntryId(*m_startList[i])) == 0)
+        {
+            m_startListView->RemoveChild(m_startList[i].Get());
+            m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
+    LayOutStartList();
+}
+
+void CMTeamSelectionScreen::LayOutTeams()
+{
+    std::stable_sort(m_pool.begin(), m_pool.end(),
+                     [](const CMCountedPtr<CMTeamMemberList>& a, const CMCountedPtr<CMTeamMemberList>& b)
+                     { return a->GetListButton()->GetName() < b->GetListButton()->GetName(); });
+    for (size_t i = 0; i < m_pool.size(); ++i)
+    {
+        CMTeamMemberList& entry = *m_pool[i];
+        entry.SetPosition(0.0f, kRowStep * static_cast<float>(i));
+        entry.GetListButton()->DisconnectAll(0);
+        entry.GetArrowButton()->DisconnectAll(0);
+        entry.GetListButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamNameClick, static_cast<int32_t>(i));
+        entry.GetArrowButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamAddClick, static_cast<int32_t>(i));
+    }
+}
+
+void CMTeamSelectionScreen::LayOutStartList()
+{
+    for (size_t i = 0; i < m_startList.size(); ++i)
+    {
+        CMTeamRow& entry = *m_startList[i];
+        entry.SetPosition(0.0f, kRowStep * static_cast<float>(i));
+        entry.GetMainButton()->DisconnectAll(0);
+        entry.GetActionButton()->DisconnectAll(0);
+        entry.GetMainButton()->Connect(0, this, &CMTeamSelectionScreen::OnStartListNameClick,
+                                       static_cast<int32_t>(i));
+        entry.GetActionButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamRemoveClick,
+                                         static_cast<int32_t>(i));
+    }
+}
+
+void CMTeamSelectionScreen::UpdateCounts()
+{
+    m_poolCount->SetText(UnsignedToText(m_poolBar->GetItemCount()));
+    m_startListCount->SetText(UnsignedToText(static_cast<uint32_t>(m_startList.size())));
+}
+
+void CMTeamSelectionScreen::ApplyFilter(bool keepPosition)
+{
+    const CMSearchFilter filter(m_filter->GetText());
+    m_poolView->RemoveAllChildren();
+    if (!keepPosition)
+        m_poolBar->ScrollToTop();
+    const uint32_t shown = PlaceMatchingRows(
+        *m_poolView, m_pool, kRowStep, [&filter](const CMTeamMemberList& entry) { return entry.MatchesFilter(filter); },
+        [](const CMTeamMemberList&) {});
+    m_poolBar->SetItemCount(shown);
+    UpdateCounts();
+}
+
+void CMTeamSelectionScreen::RefreshLists()
+{
+    m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
+    m_poolBar->SetItemCount(static_cast<uint32_t>(m_pool.size()));
+    LayOutTeams();
+    LayOutStartList();
+    UpdateCounts();
+    ApplyFilter(true);
+}
+
+void CMTeamSelectionScreen::AddTeamToStartList(size_t index)
+{
+    if (index >= m_pool.size())
+        return;
+    const std::u16string id = PoolId(*m_pool[index]);
+    const auto slot = static_cast<int32_t>(m_startList.size());
+    CMCountedPtr<CMTeamRow> entry(new CMTeamRow(GetWindowManager(), DisplayName(id), id, GetMemberCount(), 0.0f,
+                                                kRowStep * static_cast<float>(slot), 500.0f, 25.0f));
+    entry->SetDragBeginHandler(this, &CMTeamSelectionScreen::OnStartListDragBegin);
+    entry->SetDragEndHandler(this, &CMTeamSelectionScreen::OnStartListDragEnd);
+    entry->GetMainButton()->Connect(0, this, &CMTeamSelectionScreen::OnStartListNameClick, slot);
+    entry->GetActionButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamRemoveClick, slot);
+    // The pool entry's colours, without asking the catalogue again.
+    const CMItemList& from = *m_pool[index]->GetListButton();
+    for (uint32_t j = 0; j < GetMemberCount(); ++j)
+        entry->GetItemList()->SetItemState(j, from.GetItemState(j));
+    entry->SetBaseColour(from.GetBaseColour());
+    m_startList.push_back(entry);
+    m_startListView->AddChild(entry.Get());
+    m_poolView->RemoveChild(m_pool[index].Get());
+    m_pool.erase(m_pool.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CMTeamSelectionScreen::RemoveTeamFromStartList(size_t index)
+{
+    if (index >= m_startList.size())
+        return;
+    const std::u16string id = EntryId(*m_startList[index]);
+    CMCountedPtr<CMTeamMemberList> entry(new CMTeamMemberList(GetWindowManager(), DisplayName(id), id,
+                                                              GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
+    const CMItemList& from = *m_startList[index]->GetItemList();
+    for (uint32_t j = 0; j < GetMemberCount(); ++j)
+        entry->GetListButton()->SetItemState(j, from.GetItemState(j));
+    entry->SetBaseColour(from.GetBaseColour());
+    m_pool.push_back(entry);
+    m_poolView->AddChild(entry.Get());
+    m_startListView->RemoveChild(m_startList[index].Get());
+    m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CMTeamSelectionScreen::AddTeamById(const std::u16string& teamId)
+{
+    const auto found = std::find_if(m_pool.begin(), m_pool.end(), [&teamId](const CMCountedPtr<CMTeamMemberList>& entry)
+                                    { return PoolId(*entry) == teamId; });
+    if (found != m_pool.end())
+        AddTeamToStartList(static_cast<size_t>(found - m_pool.begin()));
+}
+
+void CMTeamSelectionScreen::ClearStartList()
+{
+    m_startListView->RemoveAllChildren();
+    m_startList.clear();
+}
+
+void CMTeamSelectionScreen::OnTeamAddClick(int32_t index)
+{
+    if (index < 0)
+        return;
+    AddTeamToStartList(static_cast<size_t>(index));
+    RefreshLists();
+    m_startListBar->ScrollToTop();
+}
+
+void CMTeamSelectionScreen::OnTeamRemoveClick(int32_t index)
+{
+    if (index < 0)
+        return;
+    RemoveTeamFromStartList(static_cast<size_t>(index));
+    RefreshLists();
+}
+
+void CMTeamSelectionScreen::AddAllTeams(int32_t)
+{
+    while (!m_pool.empty())
+        AddTeamToStartList(0);
+    RefreshLists();
+}
+
+void CMTeamSelectionScreen::RemoveAllTeams(int32_t)
+{
+    while (!m_startList.empty())
+        RemoveTeamFromStartList(0);
+    RefreshLists();
+}
+
+void CMTeamSelectionScreen::OpenEditor(const std::u16string& teamId)
+{
+    CMTeamEditorScreen* editor = Editor();
+    // A team file that cannot be read is told by the editor, which is then
+    // not shown.
+    if (editor == nullptr || !editor->EditTeam(teamId))
+        return;
+    m_owner->PushScreen(GetEditorScreenId());
+}
+
+void CMTeamSelectionScreen::OnTeamNameClick(int32_t index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < m_pool.size())
+        OpenEditor(PoolId(*m_pool[static_cast<size_t>(index)]));
+}
+
+void CMTeamSelectionScreen::OnStartListNameClick(int32_t index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < m_startList.size())
+        OpenEditor(EntryId(*m_startList[static_cast<size_t>(index)]));
+}
+
+void CMTeamSelectionScreen::OnNewTeamClick(int32_t)
+{
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    const CMFileList& teams = *TeamFiles();
+    m_nationDialog->ClearItems();
+    for (const std::u16string& code : GetNationCodes())
+    {
+        if (!teams.Contains(EncodeFileName(code)))
+            m_nationDialog->AddItem(code, texts.GetText(u"CC-" + code));
+    }
+    if (m_nationDialog->GetParent() == nullptr)
+        AddChild(m_nationDialog.Get());
+    m_nationDialog->Show();
+}
+
+void CMTeamSelectionScreen::OnNationChosen(bool cancelled)
+{
+    if (cancelled)
+        return;
+    const std::u16string code = m_nationDialog->GetSelectedKey();
+    if (!code.empty())
+        OpenEditor(code);
+}
+
+void CMTeamSelectionScreen::OpenLoadDialog(int32_t)
+{
+    if (m_loadDialog->GetParent() == nullptr)
+        m_owner->AddChild(m_loadDialog.Get());
+    m_loadDialog->Show();
+}
+
+void CMTeamSelectionScreen::OpenSaveDialog(int32_t)
+{
+    if (m_saveDialog->GetParent() == nullptr)
+        m_owner->AddChild(m_saveDialog.Get());
+    m_saveDialog->Show();
+}
+
+void CMTeamSelectionScreen::OnSaveDialogResult(bool cancelled)
+{
+    if (cancelled)
+        return;
+    const std::u16string path = StartListFiles()->GetPath(EncodeFileName(m_saveDialog->GetText()));
+    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    RefreshStartListFiles();
+}
+
+void CMTeamSelectionScreen::OnLoadDialogResult(bool cancelled)
+{
+    if (cancelled)
+        return;
+    const std::u16string path = StartListFiles()->GetPath(m_loadDialog->GetSelectedName());
+    // Read apart first: a damaged named list leaves the start list as it is.
+    CMTeamStartList list;
+    try
+    {
+        list.Load(path);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+    }
+    catch (const CMException& error)
+    {
+        m_owner->ShowMessage(error.GetMessage());
+        return;
+    }
+    m_owner->RunTellingErrors([this, &path] { LoadStartList(path); });
+}
+
+void CMTeamSelectionScreen::OnLoadDialogDelete(bool)
+{
+    const std::u16string path = m_loadDialog->GetDeletePath();
+    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    RefreshStartListFiles();
+}
+
+void CMTeamSelectionScreen::OnSaveDialogDelete(bool)
+{
+    const std::u16string path = m_saveDialog->GetDeletePath();
+    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    RefreshStartListFiles();
+}
+
+void CMTeamSelectionScreen::OnFilterChanged(int32_t)
+{
+    ApplyFilter(false);
+}
+
+void CMTeamSelectionScreen::OnBack(int32_t)
+{
+    m_owner->PopScreen(0);
+}
+
+void CMTeamSelectionScreen::LoadStartList(const std::u16string& path)
+{
+    ClearStartList();
+    RebuildTeamList();
+    CMTeamStartList list;
+    try
+    {
+        list.Load(path);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        list.Clear();
+    }
+    catch (const CMException&)
+    {
+        RefreshLists();
+        throw;
+    }
+    // The file names the teams by their file names, as the season reads it.
+    // Ids of no team, and repeated ids, find no pool entry.
+    std::map<std::u16string, std::u16string> ids;
+    for (const auto& entry : m_files)
+        ids.emplace(entry.second, entry.first);
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+    {
+        const auto found = ids.find(list.Get(i));
+        if (found != ids.end())
+            AddTeamById(found->second);
+    }
+    RefreshLists();
+}
+
+void CMTeamSelectionScreen::SaveStartList(const std::u16string& path) const
+{
+    CMTeamStartList list;
+    for (const auto& entry : m_startList)
+        list.Add(FileOf(EntryId(*entry)));
+    list.Save(path);
+}
+
+std::u16string CMTeamSelectionScreen::GetStartListTeamId(uint32_t index) const
+{
+    return index < m_startList.size() ? EntryId(*m_startList[index]) : std::u16string();
+}
+
+std::vector<std::u16string> CMTeamSelectionScreen::GetStartListIds() const
+{
+    std::vector<std::u16string> ids;
+    for (const auto& entry : m_startList)
+        ids.push_back(EntryId(*entry));
+    return ids;
+}
+
+std::vector<std::u16string> CMTeamSelectionScreen::GetPoolIds() const
+{
+    std::vector<std::u16string> ids;
+    for (const auto& entry : m_pool)
+        ids.push_back(PoolId(*entry));
+    return ids;
+}
+
+uint32_t CMTeamSelectionScreen::SlotAt(float relativeY) const
+{
+    const float slot =
+        std::floor((static_cast<float>(m_startListView->GetFirstRow()) * kRowStep + relativeY) / kRowStep);
+    if (m_startList.empty() || !(slot > 0.0f))
+        return 0;
+    return static_cast<uint32_t>(std::min(slot, static_cast<float>(m_startList.size() - 1)));
+}
+
+bool CMTeamSelectionScreen::OnStartListDragBegin(CMUiElement* entry, CMUiElement*, float, float)
+{
+    static_cast<CMListRowBase*>(entry)->ShowBackground(true);
+    m_autoScroll = false;
+    m_lastScrollTime = GetWindowManager()->GetClock()->GetFrameTime();
+    return true;
+}
+
+bool CMTeamSelectionScreen::OnStartListDragOver(CMUiElement* dragged, CMUiElement*, float, float y)
+{
+    const float rel = y - (m_startListView->GetY() + m_startListView->GetParentOriginY());
+    const CMClock& clock = *GetWindowManager()->GetClock();
+    const bool due = clock.GetElapsed(m_lastScrollTime) >= kScrollPace;
+    if (rel < kRowStep)
+    {
+        if (m_autoScroll && due)
+        {
+            m_startListBar->LineUp();
+            m_lastScrollTime = clock.GetFrameTime();
+        }
+    }
+    else if (rel > kListHeight - kRowStep)
+    {
+        if (m_autoScroll && due)
+        {
+            m_startListBar->LineDown();
+            m_lastScrollTime = clock.GetFrameTime();
+        }
+    }
+    else
+        m_autoScroll = true;
+    const uint32_t p = SlotAt(rel);
+    uint32_t slot = 0;
+    float at = 0.0f;
+    for (const auto& entry : m_startList)
+    {
+        if (slot == p)
+        {
+            ++slot;
+            at += kRowStep;
+        }
+        if (entry.Get() == dragged)
+            continue;
+        entry->SetPosition(0.0f, at);
+        ++slot;
+        at += kRowStep;
+    }
+    dragged->SetPosition(5.0f, kRowStep * static_cast<float>(p));
+    return true;
+}
+
+bool CMTeamSelectionScreen::OnStartListDragEnd(CMUiElement* dragged, CMUiElement*, float, float y)
+{
+    auto* moved = static_cast<CMListRowBase*>(dragged);
+    moved->ShowBackground(false);
+    moved->SetPosition(0.0f, moved->GetY());
+    m_autoScroll = false;
+    const uint32_t p = SlotAt(y - (m_startListView->GetY() + m_startListView->GetParentOriginY()));
+    const auto found = std::find_if(m_startList.begin(), m_startList.end(),
+                                    [dragged](const CMCountedPtr<CMTeamRow>& entry) { return entry.Get() == dragged; });
+    if (found != m_startList.end())
+    {
+        CMCountedPtr<CMTeamRow> entry = *found;
+        m_startList.erase(found);
+        m_startList.insert(m_startList.begin() + static_cast<std::ptrdiff_t>(p), entry);
+    }
+    LayOutStartList();
+    return true;
+}

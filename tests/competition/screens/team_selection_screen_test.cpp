@@ -1,0 +1,527 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "competition/screens/offline_cup_menu.h"
+#include "competition/screens/team_member_list.h"
+#include "core/file_list.h"
+#include "engine/app/window_manager.h"
+#include "gui/edit_box.h"
+#include "gui/folder_dialogs.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "gui/list_buttons.h"
+#include "gui/scroll_bars.h"
+#include "gui/selection_dialog.h"
+#include "gui/team_rows.h"
+#include "jumpers/season/start_lists.h"
+#include "platform/input_messages.h"
+#include "tests/competition/screens/team_selection_test_support.h"
+
+namespace
+{
+
+using Ids = std::vector<std::u16string>;
+constexpr uint32_t kRed = 0xFF0000u;
+constexpr uint32_t kCpu = 0xFFFF77u;
+constexpr uint32_t kPerson = 0xCCFFFFu;
+
+class TeamSelection : public teamseltest::TeamSelectionTest
+{
+protected:
+    // Four teams; FIN has a player's jumper, GER a member without a file
+    // and an empty slot.
+    void MakeFourTeams()
+    {
+        AddSkiJumpers({u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u"Dahl-FIN", u"Eck-GER", u"Funk-GER", u"Gold-NOR",
+                       u"Hall-AUT"});
+        AddTeam(u"FIN", {u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u"Dahl-FIN"});
+        AddTeam(u"GER", {u"Eck-GER", u"Gone-GER", u"", u"Funk-GER"});
+        AddTeam(u"NOR", {u"Gold-NOR"});
+        AddTeam(u"AUT", {u"Hall-AUT"});
+        AddPlayer(u"Pat");
+        SavePlayerMap({{u"Berg-FIN", u"Pat"}});
+    }
+
+    static std::vector<uint32_t> Cells(const CMItemList& list)
+    {
+        std::vector<uint32_t> cells;
+        for (uint32_t i = 0; i < list.GetMemberCount(); ++i)
+            cells.push_back(list.GetItemState(i));
+        return cells;
+    }
+
+    CMTeamRow& StartEntry(uint32_t index) { return *Selection().GetStartListEntries().at(index); }
+
+    // Mouse input through the window manager, at 1280 x 960 one pixel a unit.
+    void Mouse(uint32_t message, uint32_t state, float x, float y)
+    {
+        m_screen->root->AssignLayers(0xFFFFFFFFu);
+        const uint32_t position = (static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x);
+        WindowManager()->QueueMessage(CMInputRecord{message, state, position, 0});
+        WindowManager()->DispatchQueuedMessages();
+        WindowManager()->RunDeferredCalls();
+    }
+
+    void Click(float x, float y)
+    {
+        Mouse(kMessageMouseMove, 0, x, y);
+        Mouse(kMessageLeftButtonDown, kMouseStateLeft, x, y);
+        Mouse(kMessageLeftButtonUp, 0, x, y);
+        Pump();
+    }
+};
+
+TEST_F(TeamSelection, TheStartListKeepsKnownTeamsOnceAndSavesThem)
+{
+    MakeFourTeams();
+    CMTeamStartList list;
+    for (const char16_t* id : {u"FIN", u"GER", u"FIN", u"XYZ"})
+        list.Add(id);
+    list.Save(OfflineGame(u"Team Start List.xml"));
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"FIN", u"GER"}));
+    // Sorted by the country names: Austria, Norway.
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"NOR"}));
+    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"2");
+    EXPECT_EQ(screen.GetPoolCount()->GetText(), u"2");
+    EXPECT_EQ(StartEntry(0).GetMainButton()->GetName(), u"Finland");
+    EXPECT_EQ(screen.GetStartListTeamId(1), u"GER");
+    m_frontEnd->PopScreen(0);
+    Pump();
+    CMTeamStartList saved;
+    saved.Load(OfflineGame(u"Team Start List.xml"));
+    ASSERT_EQ(saved.GetCount(), 2u);
+    EXPECT_EQ(saved.Get(0), u"FIN");
+    EXPECT_EQ(saved.Get(1), u"GER");
+}
+
+TEST_F(TeamSelection, StartListFilesNameTeamsByTheirFileNames)
+{
+    AddSkiJumpers({u"Aho-FIN"});
+    const std::u16string file = EncodeFileName(u"a:b");
+    ASSERT_NE(file, u"a:b");
+    AddTeam(file, {u"Aho-FIN"});
+    CMTeamStartList list;
+    list.Add(file);
+    list.Save(OfflineGame(u"Team Start List.xml"));
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"a:b"}));
+    // Its members are found through the file.
+    EXPECT_EQ(StartEntry(0).GetItemList()->GetItemState(0), kCpu);
+    m_frontEnd->PopScreen(0);
+    Pump();
+    // Written as the season reads it: the file name, which it can load.
+    CMTeamStartList saved;
+    saved.Load(OfflineGame(u"Team Start List.xml"));
+    ASSERT_EQ(saved.GetCount(), 1u);
+    EXPECT_EQ(saved.Get(0), file);
+}
+
+TEST_F(TeamSelection, MemberCellsTellKnownJumpersAndPlayers)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    struct Case
+    {
+        const char16_t* team;
+        std::vector<uint32_t> cells;
+        uint32_t base;
+    };
+    const Case cases[] = {
+        {u"FIN", {kCpu, kPerson, kCpu, kCpu}, kPerson},
+        {u"GER", {kCpu, kRed, kRed, kCpu}, kCpu},
+        {u"NOR", {kCpu, kRed, kRed, kRed}, kCpu},
+    };
+    for (const Case& c : cases)
+    {
+        const auto& pool = screen.GetPoolEntries();
+        const auto found = std::find_if(pool.begin(), pool.end(), [&c](const auto& entry)
+                                        { return entry->GetListButton()->GetKey() == c.team; });
+        ASSERT_NE(found, pool.end()) << WideToUtf8(c.team);
+        EXPECT_EQ(Cells(*(*found)->GetListButton()), c.cells) << WideToUtf8(c.team);
+        EXPECT_EQ((*found)->GetListButton()->GetBaseColour(), c.base) << WideToUtf8(c.team);
+    }
+    std::u16string player;
+    EXPECT_TRUE(screen.GetMemberPlayer(u"FIN", 1, player));
+    EXPECT_EQ(player, u"Pat");
+    EXPECT_FALSE(screen.GetMemberPlayer(u"XYZ", 0, player));
+    // The colours go along to the start list.
+    screen.AddAllTeams(0);
+    EXPECT_EQ(screen.GetStartListTeamId(1), u"FIN");
+    EXPECT_EQ(Cells(*StartEntry(1).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kCpu, kCpu}));
+    EXPECT_EQ(StartEntry(1).GetMainButton()->GetBaseColour(), kPerson);
+}
+
+TEST_F(TeamSelection, AddingAppendsAndRemovingReturnsToTheSortedPlace)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER", u"NOR"}));
+    screen.OnTeamAddClick(3);
+    screen.OnTeamAddClick(0);
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"NOR", u"AUT"}));
+    EXPECT_EQ(screen.GetStartListBar()->GetPosition(), 0u);
+    EXPECT_EQ(StartEntry(1).GetY(), 30.0f);
+    screen.OnTeamRemoveClick(0);
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"FIN", u"GER", u"NOR"}));
+    EXPECT_EQ(screen.GetPoolEntries()[2]->GetY(), 60.0f);
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT"}));
+    // Out-of-range clicks (stale handlers) do nothing.
+    screen.OnTeamAddClick(9);
+    screen.OnTeamRemoveClick(-1);
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT"}));
+    screen.RemoveAllTeams(0);
+    EXPECT_TRUE(screen.GetStartListIds().empty());
+    EXPECT_EQ(screen.GetPoolCount()->GetText(), u"4");
+}
+
+TEST_F(TeamSelection, AddAllMovesTeamsTheFilterHides)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    struct Case
+    {
+        const char16_t* filter;
+        const char16_t* shown;
+    };
+    // A word of the country name or the nation code.
+    for (const Case& c : {Case{u"nor", u"1"}, Case{u"GER", u"1"}, Case{u"land", u"0"}, Case{u"fin", u"1"}})
+    {
+        screen.GetFilterBox()->SetText(c.filter, true);
+        Pump();
+        EXPECT_EQ(screen.GetPoolCount()->GetText(), c.shown) << WideToUtf8(c.filter);
+    }
+    screen.AddAllTeams(0);
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT", u"FIN", u"GER", u"NOR"}));
+    EXPECT_EQ(screen.GetPoolCount()->GetText(), u"0");
+    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"4");
+}
+
+TEST_F(TeamSelection, DropsPastEitherEndLandAtTheEnds)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    screen.AddAllTeams(0);
+    const float top = screen.GetStartListView()->GetY() + screen.GetStartListView()->GetParentOriginY();
+    struct Case
+    {
+        uint32_t from;
+        float y;
+        Ids order;
+    };
+    const Case cases[] = {
+        {0, top + 2000.0f, {u"FIN", u"GER", u"NOR", u"AUT"}},
+        {3, top - 500.0f, {u"AUT", u"FIN", u"GER", u"NOR"}},
+        {0, top + 45.0f, {u"FIN", u"AUT", u"GER", u"NOR"}},
+    };
+    for (const Case& c : cases)
+    {
+        CMTeamRow& dragged = StartEntry(c.from);
+        EXPECT_TRUE(screen.OnStartListDragBegin(&dragged, nullptr, 0.0f, c.y));
+        EXPECT_TRUE(dragged.GetBand()->IsVisible());
+        EXPECT_TRUE(screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, c.y));
+        EXPECT_EQ(dragged.GetX(), 5.0f);
+        EXPECT_TRUE(screen.OnStartListDragEnd(&dragged, nullptr, 0.0f, c.y));
+        EXPECT_FALSE(dragged.GetBand()->IsVisible());
+        EXPECT_EQ(screen.GetStartListIds(), c.order);
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(StartEntry(i).GetY(), 30.0f * static_cast<float>(i));
+    }
+}
+
+TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    screen.OnTeamAddClick(1);
+    ASSERT_EQ(screen.GetStartListIds(), (Ids{u"FIN"}));
+    // A member's file goes: his cell turns red.
+    std::filesystem::remove(Native(JumperPath(u"Aho-FIN")));
+    m_frontEnd->RefreshSkiJumpers();
+    PumpPastPoll();
+    EXPECT_EQ(StartEntry(0).GetItemList()->GetItemState(0), kRed);
+    // A player takes a member: cell and entry turn 0xCCFFFF.
+    SavePlayerMap({{u"Eck-GER", u"Pat"}});
+    screen.OnPlayerMapFileChanged(0);
+    const auto& pool = screen.GetPoolEntries();
+    ASSERT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"GER", u"NOR"}));
+    EXPECT_EQ(pool[1]->GetListButton()->GetItemState(0), kPerson);
+    EXPECT_EQ(pool[1]->GetListButton()->GetBaseColour(), kPerson);
+    EXPECT_EQ(StartEntry(0).GetMainButton()->GetBaseColour(), kCpu);
+    // A team file goes: the team leaves both lists.
+    std::filesystem::remove(Native(TeamPath(u"FIN", false)));
+    std::filesystem::remove(Native(TeamPath(u"NOR", false)));
+    m_frontEnd->RefreshTeams();
+    PumpPastPoll();
+    EXPECT_TRUE(screen.GetStartListIds().empty());
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"GER"}));
+}
+
+TEST_F(TeamSelection, NewTeamOffersTheNationsWithoutATeam)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    screen.OnNewTeamClick(0);
+    Pump();
+    CMSelectionDialog& dialog = *screen.GetNationDialog();
+    ASSERT_NE(dialog.GetParent(), nullptr);
+    Ids expected;
+    for (const std::u16string& code : CMTeamSelectionScreen::GetNationCodes())
+    {
+        if (code != u"AUT" && code != u"FIN" && code != u"GER" && code != u"NOR")
+            expected.push_back(code);
+    }
+    EXPECT_EQ(CMTeamSelectionScreen::GetNationCodes().size(), 196u);
+    EXPECT_EQ(expected.size(), 192u);
+    EXPECT_EQ(expected.front(), u"AFG");
+    EXPECT_EQ(expected.back(), u"ZIM");
+    Ids offered;
+    for (size_t i = 0; i < dialog.GetRowCount(); ++i)
+        offered.push_back(dialog.GetRow(i)->GetKey());
+    EXPECT_EQ(offered.size(), expected.size());
+    std::sort(expected.begin(), expected.end());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, expected);
+    // Choosing Sweden opens the editor of a new team SWE.
+    dialog.GetEditBox()->SetText(u"Sweden", true);
+    dialog.Accept();
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
+    EXPECT_EQ(Editor().GetTeamName(), u"SWE");
+    EXPECT_EQ(Editor().GetTeamId(), u"SWE");
+    EXPECT_EQ(Editor().GetCountryLabel()->GetText(), u"Sweden (SWE)");
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_TRUE(FileExists(TeamPath(u"SWE", false)));
+    PumpPastPoll();
+    EXPECT_EQ(Selection().GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER", u"NOR", u"SWE"}));
+}
+
+TEST_F(TeamSelection, TheSuperTeamScreenUsesItsOwnFilesAndEditor)
+{
+    AddSkiJumpers({u"Aho-FIN", u"Berg-FIN", u"Eck-GER"});
+    AddTeam(u"FIN", {u"Aho-FIN", u"Berg-FIN"}, true);
+    AddTeam(u"GER", {u"Eck-GER"}, true);
+    AddTeam(u"AUT", {}, false);
+    CMTeamStartList list;
+    list.Add(u"GER");
+    list.Add(u"AUT");
+    list.Save(OfflineGame(u"Super Team Start List.xml"));
+    Start();
+    PushSelection(true);
+    CMTeamSelectionScreen& screen = Selection(true);
+    EXPECT_TRUE(screen.IsSuperTeam());
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"GER"}));
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"FIN"}));
+    EXPECT_EQ(screen.GetStartListEntries()[0]->GetItemList()->GetMemberCount(), 2u);
+    EXPECT_EQ(screen.GetPoolEntries()[0]->GetListButton()->GetMemberCount(), 2u);
+    screen.OnTeamNameClick(0);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(13));
+    EXPECT_EQ(Editor(true).GetMemberId(1), u"Berg-FIN");
+    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_FALSE(FileExists(OfflineGame(u"Team Start List.xml")));
+    CMTeamStartList saved;
+    saved.Load(OfflineGame(u"Super Team Start List.xml"));
+    ASSERT_EQ(saved.GetCount(), 1u);
+    EXPECT_EQ(saved.Get(0), u"GER");
+}
+
+TEST_F(TeamSelection, ADamagedStartListIsToldAndKeptBeforeThePopWrites)
+{
+    MakeFourTeams();
+    fetest::WriteBytes(Native(OfflineGame(u"Team Start List.xml")), "<startlist-team broken");
+    Start();
+    PushSelection();
+    EXPECT_NE(MessageText(), u"");
+    EXPECT_TRUE(Selection().GetStartListIds().empty());
+    EXPECT_EQ(Selection().GetPoolIds().size(), 4u);
+    auto kept = Native(OfflineGame(u"Team Start List-1.xml"));
+    if (!std::filesystem::exists(kept))
+        kept = Native(OfflineGame(u"Team Start List-2.xml"));
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(fetest::ReadBytes(kept), "<startlist-team broken");
+    m_frontEnd->CloseMessage();
+    m_frontEnd->PopScreen(0);
+    Pump();
+    CMTeamStartList saved;
+    saved.Load(OfflineGame(u"Team Start List.xml"));
+    EXPECT_EQ(saved.GetCount(), 0u);
+}
+
+TEST_F(TeamSelection, ADamagedPlayerMapIsToldAndLeftAsItIs)
+{
+    MakeFourTeams();
+    fetest::WriteBytes(Native(OfflineGame(u"Player Map.xml")), "<playermap");
+    Start();
+    PushSelection();
+    EXPECT_NE(MessageText(), u"");
+    EXPECT_TRUE(Selection().GetPlayerMap().GetEntries().empty());
+    const auto& fin = *Selection().GetPoolEntries()[1];
+    EXPECT_EQ(fin.GetListButton()->GetKey(), u"FIN");
+    EXPECT_EQ(fin.GetListButton()->GetItemState(1), kCpu);
+    EXPECT_EQ(fin.GetListButton()->GetBaseColour(), kCpu);
+    EXPECT_EQ(fetest::ReadBytes(Native(OfflineGame(u"Player Map.xml"))), "<playermap");
+}
+
+TEST_F(TeamSelection, ADamagedTeamFileIsToldAndItsEditorNotShown)
+{
+    MakeFourTeams();
+    fetest::WriteBytes(Native(TeamPath(u"NOR", false)), "<team broken");
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    ASSERT_EQ(screen.GetPoolIds().back(), u"NOR");
+    screen.OnTeamNameClick(3);
+    Pump();
+    EXPECT_NE(MessageText(), u"");
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
+    EXPECT_EQ(fetest::ReadBytes(Native(TeamPath(u"NOR", false))), "<team broken");
+}
+
+TEST_F(TeamSelection, NamedStartListsSaveLoadAndFailWithoutLoss)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    screen.OnTeamAddClick(2);
+    screen.OnTeamAddClick(0);
+    screen.OpenSaveDialog(0);
+    screen.GetSaveDialog()->GetNameBox()->SetText(u"Mine: best", false);
+    screen.OnSaveDialogResult(false);
+    const std::u16string named =
+        GetDocumentsPath(u"Hovarin\\Start Lists\\Team", true) + EncodeFileName(u"Mine: best") + u".xml";
+    ASSERT_TRUE(FileExists(named));
+    const std::string before = fetest::ReadBytes(Native(named));
+    screen.GetSaveDialog()->Close();
+    // A writer that fails: the message, the file as it was.
+    screen.RemoveAllTeams(0);
+    {
+        fetest::FailingPlainWriter failing;
+        fetest::PlainWriterSwap swap(&failing);
+        screen.OnSaveDialogResult(false);
+        Pump();
+    }
+    EXPECT_NE(MessageText(), u"");
+    EXPECT_EQ(fetest::ReadBytes(Native(named)), before);
+    m_frontEnd->CloseMessage();
+    screen.LoadStartList(named);
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"GER", u"AUT"}));
+    // A damaged named list leaves the start list alone.
+    const std::u16string broken = GetDocumentsPath(u"Hovarin\\Start Lists\\Team", true) + u"Broken.xml";
+    fetest::WriteBytes(Native(broken), "<nonsense/>");
+    m_frontEnd->RefreshTeamStartLists();
+    Pump();
+    screen.OpenLoadDialog(0);
+    screen.GetLoadDialog()->GetNameBox()->SetText(u"Broken", true);
+    screen.GetLoadDialog()->Accept();
+    Pump();
+    EXPECT_NE(MessageText(), u"");
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"GER", u"AUT"}));
+}
+
+TEST_F(TeamSelection, TheCupMenuOpensBothScreens)
+{
+    MakeFourTeams();
+    Start();
+    m_frontEnd->PushScreen(1);
+    Pump();
+    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(1));
+    for (uint32_t id : {10u, 11u})
+    {
+        menu.OnScreenButton(static_cast<int32_t>(id));
+        Pump();
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(id));
+        EXPECT_EQ(Selection(id == 11).GetPoolIds().size(), id == 10 ? 4u : 0u);
+        m_frontEnd->PopScreen(0);
+        Pump();
+    }
+}
+
+TEST_F(TeamSelection, DraggingAtTheTopScrollsAtMostOnceIn51Ms)
+{
+    const Ids& codes = CMTeamSelectionScreen::GetNationCodes();
+    for (uint32_t i = 0; i < 30; ++i)
+        AddTeam(codes[i], {});
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    screen.AddAllTeams(0);
+    screen.GetStartListBar()->ScrollToEnd();
+    const uint32_t bottom = screen.GetStartListBar()->GetPosition();
+    ASSERT_GT(bottom, 5u);
+    const float top = screen.GetStartListView()->GetY() + screen.GetStartListView()->GetParentOriginY();
+    CMTeamRow& dragged = StartEntry(29);
+    const std::u16string id = screen.GetStartListTeamId(29);
+    screen.OnStartListDragBegin(&dragged, nullptr, 0.0f, top + 300.0f);
+    // Not armed yet: the band at the top does nothing.
+    Frame(100);
+    screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 10.0f);
+    EXPECT_EQ(screen.GetStartListBar()->GetPosition(), bottom);
+    // Armed in the middle.
+    screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 300.0f);
+    struct Step
+    {
+        uint32_t ms;
+        uint32_t rowsUp;
+    };
+    // One step, then none until 51 ms have passed since it.
+    const Step steps[] = {{0, 1}, {20, 1}, {30, 1}, {1, 2}, {50, 2}, {1, 3}, {200, 4}};
+    for (const Step& step : steps)
+    {
+        if (step.ms != 0)
+            Frame(step.ms);
+        screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 10.0f);
+        EXPECT_EQ(bottom - screen.GetStartListBar()->GetPosition(), step.rowsUp) << step.ms;
+    }
+    screen.OnStartListDragEnd(&dragged, nullptr, 0.0f, top + 10.0f);
+    // Dropped on the first visible row.
+    EXPECT_EQ(screen.GetStartListTeamId(bottom - 4), id);
+}
+
+TEST_F(TeamSelection, ClicksAndADragComposeTheStartList)
+{
+    MakeFourTeams();
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    // The arrows of the pool's entries 3 (NOR) and then 0 (AUT).
+    Click(50.0f + 470.0f - 18.0f, 200.0f + 90.0f + 12.0f);
+    Click(50.0f + 470.0f - 18.0f, 200.0f + 12.0f);
+    ASSERT_EQ(screen.GetStartListIds(), (Ids{u"NOR", u"AUT"}));
+    // AUT's handle dragged above the first entry.
+    const float handleX = 710.0f + 435.0f + 10.0f;
+    Mouse(kMessageMouseMove, 0, handleX, 242.0f);
+    Mouse(kMessageLeftButtonDown, kMouseStateLeft, handleX, 242.0f);
+    Mouse(kMessageMouseMove, 0, handleX, 220.0f);
+    Mouse(kMessageMouseMove, 0, handleX, 205.0f);
+    Mouse(kMessageLeftButtonUp, 0, handleX, 205.0f);
+    Pump();
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT", u"NOR"}));
+    // The remove button of the first entry.
+    Click(710.0f + 500.0f - 18.0f, 212.0f);
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"NOR"}));
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER"}));
+}
+
+} // namespace
