@@ -3,6 +3,7 @@
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
 #include "online/screens/cup_standings_screen.h"
+#include "online/screens/online_individual_jump_screen.h"
 #include "online/screens/online_players_screen.h"
 #include "online/screens/qualification_screen.h"
 
@@ -15,6 +16,8 @@ CMOnlineIndividualRoom::CMOnlineIndividualRoom(CMWindowManager* windowManager) :
     auto* qualification = new CMOnlineIndividualQualificationScreen(windowManager);
     qualification->SetCompetitionSource([this] { return m_competition.get(); });
     InstallListScreens(players, cupStandings, qualification);
+    m_typedJumpScreen = new CMOnlineIndividualJumpScreen(windowManager);
+    InstallJumpScreen(m_typedJumpScreen);
 }
 
 CMOnlineIndividualRoom::~CMOnlineIndividualRoom() = default;
@@ -107,7 +110,19 @@ bool CMOnlineIndividualRoom::StartCompetition(uint32_t number, uint32_t seed, ui
                                               bool fromSnapshot)
 {
     m_competition.reset(m_cup.StartCompetition(number, seed, weatherSeed, fromSnapshot));
-    return m_competition != nullptr;
+    if (m_competition == nullptr)
+        return false;
+    m_typedJumpScreen->SetCompetition(m_competition.get(), m_cup.GetStartTimeLimit());
+    return true;
+}
+
+void CMOnlineIndividualRoom::DropCompetition()
+{
+    if (m_competition == nullptr)
+        return;
+    // The jump scene borrows the competition's hill.
+    m_typedJumpScreen->ClearScene();
+    m_retired = std::move(m_competition);
 }
 
 CMOnlineRoundResults* CMOnlineIndividualRoom::FindEntry(const std::u16string& name) const

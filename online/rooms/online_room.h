@@ -16,6 +16,7 @@ class CMMessageBox;
 class CMMessageConnection;
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
+class CMOnlineJumpScreen;
 class CMOnlinePlayer;
 class CMOnlineRoundResults;
 class CMOutfit;
@@ -98,7 +99,7 @@ public:
     CMRoomScreenFrame* GetPlayersScreen() const { return m_playersScreen.Get(); }
     CMRoomStandingsScreen* GetQualificationScreen() const;
     CMRoomStandInScreen* GetCompetitionScreen() const { return m_competitionScreen.Get(); }
-    CMRoomStandInScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
+    CMOnlineJumpScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
     CMRoomScreenFrame* GetCupStandingsScreen() const { return m_cupScreen.Get(); }
     CMMessageBox* GetAbortDialog() const { return m_abortDialog.Get(); }
     CMMessageBox* GetBreakDialog() const { return m_breakDialog.Get(); }
@@ -113,6 +114,8 @@ protected:
     // room's constructor hands them over once.
     void InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings,
                             CMOnlineQualificationScreenBase* qualification);
+    // The jump screen of the room's kind, handed over once the same way.
+    void InstallJumpScreen(CMOnlineJumpScreen* jumpScreen);
 
     // What the two rooms do each their own way.
     virtual void ResetCup(const std::u16string& bibName, bool customBib) = 0;
@@ -176,6 +179,7 @@ private:
     void ShowRoundStats(uint32_t countdown);
     void ShowCupStats(uint32_t countdown);
     void LeaveJump();
+    void ShowCursor(bool show);
     void ShowLeaveDialog(CMMessageBox* dialog);
     void Leave();
 
@@ -190,7 +194,7 @@ private:
     CMCountedPtr<CMRoomScreenFrame> m_playersScreen;
     CMCountedPtr<CMOnlineQualificationScreenBase> m_qualificationScreen;
     CMCountedPtr<CMRoomStandInScreen> m_competitionScreen;
-    CMCountedPtr<CMRoomStandInScreen> m_jumpScreen;
+    CMCountedPtr<CMOnlineJumpScreen> m_jumpScreen;
     CMCountedPtr<CMRoomScreenFrame> m_cupScreen;
     CMCountedPtr<CMMessageBox> m_abortDialog;
     CMCountedPtr<CMMessageBox> m_breakDialog;

@@ -3,6 +3,7 @@
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
 #include "online/screens/cup_standings_screen.h"
+#include "online/screens/online_team_jump_screen.h"
 #include "online/screens/online_players_screen.h"
 #include "online/screens/qualification_screen.h"
 
@@ -23,6 +24,8 @@ CMOnlineTeamRoom::CMOnlineTeamRoom(CMWindowManager* windowManager) : CMOnlineRoo
     auto* qualification = new CMOnlineTeamQualificationScreen(windowManager);
     qualification->SetCompetitionSource([this] { return m_competition.get(); });
     InstallListScreens(players, cupStandings, qualification);
+    m_typedJumpScreen = new CMOnlineTeamJumpScreen(windowManager);
+    InstallJumpScreen(m_typedJumpScreen);
 }
 
 CMOnlineTeamRoom::~CMOnlineTeamRoom() = default;
@@ -115,7 +118,19 @@ uint32_t CMOnlineTeamRoom::GetOrderEntryLines() const
 bool CMOnlineTeamRoom::StartCompetition(uint32_t number, uint32_t seed, uint32_t weatherSeed, bool fromSnapshot)
 {
     m_competition.reset(m_cup.StartCompetition(number, seed, weatherSeed, fromSnapshot));
-    return m_competition != nullptr;
+    if (m_competition == nullptr)
+        return false;
+    m_typedJumpScreen->SetCompetition(m_competition.get(), m_cup.GetStartTimeLimit());
+    return true;
+}
+
+void CMOnlineTeamRoom::DropCompetition()
+{
+    if (m_competition == nullptr)
+        return;
+    // The jump scene borrows the competition's hill.
+    m_typedJumpScreen->ClearScene();
+    m_retired = std::move(m_competition);
 }
 
 CMOnlineRoundResults* CMOnlineTeamRoom::FindEntry(const std::u16string& name) const

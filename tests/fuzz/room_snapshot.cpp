@@ -9,6 +9,7 @@
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/online_jump_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
 #include "tests/fuzz/online_room_fuzz.h"

@@ -16,6 +16,7 @@
 #include "online/chat_panel.h"
 #include "online/message_connection.h"
 #include "online/rooms/room_stand_in_screen.h"
+#include "online/screens/online_jump_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -284,9 +285,15 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     EXPECT_TRUE(m_room->TakesPart());
     EXPECT_EQ(m_room->GetCup().GetCupLabel(), u"The Label");
     EXPECT_EQ(m_room->GetCompetition()->GetSeed(), 11u);
+    CMCpuInput input;
+    m_room->GetJumpScreen()->SetInputForTesting(&input);
     Message("START JUMP\n0");
     EXPECT_EQ(m_room->GetState(), kRoomJump);
-    EXPECT_EQ(m_room->GetJumpScreen()->GetCalls().back(), u"StartJump Ann");
+    EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), m_room->GetCompetition()->FindParticipant(u"Ann"));
+    for (int frame = 0; frame < 3600 && !m_room->GetJumpScreen()->IsResultHandled(); ++frame)
+        Frame(17);
+    ASSERT_TRUE(m_room->GetJumpScreen()->IsResultHandled());
+    EXPECT_EQ(LastSent().substr(0, 9), u"RESULT\n9\n");
     Message("PL RESULT\nAnn\n101.5\n120.5\nfalse");
     Message("PL RESULT\nBob\n99\n110\ntrue");
     Message("FINISH ROUND\n3000");
