@@ -112,7 +112,10 @@ bool CMOnlineIndividualRoom::StartCompetition(uint32_t number, uint32_t seed, ui
     m_competition.reset(m_cup.StartCompetition(number, seed, weatherSeed, fromSnapshot));
     if (m_competition == nullptr)
         return false;
-    m_typedJumpScreen->SetCompetition(m_competition.get(), m_cup.GetStartTimeLimit());
+    // A competition restored from the snapshot holds a partly loaded hill, on
+    // which no jump can be made; the player joined too late to jump in it.
+    if (!fromSnapshot)
+        m_typedJumpScreen->SetCompetition(m_competition.get(), m_cup.GetStartTimeLimit());
     return true;
 }
 

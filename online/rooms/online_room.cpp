@@ -576,7 +576,8 @@ void CMOnlineRoomBase::OnStartJump(uint32_t)
     RoundScreen(round)->SetPhase(round == 2 ? 3 : 1);
     CMOnlineRoundResults* entry = FindEntry(m_loginName);
     CMOnlinePlayer* local = FindCupPlayer(m_loginName);
-    if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn)
+    if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn &&
+        m_jumpScreen->IsSetUpFor(competition))
         ShowJump();
     else
         ShowRoundStats(0);

@@ -120,7 +120,10 @@ bool CMOnlineTeamRoom::StartCompetition(uint32_t number, uint32_t seed, uint32_t
     m_competition.reset(m_cup.StartCompetition(number, seed, weatherSeed, fromSnapshot));
     if (m_competition == nullptr)
         return false;
-    m_typedJumpScreen->SetCompetition(m_competition.get(), m_cup.GetStartTimeLimit());
+    // A competition restored from the snapshot holds a partly loaded hill, on
+    // which no jump can be made; the player joined too late to jump in it.
+    if (!fromSnapshot)
+        m_typedJumpScreen->SetCompetition(m_competition.get(), m_cup.GetStartTimeLimit());
     return true;
 }
 

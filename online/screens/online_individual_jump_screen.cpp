@@ -22,9 +22,10 @@ CMOnlineIndividualJumpScreen::~CMOnlineIndividualJumpScreen() = default;
 void CMOnlineIndividualJumpScreen::SetCompetition(CMOnlineIndividualCompetition* competition,
                                                   uint32_t startTimeLimit)
 {
-    m_competition = competition;
+    m_competition = nullptr;
     m_entry = nullptr;
     SetCompetitionBase(competition, startTimeLimit);
+    m_competition = competition;
 }
 
 void CMOnlineIndividualJumpScreen::StartJump(CMOnlineRoundResults* entry)

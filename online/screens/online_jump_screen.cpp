@@ -80,7 +80,7 @@ bool AppendOnlineRecordLines(std::u16string& body, uint32_t world, uint32_t nati
 CMOnlineJumpScreen::CMOnlineJumpScreen(CMWindowManager* windowManager) : CMJumpScreen(windowManager)
 {
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
-    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
+    m_mouseInput = std::make_unique<CMMouseInput>(GetMouse());
     AddChild(m_infoBar.Get());
     SetMessageRaised(true);
 }
@@ -89,7 +89,9 @@ CMOnlineJumpScreen::~CMOnlineJumpScreen() = default;
 
 void CMOnlineJumpScreen::SetCompetitionBase(CMOnlineCompetitionBase* competition, uint32_t startTimeLimit)
 {
-    m_competition = competition;
+    // Until the scene is built the screen has no competition to start a jump
+    // in.
+    m_competition = nullptr;
     m_entry = nullptr;
     CMHill& hill = *competition->GetHill();
     const CMWeather weather(competition->GetWeatherSeed(), competition->GetDay(),
@@ -114,6 +116,7 @@ void CMOnlineJumpScreen::SetCompetitionBase(CMOnlineCompetitionBase* competition
     setup.windCompensation = false;
     setup.gateCompensation = false;
     SetupCompetition(setup);
+    m_competition = competition;
 }
 
 void CMOnlineJumpScreen::StartJumpBase(CMOnlineRoundResults* entry)
@@ -124,8 +127,8 @@ void CMOnlineJumpScreen::StartJumpBase(CMOnlineRoundResults* entry)
     m_provisionalRank = 0;
     CMOnlineCompetitionBase& competition = *m_competition;
     CMHill& hill = *competition.GetHill();
-    CMMouse* mouse = GetWindowManager()->GetDirectInput()->GetMouse();
-    if (m_profile != nullptr)
+    CMMouse* mouse = GetMouse();
+    if (m_profile != nullptr && mouse != nullptr)
         mouse->SetSensitivity(m_profile->GetMouseSensitivity());
 
     const CMOnlineCupBase& cup = GetCupBase();
@@ -202,6 +205,12 @@ int32_t CMOnlineJumpScreen::GetRemainingCountdown() const
 void CMOnlineJumpScreen::RestorePanels()
 {
     SetChatVisible(true);
+}
+
+CMMouse* CMOnlineJumpScreen::GetMouse() const
+{
+    CMDirectInput* input = GetWindowManager()->GetDirectInput();
+    return input != nullptr ? input->GetMouse() : nullptr;
 }
 
 void CMOnlineJumpScreen::SetChatVisible(bool visible)
@@ -382,8 +391,8 @@ void CMOnlineJumpScreen::StoreCameraMode()
 
 void CMOnlineJumpScreen::StoreMouseSensitivity()
 {
-    if (m_profile != nullptr)
-        m_profile->SetMouseSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
+    if (m_profile != nullptr && GetMouse() != nullptr)
+        m_profile->SetMouseSensitivity(GetMouse()->GetSensitivity());
 }
 
 void CMOnlineJumpScreen::SaveSettings()

@@ -16,6 +16,7 @@ class CMChatPanel;
 class CMJumperInfoBar;
 class CMJumperInput;
 class CMMessageConnection;
+class CMMouse;
 class CMMouseInput;
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
@@ -65,6 +66,11 @@ public:
     // Prepares and starts the local player's jump; the entry is the room's
     // kind of result entry.
     virtual void StartJump(CMOnlineRoundResults* entry) = 0;
+    // Whether the screen is set up for the competition (its scene built).
+    bool IsSetUpFor(const CMOnlineCompetitionBase* competition) const
+    {
+        return competition != nullptr && m_competition == competition;
+    }
     void SetCountdown(uint32_t milliseconds);
     virtual void ShowCountdown(bool on);
     // Length minus the time since the countdown was set; 0 while it is off.
@@ -145,6 +151,7 @@ protected:
 
 private:
     void HandleResult();
+    CMMouse* GetMouse() const;
     void UpdateLocalRecords(float distance, bool submit, const std::u16string& key);
     void SavePersonalBest(float distance, const std::u16string& key);
     // A write that fails costs a red chat line; the jump goes on, so the

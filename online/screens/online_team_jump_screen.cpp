@@ -14,9 +14,10 @@ CMOnlineTeamJumpScreen::~CMOnlineTeamJumpScreen() = default;
 
 void CMOnlineTeamJumpScreen::SetCompetition(CMOnlineTeamCompetition* competition, uint32_t startTimeLimit)
 {
-    m_competition = competition;
+    m_competition = nullptr;
     m_entry = nullptr;
     SetCompetitionBase(competition, startTimeLimit);
+    m_competition = competition;
 }
 
 bool CMOnlineTeamJumpScreen::InTeamRound() const
