@@ -13,6 +13,7 @@
 #include "engine/app/direct_input.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
+#include "frontend/screen_log.h"
 #include "hill/global_hill_records.h"
 #include "hill/hill.h"
 #include "hill/hill_records.h"
@@ -318,6 +319,7 @@ void CMOnlineJumpScreen::HandleOutcome(const CMOnlineJumpOutcome& outcome, bool 
     }
     if (m_connection != nullptr)
         m_connection->Send(body);
+    LogScreen("online jump scored");
 }
 
 void CMOnlineJumpScreen::UpdateLocalRecords(float distance, bool submit, const std::u16string& key)
