@@ -6,6 +6,8 @@
 #include "core/file_system.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/cursor.h"
 #include "frontend/light_maps.h"
 #include "gui/label.h"
 #include "hill/hill.h"
@@ -25,6 +27,7 @@
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_individual_room.h"
+#include "online/rooms/online_team_room.h"
 #include "online/rooms/online_player.h"
 #include "online/rooms/online_results.h"
 #include "online/screens/online_individual_jump_screen.h"
@@ -143,15 +146,30 @@ public:
     std::vector<std::u16string> sent;
 };
 
-// An individual room of three players (Ann is local) in a cup of one hill.
-std::u16string IndividualSnapshot(bool sharedWind)
+const char16_t* const kPlayers[] = {u"Ann", u"Bob", u"Cid", u"Dan"};
+
+// An individual room of four players (Ann is local) in a cup of one hill.
+// With `others`, that many more players: 50 make every knock-out seed a pair.
+std::u16string IndividualSnapshot(bool sharedWind, uint32_t others = 0)
 {
+    std::vector<std::u16string> names(std::begin(kPlayers), std::end(kPlayers));
+    for (uint32_t i = 0; i < others; ++i)
+        names.push_back(u"P" + UnsignedToText(i));
     std::u16string text = u"5\nWAITPLAYERS\n0\nfalse\nreserved\n";
     text += sharedWind ? u"true\n" : u"false\n";
-    text += u"10\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n3\n";
-    for (const char16_t* name : {u"Ann", u"Bob", u"Cid"})
-        text += std::u16string(name) + u"\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
+    text += u"10\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n" + UnsignedToText(static_cast<uint32_t>(names.size())) + u"\n";
+    for (const std::u16string& name : names)
+        text += name + u"\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
     return text + u"77\n88\n9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
+}
+
+// The same players in a team cup.
+std::u16string TeamSnapshot()
+{
+    std::u16string text = u"5\nWAITPLAYERS\n0\nreserved\nfalse\n10\n1\nLindvika-HS104-NOR\n1\n0\n1\n1\n4\n";
+    for (const char16_t* name : kPlayers)
+        text += std::u16string(name) + u"\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n";
+    return text + u"0\n77\n88\n9000\n3\nLabel\n40\n0\n0\n0\n0\n";
 }
 
 class OnlineJumpScreenTest : public fetest::ScreenFixture
@@ -175,6 +193,9 @@ protected:
         for (auto& room : m_rooms)
             room->RemoveFromParent();
         m_rooms.clear();
+        if (m_teamRoom.Get() != nullptr)
+            m_teamRoom->RemoveFromParent();
+        m_teamRoom.Reset();
         m_connections.clear();
         m_lightMaps.reset();
         CMJumpScreen::ResetSharedStateForTesting();
@@ -182,20 +203,35 @@ protected:
     }
 
     // A room entered and started into its first competition's jump.
-    CMOnlineIndividualRoom& StartedRoom(bool sharedWind, bool submit = true)
+    CMOnlineIndividualRoom& StartedRoom(bool sharedWind, bool submit = true, bool knockOut = false)
     {
         m_connections.push_back(std::make_unique<RecordingConnection>(*WindowManager()->GetNetwork()));
         CMCountedPtr<CMOnlineIndividualRoom> room(new CMOnlineIndividualRoom(WindowManager()));
         room->SetConnection(m_connections.back().get());
         m_screen->root->AddChild(room.Get());
         CMOutfit outfit;
-        room->Enter(u"The Cup", IndividualSnapshot(sharedWind), m_playerPath, outfit, u"bib", false, u"Ann", u"NOR",
+        room->Enter(u"The Cup", IndividualSnapshot(sharedWind, knockOut ? 46 : 0), m_playerPath, outfit, u"bib", false, u"Ann", u"NOR",
                     submit, nullptr);
-        room->HandleMessage(u"START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12");
+        room->HandleMessage(std::u16string(u"START CUP\n8000\n1\n0\n") + (knockOut ? u"true" : u"false") +
+                            u"\n50\nThe Label\n11\n12");
         room->GetJumpScreen()->SetInputForTesting(&m_input);
         room->HandleMessage(u"START JUMP\n0");
         m_rooms.push_back(room);
         return *room;
+    }
+    CMOnlineTeamRoom& StartedTeamRoom()
+    {
+        m_connections.push_back(std::make_unique<RecordingConnection>(*WindowManager()->GetNetwork()));
+        m_teamRoom.Reset(new CMOnlineTeamRoom(WindowManager()));
+        m_teamRoom->SetConnection(m_connections.back().get());
+        m_screen->root->AddChild(m_teamRoom.Get());
+        CMOutfit outfit;
+        m_teamRoom->Enter(u"The Cup", TeamSnapshot(), m_playerPath, outfit, u"bib", false, u"Ann", u"NOR", true,
+                          nullptr);
+        m_teamRoom->HandleMessage(u"START CUP\n8000\n1\n0\n50\nThe Label\n11\n12");
+        m_teamRoom->GetJumpScreen()->SetInputForTesting(&m_input);
+        m_teamRoom->HandleMessage(u"START JUMP\n0");
+        return *m_teamRoom;
     }
     std::vector<std::u16string>& Sent(size_t room = 0) { return m_connections[room]->sent; }
     size_t ResultsSent(size_t room = 0)
@@ -223,6 +259,7 @@ protected:
     std::unique_ptr<CMLightMaps> m_lightMaps;
     std::vector<std::unique_ptr<RecordingConnection>> m_connections;
     std::vector<CMCountedPtr<CMOnlineIndividualRoom>> m_rooms;
+    CMCountedPtr<CMOnlineTeamRoom> m_teamRoom;
     CMCpuInput m_input;
 };
 
@@ -250,11 +287,23 @@ TEST_F(OnlineJumpScreenTest, OneResultPerJumpWithTheReplayKeptAndTheJumpCounted)
     EXPECT_EQ(LineCount(result), records ? 13u : 9u);
     EXPECT_NE(room.GetCup().FindReplay(room.GetCup().GetCurrentCompetition(), room.GetCompetition()->GetRound()), nullptr);
     const std::u16string key = simulation.GetHill()->GetId();
+    EXPECT_EQ(screen.GetProvisionalRank(), 1u);
+    // The cursor is hidden for the jump and shown again on the standings
+    // after the click.
+    CMCursor& cursor = *m_screen->device->GetCursor();
+    EXPECT_FALSE(cursor.GetScreenRequest());
+    ASSERT_TRUE(screen.OnLeftDown(640.0f, 480.0f, 0, 0));
+    Frame(17);
+    EXPECT_EQ(room.GetState(), kRoomRoundStats);
+    EXPECT_TRUE(cursor.GetScreenRequest());
+    EXPECT_EQ(ResultsSent(), 1u);
+    // The click stored the player's settings: the profile holds the jump's
+    // statistics.
     CMPlayer profile;
     ASSERT_NO_THROW(profile.Load(m_playerPath));
-    // The profile is written when the player clicks on (the settings) or
-    // with a personal record; the statistics are in the room's copy.
-    EXPECT_EQ(screen.GetProvisionalRank(), 1u);
+    const CMHillStatistics* statistics = profile.FindStatistics(key);
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_EQ(statistics->GetJumps(), 1u);
 }
 
 TEST_F(OnlineJumpScreenTest, RecordRulesOfTheResult)
@@ -403,6 +452,66 @@ TEST_F(OnlineJumpScreenTest, TheCountdownRunsOnItsOwn)
         EXPECT_EQ(screen.GetRemainingCountdown(), step.remaining) << step.ms;
         EXPECT_EQ(screen.GetInfoBar()->GetExtraLabel()->GetText(), step.text) << step.ms;
     }
+}
+
+TEST_F(OnlineJumpScreenTest, AKnockOutPairShowsBothPanels)
+{
+    CMOnlineIndividualRoom& room = StartedRoom(false, true, true);
+    auto& screen = static_cast<CMOnlineIndividualJumpScreen&>(*room.GetJumpScreen());
+    // The qualification decides the pairs: everybody's result, then round 1.
+    ASSERT_EQ(room.GetCompetition()->GetRound(), 0u);
+    uint32_t points = 100;
+    for (const auto& [name, participant] : room.GetCompetition()->GetParticipants())
+        room.HandleMessage(u"PL RESULT\n" + name + u"\n100\n" + UnsignedToText(points++) + u"\nfalse");
+    room.HandleMessage(u"FINISH ROUND\n0");
+    room.HandleMessage(u"START NEXT ROUND\n0");
+    room.HandleMessage(u"START JUMP\n0");
+    ASSERT_EQ(room.GetState(), kRoomJump);
+    ASSERT_EQ(room.GetCompetition()->GetRound(), 1u);
+    const CMOnlineIndividualResult* entry = room.GetCompetition()->FindParticipant(u"Ann");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->GetOpponent(), nullptr);
+    ASSERT_TRUE(screen.IsPairMode());
+    EXPECT_EQ(screen.GetJumpBib().GetVariant(), CMOnlineIndividualJumpScreen::BibVariant(*entry, true, 1));
+    EXPECT_TRUE(screen.GetJumperPanel()->IsVisible());
+    EXPECT_TRUE(screen.GetOpponentPanel()->IsVisible());
+    EXPECT_FALSE(screen.GetInfoBar()->IsVisible());
+    EXPECT_EQ(screen.GetJumperPanel()->GetNameLabel()->GetText(), u"Ann");
+    EXPECT_EQ(screen.GetOpponentPanel()->GetNameLabel()->GetText(),
+              entry->GetOpponent()->GetSlot()->GetPlayer()->GetName());
+    // The countdown goes into the jumper's panel.
+    room.HandleMessage(u"FINISH ROUND\n5000");
+    Frame(1000);
+    EXPECT_EQ(screen.GetJumperPanel()->GetLastCellLabel()->GetText(), u"(4)");
+}
+
+TEST_F(OnlineJumpScreenTest, TeamRoundsShowTheTeamBeforeTheName)
+{
+    CMOnlineTeamRoom& room = StartedTeamRoom();
+    auto& screen = static_cast<CMOnlineTeamJumpScreen&>(*room.GetJumpScreen());
+    ASSERT_EQ(room.GetState(), kRoomJump);
+    CMOnlineTeamResult* entry = room.GetCompetition()->FindParticipant(u"Ann");
+    ASSERT_EQ(room.GetCompetition()->GetRound(), 0u);
+    EXPECT_EQ(screen.GetInfoBar()->GetBibLabel()->GetText(), UnsignedToText(entry->GetStartNumber()));
+    EXPECT_EQ(screen.GetInfoBar()->GetNameLabel()->GetText(), u"Ann");
+    EXPECT_EQ(screen.GetJumpBib().GetVariant(), u"Default");
+    JumpUntilHandled(screen);
+    // The others jump; the round ends and the teams are formed.
+    for (const char16_t* name : {u"Bob", u"Cid", u"Dan"})
+        room.HandleMessage(u"PL RESULT\n" + std::u16string(name) + u"\n100\n110\nfalse");
+    room.HandleMessage(u"FINISH ROUND\n0");
+    ASSERT_TRUE(screen.OnLeftDown(640.0f, 480.0f, 0, 0));
+    Frame(17);
+    room.HandleMessage(u"START NEXT ROUND\n0");
+    ASSERT_EQ(room.GetState(), kRoomJump);
+    ASSERT_EQ(room.GetCompetition()->GetRound(), 1u);
+    ASSERT_NE(entry->GetTeam(), nullptr);
+    const CMOnlineTeam& team = *entry->GetTeam();
+    EXPECT_EQ(screen.GetInfoBar()->GetBibLabel()->GetText(),
+              UnsignedToText(team.GetStartNumber()) + u"-" + UnsignedToText(entry->GetMemberIndex() + 1));
+    EXPECT_EQ(screen.GetInfoBar()->GetNameLabel()->GetText(),
+              team.GetStanding()->GetNation() + u" " + team.GetStanding()->GetNumeral() + u": Ann");
+    EXPECT_FALSE(screen.IsResultHandled());
 }
 
 } // namespace
