@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
@@ -35,6 +36,7 @@
 #include "platform/input_messages.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/ode_environment.h"
+#include "tests/support/reference_image.h"
 
 HVR4_ODE_TEST_ENVIRONMENT
 
@@ -512,6 +514,25 @@ TEST_F(OnlineJumpScreenTest, TeamRoundsShowTheTeamBeforeTheName)
     EXPECT_EQ(screen.GetInfoBar()->GetNameLabel()->GetText(),
               team.GetStanding()->GetNation() + u" " + team.GetStanding()->GetNumeral() + u": Ann");
     EXPECT_FALSE(screen.IsResultHandled());
+}
+
+// The local player on the start of a shared-wind competition: the info
+// bar with bib, name and nation, the chat over the scene.
+TEST_F(OnlineJumpScreenTest, PictureOfTheStart)
+{
+    // The screen's drawing waits for the clock to move: every reading is a
+    // millisecond later.
+    WindowManager()->GetClock()->SetTimeSource([this] { return m_now++; });
+    // The snow and the scene's other draws from the clock, pinned.
+    SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
+    CMOnlineIndividualRoom& room = StartedRoom(true);
+    room.GetChatPanel()->AddText(u"Bob: good luck", 0xFFFF77u);
+    room.HandleMessage(u"FINISH ROUND\n65000");
+    for (int i = 0; i < 3; ++i)
+        Frame(16);
+    EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/online/references", "room-jump-start",
+                                                m_screen->Draw(0xFF000000u), 1280, 960, 4));
+    SetClockSeedSourceForTesting(std::nullopt);
 }
 
 } // namespace
