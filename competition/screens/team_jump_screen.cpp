@@ -64,21 +64,13 @@ CMTeamJumpScreen::~CMTeamJumpScreen() = default;
 std::vector<CMTeamJumpScreen::BibTry> CMTeamJumpScreen::TeamBibChain(const std::u16string& design, bool custom,
                                                                      uint32_t member)
 {
-    return {{design, Numbered(u"Team-", member), custom, {}},
-            {design, u"Team", custom, {}},
-            {design, u"Default", custom, {}},
-            {u"Default", Numbered(u"Team-", member), false, {}}};
+    return ::TeamBibChain(design, custom, member);
 }
 
 std::vector<CMTeamJumpScreen::BibTry> CMTeamJumpScreen::LeaderBibChain(const std::u16string& design, bool custom,
                                                                        uint32_t member)
 {
-    return {{design, Numbered(u"Team-Leader-", member), custom, {}},
-            {design, u"Team-Leader", custom, {}},
-            {design, Numbered(u"Team-", member), custom, {}},
-            {design, u"Team", custom, {}},
-            {design, u"Default", custom, {}},
-            {u"Default", Numbered(u"Team-Leader-", member), false, {}}};
+    return TeamLeaderBibChain(design, custom, member);
 }
 
 std::vector<CMTeamJumpScreen::BibTry> CMTeamJumpScreen::CustomLeaderBibChain(const std::u16string& design,
@@ -100,24 +92,7 @@ std::vector<CMTeamJumpScreen::BibTry> CMTeamJumpScreen::CustomLeaderBibChain(con
 
 bool CMTeamJumpScreen::LoadFirst(CMBib& bib, const std::vector<BibTry>& chain)
 {
-    for (const BibTry& attempt : chain)
-    {
-        try
-        {
-            const bool loaded = attempt.leaderBib.empty()
-                                    ? bib.Load(attempt.design, attempt.variant, attempt.custom)
-                                    : bib.LoadLeaderBib(attempt.design, attempt.variant, attempt.custom,
-                                                        attempt.leaderBib);
-            if (loaded)
-                return true;
-        }
-        catch (const CMException&)
-        {
-            // A damaged or unreadable bib counts as missing: the next one is tried.
-        }
-    }
-    bib.Clear();
-    return false;
+    return LoadFirstBib(bib, chain);
 }
 
 void CMTeamJumpScreen::SetCompetition(CMTeamCompetition* run)

@@ -9,6 +9,7 @@
 #include "core/counted_ptr.h"
 #include "jump/screen/player_jump_screen.h"
 #include "jumpers/bib.h"
+#include "jumpers/bib_chain.h"
 
 class CMJumperInfoBar;
 class CMMouseInput;
@@ -24,18 +25,7 @@ class CMTeamJumpScreen : public CMPlayerJumpScreen
 {
 public:
     // One try of a bib chain; leaderBib empty: a plain bib load.
-    struct BibTry
-    {
-        std::u16string design;
-        std::u16string variant;
-        bool custom = false;
-        std::u16string leaderBib;
-        bool operator==(const BibTry& other) const
-        {
-            return design == other.design && variant == other.variant && custom == other.custom &&
-                   leaderBib == other.leaderBib;
-        }
-    };
+    using BibTry = CMBibTry;
 
     explicit CMTeamJumpScreen(CMWindowManager* windowManager);
     ~CMTeamJumpScreen() override;

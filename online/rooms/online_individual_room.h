@@ -5,6 +5,8 @@
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_room.h"
 
+class CMOnlineIndividualJumpScreen;
+
 // The room of an online individual cup.
 class CMOnlineIndividualRoom : public CMOnlineRoomBase
 {
@@ -44,11 +46,7 @@ protected:
     bool StartCompetition(uint32_t number, uint32_t seed, uint32_t weatherSeed, bool fromSnapshot) override;
     // A dropped competition goes at the next frame: freeing its hill costs
     // more than a message may take.
-    void DropCompetition() override
-    {
-        if (m_competition != nullptr)
-            m_retired = std::move(m_competition);
-    }
+    void DropCompetition() override;
     void AwardCupPoints() override { m_cup.AwardCupPoints(*m_competition); }
     CMOnlineRoundResults* FindEntry(const std::u16string& name) const override;
     void ForEachEntry(const std::function<void(CMOnlineRoundResults&, CMOnlinePlayer&)>& each) const override;
@@ -62,4 +60,6 @@ private:
     CMOnlineIndividualCup m_cup;
     std::unique_ptr<CMOnlineIndividualCompetition> m_competition;
     std::unique_ptr<CMOnlineIndividualCompetition> m_retired;
+    // Held by the base; the room's own kind of it.
+    CMOnlineIndividualJumpScreen* m_typedJumpScreen = nullptr;
 };

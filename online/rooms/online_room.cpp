@@ -4,6 +4,8 @@
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "engine/sprites/cursor.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
 #include "gui/modal_box.h"
@@ -22,8 +24,8 @@
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
-#include "online/rooms/room_stand_in_screen.h"
 #include "online/screens/competition_screen.h"
+#include "online/screens/online_jump_screen.h"
 #include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
 
@@ -45,10 +47,8 @@ CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    m_jumpScreen.Reset(new CMRoomStandInScreen(windowManager, u"jump", true));
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     m_chat.Reset(new CMChatPanel(windowManager));
-    m_jumpScreen->Connect(15, this, &CMOnlineRoomBase::OnJumpFinished, 0);
     m_chat->SetInputHandler(this, &CMOnlineRoomBase::HandleChatLine);
     m_abortDialog.Reset(new CMMessageBox(windowManager, texts.GetText(u"OGSABORT"), this,
                                          &CMOnlineRoomBase::OnLeaveDialogClosed, texts.GetText(u"YES").c_str(),
@@ -84,6 +84,15 @@ void CMOnlineRoomBase::InstallCompetitionScreen(CMOnlineCompetitionScreenBase* c
     m_competitionScreen->SetConnection(m_connection);
 }
 
+void CMOnlineRoomBase::InstallJumpScreen(CMOnlineJumpScreen* jumpScreen)
+{
+    m_jumpScreen.Reset(jumpScreen);
+    m_jumpScreen->Connect(15, this, &CMOnlineRoomBase::OnJumpFinished, 0);
+    m_jumpScreen->SetConnection(m_connection);
+    m_jumpScreen->SetPlayer(m_profile.Get());
+    m_jumpScreen->SetChatPanel(m_chat.Get());
+}
+
 CMRoomStandingsScreen* CMOnlineRoomBase::GetQualificationScreen() const
 {
     return m_qualificationScreen.Get();
@@ -98,8 +107,10 @@ CMOnlineRoomBase::~CMOnlineRoomBase()
 void CMOnlineRoomBase::SetConnection(CMMessageConnection* connection)
 {
     m_connection = connection;
-    m_jumpScreen->SetConnection(connection);
-    m_competitionScreen->SetConnection(connection);
+    if (m_competitionScreen)
+        m_competitionScreen->SetConnection(connection);
+    if (m_jumpScreen)
+        m_jumpScreen->SetConnection(connection);
     for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
                                       static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
         screen->SetConnection(connection);
@@ -458,11 +469,14 @@ void CMOnlineRoomBase::ShowJump()
     GetWindowManager()->ClearInputTargets();
     ShowScreen(kRoomJump, m_jumpScreen.Get(), 1);
     m_jumpScreen->SetStepNumber(m_stepNumber);
-    m_jumpScreen->StartJump(entry != nullptr ? m_loginName : std::u16string());
+    m_jumpScreen->StartJump(entry);
+    ShowCursor(false);
+    m_jumpScreen->ResetView();
 }
 
 void CMOnlineRoomBase::ShowRoundStats(uint32_t countdown)
 {
+    ShowCursor(true);
     CMRoomStandingsScreen* screen = StandingsScreen();
     ShowScreen(kRoomRoundStats, &screen->GetElement(), 0);
     screen->SetStepNumber(m_stepNumber);
@@ -504,7 +518,17 @@ void CMOnlineRoomBase::LeaveJump()
     m_jumpScreen->RestorePanels();
     m_jumpScreen->Leave();
     if (m_abortDialog->GetParent() == nullptr)
+    {
         GetWindowManager()->SetCursorPos(190, 907);
+        ShowCursor(true);
+    }
+}
+
+void CMOnlineRoomBase::ShowCursor(bool show)
+{
+    CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+    if (CMCursor* cursor = device != nullptr ? device->GetCursor() : nullptr)
+        cursor->SetVisible(show);
 }
 
 // Transitions ----------------------------------------------------------------------------
@@ -528,6 +552,7 @@ void CMOnlineRoomBase::BeginCompetition(uint32_t countdown, uint32_t seed, uint3
     m_takesPart = true;
     m_stillIn = true;
     HideAllScreens();
+    ShowCursor(false);
     const CMOnlineCupHill& hill = cup.GetNextHill();
     m_loadingScreen->SetHillName(CMHillName(hill.fileName, !hill.identity.empty()).GetDisplayName());
     AddChild(m_loadingScreen.Get());
@@ -539,9 +564,11 @@ void CMOnlineRoomBase::BeginCompetition(uint32_t countdown, uint32_t seed, uint3
     catch (...)
     {
         m_loadingScreen->RemoveFromParent();
+        ShowCursor(true);
         throw;
     }
     m_loadingScreen->RemoveFromParent();
+    ShowCursor(true);
     StartRounds();
     ShowStartList(countdown);
 }
@@ -556,7 +583,8 @@ void CMOnlineRoomBase::OnStartJump(uint32_t)
     RoundScreen(round)->SetPhase(round == 2 ? 3 : 1);
     CMOnlineRoundResults* entry = FindEntry(m_loginName);
     CMOnlinePlayer* local = FindCupPlayer(m_loginName);
-    if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn)
+    if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn &&
+        m_jumpScreen->IsSetUpFor(competition))
         ShowJump();
     else
         ShowRoundStats(0);
@@ -646,6 +674,8 @@ void CMOnlineRoomBase::ShowLeaveDialog(CMMessageBox* dialog)
 
 void CMOnlineRoomBase::OnConnectionLost()
 {
+    if (m_breakDialog->GetParent() == nullptr && m_kickedDialog->GetParent() == nullptr)
+        ShowCursor(true);
     ShowLeaveDialog(m_breakDialog.Get());
 }
 

@@ -16,6 +16,7 @@ class CMMessageBox;
 class CMMessageConnection;
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
+class CMOnlineJumpScreen;
 class CMOnlinePlayer;
 class CMOnlineRoundResults;
 class CMOutfit;
@@ -24,7 +25,6 @@ class CMOnlineCompetitionScreenBase;
 class CMOnlineQualificationScreenBase;
 class CMRoomScreenFrame;
 class CMRoomStandingsScreen;
-class CMRoomStandInScreen;
 
 // The states of an online room and the screen each one shows.
 enum OnlineRoomState : int32_t
@@ -99,7 +99,7 @@ public:
     CMRoomScreenFrame* GetPlayersScreen() const { return m_playersScreen.Get(); }
     CMRoomStandingsScreen* GetQualificationScreen() const;
     CMOnlineCompetitionScreenBase* GetCompetitionScreen() const { return m_competitionScreen.Get(); }
-    CMRoomStandInScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
+    CMOnlineJumpScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
     CMRoomScreenFrame* GetCupStandingsScreen() const { return m_cupScreen.Get(); }
     CMMessageBox* GetAbortDialog() const { return m_abortDialog.Get(); }
     CMMessageBox* GetBreakDialog() const { return m_breakDialog.Get(); }
@@ -116,6 +116,8 @@ protected:
                             CMOnlineQualificationScreenBase* qualification);
     // The competition standings screen of the room's kind, handed over once.
     void InstallCompetitionScreen(CMOnlineCompetitionScreenBase* competition);
+    // The jump screen of the room's kind, handed over once the same way.
+    void InstallJumpScreen(CMOnlineJumpScreen* jumpScreen);
 
     // What the two rooms do each their own way.
     virtual void ResetCup(const std::u16string& bibName, bool customBib) = 0;
@@ -179,6 +181,7 @@ private:
     void ShowRoundStats(uint32_t countdown);
     void ShowCupStats(uint32_t countdown);
     void LeaveJump();
+    void ShowCursor(bool show);
     void ShowLeaveDialog(CMMessageBox* dialog);
     void Leave();
 
@@ -193,7 +196,7 @@ private:
     CMCountedPtr<CMRoomScreenFrame> m_playersScreen;
     CMCountedPtr<CMOnlineQualificationScreenBase> m_qualificationScreen;
     CMCountedPtr<CMOnlineCompetitionScreenBase> m_competitionScreen;
-    CMCountedPtr<CMRoomStandInScreen> m_jumpScreen;
+    CMCountedPtr<CMOnlineJumpScreen> m_jumpScreen;
     CMCountedPtr<CMRoomScreenFrame> m_cupScreen;
     CMCountedPtr<CMMessageBox> m_abortDialog;
     CMCountedPtr<CMMessageBox> m_breakDialog;

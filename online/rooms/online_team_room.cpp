@@ -4,6 +4,7 @@
 #include "online/lobby_screen.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/cup_standings_screen.h"
+#include "online/screens/online_team_jump_screen.h"
 #include "online/screens/online_players_screen.h"
 #include "online/screens/qualification_screen.h"
 
@@ -27,6 +28,8 @@ CMOnlineTeamRoom::CMOnlineTeamRoom(CMWindowManager* windowManager) : CMOnlineRoo
     auto* competition = new CMOnlineTeamCompetitionScreen(windowManager);
     competition->SetCompetitionSource([this] { return m_competition.get(); });
     InstallCompetitionScreen(competition);
+    m_typedJumpScreen = new CMOnlineTeamJumpScreen(windowManager);
+    InstallJumpScreen(m_typedJumpScreen);
 }
 
 CMOnlineTeamRoom::~CMOnlineTeamRoom() = default;
@@ -119,7 +122,22 @@ uint32_t CMOnlineTeamRoom::GetOrderEntryLines() const
 bool CMOnlineTeamRoom::StartCompetition(uint32_t number, uint32_t seed, uint32_t weatherSeed, bool fromSnapshot)
 {
     m_competition.reset(m_cup.StartCompetition(number, seed, weatherSeed, fromSnapshot));
-    return m_competition != nullptr;
+    if (m_competition == nullptr)
+        return false;
+    // A competition restored from the snapshot holds a partly loaded hill, on
+    // which no jump can be made; the player joined too late to jump in it.
+    if (!fromSnapshot)
+        m_typedJumpScreen->SetCompetition(m_competition.get(), m_cup.GetStartTimeLimit());
+    return true;
+}
+
+void CMOnlineTeamRoom::DropCompetition()
+{
+    if (m_competition == nullptr)
+        return;
+    // The jump scene borrows the competition's hill.
+    m_typedJumpScreen->ClearScene();
+    m_retired = std::move(m_competition);
 }
 
 CMOnlineRoundResults* CMOnlineTeamRoom::FindEntry(const std::u16string& name) const

@@ -5,6 +5,8 @@
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_room.h"
 
+class CMOnlineTeamJumpScreen;
+
 // The room of an online team cup.
 class CMOnlineTeamRoom : public CMOnlineRoomBase
 {
@@ -44,11 +46,7 @@ protected:
     bool StartCompetition(uint32_t number, uint32_t seed, uint32_t weatherSeed, bool fromSnapshot) override;
     // A dropped competition goes at the next frame: freeing its hill costs
     // more than a message may take.
-    void DropCompetition() override
-    {
-        if (m_competition != nullptr)
-            m_retired = std::move(m_competition);
-    }
+    void DropCompetition() override;
     void AwardCupPoints() override { m_cup.AwardCupPoints(*m_competition); }
     CMOnlineRoundResults* FindEntry(const std::u16string& name) const override;
     void ForEachEntry(const std::function<void(CMOnlineRoundResults&, CMOnlinePlayer&)>& each) const override;
@@ -61,4 +59,6 @@ private:
     CMOnlineTeamCup m_cup;
     std::unique_ptr<CMOnlineTeamCompetition> m_competition;
     std::unique_ptr<CMOnlineTeamCompetition> m_retired;
+    // Held by the base; the room's own kind of it.
+    CMOnlineTeamJumpScreen* m_typedJumpScreen = nullptr;
 };

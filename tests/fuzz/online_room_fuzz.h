@@ -4,9 +4,16 @@
 // their own with the program folder for the built-in hills, and the text of
 // input bytes (0x01 stands for a line break).
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include <ode/ode.h>
+
 #include "core/file_system.h"
+#include "engine/app/direct_input.h"
+#include "engine/graphics/d3d_device.h"
+#include "frontend/light_maps.h"
+#include "jumpers/jumper_models.h"
 #include "jumpers/player.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/gui/widget_fixture.h"
@@ -20,6 +27,13 @@ struct Environment
 {
     Environment()
     {
+        // The rooms' jump screens: ODE, the mouse, the jumper models and the light maps,
+        // as the game's start-up makes them.
+        dInitODE2(0);
+        dAllocateODEDataForThread(dAllocateMaskAll);
+        fixture.GetWindowManager()->GetDirectInput()->Create();
+        models = RegisterJumperModels(*fixture.GetWindowManager()->GetD3DDevice()->GetModelCache());
+        lightMaps = std::make_unique<CMLightMaps>(*fixture.GetWindowManager()->GetD3DDevice());
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
         playerPath = fuzzfolder::UserPath(u"Players\\Ann.plr");
         CMPlayer player;
@@ -32,6 +46,8 @@ struct Environment
     hvr4test::ProgramFolder program;
     // The loading screen's picture comes from the program's archive.
     hvr4test::ProgramArchive archive{program};
+    CMJumperModels models;
+    std::unique_ptr<CMLightMaps> lightMaps;
     std::u16string playerPath;
     onlinetest::RecordingConnection* connection = nullptr;
 };

@@ -1,10 +1,16 @@
 // The game program's Online entry against a fake lobby on 127.0.0.1 that
 // signs with the build's lobby key: a player with a password, Login, the
 // snapshot's rows, a chat line typed and echoed, "/msg", Back; a second run
-// starts from the saved choices and meets a refused port with OG007.
+// starts from the saved choices and meets a refused port with OG007. A cup
+// server of its own (fake, also on 127.0.0.1) takes a password join into
+// its room, where the player jumps and leaves.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,12 +25,14 @@
 #include "tests/process/process_support.h"
 #include "tests/process/user_files_scope.h"
 #include "tests/support/environment_override.h"
+#include "tests/support/fake_cup_server.h"
 #include "tests/support/fake_lobby.h"
 #include "tests/support/loopback_peer.h"
 
 namespace
 {
 
+using hvr4test::FakeCupServer;
 using hvr4test::FakeLobby;
 using hvr4test::FakeLobbyOptions;
 using hvr4test::Process;
@@ -122,6 +130,114 @@ TEST_F(OnlineProcess, LoginChatAndBackThenTheSavedChoicesMeetARefusedPort)
     ASSERT_TRUE(again.Started());
     EXPECT_EQ(again.Wait(), 0) << ReadAll(second);
     EXPECT_NE(ReadAll(second).find("box OG007"), std::string::npos) << ReadAll(second);
+}
+
+// Waits until the screen log holds the text (the game runs meanwhile).
+bool WaitForLog(const std::filesystem::path& log, const std::string& text, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (ReadAll(log).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
+{
+    const std::string build = hvr4test::BuildDir();
+    FakeLobbyOptions options;
+    if (!FakeLobby::ReadPemKey(build + "/keys/lobby.pem", options.modulus, options.privateExponent))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    FakeCupServer cup;
+    options.prime = kPrime;
+    options.loginName = "Ann";
+    options.connections = 2;
+    options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n" + std::to_string(cup.Port()) +
+                       "\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
+                       "2\nAnn\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n";
+    FakeLobby fake(options);
+    UserFolders user;
+    WriteDefaultSettings(user);
+    WritePlayerAndChoice(user);
+    SetLobbyAddress(user, fake.Port());
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    // The server row, then JOIN once INIT showed the cup, the password and
+    // Enter. In the room: the jump from the gate, the click once it is
+    // scored, Escape and YES.
+    const std::string script =
+        ToLogin() + "wait-log lobby 1 servers; sleep 300; click 300 212; wait-log push 19; sleep 500; "
+                    "click 190 869; sleep 500; text s3cret; key 13; wait-log room JUMP; sleep 1500; "
+                    "button left down; sleep 100; button left up; sleep 2500; button left down; sleep 100; "
+                    "button left up; sleep 300; move 0 -3; sleep 200; move 0 -3; sleep 200; move 0 2; "
+                    "wait-log online jump scored; sleep 500; click 640 480; wait-log room ROUNDSTATS; sleep 300; "
+                    "key 27; sleep 500; key 13";
+    Process game(Game(), user, "online-cup", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(240);
+
+    // The client hands the cup server's keys to the lobby.
+    std::string login;
+    ASSERT_TRUE(fake.WaitForMessage("LOGIN CUP SERVER", &login, limit)) << ReadAll(log);
+    const std::vector<std::string> keys = Lines(login);
+    ASSERT_EQ(keys.size(), 5u) << login;
+    cup.SetKeys(keys[3], keys[4]);
+    cup.Send("INIT\nTest Cup\ntrue\n600\n1000\n2000\nWORLD\n1\nBob\nUSA\n1000\n0\ntrue\nfalse\ntrue\n"
+             "false\nfalse\n1\nLindvika-HS104-NOR\n1\nfalse\nWaiting\n3\n0\n0\n");
+    std::string join;
+    ASSERT_TRUE(cup.WaitForMessage("JOIN", &join, limit)) << ReadAll(log);
+    EXPECT_EQ(join, "JOIN\ntrue\ns3cret\n");
+    EXPECT_FALSE(cup.HadBadFrame());
+
+    // An individual room of Ann and Bob waiting for players.
+    std::string snapshot = "5\nWAITPLAYERS\n0\nfalse\nreserved\nfalse\n10\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n2\n";
+    for (const char* name : {"Ann", "Bob"})
+        snapshot += std::string(name) + "\nFIN\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
+    snapshot += "77\n88\n9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
+    cup.Send("JOIN RESULT\nok\n" + snapshot);
+    ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
+    cup.Send("SAY PUBLIC\nBob\nhello room");
+    ASSERT_TRUE(WaitForLog(log, "hello room", limit)) << ReadAll(log);
+
+    // One hill, individual; the jump's result goes to the server.
+    cup.Send("START CUP\n60000\n1\n0\nfalse\n50\nThe Label\n11\n12");
+    ASSERT_TRUE(WaitForLog(log, "room STARTLIST", limit)) << ReadAll(log);
+    cup.Send("START JUMP\n0");
+    std::string result;
+    ASSERT_TRUE(cup.WaitForMessage("RESULT", &result, limit)) << ReadAll(log);
+    const std::vector<std::string> lines = Lines(result);
+    ASSERT_GE(lines.size(), 9u) << result;
+    EXPECT_EQ(lines[1], "7"); // steps 6 (START CUP) and 7 (START JUMP)
+    for (size_t line : {2u, 3u, 6u, 7u, 8u})
+        EXPECT_EQ(lines[line].size() - lines[line].find('.'), 3u) << line << " in " << result;
+    EXPECT_TRUE(lines[4] == "true" || lines[4] == "false") << result;
+    EXPECT_GE(std::stoi(lines[5]), 1) << result;
+    cup.Send("PL RESULT\nAnn\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4]);
+    cup.Send("PL RESULT\nBob\n101.5\n110.0\nfalse");
+
+    // Escape and YES: the room closes its connection and the player is back
+    // in the online menu, logged in again.
+    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
+    ASSERT_TRUE(fake.WaitForLogins(2, limit)) << ReadAll(log);
+    ASSERT_TRUE(WaitForLog(log, "online menu", limit)) << ReadAll(log);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+    const std::string screens = ReadAll(log);
+    for (const char* step : {"push 19", "show online room", "room WAITPLAYERS", "room STARTLIST", "room JUMP",
+                             "online jump scored", "room ROUNDSTATS", "online menu"})
+        EXPECT_NE(screens.find(step), std::string::npos) << step << " in\n" << screens;
 }
 
 } // namespace

@@ -194,6 +194,12 @@ bool FakeLobby::WaitForLoggedIn(std::chrono::milliseconds limit)
     return m_changed.wait_for(lock, limit, [this] { return m_loggedIn; });
 }
 
+bool FakeLobby::WaitForLogins(int count, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, limit, [&] { return m_logins >= count; });
+}
+
 bool FakeLobby::WaitForClosed(std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -318,6 +324,7 @@ void FakeLobby::Handle(int fd, const std::string& text)
         QueueFrame(result);
         m_state = 4;
         std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_logins;
         m_loggedIn = true;
         m_changed.notify_all();
         return;
@@ -327,21 +334,49 @@ void FakeLobby::Handle(int fd, const std::string& text)
 
 void FakeLobby::Serve()
 {
-    int fd = -1;
-    for (;;)
+    for (int served = 0; served < m_options.connections && !m_stop; ++served)
+    {
+        // A later client may come minutes later (a whole cup in between).
+        const auto limit = std::chrono::milliseconds(served == 0 ? 60000 : 240000);
+        const int fd = Accept(limit);
+        if (fd < 0)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_loggedIn = false;
+            m_closed = false;
+        }
+        // Every connection starts unkeyed with two-byte lengths.
+        m_lengthField = 2;
+        m_sendCipher.on = false;
+        m_receiveCipher.on = false;
+        m_out.clear();
+        ServeConnection(fd);
+    }
+}
+
+int FakeLobby::Accept(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!m_stop && std::chrono::steady_clock::now() < deadline)
     {
         pollfd waits[2] = {{m_wakeFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
-        if (poll(waits, 2, 60000) <= 0 || m_stop)
-            return;
+        if (poll(waits, 2, 1000) < 0 || m_stop)
+            return -1;
         if (waits[1].revents & POLLIN)
         {
-            fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0)
-                break;
+                return fd;
         }
         uint64_t count = 0;
         (void)!read(m_wakeFd, &count, sizeof count);
     }
+    return -1;
+}
+
+void FakeLobby::ServeConnection(int fd)
+{
     m_state = 1;
     if (!m_options.silent)
         QueueFrame("HELLO\n" + m_options.identity + "\n");

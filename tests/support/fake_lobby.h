@@ -38,6 +38,8 @@ struct FakeLobbyOptions
     bool closeAfterHello = false; // closes once the client's HELLO arrived
     std::string negotiateA;      // sent as A instead of the real value
     std::string negotiateS;      // sent as S instead of the real value
+    // Connections served one after the other (a player who logs in again).
+    int connections = 1;
 };
 
 // The server side of the lobby login and the lobby messages on 127.0.0.1,
@@ -70,6 +72,8 @@ public:
                         std::chrono::milliseconds limit = std::chrono::seconds(30));
     bool WaitForLoggedIn(std::chrono::milliseconds limit = std::chrono::seconds(30));
     bool WaitForClosed(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // Waits until `count` logins have been completed over all connections.
+    bool WaitForLogins(int count, std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Everything received so far (keep-alive frames are counted, not kept).
     std::vector<std::string> Messages();
     int KeepAlives() const { return m_keepAlives; }
@@ -95,6 +99,9 @@ private:
     };
 
     void Serve();
+    // The next client, or -1 when none came within the limit or the lobby stops.
+    int Accept(std::chrono::milliseconds limit);
+    void ServeConnection(int fd);
     void Handle(int fd, const std::string& text);
     void QueueFrame(const std::string& text);
     bool Flush(int fd);
@@ -127,6 +134,7 @@ private:
     std::vector<std::string> m_messages;
     size_t m_taken = 0;
     bool m_loggedIn = false;
+    int m_logins = 0;
     bool m_closed = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
+#include "frontend/light_maps.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
 #include "hill/online_hill_records.h"
@@ -15,8 +16,8 @@
 #include "jumpers/player.h"
 #include "online/chat_panel.h"
 #include "online/message_connection.h"
-#include "online/rooms/room_stand_in_screen.h"
 #include "online/screens/competition_screen.h"
+#include "online/screens/online_jump_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -109,6 +110,8 @@ protected:
         m_playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann Player.plr";
         player.SaveAs(m_playerPath);
         m_connection = std::make_unique<RecordingConnection>(*WindowManager()->GetNetwork());
+        // The jump screen's hill scenes draw with them.
+        m_lightMaps = std::make_unique<CMLightMaps>(*m_screen->device);
         m_room.Reset(new CMOnlineIndividualRoom(WindowManager()));
         m_room->SetConnection(m_connection.get());
         m_room->Connect(15, this, &OnlineRoomTest::OnLeft, 0);
@@ -120,6 +123,7 @@ protected:
             m_room->RemoveFromParent();
         m_room.Reset();
         m_connection.reset();
+        m_lightMaps.reset();
         SetChatEnabled(true);
         SetInputFrozen(false);
         fetest::ScreenFixture::TearDown();
@@ -154,6 +158,7 @@ protected:
 
     std::u16string m_playerPath;
     std::unique_ptr<RecordingConnection> m_connection;
+    std::unique_ptr<CMLightMaps> m_lightMaps;
     CMCountedPtr<CMOnlineIndividualRoom> m_room;
     int m_left = 0;
     std::string m_lastError;
@@ -285,9 +290,15 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     EXPECT_TRUE(m_room->TakesPart());
     EXPECT_EQ(m_room->GetCup().GetCupLabel(), u"The Label");
     EXPECT_EQ(m_room->GetCompetition()->GetSeed(), 11u);
+    CMCpuInput input;
+    m_room->GetJumpScreen()->SetInputForTesting(&input);
     Message("START JUMP\n0");
     EXPECT_EQ(m_room->GetState(), kRoomJump);
-    EXPECT_EQ(m_room->GetJumpScreen()->GetCalls().back(), u"StartJump Ann");
+    EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), m_room->GetCompetition()->FindParticipant(u"Ann"));
+    for (int frame = 0; frame < 3600 && !m_room->GetJumpScreen()->IsResultHandled(); ++frame)
+        Frame(17);
+    ASSERT_TRUE(m_room->GetJumpScreen()->IsResultHandled());
+    EXPECT_EQ(LastSent().substr(0, 9), u"RESULT\n9\n");
     Message("PL RESULT\nAnn\n101.5\n120.5\nfalse");
     Message("PL RESULT\nBob\n99\n110\ntrue");
     Message("FINISH ROUND\n3000");
@@ -297,7 +308,8 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     m_room->GetJumpScreen()->OnLeftDown(10.0f, 10.0f, 0, 0);
     Frame();
     EXPECT_EQ(m_room->GetState(), kRoomRoundStats);
-    EXPECT_EQ(m_room->GetCompetitionScreen()->GetCountdown(), 3000u);
+    // The countdown goes on from the jump screen, less the click's frame.
+    EXPECT_EQ(m_room->GetCompetitionScreen()->GetCountdown(), 3000u - 16u);
     EXPECT_TRUE(m_room->GetCompetition()->FindParticipant(u"Cid")->IsNoJump(1));
     Message("START NEXT ROUND\n1000");
     EXPECT_EQ(m_room->GetCompetition()->GetRound(), 2u);

@@ -1,0 +1,164 @@
+#include "online/screens/online_individual_jump_screen.h"
+
+#include "core/text_conversion.h"
+#include "jump/screen/jumper_panels.h"
+#include "online/rooms/online_competition.h"
+#include "online/rooms/online_cup.h"
+#include "online/rooms/online_player.h"
+
+CMOnlineIndividualJumpScreen::CMOnlineIndividualJumpScreen(CMWindowManager* windowManager)
+    : CMOnlineJumpScreen(windowManager)
+{
+    m_jumperPanel.Reset(new CMJumperResultPanel(windowManager, true));
+    m_opponentPanel.Reset(new CMJumperResultPanel(windowManager, false));
+    AddChild(m_jumperPanel.Get());
+    AddChild(m_opponentPanel.Get());
+    m_jumperPanel->SetVisible(false);
+    m_opponentPanel->SetVisible(false);
+}
+
+CMOnlineIndividualJumpScreen::~CMOnlineIndividualJumpScreen() = default;
+
+void CMOnlineIndividualJumpScreen::SetCompetition(CMOnlineIndividualCompetition* competition,
+                                                  uint32_t startTimeLimit)
+{
+    m_competition = nullptr;
+    m_entry = nullptr;
+    SetCompetitionBase(competition, startTimeLimit);
+    m_competition = competition;
+}
+
+void CMOnlineIndividualJumpScreen::StartJump(CMOnlineRoundResults* entry)
+{
+    m_entry = static_cast<CMOnlineIndividualResult*>(entry);
+    m_pairMode = m_competition->IsKnockOut() && m_competition->GetRound() == 1 && m_entry->GetOpponent() != nullptr;
+    StartJumpBase(entry);
+}
+
+void CMOnlineIndividualJumpScreen::ShowCountdown(bool on)
+{
+    CMOnlineJumpScreen::ShowCountdown(on);
+    m_jumperPanel->ShowLastCell(on);
+}
+
+std::u16string CMOnlineIndividualJumpScreen::BibVariant(const CMOnlineIndividualResult& entry, bool knockOut,
+                                                        uint32_t round)
+{
+    // The cup leader wears the leader's bib in every round.
+    if (entry.GetCupPlace() == 1)
+        return u"Leader";
+    if (!knockOut || round == 0)
+        return u"Default";
+    const CMOnlineIndividualResult* opponent = entry.GetOpponent();
+    const bool red = opponent == nullptr || entry.GetRound1Position() < opponent->GetRound1Position();
+    return red ? u"KO-Red" : u"KO-Blue";
+}
+
+void CMOnlineIndividualJumpScreen::ChooseBib()
+{
+    const CMOnlineIndividualCup& cup = *m_competition->GetCup();
+    LoadFirstBib(m_bib, VariantBibChain(cup.GetBibName(), cup.IsCustomBib(),
+                                        BibVariant(*m_entry, m_competition->IsKnockOut(), m_competition->GetRound())));
+}
+
+uint32_t CMOnlineIndividualJumpScreen::GetBibNumber() const
+{
+    return m_competition->GetRound() == 0 ? m_entry->GetRound0Bib() : m_entry->GetRound1Bib();
+}
+
+CMOnlineCupBase& CMOnlineIndividualJumpScreen::GetCupBase() const
+{
+    return *m_competition->GetCup();
+}
+
+CMOnlinePlayer* CMOnlineIndividualJumpScreen::GetEntryPlayer() const
+{
+    return m_entry->GetSlot()->GetPlayer().Get();
+}
+
+uint32_t CMOnlineIndividualJumpScreen::RankAmongStartList(float total) const
+{
+    return CountProvisionalRank(*m_competition, m_entry, total);
+}
+
+void CMOnlineIndividualJumpScreen::PreparePanels()
+{
+    if (!m_pairMode)
+        return;
+    // The colours do not follow the bibs: the local jumper is always blue
+    // and steady, the opponent red and pulsing.
+    m_jumperPanel->SetHighlighted(false);
+    m_jumperPanel->SetActive(true);
+    m_opponentPanel->SetHighlighted(true);
+    m_opponentPanel->SetActive(false);
+}
+
+void CMOnlineIndividualJumpScreen::ShowJumperInfo()
+{
+    ClearResultHandled();
+    if (m_entry == nullptr || m_competition == nullptr)
+        return;
+    const CMOnlinePlayer& player = *GetEntryPlayer();
+    if (!m_pairMode)
+    {
+        FillInfoBar(UnsignedToText(GetBibNumber()), player.GetName(), player.GetNation(),
+                    m_entry->GetPlaceBeforeRound());
+        return;
+    }
+    m_jumperPanel->StopFade();
+    m_opponentPanel->StopFade();
+    const CMOnlineIndividualResult* opponent = m_entry->GetOpponent();
+    if (opponent != nullptr)
+    {
+        const CMOnlinePlayer& other = *opponent->GetSlot()->GetPlayer();
+        m_opponentPanel->SetBibText(UnsignedToText(opponent->GetRound1Bib()));
+        m_opponentPanel->SetNameText(other.GetName());
+        m_opponentPanel->SetNation(other.GetNation());
+    }
+    else
+    {
+        m_opponentPanel->SetBibText(std::u16string());
+        m_opponentPanel->SetNameText(std::u16string());
+        m_opponentPanel->SetNation(std::u16string());
+    }
+    m_jumperPanel->SetBibText(UnsignedToText(m_entry->GetRound1Bib()));
+    m_jumperPanel->SetNameText(player.GetName());
+    m_jumperPanel->SetNation(player.GetNation());
+    for (CMJumperResultPanel* panel : {m_jumperPanel.Get(), m_opponentPanel.Get()})
+    {
+        panel->SetDistanceText(std::u16string());
+        panel->SetPointsText(std::u16string());
+        panel->SetRankText(std::u16string());
+    }
+}
+
+void CMOnlineIndividualJumpScreen::ShowScoredTexts(const std::u16string& distance, const std::u16string& points,
+                                                   const std::u16string& rank)
+{
+    if (!m_pairMode)
+    {
+        CMOnlineJumpScreen::ShowScoredTexts(distance, points, rank);
+        return;
+    }
+    m_jumperPanel->SetDistanceText(distance);
+    m_jumperPanel->SetPointsText(points);
+    m_jumperPanel->SetRankText(rank);
+}
+
+void CMOnlineIndividualJumpScreen::ShowCountdownText(const std::u16string& text)
+{
+    if (m_pairMode)
+        m_jumperPanel->SetLastCellText(text);
+    else
+        CMOnlineJumpScreen::ShowCountdownText(text);
+}
+
+void CMOnlineIndividualJumpScreen::ShowJumperPanels(bool show)
+{
+    if (!m_jumperPanel || GetInfoBar() == nullptr)
+        return;
+    m_jumperPanel->SetVisible(m_pairMode && show);
+    m_opponentPanel->SetVisible(m_pairMode && show);
+    GetInfoBar()->SetVisible(!m_pairMode && show);
+    SetChatVisible(show && IsMessageRaised());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "online/screens/online_jump_screen.h"
+
+class CMJumperResultPanel;
+class CMOnlineIndividualCompetition;
+class CMOnlineIndividualResult;
+
+// The jump screen of the individual room. In a knock-out round 1 with an
+// opponent (pair mode) the two pair panels take the info bar's place: the
+// local jumper's panel on the left, steady, the opponent's on the right,
+// pulsing. The cup leader wears "Leader", knock-out pairs red and blue.
+class CMOnlineIndividualJumpScreen : public CMOnlineJumpScreen
+{
+public:
+    explicit CMOnlineIndividualJumpScreen(CMWindowManager* windowManager);
+    ~CMOnlineIndividualJumpScreen() override;
+
+    // Stores the competition and sets the screen up for its hill and day;
+    // the scene's errors pass on.
+    void SetCompetition(CMOnlineIndividualCompetition* competition, uint32_t startTimeLimit);
+    void StartJump(CMOnlineRoundResults* entry) override;
+    void ShowCountdown(bool on) override;
+
+    void ShowJumperInfo() override;
+    void ShowJumperPanels(bool show) override;
+
+    // The bib variant the entry wears in its competition's round.
+    static std::u16string BibVariant(const CMOnlineIndividualResult& entry, bool knockOut, uint32_t round);
+
+    CMJumperResultPanel* GetJumperPanel() const { return m_jumperPanel.Get(); }
+    CMJumperResultPanel* GetOpponentPanel() const { return m_opponentPanel.Get(); }
+    bool IsPairMode() const { return m_pairMode; }
+
+protected:
+    CMOnlineCupBase& GetCupBase() const override;
+    CMOnlinePlayer* GetEntryPlayer() const override;
+    void ChooseBib() override;
+    uint32_t GetBibNumber() const override;
+    int32_t GetMemberNumber() const override { return 0; }
+    uint32_t RankAmongStartList(float total) const override;
+    void ShowScoredTexts(const std::u16string& distance, const std::u16string& points,
+                         const std::u16string& rank) override;
+    void ShowCountdownText(const std::u16string& text) override;
+    void PreparePanels() override;
+
+private:
+    CMCountedPtr<CMJumperResultPanel> m_jumperPanel;
+    CMCountedPtr<CMJumperResultPanel> m_opponentPanel;
+    CMOnlineIndividualCompetition* m_competition = nullptr;
+    CMOnlineIndividualResult* m_entry = nullptr;
+    bool m_pairMode = false;
+};

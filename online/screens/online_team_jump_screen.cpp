@@ -1,0 +1,100 @@
+#include "online/screens/online_team_jump_screen.h"
+
+#include "core/text_conversion.h"
+#include "jump/screen/jumper_panels.h"
+#include "online/rooms/online_competition.h"
+#include "online/rooms/online_cup.h"
+#include "online/rooms/online_player.h"
+
+CMOnlineTeamJumpScreen::CMOnlineTeamJumpScreen(CMWindowManager* windowManager) : CMOnlineJumpScreen(windowManager)
+{
+}
+
+CMOnlineTeamJumpScreen::~CMOnlineTeamJumpScreen() = default;
+
+void CMOnlineTeamJumpScreen::SetCompetition(CMOnlineTeamCompetition* competition, uint32_t startTimeLimit)
+{
+    m_competition = nullptr;
+    m_entry = nullptr;
+    SetCompetitionBase(competition, startTimeLimit);
+    m_competition = competition;
+}
+
+bool CMOnlineTeamJumpScreen::InTeamRound() const
+{
+    // Rounds 1 and 2 are jumped by teams; a member without a team jumps
+    // alone.
+    return m_competition->GetRound() != 0 && m_entry->GetTeam() != nullptr;
+}
+
+void CMOnlineTeamJumpScreen::StartJump(CMOnlineRoundResults* entry)
+{
+    m_entry = static_cast<CMOnlineTeamResult*>(entry);
+    StartJumpBase(entry);
+}
+
+CMBibChain CMOnlineTeamJumpScreen::BibChain(const CMOnlineTeamResult& entry, uint32_t round,
+                                            const std::u16string& design, bool custom)
+{
+    if (round == 0 || entry.GetTeam() == nullptr)
+        return VariantBibChain(design, custom, u"Default");
+    if (entry.GetTeam()->GetPlace() == 1)
+        return TeamLeaderBibChain(design, custom, entry.GetMemberIndex());
+    return TeamBibChain(design, custom, entry.GetMemberIndex());
+}
+
+void CMOnlineTeamJumpScreen::ChooseBib()
+{
+    const CMOnlineTeamCup& cup = *m_competition->GetCup();
+    LoadFirstBib(m_bib, BibChain(*m_entry, m_competition->GetRound(), cup.GetBibName(), cup.IsCustomBib()));
+}
+
+uint32_t CMOnlineTeamJumpScreen::GetBibNumber() const
+{
+    return InTeamRound() ? m_entry->GetTeam()->GetStartNumber() : m_entry->GetStartNumber();
+}
+
+int32_t CMOnlineTeamJumpScreen::GetMemberNumber() const
+{
+    return InTeamRound() ? static_cast<int32_t>(m_entry->GetMemberIndex() + 1) : 0;
+}
+
+CMOnlineCupBase& CMOnlineTeamJumpScreen::GetCupBase() const
+{
+    return *m_competition->GetCup();
+}
+
+CMOnlinePlayer* CMOnlineTeamJumpScreen::GetEntryPlayer() const
+{
+    return m_entry->GetSlot()->GetPlayer().Get();
+}
+
+uint32_t CMOnlineTeamJumpScreen::RankAmongStartList(float total) const
+{
+    return CountProvisionalRank(*m_competition, m_entry, total);
+}
+
+void CMOnlineTeamJumpScreen::ShowJumperInfo()
+{
+    ClearResultHandled();
+    if (m_entry == nullptr || m_competition == nullptr)
+        return;
+    const CMOnlinePlayer& player = *GetEntryPlayer();
+    std::u16string bib = UnsignedToText(GetBibNumber());
+    std::u16string name = player.GetName();
+    if (InTeamRound())
+    {
+        bib += u"-" + UnsignedToText(m_entry->GetMemberIndex() + 1);
+        const CMOnlineTeamStanding& standing = *m_entry->GetTeam()->GetStanding();
+        name = standing.GetNation() + u" " + standing.GetNumeral() + u": " + name;
+    }
+    FillInfoBar(bib, name, player.GetNation(), m_entry->GetShownPlace());
+}
+
+void CMOnlineTeamJumpScreen::ShowJumperPanels(bool show)
+{
+    if (GetInfoBar() == nullptr)
+        return;
+    GetInfoBar()->SetVisible(show);
+    SetChatVisible(show && IsMessageRaised());
+}
