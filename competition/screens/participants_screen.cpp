@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "competition/screens/season_player_map.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -129,7 +130,7 @@ CMParticipantsScreen::~CMParticipantsScreen()
 
 std::u16string CMParticipantsScreen::GetSeasonFolder() const
 {
-    return GetDocumentsPath(m_owner->IsRuntimeMode() ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true);
+    return ::GetSeasonFolder(*m_owner);
 }
 
 CMParticipantsScreen::Identity CMParticipantsScreen::Split(const std::u16string& id)
@@ -224,23 +225,7 @@ void CMParticipantsScreen::OnPopped(int32_t)
 
 void CMParticipantsScreen::ReadPlayerMap()
 {
-    m_playerMap.Clear();
-    try
-    {
-        m_playerMap.Load(GetSeasonFolder() + kPlayerMapFile);
-        m_playerMap.RemoveMissingPlayers(*m_owner->GetPlayerFiles());
-        m_playerMap.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-        m_playerMap.Clear();
-    }
-    catch (const CMException& error)
-    {
-        // Every jumper shows as a CPU jumper; the file stays as it is.
-        m_playerMap.Clear();
-        m_owner->QueueMessage(error.GetMessage());
-    }
+    ReadSeasonPlayerMap(*m_owner, m_playerMap);
 }
 
 void CMParticipantsScreen::OnPlayerMapChanged(uint32_t)

@@ -34,8 +34,11 @@ void CMPlayerJumpScreen::StoreCameraMode()
 
 void CMPlayerJumpScreen::StoreMouseSensitivity()
 {
-    if (CMPlayer* player = GetPlayer())
-        player->SetMouseSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
+    CMPlayer* player = GetPlayer();
+    // A window manager without input devices (tests, tools) has no mouse to ask.
+    CMDirectInput* input = GetWindowManager()->GetDirectInput();
+    if (player != nullptr && input != nullptr && input->GetMouse() != nullptr)
+        player->SetMouseSensitivity(input->GetMouse()->GetSensitivity());
 }
 
 void CMPlayerJumpScreen::SaveSettings()

@@ -78,7 +78,7 @@ bool AppendOnlineRecordLines(std::u16string& body, uint32_t world, uint32_t nati
     return true;
 }
 
-CMOnlineJumpScreen::CMOnlineJumpScreen(CMWindowManager* windowManager) : CMJumpScreen(windowManager)
+CMOnlineJumpScreen::CMOnlineJumpScreen(CMWindowManager* windowManager) : CMPlayerJumpScreen(windowManager)
 {
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
     m_mouseInput = std::make_unique<CMMouseInput>(GetMouse());
@@ -374,27 +374,6 @@ void CMOnlineJumpScreen::ReportError(const std::u16string& message)
         m_chat->AddText(message, kRed);
     else
         ShowMessage(message);
-}
-
-bool CMOnlineJumpScreen::StoreCameraSettings()
-{
-    if (m_profile == nullptr)
-        return false;
-    StorePlayerCamera(*GetView(), *m_profile);
-    return true;
-}
-
-void CMOnlineJumpScreen::StoreCameraMode()
-{
-    const int32_t camera = GetView()->GetCamera();
-    if (m_profile != nullptr && camera >= 0)
-        m_profile->SetCamera(static_cast<uint32_t>(camera));
-}
-
-void CMOnlineJumpScreen::StoreMouseSensitivity()
-{
-    if (m_profile != nullptr && GetMouse() != nullptr)
-        m_profile->SetMouseSensitivity(GetMouse()->GetSensitivity());
 }
 
 void CMOnlineJumpScreen::SaveSettings()

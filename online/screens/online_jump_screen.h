@@ -8,7 +8,7 @@
 #include "core/file_reader.h"
 #include "core/text_conversion.h"
 #include "core/vector.h"
-#include "jump/screen/jump_screen.h"
+#include "jump/screen/player_jump_screen.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_chain.h"
 
@@ -52,7 +52,7 @@ struct CMOnlineJumpOutcome
 // every client. The first frame in which the jump is scored handles the result
 // once: local records, personal best, the replay kept for downloads,
 // statistics and the RESULT message to the cup server.
-class CMOnlineJumpScreen : public CMJumpScreen
+class CMOnlineJumpScreen : public CMPlayerJumpScreen
 {
 public:
     static constexpr size_t kMaxResultBytes = size_t(1) << 20;
@@ -79,9 +79,6 @@ public:
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void Update() override;
-    bool StoreCameraSettings() override;
-    void StoreCameraMode() override;
-    void StoreMouseSensitivity() override;
     void SaveSettings() override;
 
     // The result handling of a scored jump, once per jump (also what tests
@@ -143,6 +140,7 @@ protected:
                      uint32_t placeAfterRound1);
     CMOnlineCompetitionBase* GetCompetitionBase() const { return m_competition; }
     CMPlayer* GetProfile() const { return m_profile; }
+    CMPlayer* GetPlayer() const override { return m_profile; }
     CMChatPanel* GetChatPanel() const { return m_chat; }
     void SetChatVisible(bool visible);
     void ClearResultHandled() { m_resultHandled = false; }
