@@ -60,6 +60,18 @@ void LoadRecords(CMGlobalHillRecords& records)
     }
 }
 
+// Where the event at position i stands after the event at n moved to p.
+uint32_t NewPosition(uint32_t i, uint32_t n, uint32_t p)
+{
+    if (i == n)
+        return p;
+    if (n < p && n < i && i <= p)
+        return i - 1;
+    if (n > p && p <= i && i < n)
+        return i + 1;
+    return i;
+}
+
 } // namespace
 
 CMCalendarScreen::CMCalendarScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
@@ -564,12 +576,16 @@ bool CMCalendarScreen::OnEventDragEnd(CMUiElement* dragged, CMUiElement*, float,
         const uint32_t c = settings.GetStartOrderCompetition();
         if (settings.GetStartOrder() != kResultsOrder || c == 0)
             continue;
+        // A reference must name an earlier event at the event's place after
+        // the move; judged by its old place, a moved event would lose a
+        // reference that is still sound.
+        const uint32_t at = NewPosition(i, n, p);
         if (n < p && n + 1 < c && c <= p + 1)
-            settings.SetStartOrderCompetition(c - 1 > i ? 0 : c - 1);
+            settings.SetStartOrderCompetition(c - 1 > at ? 0 : c - 1);
         else if (n > p && p + 1 <= c && c < n + 1)
-            settings.SetStartOrderCompetition(c + 1 > i ? 0 : c + 1);
+            settings.SetStartOrderCompetition(c + 1 > at ? 0 : c + 1);
         else if (c == n + 1)
-            settings.SetStartOrderCompetition(p + 1 > i ? 0 : p + 1);
+            settings.SetStartOrderCompetition(p + 1 > at ? 0 : p + 1);
     }
     CMCountedPtr<CMCalendarEventRow> keep = *found;
     m_events.erase(found);
