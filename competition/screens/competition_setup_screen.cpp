@@ -43,9 +43,36 @@ float Pi()
     return 4.0f * std::atan2(1.0f, 1.0f);
 }
 
+// An empty box counts 0 (the reader refuses the empty text).
 uint32_t BoxValue(const CMEditBox& box)
 {
-    return TextToUnsignedDecimal(box.GetText());
+    const std::u16string text = box.GetText();
+    if (text.empty())
+        return 0;
+    try
+    {
+        return TextToUnsignedDecimal(text);
+    }
+    catch (const CMException&)
+    {
+        return 0;
+    }
+}
+
+// A field's text as a date or time, or none: the fields are normalised as
+// they change, but a text the handlers have not seen yet must not end Apply.
+template <typename Value> std::u16string Checked(const std::u16string& text)
+{
+    if (text.empty())
+        return text;
+    try
+    {
+        return Value::Parse(text).ToText();
+    }
+    catch (const CMException&)
+    {
+        return std::u16string();
+    }
 }
 
 } // namespace
@@ -628,12 +655,12 @@ void CMCompetitionSetupScreen::Apply()
         return;
     CMCompetitionSettings& s = *m_settings;
     const bool individual = IsIndividual();
-    s.SetDate(m_date->GetText());
-    s.SetTime(m_time->GetText());
+    s.SetDate(Checked<CMDate>(m_date->GetText()));
+    s.SetTime(Checked<CMTimeOfDay>(m_time->GetText()));
     s.SetQualificationRound(m_qualification->IsChecked());
     if (individual)
     {
-        s.SetPrequalifiedCount(TextToUnsigned(m_prequalifiedCount->GetText()));
+        s.SetPrequalifiedCount(BoxValue(*m_prequalifiedCount));
         s.SetPrequalifiedCup(m_prequalifiedCups->GetSelectedKey());
     }
     switch (m_startOrder->GetSelectedIndex())
@@ -685,7 +712,7 @@ void CMCompetitionSetupScreen::Apply()
     {
         s.SetRoundCount(static_cast<uint32_t>(std::max(m_rounds->GetSelectedIndex(), 0)) + 1);
         for (uint32_t i = 0; i < 4; ++i)
-            s.SetRoundEntrants(i, static_cast<int32_t>(TextToUnsigned(m_entrants[i]->GetText())));
+            s.SetRoundEntrants(i, static_cast<int32_t>(BoxValue(*m_entrants[i])));
         for (uint32_t i = 0; i < 3; ++i)
             s.SetKnockout(i, m_knockout[i]->IsChecked());
     }
