@@ -31,6 +31,7 @@
 #include "hill/hill_catalogue.h"
 #include "hill/hill_name.h"
 #include "jumpers/season/calendar.h"
+#include "core/xml_element.h"
 #include "jumpers/season/competition_settings.h"
 
 namespace
@@ -58,6 +59,22 @@ void LoadRecords(CMGlobalHillRecords& records)
         // Only the markers depend on them: a missing or damaged file shows
         // no custom hill as recorded.
     }
+}
+
+// Whether an entry's settings read back as written.
+bool IsWhole(const CMCalendarEntry& entry)
+{
+    try
+    {
+        CMCompetitionSettings copy;
+        copy.ReadXml(*entry.GetSettings().WriteXml(),
+                     CMHillName(entry.GetHillFile(), entry.IsCustom()).IsFlyingHill());
+    }
+    catch (const CMException&)
+    {
+        return false;
+    }
+    return true;
 }
 
 // Where the event at position i stands after the event at n moved to p.
@@ -666,38 +683,48 @@ void CMCalendarScreen::OnHillRightClick(int32_t index)
 
 // Files.
 
-std::u16string CMCalendarScreen::ReadCalendar(const std::u16string& path, CMCalendar& calendar)
+std::u16string CMCalendarScreen::ReadCalendar(const std::u16string& path, CMCalendar& calendar, uint32_t& usable)
 {
+    usable = 0;
     try
     {
         calendar.Load(path);
     }
     catch (const CMExceptionFileNotFound&)
     {
+        return std::u16string();
     }
     catch (const CMException& error)
     {
+        usable = calendar.GetCount();
+        // The reader keeps the entry it failed in, perhaps half read (no
+        // rounds): written back, it would make a file no reader accepts.
+        if (usable > 0 && !IsWhole(*calendar.GetEntry(usable - 1)))
+            --usable;
         return error.GetMessage();
     }
+    usable = calendar.GetCount();
     return std::u16string();
 }
 
 void CMCalendarScreen::LoadCalendar(const std::u16string& path, bool keepLocked)
 {
     CMCalendar calendar;
-    const std::u16string error = ReadCalendar(path, calendar);
+    uint32_t usable = 0;
+    const std::u16string error = ReadCalendar(path, calendar, usable);
     if (error.empty())
         m_owner->CloseMessage();
     else
         m_owner->QueueMessage(kLoadFailure + error);
-    FillFromCalendar(calendar, keepLocked);
+    FillFromCalendar(calendar, usable, keepLocked);
 }
 
 void CMCalendarScreen::LoadSeasonCalendar()
 {
     const std::u16string path = GetCalendarPath();
     CMCalendar calendar;
-    const std::u16string error = ReadCalendar(path, calendar);
+    uint32_t usable = 0;
+    const std::u16string error = ReadCalendar(path, calendar, usable);
     if (error.empty())
         m_owner->CloseMessage();
     else
@@ -713,10 +740,10 @@ void CMCalendarScreen::LoadSeasonCalendar()
         }
         m_owner->QueueMessage(message);
     }
-    FillFromCalendar(calendar, false);
+    FillFromCalendar(calendar, usable, false);
 }
 
-void CMCalendarScreen::FillFromCalendar(const CMCalendar& calendar, bool keepLocked)
+void CMCalendarScreen::FillFromCalendar(const CMCalendar& calendar, uint32_t usable, bool keepLocked)
 {
     const uint32_t position = m_eventBar->GetPosition();
     RemoveEvents(keepLocked);
@@ -726,7 +753,7 @@ void CMCalendarScreen::FillFromCalendar(const CMCalendar& calendar, bool keepLoc
     const uint32_t kept = GetEventCount();
     const CMFileList& hills = *m_owner->GetHillFiles();
     const CMFileList& customHills = *m_owner->GetCustomHillFiles();
-    for (uint32_t index = 0; index < calendar.GetCount(); ++index)
+    for (uint32_t index = 0; index < usable; ++index)
     {
         const uint32_t j = index + 1;
         if (j <= skip && j <= kept)

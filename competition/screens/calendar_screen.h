@@ -118,8 +118,9 @@ private:
     };
     Markers MarkersOf(const std::u16string& hillFile, bool custom, const CMGlobalHillRecords& records) const;
     // The calendar file into `calendar`; the error's message, or empty.
-    static std::u16string ReadCalendar(const std::u16string& path, CMCalendar& calendar);
-    void FillFromCalendar(const CMCalendar& calendar, bool keepLocked);
+    // `usable` counts the leading entries that were read whole.
+    static std::u16string ReadCalendar(const std::u16string& path, CMCalendar& calendar, uint32_t& usable);
+    void FillFromCalendar(const CMCalendar& calendar, uint32_t usable, bool keepLocked);
     // The season's own file: a damaged one is moved aside (and the player
     // told) before the pop writes over it.
     void LoadSeasonCalendar();

@@ -71,18 +71,14 @@ void CMCalendar::LoadWith(const std::u16string& path, CMFileReader& reader)
             throw CMExceptionInvalidFile(u"Invalid hill file name " + season_files::Quoted(file));
         const bool custom = TextToBoolean(hill.GetAttributeOrDefault(u"custom", u"false"));
         const bool skiFlying = CMHillName(file, custom).IsFlyingHill();
-        // Read apart and added whole: a reader that keeps the entries before
-        // an error (the calendar editor) must not get a half-read one, which
-        // it would write back as a file no reader accepts.
-        CMCompetitionSettings read;
+        CMCalendarEntry* entry = AddHill(file, custom, nullptr);
         for (uint32_t j = 0; j < hill.GetChildCount(); ++j)
         {
             const CMXmlElement& settings = *hill.GetChild(j);
             if (settings.GetName() == u"settings")
-                read.ReadXml(settings, skiFlying);
+                entry->GetSettings().ReadXml(settings, skiFlying);
         }
         if (hill.HasAttribute(u"knockout"))
-            read.SetKnockout(0, ReadBooleanAttribute(hill, u"knockout"));
-        AddHill(file, custom, &read);
+            entry->GetSettings().SetKnockout(0, ReadBooleanAttribute(hill, u"knockout"));
     }
 }

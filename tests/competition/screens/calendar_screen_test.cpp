@@ -466,3 +466,25 @@ TEST_F(CalendarScreenTest, NamedCalendarsAreSavedAndLoadedByTheirListedNames)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CalendarScreenTest, AHalfReadEntryIsLeftOutSoThatTheWrittenCalendarReadsBack)
+{
+    fetest::WriteBytes(Native(SetUpCalendar()),
+                       "<calendar version=\"HVR4-1.13.0\"><hill file=\"Lindvika-HS104-NOR\"/>"
+                       "<hill file=\"Lindvika-HS104-NOR\"><settings type=\"individual\"><rounds>"
+                       "<round entrants=\"many\"/></rounds></settings></hill></calendar>");
+    m_frontEnd->PushScreen(2);
+    Pump();
+    EXPECT_EQ(MessageText().rfind(u"Failed to load calendar!\n", 0), 0u);
+    EXPECT_EQ(Calendar().GetEventCount(), 1u);
+    m_frontEnd->PopScreen(0);
+    Pump();
+    CMCalendar written;
+    written.Load(SetUpCalendar());
+    EXPECT_EQ(written.GetCount(), 1u);
+}
+
+} // namespace
