@@ -129,6 +129,8 @@ void EditCalendar(Environment& environment, Bytes& bytes)
         lockedHills.push_back(calendar.GetEventHill(i));
     for (uint32_t step = 0; step < 12 && !bytes.Empty(); ++step)
     {
+        if (environment.frontEnd->GetCurrentScreen() != &calendar)
+            break;
         const uint32_t count = calendar.GetEventCount();
         const uint32_t pick = bytes.Next();
         switch (bytes.Next() % 9)
@@ -182,6 +184,10 @@ void EditCalendar(Environment& environment, Bytes& bytes)
                     setup->GetEntrants(bytes.Next() % 4)->SetText(UnsignedToText(bytes.Next() * 4), true);
                     setup->GetPrequalifiedCount()->SetText(UnsignedToText(bytes.Next() * 4), true);
                     environment.Pump(4);
+                    // The file watcher may have closed it (the calendar file
+                    // changed on disk); Apply ran then.
+                    if (environment.frontEnd->GetCurrentScreen() != setup || index >= calendar.GetEventCount())
+                        break;
                     environment.frontEnd->PopScreen(0);
                     Require(setup->GetSettings() == nullptr);
                     const CMCompetitionSettings& settings = calendar.GetEventSettings(index);
@@ -203,6 +209,11 @@ void EditCalendar(Environment& environment, Bytes& bytes)
         if (calendar.GetEventCount() >= lockedHills.size())
             for (size_t i = 0; i < lockedHills.size(); ++i)
                 Require(calendar.GetEventHill(static_cast<uint32_t>(i)) == lockedHills[i]);
+    }
+    if (environment.frontEnd->GetCurrentScreen() != &calendar)
+    {
+        environment.frontEnd->PopScreen(0);
+        environment.Pump();
     }
     const uint32_t rows = calendar.GetEventCount();
     environment.frontEnd->PopScreen(0);
