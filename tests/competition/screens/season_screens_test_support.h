@@ -92,9 +92,12 @@ protected:
             m_season.Reset();
         }
         m_lightMaps.reset();
-        FrontEndScreens::TearDown();
-        if (m_oldUpper != nullptr || gUpperCaseTable == &m_upper)
+        // Back before the base's tear-down, which lets go of the program
+        // folder's table that m_oldUpper may name (restored after it, the
+        // global would point at a table that is gone).
+        if (gUpperCaseTable == &m_upper)
             gUpperCaseTable = m_oldUpper;
+        FrontEndScreens::TearDown();
     }
 
     static fs::path Hovarin() { return Native(GetDocumentsPath(u"Hovarin", false)); }
