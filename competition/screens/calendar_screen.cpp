@@ -185,13 +185,15 @@ void CMCalendarScreen::Register(bool on)
     m_registered = on;
     if (on)
     {
-        m_owner->GetFileWatcher()->AddListener(kCalendarFile, this, &CMCalendarScreen::OnCalendarFileChanged);
+        // The watcher itself: the front end's changes with runtime mode.
+        m_watcher = m_owner->GetFileWatcher();
+        m_watcher->AddListener(kCalendarFile, this, &CMCalendarScreen::OnCalendarFileChanged);
         m_owner->GetCustomHillFiles()->AddListener(this);
         m_owner->GetCustomHillAiFiles()->AddListener(this);
     }
     else
     {
-        m_owner->GetFileWatcher()->RemoveListener(kCalendarFile, this, &CMCalendarScreen::OnCalendarFileChanged);
+        m_watcher->RemoveListener(kCalendarFile, this, &CMCalendarScreen::OnCalendarFileChanged);
         m_owner->GetCustomHillFiles()->RemoveListener(this);
         m_owner->GetCustomHillAiFiles()->RemoveListener(this);
     }
@@ -721,6 +723,7 @@ void CMCalendarScreen::LoadCalendar(const std::u16string& path, bool keepLocked)
 
 void CMCalendarScreen::LoadSeasonCalendar()
 {
+    m_keptDamaged = false;
     const std::u16string path = GetCalendarPath();
     CMCalendar calendar;
     uint32_t usable = 0;
@@ -739,6 +742,7 @@ void CMCalendarScreen::LoadSeasonCalendar()
             message += u"\n\n" + keepError.GetMessage();
         }
         m_owner->QueueMessage(message);
+        m_keptDamaged = !FileExists(path);
     }
     FillFromCalendar(calendar, usable, false);
 }
@@ -856,6 +860,11 @@ void CMCalendarScreen::OnListChanged(CMFileList& list)
 
 void CMCalendarScreen::OnCalendarFileChanged(uint32_t)
 {
+    // The damaged file this screen moved aside: nothing new to read, and the
+    // reload would drop what was read and close the message about it.
+    if (m_keptDamaged && !FileExists(GetCalendarPath()))
+        return;
+    m_keptDamaged = false;
     CMUiElement* setup = m_owner->GetScreen(42);
     if (setup != nullptr && setup->GetParent() != nullptr)
         m_owner->PopScreen(0);

@@ -14,6 +14,7 @@ class CMCheckBox;
 class CMCompetitionSettings;
 class CMEditBox;
 class CMFileNameDialog;
+class CMFileWatcher;
 class CMFrontEnd;
 class CMGlobalHillRecords;
 class CMLabel;
@@ -135,6 +136,8 @@ private:
     uint32_t m_lockedCount = 0;
     bool m_autoScrollArmed = false;
     bool m_registered = false;
+    CMFileWatcher* m_watcher = nullptr;
+    bool m_keptDamaged = false;
     CMCountedPtr<CMLabel> m_hillCaption;
     CMCountedPtr<CMLabel> m_eventCaption;
     CMCountedPtr<CMLabel> m_hillCount;

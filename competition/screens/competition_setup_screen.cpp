@@ -277,13 +277,12 @@ void CMCompetitionSetupScreen::SetCountText(CMEditBox& box, uint32_t value, bool
 
 void CMCompetitionSetupScreen::Listen(bool on)
 {
-    if (on == m_listening)
-        return;
-    m_listening = on;
-    if (on)
-        m_owner->GetCupFiles()->AddListener(this);
-    else
-        m_owner->GetCupFiles()->RemoveListener(this);
+    if (m_listening != nullptr)
+        m_listening->RemoveListener(this);
+    // The list itself: the front end's cup list changes with runtime mode.
+    m_listening = on ? m_owner->GetCupFiles() : nullptr;
+    if (m_listening != nullptr)
+        m_listening->AddListener(this);
 }
 
 void CMCompetitionSetupScreen::Open(const std::u16string& hillFile, bool custom, CMCompetitionSettings* settings,

@@ -120,7 +120,7 @@ private:
     bool m_flyingHill = false;
     float m_earliestHour = 0.0f;
     float m_latestHour = 24.0f;
-    bool m_listening = false;
+    CMFileList* m_listening = nullptr;
     std::u16string m_titleText;
 
     CMCountedPtr<CMLabel> m_startOrderCaption;

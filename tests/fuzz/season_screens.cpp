@@ -11,11 +11,13 @@
 // writes the calendar on leaving: the screen's counts always match its rows,
 // locked rows keep their places, Apply leaves every count within 1..999 and
 // the written calendar reads back with the rows the screen had.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "competition/screens/calendar_event_row.h"
 #include "competition/screens/calendar_screen.h"
@@ -26,6 +28,7 @@
 #include "core/file_system.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
+#include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
 #include "gui/drop_down_list.h"
 #include "gui/edit_box.h"
@@ -121,6 +124,15 @@ void EditCalendar(Environment& environment, Bytes& bytes)
     const uint32_t locked = bytes.Next() % 4;
     calendar.SetLockedEventCount(locked);
     environment.frontEnd->CloseMessage();
+    // The watcher reports the files the bytes wrote (after its settle time)
+    // before the screen listens, so that no step meets a reload.
+    CMFileWatcher& watcher = *environment.frontEnd->GetFileWatcher();
+    watcher.ProcessChanges();
+    for (int i = 0; i < 250 && watcher.GetPendingCount() > 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        watcher.ProcessChanges();
+    }
     environment.frontEnd->PushScreen(2);
     environment.Pump();
     RequireCounts(calendar);

@@ -51,6 +51,7 @@ protected:
         for (const CMCompetitionSettings& settings : events)
             calendar.AddHill(kSmall, false, &settings);
         calendar.Save(SetUpCalendar());
+        SettleWatchers();
         Calendar().SetLockedEventCount(locked);
         m_frontEnd->PushScreen(2);
         Pump();
@@ -412,7 +413,11 @@ TEST_F(CalendarScreenTest, LeavingWritesTheCalendarAndALoadedTeamEventGetsItsTyp
 TEST_F(CalendarScreenTest, ADamagedCalendarIsToldAndKeptBeforeTheScreenWritesItsPath)
 {
     fetest::WriteBytes(Native(SetUpCalendar()), "<wrong/>");
+    SettleWatchers();
     m_frontEnd->PushScreen(2);
+    Pump();
+    // The move aside is no change to read.
+    SettleWatchers();
     Pump();
     const std::u16string message = MessageText();
     EXPECT_EQ(message.rfind(u"Failed to load calendar!\nInvalid file: ", 0), 0u) << WideToUtf8(message);
@@ -476,7 +481,10 @@ TEST_F(CalendarScreenTest, AHalfReadEntryIsLeftOutSoThatTheWrittenCalendarReadsB
                        "<calendar version=\"HVR4-1.13.0\"><hill file=\"Lindvika-HS104-NOR\"/>"
                        "<hill file=\"Lindvika-HS104-NOR\"><settings type=\"individual\"><rounds>"
                        "<round entrants=\"many\"/></rounds></settings></hill></calendar>");
+    SettleWatchers();
     m_frontEnd->PushScreen(2);
+    Pump();
+    SettleWatchers();
     Pump();
     EXPECT_EQ(MessageText().rfind(u"Failed to load calendar!\n", 0), 0u);
     EXPECT_EQ(Calendar().GetEventCount(), 1u);

@@ -268,6 +268,7 @@ TEST_F(CompetitionSetupTest, ResultsListTheEarlierEventsOfTheSameKindMostRecentF
     calendar.AddHill(hvr4test::kBuiltinHillNames[1], false, &plain);
     calendar.AddHill(kSmall, false, &plain);
     calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    SettleWatchers();
     m_frontEnd->PushScreen(2);
     Pump();
     CMCompetitionSettings& last = Calendar().GetEventSettings(3);
@@ -323,6 +324,7 @@ TEST_F(CompetitionSetupTest, AnEventOnAHillThatCannotLoadIsToldAndNotOpened)
     CMCalendar calendar;
     calendar.AddHill(u"Falun-HS134-SWE", true, &plain);
     calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    SettleWatchers();
     m_frontEnd->PushScreen(2);
     Pump();
     ASSERT_EQ(Calendar().GetEventCount(), 1u);

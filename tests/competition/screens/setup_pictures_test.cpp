@@ -61,6 +61,7 @@ protected:
             calendar.AddHill(hvr4test::kBuiltinHillNames[i % 3], false, &settings);
         }
         calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+        SettleWatchers();
     }
 };
 
