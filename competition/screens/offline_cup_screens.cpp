@@ -1,5 +1,9 @@
 #include "competition/screens/offline_cup_screens.h"
 
+#include "competition/screens/calendar_screen.h"
+#include "competition/screens/competition_setup_screen.h"
+#include "competition/screens/cup_editor_screen.h"
+#include "competition/screens/cup_list_screen.h"
 #include "competition/screens/cup_standings_screen.h"
 #include "competition/screens/edit_comp_screen.h"
 #include "competition/screens/offline_cup_menu.h"
@@ -32,4 +36,12 @@ void AddOfflineCupScreens(CMFrontEndParts& parts)
     { return CMCountedPtr<CMMenuScreen>(new CMTeamEditorScreen(frontEnd, false)); };
     parts.screens[13] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMTeamEditorScreen(frontEnd, true)); };
+    parts.screens[2] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMCalendarScreen(frontEnd)); };
+    parts.screens[3] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMCupListScreen(frontEnd)); };
+    parts.screens[4] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMCupEditorScreen(frontEnd)); };
+    parts.screens[42] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new CMCompetitionSetupScreen(frontEnd)); };
 }

@@ -1,5 +1,7 @@
 #include "competition/screens/offline_game.h"
 
+#include "competition/screens/calendar_screen.h"
+#include "competition/screens/cup_editor_screen.h"
 #include "competition/screens/cup_standings_screen.h"
 #include "competition/screens/individual_competition_controller.h"
 #include "competition/screens/offline_game_screen.h"
@@ -59,6 +61,8 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
         screen->Connect(19, this, &CMOfflineGame::AskAbort, 0);
     }
     m_frontEnd->Connect(16, this, &CMOfflineGame::OnCupsChanged, 0);
+    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)))
+        editor->Connect(15, this, &CMOfflineGame::OnCupRenamed, 0);
     const std::u16string yes = texts.GetText(u"YES");
     const std::u16string no = texts.GetText(u"NO");
     m_abortBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"WCABORT"), this, &CMOfflineGame::OnAbortAnswer,
@@ -70,6 +74,8 @@ CMOfflineGame::~CMOfflineGame()
     CloseRunningController();
     RemoveAllChildren();
     m_frontEnd->Disconnect(16, this, &CMOfflineGame::OnCupsChanged);
+    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)))
+        editor->Disconnect(15, this, &CMOfflineGame::OnCupRenamed);
     m_state->SetView(nullptr);
 }
 
@@ -314,12 +320,25 @@ void CMOfflineGame::OnTeamCompetitionFinished(int32_t)
 
 // CMSeasonView.
 
-void CMOfflineGame::ClearLockedEvents()
+void CMOfflineGame::OnCupRenamed(int32_t)
 {
+    // Fired inside the cup editor's save: its errors go back to the editor,
+    // which shows them, also when no season runs.
+    const auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4));
+    if (editor != nullptr)
+        m_state->OnCupRenamed(editor->GetOldName(), editor->GetSavedName(), m_frontEnd->IsRuntimeMode());
 }
 
-void CMOfflineGame::SetLockedEventCount(uint32_t)
+void CMOfflineGame::ClearLockedEvents()
 {
+    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)))
+        calendar->ClearLockedEvents();
+}
+
+void CMOfflineGame::SetLockedEventCount(uint32_t count)
+{
+    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)))
+        calendar->SetLockedEventCount(count);
 }
 
 void CMOfflineGame::SetCompetitionIndex(uint32_t index)

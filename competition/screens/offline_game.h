@@ -55,6 +55,8 @@ public:
     void AskAbort(int32_t = 0);
     void OnAbortAnswer(int32_t button);
     void OnCupsChanged(int32_t);
+    // The cup editor's event 15: a cup got a new file title.
+    void OnCupRenamed(int32_t);
     void OnIndividualCompetitionFinished(int32_t);
     void OnTeamCompetitionFinished(int32_t);
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;

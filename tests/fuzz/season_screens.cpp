@@ -3,17 +3,44 @@
 // the season settings, split at 0xFF bytes. Then the screen's continue checks
 // for the first calendar entries. Every refusal must be a CMException, the
 // answer one of the checks' keys, and no check may write a file.
+//
+// Then the calendar editor in runtime mode reads the same calendar (with up
+// to three events locked), takes edits the bytes pick (hill clicks, removes,
+// drags, mode changes, the shuffle with a pinned seed, clear, the random
+// hill), opens events in the competition setup and closes it again, and
+// writes the calendar on leaving: the screen's counts always match its rows,
+// locked rows keep their places, Apply leaves every count within 1..999 and
+// the written calendar reads back with the rows the screen had.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "competition/screens/calendar_event_row.h"
+#include "competition/screens/calendar_screen.h"
+#include "competition/screens/competition_setup_screen.h"
+#include "competition/screens/offline_cup_screens.h"
 #include "competition/screens/season_screen_checks.h"
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/random.h"
+#include "core/text_conversion.h"
+#include "frontend/file_watcher.h"
+#include "frontend/front_end.h"
+#include "gui/drop_down_list.h"
+#include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "jumpers/jumper_models.h"
 #include "jumpers/season/calendar.h"
+#include "jumpers/season/competition_settings.h"
+#include "tests/frontend/user_folders.h"
 #include "tests/fuzz/fuzz_user_folder.h"
+#include "tests/gui/widget_fixture.h"
+#include "tests/support/builtin_hills.h"
 
 using fuzzfolder::Require;
 
@@ -24,6 +51,189 @@ constexpr const char16_t* kFiles[] = {
     u"Runtime\\Calendar.xml",          u"Runtime\\Individual Start List.xml", u"Runtime\\Team Start List.xml",
     u"Runtime\\Super Team Start List.xml", u"Runtime\\Individual Results.xml", u"Runtime\\Team Results.xml",
     u"Runtime\\Teams\\T.xml",          u"Runtime\\Super Teams\\S.xml",        u"Runtime\\Settings.xml"};
+
+class Bytes
+{
+public:
+    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    uint32_t Next() { return m_position < m_size ? m_data[m_position++] : 0; }
+    bool Empty() const { return m_position >= m_size; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_position = 0;
+};
+
+struct Environment
+{
+    Environment()
+    {
+        for (const char16_t* folder : fetest::UserFolders())
+            std::filesystem::create_directories(fuzzfolder::OnDisk(GetDocumentsPath(folder, false)));
+        models = RegisterJumperModels(*fixture.GetWindowManager()->GetD3DDevice()->GetModelCache());
+        CMFrontEndParts parts;
+        AddOfflineCupScreens(parts);
+        frontEnd.Reset(new CMFrontEnd(fixture.GetWindowManager(), parts));
+        fixture.GetRoot()->AddChild(frontEnd.Get());
+        frontEnd->Restart();
+        frontEnd->SetRuntimeMode(true);
+        Pump();
+    }
+
+    void Pump(int frames = 2)
+    {
+        for (int i = 0; i < frames; ++i)
+            fixture.Frame(16);
+    }
+
+    CMCalendarScreen& Calendar() const { return *static_cast<CMCalendarScreen*>(frontEnd->GetScreen(2)); }
+
+    guitest::WidgetFixture fixture;
+    fuzzfolder::UserFolder folder;
+    hvr4test::ProgramFolder program;
+    hvr4test::ProgramArchive archive{program};
+    CMJumperModels models;
+    CMCountedPtr<CMFrontEnd> frontEnd;
+};
+
+Environment& Get()
+{
+    static Environment* environment = new Environment();
+    return *environment;
+}
+
+void RequireCounts(const CMCalendarScreen& calendar)
+{
+    Require(calendar.GetEventList()->GetChildren().size() == calendar.GetEventCount());
+    Require(calendar.GetEventCountLabel()->GetText() == UnsignedToText(calendar.GetEventCount()));
+    for (uint32_t i = 0; i < calendar.GetEventCount(); ++i)
+        Require(calendar.GetEventRow(i)->GetParent() == calendar.GetEventList());
+}
+
+// The event list's y for a slot (may be past either end).
+float SlotY(const CMCalendarScreen& calendar, uint32_t byte)
+{
+    const CMListView& list = *calendar.GetEventList();
+    return list.GetY() + list.GetParentOriginY() + 30.0f * static_cast<float>(byte % 40) - 60.0f;
+}
+
+void EditCalendar(Environment& environment, Bytes& bytes)
+{
+    CMCalendarScreen& calendar = environment.Calendar();
+    const uint32_t locked = bytes.Next() % 4;
+    calendar.SetLockedEventCount(locked);
+    environment.frontEnd->CloseMessage();
+    // The watcher reports the files the bytes wrote (after its settle time)
+    // before the screen listens, so that no step meets a reload.
+    CMFileWatcher& watcher = *environment.frontEnd->GetFileWatcher();
+    watcher.ProcessChanges();
+    for (int i = 0; i < 250 && watcher.GetPendingCount() > 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        watcher.ProcessChanges();
+    }
+    environment.frontEnd->PushScreen(2);
+    environment.Pump();
+    RequireCounts(calendar);
+    std::vector<std::u16string> lockedHills;
+    for (uint32_t i = 0; i < std::min(locked, calendar.GetEventCount()); ++i)
+        lockedHills.push_back(calendar.GetEventHill(i));
+    for (uint32_t step = 0; step < 12 && !bytes.Empty(); ++step)
+    {
+        if (environment.frontEnd->GetCurrentScreen() != &calendar)
+            break;
+        const uint32_t count = calendar.GetEventCount();
+        const uint32_t pick = bytes.Next();
+        switch (bytes.Next() % 9)
+        {
+        case 0:
+            calendar.OnHillClick(static_cast<int32_t>(pick % (calendar.GetHillBoxes().size() + 1)));
+            break;
+        case 1:
+            calendar.RemoveEvent(static_cast<int32_t>(pick % (count + 1)));
+            break;
+        case 2:
+            if (count > 0)
+            {
+                CMCalendarEventRow* row = calendar.GetEventRow(pick % count);
+                const float to = SlotY(calendar, bytes.Next());
+                calendar.OnEventDragBegin(row, nullptr, 0.0f, to);
+                calendar.OnEventDragOver(row, calendar.GetEventList(), 0.0f, to);
+                calendar.OnEventDragEnd(row, nullptr, 0.0f, to);
+            }
+            break;
+        case 3:
+            if (count > 0)
+                calendar.GetEventRow(pick % count)->GetModeList()->Select(static_cast<int32_t>(bytes.Next() % 3));
+            break;
+        case 4:
+            SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, pick});
+            calendar.ShuffleEvents();
+            SetClockSeedSourceForTesting(std::nullopt);
+            break;
+        case 5:
+            calendar.GetFilterBox()->SetText(pick % 2 == 0 ? u"" : pick % 3 == 0 ? u"zz" : u"a", true);
+            SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, pick});
+            calendar.AddRandomHill();
+            SetClockSeedSourceForTesting(std::nullopt);
+            break;
+        case 6:
+            calendar.OnClearClick();
+            break;
+        case 7:
+            calendar.AddShownHills();
+            break;
+        default:
+            if (count > 0)
+            {
+                const uint32_t index = pick % count;
+                calendar.OnEventClick(static_cast<int32_t>(index));
+                environment.Pump();
+                auto* setup = static_cast<CMCompetitionSetupScreen*>(environment.frontEnd->GetScreen(42));
+                if (environment.frontEnd->GetCurrentScreen() == setup)
+                {
+                    setup->GetEntrants(bytes.Next() % 4)->SetText(UnsignedToText(bytes.Next() * 4), true);
+                    setup->GetPrequalifiedCount()->SetText(UnsignedToText(bytes.Next() * 4), true);
+                    environment.Pump(4);
+                    // The file watcher may have closed it (the calendar file
+                    // changed on disk); Apply ran then.
+                    if (environment.frontEnd->GetCurrentScreen() != setup || index >= calendar.GetEventCount())
+                        break;
+                    environment.frontEnd->PopScreen(0);
+                    Require(setup->GetSettings() == nullptr);
+                    const CMCompetitionSettings& settings = calendar.GetEventSettings(index);
+                    if (settings.GetType() == 0)
+                    {
+                        for (uint32_t i = 0; i < 4; ++i)
+                            Require(settings.GetRoundEntrants(i) >= 1 && settings.GetRoundEntrants(i) <= 999);
+                        Require(settings.GetPrequalifiedCount() <= 999);
+                    }
+                }
+            }
+            break;
+        }
+        environment.Pump();
+        RequireCounts(calendar);
+        // The file watcher may read the calendar again (the bytes wrote it
+        // just before); its locked entries come back at their places unless
+        // the file was damaged and has gone aside.
+        if (calendar.GetEventCount() >= lockedHills.size())
+            for (size_t i = 0; i < lockedHills.size(); ++i)
+                Require(calendar.GetEventHill(static_cast<uint32_t>(i)) == lockedHills[i]);
+    }
+    if (environment.frontEnd->GetCurrentScreen() != &calendar)
+    {
+        environment.frontEnd->PopScreen(0);
+        environment.Pump();
+    }
+    const uint32_t rows = calendar.GetEventCount();
+    environment.frontEnd->PopScreen(0);
+    environment.Pump();
+    CMCalendar written;
+    written.Load(fuzzfolder::UserPath(u"Runtime\\Calendar.xml"));
+    Require(written.GetCount() == rows);
+}
 
 size_t CountFiles()
 {
@@ -38,7 +248,7 @@ size_t CountFiles()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static fuzzfolder::UserFolder folder;
+    Environment& environment = Get();
     static const std::set<std::u16string> kKeys = {u"",       u"-",      u"WC006", u"WC006X", u"TC006",  u"TC006X",
                                                    u"TC009",  u"TC006B", u"TC006BX", u"TC009B", u"NOQCOMP"};
     for (const char16_t* sub : {u"Runtime", u"Runtime\\Teams", u"Runtime\\Super Teams", u"Runtime\\Ski Jumpers"})
@@ -79,5 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     Require(CountFiles() == files);
+    Bytes bytes(data, size);
+    EditCalendar(environment, bytes);
     return 0;
 }

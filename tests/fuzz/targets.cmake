@@ -111,6 +111,10 @@ foreach(target fuzz_participants fuzz_result_sheets)
 endforeach()
 # The Runtime files under the season screen's continue checks.
 hvr4_fuzz(season_screens DEPS hvr4_competition RUNS 3000)
+# ... and the calendar editor and the competition setup on that calendar.
+if(TARGET fuzz_season_screens)
+  add_dependencies(fuzz_season_screens gen_sprites gen_font_default gen_gui_data hvr4_game_data)
+endif()
 # The team controller plays a team run of the bytes at delay 0 with hostile
 # jumps entered between its stops; both sheets' reports keep their widths.
 hvr4_fuzz(team_sheets DEPS hvr4_competition RUNS 60)

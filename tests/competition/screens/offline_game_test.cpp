@@ -58,8 +58,8 @@ TEST_F(OfflineGameTest, ASeasonIsPlayedAndEachCompetitionEndsOnTheStandings)
     EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     EXPECT_TRUE(SeasonScreen().GetButton(u"WC002")->IsVisible());
     EXPECT_FALSE(SeasonScreen().GetButton(u"TC002")->IsVisible());
-    // The calendar and cups screens are not there: inactive.
-    EXPECT_TRUE(SeasonScreen().GetButton(u"WC003")->IsEmphasised());
+    // The calendar editor is registered: its button is active.
+    EXPECT_FALSE(SeasonScreen().GetButton(u"WC003")->IsEmphasised());
 
     for (uint32_t competition = 1; competition <= 2; ++competition)
     {

@@ -4,11 +4,13 @@
 // screen fixture's root, over a season made from the roster the build
 // writes ("season-set"): a calendar of two individual events on the small
 // built-in hill, twelve jumpers, no CPU delay.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "core/case_table.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "frontend/file_watcher.h"
 #include "jumpers/season/calendar.h"
 #include "jumpers/season/competition_settings.h"
 #include "jumpers/season/offline_game_settings.h"
@@ -92,9 +95,12 @@ protected:
             m_season.Reset();
         }
         m_lightMaps.reset();
-        FrontEndScreens::TearDown();
-        if (m_oldUpper != nullptr || gUpperCaseTable == &m_upper)
+        // Back before the base's tear-down, which lets go of the program
+        // folder's table that m_oldUpper may name (restored after it, the
+        // global would point at a table that is gone).
+        if (gUpperCaseTable == &m_upper)
             gUpperCaseTable = m_oldUpper;
+        FrontEndScreens::TearDown();
     }
 
     static fs::path Hovarin() { return Native(GetDocumentsPath(u"Hovarin", false)); }
@@ -169,6 +175,26 @@ protected:
                 controller.GetQualificationSheet()->OnContinue(0);
             Pump(2);
         }
+    }
+
+    // Lets the season folders' file watchers take in and report the files
+    // the test wrote (after their settle time), so that a screen pushed
+    // afterwards does not read them again at some later frame.
+    void SettleWatchers()
+    {
+        const bool runtime = m_frontEnd->IsRuntimeMode();
+        for (const bool mode : {false, true})
+        {
+            m_frontEnd->SetRuntimeMode(mode);
+            CMFileWatcher& watcher = *m_frontEnd->GetFileWatcher();
+            watcher.ProcessChanges();
+            for (int i = 0; i < 250 && watcher.GetPendingCount() > 0; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                watcher.ProcessChanges();
+            }
+        }
+        m_frontEnd->SetRuntimeMode(runtime);
     }
 
     void PressKey(uint32_t key)

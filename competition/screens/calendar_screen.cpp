@@ -1,0 +1,873 @@
+#include "competition/screens/calendar_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "competition/screens/calendar_event_row.h"
+#include "competition/screens/competition_setup_screen.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/random.h"
+#include "core/search_filter.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
+#include "engine/graphics/d3d_device.h"
+#include "frontend/file_watcher.h"
+#include "frontend/front_end.h"
+#include "frontend/hill_info_target.h"
+#include "frontend/kept_file.h"
+#include "gui/buttons.h"
+#include "gui/check_box.h"
+#include "gui/drop_down_list.h"
+#include "gui/edit_box.h"
+#include "gui/folder_dialogs.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "gui/list_buttons.h"
+#include "gui/scroll_bars.h"
+#include "gui/widget_sheet.h"
+#include "hill/global_hill_records.h"
+#include "hill/hill_catalogue.h"
+#include "hill/hill_name.h"
+#include "jumpers/season/calendar.h"
+#include "core/xml_element.h"
+#include "jumpers/season/competition_settings.h"
+
+namespace
+{
+
+constexpr float kRowHeight = 30.0f;
+constexpr const char16_t* kCalendarFile = u"Calendar.xml";
+constexpr const char16_t* kLoadFailure = u"Failed to load calendar!\n";
+constexpr uint32_t kResultsOrder = 3;
+
+CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, bool right)
+{
+    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, right ? 2u : 0u, 0,
+                       -1.0f, -1.0f);
+}
+
+void LoadRecords(CMGlobalHillRecords& records)
+{
+    try
+    {
+        records.Load(GetDocumentsPath(u"Hovarin\\Hill Records", true) + u"Global Hill Records.ghr");
+    }
+    catch (const CMException&)
+    {
+        // Only the markers depend on them: a missing or damaged file shows
+        // no custom hill as recorded.
+    }
+}
+
+// Whether an entry's settings read back as written.
+bool IsWhole(const CMCalendarEntry& entry)
+{
+    try
+    {
+        CMCompetitionSettings copy;
+        copy.ReadXml(*entry.GetSettings().WriteXml(),
+                     CMHillName(entry.GetHillFile(), entry.IsCustom()).IsFlyingHill());
+    }
+    catch (const CMException&)
+    {
+        return false;
+    }
+    return true;
+}
+
+// Where the event at position i stands after the event at n moved to p.
+uint32_t NewPosition(uint32_t i, uint32_t n, uint32_t p)
+{
+    if (i == n)
+        return p;
+    if (n < p && n < i && i <= p)
+        return i - 1;
+    if (n > p && p <= i && i < n)
+        return i + 1;
+    return i;
+}
+
+} // namespace
+
+CMCalendarScreen::CMCalendarScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    const float a = DeviceOf(windowManager)->GetUiScale();
+    SetTitle(texts.GetText(u"WCHTIT"));
+    m_hillCaption.Reset(YellowLabel(windowManager, 50.0f, 160.0f, texts.GetText(u"HILLS004"), false));
+    m_eventCaption.Reset(YellowLabel(windowManager, 550.0f, 160.0f, texts.GetText(u"HILLS005"), false));
+    m_hillCount.Reset(YellowLabel(windowManager, 443.0f, 160.0f, u"0", true));
+    m_eventCount.Reset(YellowLabel(windowManager, 1215.0f, 160.0f, u"0", true));
+    m_hillList.Reset(new CMListView(windowManager, 50.0f, 200.0f, 393.0f, 630.0f, 393.0f, kRowHeight));
+    m_hillBar.Reset(new CMVerticalScrollBar(windowManager, 443.0f, 200.0f, 630.0f));
+    m_hillBar->SetTarget(m_hillList.Get());
+    m_eventList.Reset(new CMListView(windowManager, 550.0f, 200.0f, 665.0f, 630.0f, 665.0f, kRowHeight));
+    m_eventBar.Reset(new CMVerticalScrollBar(windowManager, 1215.0f, 200.0f, 630.0f));
+    m_eventBar->SetTarget(m_eventList.Get());
+    m_eventList->SetDragEnterHandler(this, &CMCalendarScreen::AcceptDrag);
+    m_eventList->SetDragLeaveHandler(this, &CMCalendarScreen::AcceptDrag);
+    m_eventList->SetDragOverHandler(this, &CMCalendarScreen::OnEventDragOver);
+    m_filter.Reset(
+        new CMEditBox(windowManager, 24, 50.0f, 840.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
+    m_filter->SetNotifyEachChange(true);
+    m_filter->SetTypeAhead(true);
+    m_filter->SetClearOnClick(true);
+    m_filter->Connect(10, this, &CMCalendarScreen::OnFilterChanged, 0);
+    m_aiFilter.Reset(new CMCheckBox(windowManager, 270.0f, 842.0f, 25.0f, 25.0f));
+    m_aiFilter->Connect(10, this, &CMCalendarScreen::OnFilterChanged, 0);
+    m_aiLabel.Reset(YellowLabel(windowManager, 270.0f + 35.0f / a, 842.0f, texts.GetText(u"HILLS011"), false));
+    m_recordFilter.Reset(new CMCheckBox(windowManager, 350.0f, 842.0f, 25.0f, 25.0f));
+    m_recordFilter->Connect(10, this, &CMCalendarScreen::OnFilterChanged, 0);
+    m_recordLabel.Reset(
+        YellowLabel(windowManager, 350.0f + 35.0f / a, 842.0f, texts.GetText(u"HILLS012"), false));
+
+    for (CMUiElement* child :
+         {static_cast<CMUiElement*>(m_hillCaption.Get()), static_cast<CMUiElement*>(m_eventCaption.Get()),
+          static_cast<CMUiElement*>(m_hillCount.Get()), static_cast<CMUiElement*>(m_eventCount.Get()),
+          static_cast<CMUiElement*>(m_hillList.Get()), static_cast<CMUiElement*>(m_hillBar.Get()),
+          static_cast<CMUiElement*>(m_eventList.Get()), static_cast<CMUiElement*>(m_eventBar.Get()),
+          static_cast<CMUiElement*>(m_filter.Get()), static_cast<CMUiElement*>(m_aiFilter.Get()),
+          static_cast<CMUiElement*>(m_aiLabel.Get()), static_cast<CMUiElement*>(m_recordFilter.Get()),
+          static_cast<CMUiElement*>(m_recordLabel.Get())})
+        AddChild(child);
+
+    struct ButtonPlace
+    {
+        const char16_t* key;
+        float x, y, width, height;
+        void (CMCalendarScreen::*handler)(int32_t);
+    };
+    const ButtonPlace places[] = {
+        {LanguageKey(u"SHUFFLE"), 640.0f, 842.0f, 190.0f, 30.0f, &CMCalendarScreen::ShuffleEvents},
+        {LanguageKey(u"SSC013"), 840.0f, 842.0f, 190.0f, 30.0f, &CMCalendarScreen::OpenLoadDialog},
+        {LanguageKey(u"SSC014"), 1040.0f, 842.0f, 190.0f, 30.0f, &CMCalendarScreen::OpenSaveDialog},
+        {LanguageKey(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f, &CMCalendarScreen::OnBack},
+        {LanguageKey(u"HILLS002"), 640.0f, 892.0f, 190.0f, 35.0f, &CMCalendarScreen::AddShownHills},
+        {LanguageKey(u"HILLS003"), 840.0f, 892.0f, 190.0f, 35.0f, &CMCalendarScreen::OnClearClick},
+        {LanguageKey(u"HILLS001"), 1040.0f, 892.0f, 190.0f, 35.0f, &CMCalendarScreen::AddRandomHill},
+    };
+    for (const ButtonPlace& place : places)
+    {
+        CMCountedPtr<CMTextButton> button(new CMTextButton(windowManager, texts.GetText(place.key), place.x,
+                                                           place.y, place.width, place.height));
+        button->Connect(0, this, place.handler, 0);
+        AddChild(button.Get());
+        m_buttons.push_back(button);
+    }
+
+    CMFileList* calendars = frontEnd->GetCalendarFiles();
+    m_saveDialog.Reset(new CMNameListDialog(windowManager, texts.GetText(u"SAVE-CAL"), 500.0f, 10, 40, calendars,
+                                            this, &CMCalendarScreen::OnSaveDialogResult));
+    m_saveDialog->SetDeletePrompt(texts.GetText(u"DEL-CAL"));
+    m_saveDialog->SetOverwritePrompt(texts.GetText(u"OVW-CAL"));
+    m_saveDialog->SetDeleteHandler(this, &CMCalendarScreen::OnSaveDialogDelete);
+    m_loadDialog.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"LOAD-CAL"), 500.0f, 10, 40, calendars,
+                                            this, &CMCalendarScreen::OnLoadDialogResult));
+    m_loadDialog->SetDeletePrompt(texts.GetText(u"DEL-CAL"));
+    m_loadDialog->SetDeleteHandler(this, &CMCalendarScreen::OnLoadDialogDelete);
+}
+
+CMCalendarScreen::~CMCalendarScreen()
+{
+    Register(false);
+    m_hillList->RemoveAllChildren();
+    m_eventList->RemoveAllChildren();
+    RemoveAllChildren();
+}
+
+void CMCalendarScreen::Register(bool on)
+{
+    if (on == m_registered)
+        return;
+    m_registered = on;
+    if (on)
+    {
+        // The watcher itself: the front end's changes with runtime mode.
+        m_watcher = m_owner->GetFileWatcher();
+        m_watcher->AddListener(kCalendarFile, this, &CMCalendarScreen::OnCalendarFileChanged);
+        m_owner->GetCustomHillFiles()->AddListener(this);
+        m_owner->GetCustomHillAiFiles()->AddListener(this);
+    }
+    else
+    {
+        m_watcher->RemoveListener(kCalendarFile, this, &CMCalendarScreen::OnCalendarFileChanged);
+        m_owner->GetCustomHillFiles()->RemoveListener(this);
+        m_owner->GetCustomHillAiFiles()->RemoveListener(this);
+    }
+}
+
+std::u16string CMCalendarScreen::GetCalendarPath() const
+{
+    return GetDocumentsPath(m_owner->IsRuntimeMode() ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true) +
+           kCalendarFile;
+}
+
+void CMCalendarScreen::ClearLockedEvents()
+{
+    m_lockedCount = 0;
+    OnClearClick();
+}
+
+const std::u16string& CMCalendarScreen::GetEventHill(uint32_t index) const
+{
+    return m_events.at(index)->GetNameBox()->GetKey();
+}
+
+bool CMCalendarScreen::IsEventHillCustom(uint32_t index) const
+{
+    return m_events.at(index)->GetNameBox()->IsCustom();
+}
+
+CMCompetitionSettings& CMCalendarScreen::GetEventSettings(uint32_t index) const
+{
+    return m_events.at(index)->GetSettings();
+}
+
+CMCalendarScreen::Markers CMCalendarScreen::MarkersOf(const std::u16string& hillFile, bool custom,
+                                                      const CMGlobalHillRecords& records) const
+{
+    if (!custom)
+        return Markers{FileExists(u"Data Files\\Hills\\" + hillFile + u".cpu"), true};
+    const std::u16string* id = m_owner->GetCustomHillCatalogue()->GetIdByFile(hillFile);
+    const bool ai = id != nullptr && m_owner->GetCustomHillAiFiles()->Contains(*id);
+    return Markers{ai, records.HasHill(id != nullptr ? *id + u"*" : std::u16string())};
+}
+
+// The hill list.
+
+void CMCalendarScreen::RebuildHillList()
+{
+    m_hillList->RemoveAllChildren();
+    m_hills.clear();
+    CMGlobalHillRecords records;
+    LoadRecords(records);
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMFileList* lists[] = {m_owner->GetHillFiles(), m_owner->GetCustomHillFiles()};
+    for (const bool custom : {false, true})
+    {
+        const CMFileList& files = *lists[custom ? 1 : 0];
+        for (uint32_t i = 0; i < files.GetCount(); ++i)
+        {
+            const std::u16string& file = files.GetName(i);
+            const CMHillName name(file, custom);
+            const Markers markers = MarkersOf(file, custom, records);
+            CMCountedPtr<CMNameBox> box(new CMNameBox(windowManager, name.GetPlaceWithSuffix(), name.GetNation(),
+                                                      name.GetSize(), 0.0f, 0.0f, 393.0f, 25.0f, custom,
+                                                      markers.ai, markers.record));
+            box->SetKey(file);
+            const auto index = static_cast<int32_t>(m_hills.size());
+            box->Connect(0, this, &CMCalendarScreen::OnHillClick, index);
+            box->Connect(1, this, &CMCalendarScreen::OnHillRightClick, index);
+            m_hills.push_back(box);
+        }
+    }
+    for (const CMCountedPtr<CMCalendarEventRow>& row : m_events)
+    {
+        CMNameBox& box = *row->GetNameBox();
+        const Markers markers = MarkersOf(box.GetKey(), box.IsCustom(), records);
+        box.SetLeftIconVisible(markers.ai);
+        box.SetRightIconVisible(markers.record);
+    }
+    RemoveEventsOfMissingCustomHills();
+    LayOutEvents();
+    ApplyFilter(true);
+}
+
+void CMCalendarScreen::ApplyFilter(bool keepPosition)
+{
+    const CMSearchFilter filter(m_filter->GetText());
+    m_hillList->RemoveAllChildren();
+    if (!keepPosition)
+        m_hillBar->ScrollToTop();
+    const bool needAi = m_aiFilter->IsChecked();
+    const bool needRecord = m_recordFilter->IsChecked();
+    uint32_t placed = 0;
+    for (const CMCountedPtr<CMNameBox>& box : m_hills)
+    {
+        if ((needAi && !box->IsLeftIconVisible()) || (needRecord && !box->IsRightIconVisible()) ||
+            !box->MatchesFilter(filter))
+            continue;
+        box->SetPosition(0.0f, kRowHeight * static_cast<float>(placed));
+        m_hillList->AddChild(box.Get());
+        ++placed;
+    }
+    m_hillBar->SetItemCount(placed);
+    UpdateCounts();
+}
+
+void CMCalendarScreen::OnFilterChanged(int32_t)
+{
+    ApplyFilter(false);
+}
+
+void CMCalendarScreen::UpdateCounts()
+{
+    m_hillCount->SetText(UnsignedToText(m_hillBar->GetItemCount()));
+    m_eventCount->SetText(UnsignedToText(GetEventCount()));
+}
+
+// Events.
+
+void CMCalendarScreen::ConnectRow(CMCalendarEventRow& row, int32_t index)
+{
+    CMNameBox& box = *row.GetNameBox();
+    box.DisconnectAll(0);
+    box.DisconnectAll(1);
+    row.GetRemoveButton()->DisconnectAll(0);
+    row.GetModeList()->DisconnectAll(10);
+    if (row.IsLocked())
+        return;
+    box.Connect(0, this, &CMCalendarScreen::OnEventClick, index);
+    box.Connect(1, this, &CMCalendarScreen::OnEventRightClick, index);
+    row.GetRemoveButton()->Connect(0, this, &CMCalendarScreen::RemoveEvent, index);
+    row.GetModeList()->Connect(10, this, &CMCalendarScreen::OnEventModeChanged, index);
+}
+
+CMCalendarEventRow* CMCalendarScreen::AddEventRow(const std::u16string& hillFile, bool custom, bool aiMarker,
+                                                  bool recordMarker)
+{
+    const uint32_t n = GetEventCount();
+    const bool locked = n < m_lockedCount;
+    const CMHillName name(hillFile, custom);
+    CMCountedPtr<CMCalendarEventRow> row(new CMCalendarEventRow(
+        GetWindowManager(), 0.0f, kRowHeight * static_cast<float>(n), 660.0f, kRowHeight,
+        name.GetPlaceWithSuffix(), name.GetNation(), name.GetSize(), custom, aiMarker, recordMarker));
+    row->SetDragBeginHandler(this, &CMCalendarScreen::OnEventDragBegin);
+    row->SetDragEndHandler(this, &CMCalendarScreen::OnEventDragEnd);
+    row->SetLocked(locked);
+    m_events.push_back(row);
+    row->GetNameBox()->SetKey(hillFile);
+    ConnectRow(*row, static_cast<int32_t>(n));
+    m_eventList->AddChild(row.Get());
+    m_eventBar->SetItemCount(n + 1);
+    return row.Get();
+}
+
+void CMCalendarScreen::AppendHill(const CMNameBox& box)
+{
+    AddEventRow(box.GetKey(), box.IsCustom(), box.IsLeftIconVisible(), box.IsRightIconVisible());
+}
+
+void CMCalendarScreen::OnHillClick(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_hills.size())
+        return;
+    AppendHill(*m_hills[static_cast<size_t>(index)]);
+    m_eventBar->ScrollToEnd();
+    UpdateCounts();
+}
+
+void CMCalendarScreen::AddShownHills(int32_t)
+{
+    for (const CMCountedPtr<CMNameBox>& box : m_hills)
+        if (box->GetParent() == m_hillList.Get())
+            AppendHill(*box);
+    m_eventBar->ScrollToEnd();
+    UpdateCounts();
+}
+
+void CMCalendarScreen::AddRandomHill(int32_t)
+{
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < m_hills.size(); ++i)
+        if (m_hills[i]->GetParent() == m_hillList.Get())
+            shown.push_back(i);
+    // Nothing to draw from: no event (the draw would divide by zero).
+    if (shown.empty())
+        return;
+    CMRandom random(true);
+    random.SeedFromClock();
+    const uint32_t pick = random.Next() % static_cast<uint32_t>(shown.size());
+    AppendHill(*m_hills[shown[pick]]);
+    m_eventBar->ScrollToEnd();
+    UpdateCounts();
+}
+
+void CMCalendarScreen::LayOutEvents()
+{
+    for (size_t i = 0; i < m_events.size(); ++i)
+    {
+        CMCalendarEventRow& row = *m_events[i];
+        row.SetPosition(0.0f, kRowHeight * static_cast<float>(i));
+        row.SetLocked(i < m_lockedCount);
+        ConnectRow(row, static_cast<int32_t>(i));
+    }
+    UpdateCounts();
+}
+
+void CMCalendarScreen::RenumberAfterRemoval(uint32_t position)
+{
+    for (size_t i = position; i < m_events.size(); ++i)
+    {
+        CMCompetitionSettings& settings = m_events[i]->GetSettings();
+        const uint32_t c = settings.GetStartOrderCompetition();
+        if (settings.GetStartOrder() != kResultsOrder || c == 0)
+            continue;
+        if (c == position + 1)
+            settings.SetStartOrderCompetition(0);
+        else if (c > position)
+            settings.SetStartOrderCompetition(c - 1);
+    }
+}
+
+void CMCalendarScreen::RemoveEvent(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_events.size() ||
+        static_cast<uint32_t>(index) < m_lockedCount)
+        return;
+    const auto position = static_cast<size_t>(index);
+    m_eventList->RemoveChild(m_events[position].Get());
+    m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(position));
+    RenumberAfterRemoval(static_cast<uint32_t>(position));
+    m_eventBar->SetItemCount(GetEventCount());
+    LayOutEvents();
+}
+
+void CMCalendarScreen::RemoveEvents(bool keepLocked)
+{
+    const size_t from = keepLocked ? std::min<size_t>(m_lockedCount, m_events.size()) : 0;
+    for (size_t i = from; i < m_events.size(); ++i)
+        m_eventList->RemoveChild(m_events[i].Get());
+    m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(from), m_events.end());
+    m_eventBar->SetItemCount(GetEventCount());
+}
+
+void CMCalendarScreen::OnClearClick(int32_t)
+{
+    RemoveEvents(true);
+    LayOutEvents();
+}
+
+void CMCalendarScreen::RemoveEventsOfMissingCustomHills()
+{
+    const CMFileList& customHills = *m_owner->GetCustomHillFiles();
+    size_t i = m_lockedCount;
+    while (i < m_events.size())
+    {
+        const CMNameBox& box = *m_events[i]->GetNameBox();
+        if (box.IsCustom() && !customHills.Contains(box.GetKey()))
+        {
+            m_eventList->RemoveChild(m_events[i].Get());
+            m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(i));
+            RenumberAfterRemoval(static_cast<uint32_t>(i));
+        }
+        else
+            ++i;
+    }
+    m_eventBar->SetItemCount(GetEventCount());
+    LayOutEvents();
+}
+
+void CMCalendarScreen::OnEventModeChanged(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_events.size() ||
+        static_cast<uint32_t>(index) < m_lockedCount)
+        return;
+    CMCalendarEventRow& row = *m_events[static_cast<size_t>(index)];
+    CMCompetitionSettings& s = row.GetSettings();
+    const bool flying = row.IsFlyingHill();
+    const int32_t mode = row.GetModeList()->GetSelectedIndex();
+    if (mode == 0)
+    {
+        if (s.GetType() != 0)
+        {
+            s.SetType(0);
+            s.ResetRoundsForType(flying);
+            s.SetPrequalifiedCount(0);
+            s.SetPrequalifiedCup(u":WC");
+            s.SetStartOrder(2);
+            s.SetStartOrderCup(flying ? u":SFWC" : u":WC");
+            s.SetQualificationRound(true);
+            s.ClearCups();
+            s.SetUsesDefaultCups(true);
+        }
+    }
+    else if (mode == 1 || mode == 2)
+    {
+        if (s.GetType() == 0)
+        {
+            s.SetStartOrderCup(u":NC");
+            s.SetQualificationRound(false);
+            s.ClearCups();
+            s.SetUsesDefaultCups(true);
+        }
+        s.SetType(static_cast<uint32_t>(mode));
+        s.ResetRoundsForType(flying);
+    }
+    else
+        return;
+    const auto named = static_cast<uint32_t>(index) + 1;
+    for (size_t j = static_cast<size_t>(index) + 1; j < m_events.size(); ++j)
+    {
+        CMCompetitionSettings& later = m_events[j]->GetSettings();
+        if (later.GetStartOrder() == kResultsOrder && later.GetStartOrderCompetition() == named &&
+            (s.GetType() == 0) != (later.GetType() == 0))
+            later.SetStartOrderCompetition(0);
+    }
+}
+
+// Dragging.
+
+uint32_t CMCalendarScreen::DropPosition(float y) const
+{
+    const float rel = y - m_eventList->GetY() - m_eventList->GetParentOriginY();
+    const float slot =
+        std::floor((static_cast<float>(m_eventList->GetFirstRow()) * kRowHeight + rel) * (1.0f / kRowHeight));
+    uint32_t p = slot > 0.0f ? static_cast<uint32_t>(slot) : 0;
+    const uint32_t count = GetEventCount();
+    if (count > 0 && p > count - 1)
+        p = count - 1;
+    if (p < m_lockedCount)
+        p = m_lockedCount;
+    return p;
+}
+
+bool CMCalendarScreen::OnEventDragBegin(CMUiElement* row, CMUiElement*, float, float)
+{
+    static_cast<CMCalendarEventRow*>(row)->GetHighlight()->SetVisible(true);
+    m_autoScrollArmed = false;
+    return true;
+}
+
+bool CMCalendarScreen::OnEventDragOver(CMUiElement* dragged, CMUiElement*, float, float y)
+{
+    const float rel = y - m_eventList->GetY() - m_eventList->GetParentOriginY();
+    if (rel < kRowHeight)
+    {
+        if (m_autoScrollArmed)
+            m_eventBar->LineUp();
+    }
+    else if (rel > m_eventList->GetHeight() - kRowHeight)
+    {
+        if (m_autoScrollArmed)
+            m_eventBar->LineDown();
+    }
+    else
+        m_autoScrollArmed = true;
+    const uint32_t p = DropPosition(y);
+    uint32_t slot = 0;
+    float rowY = 0.0f;
+    for (const CMCountedPtr<CMCalendarEventRow>& row : m_events)
+    {
+        if (row.Get() == dragged)
+            continue;
+        if (slot == p)
+        {
+            ++slot;
+            rowY += kRowHeight;
+        }
+        row->SetPosition(0.0f, rowY);
+        ++slot;
+        rowY += kRowHeight;
+    }
+    dragged->SetPosition(5.0f, kRowHeight * static_cast<float>(p));
+    return true;
+}
+
+bool CMCalendarScreen::OnEventDragEnd(CMUiElement* dragged, CMUiElement*, float, float y)
+{
+    auto* moved = static_cast<CMCalendarEventRow*>(dragged);
+    moved->GetHighlight()->SetVisible(false);
+    moved->SetPosition(0.0f, moved->GetY());
+    m_autoScrollArmed = false;
+    const uint32_t p = DropPosition(y);
+    const auto found =
+        std::find_if(m_events.begin(), m_events.end(),
+                     [moved](const CMCountedPtr<CMCalendarEventRow>& row) { return row.Get() == moved; });
+    if (found == m_events.end())
+    {
+        LayOutEvents();
+        return true;
+    }
+    const auto n = static_cast<uint32_t>(found - m_events.begin());
+    // A locked row has no handle; should one be dragged anyway, it stays.
+    if (n < m_lockedCount)
+    {
+        LayOutEvents();
+        return true;
+    }
+    for (uint32_t i = 0; i < GetEventCount(); ++i)
+    {
+        CMCompetitionSettings& settings = m_events[i]->GetSettings();
+        const uint32_t c = settings.GetStartOrderCompetition();
+        if (settings.GetStartOrder() != kResultsOrder || c == 0)
+            continue;
+        // A reference must name an earlier event at the event's place after
+        // the move; judged by its old place, a moved event would lose a
+        // reference that is still sound.
+        const uint32_t at = NewPosition(i, n, p);
+        if (n < p && n + 1 < c && c <= p + 1)
+            settings.SetStartOrderCompetition(c - 1 > at ? 0 : c - 1);
+        else if (n > p && p + 1 <= c && c < n + 1)
+            settings.SetStartOrderCompetition(c + 1 > at ? 0 : c + 1);
+        else if (c == n + 1)
+            settings.SetStartOrderCompetition(p + 1 > at ? 0 : p + 1);
+    }
+    CMCountedPtr<CMCalendarEventRow> keep = *found;
+    m_events.erase(found);
+    m_events.insert(m_events.begin() + static_cast<std::ptrdiff_t>(p), keep);
+    LayOutEvents();
+    return true;
+}
+
+void CMCalendarScreen::ShuffleEvents(int32_t)
+{
+    CMRandom random(true);
+    random.SeedFromClock();
+    const uint32_t n = GetEventCount();
+    for (uint32_t i = m_lockedCount; i < n; ++i)
+    {
+        const uint32_t j = i + random.Next() % (n - i);
+        std::swap(m_events[i], m_events[j]);
+    }
+    LayOutEvents();
+}
+
+// Opening an event or a hill.
+
+void CMCalendarScreen::OnEventClick(int32_t index)
+{
+    auto* setup = dynamic_cast<CMCompetitionSetupScreen*>(m_owner->GetScreen(42));
+    if (setup == nullptr || index < 0 || static_cast<size_t>(index) >= m_events.size() ||
+        static_cast<uint32_t>(index) < m_lockedCount)
+        return;
+    const auto i = static_cast<uint32_t>(index);
+    try
+    {
+        setup->Open(GetEventHill(i), IsEventHillCustom(i), &GetEventSettings(i), i);
+    }
+    catch (const CMException& error)
+    {
+        m_owner->ShowMessage(error.GetMessage());
+        return;
+    }
+    m_owner->PushScreen(42);
+}
+
+void CMCalendarScreen::OnEventRightClick(int32_t index)
+{
+    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(14));
+    if (target == nullptr || index < 0 || static_cast<size_t>(index) >= m_events.size())
+        return;
+    const auto i = static_cast<uint32_t>(index);
+    try
+    {
+        target->LoadHillInfo(GetEventHill(i), IsEventHillCustom(i));
+    }
+    catch (const CMException& error)
+    {
+        m_owner->ShowMessage(error.GetMessage());
+        return;
+    }
+    m_owner->PushScreen(14);
+}
+
+void CMCalendarScreen::OnHillRightClick(int32_t index)
+{
+    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(14));
+    if (target == nullptr || index < 0 || static_cast<size_t>(index) >= m_hills.size())
+        return;
+    const CMNameBox& box = *m_hills[static_cast<size_t>(index)];
+    try
+    {
+        target->LoadHillInfo(box.GetKey(), box.IsCustom());
+    }
+    catch (const CMException& error)
+    {
+        m_owner->ShowMessage(error.GetMessage());
+        return;
+    }
+    m_owner->PushScreen(14);
+}
+
+// Files.
+
+std::u16string CMCalendarScreen::ReadCalendar(const std::u16string& path, CMCalendar& calendar, uint32_t& usable)
+{
+    usable = 0;
+    try
+    {
+        calendar.Load(path);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        return std::u16string();
+    }
+    catch (const CMException& error)
+    {
+        usable = calendar.GetCount();
+        // The reader keeps the entry it failed in, perhaps half read (no
+        // rounds): written back, it would make a file no reader accepts.
+        if (usable > 0 && !IsWhole(*calendar.GetEntry(usable - 1)))
+            --usable;
+        return error.GetMessage();
+    }
+    usable = calendar.GetCount();
+    return std::u16string();
+}
+
+void CMCalendarScreen::LoadCalendar(const std::u16string& path, bool keepLocked)
+{
+    CMCalendar calendar;
+    uint32_t usable = 0;
+    const std::u16string error = ReadCalendar(path, calendar, usable);
+    if (error.empty())
+        m_owner->CloseMessage();
+    else
+        m_owner->QueueMessage(kLoadFailure + error);
+    FillFromCalendar(calendar, usable, keepLocked);
+}
+
+void CMCalendarScreen::LoadSeasonCalendar()
+{
+    m_keptDamaged = false;
+    const std::u16string path = GetCalendarPath();
+    CMCalendar calendar;
+    uint32_t usable = 0;
+    const std::u16string error = ReadCalendar(path, calendar, usable);
+    if (error.empty())
+        m_owner->CloseMessage();
+    else
+    {
+        std::u16string message = kLoadFailure + error;
+        try
+        {
+            message = DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
+        }
+        catch (const CMException& keepError)
+        {
+            message += u"\n\n" + keepError.GetMessage();
+        }
+        m_owner->QueueMessage(message);
+        m_keptDamaged = !FileExists(path);
+    }
+    FillFromCalendar(calendar, usable, false);
+}
+
+void CMCalendarScreen::FillFromCalendar(const CMCalendar& calendar, uint32_t usable, bool keepLocked)
+{
+    const uint32_t position = m_eventBar->GetPosition();
+    RemoveEvents(keepLocked);
+    CMGlobalHillRecords records;
+    LoadRecords(records);
+    const uint32_t skip = keepLocked ? m_lockedCount : 0;
+    const uint32_t kept = GetEventCount();
+    const CMFileList& hills = *m_owner->GetHillFiles();
+    const CMFileList& customHills = *m_owner->GetCustomHillFiles();
+    for (uint32_t index = 0; index < usable; ++index)
+    {
+        const uint32_t j = index + 1;
+        if (j <= skip && j <= kept)
+            continue;
+        const CMCalendarEntry& entry = *calendar.GetEntry(index);
+        const bool custom = entry.IsCustom();
+        if (j > m_lockedCount && !(custom ? customHills : hills).Contains(entry.GetHillFile()))
+            continue;
+        const Markers markers = MarkersOf(entry.GetHillFile(), custom, records);
+        CMCalendarEventRow* row = AddEventRow(entry.GetHillFile(), custom, markers.ai, markers.record);
+        row->GetSettings().Assign(entry.GetSettings());
+        const uint32_t type = entry.GetSettings().GetType();
+        row->GetModeList()->Select(type == 1 || type == 2 ? static_cast<int32_t>(type) : 0);
+    }
+    m_eventBar->ScrollTo(position);
+    UpdateCounts();
+}
+
+void CMCalendarScreen::SaveCalendar(const std::u16string& path) const
+{
+    CMCalendar calendar;
+    for (const CMCountedPtr<CMCalendarEventRow>& row : m_events)
+        calendar.AddHill(row->GetNameBox()->GetKey(), row->GetNameBox()->IsCustom(), &row->GetSettings());
+    calendar.Save(path);
+}
+
+void CMCalendarScreen::OpenSaveDialog(int32_t)
+{
+    if (m_saveDialog->GetParent() == nullptr)
+        m_owner->AddChild(m_saveDialog.Get());
+    m_saveDialog->Show();
+}
+
+void CMCalendarScreen::OpenLoadDialog(int32_t)
+{
+    if (m_loadDialog->GetParent() == nullptr)
+        m_owner->AddChild(m_loadDialog.Get());
+    m_loadDialog->Show();
+}
+
+void CMCalendarScreen::OnSaveDialogResult(bool cancelled)
+{
+    if (cancelled)
+        return;
+    const std::u16string path = m_owner->GetCalendarFiles()->GetPath(EncodeFileName(m_saveDialog->GetText()));
+    m_owner->RunTellingErrors([this, &path] { SaveCalendar(path); });
+    m_owner->RefreshCalendars();
+}
+
+void CMCalendarScreen::OnLoadDialogResult(bool cancelled)
+{
+    if (cancelled)
+        return;
+    // The listed name: EncodeFileName of the shown text may name another file.
+    LoadCalendar(m_owner->GetCalendarFiles()->GetPath(m_loadDialog->GetSelectedName()), true);
+}
+
+void CMCalendarScreen::OnSaveDialogDelete(bool)
+{
+    const std::u16string path = m_saveDialog->GetDeletePath();
+    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    m_owner->RefreshCalendars();
+}
+
+void CMCalendarScreen::OnLoadDialogDelete(bool)
+{
+    const std::u16string path = m_loadDialog->GetDeletePath();
+    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    m_owner->RefreshCalendars();
+}
+
+void CMCalendarScreen::OnBack(int32_t)
+{
+    m_owner->PopScreen(0);
+}
+
+// Life on the stack.
+
+void CMCalendarScreen::OnPushed()
+{
+    Register(true);
+    LoadSeasonCalendar();
+    m_filter->SetText(u"", false);
+    RebuildHillList();
+    m_eventBar->ScrollToTop();
+}
+
+void CMCalendarScreen::OnPopped(int32_t)
+{
+    Register(false);
+    const std::u16string path = GetCalendarPath();
+    m_owner->RunTellingErrors([this, &path] { SaveCalendar(path); });
+}
+
+void CMCalendarScreen::OnListChanged(CMFileList& list)
+{
+    if (&list == m_owner->GetCustomHillFiles() || &list == m_owner->GetCustomHillAiFiles())
+        RebuildHillList();
+}
+
+void CMCalendarScreen::OnCalendarFileChanged(uint32_t)
+{
+    // The damaged file this screen moved aside: nothing new to read, and the
+    // reload would drop what was read and close the message about it.
+    if (m_keptDamaged && !FileExists(GetCalendarPath()))
+        return;
+    m_keptDamaged = false;
+    CMUiElement* setup = m_owner->GetScreen(42);
+    if (setup != nullptr && setup->GetParent() != nullptr)
+        m_owner->PopScreen(0);
+    LoadSeasonCalendar();
+    RebuildHillList();
+}

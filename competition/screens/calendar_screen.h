@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+#include "core/file_list.h"
+#include "gui/menu_screen.h"
+
+class CMCalendar;
+class CMCalendarEventRow;
+class CMCheckBox;
+class CMCompetitionSettings;
+class CMEditBox;
+class CMFileNameDialog;
+class CMFileWatcher;
+class CMFrontEnd;
+class CMGlobalHillRecords;
+class CMLabel;
+class CMListView;
+class CMNameBox;
+class CMNameListDialog;
+class CMTextButton;
+class CMVerticalScrollBar;
+
+// Screen 2, the calendar editor: every hill on the left (filtered), the
+// season's competitions on the right, each on one hill in one mode with its
+// own settings. It works on the season folder's "Calendar.xml" (Runtime while
+// a season runs): read when pushed, written when popped. The leading events
+// a running season has held are locked.
+//
+// A competition that names an earlier one for its start order keeps naming
+// the same competition when events are removed or moved (not when shuffled).
+class CMCalendarScreen : public CMMenuScreen, public CMFileListListener
+{
+public:
+    explicit CMCalendarScreen(CMFrontEnd* frontEnd);
+    ~CMCalendarScreen() override;
+
+    // The season object's: rows follow at their next layout.
+    void SetLockedEventCount(uint32_t count) { m_lockedCount = count; }
+    uint32_t GetLockedEventCount() const { return m_lockedCount; }
+    void ClearLockedEvents();
+
+    uint32_t GetEventCount() const { return static_cast<uint32_t>(m_events.size()); }
+    const std::u16string& GetEventHill(uint32_t index) const;
+    bool IsEventHillCustom(uint32_t index) const;
+    CMCompetitionSettings& GetEventSettings(uint32_t index) const;
+    CMCalendarEventRow* GetEventRow(uint32_t index) const { return m_events.at(index).Get(); }
+
+    CMCalendarEventRow* AddEventRow(const std::u16string& hillFile, bool custom, bool aiMarker, bool recordMarker);
+    // A missing file is an empty calendar; another error is shown and the
+    // entries read before it are used.
+    void LoadCalendar(const std::u16string& path, bool keepLocked);
+    void SaveCalendar(const std::u16string& path) const;
+    std::u16string GetCalendarPath() const;
+
+    void RebuildHillList();
+    void ApplyFilter(bool keepPosition);
+    void UpdateCounts();
+    void LayOutEvents();
+    void RemoveEvents(bool keepLocked);
+    void RenumberAfterRemoval(uint32_t position);
+    void RemoveEventsOfMissingCustomHills();
+
+    // Handlers (user argument: the hill's or event's index).
+    void OnHillClick(int32_t index);
+    void OnHillRightClick(int32_t index);
+    void OnEventClick(int32_t index);
+    void OnEventRightClick(int32_t index);
+    void RemoveEvent(int32_t index);
+    void OnEventModeChanged(int32_t index);
+    bool OnEventDragBegin(CMUiElement* row, CMUiElement*, float x, float y);
+    bool OnEventDragOver(CMUiElement* row, CMUiElement* list, float x, float y);
+    bool OnEventDragEnd(CMUiElement* row, CMUiElement*, float x, float y);
+    bool AcceptDrag(CMUiElement*, CMUiElement*, float, float) { return true; }
+    void OnFilterChanged(int32_t);
+    void ShuffleEvents(int32_t = 0);
+    void AddShownHills(int32_t = 0);
+    // Does nothing while no hill is shown.
+    void AddRandomHill(int32_t = 0);
+    void OnClearClick(int32_t = 0);
+    void OpenSaveDialog(int32_t = 0);
+    void OpenLoadDialog(int32_t = 0);
+    void OnSaveDialogResult(bool cancelled);
+    void OnLoadDialogResult(bool cancelled);
+    void OnSaveDialogDelete(bool);
+    void OnLoadDialogDelete(bool);
+    void OnBack(int32_t);
+    void OnCalendarFileChanged(uint32_t changeTime);
+
+    void OnPushed() override;
+    // Writes the season's calendar; a failed write is shown and leaves the
+    // file as it was.
+    void OnPopped(int32_t argument) override;
+    void OnResumed() override {}
+    void OnListChanged(CMFileList& list) override;
+
+    // What tests look at.
+    const std::vector<CMCountedPtr<CMNameBox>>& GetHillBoxes() const { return m_hills; }
+    CMListView* GetHillList() const { return m_hillList.Get(); }
+    CMListView* GetEventList() const { return m_eventList.Get(); }
+    CMVerticalScrollBar* GetHillScrollBar() const { return m_hillBar.Get(); }
+    CMVerticalScrollBar* GetEventScrollBar() const { return m_eventBar.Get(); }
+    CMEditBox* GetFilterBox() const { return m_filter.Get(); }
+    CMCheckBox* GetAiFilter() const { return m_aiFilter.Get(); }
+    CMCheckBox* GetRecordFilter() const { return m_recordFilter.Get(); }
+    CMLabel* GetHillCount() const { return m_hillCount.Get(); }
+    CMLabel* GetEventCountLabel() const { return m_eventCount.Get(); }
+    CMNameListDialog* GetSaveDialog() const { return m_saveDialog.Get(); }
+    CMFileNameDialog* GetLoadDialog() const { return m_loadDialog.Get(); }
+
+private:
+    struct Markers
+    {
+        bool ai;
+        bool record;
+    };
+    Markers MarkersOf(const std::u16string& hillFile, bool custom, const CMGlobalHillRecords& records) const;
+    // The calendar file into `calendar`; the error's message, or empty.
+    // `usable` counts the leading entries that were read whole.
+    static std::u16string ReadCalendar(const std::u16string& path, CMCalendar& calendar, uint32_t& usable);
+    void FillFromCalendar(const CMCalendar& calendar, uint32_t usable, bool keepLocked);
+    // The season's own file: a damaged one is moved aside (and the player
+    // told) before the pop writes over it.
+    void LoadSeasonCalendar();
+    void ConnectRow(CMCalendarEventRow& row, int32_t index);
+    void AppendHill(const CMNameBox& box);
+    uint32_t DropPosition(float y) const;
+    void Register(bool on);
+
+    CMFrontEnd* m_owner;
+    std::vector<CMCountedPtr<CMNameBox>> m_hills;
+    std::vector<CMCountedPtr<CMCalendarEventRow>> m_events;
+    uint32_t m_lockedCount = 0;
+    bool m_autoScrollArmed = false;
+    bool m_registered = false;
+    CMFileWatcher* m_watcher = nullptr;
+    bool m_keptDamaged = false;
+    CMCountedPtr<CMLabel> m_hillCaption;
+    CMCountedPtr<CMLabel> m_eventCaption;
+    CMCountedPtr<CMLabel> m_hillCount;
+    CMCountedPtr<CMLabel> m_eventCount;
+    CMCountedPtr<CMListView> m_hillList;
+    CMCountedPtr<CMVerticalScrollBar> m_hillBar;
+    CMCountedPtr<CMListView> m_eventList;
+    CMCountedPtr<CMVerticalScrollBar> m_eventBar;
+    CMCountedPtr<CMEditBox> m_filter;
+    CMCountedPtr<CMCheckBox> m_aiFilter;
+    CMCountedPtr<CMLabel> m_aiLabel;
+    CMCountedPtr<CMCheckBox> m_recordFilter;
+    CMCountedPtr<CMLabel> m_recordLabel;
+    std::vector<CMCountedPtr<CMTextButton>> m_buttons;
+    CMCountedPtr<CMNameListDialog> m_saveDialog;
+    CMCountedPtr<CMFileNameDialog> m_loadDialog;
+};

@@ -1,0 +1,163 @@
+#include "competition/screens/cup_list_screen.h"
+
+#include "competition/screens/cup_editor_screen.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/search_filter.h"
+#include "engine/app/window_manager.h"
+#include "frontend/front_end.h"
+#include "gui/buttons.h"
+#include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
+#include "gui/scroll_bars.h"
+
+namespace
+{
+
+constexpr float kCellWidth = 393.0f;
+constexpr float kRowHeight = 30.0f;
+
+} // namespace
+
+CMCupListCell::CMCupListCell(CMWindowManager* windowManager, const std::u16string& fileTitle)
+    : CMUiElement(windowManager, 0.0f, 0.0f, kCellWidth, 25.0f), m_text(DecodeFileName(fileTitle)),
+      m_fileTitle(fileTitle)
+{
+    m_button.Reset(new CMMenuItemButton(windowManager, m_text, 0.0f, 0.0f, 368.0f, 25.0f));
+    AddChild(m_button.Get());
+}
+
+CMCupListCell::~CMCupListCell()
+{
+    RemoveAllChildren();
+}
+
+CMCupListScreen::CMCupListScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    SetTitle(texts.GetText(u"OG-CUPS"));
+    m_grid.Reset(new CMListView(windowManager, 50.0f, 160.0f, 1180.0f, 660.0f, kCellWidth, kRowHeight));
+    m_scrollBar.Reset(new CMHorizontalScrollBar(windowManager, 50.0f, 820.0f, 1179.0f));
+    m_scrollBar->SetTarget(m_grid.Get());
+    AddChild(m_grid.Get());
+    AddChild(m_scrollBar.Get());
+    auto* newCup = new CMTextButton(windowManager, texts.GetText(u"CUP-NEW"), 1040.0f, 892.0f, 190.0f, 35.0f);
+    m_newButton.Reset(newCup);
+    newCup->Connect(0, this, &CMCupListScreen::OnNewCup, 0);
+    auto* back = new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f);
+    m_backButton.Reset(back);
+    back->Connect(0, this, &CMCupListScreen::OnBack, 0);
+    AddChild(newCup);
+    AddChild(back);
+    m_filter.Reset(
+        new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
+    m_filter->SetNotifyEachChange(true);
+    m_filter->SetTypeAhead(true);
+    m_filter->SetClearOnClick(true);
+    m_filter->Connect(10, this, &CMCupListScreen::OnFilterChanged, 0);
+    AddChild(m_filter.Get());
+}
+
+CMCupListScreen::~CMCupListScreen()
+{
+    if (m_listening != nullptr)
+        m_listening->RemoveListener(this);
+    m_grid->RemoveAllChildren();
+    RemoveAllChildren();
+}
+
+void CMCupListScreen::OnPushed()
+{
+    m_listening = m_owner->GetCupFiles();
+    m_listening->AddListener(this);
+    m_filter->SetText(u"", false);
+    Rebuild();
+    m_scrollBar->ScrollToStart();
+}
+
+void CMCupListScreen::OnPopped(int32_t)
+{
+    if (m_listening != nullptr)
+        m_listening->RemoveListener(this);
+    m_listening = nullptr;
+}
+
+void CMCupListScreen::OnListChanged(CMFileList& list)
+{
+    if (&list == m_listening)
+        Rebuild();
+}
+
+void CMCupListScreen::Rebuild()
+{
+    m_grid->RemoveAllChildren();
+    m_cells.clear();
+    const CMFileList& cups = *m_owner->GetCupFiles();
+    for (uint32_t i = 0; i < cups.GetCount(); ++i)
+    {
+        CMCountedPtr<CMCupListCell> cell(new CMCupListCell(GetWindowManager(), cups.GetName(i)));
+        cell->GetButton()->Connect(0, this, &CMCupListScreen::OnCellClick, static_cast<int32_t>(i));
+        m_cells.push_back(cell);
+    }
+    ApplyFilter(true);
+}
+
+void CMCupListScreen::ApplyFilter(bool keepPosition)
+{
+    const CMSearchFilter filter(m_filter->GetText());
+    m_grid->RemoveAllChildren();
+    const auto rows = static_cast<uint32_t>(m_grid->GetHeight() / kRowHeight);
+    uint32_t placed = 0;
+    for (const CMCountedPtr<CMCupListCell>& cell : m_cells)
+    {
+        if (!filter.Matches(cell->GetText().c_str()))
+            continue;
+        cell->SetPosition(kCellWidth * static_cast<float>(placed / rows),
+                          kRowHeight * static_cast<float>(placed % rows));
+        m_grid->AddChild(cell.Get());
+        ++placed;
+    }
+    m_scrollBar->SetItemCount((placed + rows - 1) / rows);
+    if (!keepPosition)
+        m_scrollBar->ScrollToStart();
+}
+
+void CMCupListScreen::OnFilterChanged(int32_t)
+{
+    ApplyFilter(false);
+}
+
+void CMCupListScreen::OnCellClick(int32_t index)
+{
+    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(4));
+    if (editor == nullptr || index < 0 || static_cast<size_t>(index) >= m_cells.size())
+        return;
+    try
+    {
+        // The listed title: EncodeFileName of the shown text may name
+        // another file.
+        editor->Open(m_cells[static_cast<size_t>(index)]->GetFileTitle());
+    }
+    catch (const CMException& error)
+    {
+        m_owner->ShowMessage(error.GetMessage());
+        return;
+    }
+    m_owner->PushScreen(4);
+}
+
+void CMCupListScreen::OnNewCup(int32_t)
+{
+    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(4));
+    if (editor == nullptr)
+        return;
+    editor->Open();
+    m_owner->PushScreen(4);
+}
+
+void CMCupListScreen::OnBack(int32_t)
+{
+    m_owner->PopScreen(0);
+}

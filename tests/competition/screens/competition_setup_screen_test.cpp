@@ -1,0 +1,337 @@
+// The competition setup screen: the entrants rules, team and flying-hill
+// events, the cups block, times, counts past three digits, and Apply.
+#include <gtest/gtest.h>
+
+#include "competition/screens/calendar_screen.h"
+#include "competition/screens/competition_setup_screen.h"
+#include "core/display_settings.h"
+#include "core/time_of_day.h"
+#include "gui/check_box.h"
+#include "gui/drop_down_list.h"
+#include "gui/label.h"
+#include "gui/row_list.h"
+#include "gui/sliders.h"
+#include "gui/typed_fields.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
+#include "jumpers/season/cup.h"
+#include "tests/competition/screens/season_screens_test_support.h"
+
+using namespace seasonscreenstest;
+
+namespace
+{
+
+const std::u16string kSmall = hvr4test::kBuiltinHillNames[0];
+const std::u16string kFlying = hvr4test::kBuiltinHillNames[2];
+
+class CompetitionSetupTest : public SeasonScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        SeasonScreensTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_screen->root->AddChild(m_frontEnd.Get());
+        m_frontEnd->Restart();
+        Pump();
+    }
+
+    CMCompetitionSetupScreen& Screen42()
+    {
+        return *static_cast<CMCompetitionSetupScreen*>(m_frontEnd->GetScreen(42));
+    }
+    CMCalendarScreen& Calendar() { return *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)); }
+    std::u16string T(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
+
+    void Open(CMCompetitionSettings& settings, const std::u16string& hill = kSmall, uint32_t index = 0)
+    {
+        Screen42().Open(hill, false, &settings, index);
+        m_frontEnd->PushScreen(42);
+        Pump();
+    }
+
+    void Close()
+    {
+        m_frontEnd->PopScreen(0);
+        Pump();
+    }
+
+    std::vector<std::u16string> Entrants()
+    {
+        std::vector<std::u16string> texts;
+        for (uint32_t i = 0; i < 4; ++i)
+            texts.push_back(Screen42().GetEntrants(i)->GetText());
+        return texts;
+    }
+
+    static CMCompetitionSettings Rounds(std::vector<int32_t> entrants, std::vector<bool> knockout = {})
+    {
+        CMCompetitionSettings settings;
+        settings.SetRoundCount(static_cast<uint32_t>(entrants.size()));
+        for (uint32_t i = 0; i < 4; ++i)
+            settings.SetRoundEntrants(i, i < entrants.size() ? entrants[i] : 0);
+        for (uint32_t i = 0; i < 3; ++i)
+            settings.SetKnockout(i, i < knockout.size() && knockout[i]);
+        return settings;
+    }
+
+    void WriteCup(const std::u16string& title, uint32_t type)
+    {
+        CMCup cup;
+        cup.SetType(type);
+        cup.Save(GetDocumentsPath(u"Hovarin\\Cups", true) + title + u".xml");
+    }
+};
+
+TEST_F(CompetitionSetupTest, EntrantsNeverGrowAndKeepHalfAfterAKnockout)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> stored;
+        std::vector<bool> knockout;
+        uint32_t round;
+        const char16_t* typed;
+        std::vector<std::u16string> expected;
+    };
+    const Case cases[] = {
+        {"60 in round 3", {50, 30, 30, 30}, {}, 2, u"60", {u"60", u"60", u"60", u"30"}},
+        {"knockout 50/30 stays", {50, 30, 30, 30}, {true}, 9, nullptr, {u"50", u"30", u"30", u"30"}},
+        {"20 after the knockout", {50, 30, 30, 30}, {true}, 1, u"20", {u"40", u"20", u"20", u"20"}},
+        {"0 gives 1", {50, 30, 30, 30}, {}, 0, u"0", {u"1", u"1", u"1", u"1"}},
+        {"cleared gives 1", {50, 30, 30, 30}, {}, 3, u"", {u"50", u"30", u"30", u"1"}},
+        {"above 999 and all", {-1, 5000, 30, 30}, {}, 9, nullptr, {u"999", u"999", u"30", u"30"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CMCompetitionSettings settings = Rounds(c.stored, c.knockout);
+        Open(settings);
+        if (c.typed != nullptr)
+        {
+            Screen42().GetEntrants(c.round)->SetText(c.typed, true);
+            Pump(6);
+        }
+        EXPECT_EQ(Entrants(), c.expected);
+        Close();
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(UnsignedToText(static_cast<uint32_t>(settings.GetRoundEntrants(i))), c.expected[i]);
+    }
+}
+
+TEST_F(CompetitionSetupTest, RoundColumnsAndKnockoutsFollowTheRoundCount)
+{
+    CMCompetitionSettings settings = Rounds({50});
+    Open(settings);
+    EXPECT_TRUE(Screen42().GetEntrants(0)->IsVisible());
+    EXPECT_FALSE(Screen42().GetEntrants(1)->IsVisible());
+    EXPECT_FALSE(Screen42().GetKnockout(0)->IsVisible());
+    EXPECT_FALSE(Screen42().GetKnockoutCaption()->IsVisible());
+    Screen42().GetRoundsList()->Select(2);
+    Pump();
+    EXPECT_TRUE(Screen42().GetEntrants(2)->IsVisible());
+    EXPECT_TRUE(Screen42().GetKnockout(1)->IsVisible());
+    EXPECT_FALSE(Screen42().GetKnockout(2)->IsVisible());
+    EXPECT_TRUE(Screen42().GetKnockoutCaption()->IsVisible());
+    Close();
+    EXPECT_EQ(settings.GetRoundCount(), 3u);
+}
+
+TEST_F(CompetitionSetupTest, TeamAndFlyingHillEvents)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t type;
+        const std::u16string* hill;
+        const char16_t* qualificationKey;
+        float cupsY;
+        std::vector<const char16_t*> standardKeys;
+    };
+    const Case cases[] = {
+        {"team", 1, &kSmall, u"TST001", 310.0f, {u"CUP-NC"}},
+        {"super team", 2, &kFlying, u"TST001", 310.0f, {u"CUP-NC"}},
+        {"individual", 0, &kSmall, u"QUAL", 510.0f, {u"CUP-WC", u"CUP-NC"}},
+        {"individual flying", 0, &kFlying, u"QUAL", 510.0f, {u"CUP-WC", u"CUP-SFWC", u"CUP-NC"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CMCompetitionSettings settings = Rounds({50, 30, 30, 30}, {true});
+        settings.SetType(c.type);
+        const CMCompetitionSettings before = settings;
+        Open(settings, *c.hill);
+        const bool individual = c.type == 0;
+        EXPECT_EQ(Screen42().GetQualificationCaption()->GetText(), T(c.qualificationKey));
+        EXPECT_EQ(Screen42().GetCupsCaption()->GetY(), c.cupsY);
+        EXPECT_EQ(Screen42().GetCupList()->GetY(), c.cupsY + 70.0f);
+        std::u16string standard;
+        for (const char16_t* key : c.standardKeys)
+            standard += (standard.empty() ? u"" : u" / ") + T(key);
+        EXPECT_EQ(Screen42().GetStandardCupsRow()->GetText(), standard);
+        EXPECT_EQ(Screen42().GetRoundsList()->IsVisible(), individual);
+        EXPECT_EQ(Screen42().GetEntrants(0)->IsVisible(), individual);
+        EXPECT_EQ(Screen42().GetPrequalifiedCount()->IsVisible(), individual && settings.HasQualificationRound());
+        const std::u16string mode = c.type == 1 ? T(u"MODTEAM") : c.type == 2 ? T(u"MODSUPER") : T(u"MODIND");
+        EXPECT_EQ(Screen42().GetTitleText(), T(u"CSTIT") + u" - " + CMHillName(*c.hill, false).GetDisplayName() +
+                                              u" / " + mode);
+        // Choosing the ranking start order picks the hill's own cup.
+        Screen42().GetStartOrderList()->Select(3);
+        Pump();
+        Screen42().GetStartOrderList()->Select(0);
+        Pump();
+        const char16_t* cup = !individual ? u":NC" : c.hill == &kFlying ? u":SFWC" : u":WC";
+        EXPECT_EQ(Screen42().GetRankingCupList()->GetSelectedKey(), cup);
+        Close();
+        EXPECT_EQ(settings.GetStartOrder(), 2u);
+        EXPECT_EQ(settings.GetStartOrderCup(), cup);
+        if (!individual)
+        {
+            EXPECT_EQ(settings.GetRoundCount(), before.GetRoundCount());
+            EXPECT_EQ(settings.GetRoundEntrants(1), before.GetRoundEntrants(1));
+            EXPECT_EQ(settings.GetKnockout(0), before.GetKnockout(0));
+            EXPECT_EQ(settings.GetPrequalifiedCount(), before.GetPrequalifiedCount());
+        }
+    }
+}
+
+TEST_F(CompetitionSetupTest, ALateTimeMovesIntoTheHillsHoursAndABadDateEmpties)
+{
+    const CMCountedPtr<CMHill> hill(new CMHill());
+    hill->Load(CMHill::GetHillFilePath(kSmall, false), false, GetVisibilitySetting(), true);
+    ASSERT_LT(hill->GetMaxHour(), 23.5f);
+    CMCompetitionSettings settings;
+    settings.SetTime(u"23:30");
+    settings.SetDate(u"2027-01-06");
+    Open(settings);
+    EXPECT_EQ(Screen42().GetTimeField()->GetText(), CMTimeOfDay(hill->GetMaxHour()).ToText());
+    EXPECT_EQ(Screen42().GetDateField()->GetText(), u"2027-01-06");
+    Screen42().GetDateField()->SetText(u"2027-13-40", true);
+    Pump();
+    EXPECT_EQ(Screen42().GetDateField()->GetText(), u"2027-12-31");
+    Screen42().GetDateField()->SetText(u"27", true);
+    Pump();
+    EXPECT_EQ(Screen42().GetDateField()->GetText(), u"");
+    Close();
+    EXPECT_EQ(settings.GetDate(), nullptr);
+    ASSERT_NE(settings.GetTime(), nullptr);
+    EXPECT_EQ(settings.GetTime()->ToText(), CMTimeOfDay(hill->GetMaxHour()).ToText());
+}
+
+TEST_F(CompetitionSetupTest, CupsThatDoNotFitOrCannotBeReadStayListedInRed)
+{
+    fs::remove_all(Hovarin() / "Cups");
+    fs::create_directories(Hovarin() / "Cups");
+    WriteCup(u"Solo", 0);
+    WriteCup(u"Nations", 1);
+    fetest::WriteBytes(Native(GetDocumentsPath(u"Hovarin\\Cups", true) + u"Broken.xml"), "<cup");
+    m_frontEnd->RefreshCups();
+    Pump();
+    CMCompetitionSettings settings;
+    settings.SetType(1);
+    settings.AddCup(u"Solo");
+    settings.AddCup(u"Broken");
+    settings.AddCup(u"Gone");
+    Open(settings);
+    std::vector<std::u16string> rows;
+    for (size_t i = 0; i < Screen42().GetCupList()->GetCount(); ++i)
+    {
+        const auto* row = static_cast<const CMCheckListRow*>(Screen42().GetCupList()->GetRow(i));
+        rows.push_back(row->GetText() + (row->IsChecked() ? u"+" : u"-") +
+                       (row->GetLabel()->GetColour() == 0xFF3333u ? u"red" : u""));
+    }
+    // Sorted because a missing cup was added.
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"Broken?+red", u"Gone?+red", u"Nations-", u"Solo?+red"}));
+    // The nations cup is offered for the start order.
+    EXPECT_EQ(Screen42().GetRankingCupList()->GetCount(), 2u);
+    // Unticking the individual cup drops it; the unreadable and the missing
+    // ones are written back.
+    for (size_t i = 0; i < Screen42().GetCupList()->GetCount(); ++i)
+        if (Screen42().GetCupList()->GetRow(i)->GetKey() == u"Solo")
+            Screen42().GetCupList()->GetRow(i)->SetChecked(false);
+    Close();
+    ASSERT_EQ(settings.GetCupCount(), 2u);
+    EXPECT_EQ(settings.GetCup(0), u"Broken");
+    EXPECT_EQ(settings.GetCup(1), u"Gone");
+}
+
+TEST_F(CompetitionSetupTest, ResultsListTheEarlierEventsOfTheSameKindMostRecentFirst)
+{
+    CMCompetitionSettings team;
+    team.SetType(1);
+    const CMCompetitionSettings plain = Plain();
+    CMCalendar calendar;
+    calendar.AddHill(kSmall, false, &plain);
+    calendar.AddHill(kFlying, false, &team);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[1], false, &plain);
+    calendar.AddHill(kSmall, false, &plain);
+    calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    SettleWatchers();
+    m_frontEnd->PushScreen(2);
+    Pump();
+    CMCompetitionSettings& last = Calendar().GetEventSettings(3);
+    last.SetStartOrder(3);
+    last.SetStartOrderCompetition(2);
+    Calendar().OnEventClick(3);
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Screen42());
+    CMDropDownList& results = *Screen42().GetResultsList();
+    ASSERT_EQ(results.GetCount(), 2u);
+    EXPECT_EQ(results.GetItemText(0), CMHillName(hvr4test::kBuiltinHillNames[1], false).GetDisplayName());
+    EXPECT_EQ(results.GetItemText(1), CMHillName(kSmall, false).GetDisplayName());
+    // Competition 2 is a team event: "?" with the key "0".
+    EXPECT_EQ(results.GetSelectedIndex(), -1);
+    EXPECT_EQ(results.GetSelectedText(), u"?");
+    EXPECT_EQ(results.GetSelectedKey(), u"0");
+    // The start order's change, reported while opening, then picks the most
+    // recent one.
+    Pump();
+    EXPECT_TRUE(results.IsVisible());
+    EXPECT_EQ(results.GetSelectedIndex(), 0);
+    // Weather, bib and wind.
+    Screen42().OnWeatherPressed(CMCompetitionSetupScreen::kCloudiness);
+    Screen42().OnBibPicked();
+    Screen42().GetFixedWindBox()->SetChecked(true);
+    Screen42().GetWindDirection()->SetValue(180.0f);
+    Pump();
+    EXPECT_EQ(Screen42().GetWindDirectionValue()->GetText(), u"180\u00B0");
+    EXPECT_TRUE(Screen42().GetNotice()->IsVisible());
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Calendar());
+    EXPECT_EQ(last.GetStartOrder(), 3u);
+    EXPECT_EQ(last.GetStartOrderCompetition(), 3u);
+    EXPECT_TRUE(last.IsCloudinessEnabled());
+    EXPECT_TRUE(last.IsBibEnabled());
+    EXPECT_TRUE(last.IsWindEnabled());
+    EXPECT_FLOAT_EQ(last.GetWindDirection(), 180.0f);
+    EXPECT_EQ(Screen42().GetSettings(), nullptr);
+}
+
+TEST_F(CompetitionSetupTest, AnEventOnAHillThatCannotLoadIsToldAndNotOpened)
+{
+    CMCompetitionSettings settings;
+    EXPECT_THROW(Screen42().Open(u"No-Such-Hill", false, &settings, 0), CMException);
+    EXPECT_EQ(Screen42().GetSettings(), nullptr);
+    // From the calendar (a custom hill whose file is no hill): the message,
+    // the calendar stays.
+    fs::create_directories(Hovarin() / "Custom Hills");
+    std::ofstream(Hovarin() / "Custom Hills" / "Falun-HS134-SWE.xml") << "<hill/>";
+    m_frontEnd->RefreshCustomHills();
+    Pump();
+    const CMCompetitionSettings plain = Plain();
+    CMCalendar calendar;
+    calendar.AddHill(u"Falun-HS134-SWE", true, &plain);
+    calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    SettleWatchers();
+    m_frontEnd->PushScreen(2);
+    Pump();
+    ASSERT_EQ(Calendar().GetEventCount(), 1u);
+    Calendar().OnEventClick(0);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Calendar());
+    EXPECT_FALSE(MessageText().empty());
+}
+
+} // namespace

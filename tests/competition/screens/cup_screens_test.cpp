@@ -1,0 +1,284 @@
+// The cups list and the cup editor: cells, filter and columns; opening,
+// renaming, the hidden values, deleting, and the season's calendar following
+// a renamed cup.
+#include <gtest/gtest.h>
+
+#include "competition/screens/cup_editor_screen.h"
+#include "competition/screens/cup_list_screen.h"
+#include "gui/buttons.h"
+#include "gui/check_box.h"
+#include "gui/drop_down_list.h"
+#include "gui/grid_viewport.h"
+#include "gui/label.h"
+#include "gui/modal_box.h"
+#include "gui/scroll_bars.h"
+#include "jumpers/season/cup.h"
+#include "tests/competition/screens/season_screens_test_support.h"
+
+using namespace seasonscreenstest;
+
+namespace
+{
+
+class CupEditorScreensTest : public SeasonScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        SeasonScreensTest::SetUp();
+        if (IsSkipped())
+            return;
+        fs::remove_all(Hovarin() / "Cups");
+        fs::create_directories(Hovarin() / "Cups");
+        m_screen->root->AddChild(m_frontEnd.Get());
+        m_frontEnd->Restart();
+        Pump();
+        m_renames.Watch(&Editor(), {15});
+    }
+
+    CMCupListScreen& List() { return *static_cast<CMCupListScreen*>(m_frontEnd->GetScreen(3)); }
+    CMCupEditorScreen& Editor() { return *static_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)); }
+
+    static std::u16string CupPath(const std::u16string& title)
+    {
+        return GetDocumentsPath(u"Hovarin\\Cups", true) + title + u".xml";
+    }
+
+    static void WriteCup(const std::u16string& title, const std::u16string& name, uint32_t type = 0,
+                         uint32_t scoring = 0, bool qualification = false, const std::u16string& bib = u":Default",
+                         int32_t priority = 1)
+    {
+        CMCup cup;
+        cup.SetName(name);
+        cup.SetType(type);
+        cup.SetScoring(scoring);
+        cup.SetScoreQualification(qualification);
+        cup.SetLeaderBib(bib);
+        cup.SetLeaderBibPriority(priority);
+        cup.Save(CupPath(title));
+    }
+
+    static CMCup ReadCup(const std::u16string& title)
+    {
+        CMCup cup;
+        cup.Load(CupPath(title));
+        return cup;
+    }
+
+    std::vector<std::string> CupFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Hovarin() / "Cups"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void ShowList()
+    {
+        m_frontEnd->RefreshCups();
+        Pump();
+        m_frontEnd->PushScreen(3);
+        Pump();
+    }
+
+    // The editor opened on an existing cup, its name typed, BACK.
+    void Rename(const std::u16string& title, const std::u16string& typed)
+    {
+        Editor().Open(title);
+        m_frontEnd->PushScreen(4);
+        Pump();
+        Editor().GetNameBox()->SetText(typed, true);
+        m_frontEnd->PopScreen(0);
+        Pump();
+    }
+
+    guitest::EventLog m_renames;
+};
+
+TEST_F(CupEditorScreensTest, RenamesSaveFirstAndTellTheSeason)
+{
+    struct Case
+    {
+        const char16_t* typed;
+        const char16_t* savedTitle;
+        bool renamed;
+    };
+    const std::u16string thirtyOne(31, u'x');
+    const Case cases[] = {
+        {u"Alpine", u"Alpine", false},        // the same name: rewritten, nothing told
+        {u"Other", u"Other[2]", true},         // another cup's name: a counter
+        {u"a:b/c", nullptr, true},             // encoded
+        {thirtyOne.c_str(), nullptr, true},    // cut to keep within 30 with the counter
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.typed));
+        fs::remove_all(Hovarin() / "Cups");
+        fs::create_directories(Hovarin() / "Cups");
+        WriteCup(u"Alpine", u"Alpine");
+        WriteCup(u"Other", u"Other");
+        if (std::u16string(c.typed) == thirtyOne)
+            WriteCup(thirtyOne.substr(0, 30), u"long");
+        // The season's set-up calendar lists the cup.
+        CMCompetitionSettings settings = Plain();
+        settings.AddCup(u"Alpine");
+        WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 1, settings);
+        m_frontEnd->RefreshCups();
+        Pump();
+        m_renames.Take();
+
+        Rename(u"Alpine", c.typed);
+        const std::u16string saved = Editor().GetSavedName();
+        if (c.savedTitle != nullptr)
+            EXPECT_EQ(saved, c.savedTitle);
+        EXPECT_LE(saved.size(), 30u);
+        EXPECT_EQ(DecodeFileName(saved).substr(0, 3), std::u16string(c.typed).substr(0, 3));
+        EXPECT_NO_THROW(ReadCup(saved));
+        EXPECT_EQ(fs::exists(Native(CupPath(u"Alpine"))), !c.renamed);
+        EXPECT_TRUE(fs::exists(Native(CupPath(u"Other"))));
+        EXPECT_EQ(m_renames.Take(), c.renamed ? std::vector<int32_t>{15} : std::vector<int32_t>{});
+        CMCalendar calendar;
+        calendar.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+        EXPECT_EQ(calendar.GetEntry(0)->GetSettings().GetCup(0), saved);
+    }
+}
+
+TEST_F(CupEditorScreensTest, HiddenValuesAreKeptAndAMissingBibKeepsItsKey)
+{
+    WriteCup(u"Nations", u"Nations", 1, 1, true, u"Gone Bib", -2);
+    WriteCup(u"Plain", u"Plain", 0, 1, true, u"", -1);
+    Editor().Open(u"Nations");
+    EXPECT_FALSE(Editor().GetQualificationBox()->IsVisible());
+    EXPECT_TRUE(Editor().GetPriorityList()->IsVisible());
+    EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedIndex(), -1);
+    EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedText(), u"Gone Bib?");
+    m_frontEnd->PushScreen(4);
+    Pump();
+    m_frontEnd->PopScreen(0);
+    Pump();
+    CMCup nations = ReadCup(u"Nations");
+    EXPECT_TRUE(nations.GetScoreQualification());
+    EXPECT_EQ(nations.GetLeaderBib(), u"Gone Bib");
+    EXPECT_EQ(nations.GetLeaderBibPriority(), -2);
+
+    // No leader bib: no priority list, the priority kept.
+    Editor().Open(u"Plain");
+    EXPECT_TRUE(Editor().GetQualificationBox()->IsVisible());
+    EXPECT_FALSE(Editor().GetPriorityList()->IsVisible());
+    EXPECT_FALSE(Editor().GetPriorityLabel()->IsVisible());
+    Editor().GetScoringList()->Select(2);
+    Pump();
+    EXPECT_FALSE(Editor().GetQualificationBox()->IsVisible());
+    m_frontEnd->PushScreen(4);
+    Pump();
+    m_frontEnd->PopScreen(0);
+    Pump();
+    CMCup plain = ReadCup(u"Plain");
+    EXPECT_TRUE(plain.GetScoreQualification());
+    EXPECT_EQ(plain.GetScoring(), 2u);
+    EXPECT_EQ(plain.GetLeaderBibPriority(), -1);
+    EXPECT_TRUE(m_renames.Take().empty());
+}
+
+TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
+{
+    Editor().Open();
+    EXPECT_TRUE(Editor().IsNew());
+    EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedKey(), u":Default");
+    EXPECT_EQ(Editor().GetPriorityList()->GetSelectedKey(), u"1");
+    m_frontEnd->PushScreen(4);
+    Pump();
+    Editor().OnDelete(0);
+    Editor().GetDeleteBox()->OnButton(0);
+    Pump();
+    EXPECT_TRUE(CupFiles().empty());
+    EXPECT_NE(m_frontEnd->GetCurrentScreen(), &Editor());
+
+    Editor().Open();
+    m_frontEnd->PushScreen(4);
+    Pump();
+    Editor().GetNameBox()->SetText(u"Fresh", true);
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_EQ(CupFiles(), (std::vector<std::string>{"Fresh.xml"}));
+    EXPECT_TRUE(m_renames.Take().empty());
+
+    // Deleting an existing cup, after NO first.
+    Editor().Open(u"Fresh");
+    m_frontEnd->PushScreen(4);
+    Pump();
+    Editor().OnDelete(0);
+    Editor().GetDeleteBox()->OnButton(1);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
+    Editor().OnDelete(0);
+    Editor().GetDeleteBox()->OnButton(0);
+    Pump();
+    EXPECT_TRUE(CupFiles().empty());
+}
+
+TEST_F(CupEditorScreensTest, AFailedWriteKeepsTheOldFile)
+{
+    WriteCup(u"Alpine", u"Alpine");
+    Editor().Open(u"Alpine");
+    m_frontEnd->PushScreen(4);
+    Pump();
+    Editor().GetNameBox()->SetText(u"Renamed", true);
+    {
+        fetest::FailingPlainWriter failing;
+        fetest::PlainWriterSwap swap(&failing);
+        m_frontEnd->PopScreen(0);
+        Pump();
+    }
+    EXPECT_FALSE(MessageText().empty());
+    EXPECT_EQ(CupFiles(), (std::vector<std::string>{"Alpine.xml"}));
+    EXPECT_TRUE(m_renames.Take().empty());
+}
+
+TEST_F(CupEditorScreensTest, TheListShowsColumnsOf22AndCellsOpenTheirListedFile)
+{
+    for (int i = 0; i < 23; ++i)
+    {
+        const std::u16string title = u"Cup " + UnsignedToText(static_cast<uint32_t>(100 + i));
+        WriteCup(title, title);
+    }
+    ShowList();
+    ASSERT_EQ(List().GetCells().size(), 23u);
+    EXPECT_EQ(List().GetScrollBar()->GetItemCount(), 2u);
+    const CMCupListCell& last = *List().GetCells()[22];
+    EXPECT_EQ(last.GetX(), 393.0f);
+    EXPECT_EQ(last.GetY(), 0.0f);
+    List().GetFilterBox()->SetText(u"no such cup", true);
+    Pump();
+    EXPECT_EQ(List().GetScrollBar()->GetItemCount(), 0u);
+    EXPECT_TRUE(List().GetGrid()->GetChildren().empty());
+    m_frontEnd->PopScreen(0);
+    Pump();
+
+    // A title that EncodeFileName would not give back, and a damaged cup.
+    fs::remove_all(Hovarin() / "Cups");
+    fs::create_directories(Hovarin() / "Cups");
+    WriteCup(u"a~x", u"Tilde");
+    fetest::WriteBytes(Native(CupPath(u"Broken")), "<cup");
+    ShowList();
+    ASSERT_EQ(List().GetCells().size(), 2u);
+    const int32_t tildeIndex = List().GetCells()[0]->GetFileTitle() == u"a~x" ? 0 : 1;
+    const CMCupListCell& tilde = *List().GetCells()[static_cast<size_t>(tildeIndex)];
+    ASSERT_EQ(tilde.GetFileTitle(), u"a~x");
+    EXPECT_NE(EncodeFileName(tilde.GetText()), u"a~x");
+    List().OnCellClick(tildeIndex);
+    Pump();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
+    EXPECT_EQ(Editor().GetNameBox()->GetText(), tilde.GetText());
+    EXPECT_EQ(Editor().GetOldName(), u"a~x");
+    m_frontEnd->PopScreen(0);
+    Pump();
+    // The damaged one: its message, the list stays.
+    List().OnCellClick(1 - tildeIndex);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
+    EXPECT_NE(MessageText().find(u"Broken"), std::u16string::npos) << WideToUtf8(MessageText());
+}
+
+} // namespace
