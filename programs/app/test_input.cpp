@@ -163,6 +163,25 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         Send(client, kMessageLeftButtonUp, 0, m_pointer, 0);
         return true;
     }
+    if (verb == "drag")
+    {
+        float x1 = 0.0f;
+        float y1 = 0.0f;
+        float x2 = 0.0f;
+        float y2 = 0.0f;
+        in >> x1 >> y1 >> x2 >> y2;
+        m_pointer = PointerAt(x1, y1);
+        Send(client, kMessageMouseMove, 0, m_pointer, 0);
+        Send(client, kMessageLeftButtonDown, kMouseStateLeft, m_pointer, 0);
+        for (int step = 1; step <= 4; ++step)
+        {
+            const float t = static_cast<float>(step) / 4.0f;
+            m_pointer = PointerAt(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+            Send(client, kMessageMouseMove, 0, m_pointer, 0);
+        }
+        Send(client, kMessageLeftButtonUp, 0, m_pointer, 0);
+        return true;
+    }
     if (verb == "move")
     {
         platform::MouseMotion motion;

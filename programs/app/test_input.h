@@ -20,6 +20,8 @@ class CMD3DDevice;
 //   key VK [MODS]   a key press and release (key code, modifier bits)
 //   text STRING     the characters of the rest of the step, typed (ASCII)
 //   click X Y       the mouse to (X, Y) in virtual units, left button press and release
+//   drag X1 Y1 X2 Y2  the left button pressed at (X1, Y1), the mouse moved to
+//                   (X2, Y2) in four steps and the button released there
 //   move DX DY      relative mouse motion (with the buttons held)
 //   button left down|up   also to the raw mouse, as from the window
 //   click-until-log-count N X Y TEXT   until the screen log holds TEXT N

@@ -298,9 +298,17 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     team.SetStartOrder(CMCompetitionSettings::kStartCustom);
     calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
     WriteSetUp(user, calendar, true, 0, true);
+    // The team start list is composed on its screen below.
+    fs::remove(user.Documents() / "Hovarin" / "Offline Game" / "Team Start List.xml");
     const fs::path log = user.Scratch() / "screens.log";
     const std::string play =
-        Start() + "click 190 177; wait-log season show; sleep 800; " +
+        Start() +
+        // The team start list: the pool's first entry three times (FIN,
+        // NOR, SWE by name), then NOR's handle dragged above FIN.
+        "click 190 337; wait-log push 10; sleep 800; click 502 212; sleep 300; click 502 212; sleep 300; "
+        "click 502 212; sleep 300; drag 1155 242 1155 205; sleep 300; click 190 909; wait-log pop 10; "
+        "sleep 300; "
+        "click 190 177; wait-log season show; sleep 800; " +
         // The individual event.
         "click 190 177; wait-log-count 1 season competition started; sleep 800; " + PlayerJump(1) +
         ToResult(1, 1) + Standings(1) +
@@ -319,7 +327,8 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
         ASSERT_TRUE(game.Started());
         EXPECT_EQ(hvr4test::WaitKeepingScreenshots(
                       game, log, "team-season",
-                      {{"season competition started (team)", "team-start-list"},
+                      {{"push 10", "team-selection"},
+                       {"season competition started (team)", "team-start-list"},
                        {"show competition jump", "team-jump", std::chrono::milliseconds(4500)},
                        {"sheet round 2 mode 2", "team-result"},
                        {"standings page", "nations-standings"},
@@ -328,7 +337,16 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
         EXPECT_EQ(game.Err(), "");
     }
     const std::string first = ReadAll(log);
-    for (const char* step : {"season competition started (team)", "season competition finished (team)",
+    {
+        // The start list the team screen wrote when it was left.
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMTeamStartList composed;
+        composed.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Team Start List.xml");
+        ASSERT_EQ(composed.GetCount(), 3u) << first;
+        EXPECT_EQ(WideToUtf8(composed.Get(0)) + WideToUtf8(composed.Get(1)) + WideToUtf8(composed.Get(2)),
+                  "NORFINSWE");
+    }
+    for (const char* step : {"push 10", "pop 10", "season competition started (team)", "season competition finished (team)",
                              "season saved Week 1", "season left", "quit"})
         EXPECT_NE(first.find(step), std::string::npos) << step << " in\n" << first;
     // Twelve jumps in the individual event and in each team round, the
