@@ -29,8 +29,6 @@
 namespace
 {
 
-constexpr uint32_t kPageUp = 0x21;
-constexpr uint32_t kPageDown = 0x22;
 constexpr float kLowest = -3.4028235e38f;
 
 std::u16string Points(float points)
@@ -291,14 +289,9 @@ void CMIndividualJumpScreen::ShowJumperInfo()
 bool CMIndividualJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags,
                                        uint8_t modifiers)
 {
-    if (key != kPageUp && key != kPageDown)
-        return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
-    const CMJumpSimulation* simulation = GetSimulation();
-    if (m_competition == nullptr || !m_competition->HasGateCompensation() || !simulation->IsAtStart() ||
-        simulation->IsFinished() || IsReplayView())
+    if (HandleGateKey(key, repeatCount, m_competition != nullptr && m_competition->HasGateCompensation(), m_chosenGate, m_juryGate))
         return true;
-    m_chosenGate = StepRequestedGate(m_chosenGate, key == kPageUp, repeatCount, m_juryGate);
-    return true;
+    return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
 }
 
 void CMIndividualJumpScreen::Update()

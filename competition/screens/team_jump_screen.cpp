@@ -31,9 +31,6 @@
 namespace
 {
 
-constexpr uint32_t kPageUp = 0x21;
-constexpr uint32_t kPageDown = 0x22;
-
 std::u16string Points(float points)
 {
     return FloatToText(points, 1);
@@ -233,14 +230,9 @@ void CMTeamJumpScreen::ShowJumperInfo()
 
 bool CMTeamJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers)
 {
-    if (key != kPageUp && key != kPageDown)
-        return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
-    const CMJumpSimulation* simulation = GetSimulation();
-    if (m_run == nullptr || !m_run->HasGateCompensation() || !simulation->IsAtStart() || simulation->IsFinished() ||
-        IsReplayView())
+    if (HandleGateKey(key, repeatCount, m_run != nullptr && m_run->HasGateCompensation(), m_requestedGate, m_juryGate))
         return true;
-    m_requestedGate = StepRequestedGate(m_requestedGate, key == kPageUp, repeatCount, m_juryGate);
-    return true;
+    return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
 }
 
 void CMTeamJumpScreen::Update()

@@ -15,6 +15,15 @@
 #include "jump/screen/player_cameras.h"
 #include "jumpers/player.h"
 
+namespace
+{
+
+// The gate keys' virtual key codes.
+constexpr uint32_t kPageUp = 0x21;
+constexpr uint32_t kPageDown = 0x22;
+
+} // namespace
+
 bool CMPlayerJumpScreen::StoreCameraSettings()
 {
     CMPlayer* player = GetPlayer();
@@ -102,11 +111,17 @@ void CMPlayerJumpScreen::RecordPersonalJump(CMPlayer& player, const PersonalJump
                              simulation.GetStyleMarksSum(), fallen);
 }
 
-int32_t CMPlayerJumpScreen::StepRequestedGate(int32_t gate, bool up, uint16_t repeatCount, int32_t juryGate)
+bool CMPlayerJumpScreen::HandleGateKey(uint32_t key, uint16_t repeatCount, bool gateCompensation, int32_t& gate,
+                                       int32_t juryGate)
 {
+    if (key != kPageUp && key != kPageDown)
+        return false;
+    const CMJumpSimulation* simulation = GetSimulation();
+    if (!gateCompensation || !simulation->IsAtStart() || simulation->IsFinished() || IsReplayView())
+        return true;
     // Signed sums: the repeat count may exceed the gate.
     int64_t next = gate;
-    if (up)
+    if (key == kPageUp)
     {
         next = std::min<int64_t>(next + repeatCount, juryGate);
     }
@@ -116,7 +131,8 @@ int32_t CMPlayerJumpScreen::StepRequestedGate(int32_t gate, bool up, uint16_t re
         if (next + 5 < juryGate)
             next = static_cast<int64_t>(juryGate) - 5;
     }
-    return static_cast<int32_t>(next);
+    gate = static_cast<int32_t>(next);
+    return true;
 }
 
 void CMPlayerJumpScreen::ApplyRequestedGate(int32_t gate)

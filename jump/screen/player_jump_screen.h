@@ -46,10 +46,10 @@ protected:
 
     void RecordPersonalJump(CMPlayer& player, const PersonalJump& jump, float distance, bool fallen);
 
-    // Page Up and Page Down before the start of a competition jump with gate
-    // compensation: the gate asked for goes up to the jury's gate at most and
-    // down to five below it, and never under 1.
-    static int32_t StepRequestedGate(int32_t gate, bool up, uint16_t repeatCount, int32_t juryGate);
+    // Page Up and Page Down: true for either key (always consumed). Before
+    // the start of a live jump with gate compensation the gate asked for goes
+    // up to the jury's gate at most and down to five below it, never under 1.
+    bool HandleGateKey(uint32_t key, uint16_t repeatCount, bool gateCompensation, int32_t& gate, int32_t juryGate);
     // Starts the jump again from the gate asked for when it differs from the
     // simulation's (a live jump only).
     void ApplyRequestedGate(int32_t gate);

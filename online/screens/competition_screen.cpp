@@ -227,17 +227,9 @@ void CMOnlineCompetitionScreenBase::RequestReplay(const std::u16string& name, ui
 
 void CMOnlineCompetitionScreenBase::OnExport(int32_t)
 {
-    CMTextButton& button = *GetExportButton();
-    if (button.IsEmphasised() || m_exported || m_competition == nullptr || GetCupBase() == nullptr)
+    if (GetExportButton()->IsEmphasised() || m_exported || m_competition == nullptr || GetCupBase() == nullptr)
         return;
-    m_exported = true;
-    button.SetEmphasis(true);
-    // A failed save leaves EXPORT usable for another try.
-    if (!SaveStandingsExport(*GetCupBase(), MakeExport(), *GetWindowManager()->GetLanguageTable(), GetChatPanel()))
-    {
-        m_exported = false;
-        button.SetEmphasis(false);
-    }
+    m_exported = ExportStandings(*GetCupBase(), MakeExport());
 }
 
 // Team -----------------------------------------------------------------------------------

@@ -91,14 +91,9 @@ std::u16string CMOnlineCupStandingsScreenBase::PointsText(uint32_t cupPoints, fl
 
 void CMOnlineCupStandingsScreenBase::OnExport(int32_t)
 {
-    CMTextButton& button = *GetExportButton();
-    if (button.IsEmphasised() || GetCupBase() == nullptr)
+    if (GetExportButton()->IsEmphasised() || GetCupBase() == nullptr)
         return;
-    button.SetEmphasis(true);
-    // A failed save leaves EXPORT usable: the player may free the disk or
-    // make the folder and try again.
-    if (!SaveStandingsExport(*GetCupBase(), MakeExport(), *GetWindowManager()->GetLanguageTable(), GetChatPanel()))
-        button.SetEmphasis(false);
+    ExportStandings(*GetCupBase(), MakeExport());
 }
 
 // Team -----------------------------------------------------------------------------------

@@ -223,17 +223,9 @@ void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow
 
 void CMOnlineQualificationScreenBase::OnExport(int32_t)
 {
-    CMTextButton& button = *GetExportButton();
-    if (button.IsEmphasised() || m_exported || m_competition == nullptr)
+    if (GetExportButton()->IsEmphasised() || m_exported || m_competition == nullptr)
         return;
-    m_exported = true;
-    button.SetEmphasis(true);
-    // A failed save leaves EXPORT usable for another try.
-    if (!SaveStandingsExport(*GetCupBase(), MakeExport(), *GetWindowManager()->GetLanguageTable(), GetChatPanel()))
-    {
-        m_exported = false;
-        button.SetEmphasis(false);
-    }
+    m_exported = ExportStandings(*GetCupBase(), MakeExport());
 }
 
 // Team -----------------------------------------------------------------------------------

@@ -155,3 +155,12 @@ const std::u16string& CMRoomScreenFrame::StatusText(const CMOnlinePlayer& player
         return Text(u"OGLEFT");
     return Text(player.IsReady() ? u"OGREADY" : u"OGHOLD");
 }
+
+bool CMRoomScreenFrame::ExportStandings(const CMOnlineCupBase& cup, const CMStandingsExport& standings)
+{
+    m_export->SetEmphasis(true);
+    if (SaveStandingsExport(cup, standings, *GetWindowManager()->GetLanguageTable(), m_chat))
+        return true;
+    m_export->SetEmphasis(false);
+    return false;
+}

@@ -7,6 +7,7 @@
 
 #include "core/counted_ptr.h"
 #include "gui/menu_screen.h"
+#include "online/screens/standings_export.h"
 
 class CMChatPanel;
 class CMLabel;
@@ -74,6 +75,10 @@ protected:
     virtual void Refresh() = 0;
     // EXPORT's click; only the standings screens connect it.
     virtual void OnExport(int32_t /*unused*/) {}
+    // EXPORT's work: the button is emphasised once the file is written; a
+    // failed save (reported in the chat) leaves it usable for another try.
+    // True when the file was written.
+    bool ExportStandings(const CMOnlineCupBase& cup, const CMStandingsExport& standings);
 
 private:
     CMCountedPtr<CMTextButton> m_ready;
