@@ -345,15 +345,11 @@ std::u16string CMIndividualCompetitionSheet::MakeExportText() const
             entries.push_back(m_competition->GetEntrant(i));
     }
     std::stable_sort(entries.begin(), entries.end(), CompareRankOrder);
-    std::u16string lastRank;
-    bool first = true;
+    CMExportRankColumn ranks;
     for (const CMIndividualResult* entry : entries)
     {
         const RowTexts texts = MakeRowTexts(*entry);
-        const bool repeated = !first && texts.rank == lastRank;
-        lastRank = texts.rank;
-        first = false;
-        text += FitExportLeft(repeated ? std::u16string() : texts.rank, 5) + u" " +
+        text += FitExportLeft(ranks.Next(texts.rank), 5) + u" " +
                 FitExportLeft(texts.bib, 5) + u" " + FitExportLeft(entry->GetSkiJumper()->GetName(), 30) +
                 u" " + FitExportLeft(entry->GetSkiJumper()->GetNation(), 8) + u"   ";
         for (uint32_t k = 0; k < n; ++k)

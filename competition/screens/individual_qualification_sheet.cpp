@@ -136,15 +136,11 @@ std::u16string CMIndividualQualificationSheet::MakeExportText() const
             FitExportLeft(Text(u"WCQS002"), 30) + u" " + FitExportLeft(Text(u"WCQS003"), 8) + u" " +
             FitExportRight(Text(u"WCQS004"), 12) + u"   " + FitExportRight(Text(u"WCQS005"), 10) + u" " +
             FitExportRight(Text(u"WCQS006"), 11) + u"\r\n";
-    std::u16string lastRank;
-    bool first = true;
+    CMExportRankColumn ranks;
     for (const CMIndividualResult* entry : m_rowEntries)
     {
         const RowTexts texts = MakeRowTexts(*entry);
-        const bool repeated = !first && texts.rank == lastRank;
-        lastRank = texts.rank;
-        first = false;
-        text += FitExportLeft(repeated ? std::u16string() : texts.rank, 5) + u" " +
+        text += FitExportLeft(ranks.Next(texts.rank), 5) + u" " +
                 FitExportLeft(UnsignedToText(entry->GetQualificationBibNumber()), 5) + u" " +
                 FitExportLeft(entry->GetSkiJumper()->GetName(), 30) + u" " +
                 FitExportLeft(entry->GetSkiJumper()->GetNation(), 8) + u" " +

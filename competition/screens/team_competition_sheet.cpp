@@ -215,16 +215,12 @@ std::u16string CMTeamCompetitionSheet::MakeExportText() const
         entries.push_back(run.GetEntrant(e));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const CMTeamResult* a, const CMTeamResult* b) { return CompareSheetOrder(a, b); });
-    std::u16string lastRank;
-    bool first = true;
+    CMExportRankColumn ranks;
     for (const CMTeamResult* entry : entries)
     {
         const CMTeam& team = *entry->GetTeam();
         const std::u16string rank = MakeRankText(*entry);
-        const bool repeated = !first && rank == lastRank;
-        lastRank = rank;
-        first = false;
-        text += FitExportLeft(repeated ? std::u16string() : rank, 5) + u" " +
+        text += FitExportLeft(ranks.Next(rank), 5) + u" " +
                 FitExportLeft(UnsignedToText(entry->GetStartNumber()), 5) + u" " +
                 FitExportLeft(Text(u"CC-" + team.GetName()), 30) + u" " + FitExportLeft(team.GetName(), 10) + u" " +
                 FitExportRight(std::u16string(), 13 * rounds) +

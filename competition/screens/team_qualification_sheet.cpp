@@ -169,16 +169,12 @@ std::u16string CMTeamQualificationSheet::MakeExportText() const
         entries.push_back(run.GetStartOrderEntry(p));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const CMTeamResult* a, const CMTeamResult* b) { return CompareTrialSheetOrder(a, b); });
-    std::u16string lastRank;
-    bool first = true;
+    CMExportRankColumn ranks;
     for (const CMTeamResult* entry : entries)
     {
         const CMTeam& team = *entry->GetTeam();
         const std::u16string rank = MakeRankText(*entry);
-        const bool repeated = !first && rank == lastRank;
-        lastRank = rank;
-        first = false;
-        text += FitExportLeft(repeated ? std::u16string() : rank, 5) + u" " +
+        text += FitExportLeft(ranks.Next(rank), 5) + u" " +
                 FitExportLeft(UnsignedToText(entry->GetQualificationStartNumber()), 5) + u" " +
                 FitExportLeft(Text(u"CC-" + team.GetName()), 30) + u" " + FitExportLeft(team.GetName(), 8) + u" " +
                 FitExportRight(std::u16string(), 12) + FitExportLeft(std::u16string(), 2) + u" " +
