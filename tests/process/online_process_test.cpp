@@ -202,7 +202,7 @@ TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
     EXPECT_FALSE(cup.HadBadFrame());
 
     // An individual room of Ann and Bob waiting for players.
-    std::string snapshot = "5\nWAITPLAYERS\n0\nfalse\nreserved\nfalse\n10\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n2\n";
+    std::string snapshot = "5\nWAITPLAYERS\n0\nfalse\nreserved\nfalse\n100\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n2\n";
     for (const char* name : {"Ann", "Bob"})
         snapshot += std::string(name) + "\nFIN\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
     snapshot += "77\n88\n9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";

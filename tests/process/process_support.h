@@ -22,8 +22,9 @@ namespace hvr4test
 
 // How long a program may take before a test gives up on it. Only a hang
 // ever reaches it; a sanitized game on a loaded machine has taken over 50 s
-// just to reach its menus, so the margin is wide.
-constexpr auto kProcessTimeout = std::chrono::seconds(240);
+// just to reach its menus, and a season of three player jumps over 240 s,
+// so the margin is wide.
+constexpr auto kProcessTimeout = std::chrono::seconds(600);
 
 // The build folder (HVR4_BUILD_DIR, set by CTest).
 std::string BuildDir();
