@@ -94,6 +94,7 @@ TEST_F(OnlineProcess, LoginChatAndBackThenTheSavedChoicesMeetARefusedPort)
     options.loginName = "Ann";
     options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n7781\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
                        "2\nAnn\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n";
+    options.keepAlive = std::chrono::seconds(5);
     FakeLobby fake(options);
     UserFolders user;
     WriteDefaultSettings(user);
@@ -162,6 +163,8 @@ TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
     if (!FakeLobby::ReadPemKey(build + "/keys/lobby.pem", options.modulus, options.privateExponent))
         GTEST_SKIP() << "the build's lobby key is missing";
     FakeCupServer cup;
+    cup.SetKeepAlive(std::chrono::seconds(5));
+    options.keepAlive = std::chrono::seconds(5);
     options.prime = kPrime;
     options.loginName = "Ann";
     options.connections = 2;

@@ -181,6 +181,7 @@ void FakeCupServer::QueueFrame(const std::string& text)
         frame.push_back(static_cast<char>(crc >> (8 * k)));
     m_sendCipher.Apply(reinterpret_cast<uint8_t*>(frame.data()), frame.size());
     m_out += frame;
+    m_lastQueued = std::chrono::steady_clock::now();
 }
 
 bool FakeCupServer::Flush(int fd)
@@ -222,10 +223,14 @@ void FakeCupServer::Serve()
     std::string raw;
     bool haveLength = false;
     uint32_t length = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    // Only a hung test reaches this; a scripted cup on a loaded machine has
+    // kept a connection for minutes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
     bool open = true;
     while (!m_stop && open && std::chrono::steady_clock::now() < deadline)
     {
+        if (m_keepAlive.count() > 0 && m_keyed && std::chrono::steady_clock::now() - m_lastQueued >= m_keepAlive)
+            QueueFrame("");
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             while (!m_pending.empty())
@@ -245,6 +250,9 @@ void FakeCupServer::Serve()
                 else
                 {
                     QueueFrame(bytes);
+                    // Keep-alives wait for the first message after the keys:
+                    // the client enciphers from then on.
+                    m_keyed = m_keyed || m_sendCipher.on;
                 }
             }
         }

@@ -41,6 +41,11 @@ public:
     void SendRaw(const std::string& bytes);
     void StopReading();
     void Close();
+    // Once the keys are set, an empty frame after this much send silence, as
+    // a real cup server sends (0, the default: never). A loaded machine can
+    // leave a scripted game silent for longer than the client's receive
+    // time-out.
+    void SetKeepAlive(std::chrono::milliseconds interval) { m_keepAlive = interval; }
 
     bool WaitForMessage(const std::string& name, std::string* text = nullptr,
                         std::chrono::milliseconds limit = std::chrono::seconds(30));
@@ -84,6 +89,9 @@ private:
     Rc4 m_sendCipher;
     Rc4 m_receiveCipher;
     std::string m_out;
+    std::chrono::milliseconds m_keepAlive{0};
+    bool m_keyed = false;
+    std::chrono::steady_clock::time_point m_lastQueued;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -232,6 +232,7 @@ void FakeLobby::QueueFrame(const std::string& text)
         frame.push_back(static_cast<char>(crc >> (8 * k)));
     m_sendCipher.Apply(reinterpret_cast<uint8_t*>(frame.data()), frame.size());
     m_out += frame;
+    m_lastQueued = std::chrono::steady_clock::now();
 }
 
 bool FakeLobby::Flush(int fd)
@@ -383,10 +384,15 @@ void FakeLobby::ServeConnection(int fd)
     std::string raw;
     bool haveLength = false;
     uint32_t length = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    // Only a hung test reaches this; a scripted cup on a loaded machine has
+    // kept a connection for minutes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
     bool open = true;
     while (!m_stop && open && std::chrono::steady_clock::now() < deadline)
     {
+        if (m_options.keepAlive.count() > 0 && m_state == 4 &&
+            std::chrono::steady_clock::now() - m_lastQueued >= m_options.keepAlive)
+            QueueFrame("");
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             while (!m_pending.empty())

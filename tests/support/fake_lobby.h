@@ -40,6 +40,10 @@ struct FakeLobbyOptions
     std::string negotiateS;      // sent as S instead of the real value
     // Connections served one after the other (a player who logs in again).
     int connections = 1;
+    // Once logged in, an empty frame after this much send silence, as a real
+    // lobby sends (0: never). A loaded machine can leave a scripted game
+    // silent for longer than the client's receive time-out.
+    std::chrono::milliseconds keepAlive{0};
 };
 
 // The server side of the lobby login and the lobby messages on 127.0.0.1,
@@ -120,6 +124,7 @@ private:
 
     // Server thread state.
     int m_state = 0;
+    std::chrono::steady_clock::time_point m_lastQueued;
     int m_lengthField = 2;
     Rc4 m_sendCipher;
     Rc4 m_receiveCipher;
