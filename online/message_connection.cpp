@@ -119,6 +119,7 @@ void CMMessageConnection::OnSocketConnected(void* context)
     auto* self = static_cast<CMMessageConnection*>(context);
     self->m_keepAliveCounter = 0;
     self->m_timeoutCounter = 0;
+    self->m_heardSinceTick = false;
     self->m_reader.Reset();
     self->m_receiveDeferred = false;
     self->m_frameStarted = false;
@@ -183,6 +184,15 @@ void CMMessageConnection::CheckTimeout(uint32_t elapsed)
 {
     if (m_receiveTimeout == 0)
         return;
+    // A frame that arrived since the last tick restarted the silence inside
+    // this tick's time. A long frame, such as a hill loaded by a message's
+    // handler, is the game's own delay, not the peer's silence; counted, it
+    // would drop a peer whose keep-alives wait unread in the socket.
+    if (m_heardSinceTick)
+    {
+        m_heardSinceTick = false;
+        return;
+    }
     m_timeoutCounter += elapsed;
     if (m_timeoutCounter >= m_receiveTimeout)
         Fail();
@@ -248,6 +258,7 @@ void CMMessageConnection::Received(uint32_t count)
     if (generation != m_generation || !IsConnected())
         return;
     m_timeoutCounter = 0;
+    m_heardSinceTick = true;
     if (m_deliveredThisFrame && Now() - m_frameStart >= kDeliveryBudgetMicroseconds)
     {
         m_receiveDeferred = true;

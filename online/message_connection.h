@@ -121,6 +121,8 @@ private:
     uint32_t m_receiveTimeout = 0;
     uint32_t m_keepAliveCounter = 0;
     uint32_t m_timeoutCounter = 0;
+    // A frame arrived since the last tick.
+    bool m_heardSinceTick = false;
     uint64_t m_framesReceived = 0;
     CMStreamCipher* m_sendCipher = nullptr;
     std::u16string m_name;

@@ -248,6 +248,29 @@ TEST_F(ConnectionTest, SilenceEndsInATimeOutAndKeepAlivesGoOut)
     peer.Release();
 }
 
+TEST_F(ConnectionTest, ALongFrameAfterAMessageIsNotThePeersSilence)
+{
+    // A handler that loads a hill can hold the frame longer than the
+    // time-out; the silence counts from the message, not from the frame.
+    LoopbackPeer peer(PeerMode::Echo);
+    CMMessageConnection connection(*wm.GetNetwork());
+    Handlers handlers;
+    Wire(connection, handlers);
+    connection.SetReceiveTimeout(30000);
+    connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
+    ASSERT_TRUE(pump.Until([&] { return handlers.connects == 1; }, [] {}));
+    connection.Tick(20000);
+    connection.Send(u"START CUP");
+    ASSERT_TRUE(pump.Until([&] { return handlers.messages.size() == 1; }, [] {}));
+    connection.Tick(31000);
+    EXPECT_TRUE(handlers.closes.empty());
+    // Real silence after it still ends the connection.
+    connection.Tick(29999);
+    EXPECT_TRUE(handlers.closes.empty());
+    connection.Tick(1);
+    EXPECT_EQ(handlers.closes, std::vector<int32_t>{0});
+}
+
 TEST_F(ConnectionTest, KeepAlivesKeepTheOtherSideFromTimingOut)
 {
     // An echoing peer sends each keep-alive back: the time-out never comes.
