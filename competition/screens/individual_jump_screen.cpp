@@ -289,7 +289,8 @@ void CMIndividualJumpScreen::ShowJumperInfo()
 bool CMIndividualJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags,
                                        uint8_t modifiers)
 {
-    if (HandleGateKey(key, repeatCount, m_competition != nullptr && m_competition->HasGateCompensation(), m_chosenGate, m_juryGate))
+    if (HandleGateKey(key, repeatCount, m_competition != nullptr && m_competition->HasGateCompensation(),
+                      m_chosenGate, m_juryGate))
         return true;
     return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
 }

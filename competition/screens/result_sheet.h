@@ -23,25 +23,24 @@ class CMVerticalScrollBar;
 // FitTextRight do, but never keeps half of a surrogate pair: a cut that would
 // end in a lead surrogate drops it and pads the line back to the width.
 std::u16string FitExportLeft(const std::u16string& text, uint32_t width);
+std::u16string FitExportRight(const std::u16string& text, uint32_t width);
 
 // The rank column of an exported report: a rank equal to the line before's
-// is left empty, so a tie shows its rank once.
+// is left empty, so a tie shows its rank once. (The first line's rank is
+// compared with an empty one, which only an empty rank equals.)
 class CMExportRankColumn
 {
 public:
     std::u16string Next(const std::u16string& rank)
     {
-        const bool repeated = !m_first && rank == m_last;
+        const bool repeated = rank == m_last;
         m_last = rank;
-        m_first = false;
         return repeated ? std::u16string() : rank;
     }
 
 private:
     std::u16string m_last;
-    bool m_first = true;
 };
-std::u16string FitExportRight(const std::u16string& text, uint32_t width);
 
 // The qualification and trial lists' order: qualification (trial) rank,
 // then qualification (trial) start number, both ascending.

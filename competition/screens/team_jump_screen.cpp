@@ -230,7 +230,8 @@ void CMTeamJumpScreen::ShowJumperInfo()
 
 bool CMTeamJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers)
 {
-    if (HandleGateKey(key, repeatCount, m_run != nullptr && m_run->HasGateCompensation(), m_requestedGate, m_juryGate))
+    if (HandleGateKey(key, repeatCount, m_run != nullptr && m_run->HasGateCompensation(), m_requestedGate,
+                      m_juryGate))
         return true;
     return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
 }

@@ -182,6 +182,16 @@ protected:
         connection.SetDisconnectHandler(&handlers, &Handlers::Lost);
         connection.SetMessageHandler(&handlers, &Handlers::Message);
     }
+
+    // Wires and connects with a receive time-out of 30 s; the test gives
+    // every tick itself, so the time-out sees only the milliseconds it names.
+    bool ConnectTickedByHand(CMMessageConnection& connection, Handlers& handlers, const LoopbackPeer& peer)
+    {
+        Wire(connection, handlers);
+        connection.SetReceiveTimeout(30000);
+        connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
+        return pump.Until([&] { return handlers.connects == 1; }, [] {});
+    }
 };
 
 TEST_F(ConnectionTest, MessagesGoThereAndBackAndTheSizeLimitsHold)
@@ -231,14 +241,11 @@ TEST_F(ConnectionTest, SilenceEndsInATimeOutAndKeepAlivesGoOut)
     LoopbackPeer peer(PeerMode::Silent);
     CMMessageConnection connection(*wm.GetNetwork());
     Handlers handlers;
-    Wire(connection, handlers);
-    connection.SetReceiveTimeout(30000);
     connection.SetKeepAliveInterval(10000);
     // Nothing is counted before the connection stands.
     connection.Tick(40000);
     EXPECT_TRUE(handlers.closes.empty());
-    connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
-    ASSERT_TRUE(pump.Until([&] { return handlers.connects == 1; }, [] {}));
+    ASSERT_TRUE(ConnectTickedByHand(connection, handlers, peer));
     connection.Tick(10000);
     connection.Tick(19999);
     EXPECT_TRUE(handlers.closes.empty());
@@ -255,10 +262,7 @@ TEST_F(ConnectionTest, ALongFrameAfterAMessageIsNotThePeersSilence)
     LoopbackPeer peer(PeerMode::Echo);
     CMMessageConnection connection(*wm.GetNetwork());
     Handlers handlers;
-    Wire(connection, handlers);
-    connection.SetReceiveTimeout(30000);
-    connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
-    ASSERT_TRUE(pump.Until([&] { return handlers.connects == 1; }, [] {}));
+    ASSERT_TRUE(ConnectTickedByHand(connection, handlers, peer));
     connection.Tick(20000);
     connection.Send(u"START CUP");
     ASSERT_TRUE(pump.Until([&] { return handlers.messages.size() == 1; }, [] {}));
@@ -277,11 +281,8 @@ TEST_F(ConnectionTest, KeepAlivesKeepTheOtherSideFromTimingOut)
     LoopbackPeer peer(PeerMode::Echo);
     CMMessageConnection connection(*wm.GetNetwork());
     Handlers handlers;
-    Wire(connection, handlers);
-    connection.SetReceiveTimeout(30000);
     connection.SetKeepAliveInterval(10000);
-    connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
-    ASSERT_TRUE(pump.Until([&] { return handlers.connects == 1; }, [] {}));
+    ASSERT_TRUE(ConnectTickedByHand(connection, handlers, peer));
     for (uint64_t i = 1; i <= 20; ++i)
     {
         connection.Tick(10000);

@@ -82,7 +82,7 @@ TEST_F(JumpProcess, MouseJumpSavedReplayPlaysBackExactly)
     Process game(Game(), user, "game",
                  {{"HVR4_TEST_JUMP", "1"}, {"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
-    EXPECT_EQ(game.Wait(std::chrono::seconds(240)), 0);
+    EXPECT_EQ(game.Wait(), 0);
     EXPECT_EQ(game.Err(), "");
     const std::string screens = ReadAll(log);
     for (const char* step : {"show jump", "jump scored", "show exit upload", "quit"})

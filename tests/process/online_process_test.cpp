@@ -189,7 +189,7 @@ TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
                     "key 27; sleep 500; key 13";
     Process game(Game(), user, "online-cup", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
-    const auto limit = std::chrono::seconds(240);
+    const auto limit = hvr4test::kProcessTimeout;
 
     // The client hands the cup server's keys to the lobby.
     std::string login;
