@@ -2,6 +2,7 @@
 // folders, the folder monitor, catalogues and file watchers that keep them
 // current, and the refresh flags other screens set after writing files.
 #include <cstdio>
+#include <utility>
 
 #include "core/directory_monitor.h"
 #include "core/exception.h"
@@ -179,17 +180,17 @@ bool CMFrontEnd::FolderChanged(uint32_t folder)
     return m_monitor->IsChanged(m_folderIndex[folder]);
 }
 
+// A refresh asks for the list of the current mode. It is taken before either
+// folder is looked at: a change of the other mode's folder in the same frame
+// must not use it up, or the list the caller asked for would stay stale.
 bool CMFrontEnd::UpdatePair(uint32_t folder, uint32_t list, uint32_t runtimeFolder, uint32_t runtimeList,
                             uint32_t flag)
 {
-    if (FolderChanged(folder) || (m_refresh[flag] && !m_runtimeMode))
-    {
-        m_refresh[flag] = false;
+    const bool refresh = std::exchange(m_refresh[flag], false);
+    if (FolderChanged(folder) || (refresh && !m_runtimeMode))
         m_lists[list]->Rescan();
-    }
-    if (FolderChanged(runtimeFolder) || (m_refresh[flag] && m_runtimeMode))
+    if (FolderChanged(runtimeFolder) || (refresh && m_runtimeMode))
     {
-        m_refresh[flag] = false;
         m_lists[runtimeList]->Rescan();
         return true;
     }
@@ -199,16 +200,11 @@ bool CMFrontEnd::UpdatePair(uint32_t folder, uint32_t list, uint32_t runtimeFold
 void CMFrontEnd::UpdateTeams(uint32_t folder, uint32_t list, bool catalogueChanged,
                              bool runtimeCatalogueChanged, uint32_t flag)
 {
-    if (catalogueChanged || FolderChanged(folder) || (m_refresh[flag] && !m_runtimeMode))
-    {
-        m_refresh[flag] = false;
+    const bool refresh = std::exchange(m_refresh[flag], false);
+    if (catalogueChanged || FolderChanged(folder) || (refresh && !m_runtimeMode))
         m_lists[list]->Rescan();
-    }
-    if (runtimeCatalogueChanged || FolderChanged(folder + 1) || (m_refresh[flag] && m_runtimeMode))
-    {
-        m_refresh[flag] = false;
+    if (runtimeCatalogueChanged || FolderChanged(folder + 1) || (refresh && m_runtimeMode))
         m_lists[list + 1]->Rescan();
-    }
 }
 
 void CMFrontEnd::UpdateLists()

@@ -113,6 +113,29 @@ TEST_F(FrontEndDataTest, RefreshCupsReadsTheListOfTheModeAndRaises16OnlyForRunti
     }
 }
 
+// A change of the other mode's folder, seen in the same frame as a refresh,
+// must not use the refresh up: the list of the current mode is read too.
+TEST_F(FrontEndDataTest, ARefreshInRuntimeModeOutlivesAChangeOfTheOtherModesFolder)
+{
+    CMFrontEnd& frontEnd = Make();
+    frontEnd.Update();
+    frontEnd.SetRuntimeMode(true);
+    guitest::EventLog events;
+    events.Watch(&frontEnd, {16});
+    ListCounter cups(frontEnd.GetCupFiles());
+    ListCounter jumpers(frontEnd.GetSkiJumperFiles());
+    Touch(fetest::UserData::Native(u"Hovarin\\Cups\\Cup A.xml"));
+    Touch(fetest::UserData::Native(u"Hovarin\\Ski Jumpers\\A.xml"));
+    // Time for the monitor's worker to mark those folders.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    frontEnd.RefreshCups();
+    frontEnd.RefreshSkiJumpers();
+    frontEnd.Update();
+    EXPECT_EQ(cups.count, 1);
+    EXPECT_EQ(jumpers.count, 1);
+    EXPECT_EQ(events.Take(), std::vector<int32_t>{16});
+}
+
 TEST_F(FrontEndDataTest, RefreshHillRecordsReadsBothListsInOneUpdate)
 {
     CMFrontEnd& frontEnd = Make();
