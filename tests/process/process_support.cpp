@@ -62,14 +62,6 @@ Process::Process(const std::string& program, const UserFolders& user, const std:
     env["HVR4_NO_MESSAGE_BOX"] = "1";
     env["ALSOFT_DRIVERS"] = "null";
     env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-    // GTK allocates through glib, which has no frame pointers: only the slow
-    // unwinder reaches the GTK frames that name its leaks for the suppression
-    // list. The game has no such leaks and runs at the fast unwinder's speed.
-    if (std::filesystem::path(program).filename() == "Setup")
-    {
-        std::string asan = env.count("ASAN_OPTIONS") ? env["ASAN_OPTIONS"] + ":" : "";
-        env["ASAN_OPTIONS"] = asan + "fast_unwind_on_malloc=0";
-    }
     env.erase("HVR4_TEST_FRAME_ERROR");
     env.erase("HVR4_TEST_LOG_ACTIVATION");
     env.erase("HVR4_BENCH_FRAMES");
