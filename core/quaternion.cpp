@@ -1,4 +1,5 @@
 #include "core/quaternion.h"
+#include "core/math_constants.h"
 
 #include <cmath>
 
@@ -7,8 +8,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 // The trigonometric functions are evaluated in double and rounded once.
 float Sin(float a)

@@ -1,4 +1,5 @@
 #include "hill/hill_terrain.h"
+#include "core/math_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979f;
 
 [[noreturn]] void Refuse(const std::u16string& reason)
 {

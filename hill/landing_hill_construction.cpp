@@ -1,12 +1,12 @@
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "core/text_conversion.h"
 #include "hill/hill.h"
 
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 // Sampling of the constructed profiles.
 constexpr float kMaxStep = 3.0f;
 constexpr float kMaxTurn = kPi / 30.0f;

@@ -1,4 +1,5 @@
 #include "jump/air_model.h"
+#include "core/math_constants.h"
 
 #include <cmath>
 
@@ -12,8 +13,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 // The eight capsule directions k x 45 degrees, filled once at start.
 struct DirectionTable

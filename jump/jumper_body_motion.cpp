@@ -2,6 +2,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "core/text_conversion.h"
 #include "jump/air_model.h"
 #include "jump/jumper_body.h"
@@ -138,7 +139,6 @@ void CMJumperBody::RecordSensorTouch(const dContactGeom& contact)
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegree = kPi / 180.0f;
 
 CMVector3 VectorFromWorld(dBodyID body, const dReal* v)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "core/quaternion.h"
 #include "core/text_conversion.h"
 
@@ -9,8 +10,6 @@
 // axes and about a given axis, the ramps and the ease.
 namespace pose
 {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 inline CMQuaternion Rx(float a)
 {

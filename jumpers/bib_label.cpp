@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "jumpers/bib.h"
 #include "jumpers/bib_faces.h"
@@ -10,7 +11,6 @@
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
 // Far beyond any canvas, yet safe to convert and to add to.
 constexpr double kReach = 1.0e12;
 
@@ -88,7 +88,7 @@ void DrawBibLabel(const CMBibCanvas& canvas, const CMBibLabel& label, const std:
 
     const int64_t px = Trunc(static_cast<double>(width * label.GetX()));
     const int64_t py = Trunc(static_cast<double>(height * label.GetY()));
-    const double theta = -kPi * escapement / 1800.0;
+    const double theta = -std::numbers::pi * escapement / 1800.0;
     const double cosT = std::cos(theta);
     const double sinT = std::sin(theta);
     const double ascent = face.GetMetrics(static_cast<int32_t>(fontHeight)).ascent;

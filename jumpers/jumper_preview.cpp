@@ -1,4 +1,5 @@
 #include "jumpers/jumper_preview.h"
+#include "core/math_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
 // How far the figure tilts either way (about 85.7 degrees).
 constexpr float kPitchLimit = 0.4761905f * kPi;
 // Radians per virtual unit of drag.

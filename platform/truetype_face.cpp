@@ -5,6 +5,7 @@
 #include <map>
 
 #include <ft2build.h>
+#include <numbers>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -14,7 +15,6 @@ namespace platform
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr char32_t kReplacement = 0xFFFD;
 
 // The code points of UTF-16 text; a lone surrogate reads as U+FFFD.
@@ -175,7 +175,7 @@ void TrueTypeFace::Draw(const std::u16string& text, int32_t cellHeight, int32_t 
     state.SetCellHeight(cellHeight);
     const std::vector<char32_t> points = CodePoints(text);
 
-    const double angle = escapement * kPi / 1800.0;
+    const double angle = escapement * std::numbers::pi / 1800.0;
     const double cosA = std::cos(angle);
     const double sinA = std::sin(angle);
     // Along the baseline on the image (y down), counter-clockwise.

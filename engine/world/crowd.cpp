@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "core/exception.h"
@@ -24,9 +25,8 @@ using platform::TextureArg;
 using platform::TextureOp;
 using platform::TextureStageState;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kTwoPi = static_cast<float>(2.0 * kPi);
-constexpr float kFourAndAHalfPi = static_cast<float>(4.5 * kPi);
+constexpr float kTwoPi = static_cast<float>(2.0 * std::numbers::pi);
+constexpr float kFourAndAHalfPi = static_cast<float>(4.5 * std::numbers::pi);
 constexpr uint32_t kOpaque = 0xFF000000u;
 // Texture type of the crowd's images: a full mip chain.
 constexpr uint32_t kTextureType = 2;
@@ -127,7 +127,8 @@ void CMSpectatorCrowd::Append(float x, float y, float z, float sway, float scale
 
 void CMSpectatorCrowd::AddSpectator(float x, float y, float z)
 {
-    const float sway = m_random.Uniform(static_cast<float>(-0.1 * kPi), static_cast<float>(0.1 * kPi));
+    const float sway = m_random.Uniform(static_cast<float>(-0.1 * std::numbers::pi),
+                                        static_cast<float>(0.1 * std::numbers::pi));
     const float scale = m_random.Uniform(0.9f, 1.0f);
     const uint32_t body = RandomBodyColour();
     const uint32_t top = RandomClothesColour();
@@ -138,7 +139,8 @@ void CMSpectatorCrowd::AddSpectator(float x, float y, float z)
 void CMSpectatorCrowd::AddSpectatorOfKind1(float x, float y, float z, uint32_t topColour,
                                            uint32_t bottomColour)
 {
-    const float sway = m_random.Uniform(static_cast<float>(-0.1 * kPi), static_cast<float>(0.1 * kPi));
+    const float sway = m_random.Uniform(static_cast<float>(-0.1 * std::numbers::pi),
+                                        static_cast<float>(0.1 * std::numbers::pi));
     const float scale = m_random.Uniform(0.9f, 1.0f);
     const uint32_t body = RandomBodyColour();
     Append(x, y, z, sway, scale, body, topColour | kOpaque, bottomColour | kOpaque, 1);
@@ -178,7 +180,7 @@ void CMSpectatorCrowd::SetViewPoint(float x, float y, float z)
 void CMSpectatorCrowd::Update(float stepLength)
 {
     (void)stepLength;
-    const auto step = static_cast<float>(kPi / 24.0);
+    const auto step = static_cast<float>(std::numbers::pi / 24.0);
     for (CMSpectator& spectator : m_spectators)
     {
         if (m_random.Next() % 1000 == 0)

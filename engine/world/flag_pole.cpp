@@ -1,4 +1,5 @@
 #include "engine/world/flag_pole.h"
+#include "core/math_constants.h"
 
 #include <string>
 
@@ -8,7 +9,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kZBias = 4.0f;
 constexpr uint32_t kFlagAlphaTest = 15;
 

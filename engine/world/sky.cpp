@@ -1,4 +1,5 @@
 #include "engine/world/sky.h"
+#include "core/math_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfPi = 1.57079632679490f;
 constexpr double kPiDouble = 3.14159265358979323846;
 constexpr float kOnDome = 1.0526316f; // 1 / 0.95: places drawn on the dome

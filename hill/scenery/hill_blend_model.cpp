@@ -1,4 +1,5 @@
 #include "hill/scenery/hill_blend_model.h"
+#include "core/math_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265f;
 
 // A colour channel of the lights scaled into a byte; 0 for a channel that
 // is not a number (a record whose three channels are all 0).

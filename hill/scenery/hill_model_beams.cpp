@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "core/matrix.h"
 #include "engine/sprites/bitmap_font.h"
 #include "hill/hill.h"
@@ -9,8 +10,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265f;
 
 // The beam's frame: a local point (lx, ly, lz) lies at p1 + lx k + ly m + lz u.
 struct BeamFrame

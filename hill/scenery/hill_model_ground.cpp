@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/math_constants.h"
 #include "core/text_conversion.h"
 #include "hill/hill.h"
 #include "hill/hill_geometry.h"
@@ -13,7 +14,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
 constexpr uint32_t kDefaultColour1 = 0x4B4011;
 constexpr uint32_t kDefaultColour2 = 0x6E7745;
 

@@ -4,6 +4,7 @@
 
 #include "core/display_settings.h"
 #include "core/exception.h"
+#include "core/math_constants.h"
 #include "core/matrix.h"
 #include "core/text_conversion.h"
 #include "engine/graphics/hue_colour.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265f;
 
 } // namespace
 

@@ -1,11 +1,10 @@
 #include "hill/scenery/pole_mesh.h"
+#include "core/math_constants.h"
 
 #include "hill/scenery/scenery_model.h"
 
 namespace
 {
-
-constexpr float kPi = 3.14159265f;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "core/quaternion.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
@@ -21,7 +22,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
 // Just short of straight up or down, where the look-at has no up.
 constexpr float kPitchLimit = 0.49944445f * kPi;
 constexpr float kFarPlane = 1800.0f;

@@ -1,6 +1,7 @@
 // The jump view's six distance lines across the landing hill and its start
 // banner in three lamp colours.
 #include "core/display_settings.h"
+#include "core/math_constants.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/scene/light.h"
@@ -23,8 +24,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 // The lamp colours: 0 yellow, 1 green, 2 red.
 struct LampColours

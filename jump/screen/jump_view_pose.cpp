@@ -7,6 +7,7 @@
 #include <ode/ode.h>
 
 #include "core/display_settings.h"
+#include "core/math_constants.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/scene/fog.h"
@@ -37,7 +38,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kStep = 1.0f / 150.0f;
 
 const char16_t* const kBodyParts[16] = {u"head",      u"neck",   u"back",   u"tail",     u"lshoulder", u"lelbow",

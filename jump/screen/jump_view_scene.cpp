@@ -7,6 +7,7 @@
 
 #include "core/display_settings.h"
 #include "core/exception.h"
+#include "core/math_constants.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
@@ -39,7 +40,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegree = kPi / 180.0f;
 
 float Lightness(const CMVector3& c)

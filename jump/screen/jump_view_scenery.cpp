@@ -8,6 +8,7 @@
 
 #include "core/display_settings.h"
 #include "core/exception.h"
+#include "core/math_constants.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
@@ -37,8 +38,6 @@
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 CMD3DDevice* Device(const CMJumpView& view)
 {

@@ -1,11 +1,10 @@
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "tests/core/math_expect.h"
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 CMMatrix4 Transposed(const CMMatrix4& m)
 {

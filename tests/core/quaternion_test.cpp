@@ -1,11 +1,10 @@
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "tests/core/math_expect.h"
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 // v turned by the unit quaternion q as q v q^-1.
 CMVector3 Rotate(const CMQuaternion& q, const CMVector3& v)

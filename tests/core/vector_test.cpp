@@ -1,12 +1,12 @@
 #include <cmath>
 #include <limits>
 
+#include "core/math_constants.h"
 #include "tests/core/math_expect.h"
 
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(Vector2, LengthNormalizedAndOperators)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,6 @@
 namespace soundtest
 {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Interleaved 16-bit samples of a sine tone, the same on every channel.
 inline std::vector<int16_t> Tone(uint32_t channels, uint32_t rate, double hertz, uint32_t frames,
                                  double amplitude = 16000.0)
@@ -27,8 +26,8 @@ inline std::vector<int16_t> Tone(uint32_t channels, uint32_t rate, double hertz,
     samples.reserve(static_cast<size_t>(frames) * channels);
     for (uint32_t i = 0; i < frames; ++i)
     {
-        const auto value =
-            static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * kPi * hertz * i / rate)));
+        const auto value = static_cast<int16_t>(
+            std::lround(amplitude * std::sin(2.0 * std::numbers::pi * hertz * i / rate)));
         for (uint32_t c = 0; c < channels; ++c)
             samples.push_back(value);
     }

@@ -1,3 +1,4 @@
+#include "core/math_constants.h"
 #include "hill/hill_profile.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@ using hvr4test::ExpectThrowWithMessage;
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979f;
 
 TEST(HillProfile, LineIsSampledEveryMaxStep)
 {

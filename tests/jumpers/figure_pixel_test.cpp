@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file_list.h"
+#include "core/math_constants.h"
 #include "core/matrix.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
@@ -41,7 +42,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr uint32_t kScreenWidth = 1280;
 constexpr uint32_t kScreenHeight = 960;
 // The preview's rectangle on the screen.

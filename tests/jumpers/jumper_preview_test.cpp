@@ -1,6 +1,7 @@
 // The jumper preview without OpenGL: its assembly, the drag through the
 // window manager's mouse dispatch, the decay of the turn with a clock of the
 // test's own, the tilt's limits and the suit cut.
+#include "core/math_constants.h"
 #include "jumpers/jumper_preview.h"
 
 #include <cmath>
@@ -24,7 +25,6 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kLimit = 0.4761905f * kPi;
 
 bool NearMatrix(const CMMatrix4& a, const CMMatrix4& b)

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,6 @@
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
 using platform::RenderState;
 
 // Records the draws and the buffer and texture bindings of the passes.
@@ -171,7 +171,8 @@ protected:
     CMSpectator Expected(CMRandom& random, float x, float y, float z, bool measurer = false) const
     {
         CMSpectator s;
-        s.sway = random.Uniform(static_cast<float>(-0.1 * kPi), static_cast<float>(0.1 * kPi));
+        s.sway = random.Uniform(static_cast<float>(-0.1 * std::numbers::pi),
+                                static_cast<float>(0.1 * std::numbers::pi));
         s.scale = random.Uniform(0.9f, 1.0f);
         const float bodyLightness = random.Uniform(0.9f, 1.0f);
         const float bodySaturation = random.Uniform(0.0f, 0.1f);
@@ -325,8 +326,8 @@ TEST_F(SpectatorCrowdTest, MeasurersConsumeFiveDrawsAndSpectatorsEleven)
     random.Seed(99);
     for (int i = 0; i < 5 + 11; ++i)
         random.Next();
-    EXPECT_EQ(crowd.GetSpectators()[2].sway,
-              random.Uniform(static_cast<float>(-0.1 * kPi), static_cast<float>(0.1 * kPi)));
+    EXPECT_EQ(crowd.GetSpectators()[2].sway, random.Uniform(static_cast<float>(-0.1 * std::numbers::pi),
+                                                            static_cast<float>(0.1 * std::numbers::pi)));
 }
 
 TEST_F(SpectatorCrowdTest, ColoursAreSpreadAndSwayAndScaleStayInTheirRanges)
@@ -337,8 +338,8 @@ TEST_F(SpectatorCrowdTest, ColoursAreSpreadAndSwayAndScaleStayInTheirRanges)
     std::map<uint32_t, int> tops;
     for (const CMSpectator& s : crowd.GetSpectators())
     {
-        EXPECT_GE(s.sway, -0.1f * static_cast<float>(kPi));
-        EXPECT_LE(s.sway, 0.1f * static_cast<float>(kPi));
+        EXPECT_GE(s.sway, -0.1f * static_cast<float>(std::numbers::pi));
+        EXPECT_LE(s.sway, 0.1f * static_cast<float>(std::numbers::pi));
         EXPECT_GE(s.scale, 0.9f);
         EXPECT_LE(s.scale, 1.0f);
         EXPECT_EQ(s.bodyColour >> 24, 0xFFu);
@@ -370,7 +371,7 @@ TEST_F(SpectatorCrowdTest, UpdateMovesAFigureOnlyOnAThousandthDrawAndKeepsItsSwa
     for (int i = 0; i < 4; ++i)
         sways.push_back(Expected(random, static_cast<float>(i), 0.0f, 0.0f).sway);
 
-    const float step = static_cast<float>(kPi / 24.0);
+    const float step = static_cast<float>(std::numbers::pi / 24.0);
     int moves = 0;
     bool reachedBound = false;
     for (int frame = 0; frame < 60000; ++frame)
@@ -398,7 +399,7 @@ TEST_F(SpectatorCrowdTest, UpdateMovesAFigureOnlyOnAThousandthDrawAndKeepsItsSwa
 TEST(SpectatorCrowdViews, TheDrawingFollowsFacingAgainstViewingAngle)
 {
     // Half a drawing's width of sway keeps the cases away from the edges.
-    const float half = static_cast<float>(kPi / 36.0);
+    const float half = static_cast<float>(std::numbers::pi / 36.0);
     struct Case
     {
         const char* what;

@@ -8,20 +8,20 @@
 #include <memory>
 #include <vector>
 
+#include "core/math_constants.h"
 #include "core/text_conversion.h"
-#include "engine/world/cloud_layer.h"
 #include "engine/graphics/d3d_device.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/scene.h"
-#include "engine/world/sky.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/graphics/texture.h"
+#include "engine/world/cloud_layer.h"
+#include "engine/world/sky.h"
 #include "tests/engine/graphics_test_support.h"
 
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
 constexpr uint32_t kDomeVertices = 1701;
 constexpr uint32_t kDomeFaces = 3322;
 constexpr uint32_t kCapVertices = 242;

@@ -14,10 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/world/cloud_layer.h"
+#include "core/math_constants.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/scene.h"
+#include "engine/world/cloud_layer.h"
 #include "engine/world/sky.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
@@ -32,7 +33,6 @@ namespace
 constexpr uint32_t kWidth = 160;
 constexpr uint32_t kHeight = 120;
 constexpr uint32_t kTolerance = 2;
-constexpr float kPi = 3.14159265f;
 
 using Image = std::vector<uint32_t>;
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -15,17 +16,15 @@
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
-
 double Radians(double degrees)
 {
-    return degrees * kPi / 180.0;
+    return degrees * std::numbers::pi / 180.0;
 }
 
 // The difference of two angles, folded into -pi .. pi.
 double AngleBetween(double a, double b)
 {
-    return std::remainder(a - b, 2.0 * kPi);
+    return std::remainder(a - b, 2.0 * std::numbers::pi);
 }
 
 } // namespace
@@ -115,7 +114,7 @@ TEST(SkyAstronomy, BodyOnTheMeridian)
     body.declination = static_cast<double>(latitude);
     seen = SkyEquatorialToHorizon(date, body, latitude, longitude);
     EXPECT_FALSE(std::isnan(seen.altitude));
-    EXPECT_NEAR(seen.altitude, kPi / 2.0, 1e-6);
+    EXPECT_NEAR(seen.altitude, std::numbers::pi / 2.0, 1e-6);
 }
 
 TEST(SkyAstronomy, DomeFrame)
@@ -132,13 +131,13 @@ TEST(SkyAstronomy, DomeFrame)
     EXPECT_NEAR(d.z, -std::sqrt(3.0f) / 2.0f, 1e-6);
 
     CMSkyHorizon west;
-    west.azimuth = kPi / 2.0;
+    west.azimuth = std::numbers::pi / 2.0;
     d = SkyDomeDirection(SkyHorizonToDome(west, 0.0f).zenith, SkyHorizonToDome(west, 0.0f).azimuth);
     EXPECT_NEAR(d.x, -1.0f, 1e-6);
     EXPECT_NEAR(d.z, 0.0f, 1e-6);
 
     place = SkyHorizonToDome(west, 0.25f);
-    EXPECT_NEAR(place.azimuth, -kPi / 2.0 - 0.25 - kPi / 2.0, 1e-6);
+    EXPECT_NEAR(place.azimuth, -std::numbers::pi / 2.0 - 0.25 - std::numbers::pi / 2.0, 1e-6);
 }
 
 TEST(SkyModel, PoleStarStandsNorthAtTheLatitude)
@@ -176,7 +175,7 @@ TEST(SkyModel, MidsummerSunAtGreenwich)
     EXPECT_LT(evening.GetSunDirection().x, -0.8f);
     // A hill turned by a quarter turn sees the morning sun along -z.
     const CMSkyModel turned(SkyDayNumber(2000, 6, 21, 6, 0, 0.0f, 0.0f), latitude, 0.0f,
-                            static_cast<float>(kPi / 2.0), 2.0f, 0.0f);
+                            static_cast<float>(std::numbers::pi / 2.0), 2.0f, 0.0f);
     EXPECT_NEAR(turned.GetSunDirection().z, -morning.GetSunDirection().x, 1e-4);
     EXPECT_NEAR(turned.GetSunDirection().x, morning.GetSunDirection().z, 1e-4);
 }
@@ -187,7 +186,7 @@ TEST(SkyModel, SunAndMoonBelowTheHorizonAreHeldAtIt)
     const double date = SkyDayNumber(2000, 1, 21, 0, 0, 0.0f, 1.0f);
     const CMSkyModel sky(date, static_cast<float>(Radians(47.0)), static_cast<float>(Radians(11.0)), 0.0f,
                          2.0f, 0.0f);
-    EXPECT_GT(sky.GetSunPlace().zenith, static_cast<float>(kPi / 2.0));
+    EXPECT_GT(sky.GetSunPlace().zenith, static_cast<float>(std::numbers::pi / 2.0));
     EXPECT_NEAR(sky.GetSunDirection().y, 0.0f, 1e-6);
     EXPECT_NEAR(sky.GetSunDirection().Length(), 1.0f, 1e-6);
 }
@@ -294,7 +293,7 @@ TEST(SkyModel, DeepNightSitsAtTheLuminanceFloor)
 {
     // From 12° below the horizon on, the zenith luminance is the floor
     // min(T - 1, 5) / 30, so a higher turbidity lightens the night sky.
-    const float deep = static_cast<float>(kPi / 2.0 + Radians(15.0));
+    const float deep = static_cast<float>(std::numbers::pi / 2.0 + Radians(15.0));
     const CMSkyModel clear(CMSkyPlace{deep, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f,
                            0.0f);
     const CMSkyModel hazy(CMSkyPlace{deep, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 4.0f, 0.0f);
@@ -324,7 +323,7 @@ TEST(SkyModel, SunColourAndMoonlight)
     EXPECT_EQ(night.GetMoonlightColor().x, night.GetMoonlightColor().z);
     // A moon 6° below the horizon gives no light; turbidity 10 neither.
     const CMSkyModel set(CMSkyPlace{2.5f, 0.0f},
-                         CMSkyPlace{static_cast<float>(kPi / 2.0 + Radians(6.0)), 3.0f},
+                         CMSkyPlace{static_cast<float>(std::numbers::pi / 2.0 + Radians(6.0)), 3.0f},
                          CMSkyPlace{0.5f, 1.0f}, 3.0f, 0.0f);
     EXPECT_EQ(set.GetMoonlightColor().x, 0.0f);
     const CMSkyModel hazy(CMSkyPlace{2.5f, 0.0f}, CMSkyPlace{moonZenith, 3.0f}, CMSkyPlace{0.5f, 1.0f}, 10.0f,
@@ -334,14 +333,16 @@ TEST(SkyModel, SunColourAndMoonlight)
 
 TEST(SkyModel, StarIntensity)
 {
-    const float deep = static_cast<float>(kPi / 2.0 + Radians(20.0));
+    const float deep = static_cast<float>(std::numbers::pi / 2.0 + Radians(20.0));
     const CMSkyModel night(CMSkyPlace{deep, 0.0f}, CMSkyPlace{3.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f,
                            0.0f);
     // Bright stars high up show; faint ones and stars at the horizon fade.
     const float bright = night.GetStarIntensity(CMSkyPlace{0.3f, 1.0f}, -1.46f);
     EXPECT_GT(bright, 0.5f);
     EXPECT_LT(night.GetStarIntensity(CMSkyPlace{0.3f, 1.0f}, 5.0f), bright);
-    EXPECT_EQ(night.GetStarIntensity(CMSkyPlace{static_cast<float>(kPi / 2.0) + 0.01f, 1.0f}, -1.46f), 0.0f);
+    EXPECT_EQ(
+        night.GetStarIntensity(CMSkyPlace{static_cast<float>(std::numbers::pi / 2.0) + 0.01f, 1.0f}, -1.46f),
+        0.0f);
     // By day no star shows.
     const CMSkyModel day(CMSkyPlace{0.5f, 0.0f}, CMSkyPlace{3.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f, 0.0f);
     EXPECT_LE(day.GetStarIntensity(CMSkyPlace{0.3f, 1.0f}, -1.46f), 0.0f);
@@ -397,8 +398,8 @@ TEST(SkyRings, VertexCounts)
         EXPECT_EQ(clouds[i].vertexCount, cap[i]);
     }
     // The cap spans 69.5° .. 90°.
-    EXPECT_NEAR(clouds.front().elevation, 70.0 * kPi / 79.0 - kPi / 2.0, 1e-6);
-    EXPECT_NEAR(clouds.back().elevation, kPi / 2.0, 1e-6);
+    EXPECT_NEAR(clouds.front().elevation, 70.0 * std::numbers::pi / 79.0 - std::numbers::pi / 2.0, 1e-6);
+    EXPECT_NEAR(clouds.back().elevation, std::numbers::pi / 2.0, 1e-6);
 }
 
 TEST(SkyRings, AzimuthOffsets)
@@ -407,14 +408,14 @@ TEST(SkyRings, AzimuthOffsets)
     const std::vector<CMSkyRing> dome = SkyRings(40, 0, 39);
     EXPECT_EQ(dome[0].azimuthOffset, 0.0f);
     EXPECT_EQ(dome[1].azimuthOffset, 0.0f);
-    EXPECT_NEAR(dome[2].azimuthOffset, -kPi / 7.0, 1e-6);
+    EXPECT_NEAR(dome[2].azimuthOffset, -std::numbers::pi / 7.0, 1e-6);
     // The last ring (1 vertex) keeps the offset of the ring before.
     EXPECT_EQ(dome[39].azimuthOffset, dome[38].azimuthOffset);
     // The cap's first ring counts from ring 69 (53 vertices): forward by pi / 49.
-    EXPECT_NEAR(SkyRings(80, 70, 79)[0].azimuthOffset, kPi / 49.0, 1e-6);
+    EXPECT_NEAR(SkyRings(80, 70, 79)[0].azimuthOffset, std::numbers::pi / 49.0, 1e-6);
     // First and last vertex of a ring coincide.
     EXPECT_NEAR(SkyRingVertexAzimuth(dome[10], dome[10].vertexCount - 1),
-                SkyRingVertexAzimuth(dome[10], 0) + 2.0 * kPi, 1e-5);
+                SkyRingVertexAzimuth(dome[10], 0) + 2.0 * std::numbers::pi, 1e-5);
     EXPECT_EQ(SkyRingVertexAzimuth(dome[0], 0), 0.0f);
 }
 
@@ -500,7 +501,7 @@ TEST(SkyRings, DomeIsAClosedSphere)
     EXPECT_EQ(surface.faces, expectedFaces);
     EXPECT_EQ(surface.faces, 3322u);
     EXPECT_EQ(surface.openEdges, 0u);
-    EXPECT_NEAR(surface.area, 4.0 * kPi, 0.02 * 4.0 * kPi);
+    EXPECT_NEAR(surface.area, 4.0 * std::numbers::pi, 0.02 * 4.0 * std::numbers::pi);
 }
 
 TEST(SkyRings, CloudCapIsOpenOnlyAtItsRim)
@@ -512,8 +513,9 @@ TEST(SkyRings, CloudCapIsOpenOnlyAtItsRim)
     // The rim ring of 48 vertices has 47 edges.
     EXPECT_EQ(surface.openEdges, 47u);
     // A cap from 69.5° up: 2 pi (1 - sin 69.5°).
-    const double top = 70.0 * kPi / 79.0 - kPi / 2.0;
-    EXPECT_NEAR(surface.area, 2.0 * kPi * (1.0 - std::sin(top)), 0.03 * 2.0 * kPi * (1.0 - std::sin(top)));
+    const double top = 70.0 * std::numbers::pi / 79.0 - std::numbers::pi / 2.0;
+    EXPECT_NEAR(surface.area, 2.0 * std::numbers::pi * (1.0 - std::sin(top)),
+                0.03 * 2.0 * std::numbers::pi * (1.0 - std::sin(top)));
 }
 
 TEST(SkyOrb, TriangleAroundTheBody)
@@ -548,7 +550,7 @@ TEST(SkyOrb, UpAlongTheViewStillGivesATriangle)
 {
     // Sun on the horizon due east with up (1, 0, 0), or a moon exactly in
     // line with the sun: the triangle keeps its size instead of collapsing.
-    const float zenith = 0.95f * static_cast<float>(kPi / 2.0);
+    const float zenith = 0.95f * static_cast<float>(std::numbers::pi / 2.0);
     const CMVector3 d = SkyDomeDirection(zenith / 0.95f, 0.0f);
     for (const CMVector3& up : {CMVector3(1.0f, 0.0f, 0.0f), d, -d})
     {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 TEST(StarTable, SortedByMagnitudeUpToFive)
@@ -24,8 +24,8 @@ TEST(StarTable, PositionsInRadians)
     {
         const CMStarRecord& star = kStarTable[i];
         EXPECT_GE(star.rightAscension, 0.0f) << i;
-        EXPECT_LT(star.rightAscension, static_cast<float>(2.0 * kPi)) << i;
-        EXPECT_LE(std::fabs(star.declination), static_cast<float>(kPi / 2.0)) << i;
+        EXPECT_LT(star.rightAscension, static_cast<float>(2.0 * std::numbers::pi)) << i;
+        EXPECT_LE(std::fabs(star.declination), static_cast<float>(std::numbers::pi / 2.0)) << i;
     }
 }
 
