@@ -24,12 +24,7 @@ namespace
 using hvr4test::Process;
 using hvr4test::ReadAll;
 using hvr4test::UserFolders;
-
-void Write(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using hvr4test::WriteAll;
 
 std::string IdentityOf(const std::string& bytes)
 {
@@ -54,13 +49,13 @@ TEST_F(CustomHillsProcess, InstallsHillsAndCpuTablesFromItsServers)
     const std::string bravo = alpha + "<!-- Bravo -->\n";
     const std::string idA = IdentityOf(alpha);
     const std::string idB = IdentityOf(bravo);
-    Write(server / "hills.txt", "OK\nAlpha\t" + idA + "\t1\t1\tFirst\nBravo\t" + idB + "\t1\t0\t\n");
-    Write(server / "files" / idA, alpha);
-    Write(server / "files" / idB, bravo);
-    Write(server / "cpu.txt", "OK\nserver\n5\n" + idA + "\n");
+    WriteAll(server / "hills.txt", "OK\nAlpha\t" + idA + "\t1\t1\tFirst\nBravo\t" + idB + "\t1\t0\t\n");
+    WriteAll(server / "files" / idA, alpha);
+    WriteAll(server / "files" / idB, bravo);
+    WriteAll(server / "cpu.txt", "OK\nserver\n5\n" + idA + "\n");
     // A table of the format, signed for the place the game stores it with the
     // key the build made for custom tables.
-    Write(user.Scratch() / "table.img", "HVR4-1.9.0\n" + std::string(24200, '\x40'));
+    WriteAll(user.Scratch() / "table.img", "HVR4-1.9.0\n" + std::string(24200, '\x40'));
     const std::string build = hvr4test::BuildDir();
     const std::string sign = "'" + build + "/tools/hvr4-data' sign --key '" + build +
                              "/keys/custom-cpu-tables.pem' --name 'Custom Hills AI\\" + idA + ".cpu' '" +

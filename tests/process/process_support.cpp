@@ -35,6 +35,12 @@ std::string ReadAll(const fs::path& path)
     return text.str();
 }
 
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 UserFolders::UserFolders()
 {
     fs::create_directories(Home() / ".config");

@@ -29,6 +29,8 @@ constexpr auto kProcessTimeout = std::chrono::seconds(600);
 // The build folder (HVR4_BUILD_DIR, set by CTest).
 std::string BuildDir();
 std::string ReadAll(const std::filesystem::path& path);
+// Writes the bytes as the file's whole content, making its folders.
+void WriteAll(const std::filesystem::path& path, const std::string& bytes);
 
 // One user: a home with its config, documents and runtime folders.
 class UserFolders

@@ -28,12 +28,7 @@ namespace
 using hvr4test::Process;
 using hvr4test::ReadAll;
 using hvr4test::UserFolders;
-
-void Write(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using hvr4test::WriteAll;
 
 class RecordsProcess : public hvr4test::ProgramProcess
 {
@@ -67,13 +62,16 @@ TEST_F(RecordsProcess, FetchesTheGlobalRecordsAtStartAndBrowsesThem)
     UserFolders user;
     WriteDefaultSettings(user);
     const std::filesystem::path server = user.Scratch() / "server";
-    Write(server / "records.txt", "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\tAnna\t1\tNOR\t2026-01-01\t150.5\t7\t5\n");
+    WriteAll(server / "records.txt",
+             "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\tAnna\t1\tNOR\t2026-01-01\t150.5\t7\t5\n");
     // The start-up answer has one hill more, so that the table's first fill
     // (from the file) and the fill from the screen's own answer differ.
-    Write(server / "startup.txt", "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\tAnna\t1\tNOR\t2026-01-01\t150.5\t7\t5\n"
-                                  "Wolkenried-HS137-AUT\tBo\t1\tAUT\t2026-01-02\t120\t9\t\n");
-    Write(server / "history.txt", "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\n1\tAnna\t1\tNOR\t2026-01-01\t150.5\t5\n");
-    Write(server / "player.txt", "OK\n0\n0\n0\nAnna\tNOR\nLindvika-HS104-NOR\t2026-01-01\t150.5\t1\t5\n");
+    WriteAll(server / "startup.txt",
+             "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\tAnna\t1\tNOR\t2026-01-01\t150.5\t7\t5\n"
+             "Wolkenried-HS137-AUT\tBo\t1\tAUT\t2026-01-02\t120\t9\t\n");
+    WriteAll(server / "history.txt",
+             "OK\n0\n0\n0\n*\nNOR\nLindvika-HS104-NOR\n1\tAnna\t1\tNOR\t2026-01-01\t150.5\t5\n");
+    WriteAll(server / "player.txt", "OK\n0\n0\n0\nAnna\tNOR\nLindvika-HS104-NOR\t2026-01-01\t150.5\t1\t5\n");
 
     const std::unique_ptr<Process> fake = StartServer(user, server);
     ASSERT_TRUE(fake->Started());
@@ -150,10 +148,10 @@ TEST_F(RecordsProcess, UploadsARecordFromTheScreenAndAtExit)
         player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Anna.plr");
     }
     const std::filesystem::path server = user.Scratch() / "server";
-    Write(server / "password", "secret");
-    Write(server / "presubmit.txt", "OK\nLindvika-HS104-NOR\n");
-    Write(server / "submit.txt", "OK\n");
-    Write(server / "player.txt", "OK\n0\n0\n0\nAnna\tNOR\nLindvika-HS104-NOR\t2026-01-01\t150.5\t1\t5\n");
+    WriteAll(server / "password", "secret");
+    WriteAll(server / "presubmit.txt", "OK\nLindvika-HS104-NOR\n");
+    WriteAll(server / "submit.txt", "OK\n");
+    WriteAll(server / "player.txt", "OK\n0\n0\n0\nAnna\tNOR\nLindvika-HS104-NOR\t2026-01-01\t150.5\t1\t5\n");
     const std::unique_ptr<Process> fake = StartServer(user, server);
     ASSERT_TRUE(fake->Started());
 

@@ -17,7 +17,7 @@ namespace hvr4test
 namespace
 {
 
-constexpr auto kConnectionLimit = std::chrono::seconds(60);
+constexpr auto kRequestWaitLimit = std::chrono::seconds(60);
 
 // Waits for the events or the stop; false on stop or when the deadline passed.
 bool WaitFor(int fd, short events, int stopFd, std::chrono::steady_clock::time_point deadline)
@@ -99,7 +99,7 @@ void HttpPeer::Listen()
     size_t served = 0;
     for (;;)
     {
-        if (!WaitFor(m_listenFd, POLLIN, m_stopFd, std::chrono::steady_clock::now() + kConnectionLimit))
+        if (!WaitFor(m_listenFd, POLLIN, m_stopFd, std::chrono::steady_clock::now() + kRequestWaitLimit))
             return;
         const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
@@ -115,7 +115,7 @@ void HttpPeer::Listen()
 
 void HttpPeer::Serve(int fd, const Reply& reply)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kConnectionLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kRequestWaitLimit;
     std::string request;
     size_t wanted = std::string::npos;
     char buffer[65536];

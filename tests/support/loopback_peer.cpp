@@ -17,7 +17,7 @@ namespace
 
 constexpr int kMostConnections = 64;
 constexpr uint64_t kMostFloodBytes = uint64_t(1) << 30;
-constexpr auto kConnectionLimit = std::chrono::seconds(60);
+constexpr auto kClientWaitLimit = std::chrono::seconds(60);
 
 uint16_t BindLoopback(int fd)
 {
@@ -126,7 +126,7 @@ void LoopbackPeer::Listen()
 
 void LoopbackPeer::Serve(int fd)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kConnectionLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kClientWaitLimit;
     std::vector<uint8_t> buffer(65536);
     // Reads and drops everything until the client has closed.
     auto drain = [&]
