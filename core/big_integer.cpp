@@ -34,7 +34,7 @@ int CompareLimbs(const uint16_t* a, uint32_t countA, const uint16_t* b, uint32_t
     return 0;
 }
 
-int DigitValue(char16_t c, uint32_t radix)
+int RadixDigitValue(char16_t c, uint32_t radix)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -199,7 +199,7 @@ CMBigInteger::CMBigInteger(std::u16string_view text, uint32_t radix) : m_limbs{}
             const size_t begin = end >= 3 ? end - 3 : 0;
             uint32_t limb = 0;
             for (size_t c = begin; c < end; ++c)
-                limb = (limb << 4) | static_cast<uint32_t>(DigitValue(text[c], 16));
+                limb = (limb << 4) | static_cast<uint32_t>(RadixDigitValue(text[c], 16));
             m_limbs[k] = static_cast<uint16_t>(limb);
             end = begin;
         }
@@ -210,7 +210,7 @@ CMBigInteger::CMBigInteger(std::u16string_view text, uint32_t radix) : m_limbs{}
         // value = value x 10 + digit, growing only as the value needs.
         for (char16_t c : text)
         {
-            uint32_t carry = static_cast<uint32_t>(DigitValue(c, 10));
+            uint32_t carry = static_cast<uint32_t>(RadixDigitValue(c, 10));
             for (uint32_t k = 0; k < m_count; ++k)
             {
                 const uint32_t t = m_limbs[k] * 10u + carry;

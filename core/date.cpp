@@ -8,8 +8,6 @@
 namespace
 {
 
-constexpr uint32_t kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 uint32_t MonthLength(uint32_t year, uint32_t month)
 {
     if (month == 2 && CMDate::IsLeapYear(year))

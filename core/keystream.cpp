@@ -1,14 +1,15 @@
 #include "core/keystream.h"
 
 #include "core/md5.h"
+#include "core/random_step.h"
 
 namespace
 {
 
-// One step of the generator is s -> kMultiplier x s + 1 (mod 2^32); each draw
-// takes two steps, and the low byte of a draw is bits 16 to 23 of the state
-// after its first step.
-constexpr uint32_t kMultiplier = 134775813u;
+// One step of the generator is s -> kRandomMultiplier x s + 1 (mod 2^32);
+// each draw takes two steps, and the low byte of a draw is bits 16 to 23 of
+// the state after its first step.
+
 constexpr size_t kBlock = 32;
 
 // s after k steps is a[k] x s + c[k].
@@ -25,8 +26,8 @@ constexpr CMJumpTable MakeJumpTable()
     table.c[0] = 0;
     for (size_t k = 1; k <= 2 * kBlock; ++k)
     {
-        table.a[k] = table.a[k - 1] * kMultiplier;
-        table.c[k] = table.c[k - 1] * kMultiplier + 1;
+        table.a[k] = table.a[k - 1] * kRandomMultiplier;
+        table.c[k] = table.c[k - 1] * kRandomMultiplier + 1;
     }
     return table;
 }
@@ -150,8 +151,8 @@ void CMKeystream::Apply(uint8_t* bytes, size_t count)
         uint32_t x = 0;
         for (int w = 0; w < 4; ++w)
         {
-            const uint32_t first = state[w] * kMultiplier + 1;
-            state[w] = first * kMultiplier + 1;
+            const uint32_t first = state[w] * kRandomMultiplier + 1;
+            state[w] = first * kRandomMultiplier + 1;
             x ^= first;
         }
         bytes[at] ^= static_cast<uint8_t>(x >> 16);

@@ -2,21 +2,13 @@
 
 #include <cmath>
 
+#include "core/trigonometry.h"
+
 // Sums of products stay separate roundings on every target.
 #pragma clang fp contract(off)
 
 namespace
 {
-
-// The trigonometric functions are evaluated in double and rounded once.
-float Sin(float a)
-{
-    return static_cast<float>(std::sin(static_cast<double>(a)));
-}
-float Cos(float a)
-{
-    return static_cast<float>(std::cos(static_cast<double>(a)));
-}
 
 // Determinant of the 3 x 3 block left when row skipRow and column skipColumn
 // are taken out of the 4 x 4 matrix m.
@@ -229,3 +221,6 @@ CMMatrix4 CMMatrix4::PlaneProjection(const CMVector4& light, const CMVector4& pl
             result(row, column) = ((row == column ? e : 0.0f) - pv[row] * lv[column]) / f;
     return result;
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -1,12 +1,5 @@
 #include "core/month_and_day.h"
 
-namespace
-{
-
-constexpr uint32_t kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-} // namespace
-
 CMMonthAndDay::CMMonthAndDay(uint32_t dayNumber) : m_month(1), m_day(dayNumber)
 {
     // The table ends with December: numbers past the year stay on its last day.

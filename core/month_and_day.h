@@ -21,3 +21,6 @@ private:
     uint32_t m_month;
     uint32_t m_day;
 };
+
+// The lengths of the months of such a year, January first.
+inline constexpr uint32_t kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

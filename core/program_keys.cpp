@@ -11,7 +11,7 @@ CMProgramKeys* gProgramKeys = nullptr;
 namespace
 {
 
-std::u16string Quoted(const std::u16string& id)
+std::u16string QuotedKey(const std::u16string& id)
 {
     return u"\"" + id + u"\".";
 }
@@ -36,17 +36,17 @@ void CMProgramKeys::Load(CMFileReader& reader, const std::u16string& path)
             const std::u16string id = child->GetAttribute(u"id");
             CMRsaPublicKey key{child->GetAttribute(u"exponent"), child->GetAttribute(u"modulus")};
             if (id.empty() || !IsHexText(key.exponent) || !IsHexText(key.modulus))
-                throw CMExceptionInvalidFile(path + u"\nInvalid key " + Quoted(id));
+                throw CMExceptionInvalidFile(path + u"\nInvalid key " + QuotedKey(id));
             if (!rsaKeys.emplace(id, std::move(key)).second)
-                throw CMExceptionInvalidFile(path + u"\nDuplicate key " + Quoted(id));
+                throw CMExceptionInvalidFile(path + u"\nDuplicate key " + QuotedKey(id));
         }
         else if (child->GetName() == u"text")
         {
             const std::u16string id = child->GetAttribute(u"id");
             if (id.empty())
-                throw CMExceptionInvalidFile(path + u"\nInvalid key " + Quoted(id));
+                throw CMExceptionInvalidFile(path + u"\nInvalid key " + QuotedKey(id));
             if (!texts.emplace(id, child->GetAttribute(u"value")).second)
-                throw CMExceptionInvalidFile(path + u"\nDuplicate key " + Quoted(id));
+                throw CMExceptionInvalidFile(path + u"\nDuplicate key " + QuotedKey(id));
         }
     }
     m_path = path;
@@ -58,7 +58,7 @@ const CMRsaPublicKey& CMProgramKeys::GetRsaKey(const std::u16string& id) const
 {
     const auto found = m_rsaKeys.find(id);
     if (found == m_rsaKeys.end())
-        throw CMExceptionInvalidFile(m_path + u"\nMissing key " + Quoted(id));
+        throw CMExceptionInvalidFile(m_path + u"\nMissing key " + QuotedKey(id));
     return found->second;
 }
 
@@ -66,7 +66,7 @@ const std::u16string& CMProgramKeys::GetKeyText(const std::u16string& id) const
 {
     const auto found = m_texts.find(id);
     if (found == m_texts.end())
-        throw CMExceptionInvalidFile(m_path + u"\nMissing key " + Quoted(id));
+        throw CMExceptionInvalidFile(m_path + u"\nMissing key " + QuotedKey(id));
     return found->second;
 }
 
@@ -81,7 +81,7 @@ std::string CMProgramKeys::GetBindingPrefix() const
         narrow.push_back(static_cast<char>(c));
     }
     if (!usable)
-        throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + Quoted(program_key::kBindingPrefix));
+        throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + QuotedKey(program_key::kBindingPrefix));
     return narrow;
 }
 
@@ -99,6 +99,6 @@ const std::u16string& CMProgramKeys::GetKeyTextOfLength(const char16_t* id, size
 {
     const std::u16string& text = GetKeyText(id);
     if (text.size() != length)
-        throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + Quoted(id));
+        throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + QuotedKey(id));
     return text;
 }

@@ -3,27 +3,10 @@
 
 #include <cmath>
 
+#include "core/trigonometry.h"
+
 // Sums of products stay separate roundings on every target.
 #pragma clang fp contract(off)
-
-namespace
-{
-
-// The trigonometric functions are evaluated in double and rounded once.
-float Sin(float a)
-{
-    return static_cast<float>(std::sin(static_cast<double>(a)));
-}
-float Cos(float a)
-{
-    return static_cast<float>(std::cos(static_cast<double>(a)));
-}
-float Acos(float a)
-{
-    return static_cast<float>(std::acos(static_cast<double>(a)));
-}
-
-} // namespace
 
 CMQuaternion CMQuaternion::FromAxisAngle(float ax, float ay, float az, float angle)
 {
@@ -106,3 +89,6 @@ CMQuaternion CMQuaternion::Slerp(const CMQuaternion& a, const CMQuaternion& b, f
         return a;
     return (a * Sin((1.0f - t) * shorter) + other * Sin(t * shorter)) / Sin(shorter);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

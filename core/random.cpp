@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/md5.h"
+#include "core/random_step.h"
 
 namespace
 {
 
-constexpr uint32_t kMultiplier = 134775813u;
 constexpr uint64_t kModulus = 4294967295u;
 
 // sqrt(16/3) as the generator has always computed it: 16/3 as a float,
@@ -73,8 +73,8 @@ uint32_t CMRandom::SeedFromClock()
 
 uint32_t CMRandom::Step()
 {
-    uint32_t s1 = m_seed * kMultiplier + 1;
-    uint32_t s2 = s1 * kMultiplier + 1;
+    uint32_t s1 = m_seed * kRandomMultiplier + 1;
+    uint32_t s2 = s1 * kRandomMultiplier + 1;
     m_seed = s2;
     return (s2 & 0xFFFF0000u) + (s1 >> 16);
 }
@@ -128,8 +128,8 @@ void CMModRandom::Seed(uint32_t seed)
 
 uint32_t CMModRandom::Step()
 {
-    uint64_t s1 = (static_cast<uint64_t>(m_seed) * kMultiplier + 1) % kModulus;
-    uint64_t s2 = (s1 * kMultiplier + 1) % kModulus;
+    uint64_t s1 = (static_cast<uint64_t>(m_seed) * kRandomMultiplier + 1) % kModulus;
+    uint64_t s2 = (s1 * kRandomMultiplier + 1) % kModulus;
     m_seed = static_cast<uint32_t>(s2);
     return (static_cast<uint32_t>(s2) & 0xFFFF0000u) + static_cast<uint32_t>(s1 >> 16);
 }

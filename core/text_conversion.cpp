@@ -193,7 +193,7 @@ template <class C> bool ScanInteger(const C* p, bool detectBase, uint32_t& resul
     return true;
 }
 
-std::u16string Quoted(const char16_t* prefix, const char16_t* text)
+std::u16string QuotedValueMessage(const char16_t* prefix, const char16_t* text)
 {
     std::u16string message = prefix;
     message += u'"';
@@ -203,11 +203,11 @@ std::u16string Quoted(const char16_t* prefix, const char16_t* text)
     return message;
 }
 
-float ParseFloat(const char16_t* text, const char16_t* prefix)
+float ParseFloatText(const char16_t* text, const char16_t* prefix)
 {
     float value = 0.0f;
     if (text == nullptr || ScanFloat(text, value) != FloatScan::Ok)
-        throw CMExceptionInvalidData(Quoted(prefix, text));
+        throw CMExceptionInvalidData(QuotedValueMessage(prefix, text));
     return value;
 }
 
@@ -215,7 +215,7 @@ uint32_t ParseInteger(const char16_t* text, bool detectBase, const char16_t* pre
 {
     uint32_t value = 0;
     if (text == nullptr || !ScanInteger(text, detectBase, value))
-        throw CMExceptionInvalidData(Quoted(prefix, text));
+        throw CMExceptionInvalidData(QuotedValueMessage(prefix, text));
     return value;
 }
 
@@ -547,7 +547,7 @@ std::u16string FitText(const std::u16string& text, uint32_t width, bool padBefor
 
 float TextToFloat(const char16_t* text)
 {
-    return ParseFloat(text, u"Invalid float value: ");
+    return ParseFloatText(text, u"Invalid float value: ");
 }
 
 float TextToFloat(const std::u16string& text)
@@ -565,7 +565,7 @@ float TextToFloat(const char* text)
 
 float TextToFloatExp(const char16_t* text)
 {
-    return ParseFloat(text, u"Invalid float (e) value: ");
+    return ParseFloatText(text, u"Invalid float (e) value: ");
 }
 
 float TextToFloatExp(const std::u16string& text)
@@ -632,7 +632,7 @@ bool TextToBoolean(const char16_t* text)
         if (matches(u"false"))
             return false;
     }
-    throw CMExceptionInvalidData(Quoted(u"Invalid boolean value: ", text));
+    throw CMExceptionInvalidData(QuotedValueMessage(u"Invalid boolean value: ", text));
 }
 
 bool TextToBoolean(const std::u16string& text)

@@ -102,3 +102,6 @@ CMVector4 CMVector4::Transform(const CMMatrix4& m) const
         *out[j] = x * m(0, j) + y * m(1, j) + z * m(2, j) + w * m(3, j);
     return result;
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/exception.h"
+#include "core/quoted_text.h"
 
 namespace
 {
@@ -18,14 +19,6 @@ std::u16string AtLine(const std::u16string& text, uint32_t line)
         line /= 10;
     } while (line != 0);
     return text + u" at line " + digits + u".";
-}
-
-std::u16string Quoted(std::u16string_view text)
-{
-    std::u16string result = u"\"";
-    result += text;
-    result += u'"';
-    return result;
 }
 
 // Words of text cannot hold the characters that end a word, so "&", "<" and

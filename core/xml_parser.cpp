@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "core/quoted_text.h"
 #include "core/text_conversion.h"
 
 namespace
@@ -12,14 +13,6 @@ namespace
 bool IsWhite(char16_t c)
 {
     return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r';
-}
-
-std::u16string Quoted(std::u16string_view text)
-{
-    std::u16string result = u"\"";
-    result += text;
-    result += u'"';
-    return result;
 }
 
 std::u16string Tag(const std::u16string& name)

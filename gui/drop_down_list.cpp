@@ -12,14 +12,14 @@
 #include "gui/label.h"
 #include "gui/scroll_bars.h"
 #include "gui/sprite_control.h"
+#include "gui/text_colour.h"
 #include "gui/widget_sheet.h"
+#include "platform/input_messages.h"
 
 namespace
 {
 
-constexpr uint32_t kEscape = 27;
 constexpr uint32_t kAutoScrollMs = 200;
-constexpr uint32_t kTextColour = 0xFFFF77u;
 
 } // namespace
 
@@ -428,7 +428,7 @@ bool CMListBoxBase::OnWheel(float, float, float, int16_t, uint8_t)
 
 bool CMListBoxBase::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape)
+    if (key != kKeyEscape)
         return false;
     ReleaseRoles();
     SetOpen(false);

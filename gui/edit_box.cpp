@@ -11,11 +11,11 @@
 #include "engine/sprites/sprite_group.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
+#include "gui/text_colour.h"
 
 namespace
 {
 
-constexpr uint32_t kTextColour = 0xFFFF77u;
 constexpr uint32_t kIdleColour = 0xCCCCCCu;
 constexpr uint32_t kHoverColour = 0xFFFFFFu;
 

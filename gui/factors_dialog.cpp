@@ -14,12 +14,10 @@
 #include "gui/modal_box.h"
 #include "gui/panels.h"
 #include "gui/widget_sheet.h"
+#include "platform/input_messages.h"
 
 namespace
 {
-
-constexpr uint32_t kEnter = 13;
-constexpr uint32_t kEscape = 27;
 
 CMLabel* DialogLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, float size,
                      uint32_t colour)
@@ -135,10 +133,10 @@ void CMFactorsDialog::Finish(int32_t cancelled)
 
 bool CMFactorsDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape && key != kEnter)
+    if (key != kKeyEscape && key != kKeyReturn)
         return false;
     // Closed once more before finishing: only the forgetting repeats.
     CloseModalDialog(this);
-    Finish(key == kEscape ? 1 : 0);
+    Finish(key == kKeyEscape ? 1 : 0);
     return true;
 }

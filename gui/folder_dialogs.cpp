@@ -9,6 +9,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "gui/buttons.h"
+#include "gui/dialog_rows.h"
 #include "gui/dim_overlay.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
@@ -17,13 +18,10 @@
 #include "gui/panels.h"
 #include "gui/scroll_bars.h"
 #include "gui/widget_sheet.h"
+#include "platform/input_messages.h"
 
 namespace
 {
-
-constexpr uint32_t kEnter = 13;
-constexpr uint32_t kEscape = 27;
-constexpr float kRowHeight = 25.0f;
 
 CMMessageBox* Question(CMWindowManager* windowManager, CMFolderDialog* dialog,
                        void (CMFolderDialog::*answer)(int32_t))
@@ -43,7 +41,7 @@ CMFolderDialog::CMFolderDialog(CMWindowManager* windowManager, const std::u16str
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     const float a = DeviceOf(windowManager)->GetUiScale();
     const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
-    const float listHeight = static_cast<float>(rows) * kRowHeight;
+    const float listHeight = static_cast<float>(rows) * kDialogRowHeight;
     m_overlay.Reset(new CMDimOverlay(windowManager));
     m_overlay->SetColour(0x000000u);
     m_overlay->SetAlpha(85);
@@ -54,8 +52,8 @@ CMFolderDialog::CMFolderDialog(CMWindowManager* windowManager, const std::u16str
     m_title.Reset(new CMLabel(windowManager, 20.0f / a, 20.0f, title, kDefaultFont, 28.0f, 0xFFFF77u, 1.0f,
                               1.0f, 0, 0, -1.0f, -1.0f));
     m_panel->AddChild(m_title.Get());
-    m_list.Reset(
-        new CMListView(windowManager, 20.0f / a, 60.0f, width - 56.0f / a, listHeight, 0.0f, kRowHeight));
+    m_list.Reset(new CMListView(windowManager, 20.0f / a, 60.0f, width - 56.0f / a, listHeight, 0.0f,
+                                kDialogRowHeight));
     m_panel->AddChild(m_list.Get());
     m_bar.Reset(new CMVerticalScrollBar(windowManager, width - 36.0f / a, 60.0f, listHeight));
     m_bar->SetTarget(m_list.Get());
@@ -157,7 +155,7 @@ void CMFolderDialog::Refresh()
         if (text.empty())
             continue;
         CMCountedPtr<CMTextRow> row(new CMTextRow(GetWindowManager(), name, text, 0.0f, 0.0f,
-                                                  m_list->GetWidth(), kRowHeight, withIcon));
+                                                  m_list->GetWidth(), kDialogRowHeight, withIcon));
         row->SetEmphasis(IsMarked(name));
         const auto index = static_cast<int32_t>(m_rows.size());
         row->GetButton()->Connect(0, this, &CMFolderDialog::OnRowClicked, index);
@@ -181,7 +179,7 @@ void CMFolderDialog::UpdateFilter(int32_t reset)
     if (reset == 0)
         m_bar->ScrollToTop();
     const uint32_t shown = PlaceMatchingRows(
-        *m_list, m_rows, kRowHeight,
+        *m_list, m_rows, kDialogRowHeight,
         [&](const CMTextRow& row) { return filter.Matches(row.GetText().c_str()); },
         [&](CMTextRow& row) { row.ShowPanel(row.GetText() == typed); });
     m_bar->SetItemCount(shown);
@@ -254,9 +252,9 @@ void CMFolderDialog::OnDeleteAnswer(int32_t answer)
 
 bool CMFolderDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key == kEscape)
+    if (key == kKeyEscape)
         Cancel();
-    else if (key == kEnter)
+    else if (key == kKeyReturn)
         Accept();
     else
         return false;

@@ -7,11 +7,10 @@
 #include "gui/product_logo.h"
 #include "gui/screen_stack.h"
 #include "gui/widget_sheet.h"
+#include "platform/input_messages.h"
 
 namespace
 {
-
-constexpr uint32_t kEscape = 27;
 
 } // namespace
 
@@ -31,7 +30,7 @@ void CMMenuScreen::SetTitle(const std::u16string& text)
 
 bool CMMenuScreen::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape)
+    if (key != kKeyEscape)
         return false;
     m_frontEnd->PopScreen(0);
     return true;

@@ -12,12 +12,10 @@
 #include "gui/label.h"
 #include "gui/panels.h"
 #include "gui/widget_sheet.h"
+#include "platform/input_messages.h"
 
 namespace
 {
-
-constexpr uint32_t kEnter = 13;
-constexpr uint32_t kEscape = 27;
 
 CMLabel* MessageLabel(CMWindowManager* windowManager, float y, const std::u16string& text, float size)
 {
@@ -116,9 +114,9 @@ void CMMessageBox::OnButton(int32_t index)
 
 bool CMMessageBox::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key == kEscape)
+    if (key == kKeyEscape)
         Answer(m_escapeIndex);
-    else if (key == kEnter)
+    else if (key == kKeyReturn)
         Answer(0);
     else
         return false;
@@ -172,7 +170,7 @@ void CMInfoBox::OnButton(int32_t index)
 
 bool CMInfoBox::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape && key != kEnter)
+    if (key != kKeyEscape && key != kKeyReturn)
         return false;
     OnButton(0);
     return true;

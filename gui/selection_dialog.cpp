@@ -9,6 +9,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "gui/buttons.h"
+#include "gui/dialog_rows.h"
 #include "gui/dim_overlay.h"
 #include "gui/edit_box.h"
 #include "gui/flag_sprite.h"
@@ -19,13 +20,10 @@
 #include "gui/panels.h"
 #include "gui/scroll_bars.h"
 #include "gui/widget_sheet.h"
+#include "platform/input_messages.h"
 
 namespace
 {
-
-constexpr uint32_t kEnter = 13;
-constexpr uint32_t kEscape = 27;
-constexpr float kRowHeight = 25.0f;
 
 } // namespace
 
@@ -63,7 +61,7 @@ CMSelectionDialog::CMSelectionDialog(CMWindowManager* windowManager, const std::
     const float a = DeviceOf(windowManager)->GetUiScale();
     const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
     const float margin = 20.0f / a;
-    const float listHeight = static_cast<float>(visibleRows) * kRowHeight;
+    const float listHeight = static_cast<float>(visibleRows) * kDialogRowHeight;
     const float listWidth = width - 40.0f / a - 16.0f / a;
     m_overlay.Reset(new CMDimOverlay(windowManager));
     m_overlay->SetColour(0x000000u);
@@ -75,7 +73,7 @@ CMSelectionDialog::CMSelectionDialog(CMWindowManager* windowManager, const std::
     m_title.Reset(new CMLabel(windowManager, margin, 20.0f, title, kDefaultFont, 28.0f, 0xFFFF77u, 1.0f, 1.0f,
                               0, 0, -1.0f, -1.0f));
     m_panel->AddChild(m_title.Get());
-    m_list.Reset(new CMListView(windowManager, margin, 60.0f, listWidth, listHeight, 0.0f, kRowHeight));
+    m_list.Reset(new CMListView(windowManager, margin, 60.0f, listWidth, listHeight, 0.0f, kDialogRowHeight));
     m_panel->AddChild(m_list.Get());
     m_bar.Reset(new CMVerticalScrollBar(windowManager, margin + listWidth, 60.0f, listHeight));
     m_bar->SetTarget(m_list.Get());
@@ -121,8 +119,8 @@ void CMSelectionDialog::Show()
     m_rows.clear();
     for (const auto& [text, key] : m_entries)
     {
-        CMCountedPtr<CMTwoLineListItem> row(
-            new CMTwoLineListItem(windowManager, key, text, 0.0f, 0.0f, m_list->GetWidth(), kRowHeight));
+        CMCountedPtr<CMTwoLineListItem> row(new CMTwoLineListItem(windowManager, key, text, 0.0f, 0.0f,
+                                                                  m_list->GetWidth(), kDialogRowHeight));
         row->GetButton()->Connect(0, this, &CMSelectionDialog::OnRowClick,
                                   static_cast<int32_t>(m_rows.size()));
         m_rows.push_back(row);
@@ -145,7 +143,7 @@ void CMSelectionDialog::FilterPass(int32_t)
     m_list->RemoveAllChildren();
     m_bar->ScrollTo(0);
     const uint32_t shown = PlaceMatchingRows(
-        *m_list, m_rows, kRowHeight,
+        *m_list, m_rows, kDialogRowHeight,
         [&](const CMTwoLineListItem& row)
         { return filter.Matches(row.GetText().c_str()) || filter.Matches(row.GetKey().c_str()); },
         [&](CMTwoLineListItem& row) { row.SetMarked(row.GetText() == text); });
@@ -184,9 +182,9 @@ void CMSelectionDialog::Cancel(int32_t)
 
 bool CMSelectionDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key == kEscape)
+    if (key == kKeyEscape)
         Cancel();
-    else if (key == kEnter)
+    else if (key == kKeyReturn)
         Accept();
     else
         return false;

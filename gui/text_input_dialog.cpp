@@ -11,12 +11,10 @@
 #include "gui/label.h"
 #include "gui/panels.h"
 #include "gui/widget_sheet.h"
+#include "platform/input_messages.h"
 
 namespace
 {
-
-constexpr uint32_t kEnter = 13;
-constexpr uint32_t kEscape = 27;
 
 } // namespace
 
@@ -85,9 +83,9 @@ void CMTextInputDialog::Finish(int32_t result)
 
 bool CMTextInputDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key == kEscape)
+    if (key == kKeyEscape)
         Finish(1);
-    else if (key == kEnter)
+    else if (key == kKeyReturn)
         Finish(0);
     else
         return false;

@@ -1,8 +1,8 @@
 #include "platform/adapter_identity.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
+#include "platform/gl_core.h"
 #include "platform/guid_text.h"
 #include "platform/main_window.h"
 
@@ -43,7 +43,7 @@ GlContextLimits ProbeGameGlContext(uint32_t display)
             SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic"))
         {
             GLfloat anisotropy = 0.0f;
-            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &anisotropy);
             limits.maxAnisotropy = anisotropy >= 1.0f ? static_cast<uint32_t>(anisotropy) : 0;
         }
         SDL_GL_MakeCurrent(window, nullptr);

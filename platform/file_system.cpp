@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/trailing_slash.h"
+
 namespace platform
 {
 namespace
@@ -145,15 +147,6 @@ EntryKind KindFromMode(mode_t mode)
     if (S_ISLNK(mode))
         return EntryKind::Link;
     return EntryKind::Other;
-}
-
-// The path without trailing "/" (a lone "/" stays), so that a link is named
-// itself and not the folder it points to.
-std::string WithoutTrailingSlash(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 std::string FolderOf(const std::string& path)

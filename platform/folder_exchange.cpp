@@ -20,7 +20,7 @@ std::u16string ParentOf(const std::u16string& path)
     return slash == std::u16string::npos ? std::u16string(u".") : path.substr(0, slash);
 }
 
-std::u16string NameOf(const std::u16string& path)
+std::u16string EntryNameOf(const std::u16string& path)
 {
     const size_t slash = path.find_last_of(u"\\/");
     return slash == std::u16string::npos ? path : path.substr(slash + 1);
@@ -46,7 +46,7 @@ FileStatus SyncParents(const std::u16string& a, const std::u16string& b)
 
 FileStatus ExchangeByRenames(const std::u16string& a, const std::u16string& b)
 {
-    const std::u16string aside = ParentOf(b) + u"/" + GetAsideName(NameOf(b));
+    const std::u16string aside = ParentOf(b) + u"/" + GetAsideName(EntryNameOf(b));
     FileStatus status = Rename(b, aside);
     if (status != FileStatus::Ok)
         return status;

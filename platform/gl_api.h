@@ -3,7 +3,7 @@
 // The OpenGL entry points the device uses, loaded once through SDL. Only the
 // files of the OpenGL device include this.
 
-#include <GL/glcorearb.h>
+#include "platform/gl_core.h"
 
 namespace platform
 {

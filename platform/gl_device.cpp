@@ -7,6 +7,7 @@
 #include <link.h>
 
 #include "platform/gl_api.h"
+#include "platform/state_index.h"
 
 namespace platform
 {
@@ -15,11 +16,6 @@ namespace
 
 // Uploads go through a unit no stage uses, so the stages' bindings stay.
 constexpr GLenum kUploadUnit = GL_TEXTURE0 + 15;
-
-uint32_t Index(RenderState state)
-{
-    return static_cast<uint32_t>(state);
-}
 
 // The OpenGL driver stays loaded until the process ends, even after the
 // window system lets go of it: what the driver keeps for its own use is then

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gl_api.h"
+#include "platform/state_index.h"
 
 namespace platform
 {
@@ -15,21 +16,6 @@ namespace
 // origin). Clip control also turns the sense of facing around, so a triangle
 // whose corners run clockwise on the screen is clockwise to OpenGL too.
 constexpr GLenum kScreenClockwise = GL_CW;
-
-uint32_t Index(RenderState state)
-{
-    return static_cast<uint32_t>(state);
-}
-
-uint32_t Index(TextureStageState state)
-{
-    return static_cast<uint32_t>(state);
-}
-
-uint32_t Index(SamplerState state)
-{
-    return static_cast<uint32_t>(state);
-}
 
 uint32_t Value(auto e)
 {

@@ -1,7 +1,8 @@
 #include "platform/main_window.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
+
+#include "platform/gl_core.h"
 
 namespace platform
 {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "platform/trailing_slash.h"
 
 namespace platform
 {
@@ -241,7 +242,7 @@ bool IsPlainText(const SettingValue& value)
     return true;
 }
 
-std::string HomeFolder()
+std::string RawHomeFolder()
 {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/')
@@ -250,13 +251,6 @@ std::string HomeFolder()
     if (entry != nullptr && entry->pw_dir != nullptr)
         return entry->pw_dir;
     return "/";
-}
-
-std::string WithoutTrailingSlash(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
 }
 
 } // namespace
@@ -359,7 +353,7 @@ std::string GetConfigFolder()
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     if (configHome != nullptr && configHome[0] == '/')
         return WithoutTrailingSlash(configHome);
-    std::string home = HomeFolder();
+    std::string home = RawHomeFolder();
     return (home == "/" ? std::string() : WithoutTrailingSlash(home)) + "/.config";
 }
 

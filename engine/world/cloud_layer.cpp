@@ -12,6 +12,7 @@
 #include "engine/scene/model.h"
 #include "engine/scene/scene.h"
 #include "engine/world/sky.h"
+#include "engine/world/textured_format.h"
 #include "engine/graphics/texture.h"
 
 namespace
@@ -21,11 +22,10 @@ constexpr uint32_t kRingCount = 80;
 constexpr uint32_t kFirstRing = 70;
 constexpr uint32_t kLastRing = 79;
 constexpr uint32_t kTextureSize = 512;
-constexpr uint32_t kTexturedFormat = 0x142;
 // How far the texture moves per unit of drift offset.
 constexpr float kDriftScale = 30.0f;
 
-uint32_t ToByte(float value)
+uint32_t ColourByte(float value)
 {
     return static_cast<uint32_t>(Clamp(0.0f, 1.0f, value) * 255.0f);
 }
@@ -79,8 +79,8 @@ void CMCloudLayer::SetColors(float cloudiness, float precipitation, float snowin
     // Precipitation darkens the clouds, snow less than rain.
     const float brightness =
         snowiness > 0.0f ? 1.35f * (1.0f - 0.1f * precipitation) : 1.35f * (1.0f - 0.75f * precipitation);
-    const uint32_t rgb =
-        ToByte(red * brightness) << 16 | ToByte(green * brightness) << 8 | ToByte(blue * brightness);
+    const uint32_t rgb = ColourByte(red * brightness) << 16 | ColourByte(green * brightness) << 8 |
+                         ColourByte(blue * brightness);
 
     // Cloudiness outside 0 .. 1 would take the square root of a negative
     // number; it is held there (NaN as 0).

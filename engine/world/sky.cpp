@@ -10,6 +10,7 @@
 #include "engine/scene/model.h"
 #include "engine/scene/scene.h"
 #include "engine/world/star_table.h"
+#include "engine/world/textured_format.h"
 
 namespace
 {
@@ -436,8 +437,7 @@ namespace
 {
 
 constexpr uint32_t kDomeRings = 40;
-constexpr uint32_t kColourFormat = 0x042;   // position and diffuse colour
-constexpr uint32_t kTexturedFormat = 0x142; // and one texture set
+constexpr uint32_t kColourFormat = 0x042; // position and diffuse colour
 
 // Names of the orb and star batches: counted over the whole program.
 uint32_t gOrbCounter = 0;

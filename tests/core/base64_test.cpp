@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
 
+using hvr4test::Bytes;
 using hvr4test::U8;
-
-CMByteBuffer Bytes(const std::string& text)
-{
-    return CMByteBuffer(text.begin(), text.end());
-}
 
 TEST(Base64, Rfc4648Vectors)
 {

@@ -24,7 +24,7 @@ uint32_t RawCount(const CMBigInteger& value)
     return CMBigIntegerTestAccess::Count(value);
 }
 
-CMBigInteger Hex(const std::u16string& text)
+CMBigInteger HexNumber(const std::u16string& text)
 {
     return CMBigInteger(text, 16);
 }
@@ -63,7 +63,7 @@ std::u16string ToDecimal(u128 value)
 
 CMBigInteger FromU128(u128 value)
 {
-    return Hex(ToHex(value));
+    return HexNumber(ToHex(value));
 }
 
 template <typename F> std::u16string OutOfRangeMessage(F&& operation)
@@ -96,19 +96,19 @@ TEST(BigInteger, HexTextParsing)
     };
     for (const Case& c : cases)
     {
-        const CMBigInteger value = Hex(c.text);
+        const CMBigInteger value = HexNumber(c.text);
         EXPECT_EQ(value.ToHexText(), c.hex) << hvr4test::U8(c.text);
         EXPECT_EQ(RawCount(value), c.rawCount);
     }
-    EXPECT_EQ(Hex(u"10001"), CMBigInteger(65537u));
+    EXPECT_EQ(HexNumber(u"10001"), CMBigInteger(65537u));
 }
 
 TEST(BigInteger, TextCapacity)
 {
-    const CMBigInteger largest = Hex(Repeat(u'F', 1029));
+    const CMBigInteger largest = HexNumber(Repeat(u'F', 1029));
     EXPECT_EQ(RawCount(largest), 343u);
     EXPECT_EQ(largest.GetBitLength(), 4116u);
-    EXPECT_EQ(OutOfRangeMessage([] { Hex(Repeat(u'0', 1030)); }), kOutOfRange);
+    EXPECT_EQ(OutOfRangeMessage([] { HexNumber(Repeat(u'0', 1030)); }), kOutOfRange);
 }
 
 TEST(BigInteger, DecimalTextAndOtherRadixes)
@@ -186,19 +186,19 @@ const std::u16string kRemainder =
 
 TEST(BigInteger, LargeKnownValues)
 {
-    const CMBigInteger x = Hex(kX);
+    const CMBigInteger x = HexNumber(kX);
     EXPECT_EQ(x.ToDecimalText(), kXDecimal);
     EXPECT_EQ(CMBigInteger(kXDecimal, 10), x);
-    EXPECT_EQ((x * Hex(kY)).ToHexText(), kXY);
-    EXPECT_EQ((Hex(kXY) / Hex(kY)).ToHexText(), kX);
-    EXPECT_EQ((Hex(kXY) % Hex(kY)).ToHexText(), u"0");
+    EXPECT_EQ((x * HexNumber(kY)).ToHexText(), kXY);
+    EXPECT_EQ((HexNumber(kXY) / HexNumber(kY)).ToHexText(), kX);
+    EXPECT_EQ((HexNumber(kXY) % HexNumber(kY)).ToHexText(), u"0");
 
-    const CMBigInteger a = Hex(kA);
-    const CMBigInteger b = Hex(kB);
+    const CMBigInteger a = HexNumber(kA);
+    const CMBigInteger b = HexNumber(kB);
     EXPECT_EQ((a / b).ToHexText(), kQuotient);
     EXPECT_EQ((a % b).ToHexText(), kRemainder);
-    EXPECT_EQ((Hex(kQuotient) * b + Hex(kRemainder)), a);
-    EXPECT_EQ((a - Hex(kRemainder)) % b, CMBigInteger());
+    EXPECT_EQ((HexNumber(kQuotient) * b + HexNumber(kRemainder)), a);
+    EXPECT_EQ((a - HexNumber(kRemainder)) % b, CMBigInteger());
 }
 
 TEST(BigInteger, FromBytes)
@@ -229,7 +229,7 @@ TEST(BigInteger, ToBytes)
 
     EXPECT_EQ(CMBigInteger(65537u).ToBytes(out), 3u);
     EXPECT_EQ(out, (CMByteBuffer{0x01, 0x00, 0x01}));
-    EXPECT_EQ(Hex(u"000100").ToBytes(out), 2u); // leading zero limbs do not count
+    EXPECT_EQ(HexNumber(u"000100").ToBytes(out), 2u); // leading zero limbs do not count
     EXPECT_EQ(out, (CMByteBuffer{0x00, 0x01}));
 
     std::mt19937 random(11);
@@ -252,10 +252,10 @@ TEST(BigInteger, UnsignedConstruction)
     EXPECT_EQ(RawCount(CMBigInteger(0xFFFFFFFFu)), 3u);
     EXPECT_EQ(CMBigInteger(0xFFFFFFFFu).ToHexText(), u"FFFFFFFF");
     EXPECT_EQ(CMBigInteger(0xFFFFFFFFu).GetLow32(), 0xFFFFFFFFu);
-    EXPECT_EQ(Hex(u"123456789ABCDEF").GetLow32(), 0x89ABCDEFu);
+    EXPECT_EQ(HexNumber(u"123456789ABCDEF").GetLow32(), 0x89ABCDEFu);
     EXPECT_EQ(CMBigInteger().GetLow32(), 0u);
 
-    CMBigInteger value = Hex(kX);
+    CMBigInteger value = HexNumber(kX);
     value.SetUnsigned(7);
     EXPECT_EQ(value, CMBigInteger(7u));
     EXPECT_EQ(RawCount(value), 1u);
@@ -292,21 +292,21 @@ TEST(BigInteger, Bits)
 
 TEST(BigInteger, CompareIgnoresLeadingZeroLimbs)
 {
-    const CMBigInteger padded = Hex(u"000000000FFF");
+    const CMBigInteger padded = HexNumber(u"000000000FFF");
     const CMBigInteger plain(4095u);
     EXPECT_EQ(padded.Compare(plain), 0);
     EXPECT_TRUE(padded == plain);
     EXPECT_FALSE(padded != plain);
     EXPECT_TRUE(padded <= plain);
     EXPECT_EQ(padded.GetLimbCount(), 1u);
-    EXPECT_EQ(Hex(u"000000").Compare(CMBigInteger()), 0);
+    EXPECT_EQ(HexNumber(u"000000").Compare(CMBigInteger()), 0);
 
     EXPECT_EQ(CMBigInteger(4096u).Compare(CMBigInteger(4095u)), 1);
     EXPECT_EQ(CMBigInteger(4095u).Compare(CMBigInteger(4096u)), -1);
-    EXPECT_EQ(Hex(u"2001").Compare(Hex(u"1FFF")), 1);
-    EXPECT_TRUE(Hex(u"1FFF") < Hex(u"2001"));
-    EXPECT_TRUE(Hex(u"2001") > Hex(u"0001FFF"));
-    EXPECT_FALSE(Hex(u"2001") <= Hex(u"1FFF"));
+    EXPECT_EQ(HexNumber(u"2001").Compare(HexNumber(u"1FFF")), 1);
+    EXPECT_TRUE(HexNumber(u"1FFF") < HexNumber(u"2001"));
+    EXPECT_TRUE(HexNumber(u"2001") > HexNumber(u"0001FFF"));
+    EXPECT_FALSE(HexNumber(u"2001") <= HexNumber(u"1FFF"));
 }
 
 TEST(BigInteger, EdgeArithmetic)
@@ -331,10 +331,10 @@ TEST(BigInteger, EdgeArithmetic)
     value = CMBigInteger(4096u);
     value >>= 13;
     EXPECT_EQ(value, zero);
-    value = Hex(kX);
+    value = HexNumber(kX);
     value >>= 100000;
     EXPECT_EQ(value, zero);
-    value = Hex(u"123456789ABCDEF0123");
+    value = HexNumber(u"123456789ABCDEF0123");
     BigIntegerShiftRight(value, 32);
     EXPECT_EQ(value.ToHexText(), u"123456789AB");
 
@@ -350,21 +350,21 @@ TEST(BigInteger, EdgeArithmetic)
 
 TEST(BigInteger, AndXor)
 {
-    const CMBigInteger a = Hex(u"FFFF0000F0F0");
-    const CMBigInteger b = Hex(u"00000000000FF00FF");
+    const CMBigInteger a = HexNumber(u"FFFF0000F0F0");
+    const CMBigInteger b = HexNumber(u"00000000000FF00FF");
     EXPECT_EQ((a & b).ToHexText(), u"F0");
     EXPECT_EQ((a ^ b).ToHexText(), u"FFFF00FFF00F");
     EXPECT_EQ((b ^ a), (a ^ b));
     EXPECT_EQ((a & CMBigInteger()).ToHexText(), u"0");
 
-    const CMBigInteger digest = Hex(u"0123456789ABCDEF0011223344556677");
+    const CMBigInteger digest = HexNumber(u"0123456789ABCDEF0011223344556677");
     EXPECT_EQ(BigIntegerAnd(digest, 0xFFFFFFFFu).GetLow32(), 0x44556677u);
-    EXPECT_EQ(BigIntegerAnd(digest, Hex(u"FF00")), CMBigInteger(0x6600u));
+    EXPECT_EQ(BigIntegerAnd(digest, HexNumber(u"FF00")), CMBigInteger(0x6600u));
 }
 
 TEST(BigInteger, CapacityOfSumsAndProducts)
 {
-    const CMBigInteger largest = Hex(Repeat(u'F', 1029));
+    const CMBigInteger largest = HexNumber(Repeat(u'F', 1029));
     const CMBigInteger one(1u);
     CMBigInteger value = largest;
     EXPECT_EQ(OutOfRangeMessage([&] { value += one; }), kOutOfRange);
@@ -373,8 +373,8 @@ TEST(BigInteger, CapacityOfSumsAndProducts)
     EXPECT_EQ(largest + CMBigInteger(), largest);
 
     // The product takes every limb of both factors, leading zero limbs too.
-    const CMBigInteger padded171 = Hex(Repeat(u'0', 510) + u"001");
-    const CMBigInteger padded172 = Hex(Repeat(u'0', 513) + u"001");
+    const CMBigInteger padded171 = HexNumber(Repeat(u'0', 510) + u"001");
+    const CMBigInteger padded172 = HexNumber(Repeat(u'0', 513) + u"001");
     EXPECT_EQ(RawCount(padded171 * padded172), 343u);
     EXPECT_EQ(padded171 * padded172, one);
     EXPECT_EQ(OutOfRangeMessage([&] { (void)(padded172 * padded172); }), kOutOfRange);
@@ -385,7 +385,7 @@ TEST(BigInteger, CapacityOfSumsAndProducts)
 
 TEST(BigInteger, CopyAndAssign)
 {
-    const CMBigInteger x = Hex(kX);
+    const CMBigInteger x = HexNumber(kX);
     CMBigInteger copy(x);
     EXPECT_EQ(copy, x);
     CMBigInteger assigned(5u);
@@ -395,7 +395,7 @@ TEST(BigInteger, CopyAndAssign)
     assigned = alias;
     EXPECT_EQ(assigned, x);
     CMBigInteger viaAssign;
-    viaAssign.Assign(Hex(u"00ABC"));
+    viaAssign.Assign(HexNumber(u"00ABC"));
     EXPECT_EQ(RawCount(viaAssign), 2u);
     EXPECT_EQ(viaAssign.ToHexText(), u"ABC");
 }
@@ -513,7 +513,7 @@ TEST(BigInteger, RandomLargeDivisionIdentity)
             const uint32_t pick = random() % 10;
             text.push_back(pick < 3 ? u'F' : (pick < 5 ? u'0' : u"0123456789ABCDEF"[random() % 16]));
         }
-        return Hex(text);
+        return HexNumber(text);
     };
     for (int round = 0; round < 400; ++round)
     {
@@ -538,14 +538,14 @@ TEST(BigInteger, RandomLargeDivisionIdentity)
 // public exponent.
 TEST(BigInteger, OpensRsaSignature)
 {
-    const CMBigInteger modulus = Hex(
+    const CMBigInteger modulus = HexNumber(
         u"C410F3FA29545C70CC5ECD8DD32E1B1B52273CA714F571A1669269C60740234F083986AD13737577D092C1CA6B3A5E6E"
         u"045A9F5D0558B942C1EEC595DF297157F76794B37FD590C69E03A033ADCF5DB80DC31DB4C1244D498BA2EFCAFE98B6D1"
         u"D817E8BD1A7937C54477FE49AC8401234C39389553549552E181A71DE729B8E3B4AB88EBAF06E1DF8B223582F5F2E450"
         u"96A2708CF73C4363B02D27E6D081017DE19412B291F7AAD5D0E2B681866963DECB6FACD642CB2E4640E19631BA600E62"
         u"9896949FDC985705CED7C3A46184523617A9ECA2DAD1F91F6E377C6F0E27712EBBE737D1BA4DA8BCA95456314A1408A2"
         u"E5FD11D12D48D186CF63A4B23562ADFD");
-    const CMBigInteger signature = Hex(
+    const CMBigInteger signature = HexNumber(
         u"A918265E4A4A66BA4075EB228C81E441686D3E6F132D59DB5FB2D4207730F2DD13AA151D646712B2A08DAF724D5F86C5"
         u"4E64779E3441DDFDAF185D545C9DF97816C44F26151557A12DFB38E1D3567C111B05C82F487FB2D0583353DBDCAE8170"
         u"6331EDEC06D1086CF2D66E8D5894FA6A24DB7D1C6F4A7A34C5E279D0A43761B56E60C737A5159484E74F7745D3772799"
@@ -557,21 +557,21 @@ TEST(BigInteger, OpensRsaSignature)
     const std::u16string expected = u"1" + Repeat(u'F', 438) + u"00" +
                                     u"3020300C06082A864886F70D020505000410" +
                                     u"95B4AAD85A3E2909E4B953EC9732D5DA";
-    EXPECT_EQ(BigIntegerPowMod(signature, Hex(u"10001"), modulus).ToHexText(), expected);
+    EXPECT_EQ(BigIntegerPowMod(signature, HexNumber(u"10001"), modulus).ToHexText(), expected);
 }
 
 TEST(BigInteger, RsaWithPrivateExponent)
 {
-    const CMBigInteger modulus = Hex(
+    const CMBigInteger modulus = HexNumber(
         u"9DE17E1A9F1A2FA3F4D11108590DD46129212EA2A597E8D9C71863E7206AF0E966562CDD9B667061A9024B626BD928E7"
         u"1DD5D4683586BBEE5D2FA25D7BBAB2F7");
-    const CMBigInteger privateExponent = Hex(
+    const CMBigInteger privateExponent = HexNumber(
         u"79AF62D281EE5CE9B1B7B1B90D6A6B56B7ACAB9510AC94FBC5483737DCF48FD91EECF301143F26D0A766A6818EFC3C47"
         u"2DE2234C23A3C9022DD3124AE8592501");
-    const CMBigInteger message = Hex(
+    const CMBigInteger message = HexNumber(
         u"781F9D6645FA9E8A8529F035EFA259B08923D10C67FD994B2B8FDA02F34A6795B929E9A9A80FDEA7B5BF55EB561A4216"
         u"363698B529B4A97B750923CEB3FFD");
-    const CMBigInteger signature = Hex(
+    const CMBigInteger signature = HexNumber(
         u"691A7EB31EC327425FA7AD7E3AB321C06A409B73AA130413D8085E64DE2498F4326305166DCA40553511B924109E5A81"
         u"B987457B36514649C758CD6EB773ED8A");
     EXPECT_EQ(BigIntegerPowMod(message, privateExponent, modulus), signature);
@@ -581,7 +581,7 @@ TEST(BigInteger, RsaWithPrivateExponent)
 // The largest modulus the capacity allows, with an unreduced full-size base.
 TEST(BigInteger, PowModAtFullModulusSize)
 {
-    const CMBigInteger modulus = Hex(Repeat(u'F', 513));
+    const CMBigInteger modulus = HexNumber(Repeat(u'F', 513));
     EXPECT_EQ(modulus.GetLimbCount(), 171u);
     const CMBigInteger base = modulus + CMBigInteger(12346u); // unreduced, 172 limbs
     EXPECT_EQ(base.GetLimbCount(), 172u);

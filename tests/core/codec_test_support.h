@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/file_reader.h"
 #include "tests/support/expect_message.h"
+#include "tests/support/text_bytes.h"
 #include "tests/support/user_folder_test.h"
 
 namespace codectest
@@ -28,10 +29,10 @@ inline std::string Hex(const CMByteBuffer& bytes)
     return Hex(bytes.data(), bytes.size());
 }
 
-inline CMByteBuffer Bytes(const std::string& text)
-{
-    return CMByteBuffer(text.begin(), text.end());
-}
+using hvr4test::Bytes;
+
+// The plain text whose bytes the codec tests encode and decode.
+inline const std::string kBody = "The quick brown fox jumps over the lazy dog; 0123456789 abcdefghijklmno";
 
 using hvr4test::ExpectThrowWithMessage;
 

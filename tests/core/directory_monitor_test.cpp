@@ -14,6 +14,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "platform/folder_watch.h"
+#include "tests/core/monitor_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace
@@ -21,19 +22,7 @@ namespace
 
 namespace fs = std::filesystem;
 using hvr4test::TempFolder;
-
-// Polls until the condition holds, for at most 5 s.
-bool WaitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
+using monitortest::WaitFor;
 
 class DirectoryMonitorTest : public ::testing::Test
 {

@@ -22,7 +22,7 @@ using hvr4test::TempFolder;
 using hvr4test::U16;
 using hvr4test::U8;
 
-std::string Bytes(const CMByteBuffer& buffer)
+std::string TextOf(const CMByteBuffer& buffer)
 {
     return std::string(buffer.begin(), buffer.end());
 }
@@ -80,7 +80,7 @@ TEST(FileLoad, ReadsExactBytesWithoutAddingANul)
     temp.WriteFile("data.bin", content);
     CMByteBuffer out;
     EXPECT_EQ(FileLoad(temp.Wide("data.bin"), out), 5u);
-    EXPECT_EQ(Bytes(out), content);
+    EXPECT_EQ(TextOf(out), content);
 }
 
 TEST(FileLoad, EmptyFileGivesZeroBytes)
@@ -150,7 +150,7 @@ TEST(FileLoad, BackslashPathsAndUnicodeNames)
     CMByteBuffer out;
     std::u16string path = temp.Wide() + u"\\Data Files\\Hills\\Zakopane \u00e9\U0001F3BF.hil";
     EXPECT_EQ(FileLoad(path, out), 4u);
-    EXPECT_EQ(Bytes(out), "hill");
+    EXPECT_EQ(TextOf(out), "hill");
 }
 
 // ---- FileSave

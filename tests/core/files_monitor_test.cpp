@@ -17,6 +17,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "platform/folder_watch.h"
+#include "tests/core/monitor_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace
@@ -27,18 +28,7 @@ using hvr4test::TempFolder;
 using hvr4test::U16;
 using hvr4test::U8;
 using Calls = std::vector<std::string>;
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
+using monitortest::WaitFor;
 
 // A catalogue that reads each file and records what it was asked to do.
 class Catalogue : public CMFilesMonitor

@@ -14,7 +14,7 @@ using xmltest::U16;
 using xmltest::U8;
 
 const std::u16string kPath = u"Data Files\\Languages\\Test.lan";
-const std::u16string kVersion = u"HVR4-1.13.0";
+const std::u16string kLanguageVersion = u"HVR4-1.13.0";
 
 std::string Document(const std::string& strings, const std::string& version = "HVR4-1.13.0")
 {
@@ -28,7 +28,7 @@ protected:
     void Load(const std::string& bytes)
     {
         reader.Add(kPath, bytes);
-        table.Load(reader, kPath, kVersion);
+        table.Load(reader, kPath, kLanguageVersion);
     }
 
     // A table holding one text, to see what a failed load leaves.
@@ -109,7 +109,7 @@ TEST_F(LanguageTableTest, OtherVersionIsRefusedAndLeavesTheTableEmpty)
 {
     LoadPrevious();
     reader.Add(kPath, Document("<string id=\"A\" content=\"a\"/>", "HVR4-1.12.3"));
-    EXPECT_EQ(MessageOf<CMExceptionInvalidVersion>([&] { table.Load(reader, kPath, kVersion); }),
+    EXPECT_EQ(MessageOf<CMExceptionInvalidVersion>([&] { table.Load(reader, kPath, kLanguageVersion); }),
               "Invalid version: " + U8(kPath));
     EXPECT_FALSE(table.HasText(u"OLD"));
     EXPECT_FALSE(table.HasText(u"A"));
@@ -120,7 +120,7 @@ TEST_F(LanguageTableTest, OtherRootIsRefusedAndLeavesTheTableEmpty)
 {
     LoadPrevious();
     reader.Add(kPath, "<case version=\"HVR4-1.13.0\" name=\"x\"><string id=\"A\" content=\"a\"/></case>");
-    EXPECT_EQ(MessageOf<CMExceptionInvalidFile>([&] { table.Load(reader, kPath, kVersion); }),
+    EXPECT_EQ(MessageOf<CMExceptionInvalidFile>([&] { table.Load(reader, kPath, kLanguageVersion); }),
               "Invalid file: " + U8(kPath));
     EXPECT_FALSE(table.HasText(u"OLD"));
     EXPECT_FALSE(table.HasText(u"A"));
@@ -129,13 +129,14 @@ TEST_F(LanguageTableTest, OtherRootIsRefusedAndLeavesTheTableEmpty)
 TEST_F(LanguageTableTest, UnreadableOrBrokenFileKeepsThePreviousTexts)
 {
     LoadPrevious();
-    EXPECT_EQ(MessageOf<CMExceptionFileNotFound>([&] { table.Load(reader, u"missing.lan", kVersion); }),
-              "File not found:\nmissing.lan");
+    EXPECT_EQ(
+        MessageOf<CMExceptionFileNotFound>([&] { table.Load(reader, u"missing.lan", kLanguageVersion); }),
+        "File not found:\nmissing.lan");
     EXPECT_TRUE(table.HasText(u"OLD"));
 
     reader.Add(u"broken.lan", "<language version=\"HVR4-1.13.0\" name=\"x\"><string id=\"A\"");
     const std::string message =
-        MessageOf<CMExceptionInvalidFile>([&] { table.Load(reader, u"broken.lan", kVersion); });
+        MessageOf<CMExceptionInvalidFile>([&] { table.Load(reader, u"broken.lan", kLanguageVersion); });
     EXPECT_EQ(message.rfind("Invalid file: broken.lan\n", 0), 0u) << message;
     EXPECT_TRUE(table.HasText(u"OLD"));
     EXPECT_EQ(table.GetName(), u"Testish");
@@ -146,7 +147,7 @@ TEST_F(LanguageTableTest, MissingAttributeThrowsAndKeepsTheTextsReadBefore)
     reader.Add(
         kPath,
         Document("<string id=\"A\" content=\"a\"/><string id=\"B\"/><string id=\"C\" content=\"c\"/>"));
-    EXPECT_NE(MessageOf<CMExceptionXMLMissingAttribute>([&] { table.Load(reader, kPath, kVersion); }),
+    EXPECT_NE(MessageOf<CMExceptionXMLMissingAttribute>([&] { table.Load(reader, kPath, kLanguageVersion); }),
               "<no exception>");
     EXPECT_EQ(table.GetText(u"A"), u"a");
     EXPECT_FALSE(table.HasText(u"B"));
@@ -157,8 +158,9 @@ TEST_F(LanguageTableTest, MissingAttributeThrowsAndKeepsTheTextsReadBefore)
           "<language version=\"HVR4-1.13.0\" name=\"x\"><string content=\"c\"/></language>"})
     {
         reader.Add(kPath, document);
-        EXPECT_NE(MessageOf<CMExceptionXMLMissingAttribute>([&] { table.Load(reader, kPath, kVersion); }),
-                  "<no exception>")
+        EXPECT_NE(
+            MessageOf<CMExceptionXMLMissingAttribute>([&] { table.Load(reader, kPath, kLanguageVersion); }),
+            "<no exception>")
             << document;
     }
 }

@@ -9,7 +9,7 @@
 #include "core/quaternion.h"
 #include "core/vector.h"
 
-// Printers and tolerant comparisons shared by the math tests.
+// Printers, tolerant comparisons and helpers shared by the math tests.
 
 inline void PrintTo(const CMVector2& v, std::ostream* out)
 {
@@ -98,4 +98,11 @@ inline ::testing::AssertionResult SameRotation(const CMQuaternion& actual, const
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << ::testing::PrintToString(actual) << " is not +-" << ::testing::PrintToString(expected);
+}
+
+// v turned by the unit quaternion q as q v q^-1.
+inline CMVector3 Rotate(const CMQuaternion& q, const CMVector3& v)
+{
+    const CMQuaternion p = q * CMQuaternion(v.x, v.y, v.z, 0.0f) * q.Conjugate();
+    return CMVector3(p.x, p.y, p.z);
 }

@@ -20,12 +20,6 @@ CMVector3 Point(const CMVector4& v)
     return CMVector3(v.x / v.w, v.y / v.w, v.z / v.w);
 }
 
-CMVector3 Rotate(const CMQuaternion& q, const CMVector3& v)
-{
-    const CMQuaternion p = q * CMQuaternion(v.x, v.y, v.z, 0.0f) * q.Conjugate();
-    return CMVector3(p.x, p.y, p.z);
-}
-
 // A transform with rotation, scale and translation, and a matrix with no
 // structure at all.
 CMMatrix4 RigidAndScaled()

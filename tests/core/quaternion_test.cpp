@@ -6,13 +6,6 @@
 namespace
 {
 
-// v turned by the unit quaternion q as q v q^-1.
-CMVector3 Rotate(const CMQuaternion& q, const CMVector3& v)
-{
-    const CMQuaternion p = q * CMQuaternion(v.x, v.y, v.z, 0.0f) * q.Conjugate();
-    return CMVector3(p.x, p.y, p.z);
-}
-
 float AngleBetween(const CMQuaternion& a, const CMQuaternion& b)
 {
     return (a.Inverse() * b).Angle();

@@ -22,7 +22,7 @@ using hvr4test::TempFolder;
 using hvr4test::U16;
 using hvr4test::U8;
 
-const std::u16string kVersion = u"HVR4-1.12.3";
+const std::u16string kPackVersion = u"HVR4-1.12.3";
 
 // A data image: the version text, its 0 unit, then the entry bytes.
 CMByteBuffer DataImage(const std::u16string& version, const std::vector<std::string>& pieces)
@@ -60,13 +60,13 @@ using hvr4test::MemoryReader;
 // Two entries: "Case\a.xml" (5 bytes) and "Sounds\b.ogg" (3 bytes), and an empty one.
 MemoryReader SmallArchive(const std::vector<std::string>& extraEntries = {})
 {
-    const uint64_t base = 2 * (kVersion.size() + 1);
+    const uint64_t base = 2 * (kPackVersion.size() + 1);
     std::vector<std::string> entries = {Entry("Case\\a.xml", base, 5), Entry("Sounds\\b.ogg", base + 5, 3),
                                         Entry("Empty", base + 8, 0)};
     entries.insert(entries.end(), extraEntries.begin(), extraEntries.end());
     MemoryReader reader;
     reader.files[u"index"] = Bytes(Index("data", entries));
-    reader.files[u"data"] = DataImage(kVersion, {"HELLO", "abc"});
+    reader.files[u"data"] = DataImage(kPackVersion, {"HELLO", "abc"});
     return reader;
 }
 
@@ -81,7 +81,7 @@ std::string ReadText(CMResourcePack& pack, const std::u16string& name)
 TEST(ResourcePack, ServesEntriesByExactName)
 {
     MemoryReader reader = SmallArchive();
-    CMResourcePack pack(u"index", kVersion, reader);
+    CMResourcePack pack(u"index", kPackVersion, reader);
     EXPECT_EQ(ReadText(pack, u"Case\\a.xml"), "HELLO");
     EXPECT_EQ(ReadText(pack, u"Sounds\\b.ogg"), "abc");
     EXPECT_EQ(ReadText(pack, u"Empty"), "");
@@ -103,7 +103,7 @@ TEST(ResourcePack, ServesEntriesByExactName)
 TEST(ResourcePack, EveryReadIsAFreshCopy)
 {
     MemoryReader reader = SmallArchive();
-    CMResourcePack pack(u"index", kVersion, reader);
+    CMResourcePack pack(u"index", kPackVersion, reader);
     CMByteBuffer first;
     pack.Read(u"Case\\a.xml", first);
     first[0] = 'J';
@@ -113,14 +113,14 @@ TEST(ResourcePack, EveryReadIsAFreshCopy)
 TEST(ResourcePack, FirstOfTwoEqualIdsStands)
 {
     MemoryReader reader = SmallArchive({Entry("Case\\a.xml", 22, 3)});
-    CMResourcePack pack(u"index", kVersion, reader);
+    CMResourcePack pack(u"index", kPackVersion, reader);
     EXPECT_EQ(ReadText(pack, u"Case\\a.xml"), "HELLO");
 }
 
 TEST(ResourcePack, OtherChildrenAreIgnored)
 {
     MemoryReader reader = SmallArchive({"<!-- note -->", "<folder id=\"x\"/>", "word"});
-    CMResourcePack pack(u"index", kVersion, reader);
+    CMResourcePack pack(u"index", kPackVersion, reader);
     EXPECT_EQ(pack.GetEntryNames().size(), 3u);
 }
 
@@ -129,50 +129,50 @@ TEST(ResourcePack, RefusesWrongRootOrVersions)
     {
         MemoryReader reader = SmallArchive();
         reader.files[u"index"] = Bytes(Index("data", {}, "HVR4-1.12.3", "resources"));
-        ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { CMResourcePack(u"index", kVersion, reader); },
-                                                       u"Invalid file: index");
+        ExpectThrowWithMessage<CMExceptionInvalidFile>(
+            [&] { CMResourcePack(u"index", kPackVersion, reader); }, u"Invalid file: index");
     }
     {
         MemoryReader reader = SmallArchive();
         reader.files[u"index"] = Bytes(Index("data", {}, "HVR4-1.12.2"));
-        ExpectThrowWithMessage<CMExceptionInvalidVersion>([&] { CMResourcePack(u"index", kVersion, reader); },
-                                                          u"Invalid version: index");
+        ExpectThrowWithMessage<CMExceptionInvalidVersion>(
+            [&] { CMResourcePack(u"index", kPackVersion, reader); }, u"Invalid version: index");
     }
     {
         // An older archive's data file.
         MemoryReader reader = SmallArchive();
         reader.files[u"data"] = DataImage(u"HVR4-1.12.2", {"HELLOabc"});
-        ExpectThrowWithMessage<CMExceptionInvalidVersion>([&] { CMResourcePack(u"index", kVersion, reader); },
-                                                          u"Invalid version: data");
+        ExpectThrowWithMessage<CMExceptionInvalidVersion>(
+            [&] { CMResourcePack(u"index", kPackVersion, reader); }, u"Invalid version: data");
     }
     {
         // The version without its 0 unit, or an image too short to hold it.
         MemoryReader reader = SmallArchive();
-        CMByteBuffer image = DataImage(kVersion, {});
+        CMByteBuffer image = DataImage(kPackVersion, {});
         image.pop_back();
         for (size_t keep : {image.size(), size_t(3), size_t(0)})
         {
             reader.files[u"data"] = CMByteBuffer(image.begin(), image.begin() + keep);
             ExpectThrowWithMessage<CMExceptionInvalidVersion>(
-                [&] { CMResourcePack(u"index", kVersion, reader); }, u"Invalid version: data");
+                [&] { CMResourcePack(u"index", kPackVersion, reader); }, u"Invalid version: data");
         }
     }
 }
 
 TEST(ResourcePack, RefusesEntriesOutsideTheImage)
 {
-    const uint64_t end = 2 * (kVersion.size() + 1) + 8;
+    const uint64_t end = 2 * (kPackVersion.size() + 1) + 8;
     const std::string bad[] = {Entry("x", end, 1), Entry("x", end + 1, 0), Entry("x", 0, end + 1),
                                Entry("x", 4294967295u, 2), Entry("x", 1, 4294967295u)};
     for (const std::string& entry : bad)
     {
         MemoryReader reader = SmallArchive({entry});
-        ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { CMResourcePack(u"index", kVersion, reader); },
-                                                       u"Invalid file: data");
+        ExpectThrowWithMessage<CMExceptionInvalidFile>(
+            [&] { CMResourcePack(u"index", kPackVersion, reader); }, u"Invalid file: data");
     }
     // The last byte itself, and an empty entry at the very end, are inside.
     MemoryReader reader = SmallArchive({Entry("last", end - 1, 1), Entry("end", end, 0)});
-    CMResourcePack pack(u"index", kVersion, reader);
+    CMResourcePack pack(u"index", kPackVersion, reader);
     EXPECT_EQ(ReadText(pack, u"last"), "c");
     EXPECT_EQ(ReadText(pack, u"end"), "");
 }
@@ -181,21 +181,21 @@ TEST(ResourcePack, RefusesMalformedEntries)
 {
     {
         MemoryReader reader = SmallArchive({"<file id=\"x\" offset=\"0\"/>"});
-        EXPECT_THROW(CMResourcePack(u"index", kVersion, reader), CMExceptionXMLMissingAttribute);
+        EXPECT_THROW(CMResourcePack(u"index", kPackVersion, reader), CMExceptionXMLMissingAttribute);
     }
     {
         MemoryReader reader = SmallArchive({"<file id=\"x\" offset=\"zero\" size=\"1\"/>"});
-        EXPECT_THROW(CMResourcePack(u"index", kVersion, reader), CMExceptionInvalidData);
+        EXPECT_THROW(CMResourcePack(u"index", kPackVersion, reader), CMExceptionInvalidData);
     }
     {
         MemoryReader reader = SmallArchive();
         reader.files.erase(u"data");
-        EXPECT_THROW(CMResourcePack(u"index", kVersion, reader), CMExceptionFileNotFound);
+        EXPECT_THROW(CMResourcePack(u"index", kPackVersion, reader), CMExceptionFileNotFound);
     }
     {
         MemoryReader reader = SmallArchive();
         reader.files[u"index"] = Bytes("<resourcelist version=\"HVR4-1.12.3\" file=\"data\">");
-        EXPECT_THROW(CMResourcePack(u"index", kVersion, reader), CMExceptionInvalidFile);
+        EXPECT_THROW(CMResourcePack(u"index", kPackVersion, reader), CMExceptionInvalidFile);
     }
 }
 
@@ -217,14 +217,14 @@ protected:
     void WriteArchive(const std::string& indexVersion = "HVR4-1.12.3",
                       const std::string& root = "resourcelist")
     {
-        const uint64_t base = 2 * (kVersion.size() + 1);
+        const uint64_t base = 2 * (kPackVersion.size() + 1);
         Write(m_index, Bytes(Index(U8(m_data), {Entry("Case\\uppercase.xml", base, 4)}, indexVersion, root)));
-        Write(m_data, DataImage(kVersion, {"CASE"}));
+        Write(m_data, DataImage(kPackVersion, {"CASE"}));
     }
 
     CMResourcePack Open()
     {
-        return CMResourcePack(m_index, kVersion, hvr4test::kTestExponent, hvr4test::kTestModulus);
+        return CMResourcePack(m_index, kPackVersion, hvr4test::kTestExponent, hvr4test::kTestModulus);
     }
 
     TempFolder m_temp;
@@ -259,13 +259,14 @@ TEST_F(SignedArchive, SignatureFailuresOfEitherFile)
     WriteArchive();
     FileCopy(m_index, m_temp.Wide("Resource.002"));
     ExpectThrowWithMessage<CMExceptionInvalidFile>(
-        [&] {
-            CMResourcePack(m_temp.Wide("Resource.002"), kVersion, hvr4test::kTestExponent,
+        [&]
+        {
+            CMResourcePack(m_temp.Wide("Resource.002"), kPackVersion, hvr4test::kTestExponent,
                            hvr4test::kTestModulus);
         },
         u"Invalid file: " + m_temp.Wide("Resource.002"));
     ExpectThrowWithMessage<CMExceptionInvalidFile>(
-        [&] { CMResourcePack(m_index, kVersion, hvr4test::kTestExponent, hvr4test::kOtherTestModulus); },
+        [&] { CMResourcePack(m_index, kPackVersion, hvr4test::kTestExponent, hvr4test::kOtherTestModulus); },
         u"Invalid file: " + m_index);
 }
 

@@ -15,9 +15,8 @@ namespace
 using codectest::Bytes;
 using codectest::ExpectThrowWithMessage;
 using codectest::Hex;
+using codectest::kBody;
 using hvr4test::TempFolder;
-
-const std::string kBody = "The quick brown fox jumps over the lazy dog; 0123456789 abcdefghijklmno";
 
 CMByteBuffer Sign(const std::u16string& name, const CMByteBuffer& body)
 {

@@ -11,15 +11,16 @@
 #include <limits>
 #include <string>
 
+#include "tests/core/quiet_nan.h"
+
 namespace
 {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kMax = std::numeric_limits<float>::max();
 constexpr float kDenormMin = std::numeric_limits<float>::denorm_min();
 
-template <class F> std::u16string MessageOf(F&& call)
+template <class F> std::u16string ThrownMessage(F&& call)
 {
     try
     {
@@ -119,7 +120,7 @@ TEST(TextToFloat, ManyDigitsStillGiveTheNearestFloat)
     std::string longInteger = "1" + std::string(5000, '0') + "e-5000";
     EXPECT_TRUE(SameFloat(1.0f, TextToFloat(Ascii(longInteger))));
     std::string huge = "1" + std::string(50, '0');
-    EXPECT_EQ(MessageOf([&] { TextToFloat(Ascii(huge)); }),
+    EXPECT_EQ(ThrownMessage([&] { TextToFloat(Ascii(huge)); }),
               u"Invalid float value: \"" + Ascii(huge) + u"\".");
 }
 
@@ -150,24 +151,26 @@ TEST(TextToFloat, RefusesTextWithoutANumberQuotingItExactly)
     for (const char* text : refused)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(MessageOf([&] { TextToFloat(Ascii(text)); }),
+        EXPECT_EQ(ThrownMessage([&] { TextToFloat(Ascii(text)); }),
                   u"Invalid float value: \"" + Ascii(text) + u"\".");
-        EXPECT_EQ(MessageOf([&] { TextToFloatExp(Ascii(text)); }),
+        EXPECT_EQ(ThrownMessage([&] { TextToFloatExp(Ascii(text)); }),
                   u"Invalid float (e) value: \"" + Ascii(text) + u"\".");
-        EXPECT_EQ(MessageOf([&] { TextToFloat(text); }), u"Invalid data exception.");
+        EXPECT_EQ(ThrownMessage([&] { TextToFloat(text); }), u"Invalid data exception.");
     }
-    EXPECT_EQ(MessageOf([] { TextToFloat(static_cast<const char16_t*>(nullptr)); }),
+    EXPECT_EQ(ThrownMessage([] { TextToFloat(static_cast<const char16_t*>(nullptr)); }),
               u"Invalid float value: \"\".");
-    EXPECT_EQ(MessageOf([] { TextToFloat(static_cast<const char*>(nullptr)); }), u"Invalid data exception.");
+    EXPECT_EQ(ThrownMessage([] { TextToFloat(static_cast<const char*>(nullptr)); }),
+              u"Invalid data exception.");
     // The message quotes the text as given, not as far as it was read.
-    EXPECT_EQ(MessageOf([] { TextToFloat(u"  x1.5 \u00e9"); }), u"Invalid float value: \"  x1.5 \u00e9\".");
+    EXPECT_EQ(ThrownMessage([] { TextToFloat(u"  x1.5 \u00e9"); }),
+              u"Invalid float value: \"  x1.5 \u00e9\".");
 }
 
 TEST(TextToFloat, NonAsciiCharactersEndTheNumber)
 {
     EXPECT_EQ(TextToFloat(u"2\uff15"), 2.0f); // full-width digit five
     EXPECT_EQ(TextToFloat(u"2\u0130"), 2.0f);
-    EXPECT_EQ(MessageOf([] { TextToFloat(u"\u00a01"); }), u"Invalid float value: \"\u00a01\".");
+    EXPECT_EQ(ThrownMessage([] { TextToFloat(u"\u00a01"); }), u"Invalid float value: \"\u00a01\".");
     EXPECT_EQ(TextToFloat("3\xff"), 3.0f);
 }
 
@@ -231,20 +234,21 @@ TEST(TextToUnsigned, RefusesTextWithoutANumber)
     for (const char* text : refused)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(MessageOf([&] { TextToUnsigned(Ascii(text)); }),
+        EXPECT_EQ(ThrownMessage([&] { TextToUnsigned(Ascii(text)); }),
                   u"Invalid unsigned integer value: \"" + Ascii(text) + u"\".");
-        EXPECT_EQ(MessageOf([&] { TextToInteger(Ascii(text)); }),
+        EXPECT_EQ(ThrownMessage([&] { TextToInteger(Ascii(text)); }),
                   u"Invalid integer value: \"" + Ascii(text) + u"\".");
-        EXPECT_EQ(MessageOf([&] { TextToUnsigned(text); }), u"Invalid data exception.");
+        EXPECT_EQ(ThrownMessage([&] { TextToUnsigned(text); }), u"Invalid data exception.");
     }
     // Decimal only: "0x" reads as 0 there, other refusals are the same.
     EXPECT_EQ(TextToUnsignedDecimal(u"0x"), 0u);
-    EXPECT_EQ(MessageOf([] { TextToUnsignedDecimal(u" x"); }), u"Invalid unsigned integer value: \" x\".");
-    EXPECT_EQ(MessageOf([] { TextToUnsigned(static_cast<const char16_t*>(nullptr)); }),
+    EXPECT_EQ(ThrownMessage([] { TextToUnsignedDecimal(u" x"); }),
+              u"Invalid unsigned integer value: \" x\".");
+    EXPECT_EQ(ThrownMessage([] { TextToUnsigned(static_cast<const char16_t*>(nullptr)); }),
               u"Invalid unsigned integer value: \"\".");
-    EXPECT_EQ(MessageOf([] { TextToInteger(static_cast<const char16_t*>(nullptr)); }),
+    EXPECT_EQ(ThrownMessage([] { TextToInteger(static_cast<const char16_t*>(nullptr)); }),
               u"Invalid integer value: \"\".");
-    EXPECT_EQ(MessageOf([] { TextToUnsigned(static_cast<const char*>(nullptr)); }),
+    EXPECT_EQ(ThrownMessage([] { TextToUnsigned(static_cast<const char*>(nullptr)); }),
               u"Invalid data exception.");
 }
 
@@ -254,7 +258,7 @@ TEST(TextToUnsigned, StopsAtAnEmbeddedNul)
                                             u"34",
                                             5)),
               12u);
-    EXPECT_EQ(MessageOf(
+    EXPECT_EQ(ThrownMessage(
                   []
                   {
                       TextToUnsigned(std::u16string(u"\0"
@@ -275,9 +279,9 @@ TEST(TextToBoolean, WholeWordIgnoringAsciiCase)
         EXPECT_FALSE(TextToBoolean(std::u16string(text)));
     for (const char16_t* text : {u"", u" true", u"true ", u"yes", u"1", u"truex", u"tru", u"fals",
                                  u"tru\u0415", u"\u0442rue", u"t\u0131rue"})
-        EXPECT_EQ(MessageOf([&] { TextToBoolean(text); }),
+        EXPECT_EQ(ThrownMessage([&] { TextToBoolean(text); }),
                   u"Invalid boolean value: \"" + std::u16string(text) + u"\".");
-    EXPECT_EQ(MessageOf([] { TextToBoolean(static_cast<const char16_t*>(nullptr)); }),
+    EXPECT_EQ(ThrownMessage([] { TextToBoolean(static_cast<const char16_t*>(nullptr)); }),
               u"Invalid boolean value: \"\".");
     EXPECT_EQ(BooleanToText(true), u"true");
     EXPECT_EQ(BooleanToText(false), u"false");
@@ -345,11 +349,11 @@ TEST(FloatToText, RoundsTheExactValueHalfAwayFromZero)
 TEST(FloatToText, TextsLongerThan127CharactersFail)
 {
     EXPECT_EQ(FloatToText(1.0f, 125).size(), 127u);
-    EXPECT_EQ(MessageOf([] { FloatToText(1.0f, 126); }), u"Invalid data exception.");
-    EXPECT_EQ(MessageOf([] { FloatToText(-1.0f, 125); }), u"Invalid data exception.");
-    EXPECT_EQ(MessageOf([] { FloatToText(1.0f, std::numeric_limits<int>::max()); }),
+    EXPECT_EQ(ThrownMessage([] { FloatToText(1.0f, 126); }), u"Invalid data exception.");
+    EXPECT_EQ(ThrownMessage([] { FloatToText(-1.0f, 125); }), u"Invalid data exception.");
+    EXPECT_EQ(ThrownMessage([] { FloatToText(1.0f, std::numeric_limits<int>::max()); }),
               u"Invalid data exception.");
-    EXPECT_EQ(MessageOf([] { FloatToTextNarrow(kMax, 100); }), u"Invalid data exception.");
+    EXPECT_EQ(ThrownMessage([] { FloatToTextNarrow(kMax, 100); }), u"Invalid data exception.");
 }
 
 // Against an independent exact formatter: the results may differ only on an
@@ -425,7 +429,7 @@ TEST(FloatToTextExp, OneDigitPointDecimalsAndAThreeDigitExponent)
         SCOPED_TRACE(std::string(c.text));
         EXPECT_EQ(FloatToTextExp(c.value, c.decimals), Ascii(c.text));
     }
-    EXPECT_EQ(MessageOf([] { FloatToTextExp(1.0f, 200); }), u"Invalid data exception.");
+    EXPECT_EQ(ThrownMessage([] { FloatToTextExp(1.0f, 200); }), u"Invalid data exception.");
 }
 
 // Nine significant digits name every float, so the exponent form written by
@@ -550,7 +554,8 @@ TEST(Utf8, Utf8ToWideReplacesEachIllFormedPartByOneReplacementCharacter)
         EXPECT_EQ(Utf8ToWide(c.utf8.c_str()), c.wide);
         EXPECT_EQ(AnsiToWide(c.utf8), c.wide);
     }
-    EXPECT_EQ(MessageOf([] { Utf8ToWide(static_cast<const char*>(nullptr)); }), u"Invalid data exception.");
+    EXPECT_EQ(ThrownMessage([] { Utf8ToWide(static_cast<const char*>(nullptr)); }),
+              u"Invalid data exception.");
 }
 
 TEST(Utf8, EveryCharacterSurvivesTheRoundTrip)

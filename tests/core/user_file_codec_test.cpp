@@ -15,8 +15,8 @@ namespace
 using codectest::Bytes;
 using codectest::ExpectThrowWithMessage;
 using codectest::Hex;
+using codectest::kBody;
 
-const std::string kBody = "The quick brown fox jumps over the lazy dog; 0123456789 abcdefghijklmno";
 const std::string kPrefix = "TestFolder\\";
 const char16_t kKeyText[] = u"test key";
 const std::string kEmptyDigest = "7e42f8ec980980e904b2008fd98c1dd4";

@@ -3,11 +3,10 @@
 
 #include "core/math_constants.h"
 #include "tests/core/math_expect.h"
+#include "tests/core/quiet_nan.h"
 
 namespace
 {
-
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(Vector2, LengthNormalizedAndOperators)
 {

@@ -9,7 +9,7 @@ namespace
 
 using namespace xmltest;
 
-std::unique_ptr<CMXmlElement> Point(const std::string& attributes)
+std::unique_ptr<CMXmlElement> PointElement(const std::string& attributes)
 {
     // The name stands on line 12.
     return Parse(std::string(11, '\n') + "<point " + attributes + "/>");
@@ -17,8 +17,9 @@ std::unique_ptr<CMXmlElement> Point(const std::string& attributes)
 
 TEST(XmlAttributeReaders, ReadValues)
 {
-    auto e = Point("f=\"2.5e1\" comma=\"1,5\" lead=\"  -1.5x\" hex=\"0xff00ff00\" oct=\"017\" neg=\"-1\" "
-                   "t=\"TRUE\" f2=\"False\" odd=\"_!\"");
+    auto e =
+        PointElement("f=\"2.5e1\" comma=\"1,5\" lead=\"  -1.5x\" hex=\"0xff00ff00\" oct=\"017\" neg=\"-1\" "
+                     "t=\"TRUE\" f2=\"False\" odd=\"_!\"");
     EXPECT_EQ(ReadFloatAttribute(*e, u"f"), 25.0f);
     EXPECT_EQ(ReadFloatAttribute(*e, u"comma"), 1.0f);
     EXPECT_EQ(ReadFloatAttribute(*e, u"lead"), -1.5f);
@@ -36,7 +37,7 @@ TEST(XmlAttributeReaders, ReadValues)
 
 TEST(XmlAttributeReaders, MissingAttributes)
 {
-    auto e = Point("");
+    auto e = PointElement("");
     EXPECT_EQ(ReadFloatAttributeOr(*e, u"x", 1.5f), 1.5f);
     EXPECT_EQ(ReadDwordAttributeOr(*e, u"x", 99), 99u);
     EXPECT_TRUE(ReadBooleanAttributeOr(*e, u"x", true));
@@ -50,7 +51,8 @@ TEST(XmlAttributeReaders, MissingAttributes)
 
 TEST(XmlAttributeReaders, UnreadableValuesNameThePlace)
 {
-    auto e = Point("x=\"n/a\" empty=\"\" blank=\" \" yes=\"yes\" padded=\" true\" odd=\"_!\" sign=\"-\"");
+    auto e =
+        PointElement("x=\"n/a\" empty=\"\" blank=\" \" yes=\"yes\" padded=\" true\" odd=\"_!\" sign=\"-\"");
     struct Case
     {
         std::function<void()> read;

@@ -6,12 +6,14 @@
 
 #include "tests/core/xml_test_support.h"
 #include "tests/support/memory_reader.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
 
 using namespace xmltest;
 
+using hvr4test::Bytes;
 using hvr4test::MemoryReader;
 
 // Records what it is given and answers with a size of its own.
@@ -31,11 +33,6 @@ public:
         return result;
     }
 };
-
-CMByteBuffer Bytes(const std::string& s)
-{
-    return CMByteBuffer(s.begin(), s.end());
-}
 
 TEST(XmlFile, SaveHandsTheWriterMarkTextAndNul)
 {
@@ -103,14 +100,6 @@ TEST(XmlFile, LoadPassesOtherErrorsUnchanged)
     EXPECT_EQ(MessageOf<CMExceptionFileNotFound>([&] { LoadXmlFile(reader, u"missing.xml"); }),
               "File not found:\nmissing.xml");
 }
-
-class RejectAll : public CMXmlFilter
-{
-public:
-    bool AcceptElement(const CMXmlElement*, const std::u16string&) override { return false; }
-    bool AcceptText(const CMXmlElement*) override { return false; }
-    bool AcceptComment(const CMXmlElement*) override { return false; }
-};
 
 TEST(XmlFile, LoadPassesTheFilterOn)
 {

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "tests/core/xml_test_support.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
 
 using namespace xmltest;
+using hvr4test::Bytes;
 
 // Rejects elements of one name and records every question it is asked.
 class RecordingFilter : public CMXmlFilter
@@ -305,11 +307,6 @@ TEST(XmlParser, FilterKeepsTheFirstEntryOnly)
     EXPECT_EQ(Written(*root), "<list>\n\t<entry n=\"1\"/>\n</list>\n");
 }
 
-std::vector<uint8_t> Bytes(const std::string& s)
-{
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
-
 std::unique_ptr<CMXmlElement> ParseBytes(const std::vector<uint8_t>& bytes)
 {
     return ParseXmlBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
@@ -440,14 +437,6 @@ TEST(XmlParser, WriteThenParseGivesTheSameDocument)
     EXPECT_EQ(Attribute(*item->GetChild(1), u"data"), "&more");
     EXPECT_EQ(Attribute(*item->GetChild(2), u"data"), "<x>");
 }
-
-class RejectAll : public CMXmlFilter
-{
-public:
-    bool AcceptElement(const CMXmlElement*, const std::u16string&) override { return false; }
-    bool AcceptText(const CMXmlElement*) override { return false; }
-    bool AcceptComment(const CMXmlElement*) override { return false; }
-};
 
 std::u16string Nested(size_t depth)
 {

@@ -52,4 +52,13 @@ template <typename E> std::string MessageOf(const std::function<void()>& action)
     return "<no exception>";
 }
 
+// A filter that keeps nothing: no element, no text, no comment.
+class RejectAll : public CMXmlFilter
+{
+public:
+    bool AcceptElement(const CMXmlElement*, const std::u16string&) override { return false; }
+    bool AcceptText(const CMXmlElement*) override { return false; }
+    bool AcceptComment(const CMXmlElement*) override { return false; }
+};
+
 } // namespace xmltest

@@ -209,6 +209,9 @@ private:
     std::unique_ptr<CMResourcePack> m_pack;
 };
 
+// Opaque red, 0xAARRGGBB.
+inline constexpr uint32_t kRed = 0xFFFF0000u;
+
 inline CMByteBuffer Png(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels)
 {
     std::vector<uint8_t> bytes;

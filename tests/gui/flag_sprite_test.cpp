@@ -15,7 +15,7 @@ namespace
 {
 
 // An image whose width tells which file it came from.
-CMByteBuffer Image(uint32_t width, uint32_t colour = 0xFF336699u)
+CMByteBuffer FlagImage(uint32_t width, uint32_t colour = 0xFF336699u)
 {
     return gfxtest::Png(width, 2, std::vector<uint32_t>(width * 2, colour));
 }
@@ -23,10 +23,10 @@ CMByteBuffer Image(uint32_t width, uint32_t colour = 0xFF336699u)
 // The archive of these tests: the plain flag is 2 wide, the others 4 to 16.
 std::map<std::u16string, CMByteBuffer> FlagArchive()
 {
-    return {{u"Textures\\no-flag.png", Image(2)},    {u"Textures\\flag-aut2.png", Image(4)},
-            {u"Textures\\flag-sui.png", Image(8)},   {u"Textures\\flag-nep.png", Image(16)},
-            {u"Textures\\flag-sui2.png", Image(32)}, {u"Sprites\\flag-aut.png", Image(64)},
-            {u"Sprites\\flag-sui.png", Image(64)}};
+    return {{u"Textures\\no-flag.png", FlagImage(2)},    {u"Textures\\flag-aut2.png", FlagImage(4)},
+            {u"Textures\\flag-sui.png", FlagImage(8)},   {u"Textures\\flag-nep.png", FlagImage(16)},
+            {u"Textures\\flag-sui2.png", FlagImage(32)}, {u"Sprites\\flag-aut.png", FlagImage(64)},
+            {u"Sprites\\flag-sui.png", FlagImage(64)}};
 }
 
 } // namespace

@@ -25,6 +25,13 @@ namespace guitest
 
 using Image = std::vector<uint32_t>;
 
+// A back-buffer size the pixel tests draw at.
+struct ScreenSize
+{
+    uint32_t width;
+    uint32_t height;
+};
+
 // A window manager whose device draws with OpenGL into a back buffer of the
 // given size (a hidden window under the test display), over an archive of
 // the given entries, with a shown 1280 x 960 root and a clock stopped at a

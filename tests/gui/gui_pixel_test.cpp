@@ -40,6 +40,7 @@ namespace
 
 namespace fs = std::filesystem;
 using guitest::Image;
+using guitest::ScreenSize;
 constexpr uint32_t kTolerance = 2;
 
 // Compares with tests/gui/references/<name>.png, or writes it when blessing.
@@ -48,12 +49,6 @@ constexpr uint32_t kTolerance = 2;
 {
     return hvr4test::MatchesReferenceImage("tests/gui/references", name, actual, width, height, kTolerance);
 }
-
-struct ScreenSize
-{
-    uint32_t width;
-    uint32_t height;
-};
 
 std::string EnvironmentOr(const char* name, const char* otherwise)
 {

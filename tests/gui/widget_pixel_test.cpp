@@ -43,11 +43,7 @@
 namespace
 {
 
-struct ScreenSize
-{
-    uint32_t width;
-    uint32_t height;
-};
+using guitest::ScreenSize;
 
 class WidgetPixelTest : public testing::TestWithParam<ScreenSize>
 {

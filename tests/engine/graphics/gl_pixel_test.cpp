@@ -26,6 +26,7 @@
 #include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/pixel_test_support.h"
 #include "tests/support/reference_image.h"
 
 namespace
@@ -40,17 +41,17 @@ using platform::TextureArg;
 using platform::TextureOp;
 using platform::TextureStageState;
 
-constexpr uint32_t kWidth = 64;
-constexpr uint32_t kHeight = 48;
-constexpr uint32_t kBackground = 0xFF203040u;
-constexpr uint32_t kTolerance = 2;
+constexpr uint32_t kGlWidth = 64;
+constexpr uint32_t kGlHeight = 48;
+using gfxtest::kBackground;
+using gfxtest::kTolerance;
 
 using Image = std::vector<uint32_t>;
 
 // Compares with tests/engine/references/<name>.png, or writes it when blessing.
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
+::testing::AssertionResult MatchesGlReference(const std::string& name, const Image& actual)
 {
-    return hvr4test::MatchesReferenceImage("tests/engine/references", name, actual, kWidth, kHeight,
+    return hvr4test::MatchesReferenceImage("tests/engine/references", name, actual, kGlWidth, kGlHeight,
                                            kTolerance);
 }
 
@@ -119,14 +120,14 @@ protected:
     {
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
-        ASSERT_TRUE(m_window->Create(kWidth, kHeight));
+        ASSERT_TRUE(m_window->Create(kGlWidth, kGlHeight));
         StartDevice(0);
     }
 
     void StartDevice(uint32_t samples)
     {
         device = std::make_unique<CMD3DDevice>();
-        auto gl = std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, samples, false);
+        auto gl = std::make_unique<platform::GlDevice>(*m_window, kGlWidth, kGlHeight, samples, false);
         glDevice = gl.get();
         device->InitWithDevice(std::move(gl), 22, false, 1280, 960);
         device->BeginRenderThread();
@@ -157,7 +158,7 @@ protected:
 
     static uint32_t At(const Image& image, uint32_t x, uint32_t y)
     {
-        return image[y * kWidth + x] | 0xFF000000u;
+        return image[y * kGlWidth + x] | 0xFF000000u;
     }
 
     // A texture of type 0 with the pixels.
@@ -274,7 +275,7 @@ private:
     std::unique_ptr<platform::HiddenGlWindow> m_window;
 };
 
-const uint32_t kRed = 0xFFFF0000u;
+using gfxtest::kRed;
 const uint32_t kHalfGreen = 0x8000FF00u;
 
 TEST_F(PixelTest, PixelCentresLieOnWholeCoordinatesAndTheTopRowComesFirst)
@@ -305,7 +306,7 @@ TEST_F(PixelTest, AlphaBlendingMixesByTheSourceAlpha)
     DrawQuad(texture->GetD3DTexture(), 8, 8, 40, 40, 0xFFFFFFFFu);
     DrawQuad(texture->GetD3DTexture(), 24, 16, 56, 48, 0x80FFFF00u);
     const Image image = ReadBack();
-    EXPECT_TRUE(MatchesReference("blend", image));
+    EXPECT_TRUE(MatchesGlReference("blend", image));
     // An opaque red texel is red; a half-green one mixes 128 / 255 of green
     // with the background.
     EXPECT_EQ(At(image, 10, 10), kRed);
@@ -328,8 +329,8 @@ TEST_F(PixelTest, AlphaTestDropsPixelsBelowTheReference)
     device->SetRenderState(RenderState::AlphaRef, 80u);
     DrawQuad(texture->GetD3DTexture(), 0, 24, 64, 48, 0xFFFF0000u);
     const Image image = ReadBack();
-    EXPECT_TRUE(MatchesReference("alpha-test", image));
-    for (uint32_t x = 0; x < kWidth; ++x)
+    EXPECT_TRUE(MatchesGlReference("alpha-test", image));
+    for (uint32_t x = 0; x < kGlWidth; ++x)
     {
         const uint32_t texel = x / 8;
         EXPECT_EQ(At(image, x, 10), texel >= 5 ? 0xFFFFFFFFu : kBackground) << x;
@@ -388,7 +389,7 @@ TEST_F(PixelTest, TextureStagesBlendThroughTheTemporaryRegister)
     CheckDeviceCall(gd->SetTexture(1, top->GetD3DTexture()));
     DrawTriangles(kScreenFormat2, vertices);
     const Image image = ReadBack();
-    EXPECT_TRUE(MatchesReference("stages", image));
+    EXPECT_TRUE(MatchesGlReference("stages", image));
     // Where the top is opaque: white x specular (128, 255, 128); elsewhere
     // the bottom's orange x diffuse (192): (192, 96, 0).
     EXPECT_TRUE(gfxtest::Near(At(image, 60, 2), 0xFF80FF80u, kTolerance)) << std::hex << At(image, 60, 2);
@@ -781,7 +782,7 @@ TEST_F(PixelTest, AfterAResetTheCachedStatesDrawAsBefore)
     // The same calls reach the device only as far as the caches let them.
     const Image after = draw();
     EXPECT_EQ(Compare(after, before).differing, 0u);
-    EXPECT_TRUE(MatchesReference("blend", after));
+    EXPECT_TRUE(MatchesGlReference("blend", after));
 }
 
 TEST_F(PixelTest, MultisampledBackBuffersAreResolvedWhenRead)
@@ -808,10 +809,10 @@ TEST_F(PixelTest, OneChangedPixelFailsTheComparison)
     Image image = ReadBack();
     EXPECT_EQ(Compare(image, image).differing, 0u);
     Image changed = image;
-    changed[kWidth * 7 + 3] += 40;
+    changed[kGlWidth * 7 + 3] += 40;
     const Comparison comparison = Compare(changed, image);
     EXPECT_EQ(comparison.differing, 1u);
-    EXPECT_EQ(comparison.first, kWidth * 7 + 3);
+    EXPECT_EQ(comparison.first, kGlWidth * 7 + 3);
     // Within the tolerance it is the same picture.
     changed = image;
     changed[0] += kTolerance;

@@ -39,7 +39,7 @@ protected:
 };
 
 const uint32_t kGreen = 0xFF00FF00u;
-const uint32_t kRed = 0xFFFF0000u;
+using gfxtest::kRed;
 
 TEST_F(TextureTest, TheColourKeyOfTheFirstLoadStaysWithTheFileAndType)
 {

@@ -11,19 +11,16 @@
 #include "engine/graphics/resource.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/support/expect_message.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
 
 using gfxtest::MemoryReader;
+using hvr4test::Bytes;
 using hvr4test::ExpectThrowWithMessage;
 
-const std::u16string kFile = u"Materials\\test.xml";
-
-CMByteBuffer Bytes(const std::string& text)
-{
-    return CMByteBuffer(text.begin(), text.end());
-}
+const std::u16string kMaterialFile = u"Materials\\test.xml";
 
 void ExpectColour(const platform::ColorValue& colour, float r, float g, float b, float a)
 {
@@ -34,12 +31,12 @@ void ExpectColour(const platform::ColorValue& colour, float r, float g, float b,
 }
 
 // A material loaded from one text.
-CMResourceRef<CMMaterial> Load(const std::string& text)
+CMResourceRef<CMMaterial> LoadMaterial(const std::string& text)
 {
     MemoryReader reader;
-    reader.files[kFile] = Bytes(text);
+    reader.files[kMaterialFile] = Bytes(text);
     CMResourceRef<CMMaterial> material(new CMMaterial(nullptr, u"m"));
-    material->Load(reader, kFile);
+    material->Load(reader, kMaterialFile);
     return material;
 }
 
@@ -55,7 +52,7 @@ TEST(Material, StartsBlackWithPowerOne)
 
 TEST(Material, ReadsTheFourColoursAndThePower)
 {
-    const auto material = Load(R"(<material>
+    const auto material = LoadMaterial(R"(<material>
   <!-- ignored, like unknown elements -->
   <shine r="9"/>
   <diffuse r="0.5" g="0.25" b="1" a="0.75"/>
@@ -76,7 +73,7 @@ TEST(Material, ReadsTheFourColoursAndThePower)
 
 TEST(Material, ColoursNotGivenKeepTheirDefaults)
 {
-    const auto material = Load(R"(<material><diffuse r="0.5" g="0.6" b="0.7" a="0.8"/></material>)");
+    const auto material = LoadMaterial(R"(<material><diffuse r="0.5" g="0.6" b="0.7" a="0.8"/></material>)");
     ExpectColour(material->GetDiffuse(), 0.5f, 0.6f, 0.7f, 0.8f);
     ExpectColour(material->GetAmbient(), 0, 0, 0, 1);
     ExpectColour(material->GetSpecular(), 0, 0, 0, 1);
@@ -124,7 +121,7 @@ TEST(Material, ModulateTintsDiffuseAmbientAndEmissive)
                  (0x33 / 255.0f) * (0x33 / 255.0f));
 }
 
-enum class Kind
+enum class MaterialErrorKind
 {
     InvalidFile,
     InvalidData,
@@ -132,53 +129,54 @@ enum class Kind
     Syntax,
 };
 
-struct BadFile
+struct BadMaterialFile
 {
     const char* name;
     const char* text;
-    Kind kind;
+    MaterialErrorKind kind;
     std::u16string message;
 };
 
 TEST(Material, BadFilesFailWithTheirTexts)
 {
-    const BadFile files[] = {
-        {"root materials", "<materials/>", Kind::InvalidFile, u"Invalid file: Materials\\test.xml"},
+    const BadMaterialFile files[] = {
+        {"root materials", "<materials/>", MaterialErrorKind::InvalidFile,
+         u"Invalid file: Materials\\test.xml"},
         {"child element", "<material><diffuse r=\"1\" g=\"1\" b=\"1\" a=\"1\"><x/></diffuse></material>",
-         Kind::InvalidData, u"Invalid data exception."},
+         MaterialErrorKind::InvalidData, u"Invalid data exception."},
         {"child comment",
          "<material><specular r=\"1\" g=\"1\" b=\"1\" a=\"1\" p=\"1\"><!-- no --></specular></material>",
-         Kind::InvalidData, u"Invalid data exception."},
-        {"missing alpha", "<material><ambient r=\"1\" g=\"1\" b=\"1\"/></material>", Kind::MissingAttribute,
-         u""},
+         MaterialErrorKind::InvalidData, u"Invalid data exception."},
+        {"missing alpha", "<material><ambient r=\"1\" g=\"1\" b=\"1\"/></material>",
+         MaterialErrorKind::MissingAttribute, u""},
         {"missing power", "<material><specular r=\"1\" g=\"1\" b=\"1\" a=\"1\"/></material>",
-         Kind::MissingAttribute, u""},
+         MaterialErrorKind::MissingAttribute, u""},
         {"bad number", "<material><emissive r=\"1\" g=\"lots\" b=\"1\" a=\"1\"/></material>",
-         Kind::InvalidData, u"Invalid float value: \"lots\"."},
-        {"syntax", "<material><diffuse></material>", Kind::InvalidFile, u""},
+         MaterialErrorKind::InvalidData, u"Invalid float value: \"lots\"."},
+        {"syntax", "<material><diffuse></material>", MaterialErrorKind::InvalidFile, u""},
     };
-    for (const BadFile& bad : files)
+    for (const BadMaterialFile& bad : files)
     {
         SCOPED_TRACE(bad.name);
         MemoryReader reader;
-        reader.files[kFile] = Bytes(bad.text);
+        reader.files[kMaterialFile] = Bytes(bad.text);
         CMMaterial material(nullptr, u"m");
-        const auto load = [&] { material.Load(reader, kFile); };
+        const auto load = [&] { material.Load(reader, kMaterialFile); };
         switch (bad.kind)
         {
-        case Kind::InvalidFile:
+        case MaterialErrorKind::InvalidFile:
             if (bad.message.empty())
                 EXPECT_THROW(load(), CMExceptionInvalidFile);
             else
                 ExpectThrowWithMessage<CMExceptionInvalidFile>(load, bad.message);
             break;
-        case Kind::InvalidData:
+        case MaterialErrorKind::InvalidData:
             ExpectThrowWithMessage<CMExceptionInvalidData>(load, bad.message);
             break;
-        case Kind::MissingAttribute:
+        case MaterialErrorKind::MissingAttribute:
             EXPECT_THROW(load(), CMExceptionXMLMissingAttribute);
             break;
-        case Kind::Syntax:
+        case MaterialErrorKind::Syntax:
             EXPECT_THROW(load(), CMExceptionXMLSyntaxError);
             break;
         }

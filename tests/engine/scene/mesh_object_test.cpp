@@ -32,7 +32,7 @@ using platform::TextureOp;
 using platform::TextureStageState;
 using scenetest::SceneFixture;
 
-constexpr uint32_t kLitFormat = 0x152;      // position, normal, diffuse, one texture set
+constexpr uint32_t kPlainFormat = 0x152;    // position, normal, diffuse, one texture set
 constexpr uint32_t kBlendFormat = 0x156;    // one blend weight (two matrices), normal, diffuse, texture
 constexpr uint32_t kSkinnedFormat = 0x1058; // two blend matrices by joint indices, normal, diffuse
 
@@ -69,9 +69,9 @@ TEST_F(MeshTest, EqualBatchesOfTwoModelsShareADrawCallAndGlassComesLast)
 {
     CMResourceRef<CMTexture> rock(device.GetTextureCache()->CreateTexture(u"%rock", 0, 2, 2));
     CMResourceRef<CMModel> first = NewModel(u"%first");
-    CMModelBatch* normal = AddBatch(*first, u"a", kLitFormat, 4);
+    CMModelBatch* normal = AddBatch(*first, u"a", kPlainFormat, 4);
     normal->SetTexture(0, u"%rock");
-    CMModelBatch* glass = AddBatch(*first, u"b", kLitFormat, 3);
+    CMModelBatch* glass = AddBatch(*first, u"b", kPlainFormat, 3);
     glass->SetTexture(0, u"%rock");
     glass->SetOrder(-1);
     glass->SetBlending(true);
@@ -80,7 +80,7 @@ TEST_F(MeshTest, EqualBatchesOfTwoModelsShareADrawCallAndGlassComesLast)
     glass->SetZWrite(false);
     first->ComputeNormals();
     CMResourceRef<CMModel> second = NewModel(u"%second");
-    AddBatch(*second, u"c", kLitFormat, 5)->SetTexture(0, u"%rock");
+    AddBatch(*second, u"c", kPlainFormat, 5)->SetTexture(0, u"%rock");
     second->ComputeNormals();
 
     CMMeshObject mesh(scene.get());
@@ -119,8 +119,8 @@ TEST_F(MeshTest, EqualBatchesOfTwoModelsShareADrawCallAndGlassComesLast)
 TEST_F(MeshTest, BatchOrderKeysCompareInTheirOrder)
 {
     CMResourceRef<CMModel> model = NewModel();
-    CMModelBatch* a = AddBatch(*model, u"a", kLitFormat, 3);
-    CMModelBatch* b = AddBatch(*model, u"b", kLitFormat, 3);
+    CMModelBatch* a = AddBatch(*model, u"a", kPlainFormat, 3);
+    CMModelBatch* b = AddBatch(*model, u"b", kPlainFormat, 3);
     CMMeshBatchInstance x{a, nullptr, 0, CMVector3(), 0};
     CMMeshBatchInstance y{b, nullptr, 0, CMVector3(), 0};
     auto expectBefore = [&](const char* what)
@@ -256,7 +256,7 @@ TEST_F(MeshTest, TheMisuseOfAMeshIsInvalidData)
 {
     const std::u16string invalid = u"Invalid data exception.";
     CMResourceRef<CMModel> model = NewModel();
-    AddBatch(*model, u"a", kLitFormat, 3);
+    AddBatch(*model, u"a", kPlainFormat, 3);
     CMMeshObject mesh(scene.get());
     ExpectThrowWithMessage<CMExceptionInvalidData>(
         [&] { mesh.AddModel(model.Get(), nullptr, nullptr, CMVector3()); }, invalid);
@@ -332,7 +332,7 @@ TEST_F(MeshTest, AlphaTestReferencesAbove255PassWhatLiesBelow)
     {
         SceneFixture fixture;
         CMResourceRef<CMModel> model = NewModel();
-        AddBatch(*model, u"a", kLitFormat, 3)->SetAlphaTest(c.reference);
+        AddBatch(*model, u"a", kPlainFormat, 3)->SetAlphaTest(c.reference);
         model->ComputeNormals();
         CMMeshObject mesh(fixture.scene.get());
         mesh.AddModel(model.Get(), nullptr, nullptr, CMVector3());
@@ -349,9 +349,9 @@ TEST_F(MeshTest, TheZBiasMovesTheProjectionOnlyWhenItChanges)
 {
     CMResourceRef<CMTexture> texture(device.GetTextureCache()->CreateTexture(u"%b", 0, 2, 2));
     CMResourceRef<CMModel> model = NewModel();
-    AddBatch(*model, u"a", kLitFormat, 3)->SetZBias(0.0f);
-    AddBatch(*model, u"b", kLitFormat, 3)->SetTexture(0, u"%b");
-    CMModelBatch* c = AddBatch(*model, u"c", kLitFormat, 3);
+    AddBatch(*model, u"a", kPlainFormat, 3)->SetZBias(0.0f);
+    AddBatch(*model, u"b", kPlainFormat, 3)->SetTexture(0, u"%b");
+    CMModelBatch* c = AddBatch(*model, u"c", kPlainFormat, 3);
     c->SetTexture(0, u"%b");
     c->SetZBias(5.0f);
     model->ComputeNormals();
@@ -371,7 +371,7 @@ TEST_F(MeshTest, TheZBiasMovesTheProjectionOnlyWhenItChanges)
 TEST_F(MeshTest, ClipPlanesAreSetWhileTheMeshDraws)
 {
     CMResourceRef<CMModel> model = NewModel();
-    AddBatch(*model, u"a", kLitFormat, 3);
+    AddBatch(*model, u"a", kPlainFormat, 3);
     model->ComputeNormals();
     CMMeshObject mesh(scene.get());
     mesh.AddModel(model.Get(), nullptr, nullptr, CMVector3());
@@ -691,8 +691,8 @@ TEST_F(MeshTest, LightsAreChosenAtTheBatchReferencePoint)
     lamp.SetRange(5);
     lamp.Enable(true);
     CMResourceRef<CMModel> model = NewModel();
-    AddBatch(*model, u"near", kLitFormat, 3)->SetReference(98, 0, 0);
-    AddBatch(*model, u"far", kLitFormat, 3)->SetReference(0, 0, 0);
+    AddBatch(*model, u"near", kPlainFormat, 3)->SetReference(98, 0, 0);
+    AddBatch(*model, u"far", kPlainFormat, 3)->SetReference(0, 0, 0);
     CMModelBatch* unlit = AddBatch(*model, u"flat", 0x142, 3);
     unlit->SetReference(98, 0, 0);
     model->ComputeNormals();
@@ -717,7 +717,7 @@ TEST_F(MeshTest, AStencilMeshDrawsEachPixelOnce)
         CMResourceRef<CMModel> shared(fixture.device.GetModelCache()->CreateModel(u"%shadow"));
         if (!shared->IsFinished())
         {
-            AddBatch(*shared, u"a", kLitFormat, 3);
+            AddBatch(*shared, u"a", kPlainFormat, 3);
             shared->ComputeNormals();
         }
         CMStencilMeshObject shadow(fixture.scene.get(), u"%shadow", nullptr, nullptr, true);
@@ -736,7 +736,7 @@ TEST_F(MeshTest, TheEndOfRenderLeavesNoBuffersOrTexturesBound)
 {
     CMResourceRef<CMTexture> rock(device.GetTextureCache()->CreateTexture(u"%rock", 0, 2, 2));
     CMResourceRef<CMModel> model = NewModel();
-    AddBatch(*model, u"a", kLitFormat, 3)->SetTexture(0, u"%rock");
+    AddBatch(*model, u"a", kPlainFormat, 3)->SetTexture(0, u"%rock");
     model->ComputeNormals();
     CMMeshObject mesh(scene.get());
     mesh.AddModel(model.Get(), nullptr, nullptr, CMVector3());

@@ -16,6 +16,7 @@
 #include "engine/scene/model.h"
 #include "engine/graphics/resource.h"
 #include "engine/scene/skeleton.h"
+#include "tests/engine/data_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace
@@ -23,11 +24,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-fs::path Folder(const char* variable, const char* below)
-{
-    const char* root = std::getenv(variable);
-    return fs::path(root != nullptr ? root : ".") / below;
-}
+using datatest::Folder;
 
 // Reads archive entry names ("3DModels\x.xml") from the two entry folders.
 class ArchiveSources : public CMFileReader

@@ -15,19 +15,16 @@
 #include "tests/engine/graphics_test_support.h"
 #include "tests/support/expect_message.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
 
 using gfxtest::MemoryReader;
+using hvr4test::Bytes;
 using hvr4test::ExpectThrowWithMessage;
 
 const std::u16string kFile = u"3DModels\\test.xml";
-
-CMByteBuffer Bytes(const std::string& text)
-{
-    return CMByteBuffer(text.begin(), text.end());
-}
 
 // A finished model read from one text.
 CMResourceRef<CMModel> Load(const std::string& text)

@@ -33,26 +33,29 @@
 #include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/pixel_test_support.h"
 #include "tests/support/reference_image.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
 
 namespace fs = std::filesystem;
+using hvr4test::Bytes;
 using platform::LightType;
 
-constexpr uint32_t kWidth = 96;
-constexpr uint32_t kHeight = 72;
-constexpr uint32_t kBackground = 0xFF203040u;
-constexpr uint32_t kTolerance = 2;
+constexpr uint32_t kSceneWidth = 96;
+constexpr uint32_t kSceneHeight = 72;
+using gfxtest::kBackground;
+using gfxtest::kTolerance;
 
 using Image = std::vector<uint32_t>;
 
 // Compares with tests/engine/references/scene-<name>.png, or writes it when blessing.
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
+::testing::AssertionResult MatchesSceneReference(const std::string& name, const Image& actual)
 {
-    return hvr4test::MatchesReferenceImage("tests/engine/references", "scene-" + name, actual, kWidth,
-                                           kHeight, kTolerance);
+    return hvr4test::MatchesReferenceImage("tests/engine/references", "scene-" + name, actual, kSceneWidth,
+                                           kSceneHeight, kTolerance);
 }
 
 // Pixels whose colour channels differ by more than the tolerance.
@@ -93,11 +96,6 @@ std::vector<uint32_t> Mask(uint32_t size)
 std::string Text(const std::string& s)
 {
     return "\xEF\xBB\xBF" + s;
-}
-
-CMByteBuffer Bytes(const std::string& s)
-{
-    return CMByteBuffer(s.begin(), s.end());
 }
 
 std::map<std::u16string, CMByteBuffer> ArchiveEntries()
@@ -168,14 +166,15 @@ protected:
     {
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
-        ASSERT_TRUE(m_window->Create(kWidth, kHeight));
+        ASSERT_TRUE(m_window->Create(kSceneWidth, kSceneHeight));
         device = std::make_unique<CMD3DDevice>();
-        device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, 0, false), 22,
-                               false, 1280, 960);
+        device->InitWithDevice(
+            std::make_unique<platform::GlDevice>(*m_window, kSceneWidth, kSceneHeight, 0, false), 22, false,
+            1280, 960);
         device->BeginRenderThread();
         archive = std::make_unique<gfxtest::ArchiveScope>(ArchiveEntries());
         scene.reset(device->GetSpriteRenderer()->CreateScene());
-        const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+        const float aspect = static_cast<float>(kSceneWidth) / static_cast<float>(kSceneHeight);
         scene->SetPerspective(0.9f * aspect, aspect, 0.5f, 50.0f);
         scene->SetLookAt(CMVector3(0, 0, -3), CMVector3(0, 0, 0), CMVector3(0, 1, 0));
     }
@@ -206,7 +205,7 @@ protected:
 
     static uint32_t At(const Image& image, uint32_t x, uint32_t y)
     {
-        return image[y * kWidth + x] | 0xFF000000u;
+        return image[y * kSceneWidth + x] | 0xFF000000u;
     }
 
     // A textured, lit panel facing the camera.
@@ -249,7 +248,7 @@ TEST_F(ScenePixelTest, ADirectionalLight)
     sun->SetDiffuse(1.0f, 0.9f, 0.7f);
     sun->SetAmbient(0.15f, 0.15f, 0.3f);
     const Image image = Draw();
-    EXPECT_TRUE(MatchesReference("light-directional", image));
+    EXPECT_TRUE(MatchesSceneReference("light-directional", image));
     EXPECT_NE(At(image, 48, 36), kBackground);
     EXPECT_EQ(At(image, 1, 1), kBackground);
 }
@@ -263,7 +262,7 @@ TEST_F(ScenePixelTest, APointLight)
     lamp->SetAttenuation(0.2f, 0.8f, 0.0f);
     lamp->SetDiffuse(1.0f, 1.0f, 1.0f);
     const Image image = Draw();
-    EXPECT_TRUE(MatchesReference("light-point", image));
+    EXPECT_TRUE(MatchesSceneReference("light-point", image));
 }
 
 TEST_F(ScenePixelTest, ASpotLight)
@@ -279,7 +278,7 @@ TEST_F(ScenePixelTest, ASpotLight)
     spot->SetDiffuse(0.9f, 1.0f, 0.8f);
     spot->SetAmbient(0.1f, 0.1f, 0.1f);
     const Image image = Draw();
-    EXPECT_TRUE(MatchesReference("light-spot", image));
+    EXPECT_TRUE(MatchesSceneReference("light-spot", image));
 }
 
 TEST_F(ScenePixelTest, CombinedLightsFoldIntoDirectionalSlots)
@@ -295,7 +294,7 @@ TEST_F(ScenePixelTest, CombinedLightsFoldIntoDirectionalSlots)
     blue->SetDiffuse(0.2f, 0.3f, 1.0f);
     blue->SetAmbient(0.1f, 0.1f, 0.1f);
     const Image image = Draw();
-    EXPECT_TRUE(MatchesReference("light-combined", image));
+    EXPECT_TRUE(MatchesSceneReference("light-combined", image));
 }
 
 // A floor 24 units wide running from the camera to z = 19, unlit, textured.
@@ -319,15 +318,15 @@ TEST_F(ScenePixelTest, FogOffLinearAndExponential)
     scene->SetLookAt(CMVector3(0, 0.5f, -3), CMVector3(0, -0.5f, 6), CMVector3(0, 1, 0));
     auto floor = Floor(scene.get());
     const Image clear = Draw();
-    EXPECT_TRUE(MatchesReference("fog-off", clear));
+    EXPECT_TRUE(MatchesSceneReference("fog-off", clear));
 
     CMFog fog(scene.get(), 0xFFD0A070u, 2.0f, 14.0f, 0.0f);
     scene->SetFog(&fog);
     const Image linear = Draw();
-    EXPECT_TRUE(MatchesReference("fog-linear", linear));
+    EXPECT_TRUE(MatchesSceneReference("fog-linear", linear));
     fog.SetDensity(0.25f);
     const Image exponential = Draw();
-    EXPECT_TRUE(MatchesReference("fog-exp", exponential));
+    EXPECT_TRUE(MatchesSceneReference("fog-exp", exponential));
     // The far rows take the fog's colour.
     EXPECT_TRUE(gfxtest::Near(At(linear, 48, 35), 0xFFD0A070u, 24)) << std::hex << At(linear, 48, 35);
     EXPECT_FALSE(gfxtest::Near(At(clear, 48, 35), 0xFFD0A070u, 24)) << std::hex << At(clear, 48, 35);
@@ -346,7 +345,7 @@ TEST_F(ScenePixelTest, AClipPlaneCutsTheMesh)
     panel->SetClipPlane(0, 1.0f, 1.0f, 0.0f, 0.0f);
     panel->EnableClipPlane(0, true);
     const Image image = Draw();
-    EXPECT_TRUE(MatchesReference("clip-plane", image));
+    EXPECT_TRUE(MatchesSceneReference("clip-plane", image));
     // The lower left half (x + y < 0) is cut away.
     EXPECT_EQ(At(image, 30, 50), kBackground);
     EXPECT_NE(At(image, 66, 22), kBackground);
@@ -389,10 +388,10 @@ TEST_F(ScenePixelTest, ASkinnedBarInTwoPoses)
     bar.Build(false, false);
     bar.SetVisible(true);
     const Image straight = Draw();
-    EXPECT_TRUE(MatchesReference("skinned-straight", straight));
+    EXPECT_TRUE(MatchesSceneReference("skinned-straight", straight));
     upper->BlendToward(CMMatrix4::RotationZ(-0.9f) * CMMatrix4::Translation(0.3f, -0.2f, 0.0f), 0.0f);
     const Image bent = Draw();
-    EXPECT_TRUE(MatchesReference("skinned-bent", bent));
+    EXPECT_TRUE(MatchesSceneReference("skinned-bent", bent));
     EXPECT_GT(CountDiffering(straight, bent), 100u);
 
     // The device's vertex blending over the batch's bones bends it alike.
@@ -421,7 +420,7 @@ TEST_F(ScenePixelTest, TheStencilShadowDarkensEachPixelOnce)
     shadow.SetRenderOrder(1);
     shadow.SetVisible(true);
     const Image once = Draw();
-    EXPECT_TRUE(MatchesReference("stencil-shadow", once));
+    EXPECT_TRUE(MatchesSceneReference("stencil-shadow", once));
 
     // A plain mesh of the same model darkens the overlap twice.
     shadow.SetVisible(false);
@@ -484,7 +483,7 @@ TEST_F(ScenePixelTest, TheTextureStageSetups)
         panel.Build(false, false);
         panel.SetVisible(true);
         const Image image = Draw();
-        EXPECT_TRUE(MatchesReference(c.name, image)) << c.name;
+        EXPECT_TRUE(MatchesSceneReference(c.name, image)) << c.name;
     }
 }
 

@@ -39,7 +39,7 @@ private:
     std::vector<std::string>& m_drawn;
 };
 
-void ExpectMatrix(const CMMatrix4& actual, const CMMatrix4& expected)
+void ExpectMatrixNear(const CMMatrix4& actual, const CMMatrix4& expected)
 {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(actual.m[i], expected.m[i], 1e-5f) << "element " << i;
@@ -49,15 +49,15 @@ TEST_F(SceneTest, TheDefaultProjectionMapsNearAndFarOntoMinusOneAndOne)
 {
     const CMMatrix4 p = scene->GetProjection(0.0f);
     const float s = 1.0f / std::tan(0.75f);
-    ExpectMatrix(p, CMMatrix4(s, 0, 0, 0, 0, s, 0, 0, 0, 0, 101.0f / 99.0f, 1, 0, 0, -200.0f / 99.0f, 0));
+    ExpectMatrixNear(p, CMMatrix4(s, 0, 0, 0, 0, s, 0, 0, 0, 0, 101.0f / 99.0f, 1, 0, 0, -200.0f / 99.0f, 0));
     EXPECT_NEAR(s, 1.0734f, 1e-4f);
     // A depth offset moves the near plane out by min(near, 0.3) x e x 0.0007.
     scene->SetPerspective(1.0f, 2.0f, 0.2f, 50.0f);
     const CMMatrix4 q = scene->GetProjection(10.0f);
     const float n = 0.2f + 0.2f * 10.0f * 0.0007f;
     const float ys = 1.0f / std::tan(0.25f);
-    ExpectMatrix(q, CMMatrix4(ys / 2.0f, 0, 0, 0, 0, ys, 0, 0, 0, 0, (50.0f + n) / (50.0f - n), 1, 0, 0,
-                              2.0f * 50.0f * n / (n - 50.0f), 0));
+    ExpectMatrixNear(q, CMMatrix4(ys / 2.0f, 0, 0, 0, 0, ys, 0, 0, 0, 0, (50.0f + n) / (50.0f - n), 1, 0, 0,
+                                  2.0f * 50.0f * n / (n - 50.0f), 0));
     scene->SetPerspective(1.0f, 1.0f, 2.0f, 50.0f);
     EXPECT_NEAR(scene->GetProjection(1.0f)(3, 2), 2.0f * 50.0f * 2.00021f / (2.00021f - 50.0f), 1e-4f);
     EXPECT_EQ(scene->GetNear(), 2.0f);
@@ -66,10 +66,10 @@ TEST_F(SceneTest, TheDefaultProjectionMapsNearAndFarOntoMinusOneAndOne)
 TEST_F(SceneTest, LookAtBuildsTheLeftHandedViewMatrix)
 {
     scene->SetLookAt(CMVector3(0, 0, -5), CMVector3(0, 0, 0), CMVector3(0, 1, 0));
-    ExpectMatrix(scene->GetViewMatrix(), CMMatrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1));
+    ExpectMatrixNear(scene->GetViewMatrix(), CMMatrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1));
     // Looking down +x from (1, 2, 3): x axis = up x z = (0, 0, -1).
     scene->SetLookAt(CMVector3(1, 2, 3), CMVector3(5, 2, 3), CMVector3(0, 1, 0));
-    ExpectMatrix(scene->GetViewMatrix(), CMMatrix4(0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 3, -2, -1, 1));
+    ExpectMatrixNear(scene->GetViewMatrix(), CMMatrix4(0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 3, -2, -1, 1));
     EXPECT_EQ(scene->GetEyePosition(), CMVector3(1, 2, 3));
     // A point ahead of the eye lands on the view's +z axis.
     const CMVector4 ahead = CMVector4(3, 2, 3, 1).Transform(scene->GetViewMatrix());

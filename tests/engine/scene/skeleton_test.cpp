@@ -14,11 +14,11 @@ namespace
 using gfxtest::MemoryReader;
 using hvr4test::ExpectThrowWithMessage;
 
-const std::u16string kFile = u"3DModels\\skeleton.xml";
+const std::u16string kSkeletonFile = u"3DModels\\skeleton.xml";
 
 void Serve(MemoryReader& reader, const std::string& text)
 {
-    reader.files[kFile] = CMByteBuffer(text.begin(), text.end());
+    reader.files[kSkeletonFile] = CMByteBuffer(text.begin(), text.end());
 }
 
 void ExpectMatrix(const CMMatrix4& actual, const CMMatrix4& expected)
@@ -112,7 +112,7 @@ TEST(Skeleton, LoadsJointsFromAFile)
   <joint id="back"/>
 </skeleton>)");
     CMSkeleton skeleton;
-    skeleton.Load(reader, kFile);
+    skeleton.Load(reader, kSkeletonFile);
     ASSERT_EQ(skeleton.GetJointCount(), 3);
     EXPECT_EQ(skeleton.GetJoint(0)->GetName(), u"head");
     EXPECT_EQ(skeleton.GetJoint(1)->GetName(), u"neck");
@@ -121,7 +121,7 @@ TEST(Skeleton, LoadsJointsFromAFile)
 
     // A second file adds its joints after these.
     Serve(reader, R"(<skeleton><joint id="tail"/></skeleton>)");
-    skeleton.Load(reader, kFile);
+    skeleton.Load(reader, kSkeletonFile);
     EXPECT_EQ(skeleton.FindJoint(u"tail")->GetIndex(), 3);
 }
 
@@ -130,7 +130,7 @@ TEST(Skeleton, EmptyFileGivesAnEmptySkeleton)
     MemoryReader reader;
     Serve(reader, "<skeleton/>");
     CMSkeleton skeleton;
-    skeleton.Load(reader, kFile);
+    skeleton.Load(reader, kSkeletonFile);
     EXPECT_EQ(skeleton.GetJointCount(), 0);
 }
 
@@ -140,15 +140,15 @@ TEST(Skeleton, BadFilesFail)
     {
         Serve(reader, "<skeletons><joint id=\"a\"/></skeletons>");
         CMSkeleton skeleton;
-        ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { skeleton.Load(reader, kFile); },
-                                                       u"Invalid file: " + kFile);
+        ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { skeleton.Load(reader, kSkeletonFile); },
+                                                       u"Invalid file: " + kSkeletonFile);
         EXPECT_EQ(skeleton.GetJointCount(), 0);
     }
     {
         // The third joint repeats the first: the first two stay.
         Serve(reader, R"(<skeleton><joint id="head"/><joint id="neck"/><joint id="head"/></skeleton>)");
         CMSkeleton skeleton;
-        ExpectThrowWithMessage<CMExceptionInvalidData>([&] { skeleton.Load(reader, kFile); },
+        ExpectThrowWithMessage<CMExceptionInvalidData>([&] { skeleton.Load(reader, kSkeletonFile); },
                                                        u"Invalid data exception.");
         EXPECT_EQ(skeleton.GetJointCount(), 2);
         EXPECT_NE(skeleton.FindJoint(u"neck"), nullptr);
@@ -156,7 +156,7 @@ TEST(Skeleton, BadFilesFail)
     {
         Serve(reader, "<skeleton><joint name=\"head\"/></skeleton>");
         CMSkeleton skeleton;
-        EXPECT_THROW(skeleton.Load(reader, kFile), CMExceptionXMLMissingAttribute);
+        EXPECT_THROW(skeleton.Load(reader, kSkeletonFile), CMExceptionXMLMissingAttribute);
     }
     {
         CMSkeleton skeleton;

@@ -15,7 +15,6 @@
 namespace
 {
 
-using soundtest::Bytes;
 using soundtest::Tone;
 using soundtest::WaveBuilder;
 

@@ -24,10 +24,16 @@
 #include "engine/sprites/sprite_group.h"
 #include "engine/sprites/sprite_quad.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/sprites/covered_rect.h"
 #include "tests/support/expect_message.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
+
+using hvr4test::Bytes;
+using spritetest::Covered;
+using spritetest::Rect;
 
 // Nominal size 10 on a 64 x 64 texture:
 //   'A' 8 x 10 texels, w 8;   'B' 6 x 10, hotspot (1, -2), no w: advance 5;
@@ -41,11 +47,6 @@ const char* const kTestFont = R"(<font size="10">
   <comment/>
 </font>)";
 
-CMByteBuffer Bytes(const std::string& text)
-{
-    return CMByteBuffer(text.begin(), text.end());
-}
-
 std::map<std::u16string, CMByteBuffer> Entries(std::map<std::u16string, std::string> fonts)
 {
     std::map<std::u16string, CMByteBuffer> entries;
@@ -53,19 +54,6 @@ std::map<std::u16string, CMByteBuffer> Entries(std::map<std::u16string, std::str
     for (const auto& [name, text] : fonts)
         entries[name] = Bytes(text);
     return entries;
-}
-
-struct Rect
-{
-    float left, top, right, bottom;
-};
-
-// Where a quad of a text drawable lies relative to the anchor.
-Rect Covered(CMSpriteQuad& quad)
-{
-    quad.UpdateVertices(CMMatrix4::Identity());
-    const CMSpriteVertex* v = quad.GetVertices();
-    return {v[0].x + 0.5f, v[0].y + 0.5f, v[3].x + 0.5f, v[3].y + 0.5f};
 }
 
 class BitmapFontTest : public testing::Test

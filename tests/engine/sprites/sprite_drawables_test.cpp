@@ -14,32 +14,13 @@
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/graphics/texture.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/sprites/covered_rect.h"
 
 namespace
 {
 
-// A rectangle in virtual units, as a quad covers it before the half-unit
-// shift.
-struct Rect
-{
-    float left, top, right, bottom;
-    bool operator==(const Rect& other) const
-    {
-        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
-}
-
-Rect Covered(CMSpriteQuad& quad)
-{
-    quad.UpdateVertices(CMMatrix4::Identity());
-    const CMSpriteVertex* v = quad.GetVertices();
-    return {v[0].x + 0.5f, v[0].y + 0.5f, v[3].x + 0.5f, v[3].y + 0.5f};
-}
+using spritetest::Covered;
+using spritetest::Rect;
 
 class DrawablesTest : public testing::Test
 {

@@ -32,25 +32,26 @@
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/pixel_test_support.h"
 #include "tests/support/reference_image.h"
 #include "tests/support/temp_folder.h"
 
 namespace
 {
 
-constexpr uint32_t kTolerance = 2;
-constexpr uint32_t kBackground = 0xFF202830u;
+using gfxtest::kTolerance;
+constexpr uint32_t kSpriteBackground = 0xFF202830u;
 constexpr float kRegionWidth = 320.0f;
 constexpr float kRegionHeight = 240.0f;
 
-struct Image
+struct SpriteImage
 {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint32_t> pixels;
 };
 
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
+::testing::AssertionResult MatchesSpriteReference(const std::string& name, const SpriteImage& actual)
 {
     return hvr4test::MatchesReferenceImage("tests/engine/references", name, actual.pixels, actual.width,
                                            actual.height, kTolerance);
@@ -137,7 +138,7 @@ protected:
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
-        device->SetClearColour(kBackground);
+        device->SetClearColour(kSpriteBackground);
         renderer = device->GetSpriteRenderer();
         m_archive = std::make_unique<gfxtest::ArchiveScope>(
             std::map<std::u16string, CMByteBuffer>{{kSheet, gfxtest::Png(32, 32, SheetPixels())}});
@@ -165,22 +166,22 @@ protected:
 
     // Draws a frame (cleared to the background) and reads the whole back
     // buffer before it is shown.
-    Image DrawFrame()
+    SpriteImage DrawFrame()
     {
-        device->SetClearColour(kBackground);
+        device->SetClearColour(kSpriteBackground);
         platform::GraphicsDevice* gd = device->GetDirect3DDevice();
         CheckDeviceCall(gd->SetViewport(device->GetViewport()));
-        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget, kBackground, 1.0f, 0));
+        CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget, kSpriteBackground, 1.0f, 0));
         renderer->Render();
-        Image image{width, height, {}};
+        SpriteImage image{width, height, {}};
         CheckDeviceCall(gd->ReadBackBuffer(image.pixels));
         return image;
     }
 
     // The top-left 320 x 240 units of the back buffer.
-    Image Region(const Image& image) const
+    SpriteImage Region(const SpriteImage& image) const
     {
-        Image region;
+        SpriteImage region;
         region.width = static_cast<uint32_t>(kRegionWidth * static_cast<float>(width) / 1280.0f);
         region.height = static_cast<uint32_t>(kRegionHeight * static_cast<float>(height) / 960.0f);
         for (uint32_t y = 0; y < region.height; ++y)
@@ -196,7 +197,7 @@ protected:
         return "sprites-" + picture + "-" + std::to_string(width) + "x" + std::to_string(height);
     }
 
-    uint32_t At(const Image& image, uint32_t x, uint32_t y) const
+    uint32_t At(const SpriteImage& image, uint32_t x, uint32_t y) const
     {
         return image.pixels[static_cast<size_t>(y) * image.width + x] | 0xFF000000u;
     }
@@ -235,7 +236,7 @@ TEST_P(SpritePixelTest, KnownSprites)
     // Hidden: not drawn.
     auto hidden = Sprite(4, 16, 7, 19, 0, 0, 320, 240, 0);
     hidden->SetVisible(false);
-    EXPECT_TRUE(MatchesReference(Name("known"), Region(DrawFrame())));
+    EXPECT_TRUE(MatchesSpriteReference(Name("known"), Region(DrawFrame())));
 }
 
 TEST_P(SpritePixelTest, NineSliceBoxes)
@@ -277,7 +278,7 @@ TEST_P(SpritePixelTest, NineSliceBoxes)
     frames.back()->SetOrigin(40, 50);
     frames.back()->Rotate(0.2f);
     frames.back()->Translate(260, 170);
-    EXPECT_TRUE(MatchesReference(Name("nine-slice"), Region(DrawFrame())));
+    EXPECT_TRUE(MatchesSpriteReference(Name("nine-slice"), Region(DrawFrame())));
 }
 
 TEST_P(SpritePixelTest, LayeredGroups)
@@ -317,7 +318,7 @@ TEST_P(SpritePixelTest, LayeredGroups)
     back->Translate(180, 150);
     back->SetLayer(21);
     back->SetVisible(true);
-    EXPECT_TRUE(MatchesReference(Name("groups"), Region(DrawFrame())));
+    EXPECT_TRUE(MatchesSpriteReference(Name("groups"), Region(DrawFrame())));
 }
 
 TEST_P(SpritePixelTest, ASceneBetweenTwoQuadLayers)
@@ -337,8 +338,8 @@ TEST_P(SpritePixelTest, ASceneBetweenTwoQuadLayers)
     auto front = Sprite(16, 16, 31, 31, 120, 80, 150, 100, 10);
     front->SetColour(0xFFFF00);
     auto checker = Sprite(0, 0, 15, 15, 20, 160, 48, 48, 10);
-    const Image image = DrawFrame();
-    EXPECT_TRUE(MatchesReference(Name("scene"), Region(image)));
+    const SpriteImage image = DrawFrame();
+    EXPECT_TRUE(MatchesSpriteReference(Name("scene"), Region(image)));
     // The scene's colour inside its rectangle where nothing is in front.
     EXPECT_EQ(At(image, width * 100 / 1280, height * 50 / 960), 0xFF3060C0u);
     // Where the front quad covers it, a blend of both.
@@ -356,7 +357,7 @@ TEST_P(SpritePixelTest, TheVirtualScreenCoversTheBackBuffer)
 {
     auto topLeft = Sprite(4, 16, 7, 19, 0, 0, 10, 10, 10);
     auto bottomRight = Sprite(4, 16, 7, 19, 1270, 950, 10, 10, 10);
-    const Image image = DrawFrame();
+    const SpriteImage image = DrawFrame();
     const uint32_t white = 0xFFFFFFFFu;
     // Pixels [ceil((e - 0.5) * s), ...) for the edges e of each quad.
     const float sx = static_cast<float>(width) / 1280.0f;
@@ -367,14 +368,14 @@ TEST_P(SpritePixelTest, TheVirtualScreenCoversTheBackBuffer)
     const uint32_t bottom = firstPixel(10, sy);
     EXPECT_EQ(At(image, 0, 0), white);
     EXPECT_EQ(At(image, right - 1, bottom - 1), white);
-    EXPECT_EQ(At(image, right, 0), kBackground);
-    EXPECT_EQ(At(image, 0, bottom), kBackground);
+    EXPECT_EQ(At(image, right, 0), kSpriteBackground);
+    EXPECT_EQ(At(image, 0, bottom), kSpriteBackground);
     const uint32_t left = firstPixel(1270, sx);
     const uint32_t top = firstPixel(950, sy);
     EXPECT_EQ(At(image, width - 1, height - 1), white);
     EXPECT_EQ(At(image, left, top), white);
-    EXPECT_EQ(At(image, left - 1, height - 1), kBackground);
-    EXPECT_EQ(At(image, width - 1, top - 1), kBackground);
+    EXPECT_EQ(At(image, left - 1, height - 1), kSpriteBackground);
+    EXPECT_EQ(At(image, width - 1, top - 1), kSpriteBackground);
     if (width == 1280)
     {
         EXPECT_EQ(right, 10u);
@@ -389,13 +390,13 @@ TEST_P(SpritePixelTest, OneChangedPixelFailsTheComparison)
     if (const char* bless = std::getenv("HVR4_BLESS"); bless != nullptr && std::string(bless) == "1")
         GTEST_SKIP() << "nothing to compare while blessing";
     auto quad = Sprite(0, 0, 15, 15, 8, 8, 64, 64, 10);
-    const Image image = Region(DrawFrame());
+    const SpriteImage image = Region(DrawFrame());
     hvr4test::TempFolder folder;
     hvr4test::WritePngImage(folder.Path() / "picture.png", image.pixels, image.width, image.height);
     const std::string references = folder.Path().string();
     EXPECT_TRUE(hvr4test::MatchesReferenceImage(references, "picture", image.pixels, image.width,
                                                 image.height, kTolerance));
-    Image changed = image;
+    SpriteImage changed = image;
     changed.pixels[image.width * 20 + 30] ^= 0x00000010u;
     EXPECT_FALSE(hvr4test::MatchesReferenceImage(references, "picture", changed.pixels, image.width,
                                                  image.height, kTolerance));

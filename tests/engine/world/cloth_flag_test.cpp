@@ -10,21 +10,22 @@
 
 #include "core/random.h"
 #include "engine/scene/skeleton.h"
+#include "tests/engine/world/world_test_support.h"
 
 namespace
 {
 
-constexpr float kStep = 1.0f / 150.0f;
+using worldtest::kStep;
 
-class PinnedClockSeed
+class PinnedFlagSeed
 {
 public:
-    PinnedClockSeed() { SetClockSeedSourceForTesting(CMClockSeedReadings{1700000000u, 777u}); }
-    ~PinnedClockSeed() { SetClockSeedSourceForTesting(std::nullopt); }
+    PinnedFlagSeed() { SetClockSeedSourceForTesting(CMClockSeedReadings{1700000000u, 777u}); }
+    ~PinnedFlagSeed() { SetClockSeedSourceForTesting(std::nullopt); }
 };
 
-void ExpectNear(const CMVector3& actual, const CMVector3& expected, float tolerance,
-                const std::string& what = "")
+void ExpectFlagNear(const CMVector3& actual, const CMVector3& expected, float tolerance,
+                    const std::string& what = "")
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
@@ -86,7 +87,7 @@ TEST(ClothFlag, ConstructionLaysOutParticlesJointsAndConstraints)
         {
             const CMClothParticle& particle = *flag.GetParticle(i, j);
             EXPECT_EQ(particle.GetIndex(), j + i * columns);
-            ExpectNear(
+            ExpectFlagNear(
                 particle.GetPosition(),
                 CMVector3(1.2f * static_cast<float>(j) / 12.0f, -0.8f * static_cast<float>(i) / 8.0f, 0.0f),
                 1e-6f);
@@ -144,15 +145,16 @@ TEST(ClothFlag, ResetLaysTheFlagOutDownwind)
         for (uint32_t i = 0; i < flag.GetRowCount(); ++i)
         {
             const float y = -0.5f * static_cast<float>(i) / static_cast<float>(flag.GetRowCount() - 1);
-            ExpectNear(flag.GetParticle(i, last)->GetPosition(), c.along + CMVector3(0, y, 0), 1e-6f);
-            ExpectNear(flag.GetParticle(i, last)->GetPreviousPosition(), c.along + CMVector3(0, y, 0), 1e-6f);
+            ExpectFlagNear(flag.GetParticle(i, last)->GetPosition(), c.along + CMVector3(0, y, 0), 1e-6f);
+            ExpectFlagNear(flag.GetParticle(i, last)->GetPreviousPosition(), c.along + CMVector3(0, y, 0),
+                           1e-6f);
         }
     }
 }
 
 TEST(ClothFlag, PoleColumnNeverMovesAndTheFlagBlowsDownwind)
 {
-    PinnedClockSeed pinned;
+    PinnedFlagSeed pinned;
     CMClothFlag flag(10.0f, 1.5f, 1.0f, 0.225f, CMMatrix4::Identity());
     const std::vector<CMVector3> start = Positions(flag);
     flag.Reset(kStep, 150, 0.0f, 0.0f, 6.0f);
@@ -184,7 +186,7 @@ TEST(ClothFlag, PoleColumnNeverMovesAndTheFlagBlowsDownwind)
 
 TEST(ClothFlag, WithoutWindTheFlagSagsInItsPlane)
 {
-    PinnedClockSeed pinned;
+    PinnedFlagSeed pinned;
     CMClothFlag flag(10.0f, 1.0f, 0.6f, 0.09f, CMMatrix4::Identity());
     flag.Reset(kStep, 300, 0.0f, 0.0f, 0.0f);
     const CMVector3& corner = flag.GetParticle(0, flag.GetColumnCount() - 1)->GetPosition();
@@ -197,7 +199,7 @@ TEST(ClothFlag, SameClockSeedGivesTheSameMotion)
 {
     auto run = []
     {
-        PinnedClockSeed pinned;
+        PinnedFlagSeed pinned;
         CMClothFlag flag(10.0f, 1.2f, 0.8f, 0.144f, CMMatrix4::Identity());
         flag.Reset(kStep, 150, 3.0f, 0.0f, -2.0f);
         return Positions(flag);
@@ -226,11 +228,11 @@ TEST_F(FlagPoleConstraintTest, ParticleInsideThePoleIsPushedOutRadially)
 {
     At(3, 1).Place(CMVector3(0.03f, -0.3f, -0.04f));
     Apply(3, 1);
-    ExpectNear(At(3, 1).GetPosition(), CMVector3(0.06f, -0.3f, -0.08f), 1e-6f);
+    ExpectFlagNear(At(3, 1).GetPosition(), CMVector3(0.06f, -0.3f, -0.08f), 1e-6f);
     // Outside the pole nothing moves.
     At(3, 1).Place(CMVector3(0.2f, -0.3f, 0.0f));
     Apply(3, 1);
-    ExpectNear(At(3, 1).GetPosition(), CMVector3(0.2f, -0.3f, 0.0f), 0.0f);
+    ExpectFlagNear(At(3, 1).GetPosition(), CMVector3(0.2f, -0.3f, 0.0f), 0.0f);
 }
 
 TEST_F(FlagPoleConstraintTest, ParticleOnThePoleAxisLeavesTowardsWhereItCameFrom)
@@ -238,14 +240,14 @@ TEST_F(FlagPoleConstraintTest, ParticleOnThePoleAxisLeavesTowardsWhereItCameFrom
     At(3, 1).Place(CMVector3(0.0f, -0.3f, -0.5f));
     At(3, 1).SetPosition(CMVector3(0.0f, -0.3f, 0.0f));
     Apply(3, 1);
-    ExpectNear(At(3, 1).GetPosition(), CMVector3(0.0f, -0.3f, -0.1f), 1e-6f);
+    ExpectFlagNear(At(3, 1).GetPosition(), CMVector3(0.0f, -0.3f, -0.1f), 1e-6f);
 }
 
 TEST_F(FlagPoleConstraintTest, ParticleThatStaysOnThePoleAxisLeavesAlongX)
 {
     At(3, 1).Place(CMVector3(0.0f, -0.3f, 0.0f));
     Apply(3, 1);
-    ExpectNear(At(3, 1).GetPosition(), CMVector3(0.1f, -0.3f, 0.0f), 0.0f);
+    ExpectFlagNear(At(3, 1).GetPosition(), CMVector3(0.1f, -0.3f, 0.0f), 0.0f);
     // And then stays outside through a step of the whole cloth.
     flag.Step(kStep, 0.0f, 0.0f, 0.0f);
     const CMVector3& p = At(3, 1).GetPosition();
@@ -264,7 +266,7 @@ TEST_F(FlagPoleConstraintTest, CloseParticlesArePushedApartToTheMinimumDistance)
     const CMVector3 b = At(4, 6).GetPosition();
     EXPECT_NEAR((b - a).Length(), minimum, 1e-5f);
     // Equal masses: both move by the same amount, along the line between them.
-    ExpectNear(a + b, p + q, 1e-6f);
+    ExpectFlagNear(a + b, p + q, 1e-6f);
     EXPECT_NEAR(a.x, 1.0f, 0.0f);
 }
 
@@ -278,11 +280,11 @@ TEST_F(FlagPoleConstraintTest, GridNeighboursToTheRightAndBelowAreNotTested)
     for (auto [row, column] : {std::pair<uint32_t, uint32_t>{0, 7}, {1, 6}, {1, 5}, {1, 7}})
         At(row, column).Place(close);
     Apply(0, 6);
-    ExpectNear(At(0, 6).GetPosition(), p, 0.0f);
+    ExpectFlagNear(At(0, 6).GetPosition(), p, 0.0f);
     // Lower-numbered particles are not tested either (they test this one).
     At(0, 5).Place(close);
     Apply(0, 6);
-    ExpectNear(At(0, 6).GetPosition(), p, 0.0f);
+    ExpectFlagNear(At(0, 6).GetPosition(), p, 0.0f);
     // Two rows below is not a direct neighbour.
     At(2, 6).Place(close);
     Apply(0, 6);
@@ -316,7 +318,7 @@ TEST_F(FlagPoleConstraintTest, SelfTestRunsOnTheFreeEdgeAndOnTopBottomAndMiddleR
 
 TEST(ClothFlag, UpdateMeshCarriesTheTopCornerOntoEachParticle)
 {
-    PinnedClockSeed pinned;
+    PinnedFlagSeed pinned;
     const CMMatrix4 placement = CMMatrix4::RotationY(0.7f) * CMMatrix4::Translation(20.0f, 3.0f, -4.0f);
     CMClothFlag flag(8.0f, 1.0f, 0.6f, 0.09f, placement);
     flag.Reset(kStep, 40, 2.0f, 0.0f, 5.0f);
@@ -328,7 +330,7 @@ TEST(ClothFlag, UpdateMeshCarriesTheTopCornerOntoEachParticle)
         const CMMatrix4& pose = flag.GetSkeleton()->GetJoint(static_cast<int32_t>(index))->GetPose();
         const CMVector3 expected = Point(CMVector4(flag.GetCloth()->GetParticle(index)->GetPosition(), 1.0f)
                                              .Transform(flag.GetTransform()));
-        ExpectNear(Point(corner.Transform(pose)), expected, 2e-4f, std::to_string(index));
+        ExpectFlagNear(Point(corner.Transform(pose)), expected, 2e-4f, std::to_string(index));
     }
     // A weight blends from the pose set with weight 0.
     const CMMatrix4 before = flag.GetSkeleton()->GetJoint(5)->GetPose();
@@ -344,12 +346,12 @@ TEST(ClothFlag, FlatFlagNormalsFaceAlongMinusZ)
     flag.UpdateMesh(0.0f);
     const CMMatrix4& pose = flag.GetSkeleton()->GetJoint(7)->GetPose();
     const CMVector4 normal = CMVector4(0.0f, 0.0f, -1.0f, 0.0f).Transform(pose);
-    ExpectNear(Point(normal), CMVector3(0.0f, 0.0f, -1.0f), 1e-6f);
+    ExpectFlagNear(Point(normal), CMVector3(0.0f, 0.0f, -1.0f), 1e-6f);
 }
 
 TEST(ClothStrip, ThreeByFiveRibbonHangingFromItsTopRow)
 {
-    PinnedClockSeed pinned;
+    PinnedFlagSeed pinned;
     CMClothStrip strip(CMMatrix4::Translation(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(strip.GetColumnCount(), 3u);
     EXPECT_EQ(strip.GetRowCount(), 5u);
@@ -363,7 +365,7 @@ TEST(ClothStrip, ThreeByFiveRibbonHangingFromItsTopRow)
         for (uint32_t j = 0; j < 3; ++j)
         {
             const CMClothParticle& particle = *strip.GetParticle(i, j);
-            ExpectNear(
+            ExpectFlagNear(
                 particle.GetPosition(),
                 CMVector3((static_cast<float>(j) / 2.0f - 0.5f) * 0.05f, -0.1f * static_cast<float>(i), 0.0f),
                 1e-6f);

@@ -14,7 +14,7 @@
 namespace
 {
 
-void ExpectNear(const CMVector3& actual, const CMVector3& expected, float tolerance = 1e-6f)
+void ExpectClothNear(const CMVector3& actual, const CMVector3& expected, float tolerance = 1e-6f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -32,14 +32,14 @@ public:
 };
 
 // Pins the clock seed for the shuffles of a test and lets go afterwards.
-class PinnedClockSeed
+class PinnedClothSeed
 {
 public:
-    explicit PinnedClockSeed(uint32_t seconds = 1700000000u)
+    explicit PinnedClothSeed(uint32_t seconds = 1700000000u)
     {
         SetClockSeedSourceForTesting(CMClockSeedReadings{seconds, 12345u});
     }
-    ~PinnedClockSeed() { SetClockSeedSourceForTesting(std::nullopt); }
+    ~PinnedClothSeed() { SetClockSeedSourceForTesting(std::nullopt); }
 };
 
 } // namespace
@@ -49,11 +49,11 @@ TEST(ClothParticle, AccelerationMovesByHalfTheVerletTermAndIsCleared)
     CMClothParticle particle(3, 1.0f, 2.0f, 3.0f, 2.0f, 0.0f);
     EXPECT_FLOAT_EQ(particle.GetInverseMass(), 0.5f);
     particle.AddForce(0.0f, -4.0f, 8.0f);
-    ExpectNear(particle.GetAcceleration(), CMVector3(0.0f, -2.0f, 4.0f));
+    ExpectClothNear(particle.GetAcceleration(), CMVector3(0.0f, -2.0f, 4.0f));
     particle.Integrate(0.1f);
-    ExpectNear(particle.GetPosition(), CMVector3(1.0f, 2.0f - 0.02f, 3.0f + 0.04f));
-    ExpectNear(particle.GetPreviousPosition(), CMVector3(1.0f, 2.0f, 3.0f));
-    ExpectNear(particle.GetAcceleration(), CMVector3());
+    ExpectClothNear(particle.GetPosition(), CMVector3(1.0f, 2.0f - 0.02f, 3.0f + 0.04f));
+    ExpectClothNear(particle.GetPreviousPosition(), CMVector3(1.0f, 2.0f, 3.0f));
+    ExpectClothNear(particle.GetAcceleration(), CMVector3());
     EXPECT_FLOAT_EQ(particle.GetLastTimeStep(), 0.1f);
 }
 
@@ -94,7 +94,7 @@ TEST(ClothParticle, FixedParticleIgnoresForcesAndKeepsItsPlace)
         particle.AddForce(100.0f, -9.81f, 3.0f);
         particle.Integrate(1.0f / 150.0f);
     }
-    ExpectNear(particle.GetPosition(), CMVector3(1.0f, 1.0f, 1.0f), 0.0f);
+    ExpectClothNear(particle.GetPosition(), CMVector3(1.0f, 1.0f, 1.0f), 0.0f);
 }
 
 TEST(ClothParticle, PlaceStopsTheParticle)
@@ -104,7 +104,7 @@ TEST(ClothParticle, PlaceStopsTheParticle)
     particle.AddForce(1.0f, 1.0f, 1.0f);
     particle.Place(CMVector3(5.0f, 5.0f, 5.0f));
     particle.Integrate(0.1f);
-    ExpectNear(particle.GetPosition(), CMVector3(5.0f, 5.0f, 5.0f), 0.0f);
+    ExpectClothNear(particle.GetPosition(), CMVector3(5.0f, 5.0f, 5.0f), 0.0f);
 }
 
 TEST(ClothParticle, ControllerRunsOnlyOnMovableParticles)
@@ -145,8 +145,8 @@ TEST(Cloth, FullStepCorrectsAFixedParticlesPartnerAlone)
     cloth.AddParticle(0.5f, 0, 0, 1.0f, 0.0f);
     cloth.AddConstraint(0, 1, 1.0f, 1.0f);
     cloth.Step(1.0f / 150.0f);
-    ExpectNear(cloth.GetParticle(0)->GetPosition(), CMVector3(), 0.0f);
-    ExpectNear(cloth.GetParticle(1)->GetPosition(), CMVector3(1.0f, 0, 0), 1e-6f);
+    ExpectClothNear(cloth.GetParticle(0)->GetPosition(), CMVector3(), 0.0f);
+    ExpectClothNear(cloth.GetParticle(1)->GetPosition(), CMVector3(1.0f, 0, 0), 1e-6f);
 }
 
 TEST(Cloth, CorrectionIsSharedByInverseMassAndScaledByStepAndStiffness)
@@ -187,9 +187,9 @@ TEST(Cloth, DegenerateConstraintsMoveNothing)
     cloth.AddConstraint(0, 1, 1.0f, 1.0f);
     cloth.AddConstraint(2, 3, 1.0f, 1.0f);
     cloth.Step(1.0f / 150.0f);
-    ExpectNear(cloth.GetParticle(0)->GetPosition(), CMVector3(1, 1, 1), 0.0f);
-    ExpectNear(cloth.GetParticle(1)->GetPosition(), CMVector3(1, 1, 1), 0.0f);
-    ExpectNear(cloth.GetParticle(3)->GetPosition(), CMVector3(3, 0, 0), 0.0f);
+    ExpectClothNear(cloth.GetParticle(0)->GetPosition(), CMVector3(1, 1, 1), 0.0f);
+    ExpectClothNear(cloth.GetParticle(1)->GetPosition(), CMVector3(1, 1, 1), 0.0f);
+    ExpectClothNear(cloth.GetParticle(3)->GetPosition(), CMVector3(3, 0, 0), 0.0f);
 }
 
 TEST(Cloth, StepIntegratesThenControlsThenRelaxes)
@@ -208,7 +208,7 @@ TEST(Cloth, StepIntegratesThenControlsThenRelaxes)
     cloth.AddConstraint(0, 1, 1.0f, 1.0f);
     cloth.GetParticle(1)->AddForce(0, -150.0f * 150.0f, 0);
     cloth.Step(1.0f / 150.0f);
-    ExpectNear(probe.seen, CMVector3(1, -1, 0), 1e-5f);
+    ExpectClothNear(probe.seen, CMVector3(1, -1, 0), 1e-5f);
     EXPECT_NEAR(cloth.GetParticle(1)->GetPosition().Length(), 1.0f, 1e-5f);
 }
 
@@ -216,7 +216,7 @@ TEST(Cloth, ShuffleIsAPermutationRepeatableWithAPinnedClockSeed)
 {
     auto order = [](uint32_t seconds)
     {
-        PinnedClockSeed pinned(seconds);
+        PinnedClothSeed pinned(seconds);
         CMCloth cloth(1);
         for (uint32_t i = 0; i < 40; ++i)
             cloth.AddParticle(static_cast<float>(i), 0, 0, 1.0f, 0.0f);

@@ -24,31 +24,26 @@
 #include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/world/world_test_support.h"
 #include "tests/support/reference_image.h"
 
 namespace
 {
 
-constexpr uint32_t kWidth = 160;
-constexpr uint32_t kHeight = 120;
+using worldtest::kHeight;
+using worldtest::kWidth;
+using worldtest::MatchesReference;
+
 constexpr uint32_t kSky = 0xFF7FA8D0u;
-constexpr uint32_t kTolerance = 2;
 
 using Image = std::vector<uint32_t>;
 
-// Compares with tests/engine/references/<name>.png, or writes it when blessing.
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
-{
-    return hvr4test::MatchesReferenceImage("tests/engine/references", name, actual, kWidth, kHeight,
-                                           kTolerance);
-}
-
-const char kMaterial[] = "<material>\n"
-                         "<diffuse r=\"0.8\" g=\"0.8\" b=\"0.8\" a=\"1\"/>\n"
-                         "<ambient r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>\n"
-                         "<emissive r=\"0\" g=\"0\" b=\"0\" a=\"1\"/>\n"
-                         "<specular r=\"0\" g=\"0\" b=\"0\" a=\"1\" p=\"1\"/>\n"
-                         "</material>\n";
+const char kSpectatorMaterial[] = "<material>\n"
+                                  "<diffuse r=\"0.8\" g=\"0.8\" b=\"0.8\" a=\"1\"/>\n"
+                                  "<ambient r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>\n"
+                                  "<emissive r=\"0\" g=\"0\" b=\"0\" a=\"1\"/>\n"
+                                  "<specular r=\"0\" g=\"0\" b=\"0\" a=\"1\" p=\"1\"/>\n"
+                                  "</material>\n";
 
 // The generated crowd images of the build and the material, as archive
 // entries. Empty when the images have not been generated.
@@ -69,7 +64,8 @@ std::map<std::u16string, CMByteBuffer> GeneratedCrowdImages()
     }
     std::map<std::u16string, CMByteBuffer> entries = gfxtest::GeneratedEntries(names);
     if (!entries.empty())
-        entries[u"Materials\\spectator.xml"] = CMByteBuffer(kMaterial, kMaterial + sizeof kMaterial - 1);
+        entries[u"Materials\\spectator.xml"] =
+            CMByteBuffer(kSpectatorMaterial, kSpectatorMaterial + sizeof kSpectatorMaterial - 1);
     return entries;
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/world/flag_texture.h"
 #include "platform/image_decoder.h"
+#include "tests/engine/data_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace
@@ -21,11 +22,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-fs::path Folder(const char* variable, const char* below)
-{
-    const char* root = std::getenv(variable);
-    return fs::path(root != nullptr ? root : ".") / below;
-}
+using datatest::Folder;
 
 fs::path GeneratedEntry(const std::u16string& name)
 {

@@ -30,22 +30,26 @@
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/pixel_test_support.h"
+#include "tests/engine/world/world_test_support.h"
 #include "tests/support/reference_image.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
 
-constexpr uint32_t kWidth = 160;
-constexpr uint32_t kHeight = 120;
-constexpr uint32_t kBackground = 0xFF203040u;
-constexpr uint32_t kTolerance = 2;
-constexpr float kStep = 1.0f / 150.0f;
+using gfxtest::kBackground;
+using gfxtest::kTolerance;
+using hvr4test::Bytes;
+using worldtest::kHeight;
+using worldtest::kStep;
+using worldtest::kWidth;
 
 using Image = std::vector<uint32_t>;
 
 // Compares with tests/engine/references/particles-<name>.png, or writes it
 // when blessing.
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
+::testing::AssertionResult MatchesParticlesReference(const std::string& name, const Image& actual)
 {
     return hvr4test::MatchesReferenceImage("tests/engine/references", "particles-" + name, actual, kWidth,
                                            kHeight, kTolerance);
@@ -92,12 +96,7 @@ std::vector<uint32_t> Track(uint32_t width)
     return pixels;
 }
 
-CMByteBuffer Bytes(const std::string& s)
-{
-    return CMByteBuffer(s.begin(), s.end());
-}
-
-CMByteBuffer WhiteMaterial(float emissive)
+CMByteBuffer WhiteMaterialFile(float emissive)
 {
     const std::string e = std::to_string(emissive);
     return Bytes("\xEF\xBB\xBF<material><diffuse r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>"
@@ -105,7 +104,7 @@ CMByteBuffer WhiteMaterial(float emissive)
                  e + "\" g=\"" + e + "\" b=\"" + e + "\" a=\"1\"/></material>");
 }
 
-std::map<std::u16string, CMByteBuffer> ArchiveEntries()
+std::map<std::u16string, CMByteBuffer> ParticleArchiveEntries()
 {
     std::map<std::u16string, CMByteBuffer> entries;
     entries[u"Textures\\precipitation.png"] = gfxtest::Png(16, 16, Flake(16));
@@ -113,8 +112,8 @@ std::map<std::u16string, CMByteBuffer> ArchiveEntries()
     entries[u"Textures\\trail.png"] = gfxtest::Png(16, 2, Track(16));
     entries[u"Textures\\flag-test.png"] = gfxtest::Png(16, 8, Bands(16, 8));
     entries[u"Textures\\pole.png"] = gfxtest::Png(2, 2, std::vector<uint32_t>(4, 0xFFC8C8C8u));
-    entries[u"Materials\\splash-winter.xml"] = WhiteMaterial(0.8f);
-    entries[u"Materials\\flag.xml"] = WhiteMaterial(0.0f);
+    entries[u"Materials\\splash-winter.xml"] = WhiteMaterialFile(0.8f);
+    entries[u"Materials\\flag.xml"] = WhiteMaterialFile(0.0f);
     return entries;
 }
 
@@ -131,7 +130,7 @@ protected:
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
-        archive = std::make_unique<gfxtest::ArchiveScope>(ArchiveEntries());
+        archive = std::make_unique<gfxtest::ArchiveScope>(ParticleArchiveEntries());
         scene.reset(device->GetSpriteRenderer()->CreateScene());
         const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
         scene->SetPerspective(0.9f * aspect, aspect, 0.1f, 60.0f);
@@ -185,7 +184,7 @@ TEST_F(ParticlesPixelTest, Snowfall)
     snow.SetVisible(true);
     snow.Advance(1.3f, CMVector3(0.4f, 0.0f, 0.2f), 1.0f);
     const Image image = Draw();
-    EXPECT_TRUE(MatchesReference("snow", image));
+    EXPECT_TRUE(MatchesParticlesReference("snow", image));
     EXPECT_GT(CountChanged(image), 200u);
     // Drawn a second time unchanged, the frame is the same.
     EXPECT_EQ(Draw(), image);
@@ -200,7 +199,7 @@ TEST_F(ParticlesPixelTest, RainStreaksBehindAMovingCamera)
     rain.Advance(0.7f, CMVector3(1.0f, 0.0f, 0.0f), 2.0f);
     rain.SetViewMotion(CMVector3(0.03f, 0.0f, 0.0f));
     const Image image = Draw(0xFF000000u);
-    EXPECT_TRUE(MatchesReference("rain", image));
+    EXPECT_TRUE(MatchesParticlesReference("rain", image));
     EXPECT_GT(CountChanged(image, 0xFF000000u), 200u);
 }
 
@@ -233,7 +232,7 @@ TEST_F(ParticlesPixelTest, SplashOverASkiTrail)
     }
     // Over a snow-grey ground colour.
     const Image image = Draw(0xFF9098A8u);
-    EXPECT_TRUE(MatchesReference("splash-trail", image));
+    EXPECT_TRUE(MatchesParticlesReference("splash-trail", image));
     EXPECT_GT(CountChanged(image, 0xFF9098A8u), 300u);
 }
 
@@ -260,6 +259,6 @@ TEST_F(ParticlesPixelTest, ClothFlagOnItsPole)
     sun.SetAmbient(0.35f, 0.35f, 0.4f);
     sun.Enable(true);
     const Image image = Draw();
-    EXPECT_TRUE(MatchesReference("flag", image));
+    EXPECT_TRUE(MatchesParticlesReference("flag", image));
     EXPECT_GT(CountChanged(image), 500u);
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/engine/scene_test_support.h"
+#include "tests/engine/world/world_test_support.h"
 
 namespace
 {
@@ -59,12 +60,7 @@ protected:
     PinnedClockSeed pinned;
 };
 
-void ExpectNear(const CMVector3& actual, const CMVector3& expected, float tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using worldtest::ExpectNear;
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "engine/world/cloud_layer.h"
 #include "engine/world/sky.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/world/world_test_support.h"
 
 namespace
 {
@@ -116,10 +117,7 @@ double NightDate()
     return SkyDayNumber(2011, 1, 19, 22, 0, 0.0f, 1.0f);
 }
 
-float Radians(float degrees)
-{
-    return degrees * kPi / 180.0f;
-}
+using worldtest::Radians;
 
 } // namespace
 

@@ -25,23 +25,18 @@
 #include "platform/image_decoder.h"
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/engine/world/world_test_support.h"
 #include "tests/support/reference_image.h"
 
 namespace
 {
 
-constexpr uint32_t kWidth = 160;
-constexpr uint32_t kHeight = 120;
-constexpr uint32_t kTolerance = 2;
+using worldtest::kHeight;
+using worldtest::kWidth;
+using worldtest::MatchesReference;
+using worldtest::Radians;
 
 using Image = std::vector<uint32_t>;
-
-// Compares with tests/engine/references/<name>.png, or writes it when blessing.
-::testing::AssertionResult MatchesReference(const std::string& name, const Image& actual)
-{
-    return hvr4test::MatchesReferenceImage("tests/engine/references", name, actual, kWidth, kHeight,
-                                           kTolerance);
-}
 
 // The generated sky textures of the build as archive entries; empty when
 // they have not been generated.
@@ -56,11 +51,6 @@ std::map<std::u16string, CMByteBuffer> GeneratedSkyImages()
         names.push_back(u"Textures\\moon" + std::u16string(number.begin(), number.end()) + u".png");
     }
     return gfxtest::GeneratedEntries(names);
-}
-
-float Radians(float degrees)
-{
-    return degrees * kPi / 180.0f;
 }
 
 class SkyPixelTest : public testing::Test

@@ -16,7 +16,7 @@
 namespace
 {
 
-double Radians(double degrees)
+double DoubleRadians(double degrees)
 {
     return degrees * std::numbers::pi / 180.0;
 }
@@ -61,21 +61,21 @@ TEST(SkyAstronomy, SunAgainstAlmanac)
     const double date = 2448908.5;
     const CMSkyEcliptic sun = SkySunPosition(date);
     EXPECT_EQ(sun.latitude, 0.0);
-    EXPECT_NEAR(AngleBetween(sun.longitude, Radians(199.90988)), 0.0, 1e-4);
+    EXPECT_NEAR(AngleBetween(sun.longitude, DoubleRadians(199.90988)), 0.0, 1e-4);
     const CMSkyEquatorial equatorial = SkyEclipticToEquatorial(date, sun);
-    EXPECT_NEAR(AngleBetween(equatorial.rightAscension, Radians(198.38083)), 0.0, 1e-4);
-    EXPECT_NEAR(equatorial.declination, Radians(-7.78507), 1e-4);
+    EXPECT_NEAR(AngleBetween(equatorial.rightAscension, DoubleRadians(198.38083)), 0.0, 1e-4);
+    EXPECT_NEAR(equatorial.declination, DoubleRadians(-7.78507), 1e-4);
 
     // At the epoch the sun stands at longitude 280.38 degrees.
-    EXPECT_NEAR(AngleBetween(SkySunPosition(2451545.0).longitude, Radians(280.38)), 0.0, 1e-3);
+    EXPECT_NEAR(AngleBetween(SkySunPosition(2451545.0).longitude, DoubleRadians(280.38)), 0.0, 1e-3);
 }
 
 TEST(SkyAstronomy, MoonAgainstAlmanac)
 {
     // 1992 April 12, 0h: longitude 133.162655, latitude -3.229126 degrees.
     const CMSkyEcliptic moon = SkyMoonPosition(2448724.5);
-    EXPECT_NEAR(AngleBetween(moon.longitude, Radians(133.162655)), 0.0, 1e-3);
-    EXPECT_NEAR(moon.latitude, Radians(-3.229126), 1e-3);
+    EXPECT_NEAR(AngleBetween(moon.longitude, DoubleRadians(133.162655)), 0.0, 1e-3);
+    EXPECT_NEAR(moon.latitude, DoubleRadians(-3.229126), 1e-3);
 }
 
 TEST(SkyAstronomy, PlanetAboveWashington)
@@ -86,12 +86,13 @@ TEST(SkyAstronomy, PlanetAboveWashington)
     // one (it takes the noon value at midnight), well inside the tolerance.
     const double date = SkyDayNumber(1987, 4, 10, 19, 21, 0.0f, 0.0f);
     CMSkyEquatorial venus;
-    venus.rightAscension = Radians(347.3193375);
-    venus.declination = Radians(-(6.0 + 43.0 / 60.0 + 11.61 / 3600.0));
-    const CMSkyHorizon seen = SkyEquatorialToHorizon(date, venus, static_cast<float>(Radians(38.921389)),
-                                                     static_cast<float>(Radians(-77.065556)));
-    EXPECT_NEAR(seen.azimuth, Radians(68.0337), 0.01);
-    EXPECT_NEAR(seen.altitude, Radians(15.1249), 0.01);
+    venus.rightAscension = DoubleRadians(347.3193375);
+    venus.declination = DoubleRadians(-(6.0 + 43.0 / 60.0 + 11.61 / 3600.0));
+    const CMSkyHorizon seen =
+        SkyEquatorialToHorizon(date, venus, static_cast<float>(DoubleRadians(38.921389)),
+                               static_cast<float>(DoubleRadians(-77.065556)));
+    EXPECT_NEAR(seen.azimuth, DoubleRadians(68.0337), 0.01);
+    EXPECT_NEAR(seen.altitude, DoubleRadians(15.1249), 0.01);
 }
 
 TEST(SkyAstronomy, BodyOnTheMeridian)
@@ -100,13 +101,13 @@ TEST(SkyAstronomy, BodyOnTheMeridian)
     // south (declination below the latitude) at altitude 90° - lat + dec.
     const double date = 2451545.0 + 0.3;
     const double t = (date - 2451544.5) / 36525.0;
-    const float latitude = static_cast<float>(Radians(47.0));
-    const float longitude = static_cast<float>(Radians(11.0));
+    const float latitude = static_cast<float>(DoubleRadians(47.0));
+    const float longitude = static_cast<float>(DoubleRadians(11.0));
     CMSkyEquatorial body;
     body.rightAscension = 230121.675315 * t + static_cast<double>(longitude) + 1.7533682589874271;
-    body.declination = Radians(20.0);
+    body.declination = DoubleRadians(20.0);
     CMSkyHorizon seen = SkyEquatorialToHorizon(date, body, latitude, longitude);
-    EXPECT_NEAR(seen.altitude, Radians(63.0), 1e-5);
+    EXPECT_NEAR(seen.altitude, DoubleRadians(63.0), 1e-5);
     EXPECT_NEAR(AngleBetween(seen.azimuth, 0.0), 0.0, 1e-5);
 
     // A body at the zenith stays a number: rounding cannot push the sine of
@@ -122,9 +123,9 @@ TEST(SkyAstronomy, DomeFrame)
     // South at orientation 0 is -z, west -x, north +z; a turned hill turns
     // the dome azimuth the other way.
     CMSkyHorizon south;
-    south.altitude = Radians(30.0);
+    south.altitude = DoubleRadians(30.0);
     CMSkyPlace place = SkyHorizonToDome(south, 0.0f);
-    EXPECT_NEAR(place.zenith, Radians(60.0), 1e-6);
+    EXPECT_NEAR(place.zenith, DoubleRadians(60.0), 1e-6);
     CMVector3 d = SkyDomeDirection(place.zenith, place.azimuth);
     EXPECT_NEAR(d.x, 0.0f, 1e-6);
     EXPECT_NEAR(d.y, 0.5f, 1e-6);
@@ -144,15 +145,15 @@ TEST(SkyModel, PoleStarStandsNorthAtTheLatitude)
 {
     // Polaris (J2000: 2h31m49s, +89°15'51") from latitude 60° N: about 60°
     // high, due north (+z), at any time.
-    const float latitude = static_cast<float>(Radians(60.0));
+    const float latitude = static_cast<float>(DoubleRadians(60.0));
     for (const double date : {2451545.0, 2455000.25, 2458000.8})
     {
-        const CMSkyModel sky(date, latitude, static_cast<float>(Radians(10.0)), 0.0f, 2.0f, 0.0f);
+        const CMSkyModel sky(date, latitude, static_cast<float>(DoubleRadians(10.0)), 0.0f, 2.0f, 0.0f);
         const CMSkyPlace place =
-            sky.GetStarPlace(static_cast<float>(Radians((2.0 + 31.0 / 60.0 + 49.0 / 3600.0) * 15.0)),
-                             static_cast<float>(Radians(89.0 + 15.0 / 60.0 + 51.0 / 3600.0)));
+            sky.GetStarPlace(static_cast<float>(DoubleRadians((2.0 + 31.0 / 60.0 + 49.0 / 3600.0) * 15.0)),
+                             static_cast<float>(DoubleRadians(89.0 + 15.0 / 60.0 + 51.0 / 3600.0)));
         const CMVector3 d = SkyDomeDirection(place.zenith, place.azimuth);
-        EXPECT_NEAR(std::asin(d.y), Radians(60.0), 0.015) << date;
+        EXPECT_NEAR(std::asin(d.y), DoubleRadians(60.0), 0.015) << date;
         EXPECT_NEAR(std::atan2(d.x, d.z), 0.0, 0.03) << date;
     }
 }
@@ -162,11 +163,11 @@ TEST(SkyModel, MidsummerSunAtGreenwich)
     // 2000 June 21 at Greenwich (51.48° N): at 12:00 UT the sun culminates
     // at 90 - 51.48 + 23.44 degrees, due south; in the morning it stands in
     // the east (+x), in the evening in the west.
-    const float latitude = static_cast<float>(Radians(51.48));
+    const float latitude = static_cast<float>(DoubleRadians(51.48));
     const CMSkyModel noon(SkyDayNumber(2000, 6, 21, 12, 0, 0.0f, 0.0f), latitude, 0.0f, 0.0f, 2.0f, 0.0f);
     const CMVector3 d = noon.GetSunDirection();
     EXPECT_NEAR(d.Length(), 1.0f, 1e-6);
-    EXPECT_NEAR(std::asin(d.y), Radians(61.96), 0.002);
+    EXPECT_NEAR(std::asin(d.y), DoubleRadians(61.96), 0.002);
     EXPECT_NEAR(std::atan2(d.x, -d.z), 0.0, 0.01);
 
     const CMSkyModel morning(SkyDayNumber(2000, 6, 21, 6, 0, 0.0f, 0.0f), latitude, 0.0f, 0.0f, 2.0f, 0.0f);
@@ -184,8 +185,8 @@ TEST(SkyModel, SunAndMoonBelowTheHorizonAreHeldAtIt)
 {
     // Midnight in midwinter: the sun's light comes along the horizon.
     const double date = SkyDayNumber(2000, 1, 21, 0, 0, 0.0f, 1.0f);
-    const CMSkyModel sky(date, static_cast<float>(Radians(47.0)), static_cast<float>(Radians(11.0)), 0.0f,
-                         2.0f, 0.0f);
+    const CMSkyModel sky(date, static_cast<float>(DoubleRadians(47.0)),
+                         static_cast<float>(DoubleRadians(11.0)), 0.0f, 2.0f, 0.0f);
     EXPECT_GT(sky.GetSunPlace().zenith, static_cast<float>(std::numbers::pi / 2.0));
     EXPECT_NEAR(sky.GetSunDirection().y, 0.0f, 1e-6);
     EXPECT_NEAR(sky.GetSunDirection().Length(), 1.0f, 1e-6);
@@ -204,8 +205,8 @@ TEST(SkyModel, MoonPhases)
     for (const Case& c : cases)
     {
         const double date = SkyDayNumber(2000, 1, c.day, c.hour, c.minute, 0.0f, 0.0f);
-        const CMSkyModel sky(date, static_cast<float>(Radians(47.0)), static_cast<float>(Radians(11.0)), 0.3f,
-                             2.0f, 0.0f);
+        const CMSkyModel sky(date, static_cast<float>(DoubleRadians(47.0)),
+                             static_cast<float>(DoubleRadians(11.0)), 0.3f, 2.0f, 0.0f);
         EXPECT_EQ(sky.GetMoonPhaseImage(), c.image) << "January " << c.day;
         EXPECT_NEAR(sky.GetMoonUp().Length(), 1.0f, 1e-5);
     }
@@ -293,7 +294,7 @@ TEST(SkyModel, DeepNightSitsAtTheLuminanceFloor)
 {
     // From 12° below the horizon on, the zenith luminance is the floor
     // min(T - 1, 5) / 30, so a higher turbidity lightens the night sky.
-    const float deep = static_cast<float>(std::numbers::pi / 2.0 + Radians(15.0));
+    const float deep = static_cast<float>(std::numbers::pi / 2.0 + DoubleRadians(15.0));
     const CMSkyModel clear(CMSkyPlace{deep, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f,
                            0.0f);
     const CMSkyModel hazy(CMSkyPlace{deep, 0.0f}, CMSkyPlace{2.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 4.0f, 0.0f);
@@ -314,7 +315,7 @@ TEST(SkyModel, SunColourAndMoonlight)
     EXPECT_NEAR(sun.z, std::min(1.35f * l, 0.7f * raw.z + 0.3f * l), 1e-6);
 
     // Moonlight: (1 - sun . moon) x (1 - 0.1 T) x 0.075 for a moon 30° up.
-    const float moonZenith = static_cast<float>(Radians(60.0));
+    const float moonZenith = static_cast<float>(DoubleRadians(60.0));
     const CMSkyModel night(CMSkyPlace{2.5f, 0.0f}, CMSkyPlace{moonZenith, 3.0f}, CMSkyPlace{0.5f, 1.0f}, 3.0f,
                            0.0f);
     const float expected = (1.0f - Dot(night.GetSunDirection(), night.GetMoonDirection())) * 0.7f * 0.075f;
@@ -323,7 +324,7 @@ TEST(SkyModel, SunColourAndMoonlight)
     EXPECT_EQ(night.GetMoonlightColor().x, night.GetMoonlightColor().z);
     // A moon 6° below the horizon gives no light; turbidity 10 neither.
     const CMSkyModel set(CMSkyPlace{2.5f, 0.0f},
-                         CMSkyPlace{static_cast<float>(std::numbers::pi / 2.0 + Radians(6.0)), 3.0f},
+                         CMSkyPlace{static_cast<float>(std::numbers::pi / 2.0 + DoubleRadians(6.0)), 3.0f},
                          CMSkyPlace{0.5f, 1.0f}, 3.0f, 0.0f);
     EXPECT_EQ(set.GetMoonlightColor().x, 0.0f);
     const CMSkyModel hazy(CMSkyPlace{2.5f, 0.0f}, CMSkyPlace{moonZenith, 3.0f}, CMSkyPlace{0.5f, 1.0f}, 10.0f,
@@ -333,7 +334,7 @@ TEST(SkyModel, SunColourAndMoonlight)
 
 TEST(SkyModel, StarIntensity)
 {
-    const float deep = static_cast<float>(std::numbers::pi / 2.0 + Radians(20.0));
+    const float deep = static_cast<float>(std::numbers::pi / 2.0 + DoubleRadians(20.0));
     const CMSkyModel night(CMSkyPlace{deep, 0.0f}, CMSkyPlace{3.0f, 0.0f}, CMSkyPlace{0.5f, 1.0f}, 2.0f,
                            0.0f);
     // Bright stars high up show; faint ones and stars at the horizon fade.

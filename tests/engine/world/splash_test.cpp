@@ -12,26 +12,24 @@
 #include "engine/scene/scene.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/engine/scene_test_support.h"
+#include "tests/engine/world/world_test_support.h"
+#include "tests/support/text_bytes.h"
 
 namespace
 {
 
+using hvr4test::Bytes;
 using platform::RenderState;
 using platform::SamplerState;
 
-const char16_t* const kTexture = u"Textures\\splash.png";
-const char16_t* const kMaterial = u"Materials\\splash-winter.xml";
-
-CMByteBuffer Text(const std::string& text)
-{
-    return CMByteBuffer(text.begin(), text.end());
-}
+const char16_t* const kSplashTexture = u"Textures\\splash.png";
+const char16_t* const kSplashMaterial = u"Materials\\splash-winter.xml";
 
 // Emissive white, so that a scene without lights colours a particle with
 // its own colour.
 CMByteBuffer Material()
 {
-    return Text(
+    return Bytes(
         "<material><diffuse r=\"1\" g=\"1\" b=\"1\" a=\"1\"/><ambient r=\"1\" g=\"1\" b=\"1\" a=\"1\"/>"
         "<emissive r=\"1\" g=\"1\" b=\"1\" a=\"1\"/><specular r=\"0\" g=\"0\" b=\"0\" a=\"1\" p=\"1\"/>"
         "</material>");
@@ -41,8 +39,8 @@ class SplashTest : public testing::Test, public scenetest::SceneFixture
 {
 protected:
     SplashTest()
-        : archive({{kTexture, gfxtest::Png(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))},
-                   {kMaterial, Material()}})
+        : archive({{kSplashTexture, gfxtest::Png(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))},
+                   {kSplashMaterial, Material()}})
     {
     }
 
@@ -59,12 +57,7 @@ protected:
     gfxtest::ArchiveScope archive;
 };
 
-void ExpectNear(const CMVector3& actual, const CMVector3& expected, float tolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using worldtest::ExpectNear;
 
 const CMVector3 kUp(0.0f, 1.0f, 0.0f);
 
@@ -73,7 +66,7 @@ const CMVector3 kUp(0.0f, 1.0f, 0.0f);
 TEST_F(SplashTest, ABudgetOfZeroSwitchesTheEffectOff)
 {
     gfxtest::ArchiveScope empty({});
-    CMSplash splash(scene.get(), kTexture, kMaterial, 0);
+    CMSplash splash(scene.get(), kSplashTexture, kSplashMaterial, 0);
     EXPECT_EQ(splash.GetVertexBuffer(), nullptr);
     splash.Emit(CMVector3(), kUp, CMVector3(), 1.0f);
     EXPECT_TRUE(splash.GetParticles().empty());
@@ -84,7 +77,7 @@ TEST_F(SplashTest, ABudgetOfZeroSwitchesTheEffectOff)
 
 TEST_F(SplashTest, EmitLightsTheParticleAndIgnoresSizesThatAreNotPositive)
 {
-    CMSplash splash(scene.get(), kTexture, kMaterial, 10);
+    CMSplash splash(scene.get(), kSplashTexture, kSplashMaterial, 10);
     EXPECT_EQ(splash.GetVertexBuffer()->GetCapacity(), 30u);
     splash.Emit(CMVector3(1, 2, 3), kUp, CMVector3(4, 5, 6), 0.0f);
     splash.Emit(CMVector3(1, 2, 3), kUp, CMVector3(4, 5, 6), -1.0f);
@@ -108,7 +101,7 @@ TEST_F(SplashTest, EmitLightsTheParticleAndIgnoresSizesThatAreNotPositive)
 
 TEST_F(SplashTest, StrengthIsCappedAndScaledByTheWeather)
 {
-    CMSplash splash(scene.get(), kTexture, kMaterial, 10);
+    CMSplash splash(scene.get(), kSplashTexture, kSplashMaterial, 10);
     struct Case
     {
         bool summer;
@@ -136,7 +129,7 @@ TEST_F(SplashTest, StrengthIsCappedAndScaledByTheWeather)
 
 TEST_F(SplashTest, BeyondTheBudgetTheWeakestParticleGoes)
 {
-    CMSplash splash(scene.get(), kTexture, kMaterial, 3);
+    CMSplash splash(scene.get(), kSplashTexture, kSplashMaterial, 3);
     splash.Emit(CMVector3(1, 0, 0), kUp, CMVector3(), 0.01f);
     splash.Emit(CMVector3(2, 0, 0), kUp, CMVector3(), 0.001f);
     splash.Emit(CMVector3(3, 0, 0), kUp, CMVector3(), 0.001f);
@@ -156,7 +149,7 @@ TEST_F(SplashTest, BeyondTheBudgetTheWeakestParticleGoes)
 
 TEST_F(SplashTest, ParticlesFallAreSlowedByTheAirAndFadeOut)
 {
-    CMSplash splash(scene.get(), kTexture, kMaterial, 10);
+    CMSplash splash(scene.get(), kSplashTexture, kSplashMaterial, 10);
     splash.Emit(CMVector3(0, 1, 0), kUp, CMVector3(10, 5, 0), 1.0f);
     const float dt = 0.01f;
     const CMVector3 wind(2.0f, 0.0f, 1.0f);
@@ -178,7 +171,7 @@ TEST_F(SplashTest, ParticlesFallAreSlowedByTheAirAndFadeOut)
 
 TEST_F(SplashTest, RenderFacesTheCameraGrowsAndFadesIn)
 {
-    CMSplash splash(scene.get(), kTexture, kMaterial, 10);
+    CMSplash splash(scene.get(), kSplashTexture, kSplashMaterial, 10);
     scene->SetLookAt(CMVector3(0, 0, -10), CMVector3(0, 0, 0), CMVector3(0, 1, 0));
     splash.Render();
     EXPECT_TRUE(recorder->draws.empty());
