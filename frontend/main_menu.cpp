@@ -5,11 +5,10 @@
 #include "frontend/front_end.h"
 #include "gui/buttons.h"
 #include "gui/modal_box.h"
+#include "platform/input_messages.h"
 
 namespace
 {
-
-constexpr uint32_t kEscape = 27;
 
 struct MenuEntry
 {
@@ -88,7 +87,7 @@ void CMMainMenu::OnQuitAnswer(int32_t index)
 
 bool CMMainMenu::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (m_quitting || key != kEscape || m_quitBox->GetParent() != nullptr)
+    if (m_quitting || key != kKeyEscape || m_quitBox->GetParent() != nullptr)
         return false;
     ShowQuitBox();
     return true;

@@ -14,13 +14,7 @@
 #include "jump/screen/jumper_panels.h"
 #include "jumpers/bib.h"
 #include "jumpers/outfit.h"
-
-namespace
-{
-
-constexpr uint32_t kEscape = 27;
-
-} // namespace
+#include "platform/input_messages.h"
 
 CMQuickJumpScreen::CMQuickJumpScreen(CMWindowManager* windowManager) : CMJumpScreen(windowManager)
 {
@@ -89,7 +83,7 @@ void CMQuickJumpScreen::OnContinue(int32_t)
 
 bool CMQuickJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers)
 {
-    if (key == kEscape)
+    if (key == kKeyEscape)
     {
         Leave();
         FireEvent(17);

@@ -13,8 +13,8 @@
 namespace
 {
 
-constexpr char16_t kRootName[] = u"custom-factors";
-constexpr char16_t kVersion[] = u"HVR4-1.13.0";
+constexpr char16_t kFactorsRootName[] = u"custom-factors";
+constexpr char16_t kFactorsVersion[] = u"HVR4-1.13.0";
 
 } // namespace
 
@@ -62,9 +62,9 @@ void CMCustomFactors::ClearTailWind()
 void CMCustomFactors::ReadXml(const CMXmlElement& root)
 {
     Clear();
-    if (root.GetName() != kRootName)
+    if (root.GetName() != kFactorsRootName)
         throw CMExceptionInvalidFile(u"");
-    if (std::u16string_view(root.GetAttribute(u"version")) != kVersion)
+    if (std::u16string_view(root.GetAttribute(u"version")) != kFactorsVersion)
         throw CMExceptionInvalidVersion(u"");
     // Read whole before anything is kept.
     CMCustomFactors read;
@@ -100,8 +100,8 @@ void CMCustomFactors::Load(const std::u16string& path)
 std::unique_ptr<CMXmlElement> CMCustomFactors::BuildXml() const
 {
     auto root = std::make_unique<CMXmlElement>();
-    root->SetName(kRootName);
-    root->AddAttribute(u"version", kVersion);
+    root->SetName(kFactorsRootName);
+    root->AddAttribute(u"version", kFactorsVersion);
     if (m_hasHeadWind)
         root->AddAttribute(u"head-wind", FloatToText(m_headWind, 2));
     if (m_hasTailWind)

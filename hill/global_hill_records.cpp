@@ -15,9 +15,8 @@
 namespace
 {
 
-constexpr char16_t kRootName[] = u"globalhillrecords";
+constexpr char16_t kGlobalRecordsRootName[] = u"globalhillrecords";
 constexpr char16_t kRecordName[] = u"hillrecord";
-constexpr char16_t kVersion[] = u"HVR4-1.0.0";
 // Lines of the download reply between "OK" and the records.
 constexpr int kSkippedReplyLines = 5;
 
@@ -63,9 +62,9 @@ void CMGlobalHillRecords::Load(const std::u16string& path)
     m_otherVersionPath.clear();
 
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(record_file::UserFileReader(), path);
-    if (!root || root->GetName() != kRootName)
+    if (!root || root->GetName() != kGlobalRecordsRootName)
         throw CMExceptionInvalidFile(path);
-    if (std::u16string_view(root->GetAttributeOrDefault(u"version", u"")) != kVersion)
+    if (std::u16string_view(root->GetAttributeOrDefault(u"version", u"")) != record_file::kVersion)
     {
         m_otherVersionPath = path;
         return;
@@ -95,8 +94,8 @@ void CMGlobalHillRecords::SaveAs(const std::u16string& path)
 {
     m_path = path;
     auto root = std::make_unique<CMXmlElement>();
-    root->SetName(kRootName);
-    root->AddAttribute(u"version", kVersion);
+    root->SetName(kGlobalRecordsRootName);
+    root->AddAttribute(u"version", record_file::kVersion);
     root->AddAttribute(u"autodownload", BooleanToText(m_autoDownload));
     for (const auto& [key, record] : m_records)
     {

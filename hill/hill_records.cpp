@@ -13,9 +13,8 @@
 namespace
 {
 
-constexpr char16_t kRootName[] = u"hillrecords";
+constexpr char16_t kRecordsRootName[] = u"hillrecords";
 constexpr char16_t kEntryName[] = u"entry";
-constexpr char16_t kVersion[] = u"HVR4-1.0.0";
 
 } // namespace
 
@@ -43,9 +42,9 @@ void CMHillRecords::Load(const std::u16string& path, bool leaderOnly)
     CMFirstEntryFilter filter;
     const std::unique_ptr<CMXmlElement> root =
         LoadXmlFile(record_file::UserFileReader(), path, leaderOnly ? &filter : nullptr);
-    if (!root || root->GetName() != kRootName)
+    if (!root || root->GetName() != kRecordsRootName)
         throw CMExceptionInvalidFile(path);
-    if (std::u16string_view(root->GetAttributeOrDefault(u"version", u"")) != kVersion)
+    if (std::u16string_view(root->GetAttributeOrDefault(u"version", u"")) != record_file::kVersion)
     {
         m_otherVersionPath = path;
         return;
@@ -72,8 +71,8 @@ void CMHillRecords::SaveAs(const std::u16string& path)
 {
     m_path = path;
     auto root = std::make_unique<CMXmlElement>();
-    root->SetName(kRootName);
-    root->AddAttribute(u"version", kVersion);
+    root->SetName(kRecordsRootName);
+    root->AddAttribute(u"version", record_file::kVersion);
     root->AddAttribute(u"hill", m_hill);
     for (const CMCountedPtr<CMHillRecordEntry>& entry : m_entries)
     {

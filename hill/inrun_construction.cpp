@@ -1,24 +1,16 @@
 #include <cmath>
 
 #include "core/exception.h"
-#include "core/math_constants.h"
 #include "core/text_conversion.h"
+#include "hill/constructed_profile_sampling.h"
 #include "hill/hill.h"
-
-namespace
-{
-
-// Sampling of the constructed profiles.
-constexpr float kMaxStep = 3.0f;
-constexpr float kMaxTurn = kPi / 30.0f;
-
-} // namespace
 
 void CMHill::BuildInrun(float f, float l, float e, float es, float gamma, float r1, float t, float alpha,
                         float s, float z0, float /*b1*/)
 {
     const float delta = gamma - alpha;
-    CMHillProfile& inrun = *EnterProfile(u"inrun-top", kMaxStep, kMaxTurn, 1.0f);
+    CMHillProfile& inrun =
+        *EnterProfile(u"inrun-top", kConstructedProfileMaxStep, kConstructedProfileMaxTurn, 1.0f);
     m_inrunProfile = m_profiles[u"inrun-top"];
 
     // The table rises from its edge (0, s) at angle alpha over the length t.
@@ -35,7 +27,7 @@ void CMHill::BuildInrun(float f, float l, float e, float es, float gamma, float 
                                   H * std::sin(gamma) - V * std::cos(gamma));
     float templateLength = 0.0f;
     {
-        CMHillProfile temp(u"temp", kMaxStep, kMaxTurn, 1.0f);
+        CMHillProfile temp(u"temp", kConstructedProfileMaxStep, kConstructedProfileMaxTurn, 1.0f);
         temp.SetStart(templateStart.x, templateStart.y);
         temp.AddPolynom3(0.0f, 0.0f, std::tan(-gamma), std::tan(-alpha));
         templateLength = temp.GetArcLength(templateStart.x, 0.0f);

@@ -1,15 +1,11 @@
 #include <cmath>
 
-#include "core/math_constants.h"
 #include "core/text_conversion.h"
+#include "hill/constructed_profile_sampling.h"
 #include "hill/hill.h"
 
 namespace
 {
-
-// Sampling of the constructed profiles.
-constexpr float kMaxStep = 3.0f;
-constexpr float kMaxTurn = kPi / 30.0f;
 
 // A length along the profile truncated towards zero to whole metres.
 uint32_t WholeMetres(float length)
@@ -93,7 +89,8 @@ void CMHill::BuildLandingHill(float alpha, float betaP, float beta, float betaL,
     const CMVector2 Z(E.x + nr, U.y + hr);
     const float halfWidth = ba / 2.0f;
 
-    CMHillProfile& top = *EnterProfile(u"dhill-top", kMaxStep, kMaxTurn, 1.0f);
+    CMHillProfile& top =
+        *EnterProfile(u"dhill-top", kConstructedProfileMaxStep, kConstructedProfileMaxTurn, 1.0f);
     m_landingProfile = m_profiles[u"dhill-top"];
     top.SetStart(0.0f, 0.0f);
     top.AddPolynom3(P.x, P.y, std::tan(-alpha), slopeP);
@@ -121,7 +118,8 @@ void CMHill::BuildLandingHill(float alpha, float betaP, float beta, float betaL,
 
     // The sides in plan view (y is z), closed by a quarter circle around the
     // outrun centre.
-    CMHillProfile& left = *EnterProfile(u"dhill-left", kMaxStep, kMaxTurn, 1.0f);
+    CMHillProfile& left =
+        *EnterProfile(u"dhill-left", kConstructedProfileMaxStep, kConstructedProfileMaxTurn, 1.0f);
     m_landingLeftProfile = m_profiles[u"dhill-left"];
     left.SetStart(0.0f, b0 / 2.0f);
     left.AddLine(n, bk / 2.0f);
@@ -129,7 +127,8 @@ void CMHill::BuildLandingHill(float alpha, float betaP, float beta, float betaL,
     left.AddLine(Z.x - halfWidth, halfWidth);
     left.AddArcWithCentre(Z.x, 0.0f, Z.x - halfWidth, 0.0f);
 
-    CMHillProfile& right = *EnterProfile(u"dhill-right", kMaxStep, kMaxTurn, -1.0f);
+    CMHillProfile& right =
+        *EnterProfile(u"dhill-right", kConstructedProfileMaxStep, kConstructedProfileMaxTurn, -1.0f);
     m_landingRightProfile = m_profiles[u"dhill-right"];
     right.SetStart(0.0f, -b0 / 2.0f);
     right.AddLine(n, -bk / 2.0f);

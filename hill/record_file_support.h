@@ -10,6 +10,10 @@ class CMUserFileWriter;
 namespace record_file
 {
 
+// The version both files are written with; a file of another version loads
+// as empty.
+constexpr char16_t kVersion[] = u"HVR4-1.0.0";
+
 // The program's protected user-file reader and writer; null ones (before the
 // start-up made them) throw CMExceptionNullPointer.
 CMUserFileReader& UserFileReader();

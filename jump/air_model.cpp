@@ -301,3 +301,6 @@ CMVector3 ApplyPatchAirForce(dBodyID body, const CMMatrix4& transform, const CMV
     dBodyAddForceAtPos(body, force.x, force.y, force.z, p.x, p.y, p.z);
     return force;
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "jump/geom_data.h"
+#include "jump/geom_data_of.h"
 #include "jump/jumper_body.h"
 #include "jump/ode_conversion.h"
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-
-const CMGeomData* DataOf(dGeomID geom)
-{
-    return static_cast<const CMGeomData*>(dGeomGetData(geom));
-}
 
 constexpr int kSurfaceMode =
     dContactBounce | dContactSoftERP | dContactSoftCFM | dContactApprox1_1 | dContactApprox1_2;
@@ -121,3 +117,6 @@ bool CMSkiContact::Decide(const dContactGeom& contact, dContact& out)
     Fill(part, contact, out);
     return true;
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -168,3 +168,6 @@ void CMJumpSimulation::ControlFlight(float dt)
     ApplyTrunkTorque(leftTurn, p12);
     ApplyTrunkTorque(rightTurn, p15);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -65,3 +65,6 @@ void CapsuleEnds(dGeomID capsule, CMVector3& first, CMVector3& second, float& ra
     second = position + axis * half;
     radius = static_cast<float>(r);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -143,3 +143,6 @@ void CMHillCollision::BuildInrunTracks()
     const dGeomID slab = Attach(dCreateBox(m_space, 10000.0, 10000.0, 0.18), m_inrunTrackData);
     dGeomSetPosition(slab, 0.0, 0.0, z0);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -429,3 +429,6 @@ dColliderFn* CMGuardProfileGeom::GetColliderFn(int geomClass)
         return &Collider<GuardCapsuleContacts>;
     return nullptr;
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -118,3 +118,6 @@ void SampleBodyHillContacts(dSpaceID space, dGeomID profileGeom, const CMJumperB
                                 CMHillProfileGeom::GetRippleAmplitude(profileGeom)};
     SampleSpaceTrail(space, surface, body, trail);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -64,3 +64,6 @@ void CMJointTarget::Update(float dt)
     else
         m_motor->SetTarget(CMQuaternion::Slerp(m_start, m_end, GetProgress(m_elapsed)));
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -235,3 +235,6 @@ void FindDroppedMarks(const float (&marks)[5], int& highest, int& lowest)
         highest = 1;
     }
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

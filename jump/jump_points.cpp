@@ -63,3 +63,6 @@ float CMJumpSimulation::EstimateWindPoints() const
         return m_windMeter->EstimatePoints(m_wind->GetCurrentWind());
     return CMWindPointsMeter(m_hill).EstimatePoints(m_wind->GetCurrentWind());
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

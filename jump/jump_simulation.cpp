@@ -674,3 +674,6 @@ void CMJumpSimulation::EndBrokenJump()
     if (!m_scored)
         ComputePoints();
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -20,7 +20,8 @@ const CMVector3 CMJumperBody::kRightLandingPoint(0.01f, -0.035f, -0.1375f);
 namespace
 {
 
-constexpr double kDegree = M_PI / 180.0;
+// One degree in radians, in the double precision of ODE's angles.
+constexpr double kOdeDegree = M_PI / 180.0;
 
 enum Shape
 {
@@ -570,10 +571,10 @@ void SetRotation(dGeomID geom, const GeomSpec& spec)
     case kNoRotation:
         return;
     case kUpright:
-        dRFromEulerAngles(r, 90.0 * kDegree, 0.0, 0.0);
+        dRFromEulerAngles(r, 90.0 * kOdeDegree, 0.0, 0.0);
         break;
     case kSideways:
-        dRFromEulerAngles(r, 0.0, -90.0 * kDegree, 0.0);
+        dRFromEulerAngles(r, 0.0, -90.0 * kOdeDegree, 0.0);
         break;
     case kTwoAxes:
         dRFrom2Axes(r, spec.axisX.x, spec.axisX.y, spec.axisX.z, spec.axisY.x, spec.axisY.y, spec.axisY.z);
@@ -768,8 +769,8 @@ void CMJumperBody::CreateBodyJoint(int index)
         SetUniversalAxes(joint, spec.axis1, spec.axis2);
         for (int axis = 0; axis < 2; ++axis)
         {
-            dJointSetUniversalParam(joint, AxisParameter(dParamLoStop, axis), stops[axis].low * kDegree);
-            dJointSetUniversalParam(joint, AxisParameter(dParamHiStop, axis), stops[axis].high * kDegree);
+            dJointSetUniversalParam(joint, AxisParameter(dParamLoStop, axis), stops[axis].low * kOdeDegree);
+            dJointSetUniversalParam(joint, AxisParameter(dParamHiStop, axis), stops[axis].high * kOdeDegree);
             dJointSetUniversalParam(joint, AxisParameter(dParamFudgeFactor, axis), 0.0);
             dJointSetUniversalParam(joint, AxisParameter(dParamBounce, axis), 0.0);
             dJointSetUniversalParam(joint, AxisParameter(dParamStopCFM, axis), spec.stopCfm[axis]);
@@ -795,8 +796,8 @@ void CMJumperBody::CreateBodyJoint(int index)
     static const double kLeftHipBounce[3] = {0.005, 0.01, 0.01};
     for (int axis = 0; axis < 3; ++axis)
     {
-        dJointSetAMotorParam(motor, AxisParameter(dParamLoStop, axis), stops[axis].low * kDegree);
-        dJointSetAMotorParam(motor, AxisParameter(dParamHiStop, axis), stops[axis].high * kDegree);
+        dJointSetAMotorParam(motor, AxisParameter(dParamLoStop, axis), stops[axis].low * kOdeDegree);
+        dJointSetAMotorParam(motor, AxisParameter(dParamHiStop, axis), stops[axis].high * kOdeDegree);
         if (leftHip)
         {
             dJointSetAMotorParam(motor, AxisParameter(dParamBounce, axis), kLeftHipBounce[axis]);
@@ -819,8 +820,8 @@ void CMJumperBody::CreateSkiHinge(int index)
     Ski& ski = m_skis[index < kRightBinding ? 0 : 1];
     if (spec.binding)
     {
-        dJointSetHingeParam(joint, dParamLoStop, 5.0 * kDegree);
-        dJointSetHingeParam(joint, dParamHiStop, 11.0 * kDegree);
+        dJointSetHingeParam(joint, dParamLoStop, 5.0 * kOdeDegree);
+        dJointSetHingeParam(joint, dParamHiStop, 11.0 * kOdeDegree);
         dJointSetHingeParam(joint, dParamERP, 0.1);
         dJointSetHingeParam(joint, dParamStopCFM, 0.005);
         dJointSetFeedback(joint, &m_feedback[index == kLeftBinding ? 0 : 1]);
@@ -894,7 +895,7 @@ void CMJumperBody::CreateSkiGeoms(int side)
     dMatrix3 rotation;
     geoms[kBindingPlateGeom] = AddGeom(dCreateBox(space, 0.09, 0.03, 0.15), middle, plateData);
     dGeomSetOffsetPosition(geoms[kBindingPlateGeom], 0.0, 0.007, 0.06);
-    dRFromEulerAngles(rotation, 6.0 * kDegree, 0.0, 0.0);
+    dRFromEulerAngles(rotation, 6.0 * kOdeDegree, 0.0, 0.0);
     dGeomSetOffsetRotation(geoms[kBindingPlateGeom], rotation);
 
     // The upturned tip; the right one is a little narrower.
@@ -1018,3 +1019,6 @@ void CMJumperBody::SetSkiLiftFactor(float factor)
         for (CMGeomData* data : side)
             data->SetLiftFactor(factor);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

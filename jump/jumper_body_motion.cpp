@@ -5,6 +5,8 @@
 #include "core/math_constants.h"
 #include "core/text_conversion.h"
 #include "jump/air_model.h"
+#include "jump/degree.h"
+#include "jump/geom_data_of.h"
 #include "jump/jumper_body.h"
 #include "jump/ode_conversion.h"
 
@@ -16,11 +18,6 @@
 
 namespace
 {
-
-const CMGeomData* DataOf(dGeomID geom)
-{
-    return static_cast<const CMGeomData*>(dGeomGetData(geom));
-}
 
 CMVector3 PointVelocity(dGeomID geom, const dReal* position)
 {
@@ -138,8 +135,6 @@ void CMJumperBody::RecordSensorTouch(const dContactGeom& contact)
 
 namespace
 {
-
-constexpr float kDegree = kPi / 180.0f;
 
 CMVector3 VectorFromWorld(dBodyID body, const dReal* v)
 {
@@ -442,3 +437,6 @@ void CMJumperBody::ReleaseSki(int side)
     for (CMGeomData* data : m_liftingSkiData[side])
         data->SetLiftFactor(0.0f);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -432,3 +432,6 @@ void CMJumpSimulation::ControlLanding(float dt)
     }
     pelvis.AddForce(CMVector3(0.0f, 0.0f, -sideways2));
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -174,3 +174,6 @@ void CMPhysicsBody::SetFrozen(bool frozen)
         m_freezeJoint = nullptr;
     }
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

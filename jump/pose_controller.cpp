@@ -334,3 +334,6 @@ float CMJumpSimulation::GetSkiPitch() const
     const CMVector3 d = (tipLeft + tipRight) * 0.5f - Part(Body::kLeftFoot).GetPosition();
     return std::atan2(d.y, d.x);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

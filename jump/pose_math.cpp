@@ -78,3 +78,6 @@ void FootPullMaxima(float readiness, float telemark, bool fixedLanding, float& f
 }
 
 } // namespace pose
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

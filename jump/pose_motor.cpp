@@ -144,3 +144,6 @@ void CMPoseMotor::DestroyMotor()
     dJointDestroy(m_motor);
     m_motor = nullptr;
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -363,3 +363,6 @@ void CMJumpSimulation::ApplyFallPose()
     Motor(Body::kLeftFrontHinge).SetTarget(kIdentity);
     Motor(Body::kRightFrontHinge).SetTarget(kIdentity);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

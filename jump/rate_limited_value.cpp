@@ -22,3 +22,6 @@ void CMRateLimitedValue::Update(float target, float minRate, float maxRate, floa
         m_rate = Max(desired, m_rate - maxChange * dt);
     m_value = Clamp(0.0f, 1.0f, m_value + m_rate * dt);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -47,3 +47,6 @@ CMWeather::CMWeather(uint32_t seed, uint32_t dayOfYear, uint32_t firstSnowDay, u
 
     m_cloudiness = random.Uniform(m_precipitation > 0.0f ? (m_precipitation + 1.0f) / 2.0f : 0.0f, 1.0f);
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -120,3 +120,6 @@ void CMWind::Step(float dt)
     m_current = (m_current + Direction(angle) * g) * 0.999f + m_mean * 0.001f;
     m_smoothed = m_smoothed * 0.99f + m_current * 0.01f;
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

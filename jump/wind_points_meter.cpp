@@ -80,3 +80,6 @@ float CMWindPointsMeter::EstimatePoints(const CMVector3& wind) const
     PointsFor(sum, weightSum, average, points);
     return points;
 }
+
+// The contraction setting above ends with this file.
+#pragma STDC FP_CONTRACT DEFAULT

@@ -42,7 +42,7 @@ constexpr uint32_t kDialogNameLength = 30;
 constexpr float kDialogWidth = 500.0f;
 
 // The part list's items, part by part.
-const char16_t* const kPartNames[kOutfitPartCount] = {
+const char16_t* const kPartCaptions[kOutfitPartCount] = {
     LanguageKey(u"SSC001"), LanguageKey(u"SSC002"), LanguageKey(u"SSC016"),
     LanguageKey(u"SSC003"), LanguageKey(u"SSC015"), LanguageKey(u"SSC004"),
     LanguageKey(u"SSC007"), LanguageKey(u"SSC008"), LanguageKey(u"SSC009")};
@@ -115,7 +115,7 @@ CMOutfitEditor::CMOutfitEditor(CMOutfitEditorHost* host, float x, float y, CMJum
 
     m_partList.Reset(
         new CMDropDownList(GetWindowManager(), 0.0f, 30.0f, kWidth, kOutfitPartCount, false, 30.0f, 25.0f));
-    for (const char16_t* name : kPartNames)
+    for (const char16_t* name : kPartCaptions)
         m_partList->AddItem(GetText(name));
     m_partList->Connect(kEventChanged, this, &CMOutfitEditor::OnPartChanged, 0);
 

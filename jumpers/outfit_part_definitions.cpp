@@ -21,7 +21,7 @@ const CMOutfitPartKind kKinds[kOutfitPartCount] = {
     {u"Skis", u"Skis.xml", u"skis", {u"HVR4-1.11.0", nullptr}, true},
 };
 
-constexpr char16_t kDefaultDesign[] = u"Default";
+constexpr char16_t kDefaultDesignName[] = u"Default";
 constexpr char16_t kTemplateGoggles[] = u"@Template";
 
 // The definition's version. A file that is no definition throws
@@ -124,7 +124,7 @@ CMOutfitPartDesign ChooseOutfitPartDesign(const CMOutfit& outfit, uint32_t part)
     const CMOutfitPartKind& kind = GetOutfitPartKind(part);
     if (kind.defaultFallback && !design.name.empty() &&
         !IsDirectory(OutfitPartFolder(kind.folder, design.name, design.custom)))
-        design = CMOutfitPartDesign{kDefaultDesign, false};
+        design = CMOutfitPartDesign{kDefaultDesignName, false};
     return design;
 }
 

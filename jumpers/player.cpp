@@ -12,8 +12,8 @@
 namespace
 {
 
-const char16_t* const kAcceptedVersions[] = {u"HVR4-Beta-1", u"HVR4-Beta-2", u"HVR4-1.0.0",
-                                             CMPlayer::kVersion};
+const char16_t* const kAcceptedPlayerVersions[] = {u"HVR4-Beta-1", u"HVR4-Beta-2", u"HVR4-1.0.0",
+                                                   CMPlayer::kVersion};
 // Versions from which personal records and statistics are read; older files
 // held records of another kind.
 const char16_t* const kRecordVersions[] = {u"HVR4-1.0.0", CMPlayer::kVersion};
@@ -202,7 +202,7 @@ void CMPlayer::ReadDocument(const CMXmlElement& root, const std::u16string& path
     if (root.GetName() != u"player")
         throw CMExceptionInvalidFile(path);
     const std::u16string version = root.GetAttribute(u"version");
-    if (!jumper_files::IsListedVersion(version, kAcceptedVersions))
+    if (!jumper_files::IsListedVersion(version, kAcceptedPlayerVersions))
         throw CMExceptionInvalidVersion(path);
     m_name = root.GetAttribute(u"name");
     m_password = root.GetAttribute(u"password");

@@ -11,8 +11,8 @@
 namespace
 {
 
-const char16_t* const kAcceptedVersions[] = {CMSkiJumper::kVersion, u"HVR4-1.12.0", u"HVR4-1.11.0",
-                                             u"HVR4-Beta-1"};
+const char16_t* const kAcceptedJumperVersions[] = {CMSkiJumper::kVersion, u"HVR4-1.12.0", u"HVR4-1.11.0",
+                                                   u"HVR4-Beta-1"};
 const char16_t* const kSkillNames[CMSkiJumper::kSkillCount] = {u"skill-normal", u"skill-large",
                                                                u"skill-flying"};
 constexpr float kDefaultSkill = 1000.0f;
@@ -30,7 +30,7 @@ void CMSkiJumper::Read(const CMXmlElement& element, bool identity)
     m_outfit.SetDefaults();
     if (element.GetName() != u"skijumper")
         throw CMExceptionInvalidFile(u"");
-    if (!jumper_files::IsListedVersion(element.GetAttribute(u"version"), kAcceptedVersions))
+    if (!jumper_files::IsListedVersion(element.GetAttribute(u"version"), kAcceptedJumperVersions))
         throw CMExceptionInvalidVersion(u"");
     if (identity)
     {

@@ -17,13 +17,12 @@
 #include "hill/global_hill_records.h"
 #include "hill/hill_catalogue.h"
 #include "hill/hill_name.h"
+#include "practice/list_view_rows.h"
 
 namespace
 {
 
 constexpr float kRowHeight = 30.0f;
-// The list view's height times this, truncated, is its rows per column.
-constexpr float kRowsPerUnit = 0.033333335f;
 
 } // namespace
 

@@ -19,17 +19,13 @@
 #include "jump/screen/player_cameras.h"
 #include "jump/screen/jumper_panels.h"
 #include "jump/screen/replay.h"
+#include "practice/language_text.h"
 
 namespace
 {
 
 constexpr uint32_t kPageUp = 0x21;
 constexpr uint32_t kPageDown = 0x22;
-
-std::u16string Text(CMWindowManager* windowManager, const char16_t* key)
-{
-    return windowManager->GetLanguageTable()->GetText(key);
-}
 
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "practice/practice_mode.h"
 
+#include "core/display_settings.h"
 #include "core/exception.h"
 #include "core/file_system.h"
-#include "core/display_settings.h"
 #include "core/language_table.h"
 #include "core/random.h"
 #include "engine/app/window_manager.h"
@@ -10,6 +10,7 @@
 #include "engine/sprites/cursor.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
+#include "gui/cursor_visibility.h"
 #include "gui/modal_box.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/global_hill_records.h"
@@ -19,25 +20,15 @@
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
 #include "jump/wind.h"
+#include "platform/input_messages.h"
+#include "practice/language_text.h"
 #include "practice/practice_jump_screen.h"
 
 namespace
 {
 
-constexpr uint32_t kEscape = 27;
 // Seconds the start light waits before the jumper goes by himself.
 constexpr uint32_t kStartTimeLimit = 10;
-
-std::u16string Text(CMWindowManager* windowManager, const char16_t* key)
-{
-    return windowManager->GetLanguageTable()->GetText(key);
-}
-
-void ShowCursor(CMWindowManager* windowManager, bool show)
-{
-    if (CMCursor* cursor = windowManager->GetD3DDevice()->GetCursor())
-        cursor->SetVisible(show);
-}
 
 } // namespace
 
@@ -223,7 +214,7 @@ void CMPracticeMode::Leave()
 
 bool CMPracticeMode::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape || m_pauseMenu->GetParent() != nullptr)
+    if (key != kKeyEscape || m_pauseMenu->GetParent() != nullptr)
         return false;
     SetInputFrozen(true);
     AddChild(m_pauseMenu.Get());

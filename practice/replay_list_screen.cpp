@@ -16,13 +16,12 @@
 #include "gui/label.h"
 #include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
+#include "practice/list_view_rows.h"
 #include "practice/replay_info_screen.h"
 
 namespace
 {
 
-// The list view's height times this, truncated, is its rows per column.
-constexpr float kRowsPerUnit = 0.033333335f;
 constexpr uint32_t kVisibleColumns = 2;
 
 } // namespace

@@ -9,31 +9,16 @@
 #include "engine/sprites/cursor.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
+#include "gui/cursor_visibility.h"
 #include "gui/modal_box.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
 #include "jump/jump_simulation.h"
-#include "jump/wind.h"
 #include "jump/screen/replay.h"
+#include "jump/wind.h"
+#include "platform/input_messages.h"
+#include "practice/language_text.h"
 #include "practice/replay_jump_screen.h"
-
-namespace
-{
-
-constexpr uint32_t kEscape = 27;
-
-std::u16string Text(CMWindowManager* windowManager, const char16_t* key)
-{
-    return windowManager->GetLanguageTable()->GetText(key);
-}
-
-void ShowCursor(CMWindowManager* windowManager, bool show)
-{
-    if (CMCursor* cursor = windowManager->GetD3DDevice()->GetCursor())
-        cursor->SetVisible(show);
-}
-
-} // namespace
 
 CMReplayMode::CMReplayMode(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
@@ -166,7 +151,7 @@ void CMReplayMode::Leave()
 
 bool CMReplayMode::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape || m_pauseMenu->GetParent() != nullptr || !m_playing)
+    if (key != kKeyEscape || m_pauseMenu->GetParent() != nullptr || !m_playing)
         return false;
     ShowCursor(GetWindowManager(), true);
     AddChild(m_pauseMenu.Get());

@@ -10,17 +10,6 @@
 namespace
 {
 
-// The long faces of a pillar, in the order their batches are made.
-enum Face : uint32_t
-{
-    kRight = 0,
-    kLeft = 1,
-    kBottom = 2,
-    kTop = 3,
-    kRear = 4,
-    kFront = 5,
-};
-
 // One cross-section of a pillar copy.
 struct PillarSection
 {
@@ -33,6 +22,17 @@ struct PillarSection
 
 class PillarBuilder
 {
+    // The long faces of a pillar, in the order their batches are made.
+    enum Face : uint32_t
+    {
+        kRight = 0,
+        kLeft = 1,
+        kBottom = 2,
+        kTop = 3,
+        kRear = 4,
+        kFront = 5,
+    };
+
 public:
     PillarBuilder(CMSceneryModel& model, const CMHill& hill, const CMHillPillar& pillar)
         : m_model(model), m_hill(hill), m_pillar(pillar),

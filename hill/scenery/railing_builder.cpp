@@ -12,16 +12,6 @@
 namespace
 {
 
-// The face materials of a railing by number (1 left, 2 right, 3 top, 4
-// bottom, 5 rear cap, 6 front cap).
-enum Face : uint32_t
-{
-    kLeft = 0,
-    kRight = 1,
-    kTop = 2,
-    kBottom = 3,
-};
-
 // One cross-section of a railing.
 struct Section
 {
@@ -49,6 +39,16 @@ float ProfileHeight(const CMHillProfile* profile, float x)
 
 class RailingBuilder
 {
+    // The face materials of a railing by number (1 left, 2 right, 3 top, 4
+    // bottom, 5 rear cap, 6 front cap).
+    enum Face : uint32_t
+    {
+        kLeft = 0,
+        kRight = 1,
+        kTop = 2,
+        kBottom = 3,
+    };
+
 public:
     RailingBuilder(CMSceneryModel& model, const CMHill& hill, const CMHillRailing& railing)
         : m_model(model), m_hill(hill), m_railing(railing),

@@ -36,7 +36,7 @@
 namespace
 {
 
-const char16_t* const kSkiJoints[] = {u"tail", u"mid", u"head", u"pin", u"connector"};
+const char16_t* const kSkiSkeletonJoints[] = {u"tail", u"mid", u"head", u"pin", u"connector"};
 
 struct SoundFile
 {
@@ -53,7 +53,7 @@ const SoundFile kSoundFiles[CMJumpView::kSoundCount] = {
 CMCountedPtr<CMSkeleton> MakeSkiSkeleton()
 {
     CMCountedPtr<CMSkeleton> skeleton(new CMSkeleton);
-    for (const char16_t* joint : kSkiJoints)
+    for (const char16_t* joint : kSkiSkeletonJoints)
         skeleton->AddJoint(joint);
     return skeleton;
 }

@@ -33,14 +33,13 @@
 #include "hill/scenery/hill_blend_model.h"
 #include "hill/scenery/hill_model.h"
 #include "hill/scenery/placement_grid.h"
+#include "jump/degree.h"
 #include "jump/jump_simulation.h"
 #include "jump/screen/jump_view.h"
 #include "jump/wind.h"
 
 namespace
 {
-
-constexpr float kDegree = kPi / 180.0f;
 
 float Lightness(const CMVector3& c)
 {

@@ -12,8 +12,8 @@
 namespace
 {
 
-constexpr const char16_t* kVersions[] = {u"HVR4-1.13.0", u"HVR4-1.12.3", u"HVR4-1.12.0", u"HVR4-1.7.0",
-                                         u"HVR4-Beta-1"};
+constexpr const char16_t* kCalendarVersions[] = {u"HVR4-1.13.0", u"HVR4-1.12.3", u"HVR4-1.12.0",
+                                                 u"HVR4-1.7.0", u"HVR4-Beta-1"};
 
 } // namespace
 
@@ -56,7 +56,7 @@ void CMCalendar::LoadWith(const std::u16string& path, CMFileReader& reader)
     const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(reader, path);
     if (root->GetName() != u"worldcup-hills" && root->GetName() != u"calendar")
         throw CMExceptionInvalidFile(path);
-    if (!jumper_files::IsListedVersion(root->GetAttribute(u"version"), kVersions))
+    if (!jumper_files::IsListedVersion(root->GetAttribute(u"version"), kCalendarVersions))
         throw CMExceptionInvalidVersion(path);
 
     uint32_t count = 0;

@@ -11,8 +11,8 @@
 namespace
 {
 
-constexpr const char16_t* kVersions[] = {u"HVR4-1.13.0", u"HVR4-1.12.0"};
-constexpr const char16_t* kTypeNames[] = {u"individual", u"nations"};
+constexpr const char16_t* kCupVersions[] = {u"HVR4-1.13.0", u"HVR4-1.12.0"};
+constexpr const char16_t* kCupTypeNames[] = {u"individual", u"nations"};
 constexpr const char16_t* kScoringNames[] = {u"cup", u"jump", u"medals"};
 
 } // namespace
@@ -38,7 +38,7 @@ void CMCup::ReadXml(const CMXmlElement& root)
     SetDefaults();
     if (root.GetName() != u"cup")
         throw CMExceptionInvalidFile(u"");
-    if (!jumper_files::IsListedVersion(root.GetAttribute(u"version"), kVersions))
+    if (!jumper_files::IsListedVersion(root.GetAttribute(u"version"), kCupVersions))
         throw CMExceptionInvalidVersion(u"");
     for (uint32_t i = 0; i < root.GetChildCount(); ++i)
     {
@@ -47,9 +47,9 @@ void CMCup::ReadXml(const CMXmlElement& root)
         if (tag == u"type")
         {
             const std::u16string value = child.GetAttribute(u"value");
-            if (value == kTypeNames[0])
+            if (value == kCupTypeNames[0])
                 m_type = kIndividualCup;
-            else if (value == kTypeNames[1])
+            else if (value == kCupTypeNames[1])
                 m_type = kNationsCup;
             else
                 throw CMExceptionInvalidData(u"Invalid cup type");
@@ -94,7 +94,7 @@ std::unique_ptr<CMXmlElement> CMCup::WriteXml() const
     auto root = std::make_unique<CMXmlElement>();
     root->SetName(u"cup");
     root->AddAttribute(u"version", kVersion);
-    season_files::AddValueChild(*root, u"type", kTypeNames[m_type == kNationsCup ? 1 : 0]);
+    season_files::AddValueChild(*root, u"type", kCupTypeNames[m_type == kNationsCup ? 1 : 0]);
     season_files::AddValueChild(*root, u"scoring", kScoringNames[m_scoring <= kMedals ? m_scoring : 0]);
     season_files::AddValueChild(*root, u"score-qualification", BooleanToText(m_scoreQualification));
     season_files::AddValueChild(*root, u"leader-bib", m_leaderBib);

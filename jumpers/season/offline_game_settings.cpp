@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr const char16_t* kVersions[] = {u"HVR4-1.13.0", u"HVR4-1.12.0", u"HVR4-Beta-1"};
+constexpr const char16_t* kSettingsVersions[] = {u"HVR4-1.13.0", u"HVR4-1.12.0", u"HVR4-Beta-1"};
 
 // A date text in its own "YYYY-MM-DD" form; empty stays empty.
 std::u16string NormaliseDate(const std::u16string& text)
@@ -75,7 +75,7 @@ void CMOfflineGameSettings::LoadWith(const std::u16string& path, CMFileReader& r
     if (root->GetName() != u"worldcup-settings" && root->GetName() != u"offlinegame-settings")
         throw CMExceptionInvalidFile(path);
     const std::u16string version = root->GetAttribute(u"version");
-    if (!jumper_files::IsListedVersion(version, kVersions))
+    if (!jumper_files::IsListedVersion(version, kSettingsVersions))
         throw CMExceptionInvalidVersion(path);
 
     std::u16string startText;

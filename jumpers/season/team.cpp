@@ -10,7 +10,7 @@
 namespace
 {
 
-constexpr const char16_t* kVersions[] = {u"HVR4-1.12.0", u"HVR4-1.11.0", u"HVR4-Beta-1"};
+constexpr const char16_t* kTeamVersions[] = {u"HVR4-1.12.0", u"HVR4-1.11.0", u"HVR4-Beta-1"};
 
 } // namespace
 
@@ -29,7 +29,7 @@ void CMTeam::ReadXml(const CMXmlElement& root)
     m_members = {};
     if (root.GetName() != (m_superTeam ? u"superteam" : u"team"))
         throw CMExceptionInvalidFile(u"");
-    if (!jumper_files::IsListedVersion(root.GetAttribute(u"version"), kVersions))
+    if (!jumper_files::IsListedVersion(root.GetAttribute(u"version"), kTeamVersions))
         throw CMExceptionInvalidVersion(u"");
     uint32_t count = 0;
     for (uint32_t i = 0; i < root.GetChildCount(); ++i)

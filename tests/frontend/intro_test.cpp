@@ -201,20 +201,20 @@ TEST(IntroNation, TheUsersNationComesFromTheLocalesTerritory)
 }
 
 // Pictures. The screen's own clear colour stands for the device's.
-constexpr uint32_t kTolerance = 4;
+constexpr uint32_t kIntroTolerance = 4;
 
 TEST_F(IntroTest, PictureAt3150Ms)
 {
     RunTo(3150);
     EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", "intro-3150",
-                                                m_screen->Draw(0xFF000000u), 1280, 960, kTolerance));
+                                                m_screen->Draw(0xFF000000u), 1280, 960, kIntroTolerance));
 }
 
 TEST_F(IntroTest, PictureAt6000Ms)
 {
     RunTo(6000);
     EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", "intro-6000",
-                                                m_screen->Draw(0xFF000000u), 1280, 960, kTolerance));
+                                                m_screen->Draw(0xFF000000u), 1280, 960, kIntroTolerance));
 }
 
 class MainMenuPicture : public fetest::ScreenFixture
@@ -229,7 +229,7 @@ protected:
         const auto image = m_screen->Draw(0xFF000000u);
         frontEnd.RemoveFromParent();
         EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", name, image, m_width,
-                                                    m_height, kTolerance));
+                                                    m_height, kIntroTolerance));
     }
 };
 

@@ -18,16 +18,6 @@
 namespace
 {
 
-std::u16string PlayerPath(const std::u16string& key)
-{
-    return fetest::UserData::User(u"Hovarin\\Players\\") + key + u".plr";
-}
-
-std::u16string MapPath()
-{
-    return fetest::UserData::User(u"Hovarin\\Offline Game\\Player Map.xml");
-}
-
 class PlayerScreensTest : public fetest::MadeFrontEnd
 {
 protected:
@@ -53,7 +43,7 @@ protected:
         player.SetCameraZoom(4, 2.5f);
         player.SetHillRecord(u"Lindvika K120", u"2026-01-02", 121.5f, u"", u"", u"", true);
         player.AddJumpStatistics(u"Lindvika K120", true, 118.0f, 54.0f, false);
-        player.SaveAs(PlayerPath(EncodeFileName(name)));
+        player.SaveAs(fetest::PlayerPath(EncodeFileName(name)));
         Rescan();
     }
 
@@ -80,7 +70,7 @@ TEST_F(PlayerScreensTest, NewPlayersGetUniqueNamesWithACounter)
     EditAndLeave(u"", u"Anna");
     ASSERT_TRUE(m_frontEnd->GetPlayerFiles()->Contains(u"Anna[2]"));
     CMPlayer saved;
-    saved.Load(PlayerPath(u"Anna[2]"));
+    saved.Load(fetest::PlayerPath(u"Anna[2]"));
     EXPECT_EQ(saved.GetName(), u"Anna[2]");
     // A new player starts with camera 1 and sensitivity 3.
     EXPECT_EQ(saved.GetCamera(), 1u);
@@ -99,7 +89,7 @@ TEST_F(PlayerScreensTest, ARenameKeepsTheProfileAndRenamesTheMapEntries)
     map.Set(u"Jo-FIN", u"Bob");
     map.Set(u"Gone-NOR", u"Bob");
     map.Set(u"Ann-SWE", u"Eve");
-    map.Save(MapPath());
+    map.Save(fetest::MapPath());
 
     Editor().SetPlayer(u"Bob");
     EXPECT_FALSE(Editor().IsNewPlayer());
@@ -112,7 +102,7 @@ TEST_F(PlayerScreensTest, ARenameKeepsTheProfileAndRenamesTheMapEntries)
 
     EXPECT_FALSE(std::filesystem::exists(fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr")));
     CMPlayer renamed;
-    renamed.Load(PlayerPath(u"Robert"));
+    renamed.Load(fetest::PlayerPath(u"Robert"));
     EXPECT_EQ(renamed.GetName(), u"Robert");
     EXPECT_EQ(renamed.GetPassword(), u"secret");
     EXPECT_TRUE(renamed.GetAutoSubmit());
@@ -123,7 +113,7 @@ TEST_F(PlayerScreensTest, ARenameKeepsTheProfileAndRenamesTheMapEntries)
     ASSERT_NE(renamed.FindStatistics(u"Lindvika K120"), nullptr);
 
     CMPlayerMap after;
-    after.Load(MapPath());
+    after.Load(fetest::MapPath());
     // The jumper that is gone was cleaned out; the others follow the rename.
     EXPECT_EQ(after.GetEntries(), (CMPlayerMap::Entries{{u"Jo-FIN", u"Robert"}}));
 }
@@ -133,7 +123,7 @@ TEST_F(PlayerScreensTest, DeletingAsksFirstAndRemovesTheFileAndItsMapEntries)
     MakePlayer(u"Bob");
     MakePlayer(u"Eve");
     CMPlayerMap map;
-    map.Save(MapPath());
+    map.Save(fetest::MapPath());
     Editor().SetPlayer(u"Bob");
     m_frontEnd->PushScreen(23);
     Pump();
@@ -167,7 +157,7 @@ TEST_F(PlayerScreensTest, TheCleanUpRemovesOnlyTheDataOfCustomHillsThatAreGone)
     player.SetHillRecord(u"Gone Hill*", u"2026-01-02", 99.0f, u"", u"", u"", true);
     player.AddJumpStatistics(u"Gone Hill*", true, 99.0f, 50.0f, false);
     player.AddJumpStatistics(u"Lindvika K120", true, 118.0f, 54.0f, false);
-    player.SaveAs(PlayerPath(u"Cleo"));
+    player.SaveAs(fetest::PlayerPath(u"Cleo"));
     MakePlayer(u"Plain");
     Rescan();
 
@@ -185,7 +175,7 @@ TEST_F(PlayerScreensTest, TheCleanUpRemovesOnlyTheDataOfCustomHillsThatAreGone)
     Pump();
     EXPECT_TRUE(Editor().GetCleanUpButton()->IsEmphasised());
     CMPlayer cleaned;
-    cleaned.Load(PlayerPath(u"Cleo"));
+    cleaned.Load(fetest::PlayerPath(u"Cleo"));
     EXPECT_EQ(cleaned.FindHillRecord(u"Gone Hill*"), nullptr);
     EXPECT_EQ(cleaned.FindStatistics(u"Gone Hill*"), nullptr);
     EXPECT_NE(cleaned.FindStatistics(u"Lindvika K120"), nullptr);
@@ -209,7 +199,7 @@ TEST_F(PlayerScreensTest, TheSensitivityIsShownAndSavedClampedWithTwoDecimals)
         m_frontEnd->PopScreen(0);
         Pump();
         CMPlayer saved;
-        saved.Load(PlayerPath(u"Sens"));
+        saved.Load(fetest::PlayerPath(u"Sens"));
         EXPECT_NEAR(saved.GetMouseSensitivity(), c.saved, 1e-4f);
     }
 }
@@ -238,7 +228,7 @@ TEST_F(PlayerScreensTest, ADamagedPlayerFileIsReportedAndTheEditorNotShown)
 {
     MakePlayer(u"Good");
     fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Players\\Broken.plr"), "not a player file");
-    fetest::WriteUserXml(PlayerPath(u"OtherRoot"), "<profile version=\"HVR4-1.7.0\"/>\n");
+    fetest::WriteUserXml(fetest::PlayerPath(u"OtherRoot"), "<profile version=\"HVR4-1.7.0\"/>\n");
     Rescan();
     m_frontEnd->PushScreen(22);
     Pump();
@@ -256,7 +246,7 @@ TEST_F(PlayerScreensTest, ADamagedPlayerFileIsReportedAndTheEditorNotShown)
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &list);
         EXPECT_FALSE(MessageText().empty());
         if (key == u"OtherRoot")
-            EXPECT_EQ(MessageText(), u"Invalid file: " + PlayerPath(key));
+            EXPECT_EQ(MessageText(), u"Invalid file: " + fetest::PlayerPath(key));
         m_frontEnd->CloseMessage();
         EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Players\\") /
                                     (std::string(key.begin(), key.end()) + ".plr")),
@@ -269,7 +259,7 @@ TEST_F(PlayerScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
     MakePlayer(u"Bob");
     CMPlayerMap map;
     map.Set(u"Jo-FIN", u"Bob");
-    map.Save(MapPath());
+    map.Save(fetest::MapPath());
     const std::string mapBefore = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
     const auto filesBefore = fetest::FilesIn(u"Hovarin\\Players");
     Editor().SetPlayer(u"Bob");

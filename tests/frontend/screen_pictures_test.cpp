@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr uint32_t kTolerance = 4;
+constexpr uint32_t kPictureTolerance = 4;
 
 class ScreenPictures : public fetest::FrontEndScreens
 {
@@ -21,7 +21,8 @@ protected:
     {
         Pump();
         EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references", name,
-                                                    m_screen->Draw(0xFF000000u), m_width, m_height, kTolerance));
+                                                    m_screen->Draw(0xFF000000u), m_width, m_height,
+                                                    kPictureTolerance));
     }
 };
 

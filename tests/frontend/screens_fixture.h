@@ -93,6 +93,18 @@ inline std::vector<std::string> FilesIn(const std::u16string& relativeFolder)
     return names;
 }
 
+// The user-data path of a player's file by its key.
+inline std::u16string PlayerPath(const std::u16string& key)
+{
+    return UserData::User(u"Hovarin\\Players\\") + key + u".plr";
+}
+
+// The user-data path of the offline game's player map.
+inline std::u16string MapPath()
+{
+    return UserData::User(u"Hovarin\\Offline Game\\Player Map.xml");
+}
+
 // A front end of the game's own screens on the screen fixture's root.
 class FrontEndScreens : public ScreenFixture
 {

@@ -33,11 +33,6 @@ std::filesystem::path NativeJumper(const std::u16string& key)
     return fetest::UserData::Native(u"Hovarin\\Ski Jumpers\\" + key + u".xml");
 }
 
-std::u16string MapPath()
-{
-    return fetest::UserData::User(u"Hovarin\\Offline Game\\Player Map.xml");
-}
-
 // Tells what the editor reported.
 class KeyLog : public CMSkiJumperKeyListener
 {
@@ -166,7 +161,7 @@ TEST_F(SkiJumperScreensTest, JumpersOfPlayersAreColouredAndAMapThatIsGoneColours
     map.Set(u"Ann-FIN", u"Pat");
     // A player whose file is gone counts as none.
     map.Set(u"Bo-SWE", u"Ghost");
-    map.Save(MapPath());
+    map.Save(fetest::MapPath());
     m_frontEnd->PushScreen(6);
     Pump();
     EXPECT_EQ(List().GetEntry(0)->GetBaseColour(), CMSkiJumperListScreen::kPlayerColour);
@@ -174,7 +169,7 @@ TEST_F(SkiJumperScreensTest, JumpersOfPlayersAreColouredAndAMapThatIsGoneColours
     EXPECT_EQ(List().GetEntry(2)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
     // The clean-up stays in memory.
     CMPlayerMap onDisk;
-    onDisk.Load(MapPath());
+    onDisk.Load(fetest::MapPath());
     EXPECT_EQ(onDisk.GetEntries().size(), 2u);
 }
 
@@ -206,7 +201,7 @@ TEST_F(SkiJumperScreensTest, ANewJumperNamedLikeAnotherGetsACounterBeforeTheNati
     EXPECT_TRUE(std::filesystem::exists(NativeJumper(u"Anna[2]-FIN")));
     // A new jumper of the default player's.
     CMPlayerMap map;
-    map.Load(MapPath());
+    map.Load(fetest::MapPath());
     EXPECT_EQ(map.GetPlayer(u"Anna[2]-FIN"), u"Player");
 
     // An empty name is stored as [1] and reopens so.
@@ -241,7 +236,7 @@ TEST_F(SkiJumperScreensTest, ANationChangeMovesTheFileTheMapEntryAndTellsTheList
     Rescan();
     CMPlayerMap map;
     map.Set(u"Anna-FIN", u"Pat");
-    map.Save(MapPath());
+    map.Save(fetest::MapPath());
     KeyLog log;
     m_frontEnd->AddSkiJumperKeyListener(&log);
     OpenEditor(u"Anna-FIN");
@@ -252,7 +247,7 @@ TEST_F(SkiJumperScreensTest, ANationChangeMovesTheFileTheMapEntryAndTellsTheList
 
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-NOR.xml"}));
     CMPlayerMap after;
-    after.Load(MapPath());
+    after.Load(fetest::MapPath());
     EXPECT_EQ(after.GetEntries(), (CMPlayerMap::Entries{{u"Anna-NOR", u"Pat"}}));
     EXPECT_EQ(log.changes, (std::vector<std::u16string>{u"Anna-FIN -> Anna-NOR"}));
 }
@@ -341,7 +336,7 @@ TEST_F(SkiJumperScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
     Rescan();
     CMPlayerMap map;
     map.Set(u"Anna-FIN", u"Pat");
-    map.Save(MapPath());
+    map.Save(fetest::MapPath());
     const std::string jumperBefore = fetest::ReadBytes(NativeJumper(u"Anna-FIN"));
     const std::string mapBefore = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
     KeyLog log;

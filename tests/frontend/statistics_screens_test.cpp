@@ -19,11 +19,6 @@
 namespace
 {
 
-std::u16string PlayerPath(const std::u16string& key)
-{
-    return fetest::UserData::User(u"Hovarin\\Players\\") + key + u".plr";
-}
-
 using Row = CMStatisticsRow;
 
 class StatisticsScreensTest : public fetest::MadeFrontEnd
@@ -54,13 +49,13 @@ protected:
         player.AddJumpStatistics(m_first, false, 90.0f, 40.0f, true);
         player.SetHillRecord(m_first, u"2026-01-02", 131.25f, u"", u"", u"", true);
         player.SetHillRecord(m_second, u"2026-01-03", 100.5f, u"", u"", u"", true);
-        player.SaveAs(PlayerPath(name));
+        player.SaveAs(fetest::PlayerPath(name));
         m_frontEnd->GetPlayerFiles()->Rescan();
     }
 
     void Open(const std::u16string& key)
     {
-        Table().SetPlayer(PlayerPath(key));
+        Table().SetPlayer(fetest::PlayerPath(key));
         m_frontEnd->PushScreen(41);
         Pump();
     }
@@ -105,7 +100,7 @@ TEST_F(StatisticsScreensTest, APlayerWithoutFiguresShowsOnlyNamesFlagsAndSizes)
 {
     CMPlayer player;
     player.SetName(u"Nil");
-    player.SaveAs(PlayerPath(u"Nil"));
+    player.SaveAs(fetest::PlayerPath(u"Nil"));
     Open(u"Nil");
     for (size_t i = 0; i < Table().GetRowCount(); ++i)
     {
@@ -154,7 +149,7 @@ TEST_F(StatisticsScreensTest, AResetAskedWithNoChangesNothingAndWithYesClearsThe
     EXPECT_EQ(Figures(*Table().GetRow(0)), (std::vector<std::u16string>{u"", u"", u"", u"", u"131.25 m"}));
     EXPECT_EQ(Figures(*Table().GetTotals()), std::vector<std::u16string>(5));
     CMPlayer saved;
-    saved.Load(PlayerPath(u"Jo"));
+    saved.Load(fetest::PlayerPath(u"Jo"));
     EXPECT_TRUE(saved.GetStatistics().empty());
     EXPECT_NE(saved.FindHillRecord(m_first), nullptr);
 }
@@ -166,7 +161,7 @@ TEST_F(StatisticsScreensTest, TwentyThreePlayersFillTwoColumns)
         CMPlayer player;
         const std::u16string name = u"Q" + std::u16string(1, static_cast<char16_t>(u'A' + i));
         player.SetName(name);
-        player.SaveAs(PlayerPath(name));
+        player.SaveAs(fetest::PlayerPath(name));
     }
     m_frontEnd->GetPlayerFiles()->Rescan();
     m_frontEnd->PushScreen(40);
@@ -206,7 +201,7 @@ TEST_F(StatisticsScreensTest, ACustomHillIsKeyedByItsIdentityAndNamedWithAStar)
     // Figures under the empty key, which an unknown custom hill would get,
     // never show.
     player.AddJumpStatistics(u"", true, 100.0f, 50.0f, false);
-    player.SaveAs(PlayerPath(u"Cu"));
+    player.SaveAs(fetest::PlayerPath(u"Cu"));
     Open(u"Cu");
     const Row& custom = *Table().GetRow(Table().GetRowCount() - 1);
     EXPECT_TRUE(custom.IsCustom());

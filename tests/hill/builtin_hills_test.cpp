@@ -34,6 +34,7 @@
 #include "hill/scenery/hill_model.h"
 #include "hill/scenery/placement_grid.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/narrow_text.h"
 
 namespace
 {
@@ -74,10 +75,7 @@ CMHill& FullHill(const std::u16string& name)
     return hvr4test::SharedBuiltinHill(name);
 }
 
-std::string Narrow(const std::u16string& text)
-{
-    return std::string(text.begin(), text.end());
-}
+using hvr4test::Narrow;
 
 class BuiltinHills : public ::testing::Test
 {

@@ -13,6 +13,7 @@
 #include "core/file_globals.h"
 #include "core/md5.h"
 #include "core/program_keys.h"
+#include "tests/hill/hill_digest.h"
 #include "tests/support/codec_test_keys.h"
 #include "tests/support/temp_folder.h"
 
@@ -20,14 +21,9 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using hilltest::Digest;
 using hvr4test::TempFolder;
 using hvr4test::U16;
-
-std::u16string Digest(const std::string& bytes)
-{
-    const std::u16string text = ComputeMd5(bytes.data(), static_cast<uint32_t>(bytes.size())).ToHexText();
-    return std::u16string(32 - text.size(), u'0') + text;
-}
 
 // A custom hill file whose identity element names `original` and `version`,
 // signed with the test key (512 bits) in the way hill files are signed.

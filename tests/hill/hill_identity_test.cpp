@@ -8,6 +8,8 @@
 #include "core/big_integer.h"
 #include "core/exception.h"
 #include "core/md5.h"
+#include "tests/hill/hill_digest.h"
+#include "tests/support/narrow_text.h"
 
 namespace
 {
@@ -36,16 +38,8 @@ std::string HillFile(const std::string& signature, const std::string& version = 
 const std::string kSignature = "2386CB51BFA732ED5376122CB737329C094672C282108C868B608566A8242881"
                                "653E242032F99C7AE08F5EB78A64EF143918F4210FEE40529FEE3C22885EBC4E";
 
-std::u16string Digest(const std::string& bytes)
-{
-    const std::u16string text = ComputeMd5(bytes.data(), static_cast<uint32_t>(bytes.size())).ToHexText();
-    return std::u16string(32 - text.size(), u'0') + text;
-}
-
-std::string Narrow(const std::u16string& text)
-{
-    return std::string(text.begin(), text.end());
-}
+using hilltest::Digest;
+using hvr4test::Narrow;
 
 // Signs a message the way the hill files are signed: a PKCS #1 v1.5 block of
 // type 1 over its MD5 digest, raised to the private exponent.

@@ -19,6 +19,7 @@
 #include "core/big_integer.h"
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/math_constants.h"
 #include "core/md5.h"
 #include "core/program_keys.h"
 #include "core/signed_file_reader.h"
@@ -116,8 +117,7 @@ TEST(HillLoader, RefusalFixtures)
 namespace
 {
 
-constexpr float kTolerance = 1e-4f;
-const float kPi = 3.14159265358979f;
+constexpr float kLoadTolerance = 1e-4f;
 
 float Radians(float degrees)
 {
@@ -155,7 +155,7 @@ void ExpectMaterial(const CMHillMaterial& material, const std::u16string& t, con
     EXPECT_EQ(material.GetPt(), pt);
     EXPECT_FLOAT_EQ(material.GetScale(), scale);
     EXPECT_EQ(material.GetTextureRefY(), textureRefy);
-    EXPECT_NEAR(material.GetAngle(), ta, kTolerance);
+    EXPECT_NEAR(material.GetAngle(), ta, kLoadTolerance);
 }
 
 } // namespace
@@ -164,8 +164,8 @@ TEST_F(MaximalHill, SiteTimeWeatherAndFactors)
 {
     const CMHill& hill = Hill();
     EXPECT_EQ(hill.GetAuthor(), u"Ann Author");
-    EXPECT_NEAR(hill.GetLatitude(), Radians(61.1f), kTolerance);
-    EXPECT_NEAR(hill.GetLongitude(), Radians(10.5f), kTolerance);
+    EXPECT_NEAR(hill.GetLatitude(), Radians(61.1f), kLoadTolerance);
+    EXPECT_NEAR(hill.GetLongitude(), Radians(10.5f), kLoadTolerance);
     EXPECT_FLOAT_EQ(hill.GetOrientation(), kPi / 2);
     EXPECT_FLOAT_EQ(hill.GetTimezone(), 1.0f);
     EXPECT_FLOAT_EQ(hill.GetAltitude(), 300.0f);
@@ -265,7 +265,7 @@ TEST_F(MaximalHill, StartGateAndGateNumbers)
     CMHill built;
     built.BuildInrun(2.0f, 10.0f, 90.0f, 5.0f, Radians(35.0f), 100.0f, 6.5f, Radians(11.0f), 3.0f, 0.5f,
                      1.2f);
-    EXPECT_NEAR(hill.GetGate1X(), built.GetGate1X() + 0.11f, kTolerance);
+    EXPECT_NEAR(hill.GetGate1X(), built.GetGate1X() + 0.11f, kLoadTolerance);
 
     ASSERT_EQ(hill.GetGateNumbersCount(), 2u);
     const CMHillGateNumbers& first = hill.GetGateNumbers(0);
@@ -508,13 +508,13 @@ TEST_F(MaximalHill, ProfilesAndReferences)
     ASSERT_EQ(hill.GetInrunLeftProfile(), left);
     EXPECT_FLOAT_EQ(left->GetMaxStep(), 2.0f);
     EXPECT_FLOAT_EQ(left->GetMaxTurn(), 0.3f);
-    EXPECT_NEAR(left->GetFirstX(), inrun, kTolerance);
+    EXPECT_NEAR(left->GetFirstX(), inrun, kLoadTolerance);
     EXPECT_FLOAT_EQ(left->GetLastX(), 0.0f);
     EXPECT_FLOAT_EQ(left->GetExactY(-60.0f), 2.0f);
-    EXPECT_NEAR(left->GetExactY(-20.0f), 2.5f, kTolerance);
+    EXPECT_NEAR(left->GetExactY(-20.0f), 2.5f, kLoadTolerance);
     // polynom3 without k1 continues the flat line; the arcs end at 2.5.
     EXPECT_NEAR(left->GetExactSlope(-39.99f), 0.0f, 1e-3f);
-    EXPECT_NEAR(left->GetExactY(0.0f), 2.5f, kTolerance);
+    EXPECT_NEAR(left->GetExactY(0.0f), 2.5f, kLoadTolerance);
     // The corner doubles the line's end point.
     uint32_t atCorner = 0;
     for (uint32_t i = 0; i < left->GetPointCount(); ++i)
@@ -525,8 +525,8 @@ TEST_F(MaximalHill, ProfilesAndReferences)
     const CMHillProfile* right = hill.GetInrunRightProfile();
     ASSERT_EQ(right, hill.GetProfile(u"inrun-right", true));
     EXPECT_FLOAT_EQ(right->GetSide(), -1.0f);
-    EXPECT_NEAR(right->GetY(-60.0f), -2.5f, kTolerance);
-    EXPECT_NEAR(right->GetY(0.0f), -2.0f, kTolerance);
+    EXPECT_NEAR(right->GetY(-60.0f), -2.5f, kLoadTolerance);
+    EXPECT_NEAR(right->GetY(0.0f), -2.0f, kLoadTolerance);
 
     // The file's own left guard stays; the right one is made from the guard
     // rail's z1 over the whole inrun.
@@ -541,8 +541,8 @@ TEST_F(MaximalHill, ProfilesAndReferences)
     const CMHillProfile* edge = hill.GetProfile(u"dhill-terrain-edge", true);
     const CMHillProfile* landing = hill.GetLandingProfile();
     EXPECT_FLOAT_EQ(edge->GetFirstX(), 95.0f);
-    EXPECT_NEAR(edge->GetExactY(95.0f), landing->GetY(95.0f), kTolerance);
-    EXPECT_NEAR(edge->GetExactY(105.0f), landing->GetY(105.0f) - 1.0f, kTolerance);
+    EXPECT_NEAR(edge->GetExactY(95.0f), landing->GetY(95.0f), kLoadTolerance);
+    EXPECT_NEAR(edge->GetExactY(105.0f), landing->GetY(105.0f) - 1.0f, kLoadTolerance);
 }
 
 TEST_F(MaximalHill, Structures)
@@ -697,11 +697,11 @@ TEST_F(MaximalHill, TransformationsModelsAndInstances)
     const CMMatrix4 full = turn * CMMatrix4::Scaling(2.0f, 3.0f, 1.0f) * given;
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_NEAR(hill.GetTransformation(u"turn").m[i], turn.m[i], kTolerance) << i;
-        EXPECT_NEAR(hill.GetTransformation(u"full").m[i], full.m[i], kTolerance) << i;
+        EXPECT_NEAR(hill.GetTransformation(u"turn").m[i], turn.m[i], kLoadTolerance) << i;
+        EXPECT_NEAR(hill.GetTransformation(u"full").m[i], full.m[i], kLoadTolerance) << i;
     }
     // The translation moves the origin to (1, 0, 0) before it is turned.
-    EXPECT_NEAR(hill.GetTransformation(u"turn")(3, 2), 1.0f, kTolerance);
+    EXPECT_NEAR(hill.GetTransformation(u"turn")(3, 2), 1.0f, kLoadTolerance);
 
     EXPECT_EQ(hill.GetModelCount(), 2u);
     // Models are read and finished as the file loads.
@@ -760,7 +760,8 @@ TEST_F(MaximalHill, CamerasAndTerrain)
     const CMHillCamera* takeoff = hill.GetCamera(u"takeoff");
     ASSERT_NE(takeoff, nullptr);
     EXPECT_FLOAT_EQ(takeoff->GetPosition().x, -3.0f);
-    EXPECT_NEAR(takeoff->GetPosition().z, 4.0f + hill.GetInrunLeftProfile()->GetExactY(-3.0f), kTolerance);
+    EXPECT_NEAR(takeoff->GetPosition().z, 4.0f + hill.GetInrunLeftProfile()->GetExactY(-3.0f),
+                kLoadTolerance);
     EXPECT_NE(hill.GetCamera(u"startgate"), nullptr);
 }
 
@@ -1271,7 +1272,7 @@ std::u16string WriteBuiltInHill(const hvr4test::TempFolder& folder, const std::s
     return path;
 }
 
-std::string Digest(const std::string& bytes)
+std::string DigestU8(const std::string& bytes)
 {
     const std::u16string text = ComputeMd5(bytes.data(), static_cast<uint32_t>(bytes.size())).ToHexText();
     return std::string(32 - text.size(), '0') + hvr4test::U8(text);
@@ -1285,7 +1286,7 @@ std::string SignedCustomHill(const std::string& original, const std::string& ver
                              "\" original=\"" + original + "\" signature=\"";
     const std::string tail = "\"/>\n" + kInrun + kLanding + "</hill>\n";
     const std::string block = "1" + std::string(2 * 64 - 74, 'F') + "00" +
-                              "3020300C06082A864886F70D020505000410" + Digest(head + tail);
+                              "3020300C06082A864886F70D020505000410" + DigestU8(head + tail);
     const CMBigInteger signature = BigIntegerPowMod(CMBigInteger(hvr4test::U16(block), 16),
                                                     CMBigInteger(hvr4test::kOtherTestPrivateExponent, 16),
                                                     CMBigInteger(hvr4test::kOtherTestModulus, 16));
@@ -1376,9 +1377,9 @@ TEST(HillLoader, CustomHillIdentity)
     const std::string text = HillText(kInrun + kLanding);
     CMHill unsignedHill;
     LoadText(unsignedHill, text, true);
-    EXPECT_EQ(unsignedHill.GetIdentity(), hvr4test::U16(Digest(text)));
+    EXPECT_EQ(unsignedHill.GetIdentity(), hvr4test::U16(DigestU8(text)));
     EXPECT_EQ(unsignedHill.GetIdentityVersion(), 1u);
-    EXPECT_EQ(unsignedHill.GetId(), hvr4test::U16(Digest(text)) + u"*");
+    EXPECT_EQ(unsignedHill.GetId(), hvr4test::U16(DigestU8(text)) + u"*");
 
     // A signed identity that would lead out of the records folder is refused.
     for (const std::string original : {"../evil", "a\\b", "x/y", ".."})

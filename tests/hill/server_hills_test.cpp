@@ -15,6 +15,7 @@
 #include "hill/hill_catalogue.h"
 #include "tests/hill/hill_files_test_support.h"
 #include "tests/support/codec_test_keys.h"
+#include "tests/support/narrow_text.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_folder_test.h"
 
@@ -40,10 +41,7 @@ bool Refused(const std::string& bytes)
     }
 }
 
-std::string Narrow(const std::u16string& text)
-{
-    return std::string(text.begin(), text.end());
-}
+using hvr4test::Narrow;
 
 std::string FixtureBytes()
 {

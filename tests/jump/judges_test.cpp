@@ -13,29 +13,14 @@
 #include "jump/jump_simulation.h"
 #include "jump/wind.h"
 #include "jump/wind_points_meter.h"
+#include "tests/jump/jump_simulation_test_access.h"
 #include "tests/jump/jump_test_support.h"
 #include "tests/support/builtin_hills.h"
-
-// Sets what the points depend on without flying the jump.
-struct CMJumpSimulationTestAccess
-{
-    static void Score(CMJumpSimulation& simulation, float distance, uint32_t gate)
-    {
-        simulation.m_distance = distance;
-        simulation.m_gate = gate;
-        simulation.m_scored = false;
-        simulation.m_gatePoints = 0.0f;
-        simulation.m_gateBonusWithheld = false;
-        for (int i = 0; i < CMJumpSimulation::kJudgeCount; ++i)
-            simulation.m_judges[i]->MarkInvalid();
-        simulation.ComputePoints();
-    }
-};
 
 namespace
 {
 
-constexpr float kDt = 1.0f / 150.0f;
+using jumptest::kDt;
 
 // The samples tests/jump/scripts/judge_mark.py feeds its judge.
 void FeedSamples(CMJudge& judge)

@@ -19,7 +19,7 @@ namespace
 {
 
 using Body = CMJumperBody;
-constexpr float kDt = 1.0f / 150.0f;
+using jumptest::kDt;
 
 class JumpSimulation : public ::testing::Test
 {

@@ -23,6 +23,11 @@
 namespace jumptest
 {
 
+// The jump's step in seconds.
+constexpr float kDt = 1.0f / 150.0f;
+// One degree in radians, in the double precision of ODE's angles.
+constexpr double kDegree = M_PI / 180.0;
+
 // A small custom hill, loaded with a short view so that its terrain is
 // quicker to build, with start
 // gates, a guard rail and straight in-run sides.

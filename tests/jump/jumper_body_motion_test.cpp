@@ -28,8 +28,8 @@ namespace
 {
 
 using Body = CMJumperBody;
-constexpr float kDt = 1.0f / 150.0f;
-constexpr double kDegree = M_PI / 180.0;
+using jumptest::kDegree;
+using jumptest::kDt;
 
 class JumperBodyMotion : public ::testing::Test
 {

@@ -18,8 +18,7 @@ namespace
 
 using Body = CMJumperBody;
 using jumptest::BodyPosition;
-
-constexpr double kDegree = M_PI / 180.0;
+using jumptest::kDegree;
 
 double Mass(dBodyID body)
 {

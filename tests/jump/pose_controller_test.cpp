@@ -9,25 +9,16 @@
 #include "jump/jump_simulation.h"
 #include "jump/pose_math.h"
 #include "jump/wind.h"
+#include "tests/jump/jump_simulation_test_access.h"
 #include "tests/jump/jump_test_support.h"
 #include "tests/support/builtin_hills.h"
-
-struct CMJumpSimulationTestAccess
-{
-    static void SetTakeoff(CMJumpSimulation& simulation, float balance, float progress)
-    {
-        simulation.m_phase = 2;
-        simulation.m_takeoffBalance = balance;
-        simulation.m_pushProgress = progress;
-    }
-};
 
 namespace
 {
 
 using Body = CMJumperBody;
 using namespace pose;
-constexpr float kDt = 1.0f / 150.0f;
+using jumptest::kDt;
 
 void ExpectSameRotation(const CMQuaternion& a, const CMQuaternion& b)
 {

@@ -21,8 +21,7 @@ using Body = CMJumperBody;
 using jumptest::BodyPosition;
 using jumptest::BodyVelocity;
 using jumptest::IsFinite;
-
-constexpr float kDt = 1.0f / 150.0f;
+using jumptest::kDt;
 
 void StepBody(CMJumpSimulation& simulation)
 {

@@ -15,9 +15,8 @@
 namespace
 {
 
+using jumptest::kDt;
 using jumptest::MakeBoxBody;
-
-constexpr float kDt = 1.0f / 150.0f;
 
 class RigidBodies : public ::testing::Test
 {

@@ -9,11 +9,12 @@
 
 #include "core/random.h"
 #include "jump/weather.h"
+#include "tests/jump/jump_test_support.h"
 
 namespace
 {
 
-constexpr float kDt = 1.0f / 150.0f;
+using jumptest::kDt;
 
 // The clock seeds of the mean's drift pinned for the test, then released.
 class PinnedClockSeed

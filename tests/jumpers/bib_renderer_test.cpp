@@ -341,7 +341,7 @@ CMByteBuffer ReadSourceFile(const std::string& relative)
     return CMByteBuffer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<uint32_t> Plain(uint32_t colour, uint32_t width = kSide, uint32_t height = kSide)
+std::vector<uint32_t> PlainPicture(uint32_t colour, uint32_t width = kSide, uint32_t height = kSide)
 {
     return std::vector<uint32_t>(static_cast<size_t>(width) * height, colour);
 }
@@ -356,8 +356,8 @@ protected:
         ASSERT_FALSE(m_entries.empty());
         m_entries[u"Language\\countries.xml"] = ReadSourceFile("data/archive/Language/countries.xml");
         // The front shading brightens by 10, the rear's is neutral.
-        m_entries[u"Textures\\bib-front.png"] = gfxtest::Png(kSide, kSide, Plain(0xff898989u));
-        m_entries[u"Textures\\bib-rear.png"] = gfxtest::Png(kSide, kSide, Plain(0xff7f7f7fu));
+        m_entries[u"Textures\\bib-front.png"] = gfxtest::Png(kSide, kSide, PlainPicture(0xff898989u));
+        m_entries[u"Textures\\bib-rear.png"] = gfxtest::Png(kSide, kSide, PlainPicture(0xff7f7f7fu));
         m_archive = std::make_unique<gfxtest::ArchiveScope>(m_entries);
         m_device.InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
         CMBibRenderer::ReleaseCountryNames();
@@ -375,7 +375,7 @@ protected:
         MakeProgramFolder("Data Files/Outfits/Bibs/Test");
         WriteOnDisk(U16("Data Files/Outfits/Bibs/Test/" + variant + ".xml"),
                     "<bib version=\"HVR4-1.11.0\">" + body + "</bib>");
-        const CMByteBuffer picture = gfxtest::Png(kSide, kSide, Plain(0xff2040a0u));
+        const CMByteBuffer picture = gfxtest::Png(kSide, kSide, PlainPicture(0xff2040a0u));
         WriteOnDisk(u"Data Files/Outfits/Bibs/Test/front.png", std::string(picture.begin(), picture.end()));
     }
 

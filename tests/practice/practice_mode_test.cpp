@@ -17,6 +17,7 @@
 #include "practice/practice_mode.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/jump/screen/jump_screen_test_support.h"
+#include "tests/practice/practice_test_support.h"
 #include "tests/support/ode_environment.h"
 
 HVR4_ODE_TEST_ENVIRONMENT
@@ -26,15 +27,10 @@ namespace
 
 using hvr4test::U8;
 using jumpscreentest::JumpScreenTest;
+using practicetest::Counter;
 
 constexpr uint32_t kPageUp = 0x21;
 constexpr uint32_t kPageDown = 0x22;
-
-struct Counter
-{
-    int count = 0;
-    void On(int32_t) { ++count; }
-};
 
 class PracticeTest : public JumpScreenTest
 {

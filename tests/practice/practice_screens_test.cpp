@@ -26,17 +26,13 @@
 #include "practice/replay_list_screen.h"
 #include "practice/replay_mode.h"
 #include "tests/frontend/screens_fixture.h"
+#include "tests/practice/practice_test_support.h"
 
 namespace
 {
 
 using hvr4test::U8;
-
-struct Counter
-{
-    int count = 0;
-    void On(int32_t) { ++count; }
-};
+using practicetest::Counter;
 
 CMFrontEndParts PracticeParts()
 {

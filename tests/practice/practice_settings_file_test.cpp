@@ -9,6 +9,7 @@
 #include "core/xml_parser.h"
 #include "practice/practice_conditions.h"
 #include "practice/practice_settings_file.h"
+#include "tests/practice/practice_test_support.h"
 #include "tests/support/expect_message.h"
 #include "tests/support/temp_folder.h"
 
@@ -16,11 +17,7 @@ namespace
 {
 
 using hvr4test::U8;
-
-std::unique_ptr<CMXmlElement> Parse(const std::string& text)
-{
-    return ParseXmlBuffer(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
-}
+using practicetest::Parse;
 
 TEST(PracticeWind, SpeedAndDirectionGiveTheVector)
 {

@@ -12,6 +12,7 @@
 #include "core/xml_file.h"
 #include "core/xml_parser.h"
 #include "practice/replay_settings.h"
+#include "tests/practice/practice_test_support.h"
 #include "tests/support/expect_message.h"
 #include "tests/support/temp_folder.h"
 #include "tests/frontend/front_end_fixture.h"
@@ -20,11 +21,7 @@ namespace
 {
 
 using hvr4test::U8;
-
-std::unique_ptr<CMXmlElement> Parse(const std::string& text)
-{
-    return ParseXmlBuffer(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
-}
+using practicetest::Parse;
 
 std::string Written(const CMXmlElement& root)
 {

@@ -15,6 +15,7 @@
 #include "hill/scenery/placement_grid.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/hill/scenery/recording_d3d_device.h"
 #include "tests/hill/scenery/scenery_fixture.h"
 #include "tests/hill/scenery/scenery_test_support.h"
 
@@ -23,7 +24,7 @@ namespace
 
 using namespace scenerytest;
 
-CMResourceRef<CMHillModel> Build(CMHill& hill, float snowiness)
+CMResourceRef<CMHillModel> BuildHillModel(CMHill& hill, float snowiness)
 {
     CMPlacementGrid grid;
     return CMResourceRef<CMHillModel>(new CMHillModel(hill, nullptr, grid, snowiness));
@@ -58,20 +59,12 @@ const std::string& FixtureMaterial()
     return text;
 }
 
-struct RecordingD3DDevice : CMD3DDevice
-{
-    RecordingD3DDevice()
-    {
-        InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
-    }
-};
-
 } // namespace
 
 TEST(LandingScenery, PlasticEndsBeyondFThenGrass)
 {
     CMHill& hill = SceneryFixture();
-    const CMResourceRef<CMHillModel> summer = Build(hill, 0.0f);
+    const CMResourceRef<CMHillModel> summer = BuildHillModel(hill, 0.0f);
     const std::vector<const CMModelBatch*> plastic = WithTexture(*summer, "Textures\\plastic.png");
     ASSERT_FALSE(plastic.empty());
     const CMModelBatch& surface = *plastic.back();
@@ -95,7 +88,7 @@ TEST(LandingScenery, PlasticEndsBeyondFThenGrass)
     EXPECT_EQ(grass.GetFaceCount(), 8u * (last - first));
 
     // Winter: one snow surface to the end, no grass.
-    const CMResourceRef<CMHillModel> winter = Build(hill, 0.5f);
+    const CMResourceRef<CMHillModel> winter = BuildHillModel(hill, 0.5f);
     const std::vector<const CMModelBatch*> snow = WithTexture(*winter, "Textures\\snow.png");
     bool landing = false;
     for (const CMModelBatch* batch : snow)
@@ -108,7 +101,7 @@ TEST(LandingScenery, PlasticEndsBeyondFThenGrass)
 TEST(LandingScenery, FencePanelsAlternateBannerRows)
 {
     CMHill& hill = SceneryFixture();
-    const CMResourceRef<CMHillModel> model = Build(hill, 0.0f);
+    const CMResourceRef<CMHillModel> model = BuildHillModel(hill, 0.0f);
     const std::vector<const CMModelBatch*> banners = WithTexture(*model, "Textures\\banner.jpg");
     ASSERT_GE(banners.size(), 2u);
     // Panels of about 5.12 h, each its own banner; consecutive panels show
@@ -139,7 +132,7 @@ TEST(LandingScenery, DefaultZonesAndLinesPerSeason)
         }
         return found;
     };
-    const CMResourceRef<CMHillModel> summer = Build(hill, 0.0f);
+    const CMResourceRef<CMHillModel> summer = BuildHillModel(hill, 0.0f);
     const std::vector<std::string> summerLines = colours(WithTexture(*summer, "Textures\\zone-summer.png"));
     // K and HS lines, the 5-m lines from 40 to 110 but K and HS, the F line,
     // then the P-K and K-HS zones on both edges.
@@ -152,7 +145,7 @@ TEST(LandingScenery, DefaultZonesAndLinesPerSeason)
     EXPECT_EQ(summerLines, expected);
     // Winter: the red K and HS lines on snow (the width doubles), then three
     // zones, the last one green before F.
-    const CMResourceRef<CMHillModel> winter = Build(hill, 0.5f);
+    const CMResourceRef<CMHillModel> winter = BuildHillModel(hill, 0.5f);
     const std::vector<const CMModelBatch*> sprayed = WithTexture(*winter, "Textures\\distance-snow.png");
     ASSERT_EQ(sprayed.size(), 2u);
     EXPECT_EQ(Hex(VertexById(*sprayed[0], 0).GetColor(0)), "DDFF0000");
@@ -171,7 +164,7 @@ TEST(LandingScenery, DefaultZonesAndLinesPerSeason)
 TEST(LandingScenery, NumbersNearKAndBelowAThousand)
 {
     CMHill& hill = SceneryFixture();
-    const CMResourceRef<CMHillModel> model = Build(hill, 0.0f);
+    const CMResourceRef<CMHillModel> model = BuildHillModel(hill, 0.0f);
     std::set<uint32_t> numbers;
     for (const auto& [name, batch] : model->GetBatches())
     {
@@ -207,7 +200,7 @@ TEST(LandingScenery, NumbersNearKAndBelowAThousand)
 TEST(LandingScenery, DistanceMarkersWithPoles)
 {
     CMHill& hill = SceneryFixture();
-    const CMResourceRef<CMHillModel> model = Build(hill, 0.0f);
+    const CMResourceRef<CMHillModel> model = BuildHillModel(hill, 0.0f);
     const std::vector<const CMModelBatch*> metal = WithTexture(*model, "Textures\\metal.png");
     // Two distances: front plate, sides (thickness 0.02), pole: two batches
     // each; the rear plate is off.
@@ -241,9 +234,9 @@ TEST(LandingScenery, BuildingsFollowTheSetting)
     CMHill& hill = hvr4test::SharedBuiltinHill(hvr4test::kBuiltinHillNames[0]);
     const float previous = GetBuildingsSetting();
     SetBuildingsSetting(0.0f);
-    EXPECT_TRUE(WithTexture(*Build(hill, 0.0f), "Textures\\windows.png").empty());
+    EXPECT_TRUE(WithTexture(*BuildHillModel(hill, 0.0f), "Textures\\windows.png").empty());
     SetBuildingsSetting(1000.0f);
-    const CMResourceRef<CMHillModel> town = Build(hill, 0.8f);
+    const CMResourceRef<CMHillModel> town = BuildHillModel(hill, 0.8f);
     const std::vector<const CMModelBatch*> windows = WithTexture(*town, "Textures\\windows.png");
     EXPECT_GT(windows.size(), 5u);
     // A snowy roof on every house in deep winter.

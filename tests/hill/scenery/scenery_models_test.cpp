@@ -20,6 +20,7 @@
 #include "hill/scenery/start_gate.h"
 #include "platform/timing.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/hill/scenery/recording_d3d_device.h"
 #include "tests/hill/scenery/scenery_fixture.h"
 #include "tests/hill/scenery/scenery_test_support.h"
 
@@ -27,15 +28,6 @@ namespace
 {
 
 using namespace scenerytest;
-
-// A device that records what reaches it, with its caches.
-struct RecordingD3DDevice : CMD3DDevice
-{
-    RecordingD3DDevice()
-    {
-        InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
-    }
-};
 
 // A straight profile from (0, 0) down to (x, -x / 2), sampled every step.
 std::unique_ptr<CMHillProfile> Slope(float x, float step)

@@ -8,16 +8,14 @@
 
 #include "core/vector.h"
 #include "engine/scene/model.h"
+#include "tests/support/narrow_text.h"
 
 // Helpers of the scenery tests: batches described as text for hand-checked
 // dumps, and digests that tell two models apart.
 namespace scenerytest
 {
 
-inline std::string Narrow(const std::u16string& text)
-{
-    return std::string(text.begin(), text.end());
-}
+using hvr4test::Narrow;
 
 inline std::string Number(float value)
 {

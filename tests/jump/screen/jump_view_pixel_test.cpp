@@ -29,9 +29,9 @@
 namespace
 {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 240;
-constexpr uint32_t kTolerance = 8;
+constexpr uint32_t kViewWidth = 320;
+constexpr uint32_t kViewHeight = 240;
+constexpr uint32_t kViewTolerance = 8;
 
 class JumpViewPixelTest : public ::testing::Test
 {
@@ -45,7 +45,7 @@ protected:
         SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
         SetSplashSetting(0.0f);
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
-        m_screen = std::make_unique<guitest::GlScreen>(kWidth, kHeight, m_folder->ReadAllEntries());
+        m_screen = std::make_unique<guitest::GlScreen>(kViewWidth, kViewHeight, m_folder->ReadAllEntries());
         m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
         m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_screen->device);
     }
@@ -94,7 +94,8 @@ protected:
 
     ::testing::AssertionResult Matches(const std::string& name, const guitest::Image& image)
     {
-        return hvr4test::MatchesReferenceImage("tests/jump/references", name, image, kWidth, kHeight, kTolerance);
+        return hvr4test::MatchesReferenceImage("tests/jump/references", name, image, kViewWidth, kViewHeight,
+                                               kViewTolerance);
     }
 
     viewtest::ReducedDetails m_details;
