@@ -7,6 +7,11 @@
 namespace entry_order
 {
 
+// Points closer than this count as equal.
+inline constexpr float kTolerance = 0.1f;
+// The start of a search for the lowest points: the largest float.
+inline constexpr float kHighest = 3.4028235e38f;
+
 // The comparisons are only roughly transitive (points within the tolerance
 // are equal), which a merge sort survives where an introsort may run past
 // the ends.

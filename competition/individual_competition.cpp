@@ -14,8 +14,6 @@
 namespace
 {
 
-constexpr float kTolerance = 0.1f;
-constexpr float kHighest = 3.4028235e38f;
 constexpr uint32_t kNoRank = CMCompetitionEntry::kNoRank;
 
 // The round's entrant count as the unsigned limit the rankings compare with
@@ -27,6 +25,8 @@ uint32_t Limit(const CMCompetitionSettings& settings, uint32_t round)
 }
 
 using entry_order::FirstRoundOrder;
+using entry_order::kHighest;
+using entry_order::kTolerance;
 using entry_order::SortEntries;
 
 } // namespace

@@ -13,10 +13,9 @@
 namespace
 {
 
-constexpr float kTolerance = 0.1f;
-constexpr float kHighest = 3.4028235e38f;
-
 using entry_order::FirstRoundOrder;
+using entry_order::kHighest;
+using entry_order::kTolerance;
 using entry_order::SortEntries;
 
 } // namespace

@@ -26,14 +26,14 @@ namespace
 
 const std::u16string kEmpty;
 
-struct Heading
+struct ColumnHeading
 {
     const char16_t* key;
     float x;
     bool right;
 };
 
-const std::vector<Heading> kPageHeadings[3] = {
+const std::vector<ColumnHeading> kPageHeadings[3] = {
     {{u"OGL001", 4.0f, false},
      {u"OGL002", 350.0f, false},
      {u"OGL003", 450.0f, false},
@@ -77,7 +77,7 @@ CMLobbyScreen::CMLobbyScreen(CMScreenStack* frontEnd) : CMMenuScreen(frontEnd)
     {
         AddChild(m_tabButtons[page].Get());
         CMUiElement* area = m_tabs->AddButton(m_tabButtons[page].Get());
-        for (const Heading& heading : kPageHeadings[page])
+        for (const ColumnHeading& heading : kPageHeadings[page])
         {
             CMCountedPtr<CMLabel> label(new CMLabel(windowManager, heading.x, 0.0f, texts.GetText(heading.key),
                                                     kDefaultFont, 24.0f, 0xFFFF00u, 1.0f, 1.0f,

@@ -8,14 +8,7 @@
 #include "gui/modal_box.h"
 #include "gui/panels.h"
 #include "gui/widget_sheet.h"
-
-namespace
-{
-
-constexpr uint32_t kEnter = 13;
-constexpr uint32_t kEscape = 27;
-
-} // namespace
+#include "platform/input_messages.h"
 
 CMPasswordEditBox::CMPasswordEditBox(CMWindowManager* windowManager, uint32_t maxLength, float x, float y,
                                      float width, float height)
@@ -98,9 +91,9 @@ void CMPasswordDialog::Finish(int32_t answer)
 
 bool CMPasswordDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key == kEscape)
+    if (key == kKeyEscape)
         Finish(1);
-    else if (key == kEnter)
+    else if (key == kKeyReturn)
         Finish(0);
     else
         return false;

@@ -16,14 +16,7 @@
 #include "gui/modal_box.h"
 #include "hill/hill_catalogue.h"
 #include "records/hill_records_query_panel.h"
-
-namespace
-{
-
-constexpr const char* kPresubmitPath = "/presubmit-hillrecords/";
-constexpr const char* kSubmitPath = "/submit-hillrecords/";
-
-} // namespace
+#include "records/record_replies.h"
 
 CMHillRecordSubmitDialog::CMHillRecordSubmitDialog(CMWindowManager* windowManager,
                                                    CMHillCatalogue* customHillCatalogue)

@@ -27,7 +27,7 @@
 namespace
 {
 
-constexpr float kRow = 25.0f;
+constexpr float kRecordRow = 25.0f;
 constexpr uint32_t kSettleMs = 100;
 
 } // namespace
@@ -42,7 +42,7 @@ CMLocalHillRecordsScreen::CMLocalHillRecordsScreen(CMFrontEnd* frontEnd) : CMMen
     AddRecordHeader(this, m_headers, 420.0f, texts->GetText(u"LHR002"));
     AddRecordHeader(this, m_headers, 860.0f, texts->GetText(u"LHR003"));
     AddRecordHeader(this, m_headers, 1194.0f, texts->GetText(u"LHR004"), 2);
-    m_view.Reset(new CMListView(windowManager, 50.0f, 200.0f, 1180.0f - 16.0f / a, 625.0f, 0.0f, kRow));
+    m_view.Reset(new CMListView(windowManager, 50.0f, 200.0f, 1180.0f - 16.0f / a, 625.0f, 0.0f, kRecordRow));
     m_bar.Reset(new CMVerticalScrollBar(windowManager, 1230.0f - 16.0f / a, 200.0f, 625.0f));
     m_bar->SetTarget(m_view.Get());
     AddChild(m_view.Get());
@@ -179,7 +179,7 @@ void CMLocalHillRecordsScreen::ApplyFilter(bool keepPosition)
         if (!row->Matches(filter))
             continue;
         row->SetShaded(shown % 2 == 1);
-        row->SetPosition(0.0f, kRow * static_cast<float>(shown));
+        row->SetPosition(0.0f, kRecordRow * static_cast<float>(shown));
         m_view->AddChild(row.Get());
         ++shown;
     }

@@ -31,9 +31,6 @@
 namespace
 {
 
-constexpr const char* kPresubmitPath = "/presubmit-hillrecords/";
-constexpr const char* kSubmitPath = "/submit-hillrecords/";
-
 enum Box : uint32_t
 {
     kUploadQuestion,

@@ -61,6 +61,11 @@ struct CMPlayerReply
     std::vector<CMPlayerReplyLine> lines;
 };
 
+// The paths of a record submission: the check that comes first, then the
+// records themselves.
+inline constexpr const char* kPresubmitPath = "/presubmit-hillrecords/";
+inline constexpr const char* kSubmitPath = "/submit-hillrecords/";
+
 // The first line of a reply, as sent ("" for a status other than 200).
 std::string ReadRecordReplyWord(uint32_t status, CMByteReader& reader);
 // The failure key of a word other than "OK": GHR022, GHR023 or GHR021.

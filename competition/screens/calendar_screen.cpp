@@ -5,6 +5,7 @@
 
 #include "competition/screens/calendar_event_row.h"
 #include "competition/screens/competition_setup_screen.h"
+#include "competition/screens/list_screens.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -41,12 +42,6 @@ constexpr float kRowHeight = 30.0f;
 constexpr const char16_t* kCalendarFile = u"Calendar.xml";
 constexpr const char16_t* kLoadFailure = u"Failed to load calendar!\n";
 constexpr uint32_t kResultsOrder = 3;
-
-CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, bool right)
-{
-    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, right ? 2u : 0u, 0,
-                       -1.0f, -1.0f);
-}
 
 void LoadRecords(CMGlobalHillRecords& records)
 {

@@ -16,7 +16,7 @@ namespace
 {
 
 constexpr float kCellWidth = 393.0f;
-constexpr float kRowHeight = 30.0f;
+constexpr float kCellHeight = 30.0f;
 
 } // namespace
 
@@ -38,7 +38,7 @@ CMCupListScreen::CMCupListScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd),
     CMWindowManager* windowManager = GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     SetTitle(texts.GetText(u"OG-CUPS"));
-    m_grid.Reset(new CMListView(windowManager, 50.0f, 160.0f, 1180.0f, 660.0f, kCellWidth, kRowHeight));
+    m_grid.Reset(new CMListView(windowManager, 50.0f, 160.0f, 1180.0f, 660.0f, kCellWidth, kCellHeight));
     m_scrollBar.Reset(new CMHorizontalScrollBar(windowManager, 50.0f, 820.0f, 1179.0f));
     m_scrollBar->SetTarget(m_grid.Get());
     AddChild(m_grid.Get());
@@ -108,14 +108,14 @@ void CMCupListScreen::ApplyFilter(bool keepPosition)
 {
     const CMSearchFilter filter(m_filter->GetText());
     m_grid->RemoveAllChildren();
-    const auto rows = static_cast<uint32_t>(m_grid->GetHeight() / kRowHeight);
+    const auto rows = static_cast<uint32_t>(m_grid->GetHeight() / kCellHeight);
     uint32_t placed = 0;
     for (const CMCountedPtr<CMCupListCell>& cell : m_cells)
     {
         if (!filter.Matches(cell->GetText().c_str()))
             continue;
         cell->SetPosition(kCellWidth * static_cast<float>(placed / rows),
-                          kRowHeight * static_cast<float>(placed % rows));
+                          kCellHeight * static_cast<float>(placed % rows));
         m_grid->AddChild(cell.Get());
         ++placed;
     }

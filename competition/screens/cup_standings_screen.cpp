@@ -7,6 +7,7 @@
 #include "competition/nations_cup_standings.h"
 #include "competition/screens/cup_standings_row.h"
 #include "competition/screens/result_sheet.h"
+#include "competition/screens/screen_colours.h"
 #include "competition/season_state.h"
 #include "core/date.h"
 #include "core/exception.h"
@@ -27,12 +28,11 @@
 #include "gui/widget_sheet.h"
 #include "jumpers/season/cup.h"
 #include "jumpers/season/cup_standings.h"
+#include "platform/input_messages.h"
 
 namespace
 {
 
-constexpr uint32_t kEscape = 27;
-constexpr uint32_t kPlayerColour = 0xCCFFFFu;
 constexpr uint32_t kColour = 0xFFFF77u;
 
 struct Header
@@ -186,7 +186,7 @@ void CMCupStandingsScreen::OnPopped(int32_t argument)
 
 bool CMCupStandingsScreen::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape)
+    if (key != kKeyEscape)
         return false;
     m_owner->PopScreen(1);
     return true;

@@ -10,22 +10,11 @@
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
-#include "engine/sprites/cursor.h"
 #include "frontend/screen_log.h"
+#include "gui/cursor_visibility.h"
 #include "hill/hill.h"
 #include "jump/wind.h"
 #include "jumpers/ski_jumper.h"
-
-namespace
-{
-
-void ShowCursor(CMWindowManager* windowManager, bool show)
-{
-    windowManager->GetD3DDevice()->GetCursor()->SetVisible(show);
-}
-
-} // namespace
 
 CMIndividualCompetitionController::CMIndividualCompetitionController(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)

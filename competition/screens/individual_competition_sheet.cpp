@@ -5,6 +5,7 @@
 #include "competition/individual_competition.h"
 #include "competition/individual_result.h"
 #include "competition/screens/individual_result_rows.h"
+#include "competition/screens/screen_colours.h"
 #include "core/date.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
@@ -18,7 +19,6 @@
 #include "gui/scroll_bars.h"
 #include "gui/widget_sheet.h"
 #include "hill/hill.h"
-#include "hill/hill_name.h"
 #include "jump/screen/hill_panels.h"
 #include "jumpers/ski_jumper.h"
 
@@ -26,7 +26,6 @@ namespace
 {
 
 constexpr uint32_t kHumanColour = 0xCCFFFFu;
-constexpr uint32_t kCpuColour = 0xFFFF77u;
 
 bool IsHuman(const CMIndividualResult& entry)
 {
@@ -48,11 +47,6 @@ bool CompareRankOrder(const CMIndividualResult* a, const CMIndividualResult* b)
     if (a->GetRank() != b->GetRank())
         return a->GetRank() < b->GetRank();
     return a->GetStartNumber() < b->GetStartNumber();
-}
-
-std::u16string HillDisplayName(const CMHill& hill)
-{
-    return CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName();
 }
 
 } // namespace

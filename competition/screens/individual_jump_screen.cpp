@@ -4,6 +4,7 @@
 
 #include "competition/individual_competition.h"
 #include "competition/individual_result.h"
+#include "competition/screens/jump_screen_texts.h"
 #include "core/date.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -30,16 +31,6 @@ namespace
 {
 
 constexpr float kLowest = -3.4028235e38f;
-
-std::u16string Points(float points)
-{
-    return FloatToText(points, 1);
-}
-
-std::u16string Rank(uint32_t rank)
-{
-    return rank == CMCompetitionEntry::kNoRank ? std::u16string() : UnsignedToText(rank);
-}
 
 } // namespace
 
@@ -254,8 +245,8 @@ void CMIndividualJumpScreen::ShowJumperInfo()
         if (opponent->HasJumped(round))
         {
             other.SetDistanceText(FormatDistance(opponent->GetDistance(round)));
-            other.SetPointsText(Points(opponent->GetPoints(round)));
-            other.SetRankText(Rank(m_opponentRank));
+            other.SetPointsText(FormatJumpPoints(opponent->GetPoints(round)));
+            other.SetRankText(FormatJumpRank(m_opponentRank));
         }
         own.SetBibText(bib);
         own.SetNameText(jumper.GetName());
@@ -281,8 +272,8 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     }
     else
     {
-        m_infoBar->SetPointsText(Points(m_entry->GetTotalPoints()));
-        m_infoBar->SetRankText(Rank(m_entry->GetPreviousRank()));
+        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
+        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetPreviousRank()));
     }
 }
 
@@ -342,10 +333,10 @@ void CMIndividualJumpScreen::ShowScoredPanels(float distance)
         CMJumperResultPanel& own = first ? *m_duelFirst : *m_duelSecond;
         CMJumperResultPanel& other = first ? *m_duelSecond : *m_duelFirst;
         own.SetDistanceText(distanceText);
-        own.SetPointsText(Points(m_entry->GetPoints(round)));
-        own.SetRankText(Rank(m_entry->GetRank()));
+        own.SetPointsText(FormatJumpPoints(m_entry->GetPoints(round)));
+        own.SetRankText(FormatJumpRank(m_entry->GetRank()));
         if (!first)
-            other.SetRankText(Rank(m_entry->GetOpponent()->GetRank()));
+            other.SetRankText(FormatJumpRank(m_entry->GetOpponent()->GetRank()));
         CMJumperResultPanel& winner = m_entry->HasWonPair() ? own : other;
         CMJumperResultPanel& loser = m_entry->HasWonPair() ? other : own;
         winner.Brighten();
@@ -355,20 +346,20 @@ void CMIndividualJumpScreen::ShowScoredPanels(float distance)
     if (m_competition->GetSettings().IsKnockoutRound(round))
     {
         m_infoBar->SetColumnText(0, distanceText);
-        m_infoBar->SetPointsText(Points(m_entry->GetPoints(round)));
-        m_infoBar->SetRankText(Rank(m_entry->GetRank()));
+        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetPoints(round)));
+        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetRank()));
         return;
     }
     m_infoBar->SetColumnText(round == 0 ? 0 : round - 1, distanceText);
     if (round == 0)
     {
-        m_infoBar->SetPointsText(Points(m_entry->GetPoints(0)));
-        m_infoBar->SetRankText(Rank(m_entry->GetQualificationRank()));
+        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetPoints(0)));
+        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetQualificationRank()));
     }
     else
     {
-        m_infoBar->SetPointsText(Points(m_entry->GetTotalPoints()));
-        m_infoBar->SetRankText(Rank(m_entry->GetRank()));
+        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
+        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetRank()));
     }
 }
 

@@ -14,19 +14,8 @@
 #include "gui/grid_viewport.h"
 #include "gui/scroll_bars.h"
 #include "hill/hill.h"
-#include "hill/hill_name.h"
 #include "jump/screen/hill_panels.h"
 #include "jumpers/ski_jumper.h"
-
-namespace
-{
-
-std::u16string HillDisplayName(const CMHill& hill)
-{
-    return CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName();
-}
-
-} // namespace
 
 CMIndividualQualificationSheet::CMIndividualQualificationSheet(CMWindowManager* windowManager)
     : CMResultSheet(windowManager)

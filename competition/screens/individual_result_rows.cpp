@@ -23,11 +23,6 @@ CMFlagSprite* MakeFlag(CMWindowManager* windowManager)
     return new CMFlagSprite(windowManager, 410.0f + 40.0f / m, 4.0f, 16.0f);
 }
 
-float RowWidth(CMWindowManager* windowManager)
-{
-    return 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale();
-}
-
 } // namespace
 
 float GetRoundColumnOffset(uint32_t roundCount, uint32_t column)
@@ -40,9 +35,14 @@ float GetRoundColumnOffset(uint32_t roundCount, uint32_t column)
     return 100.0f * i - 110.0f;
 }
 
+float GetResultRowWidth(CMWindowManager* windowManager)
+{
+    return 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale();
+}
+
 CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, float x, float y,
                                              uint32_t colour, uint32_t roundCount)
-    : CMHighlightBox(windowManager, x, y, RowWidth(windowManager), kHeight),
+    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), kHeight),
       m_roundCount(std::clamp<uint32_t>(roundCount, 1, 4)), m_colour(colour)
 {
     m_rank.Reset(MakeCell(windowManager, 38.0f, colour, true));
@@ -128,7 +128,7 @@ void CMIndividualResultRow::SetRoundColour(uint32_t round, uint32_t colour)
 
 CMIndividualQualificationRow::CMIndividualQualificationRow(CMWindowManager* windowManager, float x, float y,
                                                            uint32_t colour)
-    : CMHighlightBox(windowManager, x, y, RowWidth(windowManager), CMIndividualResultRow::kHeight)
+    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), CMIndividualResultRow::kHeight)
 {
     m_rank.Reset(MakeCell(windowManager, 38.0f, colour, true));
     m_bib.Reset(MakeCell(windowManager, 78.0f, colour, true));

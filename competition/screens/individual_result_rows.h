@@ -14,6 +14,10 @@ class CMLabel;
 // 140 i for one or two, 120 i - 80 for three, 100 i - 110 for four.
 float GetRoundColumnOffset(uint32_t roundCount, uint32_t column);
 
+// The width of the result rows of the individual and the team sheets at the
+// device's interface scale.
+float GetResultRowWidth(CMWindowManager* windowManager);
+
 // One row of the individual result lists, 25 high on its band: rank, bib,
 // lucky-loser mark, name, nation with flag, a value and marks per round and
 // the total. Every text is drawn in the row's colour.

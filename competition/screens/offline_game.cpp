@@ -14,28 +14,22 @@
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
-#include "engine/sprites/cursor.h"
 #include "frontend/front_end.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
+#include "gui/cursor_visibility.h"
 #include "gui/modal_box.h"
 #include "hill/global_hill_records.h"
 #include "jump/jumper_input.h"
 #include "jumpers/season/cup.h"
 #include "jumpers/season/cup_standings.h"
+#include "platform/input_messages.h"
 
 namespace
 {
 
-constexpr uint32_t kEscape = 27;
 constexpr uint32_t kSeasonScreen = 15;
 constexpr uint32_t kStandingsScreen = 16;
-
-void ShowCursor(CMWindowManager* windowManager, bool show)
-{
-    windowManager->GetD3DDevice()->GetCursor()->SetVisible(show);
-}
 
 } // namespace
 
@@ -275,7 +269,7 @@ void CMOfflineGame::OnAbortAnswer(int32_t button)
 
 bool CMOfflineGame::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape || m_abortBox->GetParent() != nullptr)
+    if (key != kKeyEscape || m_abortBox->GetParent() != nullptr)
         return false;
     const bool frontEndShown = m_frontEnd->GetParent() != nullptr;
     if (frontEndShown && (m_frontEnd->GetDepth() == 0 || m_frontEnd->GetCurrentScreen() != GetSeasonScreen()))

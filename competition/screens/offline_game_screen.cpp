@@ -28,14 +28,14 @@
 namespace
 {
 
-struct Layout
+struct GameMenuLayout
 {
     const char16_t* key;
     float y;
     int32_t screen; // -1: no screen of its own
 };
 
-constexpr Layout kLayout[] = {
+constexpr GameMenuLayout kGameMenuLayout[] = {
     {LanguageKey(u"CONT"), 160.0f, -1},    {LanguageKey(u"WC002"), 210.0f, 5},
     {LanguageKey(u"TC002"), 210.0f, 10},   {LanguageKey(u"STC002"), 210.0f, 11},
     {LanguageKey(u"WC014"), 250.0f, -1},   {LanguageKey(u"WC003"), 300.0f, 2},
@@ -46,23 +46,12 @@ constexpr Layout kLayout[] = {
 
 constexpr const char16_t* kEntrantButtons[] = {u"WC002", u"TC002", u"STC002"};
 
-template <typename Loadable> void LoadOrEmpty(Loadable& loadable, const std::u16string& file)
-{
-    try
-    {
-        loadable.Load(CMSeasonState::GetRuntimeFolder() + file);
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-    }
-}
-
 } // namespace
 
 CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
 {
     CMWindowManager* windowManager = GetWindowManager();
-    for (const Layout& layout : kLayout)
+    for (const GameMenuLayout& layout : kGameMenuLayout)
     {
         Button entry{layout.key, layout.screen,
                      CMCountedPtr<CMTextButton>(

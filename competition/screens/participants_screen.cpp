@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "competition/screens/list_screens.h"
 #include "competition/screens/season_player_map.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -29,15 +30,7 @@
 namespace
 {
 
-constexpr float kRowStep = 30.0f;
 constexpr const char16_t* kStartListFile = u"Individual Start List.xml";
-constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
-
-CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, bool right)
-{
-    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, right ? 2u : 0u,
-                       0, -1.0f, -1.0f);
-}
 
 // Name first, then the nation code, both by character code.
 bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCountedPtr<CMListRowWidget>& b)

@@ -17,6 +17,7 @@
 #include "gui/widget_sheet.h"
 #include "hill/global_hill_records.h"
 #include "hill/hill.h"
+#include "hill/hill_name.h"
 #include "hill/hill_records.h"
 #include "jump/screen/hill_panels.h"
 #include "jumpers/personal_hill_record.h"
@@ -48,7 +49,8 @@ std::u16string FitExport(const std::u16string& text, uint32_t width, bool padBef
     return padBefore ? padding + text : text + padding;
 }
 
-CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, bool right)
+CMLabel* BrightYellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
+                           bool right)
 {
     return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, kYellow, 1.0f, 1.0f, right ? 2u : 0u,
                        0, -1.0f, -1.0f);
@@ -85,6 +87,11 @@ bool CompareSheetOrder(const CMCompetitionEntry* a, const CMCompetitionEntry* b)
     return a->GetStartNumber() < b->GetStartNumber();
 }
 
+std::u16string HillDisplayName(const CMHill& hill)
+{
+    return CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName();
+}
+
 CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(windowManager)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
@@ -113,7 +120,7 @@ CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(w
     AddChild(m_localRecord.Get());
     AddChild(m_globalRecord.Get());
 
-    m_nextJumper.Reset(YellowLabel(windowManager, 55.0f, 855.0f, std::u16string(), false));
+    m_nextJumper.Reset(BrightYellowLabel(windowManager, 55.0f, 855.0f, std::u16string(), false));
     AddChild(m_nextJumper.Get());
 
     m_continue.Reset(new CMTextButton(windowManager, texts.GetText(u"CONT"), 50.0f, 892.0f, 280.0f, 35.0f));
@@ -128,7 +135,7 @@ CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(w
     m_info->Connect(0, this, &CMResultSheet::OnInfo, 0);
     m_stats->Connect(0, this, &CMResultSheet::OnStats, 0);
 
-    m_message.Reset(YellowLabel(windowManager, 55.0f, 830.0f, std::u16string(), false));
+    m_message.Reset(BrightYellowLabel(windowManager, 55.0f, 830.0f, std::u16string(), false));
     m_message->SetVisible(false);
     AddChild(m_message.Get());
 }
@@ -145,7 +152,7 @@ const std::u16string& CMResultSheet::Text(const std::u16string& key) const
 
 CMLabel* CMResultSheet::AddHeader(const std::u16string& key, float x, bool right)
 {
-    m_headers.emplace_back(YellowLabel(GetWindowManager(), x, 0.0f, Text(key), right));
+    m_headers.emplace_back(BrightYellowLabel(GetWindowManager(), x, 0.0f, Text(key), right));
     m_resultsPanel->AddChild(m_headers.back().Get());
     return m_headers.back().Get();
 }

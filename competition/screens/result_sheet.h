@@ -9,6 +9,7 @@
 
 class CMCompetitionEntry;
 class CMCompetitionRun;
+class CMHill;
 class CMHillInfoPanel;
 class CMIndividualCompetition;
 class CMIndividualResult;
@@ -48,6 +49,10 @@ bool CompareTrialSheetOrder(const CMCompetitionEntry* a, const CMCompetitionEntr
 // The round lists' order: rank, then start number, both ascending (an
 // unranked entry last).
 bool CompareSheetOrder(const CMCompetitionEntry* a, const CMCompetitionEntry* b);
+
+// A hill's display name as the individual sheets show it in their titles
+// and reports.
+std::u16string HillDisplayName(const CMHill& hill);
 
 // What the result sheets of the offline competitions share: the page frame,
 // a results page and a hill page, the three record panels, the next jumper

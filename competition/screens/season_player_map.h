@@ -5,6 +5,9 @@
 class CMFrontEnd;
 class CMPlayerMap;
 
+// The season's player map, a file of the season folder.
+inline constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
+
 // The folder of the season the menus work on: "Hovarin\Runtime\" in runtime
 // mode, else "Hovarin\Offline Game\", under the documents folder.
 std::u16string GetSeasonFolder(const CMFrontEnd& frontEnd);

@@ -9,22 +9,6 @@
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
 
-namespace
-{
-
-template <typename Loadable> void LoadOrEmpty(Loadable& loadable, const std::u16string& file)
-{
-    try
-    {
-        loadable.Load(CMSeasonState::GetRuntimeFolder() + file);
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-    }
-}
-
-} // namespace
-
 void LoadRuntimeCalendar(CMCalendar& calendar)
 {
     try

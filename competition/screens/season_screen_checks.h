@@ -3,7 +3,23 @@
 #include <cstdint>
 #include <string>
 
+#include "competition/season_state.h"
+#include "core/exception.h"
+
 class CMCalendar;
+
+// Loads `file` of the Runtime folder; a missing file leaves `loadable` as it
+// is, other errors pass on.
+template <typename Loadable> void LoadOrEmpty(Loadable& loadable, const std::u16string& file)
+{
+    try
+    {
+        loadable.Load(CMSeasonState::GetRuntimeFolder() + file);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+    }
+}
 
 // The season's calendar from "Hovarin\Runtime\Calendar.xml"; a missing file
 // is an empty calendar, other errors pass on.

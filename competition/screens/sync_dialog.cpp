@@ -14,12 +14,10 @@
 #include "gui/modal_box.h"
 #include "gui/panels.h"
 #include "gui/widget_sheet.h"
+#include "platform/input_messages.h"
 
 namespace
 {
-
-constexpr uint32_t kEnter = 13;
-constexpr uint32_t kEscape = 27;
 
 constexpr const char16_t* kColumnKeys[] = {LanguageKey(u"SYNC-NEW"), LanguageKey(u"SYNC-MOD"),
                                            LanguageKey(u"SYNC-DEL")};
@@ -149,12 +147,12 @@ void CMSyncDialog::ToggleColumn(int32_t column)
 
 bool CMSyncDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key == kEscape)
+    if (key == kKeyEscape)
     {
         Close(1);
         return true;
     }
-    if (key == kEnter)
+    if (key == kKeyReturn)
     {
         Close(0);
         return true;

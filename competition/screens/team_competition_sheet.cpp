@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "competition/screens/individual_result_rows.h"
+#include "competition/screens/screen_colours.h"
 #include "competition/screens/team_result_rows.h"
 #include "competition/team_competition.h"
 #include "competition/team_result.h"
@@ -24,8 +25,6 @@
 namespace
 {
 
-constexpr uint32_t kTeamColour = 0xFFFFB2u; // ScaleColour(0xFFFF77, 1.5)
-constexpr uint32_t kCpuColour = 0xFFFF77u;
 constexpr uint32_t kPersonColour = 0xCCFFFFu;
 
 bool IsPerson(const CMSkiJumper* jumper)
@@ -33,16 +32,16 @@ bool IsPerson(const CMSkiJumper* jumper)
     return jumper != nullptr && jumper->GetPlayer() != nullptr;
 }
 
-std::u16string NameOf(const CMSkiJumper* jumper)
-{
-    return jumper != nullptr ? jumper->GetName() : std::u16string();
-}
-
 } // namespace
 
 std::u16string MakeSheetHillName(const CMCompetitionRun& run)
 {
     return CMHillName(run.GetHill()->GetFileName(), run.GetHill()->IsCustom()).GetDisplayName();
+}
+
+std::u16string MakeSheetJumperName(const CMSkiJumper* jumper)
+{
+    return jumper != nullptr ? jumper->GetName() : std::u16string();
 }
 
 const char16_t* GetTeamReportKey(const CMTeamCompetition& run)
@@ -157,7 +156,7 @@ void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, 
             const uint32_t colour = IsPerson(jumper) ? kPersonColour : kCpuColour;
             line.SetColour(colour);
             line.SetNumberText(MakeMemberNumber(entry.GetStartNumber(), i));
-            line.SetNameText(NameOf(jumper));
+            line.SetNameText(MakeSheetJumperName(jumper));
             for (uint32_t r = 0; r < rounds; ++r)
             {
                 const bool jumped = entry.HasJumped(r + 1, i);
@@ -183,7 +182,8 @@ void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, 
     if (onTurn != nullptr)
     {
         jumper = onTurn->GetTeam()->GetMemberJumper(std::min<uint32_t>(member, members - 1));
-        nextLine = Text(u"WCNEXT") + u" " + onTurn->GetTeam()->GetName() + u" - " + NameOf(jumper);
+        nextLine =
+            Text(u"WCNEXT") + u" " + onTurn->GetTeam()->GetName() + u" - " + MakeSheetJumperName(jumper);
     }
     FillRecordPanels(*run, jumper, nextLine, false);
     LogScreen("sheet round " + std::to_string(round) + " mode " + std::to_string(sheetMode));
@@ -229,8 +229,8 @@ std::u16string CMTeamCompetitionSheet::MakeExportText() const
         {
             text += FitExportLeft(std::u16string(), 5) + u" " +
                     FitExportLeft(MakeMemberNumber(entry->GetStartNumber(), i), 5) + u" " +
-                    FitExportLeft(NameOf(team.GetMemberJumper(i)), 30) + u" " + FitExportLeft(std::u16string(), 10) +
-                    u" ";
+                    FitExportLeft(MakeSheetJumperName(team.GetMemberJumper(i)), 30) + u" " +
+                    FitExportLeft(std::u16string(), 10) + u" ";
             for (uint32_t r = 1; r <= rounds; ++r)
                 text += FitExportRight(entry->HasJumped(r, i) ? FormatDistance(entry->GetDistance(r, i)) : u"", 10) +
                         FitExportLeft(entry->HasFallen(r, i) ? u"*" : u"", 2) + u" ";

@@ -7,6 +7,7 @@
 
 #include "competition/screens/result_sheet.h"
 
+class CMSkiJumper;
 class CMTeamCompetition;
 class CMTeamResult;
 class CMTeamResultBlock;
@@ -49,5 +50,8 @@ private:
 
 // The hill's display name as the sheets and their reports show it.
 std::u16string MakeSheetHillName(const CMCompetitionRun& run);
+// A member's name as the team sheets and their reports show it: empty
+// without a jumper.
+std::u16string MakeSheetJumperName(const CMSkiJumper* jumper);
 // "CS-TEAM" for a team competition, "CS-SUPER" for a super team.
 const char16_t* GetTeamReportKey(const CMTeamCompetition& run);

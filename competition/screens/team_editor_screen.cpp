@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "competition/screens/list_screens.h"
 #include "competition/screens/season_player_map.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -25,12 +26,10 @@
 namespace
 {
 
-constexpr float kRowStep = 30.0f;
-constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
 constexpr const char16_t* kEmptyName = u"-";
 
-CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
-                     uint32_t verticalAlignment)
+CMLabel* AlignedYellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
+                            uint32_t verticalAlignment)
 {
     return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, 0u,
                        verticalAlignment, -1.0f, -1.0f);
@@ -44,17 +43,18 @@ CMTeamEditorScreen::CMTeamEditorScreen(CMFrontEnd* frontEnd, bool superTeam)
     CMWindowManager* windowManager = GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     SetTitle(texts.GetText(superTeam ? u"STETIT" : u"TETIT"));
-    m_country.Reset(YellowLabel(windowManager, 50.0f, 160.0f, texts.GetText(u"TE002"), 0));
+    m_country.Reset(AlignedYellowLabel(windowManager, 50.0f, 160.0f, texts.GetText(u"TE002"), 0));
     m_flag.Reset(new CMFlagSprite(windowManager, 320.0f, 165.0f, 16.0f));
-    m_membersCaption.Reset(YellowLabel(windowManager, 50.0f, 210.0f, texts.GetText(u"TE003"), 0));
+    m_membersCaption.Reset(AlignedYellowLabel(windowManager, 50.0f, 210.0f, texts.GetText(u"TE003"), 0));
     AddChild(m_country.Get());
     AddChild(m_flag.Get());
     AddChild(m_membersCaption.Get());
     const uint32_t slots = GetSlotCount();
     for (uint32_t i = 0; i < slots; ++i)
     {
-        m_slotLabels.emplace_back(YellowLabel(windowManager, 50.0f, 257.5f + kRowStep * static_cast<float>(i),
-                                              UnsignedToText(i + 1) + u":", 1));
+        m_slotLabels.emplace_back(AlignedYellowLabel(windowManager, 50.0f,
+                                                     257.5f + kRowStep * static_cast<float>(i),
+                                                     UnsignedToText(i + 1) + u":", 1));
         AddChild(m_slotLabels.back().Get());
     }
     m_area.Reset(new CMUiElement(windowManager, 70.0f, 245.0f, 398.0f, 365.0f));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "competition/screens/individual_jump_screen.h"
+#include "competition/screens/jump_screen_texts.h"
 #include "competition/team_competition.h"
 #include "competition/team_result.h"
 #include "core/date.h"
@@ -30,16 +31,6 @@
 
 namespace
 {
-
-std::u16string Points(float points)
-{
-    return FloatToText(points, 1);
-}
-
-std::u16string Rank(uint32_t rank)
-{
-    return rank == CMCompetitionEntry::kNoRank ? std::u16string() : UnsignedToText(rank);
-}
 
 std::u16string Numbered(const char16_t* variant, uint32_t member)
 {
@@ -213,13 +204,13 @@ void CMTeamJumpScreen::ShowJumperInfo()
                                                   : std::u16string());
     if (round == 0 && m_member > 0)
     {
-        m_infoBar->SetPointsText(Points(m_entry->GetTrialPoints()));
-        m_infoBar->SetRankText(Rank(m_entry->GetPreviousRank()));
+        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTrialPoints()));
+        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetPreviousRank()));
     }
     else if (round >= 1 && (m_member > 0 || round >= 2))
     {
-        m_infoBar->SetPointsText(Points(m_entry->GetTotalPoints()));
-        m_infoBar->SetRankText(Rank(m_entry->GetPreviousRank()));
+        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
+        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetPreviousRank()));
     }
     else
     {
@@ -274,13 +265,13 @@ void CMTeamJumpScreen::HandleResult()
     }
     if (round == 0)
     {
-        m_infoBar->SetPointsText(Points(m_entry->GetTrialPoints()));
-        m_infoBar->SetRankText(Rank(m_entry->GetQualificationRank()));
+        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTrialPoints()));
+        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetQualificationRank()));
     }
     else
     {
-        m_infoBar->SetPointsText(Points(m_entry->GetTotalPoints()));
-        m_infoBar->SetRankText(Rank(m_entry->GetRank()));
+        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
+        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetRank()));
     }
     m_recorded = true;
 }

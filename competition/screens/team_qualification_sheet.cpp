@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "competition/screens/screen_colours.h"
 #include "competition/screens/team_competition_sheet.h"
 #include "competition/screens/team_result_rows.h"
 #include "competition/team_competition.h"
@@ -22,13 +23,6 @@
 
 namespace
 {
-
-constexpr uint32_t kTeamColour = 0xFFFFB2u; // ScaleColour(0xFFFF77, 1.5)
-
-std::u16string NameOf(const CMSkiJumper* jumper)
-{
-    return jumper != nullptr ? jumper->GetName() : std::u16string();
-}
 
 struct MemberTexts
 {
@@ -127,7 +121,7 @@ void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn
             const uint32_t colour = jumper != nullptr && jumper->GetPlayer() != nullptr ? 0xCCFFFFu : 0xFFFF77u;
             line.SetColour(colour);
             line.SetNumberText(CMTeamCompetitionSheet::MakeMemberNumber(entry.GetQualificationStartNumber(), i));
-            line.SetNameText(NameOf(jumper));
+            line.SetNameText(MakeSheetJumperName(jumper));
             const MemberTexts texts = MakeMemberTexts(entry, i);
             line.SetDistance(texts.distance);
             line.SetMark(texts.mark);
@@ -146,7 +140,8 @@ void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn
     if (onTurn != nullptr)
     {
         jumper = onTurn->GetTeam()->GetMemberJumper(std::min<uint32_t>(member, members - 1));
-        nextLine = Text(u"WCNEXT") + u" " + onTurn->GetTeam()->GetName() + u" - " + NameOf(jumper);
+        nextLine =
+            Text(u"WCNEXT") + u" " + onTurn->GetTeam()->GetName() + u" - " + MakeSheetJumperName(jumper);
     }
     FillRecordPanels(*run, jumper, nextLine, true);
     LogScreen("sheet round 0 mode " + std::to_string(sheetMode));
@@ -185,7 +180,7 @@ std::u16string CMTeamQualificationSheet::MakeExportText() const
             text += FitExportLeft(std::u16string(), 5) + u" " +
                     FitExportLeft(CMTeamCompetitionSheet::MakeMemberNumber(entry->GetQualificationStartNumber(), i),
                                   5) +
-                    u" " + FitExportLeft(NameOf(team.GetMemberJumper(i)), 30) + u" " +
+                    u" " + FitExportLeft(MakeSheetJumperName(team.GetMemberJumper(i)), 30) + u" " +
                     FitExportLeft(std::u16string(), 8) + u" " +
                     FitExportRight(FormatDistance(entry->GetDistance(0, i)), 12) + FitExportLeft(texts.mark, 2) +
                     u" " + FitExportRight(FloatToText(entry->GetPoints(0, i), 1), 10) + u" " +

@@ -24,16 +24,11 @@ CMFlagSprite* MakeFlag(CMWindowManager* windowManager, float x)
     return new CMFlagSprite(windowManager, x + 40.0f / s, 4.0f, 16.0f);
 }
 
-float RowWidth(CMWindowManager* windowManager)
-{
-    return 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale();
-}
-
 } // namespace
 
 CMTeamResultRow::CMTeamResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
                                  uint32_t roundCount)
-    : CMHighlightBox(windowManager, x, y, RowWidth(windowManager), 25.0f),
+    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), 25.0f),
       m_roundCount(std::clamp<uint32_t>(roundCount, 1, 4))
 {
     m_number.Reset(MakeCell(windowManager, 78.0f, 24.0f, colour, true));
@@ -111,7 +106,7 @@ void CMTeamResultRow::SetRoundColour(uint32_t round, uint32_t colour)
 }
 
 CMTeamTrialResultRow::CMTeamTrialResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour)
-    : CMHighlightBox(windowManager, x, y, RowWidth(windowManager), 25.0f)
+    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), 25.0f)
 {
     m_number.Reset(MakeCell(windowManager, 78.0f, 24.0f, colour, true));
     m_name.Reset(MakeCell(windowManager, 115.0f, 22.0f, colour, false));
@@ -178,7 +173,7 @@ void CMTeamTrialResultRow::SetDistanceColour(uint32_t colour)
 
 CMTeamBlockBase::CMTeamBlockBase(CMWindowManager* windowManager, float x, float y, uint32_t colour,
                                  uint32_t memberCount)
-    : CMHighlightBox(windowManager, x, y, RowWidth(windowManager), kRowHeight),
+    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), kRowHeight),
       m_memberCount(std::clamp<uint32_t>(memberCount, 1, 4))
 {
     ShowStrong();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "competition/screens/list_screens.h"
+#include "competition/screens/screen_colours.h"
 #include "competition/screens/season_player_map.h"
 #include "competition/screens/team_editor_screen.h"
 #include "competition/screens/team_member_list.h"
@@ -33,12 +35,9 @@
 namespace
 {
 
-constexpr float kRowStep = 30.0f;
 constexpr float kListHeight = 630.0f;
 constexpr uint32_t kScrollPace = 51;
-constexpr uint32_t kPlayerColour = 0xCCFFFFu;
 constexpr uint32_t kPlainColour = 0xFFFF77u;
-constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
 
 constexpr const char16_t* kNationTable =
     u"AFG ALB ALG AND ANG ANT ARG ARM AUS AUT AZE BAH BAN BAR BDI BEL BEN BHU BIH BIZ BKF BLR BOL BOT BRA BRN "
@@ -49,12 +48,6 @@ constexpr const char16_t* kNationTable =
     u"NOR NRU NZL OMA PAK PAN PAR PER PHI PLE PLW PNG POL POR PRK QAT ROU RSA RUS RWA SAM SEN SEY SIN SKN SLE "
     u"SLO SMR SOL SOM SRB SRI SSD STP SUD SUI SUR SVK SWE SWZ SYR TAN THA TJK TKM TLS TOG TON TPE TRI TUN TUR "
     u"TUV UAE UGA UKR URU USA UZB VAN VEN VIE VIN YEM ZAM ZIM";
-
-CMLabel* YellowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text, bool right)
-{
-    return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, right ? 2u : 0u,
-                       0, -1.0f, -1.0f);
-}
 
 const std::u16string& PoolId(const CMTeamMemberList& entry)
 {

@@ -16,7 +16,7 @@ namespace
 
 int32_t g_currentPage = 0;
 
-CMLabel* RowLabel(CMWindowManager* windowManager, float x, float size, bool right)
+CMLabel* RecordRowLabel(CMWindowManager* windowManager, float x, float size, bool right)
 {
     return new CMLabel(windowManager, x, 0.0f, std::u16string(), kDefaultFont, size, 0xFFFF77u, 1.0f, 1.0f,
                        right ? 2u : 0u, 0, -1.0f, -1.0f);
@@ -28,12 +28,12 @@ CMOnlineRecordRow::CMOnlineRecordRow(CMWindowManager* windowManager, float y)
     : CMUiElement(windowManager, 0.0f, y, 415.0f, 20.0f)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_kind.Reset(RowLabel(windowManager, 0.0f, 24.0f, false));
-    m_period.Reset(RowLabel(windowManager, 20.0f / m, 16.0f, false));
-    m_name.Reset(RowLabel(windowManager, 45.0f, 24.0f, false));
-    m_nation.Reset(RowLabel(windowManager, 270.0f, 24.0f, false));
+    m_kind.Reset(RecordRowLabel(windowManager, 0.0f, 24.0f, false));
+    m_period.Reset(RecordRowLabel(windowManager, 20.0f / m, 16.0f, false));
+    m_name.Reset(RecordRowLabel(windowManager, 45.0f, 24.0f, false));
+    m_nation.Reset(RecordRowLabel(windowManager, 270.0f, 24.0f, false));
     m_flag.Reset(new CMFlagSprite(windowManager, 270.0f + 35.0f / m, 4.0f, 16.0f));
-    m_distance.Reset(RowLabel(windowManager, 415.0f, 24.0f, true));
+    m_distance.Reset(RecordRowLabel(windowManager, 415.0f, 24.0f, true));
     AddChild(m_kind.Get());
     AddChild(m_period.Get());
     AddChild(m_name.Get());

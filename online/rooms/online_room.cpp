@@ -28,11 +28,11 @@
 #include "online/screens/online_jump_screen.h"
 #include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
+#include "platform/input_messages.h"
 
 namespace
 {
 
-constexpr uint32_t kEscape = 27;
 constexpr int32_t kSnapshotEntryLines = 23;
 
 
@@ -655,7 +655,7 @@ void CMOnlineRoomBase::OnShowStandings(int32_t)
 
 bool CMOnlineRoomBase::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kEscape || m_abortDialog->GetParent() != nullptr)
+    if (key != kKeyEscape || m_abortDialog->GetParent() != nullptr)
         return false;
     SetInputFrozen(true);
     AddChild(m_abortDialog.Get());

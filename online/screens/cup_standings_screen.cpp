@@ -15,12 +15,7 @@
 namespace
 {
 
-constexpr uint32_t kTeamRowColour = 0xFFFF77u;
-
-std::u16string CountText(uint32_t count)
-{
-    return count == 0 ? std::u16string(u"-") : UnsignedToText(count);
-}
+constexpr uint32_t kTeamRowBaseColour = 0xFFFF77u;
 
 // Tied rows show their place once.
 class CMShownPlace
@@ -153,16 +148,16 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
         }
         else
         {
-            row = new CMOnlineTeamCupStandingsRow(GetWindowManager(), 0.0f, y, kTeamRowColour);
-            row->SetColour(ScaleColour(kTeamRowColour, 1.5f));
+            row = new CMOnlineTeamCupStandingsRow(GetWindowManager(), 0.0f, y, kTeamRowBaseColour);
+            row->SetColour(ScaleColour(kTeamRowBaseColour, 1.5f));
             m_rows.Put(standing->GetName(), row);
         }
         ++z;
         row->SetPlace(places.Next(standing->GetPlace()));
         row->SetName(NationDisplayName(standing->GetNation(), texts) + u" " + standing->GetNumeral());
         row->SetNation(standing->GetNation());
-        row->SetPlacings(CountText(standing->GetWins()), CountText(standing->GetSecondPlaces()),
-                         CountText(standing->GetThirdPlaces()));
+        row->SetPlacings(PlacingCountText(standing->GetWins()), PlacingCountText(standing->GetSecondPlaces()),
+                         PlacingCountText(standing->GetThirdPlaces()));
         row->SetCompetitions(UnsignedToText(standing->GetCompetitions()));
         row->SetPoints(PointsText(standing->GetCupPoints(), standing->GetJumpPoints()));
         view.AddChild(row);
@@ -264,9 +259,9 @@ void CMOnlineIndividualCupStandingsScreen::Refresh()
         row->SetNation(player.GetNation());
         row->SetRating(player.GetRatingText());
         row->SetRatingChange(u"(" + player.GetChangeText() + u")");
-        row->SetPlacings(CountText(static_cast<uint32_t>(slot->GetWins())),
-                         CountText(static_cast<uint32_t>(slot->GetSecondPlaces())),
-                         CountText(static_cast<uint32_t>(slot->GetThirdPlaces())));
+        row->SetPlacings(PlacingCountText(static_cast<uint32_t>(slot->GetWins())),
+                         PlacingCountText(static_cast<uint32_t>(slot->GetSecondPlaces())),
+                         PlacingCountText(static_cast<uint32_t>(slot->GetThirdPlaces())));
         row->SetCompetitions(UnsignedToText(static_cast<uint32_t>(slot->GetCompetitions())));
         row->SetPoints(PointsText(static_cast<uint32_t>(slot->GetCupPoints()), slot->GetJumpPoints()));
         row->SetChatOn(player.IsChatOn());

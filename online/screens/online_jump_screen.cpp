@@ -39,7 +39,7 @@ namespace
 {
 
 constexpr uint32_t kKeyC = 'C';
-constexpr uint32_t kRed = 0xFF0000u;
+constexpr uint32_t kErrorColour = 0xFF0000u;
 // The period of the all-time records.
 constexpr int32_t kAllTime = 4;
 
@@ -371,7 +371,7 @@ void CMOnlineJumpScreen::SavePersonalBest(float distance, const std::u16string& 
 void CMOnlineJumpScreen::ReportError(const std::u16string& message)
 {
     if (m_chat != nullptr)
-        m_chat->AddText(message, kRed);
+        m_chat->AddText(message, kErrorColour);
     else
         ShowMessage(message);
 }

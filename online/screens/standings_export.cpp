@@ -81,11 +81,6 @@ std::u16string PlaceText(uint32_t place)
     return UnsignedToText(place) + u".";
 }
 
-std::u16string CountText(uint32_t count)
-{
-    return count == 0 ? std::u16string(u"-") : UnsignedToText(count);
-}
-
 std::u16string FallMark(const CMOnlineRoundResults& entry, uint32_t round)
 {
     return entry.HasFallen(round) ? std::u16string(u"*") : std::u16string();
@@ -159,6 +154,11 @@ bool ComparePlaceThenJumped(uint32_t placeA, uint32_t placeB, const Entry& a, co
 }
 
 } // namespace
+
+std::u16string PlacingCountText(uint32_t count)
+{
+    return count == 0 ? std::u16string(u"-") : UnsignedToText(count);
+}
 
 std::u16string NationDisplayName(const std::u16string& code, const CMLanguageTable& texts)
 {
@@ -454,9 +454,9 @@ CMStandingsExport ExportTeamCupStandings(const CMOnlineTeamCup& cup, const CMLan
             .Left(places.Next(PlaceText(standing->GetPlace())), 5)
             .Left(TeamDisplayName(*standing, texts), 28)
             .Left(standing->GetNation(), 8)
-            .Right(CountText(standing->GetWins()), 5)
-            .Right(CountText(standing->GetSecondPlaces()), 5)
-            .Right(CountText(standing->GetThirdPlaces()), 5)
+            .Right(PlacingCountText(standing->GetWins()), 5)
+            .Right(PlacingCountText(standing->GetSecondPlaces()), 5)
+            .Right(PlacingCountText(standing->GetThirdPlaces()), 5)
             .Right(UnsignedToText(standing->GetCompetitions()), 5)
             .Right(CupPoints(cup.GetScoring(), standing->GetCupPoints(), standing->GetJumpPoints()), 10)
             .EndInto(text);
@@ -498,9 +498,9 @@ CMStandingsExport ExportIndividualCupStandings(const CMOnlineIndividualCup& cup,
             .Left(player.GetName(), 24)
             .Left(player.GetNation(), 8)
             .Right(player.GetRatingText(), 8)
-            .Right(CountText(static_cast<uint32_t>(slot->GetWins())), 5)
-            .Right(CountText(static_cast<uint32_t>(slot->GetSecondPlaces())), 5)
-            .Right(CountText(static_cast<uint32_t>(slot->GetThirdPlaces())), 5)
+            .Right(PlacingCountText(static_cast<uint32_t>(slot->GetWins())), 5)
+            .Right(PlacingCountText(static_cast<uint32_t>(slot->GetSecondPlaces())), 5)
+            .Right(PlacingCountText(static_cast<uint32_t>(slot->GetThirdPlaces())), 5)
             .Right(UnsignedToText(static_cast<uint32_t>(slot->GetCompetitions())), 5)
             .Right(CupPoints(cup.GetScoring(), static_cast<uint32_t>(slot->GetCupPoints()), slot->GetJumpPoints()),
                    10)

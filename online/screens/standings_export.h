@@ -29,6 +29,10 @@ CMStandingsExport ExportIndividualCompetition(const CMOnlineIndividualCompetitio
 CMStandingsExport ExportTeamCupStandings(const CMOnlineTeamCup& cup, const CMLanguageTable& texts);
 CMStandingsExport ExportIndividualCupStandings(const CMOnlineIndividualCup& cup, const CMLanguageTable& texts);
 
+// A count of wins, second or third places as the standings show it: "-"
+// for none.
+std::u16string PlacingCountText(uint32_t count);
+
 // The display name of a nation: its "CC-" text, or the code itself where the
 // table has none or the text is too long for a team's name.
 std::u16string NationDisplayName(const std::u16string& code, const CMLanguageTable& texts);

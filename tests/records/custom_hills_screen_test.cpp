@@ -31,30 +31,20 @@
 #include "hill/hill.h"
 #include "records/custom_hill_item.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/records/records_fixture.h"
 #include "tests/support/http_peer.h"
 
 using hvr4test::HttpPeer;
+using rectest::Ok;
+using rectest::ReadFile;
 
 namespace
 {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string HillFixture()
 {
     const char* dir = std::getenv("HVR4_SOURCE_DIR");
     return ReadFile(std::string(dir != nullptr ? dir : ".") + "/tests/hill/fixtures/minimal.xml");
-}
-
-std::string Ok(const std::string& body)
-{
-    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // The test's CPU tables: a table is good when it says so.

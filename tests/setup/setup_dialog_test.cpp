@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "platform/settings_store.h"
 #include "setup/setup_exceptions.h"
+#include "tests/setup/setup_test_support.h"
 #include "tests/support/environment_override.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,7 +29,7 @@ std::string ReadText(const fs::path& path)
 constexpr uint32_t k2x = kMultisample2;
 constexpr uint32_t k2x4x = kMultisample2 | kMultisample4;
 
-const char kNoSound[] = "00000000-0000-0000-0000-000000000001";
+using setuptest::kNoSound;
 const char kCardGuid[] = "1A2B3C4D-5E6F-7A8B-9C0D-1E2F3A4B5C6D";
 const char kAdapterA[] = "A1B5E9C5-63AA-DFB0-E56C-2BC7E0D09627";
 const char kAdapterB[] = "0F0E0D0C-0B0A-0908-0706-050403020100";

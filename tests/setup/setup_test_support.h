@@ -11,6 +11,9 @@ namespace setuptest
 
 namespace format = platform::display_format;
 
+// The identifier text of the "No sounds" driver.
+inline const char kNoSound[] = "00000000-0000-0000-0000-000000000001";
+
 // A display as the platform lists it, identified the way the game identifies
 // it.
 inline platform::DisplayAdapter Display(uint32_t index, const std::string& name, const std::string& renderer,

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/setup/setup_test_support.h"
+
 namespace
 {
 
 using setup::CMSoundDriverList;
 
-const char kNoSound[] = "00000000-0000-0000-0000-000000000001";
+using setuptest::kNoSound;
 const char kDefault[] = "00000000-0000-0000-0000-000000000000";
 
 TEST(SetupSoundDrivers, WithoutOutputsOnlyNoSoundsIsListed)

@@ -23,9 +23,6 @@ using namespace seasonscreenstest;
 namespace
 {
 
-const std::u16string kSmall = hvr4test::kBuiltinHillNames[0];
-const std::u16string kFlying = hvr4test::kBuiltinHillNames[2];
-
 class CalendarScreenTest : public SeasonScreensTest
 {
 protected:

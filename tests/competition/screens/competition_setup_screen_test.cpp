@@ -22,9 +22,6 @@ using namespace seasonscreenstest;
 namespace
 {
 
-const std::u16string kSmall = hvr4test::kBuiltinHillNames[0];
-const std::u16string kFlying = hvr4test::kBuiltinHillNames[2];
-
 class CompetitionSetupTest : public SeasonScreensTest
 {
 protected:

@@ -18,6 +18,7 @@
 #include "jumpers/player.h"
 #include "jumpers/ski_jumper.h"
 #include "tests/competition/competition_test_support.h"
+#include "tests/competition/screens/reference_pictures.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/support/reference_image.h"
 
@@ -26,7 +27,7 @@ using namespace seasonscreenstest;
 namespace
 {
 
-constexpr uint32_t kTolerance = 4;
+using screenstest::kPictureTolerance;
 
 class CupPictures : public SeasonScreensTest,
                     public ::testing::WithParamInterface<std::pair<uint32_t, uint32_t>>
@@ -43,7 +44,7 @@ protected:
     {
         return hvr4test::MatchesReferenceImage("tests/competition/screens/references", Name(what),
                                                m_screen->Draw(0xFF000000u), GetParam().first,
-                                               GetParam().second, kTolerance);
+                                               GetParam().second, kPictureTolerance);
     }
 
     // An element alone on the root for a few frames, then its picture.

@@ -19,6 +19,7 @@
 #include "gui/drop_down_list.h"
 #include "gui/label.h"
 #include "jumpers/season/cup.h"
+#include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 
 namespace
@@ -26,14 +27,9 @@ namespace
 
 namespace fs = std::filesystem;
 
-fs::path Native(std::u16string path)
-{
-    for (char16_t& c : path)
-        c = c == u'\\' ? u'/' : c;
-    return fs::path(WideToUtf8(path));
-}
+using screenstest::Native;
 
-std::vector<std::u16string> Lines(const std::u16string& text)
+std::vector<std::u16string> WideLines(const std::u16string& text)
 {
     std::vector<std::u16string> lines;
     size_t start = 0;
@@ -176,7 +172,7 @@ TEST_F(CupStandingsScreenTest, TheReportHasFixedColumnsAndCountsFromTwo)
     std::ifstream in(Native(first), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    const std::vector<std::u16string> lines = Lines(Utf8ToWide(bytes.substr(3)));
+    const std::vector<std::u16string> lines = WideLines(Utf8ToWide(bytes.substr(3)));
     ASSERT_EQ(lines.size(), 4u + 6u);
     EXPECT_EQ(lines[0], u"World Cup " + GetTodayText());
     EXPECT_EQ(lines[1], ReplaceAll(T(u"WCSTIT1"), u"%1", u"2/4"));

@@ -16,6 +16,7 @@
 #include "hill/custom_hill_factors.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
+#include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/support/builtin_hills.h"
 
@@ -24,12 +25,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-fs::path Native(std::u16string path)
-{
-    for (char16_t& c : path)
-        c = c == u'\\' ? u'/' : c;
-    return fs::path(WideToUtf8(path));
-}
+using screenstest::Native;
 
 class EditCompScreenTest : public fetest::FrontEndScreens
 {

@@ -19,42 +19,16 @@
 #include "gui/row_bands.h"
 #include "gui/scroll_bars.h"
 #include "jump/screen/hill_panels.h"
+#include "tests/competition/screens/jumper_colours.h"
 #include "tests/competition/screens/screens_test_support.h"
+#include "tests/competition/screens/sheet_export_test_support.h"
 
 using namespace screenstest;
 
 namespace
 {
 
-constexpr uint32_t kCpu = 0xFFFF77u;
 constexpr uint32_t kHuman = 0xCCFFFFu;
-
-std::string Utf8(const std::u16string& text)
-{
-    return WideToUtf8(text);
-}
-
-std::string ReadFile(const std::u16string& path)
-{
-    std::ifstream in(Native(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
-        lines.push_back(text.substr(from, end - from));
-    EXPECT_EQ(from, text.size()) << "every line ends in CR LF";
-    return lines;
-}
-
-// UTF-16 units of a UTF-8 line, the export's width unit.
-size_t Units(const std::string& line)
-{
-    return Utf8ToWide(line).size();
-}
 
 class SheetTest : public ScreensTest
 {

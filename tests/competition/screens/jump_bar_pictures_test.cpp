@@ -22,6 +22,7 @@
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 #include "tests/competition/competition_test_support.h"
+#include "tests/competition/screens/reference_pictures.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/support/reference_image.h"
 
@@ -30,7 +31,7 @@ using namespace seasonscreenstest;
 namespace
 {
 
-constexpr uint32_t kTolerance = 4;
+using screenstest::kPictureTolerance;
 
 // The normal built-in hill in full, as the jump screens build their scene.
 CMCountedPtr<CMHill> NormalHill()
@@ -85,7 +86,7 @@ protected:
         return hvr4test::MatchesReferenceImage(
             "tests/competition/screens/references",
             what + "-" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second),
-            m_screen->Draw(0xFF000000u), GetParam().first, GetParam().second, kTolerance);
+            m_screen->Draw(0xFF000000u), GetParam().first, GetParam().second, kPictureTolerance);
     }
 
     std::unique_ptr<CMSkiJumper> Jumper(const std::u16string& name, const std::u16string& nation)

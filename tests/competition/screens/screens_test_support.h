@@ -23,6 +23,7 @@
 #include "jumpers/jumper_models.h"
 #include "jumpers/player.h"
 #include "tests/competition/competition_test_support.h"
+#include "tests/competition/screens/native_path.h"
 #include "tests/engine/ui_fixture.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/jump/screen/jump_view_test_support.h"
@@ -39,14 +40,6 @@ inline CMCountedPtr<CMHill> FullHill()
     static CMCountedPtr<CMHill> hill(
         hvr4test::LoadBuiltinHill(hvr4test::kBuiltinHillNames[0], false).release());
     return hill;
-}
-
-// A path of the game's own form as the host file system names it.
-inline std::filesystem::path Native(std::u16string path)
-{
-    for (char16_t& c : path)
-        c = c == u'\\' ? u'/' : c;
-    return std::filesystem::path(WideToUtf8(path));
 }
 
 class ScreensTest : public hvr4test::UserFolderTest

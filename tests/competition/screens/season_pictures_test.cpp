@@ -8,6 +8,7 @@
 #include "competition/screens/sync_dialog.h"
 #include "frontend/front_end.h"
 #include "jumpers/season/cup.h"
+#include "tests/competition/screens/reference_pictures.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/support/reference_image.h"
 
@@ -16,7 +17,7 @@ using namespace seasonscreenstest;
 namespace
 {
 
-constexpr uint32_t kTolerance = 4;
+using screenstest::kPictureTolerance;
 
 class SeasonPictures : public SeasonScreensTest, public ::testing::WithParamInterface<std::pair<uint32_t, uint32_t>>
 {
@@ -31,8 +32,8 @@ protected:
     ::testing::AssertionResult Matches(const std::string& what)
     {
         return hvr4test::MatchesReferenceImage("tests/competition/screens/references", Name(what),
-                                               m_screen->Draw(0xFF000000u), GetParam().first, GetParam().second,
-                                               kTolerance);
+                                               m_screen->Draw(0xFF000000u), GetParam().first,
+                                               GetParam().second, kPictureTolerance);
     }
 };
 

@@ -33,6 +33,7 @@
 #include "jumpers/season/team.h"
 #include "gui/edit_box.h"
 #include "gui/check_box.h"
+#include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/jump/screen/jump_view_test_support.h"
 #include "engine/app/direct_input.h"
@@ -46,12 +47,11 @@ namespace seasonscreenstest
 
 namespace fs = std::filesystem;
 
-inline fs::path Native(std::u16string path)
-{
-    for (char16_t& c : path)
-        c = c == u'\\' ? u'/' : c;
-    return fs::path(WideToUtf8(path));
-}
+using screenstest::Native;
+
+// The smallest and the flying hill of the built-in ones.
+inline const std::u16string kSmall = hvr4test::kBuiltinHillNames[0];
+inline const std::u16string kFlying = hvr4test::kBuiltinHillNames[2];
 
 inline std::u16string Runtime(const std::u16string& file)
 {

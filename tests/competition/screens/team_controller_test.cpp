@@ -12,9 +12,6 @@
 #include "jump/jumper_input.h"
 #include "jumpers/hill_statistics.h"
 #include "tests/competition/screens/team_screens_test_support.h"
-#include "tests/support/ode_environment.h"
-
-HVR4_ODE_TEST_ENVIRONMENT
 
 using namespace screenstest;
 

@@ -8,9 +8,6 @@
 #include "jump/screen/jumper_panels.h"
 #include "jumpers/hill_statistics.h"
 #include "tests/competition/screens/team_screens_test_support.h"
-#include "tests/support/ode_environment.h"
-
-HVR4_ODE_TEST_ENVIRONMENT
 
 using namespace screenstest;
 

@@ -2,13 +2,14 @@
 // 1280 x 960 and 1920 x 1080.
 #include <gtest/gtest.h>
 
+#include "tests/competition/screens/reference_pictures.h"
 #include "tests/competition/screens/team_selection_test_support.h"
 #include "tests/support/reference_image.h"
 
 namespace
 {
 
-constexpr uint32_t kTolerance = 4;
+using screenstest::kPictureTolerance;
 
 class TeamSelectionPictures : public teamseltest::TeamSelectionTest,
                               public ::testing::WithParamInterface<std::pair<uint32_t, uint32_t>>
@@ -50,8 +51,8 @@ protected:
     ::testing::AssertionResult Matches(const std::string& what)
     {
         return hvr4test::MatchesReferenceImage("tests/competition/screens/references", Name(what),
-                                               m_screen->Draw(0xFF000000u), GetParam().first, GetParam().second,
-                                               kTolerance);
+                                               m_screen->Draw(0xFF000000u), GetParam().first,
+                                               GetParam().second, kPictureTolerance);
     }
 };
 

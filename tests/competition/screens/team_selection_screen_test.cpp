@@ -16,6 +16,7 @@
 #include "gui/team_rows.h"
 #include "jumpers/season/start_lists.h"
 #include "platform/input_messages.h"
+#include "tests/competition/screens/jumper_colours.h"
 #include "tests/competition/screens/team_selection_test_support.h"
 
 namespace
@@ -23,8 +24,8 @@ namespace
 
 using Ids = std::vector<std::u16string>;
 constexpr uint32_t kRed = 0xFF0000u;
-constexpr uint32_t kCpu = 0xFFFF77u;
-constexpr uint32_t kPerson = 0xCCFFFFu;
+using screenstest::kCpu;
+using screenstest::kPerson;
 
 class TeamSelection : public teamseltest::TeamSelectionTest
 {

@@ -18,41 +18,14 @@
 #include "gui/row_bands.h"
 #include "gui/scroll_bars.h"
 #include "hill/global_hill_records.h"
+#include "tests/competition/screens/jumper_colours.h"
+#include "tests/competition/screens/sheet_export_test_support.h"
 #include "tests/competition/screens/team_screens_test_support.h"
 
 using namespace screenstest;
 
 namespace
 {
-
-constexpr uint32_t kCpu = 0xFFFF77u;
-constexpr uint32_t kPerson = 0xCCFFFFu;
-
-std::string Utf8(const std::u16string& text)
-{
-    return WideToUtf8(text);
-}
-
-std::string ReadFile(const std::u16string& path)
-{
-    std::ifstream in(Native(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2)
-        lines.push_back(text.substr(from, end - from));
-    EXPECT_EQ(from, text.size()) << "every line ends in CR LF";
-    return lines;
-}
-
-size_t Units(const std::string& line)
-{
-    return Utf8ToWide(line).size();
-}
 
 class TeamSheetTest : public TeamScreensTest
 {

@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr const char16_t* kHill = u"Lindvika-HS104-NOR";
+using roomstest::kHill;
 constexpr const char16_t* kFlyingHill = u"Gorazdna-HS232-SLO";
 
 std::u16string Name(uint32_t k)

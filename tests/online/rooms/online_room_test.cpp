@@ -21,18 +21,12 @@
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/online/lobby_doubles.h"
 
 namespace
 {
 
-// A connection that keeps what the room sends.
-class RecordingConnection : public CMMessageConnection
-{
-public:
-    using CMMessageConnection::CMMessageConnection;
-    void Send(const std::u16string& text) override { sent.push_back(text); }
-    std::vector<std::u16string> sent;
-};
+using onlinetest::RecordingConnection;
 
 // The lines of an individual snapshot.
 struct Snapshot

@@ -7,6 +7,9 @@
 namespace roomstest
 {
 
+// The built-in hill the room tests hold their competitions on.
+inline constexpr const char16_t* kHill = u"Lindvika-HS104-NOR";
+
 // A documents folder of its own with "Hill Records", the program folder for
 // the built-in hills, and the protected-file reader and writer the hill
 // record files need, as the start-up makes them; all put back afterwards.

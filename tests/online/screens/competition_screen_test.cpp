@@ -22,20 +22,15 @@
 #include "online/rooms/online_cup.h"
 #include "online/screens/standings_export.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/online/lobby_doubles.h"
+#include "tests/online/rooms/online_rooms_test_support.h"
 #include "tests/support/reference_image.h"
 
 namespace
 {
 
-constexpr const char16_t* kHill = u"Lindvika-HS104-NOR";
-
-class RecordingConnection : public CMMessageConnection
-{
-public:
-    using CMMessageConnection::CMMessageConnection;
-    void Send(const std::u16string& text) override { sent.push_back(text); }
-    std::vector<std::u16string> sent;
-};
+using onlinetest::RecordingConnection;
+using roomstest::kHill;
 
 struct Jumper
 {

@@ -35,6 +35,7 @@
 #include "online/screens/online_team_jump_screen.h"
 #include "platform/input_messages.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/online/lobby_doubles.h"
 #include "tests/support/ode_environment.h"
 #include "tests/support/reference_image.h"
 
@@ -139,14 +140,7 @@ TEST(OnlineJumpBibs, IndividualVariantsLeaderAndKnockOutColours)
               (CMBibChain{{u"B", u"KO-Red", false, {}}, {u"B", u"Default", false, {}}, {u"Default", u"KO-Red", false, {}}}));
 }
 
-// A connection that keeps what the room sends.
-class RecordingConnection : public CMMessageConnection
-{
-public:
-    using CMMessageConnection::CMMessageConnection;
-    void Send(const std::u16string& text) override { sent.push_back(text); }
-    std::vector<std::u16string> sent;
-};
+using onlinetest::RecordingConnection;
 
 const char16_t* const kPlayers[] = {u"Ann", u"Bob", u"Cid", u"Dan"};
 

@@ -15,19 +15,13 @@
 #include "online/message_connection.h"
 #include "online/rooms/online_cup.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/online/lobby_doubles.h"
 #include "tests/support/reference_image.h"
 
 namespace
 {
 
-// A connection that keeps what the screens send.
-class RecordingConnection : public CMMessageConnection
-{
-public:
-    using CMMessageConnection::CMMessageConnection;
-    void Send(const std::u16string& text) override { sent.push_back(text); }
-    std::vector<std::u16string> sent;
-};
+using onlinetest::RecordingConnection;
 
 class RoomListScreensTest : public fetest::ScreenFixture
 {

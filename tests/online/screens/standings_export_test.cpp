@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr const char16_t* kHill = u"Lindvika-HS104-NOR";
+using roomstest::kHill;
 
 // Short texts of our own, so that the expected tables below are exact.
 CMLanguageTable FixtureTexts()
