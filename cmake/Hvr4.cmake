@@ -43,8 +43,11 @@ function(hvr4_link_game_libraries target)
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${joined}>")
   if(HVR4_SANITIZE)
     # Keeps LLVM's generated code (Mesa's shaders) out of libgcc's unwind
-    # tables; see the file.
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/jit_unwind_guard.cpp)
+    # tables; see the file. Compiled once for every program.
+    if(NOT TARGET hvr4_jit_unwind_guard)
+      add_library(hvr4_jit_unwind_guard OBJECT ${CMAKE_SOURCE_DIR}/cmake/jit_unwind_guard.cpp)
+    endif()
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:hvr4_jit_unwind_guard>)
     target_link_options(${target} PRIVATE "LINKER:--export-dynamic-symbol=__register_frame"
                         "LINKER:--export-dynamic-symbol=__deregister_frame")
   endif()
@@ -79,7 +82,9 @@ function(hvr4_add_leak_suppressions list)
   set(source ${CMAKE_BINARY_DIR}/generated/lsan_suppressions.cpp)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp.in ${source} @ONLY)
   hvr4_collect_executables(${CMAKE_SOURCE_DIR} programs)
+  # One object, compiled once, in every program.
+  add_library(hvr4_lsan_suppressions OBJECT ${source})
   foreach(program IN LISTS programs)
-    target_sources(${program} PRIVATE ${source})
+    target_sources(${program} PRIVATE $<TARGET_OBJECTS:hvr4_lsan_suppressions>)
   endforeach()
 endfunction()
