@@ -22,9 +22,8 @@ std::string ReadScreenLog()
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-size_t CountInScreenLog(const std::string& text)
+size_t CountIn(const std::string& log, const std::string& text)
 {
-    const std::string log = ReadScreenLog();
     size_t found = 0;
     for (size_t at = log.find(text); at != std::string::npos && !text.empty(); at = log.find(text, at + 1))
         ++found;
@@ -87,11 +86,7 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         std::string text;
         in >> count;
         std::getline(in >> std::ws, text);
-        const std::string log = ReadScreenLog();
-        size_t found = 0;
-        for (size_t at = log.find(text); at != std::string::npos && !text.empty(); at = log.find(text, at + 1))
-            ++found;
-        return found >= count;
+        return CountIn(ReadScreenLog(), text) >= count;
     }
     if (verb == "click-until-log-count")
     {
@@ -101,20 +96,30 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         std::string text;
         in >> count >> x >> y;
         std::getline(in >> std::ws, text);
-        if (CountInScreenLog(text) >= count)
+        const std::string log = ReadScreenLog();
+        if (CountIn(log, text) >= count)
         {
             m_clickWaiting = false;
             return true;
         }
-        // A click has its two seconds to show in the log before the next.
+        // A click the screen answered (the log grew) is followed by the next
+        // once the screen had a few frames to settle; one nothing answered
+        // met a screen not yet taking input and is repeated after two seconds.
         const auto now = std::chrono::steady_clock::now();
-        if (m_clickWaiting && now < m_nextClick)
-            return false;
+        if (m_clickWaiting)
+        {
+            if (log.size() > m_clickLogLength)
+                ++m_framesSinceAnswer;
+            if (m_framesSinceAnswer < kSettleFrames && now < m_nextClick)
+                return false;
+        }
         m_pointer = PointerAt(x, y);
         Send(client, kMessageMouseMove, 0, m_pointer, 0);
         Send(client, kMessageLeftButtonDown, kMouseStateLeft, m_pointer, 0);
         Send(client, kMessageLeftButtonUp, 0, m_pointer, 0);
         m_clickWaiting = true;
+        m_clickLogLength = log.size();
+        m_framesSinceAnswer = 0;
         m_nextClick = now + std::chrono::seconds(2);
         return false;
     }

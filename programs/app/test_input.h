@@ -25,9 +25,10 @@ class CMD3DDevice;
 //   move DX DY      relative mouse motion (with the buttons held)
 //   button left down|up   also to the raw mouse, as from the window
 //   click-until-log-count N X Y TEXT   until the screen log holds TEXT N
-//                   times, a click at (X, Y) every two seconds (continue on
-//                   sheets until a screen comes whose place in the order
-//                   the script cannot know)
+//                   times, a click at (X, Y) each time the screen answered
+//                   the last one in the log, or after two seconds without
+//                   an answer (continue on sheets until a screen comes whose
+//                   place in the order the script cannot know)
 // A step it cannot read is written to standard error and skipped.
 class CMTestInput
 {
@@ -50,6 +51,10 @@ private:
     std::chrono::steady_clock::time_point m_wakeUp;
     uint32_t m_pointer = 0;
     uint32_t m_buttons = 0;
+    // Frames a screen has after answering a click before the next one.
+    static constexpr int kSettleFrames = 3;
     bool m_clickWaiting = false;
+    size_t m_clickLogLength = 0;
+    int m_framesSinceAnswer = 0;
     std::chrono::steady_clock::time_point m_nextClick;
 };

@@ -2,11 +2,14 @@
 // roster the build writes, one of them the default player's, no CPU delay:
 // - the participants chosen with "add all" and the CPU delay set to 0 on the
 //   settings screen, then a new season of one individual event with a
-//   qualification and two rounds, the player jumping by mouse steps in each,
+//   qualification and one round, the player jumping by mouse steps in each,
 //   its final sheet exported into "Stats";
 // - a season of an individual and a team event (the player's jumper in the
 //   Norwegian team), the nations cup's standings, a save, and a second run
 //   that loads it and finds the same standings.
+// Each event has the fewest rounds it may have (a team event always has
+// two): what more rounds and longer seasons add is proven by the
+// controllers' and the season's own tests, without a game process.
 // The player's place in each round's order follows the results, so the
 // scripts continue on the sheets until the jump screen or the round's
 // result shows.
@@ -186,7 +189,7 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
     UserFolders user;
     WriteDefaultSettings(user);
     CMCalendar calendar;
-    const CMCompetitionSettings competition = Individual(true, 2);
+    const CMCompetitionSettings competition = Individual(true, 1);
     calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &competition);
     WriteSetUp(user, calendar, false, 500, false);
     const fs::path log = user.Scratch() / "screens.log";
@@ -202,8 +205,7 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
         "click 190 177; wait-log season show; sleep 800; click 190 177; wait-log season competition started; "
         "sleep 800; " +
         PlayerJump(1) + ToResult(0, 1) + "click 190 907; wait-log sheet round 1 mode 0; sleep 500; " +
-        PlayerJump(2) + ToResult(1, 1) + "click 190 907; wait-log sheet round 2 mode 0; sleep 500; " +
-        PlayerJump(3) + ToResult(2, 1) +
+        PlayerJump(2) + ToResult(1, 1) +
         // The final result's report.
         "click 440 909; wait-log export; sleep 500; " + Standings(1) + LeaveAndQuit();
     {
@@ -218,21 +220,20 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
                        {"sheet round 0 mode 0", "qualification-start-list"},
                        {"show competition jump", "jump", std::chrono::milliseconds(4500)},
                        {"sheet round 0 mode 2", "qualification-result"},
-                       {"sheet round 2 mode 2", "final-result"},
+                       {"sheet round 1 mode 2", "final-result"},
                        {"standings page", "standings"}}),
                   0);
         EXPECT_EQ(game.Err(), "");
     }
     const std::string screens = ReadAll(log);
     for (const char* step : {"push 5", "pop 5", "push 7", "pop 7", "season new", "season competition started",
-                             "sheet round 0 mode 2", "sheet round 2 mode 2", "competition end",
+                             "sheet round 0 mode 2", "sheet round 1 mode 2", "competition end",
                              "season competition finished", "season left", "quit"})
         EXPECT_NE(screens.find(step), std::string::npos) << step << " in\n" << screens;
-    // Everybody jumped in the qualification and both rounds, the player
-    // three times.
-    EXPECT_EQ(Count(screens, std::regex("jump recorded round [012] ")), 36u) << screens;
-    EXPECT_EQ(Count(screens, std::regex("jump recorded round [012] [^\\n]* human")), 3u) << screens;
-    for (int round = 0; round < 3; ++round)
+    // Everybody jumped in the qualification and the round, the player twice.
+    EXPECT_EQ(Count(screens, std::regex("jump recorded round [01] ")), 24u) << screens;
+    EXPECT_EQ(Count(screens, std::regex("jump recorded round [01] [^\\n]* human")), 2u) << screens;
+    for (int round = 0; round < 2; ++round)
         EXPECT_EQ(Count(screens, std::regex("jump recorded round " + std::to_string(round) + " ")), 12u)
             << round << "\n"
             << screens;
@@ -269,7 +270,7 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
     const std::string name = m_player.substr(0, m_player.rfind('-'));
     EXPECT_EQ(Count(text, std::regex(name)), 1u) << text;
 
-    // The player's statistics hold the three jumps on the hill.
+    // The player's statistics hold the two jumps on the hill.
     uint32_t jumps = 0;
     for (const auto& entry : fs::directory_iterator(user.Documents() / "Hovarin" / "Players"))
     {
@@ -281,7 +282,7 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
         for (const auto& [hill, statistics] : player.GetStatistics())
             jumps += statistics->GetJumps();
     }
-    EXPECT_EQ(jumps, 3u) << screens;
+    EXPECT_EQ(jumps, 2u) << screens;
 }
 
 TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
@@ -395,7 +396,26 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     }
     EXPECT_EQ(members, 24u) << after;
 
+    // The season's end shows the world cup's standings: the twelve.
     const std::string rows = LastRows(first, "");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 12) << first;
+
+    // The save holds the season's runtime files and folders.
+    const fs::path save = user.Documents() / "Hovarin" / "Save Game" / "Week 1";
+    std::vector<std::string> files;
+    size_t folders = 0;
+    for (const auto& entry : fs::directory_iterator(save))
+    {
+        if (entry.is_directory())
+            ++folders;
+        else
+            files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files.size(), 9u);
+    EXPECT_EQ(folders, 4u);
+    for (const char* file : {"Standings.xml", "Individual Results.xml", "Calendar.xml", "Player Map.xml"})
+        EXPECT_NE(std::find(files.begin(), files.end(), file), files.end()) << file;
+
     fs::remove(log);
     const std::string load =
         Start() +

@@ -137,12 +137,13 @@ protected:
     }
 };
 
-TEST_F(PracticeProcess, LargeBuiltInHillJumpSavedAndPlayedBack)
+TEST_F(PracticeProcess, SmallestBuiltInHillJumpSavedAndPlayedBack)
 {
     UserFolders user;
     WriteDefaultSettings(user);
-    // The third built-in hill of the list (the large hill).
-    Run(user, 234, 232, "Wolkenried-HS137-AUT");
+    // The second built-in hill of the list (the normal hill, the quickest
+    // to load and to jump).
+    Run(user, 234, 202, "Lindvika-HS104-NOR");
 }
 
 TEST_F(PracticeProcess, SampleCustomHillJumpSavedAndPlayedBack)
