@@ -59,7 +59,7 @@ protected:
     // while it looks at it, so it is simply asked again.
     static std::string FindDialog(Process& setup)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + hvr4test::kProcessTimeout;
         const std::string command = "xdotool search --all --onlyvisible --pid " +
                                     std::to_string(setup.Pid()) + " --name '^Hovarin Setup$' 2>/dev/null";
         while (std::chrono::steady_clock::now() < deadline && setup.IsRunning())
@@ -147,7 +147,7 @@ TEST_F(SetupProcess, ASecondStartBringsTheFirstForwardAndEnds)
 
     Process second(SetupProgram(), user, "second", SetupEnvironment());
     ASSERT_TRUE(second.Started());
-    EXPECT_EQ(second.Wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(second.Wait(), 0);
     EXPECT_EQ(second.Err(), "");
     EXPECT_TRUE(first.WaitForError("Setup: activated by a second start\n")) << first.Err();
     EXPECT_TRUE(first.IsRunning());
