@@ -11,16 +11,13 @@
 
 #include "core/exception.h"
 #include "core/resource_pack.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/memory_reader.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 using hvr4test::MemoryReader;
 

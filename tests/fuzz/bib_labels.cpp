@@ -21,9 +21,10 @@
 #include "jumpers/bib_label.h"
 #include "jumpers/bib_macros.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {

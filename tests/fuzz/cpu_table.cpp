@@ -9,15 +9,12 @@
 
 #include "competition/cpu_ai.h"
 #include "core/exception.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 // Draws taken from the input.
 class FedRandom : public CMRandom

@@ -15,6 +15,7 @@
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/wind.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
@@ -22,11 +23,7 @@ namespace
 
 std::unique_ptr<CMHill> g_hill;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 bool Finite(const CMVector3& v)
 {

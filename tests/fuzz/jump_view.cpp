@@ -28,9 +28,9 @@
 namespace
 {
 
-struct Environment
+struct JumpViewEnvironment
 {
-    Environment() : folder(), archive(folder)
+    JumpViewEnvironment() : folder(), archive(folder)
     {
         SetTreesSetting(100.0f);
         SetSpectatorsSetting(100.0f);
@@ -49,7 +49,7 @@ struct Environment
     std::unique_ptr<CMJumpView> view;
 };
 
-Environment* g_environment = nullptr;
+JumpViewEnvironment* g_jumpViewEnvironment = nullptr;
 
 } // namespace
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
-    g_environment = new Environment();
+    g_jumpViewEnvironment = new JumpViewEnvironment();
     return 0;
 }
 
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    CMJumpView& view = *g_environment->view;
+    CMJumpView& view = *g_jumpViewEnvironment->view;
     CMWind wind(false);
     CMJumpSimulation simulation;
     simulation.SetHill(&hill);

@@ -13,9 +13,10 @@
 #include "jumpers/outfit_part_definitions.h"
 #include "jumpers/player_map.h"
 #include "jumpers/ski_jumper.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {

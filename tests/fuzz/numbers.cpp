@@ -2,6 +2,7 @@
 // narrow text and as UTF-16, and formats every value read back to text.
 #include "core/exception.h"
 #include "core/text_conversion.h"
+#include "tests/fuzz/fuzz_target.h"
 
 #include <bit>
 #include <cmath>
@@ -13,11 +14,7 @@
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 bool SameBits(float a, float b)
 {

@@ -10,10 +10,11 @@
 #include "core/xml_file.h"
 #include "practice/practice_settings_file.h"
 #include "practice/replay_settings.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/support/memory_reader.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {

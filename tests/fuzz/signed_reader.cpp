@@ -8,16 +8,13 @@
 
 #include "core/exception.h"
 #include "core/signed_file_reader.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/codec_test_keys.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 const std::u16string kName = u"Data Files\\Languages\\English.lan";
 

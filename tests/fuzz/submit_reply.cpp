@@ -14,9 +14,10 @@
 #include "hill/hill_catalogue.h"
 #include "jumpers/jumper_files.h"
 #include "jumpers/player.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {

@@ -9,15 +9,12 @@
 #include "core/exception.h"
 #include "core/scrambled_file_codec.h"
 #include "core/user_file_codec.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 const char16_t kKeyText[] = u"fuzz key text";
 const std::string kPrefix = "FuzzFolder\\";
