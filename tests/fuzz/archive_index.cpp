@@ -23,7 +23,7 @@ using hvr4test::MemoryReader;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(archive_index)
 {
     if (size < 2)
         return 0;

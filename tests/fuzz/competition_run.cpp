@@ -157,7 +157,7 @@ void PlayTeam(Bytes& bytes, const CMCountedPtr<CMHill>& hill)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(competition_run)
 {
     static const CMCountedPtr<CMHill> hill(
         hvr4test::LoadBuiltinHill(hvr4test::kBuiltinHillNames[0], true).release());

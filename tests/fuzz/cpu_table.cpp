@@ -37,7 +37,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(cpu_table)
 {
     if (size < 16)
         return 0;

@@ -32,7 +32,7 @@ struct Handover
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(cup_server_messages)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());

@@ -11,6 +11,7 @@
 
 #include "gui/edit_box.h"
 #include "gui/typed_fields.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace
@@ -43,7 +44,7 @@ struct EditReader
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(edit_core)
 {
     if (size > 4096)
         return 0;

@@ -23,6 +23,7 @@
 #include "jump/wind.h"
 #include "jumpers/jumper_models.h"
 #include "tests/engine/ui_fixture.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
@@ -53,15 +54,14 @@ JumpViewEnvironment* g_jumpViewEnvironment = nullptr;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+HVR4_FUZZ_INITIALIZE(jump_view)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
     g_jumpViewEnvironment = new JumpViewEnvironment();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(jump_view)
 {
     if (size > 65536)
         return 0;

@@ -98,7 +98,7 @@ void ReadPartDefinition(const std::u16string& path)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(jumper_files)
 {
     static const fuzzfolder::UserFolder folder;
     if (size == 0 || size > 65536)

@@ -63,7 +63,7 @@ void LoadCase(hvr4test::MemoryReader& reader, const uint8_t* data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(language_file)
 {
     // The input serves as both files.
     hvr4test::MemoryReader reader;

@@ -67,7 +67,7 @@ void CheckWidgets(const CMVerticalScrollBar& bar, const CMSliderBase& slider, co
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(list_widgets)
 {
     if (size > 2048)
         return 0;

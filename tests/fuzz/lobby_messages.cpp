@@ -16,6 +16,7 @@
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
 #include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/online/lobby_doubles.h"
 #include "tests/gui/widget_fixture.h"
 
@@ -37,7 +38,7 @@ using fuzztest::MessageText;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(lobby_messages)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());

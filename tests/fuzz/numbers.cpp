@@ -125,7 +125,7 @@ void CheckNarrow(const std::string& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(numbers)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     CheckNarrow(bytes);

@@ -68,7 +68,7 @@ void PlayCup(Bytes& bytes, Cup& cup, Competition& competition, Check check)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(online_model)
 {
     static OnlineModelEnvironment* environment = new OnlineModelEnvironment();
     (void)environment;

@@ -346,7 +346,7 @@ void RunTeams(Bytes& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(participants)
 {
     GetParticipantsEnvironment();
     if (size > 8192)

@@ -13,7 +13,7 @@
 
 using fuzztest::Require;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(player_file)
 {
     static const fuzzfolder::UserFolder folder;
     if (size == 0 || size > 65536)

@@ -97,7 +97,7 @@ void ReplaySettings(const CMByteBuffer& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(practice_files)
 {
     if (size < 1 || size > 65536)
         return 0;

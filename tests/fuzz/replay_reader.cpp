@@ -13,6 +13,7 @@
 #include "core/xml_element.h"
 #include "core/xml_parser.h"
 #include "jump/screen/replay.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/xml_text.h"
 
 namespace
@@ -22,7 +23,7 @@ using fuzztest::XmlText;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(replay_reader)
 {
     const std::u16string text = Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size));
     CMReplay first;

@@ -234,7 +234,7 @@ void PlayRun(Bytes& bytes, bool exportFiles)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(result_sheets)
 {
     GetResultSheetsEnvironment();
     if (size == 0 || size > 4096)

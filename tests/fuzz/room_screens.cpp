@@ -22,7 +22,7 @@
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/online_room_fuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(room_screens)
 {
     roomfuzz::Environment& environment = roomfuzz::Get();
     CMWindowManager* windowManager = environment.fixture.GetWindowManager();

@@ -80,7 +80,7 @@ void ReadTeam(const std::u16string& path, bool superTeam)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(season_files)
 {
     static const fuzzfolder::UserFolder folder;
     if (size == 0 || size > 65536)

@@ -237,7 +237,7 @@ size_t CountFiles()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(season_screens)
 {
     SeasonScreensEnvironment& environment = GetSeasonScreensEnvironment();
     static const std::set<std::u16string> kKeys = {u"",       u"-",      u"WC006", u"WC006X", u"TC006",  u"TC006X",

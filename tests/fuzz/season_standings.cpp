@@ -61,7 +61,7 @@ void ReadHistory(const std::u16string& path, bool individual)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(season_standings)
 {
     static const fuzzfolder::UserFolder folder;
     static const bool made = [] {

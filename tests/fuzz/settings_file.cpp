@@ -54,7 +54,7 @@ settings_file::CMValues ReadBack(const CMByteBuffer& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(settings_file)
 {
     if (size > 65536)
         return 0;

@@ -20,7 +20,7 @@ const std::u16string kName = u"Data Files\\Languages\\English.lan";
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(signed_reader)
 {
     static const CMSignedFileReader reader(hvr4test::kTestExponent, hvr4test::kTestModulus);
     static const CMSignFunction signer = hvr4test::TestSigner();

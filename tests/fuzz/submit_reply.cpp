@@ -34,7 +34,7 @@ size_t CountOtherEntries()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(submit_reply)
 {
     static const fuzzfolder::UserFolder folder;
     static const std::unique_ptr<CMHillCatalogue> customHills = []

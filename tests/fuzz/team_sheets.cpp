@@ -112,16 +112,15 @@ void CheckWidths(const std::u16string& text, size_t head, size_t team, size_t me
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+HVR4_FUZZ_INITIALIZE(team_sheets)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
     SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
     g_teamSheetsEnvironment = new TeamSheetsEnvironment();
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(team_sheets)
 {
     if (size > 4096)
         return 0;

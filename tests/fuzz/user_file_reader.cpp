@@ -22,7 +22,7 @@ const std::u16string kPaths[] = {u"Settings\\Settings.cfg", u"Players\\J\u00FCrg
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(user_file_reader)
 {
     static const CMUserFileReader userReader(kKeyText, kPrefix);
     static const CMUserFileWriter userWriter(kKeyText, kPrefix);

@@ -129,7 +129,7 @@ void ParseOnce(const uint8_t* data, size_t size, CMXmlFilter* filter)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(xml)
 {
     ParseOnce(data, size, nullptr);
     NameFilter filter;
