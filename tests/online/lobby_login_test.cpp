@@ -145,7 +145,9 @@ TEST_F(LobbyLoginTest, FramesOfASlowMachineAreNotTheLobbysSilence)
         });
     EXPECT_EQ(client.outcomes, std::vector<Outcome>{Outcome::LoggedIn});
     EXPECT_TRUE(client.closes.empty());
-    EXPECT_GE(answered, 4u);
+    // At least one such frame passed (the answers may come in fewer
+    // batches than messages).
+    EXPECT_GE(answered, 1u);
 }
 
 TEST_F(LobbyLoginTest, TheTestLobbyKeepsAWaitingClientAliveBeforeTheLogin)
