@@ -74,6 +74,39 @@ protected:
         return settings;
     }
 
+    // The calendar as the season's file, the calendar editor pushed on it.
+    void PushCalendar(const std::vector<std::pair<std::u16string, CMCompetitionSettings>>& events)
+    {
+        CMCalendar calendar;
+        for (const auto& event : events)
+            calendar.AddHill(event.first, event.first == kCustom, &event.second);
+        calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+        SettleWatchers();
+        m_frontEnd->PushScreen(2);
+        Pump();
+    }
+
+    static CMCompetitionSettings ResultsOf(uint32_t competition)
+    {
+        CMCompetitionSettings settings = Plain();
+        settings.SetStartOrder(3);
+        settings.SetStartOrderCompetition(competition);
+        return settings;
+    }
+
+    void InstallCustomHill()
+    {
+        const char* source = std::getenv("HVR4_SOURCE_DIR");
+        fs::create_directories(Hovarin() / "Custom Hills");
+        fs::copy_file(fs::path(source != nullptr ? source : ".") / "tests/hill/fixtures/minimal.xml",
+                      Hovarin() / "Custom Hills" / "Falun-HS134-SWE.xml",
+                      fs::copy_options::overwrite_existing);
+        m_frontEnd->RefreshCustomHills();
+        Pump();
+    }
+
+    inline static const std::u16string kCustom = u"Falun-HS134-SWE";
+
     void WriteCup(const std::u16string& title, uint32_t type)
     {
         CMCup cup;
@@ -304,6 +337,50 @@ TEST_F(CompetitionSetupTest, ResultsListTheEarlierEventsOfTheSameKindMostRecentF
     EXPECT_TRUE(last.IsWindEnabled());
     EXPECT_FLOAT_EQ(last.GetWindDirection(), 180.0f);
     EXPECT_EQ(Screen42().GetSettings(), nullptr);
+}
+
+// The calendar drops the events of a custom hill whose file goes; the setup
+// screen edits one event's settings in place and knows the others by their
+// places, so it is closed (writing back) before any event is dropped.
+TEST_F(CompetitionSetupTest, ACustomHillThatGoesWhileAnEventIsSetUpClosesTheSetupFirst)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t opened;
+        uint32_t reference;
+    };
+    // Events: the custom hill, then the small hill twice, the last one
+    // starting in the order of the second's results.
+    const Case cases[] = {
+        {"the custom hill's own event", 0, 1},
+        {"a later event naming one after the custom hill's", 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallCustomHill();
+        PushCalendar({{kCustom, Plain()}, {kSmall, Plain()}, {kSmall, ResultsOf(2)}});
+        ASSERT_EQ(Calendar().GetEventCount(), 3u);
+        Calendar().OnEventClick(static_cast<int32_t>(c.opened));
+        Pump();
+        ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Screen42());
+        Screen42().GetFixedWindBox()->SetChecked(true);
+        Pump();
+        fs::remove(Hovarin() / "Custom Hills" / "Falun-HS134-SWE.xml");
+        m_frontEnd->RefreshCustomHills();
+        Pump();
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Calendar());
+        EXPECT_EQ(Screen42().GetSettings(), nullptr);
+        // Left by the player, had it stayed.
+        if (m_frontEnd->GetCurrentScreen() == &Screen42())
+            Close();
+        ASSERT_EQ(Calendar().GetEventCount(), 2u);
+        EXPECT_EQ(Calendar().GetEventSettings(1).GetStartOrderCompetition(), c.reference);
+        EXPECT_EQ(Calendar().GetEventSettings(1).IsWindEnabled(), c.opened != 0);
+        m_frontEnd->PopScreen(0);
+        Pump();
+    }
 }
 
 TEST_F(CompetitionSetupTest, AnEventOnAHillThatCannotLoadIsToldAndNotOpened)
