@@ -130,6 +130,8 @@ TEST_F(EditCompScreenTest, ConfirmedFactorsAreWrittenClampedAndDeletedWhenNoneIs
     const Case cases[] = {
         {u"", u"", u"7.5", true, true, 7.5f},
         {u"", u"", u"25", true, true, 20.0f},
+        {u"", u"", u"-12.57", true, true, -12.57f},
+        {u"", u"", u"-25", true, true, -20.0f},
         {u"8", u"30", u"", true, false, 0.0f},
         {u"", u"", u"", false, false, 0.0f},
     };
@@ -156,6 +158,16 @@ TEST_F(EditCompScreenTest, ConfirmedFactorsAreWrittenClampedAndDeletedWhenNoneIs
     CMCustomFactors read;
     read.Load(CMCustomFactors::GetFilePath(*Screen().GetHill()));
     EXPECT_FLOAT_EQ(read.GetGate(), 3.0f);
+    // A stored factor below zero, opened and confirmed, keeps its sign.
+    CMCustomFactors stored;
+    stored.SetGate(-12.57f);
+    stored.Save(CMCustomFactors::GetFilePath(*Screen().GetHill()));
+    Screen().LoadHillInfo(hvr4test::kBuiltinHillNames[0], false);
+    Screen().OnEditFactors();
+    Screen().GetFactorsDialog()->Finish(0);
+    Pump();
+    read.Load(CMCustomFactors::GetFilePath(*Screen().GetHill()));
+    EXPECT_FLOAT_EQ(read.GetGate(), -12.57f);
 }
 
 TEST_F(EditCompScreenTest, AFailedWriteIsToldAndKeepsTheFileAndTheShownFactors)
