@@ -1,7 +1,7 @@
 // Runs the real setup program and drives its dialog: xdotool finds the
 // window, keys are sent to it. The window opens, Enter saves settings the
-// game starts with, Escape leaves them alone, a second start brings the first
-// forward, and a copy without languages says so.
+// game starts with, Escape and Enter on Cancel leave them alone, a second
+// start brings the first forward, and a copy without languages says so.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -135,6 +135,21 @@ TEST_F(SetupProcess, EscapeLeavesTheSettingsByteForByte)
     for (const auto& entry : fs::directory_iterator(user.SettingsFile().parent_path()))
         entries += entry.exists() ? 1 : 0;
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(SetupProcess, EnterOnTheFocusedCancelWritesNothing)
+{
+    UserFolders user;
+    Process setup(SetupProgram(), user, "setup", SetupEnvironment());
+    ASSERT_TRUE(setup.Started());
+    const std::string window = FindDialog(setup);
+    ASSERT_FALSE(window.empty()) << setup.Err();
+    // From OK, which has the focus, Tab goes to Cancel.
+    PressKey(window, "Tab");
+    PressKey(window, "Return");
+    EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+    EXPECT_EQ(setup.Err(), "");
+    EXPECT_FALSE(fs::exists(user.SettingsFile()));
 }
 
 TEST_F(SetupProcess, ASecondStartBringsTheFirstForwardAndEnds)
