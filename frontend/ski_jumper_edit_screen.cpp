@@ -153,9 +153,9 @@ void CMSkiJumperEditScreen::OnPushed()
         // The preview wears the default bib; the season reports its own file.
         settings.SetDefaults();
     }
-    if (!m_preview->SetBib(settings.GetBibName(), u"Default", settings.IsBibCustom()))
-        m_preview->SetBib(u"Default", u"Default", false);
-    m_preview->RenderBib();
+    const std::u16string problem = m_preview->WearBib(settings.GetBibName(), settings.IsBibCustom());
+    if (!problem.empty())
+        m_owner->QueueMessage(problem);
     m_outfitEditor->Refresh();
     m_preview->ResetView();
 }
