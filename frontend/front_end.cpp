@@ -102,6 +102,7 @@ void CMFrontEnd::PushScreen(uint32_t id)
     screen->OnPushed();
     AddChild(screen);
     GetWindowManager()->ClearInputTargets();
+    ReopenMessage();
     LogScreen("push " + std::to_string(id));
 }
 
@@ -119,6 +120,7 @@ void CMFrontEnd::PopScreen(int32_t argument)
         m_stack.back()->OnResumed();
     }
     GetWindowManager()->ClearInputTargets();
+    ReopenMessage();
     const auto id =
         std::find_if(m_screens.begin(), m_screens.end(),
                      [top](const CMCountedPtr<CMMenuScreen>& screen) { return screen.Get() == top; });
@@ -194,6 +196,20 @@ void CMFrontEnd::ShowMessage(const std::u16string& text)
     m_messageBox = box;
     AddChild(m_messageBox.Get());
     ShowModalBox(m_messageBox.Get());
+}
+
+void CMFrontEnd::ReopenMessage()
+{
+    // A screen that tells of a damaged file while it is pushed or resumed
+    // opens its box before the screen change releases the input targets:
+    // the box would stay on screen without taking Enter and Escape, and the
+    // screen added after it would cover it.
+    CMInfoBox* box = m_messageBox.Get();
+    if (box == nullptr || box->GetParent() != this)
+        return;
+    RemoveChild(box);
+    AddChild(box);
+    ShowModalBox(box);
 }
 
 void CMFrontEnd::CloseMessage()

@@ -311,6 +311,8 @@ private:
     uint32_t m_lastPoll = 0;
     bool m_pollDue = false;
 
+    // Makes a message box opened during a screen change modal again.
+    void ReopenMessage();
     CMCountedPtr<CMInfoBox> m_messageBox;
     std::vector<std::u16string> m_queuedMessages;
     std::vector<CMSkiJumperKeyListener*> m_skiJumperKeyListeners;

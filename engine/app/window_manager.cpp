@@ -131,6 +131,7 @@ void CMWindowManager::ForgetElement(CMUiElement* element)
             *reference = nullptr;
         }
     }
+    m_hasModal = m_modal != nullptr;
     const void* target = element;
     auto dropCallsToElement = [target](std::vector<CMDeferredCall>& calls)
     {
@@ -160,6 +161,7 @@ void CMWindowManager::ClearInputTargets()
             *reference = nullptr;
         }
     }
+    m_hasModal = m_modal != nullptr;
 }
 
 void CMWindowManager::StartThread()

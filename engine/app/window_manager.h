@@ -102,8 +102,15 @@ public:
     CMUiElement* GetPopup() const { return m_popup; }
     void SetKeyboardFocus(CMUiElement* element) { m_keyboardFocus = element; }
     CMUiElement* GetKeyboardFocus() const { return m_keyboardFocus; }
-    void SetModal(CMUiElement* element) { m_modal = element; }
+    void SetModal(CMUiElement* element)
+    {
+        m_modal = element;
+        m_hasModal = element != nullptr;
+    }
     CMUiElement* GetModal() const { return m_modal; }
+    // Whether a modal element is open, safe to ask from another thread (the
+    // test input on the main thread asks it).
+    bool HasModal() const { return m_hasModal.load(); }
     void SetHover(CMUiElement* element) { m_hover = element; }
     CMUiElement* GetHover() const { return m_hover; }
     CMUiElement* GetDragged() const { return m_dragged; }
@@ -203,6 +210,7 @@ private:
     CMUiElement* m_popup = nullptr;
     CMUiElement* m_keyboardFocus = nullptr;
     CMUiElement* m_modal = nullptr;
+    std::atomic<bool> m_hasModal{false};
     CMUiElement* m_hover = nullptr;
     CMUiElement* m_dragged = nullptr;
     CMUiElement* m_dropTarget = nullptr;

@@ -477,7 +477,7 @@ int RunGame()
 
         gGame = new CMGame(gWindowManager);
         if (const char* script = std::getenv("HVR4_TEST_INPUT"))
-            gTestInput = std::make_unique<CMTestInput>(script, gWindowManager->GetD3DDevice());
+            gTestInput = std::make_unique<CMTestInput>(script, gWindowManager);
         gWindowManager->SetRoot(gGame);
         gMainWindow->CaptureInput();
         gGame->ShowStartupDownload();

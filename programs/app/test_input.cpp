@@ -6,7 +6,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
+#include "frontend/screen_log.h"
 #include "platform/event_loop.h"
 #include "platform/input_messages.h"
 
@@ -42,7 +44,8 @@ void Send(platform::EventLoopClient& client, uint32_t message, uint32_t wParam, 
 
 } // namespace
 
-CMTestInput::CMTestInput(const std::string& script, CMD3DDevice* device) : m_device(device)
+CMTestInput::CMTestInput(const std::string& script, CMWindowManager* windowManager)
+    : m_windowManager(windowManager)
 {
     std::string step;
     std::istringstream in(script);
@@ -56,13 +59,24 @@ CMTestInput::CMTestInput(const std::string& script, CMD3DDevice* device) : m_dev
 
 uint32_t CMTestInput::PointerAt(float x, float y) const
 {
-    const auto px = static_cast<uint32_t>(x * static_cast<float>(m_device->GetBackBufferWidth()) / 1280.0f);
-    const auto py = static_cast<uint32_t>(y * static_cast<float>(m_device->GetBackBufferHeight()) / 960.0f);
+    const CMD3DDevice* device = m_windowManager->GetD3DDevice();
+    const auto px = static_cast<uint32_t>(x * static_cast<float>(device->GetBackBufferWidth()) / 1280.0f);
+    const auto py = static_cast<uint32_t>(y * static_cast<float>(device->GetBackBufferHeight()) / 960.0f);
     return (py << 16) | (px & 0xFFFFu);
 }
 
 void CMTestInput::Step(platform::EventLoopClient& client)
 {
+    // A frame that holds the window manager for long is what a hang looks
+    // like from here: the tests read these lines.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastStep != std::chrono::steady_clock::time_point())
+    {
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastStep).count();
+        if (gap >= kLongFrameMilliseconds)
+            LogScreen("long frame " + std::to_string(gap) + " ms");
+    }
+    m_lastStep = now;
     while (m_next < m_steps.size() && Run(m_steps[m_next], client))
         ++m_next;
 }
@@ -121,6 +135,25 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         m_clickLogLength = log.size();
         m_framesSinceAnswer = 0;
         m_nextClick = now + std::chrono::seconds(2);
+        return false;
+    }
+    if (verb == "answer-boxes")
+    {
+        // The window manager takes the key on its own thread: each Enter
+        // gets time to close its box before the next look.
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_nextAnswer)
+            return false;
+        if (!m_windowManager->HasModal() || m_answers >= 20)
+        {
+            m_answers = 0;
+            return true;
+        }
+        Send(client, kMessageKeyDown, 13, 1, 0);
+        Send(client, kMessageKeyUp, 13, 0xC0000001u, 0);
+        LogScreen("answer box");
+        ++m_answers;
+        m_nextAnswer = now + std::chrono::milliseconds(400);
         return false;
     }
     if (verb == "sleep")

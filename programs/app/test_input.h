@@ -9,7 +9,7 @@ namespace platform
 {
 class EventLoopClient;
 }
-class CMD3DDevice;
+class CMWindowManager;
 
 // For process tests: the input steps of the environment variable
 // HVR4_TEST_INPUT, separated by ";", fed in on the main thread as if they
@@ -29,11 +29,15 @@ class CMD3DDevice;
 //                   the last one in the log, or after two seconds without
 //                   an answer (continue on sheets until a screen comes whose
 //                   place in the order the script cannot know)
-// A step it cannot read is written to standard error and skipped.
+//   answer-boxes    while a modal box is open, Enter (its first button), at
+//                   most twenty times (a box Enter does not close is left)
+// A step it cannot read is written to standard error and skipped. A frame
+// of a second or more between two frame questions is written to the screen
+// log as "long frame <ms> ms".
 class CMTestInput
 {
 public:
-    CMTestInput(const std::string& script, CMD3DDevice* device);
+    CMTestInput(const std::string& script, CMWindowManager* windowManager);
 
     // Feeds the steps up to the next one that has to wait.
     void Step(platform::EventLoopClient& client);
@@ -46,15 +50,19 @@ private:
 
     std::vector<std::string> m_steps;
     size_t m_next = 0;
-    CMD3DDevice* m_device;
+    CMWindowManager* m_windowManager;
     bool m_sleeping = false;
     std::chrono::steady_clock::time_point m_wakeUp;
     uint32_t m_pointer = 0;
     uint32_t m_buttons = 0;
+    static constexpr long long kLongFrameMilliseconds = 1000;
+    std::chrono::steady_clock::time_point m_lastStep;
     // Frames a screen has after answering a click before the next one.
     static constexpr int kSettleFrames = 3;
     bool m_clickWaiting = false;
     size_t m_clickLogLength = 0;
     int m_framesSinceAnswer = 0;
     std::chrono::steady_clock::time_point m_nextClick;
+    int m_answers = 0;
+    std::chrono::steady_clock::time_point m_nextAnswer;
 };

@@ -48,6 +48,19 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// A screen that tells of a problem as it comes up, as a screen does that
+// meets a damaged file while it is pushed or resumed.
+class TellingScreen : public CMMenuScreen
+{
+public:
+    explicit TellingScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_frontEndItself(frontEnd) {}
+    void OnPushed() override { m_frontEndItself->ShowMessage(u"Pushed over a damaged file."); }
+    void OnResumed() override { m_frontEndItself->ShowMessage(u"Resumed over a damaged file."); }
+
+private:
+    CMFrontEnd* m_frontEndItself;
+};
+
 class FrontEndTest : public fetest::ScreenFixture
 {
 protected:
@@ -167,6 +180,36 @@ TEST_F(FrontEndTest, ShowMessageOpensAModalBoxWithOk)
     EXPECT_EQ(frontEnd->GetMessageBox()->GetParent(), nullptr);
     frontEnd->CloseMessage();
     EXPECT_EQ(frontEnd->GetMessageBox(), nullptr);
+}
+
+TEST_F(FrontEndTest, ABoxOpenedWhileAScreenComesUpStaysModalAndOnTop)
+{
+    CMFrontEndParts parts;
+    parts.screens[1] = [](CMFrontEnd* frontEnd) { return CMCountedPtr<CMMenuScreen>(new TellingScreen(frontEnd)); };
+    parts.screens[17] = [this](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, "B", &m_log)); };
+    m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
+    m_screen->root->AddChild(m_frontEnd.Get());
+    for (const bool resume : {false, true})
+    {
+        if (resume)
+        {
+            m_frontEnd->PushScreen(17);
+            m_frontEnd->PopScreen(0);
+        }
+        else
+        {
+            m_frontEnd->PushScreen(1);
+        }
+        CMInfoBox* box = m_frontEnd->GetMessageBox();
+        ASSERT_NE(box, nullptr);
+        // Modal, so that Enter answers it, and drawn over the screen.
+        EXPECT_EQ(WindowManager()->GetModal(), box) << resume;
+        EXPECT_EQ(m_frontEnd->GetChildren().front(), box) << resume;
+        PressKey(kKeyReturn);
+        EXPECT_EQ(box->GetParent(), nullptr) << resume;
+        EXPECT_EQ(WindowManager()->GetModal(), nullptr) << resume;
+    }
 }
 
 TEST_F(FrontEndTest, StartUpNoticesShowInOneBoxOnTheFirstMainMenu)

@@ -1,6 +1,7 @@
 #include "tests/process/process_support.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,29 @@ namespace hvr4test
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The stacks of every thread of a running program, by gdb where it is
+// installed (empty otherwise); at most 40 KB of them.
+std::string ThreadStacks(pid_t pid)
+{
+    if (::access("/usr/bin/gdb", X_OK) != 0)
+        return std::string();
+    const std::string command =
+        "/usr/bin/gdb -p " + std::to_string(pid) + " -batch -nx -ex 'thread apply all bt 30' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return std::string();
+    std::string text = "\nits threads:\n";
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    {
+        if (text.size() < 40000)
+            text.append(buffer, got);
+    }
+    ::pclose(pipe);
+    return text;
+}
 
 std::string BuildDir()
 {
@@ -129,10 +153,12 @@ int Process::Wait(std::chrono::seconds limit)
     {
         if (Clock::now() > deadline)
         {
+            // Where a hung program stands says more than the timeout.
+            const std::string stacks = ThreadStacks(m_pid);
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, &m_status, 0);
             m_ended = true;
-            ADD_FAILURE() << "the program did not end in time";
+            ADD_FAILURE() << "the program did not end in time" << stacks;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
