@@ -79,7 +79,8 @@ CMOnlineTeamCompetition::CMOnlineTeamCompetition(CMOnlineTeamCup* cup, const CMO
 {
 }
 
-CMOnlineTeamResult* CMOnlineTeamCompetition::AddParticipant(CMOnlineTeamPlayerSlot* slot, uint32_t draw)
+CMOnlineTeamResult* CMOnlineTeamCompetition::AddParticipant(const CMCountedPtr<CMOnlineTeamPlayerSlot>& slot,
+                                                            uint32_t draw)
 {
     CMCountedPtr<CMOnlineTeamResult> entry(new CMOnlineTeamResult(slot, draw));
     m_participants[slot->GetPlayer()->GetName()] = entry;
@@ -218,7 +219,7 @@ void CMOnlineTeamCompetition::FormTeams()
 
     auto assign = [](CMOnlineTeam* team, uint32_t index, CMOnlineTeamResult* member) {
         team->SetMember(index, member);
-        team->GetStanding()->SetMember(index, member->GetSlot());
+        team->GetStanding()->SetMember(index, member->GetCountedSlot());
         member->SetTeam(team);
         member->SetMemberIndex(index);
     };
@@ -277,8 +278,9 @@ CMOnlineIndividualCompetition::CMOnlineIndividualCompetition(CMOnlineIndividualC
 {
 }
 
-CMOnlineIndividualResult* CMOnlineIndividualCompetition::AddParticipant(CMOnlineIndividualPlayerSlot* slot,
-                                                                        uint32_t cupPlace, uint32_t draw)
+CMOnlineIndividualResult*
+CMOnlineIndividualCompetition::AddParticipant(const CMCountedPtr<CMOnlineIndividualPlayerSlot>& slot,
+                                              uint32_t cupPlace, uint32_t draw)
 {
     CMCountedPtr<CMOnlineIndividualResult> entry(
         new CMOnlineIndividualResult(slot, cupPlace, cupPlace <= m_prequalifiedCount, draw));

@@ -73,7 +73,7 @@ class CMOnlineTeamCompetition : public CMOnlineCompetitionBase
 public:
     CMOnlineTeamCompetition(CMOnlineTeamCup* cup, const CMOnlineCupHill& hill, bool sharedWind, bool fromSnapshot);
 
-    CMOnlineTeamResult* AddParticipant(CMOnlineTeamPlayerSlot* slot, uint32_t draw);
+    CMOnlineTeamResult* AddParticipant(const CMCountedPtr<CMOnlineTeamPlayerSlot>& slot, uint32_t draw);
     CMOnlineTeam* AddTeam(CMOnlineTeamStanding* standing);
     CMOnlineTeamResult* FindParticipant(const std::u16string& name) const;
 
@@ -113,7 +113,8 @@ public:
     CMOnlineIndividualCompetition(CMOnlineIndividualCup* cup, const CMOnlineCupHill& hill, bool cupQualification,
                                   uint32_t prequalifiedCount, bool knockOut, bool sharedWind, bool fromSnapshot);
 
-    CMOnlineIndividualResult* AddParticipant(CMOnlineIndividualPlayerSlot* slot, uint32_t cupPlace, uint32_t draw);
+    CMOnlineIndividualResult* AddParticipant(const CMCountedPtr<CMOnlineIndividualPlayerSlot>& slot,
+                                             uint32_t cupPlace, uint32_t draw);
     CMOnlineIndividualResult* FindParticipant(const std::u16string& name) const;
 
     void Start();

@@ -181,11 +181,11 @@ CMOnlineTeamCompetition* CMOnlineTeamCup::StartCompetition(uint32_t number, uint
     competition->SetWeatherSeed(weatherSeed);
     competition->SetTimeOfDay(DrawTimeOfDay(*competition->GetHill(), seed));
 
-    std::vector<CMOnlineTeamPlayerSlot*> participants;
+    std::vector<CMCountedPtr<CMOnlineTeamPlayerSlot>> participants;
     for (const auto& [name, slot] : m_players)
     {
         if (fromSnapshot ? slot->IsInCompetition() : slot->GetPlayer()->IsPresent())
-            participants.push_back(slot.Get());
+            participants.push_back(slot);
     }
     const std::vector<uint32_t> draws = DrawNumbers(seed, static_cast<uint32_t>(participants.size()));
     for (size_t k = 0; k < participants.size(); ++k)
@@ -300,18 +300,18 @@ CMOnlineIndividualCompetition* CMOnlineIndividualCup::StartCompetition(uint32_t 
     competition->SetOrderByQualification(m_orderByQualification);
     competition->SetTimeOfDay(DrawTimeOfDay(*competition->GetHill(), seed));
 
-    std::vector<CMOnlineIndividualPlayerSlot*> participants;
+    std::vector<CMCountedPtr<CMOnlineIndividualPlayerSlot>> participants;
     for (const auto& [name, slot] : m_players)
     {
         if (fromSnapshot ? slot->IsInCompetition() : slot->GetPlayer()->IsPresent())
-            participants.push_back(slot.Get());
+            participants.push_back(slot);
     }
     const std::vector<uint32_t> draws = DrawNumbers(seed, static_cast<uint32_t>(participants.size()));
     for (size_t k = 0; k < participants.size(); ++k)
     {
-        CMOnlineIndividualPlayerSlot* slot = participants[k];
+        CMOnlineIndividualPlayerSlot* slot = participants[k].Get();
         const uint32_t cupPlace = slot->GetCompetitions() > 0 ? static_cast<uint32_t>(slot->GetPlace()) : 999u;
-        competition->AddParticipant(slot, cupPlace, draws[k]);
+        competition->AddParticipant(participants[k], cupPlace, draws[k]);
         slot->SetInCompetition(true);
         slot->SetInCup(true);
     }

@@ -70,6 +70,7 @@ void CMOnlineRoomBase::InstallListScreens(CMRoomScreenFrame* players, CMRoomScre
     m_qualificationScreen->SetChatPanel(m_chat.Get());
     m_qualificationScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
     m_qualificationScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
+    m_qualificationScreen->Connect(17, this, &CMOnlineRoomBase::OnReplayRequested, 0);
     for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
                                       static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
         screen->SetConnection(m_connection);
@@ -81,6 +82,7 @@ void CMOnlineRoomBase::InstallCompetitionScreen(CMOnlineCompetitionScreenBase* c
     m_competitionScreen->SetChatPanel(m_chat.Get());
     m_competitionScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
     m_competitionScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
+    m_competitionScreen->Connect(17, this, &CMOnlineRoomBase::OnReplayRequested, 0);
     m_competitionScreen->SetConnection(m_connection);
 }
 
@@ -212,6 +214,7 @@ void CMOnlineRoomBase::Enter(const std::u16string& cupName, const std::u16string
     m_friends.clear();
     m_takesPart = false;
     m_stillIn = false;
+    m_replayRequests = 0;
     GetCupBase().LoadGlobalHillRecords();
     ReadSnapshot(snapshot, outfit);
     if (m_connection != nullptr)
@@ -649,6 +652,11 @@ void CMOnlineRoomBase::OnShowStandings(int32_t)
 {
     m_qualificationScreen->SetInfoMode(false);
     m_competitionScreen->SetInfoMode(false);
+}
+
+void CMOnlineRoomBase::OnReplayRequested(int32_t)
+{
+    ++m_replayRequests;
 }
 
 // Leaving --------------------------------------------------------------------------------

@@ -83,6 +83,7 @@ public:
     void OnJumpFinished(int32_t unused);
     void OnShowHillInfo(int32_t unused);
     void OnShowStandings(int32_t unused);
+    void OnReplayRequested(int32_t unused);
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
@@ -214,4 +215,7 @@ private:
     std::set<std::u16string> m_ignored;
     std::set<std::u16string> m_kickVotes;
     std::set<std::u16string> m_friends;
+    // Replays the player asked for and the server has not answered yet; a
+    // REPLAY beyond them is not saved.
+    uint32_t m_replayRequests = 0;
 };

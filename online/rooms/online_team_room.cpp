@@ -100,9 +100,11 @@ void CMOnlineTeamRoom::ReadTeamStandings(CMLobbyLines& lines)
         const uint32_t members = lines.NextCount(1);
         for (uint32_t k = 0; k < members; ++k)
         {
-            const std::u16string member = lines.Next();
+            const auto found = m_cup.GetPlayers().find(lines.Next());
             if (k < kMaxMembers)
-                standing->SetMember(k, m_cup.FindPlayer(member));
+                standing->SetMember(k, found != m_cup.GetPlayers().end()
+                                           ? found->second
+                                           : CMCountedPtr<CMOnlineTeamPlayerSlot>());
         }
     }
 }

@@ -281,6 +281,14 @@ void CMOnlineRoomBase::OnDownloadReplay(CMLobbyLines& lines)
 
 void CMOnlineRoomBase::OnReplay(CMLobbyLines& lines)
 {
+    // Only answers to the player's own requests are saved: a server could
+    // otherwise fill the replays folder.
+    if (m_replayRequests == 0)
+    {
+        Notice(u"RPLFAIL");
+        return;
+    }
+    --m_replayRequests;
     if (lines.Next() != u"OK")
     {
         Notice(u"RPLFAIL");
