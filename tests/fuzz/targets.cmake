@@ -98,6 +98,8 @@ endforeach()
 # The practice settings and the replay camera settings, read, written and
 # read again.
 hvr4_fuzz(practice_files DEPS hvr4_practice RUNS 3000)
+# The online game's settings file, read, written and read again.
+hvr4_fuzz(online_settings DEPS hvr4_online RUNS 5000)
 # The participants screen on start lists made from bytes (damaged, unknown
 # and repeated ids) with adds, removes, filters, drags, named loads and saves.
 hvr4_fuzz(participants DEPS hvr4_competition RUNS 300)
