@@ -1,6 +1,7 @@
 #include "online/rooms/online_cup.h"
 
 #include "core/base64.h"
+#include "core/display_settings.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/random.h"
@@ -111,6 +112,17 @@ const CMOnlineCupHill* CMOnlineCupBase::PrepareCompetition(uint32_t number, uint
     m_replays.clear();
     m_currentCompetition = number;
     return &m_hills[hillIndex];
+}
+
+CMCountedPtr<CMHill> CMOnlineCupBase::LoadCompetitionHill(const CMOnlineCupHill& hill, bool partial) const
+{
+    const bool custom = !hill.identity.empty();
+    const std::u16string path = CMHill::GetHillFilePath(hill.fileName, custom);
+    if (m_hillLoader)
+        return m_hillLoader(path, custom, partial);
+    CMCountedPtr<CMHill> loaded(new CMHill);
+    loaded->Load(path, custom, GetVisibilitySetting(), partial);
+    return loaded;
 }
 
 float CMOnlineCupBase::DrawTimeOfDay(const CMHill& hill, uint32_t seed)
