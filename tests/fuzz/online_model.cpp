@@ -1,6 +1,7 @@
 // An individual or team cup (first byte) with players, results, FinishRound,
-// NextRound, rankings and cup points in any order, all from the input. Every
-// place is either none or within the entries.
+// NextRound and rankings in any order, all from the input, until the cup
+// points end the competition; on the small built-in hill kept loaded from
+// input to input. Every place is either none or within the entries.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,23 +11,15 @@
 #include "online/rooms/online_cup.h"
 #include "tests/fuzz/fuzz_bytes.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "tests/fuzz/fuzz_user_folder.h"
-#include "tests/support/builtin_hills.h"
+#include "tests/fuzz/room_model_fuzz.h"
 
 namespace
 {
 
 using fuzztest::Bytes;
 
-struct OnlineModelEnvironment
-{
-    OnlineModelEnvironment()
-    {
-        std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
-    }
-    fuzzfolder::UserFolder folder;
-    hvr4test::ProgramFolder program;
-};
+// Enough for a competition of a few rounds; longer inputs repeat what these do.
+constexpr size_t kMostModelSteps = 64;
 
 bool PlaceIsSound(uint32_t place, size_t entries)
 {
@@ -39,7 +32,7 @@ void PlayCup(Bytes& bytes, Cup& cup, Competition& competition, Check check)
     std::vector<std::u16string> names;
     for (const auto& [name, entry] : competition.GetParticipants())
         names.push_back(name);
-    while (!bytes.Empty())
+    for (size_t step = 0; step < kMostModelSteps && !bytes.Empty(); ++step)
     {
         const uint32_t op = bytes.Next() % 6;
         if (op == 0 && !names.empty())
@@ -58,7 +51,12 @@ void PlayCup(Bytes& bytes, Cup& cup, Competition& competition, Check check)
         else if (op == 3)
             competition.Rank();
         else if (op == 4)
+        {
+            // As at FINISH COMPETITION: the cup points, and the competition is over.
             cup.AwardCupPoints(competition);
+            check();
+            return;
+        }
         else if (op == 5 && !names.empty())
             competition.FindParticipant(names[bytes.Next() % names.size()])->SetPresent(false);
         fuzztest::Require(competition.GetRound() <= 2);
@@ -70,8 +68,7 @@ void PlayCup(Bytes& bytes, Cup& cup, Competition& competition, Check check)
 
 HVR4_FUZZ_TARGET(online_model)
 {
-    static OnlineModelEnvironment* environment = new OnlineModelEnvironment();
-    (void)environment;
+    roommodelfuzz::Environment& environment = roommodelfuzz::Get();
     Bytes bytes(data, size);
     const uint32_t kind = bytes.Next();
     const uint32_t players = bytes.Next() % 80;
@@ -80,6 +77,7 @@ HVR4_FUZZ_TARGET(online_model)
     if (kind & 1)
     {
         CMOnlineTeamCup cup;
+        environment.ServeHills(cup);
         for (uint32_t i = 0; i < players; ++i)
             cup.AddPlayer(u"P" + UnsignedToText(i), nations[bytes.Next() % 4], UnsignedToText(bytes.Next()));
         cup.AddHill(u"Lindvika-HS104-NOR", u"Lindvika-HS104-NOR", u"");
@@ -97,6 +95,7 @@ HVR4_FUZZ_TARGET(online_model)
         return 0;
     }
     CMOnlineIndividualCup cup;
+    environment.ServeHills(cup);
     cup.SetQualification((kind & 2) != 0);
     cup.SetPrequalifiedCount(bytes.Next() % 8);
     cup.SetFallExemptions(bytes.Next() % 8);
