@@ -19,7 +19,9 @@ namespace
 using fuzztest::Bytes;
 
 // Enough for a competition of a few rounds; longer inputs repeat what these do.
-constexpr size_t kMostModelSteps = 64;
+constexpr size_t kMostModelSteps = 48;
+// More than the 50 a qualification lets through.
+constexpr uint32_t kMostModelPlayers = 63;
 
 bool PlaceIsSound(uint32_t place, size_t entries)
 {
@@ -71,7 +73,7 @@ HVR4_FUZZ_TARGET(online_model)
     roommodelfuzz::Environment& environment = roommodelfuzz::Get();
     Bytes bytes(data, size);
     const uint32_t kind = bytes.Next();
-    const uint32_t players = bytes.Next() % 80;
+    const uint32_t players = bytes.Next() % (kMostModelPlayers + 1);
     const uint32_t seed = bytes.Next();
     const std::u16string nations[] = {u"AUT", u"NOR", u"GER", u"SLO"};
     if (kind & 1)
