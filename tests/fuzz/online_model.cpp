@@ -18,10 +18,16 @@ namespace
 
 using fuzztest::Bytes;
 
-// Enough for a competition of a few rounds; longer inputs repeat what these do.
-constexpr size_t kMostModelSteps = 48;
-// More than the 50 a qualification lets through.
-constexpr uint32_t kMostModelPlayers = 63;
+// Enough for every player's results in a round or two; longer inputs repeat
+// what these do.
+constexpr size_t kMostModelSteps = 160;
+// FinishRound, NextRound and Rank sort every entry; an input ends at the
+// next one after these (a few are enough for any order of rounds).
+constexpr size_t kMostModelRankings = 12;
+// Most cups are small, as the rankings work alike at any size; a kind byte
+// with its high four bits set (one in sixteen) asks for a large cup, up to
+// beyond the 50 a qualification lets through.
+constexpr uint32_t kSmallCupPlayers = 32;
 
 bool PlaceIsSound(uint32_t place, size_t entries)
 {
@@ -34,9 +40,13 @@ void PlayCup(Bytes& bytes, Cup& cup, Competition& competition, Check check)
     std::vector<std::u16string> names;
     for (const auto& [name, entry] : competition.GetParticipants())
         names.push_back(name);
+    size_t rankings = 0;
     for (size_t step = 0; step < kMostModelSteps && !bytes.Empty(); ++step)
     {
         const uint32_t op = bytes.Next() % 6;
+        const bool ranks = op >= 1 && op <= 3;
+        if (ranks && ++rankings > kMostModelRankings)
+            return;
         if (op == 0 && !names.empty())
         {
             auto* entry = competition.FindParticipant(names[bytes.Next() % names.size()]);
@@ -62,7 +72,9 @@ void PlayCup(Bytes& bytes, Cup& cup, Competition& competition, Check check)
         else if (op == 5 && !names.empty())
             competition.FindParticipant(names[bytes.Next() % names.size()])->SetPresent(false);
         fuzztest::Require(competition.GetRound() <= 2);
-        check();
+        // Only the rankings give places.
+        if (ranks)
+            check();
     }
 }
 
@@ -73,7 +85,7 @@ HVR4_FUZZ_TARGET(online_model)
     roommodelfuzz::Environment& environment = roommodelfuzz::Get();
     Bytes bytes(data, size);
     const uint32_t kind = bytes.Next();
-    const uint32_t players = bytes.Next() % (kMostModelPlayers + 1);
+    const uint32_t players = bytes.Next() % kSmallCupPlayers + ((kind & 0xF0) == 0xF0 ? kSmallCupPlayers : 0);
     const uint32_t seed = bytes.Next();
     const std::u16string nations[] = {u"AUT", u"NOR", u"GER", u"SLO"};
     if (kind & 1)
