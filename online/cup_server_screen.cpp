@@ -267,6 +267,11 @@ void CMCupServerScreen::OnPopped(int32_t)
     if (!m_handingOver)
         m_connection->Close();
     m_http->Abort();
+    // A download the screen leaves (BACK, a lost connection) ends as an
+    // aborted one: its box goes and the hills folder is watched again.
+    if (m_progressBox->GetParent() != nullptr)
+        EndDownload();
+    CloseModalBox(m_questionBox.Get());
     for (const char16_t* key : {u"OGS015", u"OGS014", u"OGS016", u"OGS013", u"OGS017", u"OGS018"})
         CloseModalBox(m_resultBoxes[key].Get());
     CloseModalDialog(m_passwordDialog.Get());
@@ -565,11 +570,13 @@ void CMCupServerScreen::OnJoinResult(CMLobbyLines& lines, const std::u16string& 
         const size_t afterName = text.find(u'\n');
         const size_t afterWord = afterName == std::u16string::npos ? afterName : text.find(u'\n', afterName + 1);
         m_joinState = afterWord == std::u16string::npos ? std::u16string() : text.substr(afterWord + 1);
+        // The lobby connection goes first: a room that refuses the snapshot
+        // sends the player back to the online menu, which logs in anew on it.
+        if (m_lobbyConnection != nullptr)
+            m_lobbyConnection->Close();
         m_handingOver = true;
         FireEventNow(m_roomKind == 1 ? 16 : 15);
         m_handingOver = false;
-        if (m_lobbyConnection != nullptr)
-            m_lobbyConnection->Close();
         return;
     }
     for (const auto& [refusal, key] : kJoinRefusals)

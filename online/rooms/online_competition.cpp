@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/display_settings.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "hill/global_hill_records.h"
@@ -13,13 +12,12 @@
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_ranking.h"
 
-CMOnlineCompetitionBase::CMOnlineCompetitionBase(const CMOnlineCupHill& hill, bool sharedWind, bool fromSnapshot,
+CMOnlineCompetitionBase::CMOnlineCompetitionBase(const CMCountedPtr<CMHill>& loaded,
+                                                 const CMOnlineCupHill& hill, bool sharedWind,
                                                  uint32_t firstRound)
-    : m_round(firstRound), m_sharedWind(sharedWind)
+    : m_round(firstRound), m_hill(loaded), m_sharedWind(sharedWind)
 {
     const bool custom = !hill.identity.empty();
-    m_hill.Reset(new CMHill);
-    m_hill->Load(CMHill::GetHillFilePath(hill.fileName, custom), custom, GetVisibilitySetting(), fromSnapshot);
     if (custom && m_hill->GetIdentity() != hill.identity)
         throw CMExceptionInvalidData(u"Invalid hill file: " + hill.name + u".");
     m_hillRecords.Reset(new CMHillRecords);
@@ -73,13 +71,14 @@ bool TeamMemberBefore(const CMOnlineTeamResult* a, const CMOnlineTeamResult* b)
 
 } // namespace
 
-CMOnlineTeamCompetition::CMOnlineTeamCompetition(CMOnlineTeamCup* cup, const CMOnlineCupHill& hill, bool sharedWind,
-                                                 bool fromSnapshot)
-    : CMOnlineCompetitionBase(hill, sharedWind, fromSnapshot, 0), m_cup(cup)
+CMOnlineTeamCompetition::CMOnlineTeamCompetition(CMOnlineTeamCup* cup, const CMOnlineCupHill& hill,
+                                                 bool sharedWind, bool fromSnapshot)
+    : CMOnlineCompetitionBase(cup->LoadCompetitionHill(hill, fromSnapshot), hill, sharedWind, 0), m_cup(cup)
 {
 }
 
-CMOnlineTeamResult* CMOnlineTeamCompetition::AddParticipant(CMOnlineTeamPlayerSlot* slot, uint32_t draw)
+CMOnlineTeamResult* CMOnlineTeamCompetition::AddParticipant(const CMCountedPtr<CMOnlineTeamPlayerSlot>& slot,
+                                                            uint32_t draw)
 {
     CMCountedPtr<CMOnlineTeamResult> entry(new CMOnlineTeamResult(slot, draw));
     m_participants[slot->GetPlayer()->GetName()] = entry;
@@ -218,7 +217,7 @@ void CMOnlineTeamCompetition::FormTeams()
 
     auto assign = [](CMOnlineTeam* team, uint32_t index, CMOnlineTeamResult* member) {
         team->SetMember(index, member);
-        team->GetStanding()->SetMember(index, member->GetSlot());
+        team->GetStanding()->SetMember(index, member->GetCountedSlot());
         member->SetTeam(team);
         member->SetMemberIndex(index);
     };
@@ -268,17 +267,21 @@ float RoundedDistance(float distance)
 
 } // namespace
 
-CMOnlineIndividualCompetition::CMOnlineIndividualCompetition(CMOnlineIndividualCup* cup, const CMOnlineCupHill& hill,
-                                                             bool cupQualification, uint32_t prequalifiedCount,
-                                                             bool knockOut, bool sharedWind, bool fromSnapshot)
-    : CMOnlineCompetitionBase(hill, sharedWind, fromSnapshot, cupQualification || knockOut ? 0 : 1),
-      m_hasQualification(cupQualification || knockOut), m_knockOut(knockOut), m_prequalifiedCount(prequalifiedCount),
-      m_cup(cup)
+CMOnlineIndividualCompetition::CMOnlineIndividualCompetition(CMOnlineIndividualCup* cup,
+                                                             const CMOnlineCupHill& hill,
+                                                             bool cupQualification,
+                                                             uint32_t prequalifiedCount, bool knockOut,
+                                                             bool sharedWind, bool fromSnapshot)
+    : CMOnlineCompetitionBase(cup->LoadCompetitionHill(hill, fromSnapshot), hill, sharedWind,
+                              cupQualification || knockOut ? 0 : 1),
+      m_hasQualification(cupQualification || knockOut), m_knockOut(knockOut),
+      m_prequalifiedCount(prequalifiedCount), m_cup(cup)
 {
 }
 
-CMOnlineIndividualResult* CMOnlineIndividualCompetition::AddParticipant(CMOnlineIndividualPlayerSlot* slot,
-                                                                        uint32_t cupPlace, uint32_t draw)
+CMOnlineIndividualResult*
+CMOnlineIndividualCompetition::AddParticipant(const CMCountedPtr<CMOnlineIndividualPlayerSlot>& slot,
+                                              uint32_t cupPlace, uint32_t draw)
 {
     CMCountedPtr<CMOnlineIndividualResult> entry(
         new CMOnlineIndividualResult(slot, cupPlace, cupPlace <= m_prequalifiedCount, draw));

@@ -25,8 +25,9 @@ struct CMOnlineCupHill
 };
 
 // What both competitions share: the hill with its records and wind, the
-// seeds and the day. The constructor loads the hill; a custom hill whose
-// identity differs from the announced one throws CMExceptionInvalidData.
+// seeds and the day. The constructor has the cup load the hill; a custom hill
+// whose identity differs from the announced one throws
+// CMExceptionInvalidData.
 class CMOnlineCompetitionBase
 {
 public:
@@ -49,7 +50,9 @@ public:
     bool IsSharedWind() const { return m_sharedWind; }
 
 protected:
-    CMOnlineCompetitionBase(const CMOnlineCupHill& hill, bool sharedWind, bool fromSnapshot, uint32_t firstRound);
+    // The hill as the cup loaded it (CMOnlineCupBase::LoadCompetitionHill).
+    CMOnlineCompetitionBase(const CMCountedPtr<CMHill>& loaded, const CMOnlineCupHill& hill, bool sharedWind,
+                            uint32_t firstRound);
 
     uint32_t m_round;
 
@@ -73,7 +76,7 @@ class CMOnlineTeamCompetition : public CMOnlineCompetitionBase
 public:
     CMOnlineTeamCompetition(CMOnlineTeamCup* cup, const CMOnlineCupHill& hill, bool sharedWind, bool fromSnapshot);
 
-    CMOnlineTeamResult* AddParticipant(CMOnlineTeamPlayerSlot* slot, uint32_t draw);
+    CMOnlineTeamResult* AddParticipant(const CMCountedPtr<CMOnlineTeamPlayerSlot>& slot, uint32_t draw);
     CMOnlineTeam* AddTeam(CMOnlineTeamStanding* standing);
     CMOnlineTeamResult* FindParticipant(const std::u16string& name) const;
 
@@ -113,7 +116,8 @@ public:
     CMOnlineIndividualCompetition(CMOnlineIndividualCup* cup, const CMOnlineCupHill& hill, bool cupQualification,
                                   uint32_t prequalifiedCount, bool knockOut, bool sharedWind, bool fromSnapshot);
 
-    CMOnlineIndividualResult* AddParticipant(CMOnlineIndividualPlayerSlot* slot, uint32_t cupPlace, uint32_t draw);
+    CMOnlineIndividualResult* AddParticipant(const CMCountedPtr<CMOnlineIndividualPlayerSlot>& slot,
+                                             uint32_t cupPlace, uint32_t draw);
     CMOnlineIndividualResult* FindParticipant(const std::u16string& name) const;
 
     void Start();

@@ -1,6 +1,7 @@
 #include "online/rooms/online_cup.h"
 
 #include "core/base64.h"
+#include "core/display_settings.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/random.h"
@@ -113,6 +114,17 @@ const CMOnlineCupHill* CMOnlineCupBase::PrepareCompetition(uint32_t number, uint
     return &m_hills[hillIndex];
 }
 
+CMCountedPtr<CMHill> CMOnlineCupBase::LoadCompetitionHill(const CMOnlineCupHill& hill, bool partial) const
+{
+    const bool custom = !hill.identity.empty();
+    const std::u16string path = CMHill::GetHillFilePath(hill.fileName, custom);
+    if (m_hillLoader)
+        return m_hillLoader(path, custom, partial);
+    CMCountedPtr<CMHill> loaded(new CMHill);
+    loaded->Load(path, custom, GetVisibilitySetting(), partial);
+    return loaded;
+}
+
 float CMOnlineCupBase::DrawTimeOfDay(const CMHill& hill, uint32_t seed)
 {
     CMRandom random(true);
@@ -181,11 +193,11 @@ CMOnlineTeamCompetition* CMOnlineTeamCup::StartCompetition(uint32_t number, uint
     competition->SetWeatherSeed(weatherSeed);
     competition->SetTimeOfDay(DrawTimeOfDay(*competition->GetHill(), seed));
 
-    std::vector<CMOnlineTeamPlayerSlot*> participants;
+    std::vector<CMCountedPtr<CMOnlineTeamPlayerSlot>> participants;
     for (const auto& [name, slot] : m_players)
     {
         if (fromSnapshot ? slot->IsInCompetition() : slot->GetPlayer()->IsPresent())
-            participants.push_back(slot.Get());
+            participants.push_back(slot);
     }
     const std::vector<uint32_t> draws = DrawNumbers(seed, static_cast<uint32_t>(participants.size()));
     for (size_t k = 0; k < participants.size(); ++k)
@@ -300,18 +312,18 @@ CMOnlineIndividualCompetition* CMOnlineIndividualCup::StartCompetition(uint32_t 
     competition->SetOrderByQualification(m_orderByQualification);
     competition->SetTimeOfDay(DrawTimeOfDay(*competition->GetHill(), seed));
 
-    std::vector<CMOnlineIndividualPlayerSlot*> participants;
+    std::vector<CMCountedPtr<CMOnlineIndividualPlayerSlot>> participants;
     for (const auto& [name, slot] : m_players)
     {
         if (fromSnapshot ? slot->IsInCompetition() : slot->GetPlayer()->IsPresent())
-            participants.push_back(slot.Get());
+            participants.push_back(slot);
     }
     const std::vector<uint32_t> draws = DrawNumbers(seed, static_cast<uint32_t>(participants.size()));
     for (size_t k = 0; k < participants.size(); ++k)
     {
-        CMOnlineIndividualPlayerSlot* slot = participants[k];
+        CMOnlineIndividualPlayerSlot* slot = participants[k].Get();
         const uint32_t cupPlace = slot->GetCompetitions() > 0 ? static_cast<uint32_t>(slot->GetPlace()) : 999u;
-        competition->AddParticipant(slot, cupPlace, draws[k]);
+        competition->AddParticipant(participants[k], cupPlace, draws[k]);
         slot->SetInCompetition(true);
         slot->SetInCup(true);
     }

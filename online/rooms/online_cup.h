@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ public:
     const CMCountedPtr<CMOnlineHillRecords>& GetNationalRecords() const { return m_nationalRecords; }
     const CMCountedPtr<CMOnlineHillRecords>& GetPersonalRecords() const { return m_personalRecords; }
 
+    // How a competition's hill is loaded: from its file, fully or (partial)
+    // as far as the standings need it. A test or fuzz harness that plays many
+    // cups on a few hills keeps them loaded instead; no reset drops the loader.
+    using CMHillLoader =
+        std::function<CMCountedPtr<CMHill>(const std::u16string& path, bool custom, bool partial)>;
+    void SetHillLoader(CMHillLoader loader) { m_hillLoader = std::move(loader); }
+    CMCountedPtr<CMHill> LoadCompetitionHill(const CMOnlineCupHill& hill, bool partial) const;
+
 protected:
     CMOnlineCupBase();
 
@@ -93,6 +102,7 @@ private:
     CMCountedPtr<CMOnlineHillRecords> m_nationalRecords;
     CMCountedPtr<CMOnlineHillRecords> m_personalRecords;
     bool m_submitHillRecords = true;
+    CMHillLoader m_hillLoader;
 };
 
 // The cup of a team room: standings per team.

@@ -60,9 +60,13 @@ private:
 class CMOnlineTeamResult : public CMOnlineRoundResults
 {
 public:
-    CMOnlineTeamResult(CMOnlineTeamPlayerSlot* slot, uint32_t draw) : CMOnlineRoundResults(draw), m_slot(slot) {}
+    CMOnlineTeamResult(const CMCountedPtr<CMOnlineTeamPlayerSlot>& slot, uint32_t draw)
+        : CMOnlineRoundResults(draw), m_slot(slot)
+    {
+    }
 
-    CMOnlineTeamPlayerSlot* GetSlot() const { return m_slot; }
+    CMOnlineTeamPlayerSlot* GetSlot() const { return m_slot.Get(); }
+    const CMCountedPtr<CMOnlineTeamPlayerSlot>& GetCountedSlot() const { return m_slot; }
     void SetTeam(CMOnlineTeam* team) { m_team = team; }
     CMOnlineTeam* GetTeam() const { return m_team; }
     void SetMemberIndex(uint32_t index) { m_memberIndex = index; }
@@ -77,7 +81,9 @@ public:
     uint32_t GetStartNumber() const { return m_startNumber; }
 
 private:
-    CMOnlineTeamPlayerSlot* m_slot;
+    // Counted: the cup may erase a slot that left while the competition
+    // still shows its entry.
+    CMCountedPtr<CMOnlineTeamPlayerSlot> m_slot;
     CMOnlineTeam* m_team = nullptr;
     uint32_t m_memberIndex = 0;
     uint32_t m_roundPlace = kNoOnlinePlace;
@@ -90,13 +96,13 @@ private:
 class CMOnlineIndividualResult : public CMOnlineRoundResults
 {
 public:
-    CMOnlineIndividualResult(CMOnlineIndividualPlayerSlot* slot, uint32_t cupPlace, bool prequalified,
-                             uint32_t draw)
+    CMOnlineIndividualResult(const CMCountedPtr<CMOnlineIndividualPlayerSlot>& slot, uint32_t cupPlace,
+                             bool prequalified, uint32_t draw)
         : CMOnlineRoundResults(draw), m_slot(slot), m_cupPlace(cupPlace), m_prequalified(prequalified)
     {
     }
 
-    CMOnlineIndividualPlayerSlot* GetSlot() const { return m_slot; }
+    CMOnlineIndividualPlayerSlot* GetSlot() const { return m_slot.Get(); }
     void SetCompetitionPlace(uint32_t place) { m_competitionPlace = place; }
     uint32_t GetCompetitionPlace() const { return m_competitionPlace; }
     void SetQualificationPlace(uint32_t place) { m_qualificationPlace = place; }
@@ -128,7 +134,7 @@ public:
     bool IsRoundDone(uint32_t round) const { return HasJumped(round) || !IsPresent(); }
 
 private:
-    CMOnlineIndividualPlayerSlot* m_slot;
+    CMCountedPtr<CMOnlineIndividualPlayerSlot> m_slot;
     uint32_t m_competitionPlace = kNoOnlinePlace;
     uint32_t m_qualificationPlace = kNoOnlinePlace;
     uint32_t m_placeBeforeRound = kNoOnlinePlace;
@@ -158,9 +164,12 @@ public:
     const std::u16string& GetName() const { return m_name; }
     const std::u16string& GetNation() const { return m_nation; }
     const std::u16string& GetNumeral() const { return m_numeral; }
-    void SetMember(uint32_t index, CMOnlineTeamPlayerSlot* slot) { m_members[index] = slot; }
-    CMOnlineTeamPlayerSlot* GetMember(uint32_t index) const { return m_members[index]; }
-    void ClearMembers() { m_members.fill(nullptr); }
+    void SetMember(uint32_t index, const CMCountedPtr<CMOnlineTeamPlayerSlot>& slot)
+    {
+        m_members[index] = slot;
+    }
+    CMOnlineTeamPlayerSlot* GetMember(uint32_t index) const { return m_members[index].Get(); }
+    void ClearMembers() { m_members.fill(CMCountedPtr<CMOnlineTeamPlayerSlot>()); }
     void ResetStats();
 
     void SetCupPoints(uint32_t value) { m_cupPoints = value; }
@@ -181,7 +190,8 @@ public:
     uint32_t GetCompetitions() const { return m_competitions; }
 
 private:
-    std::array<CMOnlineTeamPlayerSlot*, 4> m_members{};
+    // Counted: the standings outlive the slots of players who left.
+    std::array<CMCountedPtr<CMOnlineTeamPlayerSlot>, 4> m_members;
     std::u16string m_name;
     std::u16string m_nation;
     std::u16string m_numeral;

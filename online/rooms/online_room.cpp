@@ -2,50 +2,29 @@
 
 #include "core/exception.h"
 #include "core/language_table.h"
-#include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
 #include "gui/modal_box.h"
-#include "hill/hill.h"
-#include "hill/hill_catalogue.h"
-#include "hill/hill_name.h"
-#include "hill/hill_reference.h"
-#include "hill/online_hill_records.h"
-#include "hill/server_hills.h"
 #include "jump/jumper_input.h"
 #include "jumpers/outfit.h"
 #include "jumpers/player.h"
 #include "online/chat_panel.h"
-#include "online/lobby_screen.h"
 #include "online/message_connection.h"
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
-#include "online/rooms/online_player.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/online_jump_screen.h"
 #include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "platform/input_messages.h"
 
-namespace
+CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager, std::unique_ptr<CMOnlineRoomModel> model)
+    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_model(std::move(model))
 {
-
-constexpr int32_t kSnapshotEntryLines = 23;
-
-
-bool HasResultBlock(const std::u16string& state)
-{
-    return state == u"STARTLIST" || state == u"JUMP" || state == u"ROUNDSTATS" || state == u"CUPSTATS";
-}
-
-} // namespace
-
-CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager)
-    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
-{
+    m_model->SetView(this);
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     m_chat.Reset(new CMChatPanel(windowManager));
@@ -70,6 +49,7 @@ void CMOnlineRoomBase::InstallListScreens(CMRoomScreenFrame* players, CMRoomScre
     m_qualificationScreen->SetChatPanel(m_chat.Get());
     m_qualificationScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
     m_qualificationScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
+    m_qualificationScreen->Connect(17, this, &CMOnlineRoomBase::OnReplayRequested, 0);
     for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
                                       static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
         screen->SetConnection(m_connection);
@@ -81,6 +61,7 @@ void CMOnlineRoomBase::InstallCompetitionScreen(CMOnlineCompetitionScreenBase* c
     m_competitionScreen->SetChatPanel(m_chat.Get());
     m_competitionScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
     m_competitionScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
+    m_competitionScreen->Connect(17, this, &CMOnlineRoomBase::OnReplayRequested, 0);
     m_competitionScreen->SetConnection(m_connection);
 }
 
@@ -107,6 +88,7 @@ CMOnlineRoomBase::~CMOnlineRoomBase()
 void CMOnlineRoomBase::SetConnection(CMMessageConnection* connection)
 {
     m_connection = connection;
+    m_model->SetConnection(connection);
     if (m_competitionScreen)
         m_competitionScreen->SetConnection(connection);
     if (m_jumpScreen)
@@ -116,104 +98,14 @@ void CMOnlineRoomBase::SetConnection(CMMessageConnection* connection)
         screen->SetConnection(connection);
 }
 
-const std::u16string& CMOnlineRoomBase::Text(const std::u16string& key) const
-{
-    return GetWindowManager()->GetLanguageTable()->GetText(key);
-}
-
-void CMOnlineRoomBase::Send(const std::u16string& text)
-{
-    if (m_connection != nullptr)
-        m_connection->Send(text);
-}
-
-void CMOnlineRoomBase::Notice(const std::u16string& key, const std::u16string& first, const std::u16string& second,
-                              const std::u16string& third, const std::u16string& fourth)
-{
-    // One pass: a name that itself reads "%2" stays as it is.
-    const std::u16string values[4] = {first, second, third, fourth};
-    const std::u16string& text = Text(key);
-    std::u16string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'4')
-        {
-            out += values[text[i + 1] - u'1'];
-            ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    m_chat->AddText(out, 0x00FF00u);
-}
-
-void CMOnlineRoomBase::IncreaseStep()
-{
-    // Signed, wrapping without overflow.
-    m_stepNumber = static_cast<int32_t>(static_cast<uint32_t>(m_stepNumber) + 1u);
-}
-
-// Lookups -------------------------------------------------------------------------------
-
-CMOnlinePlayer* CMOnlineRoomBase::FindOnlinePlayer(const std::u16string& name) const
-{
-    return FindCupPlayer(name);
-}
-
-CMOnlinePlayer* CMOnlineRoomBase::FindPresentPlayer(const std::u16string& name) const
-{
-    CMOnlinePlayer* player = FindCupPlayer(name);
-    return player != nullptr && player->IsPresent() ? player : nullptr;
-}
-
-std::u16string CMOnlineRoomBase::MatchPlayerName(const std::u16string& text) const
-{
-    if (FindPresentPlayer(text) != nullptr)
-        return text;
-    for (size_t blank = text.rfind(u' '); blank != std::u16string::npos && blank > 0; blank = text.rfind(u' ', blank - 1))
-    {
-        const std::u16string candidate = text.substr(0, blank);
-        if (FindPresentPlayer(candidate) != nullptr)
-            return candidate;
-    }
-    return std::u16string();
-}
-
-void CMOnlineRoomBase::AddFriendName(const std::u16string& name)
-{
-    m_friends.insert(name);
-    if (CMOnlinePlayer* player = FindCupPlayer(name))
-        player->SetFriend(true);
-}
-
-// Entering -------------------------------------------------------------------------------
-
 void CMOnlineRoomBase::Enter(const std::u16string& cupName, const std::u16string& snapshot,
                              const std::u16string& playerFilePath, const CMOutfit& outfit,
                              const std::u16string& bibName, bool customBib, const std::u16string& loginName,
                              const std::u16string& nation, bool submitHillRecords, CMHillCatalogue* catalogue)
 {
-    m_competitionScreen->ClearRows();
-    m_qualificationScreen->ClearRows();
-    m_cupName = cupName;
-    m_loginName = loginName;
-    m_nation = nation;
-    m_catalogue = catalogue;
     m_profile->Load(playerFilePath);
-    ResetCup(bibName, customBib);
-    GetCupBase().SetCupName(cupName);
-    GetCupBase().SetSubmitHillRecords(submitHillRecords);
-    m_chat->Clear();
-    for (const char16_t* command : {u"/help ", u"/ignore ", u"/kick ", u"/msg ", u"/me ", u"/who ", u"/unignore ",
-                                    u"/unkick ", u"/friend ", u"/unfriend ", u"/chat "})
-        m_chat->AddCompletionName(command);
-    m_ignored.clear();
-    m_kickVotes.clear();
-    m_friends.clear();
-    m_takesPart = false;
-    m_stillIn = false;
-    GetCupBase().LoadGlobalHillRecords();
-    ReadSnapshot(snapshot, outfit);
+    m_model->Enter(cupName, snapshot, outfit, bibName, customBib, loginName, nation, submitHillRecords,
+                   catalogue);
     if (m_connection != nullptr)
     {
         m_connection->SetMessageHandler(this, &CMOnlineRoomBase::HandleMessage);
@@ -222,176 +114,45 @@ void CMOnlineRoomBase::Enter(const std::u16string& cupName, const std::u16string
     }
 }
 
-void CMOnlineRoomBase::AddSnapshotHill(const std::u16string& line)
+void CMOnlineRoomBase::Update()
 {
-    const CMHillReference reference(line);
-    // Names a hostile server gives must not reach file paths.
-    if (!IsUsableServerName(reference.GetFileName()) ||
-        (reference.HasHillId() && !IsUsableServerName(reference.GetHillId())))
-        throw CMExceptionInvalidData(u"The cup server names an unsafe hill.");
-    if (!reference.HasHillId())
-    {
-        GetCupBase().AddHill(line, line, u"");
-        return;
-    }
-    const std::u16string* file = m_catalogue != nullptr ? m_catalogue->FindFileById(reference.GetHillId()) : nullptr;
-    if (file == nullptr)
-        throw CMExceptionFile(u"Hill not found!");
-    if (file->empty())
-        throw CMExceptionFile(u"Failed to resolve hill file!");
-    GetCupBase().AddHill(reference.GetFileName(), *file, reference.GetHillId());
+    CMUiElement::Update();
+    m_model->ReleaseDroppedCompetition();
 }
 
-void CMOnlineRoomBase::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
-{
-    CMOnlineCupBase& cup = GetCupBase();
-    CMLobbyLines lines(snapshot);
-    m_stepNumber = TextToInteger(lines.Next());
-    const std::u16string state = lines.Next();
-    const std::u16string scoring = lines.Next();
-    if (scoring == u"0" || scoring == u"1")
-        cup.SetScoring(scoring == u"1" ? 1 : 0);
-    ReadSnapshotHeader(lines);
-    lines.Next();
-    cup.SetSharedWind(lines.NextBoolean());
-    cup.SetStartTimeLimit(lines.NextNumber());
-    if (m_catalogue != nullptr)
-        m_catalogue->ProcessChanges();
-    const uint32_t hills = lines.NextCount(1);
-    for (uint32_t i = 0; i < hills; ++i)
-        AddSnapshotHill(lines.Next());
-    const uint32_t order = lines.NextCount(GetOrderEntryLines());
-    for (uint32_t i = 0; i < order; ++i)
-        ReadOrderEntry(lines);
-    const uint32_t competition = lines.NextNumber();
-    const uint32_t round = lines.NextNumber();
-    if (round > 2)
-        throw CMExceptionInvalidData(u"A round beyond the second.");
-    const uint32_t players = lines.NextCount(8);
-    for (uint32_t i = 0; i < players; ++i)
-    {
-        const std::u16string name = lines.Next();
-        const std::u16string nation = lines.Next();
-        const std::u16string rating = lines.Next();
-        CMOnlinePlayer* player = AddCupPlayer(name, nation, rating);
-        m_chat->AddCompletionName(name);
-        player->SetPresent(lines.NextBoolean());
-        player->SetChatOn(lines.NextBoolean());
-        player->SetReady(lines.NextBoolean());
-        if (name == m_loginName)
-        {
-            player->SetLocal(true);
-            player->GetOutfit().CopyFrom(outfit);
-        }
-        const bool inCompetition = lines.NextBoolean();
-        SetSlotFlags(name, inCompetition, lines.NextBoolean());
-        ReadPlayerStandings(lines, name);
-    }
-    ReadTeamStandings(lines);
-    RankStandings();
-    const uint32_t seed = lines.NextNumber();
-    const uint32_t weatherSeed = lines.NextNumber();
-    DropCompetition();
-    bool restored = false;
-    if (HasResultBlock(state))
-    {
-        restored = StartCompetition(competition, seed, weatherSeed, true);
-        if (restored)
-            StartRounds();
-        const uint32_t entries = lines.NextCount(kSnapshotEntryLines);
-        for (uint32_t i = 0; i < entries; ++i)
-        {
-            const std::u16string name = lines.Next();
-            CMOnlineRoundResults* entry = restored ? FindEntry(name) : nullptr;
-            if (entry == nullptr)
-            {
-                // Not a participant of this competition: its lines are read and dropped.
-                for (int32_t k = 0; k < kSnapshotEntryLines - 1; ++k)
-                    lines.Next();
-                continue;
-            }
-            entry->SetPresent(lines.NextBoolean());
-            for (uint32_t r = 0; r < 3; ++r)
-            {
-                entry->SetJumped(r, lines.NextBoolean());
-                entry->SetDistance(r, TextToFloat(lines.Next()));
-                entry->SetPoints(r, TextToFloat(lines.Next()));
-                entry->SetFell(r, lines.NextBoolean());
-                entry->SetWorldPeriods(r, lines.NextNumber());
-                entry->SetNationalPeriods(r, lines.NextNumber());
-                entry->SetPersonalPeriods(r, lines.NextNumber() & 16u);
-            }
-        }
-        if (restored)
-        {
-            while (GetCompetitionBase()->GetRound() < round)
-            {
-                const uint32_t before = GetCompetitionBase()->GetRound();
-                FinishRound();
-                NextRound();
-                if (GetCompetitionBase()->GetRound() == before)
-                    break;
-            }
-            if (state == u"ROUNDSTATS" || state == u"CUPSTATS")
-                FinishRound();
-        }
-    }
-    const uint32_t countdown = lines.NextNumber();
-    cup.SetRoomPlayerCount(lines.NextNumber());
-    cup.SetCupLabel(lines.Next());
-    cup.SetDay(lines.NextNumber());
-    ReadSettingsAfterDay(lines);
-    const int32_t periodOrder = static_cast<int32_t>(lines.NextNumber());
-    for (const auto* records : {&cup.GetWorldRecords(), &cup.GetNationalRecords(), &cup.GetPersonalRecords()})
-        (*records)->SetPeriodOrder(periodOrder);
-    ReadRecords(lines, 0);
-    ReadRecords(lines, 1);
-    ReadRecords(lines, 2);
+// The chat ------------------------------------------------------------------------------
 
-    const uint32_t shownRound = restored ? GetCompetitionBase()->GetRound() : 0;
-    if (state == u"WAITPLAYERS")
-    {
-        ShowWaitPlayers(countdown);
-    }
-    else if (state == u"STARTLIST")
-    {
-        if (restored)
-            ShowStartList(countdown);
-    }
-    else if (state == u"JUMP" || state == u"ROUNDSTATS")
-    {
-        if (restored)
-        {
-            const bool jump = state == u"JUMP";
-            const int32_t phases[3] = {jump ? 1 : 2, jump ? 1 : 2, jump ? 3 : 4};
-            RoundScreen(shownRound)->SetPhase(phases[shownRound]);
-            ShowRoundStats(jump ? 0 : countdown);
-        }
-    }
-    else if (state == u"CUPSTATS")
-    {
-        ShowCupStats(countdown);
-    }
+void CMOnlineRoomBase::AddChatText(const std::u16string& text, uint32_t colour)
+{
+    m_chat->AddText(text, colour);
 }
 
-void CMOnlineRoomBase::ReadRecords(CMLobbyLines& lines, int kind)
+void CMOnlineRoomBase::AddChatMessage(const std::u16string& sender, const std::u16string& text,
+                                      uint32_t senderColour, uint32_t textColour)
 {
-    CMOnlineCupBase& cup = GetCupBase();
-    const bool personal = kind == 2;
-    const uint32_t count = lines.NextCount(personal ? 3 : 5);
-    CMOnlineHillRecords& records =
-        *(kind == 0 ? cup.GetWorldRecords() : kind == 1 ? cup.GetNationalRecords() : cup.GetPersonalRecords());
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t period = lines.NextNumber();
-        const CMHillReference reference(lines.Next());
-        const std::u16string name = personal ? m_loginName : lines.Next();
-        const std::u16string nation = personal ? m_nation : lines.Next();
-        const float distance = TextToFloat(lines.Next());
-        // Only the five periods exist; a record of another is dropped.
-        if (period <= 4)
-            records.Add(1u << period, reference.GetKey(), name, nation, distance);
-    }
+    m_chat->AddMessage(sender, text, senderColour, textColour);
+}
+
+void CMOnlineRoomBase::AddCompletionName(const std::u16string& name)
+{
+    m_chat->AddCompletionName(name);
+}
+
+void CMOnlineRoomBase::RemoveCompletionName(const std::u16string& name)
+{
+    m_chat->RemoveCompletionName(name);
+}
+
+void CMOnlineRoomBase::SetChatInputLine(const std::u16string& line)
+{
+    m_chat->SetInputLine(line);
+}
+
+void CMOnlineRoomBase::ClearForEntry()
+{
+    m_competitionScreen->ClearRows();
+    m_qualificationScreen->ClearRows();
+    m_chat->Clear();
 }
 
 // Showing the states ---------------------------------------------------------------------
@@ -422,81 +183,109 @@ CMUiElement* CMOnlineRoomBase::GetShownScreen() const
     return nullptr;
 }
 
-void CMOnlineRoomBase::HideAllScreens()
+void CMOnlineRoomBase::HideScreens(int32_t state)
 {
-    if (m_state == kRoomJump)
+    if (state == kRoomJump)
         LeaveJump();
-    for (CMUiElement* element : {static_cast<CMUiElement*>(m_playersScreen.Get()), static_cast<CMUiElement*>(m_qualificationScreen.Get()),
-                                 static_cast<CMUiElement*>(m_competitionScreen.Get()), static_cast<CMUiElement*>(m_jumpScreen.Get()),
-                                 static_cast<CMUiElement*>(m_cupScreen.Get()), static_cast<CMUiElement*>(m_chat.Get())})
+    for (CMUiElement* element :
+         {static_cast<CMUiElement*>(m_playersScreen.Get()),
+          static_cast<CMUiElement*>(m_qualificationScreen.Get()),
+          static_cast<CMUiElement*>(m_competitionScreen.Get()), static_cast<CMUiElement*>(m_jumpScreen.Get()),
+          static_cast<CMUiElement*>(m_cupScreen.Get()), static_cast<CMUiElement*>(m_chat.Get())})
         element->RemoveFromParent();
 }
 
-void CMOnlineRoomBase::ShowScreen(int32_t state, CMUiElement* screen, int32_t chatLayout)
+void CMOnlineRoomBase::ShowState(int32_t previous, uint32_t countdown)
 {
-    HideAllScreens();
-    m_state = state;
+    switch (m_model->GetState())
+    {
+    case kRoomWaitPlayers:
+        ShowWaitPlayers(previous, countdown);
+        break;
+    case kRoomStartList:
+        ShowStartList(previous, countdown);
+        break;
+    case kRoomJump:
+        ShowJump(previous);
+        break;
+    case kRoomRoundStats:
+        ShowRoundStats(previous, countdown);
+        break;
+    case kRoomCupStats:
+        ShowCupStats(previous, countdown);
+        break;
+    default:
+        HideScreens(previous);
+        break;
+    }
+}
+
+void CMOnlineRoomBase::ShowScreen(int32_t previous, CMUiElement* screen, int32_t chatLayout)
+{
+    HideScreens(previous);
     AddChild(screen);
     m_chat->SetLayout(chatLayout);
     screen->AddChild(m_chat.Get());
     static const char* const kStates[] = {"", "WAITPLAYERS", "STARTLIST", "JUMP", "ROUNDSTATS", "CUPSTATS"};
-    LogScreen(std::string("room ") + kStates[state]);
+    LogScreen(std::string("room ") + kStates[m_model->GetState()]);
 }
 
-void CMOnlineRoomBase::ShowWaitPlayers(uint32_t countdown)
+void CMOnlineRoomBase::ShowWaitPlayers(int32_t previous, uint32_t countdown)
 {
-    ShowScreen(kRoomWaitPlayers, m_playersScreen.Get(), 0);
+    ShowScreen(previous, m_playersScreen.Get(), 0);
     m_playersScreen->SetCountdown(countdown);
     m_playersScreen->ShowCountdown(countdown != 0);
-    m_playersScreen->SetStepNumber(m_stepNumber);
+    m_playersScreen->SetStepNumber(m_model->GetStepNumber());
     m_playersScreen->ShowForRoom(true);
 }
 
-void CMOnlineRoomBase::ShowStartList(uint32_t countdown)
+void CMOnlineRoomBase::ShowStartList(int32_t previous, uint32_t countdown)
 {
     CMRoomStandingsScreen* screen = StandingsScreen();
-    ShowScreen(kRoomStartList, &screen->GetElement(), 0);
-    screen->SetStepNumber(m_stepNumber);
+    ShowScreen(previous, &screen->GetElement(), 0);
+    screen->SetStepNumber(m_model->GetStepNumber());
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
     screen->SetPhase(0);
-    screen->ShowStandings(m_takesPart && m_stillIn, m_loginName, m_nation);
+    screen->ShowStandings(m_model->TakesPart() && m_model->IsStillIn(), m_model->GetLoginName(),
+                          m_model->GetNation());
 }
 
-void CMOnlineRoomBase::ShowJump()
+void CMOnlineRoomBase::ShowJump(int32_t previous)
 {
-    CMOnlineRoundResults* entry = FindEntry(m_loginName);
+    CMOnlineRoundResults* entry = m_model->FindEntry(m_model->GetLoginName());
     GetWindowManager()->ClearInputTargets();
-    ShowScreen(kRoomJump, m_jumpScreen.Get(), 1);
-    m_jumpScreen->SetStepNumber(m_stepNumber);
+    ShowScreen(previous, m_jumpScreen.Get(), 1);
+    m_jumpScreen->SetStepNumber(m_model->GetStepNumber());
     m_jumpScreen->StartJump(entry);
     ShowCursor(false);
     m_jumpScreen->ResetView();
 }
 
-void CMOnlineRoomBase::ShowRoundStats(uint32_t countdown)
+void CMOnlineRoomBase::ShowRoundStats(int32_t previous, uint32_t countdown)
 {
     ShowCursor(true);
     CMRoomStandingsScreen* screen = StandingsScreen();
-    ShowScreen(kRoomRoundStats, &screen->GetElement(), 0);
-    screen->SetStepNumber(m_stepNumber);
+    ShowScreen(previous, &screen->GetElement(), 0);
+    screen->SetStepNumber(m_model->GetStepNumber());
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
-    screen->ShowStandings(m_takesPart && m_stillIn, m_loginName, m_nation);
+    screen->ShowStandings(m_model->TakesPart() && m_model->IsStillIn(), m_model->GetLoginName(),
+                          m_model->GetNation());
 }
 
-void CMOnlineRoomBase::ShowCupStats(uint32_t countdown)
+void CMOnlineRoomBase::ShowCupStats(int32_t previous, uint32_t countdown)
 {
-    ShowScreen(kRoomCupStats, m_cupScreen.Get(), 0);
+    ShowScreen(previous, m_cupScreen.Get(), 0);
     m_cupScreen->SetCountdown(countdown);
     m_cupScreen->ShowCountdown(countdown != 0);
-    m_cupScreen->SetStepNumber(m_stepNumber);
-    m_cupScreen->ShowForRoom(IsLocalSlotEnabledForCup());
+    m_cupScreen->SetStepNumber(m_model->GetStepNumber());
+    m_cupScreen->ShowForRoom(m_model->IsLocalSlotEnabledForCup());
 }
 
-void CMOnlineRoomBase::RefreshStateScreen()
+void CMOnlineRoomBase::RefreshState()
 {
-    switch (m_state)
+    switch (m_model->GetState())
     {
     case kRoomWaitPlayers:
         m_playersScreen->MarkForRefresh();
@@ -511,6 +300,41 @@ void CMOnlineRoomBase::RefreshStateScreen()
     default:
         break;
     }
+}
+
+void CMOnlineRoomBase::SetRoundPhase(uint32_t round, int32_t phase)
+{
+    RoundScreen(round)->SetPhase(phase);
+}
+
+void CMOnlineRoomBase::ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown)
+{
+    m_jumpScreen->SetCountdown(countdown);
+    m_jumpScreen->ShowCountdown(countdown != 0);
+    CMRoomStandingsScreen* screen = RoundScreen(round);
+    screen->SetCountdown(countdown);
+    screen->ShowCountdown(countdown != 0);
+    screen->SetPhase(phase);
+    screen->MarkForRefresh();
+}
+
+void CMOnlineRoomBase::BeginHillLoad(const std::u16string& hillName)
+{
+    ShowCursor(false);
+    m_loadingScreen->SetHillName(hillName);
+    AddChild(m_loadingScreen.Get());
+    GetWindowManager()->Redraw();
+}
+
+void CMOnlineRoomBase::EndHillLoad()
+{
+    m_loadingScreen->RemoveFromParent();
+    ShowCursor(true);
+}
+
+bool CMOnlineRoomBase::CanStartJump() const
+{
+    return m_jumpScreen->IsSetUpFor(m_model->GetCompetitionBase());
 }
 
 void CMOnlineRoomBase::LeaveJump()
@@ -531,112 +355,13 @@ void CMOnlineRoomBase::ShowCursor(bool show)
         cursor->SetVisible(show);
 }
 
-// Transitions ----------------------------------------------------------------------------
-
-void CMOnlineRoomBase::OnWaitPlayers(uint32_t countdown)
-{
-    ClearReadyFlags();
-    RemoveAbsentPlayers();
-    ShowWaitPlayers(countdown);
-}
-
-void CMOnlineRoomBase::BeginCompetition(uint32_t countdown, uint32_t seed, uint32_t weatherSeed)
-{
-    ClearReadyFlags();
-    RankStandings();
-    CMOnlineCupBase& cup = GetCupBase();
-    // Beyond the cup's order there is no competition to show: the room stays
-    // where it is.
-    if (cup.GetCurrentCompetition() >= cup.GetHillOrderCount())
-        return;
-    m_takesPart = true;
-    m_stillIn = true;
-    HideAllScreens();
-    ShowCursor(false);
-    const CMOnlineCupHill& hill = cup.GetNextHill();
-    m_loadingScreen->SetHillName(CMHillName(hill.fileName, !hill.identity.empty()).GetDisplayName());
-    AddChild(m_loadingScreen.Get());
-    GetWindowManager()->Redraw();
-    try
-    {
-        StartCompetition(cup.GetCurrentCompetition() + 1, seed, weatherSeed, false);
-    }
-    catch (...)
-    {
-        m_loadingScreen->RemoveFromParent();
-        ShowCursor(true);
-        throw;
-    }
-    m_loadingScreen->RemoveFromParent();
-    ShowCursor(true);
-    StartRounds();
-    ShowStartList(countdown);
-}
-
-void CMOnlineRoomBase::OnStartJump(uint32_t)
-{
-    ClearReadyFlags();
-    CMOnlineCompetitionBase* competition = GetCompetitionBase();
-    if (competition == nullptr)
-        return;
-    const uint32_t round = competition->GetRound();
-    RoundScreen(round)->SetPhase(round == 2 ? 3 : 1);
-    CMOnlineRoundResults* entry = FindEntry(m_loginName);
-    CMOnlinePlayer* local = FindCupPlayer(m_loginName);
-    if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn &&
-        m_jumpScreen->IsSetUpFor(competition))
-        ShowJump();
-    else
-        ShowRoundStats(0);
-}
-
-void CMOnlineRoomBase::OnStartNextRound(uint32_t countdown)
-{
-    ClearReadyFlags();
-    CMOnlineCompetitionBase* competition = GetCompetitionBase();
-    // Round 2 is the last: a further round is nothing to follow.
-    if (competition == nullptr || competition->GetRound() >= 2)
-        return;
-    if (const CMOnlineRoundResults* entry = FindEntry(m_loginName))
-        m_stillIn = StaysIn(*entry);
-    NextRound();
-    if (ShowsStartListAtRoundStart())
-        ShowStartList(countdown);
-    else
-        OnStartJump(countdown);
-}
-
-void CMOnlineRoomBase::OnFinishRound(uint32_t countdown)
-{
-    CMOnlineCompetitionBase* competition = GetCompetitionBase();
-    if (competition == nullptr)
-        return;
-    FinishRound();
-    m_jumpScreen->SetCountdown(countdown);
-    m_jumpScreen->ShowCountdown(countdown != 0);
-    const uint32_t round = competition->GetRound();
-    CMRoomStandingsScreen* screen = RoundScreen(round);
-    screen->SetCountdown(countdown);
-    screen->ShowCountdown(countdown != 0);
-    screen->SetPhase(round == 2 ? 4 : 2);
-    screen->MarkForRefresh();
-}
-
-void CMOnlineRoomBase::OnFinishCompetition(uint32_t countdown)
-{
-    ClearReadyFlags();
-    if (GetCompetitionBase() != nullptr)
-        AwardCupPoints();
-    DropCompetition();
-    ShowCupStats(countdown);
-}
+// Events ---------------------------------------------------------------------------------
 
 void CMOnlineRoomBase::OnJumpFinished(int32_t)
 {
     const int32_t remaining = m_jumpScreen->GetRemainingCountdown();
     LeaveJump();
-    m_state = kRoomNoState; // the jump is left already
-    ShowRoundStats(remaining < 0 ? 0u : static_cast<uint32_t>(remaining));
+    m_model->OnJumpLeft(remaining < 0 ? 0u : static_cast<uint32_t>(remaining));
 }
 
 void CMOnlineRoomBase::OnShowHillInfo(int32_t)
@@ -649,6 +374,11 @@ void CMOnlineRoomBase::OnShowStandings(int32_t)
 {
     m_qualificationScreen->SetInfoMode(false);
     m_competitionScreen->SetInfoMode(false);
+}
+
+void CMOnlineRoomBase::OnReplayRequested(int32_t)
+{
+    m_model->OnReplayRequested();
 }
 
 // Leaving --------------------------------------------------------------------------------
@@ -700,13 +430,11 @@ void CMOnlineRoomBase::OnLeaveDialogClosed(int32_t button)
 
 void CMOnlineRoomBase::Leave()
 {
-    GetCupBase().ClearReplays();
     m_jumpScreen->Leave();
     for (CMMessageBox* dialog : {m_abortDialog.Get(), m_breakDialog.Get(), m_kickedDialog.Get()})
         CloseModalBox(dialog);
     RemoveAllChildren();
-    DropCompetition();
-    m_state = kRoomNoState;
+    m_model->Leave();
     if (m_connection != nullptr)
         m_connection->Close();
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <memory>
-
-#include "online/rooms/online_cup.h"
 #include "online/rooms/online_room.h"
+#include "online/rooms/online_team_room_model.h"
 
 class CMOnlineTeamJumpScreen;
 
@@ -14,51 +12,15 @@ public:
     explicit CMOnlineTeamRoom(CMWindowManager* windowManager);
     ~CMOnlineTeamRoom() override;
 
-    CMOnlineTeamCup& GetCup() { return m_cup; }
-    CMOnlineTeamCompetition* GetCompetition() const { return m_competition.get(); }
-    CMOnlineCupBase& GetCupBase() override { return m_cup; }
-    CMOnlineCompetitionBase* GetCompetitionBase() const override { return m_competition.get(); }
-    void Update() override
-    {
-        CMOnlineRoomBase::Update();
-        m_retired.reset();
-    }
+    CMOnlineTeamCup& GetCup() { return Model().GetCup(); }
+    CMOnlineTeamCompetition* GetCompetition() const { return Model().GetCompetition(); }
 
-protected:
-    void ResetCup(const std::u16string& bibName, bool customBib) override;
-    CMOnlinePlayer* AddCupPlayer(const std::u16string& name, const std::u16string& nation,
-                                 const std::u16string& rating) override;
-    CMOnlinePlayer* FindCupPlayer(const std::u16string& name) const override;
-    void ForEachPlayer(const std::function<void(CMOnlinePlayer&)>& each) const override;
-    void SetSlotFlags(const std::u16string& name, bool inCompetition, bool inCup) override;
-    bool IsLocalSlotEnabledForCup() const override;
-    void ClearReadyFlags() override { m_cup.ClearReadyFlags(); }
-    void RankStandings() override { m_cup.RankStandings(); }
-    void RemoveAbsentPlayers() override { m_cup.RemoveAbsentPlayers(); }
-    void ResetForNewCup() override { m_cup.ResetForNewCup(); }
-    void MarkPlayerAbsent(const std::u16string& name) override { m_cup.MarkPlayerAbsent(name); }
-    void ReadSnapshotHeader(CMLobbyLines& lines) override;
-    void ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name) override;
-    void ReadTeamStandings(CMLobbyLines& lines) override;
-    void ReadSettingsAfterDay(CMLobbyLines& lines) override;
-    void ReadOrderEntry(CMLobbyLines& lines) override;
-    uint32_t GetOrderEntryLines() const override;
-    bool StartCompetition(uint32_t number, uint32_t seed, uint32_t weatherSeed, bool fromSnapshot) override;
-    // A dropped competition goes at the next frame: freeing its hill costs
-    // more than a message may take.
-    void DropCompetition() override;
-    void AwardCupPoints() override { m_cup.AwardCupPoints(*m_competition); }
-    CMOnlineRoundResults* FindEntry(const std::u16string& name) const override;
-    void ForEachEntry(const std::function<void(CMOnlineRoundResults&, CMOnlinePlayer&)>& each) const override;
-    void StartRounds() override { m_competition->Start(); }
-    void FinishRound() override { m_competition->FinishRound(); }
-    void NextRound() override { m_competition->NextRound(); }
-    bool StaysIn(const CMOnlineRoundResults& entry) const override;
+    void CompetitionStarted() override;
+    void CompetitionDropped() override;
 
 private:
-    CMOnlineTeamCup m_cup;
-    std::unique_ptr<CMOnlineTeamCompetition> m_competition;
-    std::unique_ptr<CMOnlineTeamCompetition> m_retired;
+    CMOnlineTeamRoomModel& Model() const { return static_cast<CMOnlineTeamRoomModel&>(GetModel()); }
+
     // Held by the base; the room's own kind of it.
     CMOnlineTeamJumpScreen* m_typedJumpScreen = nullptr;
 };

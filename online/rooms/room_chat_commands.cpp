@@ -3,9 +3,9 @@
 #include "core/text_conversion.h"
 #include "online/chat_panel.h"
 #include "online/rooms/online_player.h"
-#include "online/rooms/online_room.h"
+#include "online/rooms/online_room_model.h"
 
-void CMOnlineRoomBase::HandleChatLine(const std::u16string& line)
+void CMOnlineRoomModel::HandleChatLine(const std::u16string& line)
 {
     if (line.empty() || line[0] != u'/')
     {
@@ -122,7 +122,7 @@ void CMOnlineRoomBase::HandleChatLine(const std::u16string& line)
             return;
         }
         Send(u"SAY PRIVATE\n" + name + u"\n" + text);
-        m_chat->SetInputLine(u"/msg " + name + u" ");
+        View().SetChatInputLine(u"/msg " + name + u" ");
     }
     else if (command == u"me")
     {
@@ -141,7 +141,7 @@ void CMOnlineRoomBase::HandleChatLine(const std::u16string& line)
                 list += u", ";
             list += player.GetName();
         });
-        m_chat->AddText(Text(u"CHAT038") + u" " + list, 0x00FF00u);
+        View().AddChatText(Text(u"CHAT038") + u" " + list, 0x00FF00u);
     }
     else if (command == u"chat")
     {

@@ -14,7 +14,7 @@
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
-#include "online/rooms/online_room.h"
+#include "online/rooms/online_room_model.h"
 
 namespace
 {
@@ -24,7 +24,7 @@ constexpr uint32_t kCyan = 0x00FFFFu;
 
 } // namespace
 
-void CMOnlineRoomBase::HandleMessage(const std::u16string& text)
+void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
 {
     CMLobbyLines lines(text);
     const std::u16string name = lines.Next();
@@ -39,7 +39,7 @@ void CMOnlineRoomBase::HandleMessage(const std::u16string& text)
         CMOnlinePlayer* added = AddCupPlayer(player, nation, rating);
         added->SetChatOn(chatOn);
         added->SetFriend(m_friends.count(player) != 0);
-        m_chat->AddCompletionName(player);
+        View().AddCompletionName(player);
         RefreshStateScreen();
     }
     else if (name == u"REMOVE PLAYER")
@@ -52,7 +52,7 @@ void CMOnlineRoomBase::HandleMessage(const std::u16string& text)
             known->SetKickedOut(false);
         }
         MarkPlayerAbsent(player);
-        m_chat->RemoveCompletionName(player);
+        View().RemoveCompletionName(player);
         if (competition != nullptr)
         {
             if (CMOnlineRoundResults* entry = FindEntry(player))
@@ -184,7 +184,7 @@ void CMOnlineRoomBase::HandleMessage(const std::u16string& text)
     }
     else if (name == u"SYSTEM MESSAGE")
     {
-        m_chat->AddText(u"*** " + lines.Next() + u" ***", kRed);
+        View().AddChatText(u"*** " + lines.Next() + u" ***", kRed);
     }
     else if (name == u"DOWNLOAD REPLAY")
     {
@@ -210,7 +210,7 @@ void CMOnlineRoomBase::HandleMessage(const std::u16string& text)
     }
 }
 
-void CMOnlineRoomBase::OnStartCup(CMLobbyLines& lines)
+void CMOnlineRoomModel::OnStartCup(CMLobbyLines& lines)
 {
     CMOnlineCupBase& cup = GetCupBase();
     const uint32_t countdown = lines.NextNumber();
@@ -227,7 +227,7 @@ void CMOnlineRoomBase::OnStartCup(CMLobbyLines& lines)
     BeginCompetition(countdown, seed, weatherSeed);
 }
 
-void CMOnlineRoomBase::OnChatMessage(const std::u16string& name, CMLobbyLines& lines)
+void CMOnlineRoomModel::OnChatMessage(const std::u16string& name, CMLobbyLines& lines)
 {
     const bool chat = IsChatEnabled();
     // With the chat off these are dropped unread.
@@ -247,25 +247,25 @@ void CMOnlineRoomBase::OnChatMessage(const std::u16string& name, CMLobbyLines& l
             return;
         const bool mentioned = text.find(m_loginName) != std::u16string::npos && !m_loginName.empty();
         // The text colour has 0xf000000 added; the panel draws the low 24 bits.
-        m_chat->AddMessage(u"<" + sender + u">", text, mentioned ? 0xFFFFFFu : 0xFFFF00u,
-                           (mentioned ? 0xFFFFFFFu : 0xFFFFF00u) & 0xFFFFFFu);
+        View().AddChatMessage(u"<" + sender + u">", text, mentioned ? 0xFFFFFFu : 0xFFFF00u,
+                              (mentioned ? 0xFFFFFFFu : 0xFFFFF00u) & 0xFFFFFFu);
     }
     else if (name == u"SAY PRIVATE")
     {
         if (!ignored)
-            m_chat->AddMessage(u"<" + sender + u">", m_loginName + u": " + text, kCyan, kCyan);
+            View().AddChatMessage(u"<" + sender + u">", m_loginName + u": " + text, kCyan, kCyan);
     }
     else if (name == u"SAID PRIVATE")
     {
-        m_chat->AddMessage(u"<" + m_loginName + u">", sender + u": " + text, kCyan, kCyan);
+        View().AddChatMessage(u"<" + m_loginName + u">", sender + u": " + text, kCyan, kCyan);
     }
     else if (!ignored)
     {
-        m_chat->AddText(sender + u" " + text, 0xCCFF55u);
+        View().AddChatText(sender + u" " + text, 0xCCFF55u);
     }
 }
 
-void CMOnlineRoomBase::OnDownloadReplay(CMLobbyLines& lines)
+void CMOnlineRoomModel::OnDownloadReplay(CMLobbyLines& lines)
 {
     const uint32_t competition = lines.NextNumber();
     const uint32_t round = lines.NextNumber();
@@ -279,8 +279,16 @@ void CMOnlineRoomBase::OnDownloadReplay(CMLobbyLines& lines)
         Send(head + u"FAIL\n");
 }
 
-void CMOnlineRoomBase::OnReplay(CMLobbyLines& lines)
+void CMOnlineRoomModel::OnReplay(CMLobbyLines& lines)
 {
+    // Only answers to the player's own requests are saved: a server could
+    // otherwise fill the replays folder.
+    if (m_replayRequests == 0)
+    {
+        Notice(u"RPLFAIL");
+        return;
+    }
+    --m_replayRequests;
     if (lines.Next() != u"OK")
     {
         Notice(u"RPLFAIL");
@@ -309,7 +317,7 @@ void CMOnlineRoomBase::OnReplay(CMLobbyLines& lines)
     }
 }
 
-void CMOnlineRoomBase::OnUpdateHillRecord(CMLobbyLines& lines)
+void CMOnlineRoomModel::OnUpdateHillRecord(CMLobbyLines& lines)
 {
     CMOnlineCupBase& cup = GetCupBase();
     const bool personal = lines.NextBoolean();
@@ -368,10 +376,10 @@ void CMOnlineRoomBase::OnUpdateHillRecord(CMLobbyLines& lines)
     RefreshStateScreen();
 }
 
-void CMOnlineRoomBase::OnResetHillRecords(CMLobbyLines& lines)
+void CMOnlineRoomModel::OnResetHillRecords(CMLobbyLines& lines)
 {
     CMOnlineCupBase& cup = GetCupBase();
-    m_chat->AddText(u"*** " + Text(u"ROLLHR") + u" ***", kRed);
+    View().AddChatText(u"*** " + Text(u"ROLLHR") + u" ***", kRed);
     const uint32_t mask = lines.NextNumber();
     const int32_t order = static_cast<int32_t>(lines.NextNumber());
     for (const auto* records : {&cup.GetWorldRecords(), &cup.GetNationalRecords(), &cup.GetPersonalRecords()})

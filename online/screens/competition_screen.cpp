@@ -223,6 +223,7 @@ void CMOnlineCompetitionScreenBase::RequestReplay(const std::u16string& name, ui
         return;
     Send(u"DOWNLOAD REPLAY\n" + name + u"\n" + UnsignedToText(GetCupBase()->GetCurrentCompetition()) + u"\n" +
          UnsignedToText(round) + u"\n");
+    FireEventNow(17);
 }
 
 void CMOnlineCompetitionScreenBase::OnExport(int32_t)

@@ -219,6 +219,7 @@ void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow
         return;
     Send(u"DOWNLOAD REPLAY\n" + row.GetName() + u"\n" + UnsignedToText(GetCupBase()->GetCurrentCompetition()) +
                 u"\n0\n");
+    FireEventNow(17);
 }
 
 void CMOnlineQualificationScreenBase::OnExport(int32_t)

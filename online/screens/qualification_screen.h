@@ -34,7 +34,8 @@ struct CMQualificationEntry
 
 // The qualification standings of a room's competition: the start list, the
 // jumps as they come and the result, with the hill's online records below;
-// INFO shows the hill instead (event 15), STATS the standings again (16).
+// INFO shows the hill instead (event 15), STATS the standings again (16); a
+// jump's replay asked for fires event 17 (at once).
 class CMOnlineQualificationScreenBase : public CMRoomScreenFrame, public CMRoomStandingsScreen
 {
 public:

@@ -1,67 +1,81 @@
-// A room entered from a small snapshot, then messages and chat lines from the
-// input (separated by NUL bytes; a leading byte picks the message name, or a
-// chat line). Bad values throw CMException subclasses and nothing else; the
-// players stay within their bound and at most one screen is shown.
+// The model of an individual or a team room (first byte), without its
+// screens, entered from a small snapshot, then messages and chat lines from
+// the input (separated by NUL bytes; a leading byte picks the message name, or
+// a chat line). Bad values throw CMException subclasses and nothing else;
+// the model shows one of its five states with the competition a state needs,
+// every entry's player stays readable and the players stay within their
+// bound. The room's screens are the room_screens target's.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/exception.h"
 #include "jumpers/outfit.h"
-#include "online/rooms/online_individual_room.h"
-#include "online/rooms/online_team_room.h"
-#include "online/screens/competition_screen.h"
-#include "online/screens/online_jump_screen.h"
-#include "online/screens/room_screen_frame.h"
-#include "online/screens/room_standings_screen.h"
-#include "tests/fuzz/fuzz_bytes.h"
+#include "online/rooms/online_individual_room_model.h"
+#include "online/rooms/online_team_room_model.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "tests/fuzz/online_room_fuzz.h"
+#include "tests/fuzz/room_inputs.h"
+#include "tests/fuzz/room_model_fuzz.h"
+
+namespace
+{
+
+// Enough for a whole cup of a few rounds; longer inputs repeat what these do.
+constexpr size_t kMostRoomMessages = 256;
+
+} // namespace
 
 HVR4_FUZZ_TARGET(room_messages)
 {
-    roomfuzz::Environment& environment = roomfuzz::Get();
-    CMWindowManager* windowManager = environment.fixture.GetWindowManager();
-    static CMOnlineIndividualRoom* individual = new CMOnlineIndividualRoom(windowManager);
-    static CMOnlineTeamRoom* team = new CMOnlineTeamRoom(windowManager);
+    roommodelfuzz::Environment& environment = roommodelfuzz::Get();
+    static roommodelfuzz::CheckingView* view = new roommodelfuzz::CheckingView();
+    // A model of its own for each input: nothing it made outlives the input
+    // (libFuzzer looks for leaks in an input that keeps memory).
     const bool isTeam = size > 0 && (data[0] & 1);
-    CMOnlineRoomBase& room = isTeam ? static_cast<CMOnlineRoomBase&>(*team) : *individual;
-    room.SetConnection(environment.connection);
-    environment.connection->sent.clear();
-    CMOutfit outfit;
-    room.Enter(u"Fuzz Cup", isTeam ? roomfuzz::kTeamSnapshot : roomfuzz::kIndividualSnapshot,
-               environment.playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t start = size > 0 ? 1 : 0;
-    while (start < input.size())
+    std::unique_ptr<CMOnlineRoomModel> model;
+    if (isTeam)
+        model = std::make_unique<CMOnlineTeamRoomModel>(environment.texts);
+    else
+        model = std::make_unique<CMOnlineIndividualRoomModel>(environment.texts);
+    CMOnlineRoomModel& room = *model;
+    environment.ServeHills(room.GetCupBase());
+    room.SetView(view);
+    view->SetModel(&room);
+    const CMOutfit outfit;
+    room.Enter(u"Fuzz Cup", isTeam ? roomfuzz::kTeamSnapshot : roomfuzz::kIndividualSnapshot, outfit, u"",
+               false, u"Ann", u"NOR", true, nullptr);
+    auto check = [&]
     {
-        size_t end = input.find('\0', start);
-        if (end == std::string::npos)
-            end = input.size();
-        const std::string piece = input.substr(start, end - start);
-        start = end + 1;
-        if (piece.empty())
-            continue;
-        const size_t pick = static_cast<unsigned char>(piece[0]);
-        try
+        fuzztest::Require(room.GetState() >= kRoomNoState && room.GetState() <= kRoomCupStats);
+        fuzztest::Require(room.GetCompetitionBase() == nullptr || room.GetCompetitionBase()->GetRound() <= 2);
+        size_t players = 0;
+        room.ForEachPlayer([&](CMOnlinePlayer&) { ++players; });
+        fuzztest::Require(players <= CMOnlineCupBase::kMaxPlayers);
+    };
+    roomfuzz::ForEachPiece(
+        data, size, kMostRoomMessages,
+        [&](const std::u16string& message)
         {
-            if (pick < roomfuzz::kMessageNameCount * 7)
-                room.HandleMessage(
-                    std::u16string(roomfuzz::kMessageNames[pick % roomfuzz::kMessageNameCount]) + u"\n" +
-                    fuzztest::MessageText(piece.substr(1)));
-            else
-                room.HandleChatLine(fuzztest::MessageText(piece.substr(1)));
-        }
-        catch (const CMException&)
+            try
+            {
+                room.HandleMessage(message);
+            }
+            catch (const CMException&)
+            {
+            }
+            check();
+        },
+        [&](const std::u16string& line)
         {
-        }
-        int shown = 0;
-        for (CMUiElement* screen : {static_cast<CMUiElement*>(room.GetPlayersScreen()),
-                                   &room.GetQualificationScreen()->GetElement(),
-                                   static_cast<CMUiElement*>(room.GetCompetitionScreen()),
-                                   static_cast<CMUiElement*>(room.GetJumpScreen()),
-                                   static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
-            shown += screen->GetParent() == &room;
-        fuzztest::Require(shown <= 1);
-    }
+            try
+            {
+                room.HandleChatLine(line);
+            }
+            catch (const CMException&)
+            {
+            }
+            check();
+        });
+    room.Leave();
     return 0;
 }

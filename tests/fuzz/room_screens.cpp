@@ -1,20 +1,22 @@
 // A room entered from a small snapshot and driven by messages and chat lines
-// (as the room_messages target reads them); then every list screen is shown
-// and refreshed, and every standings list that exists is exported into a
-// Stats folder of its own. Nothing crashes, and each export either writes its
-// file or reports its failure in the chat.
+// (as the room_messages target reads them), showing at most one of its
+// screens after each; then every list screen is shown and refreshed, and
+// every standings list that exists is exported into a Stats folder of its
+// own. Nothing crashes, and each export either writes its file or reports its
+// failure in the chat.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/exception.h"
 #include "core/file_system.h"
-#include "jumpers/outfit.h"
 #include "gui/label.h"
+#include "jumpers/outfit.h"
 #include "online/chat_panel.h"
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
 #include "online/screens/competition_screen.h"
+#include "online/screens/online_jump_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
 #include "online/screens/standings_export.h"
@@ -35,31 +37,42 @@ HVR4_FUZZ_TARGET(room_screens)
     CMOutfit outfit;
     room.Enter(u"Fuzz Cup", isTeam ? roomfuzz::kTeamSnapshot : roomfuzz::kIndividualSnapshot,
                environment.playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t start = size > 0 ? 1 : 0;
-    while (start < input.size())
+    // After each message the room shows at most one of its screens.
+    auto check = [&]
     {
-        size_t end = input.find('\0', start);
-        if (end == std::string::npos)
-            end = input.size();
-        const std::string piece = input.substr(start, end - start);
-        start = end + 1;
-        if (piece.empty())
-            continue;
-        const size_t pick = static_cast<unsigned char>(piece[0]);
-        try
+        int shown = 0;
+        for (CMUiElement* screen : {static_cast<CMUiElement*>(room.GetPlayersScreen()),
+                                    &room.GetQualificationScreen()->GetElement(),
+                                    static_cast<CMUiElement*>(room.GetCompetitionScreen()),
+                                    static_cast<CMUiElement*>(room.GetJumpScreen()),
+                                    static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
+            shown += screen->GetParent() == &room;
+        fuzztest::Require(shown <= 1);
+    };
+    roomfuzz::ForEachPiece(
+        data, size, SIZE_MAX,
+        [&](const std::u16string& message)
         {
-            if (pick < roomfuzz::kMessageNameCount * 7)
-                room.HandleMessage(
-                    std::u16string(roomfuzz::kMessageNames[pick % roomfuzz::kMessageNameCount]) + u"\n" +
-                    fuzztest::MessageText(piece.substr(1)));
-            else
-                room.HandleChatLine(fuzztest::MessageText(piece.substr(1)));
-        }
-        catch (const CMException&)
+            try
+            {
+                room.HandleMessage(message);
+            }
+            catch (const CMException&)
+            {
+            }
+            check();
+        },
+        [&](const std::u16string& line)
         {
-        }
-    }
+            try
+            {
+                room.HandleChatLine(line);
+            }
+            catch (const CMException&)
+            {
+            }
+            check();
+        });
     for (CMRoomScreenFrame* screen : {room.GetPlayersScreen(), room.GetCupStandingsScreen()})
     {
         screen->ShowForRoom(true);

@@ -84,20 +84,29 @@ endforeach()
 # Replay documents from users, downloads and online rooms: read, written and
 # read again.
 hvr4_fuzz(replay_reader DEPS hvr4_jump RUNS 5000)
-# The cup-server screen's messages, the online rooms' snapshots and messages
-# with chat lines, and the online cup model played in any order.
+# The cup-server screen's messages and the online rooms' snapshots with their
+# screens.
 hvr4_fuzz(cup_server_messages DEPS hvr4_online RUNS 2000)
 hvr4_fuzz(room_snapshot DEPS hvr4_online RUNS 1000)
-hvr4_fuzz(room_messages DEPS hvr4_online RUNS 1000)
-hvr4_fuzz(online_model DEPS hvr4_online RUNS 500)
-foreach(target fuzz_cup_server_messages fuzz_room_snapshot fuzz_room_messages fuzz_online_model)
+foreach(target fuzz_cup_server_messages fuzz_room_snapshot)
   if(TARGET ${target})
     add_dependencies(${target} gen_sprites gen_font_default gen_gui_data hvr4_game_data)
+  endif()
+endforeach()
+# Without screens, on hills kept loaded: the rooms' models driven by messages
+# with chat lines, and the online cup model played in any order.
+hvr4_fuzz(room_messages DEPS hvr4_online)
+hvr4_fuzz(online_model DEPS hvr4_online)
+foreach(target fuzz_room_messages fuzz_online_model)
+  if(TARGET ${target})
+    add_dependencies(${target} hvr4_game_data)
   endif()
 endforeach()
 # The practice settings and the replay camera settings, read, written and
 # read again.
 hvr4_fuzz(practice_files DEPS hvr4_practice RUNS 3000)
+# The online game's settings file, read, written and read again.
+hvr4_fuzz(online_settings DEPS hvr4_online RUNS 5000)
 # The participants screen on start lists made from bytes (damaged, unknown
 # and repeated ids) with adds, removes, filters, drags, named loads and saves.
 hvr4_fuzz(participants DEPS hvr4_competition RUNS 300)

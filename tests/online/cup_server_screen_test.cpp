@@ -147,9 +147,10 @@ protected:
                                  WindowManager()->GetNetwork()->Tick(1);
                              });
     }
-    void LogIn()
+    void LogIn(int connections = 1)
     {
         FakeLobbyOptions options;
+        options.connections = connections;
         options.modulus = m_modulus;
         options.privateExponent = m_privateExponent;
         options.prime = onlinetest::kPrime;
@@ -365,6 +366,32 @@ TEST_F(CupServerScreenTest, APasswordJoinIsEncipheredAndRefusalsShowTheirBoxes)
     m_enter = nullptr;
 }
 
+// A room that cannot follow the server's snapshot sends the player back to
+// the online menu, which logs in again at once (as the game object does); the
+// join's end must not close that new lobby connection.
+TEST_F(CupServerScreenTest, ARefusedRoomLogsInAgain)
+{
+    LogIn(2);
+    FakeCupServer server;
+    ShowCup(server, Init());
+    m_enter = [&]
+    {
+        cup->GetConnection()->Close();
+        m_frontEnd->PopAllScreens();
+        m_frontEnd->PushScreen(17);
+        menu->Login();
+    };
+    cup->OnJoinClicked(0);
+    std::string join;
+    ASSERT_TRUE(Receive(server, "JOIN", &join));
+    server.Send("JOIN RESULT\nok\nnot a snapshot");
+    ASSERT_TRUE(Until([&] { return !m_rooms.empty(); }));
+    EXPECT_TRUE(Until([&] { return m_frontEnd->GetCurrentScreen() == lobby; }));
+    EXPECT_EQ(menu->GetShownBox(), nullptr);
+    EXPECT_TRUE(m_lobby->WaitForLogins(2));
+    m_enter = nullptr;
+}
+
 TEST_F(CupServerScreenTest, HostileCupServersAreCutOff)
 {
     LogIn();
@@ -455,6 +482,33 @@ TEST_F(CupServerScreenTest, MissingHillsAreFetchedOneAfterAnother)
     EXPECT_EQ(hills.Requests()[1].substr(0, hills.Requests()[1].find("\r\n")), "GET /other HTTP/1.0");
     EXPECT_TRUE(std::ifstream(fetest::UserData::Native(u"Hovarin\\Custom Hills") / "Falun-HS100-SWE.xml").good());
     EXPECT_FALSE(server.WaitForMessage("JOIN", nullptr, std::chrono::milliseconds(200)));
+}
+
+// The cup server goes while a hill is being fetched: back in the lobby, no
+// download box is left behind and the hills folder is watched again.
+TEST_F(CupServerScreenTest, ALostCupServerEndsTheHillDownload)
+{
+    // The hills server takes the request and stays silent.
+    HttpPeer hills(std::vector<HttpPeer::Reply>{{"", 0, true}});
+    CMServerSettings settings;
+    settings.hills = {"127.0.0.1", hills.Port()};
+    SetServerSettings(settings);
+    LogIn();
+    FakeCupServer server;
+    Init init;
+    init.hills = {"Other-HS90-GER@other\n1\nfalse"};
+    ShowCup(server, init);
+    cup->OnJoinClicked(0);
+    cup->OnDownloadAnswer(0);
+    CloseModalBox(cup->GetQuestionBox());
+    ASSERT_TRUE(Until([&] { return !hills.Requests().empty(); }));
+    EXPECT_NE(cup->GetProgressBox()->GetParent(), nullptr);
+    EXPECT_FALSE(m_frontEnd->IsWatchingCustomHills());
+    server.Close();
+    ASSERT_TRUE(BrokenToLobby());
+    EXPECT_EQ(cup->GetProgressBox()->GetParent(), nullptr);
+    EXPECT_TRUE(m_frontEnd->IsWatchingCustomHills());
+    EXPECT_EQ(cup->GetShownBox(nullptr), nullptr);
 }
 
 } // namespace

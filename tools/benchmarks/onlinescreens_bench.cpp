@@ -128,7 +128,11 @@ int main(int argc, char** argv)
         CMOnlineTeamStanding& standing = *teamCup.AddTeamStanding(std::u16string(kNations[t]) + u"-1");
         standing.SetCupPoints((t * 53) % 400);
         for (uint32_t m = 0; m < 4; ++m)
-            standing.SetMember(m, teamCup.AddPlayer(Name(t * 4 + m), kNations[t], u"1500"));
+        {
+            const std::u16string name = Name(t * 4 + m);
+            teamCup.AddPlayer(name, kNations[t], u"1500");
+            standing.SetMember(m, teamCup.GetPlayers().find(name)->second);
+        }
     }
     std::printf("onlinescreens: list screens (microseconds)\n");
     CMCountedPtr<CMOnlineIndividualCupStandingsScreen> standings(new CMOnlineIndividualCupStandingsScreen(windowManager));

@@ -86,8 +86,8 @@ TEST(OnlineSlotsTest, ResetClearsStandingsAndFlags)
 
 TEST(OnlineResultsTest, NewEntriesAndTotals)
 {
-    CMOnlineIndividualPlayerSlot slot(u"A", u"AUT", u"1500");
-    CMOnlineIndividualResult entry(&slot, 999, false, 4);
+    CMCountedPtr<CMOnlineIndividualPlayerSlot> slot(new CMOnlineIndividualPlayerSlot(u"A", u"AUT", u"1500"));
+    CMOnlineIndividualResult entry(slot, 999, false, 4);
     EXPECT_TRUE(entry.IsPresent());
     EXPECT_EQ(entry.GetCompetitionPlace(), kNoOnlinePlace);
     EXPECT_EQ(entry.GetQualificationPlace(), kNoOnlinePlace);
@@ -107,8 +107,11 @@ TEST(OnlineResultsTest, TeamSumsSkipEmptyMembersAndKeepTheResultFlag)
 {
     CMOnlineTeamStanding standing(u"GER-2");
     CMOnlineTeam team(&standing);
-    CMOnlineTeamPlayerSlot slots[3] = {{u"A", u"GER", u"1"}, {u"B", u"GER", u"1"}, {u"C", u"GER", u"1"}};
-    CMOnlineTeamResult members[3] = {{&slots[0], 0}, {&slots[1], 1}, {&slots[2], 2}};
+    const CMCountedPtr<CMOnlineTeamPlayerSlot> slots[3] = {
+        CMCountedPtr<CMOnlineTeamPlayerSlot>(new CMOnlineTeamPlayerSlot(u"A", u"GER", u"1")),
+        CMCountedPtr<CMOnlineTeamPlayerSlot>(new CMOnlineTeamPlayerSlot(u"B", u"GER", u"1")),
+        CMCountedPtr<CMOnlineTeamPlayerSlot>(new CMOnlineTeamPlayerSlot(u"C", u"GER", u"1"))};
+    CMOnlineTeamResult members[3] = {{slots[0], 0}, {slots[1], 1}, {slots[2], 2}};
     const uint32_t indices[3] = {0, 1, 3};
     for (int i = 0; i < 3; ++i)
     {

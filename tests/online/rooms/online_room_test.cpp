@@ -3,19 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/base64.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/light_maps.h"
 #include "gui/label.h"
+#include "gui/list_buttons.h"
 #include "gui/modal_box.h"
 #include "hill/online_hill_records.h"
 #include "jump/jumper_input.h"
+#include "jump/screen/replay.h"
 #include "jumpers/outfit.h"
 #include "jumpers/player.h"
 #include "online/chat_panel.h"
 #include "online/message_connection.h"
+#include "online/screens/competition_rows.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/online_jump_screen.h"
 #include "online/screens/room_screen_frame.h"
@@ -321,6 +327,48 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     EXPECT_EQ(m_room->GetCompetition(), nullptr);
 }
 
+// A player who leaves while a competition runs is erased at WAIT PLAYERS; the
+// competition's entries and the team standings that still name him stay
+// readable until the competition ends and the cup standings are shown.
+TEST_F(OnlineRoomTest, PlayersErasedWhileACompetitionRunsStayReadable)
+{
+    RecordingConnection connection(*WindowManager()->GetNetwork());
+    CMCountedPtr<CMOnlineTeamRoom> team(new CMOnlineTeamRoom(WindowManager()));
+    team->SetConnection(&connection);
+    m_screen->root->AddChild(team.Get());
+    const std::vector<std::string> scores = {"PL RESULT\nAnn\n101\n120\nfalse",
+                                             "PL RESULT\nBob\n99\n110\nfalse",
+                                             "PL RESULT\nCid\n98\n100\nfalse", "FINISH ROUND\n0"};
+    struct Case
+    {
+        bool team;
+        bool finishRound; // a round closed (teams formed) before Bob leaves
+    };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}})
+    {
+        CMOnlineRoomBase& room = c.team ? static_cast<CMOnlineRoomBase&>(*team) : *m_room;
+        Enter(room, Snapshot().Text(c.team));
+        room.HandleMessage(Utf8ToWide(c.team ? "START CUP\n8000\n1\n0\n50\nThe Label\n11\n12"
+                                             : "START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12"));
+        ASSERT_NE(room.GetCompetitionBase(), nullptr);
+        if (c.finishRound)
+            for (const std::string& message : scores)
+                room.HandleMessage(Utf8ToWide(message));
+        for (const char* message :
+             {"REMOVE PLAYER\nBob", "WAIT PLAYERS\n5000", "PL RESULT\nCid\n97\n90\nfalse",
+              "UPDATE HILL RECORD\nfalse\nLindvika-HS104-NOR\nCid\nNOR\n97\n31\n31",
+              "FINISH COMPETITION\n7000"})
+            room.HandleMessage(Utf8ToWide(message));
+        EXPECT_EQ(room.FindOnlinePlayer(u"Bob"), nullptr) << c.team << c.finishRound;
+        EXPECT_EQ(room.GetState(), kRoomCupStats);
+        // The retired competition goes, then the cup standings are drawn.
+        Frame();
+        Frame();
+        room.GetCupStandingsScreen()->Update();
+    }
+    team->RemoveFromParent();
+}
+
 TEST_F(OnlineRoomTest, MessageTable)
 {
     Enter(*m_room, Snapshot().Text());
@@ -400,6 +448,48 @@ TEST_F(OnlineRoomTest, ReplaysAndRecords)
     Message("RESET HILL RECORDS\n31\n2");
     EXPECT_EQ(m_room->GetCup().GetWorldRecords()->Find(4, u"Lindvika-HS104-NOR"), nullptr);
     EXPECT_EQ(m_room->GetCup().GetPersonalRecords()->GetPeriodOrder(), 2);
+}
+
+// A REPLAY is saved only as the answer to a replay the player asked for: a
+// server's own replays, and more answers than requests, write nothing.
+TEST_F(OnlineRoomTest, OnlyRequestedReplaysAreSaved)
+{
+    Snapshot snapshot;
+    snapshot.state = "ROUNDSTATS";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    Enter(*m_room, snapshot.Text());
+    CMReplay replay;
+    replay.AddFrame(3, true, false, 42);
+    replay.SetJumperName(u"Bob");
+    replay.SetHillFile(u"Data Files\\Hills\\Lindvika-HS104-NOR.hil", u"");
+    CMByteBuffer bytes;
+    replay.Write(nullptr, &bytes);
+    const std::u16string answer = u"REPLAY\nOK\nLindvika-HS104-NOR\nBob\n101.5\n" +
+                                  Base64Encode(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const auto folder = fetest::UserData::Native(u"Hovarin\\Replays");
+    auto saved = [&]
+    {
+        std::error_code error;
+        return std::distance(std::filesystem::directory_iterator(folder, error),
+                             std::filesystem::directory_iterator());
+    };
+    for (int i = 0; i < 3; ++i)
+        m_room->HandleMessage(answer);
+    EXPECT_EQ(saved(), 0);
+    EXPECT_EQ(LastChat(), u"The replay could not be saved.");
+    // The player clicks a jump of the standings.
+    Frame();
+    auto& screen = static_cast<CMOnlineIndividualCompetitionScreen&>(*m_room->GetCompetitionScreen());
+    screen.GetRows().at(u"Bob")->GetRound1Cell()->FireEventNow(0);
+    EXPECT_EQ(LastSent(), u"DOWNLOAD REPLAY\nBob\n1\n1\n");
+    m_room->HandleMessage(answer);
+    m_room->HandleMessage(answer);
+    EXPECT_EQ(saved(), 1);
+    // A FAIL answers a request too.
+    screen.GetRows().at(u"Ann")->GetRound1Cell()->FireEventNow(0);
+    m_room->HandleMessage(u"REPLAY\nFAIL");
+    m_room->HandleMessage(answer);
+    EXPECT_EQ(saved(), 1);
 }
 
 TEST_F(OnlineRoomTest, ChatCommands)

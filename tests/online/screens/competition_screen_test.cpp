@@ -191,8 +191,8 @@ protected:
 TEST(CompetitionOrder, TeamsByPlaceThenResultThenBib)
 {
     CMOnlineTeamStanding standing(u"NOR-1");
-    CMOnlineTeamPlayerSlot slot(u"Ann", u"NOR", u"1500");
-    CMOnlineTeamResult jumped(&slot, 1);
+    const CMCountedPtr<CMOnlineTeamPlayerSlot> slot(new CMOnlineTeamPlayerSlot(u"Ann", u"NOR", u"1500"));
+    CMOnlineTeamResult jumped(slot, 1);
     jumped.SetJumped(1, true);
     auto team = [&](uint32_t place, bool result, uint32_t bib) {
         auto made = std::make_unique<CMOnlineTeam>(&standing);
@@ -235,9 +235,11 @@ TEST(CompetitionOrder, TeamsByPlaceThenResultThenBib)
 
 TEST(CompetitionOrder, JumpersByPlaceJumpedThenPositionOrPair)
 {
-    CMOnlineIndividualPlayerSlot slot(u"Ann", u"NOR", u"1500");
-    auto entry = [&](uint32_t place, bool jumped, uint32_t position, uint32_t pair) {
-        auto made = std::make_unique<CMOnlineIndividualResult>(&slot, 999, false, 1);
+    const CMCountedPtr<CMOnlineIndividualPlayerSlot> slot(
+        new CMOnlineIndividualPlayerSlot(u"Ann", u"NOR", u"1500"));
+    auto entry = [&](uint32_t place, bool jumped, uint32_t position, uint32_t pair)
+    {
+        auto made = std::make_unique<CMOnlineIndividualResult>(slot, 999, false, 1);
         made->SetCompetitionPlace(place);
         made->SetJumped(1, jumped);
         made->SetRound1Position(position);
@@ -300,11 +302,12 @@ TEST(CompetitionOrder, KnockedOutJumpersAreDimmed)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
     {
         const Case& c = cases[i];
-        CMOnlineIndividualPlayerSlot slot(u"Ann", u"NOR", u"1500");
-        slot.GetPlayer()->SetLocal(c.who == 0);
-        slot.GetPlayer()->SetFriend(c.who == 1);
-        CMOnlineIndividualResult entry(&slot, 999, false, 1);
-        CMOnlineIndividualResult opponent(&slot, 999, false, 2);
+        const CMCountedPtr<CMOnlineIndividualPlayerSlot> slot(
+            new CMOnlineIndividualPlayerSlot(u"Ann", u"NOR", u"1500"));
+        slot->GetPlayer()->SetLocal(c.who == 0);
+        slot->GetPlayer()->SetFriend(c.who == 1);
+        CMOnlineIndividualResult entry(slot, 999, false, 1);
+        CMOnlineIndividualResult opponent(slot, 999, false, 2);
         entry.SetPairWinner(c.winner);
         entry.SetLuckyLoser(c.lucky);
         entry.SetFallExemption(1, c.exemption);

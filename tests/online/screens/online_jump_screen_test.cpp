@@ -73,10 +73,10 @@ TEST(OnlineResultMessage, RecordLinesStayWithinTheLimit)
 
 TEST(OnlineJumpBibs, TeamChainsGoByMemberAndTheTeamsPlace)
 {
-    CMOnlineTeamPlayerSlot slot(u"Ann", u"NOR", u"1500");
+    const CMCountedPtr<CMOnlineTeamPlayerSlot> slot(new CMOnlineTeamPlayerSlot(u"Ann", u"NOR", u"1500"));
     CMOnlineTeamStanding standing(u"NOR-1");
     CMOnlineTeam team(&standing);
-    CMOnlineTeamResult entry(&slot, 0);
+    CMOnlineTeamResult entry(slot, 0);
     entry.SetTeam(&team);
     entry.SetMemberIndex(2);
     struct Case
@@ -110,14 +110,16 @@ TEST(OnlineJumpBibs, TeamChainsGoByMemberAndTheTeamsPlace)
 
 TEST(OnlineJumpBibs, IndividualVariantsLeaderAndKnockOutColours)
 {
-    CMOnlineIndividualPlayerSlot slotA(u"Ann", u"NOR", u"1500");
-    CMOnlineIndividualPlayerSlot slotB(u"Bob", u"AUT", u"1400");
-    CMOnlineIndividualResult seed25(&slotA, 4, false, 0);
-    CMOnlineIndividualResult seed26(&slotB, 999, false, 1);
+    const CMCountedPtr<CMOnlineIndividualPlayerSlot> slotA(
+        new CMOnlineIndividualPlayerSlot(u"Ann", u"NOR", u"1500"));
+    const CMCountedPtr<CMOnlineIndividualPlayerSlot> slotB(
+        new CMOnlineIndividualPlayerSlot(u"Bob", u"AUT", u"1400"));
+    CMOnlineIndividualResult seed25(slotA, 4, false, 0);
+    CMOnlineIndividualResult seed26(slotB, 999, false, 1);
     seed25.SetRound1Position(25);
     seed26.SetRound1Position(26);
-    CMOnlineIndividualResult leader(&slotA, 1, true, 2);
-    CMOnlineIndividualResult alone(&slotB, 7, false, 3);
+    CMOnlineIndividualResult leader(slotA, 1, true, 2);
+    CMOnlineIndividualResult alone(slotB, 7, false, 3);
     seed25.SetOpponent(&seed26);
     seed26.SetOpponent(&seed25);
     leader.SetOpponent(&seed25);

@@ -1,0 +1,419 @@
+#include "online/rooms/online_room_model.h"
+
+#include "core/exception.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "hill/hill_catalogue.h"
+#include "hill/hill_name.h"
+#include "hill/hill_reference.h"
+#include "hill/online_hill_records.h"
+#include "hill/server_hills.h"
+#include "online/lobby_screen.h"
+#include "online/message_connection.h"
+#include "online/rooms/online_competition.h"
+#include "online/rooms/online_cup.h"
+#include "online/rooms/online_player.h"
+
+namespace
+{
+
+constexpr int32_t kSnapshotEntryLines = 23;
+
+bool HasResultBlock(const std::u16string& state)
+{
+    return state == u"STARTLIST" || state == u"JUMP" || state == u"ROUNDSTATS" || state == u"CUPSTATS";
+}
+
+} // namespace
+
+CMOnlineRoomModel::CMOnlineRoomModel(const CMLanguageTable& texts) : m_texts(texts) {}
+
+CMOnlineRoomModel::~CMOnlineRoomModel() = default;
+
+const std::u16string& CMOnlineRoomModel::Text(const std::u16string& key) const
+{
+    return m_texts.GetText(key);
+}
+
+void CMOnlineRoomModel::Send(const std::u16string& text)
+{
+    if (m_connection != nullptr)
+        m_connection->Send(text);
+}
+
+void CMOnlineRoomModel::Notice(const std::u16string& key, const std::u16string& first,
+                               const std::u16string& second, const std::u16string& third,
+                               const std::u16string& fourth)
+{
+    // One pass: a name that itself reads "%2" stays as it is.
+    const std::u16string values[4] = {first, second, third, fourth};
+    const std::u16string& text = Text(key);
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'4')
+        {
+            out += values[text[i + 1] - u'1'];
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    View().AddChatText(out, 0x00FF00u);
+}
+
+void CMOnlineRoomModel::IncreaseStep()
+{
+    // Signed, wrapping without overflow.
+    m_stepNumber = static_cast<int32_t>(static_cast<uint32_t>(m_stepNumber) + 1u);
+}
+
+// Lookups -------------------------------------------------------------------------------
+
+CMOnlinePlayer* CMOnlineRoomModel::FindOnlinePlayer(const std::u16string& name) const
+{
+    return FindCupPlayer(name);
+}
+
+CMOnlinePlayer* CMOnlineRoomModel::FindPresentPlayer(const std::u16string& name) const
+{
+    CMOnlinePlayer* player = FindCupPlayer(name);
+    return player != nullptr && player->IsPresent() ? player : nullptr;
+}
+
+std::u16string CMOnlineRoomModel::MatchPlayerName(const std::u16string& text) const
+{
+    if (FindPresentPlayer(text) != nullptr)
+        return text;
+    for (size_t blank = text.rfind(u' '); blank != std::u16string::npos && blank > 0;
+         blank = text.rfind(u' ', blank - 1))
+    {
+        const std::u16string candidate = text.substr(0, blank);
+        if (FindPresentPlayer(candidate) != nullptr)
+            return candidate;
+    }
+    return std::u16string();
+}
+
+void CMOnlineRoomModel::AddFriendName(const std::u16string& name)
+{
+    m_friends.insert(name);
+    if (CMOnlinePlayer* player = FindCupPlayer(name))
+        player->SetFriend(true);
+}
+
+// Entering -------------------------------------------------------------------------------
+
+void CMOnlineRoomModel::Enter(const std::u16string& cupName, const std::u16string& snapshot,
+                              const CMOutfit& outfit, const std::u16string& bibName, bool customBib,
+                              const std::u16string& loginName, const std::u16string& nation,
+                              bool submitHillRecords, CMHillCatalogue* catalogue)
+{
+    View().ClearForEntry();
+    m_cupName = cupName;
+    m_loginName = loginName;
+    m_nation = nation;
+    m_catalogue = catalogue;
+    ResetCup(bibName, customBib);
+    GetCupBase().SetCupName(cupName);
+    GetCupBase().SetSubmitHillRecords(submitHillRecords);
+    for (const char16_t* command : {u"/help ", u"/ignore ", u"/kick ", u"/msg ", u"/me ", u"/who ",
+                                    u"/unignore ", u"/unkick ", u"/friend ", u"/unfriend ", u"/chat "})
+        View().AddCompletionName(command);
+    m_ignored.clear();
+    m_kickVotes.clear();
+    m_friends.clear();
+    m_takesPart = false;
+    m_stillIn = false;
+    m_replayRequests = 0;
+    GetCupBase().LoadGlobalHillRecords();
+    ReadSnapshot(snapshot, outfit);
+}
+
+void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
+{
+    const CMHillReference reference(line);
+    // Names a hostile server gives must not reach file paths.
+    if (!IsUsableServerName(reference.GetFileName()) ||
+        (reference.HasHillId() && !IsUsableServerName(reference.GetHillId())))
+        throw CMExceptionInvalidData(u"The cup server names an unsafe hill.");
+    if (!reference.HasHillId())
+    {
+        GetCupBase().AddHill(line, line, u"");
+        return;
+    }
+    const std::u16string* file =
+        m_catalogue != nullptr ? m_catalogue->FindFileById(reference.GetHillId()) : nullptr;
+    if (file == nullptr)
+        throw CMExceptionFile(u"Hill not found!");
+    if (file->empty())
+        throw CMExceptionFile(u"Failed to resolve hill file!");
+    GetCupBase().AddHill(reference.GetFileName(), *file, reference.GetHillId());
+}
+
+void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
+{
+    CMOnlineCupBase& cup = GetCupBase();
+    CMLobbyLines lines(snapshot);
+    m_stepNumber = TextToInteger(lines.Next());
+    const std::u16string state = lines.Next();
+    const std::u16string scoring = lines.Next();
+    if (scoring == u"0" || scoring == u"1")
+        cup.SetScoring(scoring == u"1" ? 1 : 0);
+    ReadSnapshotHeader(lines);
+    lines.Next();
+    cup.SetSharedWind(lines.NextBoolean());
+    cup.SetStartTimeLimit(lines.NextNumber());
+    if (m_catalogue != nullptr)
+        m_catalogue->ProcessChanges();
+    const uint32_t hills = lines.NextCount(1);
+    for (uint32_t i = 0; i < hills; ++i)
+        AddSnapshotHill(lines.Next());
+    const uint32_t order = lines.NextCount(GetOrderEntryLines());
+    for (uint32_t i = 0; i < order; ++i)
+        ReadOrderEntry(lines);
+    const uint32_t competition = lines.NextNumber();
+    const uint32_t round = lines.NextNumber();
+    if (round > 2)
+        throw CMExceptionInvalidData(u"A round beyond the second.");
+    const uint32_t players = lines.NextCount(8);
+    for (uint32_t i = 0; i < players; ++i)
+    {
+        const std::u16string name = lines.Next();
+        const std::u16string nation = lines.Next();
+        const std::u16string rating = lines.Next();
+        CMOnlinePlayer* player = AddCupPlayer(name, nation, rating);
+        View().AddCompletionName(name);
+        player->SetPresent(lines.NextBoolean());
+        player->SetChatOn(lines.NextBoolean());
+        player->SetReady(lines.NextBoolean());
+        if (name == m_loginName)
+        {
+            player->SetLocal(true);
+            player->GetOutfit().CopyFrom(outfit);
+        }
+        const bool inCompetition = lines.NextBoolean();
+        SetSlotFlags(name, inCompetition, lines.NextBoolean());
+        ReadPlayerStandings(lines, name);
+    }
+    ReadTeamStandings(lines);
+    RankStandings();
+    const uint32_t seed = lines.NextNumber();
+    const uint32_t weatherSeed = lines.NextNumber();
+    DropCompetition();
+    bool restored = false;
+    if (HasResultBlock(state))
+    {
+        restored = StartCompetition(competition, seed, weatherSeed, true);
+        if (restored)
+            StartRounds();
+        const uint32_t entries = lines.NextCount(kSnapshotEntryLines);
+        for (uint32_t i = 0; i < entries; ++i)
+        {
+            const std::u16string name = lines.Next();
+            CMOnlineRoundResults* entry = restored ? FindEntry(name) : nullptr;
+            if (entry == nullptr)
+            {
+                // Not a participant of this competition: its lines are read and dropped.
+                for (int32_t k = 0; k < kSnapshotEntryLines - 1; ++k)
+                    lines.Next();
+                continue;
+            }
+            entry->SetPresent(lines.NextBoolean());
+            for (uint32_t r = 0; r < 3; ++r)
+            {
+                entry->SetJumped(r, lines.NextBoolean());
+                entry->SetDistance(r, TextToFloat(lines.Next()));
+                entry->SetPoints(r, TextToFloat(lines.Next()));
+                entry->SetFell(r, lines.NextBoolean());
+                entry->SetWorldPeriods(r, lines.NextNumber());
+                entry->SetNationalPeriods(r, lines.NextNumber());
+                entry->SetPersonalPeriods(r, lines.NextNumber() & 16u);
+            }
+        }
+        if (restored)
+        {
+            while (GetCompetitionBase()->GetRound() < round)
+            {
+                const uint32_t before = GetCompetitionBase()->GetRound();
+                FinishRound();
+                NextRound();
+                if (GetCompetitionBase()->GetRound() == before)
+                    break;
+            }
+            if (state == u"ROUNDSTATS" || state == u"CUPSTATS")
+                FinishRound();
+        }
+    }
+    const uint32_t countdown = lines.NextNumber();
+    cup.SetRoomPlayerCount(lines.NextNumber());
+    cup.SetCupLabel(lines.Next());
+    cup.SetDay(lines.NextNumber());
+    ReadSettingsAfterDay(lines);
+    const int32_t periodOrder = static_cast<int32_t>(lines.NextNumber());
+    for (const auto* records : {&cup.GetWorldRecords(), &cup.GetNationalRecords(), &cup.GetPersonalRecords()})
+        (*records)->SetPeriodOrder(periodOrder);
+    ReadRecords(lines, 0);
+    ReadRecords(lines, 1);
+    ReadRecords(lines, 2);
+
+    const uint32_t shownRound = restored ? GetCompetitionBase()->GetRound() : 0;
+    if (state == u"WAITPLAYERS")
+    {
+        Show(kRoomWaitPlayers, countdown);
+    }
+    else if (state == u"STARTLIST")
+    {
+        if (restored)
+            Show(kRoomStartList, countdown);
+    }
+    else if (state == u"JUMP" || state == u"ROUNDSTATS")
+    {
+        if (restored)
+        {
+            const bool jump = state == u"JUMP";
+            const int32_t phases[3] = {jump ? 1 : 2, jump ? 1 : 2, jump ? 3 : 4};
+            View().SetRoundPhase(shownRound, phases[shownRound]);
+            Show(kRoomRoundStats, jump ? 0 : countdown);
+        }
+    }
+    else if (state == u"CUPSTATS")
+    {
+        Show(kRoomCupStats, countdown);
+    }
+}
+
+void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, int kind)
+{
+    CMOnlineCupBase& cup = GetCupBase();
+    const bool personal = kind == 2;
+    const uint32_t count = lines.NextCount(personal ? 3 : 5);
+    CMOnlineHillRecords& records = *(kind == 0   ? cup.GetWorldRecords()
+                                     : kind == 1 ? cup.GetNationalRecords()
+                                                 : cup.GetPersonalRecords());
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t period = lines.NextNumber();
+        const CMHillReference reference(lines.Next());
+        const std::u16string name = personal ? m_loginName : lines.Next();
+        const std::u16string nation = personal ? m_nation : lines.Next();
+        const float distance = TextToFloat(lines.Next());
+        // Only the five periods exist; a record of another is dropped.
+        if (period <= 4)
+            records.Add(1u << period, reference.GetKey(), name, nation, distance);
+    }
+}
+
+// Transitions ----------------------------------------------------------------------------
+
+void CMOnlineRoomModel::Show(int32_t state, uint32_t countdown)
+{
+    const int32_t previous = m_state;
+    m_state = state;
+    View().ShowState(previous, countdown);
+}
+
+void CMOnlineRoomModel::RefreshStateScreen()
+{
+    View().RefreshState();
+}
+
+void CMOnlineRoomModel::OnWaitPlayers(uint32_t countdown)
+{
+    ClearReadyFlags();
+    RemoveAbsentPlayers();
+    Show(kRoomWaitPlayers, countdown);
+}
+
+void CMOnlineRoomModel::BeginCompetition(uint32_t countdown, uint32_t seed, uint32_t weatherSeed)
+{
+    ClearReadyFlags();
+    RankStandings();
+    CMOnlineCupBase& cup = GetCupBase();
+    // Beyond the cup's order there is no competition to show: the room stays
+    // where it is.
+    if (cup.GetCurrentCompetition() >= cup.GetHillOrderCount())
+        return;
+    m_takesPart = true;
+    m_stillIn = true;
+    View().HideScreens(m_state);
+    const CMOnlineCupHill& hill = cup.GetNextHill();
+    View().BeginHillLoad(CMHillName(hill.fileName, !hill.identity.empty()).GetDisplayName());
+    try
+    {
+        StartCompetition(cup.GetCurrentCompetition() + 1, seed, weatherSeed, false);
+    }
+    catch (...)
+    {
+        View().EndHillLoad();
+        throw;
+    }
+    View().EndHillLoad();
+    StartRounds();
+    Show(kRoomStartList, countdown);
+}
+
+void CMOnlineRoomModel::OnStartJump(uint32_t)
+{
+    ClearReadyFlags();
+    CMOnlineCompetitionBase* competition = GetCompetitionBase();
+    if (competition == nullptr)
+        return;
+    const uint32_t round = competition->GetRound();
+    View().SetRoundPhase(round, round == 2 ? 3 : 1);
+    CMOnlineRoundResults* entry = FindEntry(m_loginName);
+    CMOnlinePlayer* local = FindCupPlayer(m_loginName);
+    if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn &&
+        View().CanStartJump())
+        Show(kRoomJump, 0);
+    else
+        Show(kRoomRoundStats, 0);
+}
+
+void CMOnlineRoomModel::OnStartNextRound(uint32_t countdown)
+{
+    ClearReadyFlags();
+    CMOnlineCompetitionBase* competition = GetCompetitionBase();
+    // Round 2 is the last: a further round is nothing to follow.
+    if (competition == nullptr || competition->GetRound() >= 2)
+        return;
+    if (const CMOnlineRoundResults* entry = FindEntry(m_loginName))
+        m_stillIn = StaysIn(*entry);
+    NextRound();
+    if (ShowsStartListAtRoundStart())
+        Show(kRoomStartList, countdown);
+    else
+        OnStartJump(countdown);
+}
+
+void CMOnlineRoomModel::OnFinishRound(uint32_t countdown)
+{
+    CMOnlineCompetitionBase* competition = GetCompetitionBase();
+    if (competition == nullptr)
+        return;
+    FinishRound();
+    const uint32_t round = competition->GetRound();
+    View().ShowRoundFinished(round, round == 2 ? 4 : 2, countdown);
+}
+
+void CMOnlineRoomModel::OnFinishCompetition(uint32_t countdown)
+{
+    ClearReadyFlags();
+    if (GetCompetitionBase() != nullptr)
+        AwardCupPoints();
+    DropCompetition();
+    Show(kRoomCupStats, countdown);
+}
+
+void CMOnlineRoomModel::OnJumpLeft(uint32_t remaining)
+{
+    m_state = kRoomNoState; // the jump is left already
+    Show(kRoomRoundStats, remaining);
+}
+
+void CMOnlineRoomModel::Leave()
+{
+    GetCupBase().ClearReplays();
+    DropCompetition();
+    m_state = kRoomNoState;
+}

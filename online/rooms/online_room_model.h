@@ -1,0 +1,216 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+class CMHillCatalogue;
+class CMLanguageTable;
+class CMLobbyLines;
+class CMMessageConnection;
+class CMOnlineCompetitionBase;
+class CMOnlineCupBase;
+class CMOnlinePlayer;
+class CMOnlineRoundResults;
+class CMOutfit;
+
+// The states of an online room and the screen each one shows.
+enum OnlineRoomState : int32_t
+{
+    kRoomNoState = 0,
+    kRoomWaitPlayers = 1,
+    kRoomStartList = 2,
+    kRoomJump = 3,
+    kRoomRoundStats = 4,
+    kRoomCupStats = 5
+};
+
+// What a room's model has its screens do. The room implements it; a harness
+// without screens gives one of its own.
+class CMOnlineRoomView
+{
+public:
+    virtual ~CMOnlineRoomView() = default;
+
+    // The chat panel.
+    virtual void AddChatText(const std::u16string& text, uint32_t colour) = 0;
+    virtual void AddChatMessage(const std::u16string& sender, const std::u16string& text,
+                                uint32_t senderColour, uint32_t textColour) = 0;
+    virtual void AddCompletionName(const std::u16string& name) = 0;
+    virtual void RemoveCompletionName(const std::u16string& name) = 0;
+    virtual void SetChatInputLine(const std::u16string& line) = 0;
+    // A new entry: the chat and the standings rows emptied.
+    virtual void ClearForEntry() = 0;
+    // The screens taken down (the jump left when `state` is the jump).
+    virtual void HideScreens(int32_t state) = 0;
+    // The screen of the model's state shown, after the one of `previous`.
+    virtual void ShowState(int32_t previous, uint32_t countdown) = 0;
+    virtual void RefreshState() = 0;
+    // The standings screen of a round (0: qualification) in a phase; at
+    // FINISH ROUND also the countdown there and on the jump screen.
+    virtual void SetRoundPhase(uint32_t round, int32_t phase) = 0;
+    virtual void ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown) = 0;
+    // A competition's hill loads between these two.
+    virtual void BeginHillLoad(const std::u16string& hillName) = 0;
+    virtual void EndHillLoad() = 0;
+    // A competition started by the server (not the snapshot's), and one
+    // about to be dropped.
+    virtual void CompetitionStarted() = 0;
+    virtual void CompetitionDropped() = 0;
+    // Whether the local player's jump can start in the current competition.
+    virtual bool CanStartJump() const = 0;
+    virtual void ShowKicked() = 0;
+};
+
+// What the team and the individual room share without their screens: the
+// cup and competition the server's messages build, the room's state and
+// step number, the chat's name sets and the player's chat commands. It
+// follows the server: the entry snapshot puts it into the server's state
+// and every later message moves it on; it never decides by itself when
+// anything starts.
+class CMOnlineRoomModel
+{
+public:
+    // A reply to DOWNLOAD REPLAY longer than this is not sent (the peer's
+    // frame limit); the server gets FAIL instead.
+    static constexpr uint32_t kMaxReplayReply = 1u << 20;
+
+    virtual ~CMOnlineRoomModel();
+
+    void SetView(CMOnlineRoomView* view) { m_view = view; }
+    void SetConnection(CMMessageConnection* connection) { m_connection = connection; }
+    CMMessageConnection* GetConnection() const { return m_connection; }
+    // Errors of the snapshot and the hills pass out.
+    void Enter(const std::u16string& cupName, const std::u16string& snapshot, const CMOutfit& outfit,
+               const std::u16string& bibName, bool customBib, const std::u16string& loginName,
+               const std::u16string& nation, bool submitHillRecords, CMHillCatalogue* catalogue);
+    void AddFriendName(const std::u16string& name);
+
+    // The server's messages and the player's chat lines.
+    void HandleMessage(const std::u16string& text);
+    void HandleChatLine(const std::u16string& line);
+
+    void RefreshStateScreen();
+    CMOnlinePlayer* FindOnlinePlayer(const std::u16string& name) const;
+    CMOnlinePlayer* FindPresentPlayer(const std::u16string& name) const;
+    std::u16string MatchPlayerName(const std::u16string& text) const;
+
+    void OnWaitPlayers(uint32_t countdown);
+    void BeginCompetition(uint32_t countdown, uint32_t seed, uint32_t weatherSeed);
+    void OnStartJump(uint32_t countdown);
+    void OnStartNextRound(uint32_t countdown);
+    void OnFinishRound(uint32_t countdown);
+    void OnFinishCompetition(uint32_t countdown);
+    void ShowKickedDialog() { View().ShowKicked(); }
+    // The jump screen was left already; the standings go on with the rest
+    // of the countdown.
+    void OnJumpLeft(uint32_t remaining);
+    // The player asked the server for a jump's replay.
+    void OnReplayRequested() { ++m_replayRequests; }
+    // The room is left: no replays, no competition, no state.
+    void Leave();
+
+    int32_t GetState() const { return m_state; }
+    int32_t GetStepNumber() const { return m_stepNumber; }
+    bool TakesPart() const { return m_takesPart; }
+    bool IsStillIn() const { return m_stillIn; }
+    const std::u16string& GetLoginName() const { return m_loginName; }
+    const std::u16string& GetNation() const { return m_nation; }
+    const std::set<std::u16string>& GetIgnoredNames() const { return m_ignored; }
+    const std::set<std::u16string>& GetKickVotes() const { return m_kickVotes; }
+    const std::set<std::u16string>& GetFriendNames() const { return m_friends; }
+    virtual CMOnlineCupBase& GetCupBase() = 0;
+    virtual const CMOnlineCupBase& GetCupBase() const = 0;
+    virtual CMOnlineCompetitionBase* GetCompetitionBase() const = 0;
+    virtual CMOnlineRoundResults* FindEntry(const std::u16string& name) const = 0;
+    virtual void
+    ForEachEntry(const std::function<void(CMOnlineRoundResults&, CMOnlinePlayer&)>& each) const = 0;
+    virtual void ForEachPlayer(const std::function<void(CMOnlinePlayer&)>& each) const = 0;
+    // Whether the cup standings' READY and HOLD are for the local player.
+    virtual bool IsLocalSlotEnabledForCup() const = 0;
+    // A dropped competition is kept until this, at the next frame: freeing
+    // its hill costs more than a message may take.
+    virtual void ReleaseDroppedCompetition() = 0;
+
+protected:
+    explicit CMOnlineRoomModel(const CMLanguageTable& texts);
+
+    CMOnlineRoomView& View() const { return *m_view; }
+
+    // What the two rooms do each their own way.
+    virtual void ResetCup(const std::u16string& bibName, bool customBib) = 0;
+    virtual CMOnlinePlayer* AddCupPlayer(const std::u16string& name, const std::u16string& nation,
+                                         const std::u16string& rating) = 0;
+    virtual CMOnlinePlayer* FindCupPlayer(const std::u16string& name) const = 0;
+    virtual void SetSlotFlags(const std::u16string& name, bool inCompetition, bool inCup) = 0;
+    virtual void ClearReadyFlags() = 0;
+    virtual void RankStandings() = 0;
+    virtual void RemoveAbsentPlayers() = 0;
+    virtual void ResetForNewCup() = 0;
+    virtual void MarkPlayerAbsent(const std::u16string& name) = 0;
+    // Snapshot parts: the qualification header line (individual), the rest
+    // of a player block, the team block, the settings after the day.
+    virtual void ReadSnapshotHeader(CMLobbyLines& lines) = 0;
+    virtual void ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name) = 0;
+    virtual void ReadTeamStandings(CMLobbyLines& lines) = 0;
+    virtual void ReadSettingsAfterDay(CMLobbyLines& lines) = 0;
+    // A hill order entry (one line in a team cup, two in an individual cup)
+    // and its line count.
+    virtual void ReadOrderEntry(CMLobbyLines& lines) = 0;
+    virtual uint32_t GetOrderEntryLines() const = 0;
+    // The competition: started (false when the cup has none of that number),
+    // its rounds, its end.
+    virtual bool StartCompetition(uint32_t number, uint32_t seed, uint32_t weatherSeed,
+                                  bool fromSnapshot) = 0;
+    virtual void DropCompetition() = 0;
+    virtual void AwardCupPoints() = 0;
+    virtual void StartRounds() = 0;
+    virtual void FinishRound() = 0;
+    virtual void NextRound() = 0;
+    // Whether the local entry stays in at START NEXT ROUND, judged before the
+    // next round begins.
+    virtual bool StaysIn(const CMOnlineRoundResults& entry) const = 0;
+    // Whether the round just begun shows the start list instead of a jump.
+    virtual bool ShowsStartListAtRoundStart() const { return false; }
+
+    CMHillCatalogue* m_catalogue = nullptr;
+
+private:
+    void Send(const std::u16string& text);
+    const std::u16string& Text(const std::u16string& key) const;
+    void Notice(const std::u16string& key, const std::u16string& first = {},
+                const std::u16string& second = {}, const std::u16string& third = {},
+                const std::u16string& fourth = {});
+    void IncreaseStep();
+    // The model's state becomes `state` and its screen is shown.
+    void Show(int32_t state, uint32_t countdown);
+
+    void ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit);
+    void AddSnapshotHill(const std::u16string& line);
+    void ReadRecords(CMLobbyLines& lines, int kind);
+
+    void OnStartCup(CMLobbyLines& lines);
+    void OnChatMessage(const std::u16string& name, CMLobbyLines& lines);
+    void OnDownloadReplay(CMLobbyLines& lines);
+    void OnReplay(CMLobbyLines& lines);
+    void OnUpdateHillRecord(CMLobbyLines& lines);
+    void OnResetHillRecords(CMLobbyLines& lines);
+
+    const CMLanguageTable& m_texts;
+    CMOnlineRoomView* m_view = nullptr;
+    CMMessageConnection* m_connection = nullptr;
+    int32_t m_state = kRoomNoState;
+    bool m_takesPart = false;
+    bool m_stillIn = false;
+    std::u16string m_cupName;
+    std::u16string m_loginName;
+    std::u16string m_nation;
+    int32_t m_stepNumber = 0;
+    std::set<std::u16string> m_ignored;
+    std::set<std::u16string> m_kickVotes;
+    std::set<std::u16string> m_friends;
+    // Replays the player asked for and the server has not answered yet; a
+    // REPLAY beyond them is not saved.
+    uint32_t m_replayRequests = 0;
+};
