@@ -52,8 +52,8 @@ inline CMOutfit DesignedOutfit()
     return outfit;
 }
 
-// The program folder as the working folder, its archive (opened once for the
-// process) as the process's and its case tables as the game's, for the life
+// The program folder as the working folder, its archive as the process's and
+// its case tables as the game's (all read once for the process), for the life
 // of the object.
 class ProgramFolderScope
 {
@@ -66,12 +66,11 @@ public:
         m_pack = &hvr4test::SharedProgramArchive(m_keys);
         m_previousPack = gResourcePack;
         gResourcePack = m_pack;
-        m_upper.Load(*m_pack, u"Case\\uppercase.xml");
-        m_lower.Load(*m_pack, u"Case\\lowercase.xml");
+        hvr4test::SharedCaseTables& tables = hvr4test::CaseTablesOf(*m_pack);
         m_previousUpper = gUpperCaseTable;
         m_previousLower = gLowerCaseTable;
-        gUpperCaseTable = &m_upper;
-        gLowerCaseTable = &m_lower;
+        gUpperCaseTable = &tables.upper;
+        gLowerCaseTable = &tables.lower;
     }
     ~ProgramFolderScope()
     {
@@ -100,8 +99,6 @@ private:
     // Shared by the tests of the process; read-only.
     CMResourcePack* m_pack = nullptr;
     CMResourcePack* m_previousPack = nullptr;
-    CMCaseTable m_upper;
-    CMCaseTable m_lower;
     CMCaseTable* m_previousUpper = nullptr;
     CMCaseTable* m_previousLower = nullptr;
 };

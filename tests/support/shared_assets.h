@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/case_table.h"
 #include "core/file_globals.h"
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
@@ -47,6 +48,28 @@ inline CMResourcePack& SharedProgramArchive(const CMProgramKeys& keys)
                                                    rsa.exponent, rsa.modulus);
     }
     return *archive;
+}
+
+// The upper-case and lower-case tables of an archive, read once for the
+// process.
+struct SharedCaseTables
+{
+    CMCaseTable upper;
+    CMCaseTable lower;
+};
+
+inline SharedCaseTables& CaseTablesOf(CMResourcePack& archive)
+{
+    static std::map<const CMResourcePack*, std::unique_ptr<SharedCaseTables>> s_tables;
+    std::unique_ptr<SharedCaseTables>& tables = s_tables[&archive];
+    if (!tables)
+    {
+        auto loaded = std::make_unique<SharedCaseTables>();
+        loaded->upper.Load(archive, u"Case\\uppercase.xml");
+        loaded->lower.Load(archive, u"Case\\lowercase.xml");
+        tables = std::move(loaded);
+    }
+    return *tables;
 }
 
 // The models of a dressed figure: the jumper models (RegisterJumperModels
