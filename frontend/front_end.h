@@ -77,7 +77,8 @@ public:
     static constexpr uint32_t kOutfitPartKinds = 9;
 
     // Builds the front end with the front end's own screens (the main menu,
-    // the instructions) and those of `parts`, less those `parts` leaves out. The user folders must exist.
+    // the instructions) and those of `parts`, less those `parts` leaves out.
+    // The user folders must exist.
     explicit CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& parts = CMFrontEndParts());
     ~CMFrontEnd() override;
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Read-only assets that the screen tests of one process share instead of
-// reading them again for every test: the program folder's archive and the
-// jumper figures' models. Reading, checking and parsing them took about half
-// of a typical screen test under the sanitizers. Nothing here is written
+// reading them again for every test: the program folder's archive, its case
+// tables and the jumper figures' models. Reading, checking and parsing them
+// took about half of a typical screen test under the sanitizers. Nothing here is written
 // after it is made, so no test sees what another did; the user folders, the
 // devices and everything a test changes stay the test's own.
 #include <filesystem>
