@@ -26,12 +26,13 @@ std::u16string UserPath(const char16_t* relative)
     return GetDocumentsPath(relative, false);
 }
 
-// Moves an old file into its folder below "Hovarin\Old" under its own name.
+// Moves an old file into its folder below "Hovarin\Old" under its own name,
+// or the first free "name-n" when an earlier start put one of that name there.
 void SetAside(const std::u16string& path, const char16_t* oldFolder, const std::u16string& fileName)
 {
     const std::u16string folder = UserPath(oldFolder);
     DirCreate(folder);
-    FileMove(path, folder + u"\\" + fileName);
+    FileMove(path, MakeUniquePathWithDash(folder + u"\\" + fileName));
 }
 
 // The player map of the offline game; a damaged one is kept under the first

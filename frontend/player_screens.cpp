@@ -239,11 +239,14 @@ void CMPlayerEditScreen::Save()
     player.SetCamera(static_cast<uint32_t>(std::max(m_cameraList->GetSelectedIndex(), 0)));
     player.SetMouseSensitivity(m_slider->GetValue());
 
-    // The new file first: a failed write leaves the old one and the map.
+    // The new file, then the map, then the old file: a failed write leaves the
+    // old file and the map; a failed map leaves both files, the map naming the
+    // old one; a failed delete leaves a spare copy of the old file. Whatever
+    // fails, the players the map names have their files.
     player.SaveAs(newPath);
+    m_owner->RefreshPlayers();
     if (!m_newPlayer && changed)
     {
-        FileDelete(oldPath);
         CMPlayerMap map;
         const std::u16string mapPath = player_map_file::GetPath(false);
         player_map_file::LoadForWriting(*m_owner, map, mapPath);
@@ -252,8 +255,8 @@ void CMPlayerEditScreen::Save()
         map.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
         map.RenamePlayer(m_key, newKey);
         map.Save(mapPath);
+        FileDelete(oldPath);
     }
-    m_owner->RefreshPlayers();
 }
 
 void CMPlayerEditScreen::OnDeleteClicked(int32_t)
@@ -270,11 +273,15 @@ void CMPlayerEditScreen::OnDeleteAnswered(int32_t answer)
         return;
     if (!m_newPlayer)
     {
+        // The file first: a player that could not be deleted stays open with
+        // its changes and keeps its map entries, while a map that fails after
+        // the delete only names a missing player, dropped by its next save.
+        CMFileList& players = *m_owner->GetPlayerFiles();
+        if (!m_owner->RunTellingErrors([&] { FileDelete(players.GetPath(m_key)); }))
+            return;
         m_owner->RunTellingErrors(
-            [this]
+            [&]
             {
-                CMFileList& players = *m_owner->GetPlayerFiles();
-                FileDelete(players.GetPath(m_key));
                 CMPlayerMap map;
                 const std::u16string mapPath = player_map_file::GetPath(false);
                 player_map_file::LoadForWriting(*m_owner, map, mapPath);

@@ -153,9 +153,9 @@ void CMSkiJumperEditScreen::OnPushed()
         // The preview wears the default bib; the season reports its own file.
         settings.SetDefaults();
     }
-    if (!m_preview->SetBib(settings.GetBibName(), u"Default", settings.IsBibCustom()))
-        m_preview->SetBib(u"Default", u"Default", false);
-    m_preview->RenderBib();
+    const std::u16string problem = m_preview->WearBib(settings.GetBibName(), settings.IsBibCustom());
+    if (!problem.empty())
+        m_owner->QueueMessage(problem);
     m_outfitEditor->Refresh();
     m_preview->ResetView();
 }
@@ -193,10 +193,12 @@ void CMSkiJumperEditScreen::Save()
         newKey = GetFileName(newPath, false);
     }
 
-    // The new file first: a failed write leaves the old file and the map.
+    // The new file, then the map, then the old file: a failed write leaves the
+    // old file and the map; a failed map leaves both files, the map naming the
+    // old one; a failed delete leaves a spare copy of the old file. Whatever
+    // fails, the jumper the map names has its file.
     jumper.Save(newPath);
-    if (!m_key.empty() && newPath != oldPath)
-        FileDelete(oldPath);
+    m_owner->RefreshSkiJumpers();
 
     CMPlayerMap map;
     const std::u16string mapPath = player_map_file::GetPath(m_owner->IsRuntimeMode());
@@ -211,7 +213,8 @@ void CMSkiJumperEditScreen::Save()
 
     if (!m_key.empty())
         m_owner->NotifySkiJumperKeyChanged(m_key, newKey);
-    m_owner->RefreshSkiJumpers();
+    if (!m_key.empty() && newPath != oldPath)
+        FileDelete(oldPath);
 }
 
 void CMSkiJumperEditScreen::OnListChanged(CMFileList& list)
@@ -294,7 +297,9 @@ void CMSkiJumperEditScreen::OnDeleteAnswered(int32_t answer)
         return;
     if (!m_key.empty())
     {
-        m_owner->RunTellingErrors([this] { FileDelete(m_owner->GetSkiJumperFiles()->GetPath(m_key)); });
+        // A jumper that could not be deleted stays open with its changes.
+        if (!m_owner->RunTellingErrors([this] { FileDelete(m_owner->GetSkiJumperFiles()->GetPath(m_key)); }))
+            return;
         m_owner->RefreshSkiJumpers();
     }
     m_owner->PopScreen(1);

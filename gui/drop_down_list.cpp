@@ -344,6 +344,7 @@ bool CMListBoxBase::OnLeftUp(float x, float y, uint32_t, uint8_t)
 {
     m_pressed = false;
     m_dragging = false;
+    m_rowPicked = false;
     if (m_open)
     {
         const int64_t row = RowAt(x, y);
@@ -353,6 +354,7 @@ bool CMListBoxBase::OnLeftUp(float x, float y, uint32_t, uint8_t)
             SetOpen(false);
             ShowNormal();
             ReleaseRoles();
+            m_rowPicked = true;
         }
     }
     SetMouseCapture(false);

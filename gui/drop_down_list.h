@@ -20,7 +20,7 @@ class CMVerticalScrollBar;
 // While open it lifts itself into the root of the element tree (drawn in
 // front of everything) and is the window manager's popup and modal element;
 // closing puts it back. Event 10 when the selection changes (and on Clear),
-// 0 on every left release it receives.
+// 0 on every left release it receives (WasRowPicked tells a pick apart).
 //
 // The selected index -1 stands for the custom text (a value that is not one
 // of the items, shown in red).
@@ -61,6 +61,9 @@ public:
 
     void SetOpen(bool open);
     bool IsOpen() const { return m_open; }
+    // Whether the last left release picked a row: event 0 also follows the
+    // release that opens the list, or one beside it.
+    bool WasRowPicked() const { return m_rowPicked; }
     void LayoutList(bool scrollBarNeeded);
     void SetVisualState(uint32_t state);
     uint32_t GetHighlightedRow() const { return m_highlightedRow; }
@@ -122,6 +125,7 @@ private:
     bool m_open = false;
     bool m_dragging = false;
     bool m_pressed = false;
+    bool m_rowPicked = false;
     uint32_t m_scrollStamp;
     float m_textWidth;
     float m_buttonWidth;

@@ -48,8 +48,11 @@ CMFactorsDialog::CMFactorsDialog(CMWindowManager* windowManager, const CMDialogH
         const float y = 70.0f + 80.0f * static_cast<float>(k);
         m_labels[k].Reset(DialogLabel(windowManager, margin, y, texts.GetText(kKeys[k]), 24.0f, 0xFFFF77u));
         m_panel->AddChild(m_labels[k].Get());
-        m_fields[k].Reset(new CMEditBox(windowManager, 5, margin, y + 30.0f, 60.0f, 30.0f));
-        m_fields[k]->SetAllowedCharacters(u".0123456789");
+        // The factors range from -20 to 20: a minus sign, and room for
+        // "-20.00", so that a stored factor below zero is shown and written
+        // back as it is.
+        m_fields[k].Reset(new CMEditBox(windowManager, 6, margin, y + 30.0f, 60.0f, 30.0f));
+        m_fields[k]->SetAllowedCharacters(u"-.0123456789");
         m_fields[k]->Connect(10, this, &CMFactorsDialog::Normalise, k);
         m_panel->AddChild(m_fields[k].Get());
         m_hints[k].Reset(

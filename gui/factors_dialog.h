@@ -16,9 +16,9 @@ class CMTextButton;
 // The small modal dialog in which the player overrides a hill's three
 // compensation factors (head wind, tail wind, start gate): three numeric
 // fields with the hill's own value beside each, OK and CANCEL. A field holds
-// nothing or a number with two decimals from 0.00 to 20.00 (no minus sign
-// can be typed). The result handler gets false for OK and Enter, true for
-// CANCEL and Escape, after the dialog has closed.
+// nothing or a number with two decimals from -20.00 to 20.00. The result
+// handler gets false for OK and Enter, true for CANCEL and Escape, after the
+// dialog has closed.
 class CMFactorsDialog : public CMUiElement
 {
 public:

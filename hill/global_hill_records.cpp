@@ -9,6 +9,7 @@
 #include "core/user_file_codec.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
+#include "engine/net/server_requests.h"
 #include "hill/record_file_support.h"
 #include "hill/safe_hill_name.h"
 
@@ -128,9 +129,16 @@ void CMGlobalHillRecords::ParseServerReply(const void* bytes, uint32_t count)
     for (int i = 0; i < kSkippedReplyLines; ++i)
         reader.ReadToken("\n");
 
+    // The bounds of every record reply (ReadServerDataLines): the start-up
+    // download keeps what it gets in the file, unasked.
     RecordMap records;
+    size_t lines = kSkippedReplyLines;
     while (reader.HasMore())
     {
+        if (lines == kMaxReplyLines)
+            throw CMExceptionInvalidData();
+        ++lines;
+        const uint32_t lineStart = reader.GetRemaining();
         const std::u16string key = reader.ReadTokenW("\t");
         std::u16string name = reader.ReadTokenW("\t");
         const std::u16string nameNumber = reader.ReadTokenW("\t");
@@ -139,6 +147,9 @@ void CMGlobalHillRecords::ParseServerReply(const void* bytes, uint32_t count)
         const std::u16string length = reader.ReadTokenW("\t");
         const std::u16string hillId = reader.ReadTokenW("\t");
         const std::u16string replayId = reader.ReadTokenW("\n");
+        // Counted with its line feed.
+        if (lineStart - reader.GetRemaining() > kMaxReplyLineBytes + 1)
+            throw CMExceptionInvalidData();
         if (nameNumber != u"1")
             name += u" " + nameNumber;
         Insert(records, key, name, country, date, length.empty() ? 0.0f : TextToFloat(length),

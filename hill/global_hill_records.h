@@ -100,7 +100,9 @@ public:
     // The first line of a hill wins; lines whose key IsSafeHillName refuses
     // are left out. Another first line throws CMExceptionDownloadHR with that
     // line as its message; a length or number that is not one throws the
-    // conversion's error. On any error the records stay as they were.
+    // conversion's error, and a reply over the bounds of ReadServerDataLines
+    // (lines after the first, bytes of a line) CMExceptionInvalidData. On any
+    // error the records stay as they were.
     void ParseServerReply(const void* bytes, uint32_t count);
 
 private:

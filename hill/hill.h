@@ -345,6 +345,14 @@ public:
     float GetInrunTopX() const { return m_inrunTopX; }
     float GetLandingProfileStartX() const { return m_landingProfileStartX; }
     float GetTakeoffX() const { return 0.0f; }
+    // The jump's take-off face reaches from the landing hill's start up to
+    // this far below the table edge.
+    static constexpr float kTakeoffFaceGap = 0.105f;
+    // Whether the table edge stands at least kTakeoffFaceGap above the
+    // landing hill's start and the landing hill's left side lies left of its
+    // right side there: the take-off face the jump builds from them then has
+    // a height and a width (NaN has neither).
+    bool HasTakeoffFace() const;
     float GetTakeoffZ() const { return m_takeoffZ; }
     // Radians, negative.
     float GetTakeoffAngle() const { return m_takeoffAngle; }

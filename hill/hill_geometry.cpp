@@ -116,6 +116,14 @@ float CMHill::GetLandingTerrainEndX() const
     return profile ? profile->GetLastX() : 0.0f;
 }
 
+bool CMHill::HasTakeoffFace() const
+{
+    const float h = Require(m_inrunProfile, u"inrun-top").GetExactY(0.0f);
+    const float zl = Require(m_landingLeftProfile, u"dhill-left").GetExactY(0.0f);
+    const float zr = Require(m_landingRightProfile, u"dhill-right").GetExactY(0.0f);
+    return h - kTakeoffFaceGap >= 0.0f && zl - zr >= 0.0f;
+}
+
 float CMHill::GetTwigLineZ(float x) const
 {
     const float a = m_kPointX + 0.065f;

@@ -511,6 +511,10 @@ void CMHillLoader::Complete()
         AddGuardProfile(u"inrun-right-guard", -1.0f, m_hill.m_guardrail.GetZ1());
 
     CompleteCameras();
+    // Refused here rather than at the first jump, which could not build the
+    // take-off face.
+    if (!m_hill.HasTakeoffFace())
+        throw CMExceptionInvalidData(u"Invalid take-off geometry.");
 }
 
 void CMHillLoader::AddGuardProfile(const char16_t* id, float side, float z)

@@ -88,8 +88,8 @@ public:
 
     // Every child of the root element except hill-identity.
     void ReadElements(const CMXmlElement& root);
-    // The checks after the last element, the guard profiles, the judge test and
-    // the camera positions of a full load.
+    // The checks after the last element, the guard profiles, the judge test,
+    // the camera positions and the take-off face test of a full load.
     void Complete();
     // What a partial load needs: the inrun and the landing-hill profiles.
     void CompletePartial();

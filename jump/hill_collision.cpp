@@ -77,9 +77,10 @@ void CMHillCollision::BuildTakeoff()
     const float zl = m_hill->GetLandingLeftProfile()->GetExactY(0.0f);
     const float zr = m_hill->GetLandingRightProfile()->GetExactY(0.0f);
     const float w = zl - zr;
-    const float faceHeight = h - 0.105f;
-    // ODE would refuse a negative length; NaN fails the test as well.
-    if (!(faceHeight >= 0.0f) || !(w >= 0.0f))
+    const float faceHeight = h - CMHill::kTakeoffFaceGap;
+    // ODE would refuse a negative length. A fully loaded hill has been
+    // refused for this already.
+    if (!m_hill->HasTakeoffFace())
         throw CMExceptionInvalidData(u"Invalid take-off geometry.");
     const dGeomID edge = Attach(dCreateCapsule(m_space, 0.1, w), m_inrunData);
     dGeomSetPosition(edge, 0.0, h - 0.11f, 0.0);

@@ -140,6 +140,20 @@ void CMJumpSimulation::Prepare(uint32_t gate, uint32_t seed, uint32_t startLight
 {
     if (m_hill == nullptr || m_wind == nullptr)
         throw CMExceptionNullPointer();
+    // The new jump's physics is built apart and taken over only when all of
+    // it stands: a hill it cannot be built on leaves the previous jump, whose
+    // body lives in the previous world, as it was.
+    const CMCountedPtr<CMPhysicsWorld> world(new CMPhysicsWorld);
+    const CMCountedPtr<CMAtmosphere> atmosphere(
+        new CMAtmosphere(m_hill, m_wind, m_hill->GetAltitude(), 273.15f, 101325.0f));
+    const CMCountedPtr<CMHillCollision> hillCollision(
+        new CMHillCollision(world.Get(), m_hill, m_snowiness == 0.0f, static_cast<int32_t>(gate)));
+    const CMCountedPtr<CMJumperBody> body(new CMJumperBody(world.Get(), atmosphere.Get(), m_fixedLanding));
+    CMCountedPtr<CMJointTarget> jointTargets[kJointTargetCount];
+    for (int joint = 0; joint < kJointTargetCount; ++joint)
+        jointTargets[joint].Reset(new CMJointTarget(body->GetPoseMotor(joint)));
+    const CMCountedPtr<CMWindPointsMeter> windMeter(new CMWindPointsMeter(m_hill));
+
     m_random.Seed(seed);
     m_startLightTime = startLightTime;
     m_gate = gate;
@@ -149,15 +163,13 @@ void CMJumpSimulation::Prepare(uint32_t gate, uint32_t seed, uint32_t startLight
         judge->Reset(m_random.Next());
     ClearJumpState();
 
-    // Each new object replaces the previous jump's, which its counted
-    // pointer releases.
-    m_world.Reset(new CMPhysicsWorld);
-    m_atmosphere.Reset(new CMAtmosphere(m_hill, m_wind, m_hill->GetAltitude(), 273.15f, 101325.0f));
-    m_hillCollision.Reset(
-        new CMHillCollision(m_world.Get(), m_hill, m_snowiness == 0.0f, static_cast<int32_t>(gate)));
-    m_body.Reset(new CMJumperBody(m_world.Get(), m_atmosphere.Get(), m_fixedLanding));
+    // The previous jump's objects are released before the world they live in.
     for (int joint = 0; joint < kJointTargetCount; ++joint)
-        m_jointTargets[joint].Reset(new CMJointTarget(m_body->GetPoseMotor(joint)));
+        m_jointTargets[joint] = jointTargets[joint];
+    m_body = body;
+    m_hillCollision = hillCollision;
+    m_atmosphere = atmosphere;
+    m_world = world;
     m_phase = 0;
     SetPose(0);
 
@@ -167,7 +179,7 @@ void CMJumpSimulation::Prepare(uint32_t gate, uint32_t seed, uint32_t startLight
     ClearPoseControllerState();
     if (m_fixedLanding)
         m_body->SetReleaseScale(1.5f);
-    m_windMeter.Reset(new CMWindPointsMeter(m_hill));
+    m_windMeter = windMeter;
     m_gatePoints = 0.0f;
     m_gateBonusWithheld = false;
     m_stepCount = 0;

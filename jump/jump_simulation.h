@@ -96,6 +96,8 @@ public:
     bool IsFixedLanding() const { return m_fixedLanding; }
 
     // A new jump at the gate. Without hill or wind throws CMExceptionNullPointer.
+    // A hill the jump cannot be built on throws that error and leaves the
+    // previous jump as it was.
     void Prepare(uint32_t gate, uint32_t seed, uint32_t startLightTime);
     // One physics step with its control sample; dt is 1/150 s. Before the
     // first Prepare it does nothing; a dt that is not finite and positive

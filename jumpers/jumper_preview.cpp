@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/exception.h"
 #include "core/matrix.h"
 #include "core/vector.h"
 #include "engine/app/clock.h"
@@ -126,6 +127,47 @@ bool CMJumperPreview::SetBib(const std::u16string& bib, const std::u16string& va
 void CMJumperPreview::RenderBib()
 {
     m_bibRenderer->Render(m_bib, 1, m_member, m_bibName, m_bibNation, u"", u"");
+}
+
+std::u16string CMJumperPreview::WearBib(const std::u16string& bib, bool custom)
+{
+    try
+    {
+        if (!SetBib(bib, u"Default", custom))
+            SetBib(u"Default", u"Default", false);
+    }
+    catch (const CMException& error)
+    {
+        return WearDefaultBib(error.GetMessage());
+    }
+    return PrintBib();
+}
+
+std::u16string CMJumperPreview::PrintBib()
+{
+    try
+    {
+        RenderBib();
+    }
+    catch (const CMException& error)
+    {
+        return WearDefaultBib(error.GetMessage());
+    }
+    return std::u16string();
+}
+
+std::u16string CMJumperPreview::WearDefaultBib(const std::u16string& problem)
+{
+    try
+    {
+        SetBib(u"Default", u"Default", false);
+        RenderBib();
+    }
+    catch (const CMException&)
+    {
+        // The game's own bib fails as well: the first failure is the one told.
+    }
+    return problem;
 }
 
 void CMJumperPreview::SetSuitCut(bool modern)

@@ -23,9 +23,9 @@ class CMSkeleton;
 // turning after the button is let go and slows down smoothly (0.95 per 5 ms),
 // and the tilt stops at about 85.7 degrees either way.
 //
-// Owners call SetBib (falling back to the built-in "Default" bib), the bib
-// texts, RenderBib and ResetView whenever they show it, and build the outfit
-// textures through GetTextureBuilder.
+// Owners set the bib texts and call WearBib (SetBib falling back to the
+// built-in "Default" bib, then RenderBib) and ResetView whenever they show
+// it, and build the outfit textures through GetTextureBuilder.
 class CMJumperPreview : public CMSceneView
 {
 public:
@@ -43,6 +43,15 @@ public:
     void SetBibNation(const std::u16string& nation) { m_bibNation = nation; }
     // Prints the bib with number 1 into the shared bib textures.
     void RenderBib();
+    // What the owners show: the bib's "Default" variant, printed. A bib
+    // without that variant is replaced by the built-in "Default" bib, and so
+    // is one that cannot be read (a name that could not be a folder's, a
+    // malformed file) or printed (a picture that cannot be read); the
+    // message of such a failure is returned, empty when there was none.
+    std::u16string WearBib(const std::u16string& bib, bool custom);
+    // RenderBib, with the built-in "Default" bib in place of one that cannot
+    // be printed; the failure's message, or empty.
+    std::u16string PrintBib();
     // The modern or the classic body on the same skeleton.
     void SetSuitCut(bool modern);
     CMOutfitTextureBuilder* GetTextureBuilder() const { return m_textureBuilder.Get(); }
@@ -69,6 +78,9 @@ public:
 private:
     // The figure's and the skis' world matrices from the yaw and pitch.
     void PlaceFigure();
+    // Wears and prints the built-in "Default" bib after a failure; returns
+    // that failure's message.
+    std::u16string WearDefaultBib(const std::u16string& problem);
 
     std::unique_ptr<CMScene> m_scene;
     std::unique_ptr<CMLight> m_light;

@@ -327,15 +327,23 @@ void CMOutfitEditor::FillTextureList(uint32_t part)
     const std::u16string key = designs.GetSelectedKey();
     designs.Clear();
     designs.AddItem(GetText(u"NONE"), u"");
+    // A folder whose name could not be a file name's (":" or "?" from another
+    // system, a device name) could not be kept in the outfit: it is left out.
     if (const CMFileList* builtIn = m_host->GetOutfitPartFiles(part))
     {
         for (uint32_t i = 0; i < builtIn->GetCount(); ++i)
-            designs.AddItem(builtIn->GetName(i), builtIn->GetName(i));
+        {
+            if (IsValidFileName(builtIn->GetName(i)))
+                designs.AddItem(builtIn->GetName(i), builtIn->GetName(i));
+        }
     }
     if (const CMFileList* custom = m_host->GetCustomOutfitPartFiles(part))
     {
         for (uint32_t i = 0; i < custom->GetCount(); ++i)
-            designs.AddItem(custom->GetName(i), AppendCustomMarker(custom->GetName(i), true));
+        {
+            if (IsValidFileName(custom->GetName(i)))
+                designs.AddItem(custom->GetName(i), AppendCustomMarker(custom->GetName(i), true));
+        }
     }
     if (!designs.SelectByKey(key))
         designs.SetCustomText(StripCustomMarker(key) + u"?", key);
@@ -385,7 +393,24 @@ void CMOutfitEditor::ApplyColour(uint32_t colour)
 
 void CMOutfitEditor::RebuildPreview()
 {
-    m_preview->GetTextureBuilder()->Build(m_outfit);
+    try
+    {
+        m_preview->GetTextureBuilder()->Build(m_outfit);
+        m_rebuildError.clear();
+    }
+    catch (const CMException& error)
+    {
+        m_rebuildError = error.GetMessage();
+    }
+}
+
+void CMOutfitEditor::Update()
+{
+    if (m_rebuildError.empty())
+        return;
+    const std::u16string message = m_rebuildError;
+    m_rebuildError.clear();
+    ShowError(message);
 }
 
 void CMOutfitEditor::OnPartChanged(int32_t)

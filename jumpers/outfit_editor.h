@@ -33,8 +33,10 @@ class CMTextButton;
 //
 // The owner screens copy a jumper's outfit into GetOutfit, call Activate and
 // Refresh when they are shown, and Deactivate and take the outfit back when
-// they are left. Errors of loading, saving and deleting outfit files are
-// shown in a message box; a failed load leaves the outfit as it was.
+// they are left. Errors of loading, saving and deleting outfit files, and of
+// building the preview's textures (a design picture that cannot be read),
+// are shown in a message box; a failed load leaves the outfit as it was. The
+// design lists hold only the design folders whose names an outfit can keep.
 class CMOutfitEditor : public CMUiElement, public CMFileListListener
 {
 public:
@@ -55,6 +57,9 @@ public:
     void Deactivate();
 
     void OnListChanged(CMFileList& list) override;
+    // Shows a failed rebuild of the preview's textures, once the owner
+    // screen is in place (a rebuild also runs while it is being pushed).
+    void Update() override;
 
     // Event handlers.
     void OnPartChanged(int32_t unused);
@@ -149,4 +154,6 @@ private:
     uint32_t m_firstField[kOutfitPartCount];
     uint32_t m_currentSlot = 0;
     bool m_listening = false;
+    // The message of a failed rebuild, not shown yet.
+    std::u16string m_rebuildError;
 };

@@ -285,6 +285,15 @@ CMImageSurface& WorkSurface(const std::u16string& name, uint32_t width, uint32_t
     return *surface;
 }
 
+// Set while a Build that failed has left the shared textures partly
+// recomposed, so that they no longer show the outfit built last: every
+// builder then composes all of them again.
+bool& OutfitTexturesPartlyBuilt()
+{
+    static bool partly = false;
+    return partly;
+}
+
 } // namespace
 
 CMOutfitTextureBuilder::CMOutfitTextureBuilder(CMD3DDevice* device) : m_device(device)
@@ -333,27 +342,36 @@ CMImageSurface& CMOutfitTextureBuilder::GetSurface(const std::u16string& name) c
 
 void CMOutfitTextureBuilder::Build(const CMOutfit& outfit)
 {
-    BuildHelmetShell(outfit);
-    BuildHelmetPadding(outfit);
-    BuildHelmetStrap(outfit);
-    BuildGoggles(outfit);
-    BuildGogglesStrap(outfit);
-    BuildFace(outfit);
-    BuildCollar(outfit);
-    BuildSuit(outfit);
-    BuildPants(outfit);
-    BuildGloves(outfit);
-    BuildBoots(outfit);
-    BuildBindings(outfit);
-    BuildSkis(outfit);
+    try
+    {
+        BuildHelmetShell(outfit);
+        BuildHelmetPadding(outfit);
+        BuildHelmetStrap(outfit);
+        BuildGoggles(outfit);
+        BuildGogglesStrap(outfit);
+        BuildFace(outfit);
+        BuildCollar(outfit);
+        BuildSuit(outfit);
+        BuildPants(outfit);
+        BuildGloves(outfit);
+        BuildBoots(outfit);
+        BuildBindings(outfit);
+        BuildSkis(outfit);
+    }
+    catch (...)
+    {
+        OutfitTexturesPartlyBuilt() = true;
+        throw;
+    }
     m_firstBuild = false;
+    OutfitTexturesPartlyBuilt() = false;
     LastBuiltOutfit().CopyFrom(outfit);
 }
 
 bool CMOutfitTextureBuilder::IsUnchanged(const CMOutfit& outfit, uint32_t part,
                                          std::initializer_list<uint32_t> colours, bool othersEqual) const
 {
-    if (m_firstBuild || !othersEqual)
+    if (m_firstBuild || !othersEqual || OutfitTexturesPartlyBuilt())
         return false;
     const CMOutfit& last = LastBuiltOutfit();
     if (outfit.GetTexture(part) != last.GetTexture(part) ||

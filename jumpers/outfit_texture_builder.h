@@ -24,8 +24,10 @@ class CMTexture;
 // only the steps whose inputs differ from it, while a new builder composes
 // everything once. Layers that do not exist, designs without a usable
 // definition and missing design folders only leave plain colours; other read
-// errors, image failures and a missing shading layer end Build with the
-// exception, and the outfit built last stays what it was.
+// errors, image failures (a layer that cannot be decoded) and a missing
+// shading layer end Build with the exception, and the outfit built last stays
+// what it was. The textures composed before the failure then show neither
+// outfit, so the next Build of any builder composes every texture again.
 class CMOutfitTextureBuilder
 {
 public:

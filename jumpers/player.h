@@ -122,10 +122,12 @@ public:
     // The MD5 of the log-in text (program key prefix, name, program key
     // separator, password) as 32 capital hexadecimal digits.
     std::u16string GetLoginHash() const;
-    // The announcement of the records whose replays are at hand.
+    // The announcement of the records whose replays are at hand. A name with
+    // a line break, which would split the body's lines: CMExceptionInvalidData.
     std::string BuildPresubmitRequest(const CMHillCatalogue& customHills) const;
     // The records the server asked for, with their replays. A reply that does
-    // not start with "OK": CMExceptionSubmitHR with its first line.
+    // not start with "OK": CMExceptionSubmitHR with its first line; a name
+    // with a line break: CMExceptionInvalidData.
     std::string BuildSubmitRequest(const void* reply, uint32_t length) const;
     // Stores the accepted records' replays and takes the server's records.
     void ApplySubmitReply(const void* reply, uint32_t length, const CMHillCatalogue& customHills);
@@ -161,6 +163,8 @@ private:
     // Whether the record's replay file exists unchanged; its bytes go to
     // `bytes` when that is not null.
     bool LoadReplay(const CMPersonalHillRecord& record, CMByteBuffer* bytes) const;
+    // The name line of a request body; see BuildPresubmitRequest.
+    std::string NameLine() const;
     // The token line followed by the body.
     std::string SignBody(const std::string& body) const;
 

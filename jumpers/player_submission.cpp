@@ -122,6 +122,15 @@ bool CMPlayer::LoadReplay(const CMPersonalHillRecord& record, CMByteBuffer* byte
     return true;
 }
 
+std::string CMPlayer::NameLine() const
+{
+    // The name is a line of the body; the server must not read part of it as
+    // a record.
+    if (m_name.find_first_of(u"\r\n") != std::u16string::npos)
+        throw CMExceptionInvalidData(u"The player's name holds a line break.");
+    return Utf8(m_name) + "\n";
+}
+
 std::string CMPlayer::SignBody(const std::string& body) const
 {
     return ComputeReplayToken(body.data(), static_cast<uint32_t>(body.size())) + "\n" + body;
@@ -129,7 +138,7 @@ std::string CMPlayer::SignBody(const std::string& body) const
 
 std::string CMPlayer::BuildPresubmitRequest(const CMHillCatalogue& customHills) const
 {
-    std::string body = kClientLine + Utf8(m_name) + "\n";
+    std::string body = kClientLine + NameLine();
     for (const auto& [hillId, record] : m_records)
     {
         if (HasCustomMarker(hillId) && customHills.FindFileById(StripCustomMarker(hillId)) == nullptr)
@@ -145,7 +154,7 @@ std::string CMPlayer::BuildSubmitRequest(const void* reply, uint32_t length) con
 {
     CMByteReader reader(reply, length);
     ExpectOk(reader);
-    std::string body = kClientLine + Utf8(m_name) + "\n";
+    std::string body = kClientLine + NameLine();
     while (reader.HasMore())
     {
         const std::string hillId = reader.ReadToken("\n");

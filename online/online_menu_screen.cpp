@@ -188,8 +188,9 @@ void CMOnlineMenuScreen::RefreshPlayerList()
 void CMOnlineMenuScreen::OnBibChanged(int32_t)
 {
     const std::u16string key = m_bibList->GetSelectedKey();
-    m_preview->SetBib(StripCustomMarker(key), u"Default", HasCustomMarker(key));
-    m_preview->RenderBib();
+    const std::u16string problem = m_preview->WearBib(StripCustomMarker(key), HasCustomMarker(key));
+    if (!problem.empty())
+        m_frontEnd->QueueMessage(problem);
 }
 
 bool CMOnlineMenuScreen::IsSubmitHillRecords() const

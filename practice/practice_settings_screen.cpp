@@ -439,14 +439,17 @@ void CMPracticeSettingsScreen::OnPlayerChanged(int32_t)
     else
         m_profile.SetDefaults();
     m_preview->SetBibName(m_profile.GetName());
-    m_preview->RenderBib();
+    const std::u16string problem = m_preview->PrintBib();
+    if (!problem.empty())
+        FrontEnd()->QueueMessage(problem);
 }
 
 void CMPracticeSettingsScreen::OnBibChanged(int32_t)
 {
     const std::u16string key = m_bibList->GetSelectedKey();
-    m_preview->SetBib(StripCustomMarker(key), u"Default", HasCustomMarker(key));
-    m_preview->RenderBib();
+    const std::u16string problem = m_preview->WearBib(StripCustomMarker(key), HasCustomMarker(key));
+    if (!problem.empty())
+        FrontEnd()->QueueMessage(problem);
 }
 
 void CMPracticeSettingsScreen::OnDateChanged(int32_t)

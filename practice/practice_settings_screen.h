@@ -101,6 +101,7 @@ public:
     CMCheckBox* GetWindCompensationBox() const { return m_windBox.Get(); }
     CMCheckBox* GetGateCompensationBox() const { return m_gateBox.Get(); }
     CMOutfitEditor* GetOutfitEditor() const { return m_outfitEditor.Get(); }
+    CMJumperPreview* GetJumperPreview() const { return m_preview.Get(); }
     CMPlayer& GetProfile() { return m_profile; }
     CMLabel* GetCompensationLabel(uint32_t i) const { return m_compensationLabels[i].Get(); }
 

@@ -380,8 +380,19 @@ void CMOnlineHillRecordsScreen::OnUploadConfirmed(int32_t index)
 {
     if (index != 0)
         return;
+    std::string body;
+    try
+    {
+        body = m_player.BuildPresubmitRequest(*FrontEnd()->GetCustomHillCatalogue());
+    }
+    catch (const CMException&)
+    {
+        // A name with a line break would split the request's lines: nothing
+        // is sent, as for the exit submission.
+        ShowUploadResult(u"PHRT010");
+        return;
+    }
     ShowBox(kUploading);
-    const std::string body = m_player.BuildPresubmitRequest(*FrontEnd()->GetCustomHillCatalogue());
     const CMServerSettings& settings = GetServerSettings();
     GetHttpClient()->Post(settings.statistics.host.c_str(), kPresubmitPath, settings.statistics.port,
                           kServerContentType, body.data(), static_cast<uint32_t>(body.size()), this,

@@ -436,14 +436,30 @@ void CMCalendarScreen::OnClearClick(int32_t)
     LayOutEvents();
 }
 
+void CMCalendarScreen::CloseEventSetup()
+{
+    CMUiElement* setup = m_owner->GetScreen(42);
+    if (setup != nullptr && setup->GetParent() != nullptr)
+        m_owner->PopScreen(0);
+}
+
 void CMCalendarScreen::RemoveEventsOfMissingCustomHills()
 {
     const CMFileList& customHills = *m_owner->GetCustomHillFiles();
+    auto missing = [&customHills](const CMCountedPtr<CMCalendarEventRow>& row)
+    {
+        const CMNameBox& box = *row->GetNameBox();
+        return box.IsCustom() && !customHills.Contains(box.GetKey());
+    };
+    // The setup screen edits one event's settings in place and names earlier
+    // events by their places: it writes back before any event goes.
+    if (std::any_of(m_events.begin() + std::min<std::ptrdiff_t>(m_lockedCount, std::ssize(m_events)),
+                    m_events.end(), missing))
+        CloseEventSetup();
     size_t i = m_lockedCount;
     while (i < m_events.size())
     {
-        const CMNameBox& box = *m_events[i]->GetNameBox();
-        if (box.IsCustom() && !customHills.Contains(box.GetKey()))
+        if (missing(m_events[i]))
         {
             m_eventList->RemoveChild(m_events[i].Get());
             m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(i));
@@ -860,9 +876,7 @@ void CMCalendarScreen::OnCalendarFileChanged(uint32_t)
     if (m_keptDamaged && !FileExists(GetCalendarPath()))
         return;
     m_keptDamaged = false;
-    CMUiElement* setup = m_owner->GetScreen(42);
-    if (setup != nullptr && setup->GetParent() != nullptr)
-        m_owner->PopScreen(0);
+    CloseEventSetup();
     LoadSeasonCalendar();
     RebuildHillList();
 }

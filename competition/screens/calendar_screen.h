@@ -125,6 +125,9 @@ private:
     // The season's own file: a damaged one is moved aside (and the player
     // told) before the pop writes over it.
     void LoadSeasonCalendar();
+    // Pops the competition setup screen when it is shown: it writes the
+    // event it edits back while that event is still there.
+    void CloseEventSetup();
     void ConnectRow(CMCalendarEventRow& row, int32_t index);
     void AppendHill(const CMNameBox& box);
     uint32_t DropPosition(float y) const;

@@ -223,7 +223,7 @@ CMCompetitionSetupScreen::CMCompetitionSetupScreen(CMFrontEnd* frontEnd) : CMMen
     }
     m_windSpeed->Connect(9, this, &CMCompetitionSetupScreen::OnWindSpeedMoved, 0);
     m_windDirection->Connect(9, this, &CMCompetitionSetupScreen::OnWindDirectionMoved, 0);
-    m_bibs->Connect(0, this, &CMCompetitionSetupScreen::OnBibPicked, 0);
+    m_bibs->Connect(0, this, &CMCompetitionSetupScreen::OnBibReleased, 0);
     m_fixedWind->Connect(10, this, &CMCompetitionSetupScreen::OnFixedWindChanged, 0);
     m_back->Connect(0, this, &CMCompetitionSetupScreen::OnBack, 0);
 
@@ -319,7 +319,11 @@ void CMCompetitionSetupScreen::Open(const std::u16string& hillFile, bool custom,
 
     static const int32_t kOrderIndex[] = {3, 2, 0, 1};
     const uint32_t order = settings->GetStartOrder();
+    // The change is handled here, at once: reported after Open, it would
+    // replace the stored cup or competition selected below by the default.
+    m_startOrder->Disconnect(10, this, &CMCompetitionSetupScreen::OnStartOrderChanged);
     m_startOrder->Select(order < 4 ? kOrderIndex[order] : 0);
+    m_startOrder->Connect(10, this, &CMCompetitionSetupScreen::OnStartOrderChanged, 0);
     OnStartOrderChanged();
     if (!m_rankingCups->SelectByKey(settings->GetStartOrderCup()))
         m_rankingCups->SetCustomText(settings->GetStartOrderCup() + u"?", settings->GetStartOrderCup());
@@ -618,6 +622,12 @@ void CMCompetitionSetupScreen::OnWindDirectionMoved(int32_t)
     const float value = m_windDirection->GetValue();
     m_windDirectionValue->SetText(FloatToText(value, 0) + u"\u00B0");
     m_windMeter->SetWind(value * Pi() / 180.0f);
+}
+
+void CMCompetitionSetupScreen::OnBibReleased(int32_t)
+{
+    if (m_bibs->WasRowPicked())
+        OnBibPicked();
 }
 
 void CMCompetitionSetupScreen::OnBibPicked(int32_t)

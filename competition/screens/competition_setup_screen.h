@@ -57,6 +57,8 @@ public:
     void OnWeatherPressed(int32_t row);
     void OnWindSpeedMoved(int32_t = 0);
     void OnWindDirectionMoved(int32_t = 0);
+    // The bib list's every release; a pick goes on to OnBibPicked.
+    void OnBibReleased(int32_t = 0);
     void OnBibPicked(int32_t = 0);
     void OnFixedWindChanged(int32_t = 0);
     void OnBack(int32_t);

@@ -90,10 +90,20 @@ void CMEditCompScreen::OnFactorsDialogClosed(bool cancelled)
                                                 &CMCustomFactors::ClearGate};
     for (size_t i = 0; i < 3; ++i)
     {
-        if (values[i]->empty())
+        // The dialog tidies a field when its edit ends, but an edit cut short
+        // (a message box taking the keyboard) leaves the typed text as it
+        // was: one that is no number counts as empty, as the tidying would.
+        try
+        {
+            if (values[i]->empty())
+                (m_factors.*clear[i])();
+            else
+                (m_factors.*set[i])(TextToFloat(*values[i]));
+        }
+        catch (const CMExceptionInvalidData&)
+        {
             (m_factors.*clear[i])();
-        else
-            (m_factors.*set[i])(TextToFloat(*values[i]));
+        }
     }
     try
     {

@@ -141,7 +141,10 @@ void CMOfflineGameScreen::OnPushed()
 {
     if (!m_listening)
     {
-        m_owner->GetFileWatcher()->AddListener(u"Calendar.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
+        // The watcher itself: the front end's changes with runtime mode, which
+        // the game leaves before it pops this screen.
+        m_watcher = m_owner->GetFileWatcher();
+        m_watcher->AddListener(u"Calendar.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
         m_owner->GetCustomHillFiles()->AddListener(this);
         m_listening = true;
     }
@@ -158,7 +161,8 @@ void CMOfflineGameScreen::OnPopped(int32_t)
 {
     if (!m_listening)
         return;
-    m_owner->GetFileWatcher()->RemoveListener(u"Calendar.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
+    m_watcher->RemoveListener(u"Calendar.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
+    m_watcher = nullptr;
     m_owner->GetCustomHillFiles()->RemoveListener(this);
     m_listening = false;
 }

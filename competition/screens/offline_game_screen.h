@@ -10,6 +10,7 @@
 
 class CMCompetitionHillPanel;
 class CMFileNameDialog;
+class CMFileWatcher;
 class CMFrontEnd;
 class CMMessageBox;
 class CMMessageBox2;
@@ -105,6 +106,7 @@ private:
     uint32_t m_competitionIndex = 0;
     bool m_refresh = true;
     bool m_listening = false;
+    CMFileWatcher* m_watcher = nullptr;
     uint32_t m_refreshTime = 0;
     std::u16string m_titleText;
 };

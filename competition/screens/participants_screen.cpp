@@ -184,6 +184,13 @@ void CMParticipantsScreen::OnPushed()
 {
     Register(true);
     ReadPlayerMap();
+    LoadSeasonStartList();
+    m_filter->SetText(std::u16string(), false);
+    ApplyFilter(false);
+}
+
+void CMParticipantsScreen::LoadSeasonStartList()
+{
     const std::u16string path = GetSeasonFolder() + kStartListFile;
     try
     {
@@ -204,8 +211,6 @@ void CMParticipantsScreen::OnPushed()
         }
         m_owner->QueueMessage(message);
     }
-    m_filter->SetText(std::u16string(), false);
-    ApplyFilter(false);
 }
 
 void CMParticipantsScreen::OnPopped(int32_t)
@@ -237,7 +242,7 @@ void CMParticipantsScreen::RefreshPlayers()
 
 void CMParticipantsScreen::OnStartListFileChanged(uint32_t)
 {
-    m_owner->RunTellingErrors([this] { LoadStartList(GetSeasonFolder() + kStartListFile); });
+    LoadSeasonStartList();
 }
 
 void CMParticipantsScreen::OnListChanged(CMFileList& list)

@@ -94,6 +94,9 @@ private:
     std::u16string PlayerOf(const std::u16string& id) const;
     CMCountedPtr<CMListRowWidget> MakeAvailable(const std::u16string& id);
     void RebuildAvailable();
+    // The season's own file: a damaged one is moved aside (and the player
+    // told) before the pop writes over it.
+    void LoadSeasonStartList();
     void RemoveMissingParticipants();
     void LayoutAvailable();
     void LayoutParticipants();

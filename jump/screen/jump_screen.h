@@ -194,6 +194,11 @@ private:
     CMReplay* GetShownReplay() const;
     void SaveReplayShowingErrors(const std::u16string& name);
     void PoseFromStart();
+    // The jumper's outfit textures and printed bib; what cannot be drawn is
+    // told in the message line and the jump goes on.
+    void DressJumper(const CMOutfit& outfit, const CMBib& bib, uint32_t number, uint32_t member,
+                     const std::u16string& name, const std::u16string& country, const std::u16string& place,
+                     const std::u16string& cup);
 
     CMCountedPtr<CMReplayInput> m_replayInput;
     CMJumperInput* m_inputSource = nullptr;

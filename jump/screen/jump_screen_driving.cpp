@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/date.h"
+#include "core/exception.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
@@ -113,9 +114,8 @@ void CMJumpScreen::BeginJump(uint32_t gate, uint32_t baseGate, CMJumperInput* in
     m_windDisplay->Reset();
 
     const CMHillName hillName(hill->GetFileName(), hill->IsCustom());
-    m_view->SetJumperOutfit(outfit);
-    m_view->RenderBib(bib, bibNumber, static_cast<uint32_t>(member), jumperName, country, hillName.GetPlace(),
-                      bibCup);
+    DressJumper(outfit, bib, bibNumber, static_cast<uint32_t>(member), jumperName, country,
+                hillName.GetPlace(), bibCup);
     m_view->SetFlagNation(country);
     m_view->PrepareJump();
     m_view->ShowLocalRecordLine(localRecord);
@@ -133,6 +133,32 @@ void CMJumpScreen::BeginJump(uint32_t gate, uint32_t baseGate, CMJumperInput* in
     m_targetRefreshStep = 0;
     if (m_inputSource != nullptr)
         m_inputSource->StartJump();
+}
+
+void CMJumpScreen::DressJumper(const CMOutfit& outfit, const CMBib& bib, uint32_t number, uint32_t member,
+                               const std::u16string& name, const std::u16string& country,
+                               const std::u16string& place, const std::u16string& cup)
+{
+    std::u16string problem;
+    try
+    {
+        m_view->SetJumperOutfit(outfit);
+    }
+    catch (const CMException& error)
+    {
+        problem = error.GetMessage();
+    }
+    try
+    {
+        m_view->RenderBib(bib, number, member, name, country, place, cup);
+    }
+    catch (const CMException& error)
+    {
+        if (problem.empty())
+            problem = error.GetMessage();
+    }
+    if (!problem.empty())
+        ShowMessage(problem);
 }
 
 void CMJumpScreen::BeginReplay(CMReplay* replay, bool resetSlope)
@@ -163,7 +189,6 @@ void CMJumpScreen::BeginReplay(CMReplay* replay, bool resetSlope)
     m_playbackSpeed = 0.0f;
     m_slowMotionIndex = 5;
 
-    m_view->SetJumperOutfit(replay->GetOutfit());
     CMBib bib;
     bool loaded = false;
     try
@@ -185,8 +210,8 @@ void CMJumpScreen::BeginReplay(CMReplay* replay, bool resetSlope)
         bib.Load(u"Default", u"Default", false);
     CMHill* hill = m_simulation->GetHill();
     const CMHillName hillName(hill->GetFileName(), hill->IsCustom());
-    m_view->RenderBib(bib, replay->GetBibNumber(), replay->GetMember(), replay->GetJumperName(), replay->GetCountry(),
-                      hillName.GetPlace(), replay->GetBibCup());
+    DressJumper(replay->GetOutfit(), bib, replay->GetBibNumber(), replay->GetMember(),
+                replay->GetJumperName(), replay->GetCountry(), hillName.GetPlace(), replay->GetBibCup());
     m_view->SetFlagNation(replay->GetCountry());
     m_view->ShowStartBanner(static_cast<int32_t>(replay->GetGate()));
     m_view->ShowLocalRecordLine(replay->GetLocalRecord());

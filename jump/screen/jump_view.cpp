@@ -215,24 +215,71 @@ CMJumpView::~CMJumpView()
 
 void CMJumpView::SetJumperOutfit(const CMOutfit& outfit)
 {
-    m_outfitTextures->Build(outfit);
     const int32_t cut = static_cast<int32_t>(outfit.GetSuitCut());
-    if (cut == m_bodyCut)
-        return;
-    m_bodyCut = cut;
-    if (m_bodyModel.Get() != nullptr)
-        m_bodyModel->SetVisible(false);
-    m_bodyModel.Reset(new CMMeshObject(m_scene.get(), cut == 0 ? u"%skijumper-classic" : u"%skijumper-modern",
-                                       m_skeleton.Get(), nullptr, false));
-    m_bodyModel->SetRenderOrder(5);
-    m_bodyModel->SetVisible(true);
+    if (cut != m_bodyCut)
+    {
+        m_bodyCut = cut;
+        if (m_bodyModel.Get() != nullptr)
+            m_bodyModel->SetVisible(false);
+        m_bodyModel.Reset(new CMMeshObject(m_scene.get(),
+                                           cut == 0 ? u"%skijumper-classic" : u"%skijumper-modern",
+                                           m_skeleton.Get(), nullptr, false));
+        m_bodyModel->SetRenderOrder(5);
+        m_bodyModel->SetVisible(true);
+    }
+    try
+    {
+        m_outfitTextures->Build(outfit);
+    }
+    catch (const CMException&)
+    {
+        // A picture of the player's own designs that cannot be read: the
+        // jumper wears the built-in designs in their place.
+        const CMOutfit defaults;
+        CMOutfit builtIn;
+        builtIn.CopyFrom(outfit);
+        for (uint32_t part = 0; part < kOutfitPartCount; ++part)
+        {
+            if (builtIn.IsTextureCustom(part))
+                builtIn.SetTexture(part, defaults.GetTexture(part), false);
+        }
+        try
+        {
+            m_outfitTextures->Build(builtIn);
+        }
+        catch (const CMException&)
+        {
+            // The game's own pictures fail too: the figure keeps what was built.
+        }
+        throw;
+    }
 }
 
 void CMJumpView::RenderBib(const CMBib& bib, uint32_t number, uint32_t member, const std::u16string& name,
                            const std::u16string& country, const std::u16string& placeName,
                            const std::u16string& cup)
 {
-    m_bibRenderer->Render(bib, number, member, name, country, placeName, cup);
+    try
+    {
+        m_bibRenderer->Render(bib, number, member, name, country, placeName, cup);
+    }
+    catch (const CMException&)
+    {
+        // A bib picture that cannot be read: the built-in "Default" bib is
+        // printed instead.
+        try
+        {
+            CMBib fallback;
+            if (fallback.Load(u"Default", bib.GetVariant(), false) ||
+                fallback.Load(u"Default", u"Default", false))
+                m_bibRenderer->Render(fallback, number, member, name, country, placeName, cup);
+        }
+        catch (const CMException&)
+        {
+            // The game's own bib fails too: the textures keep what was printed.
+        }
+        throw;
+    }
 }
 
 void CMJumpView::SetFlagNation(const std::u16string& country)

@@ -74,8 +74,14 @@ public:
     void SetSimulation(CMJumpSimulation* simulation) { m_simulation = simulation; }
     CMJumpSimulation* GetSimulation() const { return m_simulation; }
 
-    // The outfit textures; a new body model when the suit cut changed.
+    // The outfit textures; a new body model when the suit cut changed. When
+    // the textures cannot be built (a design picture that cannot be read),
+    // the jumper wears the built-in designs in place of the player's own and
+    // the error passes on.
     void SetJumperOutfit(const CMOutfit& outfit);
+    // Prints the bib; when it cannot be printed, the built-in "Default" bib
+    // (of the same variant, else "Default") is printed in its place and the
+    // error passes on.
     void RenderBib(const CMBib& bib, uint32_t number, uint32_t member, const std::u16string& name,
                    const std::u16string& country, const std::u16string& placeName, const std::u16string& cup);
     void SetFlagNation(const std::u16string& country);

@@ -131,6 +131,24 @@ struct Dialog::State
         if (accept >= 0 && gtk_widget_is_sensitive(controls[accept].widget))
             gtk_button_clicked(GTK_BUTTON(controls[accept].widget));
     }
+
+    // Enter presses the button that has the focus, as a dialog's push button
+    // does: Cancel focused must not save. On a list or radio button it presses
+    // the accept button.
+    void PressEnter()
+    {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+        for (const Control& control : controls)
+        {
+            if (control.kind == ControlKind::Button && control.widget == focus)
+            {
+                if (gtk_widget_is_sensitive(focus))
+                    gtk_button_clicked(GTK_BUTTON(focus));
+                return;
+            }
+        }
+        PressAccept();
+    }
 };
 
 namespace
@@ -167,7 +185,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
-        state->PressAccept();
+        state->PressEnter();
         return TRUE;
     case GDK_KEY_Escape:
         state->PressCancel();

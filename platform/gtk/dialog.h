@@ -29,7 +29,7 @@ struct Icon
 
 enum class DialogResult
 {
-    Accepted, // the accept button, or Enter
+    Accepted, // the accept button, or Enter outside the other buttons
     Cancelled // the cancel button, Escape or the close box
 };
 
@@ -41,7 +41,7 @@ public:
     enum class ButtonRole
     {
         Plain,
-        Accept, // the default button: Enter presses it
+        Accept, // the default button: Enter presses it unless another button has the focus
         Cancel  // Escape and the close box press it
     };
 

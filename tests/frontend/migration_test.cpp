@@ -197,6 +197,47 @@ TEST_F(MigrationTest, OldTeamsAndTheOldTeamCupAreSetAside)
     EXPECT_TRUE(fs::exists(UserData::Native(u"Hovarin\\Team Cup\\notes.txt")));
 }
 
+// Each kind of old file met by a later start (an old copy put back, or made
+// again by an older version) goes beside the one already set aside.
+TEST_F(MigrationTest, AnEarlierFileOfTheSameNameInOldIsKept)
+{
+    const struct
+    {
+        const char16_t* oldPath;
+        const char16_t* asidePath;
+        const char16_t* keptPath;
+    } cases[] = {
+        {u"Hovarin\\Ski Jumpers\\anna.skj", u"Hovarin\\Old\\Ski Jumpers\\anna.skj",
+         u"Hovarin\\Old\\Ski Jumpers\\anna-2.skj"},
+        {u"Hovarin\\Teams\\Norway.skt", u"Hovarin\\Old\\Teams\\Norway.skt",
+         u"Hovarin\\Old\\Teams\\Norway-2.skt"},
+        {u"Hovarin\\World Cup\\Settings.cfg", u"Hovarin\\Old\\World Cup\\Settings.cfg",
+         u"Hovarin\\Old\\World Cup\\Settings-2.cfg"},
+        {u"Hovarin\\Save Game\\Team Cup.sav", u"Hovarin\\Old\\Save Game\\Team Cup.sav",
+         u"Hovarin\\Old\\Save Game\\Team Cup-2.sav"},
+        {u"Hovarin\\Team Cup\\Teams.cfg", u"Hovarin\\Old\\Team Cup\\Teams.cfg",
+         u"Hovarin\\Old\\Team Cup\\Teams-2.cfg"},
+    };
+    // Damaged old jumper and world-cup files go aside unconverted too.
+    for (const auto& c : cases)
+    {
+        fs::create_directories(UserData::Native(c.oldPath).parent_path());
+        fs::create_directories(UserData::Native(c.asidePath).parent_path());
+        std::ofstream(UserData::Native(c.asidePath)) << "earlier";
+        std::ofstream(UserData::Native(c.oldPath)) << "later";
+    }
+
+    MigrateOldUserData();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.oldPath, c.oldPath + std::char_traits<char16_t>::length(c.oldPath)));
+        EXPECT_FALSE(fs::exists(UserData::Native(c.oldPath)));
+        EXPECT_EQ(Read(UserData::Native(c.asidePath)), "earlier");
+        EXPECT_EQ(Read(UserData::Native(c.keptPath)), "later");
+    }
+    TakeStartupNotices();
+}
+
 // The old world cup's files, protected as older versions wrote them.
 void WriteOldWorldCupFile(const std::u16string& name, const std::string& text)
 {

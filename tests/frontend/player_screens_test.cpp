@@ -2,6 +2,8 @@
 // that keep the profile and follow in the player map, deletes, the clean-up
 // of data of custom hills that are gone, the sensitivity clamp, and what a
 // damaged file or a failed save leaves behind.
+#include <algorithm>
+
 #include "core/file_system.h"
 #include "frontend/player_screens.h"
 #include "gui/buttons.h"
@@ -288,6 +290,80 @@ TEST_F(PlayerScreensTest, ADamagedMapIsKeptBeforeARenameWritesANewOne)
     EXPECT_EQ(files, (std::vector<std::string>{"Player Map-2.xml", "Player Map.xml"}));
     EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map-2.xml")), "<broken");
     EXPECT_NE(MessageText().find(u"The damaged file was kept as:"), std::u16string::npos);
+}
+
+TEST_F(PlayerScreensTest, AFailedMapLeavesBothPlayersAndTheMapAsItWas)
+{
+    MakePlayer(u"Bob");
+    fetest::WritePlainXml(fetest::UserData::User(u"Hovarin\\Ski Jumpers\\Jo-FIN.xml"),
+                          "<skijumper version=\"HVR4-1.12.0\"/>\n");
+    Rescan();
+    CMPlayerMap map;
+    map.Set(u"Jo-FIN", u"Bob");
+    map.Save(fetest::MapPath());
+    const std::string playerBefore =
+        fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr"));
+    auto filesAfter = fetest::FilesIn(u"Hovarin\\Players");
+    filesAfter.push_back("Robert.plr");
+    std::sort(filesAfter.begin(), filesAfter.end());
+    const std::string mapBefore =
+        fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
+    Editor().SetPlayer(u"Bob");
+    m_frontEnd->PushScreen(23);
+    Pump();
+    Editor().GetNameBox()->SetText(u"Robert", true);
+    {
+        fetest::RefusingPlainWriter refusing(u"Player Map.xml");
+        fetest::PlainWriterSwap swap(&refusing);
+        m_frontEnd->PopScreen(0);
+    }
+    Pump();
+    EXPECT_EQ(MessageText(), u"Could not write the file:\n" + fetest::MapPath());
+    // The map still names the old player, whose file is there; the edit is
+    // kept in the new file.
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Players"), filesAfter);
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr")), playerBefore);
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")),
+              mapBefore);
+}
+
+TEST_F(PlayerScreensTest, APlayerThatCannotBeDeletedStaysOpenWithItsChangesAndItsMapEntries)
+{
+    MakePlayer(u"Bob");
+    CMPlayerMap map;
+    map.Set(u"Jo-FIN", u"Bob");
+    map.Save(fetest::MapPath());
+    const std::string mapBefore =
+        fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
+    Editor().SetPlayer(u"Bob");
+    m_frontEnd->PushScreen(23);
+    Pump();
+    Editor().GetNameBox()->SetText(u"Robert", true);
+    auto filesAfter = fetest::FilesIn(u"Hovarin\\Players");
+    std::replace(filesAfter.begin(), filesAfter.end(), std::string("Bob.plr"), std::string("Robert.plr"));
+    std::sort(filesAfter.begin(), filesAfter.end());
+    // A folder where the file was: the delete fails.
+    const std::filesystem::path bob = fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr");
+    const std::string bytes = fetest::ReadBytes(bob);
+    std::filesystem::remove(bob);
+    std::filesystem::create_directories(bob / "inside");
+    Editor().OnDeleteClicked();
+    Editor().GetDeleteQuestion()->OnButton(0);
+    Pump();
+    EXPECT_FALSE(MessageText().empty());
+    m_frontEnd->CloseMessage();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
+    EXPECT_EQ(Editor().GetNameBox()->GetText(), u"Robert");
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")),
+              mapBefore);
+
+    // The file back, BACK saves the changes.
+    std::filesystem::remove_all(bob);
+    fetest::WriteBytes(bob, bytes);
+    m_frontEnd->PopScreen(0);
+    Pump();
+    Rescan();
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Players"), filesAfter);
 }
 
 } // namespace

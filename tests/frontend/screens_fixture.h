@@ -34,6 +34,30 @@ public:
     }
 };
 
+// A plain writer that refuses the files of one name and passes every other
+// to the writer it was made over: one file that cannot be written while the
+// rest can.
+class RefusingPlainWriter : public CMPlainFileWriter
+{
+public:
+    explicit RefusingPlainWriter(std::u16string fileName)
+        : m_fileName(u"\\" + std::move(fileName)), m_other(gPlainFileWriter)
+    {
+    }
+    uint32_t Write(const std::u16string& path, const uint8_t* bytes, uint32_t size,
+                   CMByteBuffer* copy) override
+    {
+        if (path.size() >= m_fileName.size() &&
+            path.compare(path.size() - m_fileName.size(), m_fileName.size(), m_fileName) == 0)
+            throw CMExceptionFile(u"Could not write the file:\n" + path);
+        return m_other->Write(path, bytes, size, copy);
+    }
+
+private:
+    std::u16string m_fileName;
+    CMPlainFileWriter* m_other;
+};
+
 // Puts a writer in place of the plain file writer while it lives.
 class PlainWriterSwap
 {

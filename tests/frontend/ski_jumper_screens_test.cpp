@@ -373,4 +373,60 @@ TEST_F(SkiJumperScreensTest, DeletingAStoredJumperRemovesItsFileAndANewOneOnlyLe
     EXPECT_TRUE(fetest::FilesIn(u"Hovarin\\Ski Jumpers").empty());
 }
 
+TEST_F(SkiJumperScreensTest, AFailedMapLeavesBothJumpersAndTheMapAsItWas)
+{
+    MakeJumper(u"Anna-FIN");
+    MakePlayer(u"Pat");
+    Rescan();
+    CMPlayerMap map;
+    map.Set(u"Anna-FIN", u"Pat");
+    map.Save(fetest::MapPath());
+    const std::string jumperBefore = fetest::ReadBytes(NativeJumper(u"Anna-FIN"));
+    const std::string mapBefore =
+        fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
+    KeyLog log;
+    m_frontEnd->AddSkiJumperKeyListener(&log);
+    OpenEditor(u"Anna-FIN");
+    Editor().GetNameBox()->SetText(u"Bea", true);
+    {
+        fetest::RefusingPlainWriter refusing(u"Player Map.xml");
+        fetest::PlainWriterSwap swap(&refusing);
+        m_frontEnd->PopScreen(0);
+    }
+    Pump();
+    m_frontEnd->RemoveSkiJumperKeyListener(&log);
+    EXPECT_EQ(MessageText(), u"Could not write the file:\n" + fetest::MapPath());
+    // The map still names the old jumper, whose file is there; the edit is
+    // kept in the new file.
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"),
+              (std::vector<std::string>{"Anna-FIN.xml", "Bea-FIN.xml"}));
+    EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")), jumperBefore);
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")),
+              mapBefore);
+    EXPECT_TRUE(log.changes.empty());
+}
+
+TEST_F(SkiJumperScreensTest, AJumperThatCannotBeDeletedStaysOpenWithItsChanges)
+{
+    MakeJumper(u"Anna-FIN");
+    Rescan();
+    OpenEditor(u"Anna-FIN");
+    Editor().GetNameBox()->SetText(u"Bea", true);
+    // A folder where the file was: the delete fails.
+    std::filesystem::remove(NativeJumper(u"Anna-FIN"));
+    std::filesystem::create_directories(NativeJumper(u"Anna-FIN") / "inside");
+    Editor().OnDeleteClicked();
+    Editor().GetDeleteQuestion()->OnButton(0);
+    Pump();
+    EXPECT_FALSE(MessageText().empty());
+    m_frontEnd->CloseMessage();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
+    EXPECT_EQ(Editor().GetNameBox()->GetText(), u"Bea");
+
+    // The folder gone, BACK saves the changes.
+    std::filesystem::remove_all(NativeJumper(u"Anna-FIN"));
+    LeaveEditor();
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Bea-FIN.xml"}));
+}
+
 } // namespace

@@ -11,22 +11,19 @@
 
 #include "core/exception.h"
 #include "core/resource_pack.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/memory_reader.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 using hvr4test::MemoryReader;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(archive_index)
 {
     if (size < 2)
         return 0;

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "core/base64.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(base64)
 {
     // The input as UTF-16 code units, in a buffer of exactly its size plus the
     // terminating NUL, so that any read past the end is caught.

@@ -21,9 +21,10 @@
 #include "jumpers/bib_label.h"
 #include "jumpers/bib_macros.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
@@ -62,7 +63,7 @@ void DrawSide(const CMBibSide& side, const BibMacroTable& macros, CMBibFaces& fa
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(bib_labels)
 {
     static const fuzzfolder::UserFolder folder;
     static const auto archive = std::make_unique<gfxtest::ArchiveScope>(gfxtest::GeneratedEntries(

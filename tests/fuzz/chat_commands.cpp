@@ -14,6 +14,7 @@
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/online/lobby_doubles.h"
 #include "tests/gui/widget_fixture.h"
 
@@ -25,7 +26,7 @@ namespace
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(chat_commands)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());

@@ -15,29 +15,16 @@
 #include "core/random.h"
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    uint32_t Next() { return m_position < m_size ? m_data[m_position++] : 0; }
-    bool Empty() const { return m_position >= m_size; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
+using fuzztest::Bytes;
 
 // Points in half-point steps: within the ranking's tolerance only equal
 // values are equal, so every order is a strict one.
@@ -170,7 +157,7 @@ void PlayTeam(Bytes& bytes, const CMCountedPtr<CMHill>& hill)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(competition_run)
 {
     static const CMCountedPtr<CMHill> hill(
         hvr4test::LoadBuiltinHill(hvr4test::kBuiltinHillNames[0], true).release());

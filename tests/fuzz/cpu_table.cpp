@@ -9,15 +9,12 @@
 
 #include "competition/cpu_ai.h"
 #include "core/exception.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 // Draws taken from the input.
 class FedRandom : public CMRandom
@@ -40,7 +37,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(cpu_table)
 {
     if (size < 16)
         return 0;

@@ -10,6 +10,8 @@
 #include "core/exception.h"
 #include "gui/grid_viewport.h"
 #include "online/cup_server_screen.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/online/lobby_doubles.h"
@@ -17,16 +19,10 @@
 namespace
 {
 
-const char16_t* const kNames[] = {u"HELLO",        u"INIT",        u"ADD PLAYER", u"REMOVE PLAYER",
-                                  u"UPDATE ELO",   u"UPDATE STATE", u"JOIN RESULT"};
+const char16_t* const kServerMessageNames[] = {
+    u"HELLO", u"INIT", u"ADD PLAYER", u"REMOVE PLAYER", u"UPDATE ELO", u"UPDATE STATE", u"JOIN RESULT"};
 
-std::u16string Text(const std::string& bytes)
-{
-    std::u16string text;
-    for (unsigned char c : bytes)
-        text.push_back(c == 0x01 ? u'\n' : static_cast<char16_t>(c));
-    return text;
-}
+using fuzztest::MessageText;
 
 struct Handover
 {
@@ -36,7 +32,7 @@ struct Handover
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(cup_server_messages)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());
@@ -60,15 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         try
         {
-            screen->HandleMessage(std::u16string(kNames[static_cast<unsigned char>(piece[0]) % 7]) + u"\n" +
-                                  Text(piece.substr(1)));
+            screen->HandleMessage(
+                std::u16string(kServerMessageNames[static_cast<unsigned char>(piece[0]) % 7]) + u"\n" +
+                MessageText(piece.substr(1)));
         }
         catch (const CMExceptionInvalidData&)
         {
         }
-        fuzzfolder::Require(screen->GetPlayerRows().size() <= CMCupServerScreen::kMaxPlayers);
-        fuzzfolder::Require(screen->GetPlayerView()->GetChildren().size() == screen->GetPlayerRows().size());
-        fuzzfolder::Require(handover.rooms == 0); // no join was sent
+        fuzztest::Require(screen->GetPlayerRows().size() <= CMCupServerScreen::kMaxPlayers);
+        fuzztest::Require(screen->GetPlayerView()->GetChildren().size() == screen->GetPlayerRows().size());
+        fuzztest::Require(handover.rooms == 0); // no join was sent
     }
     lobby->sent.clear();
     return 0;

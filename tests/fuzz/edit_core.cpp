@@ -11,12 +11,13 @@
 
 #include "gui/edit_box.h"
 #include "gui/typed_fields.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace
 {
 
-void Check(const CMEditCore& field)
+void CheckField(const CMEditCore& field)
 {
     const std::u16string& text = field.GetRawText();
     const auto length = static_cast<uint32_t>(text.size());
@@ -31,7 +32,7 @@ void Check(const CMEditCore& field)
     }
 }
 
-struct Reader
+struct EditReader
 {
     const uint8_t* data;
     size_t size;
@@ -43,7 +44,7 @@ struct Reader
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(edit_core)
 {
     if (size > 4096)
         return 0;
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* date = new CMDateField(wm, 100, 200, 150, 35);
     fixture->GetRoot()->AddChild(box);
     fixture->GetRoot()->AddChild(date);
-    Reader in{data, size};
+    EditReader in{data, size};
     static const uint32_t keys[] = {0x08, 0x0D, 0x1B, 0x23, 0x24, 0x25, 0x27,
                                     0x2D, 0x2E, 0x41, 0x43, 0x56, 0x58};
     while (in.More())
@@ -106,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fixture->Frame(in.Byte());
             break;
         }
-        Check(*box);
-        Check(*date);
+        CheckField(*box);
+        CheckField(*date);
     }
     wm->ClearInputTargets();
     delete box;

@@ -17,6 +17,7 @@
 #include "gui/edit_box.h"
 #include "gui/folder_dialogs.h"
 #include "gui/modal_box.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace
@@ -46,7 +47,7 @@ struct Owner
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(file_dialogs)
 {
     if (size > 4096)
         return 0;

@@ -8,8 +8,9 @@
 
 #include "core/file_system.h"
 #include "platform/file_system.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(file_names)
 {
     // As UTF-16 text: any display name encodes to a valid name and decodes back.
     std::u16string text(size / 2, u'\0');

@@ -19,6 +19,7 @@
 #include "engine/sprites/font_manager.h"
 #include "engine/sprites/sprite_group.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ void UseFont(CMBitmapFont& font)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(font_file)
 {
     if (size > 65536)
         return 0;

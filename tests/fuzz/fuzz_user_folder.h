@@ -20,12 +20,6 @@
 namespace fuzzfolder
 {
 
-inline void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 // The program path of a file below "Hovarin".
 inline std::u16string UserPath(const std::u16string& relative)
 {

@@ -20,6 +20,7 @@
 #include "jump/geom_data.h"
 #include "jump/hill_collision.h"
 #include "jump/physics_world.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
@@ -86,14 +87,13 @@ void Simulate(CMHill& hill, bool splitLanding)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+HVR4_FUZZ_INITIALIZE(hill_collision)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(hill_collision)
 {
     if (size > 65536)
         return 0;

@@ -10,8 +10,9 @@
 #include "core/exception.h"
 #include "core/file_reader.h"
 #include "hill/hill.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(hill_file)
 {
     if (size > 65536)
         return 0;

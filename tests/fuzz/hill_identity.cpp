@@ -9,6 +9,7 @@
 
 #include "core/exception.h"
 #include "hill/hill_identity.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ bool IsDigest(const std::u16string& id)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(hill_identity)
 {
     if (size > 65536)
         return 0;

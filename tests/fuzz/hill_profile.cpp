@@ -9,6 +9,7 @@
 
 #include "core/exception.h"
 #include "hill/hill_profile.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ template <typename Call> void Try(Call call)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(hill_profile)
 {
     Input in(data, size);
     const float maxstep = in.Float();

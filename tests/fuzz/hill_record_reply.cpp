@@ -8,8 +8,9 @@
 #include "core/exception.h"
 #include "hill/global_hill_records.h"
 #include "hill/safe_hill_name.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(hill_record_reply)
 {
     if (size > 65536)
         return 0;

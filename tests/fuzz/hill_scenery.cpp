@@ -15,8 +15,9 @@
 #include "hill/scenery/hill_blend_model.h"
 #include "hill/scenery/hill_model.h"
 #include "hill/scenery/placement_grid.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(hill_scenery)
 {
     if (size > 65536)
         return 0;

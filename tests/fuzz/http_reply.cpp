@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "engine/net/http_reply_reader.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(http_reply)
 {
     if (size < 1)
         return 0;

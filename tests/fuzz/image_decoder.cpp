@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "platform/image_decoder.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(image_decoder)
 {
     platform::DecodedImage image;
     if (platform::DecodeImage(data, size, image))

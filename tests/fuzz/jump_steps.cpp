@@ -15,6 +15,7 @@
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/wind.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
@@ -22,11 +23,7 @@ namespace
 
 std::unique_ptr<CMHill> g_hill;
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 bool Finite(const CMVector3& v)
 {
@@ -35,15 +32,14 @@ bool Finite(const CMVector3& v)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+HVR4_FUZZ_INITIALIZE(jump_steps)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
     g_hill = hvr4test::LoadBuiltinHill(u"Lindvika-HS104-NOR", false);
-    return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(jump_steps)
 {
     if (size < 7)
         return 0;

@@ -23,14 +23,15 @@
 #include "jump/wind.h"
 #include "jumpers/jumper_models.h"
 #include "tests/engine/ui_fixture.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
 {
 
-struct Environment
+struct JumpViewEnvironment
 {
-    Environment() : folder(), archive(folder)
+    JumpViewEnvironment() : folder(), archive(folder)
     {
         SetTreesSetting(100.0f);
         SetSpectatorsSetting(100.0f);
@@ -49,19 +50,18 @@ struct Environment
     std::unique_ptr<CMJumpView> view;
 };
 
-Environment* g_environment = nullptr;
+JumpViewEnvironment* g_jumpViewEnvironment = nullptr;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+HVR4_FUZZ_INITIALIZE(jump_view)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
-    g_environment = new Environment();
-    return 0;
+    g_jumpViewEnvironment = new JumpViewEnvironment();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(jump_view)
 {
     if (size > 65536)
         return 0;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    CMJumpView& view = *g_environment->view;
+    CMJumpView& view = *g_jumpViewEnvironment->view;
     CMWind wind(false);
     CMJumpSimulation simulation;
     simulation.SetHill(&hill);

@@ -13,9 +13,10 @@
 #include "jumpers/outfit_part_definitions.h"
 #include "jumpers/player_map.h"
 #include "jumpers/ski_jumper.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
@@ -97,7 +98,7 @@ void ReadPartDefinition(const std::u16string& path)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(jumper_files)
 {
     static const fuzzfolder::UserFolder folder;
     if (size == 0 || size > 65536)

@@ -4,6 +4,7 @@
 #include "core/case_table.h"
 #include "core/exception.h"
 #include "core/language_table.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/memory_reader.h"
 
 #include <cstddef>
@@ -17,11 +18,7 @@ namespace
 const std::u16string kLanguageFile = u"Data Files\\Languages\\Fuzz.lan";
 const std::u16string kCaseFile = u"Case\\fuzz.xml";
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 void LoadLanguage(hvr4test::MemoryReader& reader)
 {
@@ -66,7 +63,7 @@ void LoadCase(hvr4test::MemoryReader& reader, const uint8_t* data, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(language_file)
 {
     // The input serves as both files.
     hvr4test::MemoryReader reader;

@@ -18,12 +18,13 @@
 #include "gui/row_list.h"
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace
 {
 
-struct Reader
+struct WidgetReader
 {
     const uint8_t* data;
     size_t size;
@@ -46,13 +47,9 @@ struct Reader
     }
 };
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
-void Check(const CMVerticalScrollBar& bar, const CMSliderBase& slider, const CMDropDownList& list)
+void CheckWidgets(const CMVerticalScrollBar& bar, const CMSliderBase& slider, const CMDropDownList& list)
 {
     const uint32_t count = bar.GetItemCount();
     const uint32_t page = bar.GetPageSize();
@@ -70,13 +67,13 @@ void Check(const CMVerticalScrollBar& bar, const CMSliderBase& slider, const CMD
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(list_widgets)
 {
     if (size > 2048)
         return 0;
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     CMWindowManager* wm = fixture->GetWindowManager();
-    Reader in{data, size};
+    WidgetReader in{data, size};
     auto* view =
         new CMListView(wm, 100, 100, 300, 10.0f + in.Byte() * 2.0f, 0, static_cast<float>(in.Byte() % 40));
     auto* bar = new CMVerticalScrollBar(wm, 400, 100, 10.0f + in.Byte() * 2.0f);
@@ -157,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fixture->Key(27);
             break;
         }
-        Check(*bar, *slider, *list);
+        CheckWidgets(*bar, *slider, *list);
     }
     wm->ClearInputTargets();
     list->SetOpen(false);

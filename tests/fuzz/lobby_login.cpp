@@ -13,8 +13,9 @@
 #include "engine/app/window_manager.h"
 #include "online/lobby_login.h"
 #include "online/message_connection.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(lobby_login)
 {
     static CMWindowManager* windowManager = new CMWindowManager(nullptr);
     CMMessageConnection connection(*windowManager->GetNetwork());

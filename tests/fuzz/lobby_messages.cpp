@@ -15,6 +15,8 @@
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/online/lobby_doubles.h"
 #include "tests/gui/widget_fixture.h"
 
@@ -24,24 +26,19 @@ namespace
 
 
 
-const char16_t* const kNames[] = {u"ADD SERVER",     u"REMOVE SERVER",       u"UPDATE PLAYERS",  u"UPDATE STATE",
-                                  u"ADD FRIEND RESULT", u"UPDATE FRIEND ELO", u"UPDATE FRIEND SERVER",
-                                  u"ADD CHATTER",    u"REMOVE CHATTER",      u"REMOVE JOINED PLAYER",
-                                  u"SAY PUBLIC",     u"SAY PRIVATE",         u"SAID PRIVATE",    u"ME",
-                                  u"STOP FLOODING",  u"IGNORE",              u"UNIGNORE",        u"SYSTEM MESSAGE",
-                                  u"CHAT ON",        u"CHAT OFF",            u"RESET HILL RECORDS"};
+const char16_t* const kLobbyMessageNames[] = {
+    u"ADD SERVER",     u"REMOVE SERVER",     u"UPDATE PLAYERS",       u"UPDATE STATE",
+    u"ADD FRIEND RESULT", u"UPDATE FRIEND ELO", u"UPDATE FRIEND SERVER",
+    u"ADD CHATTER",    u"REMOVE CHATTER",    u"REMOVE JOINED PLAYER",
+    u"SAY PUBLIC",     u"SAY PRIVATE",       u"SAID PRIVATE",         u"ME",
+    u"STOP FLOODING",  u"IGNORE",            u"UNIGNORE",             u"SYSTEM MESSAGE",
+    u"CHAT ON",        u"CHAT OFF",          u"RESET HILL RECORDS"};
 
-std::u16string Text(const std::string& bytes)
-{
-    std::u16string text;
-    for (unsigned char c : bytes)
-        text.push_back(c == 0x01 ? u'\n' : static_cast<char16_t>(c));
-    return text;
-}
+using fuzztest::MessageText;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(lobby_messages)
 {
     static guitest::WidgetFixture* fixture = new guitest::WidgetFixture();
     static auto* stack = new onlinetest::StackStub(fixture->GetWindowManager());
@@ -63,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try
         {
             if (first)
-                lobby->Enter(Text(piece));
+                lobby->Enter(MessageText(piece));
             else if (!piece.empty())
-                lobby->HandleMessage(std::u16string(kNames[static_cast<unsigned char>(piece[0]) % 21]) + u"\n" +
-                                     Text(piece.substr(1)));
+                lobby->HandleMessage(
+                    std::u16string(kLobbyMessageNames[static_cast<unsigned char>(piece[0]) % 21]) + u"\n" +
+                    MessageText(piece.substr(1)));
         }
         catch (const CMExceptionInvalidData&)
         {

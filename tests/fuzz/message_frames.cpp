@@ -9,8 +9,9 @@
 
 #include "core/rc4_cipher.h"
 #include "online/message_frames.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(message_frames)
 {
     if (size < 2)
         return 0;

@@ -8,9 +8,10 @@
 #include "core/exception.h"
 #include "engine/scene/model.h"
 #include "engine/graphics/resource.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/memory_reader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(model_reader)
 {
     if (size > 65536)
         return 0;

@@ -2,6 +2,7 @@
 // narrow text and as UTF-16, and formats every value read back to text.
 #include "core/exception.h"
 #include "core/text_conversion.h"
+#include "tests/fuzz/fuzz_target.h"
 
 #include <bit>
 #include <cmath>
@@ -13,11 +14,7 @@
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 bool SameBits(float a, float b)
 {
@@ -128,7 +125,7 @@ void CheckNarrow(const std::string& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(numbers)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     CheckNarrow(bytes);

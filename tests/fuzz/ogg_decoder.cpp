@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "engine/sound/sound_decoders.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(ogg_decoder)
 {
     const bool isOgg = IsOggVorbis(data, size);
     CMWaveFormat format;

@@ -8,28 +8,19 @@
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "online/rooms/online_cup.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
 {
 
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    uint32_t Next() { return m_position < m_size ? m_data[m_position++] : 0; }
-    bool Empty() const { return m_position >= m_size; }
+using fuzztest::Bytes;
 
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
-
-struct Environment
+struct OnlineModelEnvironment
 {
-    Environment()
+    OnlineModelEnvironment()
     {
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
     }
@@ -43,7 +34,7 @@ bool PlaceIsSound(uint32_t place, size_t entries)
 }
 
 template <typename Cup, typename Competition, typename Check>
-void Play(Bytes& bytes, Cup& cup, Competition& competition, Check check)
+void PlayCup(Bytes& bytes, Cup& cup, Competition& competition, Check check)
 {
     std::vector<std::u16string> names;
     for (const auto& [name, entry] : competition.GetParticipants())
@@ -70,16 +61,16 @@ void Play(Bytes& bytes, Cup& cup, Competition& competition, Check check)
             cup.AwardCupPoints(competition);
         else if (op == 5 && !names.empty())
             competition.FindParticipant(names[bytes.Next() % names.size()])->SetPresent(false);
-        fuzzfolder::Require(competition.GetRound() <= 2);
+        fuzztest::Require(competition.GetRound() <= 2);
         check();
     }
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(online_model)
 {
-    static Environment* environment = new Environment();
+    static OnlineModelEnvironment* environment = new OnlineModelEnvironment();
     (void)environment;
     Bytes bytes(data, size);
     const uint32_t kind = bytes.Next();
@@ -95,13 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cup.AddHillOrder(0);
         std::unique_ptr<CMOnlineTeamCompetition> competition(cup.StartCompetition(1, seed, 0, false));
         competition->Start();
-        Play(bytes, cup, *competition, [&] {
+        PlayCup(bytes, cup, *competition, [&] {
             const size_t count = competition->GetParticipants().size();
             for (const auto& [name, entry] : competition->GetParticipants())
-                fuzzfolder::Require(PlaceIsSound(entry->GetQualificationPlace(), count) &&
-                                    PlaceIsSound(entry->GetRoundPlace(), count));
+                fuzztest::Require(PlaceIsSound(entry->GetQualificationPlace(), count) &&
+                                  PlaceIsSound(entry->GetRoundPlace(), count));
             for (const auto& [name, standing] : cup.GetTeamStandings())
-                fuzzfolder::Require(PlaceIsSound(standing->GetPlace(), cup.GetTeamStandings().size()));
+                fuzztest::Require(PlaceIsSound(standing->GetPlace(), cup.GetTeamStandings().size()));
         });
         return 0;
     }
@@ -115,13 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cup.AddHillOrder(0, (kind & 4) != 0);
     std::unique_ptr<CMOnlineIndividualCompetition> competition(cup.StartCompetition(1, seed, 0, false));
     competition->Start();
-    Play(bytes, cup, *competition, [&] {
+    PlayCup(bytes, cup, *competition, [&] {
         const size_t count = competition->GetParticipants().size();
         for (const auto& [name, entry] : competition->GetParticipants())
-            fuzzfolder::Require(PlaceIsSound(entry->GetQualificationPlace(), count) &&
-                                PlaceIsSound(entry->GetCompetitionPlace(), count));
+            fuzztest::Require(PlaceIsSound(entry->GetQualificationPlace(), count) &&
+                              PlaceIsSound(entry->GetCompetitionPlace(), count));
         for (const auto& [name, slot] : cup.GetPlayers())
-            fuzzfolder::Require(slot->GetPlace() >= 0 && static_cast<size_t>(slot->GetPlace()) <= cup.GetPlayers().size());
+            fuzztest::Require(slot->GetPlace() >= 0 &&
+                              static_cast<size_t>(slot->GetPlace()) <= cup.GetPlayers().size());
     });
     return 0;
 }

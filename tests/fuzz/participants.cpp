@@ -30,11 +30,13 @@
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 #include "tests/frontend/user_folders.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/builtin_hills.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
@@ -48,30 +50,11 @@ const char16_t* const kStrangers[] = {u"Nobody-XYZ", u"Anna", u"-NOR", u"", u"..
 const char16_t* const kKnownTeams[] = {u"FIN", u"GER", u"NOR", u"AUT", u"SLO", u"a:b"};
 const char16_t* const kStrangerTeams[] = {u"XYZ", u"fin", u"", u"..", u"a~4b", u"FIN "};
 
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    uint32_t Next() { return m_position < m_size ? m_data[m_position++] : 0; }
-    bool Empty() const { return m_position >= m_size; }
-    // Up to `most` of the remaining bytes as they are.
-    std::string Take(size_t most)
-    {
-        const size_t count = std::min(most, m_size - m_position);
-        std::string taken(reinterpret_cast<const char*>(m_data + m_position), count);
-        m_position += count;
-        return taken;
-    }
+using fuzztest::Bytes;
 
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
-
-struct Environment
+struct ParticipantsEnvironment
 {
-    Environment()
+    ParticipantsEnvironment()
     {
         // Every folder the front end's lists watch.
         for (const char16_t* folder : fetest::UserFolders())
@@ -124,9 +107,9 @@ struct Environment
     CMCountedPtr<CMFrontEnd> frontEnd;
 };
 
-Environment& Get()
+ParticipantsEnvironment& GetParticipantsEnvironment()
 {
-    static Environment* environment = new Environment();
+    static ParticipantsEnvironment* environment = new ParticipantsEnvironment();
     return *environment;
 }
 
@@ -149,7 +132,7 @@ void WriteList(Bytes& bytes, const std::u16string& path)
     list.Save(path);
 }
 
-void Check(const CMParticipantsScreen& screen)
+void CheckParticipants(const CMParticipantsScreen& screen)
 {
     const std::vector<std::u16string> participants = screen.GetParticipantIds();
     const std::vector<std::u16string> available = screen.GetAvailableIds();
@@ -164,7 +147,7 @@ void Check(const CMParticipantsScreen& screen)
 
 void Run(Bytes& bytes)
 {
-    Environment& environment = Get();
+    ParticipantsEnvironment& environment = GetParticipantsEnvironment();
     CMFrontEnd& frontEnd = *environment.frontEnd;
     const std::u16string seasonList = fuzzfolder::UserPath(u"Offline Game\\Individual Start List.xml");
     WriteList(bytes, seasonList);
@@ -172,7 +155,7 @@ void Run(Bytes& bytes)
     frontEnd.PushScreen(5);
     environment.Pump();
     auto& screen = *static_cast<CMParticipantsScreen*>(frontEnd.GetScreen(5));
-    Check(screen);
+    CheckParticipants(screen);
     static const char16_t* const filters[] = {u"", u"a", u"NOR", u"\u00F8", u"an-", u"zz"};
     const std::u16string named = fuzzfolder::UserPath(u"Start Lists\\Individual\\Fuzz.xml");
     for (uint32_t step = 0; step < 48 && !bytes.Empty(); ++step)
@@ -232,7 +215,7 @@ void Run(Bytes& bytes)
         }
         }
         environment.Pump(1);
-        Check(screen);
+        CheckParticipants(screen);
     }
     const std::vector<std::u16string> shown = screen.GetParticipantIds();
     frontEnd.PopAllScreens();
@@ -278,7 +261,7 @@ void CheckTeams(const CMTeamSelectionScreen& screen)
 
 void RunTeams(Bytes& bytes)
 {
-    Environment& environment = Get();
+    ParticipantsEnvironment& environment = GetParticipantsEnvironment();
     CMFrontEnd& frontEnd = *environment.frontEnd;
     const bool superTeam = (bytes.Next() & 1) != 0;
     const uint32_t id = superTeam ? 11 : 10;
@@ -363,9 +346,9 @@ void RunTeams(Bytes& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(participants)
 {
-    Get();
+    GetParticipantsEnvironment();
     if (size > 8192)
         return 0;
     const bool teams = size > 0 && (data[size - 1] & 0x80) != 0;

@@ -8,11 +8,12 @@
 
 #include "core/exception.h"
 #include "jumpers/player.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(player_file)
 {
     static const fuzzfolder::UserFolder folder;
     if (size == 0 || size > 65536)

@@ -10,10 +10,11 @@
 #include "core/xml_file.h"
 #include "practice/practice_settings_file.h"
 #include "practice/replay_settings.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/support/memory_reader.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
@@ -96,7 +97,7 @@ void ReplaySettings(const CMByteBuffer& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(practice_files)
 {
     if (size < 1 || size > 65536)
         return 0;

@@ -9,8 +9,9 @@
 #include "core/exception.h"
 #include "records/player_hill_records_screen.h"
 #include "records/record_replies.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(record_replies)
 {
     if (size < 1)
         return 0;

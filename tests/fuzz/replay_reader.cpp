@@ -13,20 +13,17 @@
 #include "core/xml_element.h"
 #include "core/xml_parser.h"
 #include "jump/screen/replay.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/xml_text.h"
 
 namespace
 {
 
-std::u16string TreeText(const CMXmlElement& root)
-{
-    std::u16string text;
-    root.Write(text, 0);
-    return text;
-}
+using fuzztest::XmlText;
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(replay_reader)
 {
     const std::u16string text = Utf8ToWide(std::string(reinterpret_cast<const char*>(data), size));
     CMReplay first;
@@ -41,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    const std::u16string written = TreeText(*first.BuildXml());
+    const std::u16string written = XmlText(*first.BuildXml());
     CMReplay second;
     try
     {
@@ -55,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // What the writer wrote must read again.
         std::abort();
     }
-    if (TreeText(*second.BuildXml()) != written || second.GetFrames() != first.GetFrames())
+    if (XmlText(*second.BuildXml()) != written || second.GetFrames() != first.GetFrames())
         std::abort();
     return 0;
 }

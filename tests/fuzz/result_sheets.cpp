@@ -22,30 +22,22 @@
 #include "core/random.h"
 #include "jumpers/player.h"
 #include "jumpers/ski_jumper.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/builtin_hills.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
 
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    uint32_t Next() { return m_position < m_size ? m_data[m_position++] : 0; }
+using fuzztest::Bytes;
 
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
-
-struct Environment
+struct ResultSheetsEnvironment
 {
-    Environment()
+    ResultSheetsEnvironment()
     {
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Stats")));
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
@@ -60,9 +52,9 @@ struct Environment
     CMPlayer player;
 };
 
-Environment& Get()
+ResultSheetsEnvironment& GetResultSheetsEnvironment()
 {
-    static Environment* environment = new Environment();
+    static ResultSheetsEnvironment* environment = new ResultSheetsEnvironment();
     return *environment;
 }
 
@@ -159,9 +151,9 @@ template <typename Entry> void CheckRows(const std::vector<Entry*>& rows, const 
     Require(seen.size() == rows.size());
 }
 
-void Play(Bytes& bytes, bool exportFiles)
+void PlayRun(Bytes& bytes, bool exportFiles)
 {
-    Environment& environment = Get();
+    ResultSheetsEnvironment& environment = GetResultSheetsEnvironment();
     CMCompetitionSettings settings(false);
     settings.SetQualificationRound((bytes.Next() & 1) != 0);
     settings.SetRoundCount(1 + bytes.Next() % 4);
@@ -242,16 +234,16 @@ void Play(Bytes& bytes, bool exportFiles)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(result_sheets)
 {
-    Get();
+    GetResultSheetsEnvironment();
     if (size == 0 || size > 4096)
         return 0;
     SetClockSeedSourceForTesting(CMClockSeedReadings{1, 2});
     Bytes bytes(data + 1, size - 1);
     try
     {
-        Play(bytes, (data[0] & 1) != 0);
+        PlayRun(bytes, (data[0] & 1) != 0);
     }
     catch (const CMException&)
     {

@@ -18,37 +18,11 @@
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
 #include "online/screens/standings_export.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/online_room_fuzz.h"
 
-namespace
-{
-
-const char16_t* const kNames[] = {
-    u"ADD PLAYER",       u"REMOVE PLAYER",      u"PL READY",           u"PL HOLD",        u"PL RESULT",
-    u"UPDATE ELO",       u"WAIT PLAYERS",       u"START CUP",          u"START JUMP",     u"FINISH ROUND",
-    u"START NEXT ROUND", u"FINISH COMPETITION", u"START NEXT COMPETITION", u"SAY PUBLIC", u"SAY PRIVATE",
-    u"SAID PRIVATE",     u"ME",                 u"STOP FLOODING",      u"IGNORE",         u"UNIGNORE",
-    u"KICK",             u"UNKICK",             u"KICKED OUT",         u"ADD FRIEND RESULT", u"SYSTEM MESSAGE",
-    u"DOWNLOAD REPLAY",  u"REPLAY",             u"CHAT ON",            u"CHAT OFF",       u"UPDATE HILL RECORD",
-    u"RESET HILL RECORDS"};
-constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
-
-const char16_t* const kIndividualSnapshot =
-    u"1\nWAITPLAYERS\n0\nfalse\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n2\n0\nfalse\n0\ntrue\n0\n0\n3\n"
-    u"Ann\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n"
-    u"Bob\nAUT\n1400\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n"
-    u"Cid\nNOR\n1300\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n"
-    u"1\n2\n5000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
-const char16_t* const kTeamSnapshot =
-    u"1\nWAITPLAYERS\n0\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n1\n0\n0\n0\n3\n"
-    u"Ann\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n"
-    u"Bob\nAUT\n1400\ntrue\ntrue\nfalse\ntrue\ntrue\n"
-    u"Cid\nNOR\n1300\ntrue\ntrue\nfalse\ntrue\ntrue\n"
-    u"0\n1\n2\n5000\n3\nLabel\n40\n0\n0\n0\n0\n";
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(room_screens)
 {
     roomfuzz::Environment& environment = roomfuzz::Get();
     CMWindowManager* windowManager = environment.fixture.GetWindowManager();
@@ -59,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     room.SetConnection(environment.connection);
     environment.connection->sent.clear();
     CMOutfit outfit;
-    room.Enter(u"Fuzz Cup", isTeam ? kTeamSnapshot : kIndividualSnapshot, environment.playerPath, outfit, u"",
-               false, u"Ann", u"NOR", true, nullptr);
+    room.Enter(u"Fuzz Cup", isTeam ? roomfuzz::kTeamSnapshot : roomfuzz::kIndividualSnapshot,
+               environment.playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t start = size > 0 ? 1 : 0;
     while (start < input.size())
@@ -75,10 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t pick = static_cast<unsigned char>(piece[0]);
         try
         {
-            if (pick < kNameCount * 7)
-                room.HandleMessage(std::u16string(kNames[pick % kNameCount]) + u"\n" + roomfuzz::Text(piece.substr(1)));
+            if (pick < roomfuzz::kMessageNameCount * 7)
+                room.HandleMessage(
+                    std::u16string(roomfuzz::kMessageNames[pick % roomfuzz::kMessageNameCount]) + u"\n" +
+                    fuzztest::MessageText(piece.substr(1)));
             else
-                room.HandleChatLine(roomfuzz::Text(piece.substr(1)));
+                room.HandleChatLine(fuzztest::MessageText(piece.substr(1)));
         }
         catch (const CMException&)
         {
@@ -139,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         const auto* line = chat.GetLines().empty() ? nullptr
                                                    : dynamic_cast<const CMChatTextLine*>(chat.GetLines().back().Get());
-        fuzzfolder::Require(line != nullptr && line->GetLabel()->GetColour() == 0xFF0000u);
+        fuzztest::Require(line != nullptr && line->GetLabel()->GetColour() == 0xFF0000u);
     }
     // EXPORT on the final results: a file or a red line, and never twice.
     competitionScreen.SetPhase(4);
@@ -150,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const size_t lines = chat.GetLines().size();
         competitionScreen.ExportStats(0);
-        fuzzfolder::Require(chat.GetLines().size() == lines);
+        fuzztest::Require(chat.GetLines().size() == lines);
     }
     return 0;
 }

@@ -12,9 +12,11 @@
 #include "online/screens/online_jump_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "online/screens/room_standings_screen.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/online_room_fuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(room_snapshot)
 {
     roomfuzz::Environment& environment = roomfuzz::Get();
     CMWindowManager* windowManager = environment.fixture.GetWindowManager();
@@ -26,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMOutfit outfit;
     try
     {
-        room.Enter(u"Fuzz Cup", roomfuzz::Text(input.substr(size > 0 ? 1 : 0)), environment.playerPath, outfit,
-                   u"", false, u"Ann", u"NOR", true, nullptr);
+        room.Enter(u"Fuzz Cup", fuzztest::MessageText(input.substr(size > 0 ? 1 : 0)), environment.playerPath,
+                   outfit, u"", false, u"Ann", u"NOR", true, nullptr);
     }
     catch (const CMException&)
     {
     }
-    fuzzfolder::Require(room.GetState() >= kRoomNoState && room.GetState() <= kRoomCupStats);
+    fuzztest::Require(room.GetState() >= kRoomNoState && room.GetState() <= kRoomCupStats);
     int shown = 0;
     for (CMUiElement* screen : {static_cast<CMUiElement*>(room.GetPlayersScreen()),
                                    &room.GetQualificationScreen()->GetElement(),
@@ -40,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    static_cast<CMUiElement*>(room.GetJumpScreen()),
                                    static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
         shown += screen->GetParent() == &room;
-    fuzzfolder::Require(shown <= 1);
+    fuzztest::Require(shown <= 1);
     return 0;
 }

@@ -17,9 +17,11 @@
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
+#include "tests/fuzz/xml_text.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
@@ -32,16 +34,11 @@ std::string Contents(const std::u16string& path)
     return text.str();
 }
 
-std::u16string Text(const CMXmlElement& element)
-{
-    std::u16string text;
-    element.Write(text, 0);
-    return text;
-}
+using fuzztest::XmlText;
 
 // Saves the object, reads the copy into a fresh one and saves that: both
 // files must be the same.
-template <typename T, typename Make> void RoundTrip(const T& read, const Make& make)
+template <typename T, typename Make> void RoundTripFile(const T& read, const Make& make)
 {
     const std::u16string first = fuzzfolder::UserPath(u"Offline Game\\First.xml");
     const std::u16string second = fuzzfolder::UserPath(u"Offline Game\\Second.xml");
@@ -67,7 +64,7 @@ void ReadSettings(const std::u16string& path, bool flying)
     back.ReadXml(*settings.WriteXml(), flying);
     CMCompetitionSettings again;
     again.ReadXml(*back.WriteXml(), flying);
-    Require(Text(*back.WriteXml()) == Text(*again.WriteXml()));
+    Require(XmlText(*back.WriteXml()) == XmlText(*again.WriteXml()));
 }
 
 void ReadTeam(const std::u16string& path, bool superTeam)
@@ -78,12 +75,12 @@ void ReadTeam(const std::u16string& path, bool superTeam)
         Require(team.GetMember(i).empty() || IsValidFileName(team.GetMember(i)));
     CMTeam back(superTeam);
     back.ReadXml(*team.WriteXml());
-    Require(Text(*back.WriteXml()) == Text(*team.WriteXml()));
+    Require(XmlText(*back.WriteXml()) == XmlText(*team.WriteXml()));
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(season_files)
 {
     static const fuzzfolder::UserFolder folder;
     if (size == 0 || size > 65536)
@@ -104,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Require(calendar.GetCount() <= CMCalendar::kMaxEntries);
             for (uint32_t i = 0; i < calendar.GetCount(); ++i)
                 Require(IsValidFileName(calendar.GetEntry(i)->GetHillFile()));
-            RoundTrip(calendar, [] { return CMCalendar(); });
+            RoundTripFile(calendar, [] { return CMCalendar(); });
             break;
         }
         case 2: {
@@ -114,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     cup.GetLeaderBibPriority() != 0);
             CMCup back;
             back.ReadXml(*cup.WriteXml());
-            Require(Text(*back.WriteXml()) == Text(*cup.WriteXml()));
+            Require(XmlText(*back.WriteXml()) == XmlText(*cup.WriteXml()));
             break;
         }
         case 3: {
@@ -122,20 +119,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             settings.Load(path);
             Require(settings.GetCpuDelay() <= 1000);
             Require(settings.GetCpuSkill() >= -1000 && settings.GetCpuSkill() <= 1000);
-            RoundTrip(settings, [] { return CMOfflineGameSettings(); });
+            RoundTripFile(settings, [] { return CMOfflineGameSettings(); });
             break;
         }
         case 4: {
             CMIndividualStartList list;
             list.Load(path);
             Require(list.GetCount() <= CMStringList::kMaxIds);
-            RoundTrip(list, [] { return CMIndividualStartList(); });
+            RoundTripFile(list, [] { return CMIndividualStartList(); });
             break;
         }
         case 5: {
             CMTeamStartList list;
             list.Load(path);
-            RoundTrip(list, [] { return CMTeamStartList(); });
+            RoundTripFile(list, [] { return CMTeamStartList(); });
             break;
         }
         default:

@@ -38,11 +38,13 @@
 #include "jumpers/season/calendar.h"
 #include "jumpers/season/competition_settings.h"
 #include "tests/frontend/user_folders.h"
+#include "tests/fuzz/fuzz_bytes.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/builtin_hills.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
@@ -52,22 +54,11 @@ constexpr const char16_t* kFiles[] = {
     u"Runtime\\Super Team Start List.xml", u"Runtime\\Individual Results.xml", u"Runtime\\Team Results.xml",
     u"Runtime\\Teams\\T.xml",          u"Runtime\\Super Teams\\S.xml",        u"Runtime\\Settings.xml"};
 
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    uint32_t Next() { return m_position < m_size ? m_data[m_position++] : 0; }
-    bool Empty() const { return m_position >= m_size; }
+using fuzztest::Bytes;
 
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_position = 0;
-};
-
-struct Environment
+struct SeasonScreensEnvironment
 {
-    Environment()
+    SeasonScreensEnvironment()
     {
         for (const char16_t* folder : fetest::UserFolders())
             std::filesystem::create_directories(fuzzfolder::OnDisk(GetDocumentsPath(folder, false)));
@@ -97,9 +88,9 @@ struct Environment
     CMCountedPtr<CMFrontEnd> frontEnd;
 };
 
-Environment& Get()
+SeasonScreensEnvironment& GetSeasonScreensEnvironment()
 {
-    static Environment* environment = new Environment();
+    static SeasonScreensEnvironment* environment = new SeasonScreensEnvironment();
     return *environment;
 }
 
@@ -118,7 +109,7 @@ float SlotY(const CMCalendarScreen& calendar, uint32_t byte)
     return list.GetY() + list.GetParentOriginY() + 30.0f * static_cast<float>(byte % 40) - 60.0f;
 }
 
-void EditCalendar(Environment& environment, Bytes& bytes)
+void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
 {
     CMCalendarScreen& calendar = environment.Calendar();
     const uint32_t locked = bytes.Next() % 4;
@@ -246,9 +237,9 @@ size_t CountFiles()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(season_screens)
 {
-    Environment& environment = Get();
+    SeasonScreensEnvironment& environment = GetSeasonScreensEnvironment();
     static const std::set<std::u16string> kKeys = {u"",       u"-",      u"WC006", u"WC006X", u"TC006",  u"TC006X",
                                                    u"TC009",  u"TC006B", u"TC006BX", u"TC009B", u"NOQCOMP"};
     for (const char16_t* sub : {u"Runtime", u"Runtime\\Teams", u"Runtime\\Super Teams", u"Runtime\\Ski Jumpers"})

@@ -10,19 +10,16 @@
 #include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/xml_parser.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
+#include "tests/fuzz/xml_text.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
 
-std::u16string Text(const CMXmlElement& element)
-{
-    std::u16string text;
-    element.Write(text, 0);
-    return text;
-}
+using fuzztest::XmlText;
 
 void ReadStandings(const std::u16string& path)
 {
@@ -59,12 +56,12 @@ void ReadHistory(const std::u16string& path, bool individual)
     Require(history.GetRankings().size() <= CMRankingHistory::kMaxEntrants);
     CMRankingHistory back(individual);
     back.ReadXml(*history.WriteXml());
-    Require(Text(*back.WriteXml()) == Text(*history.WriteXml()));
+    Require(XmlText(*back.WriteXml()) == XmlText(*history.WriteXml()));
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(season_standings)
 {
     static const fuzzfolder::UserFolder folder;
     static const bool made = [] {

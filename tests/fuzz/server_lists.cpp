@@ -10,8 +10,9 @@
 #include "core/file_system.h"
 #include "hill/safe_hill_name.h"
 #include "hill/server_hills.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(server_lists)
 {
     if (size < 1)
         return 0;

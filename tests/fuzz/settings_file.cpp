@@ -9,10 +9,11 @@
 #include "core/file_globals.h"
 #include "core/xml_file.h"
 #include "frontend/settings_file.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 #include "tests/support/memory_reader.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
@@ -33,7 +34,7 @@ public:
     settings_file::CMValues values;
 };
 
-CMByteBuffer Written(const settings_file::CMValues& values)
+CMByteBuffer WrittenSettings(const settings_file::CMValues& values)
 {
     CMByteBuffer copy;
     SaveXmlFile(*gPlainFileWriter, *settings_file::Write(values), std::u16string(), &copy);
@@ -53,7 +54,7 @@ settings_file::CMValues ReadBack(const CMByteBuffer& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(settings_file)
 {
     if (size > 65536)
         return 0;
@@ -74,14 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMByteBuffer first;
     try
     {
-        first = Written(recorder.values);
+        first = WrittenSettings(recorder.values);
     }
     catch (const CMExceptionInvalidData&)
     {
         // A text the writer cannot store faithfully is refused, not garbled.
         return 0;
     }
-    const CMByteBuffer second = Written(ReadBack(first));
+    const CMByteBuffer second = WrittenSettings(ReadBack(first));
     Require(first == second);
     return 0;
 }

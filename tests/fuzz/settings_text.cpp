@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ std::string Folded(std::string name)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(settings_text)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<platform::SettingValue> values;

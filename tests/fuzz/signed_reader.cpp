@@ -8,22 +8,19 @@
 
 #include "core/exception.h"
 #include "core/signed_file_reader.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/support/codec_test_keys.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 const std::u16string kName = u"Data Files\\Languages\\English.lan";
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(signed_reader)
 {
     static const CMSignedFileReader reader(hvr4test::kTestExponent, hvr4test::kTestModulus);
     static const CMSignFunction signer = hvr4test::TestSigner();

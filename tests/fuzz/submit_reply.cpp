@@ -14,9 +14,10 @@
 #include "hill/hill_catalogue.h"
 #include "jumpers/jumper_files.h"
 #include "jumpers/player.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/fuzz_user_folder.h"
 
-using fuzzfolder::Require;
+using fuzztest::Require;
 
 namespace
 {
@@ -33,7 +34,7 @@ size_t CountOtherEntries()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(submit_reply)
 {
     static const fuzzfolder::UserFolder folder;
     static const std::unique_ptr<CMHillCatalogue> customHills = []

@@ -28,19 +28,16 @@
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 #include "tests/engine/ui_fixture.h"
+#include "tests/fuzz/fuzz_target.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
-struct Reader
+struct TeamSheetsReader
 {
     const uint8_t* data;
     size_t size;
@@ -48,7 +45,7 @@ struct Reader
     uint8_t Byte() { return at < size ? data[at++] : 0; }
 };
 
-float Hostile(Reader& in)
+float Hostile(TeamSheetsReader& in)
 {
     switch (in.Byte() % 8)
     {
@@ -67,9 +64,9 @@ float Hostile(Reader& in)
     }
 }
 
-struct Environment
+struct TeamSheetsEnvironment
 {
-    Environment() : folder(), archive(folder)
+    TeamSheetsEnvironment() : folder(), archive(folder)
     {
         guitest::LoadEnglishTexts(*fixture.GetWindowManager()->GetLanguageTable());
         models = RegisterJumperModels(*fixture.GetDevice()->GetModelCache());
@@ -91,7 +88,7 @@ struct Environment
     guitest::EventLog events;
 };
 
-Environment* g_environment = nullptr;
+TeamSheetsEnvironment* g_teamSheetsEnvironment = nullptr;
 
 void CheckWidths(const std::u16string& text, size_t head, size_t team, size_t member, uint32_t members)
 {
@@ -115,21 +112,20 @@ void CheckWidths(const std::u16string& text, size_t head, size_t team, size_t me
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+HVR4_FUZZ_INITIALIZE(team_sheets)
 {
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
     SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
-    g_environment = new Environment();
-    return 0;
+    g_teamSheetsEnvironment = new TeamSheetsEnvironment();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(team_sheets)
 {
     if (size > 4096)
         return 0;
-    Environment& env = *g_environment;
-    Reader in{data, size};
+    TeamSheetsEnvironment& env = *g_teamSheetsEnvironment;
+    TeamSheetsReader in{data, size};
     const bool superTeam = (in.Byte() & 1) != 0;
     const bool trial = (in.Byte() & 1) != 0;
     CMCompetitionSettings settings(false);

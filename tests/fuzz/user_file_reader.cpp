@@ -9,15 +9,12 @@
 #include "core/exception.h"
 #include "core/scrambled_file_codec.h"
 #include "core/user_file_codec.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 const char16_t kKeyText[] = u"fuzz key text";
 const std::string kPrefix = "FuzzFolder\\";
@@ -25,7 +22,7 @@ const std::u16string kPaths[] = {u"Settings\\Settings.cfg", u"Players\\J\u00FCrg
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(user_file_reader)
 {
     static const CMUserFileReader userReader(kKeyText, kPrefix);
     static const CMUserFileWriter userWriter(kKeyText, kPrefix);

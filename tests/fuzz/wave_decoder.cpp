@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "engine/sound/sound_decoders.h"
+#include "tests/fuzz/fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(wave_decoder)
 {
     const bool isWave = IsWave(data, size);
     CMWaveFormat format;

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/xml_element.h"
 #include "core/xml_parser.h"
+#include "tests/fuzz/fuzz_target.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +16,7 @@
 namespace
 {
 
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzztest::Require;
 
 // Decides from the names alone, so runs repeat exactly.
 class NameFilter : public CMXmlFilter
@@ -132,7 +129,7 @@ void ParseOnce(const uint8_t* data, size_t size, CMXmlFilter* filter)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+HVR4_FUZZ_TARGET(xml)
 {
     ParseOnce(data, size, nullptr);
     NameFilter filter;

@@ -151,11 +151,13 @@ TEST(DropDownList, PressDragAndReleasePicksARowFromTheLiftedList)
     EXPECT_EQ(list->GetParent(), panel);
     EXPECT_EQ(fixture.GetWindowManager()->GetPopup(), nullptr);
     EXPECT_EQ(events.Take(), (Events{10, 0}));
-    // A release over the caption leaves the list open.
+    EXPECT_TRUE(list->WasRowPicked());
+    // A release over the caption leaves the list open: no pick.
     fixture.Press(150, 315);
     fixture.Release(150, 315);
     EXPECT_TRUE(list->IsOpen());
     EXPECT_EQ(events.Take(), (Events{0}));
+    EXPECT_FALSE(list->WasRowPicked());
     // A press outside closes it and goes on to what lies there.
     std::vector<std::string> log;
     fixture.Add(

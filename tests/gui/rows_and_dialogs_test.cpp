@@ -442,7 +442,8 @@ TEST(FactorsDialog, FieldsHoldTwoDecimalsWithinTheRange)
     {
         const char16_t* typed;
         const char16_t* shown;
-    } cases[] = {{u"25", u"20.00"}, {u"1.237", u"1.24"}, {u".", u""}, {u"", u""}, {u"-3", u"3.00"}};
+    } cases[] = {{u"25", u"20.00"}, {u"1.237", u"1.24"}, {u".", u""}, {u"", u""},
+                 {u"-3", u"-3.00"}, {u"-25", u"-20.00"}, {u"-", u""}};
     for (const auto& c : cases)
     {
         CMEditBox* field = dialog->GetField(1);
@@ -452,6 +453,9 @@ TEST(FactorsDialog, FieldsHoldTwoDecimalsWithinTheRange)
         fixture.Key(13);
         EXPECT_EQ(dialog->GetValue2(), c.shown) << hvr4test::U8(c.typed);
     }
+    // A stored factor below zero is shown as it is, all its decimals kept.
+    dialog->Show(u"-12.57", u"", u"", u"", u"", u"");
+    EXPECT_EQ(dialog->GetValue1(), u"-12.57");
     EXPECT_TRUE(results.results.empty());
     fixture.Key(27);
     EXPECT_EQ(results.results, std::vector<bool>{true});

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/byte_reader.h"
 #include "core/exception.h"
+#include "engine/net/server_requests.h"
 #include "tests/hill/hill_files_test_support.h"
 
 namespace
@@ -72,6 +74,59 @@ TEST(GlobalHillRecords, RefusedRepliesLeaveTheRecordsAsTheyWere)
     EXPECT_THROW(Parse(records, Reply("A\tn\t1\tc\td\t100\tx\t\n")), CMExceptionInvalidData);
     EXPECT_EQ(records.GetCount(), 1u);
     EXPECT_TRUE(records.FindRecord(u"Old"));
+}
+
+// The start-up download saves what it parses: a reply takes the bounds the
+// record screens read every reply with, no more.
+TEST(GlobalHillRecords, RepliesOverTheRecordScreensBoundsAreRefused)
+{
+    const auto records = [](size_t count)
+    {
+        std::string lines;
+        for (size_t i = 0; i < count; ++i)
+            lines += "H" + std::to_string(i) + "\tn\t1\tc\td\t100\t1\t\n";
+        return lines;
+    };
+    const std::string fields = "\tn\t1\tc\td\t100\t1\t\n";
+    const auto lineOf = [&fields](size_t bytes)
+    { return std::string(bytes - (fields.size() - 1), 'K') + fields; };
+    const struct
+    {
+        const char* what;
+        std::string reply;
+        bool accepted;
+        uint32_t count;
+    } cases[] = {
+        {"as many lines as a screen takes", Reply(records(kMaxReplyLines - 5)), true, kMaxReplyLines - 5},
+        {"one line more", Reply(records(kMaxReplyLines - 4)), false, 0},
+        {"the longest line", Reply(lineOf(kMaxReplyLineBytes)), true, 1},
+        {"one byte more", Reply(lineOf(kMaxReplyLineBytes + 1)), false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The record screens' own reader agrees.
+        CMByteReader screens(c.reply.data(), static_cast<uint32_t>(c.reply.size()));
+        screens.ReadToken("\n");
+        if (c.accepted)
+            EXPECT_NO_THROW(ReadServerDataLines(screens));
+        else
+            EXPECT_THROW(ReadServerDataLines(screens), CMExceptionInvalidData);
+
+        CMGlobalHillRecords parsed;
+        parsed.SetRecord(u"Old", u"x", u"FIN", u"", 10.0f, 1, 2);
+        if (c.accepted)
+        {
+            Parse(parsed, c.reply);
+            EXPECT_EQ(parsed.GetCount(), c.count);
+        }
+        else
+        {
+            EXPECT_THROW(Parse(parsed, c.reply), CMExceptionInvalidData);
+            EXPECT_EQ(parsed.GetCount(), 1u);
+            EXPECT_TRUE(parsed.FindRecord(u"Old"));
+        }
+    }
 }
 
 TEST(GlobalHillRecords, KeysThatCouldLeaveAFolderAreRefused)

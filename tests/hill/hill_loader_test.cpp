@@ -991,6 +991,46 @@ TEST(HillLoader, PartialLoadSkipsWhatAFullLoadRefuses)
     EXPECT_EQ(MessageOf([&] { LoadText(empty, HillText(""), true); }), u"No inrun profile defined.");
 }
 
+// The jump builds a take-off face from the table edge down to 0.105 m above
+// the landing hill's start, as wide as the landing hill there: a full load
+// refuses a hill on which it could not stand; the information screens still
+// read the hill partly.
+TEST(HillLoader, TakeOffFaceNeedsHeightAndWidth)
+{
+    const std::string text = ReadBytes(FixtureFolder() + "errors/takeoff_low.xml");
+    const struct
+    {
+        const char* table;
+        const char* width;
+        bool loads;
+    } cases[] = {
+        {"0.105", "10", true}, {"0.104", "10", false}, {"3", "0", true},
+        {"3", "-0.01", false}, {"-1", "10", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.table) + " " + c.width);
+        std::string changed = text;
+        const auto replace = [&changed](const std::string& from, const std::string& to)
+        { changed.replace(changed.find(from), from.size(), to); };
+        replace("s=\"0.1\"", std::string("s=\"") + c.table + "\"");
+        replace("b0=\"10\"", std::string("b0=\"") + c.width + "\"");
+        CMHill full;
+        if (c.loads)
+        {
+            EXPECT_EQ(MessageOf([&] { LoadText(full, changed, false); }), u"(nothing thrown)");
+            EXPECT_TRUE(full.HasTakeoffFace());
+        }
+        else
+        {
+            EXPECT_EQ(MessageOf([&] { LoadText(full, changed, false); }), u"Invalid take-off geometry.");
+            CMHill partly;
+            LoadText(partly, changed, true);
+            EXPECT_FALSE(partly.HasTakeoffFace());
+        }
+    }
+}
+
 TEST(HillLoader, SyntaxErrorNamesThePathAndTheLine)
 {
     const std::string text = HillText(kInrun + kLanding + "\n\n\n<location altitude=\"1\">\n");

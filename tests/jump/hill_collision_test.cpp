@@ -311,8 +311,9 @@ TEST(HillCollisionMends, TakeOffAndStartBarValues)
     using jumptest::Replaced;
     const std::string text = jumptest::kSmallHill;
     CMPhysicsWorld world;
-    // A table lower than the take-off face's 0.105 m.
-    const std::unique_ptr<CMHill> low = jumptest::LoadHillText(Replaced(text, "s=\"3\"", "s=\"0.05\""));
+    // A table lower than the take-off face's 0.105 m (a full load refuses
+    // such a hill itself).
+    const std::unique_ptr<CMHill> low = jumptest::LoadHillTextPartly(Replaced(text, "s=\"3\"", "s=\"0.05\""));
     hvr4test::ExpectThrowWithMessage<CMExceptionInvalidData>(
         [&] { CMHillCollision(&world, low.get(), false, 10); }, u"Invalid take-off geometry.");
     // Bar ends given right to left.

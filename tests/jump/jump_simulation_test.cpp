@@ -8,12 +8,15 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "core/exception.h"
 #include "hill/hill.h"
 #include "jump/jumper_input.h"
 #include "jump/wind.h"
 #include "tests/jump/jump_test_support.h"
+#include "tests/support/expect_message.h"
 
 namespace
 {
@@ -251,4 +254,37 @@ TEST_F(JumpSimulation, EventsAreTakenOnce)
     EXPECT_TRUE(m_simulation.TakeEvent(CMJumpSimulation::kEventStartLight));
     Step(30);
     EXPECT_FALSE(m_simulation.TakeEvent(CMJumpSimulation::kEventStartLight));
+}
+
+// A hill whose take-off face cannot be built (a full load refuses it; a
+// partial one, as the information screens make, still gives its profiles)
+// fails the new jump, and the jump before it goes on in its own world.
+TEST_F(JumpSimulation, AHillWithoutTakeOffFaceLeavesThePreviousJump)
+{
+    const std::string text = jumptest::Replaced(jumptest::kSmallHill, "s=\"3\"", "s=\"0.1\"");
+    const std::unique_ptr<CMHill> low = jumptest::LoadHillTextPartly(text);
+    Prepare();
+    Step(30);
+    const CMPhysicsWorld* world = m_simulation.GetWorld();
+    const CMJumperBody* body = m_simulation.GetJumperBody();
+    const uint32_t steps = m_simulation.GetStepCount();
+    const float time = m_simulation.GetTime();
+    const CMVector3 before = jumptest::BodyPosition(body->GetPartBody(Body::kPelvis));
+
+    m_simulation.SetHill(low.get());
+    hvr4test::ExpectThrowWithMessage<CMExceptionInvalidData>([&] { m_simulation.Prepare(10, 12, 0); },
+                                                             u"Invalid take-off geometry.");
+    m_simulation.SetHill(&jumptest::SmallHill());
+    EXPECT_EQ(m_simulation.GetWorld(), world);
+    EXPECT_EQ(m_simulation.GetJumperBody(), body);
+    EXPECT_EQ(m_simulation.GetStepCount(), steps);
+    EXPECT_EQ(m_simulation.GetTime(), time);
+    EXPECT_EQ(jumptest::BodyPosition(body->GetPartBody(Body::kPelvis)), before);
+    Step(30);
+    EXPECT_EQ(m_simulation.GetStepCount(), steps + 30);
+    EXPECT_TRUE(jumptest::IsFinite(jumptest::BodyPosition(body->GetPartBody(Body::kPelvis))));
+    // The next jump on a sound hill starts afresh.
+    Prepare();
+    EXPECT_EQ(m_simulation.GetStepCount(), 0u);
+    EXPECT_NE(m_simulation.GetJumperBody(), nullptr);
 }

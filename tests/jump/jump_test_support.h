@@ -74,6 +74,15 @@ inline std::unique_ptr<CMHill> LoadHillText(const std::string& text)
     return hill;
 }
 
+// A custom hill from its text as the information screens load it (partly,
+// without the checks a full load makes).
+inline std::unique_ptr<CMHill> LoadHillTextPartly(const std::string& text)
+{
+    auto hill = std::make_unique<CMHill>();
+    hill->LoadFromMemory(u"Tests-HS100-AUT.xml", true, 1.0f, true, CMByteBuffer(text.begin(), text.end()));
+    return hill;
+}
+
 // The small hill, loaded once per test program (its terrain takes a while).
 inline CMHill& SmallHill()
 {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include "platform/input_messages.h"
 #include "tests/engine/ui_fixture.h"
 #include "tests/jumpers/figure_test_support.h"
+#include "tests/jumpers/jumper_test_support.h"
+#include "tests/support/user_folder_test.h"
 
 namespace
 {
@@ -36,11 +39,12 @@ bool NearMatrix(const CMMatrix4& a, const CMMatrix4& b)
     return true;
 }
 
-class PreviewTest : public ::testing::Test
+class PreviewTest : public hvr4test::UserFolderTest
 {
 protected:
     void SetUp() override
     {
+        UserFolderTest::SetUp();
         if (!jumpertest::HasBuiltGameFolder())
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
@@ -55,6 +59,7 @@ protected:
         m_models = CMJumperModels();
         m_fixture.reset();
         m_folder.reset();
+        UserFolderTest::TearDown();
     }
 
     void Make(uint32_t width, uint32_t height)
@@ -263,6 +268,50 @@ TEST_F(PreviewTest, ABibThatCannotBeLoadedPrintsOnRed)
     EXPECT_TRUE(m_preview->SetBib(u"Default", u"Default", false));
     m_preview->RenderBib();
     EXPECT_NE(front->GetD3DTexture()->GetLevelPixels(0)[5 * 512 + 5] & 0xffffu, 0u);
+}
+
+// What the owner screens show: the bib's "Default" variant, else the
+// built-in "Default" bib; a bib that cannot be read or printed is replaced
+// too, and its failure told.
+TEST_F(PreviewTest, WearBibFallsBackToTheBuiltInDefaultAndTellsWhy)
+{
+    const std::string bib = "<bib version=\"HVR4-1.11.0\"><front texture=\"p.png\"/></bib>";
+    const struct
+    {
+        const char16_t* name;
+        const char* variant;
+        std::string file;
+        bool brokenPicture;
+        const char16_t* worn;
+        std::u16string message;
+    } cases[] = {
+        {u"Fine", "Default", bib, false, u"Fine", u""},
+        {u"Leader", "Leader", bib, false, u"Default", u""},
+        {u"Malformed", "Default", "<bib version=", false, u"Default", u"Invalid file: "},
+        {u"Bad:Name", "Default", bib, false, u"Default", u"Invalid file: Invalid bib name \"Bad:Name\""},
+        {u"Picture", "Default", bib, true, u"Default", u"Direct3D device exception."},
+    };
+    UserFolder(u"Custom Outfits");
+    UserFolder(u"Custom Outfits\\Bibs");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(hvr4test::U8(c.name));
+        const std::u16string folder = UserFolder(u"Custom Outfits\\Bibs\\" + std::u16string(c.name));
+        hilltest::WriteOnDisk(folder + hvr4test::U16(c.variant) + u".xml", c.file);
+        if (c.brokenPicture)
+            hilltest::WriteOnDisk(folder + u"p.png", "not a picture");
+        const std::u16string message = m_preview->WearBib(c.name, true);
+        EXPECT_EQ(hvr4test::U8(message.substr(0, c.message.size())), hvr4test::U8(c.message));
+        EXPECT_EQ(c.message.empty(), message.empty());
+        EXPECT_EQ(m_preview->GetBib().GetName(), c.worn);
+        EXPECT_EQ(m_preview->GetBib().IsCustom(), c.worn != std::u16string(u"Default"));
+    }
+    // A bib already worn whose picture breaks: printing it again falls back.
+    EXPECT_EQ(m_preview->WearBib(u"Fine", true), u"");
+    hilltest::WriteOnDisk(UserFolder(u"Custom Outfits\\Bibs\\Fine") + u"p.png", "not a picture");
+    EXPECT_EQ(m_preview->PrintBib(), u"Direct3D device exception.");
+    EXPECT_EQ(m_preview->GetBib().GetName(), u"Default");
+    EXPECT_EQ(m_preview->PrintBib(), u"");
 }
 
 TEST_F(PreviewTest, TheTextureBuilderDressesTheSharedTextures)

@@ -4,9 +4,11 @@
 // end holds the lists.
 #include "jumpers/outfit_editor.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +303,53 @@ TEST_F(OutfitEditorTest, AMissingCustomDesignShowsItsNameWithAQuestionMark)
     EXPECT_EQ(U8(editor->GetOutfit().GetHelmetTexture()), "Stripes");
     EXPECT_FALSE(editor->GetOutfit().IsHelmetTextureCustom());
     EXPECT_EQ(U8(helmets.GetSelectedText()), "Stripes");
+}
+
+// A design folder whose name an outfit could not keep (characters that are
+// no file name's, a device name) is not offered; the others are.
+TEST_F(OutfitEditorTest, DesignFoldersWhoseNamesCouldNotBeKeptAreLeftOut)
+{
+    // Made past the game's own paths, which refuse "?" and "*".
+    for (const char16_t* name : {u"Bad:Name", u"Why?", u"Star*", u"a<b", u"CON", u"nul", u"Fine"})
+        std::filesystem::create_directories(jumpertest::OnDisk(
+            GetDocumentsPath(u"Hovarin\\Custom Outfits\\Helmets\\" + std::u16string(name), false)));
+    CMFileList& custom = *m_host->GetCustomOutfitPartFiles(kOutfitHelmet);
+    custom.Rescan();
+    Settle();
+    ASSERT_EQ(custom.GetCount(), 7u);
+    const CMDropDownList& helmets = *editor->GetDesignList(kOutfitHelmet);
+    std::vector<std::string> shown;
+    for (uint32_t i = 0; i < helmets.GetCount(); ++i)
+        shown.push_back(U8(helmets.GetItemText(i)));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Fine"), 1);
+    for (const char* name : {"Bad:Name", "Why?", "Star*", "a<b", "CON", "nul"})
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), name), 0) << name;
+}
+
+// A design whose picture cannot be read: the message is shown, the editor
+// goes on and another design dresses the figure again.
+TEST_F(OutfitEditorTest, ADesignPictureThatCannotBeReadIsReported)
+{
+    const std::u16string folder = UserFolder(u"Custom Outfits\\Helmets\\Broken");
+    WriteOnDisk(folder + u"top.png", "not a picture");
+    m_host->GetCustomOutfitPartFiles(kOutfitHelmet)->Rescan();
+    Settle();
+    CMDropDownList& helmets = *editor->GetDesignList(kOutfitHelmet);
+    ASSERT_TRUE(helmets.SelectByKey(u"Broken*"));
+    Settle();
+    EXPECT_EQ(U8(editor->GetOutfit().GetHelmetTexture()), "Broken");
+    ASSERT_NE(editor->GetErrorBox(), nullptr);
+    EXPECT_EQ(editor->GetErrorBox()->GetParent(), m_widgets->GetRoot());
+    EXPECT_EQ(U8(editor->GetErrorBox()->GetMessage()->GetText()), "Direct3D device exception.");
+    m_widgets->Key(0x0D);
+    Settle();
+    EXPECT_EQ(editor->GetErrorBox()->GetParent(), nullptr);
+
+    ASSERT_TRUE(helmets.SelectByKey(u""));
+    Settle();
+    EXPECT_EQ(editor->GetErrorBox()->GetParent(), nullptr);
+    CMResourceRef<CMTexture> top(m_widgets->GetDevice()->GetTextureCache()->GetNamedTexture(u"%helmet-top"));
+    EXPECT_EQ(top->GetD3DTexture()->GetLevelPixels(0)[5 * 512 + 5], Colour(kHelmetShell));
 }
 
 TEST_F(OutfitEditorTest, TheVisorKeepsTheSlidersStepsAndShowsPercent)

@@ -518,6 +518,32 @@ TEST_F(OutfitTextures, AMissingShadingLayerEndsTheBuildAndKeepsTheLastOutfit)
     EXPECT_FALSE(IsMarked(u"%helmet-top"));
 }
 
+// A layer that is no picture ends the Build; the textures composed before
+// it show neither outfit, so the next Build composes them again even when it
+// brings back the outfit built last.
+TEST_F(OutfitTextures, ALayerThatCannotBeDecodedEndsTheBuildAndTheNextComposesAll)
+{
+    MakeUserFolder(u"Custom Outfits\\Skis\\Broken");
+    WriteOnDisk(UserPath(u"Custom Outfits\\Skis\\Broken\\lski-rear.png"), "not a picture");
+    const CMOutfit worn = PlainOutfit();
+    CMOutfitTextureBuilder builder(&m_device);
+    builder.Build(worn);
+    CMOutfit broken = worn;
+    broken.SetColour(kHelmetShell, 0xff123456u);
+    broken.SetSkisTexture(u"Broken", true);
+    EXPECT_THROW(builder.Build(broken), CMExceptionD3DDevice);
+    EXPECT_EQ(Pixel(u"%helmet-top", 5, 5), 0xff123456u);
+    EXPECT_EQ(CMOutfitTextureBuilder::GetLastBuiltOutfit().GetColour(kHelmetShell),
+              worn.GetColour(kHelmetShell));
+
+    builder.Build(worn);
+    EXPECT_EQ(gfxtest::Hex(Pixel(u"%helmet-top", 5, 5)), gfxtest::Hex(worn.GetColour(kHelmetShell)));
+    // Complete again: what the last Build shows is skipped as before.
+    Mark(u"%helmet-top");
+    builder.Build(worn);
+    EXPECT_TRUE(IsMarked(u"%helmet-top"));
+}
+
 TEST_F(OutfitTextures, SurfacesAreFoundByTheirRegisteredNames)
 {
     CMOutfitTextureBuilder builder(&m_device);

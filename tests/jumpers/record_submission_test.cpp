@@ -227,6 +227,20 @@ TEST_F(RecordSubmission, SendsTheRequestedRecordsWithTheirReplays)
     }
 }
 
+TEST_F(RecordSubmission, ANameWithALineBreakMakesNoBody)
+{
+    AddRecord(u"Lahti-HS130-FIN", 128.5f, u"Lahti", "replay L");
+    for (const char16_t* name : {u"Anna\nLahti-HS130-FIN\t300.00", u"Anna\r", u"\nAnna"})
+    {
+        player.SetName(name);
+        EXPECT_THROW(Presubmit(), CMExceptionInvalidData);
+        EXPECT_THROW(Submit("OK\nLahti-HS130-FIN\n"), CMExceptionInvalidData);
+    }
+    // Tabs and other text stay the name's.
+    player.SetName(u"Anna\tB");
+    EXPECT_EQ(CheckedBody(Presubmit()), "HVR4/1.10.0\nAnna\tB\nLahti-HS130-FIN\t128.50\n");
+}
+
 TEST_F(RecordSubmission, AppliesTheConfirmedRecords)
 {
     AddRecord(u"Lahti-HS130-FIN", 140.0f, u"Old", "old replay");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/rc4_cipher.h"
@@ -63,8 +64,10 @@ protected:
         std::vector<std::u16string> later;
     };
 
-    // Runs a login against the lobby until an outcome (or a close) comes.
-    void Run(Client& client, FakeLobby& lobby)
+    // Runs a login against the lobby until an outcome (or a close) comes;
+    // `frame` runs after each batch of the network's messages (by default a
+    // tick of 1 ms).
+    void Run(Client& client, FakeLobby& lobby, const std::function<void()>& frame = {})
     {
         CMLobbyKeys keys;
         keys.modulus = CMBigInteger(hvr4test::kTestModulus, 16);
@@ -76,7 +79,7 @@ protected:
         client.connection.SetMessageHandler(&client, &Client::Message);
         client.connection.Connect("127.0.0.1", lobby.Port(), &client, &Client::Connected);
         const bool ended = pump.Until(
-            [&] { return !client.outcomes.empty() || !client.closes.empty() || client.losses > 0; }, {},
+            [&] { return !client.outcomes.empty() || !client.closes.empty() || client.losses > 0; }, frame,
             std::chrono::seconds(20));
         if (!ended)
         {
@@ -121,6 +124,55 @@ TEST_F(LobbyLoginTest, ALoginReadsTheResultAndLeavesBothDirectionsEnciphered)
     ASSERT_TRUE(pump.Until([&] { return !client.later.empty(); }));
     EXPECT_EQ(client.later, std::vector<std::u16string>{u"SYSTEM MESSAGE\nup"});
     EXPECT_FALSE(lobby.HadBadFrame());
+}
+
+TEST_F(LobbyLoginTest, FramesOfASlowMachineAreNotTheLobbysSilence)
+{
+    // Each frame of a starved machine outlasts the time-out, and the lobby's
+    // prompt answer arrives within it: the game's own slow frames are not
+    // the lobby's silence.
+    FakeLobby lobby(TestLobby());
+    Client client(*wm.GetNetwork());
+    client.connection.SetReceiveTimeout(30000);
+    uint64_t answered = 0;
+    Run(client, lobby,
+        [&]
+        {
+            if (client.connection.GetFramesReceived() == answered)
+                return;
+            answered = client.connection.GetFramesReceived();
+            client.connection.Tick(40000);
+        });
+    EXPECT_EQ(client.outcomes, std::vector<Outcome>{Outcome::LoggedIn});
+    EXPECT_TRUE(client.closes.empty());
+    // At least one such frame passed (the answers may come in fewer
+    // batches than messages).
+    EXPECT_GE(answered, 1u);
+}
+
+TEST_F(LobbyLoginTest, TheTestLobbyKeepsAWaitingClientAliveBeforeTheLogin)
+{
+    // The process tests rely on it: a real lobby sends empty frames whenever
+    // it has been silent, also while a slow client has not answered HELLO.
+    FakeLobbyOptions options = TestLobby();
+    options.keepAlive = std::chrono::milliseconds(20);
+    FakeLobby lobby(options);
+    Client client(*wm.GetNetwork());
+    client.connection.SetLengthFieldSize(2);
+    // The client reads what comes and answers nothing.
+    struct Reader
+    {
+        void Message(const std::u16string& text) { messages.push_back(text); }
+        std::vector<std::u16string> messages;
+    } reader;
+    client.connection.SetMessageHandler(&reader, &Reader::Message);
+    client.connection.Connect("127.0.0.1", lobby.Port(), &client, &Client::Connected);
+    ASSERT_TRUE(pump.Until([&] { return client.connection.GetFramesReceived() >= 3; }));
+    EXPECT_EQ(client.connects, 1);
+    EXPECT_TRUE(client.connection.IsConnected());
+    ASSERT_EQ(reader.messages.size(), 1u);
+    EXPECT_EQ(reader.messages[0].substr(0, 6), u"HELLO\n");
+    EXPECT_TRUE(lobby.Messages().empty());
 }
 
 TEST_F(LobbyLoginTest, EachRefusalHasItsOutcomeAndClosesTheConnection)

@@ -16,7 +16,9 @@
 #include "gui/label.h"
 #include "gui/drop_down_list.h"
 #include "gui/modal_box.h"
+#include "jumpers/bib.h"
 #include "jumpers/jumper_models.h"
+#include "jumpers/jumper_preview.h"
 #include "jumpers/outfit.h"
 #include "jumpers/outfit_editor.h"
 #include "jumpers/player.h"
@@ -274,6 +276,57 @@ TEST_F(OnlineMenuTest, CancellingTheLoginClosesQuietly)
     EXPECT_EQ(ShownBox(), u"");
     EXPECT_FALSE(menu->GetConnection()->IsConnected());
     EXPECT_TRUE(fake.WaitForClosed());
+}
+
+// A custom bib that cannot be worn (no "Default" variant, a name no folder
+// of the game's could have, a malformed file, a picture that cannot be read)
+// leaves the built-in "Default" bib on the preview; failures are told.
+TEST_F(OnlineMenuTest, ABibThatCannotBeShownFallsBackToTheDefaultBib)
+{
+    const std::string bib = "<bib version=\"HVR4-1.11.0\"><front texture=\"p.png\"/></bib>";
+    const auto write = [](const std::u16string& file, const std::string& text)
+    {
+        FileSave(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs\\" + file, false),
+                 reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    };
+    DirCreate(GetDocumentsPath(u"Hovarin\\Custom Outfits", false));
+    DirCreate(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false));
+    for (const char16_t* name : {u"Leader", u"Bad:Name", u"Malformed", u"Picture"})
+        DirCreate(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs\\" + std::u16string(name), false));
+    write(u"Leader\\Leader.xml", bib);
+    write(u"Bad:Name\\Default.xml", bib);
+    write(u"Malformed\\Default.xml", "<bib version=");
+    write(u"Picture\\Default.xml", bib);
+    write(u"Picture\\p.png", "not a picture");
+    m_frontEnd->GetCustomBibFiles()->Rescan();
+    m_frontEnd->PushScreen(17);
+    Frame(1);
+    const struct
+    {
+        const char16_t* key;
+        const char* message;
+    } cases[] = {
+        {u"Leader*", ""},
+        {u"Bad:Name*", "Invalid file: Invalid bib name \"Bad:Name\""},
+        {u"Malformed*", "Invalid file: "},
+        {u"Picture*", "Direct3D device exception."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(WideToUtf8(c.key)));
+        ASSERT_TRUE(menu->GetBibList()->SelectByKey(c.key));
+        for (int i = 0; i < 3; ++i)
+            Frame(1);
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), menu);
+        EXPECT_EQ(menu->GetJumperPreview()->GetBib().GetName(), u"Default");
+        CMInfoBox* box = m_frontEnd->GetMessageBox();
+        const std::u16string shown =
+            box != nullptr && box->GetParent() != nullptr ? box->GetMessage()->GetText() : std::u16string();
+        EXPECT_EQ(std::string(WideToUtf8(shown.substr(0, std::string(c.message).size()))), c.message);
+        EXPECT_EQ(shown.empty(), std::string(c.message).empty());
+        m_frontEnd->CloseMessage();
+    }
+    m_frontEnd->PopScreen(0);
 }
 
 TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)

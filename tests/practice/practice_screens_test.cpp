@@ -18,6 +18,7 @@
 #include "gui/sliders.h"
 #include "hill/hill_catalogue.h"
 #include "jump/screen/replay.h"
+#include "jumpers/jumper_preview.h"
 #include "jumpers/player.h"
 #include "practice/practice_hill_screen.h"
 #include "practice/practice_settings_screen.h"
@@ -349,6 +350,65 @@ TEST_F(PracticeScreens, SettingsFileClampsAndPlayerChangesSaveTheOutgoingPlayer)
     EXPECT_FALSE(FileExists(GetDocumentsPath(u"Hovarin\\Players", true) + u"Bert.plr"));
     EXPECT_TRUE(FileExists(CMPracticeSettingsScreen::GetSettingsPath()));
     EXPECT_EQ(MessageText(), u"");
+}
+
+// A custom bib without a "Default" variant, with a name no folder of the
+// game's could have, with a malformed file or a picture that cannot be read:
+// the preview wears the built-in "Default" bib, the failures are told and
+// the screen goes on.
+TEST_F(PracticeScreens, ABibThatCannotBeShownFallsBackToTheDefaultBib)
+{
+    const std::string bib = "<bib version=\"HVR4-1.11.0\"><front texture=\"p.png\"/></bib>";
+    DirCreate(GetDocumentsPath(u"Hovarin\\Custom Outfits", false));
+    DirCreate(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false));
+    for (const char16_t* name : {u"Leader", u"Bad:Name", u"Malformed", u"Picture"})
+        DirCreate(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs\\" + std::u16string(name), false));
+    const auto write = [](const std::u16string& file, const std::string& text)
+    {
+        FileSave(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs\\" + file, false),
+                 reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    };
+    write(u"Leader\\Leader.xml", bib);
+    write(u"Bad:Name\\Default.xml", bib);
+    write(u"Malformed\\Default.xml", "<bib version=");
+    write(u"Picture\\Default.xml", bib);
+    write(u"Picture\\p.png", "not a picture");
+    // The settings file chooses the malformed one.
+    fetest::WriteUserXml(
+        CMPracticeSettingsScreen::GetSettingsPath(),
+        "<practice-settings version=\"HVR4-1.12.0\"><bib name=\"Malformed\" custom=\"true\"/>"
+        "</practice-settings>");
+    CMFrontEnd& frontEnd = Make();
+    frontEnd.PushScreen(21);
+    Pump();
+    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), &settings);
+    EXPECT_EQ(U8(settings.GetBibName()), "Malformed");
+    EXPECT_EQ(U8(settings.GetJumperPreview()->GetBib().GetName()), "Default");
+    EXPECT_EQ(U8(MessageText().substr(0, 14)), "Invalid file: ");
+    frontEnd.CloseMessage();
+
+    const struct
+    {
+        const char16_t* key;
+        const char* message;
+    } cases[] = {
+        {u"Leader*", ""},
+        {u"Bad:Name*", "Invalid file: Invalid bib name \"Bad:Name\""},
+        {u"Picture*", "Direct3D device exception."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(U8(c.key));
+        ASSERT_TRUE(settings.GetBibList()->SelectByKey(c.key));
+        Pump();
+        EXPECT_EQ(U8(settings.GetJumperPreview()->GetBib().GetName()), "Default");
+        EXPECT_EQ(U8(MessageText()), c.message);
+        frontEnd.CloseMessage();
+    }
+    frontEnd.PopScreen(0);
+    Pump();
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), frontEnd.GetScreen(0));
 }
 
 TEST_F(PracticeScreens, ADamagedSettingsFileIsKeptAndTheDefaultsUsed)

@@ -67,7 +67,7 @@ TEST_F(CustomHillsProcess, InstallsHillsAndCpuTablesFromItsServers)
     Process fake("/usr/bin/python3", user, "server", {},
                  {std::string(source) + "/tests/process/fake_stats_server.py", server.string()});
     ASSERT_TRUE(fake.Started());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + hvr4test::kProcessTimeout;
     while (!std::filesystem::exists(server / "port") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string address = "127.0.0.1:" + ReadAll(server / "port");

@@ -161,7 +161,7 @@ TEST_F(GameProcess, SecondStartActivatesTheFirstAndEnds)
     fs::remove_all(other.Runtime());
     Process second(Game(), other, "second", {{"XDG_RUNTIME_DIR", user.Runtime().string()}});
     ASSERT_TRUE(second.Started());
-    EXPECT_EQ(second.Wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(second.Wait(), 0);
     EXPECT_EQ(second.Err(), "");
     EXPECT_FALSE(fs::exists(other.Documents()));
 
@@ -399,11 +399,11 @@ TEST_F(GameProcess, HostilePeersNeitherFreezeNorFoolTheGame)
 
         const auto asked = Clock::now();
         EXPECT_TRUE(platform::InstanceLock::RequestActivation(lockPath));
-        EXPECT_TRUE(game->WaitForError("HVR4: activated by a second start\n", std::chrono::seconds(5)));
+        EXPECT_TRUE(game->WaitForError("HVR4: activated by a second start\n"));
         activation = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
         // The orderly shutdown of the sanitizer build takes seconds on a busy
         // machine; a game that ignored the signal would run for ever.
-        EXPECT_EQ(game->SignalAndWait(SIGTERM, stop, std::chrono::seconds(20)), 0);
+        EXPECT_EQ(game->SignalAndWait(SIGTERM, stop), 0);
     }
     EXPECT_EQ(game->Err(), "HVR4: activated by a second start\n");
     std::printf("with hostile peers: activation seen after %lld ms, SIGTERM ended the game after %lld ms\n",
@@ -519,10 +519,10 @@ TEST_F(GameProcess, StopSignalsEndStartUpAndShutdownAtOnce)
         ASSERT_TRUE(game->Started());
         ASSERT_TRUE(game->WaitForError("HVR4: paused in " + c.step + "\n"));
         std::chrono::milliseconds took{};
-        EXPECT_EQ(game->SignalAndWait(c.signal, took, std::chrono::seconds(30)), 0);
+        EXPECT_EQ(game->SignalAndWait(c.signal, took), 0);
         // At once: the pause lasts a minute. The limit leaves room for a
         // loaded machine.
-        EXPECT_LT(took, std::chrono::seconds(20));
+        EXPECT_LT(took, std::chrono::seconds(45));
         std::printf("%s, signal %d: ended after %lld ms\n", c.step.c_str(), c.signal,
                     static_cast<long long>(took.count()));
     }

@@ -108,10 +108,10 @@ TEST_F(OnlineProcess, LoginChatAndBackThenTheSavedChoicesMeetARefusedPort)
                                       "sleep 500; key 27; wait-log pop 18; sleep 300; " + Leave()}});
     ASSERT_TRUE(game.Started());
     std::string said;
-    ASSERT_TRUE(fake.WaitForMessage("SAY PUBLIC", &said, std::chrono::seconds(90))) << ReadAll(log);
+    ASSERT_TRUE(fake.WaitForMessage("SAY PUBLIC", &said, hvr4test::kProcessTimeout)) << ReadAll(log);
     EXPECT_EQ(said, "SAY PUBLIC\nhello\n");
     fake.Send("SAY PUBLIC\nAnn\nhello");
-    ASSERT_TRUE(fake.WaitForMessage("SAY PRIVATE", &said, std::chrono::seconds(90))) << ReadAll(log);
+    ASSERT_TRUE(fake.WaitForMessage("SAY PRIVATE", &said, hvr4test::kProcessTimeout)) << ReadAll(log);
     EXPECT_EQ(said, "SAY PRIVATE\nBob\npsst");
     EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
     EXPECT_EQ(game.Err(), "");

@@ -42,7 +42,7 @@ protected:
             "/usr/bin/python3", user, "server", std::map<std::string, std::string>{},
             std::vector<std::string>{std::string(source) + "/tests/process/fake_stats_server.py", folder.string()});
         EXPECT_TRUE(fake->Started());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + hvr4test::kProcessTimeout;
         while (!std::filesystem::exists(folder / "port") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const std::string address = "127.0.0.1:" + ReadAll(folder / "port");

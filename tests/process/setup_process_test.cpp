@@ -1,7 +1,7 @@
 // Runs the real setup program and drives its dialog: xdotool finds the
 // window, keys are sent to it. The window opens, Enter saves settings the
-// game starts with, Escape leaves them alone, a second start brings the first
-// forward, and a copy without languages says so.
+// game starts with, Escape and Enter on Cancel leave them alone, a second
+// start brings the first forward, and a copy without languages says so.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -59,7 +59,7 @@ protected:
     // while it looks at it, so it is simply asked again.
     static std::string FindDialog(Process& setup)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + hvr4test::kProcessTimeout;
         const std::string command = "xdotool search --all --onlyvisible --pid " +
                                     std::to_string(setup.Pid()) + " --name '^Hovarin Setup$' 2>/dev/null";
         while (std::chrono::steady_clock::now() < deadline && setup.IsRunning())
@@ -137,6 +137,21 @@ TEST_F(SetupProcess, EscapeLeavesTheSettingsByteForByte)
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(SetupProcess, EnterOnTheFocusedCancelWritesNothing)
+{
+    UserFolders user;
+    Process setup(SetupProgram(), user, "setup", SetupEnvironment());
+    ASSERT_TRUE(setup.Started());
+    const std::string window = FindDialog(setup);
+    ASSERT_FALSE(window.empty()) << setup.Err();
+    // From OK, which has the focus, Tab goes to Cancel.
+    PressKey(window, "Tab");
+    PressKey(window, "Return");
+    EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+    EXPECT_EQ(setup.Err(), "");
+    EXPECT_FALSE(fs::exists(user.SettingsFile()));
+}
+
 TEST_F(SetupProcess, ASecondStartBringsTheFirstForwardAndEnds)
 {
     UserFolders user;
@@ -147,7 +162,7 @@ TEST_F(SetupProcess, ASecondStartBringsTheFirstForwardAndEnds)
 
     Process second(SetupProgram(), user, "second", SetupEnvironment());
     ASSERT_TRUE(second.Started());
-    EXPECT_EQ(second.Wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(second.Wait(), 0);
     EXPECT_EQ(second.Err(), "");
     EXPECT_TRUE(first.WaitForError("Setup: activated by a second start\n")) << first.Err();
     EXPECT_TRUE(first.IsRunning());

@@ -198,3 +198,28 @@ TEST_F(PersonalRecordsTest, UploadSendsThePlayersRecordsAndTellsRefusals)
     ASSERT_TRUE(FramesUntil([&] { return BoxShown(2); }));
     EXPECT_EQ(Records().GetBox(2)->GetMessage()->GetText(), Text(u"PHRT012"));
 }
+
+TEST_F(PersonalRecordsTest, ANameWithALineBreakIsNotUploaded)
+{
+    WritePlayer(u"Anna", u"pw", false, true);
+    CMPlayer player;
+    player.Load(PlayerPath(u"Anna"));
+    player.SetName(u"Anna\rAUTH");
+    player.SaveAs(PlayerPath(u"Anna"));
+    HttpPeer peer(
+        std::vector<HttpPeer::Reply>{{Ok("OK\nLindvika-HS104-NOR\n"), 0, false}, {Ok("OK\n"), 0, false}});
+    SetServer(peer.Port());
+    OpenPlayer(u"Anna");
+    ASSERT_EQ(CurrentId(), 35u);
+    ASSERT_EQ(Records().GetPlayer().GetName(), u"Anna\rAUTH");
+    Records().OnUploadClicked(0);
+    ASSERT_TRUE(BoxShown(0));
+    Records().GetBox(0)->OnButton(0);
+    GameFrame();
+    ASSERT_TRUE(BoxShown(2));
+    EXPECT_EQ(Records().GetBox(2)->GetMessage()->GetText(), Text(u"PHRT010"));
+    EXPECT_FALSE(BoxShown(1));
+    for (int frame = 0; frame < 10; ++frame)
+        GameFrame();
+    EXPECT_TRUE(peer.Requests().empty());
+}

@@ -14,6 +14,7 @@
 #include "core/md5.h"
 #include "engine/net/http_client.h"
 #include "engine/net/network.h"
+#include "engine/net/server_requests.h"
 #include "engine/net/server_settings.h"
 #include "gui/modal_box.h"
 #include "hill/global_hill_records.h"
@@ -157,6 +158,15 @@ protected:
     int m_done = 0;
 };
 
+// Record lines of as many different hills.
+std::string ManyRecordLines(size_t count)
+{
+    std::string lines;
+    for (size_t i = 0; i < count; ++i)
+        lines += "Hill-" + std::to_string(i) + "\tA\t1\tNOR\t2026-01-01\t150.5\t7\t5\n";
+    return lines;
+}
+
 } // namespace
 
 TEST_F(RecordDialogsTest, WithoutAFileOrAWishOrAServerTheDownloadSendsNothing)
@@ -207,7 +217,10 @@ TEST_F(RecordDialogsTest, DownloadFailuresKeepTheOldFile)
         {"too old", Ok("UPDATE\n"), false, u"GHR022"},
         {"refused", Ok("AUTH\n"), true, u"GHR021"},
         {"not found", "HTTP/1.0 404 Not Found\r\n\r\n", true, u"GHR021"},
-        {"bad length", Ok("OK\n0\n0\n0\n*\n\nLindvika-HS104-NOR\tA\t1\tNOR\td\tfar\t7\t5\n"), true, u"GHR021"},
+        {"bad length", Ok("OK\n0\n0\n0\n*\n\nLindvika-HS104-NOR\tA\t1\tNOR\td\tfar\t7\t5\n"), true,
+         u"GHR021"},
+        // More lines than the record screens take.
+        {"too many records", Ok("OK\n0\n0\n0\n*\n\n" + ManyRecordLines(kMaxReplyLines - 4)), true, u"GHR021"},
     };
     WriteGlobal(true);
     const std::string before = rectest::ReadFile(fetest::UserData::Native(u"Hovarin\\Hill Records\\Global Hill Records.ghr"));

@@ -201,8 +201,10 @@ void FakeCupServer::Serve()
     int fd = -1;
     for (;;)
     {
+        // The client comes when its game gets there, minutes later on a
+        // loaded machine; the server waits until it is stopped.
         pollfd waits[2] = {{m_wakeFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
-        if (poll(waits, 2, 60000) <= 0 || m_stop)
+        if (poll(waits, 2, -1) < 0 || m_stop)
             return;
         if (waits[1].revents & POLLIN)
         {

@@ -337,9 +337,10 @@ void FakeLobby::Serve()
 {
     for (int served = 0; served < m_options.connections && !m_stop; ++served)
     {
-        // A later client may come minutes later (a whole cup in between).
-        const auto limit = std::chrono::milliseconds(served == 0 ? 60000 : 240000);
-        const int fd = Accept(limit);
+        // A client comes when its game gets there: on a loaded machine a
+        // sanitized game has taken minutes to reach its login, and a later
+        // client may come a whole cup later. Only a hung test reaches this.
+        const int fd = Accept(std::chrono::minutes(20));
         if (fd < 0)
             return;
         {
@@ -390,7 +391,11 @@ void FakeLobby::ServeConnection(int fd)
     bool open = true;
     while (!m_stop && open && std::chrono::steady_clock::now() < deadline)
     {
-        if (m_options.keepAlive.count() > 0 && m_state == 4 &&
+        // A silent lobby sends an empty frame, as a real one does, in every
+        // state but the key switch: between its NEGOTIATE and the client's,
+        // the client already reads enciphered frames and the lobby cannot
+        // write them yet.
+        if (m_options.keepAlive.count() > 0 && m_state != 2 &&
             std::chrono::steady_clock::now() - m_lastQueued >= m_options.keepAlive)
             QueueFrame("");
         {

@@ -40,9 +40,9 @@ struct FakeLobbyOptions
     std::string negotiateS;      // sent as S instead of the real value
     // Connections served one after the other (a player who logs in again).
     int connections = 1;
-    // Once logged in, an empty frame after this much send silence, as a real
-    // lobby sends (0: never). A loaded machine can leave a scripted game
-    // silent for longer than the client's receive time-out.
+    // An empty frame after this much send silence, as a real lobby sends (0:
+    // never). A loaded machine can leave a scripted game silent for longer
+    // than the client's receive time-out.
     std::chrono::milliseconds keepAlive{0};
 };
 

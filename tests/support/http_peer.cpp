@@ -99,7 +99,10 @@ void HttpPeer::Listen()
     size_t served = 0;
     for (;;)
     {
-        if (!WaitFor(m_listenFd, POLLIN, m_stopFd, std::chrono::steady_clock::now() + kRequestWaitLimit))
+        // The next request comes when its game gets there, minutes later on
+        // a loaded machine; only a hung test reaches this limit.
+        if (!WaitFor(m_listenFd, POLLIN, m_stopFd,
+                     std::chrono::steady_clock::now() + std::chrono::minutes(20)))
             return;
         const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)

@@ -82,10 +82,20 @@ def digests_by_count(output):
     return found
 
 
-def kill_at_random(lab, home, extra, rng, latest):
-    """Starts the lab, kills it 30 ms to `latest` s later; True when it ended by itself."""
+def kill_moments(count, rng, latest):
+    """`count` moments from 30 ms to `latest` s, one at random in each of
+    `count` equal slices of that span, in a random order: the stops cover the
+    whole run evenly, where as many uniform draws would leave gaps."""
+    step = (latest - 0.03) / count
+    moments = [0.03 + step * (k + rng.random()) for k in range(count)]
+    rng.shuffle(moments)
+    return moments
+
+
+def kill_at(lab, home, extra, moment):
+    """Starts the lab, kills it `moment` s later; True when it ended by itself."""
     process = lab.start(home, *extra)
-    deadline = time.monotonic() + rng.uniform(0.03, latest)
+    deadline = time.monotonic() + moment
     while time.monotonic() < deadline:
         if process.poll() is not None:
             return process.returncode == 0
@@ -133,12 +143,12 @@ def main():
         seasons = 0
         killed = None
         counts = set()
-        for attempt in range(kills):
+        for attempt, moment in enumerate(kill_moments(kills, rng, latest)):
             if killed is None:
                 seasons += 1
                 killed = lab.home("d%d" % seasons)
                 lab.run(killed, "--competitions", "0")
-            kill_at_random(lab, killed, ["--resume"], rng, latest)
+            kill_at(lab, killed, ["--resume"], moment)
             count, digest = lab.check(killed)
             counts.add(count)
             if straight.get(count) != digest:
@@ -159,8 +169,8 @@ def main():
         old = folder_digest(save)
         lab.run(saving, "--resume")
         new_runtime = folder_digest(lab.runtime(saving))
-        for attempt in range(max(1, kills // 5)):
-            kill_at_random(lab, saving, ["--resume", "--save", "Mine"], rng, latest)
+        for attempt, moment in enumerate(kill_moments(max(1, kills // 5), rng, latest)):
+            kill_at(lab, saving, ["--resume", "--save", "Mine"], moment)
             now = folder_digest(save)
             if now not in (old, new_runtime):
                 failures.append("after stop %d while saving: a save that is neither old nor new" % attempt)

@@ -8,6 +8,7 @@
 #include "core/time_of_day.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
+#include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/row_list.h"
 #include "gui/sliders.h"
@@ -15,6 +16,7 @@
 #include "hill/hill.h"
 #include "hill/hill_name.h"
 #include "jumpers/season/cup.h"
+#include "platform/input_messages.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 
 using namespace seasonscreenstest;
@@ -73,6 +75,61 @@ protected:
             settings.SetKnockout(i, i < knockout.size() && knockout[i]);
         return settings;
     }
+
+    // The calendar as the season's file, the calendar editor pushed on it.
+    void PushCalendar(const std::vector<std::pair<std::u16string, CMCompetitionSettings>>& events)
+    {
+        CMCalendar calendar;
+        for (const auto& event : events)
+            calendar.AddHill(event.first, event.first == kCustom, &event.second);
+        calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+        SettleWatchers();
+        m_frontEnd->PushScreen(2);
+        Pump();
+    }
+
+    static CMCompetitionSettings ResultsOf(uint32_t competition)
+    {
+        CMCompetitionSettings settings = Plain();
+        settings.SetStartOrder(3);
+        settings.SetStartOrderCompetition(competition);
+        return settings;
+    }
+
+    void InstallCustomHill()
+    {
+        const char* source = std::getenv("HVR4_SOURCE_DIR");
+        fs::create_directories(Hovarin() / "Custom Hills");
+        fs::copy_file(fs::path(source != nullptr ? source : ".") / "tests/hill/fixtures/minimal.xml",
+                      Hovarin() / "Custom Hills" / "Falun-HS134-SWE.xml",
+                      fs::copy_options::overwrite_existing);
+        m_frontEnd->RefreshCustomHills();
+        Pump();
+    }
+
+    // A click through the window manager, at 1280 x 960 one pixel a unit.
+    void ClickAt(float x, float y)
+    {
+        const uint32_t position = (static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x);
+        for (const auto& [message, state] : {std::pair<uint32_t, uint32_t>{kMessageMouseMove, 0},
+                                             {kMessageLeftButtonDown, kMouseStateLeft},
+                                             {kMessageLeftButtonUp, 0}})
+        {
+            m_screen->root->AssignLayers(0xFFFFFFFFu);
+            WindowManager()->QueueMessage(CMInputRecord{message, state, position, 0});
+            WindowManager()->DispatchQueuedMessages();
+            WindowManager()->RunDeferredCalls();
+        }
+        Pump();
+    }
+
+    void ClickOn(const CMUiElement& element)
+    {
+        ClickAt(element.GetParentOriginX() + element.GetX() + element.GetWidth() / 2.0f,
+                element.GetParentOriginY() + element.GetY() + element.GetHeight() / 2.0f);
+    }
+
+    inline static const std::u16string kCustom = u"Falun-HS134-SWE";
 
     void WriteCup(const std::u16string& title, uint32_t type)
     {
@@ -281,11 +338,11 @@ TEST_F(CompetitionSetupTest, ResultsListTheEarlierEventsOfTheSameKindMostRecentF
     EXPECT_EQ(results.GetSelectedIndex(), -1);
     EXPECT_EQ(results.GetSelectedText(), u"?");
     EXPECT_EQ(results.GetSelectedKey(), u"0");
-    // The start order's change, reported while opening, then picks the most
-    // recent one.
+    // Opening handles the start order's change itself: nothing picks an
+    // item in its place afterwards, and "?" is written back as no reference.
     Pump();
     EXPECT_TRUE(results.IsVisible());
-    EXPECT_EQ(results.GetSelectedIndex(), 0);
+    EXPECT_EQ(results.GetSelectedIndex(), -1);
     // Weather, bib and wind.
     Screen42().OnWeatherPressed(CMCompetitionSetupScreen::kCloudiness);
     Screen42().OnBibPicked();
@@ -298,12 +355,116 @@ TEST_F(CompetitionSetupTest, ResultsListTheEarlierEventsOfTheSameKindMostRecentF
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Calendar());
     EXPECT_EQ(last.GetStartOrder(), 3u);
-    EXPECT_EQ(last.GetStartOrderCompetition(), 3u);
+    EXPECT_EQ(last.GetStartOrderCompetition(), 0u);
     EXPECT_TRUE(last.IsCloudinessEnabled());
     EXPECT_TRUE(last.IsBibEnabled());
     EXPECT_TRUE(last.IsWindEnabled());
     EXPECT_FLOAT_EQ(last.GetWindDirection(), 180.0f);
     EXPECT_EQ(Screen42().GetSettings(), nullptr);
+}
+
+// The calendar drops the events of a custom hill whose file goes; the setup
+// screen edits one event's settings in place and knows the others by their
+// places, so it is closed (writing back) before any event is dropped.
+TEST_F(CompetitionSetupTest, ACustomHillThatGoesWhileAnEventIsSetUpClosesTheSetupFirst)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t opened;
+        uint32_t reference;
+    };
+    // Events: the custom hill, then the small hill twice, the last one
+    // starting in the order of the second's results.
+    const Case cases[] = {
+        {"the custom hill's own event", 0, 1},
+        {"a later event naming one after the custom hill's", 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallCustomHill();
+        PushCalendar({{kCustom, Plain()}, {kSmall, Plain()}, {kSmall, ResultsOf(2)}});
+        ASSERT_EQ(Calendar().GetEventCount(), 3u);
+        Calendar().OnEventClick(static_cast<int32_t>(c.opened));
+        Pump();
+        ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Screen42());
+        Screen42().GetFixedWindBox()->SetChecked(true);
+        Pump();
+        fs::remove(Hovarin() / "Custom Hills" / "Falun-HS134-SWE.xml");
+        m_frontEnd->RefreshCustomHills();
+        Pump();
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Calendar());
+        EXPECT_EQ(Screen42().GetSettings(), nullptr);
+        // Left by the player, had it stayed.
+        if (m_frontEnd->GetCurrentScreen() == &Screen42())
+            Close();
+        ASSERT_EQ(Calendar().GetEventCount(), 2u);
+        EXPECT_EQ(Calendar().GetEventSettings(1).GetStartOrderCompetition(), c.reference);
+        EXPECT_EQ(Calendar().GetEventSettings(1).IsWindEnabled(), c.opened != 0);
+        m_frontEnd->PopScreen(0);
+        Pump();
+    }
+}
+
+// Opening an event selects its start order; that change, reported after
+// Open, must not replace the cup or the competition Open selected.
+TEST_F(CompetitionSetupTest, OpeningAnEventKeepsItsStartOrderCupAndCompetition)
+{
+    CMCompetitionSettings ranking = Plain();
+    ranking.SetStartOrder(2);
+    ranking.SetStartOrderCup(u":SFWC");
+    PushCalendar({{kSmall, Plain()}, {kSmall, Plain()}, {kSmall, ResultsOf(1)}, {kSmall, ranking}});
+    Calendar().OnEventClick(2);
+    Pump();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Screen42());
+    EXPECT_EQ(Screen42().GetResultsList()->GetSelectedKey(), u"1");
+    Close();
+    EXPECT_EQ(Calendar().GetEventSettings(2).GetStartOrderCompetition(), 1u);
+    Calendar().OnEventClick(3);
+    Pump();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Screen42());
+    EXPECT_EQ(Screen42().GetRankingCupList()->GetSelectedKey(), u":SFWC");
+    Close();
+    EXPECT_EQ(Calendar().GetEventSettings(3).GetStartOrderCup(), u":SFWC");
+    // A change the player makes still picks the list's default.
+    Calendar().OnEventClick(3);
+    Screen42().GetStartOrderList()->Select(1);
+    Pump();
+    EXPECT_EQ(Screen42().GetResultsList()->GetSelectedKey(), u"3");
+    Close();
+    EXPECT_EQ(Calendar().GetEventSettings(3).GetStartOrderCompetition(), 3u);
+}
+
+// The bib list reports every release it gets; only one that picks a bib
+// ticks the bib box.
+TEST_F(CompetitionSetupTest, OnlyABibPickedFromTheListTicksTheBibBox)
+{
+    CMCompetitionSettings settings = Plain();
+    settings.SetBib(u"Gone", false);
+    settings.SetBibEnabled(false);
+    Open(settings);
+    CMBoundDropDownList& bibs = *Screen42().GetBibList();
+    ASSERT_EQ(bibs.GetSelectedIndex(), -1);
+    ASSERT_GT(bibs.GetCount(), 0u);
+    ClickOn(*bibs.GetCaptionElement());
+    ASSERT_TRUE(bibs.IsOpen());
+    EXPECT_FALSE(Screen42().GetBibBox()->IsChecked());
+    ClickOn(*bibs.GetCaptionElement());
+    ASSERT_FALSE(bibs.IsOpen());
+    EXPECT_FALSE(Screen42().GetBibBox()->IsChecked());
+    ClickOn(*bibs.GetCaptionElement());
+    ASSERT_TRUE(bibs.IsOpen());
+    // The first row: the top of the open list's rows.
+    const CMGridViewport& rows = *bibs.GetViewport();
+    ClickAt(rows.GetParentOriginX() + rows.GetX() + rows.GetWidth() / 2.0f,
+            rows.GetParentOriginY() + rows.GetY() + 12.0f);
+    EXPECT_FALSE(bibs.IsOpen());
+    EXPECT_EQ(bibs.GetSelectedIndex(), 0);
+    EXPECT_TRUE(Screen42().GetBibBox()->IsChecked());
+    Close();
+    EXPECT_TRUE(settings.IsBibEnabled());
+    EXPECT_EQ(settings.GetBibName(), bibs.GetItemText(0));
 }
 
 TEST_F(CompetitionSetupTest, AnEventOnAHillThatCannotLoadIsToldAndNotOpened)

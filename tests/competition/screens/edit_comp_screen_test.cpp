@@ -10,12 +10,14 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
+#include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/factors_dialog.h"
 #include "gui/label.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
+#include "platform/input_messages.h"
 #include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/support/builtin_hills.h"
@@ -64,6 +66,36 @@ protected:
         dialog.Finish(0);
         Pump();
     }
+
+    // Mouse input through the window manager, at 1280 x 960 one pixel a unit.
+    void Mouse(uint32_t message, uint32_t state, float x, float y)
+    {
+        m_screen->root->AssignLayers(0xFFFFFFFFu);
+        const uint32_t position = (static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x);
+        WindowManager()->QueueMessage(CMInputRecord{message, state, position, 0});
+        WindowManager()->DispatchQueuedMessages();
+        WindowManager()->RunDeferredCalls();
+    }
+
+    void ClickOn(const CMUiElement& element)
+    {
+        const float x = element.GetParentOriginX() + element.GetX() + element.GetWidth() / 2.0f;
+        const float y = element.GetParentOriginY() + element.GetY() + element.GetHeight() / 2.0f;
+        Mouse(kMessageMouseMove, 0, x, y);
+        Mouse(kMessageLeftButtonDown, kMouseStateLeft, x, y);
+        Mouse(kMessageLeftButtonUp, 0, x, y);
+        Pump();
+    }
+
+    void Type(const std::u16string& text)
+    {
+        for (char16_t c : text)
+        {
+            WindowManager()->QueueMessage(CMInputRecord{kMessageChar, c, 1, 0});
+            WindowManager()->DispatchQueuedMessages();
+            WindowManager()->RunDeferredCalls();
+        }
+    }
 };
 
 TEST_F(EditCompScreenTest, TheTitleAndTheHillsOwnFactorsAsDefaults)
@@ -99,6 +131,8 @@ TEST_F(EditCompScreenTest, ConfirmedFactorsAreWrittenClampedAndDeletedWhenNoneIs
     const Case cases[] = {
         {u"", u"", u"7.5", true, true, 7.5f},
         {u"", u"", u"25", true, true, 20.0f},
+        {u"", u"", u"-12.57", true, true, -12.57f},
+        {u"", u"", u"-25", true, true, -20.0f},
         {u"8", u"30", u"", true, false, 0.0f},
         {u"", u"", u"", false, false, 0.0f},
     };
@@ -125,6 +159,16 @@ TEST_F(EditCompScreenTest, ConfirmedFactorsAreWrittenClampedAndDeletedWhenNoneIs
     CMCustomFactors read;
     read.Load(CMCustomFactors::GetFilePath(*Screen().GetHill()));
     EXPECT_FLOAT_EQ(read.GetGate(), 3.0f);
+    // A stored factor below zero, opened and confirmed, keeps its sign.
+    CMCustomFactors stored;
+    stored.SetGate(-12.57f);
+    stored.Save(CMCustomFactors::GetFilePath(*Screen().GetHill()));
+    Screen().LoadHillInfo(hvr4test::kBuiltinHillNames[0], false);
+    Screen().OnEditFactors();
+    Screen().GetFactorsDialog()->Finish(0);
+    Pump();
+    read.Load(CMCustomFactors::GetFilePath(*Screen().GetHill()));
+    EXPECT_FLOAT_EQ(read.GetGate(), -12.57f);
 }
 
 TEST_F(EditCompScreenTest, AFailedWriteIsToldAndKeepsTheFileAndTheShownFactors)
@@ -140,6 +184,41 @@ TEST_F(EditCompScreenTest, AFailedWriteIsToldAndKeepsTheFileAndTheShownFactors)
     CMCustomFactors read;
     read.Load(CMCustomFactors::GetFilePath(*Screen().GetHill()));
     EXPECT_FLOAT_EQ(read.GetGate(), 4.0f);
+}
+
+// A message box that opens while a field is being edited takes the keyboard
+// away without ending the edit, so the field's text is never tidied: OK must
+// still not take a text that is no number for one.
+TEST_F(EditCompScreenTest, AnUntidiedFieldThatIsNoNumberCountsAsEmpty)
+{
+    Confirm(u"", u"", u"3");
+    for (const char16_t* typed : {u".", u".."})
+    {
+        SCOPED_TRACE(WideToUtf8(typed));
+        Screen().OnEditFactors();
+        Pump();
+        CMFactorsDialog& dialog = *Screen().GetFactorsDialog();
+        dialog.GetField(0)->SetText(u"", false);
+        dialog.GetField(2)->SetText(u"", false);
+        ClickOn(*dialog.GetField(0));
+        Type(u"2");
+        ClickOn(*dialog.GetField(2));
+        Type(typed);
+        m_frontEnd->ShowMessage(u"A message");
+        Pump();
+        m_frontEnd->CloseMessage();
+        Pump();
+        ASSERT_EQ(dialog.GetValue3(), typed);
+        ClickOn(*dialog.GetOkButton());
+        EXPECT_EQ(dialog.GetParent(), nullptr);
+        EXPECT_FLOAT_EQ(Screen().GetFactors().GetHeadWind(), 2.0f);
+        EXPECT_FALSE(Screen().GetFactors().HasGate());
+        CMCustomFactors read;
+        read.Load(CMCustomFactors::GetFilePath(*Screen().GetHill()));
+        EXPECT_FLOAT_EQ(read.GetHeadWind(), 2.0f);
+        EXPECT_FALSE(read.HasGate());
+        Confirm(u"", u"", u"3");
+    }
 }
 
 TEST_F(EditCompScreenTest, PoppingReleasesTheHill)

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "competition/screens/offline_cup_settings_screen.h"
 #include "competition/screens/participants_screen.h"
 #include "core/file_list.h"
+#include "frontend/file_watcher.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/label.h"
@@ -205,6 +208,53 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     EXPECT_EQ(saved.Get(0), u"Anna-SWE");
     EXPECT_EQ(saved.Get(1), u"Anna-FIN");
     EXPECT_EQ(saved.Get(2), u"bea-NOR");
+}
+
+// The screen reads the season's start list again when it changes on disk; a
+// damaged one is told and moved aside, not overwritten by the list the pop
+// writes.
+TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
+{
+    AddSkiJumper(u"Anna", u"SWE");
+    AddSkiJumper(u"Carl", u"AUT");
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    CMIndividualStartList list;
+    list.Add(u"Carl-AUT");
+    list.Add(u"Anna-SWE");
+    list.Save(OfflineGame(u"Individual Start List.xml"));
+    m_frontEnd->PushScreen(1);
+    m_frontEnd->PushScreen(5);
+    Pump();
+    ASSERT_EQ(Participants().GetParticipantIds().size(), 2u);
+    const std::string damaged = "<startlist-individual broken";
+    fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Individual Start List.xml"),
+                       damaged);
+    CMFileWatcher& watcher = *m_frontEnd->GetFileWatcher();
+    for (int i = 0; i < 250 && MessageText().empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        watcher.ProcessChanges();
+        Pump(1);
+    }
+    EXPECT_NE(MessageText(), u"");
+    // Kept under the first free "name-n" beside it.
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(fetest::UserData::Native(u"Hovarin\\Offline Game")))
+    {
+        if (entry.path().filename().string().rfind("Individual Start List-", 0) == 0)
+            kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(fetest::ReadBytes(kept[0]), damaged);
+    m_frontEnd->CloseMessage();
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(kept[0]), damaged);
+    CMIndividualStartList saved;
+    saved.Load(OfflineGame(u"Individual Start List.xml"));
+    EXPECT_EQ(saved.GetCount(), 0u);
 }
 
 } // namespace

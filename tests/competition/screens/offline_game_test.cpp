@@ -6,6 +6,7 @@
 #include "competition/screens/team_qualification_sheet.h"
 #include "core/exception.h"
 #include "core/file_list.h"
+#include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/sprites/cursor.h"
@@ -99,6 +100,27 @@ TEST_F(OfflineGameTest, ASeasonIsPlayedAndEachCompetitionEndsOnTheStandings)
     ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
     EXPECT_FALSE(Standings().IsContinueMode());
     EXPECT_EQ(Standings().GetCurrentPage(), Standings().GetPages().front());
+}
+
+// The season screen listens to the Runtime folder's watcher; the game leaves
+// runtime mode before the front end pops its screens, and the screen must
+// still stop listening where it started.
+TEST_F(OfflineGameTest, TheSeasonScreenStopsListeningToTheWatcherItListenedTo)
+{
+    StartSeason();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    CMFileWatcher& runtime = *m_frontEnd->GetFileWatcher();
+    // The game's steps after a season: the season object goes, the mode
+    // changes, the front end starts again with its screens popped.
+    m_season->ResetSeason();
+    m_season->RemoveFromParent();
+    m_frontEnd->SetRuntimeMode(false);
+    m_frontEnd->PopAllScreens();
+    Pump();
+    ASSERT_EQ(m_frontEnd->GetDepth(), 0u);
+    ASSERT_FALSE(SeasonScreen().IsRefreshPending());
+    runtime.NotifyListeners(u"Calendar", PreciseTime() + 1000);
+    EXPECT_FALSE(SeasonScreen().IsRefreshPending());
 }
 
 TEST_F(OfflineGameTest, EscapeAsksOnTheSeasonScreenOnlyAndNoAnswersKeepTheCompetition)

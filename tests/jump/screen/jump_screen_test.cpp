@@ -386,3 +386,66 @@ TEST_F(JumpScreenTest, MessagesFadeAfterThreeSeconds)
 }
 
 } // namespace
+
+namespace
+{
+
+// Player designs whose pictures cannot be read: the jump and its replay go
+// on with the built-in designs and the built-in "Default" bib, and the
+// message line tells why.
+TEST_F(JumpScreenTest, PicturesThatCannotBeReadLeaveTheJumpGoingOn)
+{
+    const auto write = [](const std::u16string& file, const std::string& text)
+    {
+        FileSave(GetDocumentsPath(u"Hovarin\\" + file, false), reinterpret_cast<const uint8_t*>(text.data()),
+                 static_cast<uint32_t>(text.size()));
+    };
+    for (const char16_t* folder : {u"Custom Outfits", u"Custom Outfits\\Helmets", u"Custom Outfits\\Bibs"})
+        UserFolder(folder);
+    UserFolder(u"Custom Outfits\\Helmets\\Broken");
+    write(u"Custom Outfits\\Helmets\\Broken\\top.png", "not a picture");
+    UserFolder(u"Custom Outfits\\Bibs\\Broken");
+    write(u"Custom Outfits\\Bibs\\Broken\\Default.xml",
+          "<bib version=\"HVR4-1.11.0\"><front texture=\"p.png\"/></bib>");
+    write(u"Custom Outfits\\Bibs\\Broken\\p.png", "not a picture");
+
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.GetSimulation()->GetWind()->PrepareJump(4321);
+    const uint32_t gate = screen.GetSimulation()->GetBaseGate();
+    CMOutfit outfit;
+    outfit.SetColour(kHelmetShell, 0xff336699u);
+    outfit.SetHelmetTexture(u"Broken", true);
+    CMBib bib;
+    ASSERT_TRUE(bib.Load(u"Broken", u"Default", true));
+    CMCpuInput input;
+    screen.BeginJump(gate, gate, &input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f, 105.0f,
+                     95.0f, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);
+    EXPECT_TRUE(screen.GetMessageLabel()->IsVisible());
+    EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), "Direct3D device exception.");
+    CMTextureCache& textures = *m_fixture->GetDevice()->GetTextureCache();
+    CMResourceRef<CMTexture> top(textures.GetNamedTexture(u"%helmet-top"));
+    CMResourceRef<CMTexture> front(textures.GetNamedTexture(u"%bib-front"));
+    const auto pixel = [](CMTexture& texture)
+    { return texture.GetD3DTexture()->GetLevelPixels(0)[5 * 512 + 5]; };
+    // The helmet in its colour without the design; the bib not red (printed
+    // from the built-in bib, not left without its picture).
+    EXPECT_EQ(pixel(*top), 0xff336699u);
+    EXPECT_NE(pixel(*front) & 0xffffu, 0u);
+    Frame(screen, 100);
+    EXPECT_GT(screen.GetSimulation()->GetStepCount(), 0u);
+
+    CMReplay replay;
+    CMByteBuffer copy;
+    screen.GetReplay()->Write(nullptr, &copy);
+    replay.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
+    EXPECT_EQ(U8(replay.GetOutfit().GetHelmetTexture()), "Broken");
+    screen.GetMessageLabel()->SetVisible(false);
+    screen.BeginReplay(&replay, false);
+    EXPECT_TRUE(screen.GetMessageLabel()->IsVisible());
+    EXPECT_EQ(pixel(*top), 0xff336699u);
+    EXPECT_NE(pixel(*front) & 0xffffu, 0u);
+}
+
+} // namespace

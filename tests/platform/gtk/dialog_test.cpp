@@ -1,8 +1,11 @@
 #include "platform/gtk/dialog.h"
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 namespace
 {
@@ -71,6 +74,109 @@ TEST_F(GtkDialog, RunsUntilEndedAndTimersTick)
                     });
     EXPECT_EQ(dialog.Run(), DialogResult::Accepted);
     EXPECT_EQ(ticks, 3);
+}
+
+// The first widget below `widget` (itself included) that `matches` accepts,
+// internal children too.
+GtkWidget* FindWidget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& matches)
+{
+    if (matches(widget))
+        return widget;
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GList* children = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer list)
+        { *static_cast<GList**>(list) = g_list_append(*static_cast<GList**>(list), child); },
+        &children);
+    GtkWidget* found = nullptr;
+    for (GList* item = children; item != nullptr && found == nullptr; item = item->next)
+        found = FindWidget(static_cast<GtkWidget*>(item->data), matches);
+    g_list_free(children);
+    return found;
+}
+
+GtkWidget* FindButton(GtkWidget* window, const std::string& label)
+{
+    return FindWidget(window,
+                      [&label](GtkWidget* widget)
+                      {
+                          return GTK_IS_BUTTON(widget) &&
+                                 gtk_button_get_label(GTK_BUTTON(widget)) != nullptr &&
+                                 label == gtk_button_get_label(GTK_BUTTON(widget));
+                      });
+}
+
+// The control a case puts the focus on: a list, a radio button or the button
+// of that label.
+GtkWidget* FindFocusTarget(GtkWidget* window, const std::string& name)
+{
+    if (name == "list")
+        return FindWidget(window, [](GtkWidget* widget) { return GTK_IS_COMBO_BOX(widget); });
+    if (name == "radio")
+        return FindWidget(window, [](GtkWidget* widget) { return GTK_IS_RADIO_BUTTON(widget); });
+    return FindButton(window, name);
+}
+
+// Enter as the window gets it from the keyboard.
+void PressEnter(GtkWidget* window)
+{
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->key.keyval = GDK_KEY_Return;
+    event->key.time = GDK_CURRENT_TIME;
+    gtk_widget_event(window, event);
+    gdk_event_free(event);
+}
+
+TEST_F(GtkDialog, EnterPressesTheFocusedButtonAndOkFromAField)
+{
+    const struct
+    {
+        const char* focus;
+        DialogResult result;
+        const char* pressed;
+    } cases[] = {
+        {"OK", DialogResult::Accepted, "ok"},      {"Cancel", DialogResult::Cancelled, "cancel"},
+        {"More", DialogResult::Cancelled, "more"}, // the dialog goes on; the test then ends it
+        {"list", DialogResult::Accepted, "ok"},    {"radio", DialogResult::Accepted, "ok"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.focus);
+        Dialog dialog("Test");
+        const Dialog::ControlId row = dialog.AddRow(dialog.AddGroup("Group"), "Row:");
+        const Dialog::ControlId list = dialog.AddList(row);
+        dialog.SetItems(list, {"a", "b"});
+        dialog.SetSelection(list, 0);
+        dialog.AddRadioButton(row, "Radio", true);
+        std::string pressed;
+        dialog.SetHandler(dialog.AddButton("OK", Dialog::ButtonRole::Accept), [&] { pressed += "ok"; });
+        dialog.SetHandler(dialog.AddButton("Cancel", Dialog::ButtonRole::Cancel),
+                          [&] { pressed += "cancel"; });
+        dialog.SetHandler(dialog.AddButton("More", Dialog::ButtonRole::Plain), [&] { pressed += "more"; });
+        auto* window = static_cast<GtkWidget*>(dialog.GetNativeWindow());
+        int ticks = 0;
+        dialog.SetTimer(1,
+                        [&]
+                        {
+                            ++ticks;
+                            if (ticks == 1)
+                            {
+                                GtkWidget* target = FindFocusTarget(window, c.focus);
+                                ASSERT_NE(target, nullptr);
+                                gtk_widget_grab_focus(target);
+                                PressEnter(window);
+                            }
+                            else
+                            {
+                                dialog.End(DialogResult::Cancelled);
+                            }
+                        });
+        EXPECT_EQ(dialog.Run(), c.result);
+        EXPECT_EQ(pressed, c.pressed);
+    }
 }
 
 } // namespace
