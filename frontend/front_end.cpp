@@ -59,6 +59,8 @@ CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& pa
 
     for (uint32_t id : kCreationOrder)
     {
+        if (id != 0 && id != kSettingsScreen && parts.leftOut.count(id) != 0)
+            continue;
         if (id == 0)
             m_screens[id] = CMCountedPtr<CMMenuScreen>(new CMMainMenu(this));
         else if (id == 39)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ struct CMFrontEndParts
     using FileReader = std::function<void(CMFrontEnd&, const std::u16string& path)>;
 
     std::map<uint32_t, ScreenMaker> screens;
+    // Ids of screens not to make, the front end's own among them, for a shell
+    // around a few screens (a tool or a test of one screen need not build the
+    // ski jumper editor's figure, say). The main menu and the settings screen,
+    // through which the front end reads and applies its settings, are always
+    // made.
+    std::set<uint32_t> leftOut;
     FileReader loadGlobalHillRecords;
     FileReader readPracticeSettings;
 };
@@ -66,10 +73,12 @@ class CMFrontEnd : public CMScreenStack, public CMOutfitEditorHost
 {
 public:
     static constexpr uint32_t kScreenCount = 43;
+    static constexpr uint32_t kSettingsScreen = 27;
     static constexpr uint32_t kOutfitPartKinds = 9;
 
     // Builds the front end with the front end's own screens (the main menu,
-    // the instructions) and those of `parts`. The user folders must exist.
+    // the instructions) and those of `parts`, less those `parts` leaves out.
+    // The user folders must exist.
     explicit CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& parts = CMFrontEndParts());
     ~CMFrontEnd() override;
 

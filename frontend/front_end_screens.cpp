@@ -25,7 +25,7 @@ CMCountedPtr<CMMenuScreen> CMFrontEnd::MakeOwnScreen(uint32_t id)
         return CMCountedPtr<CMMenuScreen>(new CMPlayerListScreen(this));
     case 23:
         return CMCountedPtr<CMMenuScreen>(new CMPlayerEditScreen(this));
-    case 27:
+    case kSettingsScreen:
         return CMCountedPtr<CMMenuScreen>(new CMSettingsScreen(this));
     case 40:
         return CMCountedPtr<CMMenuScreen>(new CMStatisticsScreen(this));
@@ -38,7 +38,7 @@ CMCountedPtr<CMMenuScreen> CMFrontEnd::MakeOwnScreen(uint32_t id)
 
 CMSettingsScreen* CMFrontEnd::GetSettingsScreen() const
 {
-    return static_cast<CMSettingsScreen*>(GetScreen(27));
+    return static_cast<CMSettingsScreen*>(GetScreen(kSettingsScreen));
 }
 
 CMSkiJumperEditScreen* CMFrontEnd::GetSkiJumperEditScreen() const

@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
+#include "core/text_conversion.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/graphics/image_surface.h"
 #include "engine/graphics/texture.h"
@@ -261,6 +262,29 @@ CMOutfit& LastBuiltOutfit()
     return outfit;
 }
 
+// The work surfaces of all builders by name and size ("512-512x512"). They
+// outlive the builders: the jump view makes a builder for every jump, and
+// allocating and clearing some 25 MB of canvases and layer surfaces each
+// time (most designs leave most layers unused) cost more than the build.
+// Builders share them as they would share the device's cached surfaces;
+// builders run on one thread at a time (made on the main thread before the
+// window manager's thread starts, used on that thread afterwards). Every step
+// clears or fully covers its canvas, so what a surface held before does not
+// show.
+CMImageSurface& WorkSurface(const std::u16string& name, uint32_t width, uint32_t height)
+{
+    static std::map<std::u16string, CMResourceRef<CMImageSurface>> surfaces;
+    const std::u16string key = name + u"-" + UnsignedToText(width) + u"x" + UnsignedToText(height);
+    CMResourceRef<CMImageSurface>& surface = surfaces[key];
+    if (surface.Get() == nullptr)
+    {
+        CMResourceRef<CMImageSurface> made(new CMImageSurface(nullptr, key));
+        made->Resize(width, height, true);
+        surface = made;
+    }
+    return *surface;
+}
+
 // Set while a Build that failed has left the shared textures partly
 // recomposed, so that they no longer show the outfit built last: every
 // builder then composes all of them again.
@@ -301,7 +325,11 @@ const CMOutfit& CMOutfitTextureBuilder::GetLastBuiltOutfit()
 
 void CMOutfitTextureBuilder::AddSurface(const std::u16string& name, uint32_t width, uint32_t height)
 {
-    m_surfaces[name].Reset(m_device->GetImageSurfaceCache()->GetSurface(name, width, height));
+    CMImageSurface& surface = WorkSurface(name, width, height);
+    // A new builder reads its layers afresh, as it did on surfaces of its
+    // own: a custom design may have changed on disk, or the archive with it.
+    surface.ForgetLoadedFile();
+    m_surfaces[name] = CMResourceRef<CMImageSurface>::Share(&surface);
 }
 
 CMImageSurface& CMOutfitTextureBuilder::GetSurface(const std::u16string& name) const

@@ -40,7 +40,9 @@ public:
 
     void Build(const CMOutfit& outfit);
 
-    // Registers the image-surface cache's surface name_WxH under the name.
+    // Registers the work surface name-WxH under the name. The work surfaces
+    // are made once for the process and shared by all builders; a builder
+    // loads its layers into them afresh.
     void AddSurface(const std::u16string& name, uint32_t width, uint32_t height);
     // An unregistered name: CMExceptionInvalidData "Surface not found".
     CMImageSurface& GetSurface(const std::u16string& name) const;

@@ -211,25 +211,54 @@ void CMImageSurface::Blit(const CMImageSurface& source, const CMSurfaceRect* sou
         copy = m_pixels;
         pixels = &copy;
     }
-    const int64_t firstColumn = std::max<int64_t>(from.firstColumn, 0);
-    const int64_t lastColumn = std::min<int64_t>(from.lastColumn, static_cast<int64_t>(source.m_width) - 1);
-    const int64_t firstRow = std::max<int64_t>(from.firstRow, 0);
-    const int64_t lastRow = std::min<int64_t>(from.lastRow, static_cast<int64_t>(source.m_height) - 1);
+    if (mode > 2)
+        return;
+    // Source pixel (x, y) lands on (x + columnShift, y + rowShift), or on
+    // (y + columnShift, x + rowShift) transposed; the ranges are cut to the
+    // source's pixels and to those landing inside this surface.
+    const int64_t width = m_width;
+    const int64_t height = m_height;
+    const int64_t columnShift =
+        transpose ? to.firstColumn - from.firstRow : to.firstColumn - from.firstColumn;
+    const int64_t rowShift = transpose ? to.firstRow - from.firstColumn : to.firstRow - from.firstRow;
+    int64_t firstColumn = std::max<int64_t>(from.firstColumn, 0);
+    int64_t lastColumn = std::min<int64_t>(from.lastColumn, static_cast<int64_t>(source.m_width) - 1);
+    int64_t firstRow = std::max<int64_t>(from.firstRow, 0);
+    int64_t lastRow = std::min<int64_t>(from.lastRow, static_cast<int64_t>(source.m_height) - 1);
+    const int64_t columnLimit = transpose ? height : width;
+    const int64_t rowLimit = transpose ? width : height;
+    const int64_t columnToDest = transpose ? rowShift : columnShift;
+    const int64_t rowToDest = transpose ? columnShift : rowShift;
+    firstColumn = std::max(firstColumn, -columnToDest);
+    lastColumn = std::min(lastColumn, columnLimit - 1 - columnToDest);
+    firstRow = std::max(firstRow, -rowToDest);
+    lastRow = std::min(lastRow, rowLimit - 1 - rowToDest);
+    if (firstColumn > lastColumn || firstRow > lastRow)
+        return;
+    // One branch per blit instead of per pixel: composing an outfit blits a
+    // few million pixels.
+    const uint32_t* sourcePixels = pixels->data();
+    const size_t sourceWidth = source.m_width;
+    const size_t step = transpose ? static_cast<size_t>(width) : 1;
+    const bool tinted = colour != 0xFFFFFFFFu;
     for (int64_t y = firstRow; y <= lastRow; ++y)
     {
-        for (int64_t x = firstColumn; x <= lastColumn; ++x)
+        const uint32_t* in =
+            sourcePixels + static_cast<size_t>(y) * sourceWidth + static_cast<size_t>(firstColumn);
+        const int64_t dx = transpose ? y + columnShift : firstColumn + columnShift;
+        const int64_t dy = transpose ? firstColumn + rowShift : y + rowShift;
+        uint32_t* out =
+            m_pixels.data() + static_cast<size_t>(dy) * static_cast<size_t>(width) + static_cast<size_t>(dx);
+        const int64_t count = lastColumn - firstColumn + 1;
+        if (mode == 0 && !tinted)
         {
-            const int64_t dx =
-                transpose ? to.firstColumn + (y - from.firstRow) : to.firstColumn + (x - from.firstColumn);
-            const int64_t dy =
-                transpose ? to.firstRow + (x - from.firstColumn) : to.firstRow + (y - from.firstRow);
-            if (dx < 0 || dy < 0 || dx >= static_cast<int64_t>(m_width) ||
-                dy >= static_cast<int64_t>(m_height))
-                continue;
-            uint32_t s = (*pixels)[static_cast<size_t>(y) * source.m_width + static_cast<size_t>(x)];
-            if (colour != 0xFFFFFFFFu)
-                s = Tint(s, colour);
-            Combine(mode, s, m_pixels[static_cast<size_t>(dy) * m_width + static_cast<size_t>(dx)]);
+            for (int64_t i = 0; i < count; ++i, ++in, out += step)
+                Combine(0, *in, *out);
+        }
+        else
+        {
+            for (int64_t i = 0; i < count; ++i, ++in, out += step)
+                Combine(mode, tinted ? Tint(*in, colour) : *in, *out);
         }
     }
 }

@@ -49,6 +49,8 @@ public:
     void LoadImage(CMFileReader& reader, const std::u16string& file, uint32_t width, uint32_t height);
     // The same at the image's own size (only the file name is compared).
     void LoadImageNativeSize(CMFileReader& reader, const std::u16string& file);
+    // The next load reads its file even when it is the one loaded last.
+    void ForgetLoadedFile() { m_loadedFile.clear(); }
 
     // Before the first Resize: CMExceptionD3DDevice.
     const CMLockedRect& Lock();

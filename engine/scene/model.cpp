@@ -632,3 +632,11 @@ void CMModel::ComputeNormals()
         batch->NormalizeNormals();
     m_finished = true;
 }
+
+void CMModel::ShareFinished(const CMModel& finished)
+{
+    m_batches = finished.m_batches;
+    m_seams = finished.m_seams;
+    m_unnamedBatchCount = finished.m_unnamedBatchCount;
+    m_finished = true;
+}

@@ -352,6 +352,10 @@ public:
     // marks the model finished. Run once.
     void ComputeNormals();
     bool IsFinished() const { return m_finished; }
+    // Takes the batches and seams of a finished model instead of reading
+    // them: the two models then share them, so neither may change them. For
+    // models read once and handed to several devices' caches.
+    void ShareFinished(const CMModel& finished);
 
 private:
     void ReadBatch(const CMXmlElement& element, const std::u16string& refx, const std::u16string& refy,

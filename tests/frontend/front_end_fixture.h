@@ -25,6 +25,7 @@
 #include "tests/gui/widget_fixture.h"
 #include "tests/jumpers/figure_test_support.h"
 #include "tests/support/environment_override.h"
+#include "tests/support/shared_assets.h"
 #include "tests/support/temp_folder.h"
 
 namespace fetest
@@ -147,11 +148,14 @@ protected:
             GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
         m_settings = std::make_unique<GlobalSettingsScope>();
         m_data = std::make_unique<UserData>();
-        m_screen =
-            std::make_unique<guitest::GlScreen>(m_width, m_height, m_data->GetFolder().ReadAllEntries());
+        // Straight over the program folder's archive, which UserData made the
+        // process's.
+        m_screen = std::make_unique<guitest::GlScreen>(m_width, m_height);
         guitest::LoadEnglishTexts(*WindowManager()->GetLanguageTable());
         // The game object holds these before it makes the front end, whose
-        // ski jumper editor shows a figure.
+        // ski jumper editor shows a figure; read once for the process.
+        m_sharedModels =
+            hvr4test::ShareFigureModels(*m_screen->device->GetModelCache(), m_data->GetFolder().GetPack());
         m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
         WindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
         WindowManager()->GetClock()->Tick();
@@ -160,6 +164,7 @@ protected:
     void TearDown() override
     {
         m_models = CMJumperModels();
+        m_sharedModels.clear();
         m_screen.reset();
         m_data.reset();
         m_settings.reset();
@@ -184,6 +189,7 @@ protected:
     std::unique_ptr<UserData> m_data;
     std::unique_ptr<guitest::GlScreen> m_screen;
     CMJumperModels m_models;
+    std::vector<CMResourceRef<CMModel>> m_sharedModels;
 };
 
 } // namespace fetest

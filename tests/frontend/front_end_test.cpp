@@ -129,6 +129,28 @@ TEST_F(FrontEndTest, PushAndPopCallTheSlotsInOrderAndShowOnlyTheTop)
                                                "B popped 0", "A resumed", "A popped 0"}));
 }
 
+TEST_F(FrontEndTest, LeftOutScreensAreNotMadeButTheMainMenuAndTheSettingsScreenAre)
+{
+    CMFrontEndParts parts;
+    parts.screens[1] = [this](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, "A", &m_log)); };
+    parts.screens[17] = [this](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, "B", &m_log)); };
+    parts.leftOut = {0, 8, 17, 22, CMFrontEnd::kSettingsScreen};
+    m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
+    m_screen->root->AddChild(m_frontEnd.Get());
+    for (uint32_t id : {0u, 1u, 6u, 23u, 27u, 39u, 40u, 41u})
+        EXPECT_TRUE(m_frontEnd->HasScreen(id)) << id;
+    for (uint32_t id : {8u, 17u, 22u})
+        EXPECT_FALSE(m_frontEnd->HasScreen(id)) << id;
+    EXPECT_EQ(m_frontEnd->GetSkiJumperEditScreen(), nullptr);
+    EXPECT_NE(m_frontEnd->GetSettingsScreen(), nullptr);
+    m_frontEnd->Restart();
+    EXPECT_THROW(m_frontEnd->PushScreen(17), CMExceptionInvalidData);
+    m_frontEnd->PushScreen(1);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"A pushed"}));
+}
+
 TEST_F(FrontEndTest, RestartLeavesTheMainMenuAloneWithTheCursorShown)
 {
     CMFrontEnd* frontEnd = MakeFrontEnd();

@@ -23,6 +23,7 @@ namespace
 class PlayerScreensTest : public fetest::MadeFrontEnd
 {
 protected:
+    PlayerScreensTest() { fetest::KeepOnlyScreens(m_parts, {22, 23}); }
 
     CMPlayerEditScreen& Editor() { return *m_frontEnd->GetPlayerEditScreen(); }
     CMPlayerListScreen& List() { return *static_cast<CMPlayerListScreen*>(m_frontEnd->GetScreen(22)); }

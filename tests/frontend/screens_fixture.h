@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -129,7 +131,24 @@ inline std::u16string MapPath()
     return UserData::User(u"Hovarin\\Offline Game\\Player Map.xml");
 }
 
-// A front end of the game's own screens on the screen fixture's root.
+// The ski jumper editor, whose 3-D figure (models, outfit textures, bib) is
+// the dearest screen to make; tests of other screens leave it out.
+inline constexpr uint32_t kSkiJumperEditor = 8;
+
+// Leaves out every screen but the kept ones (the front end always makes the
+// main menu and the settings screen): a test of one screen need not build
+// all the others.
+inline void KeepOnlyScreens(CMFrontEndParts& parts, std::initializer_list<uint32_t> kept)
+{
+    for (uint32_t id = 0; id < CMFrontEnd::kScreenCount; ++id)
+    {
+        if (std::find(kept.begin(), kept.end(), id) == kept.end())
+            parts.leftOut.insert(id);
+    }
+}
+
+// A front end of the game's own screens on the screen fixture's root; a
+// fixture of one screen's tests keeps only that one in m_parts.
 class FrontEndScreens : public ScreenFixture
 {
 protected:
@@ -139,7 +158,7 @@ protected:
     {
         try
         {
-            m_frontEnd.Reset(new CMFrontEnd(WindowManager()));
+            m_frontEnd.Reset(new CMFrontEnd(WindowManager(), m_parts));
         }
         catch (const CMException& error)
         {
@@ -176,6 +195,7 @@ protected:
     }
 
     CMCountedPtr<CMFrontEnd> m_frontEnd;
+    CMFrontEndParts m_parts;
 };
 
 // The same with the front end made before each test.

@@ -48,6 +48,8 @@ std::string SettingsText(const std::string& version, const std::string& from = "
 class SettingsScreenTest : public fetest::FrontEndScreens
 {
 protected:
+    SettingsScreenTest() { fetest::KeepOnlyScreens(m_parts, {CMFrontEnd::kSettingsScreen}); }
+
     CMSettingsScreen& Screen() { return *m_frontEnd->GetSettingsScreen(); }
     static std::u16string Path() { return CMSettingsScreen::GetSettingsPath(); }
     static std::filesystem::path NativePath() { return fetest::UserData::Native(u"Hovarin\\Settings\\Settings.cfg"); }

@@ -24,6 +24,8 @@ using Row = CMStatisticsRow;
 class StatisticsScreensTest : public fetest::MadeFrontEnd
 {
 protected:
+    StatisticsScreensTest() { fetest::KeepOnlyScreens(m_parts, {40, 41}); }
+
     void SetUp() override
     {
         fetest::MadeFrontEnd::SetUp();

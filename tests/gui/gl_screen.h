@@ -40,7 +40,13 @@ class GlScreen
 {
 public:
     GlScreen(uint32_t width, uint32_t height, const std::map<std::u16string, CMByteBuffer>& entries)
-        : m_width(width), m_height(height)
+        : GlScreen(width, height)
+    {
+        m_archive = std::make_unique<gfxtest::ArchiveScope>(entries);
+    }
+    // The same over the archive that is the process's already (the program
+    // folder's, say), without copying it.
+    GlScreen(uint32_t width, uint32_t height) : m_width(width), m_height(height)
     {
         if (!platform::InitVideo())
             throw CMException(u"no video");
@@ -55,7 +61,6 @@ public:
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
-        m_archive = std::make_unique<gfxtest::ArchiveScope>(entries);
         root = std::make_unique<CMUiElement>(m_windowManager.get(), 0.0f, 0.0f, 1280.0f, 960.0f);
         m_windowManager->SetRoot(root.get());
     }

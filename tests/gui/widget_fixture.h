@@ -53,24 +53,32 @@ inline std::map<std::u16string, CMByteBuffer> WidgetEntries()
 // table, as the game's language file holds them.
 inline void LoadEnglishTexts(CMLanguageTable& table)
 {
-    const char* source = std::getenv("HVR4_SOURCE_DIR");
-    std::ifstream in(std::string(source != nullptr ? source : ".") + "/data/languages/English.txt");
-    std::string document = "<language version=\"HVR4-1.13.0\" name=\"English\">\n";
-    std::string line;
-    while (std::getline(in, line))
+    // Read once for the process: a load replaces the whole table, and so
+    // does a copy of it.
+    static const CMLanguageTable s_english = []
     {
-        const size_t tab = line.find('\t');
-        if (line.empty() || line[0] == '#' || line[0] == '@' || tab == std::string::npos)
-            continue;
-        std::string text;
-        for (char c : line.substr(tab + 1))
-            text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '"' ? "&quot;" : std::string(1, c);
-        document += "<string id=\"" + line.substr(0, tab) + "\" content=\"" + text + "\"/>\n";
-    }
-    document += "</language>\n";
-    hvr4test::MemoryReader reader;
-    reader.files[u"English.lan"] = CMByteBuffer(document.begin(), document.end());
-    table.Load(reader, u"English.lan", u"HVR4-1.13.0");
+        CMLanguageTable english;
+        const char* source = std::getenv("HVR4_SOURCE_DIR");
+        std::ifstream in(std::string(source != nullptr ? source : ".") + "/data/languages/English.txt");
+        std::string document = "<language version=\"HVR4-1.13.0\" name=\"English\">\n";
+        std::string line;
+        while (std::getline(in, line))
+        {
+            const size_t tab = line.find('\t');
+            if (line.empty() || line[0] == '#' || line[0] == '@' || tab == std::string::npos)
+                continue;
+            std::string text;
+            for (char c : line.substr(tab + 1))
+                text += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '"' ? "&quot;" : std::string(1, c);
+            document += "<string id=\"" + line.substr(0, tab) + "\" content=\"" + text + "\"/>\n";
+        }
+        document += "</language>\n";
+        hvr4test::MemoryReader reader;
+        reader.files[u"English.lan"] = CMByteBuffer(document.begin(), document.end());
+        english.Load(reader, u"English.lan", u"HVR4-1.13.0");
+        return english;
+    }();
+    table = s_english;
 }
 
 // Records the events an element fires, as their ids in the order their

@@ -16,6 +16,7 @@
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
 #include "jumpers/outfit.h"
+#include "tests/support/shared_assets.h"
 
 // The jumper figure's tests run on the program folder the build assembles
 // (build/game): its archive with the models, shading layers, faces and
@@ -51,8 +52,9 @@ inline CMOutfit DesignedOutfit()
     return outfit;
 }
 
-// The program folder as the working folder, its archive as the process's
-// and its case tables as the game's, for the life of the object.
+// The program folder as the working folder, its archive as the process's and
+// its case tables as the game's (all read once for the process), for the life
+// of the object.
 class ProgramFolderScope
 {
 public:
@@ -61,17 +63,14 @@ public:
     {
         std::filesystem::current_path(folder);
         m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-        const CMRsaPublicKey& key = m_keys.GetRsaKey(program_key::kArchive);
-        m_pack = std::make_unique<CMResourcePack>(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3",
-                                                  key.exponent, key.modulus);
+        m_pack = &hvr4test::SharedProgramArchive(m_keys);
         m_previousPack = gResourcePack;
-        gResourcePack = m_pack.get();
-        m_upper.Load(*m_pack, u"Case\\uppercase.xml");
-        m_lower.Load(*m_pack, u"Case\\lowercase.xml");
+        gResourcePack = m_pack;
+        hvr4test::SharedCaseTables& tables = hvr4test::CaseTablesOf(*m_pack);
         m_previousUpper = gUpperCaseTable;
         m_previousLower = gLowerCaseTable;
-        gUpperCaseTable = &m_upper;
-        gLowerCaseTable = &m_lower;
+        gUpperCaseTable = &tables.upper;
+        gLowerCaseTable = &tables.lower;
     }
     ~ProgramFolderScope()
     {
@@ -97,10 +96,9 @@ public:
 private:
     std::filesystem::path m_previousFolder;
     CMProgramKeys m_keys;
-    std::unique_ptr<CMResourcePack> m_pack;
+    // Shared by the tests of the process; read-only.
+    CMResourcePack* m_pack = nullptr;
     CMResourcePack* m_previousPack = nullptr;
-    CMCaseTable m_upper;
-    CMCaseTable m_lower;
     CMCaseTable* m_previousUpper = nullptr;
     CMCaseTable* m_previousLower = nullptr;
 };

@@ -456,6 +456,28 @@ TEST_F(OutfitTextures, ABuilderThatHasBuiltSkipsWhatTheLastBuildAlreadyShows)
     EXPECT_EQ(CMOutfitTextureBuilder::GetLastBuiltOutfit().GetColour(kHelmetShell), 0xff010203u);
 }
 
+TEST_F(OutfitTextures, ANewBuilderWorksOnTheSameSurfacesButReadsItsLayersAgain)
+{
+    CMOutfit outfit = PlainOutfit();
+    outfit.SetColour(kCollarMain, 0xfff01010u);
+    const CMImageSurface* canvas = nullptr;
+    const CMImageSurface* shade = nullptr;
+    {
+        CMOutfitTextureBuilder first(&m_device);
+        first.Build(outfit);
+        EXPECT_EQ(gfxtest::Hex(Pixel(u"%collar", 20, 20)), "fff01010");
+        canvas = &first.GetSurface(u"512");
+        shade = &first.GetSurface(u"collar-shading");
+    }
+    // The same file name with other pixels.
+    ReplaceShade(u"Textures\\collar.png", gfxtest::Png(480, 64, Plain(480, 64, 0xff8a7465u)));
+    CMOutfitTextureBuilder second(&m_device);
+    EXPECT_EQ(&second.GetSurface(u"512"), canvas);
+    EXPECT_EQ(&second.GetSurface(u"collar-shading"), shade);
+    second.Build(outfit);
+    EXPECT_EQ(gfxtest::Hex(Pixel(u"%collar", 20, 20)), "fffb0500");
+}
+
 TEST_F(OutfitTextures, TheSleevesRearColourCountsOnlyInTheClassicCut)
 {
     for (const uint32_t cut : {1u, 0u})

@@ -17,6 +17,7 @@
 #include "gui/modal_box.h"
 #include "records/record_screens.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/frontend/screens_fixture.h"
 
 namespace rectest
 {
@@ -60,6 +61,8 @@ protected:
         network->Startup([this](const CMInputRecord& record) { WindowManager()->QueueMessage(record); });
         CMFrontEndParts parts;
         AddRecordScreens(parts);
+        // The record screens never open the ski jumper editor.
+        parts.leftOut.insert(fetest::kSkiJumperEditor);
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();

@@ -16,6 +16,7 @@
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
 #include "hill/hill.h"
+#include "tests/support/shared_assets.h"
 
 namespace hvr4test
 {
@@ -62,17 +63,15 @@ private:
     CMProgramKeys* m_previousKeys = nullptr;
 };
 
-// The program folder's resource archive, made the process-wide one for the
-// life of the object (inside a ProgramFolder).
+// The program folder's resource archive (opened once for the process), made
+// the process-wide one for the life of the object (inside a ProgramFolder).
 class ProgramArchive
 {
 public:
-    explicit ProgramArchive(const ProgramFolder& folder) : m_previous(gResourcePack)
+    explicit ProgramArchive(const ProgramFolder& folder)
+        : m_archive(&SharedProgramArchive(folder.GetKeys())), m_previous(gResourcePack)
     {
-        const CMRsaPublicKey& key = folder.GetKeys().GetRsaKey(program_key::kArchive);
-        m_archive = std::make_unique<CMResourcePack>(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3",
-                                                     key.exponent, key.modulus);
-        gResourcePack = m_archive.get();
+        gResourcePack = m_archive;
     }
     ~ProgramArchive() { gResourcePack = m_previous; }
     ProgramArchive(const ProgramArchive&) = delete;
@@ -81,7 +80,8 @@ public:
     CMResourcePack& Get() { return *m_archive; }
 
 private:
-    std::unique_ptr<CMResourcePack> m_archive;
+    // Shared by the tests of the process; read-only.
+    CMResourcePack* m_archive;
     CMResourcePack* m_previous;
 };
 

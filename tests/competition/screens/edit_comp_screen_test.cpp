@@ -39,6 +39,7 @@ protected:
             return;
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
+        fetest::KeepOnlyScreens(parts, {14});
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();

@@ -28,6 +28,7 @@
 #include "tests/gui/widget_fixture.h"
 #include "tests/jump/screen/jump_view_test_support.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/shared_assets.h"
 #include "tests/support/user_folder_test.h"
 
 namespace screenstest
@@ -72,6 +73,9 @@ protected:
         m_fixture = std::make_unique<uitest::UiFixture>();
         m_fixture->GetWindowManager()->GetDirectInput()->Create();
         guitest::LoadEnglishTexts(*m_fixture->GetWindowManager()->GetLanguageTable());
+        // Read once for the process.
+        m_sharedModels =
+            hvr4test::ShareFigureModels(*m_fixture->GetDevice()->GetModelCache(), m_archive->Get());
         m_models = RegisterJumperModels(*m_fixture->GetDevice()->GetModelCache());
         m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_fixture->GetDevice());
         m_fixture->GetWindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
@@ -85,6 +89,7 @@ protected:
         m_owned.clear();
         m_lightMaps.reset();
         m_models = CMJumperModels();
+        m_sharedModels.clear();
         m_fixture.reset();
         if (m_codecSet)
         {
@@ -157,6 +162,7 @@ protected:
     std::unique_ptr<hvr4test::ProgramArchive> m_archive;
     std::unique_ptr<uitest::UiFixture> m_fixture;
     CMJumperModels m_models;
+    std::vector<CMResourceRef<CMModel>> m_sharedModels;
     std::unique_ptr<viewtest::LightMaps> m_lightMaps;
     viewtest::ReducedDetails m_details;
     std::vector<std::unique_ptr<CMSkiJumper>> m_jumpers;

@@ -82,6 +82,8 @@ protected:
         WindowManager()->GetDirectInput()->Create();
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
+        // The season's screens never open the ski jumper editor.
+        parts.leftOut.insert(fetest::kSkiJumperEditor);
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
         m_events.Watch(m_season.Get(), {15});

@@ -93,6 +93,8 @@ protected:
     {
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
+        // The team screens' tests do not open the ski jumper editor.
+        parts.leftOut.insert(fetest::kSkiJumperEditor);
         try
         {
             m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));

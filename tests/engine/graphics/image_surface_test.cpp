@@ -173,6 +173,29 @@ TEST_F(SurfaceTest, BlitClipsToTheDestination)
     EXPECT_EQ(third->GetPixel(2, 2), 0u);
 }
 
+TEST_F(SurfaceTest, ABlitIntoAnOblongSurfaceClipsEachAxisByItsOwnSide)
+{
+    // Three columns, two rows, numbered 1 ... 6 row by row.
+    CMResourceRef<CMImageSurface> source(cache->GetSurface(u"src", 3, 2));
+    uint32_t* bits = source->Lock().bits;
+    for (uint32_t i = 0; i < 6; ++i)
+        bits[i] = 0xFF000000u | (i + 1);
+    source->Unlock();
+    // Into the last column of a 3 x 2 surface: across it, the source's rows
+    // run past the right edge and its columns past the bottom.
+    const CMSurfaceRect lastColumn = {2.0f / 3.0f, 0.0f, 1.0f, 1.0f};
+    CMResourceRef<CMImageSurface> transposed = Filled(u"a", 3, 2, 0);
+    transposed->Blit(*source, nullptr, &lastColumn, 0, 0xFFFFFFFFu, true);
+    EXPECT_EQ(Pixels(*transposed), (std::vector<uint32_t>{0, 0, 0xFF000001u, //
+                                                          0, 0, 0xFF000002u}));
+    // Straight, from the middle: two columns and one row fit.
+    const CMSurfaceRect middle = {1.0f / 3.0f, 0.5f, 1.0f, 1.0f};
+    CMResourceRef<CMImageSurface> straight = Filled(u"b", 3, 2, 0);
+    straight->Blit(*source, nullptr, &middle, 0, 0xFFFFFFFFu, false);
+    EXPECT_EQ(Pixels(*straight), (std::vector<uint32_t>{0, 0, 0, //
+                                                        0, 0xFF000001u, 0xFF000002u}));
+}
+
 TEST_F(SurfaceTest, ABlitWithinOneSurfaceReadsThePixelsAsTheyWere)
 {
     CMResourceRef<CMImageSurface> surface(cache->GetSurface(u"s", 4, 1));

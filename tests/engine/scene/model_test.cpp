@@ -691,6 +691,26 @@ TEST_F(ModelCacheTest, CreatedModelsAreFilledByCode)
     EXPECT_EQ(cache.GetCount(), 2u);
 }
 
+TEST_F(ModelCacheTest, AFinishedModelSharedIntoAnotherCacheOutlivesItsSource)
+{
+    CMModelCache other(nullptr);
+    CMResourceRef<CMModel> copy;
+    {
+        CMResourceRef<CMModel> source(cache.GetModel(u"3DModels\\cube.xml"));
+        copy = CMResourceRef<CMModel>(other.CreateModel(u"3DModels\\cube.xml"));
+        copy->ShareFinished(*source);
+        EXPECT_TRUE(copy->IsFinished());
+        EXPECT_EQ(copy->FindBatch(u"a"), source->FindBatch(u"a"));
+    }
+    EXPECT_EQ(cache.GetCount(), 0u);
+    // The cache's getter takes it as it is, read and finished.
+    CMResourceRef<CMModel> got(other.GetModel(u"3DModels\\cube.xml"));
+    EXPECT_EQ(got.Get(), copy.Get());
+    ASSERT_NE(got->FindBatch(u"a"), nullptr);
+    EXPECT_EQ(got->FindBatch(u"a")->GetFaceCount(), 1u);
+    ExpectVector(got->FindBatch(u"a")->FindVertex(1)->GetNormal(), 0, 0, 1);
+}
+
 TEST(ModelCache, TheDeviceMakesOne)
 {
     CMD3DDevice device;

@@ -52,8 +52,11 @@ protected:
         CMJumpScreen::ResetSharedStateForTesting();
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
         m_keys = std::make_unique<hvr4test::ProgramFolder>();
-        m_screen = std::make_unique<guitest::GlScreen>(kWidth, kHeight, m_folder->ReadAllEntries());
+        // Straight over the program folder's archive and its models, read
+        // once for the process.
+        m_screen = std::make_unique<guitest::GlScreen>(kWidth, kHeight);
         m_screen->GetWindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
+        m_sharedModels = hvr4test::ShareFigureModels(*m_screen->device->GetModelCache(), m_folder->GetPack());
         m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
         m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_screen->device);
     }
@@ -68,6 +71,7 @@ protected:
         m_jump = nullptr;
         m_lightMaps.reset();
         m_models = CMJumperModels();
+        m_sharedModels.clear();
         m_screen.reset();
         m_keys.reset();
         m_folder.reset();
@@ -124,6 +128,7 @@ protected:
     std::unique_ptr<hvr4test::ProgramFolder> m_keys;
     std::unique_ptr<guitest::GlScreen> m_screen;
     CMJumperModels m_models;
+    std::vector<CMResourceRef<CMModel>> m_sharedModels;
     std::unique_ptr<viewtest::LightMaps> m_lightMaps;
     CMWind m_wind{false};
     CMCpuInput m_input;

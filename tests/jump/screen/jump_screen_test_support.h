@@ -39,6 +39,7 @@
 #include "tests/engine/ui_fixture.h"
 #include "tests/jump/screen/jump_view_test_support.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/shared_assets.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_folder_test.h"
 
@@ -79,6 +80,9 @@ protected:
         m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
         m_fixture = std::make_unique<uitest::UiFixture>();
         m_fixture->GetWindowManager()->GetDirectInput()->Create();
+        // Read once for the process.
+        m_sharedModels =
+            hvr4test::ShareFigureModels(*m_fixture->GetDevice()->GetModelCache(), m_archive->Get());
         m_models = RegisterJumperModels(*m_fixture->GetDevice()->GetModelCache());
         m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_fixture->GetDevice());
         m_fixture->GetWindowManager()->GetClock()->SetTimeSource([this] { return m_now; });
@@ -95,6 +99,7 @@ protected:
         m_screens.clear();
         m_lightMaps.reset();
         m_models = CMJumperModels();
+        m_sharedModels.clear();
         m_fixture.reset();
         m_archive.reset();
         m_folder.reset();
@@ -162,6 +167,7 @@ protected:
     std::unique_ptr<hvr4test::ProgramArchive> m_archive;
     std::unique_ptr<uitest::UiFixture> m_fixture;
     CMJumperModels m_models;
+    std::vector<CMResourceRef<CMModel>> m_sharedModels;
     std::unique_ptr<viewtest::LightMaps> m_lightMaps;
     viewtest::ReducedDetails m_details;
     std::vector<std::unique_ptr<CMJumpScreen>> m_screens;

@@ -45,7 +45,10 @@ protected:
         SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
         SetSplashSetting(0.0f);
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>();
-        m_screen = std::make_unique<guitest::GlScreen>(kViewWidth, kViewHeight, m_folder->ReadAllEntries());
+        // Straight over the program folder's archive and its models, read
+        // once for the process.
+        m_screen = std::make_unique<guitest::GlScreen>(kViewWidth, kViewHeight);
+        m_sharedModels = hvr4test::ShareFigureModels(*m_screen->device->GetModelCache(), m_folder->GetPack());
         m_models = RegisterJumperModels(*m_screen->device->GetModelCache());
         m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_screen->device);
     }
@@ -56,6 +59,7 @@ protected:
         m_simulation.reset();
         m_lightMaps.reset();
         m_models = CMJumperModels();
+        m_sharedModels.clear();
         m_screen.reset();
         m_folder.reset();
         SetSplashSetting(1.0f);
@@ -102,6 +106,7 @@ protected:
     std::unique_ptr<jumpertest::ProgramFolderScope> m_folder;
     std::unique_ptr<guitest::GlScreen> m_screen;
     CMJumperModels m_models;
+    std::vector<CMResourceRef<CMModel>> m_sharedModels;
     std::unique_ptr<viewtest::LightMaps> m_lightMaps;
     CMHill* m_hill = nullptr;
     CMWind m_wind{false};

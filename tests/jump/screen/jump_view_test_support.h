@@ -16,6 +16,7 @@
 #include "jumpers/jumper_models.h"
 #include "tests/engine/ui_fixture.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/shared_assets.h"
 
 // The jump view on a built-in hill of the program folder with a simulation
 // at rest at the hill's default gate, drawn by a recording device.
@@ -99,6 +100,9 @@ protected:
         m_folder = std::make_unique<hvr4test::ProgramFolder>();
         m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
         m_fixture = std::make_unique<uitest::UiFixture>();
+        // Read once for the process.
+        m_sharedModels =
+            hvr4test::ShareFigureModels(*m_fixture->GetDevice()->GetModelCache(), m_archive->Get());
         m_models = RegisterJumperModels(*m_fixture->GetDevice()->GetModelCache());
         m_lightMaps = std::make_unique<LightMaps>(*m_fixture->GetDevice());
     }
@@ -111,6 +115,7 @@ protected:
         m_simulation.reset();
         m_lightMaps.reset();
         m_models = CMJumperModels();
+        m_sharedModels.clear();
         m_fixture.reset();
         m_archive.reset();
         m_folder.reset();
@@ -159,6 +164,7 @@ protected:
     std::unique_ptr<hvr4test::ProgramArchive> m_archive;
     std::unique_ptr<uitest::UiFixture> m_fixture;
     CMJumperModels m_models;
+    std::vector<CMResourceRef<CMModel>> m_sharedModels;
     std::unique_ptr<LightMaps> m_lightMaps;
     CMHill* m_hill = nullptr;
     CMWind m_wind{false};
