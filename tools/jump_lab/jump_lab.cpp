@@ -318,6 +318,8 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
     double dragSum = 0.0;
     double liftSum = 0.0;
     int airCount = 0;
+    double inrunDragSum = 0.0;
+    int inrunCount = 0;
     const CMJumperBody& body = *simulation.GetJumperBody();
     for (int step = 0; step < kMaxSteps && !simulation.IsScored(); ++step)
     {
@@ -339,7 +341,10 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
             const float over = pelvis.y - hill.GetHeightProfileAt(pelvis.x)->GetExactY(pelvis.x);
             result.highestPelvis = std::max(result.highestPelvis, over);
         }
-        if (simulation.GetPhase() == 3 && simulation.GetPhaseTime() > 0.5f)
+        const bool flying = simulation.GetPhase() == 3 && simulation.GetPhaseTime() > 0.5f;
+        // On the in-run from 10 m/s on, where the air force is more than noise.
+        const bool inrun = simulation.GetPhase() == 1 && body.GetVelocity().LengthSquared() > 100.0f;
+        if (flying || inrun)
         {
             const CMAtmosphere& air = *simulation.GetAtmosphere();
             const CMVector3 flow = body.GetVelocity() - air.GetWind(reference.x, reference.y, reference.z);
@@ -349,9 +354,17 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
             {
                 const CMVector3 way = flow.Normalized();
                 const CMVector3 up = CMVector3(-way.y, way.x, 0.0f).Normalized();
-                dragSum += -body.GetAirForce().Dot(way) / pressure;
-                liftSum += body.GetAirForce().Dot(up) / pressure;
-                ++airCount;
+                if (flying)
+                {
+                    dragSum += -body.GetAirForce().Dot(way) / pressure;
+                    liftSum += body.GetAirForce().Dot(up) / pressure;
+                    ++airCount;
+                }
+                else
+                {
+                    inrunDragSum += -body.GetAirForce().Dot(way) / pressure;
+                    ++inrunCount;
+                }
             }
         }
         if (touchdown > 0.0f && simulation.GetTime() - touchdown <= 1.0f)
@@ -395,6 +408,8 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
         result.dragArea = static_cast<float>(dragSum / airCount);
         result.liftArea = static_cast<float>(liftSum / airCount);
     }
+    if (inrunCount > 0)
+        result.inrunDragArea = static_cast<float>(inrunDragSum / inrunCount);
     AddBodyState(body, bytes);
     result.crc = ComputeCrc32(bytes.data(), static_cast<uint32_t>(bytes.size()));
     result.frames = replay.GetFrames();
@@ -421,6 +436,7 @@ std::string FormatSummary(const std::vector<JumpResult>& results)
     std::vector<double> markSums;
     std::vector<double> drags;
     std::vector<double> lifts;
+    std::vector<double> inrunDrags;
     std::vector<double> pelvises;
     uint32_t types[kLandingTypeCount] = {};
     for (const JumpResult& r : results)
@@ -434,6 +450,7 @@ std::string FormatSummary(const std::vector<JumpResult>& results)
             sum += r.counted[i] ? r.marks[i] : 0.0f;
         markSums.push_back(sum);
         pelvises.push_back(r.highestPelvis);
+        inrunDrags.push_back(r.inrunDragArea);
         if (r.flightTime > 0.0f)
         {
             drags.push_back(r.dragArea);
@@ -446,11 +463,24 @@ std::string FormatSummary(const std::vector<JumpResult>& results)
     const std::pair<const char*, const std::vector<double>*> rows[] = {
         {"take-off speed (km/h)", &speeds}, {"distance (m)", &distances}, {"flight time (s)", &flights},
         {"highest pelvis (m)", &pelvises},  {"points", &points},          {"counting marks", &markSums},
-        {"drag area (m2)", &drags},         {"lift area (m2)", &lifts}};
+        {"drag area (m2)", &drags},         {"lift area (m2)", &lifts},   {"in-run drag (m2)", &inrunDrags}};
     for (const auto& [name, values] : rows)
     {
         const Figures f = Summarise(*values);
         text += Format("%-21s %8.2f %10.2f %10.2f %10.2f\n", name, f.mean, f.deviation, f.minimum, f.maximum);
+    }
+    if (!distances.empty())
+    {
+        std::vector<double> sorted = distances;
+        std::sort(sorted.begin(), sorted.end());
+        // The nearest-rank percentile.
+        const auto percentile = [&sorted](double share)
+        {
+            const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+            return sorted[std::max<size_t>(rank, 1) - 1];
+        };
+        text += Format("distance p10 %.1f  p50 %.1f  p90 %.1f\n", percentile(0.1), percentile(0.5),
+                       percentile(0.9));
     }
     text += "landings:";
     for (int type = 0; type < kLandingTypeCount; ++type)

@@ -72,6 +72,8 @@ struct JumpResult
     // dynamic pressure: the flight's drag and lift areas.
     float dragArea = 0.0f;
     float liftArea = 0.0f;
+    // The same drag area on the in-run, from the start to the take-off push.
+    float inrunDragArea = 0.0f;
     // A CRC-32 of the step checksums and the final state of the bodies.
     uint32_t crc = 0;
     uint32_t steps = 0;
