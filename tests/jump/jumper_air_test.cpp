@@ -530,12 +530,12 @@ const AirForceCase kAirForceCases[] = {
      0.000700594891f},
 };
 
-CMVector3 Vector(const float* v)
+CMVector3 AirVector(const float* v)
 {
     return CMVector3(v[0], v[1], v[2]);
 }
 
-const float* GroupRotation(const AirForceCase& c, int part)
+const float* AirGroupRotation(const AirForceCase& c, int part)
 {
     if (part == CMJumperBody::kLeftSkiTail || part == CMJumperBody::kLeftSkiMiddle ||
         part == CMJumperBody::kLeftSkiFront)
@@ -549,21 +549,21 @@ const float* GroupRotation(const AirForceCase& c, int part)
 // Turns every part of the body from where it was built (rest) about the
 // origin and sets its velocity to that of the case's rigid motion; clears
 // the forces.
-void PoseJumper(CMJumperBody& jumper, const AirForceCase& c,
-                const CMVector3 (&rest)[CMJumperBody::kPartCount])
+void PoseJumperRigidly(CMJumperBody& jumper, const AirForceCase& c,
+                       const CMVector3 (&rest)[CMJumperBody::kPartCount])
 {
-    const CMVector3 omega = Vector(c.angularVelocity);
+    const CMVector3 omega = AirVector(c.angularVelocity);
     for (int part = 0; part < CMJumperBody::kPartCount; ++part)
     {
         const dBodyID body = jumper.GetPartBody(part);
-        const float* r = GroupRotation(c, part);
+        const float* r = AirGroupRotation(c, part);
         const CMVector3& q = rest[part];
         const CMVector3 p(r[0] * q.x + r[1] * q.y + r[2] * q.z, r[3] * q.x + r[4] * q.y + r[5] * q.z,
                           r[6] * q.x + r[7] * q.y + r[8] * q.z);
         dMatrix3 rotation = {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0};
         dBodySetPosition(body, p.x, p.y, p.z);
         dBodySetRotation(body, rotation);
-        const CMVector3 v = Vector(c.velocity) + omega.Cross(p);
+        const CMVector3 v = AirVector(c.velocity) + omega.Cross(p);
         dBodySetLinearVel(body, v.x, v.y, v.z);
         dBodySetAngularVel(body, omega.x, omega.y, omega.z);
         dBodySetForce(body, 0, 0, 0);
@@ -571,7 +571,7 @@ void PoseJumper(CMJumperBody& jumper, const AirForceCase& c,
     }
 }
 
-int PartOf(const CMJumperBody& jumper, dGeomID geom)
+int PartIndexOfGeom(const CMJumperBody& jumper, dGeomID geom)
 {
     for (int part = 0; part < CMJumperBody::kPartCount; ++part)
         if (jumper.GetPartBody(part) == dGeomGetBody(geom))
@@ -580,9 +580,9 @@ int PartOf(const CMJumperBody& jumper, dGeomID geom)
 }
 
 // The entry of the table for the geom, found by its part and its sizes.
-const ExpectedGeomForce* FindExpected(const AirForceCase& c, const CMJumperBody& jumper, dGeomID geom)
+const ExpectedGeomForce* FindExpectedForce(const AirForceCase& c, const CMJumperBody& jumper, dGeomID geom)
 {
-    const int part = PartOf(jumper, geom);
+    const int part = PartIndexOfGeom(jumper, geom);
     const bool box = dGeomGetClass(geom) == dBoxClass;
     float size[3] = {0, 0, 0};
     if (box)
@@ -610,8 +610,8 @@ const ExpectedGeomForce* FindExpected(const AirForceCase& c, const CMJumperBody&
 }
 
 // Forces of a few hundred newtons summed in single precision.
-void ExpectNearVector(const CMVector3& actual, const CMVector3& expected, float slack, const char* what,
-                      int index)
+void ExpectNearForce(const CMVector3& actual, const CMVector3& expected, float slack, const char* what,
+                     int index)
 {
     const float tolerance = 2e-3f + 2e-4f * expected.Length() + slack;
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what << " " << index;
@@ -643,7 +643,7 @@ TEST_P(JumperAirForces, EveryGeomPartAndTheSumMatchTheHandFigures)
 {
     const AirForceCase& c = GetParam();
     CMPhysicsWorld world;
-    CMAirModel air(Vector(c.wind), c.density);
+    CMAirModel air(AirVector(c.wind), c.density);
     CMJumperBody jumper(&world, &air, true);
     if (c.skiLift >= 0.0f)
         jumper.SetSkiLiftFactor(c.skiLift);
@@ -653,7 +653,7 @@ TEST_P(JumperAirForces, EveryGeomPartAndTheSumMatchTheHandFigures)
         const dReal* p = dBodyGetPosition(jumper.GetPartBody(part));
         rest[part] = CMVector3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
     }
-    PoseJumper(jumper, c, rest);
+    PoseJumperRigidly(jumper, c, rest);
 
     CMVector3 total;
     size_t found = 0;
@@ -663,10 +663,11 @@ TEST_P(JumperAirForces, EveryGeomPartAndTheSumMatchTheHandFigures)
         {
             const dGeomID geom = dSpaceGetGeom(space, i);
             const CMVector3 force = air.ComputeSurfaceAerodynamics(geom, c.scale);
-            const ExpectedGeomForce* expected = FindExpected(c, jumper, geom);
-            ASSERT_NE(expected, nullptr) << "geom on part " << PartOf(jumper, geom);
+            const ExpectedGeomForce* expected = FindExpectedForce(c, jumper, geom);
+            ASSERT_NE(expected, nullptr) << "geom on part " << PartIndexOfGeom(jumper, geom);
             ++found;
-            ExpectNearVector(force, Vector(expected->force), expected->slack, "geom on part", expected->part);
+            ExpectNearForce(force, AirVector(expected->force), expected->slack, "geom on part",
+                            expected->part);
             total += force;
         }
     }
@@ -676,12 +677,12 @@ TEST_P(JumperAirForces, EveryGeomPartAndTheSumMatchTheHandFigures)
         const CMVector3 torque(static_cast<float>(dBodyGetTorque(jumper.GetPartBody(part))[0]),
                                static_cast<float>(dBodyGetTorque(jumper.GetPartBody(part))[1]),
                                static_cast<float>(dBodyGetTorque(jumper.GetPartBody(part))[2]));
-        ExpectNearVector(torque, Vector(c.torques[part]), c.torques[part][3], "torque on part", part);
+        ExpectNearForce(torque, AirVector(c.torques[part]), c.torques[part][3], "torque on part", part);
     }
-    ExpectNearVector(total, Vector(c.total), c.totalSlack, "total", 0);
+    ExpectNearForce(total, AirVector(c.total), c.totalSlack, "total", 0);
 
     // The jumper's areas: the total against and across the flow.
-    const CMVector3 flow = Vector(c.velocity) - Vector(c.wind);
+    const CMVector3 flow = AirVector(c.velocity) - AirVector(c.wind);
     const float pressure = 0.5f * c.density * flow.LengthSquared();
     const CMVector3 way = flow.Normalized();
     const CMVector3 up = CMVector3(-way.y, way.x, 0.0f).Normalized();
@@ -689,10 +690,10 @@ TEST_P(JumperAirForces, EveryGeomPartAndTheSumMatchTheHandFigures)
     EXPECT_NEAR(total.Dot(up) / pressure, c.liftArea, 1e-4f + c.areaSlack);
 
     // The body's own step applies the same forces scaled by its air scale.
-    PoseJumper(jumper, c, rest);
+    PoseJumperRigidly(jumper, c, rest);
     jumper.SetAirScale(c.scale);
     jumper.Update(1.0f / 150.0f);
-    ExpectNearVector(jumper.GetAirForce(), Vector(c.total), c.totalSlack, "body update", 0);
+    ExpectNearForce(jumper.GetAirForce(), AirVector(c.total), c.totalSlack, "body update", 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, JumperAirForces, ::testing::ValuesIn(kAirForceCases));
