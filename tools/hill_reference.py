@@ -117,7 +117,7 @@ def inrun(f, l, e, es, gamma, r1, t, alpha, s):
             hi = mid
     before = (lo + hi) / 2
     return {"start x": T[0] - f, "top x": T[0], "gate-1 x": gate1, "10 m before edge x": before,
-            "transition start": A, "table top": B}
+            "transition start": A, "table top": B, "curve": c}
 
 
 def landing(s, alpha, betaP, beta, betaL, h, n, hP=0, nP=0, hL=0, nL=0, l1=0, l2=0, r2=0, r2x=0, r2y=0,
@@ -178,7 +178,8 @@ def landing(s, alpha, betaP, beta, betaL, h, n, hP=0, nP=0, hL=0, nL=0, l1=0, l2
 def show(title, values):
     print(title)
     for key, value in values.items():
-        print("  %-20s %s" % (key, value))
+        if key != "curve":
+            print("  %-20s %s" % (key, value))
 
 
 if __name__ == "__main__":

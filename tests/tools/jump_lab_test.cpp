@@ -223,3 +223,40 @@ TEST(JumpLab, NoBrokenJumps)
         }
     }
 }
+
+// The in-run of each built-in hill from a gate of real in-run speed: the
+// speed at the take-off push and the energy that friction and air take, as
+// tools/inrun_energy.py works them out by hand for a point sliding on the
+// in-run of the hill's design parameters from the same start to the same
+// end (the skis' friction 0.05 of the normal force, the crouch's drag area
+// 0.09 m2 at the density of the hill's altitude).
+TEST(JumpLab, TheInrunSpeedFollowsFromTheGatesHeight)
+{
+    struct InrunCase
+    {
+        const char16_t* hill;
+        int32_t gate;
+        float startX;
+        float endX;
+        float speed;    // km/h
+        float friction; // J/kg
+        float air;      // J/kg
+    };
+    const InrunCase cases[] = {
+        {u"Lindvika-HS104-NOR", 14, -66.21f, -4.87f, 85.52f, 40.6f, 19.1f},
+        {u"Wolkenried-HS137-AUT", 7, -73.76f, -5.13f, 91.60f, 45.9f, 23.5f},
+        {u"Gorazdna-HS232-SLO", 1, -86.91f, -5.61f, 99.73f, 54.8f, 33.9f},
+    };
+    for (const InrunCase& c : cases)
+    {
+        jumplab::Options options;
+        options.gate = c.gate;
+        CMHill& hill = hvr4test::SharedBuiltinHill(c.hill);
+        const jumplab::JumpResult result = jumplab::RunJump(hill, options, 0);
+        EXPECT_NEAR(result.inrunStartX, c.startX, 0.3f) << c.gate;
+        EXPECT_NEAR(result.inrunEndX, c.endX, 0.3f) << c.gate;
+        EXPECT_NEAR(result.inrunSpeed, c.speed, 0.5f) << c.gate;
+        EXPECT_NEAR(result.inrunOtherLoss, c.friction, 0.12f * c.friction) << c.gate;
+        EXPECT_NEAR(result.inrunAirLoss, c.air, 0.12f * c.air) << c.gate;
+    }
+}

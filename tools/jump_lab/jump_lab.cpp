@@ -90,6 +90,19 @@ Figures Summarise(const std::vector<double>& values)
     return figures;
 }
 
+// The angle of the direction d above the flow f in the x-y plane, degrees.
+double AngleAboveFlow(const CMVector3& d, const CMVector3& f)
+{
+    return std::atan2(f.x * d.y - f.y * d.x, f.x * d.x + f.y * d.y) * 180.0 / 3.14159265358979;
+}
+
+// The world direction of a body's own z axis.
+CMVector3 BodyZAxis(dBodyID body)
+{
+    const dReal* r = dBodyGetRotation(body);
+    return CMVector3(static_cast<float>(r[2]), static_cast<float>(r[6]), static_cast<float>(r[10]));
+}
+
 // The bytes of the bodies' final state for the jump's fingerprint.
 void AddBodyState(const CMJumperBody& body, std::vector<uint8_t>& bytes)
 {
@@ -318,7 +331,22 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
     double dragSum = 0.0;
     double liftSum = 0.0;
     int airCount = 0;
+    double skiAngleSum = 0.0;
+    double trunkAngleSum = 0.0;
+    double inrunDragSum = 0.0;
+    int inrunCount = 0;
+    double mass = 0.0;
+    bool inrunStarted = false;
+    bool inrunEnded = false;
+    CMVector3 inrunStart;
+    double airWork = 0.0;
     const CMJumperBody& body = *simulation.GetJumperBody();
+    for (int part = 0; part < CMJumperBody::kPartCount; ++part)
+    {
+        dMass m;
+        dBodyGetMass(body.GetPartBody(part), &m);
+        mass += m.mass;
+    }
     for (int step = 0; step < kMaxSteps && !simulation.IsScored(); ++step)
     {
         input.BeginFrame(1);
@@ -339,7 +367,33 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
             const float over = pelvis.y - hill.GetHeightProfileAt(pelvis.x)->GetExactY(pelvis.x);
             result.highestPelvis = std::max(result.highestPelvis, over);
         }
-        if (simulation.GetPhase() == 3 && simulation.GetPhaseTime() > 0.5f)
+        const int phase = simulation.GetPhase();
+        if (!inrunStarted && phase == 1)
+        {
+            inrunStarted = true;
+            inrunStart = body.GetCenterOfMass();
+        }
+        else if (inrunStarted && !inrunEnded && phase == 1)
+        {
+            // The air's power on the moving jumper, as on a point at the centre of mass.
+            airWork += -static_cast<double>(body.GetAirForce().Dot(body.GetCenterOfMassVelocity())) * kDt;
+        }
+        else if (inrunStarted && !inrunEnded)
+        {
+            inrunEnded = true;
+            const CMVector3 end = body.GetCenterOfMass();
+            const float speed = body.GetCenterOfMassVelocity().Length();
+            result.inrunDrop = inrunStart.y - end.y;
+            result.inrunStartX = inrunStart.x;
+            result.inrunEndX = end.x;
+            result.inrunSpeed = speed * 3.6f;
+            result.inrunAirLoss = static_cast<float>(airWork / mass);
+            result.inrunOtherLoss = 9.81f * result.inrunDrop - 0.5f * speed * speed - result.inrunAirLoss;
+        }
+        const bool flying = simulation.GetPhase() == 3 && simulation.GetPhaseTime() > 0.5f;
+        // On the in-run from 10 m/s on, where the air force is more than noise.
+        const bool inrun = simulation.GetPhase() == 1 && body.GetVelocity().LengthSquared() > 100.0f;
+        if (flying || inrun)
         {
             const CMAtmosphere& air = *simulation.GetAtmosphere();
             const CMVector3 flow = body.GetVelocity() - air.GetWind(reference.x, reference.y, reference.z);
@@ -349,9 +403,24 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
             {
                 const CMVector3 way = flow.Normalized();
                 const CMVector3 up = CMVector3(-way.y, way.x, 0.0f).Normalized();
-                dragSum += -body.GetAirForce().Dot(way) / pressure;
-                liftSum += body.GetAirForce().Dot(up) / pressure;
-                ++airCount;
+                if (flying)
+                {
+                    dragSum += -body.GetAirForce().Dot(way) / pressure;
+                    liftSum += body.GetAirForce().Dot(up) / pressure;
+                    ++airCount;
+                    // The ski tips lie along each ski's -z axis.
+                    const CMVector3 skis = -(BodyZAxis(body.GetPartBody(CMJumperBody::kLeftSkiMiddle)) +
+                                             BodyZAxis(body.GetPartBody(CMJumperBody::kRightSkiMiddle)));
+                    skiAngleSum += AngleAboveFlow(skis, flow);
+                    const CMVector3 spine = body.GetBodyPart(CMJumperBody::kChest)->GetPosition() -
+                                            body.GetBodyPart(CMJumperBody::kPelvis)->GetPosition();
+                    trunkAngleSum += AngleAboveFlow(spine, flow);
+                }
+                else
+                {
+                    inrunDragSum += -body.GetAirForce().Dot(way) / pressure;
+                    ++inrunCount;
+                }
             }
         }
         if (touchdown > 0.0f && simulation.GetTime() - touchdown <= 1.0f)
@@ -394,7 +463,11 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
     {
         result.dragArea = static_cast<float>(dragSum / airCount);
         result.liftArea = static_cast<float>(liftSum / airCount);
+        result.skiAngle = static_cast<float>(skiAngleSum / airCount);
+        result.trunkAngle = static_cast<float>(trunkAngleSum / airCount);
     }
+    if (inrunCount > 0)
+        result.inrunDragArea = static_cast<float>(inrunDragSum / inrunCount);
     AddBodyState(body, bytes);
     result.crc = ComputeCrc32(bytes.data(), static_cast<uint32_t>(bytes.size()));
     result.frames = replay.GetFrames();
@@ -421,6 +494,9 @@ std::string FormatSummary(const std::vector<JumpResult>& results)
     std::vector<double> markSums;
     std::vector<double> drags;
     std::vector<double> lifts;
+    std::vector<double> inrunDrags;
+    std::vector<double> skiAngles;
+    std::vector<double> trunkAngles;
     std::vector<double> pelvises;
     uint32_t types[kLandingTypeCount] = {};
     for (const JumpResult& r : results)
@@ -434,24 +510,66 @@ std::string FormatSummary(const std::vector<JumpResult>& results)
             sum += r.counted[i] ? r.marks[i] : 0.0f;
         markSums.push_back(sum);
         pelvises.push_back(r.highestPelvis);
+        inrunDrags.push_back(r.inrunDragArea);
         if (r.flightTime > 0.0f)
         {
             drags.push_back(r.dragArea);
             lifts.push_back(r.liftArea);
+            skiAngles.push_back(r.skiAngle);
+            trunkAngles.push_back(r.trunkAngle);
         }
         ++types[r.landing];
     }
     std::string text = Format("%u jumps                mean  deviation    minimum    maximum\n",
                               static_cast<uint32_t>(results.size()));
-    const std::pair<const char*, const std::vector<double>*> rows[] = {
-        {"take-off speed (km/h)", &speeds}, {"distance (m)", &distances}, {"flight time (s)", &flights},
-        {"highest pelvis (m)", &pelvises},  {"points", &points},          {"counting marks", &markSums},
-        {"drag area (m2)", &drags},         {"lift area (m2)", &lifts}};
+    const std::pair<const char*, const std::vector<double>*> rows[] = {{"take-off speed (km/h)", &speeds},
+                                                                       {"distance (m)", &distances},
+                                                                       {"flight time (s)", &flights},
+                                                                       {"highest pelvis (m)", &pelvises},
+                                                                       {"points", &points},
+                                                                       {"counting marks", &markSums},
+                                                                       {"drag area (m2)", &drags},
+                                                                       {"lift area (m2)", &lifts},
+                                                                       {"in-run drag (m2)", &inrunDrags},
+                                                                       {"ski angle (deg)", &skiAngles},
+                                                                       {"trunk angle (deg)", &trunkAngles}};
     for (const auto& [name, values] : rows)
     {
         const Figures f = Summarise(*values);
         text += Format("%-21s %8.2f %10.2f %10.2f %10.2f\n", name, f.mean, f.deviation, f.minimum, f.maximum);
     }
+    if (!distances.empty())
+    {
+        std::vector<double> sorted = distances;
+        std::sort(sorted.begin(), sorted.end());
+        // The nearest-rank percentile.
+        const auto percentile = [&sorted](double share)
+        {
+            const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sorted.size())));
+            return sorted[std::max<size_t>(rank, 1) - 1];
+        };
+        text += Format("distance p10 %.1f  p50 %.1f  p90 %.1f\n", percentile(0.1), percentile(0.5),
+                       percentile(0.9));
+    }
+    std::vector<double> drops;
+    std::vector<double> starts;
+    std::vector<double> ends;
+    std::vector<double> pushSpeeds;
+    std::vector<double> airLosses;
+    std::vector<double> otherLosses;
+    for (const JumpResult& r : results)
+    {
+        drops.push_back(r.inrunDrop);
+        starts.push_back(r.inrunStartX);
+        ends.push_back(r.inrunEndX);
+        pushSpeeds.push_back(r.inrunSpeed);
+        airLosses.push_back(r.inrunAirLoss);
+        otherLosses.push_back(r.inrunOtherLoss);
+    }
+    text += Format("in-run to the push: x %.2f to %.2f, drop %.2f m, %.2f km/h; per kg air %.1f J, "
+                   "friction and the rest %.1f J\n",
+                   Summarise(starts).mean, Summarise(ends).mean, Summarise(drops).mean,
+                   Summarise(pushSpeeds).mean, Summarise(airLosses).mean, Summarise(otherLosses).mean);
     text += "landings:";
     for (int type = 0; type < kLandingTypeCount; ++type)
         text += Format(" %s %u%s", LandingTypeName(static_cast<LandingType>(type)), types[type],

@@ -72,6 +72,23 @@ struct JumpResult
     // dynamic pressure: the flight's drag and lift areas.
     float dragArea = 0.0f;
     float liftArea = 0.0f;
+    // The flight's attitude over the same time: the angles (degrees) of the
+    // skis' middle segments and of the spine (pelvis to chest) above the
+    // air's flow, in the vertical plane along the hill.
+    float skiAngle = 0.0f;
+    float trunkAngle = 0.0f;
+    // The same drag area on the in-run, from the start to the take-off push.
+    float inrunDragArea = 0.0f;
+    // The in-run's energy balance per kilogram, from the start to the
+    // take-off push, of the centre of mass: the drop in height, the speed
+    // at the push, the work of the air and what the rest (the snow's
+    // friction) took, in J/kg; and where it starts and ends along x.
+    float inrunDrop = 0.0f;
+    float inrunStartX = 0.0f;
+    float inrunEndX = 0.0f;
+    float inrunSpeed = 0.0f;
+    float inrunAirLoss = 0.0f;
+    float inrunOtherLoss = 0.0f;
     // A CRC-32 of the step checksums and the final state of the bodies.
     uint32_t crc = 0;
     uint32_t steps = 0;
