@@ -134,7 +134,8 @@ int main(int argc, char** argv)
         }
         catch (const CMException& error)
         {
-            std::fprintf(stderr, "room_bench: %s: %s\n", WideToUtf8(message.substr(0, message.find(u'\n'))).c_str(),
+            std::fprintf(stderr, "room_bench: %s: %s\n",
+                         WideToUtf8(message.substr(0, message.find(u'\n'))).c_str(),
                          WideToUtf8(error.GetMessage()).c_str());
             return 1;
         }
