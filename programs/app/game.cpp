@@ -7,8 +7,13 @@
 #include "competition/screens/offline_cup_menu.h"
 #include "competition/screens/offline_cup_screens.h"
 #include "competition/screens/offline_game.h"
+#include "core/date.h"
 #include "core/exception.h"
+#include "core/file_list.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/time_of_day.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/graphics/texture.h"
@@ -23,15 +28,9 @@
 #include "frontend/quick_jump_screen.h"
 #include "frontend/screen_log.h"
 #include "frontend/startup_notices.h"
-#include "records/custom_hills_screen.h"
 #include "online/online_screens.h"
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
-#include "core/date.h"
-#include "core/file_list.h"
-#include "core/file_system.h"
-#include "core/language_table.h"
-#include "core/time_of_day.h"
 #include "practice/practice_conditions.h"
 #include "practice/practice_hill_screen.h"
 #include "practice/practice_mode.h"
@@ -39,6 +38,8 @@
 #include "practice/replay_info_screen.h"
 #include "practice/replay_list_screen.h"
 #include "practice/replay_mode.h"
+#include "programs/app/startup_timing.h"
+#include "records/custom_hills_screen.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 #include "records/record_screens.h"
@@ -97,6 +98,7 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     m_leftSki.Reset(models->GetModel(u"3DModels\\lski.xml"));
     m_rightSki.Reset(models->GetModel(u"3DModels\\rski.xml"));
     m_skiShadow.Reset(models->GetModel(u"3DModels\\ski-shadow.xml"));
+    MarkStartupStep("light-maps-fonts-models");
 
     const char16_t* const seasons[] = {u"", u"winter-"};
     const char16_t* const parts[] = {u"body-", u"top-", u"bottom-"};
@@ -114,11 +116,14 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
         }
     }
 
+    MarkStartupStep("spectator-textures");
     m_intro.Reset(new CMIntroScreen(windowManager));
+    MarkStartupStep("intro");
     m_intro->Connect(15, this, &CMGame::OnIntroDone, 0);
     m_frontEnd.Reset(new CMFrontEnd(windowManager, MakeFrontEndParts()));
     m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
     m_frontEnd->LoadSettingsFiles();
+    MarkStartupStep("front-end");
     if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
         customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
     if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(20))
@@ -165,6 +170,11 @@ CMGame::~CMGame()
     m_intro.Reset();
 }
 
+bool CMGame::IsFrontEndShown() const
+{
+    return m_frontEnd->GetParent() != nullptr;
+}
+
 void CMGame::ShowStartupDownload()
 {
     AddChild(m_startupDownload.Get());
@@ -182,6 +192,7 @@ void CMGame::ShowIntro()
     AddChild(m_intro.Get());
     m_intro->Start();
     LogScreen("show intro");
+    MarkStartupStep("start-up-download-to-intro");
 }
 
 void CMGame::HideIntro()
@@ -194,6 +205,7 @@ void CMGame::ShowFrontEnd()
 {
     AddChild(m_frontEnd.Get());
     LogScreen("show front end");
+    MarkStartupStep("intro-to-front-end");
     m_frontEnd->Restart();
 }
 
