@@ -137,6 +137,31 @@ TEST_F(GameProcess, RunsUntilSigtermAndEndsCleanly)
     EXPECT_EQ(game.Err(), "");
 }
 
+// The game runs as the program it was started as: the main thread and the
+// threads it starts carry the program's name (a restart through
+// /proc/self/exe would rename them all "exe").
+TEST_F(GameProcess, ItsThreadsCarryTheProgramsName)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    auto game = StartRunning(user, "game");
+    ASSERT_TRUE(game->IsRunning());
+    const fs::path tasks = "/proc/" + std::to_string(game->Pid()) + "/task";
+    std::string mainName = ReadAll(tasks / std::to_string(game->Pid()) / "comm");
+    EXPECT_EQ(mainName, "HVR4\n");
+    int named = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks))
+    {
+        const std::string name = ReadAll(task.path() / "comm");
+        EXPECT_NE(name, "exe\n") << task.path();
+        named += name == "HVR4\n" ? 1 : 0;
+    }
+    // The main thread and at least the window manager thread.
+    EXPECT_GE(named, 2);
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Wait(), 0);
+}
+
 TEST_F(GameProcess, PlayDefaultsWaitForTheDisplay)
 {
     UserFolders user;
