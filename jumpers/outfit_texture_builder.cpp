@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/file_globals.h"
+#include "core/load_timer.h"
 #include "core/resource_pack.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/graphics/image_surface.h"
@@ -314,6 +315,7 @@ CMImageSurface& CMOutfitTextureBuilder::GetSurface(const std::u16string& name) c
 
 void CMOutfitTextureBuilder::Build(const CMOutfit& outfit)
 {
+    const CMLoadTimer timer(CMLoadTimer::kOutfit);
     try
     {
         BuildHelmetShell(outfit);
