@@ -162,6 +162,35 @@ TEST_F(GameProcess, ItsThreadsCarryTheProgramsName)
     EXPECT_EQ(game->Wait(), 0);
 }
 
+// The start-up benchmark's mode: each step of the start-up with its time,
+// in order, up to the main menu's first frame; then the game ends itself.
+TEST_F(GameProcess, TheStartupBenchmarkIsToldEachStepUpToTheMainMenu)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    const fs::path log = user.Scratch() / "screens.log";
+    Process game(Game(), user, "game",
+                 {{"HVR4_BENCH_FRAMES", "1"},
+                  {"HVR4_BENCH_MENU", "1"},
+                  {"HVR4_TEST_SCREEN_LOG", log.string()},
+                  {"HVR4_TEST_INPUT", "wait-log show intro; key 32"}});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string out = game.Out();
+    size_t at = 0;
+    for (const char* step : {"step-ms entry ", "step-ms language ", "step-ms game-objects ",
+                             "step-ms start-up-download-to-intro ", "step-ms intro-to-front-end ",
+                             "step-ms main-menu-frame "})
+    {
+        const size_t found = out.find(step, at);
+        EXPECT_NE(found, std::string::npos) << step << " in\n" << out;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_NE(out.find("startup-ms "), std::string::npos) << out;
+}
+
 TEST_F(GameProcess, PlayDefaultsWaitForTheDisplay)
 {
     UserFolders user;
