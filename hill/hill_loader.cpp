@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/exception.h"
+#include "core/load_timer.h"
 #include "core/program_keys.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
@@ -167,6 +168,7 @@ void CMHill::CheckUnknownElement(const CMXmlElement& element)
 
 void CMHill::Load(const std::u16string& path, bool custom, float terrainParameter, bool partial)
 {
+    const CMLoadTimer timer(CMLoadTimer::kHillModel);
     SetSource(path, custom, u"", 0);
     CMByteBuffer bytes;
     if (custom)

@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/file_globals.h"
+#include "core/load_timer.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
 #include "engine/graphics/d3d_device.h"
@@ -342,6 +343,7 @@ CMImageSurface& CMOutfitTextureBuilder::GetSurface(const std::u16string& name) c
 
 void CMOutfitTextureBuilder::Build(const CMOutfit& outfit)
 {
+    const CMLoadTimer timer(CMLoadTimer::kOutfit);
     try
     {
         BuildHelmetShell(outfit);

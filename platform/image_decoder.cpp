@@ -9,6 +9,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/memory_hint.h"
+
 namespace platform
 {
 namespace
@@ -52,7 +54,7 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out, bool sizeOnl
     }
     // B, G, R, A bytes are one little-endian ARGB word.
     image.format = PNG_FORMAT_BGRA;
-    out->pixels.assign(static_cast<size_t>(image.width) * image.height, 0u);
+    AssignZeroedPreferringLargePages(out->pixels, static_cast<size_t>(image.width) * image.height);
     if (png_image_finish_read(&image, nullptr, out->pixels.data(), 0, nullptr) == 0)
     {
         png_image_free(&image);
@@ -138,7 +140,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* out, bool sizeOn
         jpeg_destroy_decompress(&s->info);
         return false;
     }
-    s->pixels.assign(static_cast<size_t>(out->width) * out->height, 0u);
+    AssignZeroedPreferringLargePages(s->pixels, static_cast<size_t>(out->width) * out->height);
     while (s->info.output_scanline < s->info.output_height)
     {
         JSAMPROW row = reinterpret_cast<JSAMPROW>(s->pixels.data() +

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <vector>
 
 // Hints to the system about how the program uses its memory.
 namespace platform
@@ -13,17 +14,9 @@ namespace platform
 // hint: nothing changes when the system declines.
 void PreferLargePages(void* start, size_t size);
 
-// Starts the program again, once, with the C library told to back its heap
-// with large pages. Filling the picture stores at start-up otherwise costs
-// tens of thousands of small-page faults, which take most of the time before
-// the first frame on a virtual machine. The setting only takes effect when the
-// program starts, hence the restart. Returns (and the program goes on as it
-// is) when the system has no large pages, the setting is already made or
-// chosen otherwise by the user, the memory checker replaces the allocator, or
-// the restart fails.
-void RestartWithLargePageHeap(char** argv);
-// The C library's tunables text with the large-page heap added, or "" when
-// the text already names that setting (made before, or the user's own).
-std::string AddLargePageHeapTunable(const char* tunables);
+// Makes `pixels` hold `count` zero words, asking for large pages first when
+// the store is large enough to hold one: a picture store filled at start-up
+// then costs a few large-page faults instead of hundreds of small ones per MB.
+void AssignZeroedPreferringLargePages(std::vector<uint32_t>& pixels, size_t count);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/load_timer.h"
 #include "core/random.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
@@ -122,7 +123,10 @@ void CMPracticeMode::Start()
     const CMHillName hillName(m_hillName, m_customHill);
     m_loadingScreen->SetHillName(hillName.GetDisplayName());
     AddChild(m_loadingScreen.Get());
-    windowManager->Redraw();
+    {
+        const CMLoadTimer timer(CMLoadTimer::kLoadingScreen);
+        windowManager->Redraw();
+    }
 
     try
     {

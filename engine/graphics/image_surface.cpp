@@ -8,6 +8,7 @@
 #include "engine/graphics/image_processing.h"
 #include "platform/graphics_device.h"
 #include "platform/image_decoder.h"
+#include "platform/memory_hint.h"
 
 namespace
 {
@@ -90,7 +91,7 @@ void CMImageSurface::Resize(uint32_t width, uint32_t height, bool clear)
             throw CMExceptionD3DDevice();
         }
         // New pixels are not cleared (they start transparent black here).
-        m_pixels.assign(static_cast<size_t>(width) * height, 0u);
+        platform::AssignZeroedPreferringLargePages(m_pixels, static_cast<size_t>(width) * height);
         m_hasSurface = true;
         m_width = width;
         m_height = height;

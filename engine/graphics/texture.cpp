@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "core/file_globals.h"
+#include "core/load_timer.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
 #include "engine/graphics/d3d_device.h"
@@ -74,6 +75,7 @@ void CMTexture::LoadFile(const std::u16string& file, uint32_t type, uint32_t col
 
 void CMTexture::LoadFile(CMFileReader& reader, const std::u16string& file, uint32_t type, uint32_t colourKey)
 {
+    const CMLoadTimer timer(CMLoadTimer::kTextures);
     CMByteBuffer bytes;
     reader.Read(file, bytes);
     LoadMemory(bytes.data(), bytes.size(), type, colourKey);

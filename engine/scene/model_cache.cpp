@@ -1,5 +1,6 @@
 #include "engine/scene/model_cache.h"
 
+#include "core/load_timer.h"
 #include "engine/scene/model.h"
 
 CMModelCache::CMModelCache(CMD3DDevice* device) : m_device(device) {}
@@ -10,6 +11,7 @@ CMModel* CMModelCache::GetModel(const std::u16string& file)
 {
     if (CMResource* found = Find(file))
         return static_cast<CMModel*>(found);
+    const CMLoadTimer timer(CMLoadTimer::kModels);
     auto* model = new CMModel(file);
     model->SetCache(this);
     Add(model);

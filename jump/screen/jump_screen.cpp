@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "core/language_table.h"
+#include "core/load_timer.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
@@ -204,6 +205,7 @@ CMJumpScreen::~CMJumpScreen()
 
 void CMJumpScreen::SetupCompetition(CMJumpScreenSetup setup)
 {
+    const CMLoadTimer timer(CMLoadTimer::kJumpView);
     m_competitionSeed = setup.competitionSeed;
     m_windCompensation = setup.windCompensation;
     m_gateCompensation = setup.gateCompensation;

@@ -7,6 +7,7 @@
 
 #include "core/display_settings.h"
 #include "core/exception.h"
+#include "core/load_timer.h"
 #include "core/math_constants.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
@@ -60,6 +61,7 @@ void CMJumpView::BuildScene(CMHill* hill, float snowiness, int32_t year, int32_t
 {
     if (hill == nullptr)
         throw CMExceptionNullPointer();
+    const CMLoadTimer timer(CMLoadTimer::kScenery);
     m_hill = hill;
     m_snowiness = snowiness;
     m_year = year;

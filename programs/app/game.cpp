@@ -39,6 +39,7 @@
 #include "practice/replay_info_screen.h"
 #include "practice/replay_list_screen.h"
 #include "practice/replay_mode.h"
+#include "programs/app/startup_timing.h"
 #include "records/hill_record_submit_dialog.h"
 #include "records/hill_records_download_dialog.h"
 #include "records/record_screens.h"
@@ -97,6 +98,7 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     m_leftSki.Reset(models->GetModel(u"3DModels\\lski.xml"));
     m_rightSki.Reset(models->GetModel(u"3DModels\\rski.xml"));
     m_skiShadow.Reset(models->GetModel(u"3DModels\\ski-shadow.xml"));
+    MarkStartupStep("light-maps-fonts-models");
 
     const char16_t* const seasons[] = {u"", u"winter-"};
     const char16_t* const parts[] = {u"body-", u"top-", u"bottom-"};
@@ -114,11 +116,14 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
         }
     }
 
+    MarkStartupStep("spectator-textures");
     m_intro.Reset(new CMIntroScreen(windowManager));
+    MarkStartupStep("intro");
     m_intro->Connect(15, this, &CMGame::OnIntroDone, 0);
     m_frontEnd.Reset(new CMFrontEnd(windowManager, MakeFrontEndParts()));
     m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
     m_frontEnd->LoadSettingsFiles();
+    MarkStartupStep("front-end");
     if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
         customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
     if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(20))
@@ -165,6 +170,11 @@ CMGame::~CMGame()
     m_intro.Reset();
 }
 
+bool CMGame::IsFrontEndShown() const
+{
+    return m_frontEnd->GetParent() != nullptr;
+}
+
 void CMGame::ShowStartupDownload()
 {
     AddChild(m_startupDownload.Get());
@@ -182,6 +192,7 @@ void CMGame::ShowIntro()
     AddChild(m_intro.Get());
     m_intro->Start();
     LogScreen("show intro");
+    MarkStartupStep("start-up-download-to-intro");
 }
 
 void CMGame::HideIntro()
@@ -194,6 +205,7 @@ void CMGame::ShowFrontEnd()
 {
     AddChild(m_frontEnd.Get());
     LogScreen("show front end");
+    MarkStartupStep("intro-to-front-end");
     m_frontEnd->Restart();
 }
 

@@ -46,6 +46,7 @@ public:
     void HideIntro();
     void ShowFrontEnd();
     void HideFrontEnd(bool popAll);
+    bool IsFrontEndShown() const;
     void ShowExitUpload();
     void HideExitUpload();
     // Until the practice mode exists, HVR4_TEST_JUMP in the environment

@@ -40,6 +40,7 @@
 #include "platform/settings_store.h"
 #include "platform/timing.h"
 #include "programs/app/game.h"
+#include "programs/app/startup_timing.h"
 #include "programs/app/test_input.h"
 
 namespace
@@ -122,6 +123,12 @@ struct BenchState
     uint32_t frames = 0;
     uint32_t questions = 0;
     std::chrono::steady_clock::time_point firstShown;
+    // The main menu's first frame is reported once the front end is shown
+    // (the benchmark skips the intro); the game ends after both figures.
+    bool menuWanted = false;
+    bool menuShownAsked = false;
+    bool menuReported = false;
+    bool framesReported = false;
 };
 BenchState gBench;
 
@@ -135,6 +142,7 @@ void BenchFrameAsked()
     {
         std::printf("startup-ms %u\n", platform::GetProcessAgeMilliseconds());
         std::fflush(stdout);
+        MarkStartupStep("first-frame");
         gBench.firstShown = std::chrono::steady_clock::now();
     }
     else if (gBench.questions == 2 + gBench.frames)
@@ -144,6 +152,22 @@ void BenchFrameAsked()
                 .count();
         std::printf("frame-ms %.3f\n", ms / gBench.frames);
         std::fflush(stdout);
+        gBench.framesReported = true;
+    }
+    // The front end was added while the last frame was built, which has
+    // been presented by this question.
+    if (!gBench.menuReported && gGame != nullptr && gGame->IsFrontEndShown())
+    {
+        if (gBench.menuShownAsked)
+        {
+            MarkStartupStep("main-menu-frame");
+            gBench.menuReported = true;
+        }
+        gBench.menuShownAsked = true;
+    }
+    if (gBench.framesReported && (gBench.menuReported || !gBench.menuWanted))
+    {
+        gBench.framesReported = false;
         gWindowManager->RequestQuit();
     }
 }
@@ -321,6 +345,7 @@ void StartUp()
 
     dInitODE2(0);
     gOdeInitialised = true;
+    MarkStartupStep("physics");
 
     // Every data path is relative to the program's folder.
     std::string programFolder;
@@ -332,6 +357,7 @@ void StartUp()
     CreateUserFolders();
     // The instance lock is held, so no other copy of the game is saving.
     RemoveStaleSaveFiles();
+    MarkStartupStep("user-folders");
     PauseForTests("start-up");
 
     if (!platform::InitVideo())
@@ -341,6 +367,7 @@ void StartUp()
     if (gSettingsKey == nullptr)
         throw CMException(kSettingsMissing);
     const CMGameSettings settings = ReadGameSettings(*gSettingsKey);
+    MarkStartupStep("video-and-settings");
 
     // The file readers and writers, with the keys of the program folder.
     gProgramKeys = new CMProgramKeys();
@@ -359,8 +386,10 @@ void StartUp()
     gUpperCaseTable->Load(u"Case\\uppercase.xml");
     gLowerCaseTable = new CMCaseTable();
     gLowerCaseTable->Load(u"Case\\lowercase.xml");
+    MarkStartupStep("archive-keys-case-tables");
 
     MigrateOldUserData(&ConvertOldWorldCupSave);
+    MarkStartupStep("old-user-data");
 
     gMainWindow = std::make_unique<platform::MainWindow>();
     if (!gMainWindow->Create(kGameName))
@@ -377,11 +406,13 @@ void StartUp()
                  settings.verticalSync != 0, true, true, 1280, 960);
     device->SetTextureFiltering(settings.textureFiltering);
     gEventLoop->SetBackBufferSize(device->GetBackBufferWidth(), device->GetBackBufferHeight());
+    MarkStartupStep("window-and-device");
 
     device->GetCursor()->Load(u"Sprites\\cursor.png", 0.0f, 0.0f, 63.0f, 63.0f, 32.0f / device->GetUiScale(),
                               32.0f);
 
     gMainWindow->ShowMaximised();
+    MarkStartupStep("cursor-and-show");
 
     gWindowManager->GetSoundDevice()->Init(settings.audioDriver, settings.audioName, 2, 44100, 16);
 
@@ -393,6 +424,7 @@ void StartUp()
     gWindowManager->GetNetwork()->Startup(*gWindowManager);
     // The web servers the user has set; without them the game works offline.
     LoadServerSettings();
+    MarkStartupStep("sound-input-network");
 
     gWindowManager->GetLanguageTable()->Load(
         *gDataFileReader, u"Data Files\\Languages\\" + ChooseLanguageName(settings.gameLanguage) + u".lan",
@@ -448,6 +480,8 @@ int RunGame()
         gBench.frames = static_cast<uint32_t>(std::strtoul(frames, nullptr, 10));
         if (gBench.frames == 0)
             gBench.frames = 1;
+        gBench.menuWanted = std::getenv("HVR4_BENCH_MENU") != nullptr;
+        EnableStartupTiming();
     }
 
     std::u16string failure;
@@ -474,8 +508,10 @@ int RunGame()
         }
 
         StartUp();
+        MarkStartupStep("language");
 
         gGame = new CMGame(gWindowManager);
+        MarkStartupStep("game-objects");
         if (const char* script = std::getenv("HVR4_TEST_INPUT"))
             gTestInput = std::make_unique<CMTestInput>(script, gWindowManager);
         gWindowManager->SetRoot(gGame);

@@ -137,6 +137,60 @@ TEST_F(GameProcess, RunsUntilSigtermAndEndsCleanly)
     EXPECT_EQ(game.Err(), "");
 }
 
+// The game runs as the program it was started as: the main thread and the
+// threads it starts carry the program's name (a restart through
+// /proc/self/exe would rename them all "exe").
+TEST_F(GameProcess, ItsThreadsCarryTheProgramsName)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    auto game = StartRunning(user, "game");
+    ASSERT_TRUE(game->IsRunning());
+    const fs::path tasks = "/proc/" + std::to_string(game->Pid()) + "/task";
+    std::string mainName = ReadAll(tasks / std::to_string(game->Pid()) / "comm");
+    EXPECT_EQ(mainName, "HVR4\n");
+    int named = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks))
+    {
+        const std::string name = ReadAll(task.path() / "comm");
+        EXPECT_NE(name, "exe\n") << task.path();
+        named += name == "HVR4\n" ? 1 : 0;
+    }
+    // The main thread and at least the window manager thread.
+    EXPECT_GE(named, 2);
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Wait(), 0);
+}
+
+// The start-up benchmark's mode: each step of the start-up with its time,
+// in order, up to the main menu's first frame; then the game ends itself.
+TEST_F(GameProcess, TheStartupBenchmarkIsToldEachStepUpToTheMainMenu)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    const fs::path log = user.Scratch() / "screens.log";
+    Process game(Game(), user, "game",
+                 {{"HVR4_BENCH_FRAMES", "1"},
+                  {"HVR4_BENCH_MENU", "1"},
+                  {"HVR4_TEST_SCREEN_LOG", log.string()},
+                  {"HVR4_TEST_INPUT", "wait-log show intro; key 32"}});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string out = game.Out();
+    size_t at = 0;
+    for (const char* step : {"step-ms entry ", "step-ms language ", "step-ms game-objects ",
+                             "step-ms start-up-download-to-intro ", "step-ms intro-to-front-end ",
+                             "step-ms main-menu-frame "})
+    {
+        const size_t found = out.find(step, at);
+        EXPECT_NE(found, std::string::npos) << step << " in\n" << out;
+        if (found != std::string::npos)
+            at = found;
+    }
+    EXPECT_NE(out.find("startup-ms "), std::string::npos) << out;
+}
+
 TEST_F(GameProcess, PlayDefaultsWaitForTheDisplay)
 {
     UserFolders user;

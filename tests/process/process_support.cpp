@@ -95,6 +95,7 @@ Process::Process(const std::string& program, const UserFolders& user, const std:
     env.erase("HVR4_TEST_FRAME_ERROR");
     env.erase("HVR4_TEST_LOG_ACTIVATION");
     env.erase("HVR4_BENCH_FRAMES");
+    env.erase("HVR4_BENCH_MENU");
     env.erase("HVR4_TEST_FRAME_QUESTION_ERROR");
     env.erase("HVR4_TEST_PAUSE");
     for (const auto& [key, value] : extra)

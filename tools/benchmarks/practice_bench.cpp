@@ -1,8 +1,10 @@
-// Practice on the flying hill: the start of a run as the hill click starts
-// it (the hill's load, its scene and the first jump) and the first frame of
-// the jump, beside the hill's full load alone. Figures are wall-clock times
-// of the window manager thread; the first frame's software drawing is
-// counted apart.
+// Practice on each built-in hill with the settings screen's default scenery
+// amounts: the time from the hill's click to the first frame of the jump
+// screen (the loading screen's frame, the hill's load, its scene and the
+// first jump), and where it goes: the hill model, the scenery build, the
+// textures, the models, the rest of the jump view, the first frame's drawing.
+// Figures are wall-clock times of the window manager thread; the first run
+// of each hill is the one a player meets after starting the game.
 //
 // Usage: practice_bench <program folder> <work folder> [runs]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
@@ -21,6 +23,7 @@
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/load_timer.h"
 #include "core/program_keys.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
@@ -28,7 +31,6 @@
 #include "engine/app/direct_input.h"
 #include "engine/app/window_manager.h"
 #include "frontend/light_maps.h"
-#include "hill/hill.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/player.h"
 #include "practice/practice_mode.h"
@@ -43,7 +45,7 @@ namespace
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char16_t* kHill = u"Gorazdna-HS232-SLO";
+const char16_t* const kHills[] = {u"Lindvika-HS104-NOR", u"Wolkenried-HS137-AUT", u"Gorazdna-HS232-SLO"};
 
 double Since(Clock::time_point start)
 {
@@ -52,12 +54,28 @@ double Since(Clock::time_point start)
 
 void Report(const char* what, const std::vector<double>& samples, double goal)
 {
-    std::printf("%-58s median %8.1f ms  best %8.1f ms", what, bench::Median(samples),
-                *std::min_element(samples.begin(), samples.end()));
+    std::printf("  %-40s first %8.1f ms  median %8.1f ms", what, samples.front(), bench::Median(samples));
     if (goal > 0.0)
         std::printf("  (goal: at most %.0f ms)", goal);
     std::printf("\n");
 }
+
+// The settings screen's defaults: 1000 m, every amount full.
+void UseDefaultSceneryAmounts()
+{
+    SetVisibilitySetting(1000.0f);
+    SetTreesSetting(20000.0f);
+    SetBuildingsSetting(500.0f);
+    SetSpectatorsSetting(5000.0f);
+    SetPrecipitationSetting(1.0f);
+    SetSplashSetting(1.0f);
+}
+
+struct HillFigures
+{
+    std::vector<double> total, frame, other;
+    std::vector<double> parts[CMLoadTimer::kPartCount];
+};
 
 void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 {
@@ -65,6 +83,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     CMPlayer player;
     player.SetName(u"Bench");
     player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Bench.plr");
+    UseDefaultSceneryAmounts();
 
     guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
     CMWindowManager* windowManager = screen.GetWindowManager();
@@ -76,44 +95,62 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
     const CMLightMaps lightMaps(*windowManager->GetD3DDevice());
     windowManager->GetDirectInput()->Create();
+    CMLoadTimer::SetCounting(true);
 
-    std::vector<double> alone, start, frame, total;
-    for (int run = 0; run < runs; ++run)
+    const char* const partNames[CMLoadTimer::kPartCount] = {"hill model (file, terrain, placements)",
+                                                            "scenery build (meshes, trees, crowd)",
+                                                            "textures (read, decode, upload)",
+                                                            "3-D models read",
+                                                            "jump view, the rest of its set-up",
+                                                            "the jumper's outfit pictures",
+                                                            "the loading screen's frame"};
+    std::printf(
+        "practice, click to the jump screen's first frame, default scenery amounts (1000 m, 20000 trees, "
+        "500 buildings, 5000 spectators), %d runs a hill\n",
+        runs);
+    for (const char16_t* hillName : kHills)
     {
+        HillFigures figures;
+        for (int run = 0; run < runs; ++run)
         {
+            CMCountedPtr<CMPracticeMode> mode(new CMPracticeMode(windowManager));
+            mode->SetHill(hillName, false);
+            mode->SetDate(2011, 1, 15);
+            mode->SetTime(13.0f);
+            mode->SetWind(CMVector3(-1.0f, 0.0f, 0.0f));
+            mode->LoadPlayer(u"Bench");
+            mode->SetBib(u"Default", u"Default", false);
+            screen.root->AddChild(mode.Get());
+            CMLoadTimer::Reset();
             const Clock::time_point t0 = Clock::now();
-            CMHill hill;
-            hill.Load(CMHill::GetHillFilePath(kHill, false), false, GetVisibilitySetting(), false);
-            alone.push_back(Since(t0));
+            mode->Start();
+            const double start = Since(t0);
+            if (mode->GetErrorBox() != nullptr)
+                throw CMException(u"The hill did not start.");
+            const Clock::time_point t1 = Clock::now();
+            windowManager->RunDeferredCalls();
+            bench::RunUiFrame(screen);
+            figures.frame.push_back(Since(t1));
+            figures.total.push_back(Since(t0));
+            double counted = 0.0;
+            for (uint32_t part = 0; part < CMLoadTimer::kPartCount; ++part)
+            {
+                const double ms = CMLoadTimer::GetMilliseconds(static_cast<CMLoadTimer::Part>(part));
+                figures.parts[part].push_back(ms);
+                counted += ms;
+            }
+            figures.other.push_back(start - counted);
+            mode->Leave();
+            mode->RemoveFromParent();
         }
-        CMCountedPtr<CMPracticeMode> mode(new CMPracticeMode(windowManager));
-        mode->SetHill(kHill, false);
-        mode->SetDate(2011, 1, 15);
-        mode->SetTime(13.0f);
-        mode->SetWind(CMVector3(-1.0f, 0.0f, 0.0f));
-        mode->LoadPlayer(u"Bench");
-        mode->SetBib(u"Default", u"Default", false);
-        screen.root->AddChild(mode.Get());
-        const Clock::time_point t0 = Clock::now();
-        mode->Start();
-        start.push_back(Since(t0));
-        if (mode->GetErrorBox() != nullptr)
-            throw CMException(u"The hill did not start.");
-        const Clock::time_point t1 = Clock::now();
-        windowManager->RunDeferredCalls();
-        bench::RunUiFrame(screen);
-        frame.push_back(Since(t1));
-        total.push_back(Since(t0));
-        mode->Leave();
-        mode->RemoveFromParent();
+        const bool flying = std::u16string(hillName) == kHills[2];
+        std::printf("%s\n", WideToUtf8(hillName).c_str());
+        Report("click to the jump's first frame", figures.total, flying ? 3000.0 : 0.0);
+        for (uint32_t part = 0; part < CMLoadTimer::kPartCount; ++part)
+            Report(partNames[part], figures.parts[part], 0.0);
+        Report("records, the first jump's set-up", figures.other, 0.0);
+        Report("the first frame (drawing included)", figures.frame, 0.0);
     }
-    std::printf("practice on %s, %d runs\n", WideToUtf8(kHill).c_str(), runs);
-    Report("click to the jump's first frame", total, 1000.0);
-    Report("  start: hill load, records, scene build, first jump", start, 0.0);
-    Report("  the first frame (drawing included)", frame, 0.0);
-    Report("the hill's full load alone", alone, 0.0);
-    std::printf("%-58s median %8.1f ms\n", "  so the scene build and the jump's set-up about",
-                bench::Median(start) - bench::Median(alone));
 }
 
 } // namespace

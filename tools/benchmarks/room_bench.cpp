@@ -15,11 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/program_keys.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "engine/app/direct_input.h"
+#include "frontend/light_maps.h"
+#include "jumpers/jumper_models.h"
 #include "jumpers/outfit.h"
 #include "jumpers/player.h"
 #include "online/rooms/online_individual_room.h"
@@ -89,6 +93,12 @@ int main(int argc, char** argv)
     }
 
     CMWindowManager* windowManager = fixture.GetWindowManager();
+    // The jump screen of START CUP dresses its jumpers from the model cache,
+    // lights the hill with the light maps and reads the mouse, all of which
+    // the game makes at start-up.
+    const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
+    const CMLightMaps lightMaps(*windowManager->GetD3DDevice());
+    windowManager->GetDirectInput()->Create();
     onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
     CMCountedPtr<CMOnlineIndividualRoom> room(new CMOnlineIndividualRoom(windowManager));
     room->SetConnection(&connection);
@@ -118,7 +128,17 @@ int main(int argc, char** argv)
     for (const std::u16string& message : messages)
     {
         const auto start = Clock::now();
-        room->HandleMessage(message);
+        try
+        {
+            room->HandleMessage(message);
+        }
+        catch (const CMException& error)
+        {
+            std::fprintf(stderr, "room_bench: %s: %s\n",
+                         WideToUtf8(message.substr(0, message.find(u'\n'))).c_str(),
+                         WideToUtf8(error.GetMessage()).c_str());
+            return 1;
+        }
         const double micro = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         const std::u16string name = message.substr(0, message.find(u'\n'));
         if (name == u"START CUP")
