@@ -1,5 +1,6 @@
 #include "engine/world/cloth.h"
 
+#include <cmath>
 #include <utility>
 
 #include "core/exception.h"
@@ -92,7 +93,8 @@ void CMCloth::Step(float timeStep)
             CMClothParticle& a = *constraint->GetA();
             CMClothParticle& b = *constraint->GetB();
             const CMVector3 d = b.GetPosition() - a.GetPosition();
-            const float length = d.Length();
+            // As Length, kept in this loop.
+            const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
             const float weightA = a.GetInverseMass();
             const float weightB = b.GetInverseMass();
             if (!(length > 0.0f) || !(weightA + weightB > 0.0f))

@@ -109,6 +109,8 @@ public:
 
     // Null outside the particles.
     CMClothParticle* GetParticle(uint32_t index) const;
+    // An index below the count, unchecked (for the inner loops).
+    CMClothParticle& ParticleAt(uint32_t index) const { return *m_particles[index]; }
     uint32_t GetParticleCount() const { return static_cast<uint32_t>(m_particles.size()); }
     uint32_t GetConstraintCount() const { return static_cast<uint32_t>(m_constraints.size()); }
     const CMClothConstraint& GetConstraint(uint32_t index) const { return *m_constraints[index]; }

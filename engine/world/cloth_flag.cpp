@@ -97,19 +97,28 @@ void CMFlagPoleConstraint::Apply(CMClothParticle& particle, float /*timeStep*/)
 
     const float weight = particle.GetInverseMass();
     const uint32_t count = m_cloth->GetParticleCount();
+    // The grid neighbours skipped (no index matches kNone).
+    constexpr uint32_t kNone = UINT32_MAX;
+    const uint32_t right = lastColumn ? kNone : index + 1;
+    const uint32_t below = index + m_columns;
+    const uint32_t belowLeft = column > 0 ? index + m_columns - 1 : kNone;
+    const uint32_t belowRight = lastColumn ? kNone : index + m_columns + 1;
+    // Runs for every pair of a flag at every step: the distance test is
+    // spelt out (the same operations as LengthSquared) so that it stays in
+    // this loop.
     for (uint32_t other = index + 1; other < count; ++other)
     {
-        const bool right = other == index + 1 && !lastColumn;
-        const bool below = other == index + m_columns;
-        const bool belowLeft = other + 1 == index + m_columns && column > 0;
-        const bool belowRight = other == index + m_columns + 1 && !lastColumn;
-        if (right || below || belowLeft || belowRight)
+        if (other == right || other == below || other == belowLeft || other == belowRight)
             continue;
-        CMClothParticle& q = *m_cloth->GetParticle(other);
-        const CMVector3 d = q.GetPosition() - p;
-        const float distanceSquared = d.LengthSquared();
+        CMClothParticle& q = m_cloth->ParticleAt(other);
+        const CMVector3& position = q.GetPosition();
+        const float dx = position.x - p.x;
+        const float dy = position.y - p.y;
+        const float dz = position.z - p.z;
+        const float distanceSquared = dx * dx + dy * dy + dz * dz;
         if (!(distanceSquared < m_minimumDistanceSquared))
             continue;
+        const CMVector3 d(dx, dy, dz);
         const float distance = d.Length();
         if (!(distance > 0.0f))
             continue;
