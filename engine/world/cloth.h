@@ -122,7 +122,19 @@ public:
     void Step(float timeStep);
 
 private:
+    // The constraints' fields side by side in their order, for the
+    // relaxation loop of every step (the constraints never change).
+    struct Link
+    {
+        CMClothParticle* a;
+        CMClothParticle* b;
+        float restLength;
+        float stiffness;
+    };
+    void RebuildLinks();
+
     uint32_t m_iterationCount;
     std::vector<CMCountedPtr<CMClothParticle>> m_particles;
     std::vector<CMCountedPtr<CMClothConstraint>> m_constraints;
+    std::vector<Link> m_links;
 };
