@@ -406,14 +406,16 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
             CMLightMaps lightMaps(device);
             const auto buildStart = std::chrono::steady_clock::now();
             Bench bench(windowManager, counter, *hill);
-            std::printf("Gorazdna-HS232-SLO, snow, camera 1; the settings screen's defaults, which a fresh "
-                        "install uses: visibility 1000 m, trees 20000, spectators 5000, precipitation 1, splash "
-                        "1, flags, traces and clouds on (every switch on)\n");
-            std::printf("%u x %u drawn straight into the window (%s), %u frames of 1/60 s; scene built in %.0f "
-                        "ms\n",
-                        kWidth, kHeight, glDevice.DrawsIntoWindow() ? "yes" : "no: frame buffer object", frames,
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart)
-                            .count());
+            std::printf(
+                "Gorazdna-HS232-SLO, snow, camera 1; the settings screen's defaults, which a fresh "
+                "install uses: visibility 1000 m, trees 20000, spectators 5000, precipitation 1, splash "
+                "1, flags, traces and clouds on (every switch on)\n");
+            std::printf(
+                "%u x %u drawn straight into the window (%s), %u frames of 1/60 s; scene built in %.0f "
+                "ms\n",
+                kWidth, kHeight, glDevice.DrawsIntoWindow() ? "yes" : "no: frame buffer object", frames,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart)
+                    .count());
             bench.Run(30, nullptr); // warm-up: shaders, texture uploads
 
             const Figures all = bench.Run(frames, nullptr);
