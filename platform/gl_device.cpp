@@ -645,6 +645,9 @@ bool GlDevice::Present()
     }
     m_target.Swap();
     m_presented = true;
+    // A swap may leave the window's planes undefined.
+    if (m_drawsToWindow)
+        ForgetClearedPlanes();
     // The window may have changed its size for the next frame.
     ChooseDrawTarget(false);
     return gl.GetError() == GL_NO_ERROR;
