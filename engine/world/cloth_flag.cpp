@@ -112,35 +112,45 @@ void CMFlagPoleConstraint::Apply(CMClothParticle& particle, float /*timeStep*/)
 
     const float weight = particle.GetInverseMass();
     const uint32_t count = m_cloth->GetParticleCount();
-    // The grid neighbours skipped (no index matches kNone).
+    const float minimumDistance = m_minimumDistance;
+    const float minimumDistanceSquared = m_minimumDistanceSquared;
+    // The grid neighbours skipped, in rising order and ended by kNone: the
+    // pairs run in the runs between them.
     constexpr uint32_t kNone = UINT32_MAX;
-    const uint32_t right = lastColumn ? kNone : index + 1;
-    const uint32_t below = index + m_columns;
-    const uint32_t belowLeft = column > 0 ? index + m_columns - 1 : kNone;
-    const uint32_t belowRight = lastColumn ? kNone : index + m_columns + 1;
-    // Runs for every pair of a flag at every step: the distance test is
-    // spelt out (the same operations as LengthSquared) so that it stays in
-    // this loop.
-    for (uint32_t other = index + 1; other < count; ++other)
+    uint32_t skipped[5] = {lastColumn ? kNone : index + 1, column > 0 ? index + m_columns - 1 : kNone,
+                           index + m_columns, lastColumn ? kNone : index + m_columns + 1, kNone};
+    std::sort(std::begin(skipped), std::end(skipped));
+    uint32_t other = index + 1;
+    for (const uint32_t skip : skipped)
     {
-        if (other == right || other == below || other == belowLeft || other == belowRight)
-            continue;
-        CMClothParticle& q = m_cloth->ParticleAt(other);
-        const CMVector3& position = q.GetPosition();
-        const float dx = position.x - p.x;
-        const float dy = position.y - p.y;
-        const float dz = position.z - p.z;
-        const float distanceSquared = dx * dx + dy * dy + dz * dz;
-        if (!(distanceSquared < m_minimumDistanceSquared))
-            continue;
-        const CMVector3 d(dx, dy, dz);
-        const float distance = d.Length();
-        if (!(distance > 0.0f))
-            continue;
-        const float otherWeight = q.GetInverseMass();
-        const float k = (m_minimumDistance - distance) / (distance * (otherWeight + weight));
-        p -= d * (weight * k);
-        q.SetPosition(q.GetPosition() + d * (otherWeight * k));
+        // Runs for every pair of a flag at every step: the distance test is
+        // spelt out (the same operations as LengthSquared) so that it stays
+        // in this loop.
+        const uint32_t runEnd = std::min(skip, count);
+        for (; other < runEnd; ++other)
+        {
+            CMClothParticle& q = m_cloth->ParticleAt(other);
+            const CMVector3& position = q.GetPosition();
+            const float dx = position.x - p.x;
+            const float dy = position.y - p.y;
+            const float dz = position.z - p.z;
+            const float distanceSquared = dx * dx + dy * dy + dz * dz;
+            if (!(distanceSquared < minimumDistanceSquared))
+                continue;
+            const CMVector3 d(dx, dy, dz);
+            const float distance = d.Length();
+            if (!(distance > 0.0f))
+                continue;
+            const float otherWeight = q.GetInverseMass();
+            const float k = (minimumDistance - distance) / (distance * (otherWeight + weight));
+            p -= d * (weight * k);
+            q.SetPosition(q.GetPosition() + d * (otherWeight * k));
+        }
+        if (other >= count)
+            break;
+        // The neighbour itself (a repeated one was passed already).
+        if (other == skip)
+            ++other;
     }
     particle.SetPosition(p);
 }
