@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/clipboard.h"
+#include "platform/gl_target.h"
 #include "platform/key_snapshot.h"
 #include "platform/main_window.h"
 #include "platform/process.h"
@@ -217,6 +218,14 @@ void EventLoop::Handle(const void* rawEvent, EventLoopClient& client)
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             SetBackBufferSize(m_backBufferWidth, m_backBufferHeight);
+            GlTarget::NoteWindowDamaged();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+            // The window's pixels may be gone: the next frame is drawn even
+            // when nothing in it changed.
+            GlTarget::NoteWindowDamaged();
             break;
         default:
             break;

@@ -117,6 +117,8 @@ bool LoadGlApi()
     ok = Load(gApi.CheckFramebufferStatus, "glCheckFramebufferStatus") && ok;
     ok = Load(gApi.BlitFramebuffer, "glBlitFramebuffer") && ok;
     ok = Load(gApi.ClipControl, "glClipControl") && ok;
+    ok = Load(gApi.GetFramebufferAttachmentParameteriv, "glGetFramebufferAttachmentParameteriv") && ok;
+    ok = Load(gApi.ReadBuffer, "glReadBuffer") && ok;
     gLoaded = ok;
     return ok;
 }

@@ -100,6 +100,8 @@ struct GlApi
     PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
     PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
     PFNGLCLIPCONTROLPROC ClipControl = nullptr;
+    PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC GetFramebufferAttachmentParameteriv = nullptr;
+    PFNGLREADBUFFERPROC ReadBuffer = nullptr;
 };
 
 // Loads the entry points; needs a current context. False when one is missing.

@@ -99,9 +99,9 @@ bool GlDevice::BeginThread()
     }
     m_thread = std::this_thread::get_id();
     m_active = true;
+    m_presented = false;
     KeepDriverLoaded();
 
-    gl.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     gl.GenVertexArrays(1, &m_vertexArray);
     gl.BindVertexArray(m_vertexArray);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -121,6 +121,19 @@ bool GlDevice::BeginThread()
     // Drivers without anisotropic filtering report an error here.
     if (gl.GetError() != GL_NO_ERROR)
         maxAnisotropy = 1.0f;
+
+    // The window's buffer serves as back buffer only with full depth and
+    // stencil planes.
+    GLint depthBits = 0;
+    GLint stencilBits = 0;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                           &depthBits);
+    gl.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                           &stencilBits);
+    if (gl.GetError() != GL_NO_ERROR)
+        depthBits = stencilBits = 0;
+    m_windowHasPlanes = depthBits >= 24 && stencilBits >= 8;
 
     const bool ok = CreateBackBuffer() && m_translator.CreateObjects(maxAnisotropy);
     if (!ok || gl.GetError() != GL_NO_ERROR)
@@ -195,9 +208,29 @@ bool GlDevice::CreateBackBuffer()
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveBuffer);
         if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             return false;
-        gl.BindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     }
+    ChooseDrawTarget(true);
     return true;
+}
+
+void GlDevice::ChooseDrawTarget(bool fresh)
+{
+    const GlApi& gl = Gl();
+    uint32_t windowWidth = 0;
+    uint32_t windowHeight = 0;
+    m_target.GetDrawableSize(windowWidth, windowHeight);
+    const bool toWindow = m_windowHasPlanes && m_samples == 0 && m_target.IsOnScreen() &&
+                          windowWidth == m_width && windowHeight == m_height;
+    if (fresh || toWindow != m_drawsToWindow)
+    {
+        // What the other target's planes held is not where the next clear
+        // looks.
+        ForgetClearedPlanes();
+        m_drawsToWindow = toWindow;
+        gl.ClipControl(m_drawsToWindow ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        m_translator.SetBottomUpHeight(m_drawsToWindow ? m_height : 0);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawsToWindow ? 0 : m_frameBuffer);
 }
 
 void GlDevice::DeleteBackBuffer()
@@ -225,6 +258,7 @@ bool GlDevice::Reset()
     if (!OnDrawingThread() || TakeInjectedResetFailure())
         return false;
     ForgetClearedPlanes();
+    m_presented = false;
     DeleteBackBuffer();
     if (!CreateBackBuffer())
         return false;
@@ -401,8 +435,8 @@ bool GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     m_translator.ApplyViewport();
     // Clear reaches the viewport's rectangle, whatever the write masks say.
     gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-               static_cast<GLsizei>(v.height));
+    gl.Scissor(static_cast<GLint>(v.x), static_cast<GLint>(m_translator.TargetRow(v.y, v.height)),
+               static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
     GLbitfield mask = 0;
     if ((flags & clear_flags::kTarget) != 0)
     {
@@ -599,7 +633,7 @@ bool GlDevice::Present()
     uint32_t windowWidth = 0;
     uint32_t windowHeight = 0;
     m_target.GetDrawableSize(windowWidth, windowHeight);
-    if (windowWidth > 0 && windowHeight > 0)
+    if (!m_drawsToWindow && windowWidth > 0 && windowHeight > 0)
     {
         // The back buffer's top row comes first; the window's bottom row does.
         const auto w = static_cast<GLint>(windowWidth);
@@ -610,8 +644,25 @@ bool GlDevice::Present()
                            w == width && h == height ? GL_NEAREST : GL_LINEAR);
     }
     m_target.Swap();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    m_presented = true;
+    // A swap may leave the window's planes undefined.
+    if (m_drawsToWindow)
+        ForgetClearedPlanes();
+    // The window may have changed its size for the next frame.
+    ChooseDrawTarget(false);
     return gl.GetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::KeepsShownFrame()
+{
+    // Damage is taken even when the answer is no for another reason.
+    const bool damaged = m_target.TakeWindowDamage();
+    return OnDrawingThread() && m_target.IsOnScreen() && m_presented && !damaged;
+}
+
+double GlDevice::GetRefreshPeriod() const
+{
+    return m_target.IsOnScreen() && !m_target.WaitsForDisplay() ? m_target.GetRefreshPeriod() : 0.0;
 }
 
 bool GlDevice::ReadBackBuffer(std::vector<uint32_t>& pixels)
@@ -630,9 +681,17 @@ bool GlDevice::ReadBackBuffer(std::vector<uint32_t>& pixels)
         source = m_resolveFrameBuffer;
     }
     pixels.assign(static_cast<size_t>(m_width) * m_height, 0u);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_drawsToWindow ? 0 : source);
     gl.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawsToWindow ? 0 : m_frameBuffer);
+    if (m_drawsToWindow)
+    {
+        // The window's buffer comes bottom row first.
+        for (uint32_t top = 0, bottom = m_height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top) * m_width,
+                             pixels.begin() + static_cast<ptrdiff_t>(top + 1) * m_width,
+                             pixels.begin() + static_cast<ptrdiff_t>(bottom) * m_width);
+    }
     // The back buffer has no alpha of its own that anything shows.
     for (uint32_t& pixel : pixels)
         pixel |= 0xFF000000u;

@@ -10,9 +10,12 @@
 
 // The graphics device on OpenGL 4.5 (compatibility profile). The back buffer
 // is a frame buffer object of the chosen size and multisampling, stored top
-// row first; Present shows it scaled to the window. Clip control puts the
-// depth range at 0 .. 1 and the origin at the top left, so matrices made for
-// row vectors and a 0 .. 1 depth load unchanged.
+// row first; Present shows it scaled to the window. Where the window shows
+// it unscaled and without multisampling, the frame is drawn straight into the
+// window's own buffer instead (stored bottom row first), which saves the copy.
+// Clip control puts the depth range at 0 .. 1 (and the origin where the
+// target's first row is), so matrices made for row vectors and a 0 .. 1
+// depth load unchanged.
 //
 // Only the drawing thread (between BeginThread and EndThread, holding the
 // context) makes OpenGL calls. States are kept until a draw needs them, and
@@ -57,6 +60,8 @@ public:
     bool DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
                               uint32_t startIndex, uint32_t primitiveCount) override;
     bool Present() override;
+    bool KeepsShownFrame() override;
+    double GetRefreshPeriod() const override;
     bool WaitsForDisplay() const override;
     bool ReadBackBuffer(std::vector<uint32_t>& pixels) override;
 
@@ -64,11 +69,18 @@ public:
 
     // The samples per pixel of the back buffer (known once drawing started).
     uint32_t GetSampleCount() const { return m_samples; }
+    // Whether frames are drawn straight into the window's own buffer.
+    bool DrawsIntoWindow() const { return m_drawsToWindow; }
     // Programs made so far on this thread.
     size_t GetProgramCount() const { return m_translator.GetProgramCount(); }
 
 private:
     bool OnDrawingThread() const;
+    // Chooses where the frame is drawn: straight into the window's own
+    // buffer when the window shows it unscaled and unresolved (no copy at
+    // Present), else into the frame buffer object. Binds it; `fresh` when
+    // the OpenGL state of the last choice is gone.
+    void ChooseDrawTarget(bool fresh);
     bool CreateBackBuffer();
     void DeleteBackBuffer();
     void DeleteDeadObjects();
@@ -104,12 +116,18 @@ private:
 
     std::thread::id m_thread;
     bool m_active = false;
+    // Whether a frame was shown since the last BeginThread or Reset.
+    bool m_presented = false;
     uint32_t m_vertexArray = 0;
     uint32_t m_frameBuffer = 0;
     uint32_t m_colourBuffer = 0;
     uint32_t m_depthBuffer = 0;
     uint32_t m_resolveFrameBuffer = 0;
     uint32_t m_resolveBuffer = 0;
+    // Whether the window's buffer has the depth and stencil planes the back
+    // buffer needs, and whether the frame is drawn there.
+    bool m_windowHasPlanes = false;
+    bool m_drawsToWindow = false;
     std::vector<uint32_t> m_deadTextures;
     std::vector<uint32_t> m_deadBuffers;
     ClearedPlane m_clearedDepth;

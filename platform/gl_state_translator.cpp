@@ -486,10 +486,10 @@ void GlStateTranslator::ApplyViewport()
     if (m_gl.viewportX != v.x || m_gl.viewportY != v.y || m_gl.viewportWidth != v.width ||
         m_gl.viewportHeight != v.height)
     {
-        // The rows are stored top row first, so the viewport's first row is
-        // its top one.
-        gl.Viewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-                    static_cast<GLsizei>(v.height));
+        // In a target stored top row first the viewport's first row is its
+        // top one.
+        gl.Viewport(static_cast<GLint>(v.x), static_cast<GLint>(TargetRow(v.y, v.height)),
+                    static_cast<GLsizei>(v.width), static_cast<GLsizei>(v.height));
         m_gl.viewportX = v.x;
         m_gl.viewportY = v.y;
         m_gl.viewportWidth = v.width;
@@ -501,6 +501,14 @@ void GlStateTranslator::ApplyViewport()
         m_gl.depthNear = v.minZ;
         m_gl.depthFar = v.maxZ;
     }
+}
+
+void GlStateTranslator::SetBottomUpHeight(uint32_t height)
+{
+    if (m_bottomUpHeight == height)
+        return;
+    m_bottomUpHeight = height;
+    m_gl.viewportX = m_gl.viewportY = m_gl.viewportWidth = m_gl.viewportHeight = -1;
 }
 
 void GlStateTranslator::ApplyFixedState()

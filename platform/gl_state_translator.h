@@ -74,6 +74,15 @@ public:
     void ForgetWriteMasks();
     // The viewport and depth range, for Clear.
     void ApplyViewport();
+    // Where rows go: a target stored bottom row first (the window's own
+    // buffer) of this height takes its viewports from the bottom; 0 for one
+    // stored top row first (the frame buffer object).
+    void SetBottomUpHeight(uint32_t height);
+    // The first row of a rectangle in the target's own row order.
+    uint32_t TargetRow(uint32_t y, uint32_t height) const
+    {
+        return m_bottomUpHeight != 0 ? m_bottomUpHeight - y - height : y;
+    }
     // Attribute pointers for a layout at a byte offset into a buffer (bound
     // to the array buffer target).
     void BindAttributes(const VertexLayout& layout, uint32_t buffer, uint32_t stride, uint64_t offset);
@@ -117,6 +126,7 @@ private:
 
     uint32_t m_samplers[kStageCount] = {};
     uint32_t m_whiteTexture = 0;
+    uint32_t m_bottomUpHeight = 0;
     float m_maxAnisotropy = 1.0f;
 };
 

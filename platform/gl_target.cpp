@@ -1,5 +1,7 @@
 #include "platform/gl_target.h"
 
+#include <atomic>
+
 #include <SDL.h>
 
 #include "platform/main_window.h"
@@ -19,6 +21,9 @@ void GetWindowDrawableSize(SDL_Window* window, uint32_t& width, uint32_t& height
     height = h > 0 ? static_cast<uint32_t>(h) : 0;
 }
 
+// Counts the damages the main thread saw on the game's window.
+std::atomic<uint32_t> gWindowDamage{0};
+
 } // namespace
 
 bool GlTarget::SetGammaRamp(const GammaRamp& ramp)
@@ -27,6 +32,20 @@ bool GlTarget::SetGammaRamp(const GammaRamp& ramp)
         return false;
     SDL_Window* window = GetWindow();
     return window != nullptr && SDL_SetWindowGammaRamp(window, ramp.red, ramp.green, ramp.blue) == 0;
+}
+
+void GlTarget::NoteWindowDamaged()
+{
+    gWindowDamage.fetch_add(1);
+}
+
+bool GlTarget::TakeWindowDamage()
+{
+    const uint32_t damage = gWindowDamage.load();
+    if (damage == m_seenDamage)
+        return false;
+    m_seenDamage = damage;
+    return true;
 }
 
 void GlTarget::SetSwapInterval(bool verticalSync)
@@ -40,6 +59,10 @@ bool MainWindowGlTarget::MakeCurrent(bool verticalSync)
     if (!m_window.MakeGlCurrent())
         return false;
     SetSwapInterval(verticalSync);
+    SDL_DisplayMode mode{};
+    // A display that does not tell its rate is taken for the common 60 Hz.
+    const bool known = SDL_GetWindowDisplayMode(m_window.GetSdlWindow(), &mode) == 0 && mode.refresh_rate > 0;
+    m_refreshPeriod = 1000.0 / (known ? mode.refresh_rate : 60);
     return true;
 }
 
@@ -58,6 +81,11 @@ void MainWindowGlTarget::GetDrawableSize(uint32_t& width, uint32_t& height) cons
     GetWindowDrawableSize(m_window.GetSdlWindow(), width, height);
 }
 
+double MainWindowGlTarget::GetRefreshPeriod() const
+{
+    return m_refreshPeriod;
+}
+
 SDL_Window* MainWindowGlTarget::GetWindow() const
 {
     return m_window.GetSdlWindow();
@@ -71,7 +99,7 @@ HiddenGlWindow::~HiddenGlWindow()
         SDL_DestroyWindow(m_window);
 }
 
-bool HiddenGlWindow::Create(uint32_t width, uint32_t height)
+bool HiddenGlWindow::Create(uint32_t width, uint32_t height, bool likeMainWindow)
 {
     if (m_window != nullptr)
         return true;
@@ -80,6 +108,12 @@ bool HiddenGlWindow::Create(uint32_t width, uint32_t height)
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (likeMainWindow)
+    {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    }
+    m_likeMainWindow = likeMainWindow;
     m_window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(width),
                                 static_cast<int>(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (m_window == nullptr)

@@ -1,9 +1,16 @@
 #include "platform/graphics_device.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform
 {
+namespace
+{
+
+std::atomic<uint64_t> gNextContentStamp{1};
+
+} // namespace
 
 uint32_t FullMipLevelCount(uint32_t width, uint32_t height)
 {
@@ -27,6 +34,7 @@ Texture::Texture(std::shared_ptr<ResourceTracker> tracker, uint32_t width, uint3
     for (uint32_t level = 0; level < levels; ++level)
         m_levels[level].assign(static_cast<size_t>(GetLevelWidth(level)) * GetLevelHeight(level), 0u);
     m_changedLevels = levels >= 32 ? ~0u : (1u << levels) - 1;
+    m_contentStamp = gNextContentStamp.fetch_add(1);
     if (m_tracker)
         m_tracker->textures.insert(this);
 }
@@ -62,6 +70,7 @@ void Texture::UnlockLevel(uint32_t level)
 {
     if (level < m_levels.size() && level < 32)
         m_changedLevels |= 1u << level;
+    m_contentStamp = gNextContentStamp.fetch_add(1);
 }
 
 const uint32_t* Texture::GetLevelPixels(uint32_t level) const

@@ -47,12 +47,16 @@ public:
     // For the device that draws it.
     uint32_t TakeChangedLevels();
     uint32_t deviceHandle = 0;
+    // A number no other texture content of the process had: new at creation
+    // and at every UnlockLevel, so (texture, stamp) names one picture.
+    uint64_t GetContentStamp() const { return m_contentStamp; }
 
 private:
     std::shared_ptr<ResourceTracker> m_tracker;
     uint32_t m_width;
     uint32_t m_height;
     uint32_t m_changedLevels = 0;
+    uint64_t m_contentStamp = 0;
     std::vector<std::vector<uint32_t>> m_levels;
 };
 
@@ -201,6 +205,16 @@ public:
                                       uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
     // Shows the back buffer.
     virtual bool Present() = 0;
+    // Drawing thread: whether the window still shows the last presented
+    // frame, so that drawing the same picture again would change nothing on
+    // screen. False when the window was uncovered or resized since, and for
+    // a device that cannot tell.
+    virtual bool KeepsShownFrame() { return false; }
+    // Drawing thread: the display's refresh period in milliseconds where
+    // Present does not wait for it, so that frames drawn faster than that
+    // would never be seen; 0 where no frame is wasted (the swap waits, or
+    // nobody sees the window).
+    virtual double GetRefreshPeriod() const { return 0.0; }
     // The back buffer as it is now (before the next Present shows it), top
     // row first, ARGB.
     virtual bool ReadBackBuffer(std::vector<uint32_t>& pixels) = 0;

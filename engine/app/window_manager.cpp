@@ -336,7 +336,8 @@ void CMWindowManager::Frame()
     }
     DispatchQueuedMessages();
     const uint32_t delta = m_clock->Tick();
-    if (!m_d3dDevice->IsVerticalSync() && delta < kShortestFrame)
+    // A frame left undrawn did not wait for the display either.
+    if ((!m_d3dDevice->IsVerticalSync() || m_d3dDevice->SkippedLastFrame()) && delta < kShortestFrame)
     {
         PreciseSleep(kShortestFrame - delta);
     }

@@ -209,6 +209,12 @@ int CMD3DDevice::RenderFrame()
         return kDeviceLost;
     if (m_device->TestCooperativeLevel() != platform::DeviceStatus::Ready)
         return kDeviceLost;
+    m_frameSkipped = !IsDisplayReady() || IsShownFrameUnchanged();
+    if (m_frameSkipped)
+        return kFrameShown;
+    m_lastFrameDrawn = std::chrono::steady_clock::now();
+    m_shownClearColour = m_clearColour;
+    m_shownViewport = m_viewport;
     if (m_clearColour != 0)
     {
         // Depth and stencil go with the colour in one clear; a scene that
@@ -222,6 +228,32 @@ int CMD3DDevice::RenderFrame()
     m_spriteRenderer->Render();
     CheckDeviceCall(m_device->Present());
     return kFrameShown;
+}
+
+bool CMD3DDevice::IsDisplayReady() const
+{
+    const double period = m_device->GetRefreshPeriod();
+    if (!m_lastFrameDrawn || period <= 0.0)
+        return true;
+    // The frame loop ticks in whole milliseconds: a frame that comes a
+    // little early for the refresh would otherwise wait a whole tick more.
+    constexpr double kEarlyMilliseconds = 2.5;
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *m_lastFrameDrawn)
+            .count();
+    return elapsed >= period - kEarlyMilliseconds;
+}
+
+bool CMD3DDevice::IsShownFrameUnchanged()
+{
+    // Without a clear (colour 0) the screens cover the whole back buffer, so
+    // the same quads again make the same picture as well.
+    const platform::Viewport& a = m_viewport;
+    const platform::Viewport& b = m_shownViewport;
+    const bool sameViewport = a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+                              a.minZ == b.minZ && a.maxZ == b.maxZ;
+    return m_clearColour == m_shownClearColour && sameViewport && m_device->KeepsShownFrame() &&
+           m_spriteRenderer->DrawsSameFrame();
 }
 
 bool CMD3DDevice::HandleDeviceState(bool mayReset)
@@ -272,6 +304,7 @@ bool CMD3DDevice::RestoreDevice()
     SetGamma(brightness, contrast, gamma);
 
     m_spriteRenderer->RestoreDeviceObjects();
+    m_spriteRenderer->ForgetLastFrame();
     m_deviceObjectsReleased = false;
     ResendStates();
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -94,8 +96,12 @@ public:
 
     // Drawing thread: draws and presents one frame; kFrameShown, or
     // kDeviceLost when the device cannot draw (nothing is drawn then). A
-    // reset asked for by HandleDeviceState is done first.
+    // reset asked for by HandleDeviceState is done first. A frame the display
+    // would not show before its next refresh, or one whose picture the window
+    // shows already, is neither drawn nor presented (still kFrameShown).
     int RenderFrame();
+    // Whether the last RenderFrame left the window as it was.
+    bool SkippedLastFrame() const { return m_frameSkipped; }
     // Main thread, inside the frame question: whether a frame may be drawn
     // now. A lost device answers false; one that waits for a reset answers
     // false until `mayReset` (or a failed attempt) allows it, then true, and
@@ -186,6 +192,9 @@ public:
 private:
     void ComputeScales();
     void RequireDevice() const;
+    bool IsShownFrameUnchanged();
+    // Whether a frame drawn now would reach the display before the next one.
+    bool IsDisplayReady() const;
     bool RestoreDevice();
     void ResendStates();
     void FlushGammaRamp();
@@ -232,6 +241,13 @@ private:
     uint32_t m_adapterIndex = 0;
     bool m_renderThreadHolds = false;
     bool m_firstFrameShown = false;
+    bool m_frameSkipped = false;
+    // When RenderFrame last drew a frame (none yet: not set).
+    std::optional<std::chrono::steady_clock::time_point> m_lastFrameDrawn;
+    // What the last drawn frame cleared to, for telling whether a frame
+    // would change the picture.
+    uint32_t m_shownClearColour = 0;
+    platform::Viewport m_shownViewport;
     // Between the threads: a reset the next frame does, and one that failed
     // and is tried again without waiting for `mayReset`.
     std::atomic<bool> m_resetPending{false};

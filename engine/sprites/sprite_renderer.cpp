@@ -111,10 +111,38 @@ void CMSpriteRenderer::RestoreDeviceObjects()
     m_vertexBuffer.Reset(new CMDynamicVertexBuffer(m_device, kVertexCapacity, kVertexFormat));
 }
 
+void CMSpriteRenderer::AddQuadRecord(std::vector<QuadRecord>& record, const CMSpriteQuad& quad)
+{
+    const CMTexture* texture = quad.GetTexture();
+    const platform::Texture* image = texture != nullptr ? texture->GetD3DTexture() : nullptr;
+    QuadRecord& entry = record.emplace_back();
+    entry.texture = image;
+    entry.contentStamp = image != nullptr ? image->GetContentStamp() : 0;
+    std::memcpy(entry.vertices, quad.GetVertices(), sizeof entry.vertices);
+}
+
+bool CMSpriteRenderer::DrawsSameFrame()
+{
+    if (!m_lastFrameKnown || !m_scenes.empty() || m_quads.size() != m_lastFrameRecord.size())
+        return false;
+    m_frameRecord.clear();
+    for (CMSpriteQuad* quad : m_quads)
+    {
+        quad->UpdateVertices(m_screenScale);
+        AddQuadRecord(m_frameRecord, *quad);
+    }
+    // The records hold no padding: the bytes compare as the fields do.
+    static_assert(sizeof(QuadRecord) == 2 * sizeof(uint64_t) + 4 * sizeof(CMSpriteVertex));
+    return std::memcmp(m_frameRecord.data(), m_lastFrameRecord.data(),
+                       m_frameRecord.size() * sizeof(QuadRecord)) == 0;
+}
+
 void CMSpriteRenderer::Render()
 {
     m_lastDrawCalls = 0;
     m_lastQuadsDrawn = 0;
+    m_frameRecord.clear();
+    m_lastFrameKnown = false;
     QuadSet::iterator quad = m_quads.begin();
     SceneSet::iterator scene = m_scenes.begin();
     while (quad != m_quads.end() || scene != m_scenes.end())
@@ -132,6 +160,8 @@ void CMSpriteRenderer::Render()
                 scene = DrawScenes(scene, false, (*quad)->GetLayer());
         }
     }
+    m_lastFrameRecord.swap(m_frameRecord);
+    m_lastFrameKnown = m_scenes.empty();
 }
 
 CMSpriteRenderer::SceneSet::iterator CMSpriteRenderer::DrawScenes(SceneSet::iterator from, bool all,
@@ -215,6 +245,7 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
                 CMSpriteQuad* quad = *from;
                 quad->UpdateVertices(m_screenScale);
                 std::memcpy(vertices + 4 * i, quad->GetVertices(), 4 * sizeof(CMSpriteVertex));
+                AddQuadRecord(m_frameRecord, *quad);
             }
             buffer.Unlock();
             if (!textureSet)

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/counted_ptr.h"
 #include "core/matrix.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
+#include "engine/sprites/sprite_quad.h"
 #include "platform/graphics_device.h"
 #include "platform/graphics_types.h"
 
@@ -80,6 +82,14 @@ public:
     // buffer is released.
     void Render();
 
+    // Whether Render would now draw the very picture of its last call: no
+    // scene shown then or now (a scene may move without telling), and the
+    // same quads in the same order with the same vertices and texture
+    // contents. False after ForgetLastFrame.
+    bool DrawsSameFrame();
+    // The picture of the last Render is no longer on screen (a device reset).
+    void ForgetLastFrame() { m_lastFrameKnown = false; }
+
     // Virtual units to back-buffer pixels.
     const CMMatrix4& GetScreenScale() const { return m_screenScale; }
     // The whole back buffer, depths 0 .. 1.
@@ -107,6 +117,14 @@ private:
     QuadSet::iterator DrawQuads(QuadSet::iterator from, uint32_t stopLayer);
     SceneSet::iterator DrawScenes(SceneSet::iterator from, bool all, uint32_t stopLayer);
     void SetSpriteStates();
+    // What a quad puts on screen, for comparing frames.
+    struct QuadRecord
+    {
+        const platform::Texture* texture;
+        uint64_t contentStamp;
+        CMSpriteVertex vertices[4];
+    };
+    static void AddQuadRecord(std::vector<QuadRecord>& record, const CMSpriteQuad& quad);
 
     CMD3DDevice* m_device;
     QuadSet m_quads;
@@ -117,4 +135,7 @@ private:
     CMMatrix4 m_screenScale;
     uint32_t m_lastDrawCalls = 0;
     uint32_t m_lastQuadsDrawn = 0;
+    std::vector<QuadRecord> m_frameRecord;
+    std::vector<QuadRecord> m_lastFrameRecord;
+    bool m_lastFrameKnown = false;
 };

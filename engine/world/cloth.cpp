@@ -1,5 +1,6 @@
 #include "engine/world/cloth.h"
 
+#include <cmath>
 #include <utility>
 
 #include "core/exception.h"
@@ -60,6 +61,15 @@ void CMCloth::AddConstraint(uint32_t a, uint32_t b, float restLength, float stif
         throw CMExceptionInvalidData();
     m_constraints.emplace_back(
         new CMClothConstraint(m_particles[a].Get(), m_particles[b].Get(), restLength, stiffness));
+    m_links.push_back({m_particles[a].Get(), m_particles[b].Get(), restLength, stiffness});
+}
+
+void CMCloth::RebuildLinks()
+{
+    m_links.clear();
+    for (const CMCountedPtr<CMClothConstraint>& constraint : m_constraints)
+        m_links.push_back({constraint->GetA(), constraint->GetB(), constraint->GetRestLength(),
+                           constraint->GetStiffness()});
 }
 
 void CMCloth::ShuffleConstraints()
@@ -72,6 +82,7 @@ void CMCloth::ShuffleConstraints()
         const uint32_t j = i + random.Next() % (count - i);
         std::swap(m_constraints[i], m_constraints[j]);
     }
+    RebuildLinks();
 }
 
 CMClothParticle* CMCloth::GetParticle(uint32_t index) const
@@ -87,18 +98,18 @@ void CMCloth::Step(float timeStep)
         particle->ApplyController(timeStep);
     for (uint32_t iteration = 0; iteration < m_iterationCount; ++iteration)
     {
-        for (const CMCountedPtr<CMClothConstraint>& constraint : m_constraints)
+        for (const Link& link : m_links)
         {
-            CMClothParticle& a = *constraint->GetA();
-            CMClothParticle& b = *constraint->GetB();
+            CMClothParticle& a = *link.a;
+            CMClothParticle& b = *link.b;
             const CMVector3 d = b.GetPosition() - a.GetPosition();
-            const float length = d.Length();
+            // As Length, kept in this loop.
+            const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
             const float weightA = a.GetInverseMass();
             const float weightB = b.GetInverseMass();
             if (!(length > 0.0f) || !(weightA + weightB > 0.0f))
                 continue;
-            const float m = (constraint->GetRestLength() - length) / ((weightA + weightB) * length) *
-                            constraint->GetStiffness();
+            const float m = (link.restLength - length) / ((weightA + weightB) * length) * link.stiffness;
             a.SetPosition(a.GetPosition() - d * (weightA * m) * 150.0f * timeStep);
             b.SetPosition(b.GetPosition() + d * (weightB * m) * 150.0f * timeStep);
         }

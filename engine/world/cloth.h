@@ -109,6 +109,8 @@ public:
 
     // Null outside the particles.
     CMClothParticle* GetParticle(uint32_t index) const;
+    // An index below the count, unchecked (for the inner loops).
+    CMClothParticle& ParticleAt(uint32_t index) const { return *m_particles[index]; }
     uint32_t GetParticleCount() const { return static_cast<uint32_t>(m_particles.size()); }
     uint32_t GetConstraintCount() const { return static_cast<uint32_t>(m_constraints.size()); }
     const CMClothConstraint& GetConstraint(uint32_t index) const { return *m_constraints[index]; }
@@ -120,7 +122,19 @@ public:
     void Step(float timeStep);
 
 private:
+    // The constraints' fields side by side in their order, for the
+    // relaxation loop of every step (the constraints never change).
+    struct Link
+    {
+        CMClothParticle* a;
+        CMClothParticle* b;
+        float restLength;
+        float stiffness;
+    };
+    void RebuildLinks();
+
     uint32_t m_iterationCount;
     std::vector<CMCountedPtr<CMClothParticle>> m_particles;
     std::vector<CMCountedPtr<CMClothConstraint>> m_constraints;
+    std::vector<Link> m_links;
 };

@@ -33,6 +33,21 @@ CMVector3 StripRestPosition(uint32_t row, uint32_t column)
                      -kStripHeight * (static_cast<float>(row) / 4.0f), 0.0f);
 }
 
+// CMVector3's Cross and Normalized, spelt out with the same operations so
+// that they stay in the per-particle loops of every step.
+CMVector3 ClothGridCross(const CMVector3& a, const CMVector3& b)
+{
+    return CMVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+CMVector3 ClothGridNormalized(const CMVector3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (!(length > 0.0f))
+        return CMVector3();
+    return CMVector3(v.x / length, v.y / length, v.z / length);
+}
+
 } // namespace
 
 uint32_t ClothGridCount(float size, uint32_t maximum)
@@ -97,26 +112,45 @@ void CMFlagPoleConstraint::Apply(CMClothParticle& particle, float /*timeStep*/)
 
     const float weight = particle.GetInverseMass();
     const uint32_t count = m_cloth->GetParticleCount();
-    for (uint32_t other = index + 1; other < count; ++other)
+    const float minimumDistance = m_minimumDistance;
+    const float minimumDistanceSquared = m_minimumDistanceSquared;
+    // The grid neighbours skipped, in rising order and ended by kNone: the
+    // pairs run in the runs between them.
+    constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t skipped[5] = {lastColumn ? kNone : index + 1, column > 0 ? index + m_columns - 1 : kNone,
+                           index + m_columns, lastColumn ? kNone : index + m_columns + 1, kNone};
+    std::sort(std::begin(skipped), std::end(skipped));
+    uint32_t other = index + 1;
+    for (const uint32_t skip : skipped)
     {
-        const bool right = other == index + 1 && !lastColumn;
-        const bool below = other == index + m_columns;
-        const bool belowLeft = other + 1 == index + m_columns && column > 0;
-        const bool belowRight = other == index + m_columns + 1 && !lastColumn;
-        if (right || below || belowLeft || belowRight)
-            continue;
-        CMClothParticle& q = *m_cloth->GetParticle(other);
-        const CMVector3 d = q.GetPosition() - p;
-        const float distanceSquared = d.LengthSquared();
-        if (!(distanceSquared < m_minimumDistanceSquared))
-            continue;
-        const float distance = d.Length();
-        if (!(distance > 0.0f))
-            continue;
-        const float otherWeight = q.GetInverseMass();
-        const float k = (m_minimumDistance - distance) / (distance * (otherWeight + weight));
-        p -= d * (weight * k);
-        q.SetPosition(q.GetPosition() + d * (otherWeight * k));
+        // Runs for every pair of a flag at every step: the distance test is
+        // spelt out (the same operations as LengthSquared) so that it stays
+        // in this loop.
+        const uint32_t runEnd = std::min(skip, count);
+        for (; other < runEnd; ++other)
+        {
+            CMClothParticle& q = m_cloth->ParticleAt(other);
+            const CMVector3& position = q.GetPosition();
+            const float dx = position.x - p.x;
+            const float dy = position.y - p.y;
+            const float dz = position.z - p.z;
+            const float distanceSquared = dx * dx + dy * dy + dz * dz;
+            if (!(distanceSquared < minimumDistanceSquared))
+                continue;
+            const CMVector3 d(dx, dy, dz);
+            const float distance = d.Length();
+            if (!(distance > 0.0f))
+                continue;
+            const float otherWeight = q.GetInverseMass();
+            const float k = (minimumDistance - distance) / (distance * (otherWeight + weight));
+            p -= d * (weight * k);
+            q.SetPosition(q.GetPosition() + d * (otherWeight * k));
+        }
+        if (other >= count)
+            break;
+        // The neighbour itself (a repeated one was passed already).
+        if (other == skip)
+            ++other;
     }
     particle.SetPosition(p);
 }
@@ -143,14 +177,16 @@ CMVector3 CMClothGrid::RowTangent(uint32_t row, uint32_t column) const
 {
     const uint32_t next = std::min(column + 1, m_columns - 1);
     const uint32_t previous = column > 0 ? column - 1 : 0;
-    return GetParticle(row, next)->GetPosition() - GetParticle(row, previous)->GetPosition();
+    return m_cloth->ParticleAt(next + row * m_columns).GetPosition() -
+           m_cloth->ParticleAt(previous + row * m_columns).GetPosition();
 }
 
 CMVector3 CMClothGrid::ColumnTangent(uint32_t row, uint32_t column) const
 {
     const uint32_t next = std::min(row + 1, m_rows - 1);
     const uint32_t previous = row > 0 ? row - 1 : 0;
-    return GetParticle(next, column)->GetPosition() - GetParticle(previous, column)->GetPosition();
+    return m_cloth->ParticleAt(column + next * m_columns).GetPosition() -
+           m_cloth->ParticleAt(column + previous * m_columns).GetPosition();
 }
 
 void CMClothGrid::AddGridConstraints(float across, float down, float stiffness, bool skipFirstColumn,
@@ -184,9 +220,10 @@ void CMClothGrid::Step(float timeStep, float windX, float /*windY*/, float windZ
     {
         for (uint32_t j = 0; j < m_columns; ++j)
         {
-            const CMVector3 normal = Cross(RowTangent(i, j), ColumnTangent(i, j)).Normalized();
+            const CMVector3 normal =
+                ClothGridNormalized(ClothGridCross(RowTangent(i, j), ColumnTangent(i, j)));
             const float pressure = (windX * normal.x + windZ * normal.z) * 0.01f;
-            CMClothParticle& particle = *GetParticle(i, j);
+            CMClothParticle& particle = m_cloth->ParticleAt(j + i * m_columns);
             particle.AddForce(normal.x * pressure, normal.y * pressure - particle.GetMass() * 9.81f,
                               normal.z * pressure);
         }
@@ -200,11 +237,11 @@ void CMClothGrid::UpdateMesh(float weight)
     {
         for (uint32_t j = 0; j < m_columns; ++j)
         {
-            const CMVector3 t = RowTangent(i, j).Normalized();
-            const CMVector3 s = ColumnTangent(i, j).Normalized();
-            const CMVector3 c = Cross(s, t);
-            const CMVector3 d = Cross(s, c);
-            const CMClothParticle& particle = *GetParticle(i, j);
+            const CMVector3 t = ClothGridNormalized(RowTangent(i, j));
+            const CMVector3 s = ClothGridNormalized(ColumnTangent(i, j));
+            const CMVector3 c = ClothGridCross(s, t);
+            const CMVector3 d = ClothGridCross(s, c);
+            const CMClothParticle& particle = m_cloth->ParticleAt(j + i * m_columns);
             const CMVector3& p = particle.GetPosition();
             const CMMatrix4 frame(d.x, d.y, d.z, 0.0f, s.x, s.y, s.z, 0.0f, c.x, c.y, c.z, 0.0f, p.x, p.y,
                                   p.z, 1.0f);

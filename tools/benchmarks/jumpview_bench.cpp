@@ -1,8 +1,10 @@
 // The jump view's frame time: the jump laboratory's computer player (skill
 // 1500) jumps on the flying hill "Gorazdna-HS232-SLO" in snow (precipitation
 // 1) with the default details (trees 20000, spectators 5000, every switch
-// on), replayed at 1/60 s frames through camera 1 at 1280 x 960 by the OpenGL
-// device. A frame is the jump screen's work: the physics steps that fall
+// on: the settings screen's defaults, which a fresh install uses), replayed
+// at 1/60 s frames through camera 1 at 1280 x 960 by the OpenGL device, drawn
+// straight into a window of that size as the game draws into its own when it
+// shows the back buffer unscaled. A frame is the jump screen's work: the physics steps that fall
 // into it, the poses, the view's update and drawing the frame.
 //
 // Printed: median, mean and 95th percentile of the frame beside the goal
@@ -380,8 +382,10 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
         return 1;
     }
     {
+        // A window of the back buffer's size, drawn into as the game draws
+        // into its own window when it shows the back buffer unscaled.
         platform::HiddenGlWindow window;
-        if (!window.Create(kWidth, kHeight))
+        if (!window.Create(kWidth, kHeight, true))
         {
             std::fprintf(stderr, "no OpenGL window\n");
             platform::QuitVideo();
@@ -390,8 +394,9 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
         FakeMainWindowLink link;
         CMWindowManager windowManager(&link);
         windowManager.GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
-        auto counting = std::make_unique<CountingDevice>(
-            std::make_unique<platform::GlDevice>(window, kWidth, kHeight, 0, false));
+        auto gl = std::make_unique<platform::GlDevice>(window, kWidth, kHeight, 0, false);
+        const platform::GlDevice& glDevice = *gl;
+        auto counting = std::make_unique<CountingDevice>(std::move(gl));
         CountingDevice& counter = *counting;
         CMD3DDevice& device = *windowManager.GetD3DDevice();
         device.InitWithDevice(std::move(counting), 22, false, 1280, 960);
@@ -401,11 +406,16 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
             CMLightMaps lightMaps(device);
             const auto buildStart = std::chrono::steady_clock::now();
             Bench bench(windowManager, counter, *hill);
-            std::printf("Gorazdna-HS232-SLO, snow, precipitation 1, trees 20000, spectators 5000, camera 1, "
-                        "%u x %u, %u frames of 1/60 s; scene built in %.0f ms\n",
-                        kWidth, kHeight, frames,
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart)
-                            .count());
+            std::printf(
+                "Gorazdna-HS232-SLO, snow, camera 1; the settings screen's defaults, which a fresh "
+                "install uses: visibility 1000 m, trees 20000, spectators 5000, precipitation 1, splash "
+                "1, flags, traces and clouds on (every switch on)\n");
+            std::printf(
+                "%u x %u drawn straight into the window (%s), %u frames of 1/60 s; scene built in %.0f "
+                "ms\n",
+                kWidth, kHeight, glDevice.DrawsIntoWindow() ? "yes" : "no: frame buffer object", frames,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart)
+                    .count());
             bench.Run(30, nullptr); // warm-up: shaders, texture uploads
 
             const Figures all = bench.Run(frames, nullptr);

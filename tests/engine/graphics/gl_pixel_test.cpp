@@ -113,14 +113,17 @@ struct LitVertex
 };
 constexpr uint32_t kLitFormat = 0x052;
 
-class PixelTest : public testing::Test
+// Each test runs twice: drawn into the frame buffer object (shown by a copy,
+// as when the window is scaled) and drawn straight into a window like the
+// game's (its own buffer, stored bottom row first); both give one picture.
+class PixelTest : public testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
-        ASSERT_TRUE(m_window->Create(kGlWidth, kGlHeight));
+        ASSERT_TRUE(m_window->Create(kGlWidth, kGlHeight, GetParam()));
         StartDevice(0);
     }
 
@@ -278,7 +281,7 @@ private:
 using gfxtest::kRed;
 const uint32_t kHalfGreen = 0x8000FF00u;
 
-TEST_F(PixelTest, PixelCentresLieOnWholeCoordinatesAndTheTopRowComesFirst)
+TEST_P(PixelTest, PixelCentresLieOnWholeCoordinatesAndTheTopRowComesFirst)
 {
     ClearTo(kBackground);
     SpriteStates(false);
@@ -295,7 +298,7 @@ TEST_F(PixelTest, PixelCentresLieOnWholeCoordinatesAndTheTopRowComesFirst)
     }
 }
 
-TEST_F(PixelTest, AlphaBlendingMixesByTheSourceAlpha)
+TEST_P(PixelTest, AlphaBlendingMixesByTheSourceAlpha)
 {
     ClearTo(kBackground);
     SpriteStates(true);
@@ -314,7 +317,7 @@ TEST_F(PixelTest, AlphaBlendingMixesByTheSourceAlpha)
     EXPECT_TRUE(gfxtest::Near(mixed, 0xFF109820u, kTolerance)) << std::hex << mixed;
 }
 
-TEST_F(PixelTest, AlphaTestDropsPixelsBelowTheReference)
+TEST_P(PixelTest, AlphaTestDropsPixelsBelowTheReference)
 {
     ClearTo(kBackground);
     SpriteStates(false);
@@ -338,7 +341,7 @@ TEST_F(PixelTest, AlphaTestDropsPixelsBelowTheReference)
     }
 }
 
-TEST_F(PixelTest, TextureStagesBlendThroughTheTemporaryRegister)
+TEST_P(PixelTest, TextureStagesBlendThroughTheTemporaryRegister)
 {
     ClearTo(kBackground);
     // Stage 0: texture 0 x diffuse into the temporary register; stage 1:
@@ -396,7 +399,7 @@ TEST_F(PixelTest, TextureStagesBlendThroughTheTemporaryRegister)
     EXPECT_TRUE(gfxtest::Near(At(image, 2, 46), 0xFFC06000u, kTolerance)) << std::hex << At(image, 2, 46);
 }
 
-TEST_F(PixelTest, CullingDropsTrianglesByTheirWindingOnTheScreen)
+TEST_P(PixelTest, CullingDropsTrianglesByTheirWindingOnTheScreen)
 {
     SpriteStates(false);
     CMResourceRef<CMTexture> white = MakeTexture(u"%white", 1, 1, {0xFFFFFFFFu});
@@ -427,7 +430,7 @@ TEST_F(PixelTest, CullingDropsTrianglesByTheirWindingOnTheScreen)
     }
 }
 
-TEST_F(PixelTest, DirectionalLightsShineAlongTheirDirection)
+TEST_P(PixelTest, DirectionalLightsShineAlongTheirDirection)
 {
     SceneStates();
     device->SetRenderState(RenderState::Lighting, 1u);
@@ -464,7 +467,7 @@ TEST_F(PixelTest, DirectionalLightsShineAlongTheirDirection)
     EXPECT_TRUE(gfxtest::Near(At(ReadBack(), 32, 24), 0xFFFF0000u, 1));
 }
 
-TEST_F(PixelTest, PointLightsEndAtTheirRange)
+TEST_P(PixelTest, PointLightsEndAtTheirRange)
 {
     SceneStates();
     device->SetRenderState(RenderState::Lighting, 1u);
@@ -497,7 +500,7 @@ TEST_F(PixelTest, PointLightsEndAtTheirRange)
     }
 }
 
-TEST_F(PixelTest, SpotLightsFadeBetweenTheirConesAndEndAtTheOuterOne)
+TEST_P(PixelTest, SpotLightsFadeBetweenTheirConesAndEndAtTheOuterOne)
 {
     SceneStates();
     // A narrow view: the screen spans +-0.05 at depth 1, about 4 degrees off
@@ -542,7 +545,7 @@ TEST_F(PixelTest, SpotLightsFadeBetweenTheirConesAndEndAtTheOuterOne)
     }
 }
 
-TEST_F(PixelTest, TheSpecularColourIsAddedWhenSwitchedOn)
+TEST_P(PixelTest, TheSpecularColourIsAddedWhenSwitchedOn)
 {
     ClearTo(kBackground);
     SpriteStates(false);
@@ -563,7 +566,7 @@ TEST_F(PixelTest, TheSpecularColourIsAddedWhenSwitchedOn)
     EXPECT_EQ(At(image, 50, 10), 0xFF804020u);
 }
 
-TEST_F(PixelTest, PointsCoverOnePixelEach)
+TEST_P(PixelTest, PointsCoverOnePixelEach)
 {
     ClearTo(kBackground);
     SpriteStates(false);
@@ -584,7 +587,7 @@ TEST_F(PixelTest, PointsCoverOnePixelEach)
     EXPECT_EQ(At(image, 5, 8), kBackground);
 }
 
-TEST_F(PixelTest, FogFadesByTheDistanceFromTheCamera)
+TEST_P(PixelTest, FogFadesByTheDistanceFromTheCamera)
 {
     SceneStates();
     device->SetRenderState(RenderState::Lighting, 0u);
@@ -609,7 +612,7 @@ TEST_F(PixelTest, FogFadesByTheDistanceFromTheCamera)
     }
 }
 
-TEST_F(PixelTest, VertexBlendingWeighsTheWorldMatrices)
+TEST_P(PixelTest, VertexBlendingWeighsTheWorldMatrices)
 {
     SceneStates();
     device->SetRenderState(RenderState::Lighting, 0u);
@@ -644,7 +647,7 @@ TEST_F(PixelTest, VertexBlendingWeighsTheWorldMatrices)
     EXPECT_EQ(At(image, 24, 24), kBackground);
 }
 
-TEST_F(PixelTest, ClipPlanesCutInWorldSpace)
+TEST_P(PixelTest, ClipPlanesCutInWorldSpace)
 {
     SceneStates();
     device->SetRenderState(RenderState::Lighting, 0u);
@@ -666,7 +669,7 @@ TEST_F(PixelTest, ClipPlanesCutInWorldSpace)
     EXPECT_EQ(At(image, 46, 24), kRed);
 }
 
-TEST_F(PixelTest, DepthTestKeepsTheNearerSurfaceAndTheViewportSetsTheDepthRange)
+TEST_P(PixelTest, DepthTestKeepsTheNearerSurfaceAndTheViewportSetsTheDepthRange)
 {
     SceneStates();
     device->SetRenderState(RenderState::Lighting, 0u);
@@ -686,7 +689,7 @@ TEST_F(PixelTest, DepthTestKeepsTheNearerSurfaceAndTheViewportSetsTheDepthRange)
     EXPECT_EQ(At(ReadBack(), 32, 24), 0xFF0000FFu);
 }
 
-TEST_F(PixelTest, DepthClearsRepeatedWithNothingDrawnChangeNothingAndOthersStillClear)
+TEST_P(PixelTest, DepthClearsRepeatedWithNothingDrawnChangeNothingAndOthersStillClear)
 {
     SceneStates();
     device->SetRenderState(RenderState::Lighting, 0u);
@@ -718,7 +721,7 @@ TEST_F(PixelTest, DepthClearsRepeatedWithNothingDrawnChangeNothingAndOthersStill
     EXPECT_EQ(At(ReadBack(), 4, 24), 0xFF0000FFu);
 }
 
-TEST_F(PixelTest, TheStencilLetsEachPixelBeDarkenedOnce)
+TEST_P(PixelTest, TheStencilLetsEachPixelBeDarkenedOnce)
 {
     ClearTo(0xFFFFFFFFu);
     SpriteStates(true);
@@ -737,7 +740,7 @@ TEST_F(PixelTest, TheStencilLetsEachPixelBeDarkenedOnce)
     EXPECT_TRUE(gfxtest::Near(At(image, 32, 10), 0xFF7F7F7Fu, kTolerance)) << std::hex << At(image, 32, 10);
 }
 
-TEST_F(PixelTest, TextureMatricesMoveTheCoordinates)
+TEST_P(PixelTest, TextureMatricesMoveTheCoordinates)
 {
     ClearTo(kBackground);
     SpriteStates(false);
@@ -758,7 +761,7 @@ TEST_F(PixelTest, TextureMatricesMoveTheCoordinates)
     EXPECT_EQ(At(image, 8, 8), kRed);
 }
 
-TEST_F(PixelTest, AfterAResetTheCachedStatesDrawAsBefore)
+TEST_P(PixelTest, AfterAResetTheCachedStatesDrawAsBefore)
 {
     std::vector<uint32_t> checker(16);
     for (uint32_t i = 0; i < 16; ++i)
@@ -785,7 +788,7 @@ TEST_F(PixelTest, AfterAResetTheCachedStatesDrawAsBefore)
     EXPECT_TRUE(MatchesGlReference("blend", after));
 }
 
-TEST_F(PixelTest, MultisampledBackBuffersAreResolvedWhenRead)
+TEST_P(PixelTest, MultisampledBackBuffersAreResolvedWhenRead)
 {
     device.reset();
     StartDevice(4);
@@ -803,7 +806,7 @@ TEST_F(PixelTest, MultisampledBackBuffersAreResolvedWhenRead)
     EXPECT_EQ(At(ReadBack(), 5, 5), 0xFF112233u);
 }
 
-TEST_F(PixelTest, OneChangedPixelFailsTheComparison)
+TEST_P(PixelTest, OneChangedPixelFailsTheComparison)
 {
     ClearTo(kBackground);
     Image image = ReadBack();
@@ -819,7 +822,7 @@ TEST_F(PixelTest, OneChangedPixelFailsTheComparison)
     EXPECT_EQ(Compare(changed, image).differing, 0u);
 }
 
-TEST_F(PixelTest, DrawsOutsideTheirBuffersAreRefused)
+TEST_P(PixelTest, DrawsOutsideTheirBuffersAreRefused)
 {
     SpriteStates(false);
     const std::vector<ScreenVertex> three = {
@@ -850,5 +853,25 @@ TEST_F(PixelTest, DrawsOutsideTheirBuffersAreRefused)
     std::thread([&]() { drawn = gd->Clear(platform::clear_flags::kTarget, 0, 1.0f, 0); }).join();
     EXPECT_FALSE(drawn);
 }
+
+TEST_P(PixelTest, AWindowLikeTheGamesIsDrawnIntoDirectlyAndKeepsWhatItShowsUntilDamaged)
+{
+    EXPECT_EQ(glDevice->DrawsIntoWindow(), GetParam());
+    // The window nobody sees needs every frame drawn; the other keeps the
+    // frame it was shown last (the black first one).
+    EXPECT_EQ(gd->KeepsShownFrame(), GetParam());
+    ClearTo(kRed);
+    CheckDeviceCall(gd->Present());
+    EXPECT_EQ(gd->KeepsShownFrame(), GetParam());
+    platform::GlTarget::NoteWindowDamaged();
+    EXPECT_FALSE(gd->KeepsShownFrame());
+    EXPECT_EQ(gd->KeepsShownFrame(), GetParam());
+    // Nor is there a display whose rate a hidden window's frames must keep.
+    EXPECT_EQ(gd->GetRefreshPeriod(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PixelTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return info.param ? "IntoTheWindow" : "IntoTheFrameBufferObject"; });
 
 } // namespace

@@ -3,6 +3,7 @@
 // device reset does to it.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -70,6 +71,13 @@ public:
         draws.push_back(std::move(draw));
         return true;
     }
+
+    // What the device says of the window: off by default, so every frame is
+    // drawn as on a device that cannot tell.
+    bool KeepsShownFrame() override { return keepsShownFrame; }
+    double GetRefreshPeriod() const override { return refreshPeriod; }
+    bool keepsShownFrame = false;
+    double refreshPeriod = 0.0;
 
 private:
     platform::Texture* m_texture = nullptr;
@@ -473,3 +481,100 @@ INSTANTIATE_TEST_SUITE_P(BackBuffers, SpriteRendererScaleTest,
                                          std::make_pair(1920, 1080)));
 
 } // namespace
+
+namespace
+{
+
+// Whether RenderFrame drew and presented (a skipped frame does neither).
+bool DrawsAndPresents(CMD3DDevice& device, DrawRecorder& recorder)
+{
+    recorder.log.clear();
+    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    const bool presented = recorder.Count("present") == 1;
+    EXPECT_EQ(recorder.Count("draw") > 0, presented);
+    EXPECT_EQ(device.SkippedLastFrame(), !presented);
+    return presented;
+}
+
+} // namespace
+
+TEST_F(SpriteRendererTest, AFrameWhosePictureTheWindowShowsAlreadyIsNeitherDrawnNorPresented)
+{
+    CMResourceRef<CMTexture> a = Texture(u"%a");
+    auto quad = Quad(a.Get(), 1, 10);
+    auto other = Quad(a.Get(), 2, 10);
+    recorder->keepsShownFrame = true;
+    EXPECT_TRUE(DrawsAndPresents(device, *recorder));
+    EXPECT_FALSE(DrawsAndPresents(device, *recorder));
+    EXPECT_FALSE(DrawsAndPresents(device, *recorder));
+
+    // Each change of the picture draws one frame again.
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"a quad moves", [&] { quad->Translate(1.0f, 0.0f); }},
+        {"a quad changes its colour", [&] { quad->SetColour(0x123456u); }},
+        {"a quad goes", [&] { other->SetVisible(false); }},
+        {"a quad comes", [&] { other->SetVisible(true); }},
+        {"a texture changes its pixels",
+         [&]
+         {
+             platform::Texture* image = a->GetD3DTexture();
+             image->LockLevel(0)[0] = 0xFF00FF00u;
+             image->UnlockLevel(0);
+         }},
+        {"the clear colour changes", [&] { device.SetClearColour(0xFF102030u); }},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        change.make();
+        EXPECT_TRUE(DrawsAndPresents(device, *recorder));
+        EXPECT_FALSE(DrawsAndPresents(device, *recorder));
+    }
+
+    // A window that lost its pixels (uncovered, resized) is drawn again.
+    recorder->keepsShownFrame = false;
+    EXPECT_TRUE(DrawsAndPresents(device, *recorder));
+    recorder->keepsShownFrame = true;
+    EXPECT_FALSE(DrawsAndPresents(device, *recorder));
+
+    // A shown scene may move without telling: its frames are always drawn.
+    std::unique_ptr<CMScene> scene(renderer->CreateScene());
+    scene->SetSize(300, 400);
+    scene->SetLayer(5);
+    scene->SetVisible(true);
+    EXPECT_TRUE(DrawsAndPresents(device, *recorder));
+    EXPECT_TRUE(DrawsAndPresents(device, *recorder));
+    scene->SetVisible(false);
+    EXPECT_TRUE(DrawsAndPresents(device, *recorder));
+    EXPECT_FALSE(DrawsAndPresents(device, *recorder));
+
+    // After a device reset the picture is drawn again.
+    recorder->InjectStatus(DeviceStatus::NotReset);
+    EXPECT_TRUE(device.HandleDeviceState(true));
+    EXPECT_TRUE(DrawsAndPresents(device, *recorder));
+    EXPECT_FALSE(DrawsAndPresents(device, *recorder));
+}
+
+TEST_F(SpriteRendererTest, AFrameTheDisplayWouldNotShowBeforeItsNextRefreshWaitsForTheNextFrame)
+{
+    CMResourceRef<CMTexture> a = Texture(u"%a");
+    auto quad = Quad(a.Get(), 1, 10);
+    EXPECT_TRUE(DrawsAndPresents(device, *recorder));
+    // A display that takes a frame an hour.
+    recorder->refreshPeriod = 3600e3;
+    quad->Translate(1.0f, 0.0f);
+    EXPECT_FALSE(DrawsAndPresents(device, *recorder));
+    EXPECT_FALSE(DrawsAndPresents(device, *recorder));
+    // The change comes with the next frame the display takes.
+    recorder->refreshPeriod = 0.0;
+    recorder->log.clear();
+    recorder->draws.clear();
+    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    ASSERT_EQ(recorder->draws.size(), 1u);
+    EXPECT_FLOAT_EQ(recorder->draws[0].vertices[0].x, 1.5f);
+}
