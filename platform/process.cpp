@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace platform
@@ -107,6 +109,25 @@ uint32_t GetProcessAgeMilliseconds()
     double startMs = static_cast<double>(startTicks) * 1000.0 / static_cast<double>(ticksPerSecond);
     double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
     return nowMs > startMs ? static_cast<uint32_t>(nowMs - startMs) : 0;
+}
+
+double RunProgramForCpuSeconds(const std::string& program)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1.0;
+    if (child == 0)
+    {
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    const auto seconds = [](const timeval& t)
+    { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 } // namespace platform

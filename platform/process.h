@@ -32,6 +32,11 @@ void ShowErrorMessage(const std::string& caption, const std::string& text);
 // text to standard error and tells whether a box may be shown.
 bool WriteErrorText(const std::string& text);
 
+// Runs the program (no arguments, this process's environment) to its end.
+// The processor seconds it used, user and system over all its threads, or -1
+// when it could not run or did not end with exit 0.
+double RunProgramForCpuSeconds(const std::string& program);
+
 // Milliseconds since the process started (to the system's tick of 10 ms).
 uint32_t GetProcessAgeMilliseconds();
 

@@ -15,9 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/process.h"
 
 namespace
 {
@@ -29,20 +27,7 @@ namespace fs = std::filesystem;
 double RunForCpu(const std::string& program, const std::string& input)
 {
     setenv("HVR4_TEST_INPUT", input.c_str(), 1);
-    const pid_t child = fork();
-    if (child < 0)
-        return -1.0;
-    if (child == 0)
-    {
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return platform::RunProgramForCpuSeconds(program);
 }
 
 } // namespace
