@@ -35,13 +35,17 @@ CMInstructionsScreen::CMInstructionsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
     for (int i = 0; i < 4; ++i)
     {
         AddLabel(85.0f, kStepRows[i], numbers[i]);
-        AddLabel(110.0f, kStepRows[i], texts.GetText(kSteps[i]));
+        // A step may take two lines, as the rows leave room for.
+        AddLabel(110.0f, kStepRows[i], texts.GetText(kSteps[i]))->SetWrapWidth(1120.0f);
     }
     AddLabel(50.0f, 410.0f, texts.GetText(u"INS006"));
     float y = 450.0f;
     for (const auto& row : kTableRows)
     {
-        AddLabel(85.0f, y, texts.GetText(row[0]));
+        // A key name too long for its column is written smaller, so that it
+        // never runs into its description.
+        CMLabel* key = AddLabel(85.0f, y, texts.GetText(row[0]));
+        key->SetTextSize(key->GetSizeToFit(key->GetText(), key->GetTextSize(), 170.0f));
         AddLabel(265.0f, y, texts.GetText(row[1]));
         y += 25.0f;
     }
@@ -52,12 +56,13 @@ CMInstructionsScreen::CMInstructionsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
 
 CMInstructionsScreen::~CMInstructionsScreen() = default;
 
-void CMInstructionsScreen::AddLabel(float x, float y, const std::u16string& text)
+CMLabel* CMInstructionsScreen::AddLabel(float x, float y, const std::u16string& text)
 {
     CMCountedPtr<CMLabel> label(new CMLabel(GetWindowManager(), x, y, text, kDefaultFont, 24.0f, 0xFFFF77u,
                                             1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
     AddChild(label.Get());
     m_labels.push_back(label);
+    return label.Get();
 }
 
 void CMInstructionsScreen::OnBack(int32_t)

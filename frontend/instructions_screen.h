@@ -23,7 +23,7 @@ public:
     CMTextButton* GetBackButton() const { return m_back.Get(); }
 
 private:
-    void AddLabel(float x, float y, const std::u16string& text);
+    CMLabel* AddLabel(float x, float y, const std::u16string& text);
 
     std::vector<CMCountedPtr<CMLabel>> m_labels;
     CMCountedPtr<CMTextButton> m_back;

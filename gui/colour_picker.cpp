@@ -148,15 +148,23 @@ bool CMPalettePicker::OnMouseMove(float x, float y, uint32_t, uint8_t)
     return true;
 }
 
-bool CMPalettePicker::OnLeftDown(float, float, uint32_t, uint8_t)
+bool CMPalettePicker::OnLeftDown(float x, float y, uint32_t buttons, uint8_t modifiers)
 {
     SetMouseCapture(true);
     m_dragging = true;
+    // A click alone picks too: the press and release may fall into one frame.
+    OnMouseMove(x, y, buttons, modifiers);
+    PickAtPointer();
     return true;
 }
 
-bool CMPalettePicker::OnLeftUp(float, float, uint32_t, uint8_t)
+bool CMPalettePicker::OnLeftUp(float x, float y, uint32_t buttons, uint8_t modifiers)
 {
+    if (m_dragging)
+    {
+        OnMouseMove(x, y, buttons, modifiers);
+        PickAtPointer();
+    }
     SetMouseCapture(false);
     m_dragging = false;
     FireEvent(10);
@@ -165,8 +173,12 @@ bool CMPalettePicker::OnLeftUp(float, float, uint32_t, uint8_t)
 
 void CMPalettePicker::Update()
 {
-    if (!m_dragging)
-        return;
+    if (m_dragging)
+        PickAtPointer();
+}
+
+void CMPalettePicker::PickAtPointer()
+{
     const float hue = GetWidth() > 0.0f ? m_pointerX / GetWidth() : 0.0f;
     const float lightness = GetHeight() > 0.0f ? 1.0f - m_pointerY / GetHeight() : 0.0f;
     m_colour = 0xFF000000u | HueToColour(hue, m_saturation, lightness);

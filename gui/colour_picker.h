@@ -64,10 +64,11 @@ private:
     CMCountedPtr<CMFramedIconButton> m_swatch;
 };
 
-// A hue-and-lightness palette in which a colour is picked by dragging: hue
+// A hue-and-lightness palette in which a colour is picked by a click or a drag: hue
 // across, white at the top, the pure hues in the middle and black at the
 // bottom; a grey layer in front fades it towards grey by (1 - saturation).
-// Events 9 every frame while dragging, 10 on the release.
+// Events 9 on the press, every frame while dragging and on the release, 10 on
+// the release.
 class CMPalettePicker : public CMUiElement
 {
 public:
@@ -92,6 +93,9 @@ public:
     void Update() override;
 
 private:
+    // The colour under the pointer becomes the picked one (event 9).
+    void PickAtPointer();
+
     float m_pointerX = 0.0f;
     float m_pointerY = 0.0f;
     bool m_dragging = false;

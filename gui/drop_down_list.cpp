@@ -491,7 +491,9 @@ CMDropDownList::CMDropDownList(CMWindowManager* windowManager, float x, float y,
     m_listControl.Reset(new CMSpriteControl(windowManager, m_listFrame.Get(), 0.0f,
                                             opensUpward ? 0.0f : height, width, listHeight));
     m_listControl->SetColour(0xCCCCCCu);
-    m_listControl->SetAlpha(221);
+    // The open list lies over other controls: their text must not show
+    // through it.
+    m_listControl->SetAlpha(255);
     m_bar.Reset(new CMVerticalScrollBar(windowManager, width - GetButtonWidth(), opensUpward ? 0.0f : height,
                                         listHeight));
     m_caption.Reset(new CMLabel(windowManager, 5.0f, height / 2.0f - 1.0f, std::u16string(), kDefaultFont,
@@ -539,12 +541,17 @@ void CMDropDownList::HighlightRow(uint32_t row)
 
 CMUiElement* CMDropDownList::CreateRow(const std::u16string& text)
 {
-    return new CMLabel(GetWindowManager(), 5.0f, 0.0f, text, kDefaultFont, 24.0f, kTextColour, 1.0f, 1.0f, 0,
-                       0, m_width - GetButtonWidth() - 5.0f, -1.0f);
+    const float room = m_width - GetButtonWidth() - 5.0f;
+    auto* label = new CMLabel(GetWindowManager(), 5.0f, 0.0f, text, kDefaultFont, 24.0f, kTextColour, 1.0f,
+                              1.0f, 0, 0, room, -1.0f);
+    // An entry is read whole: a long one is written smaller, not cut.
+    label->SetTextSize(label->GetSizeToFit(text, 24.0f, room - 2.0f));
+    return label;
 }
 
 void CMDropDownList::SetCaption(const std::u16string& text)
 {
+    m_caption->SetTextSize(m_caption->GetSizeToFit(text, 24.0f, m_width - 12.0f));
     m_caption->SetText(text);
     m_caption->SetColour(GetSelectedIndex() == -1 ? 0xFF3333u : kTextColour);
 }

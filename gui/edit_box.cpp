@@ -181,6 +181,11 @@ void CMFramedEditField::ScrollRight()
     ShowSelection(GetSelectionStart(), GetSelectionEnd());
 }
 
+float CMFramedEditField::GetTextRoom() const
+{
+    return GetWidth() - m_style.scrollMargin;
+}
+
 CMEditBox::CMEditBox(CMWindowManager* windowManager, uint32_t maxLength, float x, float y, float width,
                      float height, const char16_t* hint)
     : CMFramedEditField(windowManager, maxLength, x, y, width, height,
@@ -229,6 +234,19 @@ void CMEditBox::ShowText(const std::u16string& text)
     CMFramedEditField::ShowText(text);
     if (m_hint)
         m_hint->SetVisible(text.empty() && GetWindowManager()->GetKeyboardFocus() != this);
+}
+
+void CMEditBox::FitText(const std::u16string& longest)
+{
+    // Our font runs wider than the fields were laid out for: a field whose
+    // whole value must be read writes smaller instead of scrolling.
+    CMLabel* label = GetTextLabel();
+    label->SetTextSize(label->GetSizeToFit(longest, label->GetTextSize(), GetTextRoom()));
+    if (m_hint)
+        m_hint->SetTextSize(m_hint->GetSizeToFit(m_hint->GetText(), m_hint->GetTextSize(), m_hint->GetMaxWidth()));
+    ResetScroll();
+    ShowText(GetRawText());
+    PlaceCaret(GetCursor());
 }
 
 CMEditBox2::CMEditBox2(CMWindowManager* windowManager, uint32_t maxLength, float x, float y, float width,

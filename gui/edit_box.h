@@ -74,6 +74,8 @@ protected:
     uint32_t ShownCount() const;
     // The stored text as shown.
     std::u16string ShownText() const { return FormatText(GetRawText()); }
+    // The width the shown text may take before the field scrolls.
+    float GetTextRoom() const;
 
 private:
     Style m_style;
@@ -104,6 +106,10 @@ public:
 
     // Null without a hint.
     CMLabel* GetHint() const { return m_hint.Get(); }
+
+    // Writes the text (and the hint) smaller where needed so that `longest`,
+    // the longest value the owner shows, fits whole instead of scrolling.
+    void FitText(const std::u16string& longest);
 
 private:
     CMResourceRef<CMSound> m_highlightSound;

@@ -39,6 +39,7 @@ CMFactorsDialog::CMFactorsDialog(CMWindowManager* windowManager, const CMDialogH
     m_overlay->SetAlpha(85);
     AddChild(m_overlay.Get());
     m_panel.Reset(new CMNineSlicePanel(windowManager, 490.0f, 290.0f, 300.0f, 380.0f));
+    m_panel->SetAlpha(kDialogPanelAlpha);
     AddChild(m_panel.Get());
     m_title.Reset(DialogLabel(windowManager, margin, 20.0f, texts.GetText(u"EDITCOMP"), 28.0f, 0xFFFF77u));
     m_panel->AddChild(m_title.Get());

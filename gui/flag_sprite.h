@@ -11,6 +11,11 @@ class CMWindowManager;
 // A nation's flag as a small 2-D widget: the sprite "Sprites\flag-<code>.png"
 // drawn 1.5 times as wide as high (narrowed by the UI scale on wide
 // screens), or nothing for a nation the archive has no flag sprite of.
+// Our font's nation codes are wider than the gap that rows leave between a
+// code and its flag: a code label is right-aligned this far before the flag's
+// left edge so that the flag never covers its last letter.
+constexpr float kNationCodeGap = 3.0f;
+
 class CMFlagSprite : public CMSpriteControl
 {
 public:

@@ -48,6 +48,7 @@ CMFolderDialog::CMFolderDialog(CMWindowManager* windowManager, const std::u16str
     AddChild(m_overlay.Get());
     m_panel.Reset(new CMNineSlicePanel(windowManager, 640.0f - width / 2.0f,
                                        480.0f - (listHeight + 180.0f) / 2.0f, width, listHeight + 180.0f));
+    m_panel->SetAlpha(kDialogPanelAlpha);
     AddChild(m_panel.Get());
     m_title.Reset(new CMLabel(windowManager, 20.0f / a, 20.0f, title, kDefaultFont, 28.0f, 0xFFFF77u, 1.0f,
                               1.0f, 0, 0, -1.0f, -1.0f));

@@ -1,6 +1,7 @@
 #include "gui/label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
@@ -48,6 +49,97 @@ void CMLabel::SetMaxWidth(float width)
     LayOut();
 }
 
+void CMLabel::SetTextSize(float size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    if (IsVisible() && IsShown())
+        LayOut();
+    else
+        m_laidOut = false;
+}
+
+float CMLabel::GetSizeToFit(const std::u16string& text, float size, float room) const
+{
+    float widest = 0.0f;
+    uint32_t line = 0;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find(u'\n', start), text.size());
+        const auto length = static_cast<uint32_t>(end - start);
+        widest = std::max(widest, -m_font->MeasureText(length, line, text, size, m_spacing, m_lineSpacing, 0,
+                                                       m_verticalAlignment)
+                                       .first);
+        start = end + 1;
+        ++line;
+    }
+    if (widest <= room || widest <= 0.0f || room <= 0.0f)
+        return size;
+    // In quarter steps, down, so that rounding never lets it spill again.
+    return std::floor(size * room / widest * 4.0f) / 4.0f;
+}
+
+void CMLabel::SetWrapWidth(float width)
+{
+    if (width == m_wrapWidth)
+        return;
+    m_wrapWidth = width;
+    if (IsVisible() && IsShown())
+        LayOut();
+    else
+        m_laidOut = false;
+}
+
+std::u16string CMLabel::GetShownText() const
+{
+    if (m_wrapWidth <= 0.0f)
+        return m_text;
+    std::u16string shown;
+    size_t lineStart = 0;
+    size_t lastBlank = std::u16string::npos;
+    float width = 0.0f;
+    float widthAtBlank = 0.0f;
+    for (char16_t character : m_text)
+    {
+        if (character == u'\n')
+        {
+            shown += character;
+            lineStart = shown.size();
+            lastBlank = std::u16string::npos;
+            width = 0.0f;
+            continue;
+        }
+        const float advance = m_font->GetCharAdvance(m_size, m_spacing, character);
+        if (character != u' ' && width + advance > m_wrapWidth && shown.size() > lineStart)
+        {
+            if (lastBlank != std::u16string::npos)
+            {
+                // The last blank becomes the break; the word after it moves down.
+                shown[lastBlank] = u'\n';
+                lineStart = lastBlank + 1;
+                width -= widthAtBlank;
+            }
+            else
+            {
+                shown += u'\n';
+                lineStart = shown.size();
+                width = 0.0f;
+            }
+            lastBlank = std::u16string::npos;
+        }
+        if (character == u' ')
+        {
+            lastBlank = shown.size();
+            widthAtBlank = width + advance;
+        }
+        shown += character;
+        width += advance;
+    }
+    return shown;
+}
+
 void CMLabel::OnVisibilityChanged()
 {
     if (!m_laidOut && IsVisible() && IsShown())
@@ -61,7 +153,7 @@ void CMLabel::LayOut()
     ++m_layouts;
     ++s_totalLayouts;
     CMCountedPtr<CMSpriteGroup> drawable(
-        m_font->CreateTextDrawable(m_text, m_size, m_spacing, m_lineSpacing, m_horizontalAlignment,
+        m_font->CreateTextDrawable(GetShownText(), m_size, m_spacing, m_lineSpacing, m_horizontalAlignment,
                                    m_verticalAlignment, m_maxWidth, m_maxHeight));
     drawable->SetColour(GetColour());
     drawable->SetAlpha(GetAlpha());

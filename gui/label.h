@@ -34,6 +34,20 @@ public:
     // Lays out at once, shown or not, when the width changes.
     void SetMaxWidth(float width);
     float GetMaxWidth() const { return m_maxWidth; }
+    // A new text size lays out at once while the label is shown, else when it
+    // is next shown.
+    void SetTextSize(float size);
+    // The size, at most `size`, at which the longest line of `text` takes no
+    // more than `room` across.
+    float GetSizeToFit(const std::u16string& text, float size, float room) const;
+
+    // A width above 0 breaks the shown text into lines of at most that width,
+    // at blanks where it can (a word too long for a line is broken where it
+    // must); GetText keeps the text as given. 0 breaks nothing.
+    void SetWrapWidth(float width);
+    float GetWrapWidth() const { return m_wrapWidth; }
+    // The text as laid out, with the line breaks the wrap width adds.
+    std::u16string GetShownText() const;
 
     // The font's offsets (X, Y) before character `column` of line `line`.
     std::pair<float, float> MeasureText(uint32_t column, uint32_t line) const;
@@ -67,6 +81,7 @@ private:
     uint32_t m_verticalAlignment;
     float m_maxWidth;
     float m_maxHeight;
+    float m_wrapWidth = 0.0f;
     bool m_laidOut = false;
     uint32_t m_layouts = 0;
     static uint64_t s_totalLayouts;

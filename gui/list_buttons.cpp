@@ -35,8 +35,8 @@ CMFlagListButton::CMFlagListButton(CMWindowManager* windowManager, const std::u1
     const float a = DeviceOf(windowManager)->GetUiScale();
     m_nameLabel.Reset(RowLabel(windowManager, 4.0f, height / 2.0f, name, 0, 24.0f));
     if (showNationCode)
-        m_nationLabel.Reset(RowLabel(windowManager, width - rightMargin - 44.0f - 24.0f / a, height / 2.0f,
-                                     nationCode, 0, 24.0f));
+        m_nationLabel.Reset(RowLabel(windowManager, width - rightMargin - 4.0f - 24.0f / a - kNationCodeGap,
+                                     height / 2.0f, nationCode, 2, 24.0f));
     m_flag.Reset(new CMFlagSprite(windowManager, width - rightMargin - 4.0f - 24.0f / a, 5.0f, 16.0f));
     m_flag->SetNation(nationCode);
     m_nationCode = nationCode;
@@ -258,7 +258,8 @@ CMReplayListButton::CMReplayListButton(CMWindowManager* windowManager, const std
     const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_nameLabel.Reset(RowLabel(windowManager, 0.0f, height / 2.0f, name, 0, 24.0f));
     AddChild(m_nameLabel.Get());
-    m_nationLabel.Reset(RowLabel(windowManager, width - 96.0f, height / 2.0f, std::u16string(), 0, 24.0f));
+    m_nationLabel.Reset(RowLabel(windowManager, width - 96.0f + 40.0f / u - kNationCodeGap, height / 2.0f,
+                                 std::u16string(), 2, 24.0f));
     AddChild(m_nationLabel.Get());
     m_flag.Reset(new CMFlagSprite(windowManager, width - 96.0f + 40.0f / u, 5.0f, 16.0f));
     m_flag->SetNation(nationCode);

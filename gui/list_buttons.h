@@ -138,6 +138,8 @@ public:
     void SetMarked(bool marked);
     bool IsMarked() const { return m_marked; }
     CMLabel* GetNameLabel() const { return m_nameLabel.Get(); }
+    CMLabel* GetNationLabel() const { return m_nationLabel.Get(); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
     void ShowNormal() override;
     void ShowHighlighted() override;

@@ -1,12 +1,14 @@
 #include "gui/modal_box.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/cursor.h"
 #include "engine/sprites/font_manager.h"
+#include "engine/sprites/nine_slice_frame.h"
 #include "gui/buttons.h"
 #include "gui/dim_overlay.h"
 #include "gui/label.h"
@@ -68,8 +70,10 @@ CMMessageBox::CMMessageBox(CMWindowManager* windowManager, const std::u16string&
     m_overlay.Reset(Overlay(windowManager, 85));
     AddChild(m_overlay.Get());
     m_panel.Reset(new CMNineSlicePanel(windowManager, 640.0f - 350.0f / u, 392.0f, 700.0f / u, 175.0f));
+    m_panel->SetAlpha(kDialogPanelAlpha);
     AddChild(m_panel.Get());
     m_message.Reset(MessageLabel(windowManager, 20.0f, message, 28.0f));
+    m_message->SetWrapWidth(m_panel->GetWidth() - 40.0f / a);
     m_panel->AddChild(m_message.Get());
     const char16_t* texts[3] = {button0, button1, button2};
     float x = 20.0f / a;
@@ -84,6 +88,33 @@ CMMessageBox::CMMessageBox(CMWindowManager* windowManager, const std::u16string&
         m_panel->AddChild(m_buttons[i].Get());
         x += width + 10.0f / a;
     }
+    FitPanelToMessage();
+}
+
+void CMMessageBox::FitPanelToMessage()
+{
+    // The panel was laid out for two lines of message above the buttons; a
+    // longer message grows it downwards and upwards alike.
+    const std::u16string shown = m_message->GetShownText();
+    const auto lines = static_cast<uint32_t>(std::count(shown.begin(), shown.end(), u'\n')) + 1;
+    float grow = 0.0f;
+    if (lines > 2)
+    {
+        const CMBitmapFont* font = m_message->GetFont();
+        const float size = m_message->GetTextSize();
+        const float lineHeight = std::fabs(font->MeasureText(0, 1, u"\n", size, 1.0f, 1.0f, 0, 0).second -
+                                           font->MeasureText(0, 0, u"\n", size, 1.0f, 1.0f, 0, 0).second);
+        grow = static_cast<float>(lines - 2) * lineHeight;
+    }
+    const float height = 175.0f + grow;
+    m_panel->SetPosition(m_panel->GetX(), 392.0f - grow / 2.0f);
+    m_panel->SetSize(m_panel->GetWidth(), height);
+    m_panel->GetFrame()->SetSize(m_panel->GetWidth(), height);
+    for (const CMCountedPtr<CMTextButton>& button : m_buttons)
+    {
+        if (button)
+            button->SetPosition(button->GetX(), 120.0f + grow);
+    }
 }
 
 CMMessageBox::~CMMessageBox()
@@ -95,6 +126,7 @@ CMMessageBox::~CMMessageBox()
 void CMMessageBox::SetText(const std::u16string& text)
 {
     m_message->SetText(text);
+    FitPanelToMessage();
 }
 
 void CMMessageBox::Answer(int32_t index)

@@ -67,6 +67,7 @@ public:
 
 private:
     void Answer(int32_t index);
+    void FitPanelToMessage();
 
     CMCountedPtr<CMNineSlicePanel> m_panel;
     CMCountedPtr<CMLabel> m_message;

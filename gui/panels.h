@@ -14,6 +14,10 @@ class CMNineSliceFrame;
 
 // The thin-bordered filled panel behind dialogs, message boxes and popups;
 // alpha 232.
+// A modal dialog's panel is opaque: what lies behind must not show through
+// its text.
+constexpr uint32_t kDialogPanelAlpha = 255;
+
 class CMNineSlicePanel : public CMSpriteControl
 {
 public:

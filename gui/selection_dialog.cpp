@@ -69,6 +69,7 @@ CMSelectionDialog::CMSelectionDialog(CMWindowManager* windowManager, const std::
     AddChild(m_overlay.Get());
     m_panel.Reset(new CMNineSlicePanel(windowManager, 640.0f - width / 2.0f,
                                        480.0f - (listHeight + 180.0f) / 2.0f, width, listHeight + 180.0f));
+    m_panel->SetAlpha(kDialogPanelAlpha);
     AddChild(m_panel.Get());
     m_title.Reset(new CMLabel(windowManager, margin, 20.0f, title, kDefaultFont, 28.0f, 0xFFFF77u, 1.0f, 1.0f,
                               0, 0, -1.0f, -1.0f));
@@ -204,8 +205,8 @@ CMSelectionListItem::CMSelectionListItem(CMWindowManager* windowManager, const s
     m_text.Reset(new CMLabel(windowManager, 5.0f, height / 2.0f - 2.0f, text, kDefaultFont, 24.0f, 0xFFFF77u,
                              1.0f, 1.0f, 0, 1, width - 60.0f - 24.0f / a, -1.0f));
     AddChild(m_text.Get());
-    m_keyLabel.Reset(new CMLabel(windowManager, width - 45.0f - 24.0f / a, height / 2.0f - 2.0f, key,
-                                 kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, 0, 1, -1.0f, -1.0f));
+    m_keyLabel.Reset(new CMLabel(windowManager, width - 5.0f - 24.0f / a - kNationCodeGap, height / 2.0f - 2.0f,
+                                 key, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f, 2, 1, -1.0f, -1.0f));
     AddChild(m_keyLabel.Get());
     m_flag.Reset(new CMFlagSprite(windowManager, width - 5.0f - 24.0f / a, 6.0f, 16.0f));
     m_flag->SetNation(key);

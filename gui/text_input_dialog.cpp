@@ -36,6 +36,7 @@ CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMRes
     AddChild(m_overlay.Get());
     const float panelX = layout.scaled ? 640.0f - layout.panelWidth / 2.0f / m : 290.0f;
     m_panel.Reset(new CMNineSlicePanel(windowManager, panelX, 392.0f, layout.panelWidth / m, 175.0f));
+    m_panel->SetAlpha(kDialogPanelAlpha);
     AddChild(m_panel.Get());
     m_title.Reset(new CMLabel(windowManager, 20.0f / a, 20.0f, texts.GetText(layout.titleKey), kDefaultFont, 28.0f,
                               0xFFFF77u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));

@@ -6,6 +6,8 @@ CMSeparatedEditBox::CMSeparatedEditBox(CMWindowManager* windowManager, uint32_t 
     : CMEditBox(windowManager, maxLength, x, y, width, height, hint), m_separator(separator), m_places(places)
 {
     SetAllowedCharacters(u"0123456789");
+    // A date, time or number is read whole: a field full of digits fits.
+    FitText(FormatText(std::u16string(maxLength, u'0')));
 }
 
 std::u16string CMSeparatedEditBox::FormatText(const std::u16string& text) const

@@ -227,19 +227,23 @@ void CMOutfitEditor::BuildColourFields()
 
 void CMOutfitEditor::BuildColourEditors()
 {
-    m_hexLabel.Reset(AddLabel(this, 315.0f, 248.0f, u"HEX: ", 0, kBesideControl));
+    // The captions end where their fields start: our font is wider than the
+    // gaps left for them, so they grow to the left instead of into the field.
+    m_hexLabel.Reset(AddLabel(this, 350.0f, 248.0f, u"HEX: ", 2, kBesideControl));
     m_hexField.Reset(new CMEditBox(GetWindowManager(), 6, 350.0f, 248.0f, 80.0f, 30.0f));
     m_hexField->SetCaseMode(0);
     m_hexField->SetAllowedCharacters(u"0123456789abcdef");
+    m_hexField->FitText(u"dddddd");
     m_hexField->Connect(kEventChanged, this, &CMOutfitEditor::OnHexChanged, 0);
     AddChild(m_hexField.Get());
     const char16_t* const captions[3] = {u"R: ", u"G: ", u"B: "};
     for (uint32_t channel = 0; channel < 3; ++channel)
     {
         const float x = 75.0f * static_cast<float>(channel);
-        m_rgbLabels[channel].Reset(AddLabel(this, 10.0f + x, 248.0f, captions[channel], 0, kBesideControl));
+        m_rgbLabels[channel].Reset(AddLabel(this, 30.0f + x, 248.0f, captions[channel], 2, kBesideControl));
         m_rgbFields[channel].Reset(new CMEditBox(GetWindowManager(), 3, 30.0f + x, 248.0f, 40.0f, 30.0f));
         m_rgbFields[channel]->SetAllowedCharacters(u"0123456789");
+        m_rgbFields[channel]->FitText(u"255");
         m_rgbFields[channel]->Connect(kEventChanged, this, &CMOutfitEditor::OnRgbChanged, 0);
         AddChild(m_rgbFields[channel].Get());
     }

@@ -86,6 +86,8 @@ public:
     CMColourField* GetColourField(uint32_t slot) const { return m_fields[slot].Get(); }
     CMEditBox* GetHexField() const { return m_hexField.Get(); }
     CMEditBox* GetRgbField(uint32_t channel) const { return m_rgbFields[channel].Get(); }
+    CMLabel* GetHexLabel() const { return m_hexLabel.Get(); }
+    CMLabel* GetRgbLabel(uint32_t channel) const { return m_rgbLabels[channel].Get(); }
     CMColourPicker* GetPicker() const { return m_picker.Get(); }
     CMSlider* GetVisorSlider() const { return m_visorSlider.Get(); }
     CMLabel* GetVisorValue() const { return m_visorValue.Get(); }

@@ -35,6 +35,7 @@ CMPasswordDialog::CMPasswordDialog(CMWindowManager* windowManager, const CMResul
     m_overlay->SetAlpha(85);
     AddChild(m_overlay.Get());
     m_panel.Reset(new CMNineSlicePanel(windowManager, 290.0f, 392.0f, 700.0f, 175.0f));
+    m_panel->SetAlpha(kDialogPanelAlpha);
     AddChild(m_panel.Get());
     m_title.Reset(new CMLabel(windowManager, 20.0f, 20.0f, texts.GetText(u"OGSPW"), kDefaultFont, 28.0f, 0xFFFF77u,
                               1.0f, 1.0f, 0, 0, -1.0f, -1.0f));

@@ -24,7 +24,7 @@ CMCupStandingsRow::CMCupStandingsRow(CMWindowManager* windowManager, float x, fl
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_rank.Reset(Cell(windowManager, 38.0f, colour, true));
     m_name.Reset(Cell(windowManager, 60.0f, colour, false));
-    m_nation.Reset(Cell(windowManager, 410.0f, colour, false));
+    m_nation.Reset(Cell(windowManager, 410.0f + 40.0f / m - kNationCodeGap, colour, true));
     m_flag.Reset(new CMFlagSprite(windowManager, 410.0f + 40.0f / m, 4.0f, 16.0f));
     const float valueX[] = {750.0f, 830.0f, 910.0f, 1144.0f};
     for (uint32_t i = 0; i < 4; ++i)

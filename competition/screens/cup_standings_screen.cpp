@@ -100,6 +100,8 @@ CMCupStandingsScreen::CMCupStandingsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
     m_scrollBar->SetTarget(m_list.Get());
     m_exportMessage.Reset(new CMLabel(windowManager, 600.0f, 830.0f, std::u16string(), kDefaultFont, 24.0f,
                                       0xFFFF00u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
+    // A long file name wraps before the right edge of the screen.
+    m_exportMessage->SetWrapWidth(630.0f);
     m_exportMessage->SetVisible(false);
     AddChild(m_exportMessage.Get());
     m_continue.Reset(new CMTextButton(windowManager, Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));

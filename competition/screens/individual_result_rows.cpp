@@ -17,10 +17,19 @@ CMLabel* MakeCell(CMWindowManager* windowManager, float x, uint32_t colour, bool
                        right ? 2u : 0u, 0, -1.0f, -1.0f);
 }
 
+float NationFlagX(CMWindowManager* windowManager)
+{
+    return 410.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+}
+
 CMFlagSprite* MakeFlag(CMWindowManager* windowManager)
 {
-    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    return new CMFlagSprite(windowManager, 410.0f + 40.0f / m, 4.0f, 16.0f);
+    return new CMFlagSprite(windowManager, NationFlagX(windowManager), 4.0f, 16.0f);
+}
+
+CMLabel* MakeNationCell(CMWindowManager* windowManager, uint32_t colour)
+{
+    return MakeCell(windowManager, NationFlagX(windowManager) - kNationCodeGap, colour, true);
 }
 
 } // namespace
@@ -49,7 +58,7 @@ CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, flo
     m_bib.Reset(MakeCell(windowManager, 78.0f, colour, true));
     m_luckyLoser.Reset(MakeCell(windowManager, 79.0f, colour, false));
     m_name.Reset(MakeCell(windowManager, 110.0f, colour, false));
-    m_nation.Reset(MakeCell(windowManager, 410.0f, colour, false));
+    m_nation.Reset(MakeNationCell(windowManager, colour));
     m_flag.Reset(MakeFlag(windowManager));
     for (CMLabel* label : {m_rank.Get(), m_bib.Get(), m_luckyLoser.Get(), m_name.Get(), m_nation.Get()})
         AddChild(label);
@@ -133,7 +142,7 @@ CMIndividualQualificationRow::CMIndividualQualificationRow(CMWindowManager* wind
     m_rank.Reset(MakeCell(windowManager, 38.0f, colour, true));
     m_bib.Reset(MakeCell(windowManager, 78.0f, colour, true));
     m_name.Reset(MakeCell(windowManager, 110.0f, colour, false));
-    m_nation.Reset(MakeCell(windowManager, 410.0f, colour, false));
+    m_nation.Reset(MakeNationCell(windowManager, colour));
     m_flag.Reset(MakeFlag(windowManager));
     m_distance.Reset(MakeCell(windowManager, 780.0f, colour, true));
     m_marks.Reset(MakeCell(windowManager, 781.0f, colour, false));

@@ -46,6 +46,7 @@ CMSyncDialog::CMSyncDialog(CMWindowManager* windowManager, const CMDialogHandler
     m_overlay->SetAlpha(85);
     AddChild(m_overlay.Get());
     m_panel.Reset(new CMNineSlicePanel(windowManager, 365.0f, 215.0f, 550.0f, 530.0f));
+    m_panel->SetAlpha(kDialogPanelAlpha);
     AddChild(m_panel.Get());
     m_title.Reset(new CMLabel(windowManager, 20.0f / a, 20.0f, texts.GetText(u"SYNCTIT"), kDefaultFont, 28.0f,
                               0xFFFF77u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));

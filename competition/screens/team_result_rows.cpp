@@ -180,7 +180,8 @@ CMTeamBlockBase::CMTeamBlockBase(CMWindowManager* windowManager, float x, float 
     m_rank.Reset(MakeCell(windowManager, 38.0f, 24.0f, colour, true));
     m_number.Reset(MakeCell(windowManager, 78.0f, 24.0f, colour, true));
     m_name.Reset(MakeCell(windowManager, 110.0f, 24.0f, colour, false));
-    m_nation.Reset(MakeCell(windowManager, 360.0f, 24.0f, colour, false));
+    const float flagX = 360.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+    m_nation.Reset(MakeCell(windowManager, flagX - kNationCodeGap, 24.0f, colour, true));
     m_flag.Reset(MakeFlag(windowManager, 360.0f));
     m_total.Reset(MakeCell(windowManager, 1099.0f, 24.0f, colour, true));
     for (CMLabel* label : {m_rank.Get(), m_number.Get(), m_name.Get(), m_nation.Get()})

@@ -20,7 +20,7 @@ list(TRANSFORM hvr4_flags_names PREPEND ${HVR4_ARCHIVE_GEN_DIR}/ OUTPUT_VARIABLE
 add_custom_command(OUTPUT ${hvr4_flags_outputs}
                    COMMAND ${Python3_EXECUTABLE} ${HVR4_GEN_TOOLS}/flags.py ${HVR4_ARCHIVE_GEN_DIR}
                            ${hvr4_flags_countries}
-                   DEPENDS ${HVR4_GEN_TOOLS}/flags.py ${HVR4_GEN_TOOLS}/png.py ${hvr4_flags_countries}
+                   DEPENDS ${HVR4_GEN_TOOLS}/flags.py ${HVR4_GEN_TOOLS}/flag_designs.py ${HVR4_GEN_TOOLS}/png.py ${hvr4_flags_countries}
                    VERBATIM)
 add_custom_target(gen_flags DEPENDS ${hvr4_flags_outputs})
 hvr4_archive_generator(gen_flags OUTPUTS ${hvr4_flags_names})

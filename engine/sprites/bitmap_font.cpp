@@ -155,7 +155,8 @@ void CMBitmapFont::Layout(const std::u16string& text, float size, float spacing,
         if (glyph == nullptr)
             continue;
         const float pen = -x;
-        const float right = pen + glyph->advance;
+        // The advance in the drawn size, as the pen moves by it below.
+        const float right = pen + glyph->advance * k;
         bool inside = true;
         if (maxWidth > 0.0f)
         {

@@ -78,6 +78,9 @@ CMHudLabel::~CMHudLabel() = default;
 
 void CMHudLabel::SetText(const std::u16string& text)
 {
+    // A long value ("184.6 km/h") is written smaller rather than spilling
+    // out of the frame on the left.
+    m_label->SetTextSize(m_label->GetSizeToFit(text, 26.0f, 106.0f / HalfwayScale(GetWindowManager())));
     m_label->SetText(text);
 }
 
@@ -126,7 +129,12 @@ void CMStartLight::Update(float remaining, int32_t state)
         m_lamps[static_cast<size_t>(k)]->SetVisible(state == k);
         m_lamps[static_cast<size_t>(k) + 3]->SetVisible(state != k);
     }
-    m_label->SetText(FloatToText(std::ceil(remaining * 10.0f) * 0.1f, 1));
+    // The digits keep clear of the last lamp, however many there are.
+    const std::u16string text = FloatToText(std::ceil(remaining * 10.0f) * 0.1f, 1);
+    const float s = HalfwayScale(GetWindowManager());
+    const float lampsEnd = 49.0f / s + 18.0f / DeviceOf(GetWindowManager())->GetUiScale();
+    m_label->SetTextSize(m_label->GetSizeToFit(text, 24.0f, 112.0f / s - lampsEnd - 5.0f / s));
+    m_label->SetText(text);
 }
 
 bool CMStartLight::IsLampLit(uint32_t lamp) const

@@ -15,6 +15,7 @@
 #include "gui/hud_text_box.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
+#include "gui/text_band.h"
 #include "gui/widget_sheet.h"
 #include "gui/wind_widgets.h"
 #include "hill/hill.h"
@@ -146,8 +147,14 @@ CMJumpScreen::CMJumpScreen(CMWindowManager* windowManager)
     m_resultLabel.Reset(MakeHudLabel(windowManager, 20.0f, 125.0f, std::u16string(), 26.0f));
     m_hud->AddChild(m_resultLabel.Get());
     m_hillNameLabel.Reset(MakeHudLabel(windowManager, 20.0f, 15.0f, std::u16string(), 26.0f));
+    // White texts over bright snow get a dark band behind them, as the
+    // boxes of the right column have.
+    m_textBands[0].Reset(new CMTextBand(windowManager, m_hillNameLabel.Get()));
+    m_hud->AddChild(m_textBands[0].Get());
     m_hud->AddChild(m_hillNameLabel.Get());
     m_gateLabel.Reset(MakeHudLabel(windowManager, 20.0f, 45.0f, std::u16string(), 24.0f));
+    m_textBands[1].Reset(new CMTextBand(windowManager, m_gateLabel.Get()));
+    m_hud->AddChild(m_textBands[1].Get());
     m_hud->AddChild(m_gateLabel.Get());
     m_targetCaption[0].Reset(MakeHudLabel(windowManager, 20.0f, 85.0f, texts.GetText(u"JMP004"), 24.0f));
     m_hud->AddChild(m_targetCaption[0].Get());
@@ -166,9 +173,13 @@ CMJumpScreen::CMJumpScreen(CMWindowManager* windowManager)
         m_hud->AddChild(m_targetValue[i].Get());
     }
     m_replayHintLabel.Reset(MakeHudLabel(windowManager, 20.0f, 85.0f, texts.GetText(u"RPLVIEW"), 24.0f));
+    m_textBands[2].Reset(new CMTextBand(windowManager, m_replayHintLabel.Get()));
+    m_hud->AddChild(m_textBands[2].Get());
     m_hud->AddChild(m_replayHintLabel.Get());
     m_messageLabel.Reset(MakeHudLabel(windowManager, 20.0f, gMessageRaised ? 710.0f : 865.0f, std::u16string(), 24.0f));
     m_messageLabel->SetVisible(false);
+    m_textBands[3].Reset(new CMTextBand(windowManager, m_messageLabel.Get()));
+    m_hud->AddChild(m_textBands[3].Get());
     m_hud->AddChild(m_messageLabel.Get());
 
     m_controlBar.Reset(new CMReplayControlBar(windowManager, this));

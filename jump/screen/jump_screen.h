@@ -18,6 +18,7 @@ class CMJumpSimulation;
 class CMJumpView;
 class CMJumpWindDisplay;
 class CMLabel;
+class CMTextBand;
 class CMOutfit;
 class CMReplay;
 class CMReplayControlBar;
@@ -162,6 +163,8 @@ public:
     CMLabel* GetTargetValue(uint32_t i) const { return m_targetValue[i].Get(); }
     CMLabel* GetReplayHintLabel() const { return m_replayHintLabel.Get(); }
     CMLabel* GetMessageLabel() const { return m_messageLabel.Get(); }
+    // The bands behind the hill name, the gate, the replay hint and the message.
+    CMTextBand* GetTextBand(uint32_t index) const { return m_textBands[index].Get(); }
     CMLabel* GetStatisticsLabel() const { return m_statisticsLabel.Get(); }
     CMLabel* GetLandingFixLabel() const { return m_landingFixLabel.Get(); }
     bool IsJumpLive() const { return m_jumpLive; }
@@ -220,6 +223,7 @@ private:
     std::array<CMCountedPtr<CMLabel>, 3> m_targetValue;
     CMCountedPtr<CMLabel> m_replayHintLabel;
     CMCountedPtr<CMLabel> m_messageLabel;
+    std::array<CMCountedPtr<CMTextBand>, 4> m_textBands;
     uint32_t m_messageTime = 0;
     CMCountedPtr<CMLabel> m_statisticsLabel;
     CMCountedPtr<CMLabel> m_landingFixLabel;

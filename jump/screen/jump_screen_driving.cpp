@@ -13,6 +13,7 @@
 #include "engine/sprites/cursor.h"
 #include "gui/hud_text_box.h"
 #include "gui/label.h"
+#include "gui/text_band.h"
 #include "gui/widget_sheet.h"
 #include "gui/wind_widgets.h"
 #include "hill/hill.h"
@@ -292,6 +293,8 @@ float CMJumpScreen::GetSpeedFactor() const
 
 void CMJumpScreen::Update()
 {
+    for (const CMCountedPtr<CMTextBand>& band : m_textBands)
+        band->Follow();
     CMWindowManager* windowManager = GetWindowManager();
     CMCursor* cursor = DeviceOf(windowManager)->GetCursor();
     cursor->SetVisible(m_replayView && GetReplayHudMode() == 0);

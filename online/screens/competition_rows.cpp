@@ -24,7 +24,7 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
     m_name.Reset(MakeRoomRowLabel(windowManager, individual ? 100.0f : 105.0f, colour, false));
     m_dot.Reset(MakeChatOffMarker(windowManager, 320.0f));
     m_dot->SetVisible(individual);
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f, colour, false, size));
+    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true, size));
     m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
     m_rating.Reset(MakeRoomRowLabel(windowManager, 530.0f, colour, true, size));
     const float cellX[2] = {620.0f, 750.0f};
@@ -226,7 +226,7 @@ CMOnlineTeamCompetitionRow::CMOnlineTeamCompetitionRow(CMWindowManager* windowMa
     m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
     m_bib.Reset(MakeRoomRowLabel(windowManager, 68.0f, colour, true));
     m_name.Reset(MakeRoomRowLabel(windowManager, 100.0f, colour, false));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f, colour, false));
+    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true));
     m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
     m_points.Reset(MakeRoomRowLabel(windowManager, 990.0f, colour, true));
     AddChild(m_place.Get());

@@ -13,7 +13,7 @@ CMOnlineIndividualCupStandingsRow::CMOnlineIndividualCupStandingsRow(CMWindowMan
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true, size));
     m_name.Reset(MakeRoomRowLabel(windowManager, 50.0f, colour, false, size));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f, colour, false, size));
+    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f + 40.0f / m - kNationCodeGap, colour, true, size));
     m_flag.Reset(new CMFlagSprite(windowManager, 300.0f + 40.0f / m, 4.0f, 16.0f));
     m_rating.Reset(MakeRoomRowLabel(windowManager, 480.0f, colour, true, size));
     m_change.Reset(MakeRoomRowLabel(windowManager, 525.0f, colour, true, size));
@@ -103,7 +103,7 @@ CMOnlineTeamCupStandingsRow::CMOnlineTeamCupStandingsRow(CMWindowManager* window
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
     m_name.Reset(MakeRoomRowLabel(windowManager, 50.0f, colour, false));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f, colour, false));
+    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f + 40.0f / m - kNationCodeGap, colour, true));
     m_flag.Reset(new CMFlagSprite(windowManager, 300.0f + 40.0f / m, 4.0f, 16.0f));
     m_first.Reset(MakeRoomRowLabel(windowManager, 660.0f, colour, true));
     m_second.Reset(MakeRoomRowLabel(windowManager, 720.0f, colour, true));

@@ -29,7 +29,7 @@ CMOnlineTeamPlayerRow::CMOnlineTeamPlayerRow(CMWindowManager* windowManager, flo
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_name.Reset(MakeRoomRowLabel(windowManager, 4.0f, colour, false));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f, colour, false));
+    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f + 40.0f / m - kNationCodeGap, colour, true));
     m_flag.Reset(new CMFlagSprite(windowManager, 300.0f + 40.0f / m, 4.0f, 16.0f));
     m_rating.Reset(MakeRoomRowLabel(windowManager, 480.0f, colour, true));
     m_status.Reset(MakeRoomRowLabel(windowManager, 1144.0f, colour, true));

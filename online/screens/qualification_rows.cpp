@@ -23,7 +23,7 @@ CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* wind
     m_bib.Reset(MakeRoomRowLabel(windowManager, 68.0f, colour, true));
     m_name.Reset(MakeRoomRowLabel(windowManager, 100.0f, colour, false));
     m_dot.Reset(MakeChatOffMarker(windowManager, 320.0f));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f, colour, false));
+    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true));
     m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
     m_rating.Reset(MakeRoomRowLabel(windowManager, 530.0f, colour, true));
     m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));

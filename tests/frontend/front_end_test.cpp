@@ -1,6 +1,7 @@
 // The menu front end: its screen stack with the slots it calls, the quit
 // fade, the version label, the message box, the main menu and the
 // instructions page, on the program folder's archive in a temporary HOME.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "core/exception.h"
 #include "core/file_list.h"
 #include "core/language_table.h"
+#include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
+#include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/front_end.h"
 #include "frontend/instructions_screen.h"
@@ -314,6 +317,40 @@ TEST_F(FrontEndTest, InstructionsHaveTheirPageAndBackAndEscapeReturn)
     frontEnd->PushScreen(39);
     PressKey(kKeyEscape);
     EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
+}
+
+TEST_F(FrontEndTest, InstructionsKeepKeyNamesOutOfTheirDescriptionsAndTellHowToTakeOff)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->Restart();
+    frontEnd->PushScreen(39);
+    auto* page = static_cast<CMInstructionsScreen*>(frontEnd->GetCurrentScreen());
+    bool takeOffByButton = false;
+    for (const auto& label : page->GetLabels())
+    {
+        const std::u16string shown = label->GetShownText();
+        size_t start = 0;
+        for (uint32_t line = 0; start <= shown.size(); ++line)
+        {
+            const size_t end = std::min(shown.find(u'\n', start), shown.size());
+            const float width = -label->GetFont()
+                                     ->MeasureText(static_cast<uint32_t>(end - start), line, shown,
+                                                   label->GetTextSize(), 1.0f, 1.0f, 0, 0)
+                                     .first;
+            // A key name ends before the description column; every line
+            // ends on the screen.
+            if (label->GetX() == 85.0f && label->GetY() >= 450.0f)
+                EXPECT_LT(label->GetX() + width, 265.0f) << WideToUtf8(label->GetText());
+            EXPECT_LT(label->GetX() + width, 1280.0f) << WideToUtf8(label->GetText());
+            start = end + 1;
+        }
+        if (label->GetText().find(u"take-off") != std::u16string::npos)
+        {
+            EXPECT_EQ(label->GetText().find(u"move it forward"), std::u16string::npos);
+            takeOffByButton = label->GetText().find(u"mouse button") != std::u16string::npos;
+        }
+    }
+    EXPECT_TRUE(takeOffByButton);
 }
 
 TEST_F(FrontEndTest, TheLoadingScreenShowsItsTitleAndTheLastHillName)

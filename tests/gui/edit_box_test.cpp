@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/sprites/sprite_group.h"
 #include "gui/edit_box.h"
 #include "gui/typed_fields.h"
 #include "tests/gui/widget_fixture.h"
@@ -132,6 +133,47 @@ TEST(TypedFields, DigitsShowWithTheirSeparators)
     EXPECT_EQ(number->ToStored(5), 4u);
     EXPECT_EQ(number->ToStored(4), 4u);
     EXPECT_EQ(number->ToStored(10), 8u);
+}
+
+TEST(TypedFields, TheScreensFieldsShowAWholeDateAndTimeAndTheirHints)
+{
+    // The sizes the practice, season and competition screens give them.
+    for (const auto& screen : {std::pair<uint32_t, uint32_t>{1280, 960}, {1920, 1080}})
+    {
+        WidgetFixture fixture(screen.first, screen.second);
+        CMWindowManager* wm = fixture.GetWindowManager();
+        const struct
+        {
+            CMSeparatedEditBox* field;
+            const char16_t* digits;
+            const char16_t* shown;
+        } cases[] = {
+            {fixture.Add(std::make_unique<CMDateField>(wm, 50, 330, 100, 30)), u"20261207", u"2026-12-07"},
+            {fixture.Add(std::make_unique<CMDateField>(wm, 50, 190, 100, 30)), u"", u""},
+            {fixture.Add(std::make_unique<CMTimeField>(wm, 160, 330, 100, 30)), u"1430", u"14:30"},
+        };
+        for (const auto& c : cases)
+        {
+            c.field->SetText(c.digits, false);
+            EXPECT_EQ(c.field->GetFirstShown(), 0u) << screen.first;
+            EXPECT_EQ(c.field->GetTextLabel()->GetText(), c.shown) << screen.first;
+            EXPECT_LE(c.field->GetTextLabel()->GetTextWidth(0), c.field->GetWidth() - 10.0f) << screen.first;
+            // Every character is drawn: none is cut off at the label's limit.
+            ASSERT_NE(c.field->GetTextLabel()->GetTextDrawable(), nullptr);
+            EXPECT_EQ(c.field->GetTextLabel()->GetTextDrawable()->GetSpriteCount(),
+                      std::u16string(c.shown).size())
+                << screen.first;
+            // The hint, shown while the field is empty, fits as well.
+            CMLabel* hint = c.field->GetHint();
+            EXPECT_LE(hint->GetTextWidth(0), hint->GetMaxWidth()) << screen.first;
+            // Typing the value again keeps it whole: the caret at its end scrolls nothing.
+            c.field->SetKeyboardFocus(true);
+            c.field->SetText(u"", false);
+            fixture.Type(c.digits);
+            EXPECT_EQ(c.field->GetFirstShown(), 0u) << screen.first;
+            c.field->SetKeyboardFocus(false);
+        }
+    }
 }
 
 TEST(TypedFields, ClicksAroundTheColonOfATimeGiveTheSameStoredPosition)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/sprite_group.h"
 #include "engine/sprites/sprite_quad.h"
 #include "gui/hud_text_box.h"
@@ -21,6 +22,36 @@ std::unique_ptr<CMLabel> Label(WidgetFixture& fixture, const std::u16string& tex
 {
     return std::make_unique<CMLabel>(fixture.GetWindowManager(), 100.0f, 50.0f, text, u"Fonts\\default.xml",
                                      24.0f, 0x123456u, 1.0f, 1.0f, horizontal, 0, -1.0f, -1.0f);
+}
+
+TEST(Label, AWrapWidthBreaksTheShownTextAtBlanksAndKeepsTheText)
+{
+    WidgetFixture fixture;
+    auto label = Label(fixture, u"");
+    const float letter = label->GetFont()->GetCharAdvance(24.0f, 1.0f, u'a');
+    const float blank = label->GetFont()->GetCharAdvance(24.0f, 1.0f, u' ');
+    const struct
+    {
+        const char16_t* text;
+        float width; // in letters "a" (and blanks where they count)
+        const char16_t* shown;
+    } cases[] = {
+        {u"aaa aaa", 0.0f, u"aaa aaa"},                  // no wrap width: as given
+        {u"aaa aaa", 10.0f, u"aaa aaa"},                 // fits
+        {u"aaa aaa aaa", 8.0f, u"aaa aaa\naaa"},         // breaks at the last blank that fits
+        {u"aaaaaaaa", 3.0f, u"aaa\naaa\naa"},            // a word too long is broken where it must
+        {u"aa\naaaa aa", 5.0f, u"aa\naaaa\naa"},          // given breaks start a new line
+        {u"aaa   aaa", 4.0f, u"aaa  \naaa"},              // blanks never start a break of their own
+    };
+    for (const auto& c : cases)
+    {
+        label->SetText(c.text);
+        label->SetWrapWidth(c.width > 0.0f ? c.width * letter + 2.0f * blank + 0.01f : 0.0f);
+        if (c.width > 0.0f && std::u16string(c.text).find(u' ') == std::u16string::npos)
+            label->SetWrapWidth(c.width * letter + 0.01f);
+        EXPECT_EQ(label->GetShownText(), c.shown) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(label->GetText(), c.text);
+    }
 }
 
 TEST(Label, LaysOutOnlyWhenShownAndOnlyForANewText)

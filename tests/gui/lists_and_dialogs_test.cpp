@@ -3,6 +3,7 @@
 // ordering functions.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "gui/colour_picker.h"
 #include "gui/drop_down_list.h"
 #include "gui/edit_box.h"
+#include "gui/flag_sprite.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
@@ -335,6 +337,72 @@ TEST(ColourPicker, DraggingPicksTheFormulasColourAndTheWheelMovesTheSlider)
     EXPECT_NEAR(palette->GetSaturation(), 0.8f, 0.01f);
     EXPECT_EQ(palette->GetGreyLayer()->GetAlpha(),
               static_cast<uint32_t>((1.0f - palette->GetSaturation()) * 255.0f));
+}
+
+// Where a label's text starts and ends across, whatever its alignment: the
+// caret before the first and after the last character.
+std::pair<float, float> TextSpan(const CMLabel* label)
+{
+    const auto length = static_cast<uint32_t>(label->GetText().size());
+    return {label->GetX() - label->MeasureText(0, 0).first, label->GetX() - label->MeasureText(length, 0).first};
+}
+
+TEST(NationCodes, NoFlagCoversTheLastLetterOfItsCode)
+{
+    for (const auto& screen : {std::pair<uint32_t, uint32_t>{1280, 960}, {1920, 1080}})
+    {
+        WidgetFixture fixture(screen.first, screen.second);
+        CMWindowManager* wm = fixture.GetWindowManager();
+        // The plain row, a team row's margin, the replay row, the nation list.
+        auto* plain = fixture.Add(std::make_unique<CMFlagListButton>(wm, u"Oli Fendal", u"NOR", u"k", 0.0f, 0.0f,
+                                                                     363.0f, 25.0f, true, 0.0f));
+        auto* team = fixture.Add(std::make_unique<CMFlagListButton>(wm, u"Norway", u"GER", u"k", 0.0f, 30.0f,
+                                                                    363.0f, 25.0f, true, 63.0f));
+        auto* replay =
+            fixture.Add(std::make_unique<CMReplayListButton>(wm, u"Oli", u"SWE", 0.0f, 60.0f, 500.0f, 25.0f));
+        replay->SetNationCode(u"MON");
+        auto* nation =
+            fixture.Add(std::make_unique<CMSelectionListItem>(wm, u"WWW", u"Wide", 0.0f, 90.0f, 400.0f, 30.0f));
+        const struct
+        {
+            const CMLabel* code;
+            const CMUiElement* flag;
+        } rows[] = {{plain->GetNationLabel(), plain->GetFlag()},
+                    {team->GetNationLabel(), team->GetFlag()},
+                    {replay->GetNationLabel(), replay->GetFlag()},
+                    {nation->GetKeyLabel(), nation->GetFlag()}};
+        for (const auto& row : rows)
+        {
+            const auto span = TextSpan(row.code);
+            EXPECT_LE(span.second, row.flag->GetX()) << screen.first << " " << row.code->GetText().size();
+            EXPECT_GT(span.first, 0.0f);
+        }
+    }
+}
+
+TEST(ColourPicker, AClickWithinOneFramePicksTheColourUnderThePointer)
+{
+    WidgetFixture fixture;
+    CMColourPicker* picker =
+        fixture.Add(std::make_unique<CMColourPicker>(fixture.GetWindowManager(), 100, 100, 272, 128));
+    std::vector<int32_t> colours;
+    struct Sink
+    {
+        std::vector<int32_t>* colours;
+        void On(int32_t colour) { colours->push_back(colour); }
+    } sink{&colours};
+    picker->Connect(10, &sink, &Sink::On, 0);
+    // Press and release with no frame between them, as a quick click gives.
+    fixture.Move(164, 132);
+    fixture.Press(164, 132);
+    fixture.Release(164, 132);
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(static_cast<uint32_t>(colours.back()), 0xFF000000u | HueToColour(0.25f, 1.0f, 0.75f));
+    EXPECT_FALSE(picker->GetPalette()->IsDragging());
+    // A press elsewhere without a move before it picks where it was pressed.
+    fixture.Press(292, 164);
+    fixture.Release(292, 164);
+    EXPECT_EQ(static_cast<uint32_t>(colours.back()), 0xFF000000u | HueToColour(0.75f, 1.0f, 0.5f));
 }
 
 TEST(ColourPicker, ThePaletteImagesAreTheFormula)

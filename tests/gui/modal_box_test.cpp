@@ -1,11 +1,13 @@
 // Message boxes, info boxes and text rows: the answer paths, the cursor
 // override, sizes and the boxes' life times.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/cursor.h"
 #include "gui/buttons.h"
 #include "gui/label.h"
@@ -131,6 +133,47 @@ TEST_F(ModalBoxTest, ButtonsGrowWithTheirCaptionsAndThePanelDoesNot)
     EXPECT_EQ(box->GetButton(1)->GetX(), 140.0f);
     EXPECT_FLOAT_EQ(box->GetButton(2)->GetX(), 150.0f + box->GetButton(1)->GetWidth());
     EXPECT_EQ(box->GetMessage()->GetTextSize(), 28.0f);
+}
+
+TEST_F(ModalBoxTest, ALongMessageWrapsInsideThePanelAboveTheButtons)
+{
+    CMMessageBox* box = Open(u"OK", nullptr, nullptr);
+    const float panelBottom = box->GetPanel()->GetY() + box->GetPanel()->GetHeight();
+    // One that fits stays on one line and leaves the panel as it is.
+    EXPECT_EQ(box->GetMessage()->GetShownText(), u"Save the changes?");
+    EXPECT_EQ(box->GetPanel()->GetHeight(), 175.0f);
+    box->SetText(u"This player has no password. Only a player file that already holds one can log in; the game "
+                 u"itself gives none, and the file lies in Documents/Hovarin/Players.");
+    CMLabel* message = box->GetMessage();
+    const std::u16string shown = message->GetShownText();
+    const auto lines = static_cast<uint32_t>(std::count(shown.begin(), shown.end(), u'\n')) + 1;
+    EXPECT_GE(lines, 3u);
+    // Every line ends inside the panel, less its margin on both sides.
+    for (uint32_t line = 0; line < lines; ++line)
+    {
+        size_t start = 0;
+        for (uint32_t skipped = 0; skipped < line; ++skipped)
+            start = shown.find(u'\n', start) + 1;
+        const size_t end = std::min(shown.find(u'\n', start), shown.size());
+        const float width = -message->GetFont()
+                                 ->MeasureText(static_cast<uint32_t>(end - start), line, shown,
+                                               message->GetTextSize(), 1.0f, 1.0f, 0, 0)
+                                 .first;
+        EXPECT_LE(message->GetX() + width, box->GetPanel()->GetWidth() - message->GetX()) << line;
+    }
+    // The panel grew evenly, and the buttons moved below the last line.
+    const float lastLineBottom =
+        message->GetY() -
+        message->GetFont()->MeasureText(0, lines - 1, shown, message->GetTextSize(), 1.0f, 1.0f, 0, 0).second +
+        message->GetTextSize();
+    EXPECT_GT(box->GetPanel()->GetHeight(), 175.0f);
+    EXPECT_LE(lastLineBottom, box->GetButton(0)->GetY());
+    EXPECT_LE(box->GetButton(0)->GetY() + box->GetButton(0)->GetHeight(), box->GetPanel()->GetHeight());
+    EXPECT_FLOAT_EQ(box->GetPanel()->GetY() + box->GetPanel()->GetHeight() / 2.0f, panelBottom - 175.0f / 2.0f);
+    // Short again, and it shrinks back.
+    box->SetText(u"Save the changes?");
+    EXPECT_EQ(box->GetPanel()->GetHeight(), 175.0f);
+    EXPECT_EQ(box->GetButton(0)->GetY(), 120.0f);
 }
 
 TEST(InfoBox, ItsButtonSitsBelowTheLinesAndItClosesWhenDeleted)

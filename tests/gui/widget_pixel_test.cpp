@@ -186,6 +186,42 @@ TEST_P(WidgetPixelTest, EveryListWidgetInItsLooks)
     upward->SetOpen(false);
 }
 
+TEST_P(WidgetPixelTest, AnOpenListAndAQuestionHideTheTextBehindThem)
+{
+    // Bright text lies wholly under an open list's empty rows and under a
+    // question's panel: the pictures with and without it are the same.
+    // The list shows as many rows as it holds: the text lies beside the
+    // second one.
+    CMLabel* underList = Make<CMLabel>(290.0f, 208.0f, u"WWWW", u"Fonts\\default.xml", 18.0f, 0xFFFFFFu, 1.0f,
+                                       1.0f, 0, 0, -1.0f, -1.0f);
+    CMLabel* underBox = Make<CMLabel>(640.0f, 465.0f, u"WWWW", u"Fonts\\default.xml", 24.0f, 0xFFFFFFu, 1.0f,
+                                      1.0f, 1, 0, -1.0f, -1.0f);
+    CMDropDownList* list = Make<CMDropDownList>(100.0f, 150.0f, 300.0f, 8u, false, 30.0f, 25.0f);
+    list->AddItem(u"Helicopter over the landing hill");
+    list->AddItem(u"Judges' tower");
+    list->SetOpen(true);
+    CMMessageBox* box = Make<CMMessageBox>(u"Leave the season?", CMResultHandler(), u"Yes", u"No", nullptr);
+    ShowModalBox(box);
+    screen->root->UpdateTree();
+    const guitest::Image with = screen->Draw();
+    underList->SetVisible(false);
+    underBox->SetVisible(false);
+    const guitest::Image without = screen->Draw();
+    ASSERT_EQ(with.size(), without.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < with.size(); ++i)
+        differing += with[i] != without[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    if (differing != 0)
+    {
+        hvr4test::WritePngImage("test-output/pixels/hidden-with.png", with, GetParam().width, GetParam().height);
+        hvr4test::WritePngImage("test-output/pixels/hidden-without.png", without, GetParam().width,
+                                GetParam().height);
+    }
+    CloseModalBox(box);
+    list->SetOpen(false);
+}
+
 TEST_P(WidgetPixelTest, TheTextInputAndSelectionDialogs)
 {
     CMTextInputDialog* input = Make<CMTextInputDialog>(CMResultHandler());

@@ -16,6 +16,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "engine/graphics/texture.h"
+#include "engine/sprites/sprite_group.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/colour_picker.h"
@@ -192,6 +193,24 @@ TEST_F(OutfitEditorTest, ThePanelStartsOnTheHelmetPageWithItsFirstColour)
     EXPECT_TRUE(editor->GetColourField(kHelmetShell)->IsSelected());
     EXPECT_EQ(U8(editor->GetHexField()->GetText()), "e46801");
     EXPECT_EQ(U8(editor->GetRgbField(0)->GetText()), "228");
+    // The fields show their whole values, and each caption ends before its
+    // field begins.
+    for (CMEditBox* field : {editor->GetHexField(), editor->GetRgbField(0), editor->GetRgbField(1)})
+    {
+        EXPECT_EQ(field->GetFirstShown(), 0u) << U8(field->GetText());
+        EXPECT_EQ(field->GetTextLabel()->GetText(), field->GetText());
+        EXPECT_LE(field->GetTextLabel()->GetTextWidth(0), field->GetWidth() - 10.0f) << U8(field->GetText());
+        // Every character is drawn: none is cut off at the label's limit.
+        ASSERT_NE(field->GetTextLabel()->GetTextDrawable(), nullptr);
+        EXPECT_EQ(field->GetTextLabel()->GetTextDrawable()->GetSpriteCount(), field->GetText().size());
+    }
+    const auto captionEnd = [](const CMLabel* label) {
+        // The caret after the last character lies at -X from the anchor.
+        return label->GetX() - label->MeasureText(static_cast<uint32_t>(label->GetText().size()), 0).first;
+    };
+    EXPECT_LE(captionEnd(editor->GetHexLabel()), editor->GetHexField()->GetX());
+    for (uint32_t channel = 0; channel < 3; ++channel)
+        EXPECT_LE(captionEnd(editor->GetRgbLabel(channel)), editor->GetRgbField(channel)->GetX()) << channel;
     // Every slot's field on its part's page, the design lists full: "None",
     // the built-in designs, the custom ones.
     EXPECT_EQ(editor->GetColourField(kSuitZips)->GetParent(), editor->GetPage(kOutfitSuit));

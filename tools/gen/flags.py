@@ -11,31 +11,18 @@ one design per code of the country table given as the second argument
   Sprites/flag-<code>.png    64 x 64: the same design squeezed into the square
                              that the flag sprites sample and draw 1.5 : 1.
 
-The designs are our own, derived from the code alone: an MD5 of the code picks
-a layout (bands, crosses, discs, cantons, diagonals, hoist triangles) and
-colours from a small palette, so the same code always gets the same flag.
+The designs are the nations' real flags in their simple form (flag_designs.py):
+stripes, crosses, discs, stars and triangles in their colours; emblems are left
+out or drawn as a plain shape.
 """
-import hashlib
 import math
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import flag_designs  # noqa: E402
 import png  # noqa: E402
-
-PALETTE = [
-    (200, 16, 46),    # red
-    (250, 250, 250),  # white
-    (0, 56, 147),     # blue
-    (0, 122, 61),     # green
-    (252, 209, 22),   # yellow
-    (20, 20, 20),     # black
-    (255, 130, 0),    # orange
-    (90, 170, 230),   # sky blue
-    (120, 20, 40),    # maroon
-    (0, 40, 90),      # navy
-]
 
 SHAPED = {"sui": "square", "nep": "pennant"}
 # Width over height of the designs: the sprites draw them 1.5 : 1, and the
@@ -50,69 +37,20 @@ def read_codes(countries):
 
 
 class Design:
-    """A flag as a function of (u, v) in 0..1 (u from the pole, v down) to RGB."""
+    """A nation's flag as a function of (u, v) in 0..1 (u from the pole, v down)
+    to RGB."""
 
     def __init__(self, code):
-        digest = hashlib.md5(code.encode("ascii")).digest()
-        self.layout = digest[0] % 8
-        colours = []
-        index = 1
-        while len(colours) < 4:
-            colour = PALETTE[digest[index] % len(PALETTE)]
-            index += 1
-            if index >= len(digest):
-                digest = hashlib.md5(digest).digest()
-                index = 0
-            if colours and colour == colours[-1]:
-                continue
-            if len(colours) >= 2 and colour == colours[-2]:
-                continue
-            colours.append(colour)
-        self.colours = colours
-        self.vertical = digest[5] & 1 == 1
-        self.bands = 2 + digest[6] % 2
+        self.code = code
+        if code not in flag_designs.DESIGNS:
+            raise SystemExit("flags.py: no design for the nation code " + code.upper())
 
     def colour(self, u, v, aspect):
-        c = self.colours
-        layout = self.layout
-        if layout == 0:  # bands across or along
-            t = u if self.vertical else v
-            return c[min(int(t * self.bands), self.bands - 1)]
-        if layout == 1:  # nordic cross, shifted to the pole
-            x, y = u * aspect, v
-            if abs(x - 0.75) < 0.09 or abs(y - 0.5) < 0.09:
-                return c[2]
-            if abs(x - 0.75) < 0.16 or abs(y - 0.5) < 0.16:
-                return c[1]
-            return c[0]
-        if layout == 2:  # disc on a field
-            dx, dy = (u - 0.5) * aspect, v - 0.5
-            field = c[0] if not self.vertical or v < 0.5 else c[3]
-            return c[1] if dx * dx + dy * dy < 0.28 * 0.28 else field
-        if layout == 3:  # canton over stripes
-            if u < 0.45 and v < 0.5:
-                return c[2]
-            return c[0] if int(v * 6) % 2 == 0 else c[1]
-        if layout == 4:  # diagonal halves with a band
-            d = (u * aspect - v * aspect * 0.5) / aspect - 0.25
-            if abs(d) < 0.06:
-                return c[2]
-            return c[0] if d < 0 else c[1]
-        if layout == 5:  # triangle at the hoist over bands
-            if u * aspect < 0.6 * (1.0 - abs(2.0 * v - 1.0)):
-                return c[2]
-            return c[0] if v < 0.5 else c[1]
-        if layout == 6:  # central band with edges
-            if abs(v - 0.5) < 0.18:
-                return c[1]
-            if abs(v - 0.5) < 0.24:
-                return c[2]
-            return c[0]
-        # layout 7: a saltire
-        x, y = u * aspect, v
-        if abs(x * 0.5 - y * aspect * 0.5) < 0.1 or abs(x * 0.5 + y * aspect * 0.5 - aspect * 0.5) < 0.1:
-            return c[1]
-        return c[0]
+        # The square flag is drawn in the square part of the cloth.
+        x = u * aspect
+        if SHAPED.get(self.code) == "square":
+            aspect = 1.0
+        return flag_designs.colour_of(self.code, x, v, aspect)
 
 
 def inside_shape(shape, u, v, aspect):

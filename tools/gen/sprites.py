@@ -223,8 +223,9 @@ def common_image():
     # chat line's background.
     fill(pixels, size, (4, 218, 7, 221), (168, 186, 226, 255))
     fill(pixels, size, (5, 219, 6, 220), (0, 0, 12, 170))
-    # The open drop-down list's background.
-    fill(pixels, size, (2, 214, 3, 215), (14, 20, 44, 235))
+    # The open drop-down list's background, opaque: the list covers other
+    # controls.
+    fill(pixels, size, (2, 214, 3, 215), (14, 20, 44, 255))
     # Colour swatch: flat white, tinted to the colour shown.
     fill(pixels, size, (8, 218, 11, 221), (255, 255, 255, 255))
     # Arrow buttons and framed icon buttons: 4 x 4 frames, normal,

@@ -8,6 +8,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv)
 {
@@ -28,7 +29,8 @@ int main(int argc, char** argv)
             return 0;
         const std::u16string target = folder + u"\\" + GetFileName(source, true);
         FileCopy(source, target);
-        std::printf("Copied the sample custom hill to %s\n", WideToUtf8(target).c_str());
+        // The player reads the path in the form the system shows it.
+        std::printf("Copied the sample custom hill to %s\n", platform::GetPathForDisplay(target).c_str());
     }
     catch (const CMException& error)
     {

@@ -256,6 +256,12 @@ TEST_F(BitmapFontTest, AMaximumWidthCutsGlyphsOffWithoutMovingTheOthers)
     EXPECT_EQ(Layout(u"A\nA", 10, 0, 0, 0, 0, -1, 20.5).size(), 2u);
     // The limits do not change what is measured.
     EXPECT_EQ(Font()->MeasureText(3, 0, u"AAB", 10, 0, 0, 0, 0).first, -21.0f);
+    // Other sizes judge a glyph by its drawn advance: at k = 0.5 B ends at
+    // 10.5, at k = 2 at 42.
+    EXPECT_EQ(Layout(u"AAB", 5, 0, 0, 0, 0, 11).size(), 3u);
+    EXPECT_EQ(Layout(u"AAB", 5, 0, 0, 0, 0, 10.5f).size(), 2u);
+    EXPECT_EQ(Layout(u"AAB", 20, 0, 0, 0, 0, 43).size(), 3u);
+    EXPECT_EQ(Layout(u"AAB", 20, 0, 0, 0, 0, 40).size(), 2u);
 }
 
 // A 16:10 back buffer: aspect factor 1.2, halfway UI scale 1.1.

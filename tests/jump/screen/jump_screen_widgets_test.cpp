@@ -1,5 +1,6 @@
 // The jump screen's widgets with a recording device: the HUD boxes, the
 // replay bar and its save dialog, the jumper bars and the hill panels.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "gui/label.h"
 #include "gui/panels.h"
 #include "gui/sliders.h"
+#include "gui/text_band.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/hill.h"
 #include "jump/screen/hill_panels.h"
@@ -132,6 +134,58 @@ TEST_F(WidgetTest, JudgeBoxAndValueBox)
     speed.SetText(u"88.1 km/h");
     speed.SetOpacity(1.0f);
     EXPECT_EQ(speed.GetLabel()->GetAlpha(), 255u);
+}
+
+TEST_F(WidgetTest, TheSpeedStaysInsideItsFrameAndTheCountdownClearOfTheLamps)
+{
+    // Where a label's text starts across, whatever its alignment.
+    const auto textStart = [](const CMLabel* label) { return label->GetX() - label->MeasureText(0, 0).first; };
+    CMHudLabel speed(Manager(), 1140.0f, 182.0f);
+    for (const char16_t* text : {u"84.6 km/h", u"104.9 km/h"})
+    {
+        speed.SetText(text);
+        EXPECT_GE(textStart(speed.GetLabel()), 0.0f) << U8(text);
+    }
+    CMStartLight light(Manager(), 1140.0f, 12.0f);
+    for (const float remaining : {7.3f, 10.0f})
+    {
+        light.Update(remaining, 0);
+        // The last lamp's right edge, plus a small gap.
+        float lampsEnd = 0.0f;
+        for (const CMUiElement* child : light.GetChildren())
+        {
+            // The lamps, not the label or the panel's outline.
+            if (child != light.GetLabel() && child->GetWidth() < light.GetWidth() / 2.0f)
+                lampsEnd = std::max(lampsEnd, child->GetX() + child->GetWidth());
+        }
+        EXPECT_GE(textStart(light.GetLabel()), lampsEnd + 2.0f) << remaining;
+    }
+}
+
+TEST_F(WidgetTest, ATextBandLiesBehindItsLabelsWholeTextAndFollowsIt)
+{
+    CMLabel label(Manager(), 20.0f, 45.0f, u"Gate 12", u"Fonts\\default.xml", 24.0f, 0xDDFFFFu, 1.0f, 1.0f, 0, 0,
+                  -1.0f, -1.0f);
+    CMTextBand band(Manager(), &label);
+    band.Follow();
+    EXPECT_TRUE(band.IsVisible());
+    for (const char16_t* text : {u"Gate 12", u"Ctrl+R: watch the replay, Ctrl+S: save it"})
+    {
+        label.SetText(text);
+        band.Follow();
+        const float end = label.GetX() - label.MeasureText(static_cast<uint32_t>(label.GetText().size()), 0).first;
+        EXPECT_LT(band.GetX(), label.GetX()) << U8(text);
+        EXPECT_GT(band.GetX() + band.GetWidth(), end) << U8(text);
+        EXPECT_LT(band.GetY(), label.GetY()) << U8(text);
+        EXPECT_GE(band.GetY() + band.GetHeight(), label.GetY() + label.GetTextSize()) << U8(text);
+    }
+    label.SetVisible(false);
+    band.Follow();
+    EXPECT_FALSE(band.IsVisible());
+    label.SetVisible(true);
+    label.SetText(u"");
+    band.Follow();
+    EXPECT_FALSE(band.IsVisible());
 }
 
 TEST_F(WidgetTest, ReplayBarSpeedTexts)
