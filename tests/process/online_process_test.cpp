@@ -282,8 +282,9 @@ TEST_F(OnlineProcess, ARoomJumpSavedWithCtrlSPlaysFromTheReplays)
         "wait-log-count 2 push 18; sleep 500; key 27; wait-log-count 2 pop 18; sleep 300; key 27; "
         "wait-log-count 2 pop 17; sleep 500; click 190 417; wait-log push 24; sleep 800; click 300 172; "
         "wait-log push 25; sleep 500; click 190 869; wait-log show replay; sleep 500; key 53; "
-        "wait-log replay played; sleep 500; key 27; sleep 300; key 13; wait-log return to front end; sleep 500; "
-        "key 27; wait-log pop 25; sleep 300; key 27; wait-log pop 24; sleep 500; click 190 909; sleep 500; key 13");
+        "wait-log replay played; sleep 500; key 27; sleep 300; key 13; wait-log return to front end; "
+        "sleep 500; key 27; wait-log pop 25; sleep 300; key 27; wait-log pop 24; sleep 500; "
+        "click 190 909; sleep 500; key 13");
     EXPECT_EQ(screens.find("replay mismatch"), std::string::npos) << screens;
     std::smatch jumped;
     ASSERT_TRUE(std::regex_search(screens, jumped, std::regex("online jump scored (-?[0-9.]+)"))) << screens;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/matrix.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_object.h"
@@ -19,13 +20,12 @@
 #include "engine/world/cloud_layer.h"
 #include "engine/world/crowd.h"
 #include "hill/hill_profile.h"
-#include "core/matrix.h"
 #include "jump/countdown.h"
 #include "jump/jumper_body.h"
 #include "jump/screen/hud_elements.h"
+#include "platform/audio_device.h"
 #include "platform/image_decoder.h"
 #include "tests/engine/graphics_test_support.h"
-#include "platform/audio_device.h"
 #include "tests/jump/screen/jump_view_test_support.h"
 
 namespace
@@ -574,7 +574,8 @@ TEST_F(JumpViewTest, EveryCameraStandsAtItsBaseEye)
     const float q = hill.GetJudgeTower().GetQ();
     const float audienceX = hill.GetFPointX() + 5.0f;
     const float topX = hill.GetInrunTopX() + 10.0f;
-    const float helicopterX = hill.GetKPointX() + 55.0f * std::sin(t / 30.0f + 0.5f) + 90.0f * std::sin(-0.05f * t);
+    const float helicopterX =
+        hill.GetKPointX() + 55.0f * std::sin(t / 30.0f + 0.5f) + 90.0f * std::sin(-0.05f * t);
     const float helicopterZ = 80.0f * std::sin(1.9f - t / 26.0f) + 60.0f * std::sin(0.025f * t + 0.2f);
     const struct
     {
@@ -587,24 +588,28 @@ TEST_F(JumpViewTest, EveryCameraStandsAtItsBaseEye)
         {2, target + CMVector3(-7.0f, 0.0f, 0.0f), 0.2f},
         {3, CMVector3(eyes(3, 0), eyes(3, 1), eyes(3, 2)), 0.0f},
         {4,
-         fixedOr(u"startgate", CMVector3(gate.x + 2.0f,
-                                         hill.GetHeightProfileAt(gate.x + 2.0f)->GetExactY(gate.x + 2.0f) + 1.0f,
-                                         gate.z + 1.5f)),
+         fixedOr(u"startgate",
+                 CMVector3(gate.x + 2.0f,
+                           hill.GetHeightProfileAt(gate.x + 2.0f)->GetExactY(gate.x + 2.0f) + 1.0f,
+                           gate.z + 1.5f)),
          0.2f},
-        {5, fixedOr(u"takeoff", CMVector3(hill.GetTakeoffZ(), inrunY(hill.GetTakeoffZ()) + 0.12f, hill.GetInrunZ0())),
+        {5,
+         fixedOr(u"takeoff",
+                 CMVector3(hill.GetTakeoffZ(), inrunY(hill.GetTakeoffZ()) + 0.12f, hill.GetInrunZ0())),
          0.2f},
         {6,
-         fixedOr(u"judge",
-                 CMVector3(judgeX + 0.85f,
-                           std::max(hill.GetTerrainHeight(judgeX, q),
-                                    hill.GetLandingProfile()->GetExactY(judgeX) + hill.GetJudgeTower().GetH()) +
-                               1.7f,
-                           q > 0.0f ? q - 0.2f : q + 0.2f)),
+         fixedOr(u"judge", CMVector3(judgeX + 0.85f,
+                                     std::max(hill.GetTerrainHeight(judgeX, q),
+                                              hill.GetLandingProfile()->GetExactY(judgeX) +
+                                                  hill.GetJudgeTower().GetH()) +
+                                         1.7f,
+                                     q > 0.0f ? q - 0.2f : q + 0.2f)),
          0.2f},
         {7,
-         fixedOr(u"audience", CMVector3(audienceX, hill.GetLandingProfile()->GetExactY(audienceX) + 1.7f,
-                                        q > 0.0f ? hill.GetLandingLeftProfile()->GetExactY(audienceX) + 0.1f
-                                                 : hill.GetLandingRightProfile()->GetExactY(audienceX) - 0.1f)),
+         fixedOr(u"audience",
+                 CMVector3(audienceX, hill.GetLandingProfile()->GetExactY(audienceX) + 1.7f,
+                           q > 0.0f ? hill.GetLandingLeftProfile()->GetExactY(audienceX) + 0.1f
+                                    : hill.GetLandingRightProfile()->GetExactY(audienceX) - 0.1f)),
          0.2f},
         // High above the top of the in-run: its height there plus 40 m and the sway.
         {8,
@@ -615,8 +620,8 @@ TEST_F(JumpViewTest, EveryCameraStandsAtItsBaseEye)
          10.0f},
         {9,
          CMVector3(helicopterX,
-                   hill.GetTerrainHeight(helicopterX, helicopterZ) + 40.0f + 10.0f * std::sin(0.9f - t / 35.0f) +
-                       7.0f * std::sin(0.02f * t + 2.2f),
+                   hill.GetTerrainHeight(helicopterX, helicopterZ) + 40.0f +
+                       10.0f * std::sin(0.9f - t / 35.0f) + 7.0f * std::sin(0.02f * t + 2.2f),
                    helicopterZ),
          10.0f},
         {10, CMVector3(50.0f, 1.0f, 25.0f), 0.2f},
@@ -681,7 +686,8 @@ TEST_F(JumpViewTest, TheEyesPitchWithTheTrunkLean)
 // gate's banner shows: which of red and green each has lit.
 TEST_F(JumpViewTest, TheHudLampAndTheGateLampShowOneColour)
 {
-    const std::map<std::u16string, CMByteBuffer> entries = gfxtest::GeneratedEntries({u"Sprites\\startlight.png"});
+    const std::map<std::u16string, CMByteBuffer> entries =
+        gfxtest::GeneratedEntries({u"Sprites\\startlight.png"});
     ASSERT_EQ(entries.size(), 1u);
     platform::DecodedImage image;
     const CMByteBuffer& bytes = entries.begin()->second;
