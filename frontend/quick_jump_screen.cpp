@@ -70,9 +70,12 @@ void CMQuickJumpScreen::Update()
     {
         m_scoreLogged = true;
         const CMJumpSimulation& simulation = *GetSimulation();
-        m_infoBar->SetColumnText(0, FloatToText(simulation.GetDistance(), 1) + u" m");
+        // As every jump screen shows a distance: exact or to the half metre,
+        // as the settings say.
+        const std::u16string distance = FormatDistance(simulation.GetDistance());
+        m_infoBar->SetColumnText(0, distance);
         m_infoBar->SetPointsText(FloatToText(simulation.GetPoints(), 1));
-        LogScreen("jump scored");
+        LogScreen("jump scored " + WideToUtf8(distance));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "hill/hill.h"
 #include "hill/hill_name.h"
 #include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
 #include "jump/screen/replay.h"
 #include "jump/wind.h"
 #include "platform/input_messages.h"
@@ -58,7 +59,6 @@ void CMReplayMode::Start()
 {
     CMWindowManager* windowManager = GetWindowManager();
     m_playing = true;
-    m_wind.Reset(new CMWind(false));
     ShowCursor(windowManager, false);
     const CMHillName hillName(GetFileName(m_hillPath, false), m_playedReplay->IsCustomHill());
     m_loadingScreen->SetHillName(hillName.GetDisplayName());
@@ -90,6 +90,7 @@ void CMReplayMode::StartPlayback()
     m_hill->SetHeadWindFactor(replay.GetWindFactorHead());
     m_hill->SetTailWindFactor(replay.GetWindFactorTail());
     m_hill->SetGateFactor(replay.GetGateFactor());
+    m_wind.Reset(new CMWind(false));
     m_wind->SetMeanWind(replay.GetWindTarget());
     m_wind->SetCurrentWind(replay.GetWindStart());
     m_wind->Reseed(replay.GetWindSeed());
@@ -115,9 +116,53 @@ void CMReplayMode::StartPlayback()
         simulation->SetBaseGate(replay.GetBaseGate());
     if (replay.GetJuryGate() != 0)
         simulation->SetJuryGate(replay.GetJuryGate());
+    m_wind = ChooseRecordedWind(*simulation, *m_playedReplay);
     const std::u16string problem = m_jumpScreen->LoadCameraSettings();
     if (!problem.empty())
         m_jumpScreen->ShowMessage(problem);
+}
+
+CMCountedPtr<CMWind> CMReplayMode::ChooseRecordedWind(CMJumpSimulation& simulation, CMReplay& replay)
+{
+    CMCountedPtr<CMWind> chosen;
+    for (const bool shuffle : {false, true})
+    {
+        CMCountedPtr<CMWind> wind(new CMWind(shuffle));
+        wind->SetMeanWind(replay.GetWindTarget());
+        wind->SetCurrentWind(replay.GetWindStart());
+        wind->Reseed(replay.GetWindSeed());
+        simulation.SetWind(wind.Get());
+        if (StartsAsRecorded(simulation, replay))
+        {
+            chosen = wind;
+            break;
+        }
+        if (!chosen)
+            chosen = wind;
+    }
+    // Either way the playback prepares the jump again from the replay.
+    simulation.SetWind(chosen.Get());
+    return chosen;
+}
+
+bool CMReplayMode::StartsAsRecorded(CMJumpSimulation& simulation, CMReplay& replay)
+{
+    constexpr uint32_t kCheckedSteps = 150;
+    constexpr float kStep = 1.0f / 150.0f;
+    simulation.SetReplayVersion(replay.GetPlayVersion());
+    simulation.Prepare(replay.GetGate(), replay.GetJumpSeed(), replay.GetJumpTime());
+    CMReplayInput input(&replay);
+    input.StartJump();
+    const uint32_t steps = replay.GetFrameCount() < kCheckedSteps ? replay.GetFrameCount() : kCheckedSteps;
+    for (uint32_t i = 0; i < steps; ++i)
+    {
+        input.Sample(kStep);
+        simulation.Step(kStep, input.GetVerticalDelta(), input.GetHorizontalDelta(), input.GetLeftButton(),
+                        input.GetRightButton());
+        if (simulation.GetStateChecksum() != replay.GetFrameChecksum(i))
+            return false;
+    }
+    return true;
 }
 
 void CMReplayMode::ShowError(const std::u16string& message)

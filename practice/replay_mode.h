@@ -8,6 +8,7 @@
 
 class CMHill;
 class CMInfoBox;
+class CMJumpSimulation;
 class CMLoadingScreen;
 class CMMessageBox;
 class CMReplay;
@@ -34,6 +35,16 @@ public:
     void OnPauseResult(int32_t index);
     void OnReplayFinished(int32_t);
     void OnReplayMismatch(int32_t);
+
+    // Competitions and online rooms record with a shuffled wind generator,
+    // practice with a plain one, and a replay file does not say which: the
+    // wind whose first recorded second comes back step by step is the one,
+    // else the plain one (whose playback then reports the departure). The
+    // simulation is set up for the replay and is left with the chosen wind;
+    // it has to be prepared again before the playback.
+    static CMCountedPtr<CMWind> ChooseRecordedWind(CMJumpSimulation& simulation, CMReplay& replay);
+    // Prepares the simulation for the replay and plays its first second.
+    static bool StartsAsRecorded(CMJumpSimulation& simulation, CMReplay& replay);
 
     // The hours of a replay on a hill's daylight range.
     static float ClampHours(float hours, float minimum, float maximum);

@@ -311,10 +311,11 @@ CMVector3 CMJumpView::BaseCameraEye(int32_t camera, const CMVector3& target, CMV
         clearance = 10.0f;
         const float x0 = m_hill->GetInrunTopX() + 10.0f;
         const float x = x0 + 40.0f + 55.0f * std::sin(3.1f - t / 7.0f) + 70.0f * std::sin(0.2f * t + 9.1f);
-        const float heightX =
-            x0 + 40.0f + 7.0f * std::sin(3.1f - 0.1388889f * t) + 10.0f * std::sin(0.17857143f * t + 1.8f);
+        // High above the top of the in-run, wherever the path has taken x.
+        const float y = m_hill->GetInrunProfile()->GetExactY(x0) + 40.0f +
+                        7.0f * std::sin(3.1f - 0.1388889f * t) + 10.0f * std::sin(0.17857143f * t + 1.8f);
         const float z = 55.0f * std::sin(6.2f - t / 8.0f) + 65.0f * std::sin(t / 4.0f + 5.7f);
-        return CMVector3(x, m_hill->GetInrunProfile()->GetExactY(heightX), z);
+        return CMVector3(x, y, z);
     }
     case 9:
     {

@@ -209,7 +209,8 @@ void CMJumpView::PoseJumper(float seconds, bool whole, float fraction, float)
     SetPoseMatrix(u"rski-tail", body.GetBodyPartMatrix(19));
     SetPoseMatrix(u"rski-pin", body.GetRightSkiMatrix());
     SetPoseMatrix(u"rski-connector", body.GetRightBindingMatrix());
-    SetPoseMatrix(u"eyes", body.GetEyesMatrix());
+    // The head pitches with the shown trunk lean before it follows the head.
+    SetPoseMatrix(u"eyes", CMMatrix4::RotationX(m_simulation->GetTrunkLean()) * body.GetEyesMatrix());
     if (m_hill != nullptr)
         SetPoseValue(u"hill-angle", ComputeHillAngle(m_poseVectors[u"sj-position"].x));
 }

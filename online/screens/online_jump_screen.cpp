@@ -319,7 +319,7 @@ void CMOnlineJumpScreen::HandleOutcome(const CMOnlineJumpOutcome& outcome, bool 
     }
     if (m_connection != nullptr)
         m_connection->Send(body);
-    LogScreen("online jump scored");
+    LogScreen("online jump scored " + WideToUtf8(FloatToText(distance, 2)));
 }
 
 void CMOnlineJumpScreen::UpdateLocalRecords(float distance, bool submit, const std::u16string& key)

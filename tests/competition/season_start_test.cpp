@@ -148,6 +148,23 @@ TEST_F(SeasonStartTest, ACustomStartOrderKeysTheListAndNumbersAreAPermutation)
     EXPECT_EQ(m_view.loadingHill, u"Lindvika HS104");
 }
 
+// The season the game seeds for a new player (the roster's own calendar):
+// the first of the start list, the player's jumper, jumps in the first
+// competition's first round.
+TEST_F(SeasonStartTest, TheSeededSeasonsFirstCompetitionLetsThePlayerJump)
+{
+    m_state->StartCompetition();
+    ASSERT_FALSE(m_state->GetIndividualRun().IsEmpty());
+    EXPECT_EQ(Run().GetEntrantCount(), 64u);
+    // The controller begins the run when the competition's screen shows.
+    Run().Begin();
+    const std::u16string player = StartListId(0);
+    bool jumps = false;
+    for (uint32_t i = 0; i < Run().GetStartOrderCount(); ++i)
+        jumps = jumps || Run().GetStartOrderEntry(i)->GetSkiJumper()->GetId() == player;
+    EXPECT_TRUE(jumps) << Run().GetStartOrderCount() << " of 64 start";
+}
+
 TEST_F(SeasonStartTest, TheSkillOffsetIsClampedToTheTablesRange)
 {
     for (const int32_t offset : {1000, -1000})

@@ -12,12 +12,17 @@
 #include "frontend/loading_screen.h"
 #include "gui/modal_box.h"
 #include "hill/global_hill_records.h"
+#include "jump/jump_simulation.h"
+#include "jump/screen/replay.h"
+#include "jump/wind.h"
 #include "jumpers/player.h"
 #include "practice/practice_jump_screen.h"
 #include "practice/practice_mode.h"
+#include "practice/replay_mode.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/jump/screen/jump_screen_test_support.h"
 #include "tests/practice/practice_test_support.h"
+#include "tests/support/builtin_hills.h"
 #include "tests/support/ode_environment.h"
 
 HVR4_ODE_TEST_ENVIRONMENT
@@ -98,6 +103,68 @@ TEST(PracticeRanks, EqualPointsShareTheBetterRank)
     {
         EXPECT_EQ(CMPracticeJumpScreen::RankAmong(results, jump.points), jump.rank) << jump.points;
         results.insert(jump.points);
+    }
+}
+
+// A jump of the gate phase and the push-off recorded headless with a wind
+// of the given kind, as the jump screen records it.
+CMReplay RecordAtTheGate(CMHill& hill, bool shuffledWind)
+{
+    CMWind wind(shuffledWind);
+    wind.SetMeanWind(CMVector3(-0.8f, 0.0f, 0.3f));
+    wind.SetCurrentWind(CMVector3(-0.6f, 0.0f, 0.2f));
+    wind.Reseed(4711u);
+    CMReplay replay;
+    replay.SetPlayVersion(u"HVR4-1.13.0");
+    replay.SetWindTarget(-0.8f, 0.0f, 0.3f);
+    replay.SetWindStart(-0.6f, 0.0f, 0.2f);
+    replay.SetWindSeed(4711u);
+    replay.SetGate(8);
+    replay.SetJumpSeed(99u);
+    replay.SetJumpTime(0);
+    CMJumpSimulation simulation;
+    simulation.SetHill(&hill);
+    simulation.SetWind(&wind);
+    simulation.SetSnowiness(0.5f);
+    simulation.SetReplayVersion(replay.GetPlayVersion());
+    simulation.Prepare(8, 99u, 0);
+    for (uint32_t i = 0; i < 400; ++i)
+    {
+        const bool left = i == 100;
+        simulation.Step(1.0f / 150.0f, 0, 0, left, false);
+        replay.AddFrame(0, left, false, simulation.GetStateChecksum());
+    }
+    return replay;
+}
+
+TEST(ReplayWind, ReplaysOfEitherWindPlayBackStepByStep)
+{
+    CMHill& hill = hvr4test::SharedBuiltinHill(u"Lindvika-HS104-NOR");
+    // Practice records with a plain generator, competitions and online rooms
+    // with a shuffled one.
+    for (const bool shuffled : {false, true})
+    {
+        CMReplay replay = RecordAtTheGate(hill, shuffled);
+        CMWind unused(false);
+        CMJumpSimulation simulation;
+        simulation.SetHill(&hill);
+        simulation.SetWind(&unused);
+        simulation.SetSnowiness(0.5f);
+        const CMCountedPtr<CMWind> wind = CMReplayMode::ChooseRecordedWind(simulation, replay);
+        ASSERT_TRUE(wind);
+        EXPECT_EQ(simulation.GetWind(), wind.Get());
+        // Played through as the playback does, from a fresh start.
+        wind->SetMeanWind(replay.GetWindTarget());
+        wind->SetCurrentWind(replay.GetWindStart());
+        wind->Reseed(replay.GetWindSeed());
+        simulation.Prepare(replay.GetGate(), replay.GetJumpSeed(), replay.GetJumpTime());
+        uint32_t disagreements = 0;
+        for (uint32_t i = 0; i < replay.GetFrameCount(); ++i)
+        {
+            simulation.Step(1.0f / 150.0f, 0, 0, replay.GetFrameLeftButton(i), false);
+            disagreements += simulation.GetStateChecksum() != replay.GetFrameChecksum(i) ? 1 : 0;
+        }
+        EXPECT_EQ(disagreements, 0u) << (shuffled ? "shuffled" : "plain");
     }
 }
 

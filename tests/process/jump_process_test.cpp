@@ -105,6 +105,9 @@ TEST_F(JumpProcess, MouseJumpSavedReplayPlaysBackExactly)
     CMReplay replay;
     replay.Load(Utf8ToWide(saved.string()));
     EXPECT_NE(name.find(U8(FloatToText(replay.GetLength(), 2)) + " m.rpl"), std::string::npos) << name;
+    // The screen showed the distance as the settings ask (exact distances).
+    EXPECT_NE(screens.find("jump scored " + U8(FormatDistance(replay.GetLength()))), std::string::npos)
+        << screens;
     EXPECT_TRUE(replay.IsPlayable());
     EXPECT_GT(replay.GetFrameCount(), 300u);
     EXPECT_EQ(U8(replay.GetHillFile()), "Data Files\\Hills\\Lindvika-HS104-NOR.hil");

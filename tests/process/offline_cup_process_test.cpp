@@ -285,6 +285,57 @@ TEST_F(OfflineCupProcess, ParticipantsAndSettingsOnScreenThenACompetitionExporte
     EXPECT_EQ(jumps, 2u) << screens;
 }
 
+TEST_F(OfflineCupProcess, ThePlayersCompetitionJumpSavedWithCtrlSPlaysFromTheReplays)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    // No wind, so that the gate and the in-run's time are the same in every
+    // run and the take-off click comes just before the edge.
+    CMCompetitionSettings competition = Individual(false, 1);
+    competition.SetWindEnabled(true);
+    competition.SetWindSpeed(0.0f);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &competition);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path log = user.Scratch() / "screens.log";
+    // The player's jump (the in-run from the competition's gate on the small
+    // hill takes about 5.4 s), Ctrl+S once it is scored, the competition to
+    // its end, then Replays, the first row, Play at normal speed to the end.
+    const std::string script =
+        Start() +
+        "click 190 177; wait-log season show; sleep 800; click 190 177; "
+        "wait-log season competition started; sleep 800; "
+        "click-until-log-count 1 190 907 show competition jump; sleep 3000; "
+        "button left down; sleep 100; button left up; sleep 5150; "
+        "button left down; sleep 100; button left up; wait-log human; sleep 800; key 83 2; sleep 800; "
+        "button left down; sleep 100; button left up; sleep 800; " +
+        ToResult(1, 1) + Standings(1) +
+        "click 190 909; wait-log season abort question; sleep 300; key 13; wait-log season left; "
+        "wait-log-count 2 push 0; sleep 500; "
+        "click 190 417; wait-log push 24; sleep 800; click 300 172; wait-log push 25; sleep 500; "
+        "click 190 869; wait-log show replay; sleep 500; key 53; wait-log replay played; sleep 500; "
+        "key 27; sleep 300; key 13; wait-log return to front end; sleep 500; key 27; wait-log pop 25; "
+        "sleep 300; key 27; wait-log pop 24; sleep 500; click 190 909; sleep 500; key 13";
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(std::chrono::seconds(400)), 0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(screens.find("replay mismatch"), std::string::npos) << screens;
+    std::smatch jumped;
+    ASSERT_TRUE(std::regex_search(screens, jumped,
+                                  std::regex("jump recorded round 1 [^\\n]* (-?[0-9.]+) -?[0-9.]+ human")))
+        << screens;
+    std::smatch played;
+    ASSERT_TRUE(std::regex_search(screens, played, std::regex("replay played (-?[0-9.]+) "))) << screens;
+    // A real jump, beyond the table, and the playback lands where it landed.
+    EXPECT_GT(std::stod(jumped[1].str()), 15.0) << screens;
+    EXPECT_EQ(played[1].str(), jumped[1].str()) << screens;
+}
+
 TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
 {
     UserFolders user;

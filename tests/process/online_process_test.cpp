@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,7 +46,10 @@ const std::string kPrime = "ffffffffffffffffc90fdaa22168c234c4c6628b80dc1cd12902
 
 class OnlineProcess : public hvr4test::ProgramProcess
 {
-protected:
+public:
+    using hvr4test::ProgramProcess::Game;
+    using hvr4test::ProgramProcess::WriteDefaultSettings;
+
     // The player "Ann" with a password and the online settings choosing her,
     // written with the program's keys where the game will look.
     void WritePlayerAndChoice(const UserFolders& user)
@@ -156,12 +160,17 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
+// A password join into the fake cup server's room, the jump from the gate,
+// `atScore` once it is scored, then the click, Escape and YES; back in the
+// online menu, `inMenu` follows (without it the game is stopped there).
+// Returns the screen log.
+std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const std::string& atScore,
+                             const std::string& inMenu)
 {
     const std::string build = hvr4test::BuildDir();
     FakeLobbyOptions options;
     if (!FakeLobby::ReadPemKey(build + "/keys/lobby.pem", options.modulus, options.privateExponent))
-        GTEST_SKIP() << "the build's lobby key is missing";
+        return std::string();
     FakeCupServer cup;
     cup.SetKeepAlive(std::chrono::seconds(5));
     options.keepAlive = std::chrono::seconds(5);
@@ -172,35 +181,40 @@ TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
                        "\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
                        "2\nAnn\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n";
     FakeLobby fake(options);
-    UserFolders user;
-    WriteDefaultSettings(user);
-    WritePlayerAndChoice(user);
-    SetLobbyAddress(user, fake.Port());
+    test.WriteDefaultSettings(user);
+    test.WritePlayerAndChoice(user);
+    test.SetLobbyAddress(user, fake.Port());
     const std::filesystem::path log = user.Scratch() / "screens.log";
     // The server row, then JOIN once INIT showed the cup, the password and
-    // Enter. In the room: the jump from the gate, the click once it is
-    // scored, Escape and YES.
+    // Enter. In the room: the jump from the gate (its in-run takes about
+    // 5.4 s), the click once it is scored, Escape and YES.
     const std::string script =
-        ToLogin() + "wait-log lobby 1 servers; sleep 300; click 300 212; wait-log push 19; sleep 500; "
-                    "click 190 869; sleep 500; text s3cret; key 13; wait-log room JUMP; sleep 1500; "
-                    "button left down; sleep 100; button left up; sleep 2500; button left down; sleep 100; "
-                    "button left up; sleep 300; move 0 -3; sleep 200; move 0 -3; sleep 200; move 0 2; "
-                    "wait-log online jump scored; sleep 500; click 640 480; wait-log room ROUNDSTATS; sleep 300; "
-                    "key 27; sleep 500; key 13";
-    Process game(Game(), user, "online-cup", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
-    ASSERT_TRUE(game.Started());
+        OnlineProcess::ToLogin() +
+        "wait-log lobby 1 servers; sleep 300; click 300 212; wait-log push 19; sleep 500; "
+        "click 190 869; sleep 500; text s3cret; key 13; wait-log room JUMP; sleep 1500; "
+        "button left down; sleep 100; button left up; sleep 5150; button left down; sleep 100; "
+        "button left up; wait-log online jump scored; sleep 500; " +
+        atScore + "click 640 480; wait-log room ROUNDSTATS; sleep 300; key 27; sleep 500; key 13" +
+        (inMenu.empty() ? std::string() : "; wait-log online menu; sleep 500; " + inMenu);
+    Process game(test.Game(), user, "online-cup",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    EXPECT_TRUE(game.Started());
+    if (!game.Started())
+        return std::string();
     const auto limit = hvr4test::kProcessTimeout;
 
     // The client hands the cup server's keys to the lobby.
     std::string login;
-    ASSERT_TRUE(fake.WaitForMessage("LOGIN CUP SERVER", &login, limit)) << ReadAll(log);
+    EXPECT_TRUE(fake.WaitForMessage("LOGIN CUP SERVER", &login, limit)) << ReadAll(log);
     const std::vector<std::string> keys = Lines(login);
-    ASSERT_EQ(keys.size(), 5u) << login;
+    EXPECT_EQ(keys.size(), 5u) << login;
+    if (keys.size() != 5u)
+        return ReadAll(log);
     cup.SetKeys(keys[3], keys[4]);
     cup.Send("INIT\nTest Cup\ntrue\n600\n1000\n2000\nWORLD\n1\nBob\nUSA\n1000\n0\ntrue\nfalse\ntrue\n"
              "false\nfalse\n1\nLindvika-HS104-NOR\n1\nfalse\nWaiting\n3\n0\n0\n");
     std::string join;
-    ASSERT_TRUE(cup.WaitForMessage("JOIN", &join, limit)) << ReadAll(log);
+    EXPECT_TRUE(cup.WaitForMessage("JOIN", &join, limit)) << ReadAll(log);
     EXPECT_EQ(join, "JOIN\ntrue\ns3cret\n");
     EXPECT_FALSE(cup.HadBadFrame());
 
@@ -210,18 +224,20 @@ TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
         snapshot += std::string(name) + "\nFIN\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
     snapshot += "77\n88\n9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
     cup.Send("JOIN RESULT\nok\n" + snapshot);
-    ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
+    EXPECT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
     cup.Send("SAY PUBLIC\nBob\nhello room");
-    ASSERT_TRUE(WaitForLog(log, "hello room", limit)) << ReadAll(log);
+    EXPECT_TRUE(WaitForLog(log, "hello room", limit)) << ReadAll(log);
 
     // One hill, individual; the jump's result goes to the server.
     cup.Send("START CUP\n60000\n1\n0\nfalse\n50\nThe Label\n11\n12");
-    ASSERT_TRUE(WaitForLog(log, "room STARTLIST", limit)) << ReadAll(log);
+    EXPECT_TRUE(WaitForLog(log, "room STARTLIST", limit)) << ReadAll(log);
     cup.Send("START JUMP\n0");
     std::string result;
-    ASSERT_TRUE(cup.WaitForMessage("RESULT", &result, limit)) << ReadAll(log);
+    EXPECT_TRUE(cup.WaitForMessage("RESULT", &result, limit)) << ReadAll(log);
     const std::vector<std::string> lines = Lines(result);
-    ASSERT_GE(lines.size(), 9u) << result;
+    EXPECT_GE(lines.size(), 9u) << result;
+    if (lines.size() < 9u)
+        return ReadAll(log);
     EXPECT_EQ(lines[1], "7"); // steps 6 (START CUP) and 7 (START JUMP)
     for (size_t line : {2u, 3u, 6u, 7u, 8u})
         EXPECT_EQ(lines[line].size() - lines[line].find('.'), 3u) << line << " in " << result;
@@ -233,14 +249,50 @@ TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
     // Escape and YES: the room closes its connection and the player is back
     // in the online menu, logged in again.
     EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
-    ASSERT_TRUE(fake.WaitForLogins(2, limit)) << ReadAll(log);
-    ASSERT_TRUE(WaitForLog(log, "online menu", limit)) << ReadAll(log);
-    game.Signal(SIGTERM);
+    EXPECT_TRUE(fake.WaitForLogins(2, limit)) << ReadAll(log);
+    EXPECT_TRUE(WaitForLog(log, "online menu", limit)) << ReadAll(log);
+    if (inMenu.empty())
+        game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+    EXPECT_EQ(game.Err(), "");
     const std::string screens = ReadAll(log);
     for (const char* step : {"push 19", "show online room", "room WAITPLAYERS", "room STARTLIST", "room JUMP",
                              "online jump scored", "room ROUNDSTATS", "online menu"})
         EXPECT_NE(screens.find(step), std::string::npos) << step << " in\n" << screens;
+    return screens;
+}
+
+TEST_F(OnlineProcess, APasswordJoinIntoARoomAJumpAndBackToTheLobby)
+{
+    if (!std::filesystem::exists(hvr4test::BuildDir() + "/keys/lobby.pem"))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    UserFolders user;
+    JoinJumpAndLeave(*this, user, std::string(), std::string());
+}
+
+// The room's jump saved with Ctrl+S once it is scored plays from the
+// Replays menu to the end, landing where it landed.
+TEST_F(OnlineProcess, ARoomJumpSavedWithCtrlSPlaysFromTheReplays)
+{
+    if (!std::filesystem::exists(hvr4test::BuildDir() + "/keys/lobby.pem"))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    UserFolders user;
+    const std::string screens = JoinJumpAndLeave(
+        *this, user, "key 83 2; sleep 800; ",
+        "wait-log-count 2 push 18; sleep 500; key 27; wait-log-count 2 pop 18; sleep 300; key 27; "
+        "wait-log-count 2 pop 17; sleep 500; click 190 417; wait-log push 24; sleep 800; click 300 172; "
+        "wait-log push 25; sleep 500; click 190 869; wait-log show replay; sleep 500; key 53; "
+        "wait-log replay played; sleep 500; key 27; sleep 300; key 13; wait-log return to front end; "
+        "sleep 500; key 27; wait-log pop 25; sleep 300; key 27; wait-log pop 24; sleep 500; "
+        "click 190 909; sleep 500; key 13");
+    EXPECT_EQ(screens.find("replay mismatch"), std::string::npos) << screens;
+    std::smatch jumped;
+    ASSERT_TRUE(std::regex_search(screens, jumped, std::regex("online jump scored (-?[0-9.]+)"))) << screens;
+    std::smatch played;
+    ASSERT_TRUE(std::regex_search(screens, played, std::regex("replay played (-?[0-9.]+) "))) << screens;
+    // A real jump, beyond the table, and the playback lands where it landed.
+    EXPECT_GT(std::stod(jumped[1].str()), 15.0) << screens;
+    EXPECT_EQ(played[1].str(), jumped[1].str()) << screens;
 }
 
 } // namespace

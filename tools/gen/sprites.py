@@ -343,12 +343,13 @@ def replay_icons(pixels, size, white):
 
 
 def startlight_image():
-    """Three round lamps per row: red, yellow and green; lit above, dark
-    below."""
+    """Three round lamps per row: yellow, green and red, the colours of the
+    start gate's lamp in the start timer's states 0 (wait), 1 (go) and 2
+    (time out), which light lamps 1, 2 and 3; lit above, dark below."""
     # Power-of-two size; the cells fill its top-left corner.
     width, height = 64, 64
     pixels = png.new_image(width, height)
-    colours = ((255, 60, 40), (255, 210, 40), (70, 230, 70))
+    colours = ((255, 210, 40), (70, 230, 70), (255, 60, 40))
     for lamp, colour in enumerate(colours):
         for row, lit in ((0, True), (1, False)):
             rgb = colour if lit else tuple(int(c * 0.25) for c in colour)

@@ -61,7 +61,10 @@ CMCompetitionSettings MakeSettings(uint32_t n, bool flying)
     day.AddDays(static_cast<int32_t>(n * 3));
     settings.SetDate(day.ToText());
     settings.SetTime(n % 3 == 0 ? u"18:00" : u"13:30");
-    settings.SetQualificationRound(n % 5 != 1);
+    // The first competition has a qualification: everybody of the start list
+    // jumps in it, the player's jumper (the list's first) among them, whom
+    // the custom start order would otherwise leave beyond the 50 entrants.
+    settings.SetQualificationRound(n == 1 || n % 5 != 1);
     const uint32_t order = n % 4;
     settings.SetStartOrder(order);
     if (order == CMCompetitionSettings::kStartResults)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/matrix.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh_object.h"
@@ -20,7 +21,11 @@
 #include "engine/world/crowd.h"
 #include "hill/hill_profile.h"
 #include "jump/countdown.h"
+#include "jump/jumper_body.h"
+#include "jump/screen/hud_elements.h"
 #include "platform/audio_device.h"
+#include "platform/image_decoder.h"
+#include "tests/engine/graphics_test_support.h"
 #include "tests/jump/screen/jump_view_test_support.h"
 
 namespace
@@ -542,6 +547,177 @@ TEST_F(JumpViewTest, ShadowsFollowTheJumperAtTheGate)
     view.ClearScene();
     EXPECT_EQ(view.GetSky(), nullptr);
     EXPECT_NE(view.GetInrunShadow(0), nullptr);
+}
+
+// The base eye of every camera on Wolkenried, worked out from the hill's
+// own points as the camera rules give them, after one update without any
+// offset, orbit or free look; only the ground clearance may lift it.
+TEST_F(JumpViewTest, EveryCameraStandsAtItsBaseEye)
+{
+    CMJumpView& view = MakeView(u"Wolkenried-HS137-AUT");
+    Ready();
+    // No slope tilt for camera 2.
+    view.SetPoseValue(u"hill-angle", 0.0f);
+    CMHill& hill = *m_hill;
+    const CMVector3 target = view.GetShownVector(u"camera-target-position");
+    const CMMatrix4 eyes = view.GetShownMatrix(u"eyes");
+    // The simulation was prepared with a start light time of 1000 ms.
+    const float t = 1.0f + view.GetViewTime();
+    const auto inrunY = [&](float x) { return hill.GetInrunProfile()->GetExactY(x); };
+    const auto fixedOr = [&](const char16_t* type, const CMVector3& fallback)
+    {
+        const CMHillCamera* camera = hill.GetCamera(type);
+        return camera != nullptr ? camera->GetPosition() : fallback;
+    };
+    const CMVector3 gate = hill.GetGatePosition(static_cast<int32_t>(m_simulation->GetGate()));
+    const float judgeX = hill.GetJudgeTower().GetD() - 3.0f;
+    const float q = hill.GetJudgeTower().GetQ();
+    const float audienceX = hill.GetFPointX() + 5.0f;
+    const float topX = hill.GetInrunTopX() + 10.0f;
+    const float helicopterX =
+        hill.GetKPointX() + 55.0f * std::sin(t / 30.0f + 0.5f) + 90.0f * std::sin(-0.05f * t);
+    const float helicopterZ = 80.0f * std::sin(1.9f - t / 26.0f) + 60.0f * std::sin(0.025f * t + 0.2f);
+    const struct
+    {
+        int32_t camera;
+        CMVector3 eye;
+        float clearance;
+    } cameras[] = {
+        {0, CMVector3(50.0f, 1.0f, -25.0f), 0.2f},
+        {1, target + CMVector3(1.8f, 2.5f, -12.0f), 0.2f},
+        {2, target + CMVector3(-7.0f, 0.0f, 0.0f), 0.2f},
+        {3, CMVector3(eyes(3, 0), eyes(3, 1), eyes(3, 2)), 0.0f},
+        {4,
+         fixedOr(u"startgate",
+                 CMVector3(gate.x + 2.0f,
+                           hill.GetHeightProfileAt(gate.x + 2.0f)->GetExactY(gate.x + 2.0f) + 1.0f,
+                           gate.z + 1.5f)),
+         0.2f},
+        {5,
+         fixedOr(u"takeoff",
+                 CMVector3(hill.GetTakeoffZ(), inrunY(hill.GetTakeoffZ()) + 0.12f, hill.GetInrunZ0())),
+         0.2f},
+        {6,
+         fixedOr(u"judge", CMVector3(judgeX + 0.85f,
+                                     std::max(hill.GetTerrainHeight(judgeX, q),
+                                              hill.GetLandingProfile()->GetExactY(judgeX) +
+                                                  hill.GetJudgeTower().GetH()) +
+                                         1.7f,
+                                     q > 0.0f ? q - 0.2f : q + 0.2f)),
+         0.2f},
+        {7,
+         fixedOr(u"audience",
+                 CMVector3(audienceX, hill.GetLandingProfile()->GetExactY(audienceX) + 1.7f,
+                           q > 0.0f ? hill.GetLandingLeftProfile()->GetExactY(audienceX) + 0.1f
+                                    : hill.GetLandingRightProfile()->GetExactY(audienceX) - 0.1f)),
+         0.2f},
+        // High above the top of the in-run: its height there plus 40 m and the sway.
+        {8,
+         CMVector3(topX + 40.0f + 55.0f * std::sin(3.1f - t / 7.0f) + 70.0f * std::sin(0.2f * t + 9.1f),
+                   inrunY(topX) + 40.0f + 7.0f * std::sin(3.1f - 0.1388889f * t) +
+                       10.0f * std::sin(0.17857143f * t + 1.8f),
+                   55.0f * std::sin(6.2f - t / 8.0f) + 65.0f * std::sin(t / 4.0f + 5.7f)),
+         10.0f},
+        {9,
+         CMVector3(helicopterX,
+                   hill.GetTerrainHeight(helicopterX, helicopterZ) + 40.0f +
+                       10.0f * std::sin(0.9f - t / 35.0f) + 7.0f * std::sin(0.02f * t + 2.2f),
+                   helicopterZ),
+         10.0f},
+        {10, CMVector3(50.0f, 1.0f, 25.0f), 0.2f},
+        {11, target + CMVector3(1.8f, 2.5f, 12.0f), 0.2f},
+    };
+    ASSERT_TRUE(hill.GetJudgeTower().IsDefined() || hill.GetCamera(u"judge") != nullptr);
+    for (const auto& c : cameras)
+    {
+        SCOPED_TRACE(c.camera);
+        view.SelectCamera(c.camera);
+        view.UpdateCamera();
+        CMVector3 expected = c.eye;
+        if (c.clearance > 0.0f)
+        {
+            float ground = hill.GetGroundHeight(expected.x, expected.z);
+            for (const float dx : {-0.5f, 0.5f})
+            {
+                for (const float dz : {-0.5f, 0.5f})
+                    ground = std::max(ground, hill.GetGroundHeight(expected.x + dx, expected.z + dz));
+            }
+            expected.y = std::max(expected.y, ground + c.clearance);
+        }
+        const CMVector3 eye = view.GetCameraEye();
+        EXPECT_NEAR(eye.x, expected.x, 0.01f);
+        EXPECT_NEAR(eye.y, expected.y, 0.01f);
+        EXPECT_NEAR(eye.z, expected.z, 0.01f);
+    }
+    // Camera 8 flies well above the in-run's top.
+    view.SelectCamera(8);
+    view.UpdateCamera();
+    EXPECT_GT(view.GetCameraEye().y, inrunY(topX) + 20.0f);
+}
+
+// The jumper's eyes pitch with the trunk lean the simulation shows, before
+// they follow the head; camera 3 looks and stands up along them.
+TEST_F(JumpViewTest, TheEyesPitchWithTheTrunkLean)
+{
+    CMJumpView& view = MakeView();
+    Ready();
+    m_simulation->MoveTrunkLean(0.3f, 1.0f);
+    ASSERT_FLOAT_EQ(m_simulation->GetTrunkLean(), 0.3f);
+    view.PoseJumper(0.0f, true, 0.0f, 1.0f);
+    const CMMatrix4 expected = CMMatrix4::RotationX(0.3f) * m_simulation->GetJumperBody()->GetEyesMatrix();
+    const CMMatrix4 eyes = view.GetShownMatrix(u"eyes");
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+            EXPECT_NEAR(eyes(row, column), expected(row, column), 1e-5f) << row << "," << column;
+    }
+    view.SelectCamera(3);
+    view.UpdateCamera();
+    EXPECT_NEAR(view.GetCameraUp().x, expected(1, 0), 1e-5f);
+    EXPECT_NEAR(view.GetCameraUp().y, expected(1, 1), 1e-5f);
+    EXPECT_NEAR(view.GetCameraUp().z, expected(1, 2), 1e-5f);
+    const CMVector3 look = view.GetCameraTarget() - view.GetCameraEye();
+    EXPECT_NEAR(look.x, -expected(2, 0), 1e-4f);
+    EXPECT_NEAR(look.y, -expected(2, 1), 1e-4f);
+    EXPECT_NEAR(look.z, -expected(2, 2), 1e-4f);
+}
+
+// In every start timer state the lamp the HUD lights has the colour the
+// gate's banner shows: which of red and green each has lit.
+TEST_F(JumpViewTest, TheHudLampAndTheGateLampShowOneColour)
+{
+    const std::map<std::u16string, CMByteBuffer> entries =
+        gfxtest::GeneratedEntries({u"Sprites\\startlight.png"});
+    ASSERT_EQ(entries.size(), 1u);
+    platform::DecodedImage image;
+    const CMByteBuffer& bytes = entries.begin()->second;
+    ASSERT_TRUE(platform::DecodeImage(bytes.data(), bytes.size(), image));
+    CMJumpView& view = MakeView();
+    Ready();
+    CMStartLight hud(m_fixture->GetWindowManager(), 1140.0f, 12.0f);
+    CMCountdown& timer = *m_simulation->GetCountdown();
+    timer.Reset();
+    for (const int32_t state : {0, 1, 2})
+    {
+        SCOPED_TRACE(state);
+        while (timer.GetState() < state)
+            timer.Update(0.25f);
+        ASSERT_EQ(timer.GetState(), state);
+        view.Update(0.0f, 1.0f);
+        hud.Update(timer.GetRemaining(), state);
+        int32_t lamp = -1;
+        for (uint32_t k = 0; k < 3; ++k)
+            lamp = hud.IsLampLit(k) ? static_cast<int32_t>(k) : lamp;
+        ASSERT_GE(lamp, 0);
+        // The middle of the lamp's lit cell.
+        const uint32_t pixel = image.pixels[9 * image.width + static_cast<uint32_t>(lamp) * 19 + 12];
+        const bool red = ((pixel >> 16) & 0xFFu) > 128;
+        const bool green = ((pixel >> 8) & 0xFFu) > 128;
+        const platform::Light& light = view.GetStartLight()->GetD3DLight();
+        EXPECT_EQ(red, light.diffuse.r > 0.0f);
+        EXPECT_EQ(green, light.diffuse.g > 0.0f);
+        EXPECT_TRUE(view.GetStartBannerMesh(state)->IsVisible());
+    }
 }
 
 TEST(JumpViewProfiles, ViewProfileAtTakesTheNearerAcrossAGap)
