@@ -63,14 +63,20 @@ void ShowMeans(CMStatisticsRow& row, uint32_t counted, uint32_t falls, uint32_t 
     row.SetColumn(CMStatisticsRow::kLength, Metres(static_cast<float>(length) / n * 0.01f));
 }
 
+// The flag's place before the size column; a size wider than the room left
+// there pushes it further left.
+float StatisticsFlagX(CMWindowManager* windowManager)
+{
+    return 320.0f - 85.0f / windowManager->GetD3DDevice()->GetHalfwayUiScale();
+}
+
 } // namespace
 
 CMStatisticsRow::CMStatisticsRow(CMWindowManager* windowManager, bool custom)
     : CMHighlightBox(windowManager, 0.0f, 0.0f, TableWidth(windowManager), 24.0f), m_custom(custom)
 {
     m_name = AddScreenLabel(this, 4.0f, 0.0f, std::u16string());
-    m_flag.Reset(new CMFlagSprite(windowManager,
-                                  320.0f - 85.0f / windowManager->GetD3DDevice()->GetHalfwayUiScale(), 4.0f, 16.0f));
+    m_flag.Reset(new CMFlagSprite(windowManager, StatisticsFlagX(windowManager), 4.0f, 16.0f));
     AddChild(m_flag.Get());
     for (uint32_t column = 0; column < kColumnCount; ++column)
         m_columns[column] = AddScreenLabel(this, kColumnRights[column], 0.0f, std::u16string(), 0xFFFF77u, 2);
@@ -97,6 +103,8 @@ void CMStatisticsRow::SetNation(const std::u16string& code)
 void CMStatisticsRow::SetColumn(Column column, const std::u16string& text)
 {
     m_columns[column]->SetText(text);
+    if (column == kSize)
+        PlaceFlagBeforeText(*m_flag, *m_columns[kSize], StatisticsFlagX(GetWindowManager()));
 }
 
 const std::u16string& CMStatisticsRow::GetColumn(Column column) const

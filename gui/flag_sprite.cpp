@@ -1,10 +1,13 @@
 #include "gui/flag_sprite.h"
 
+#include <algorithm>
+
 #include "engine/graphics/d3d_device.h"
 #include "engine/world/flag_texture.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/app/window_manager.h"
+#include "gui/label.h"
 
 CMFlagSprite::CMFlagSprite(CMWindowManager* windowManager, float x, float y, float height)
     : CMSpriteControl(windowManager, nullptr, x, y,
@@ -36,4 +39,15 @@ void CMFlagSprite::SetNation(const std::u16string& code)
         renderer->CreateSprite(file, 0, 0.0f, 0.0f, 63.0f, 63.0f, 30.0f, 20.0f, 0.0f, 0.0f));
     m_sprite->SetAlpha(GetAlpha());
     SetDrawable(m_sprite.Get());
+}
+
+void PlaceFlagBeforeText(CMFlagSprite& flag, const CMLabel& text, float x)
+{
+    // The font's offsets at the start and the end of the line give its width
+    // whatever the alignment.
+    const std::u16string& shown = text.GetText();
+    const auto length = static_cast<uint32_t>(std::min(shown.find(u'\n'), shown.size()));
+    const float width = text.MeasureText(0, 0).first - text.MeasureText(length, 0).first;
+    const float textLeft = text.GetX() - width;
+    flag.SetPosition(std::min(x, textLeft - kNationCodeGap - flag.GetWidth()), flag.GetY());
 }

@@ -5,6 +5,7 @@
 #include "core/counted_ptr.h"
 #include "gui/sprite_control.h"
 
+class CMLabel;
 class CMSpriteQuad;
 class CMWindowManager;
 
@@ -34,3 +35,7 @@ public:
 private:
     CMCountedPtr<CMSpriteQuad> m_sprite;
 };
+
+// Where a flag stands before a right-aligned text such as a hill's size: at
+// `x`, or further left so that it ends kNationCodeGap before the text.
+void PlaceFlagBeforeText(CMFlagSprite& flag, const CMLabel& text, float x);

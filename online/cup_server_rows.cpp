@@ -24,8 +24,9 @@ CMCupServerPlayerRow::CMCupServerPlayerRow(CMWindowManager* windowManager, float
 {
     const float b = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_name.Reset(RowLabel(windowManager, 4.0f, kRowColour, false));
-    m_nation.Reset(RowLabel(windowManager, 260.0f, kRowColour, false));
-    m_flag.Reset(new CMFlagSprite(windowManager, 260.0f + 40.0f / b, 4.0f, 16.0f));
+    const float flagX = 260.0f + 40.0f / b;
+    m_nation.Reset(RowLabel(windowManager, flagX - kNationCodeGap, kRowColour, true));
+    m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
     m_rating.Reset(RowLabel(windowManager, 694.0f, kRowColour, true));
     AddChild(m_name.Get());
     AddChild(m_nation.Get());
@@ -79,4 +80,5 @@ void CMCupServerHillRow::SetNation(const std::u16string& code)
 void CMCupServerHillRow::SetSize(const std::u16string& text)
 {
     m_size->SetText(text);
+    PlaceFlagBeforeText(*m_flag, *m_size, 364.0f - 85.0f / DeviceOf(GetWindowManager())->GetHalfwayUiScale());
 }

@@ -23,6 +23,7 @@ public:
     CMLabel* GetNameLabel() const { return m_name.Get(); }
     CMLabel* GetNationLabel() const { return m_nation.Get(); }
     CMLabel* GetRatingLabel() const { return m_rating.Get(); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
     CMCountedPtr<CMLabel> m_name;
@@ -47,6 +48,7 @@ public:
 
     CMLabel* GetNameLabel() const { return m_name.Get(); }
     CMLabel* GetSizeLabel() const { return m_size.Get(); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
     CMCountedPtr<CMLabel> m_name;

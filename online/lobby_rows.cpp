@@ -20,10 +20,21 @@ CMLabel* MakeRowLabel(CMWindowManager* windowManager, float x, uint32_t colour, 
                        right ? 2u : 0u, 0, -1.0f, -1.0f);
 }
 
+float LobbyFlagX(CMWindowManager* windowManager, float column)
+{
+    return column + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+}
+
 CMFlagSprite* MakeFlag(CMWindowManager* windowManager, float column)
 {
-    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    return new CMFlagSprite(windowManager, column + 40.0f / m, 4.0f, 16.0f);
+    return new CMFlagSprite(windowManager, LobbyFlagX(windowManager, column), 4.0f, 16.0f);
+}
+
+// The nation code of a column ends just before the column's flag: our font's
+// codes are wider than the room the column leaves before the flag.
+CMLabel* MakeNationLabel(CMWindowManager* windowManager, float column, uint32_t colour)
+{
+    return MakeRowLabel(windowManager, LobbyFlagX(windowManager, column) - kNationCodeGap, colour, true);
 }
 
 // Colours of the clickable rows by look and joinable flag.
@@ -55,7 +66,9 @@ CMLobbyServerEntry::CMLobbyServerEntry(CMWindowManager* windowManager, CMLobbySc
                          {900.0f, true},  {990.0f, true},  {1030.0f, true},  {1144.0f, true}};
     for (uint32_t i = 0; i < kLabels; ++i)
     {
-        m_labels[i].Reset(MakeRowLabel(windowManager, places[i].x, kLookNormal.closed, places[i].right));
+        m_labels[i].Reset(
+            i == kNation ? MakeNationLabel(windowManager, places[i].x, kLookNormal.closed)
+                         : MakeRowLabel(windowManager, places[i].x, kLookNormal.closed, places[i].right));
         AddChild(m_labels[i].Get());
     }
     m_flag.Reset(MakeFlag(windowManager, 350.0f));
@@ -172,7 +185,7 @@ CMLobbyChatterRow::CMLobbyChatterRow(CMWindowManager* windowManager, float x, fl
                                0, 1, -1.0f, -1.0f));
     m_marker->SetVisible(false);
     AddChild(m_marker.Get());
-    m_nation.Reset(MakeRowLabel(windowManager, 300.0f, colour, false));
+    m_nation.Reset(MakeNationLabel(windowManager, 300.0f, colour));
     AddChild(m_nation.Get());
     m_flag.Reset(MakeFlag(windowManager, 300.0f));
     AddChild(m_flag.Get());
@@ -219,7 +232,7 @@ CMLobbyListEntry::CMLobbyListEntry(CMWindowManager* windowManager, float x, floa
     m_downSound = GetWidgetSound(windowManager, u"Sounds\\down.ogg");
     m_name.Reset(MakeRowLabel(windowManager, 4.0f, kLookNormal.closed, false));
     AddChild(m_name.Get());
-    m_nation.Reset(MakeRowLabel(windowManager, 300.0f, kLookNormal.closed, false));
+    m_nation.Reset(MakeNationLabel(windowManager, 300.0f, kLookNormal.closed));
     AddChild(m_nation.Get());
     m_flag.Reset(MakeFlag(windowManager, 300.0f));
     AddChild(m_flag.Get());

@@ -130,6 +130,7 @@ public:
     CMLabel* GetNationLabel() const { return m_nation.Get(); }
     CMLabel* GetRatingLabel() const { return m_rating.Get(); }
     CMLabel* GetChatOffMarker() const { return m_marker.Get(); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
     CMCountedPtr<CMLabel> m_name;

@@ -392,6 +392,15 @@ void CMCompetitionSetupScreen::Open(const std::u16string& hillFile, bool custom,
     OnRoundsChanged();
 }
 
+void CMCompetitionSetupScreen::SetStandardCupsText(const std::u16string& text)
+{
+    // The three standard cups of a flying hill are wider than the row in our
+    // font: smaller letters keep them out of the right-hand column.
+    CMLabel* label = m_standardCups->GetLabel();
+    label->SetText(text);
+    label->SetTextSize(label->GetSizeToFit(text, 24.0f, m_standardCups->GetWidth() - label->GetX()));
+}
+
 void CMCompetitionSetupScreen::FillCups()
 {
     if (m_settings == nullptr)
@@ -411,12 +420,12 @@ void CMCompetitionSetupScreen::FillCups()
         std::u16string standard = texts.GetText(u"CUP-WC");
         if (m_flyingHill)
             standard += u" / " + texts.GetText(u"CUP-SFWC");
-        m_standardCups->GetLabel()->SetText(standard + u" / " + texts.GetText(u"CUP-NC"));
+        SetStandardCupsText(standard + u" / " + texts.GetText(u"CUP-NC"));
     }
     else
     {
         m_rankingCups->AddItem(texts.GetText(u"CUP-NC"), u":NC");
-        m_standardCups->GetLabel()->SetText(texts.GetText(u"CUP-NC"));
+        SetStandardCupsText(texts.GetText(u"CUP-NC"));
     }
     m_standardCups->SetChecked(m_settings->UsesDefaultCups());
 

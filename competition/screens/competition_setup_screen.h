@@ -37,6 +37,7 @@ public:
     // screen is pushed.
     void Open(const std::u16string& hillFile, bool custom, CMCompetitionSettings* settings, uint32_t eventIndex);
     void Apply();
+    void SetStandardCupsText(const std::u16string& text);
     void FillCups();
 
     void OnPopped(int32_t argument) override;

@@ -165,7 +165,12 @@ void CMJumperResultPanel::SetNameText(const std::u16string& text)
 
 void CMJumperResultPanel::SetDistanceText(const std::u16string& text)
 {
+    // A distance with two decimals and its unit is wider in our font than the
+    // room between the flag and the cell's end: it gets smaller letters
+    // rather than run under the flag.
+    const float room = m_distance->GetX() - (m_flag->GetX() + m_flag->GetWidth() + kNationCodeGap);
     m_distance->SetText(text);
+    m_distance->SetTextSize(m_distance->GetSizeToFit(text, 24.0f, room));
 }
 
 void CMJumperResultPanel::SetPointsText(const std::u16string& text)

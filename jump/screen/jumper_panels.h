@@ -87,6 +87,7 @@ public:
     CMFrameBar* GetCell(uint32_t i) const { return m_cells[i].Get(); }
     CMLabel* GetNameLabel() const { return m_name.Get(); }
     CMLabel* GetLastCellLabel() const { return m_lastCell.Get(); }
+    CMLabel* GetDistanceLabel() const { return m_distance.Get(); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
     bool IsFading() const { return m_fading; }
 

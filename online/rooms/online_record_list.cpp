@@ -31,8 +31,9 @@ CMOnlineRecordRow::CMOnlineRecordRow(CMWindowManager* windowManager, float y)
     m_kind.Reset(RecordRowLabel(windowManager, 0.0f, 24.0f, false));
     m_period.Reset(RecordRowLabel(windowManager, 20.0f / m, 16.0f, false));
     m_name.Reset(RecordRowLabel(windowManager, 45.0f, 24.0f, false));
-    m_nation.Reset(RecordRowLabel(windowManager, 270.0f, 24.0f, false));
-    m_flag.Reset(new CMFlagSprite(windowManager, 270.0f + 35.0f / m, 4.0f, 16.0f));
+    const float flagX = 270.0f + 35.0f / m;
+    m_nation.Reset(RecordRowLabel(windowManager, flagX - kNationCodeGap, 24.0f, true));
+    m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
     m_distance.Reset(RecordRowLabel(windowManager, 415.0f, 24.0f, true));
     AddChild(m_kind.Get());
     AddChild(m_period.Get());

@@ -9,6 +9,7 @@
 // 240); and each hill from its four cameras with sky, clouds, terrain and
 // both models, a summer day and a winter night (640 x 480).
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,62 @@ TEST_F(HillScenePixelTest, EachCameraWithSkyTerrainAndModels)
                                                             Frame(scene, 0xFF000000u), kWidth, kHeight,
                                                             kTolerance));
             }
+        }
+    }
+}
+
+// At full snowiness the ground around the landing hill is snow: no pixel
+// below the horizon shows the summer ground's grass or earth.
+TEST_F(HillScenePixelTest, AtFullSnowinessTheLandingGroundIsWhite)
+{
+    CMHill& hill = hvr4test::SharedBuiltinHill(u"Lindvika-HS104-NOR");
+    {
+        // An earlier scene of the same hill in summer, as an earlier event
+        // of the same session leaves it.
+        CMScene summerScene(m_device.get());
+        summerScene.SetPerspective(1.0f, 4.0f / 3.0f, 1.0f, 3000.0f);
+        hillscene::HillScene summer(summerScene, hill, {"summer", 0.0f, false}, m_font.Get());
+        CMVector3 eye;
+        CMVector3 target;
+        hillscene::CameraView(hill, u"judge", eye, target);
+        summer.Look(eye, target);
+        Frame(summerScene, 0xFF000000u);
+    }
+    const hillscene::Conditions full = {"full-snow", 1.0f, false};
+    CMScene scene(m_device.get());
+    scene.SetPerspective(1.0f, 4.0f / 3.0f, 1.0f, 3000.0f);
+    hillscene::HillScene view(scene, hill, full, m_font.Get());
+    for (const char16_t* camera : {u"judge", u"audience"})
+    {
+        SCOPED_TRACE(Lower(camera));
+        CMVector3 eye;
+        CMVector3 target;
+        hillscene::CameraView(hill, camera, eye, target);
+        view.Look(eye, target);
+        const Image frame = Frame(scene, 0xFF000000u);
+        uint32_t coloured = 0;
+        uint32_t counted = 0;
+        for (uint32_t y = kHeight * 3 / 4; y < kHeight; ++y)
+        {
+            for (uint32_t x = 0; x < kWidth; ++x)
+            {
+                const uint32_t pixel = frame[y * kWidth + x];
+                const int r = static_cast<int>((pixel >> 16) & 0xFFu);
+                const int g = static_cast<int>((pixel >> 8) & 0xFFu);
+                const int b = static_cast<int>(pixel & 0xFFu);
+                ++counted;
+                // Grass is greener than it is blue, earth redder than blue.
+                if (g > b + 24 || r > b + 24)
+                    ++coloured;
+            }
+        }
+        EXPECT_LT(coloured, counted / 50) << coloured << " of " << counted;
+        if (coloured >= counted / 50)
+        {
+            const std::filesystem::path picture = std::filesystem::path("test-output") / "pixels" /
+                                                  ("full-snow-lindvika-" + Lower(camera) + ".png");
+            hvr4test::WritePngImage(picture, frame, kWidth, kHeight);
+            ADD_FAILURE() << "the picture is " << picture;
         }
     }
 }

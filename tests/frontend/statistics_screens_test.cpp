@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "frontend/statistics_screens.h"
 #include "gui/edit_box.h"
+#include "gui/flag_sprite.h"
 #include "gui/grid_viewport.h"
 #include "gui/modal_box.h"
 #include "gui/row_bands.h"
@@ -106,8 +107,16 @@ TEST_F(StatisticsScreensTest, APlayerWithoutFiguresShowsOnlyNamesFlagsAndSizes)
     Open(u"Nil");
     for (size_t i = 0; i < Table().GetRowCount(); ++i)
     {
-        EXPECT_EQ(Figures(*Table().GetRow(i)), std::vector<std::u16string>(5)) << i;
-        EXPECT_FALSE(Table().GetRow(i)->GetColumn(Row::kSize).empty());
+        const Row& row = *Table().GetRow(i);
+        EXPECT_EQ(Figures(row), std::vector<std::u16string>(5)) << i;
+        EXPECT_FALSE(row.GetColumn(Row::kSize).empty());
+        // The flag ends before the size's first letter ("HS232" is wider in
+        // our font than the room the column leaves).
+        const CMLabel& size = *row.GetColumnLabel(Row::kSize);
+        const float room = size.GetX() - (row.GetFlag()->GetX() + row.GetFlag()->GetWidth() + kNationCodeGap);
+        ASSERT_GT(room, 0.0f) << i;
+        EXPECT_EQ(size.GetSizeToFit(size.GetText(), size.GetTextSize(), room + 0.01f), size.GetTextSize())
+            << i << " " << room;
     }
     EXPECT_EQ(Figures(*Table().GetTotals()), std::vector<std::u16string>(5));
 }

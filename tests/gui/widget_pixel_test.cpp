@@ -260,8 +260,9 @@ TEST_P(WidgetPixelTest, EveryListRowInItsLooks)
             band->ShowStrong();
         CMResultRowButton* result = screen->Keep(
             std::make_unique<CMResultRowButton>(Wm(), 500.0f, 0.0f, 120.0f, 24.0f, 0xFFFF77u, 24.0f), band);
-        result->SetLeftText(UnsignedToText(130 + i));
-        result->SetRightText(u".5");
+        // As the rooms fill them: the distance on the left, a mark on the right.
+        result->SetLeftText(UnsignedToText(130 + i) + u".50 m");
+        result->SetRightText(i == 0 ? u"*" : u"");
         result->SetRecordMarkers(i == 1 ? 1u << 2 : 0u, i == 1 ? 1u << 3 : 0u, i == 2 ? 1u << 4 : 0u, 0);
         result->SetDimmed(i == 3);
         result->ShowNormal();

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "core/xml_element.h"
+#include "core/xml_file.h"
 #include "hill/hill.h"
 #include "jump/countdown.h"
 #include "jump/jump_simulation.h"
@@ -17,6 +20,7 @@
 #include "jump/wind.h"
 #include "jump/screen/replay.h"
 #include "tests/process/process_support.h"
+#include "tests/process/user_files_scope.h"
 #include "tests/support/builtin_hills.h"
 #include "tests/support/ode_environment.h"
 
@@ -113,6 +117,65 @@ TEST_F(JumpProcess, MouseJumpSavedReplayPlaysBackExactly)
     EXPECT_EQ(U8(replay.GetHillFile()), "Data Files\\Hills\\Lindvika-HS104-NOR.hil");
     CMHill& hill = hvr4test::SharedBuiltinHill(u"Lindvika-HS104-NOR");
     EXPECT_EQ(CountDisagreements(replay, hill), 0u);
+}
+
+TEST_F(JumpProcess, TheSavedHalfMetreSettingIsInForceFromTheStart)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    // The general settings ask for half metres; the settings screen is never
+    // opened.
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        DirCreate(GetDocumentsPath(u"Hovarin", false));
+        DirCreate(GetDocumentsPath(u"Hovarin\\Settings", false));
+        CMXmlElement root;
+        root.SetName(u"settings");
+        root.AddAttribute(u"version", u"HVR4-1.7.0");
+        const auto element = [&root](const char16_t* name,
+                                     std::initializer_list<std::pair<const char16_t*, const char16_t*>> values)
+        {
+            CMXmlElement* child = root.CreateChild();
+            child->SetName(name);
+            for (const auto& [key, value] : values)
+                child->AddAttribute(key, value);
+        };
+        element(u"video", {{u"brightness", u"1.00"}, {u"contrast", u"1.00"}, {u"gamma", u"1.00"}});
+        element(u"details", {{u"visibility", u"1000"},
+                             {u"trees", u"20000"},
+                             {u"buildings", u"500"},
+                             {u"spectators", u"5000"},
+                             {u"precipitation", u"1"},
+                             {u"splash", u"1"},
+                             {u"flags", u"true"}});
+        element(u"lines", {{u"wr", u"true"}, {u"lr", u"true"}, {u"pb", u"true"}, {u"lead", u"true"},
+                           {u"rounding", u"true"}});
+        element(u"audio", {{u"volume", u"0"}});
+        element(u"proxy", {{u"use", u"false"}, {u"address", u""}, {u"port", u"80"}});
+        SaveXmlFile(files.Writer(), root, GetDocumentsPath(u"Hovarin\\Settings", true) + u"Settings.cfg");
+    }
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        "wait-log show jump; sleep 1500; button left down; sleep 100; button left up; sleep 2500; "
+        "button left down; sleep 100; button left up; sleep 300; move 0 -3; sleep 200; move 0 -3; sleep 200; "
+        "move 0 2; wait-log jump scored; sleep 500; key 27";
+    Process game(
+        Game(), user, "game",
+        {{"HVR4_TEST_JUMP", "1"}, {"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    const size_t at = screens.find("jump scored ");
+    ASSERT_NE(at, std::string::npos) << screens;
+    // One decimal, a whole or a half metre: "87.5 m", never "87.63 m".
+    const std::string distance = screens.substr(at + 12, screens.find('\n', at) - at - 12);
+    ASSERT_GE(distance.size(), 5u) << distance;
+    EXPECT_EQ(distance.substr(distance.size() - 2), " m") << distance;
+    const std::string number = distance.substr(0, distance.size() - 2);
+    ASSERT_GE(number.size(), 3u) << distance;
+    EXPECT_EQ(number[number.size() - 2], '.') << distance << " in\n" << screens;
+    EXPECT_TRUE(number.back() == '0' || number.back() == '5') << distance;
 }
 
 } // namespace

@@ -225,6 +225,11 @@ TEST_F(CompetitionSetupTest, TeamAndFlyingHillEvents)
         for (const char16_t* key : c.standardKeys)
             standard += (standard.empty() ? u"" : u" / ") + T(key);
         EXPECT_EQ(Screen42().GetStandardCupsRow()->GetText(), standard);
+        // The text stays inside its row, clear of the right-hand column.
+        const CMCheckListRow& row = *Screen42().GetStandardCupsRow();
+        const CMLabel& label = *row.GetLabel();
+        EXPECT_EQ(label.GetSizeToFit(standard, label.GetTextSize(), row.GetWidth() - label.GetX() + 0.01f),
+                  label.GetTextSize());
         EXPECT_EQ(Screen42().GetRoundsList()->IsVisible(), individual);
         EXPECT_EQ(Screen42().GetEntrants(0)->IsVisible(), individual);
         EXPECT_EQ(Screen42().GetPrequalifiedCount()->IsVisible(), individual && settings.HasQualificationRound());

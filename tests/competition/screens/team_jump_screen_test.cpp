@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "competition/screens/team_jump_screen.h"
+#include "core/date.h"
 #include "core/text_conversion.h"
 #include "gui/label.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
+#include "jump/screen/jump_view.h"
 #include "jump/screen/jumper_panels.h"
+#include "jump/weather.h"
 #include "jumpers/hill_statistics.h"
 #include "tests/competition/screens/team_screens_test_support.h"
 
@@ -91,6 +94,41 @@ TEST_F(TeamJumpScreenTest, TheTrialShowsOneColumnAndAfterTheJumpItsPointsAndTria
     Frame(screen, 17);
     EXPECT_EQ(entry.GetPoints(0, 1), points);
     EXPECT_NE(entry.GetTeam()->GetMemberJumper(1)->GetPlayer()->FindStatistics(FullHill()->GetId()), nullptr);
+}
+
+TEST_F(TeamJumpScreenTest, TheSceneHasTheSnowOfTheDayOrTheFixedSnowiness)
+{
+    MakeTeams({u"FIN", u"GER"}, false, {{0, 1}, {1, 1}});
+    const CMHill& hill = *FullHill();
+    const struct
+    {
+        CMDate date;
+        bool fixed;
+        bool winter;
+    } cases[] = {{CMDate(2026, 12, 7), false, true},
+                 {CMDate(2027, 1, 20), false, true},
+                 {CMDate(2026, 7, 15), false, false},
+                 {CMDate(2026, 7, 15), true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.date.GetMonth() << "-" << c.date.GetDay() << " fixed " << c.fixed);
+        CMCompetitionSettings settings = TeamSettings(false, true);
+        settings.SetSnowiness(1.0f);
+        settings.SetSnowinessEnabled(c.fixed);
+        auto run = MakeTeamRun(settings, FullHill());
+        run->SetDate(c.date);
+        run->Begin();
+        CMTeamJumpScreen& screen = Screen();
+        screen.SetCompetition(run.get());
+        const float snowiness = screen.GetView()->GetSnowiness();
+        const CMWeather weather(
+            run->GetSeed(), c.date.GetDayOfYear(), static_cast<uint32_t>(hill.GetFirstSnowDay()),
+            static_cast<uint32_t>(hill.GetLastSnowDay()), hill.GetMaxSnow(), hill.GetPollution(),
+            hill.GetPrecipitationProbability(), hill.GetFogProbability());
+        EXPECT_EQ(snowiness, c.fixed ? 1.0f : weather.GetSnowiness());
+        EXPECT_EQ(snowiness > 0.0f, c.winter) << snowiness;
+    }
 }
 
 TEST_F(TeamJumpScreenTest, RoundTwoShowsTheFirstRoundsDistanceAndMemberZeroOfRoundOneShowsNoTotal)

@@ -191,16 +191,20 @@ TEST_F(JumpScreenPixelTest, JumperBarsAndHillPanel)
     bar->SetExtraText(u"+1");
     CMJumperResultPanel* left = m_screen->Keep(std::make_unique<CMJumperResultPanel>(windowManager, true));
     CMJumperResultPanel* right = m_screen->Keep(std::make_unique<CMJumperResultPanel>(windowManager, false));
+    // As a room shows a pair: the left panel after its jump, the right one
+    // with its start countdown in the last cell (its figures not yet set).
     for (CMJumperResultPanel* p : {left, right})
     {
         p->SetBibText(u"5");
         p->SetNameText(u"Name");
         p->SetNation(u"AUT");
-        p->SetDistanceText(u"99.5");
-        p->SetPointsText(u"120.1");
-        p->SetRankText(u"1");
-        p->SetLastCellText(u"W");
     }
+    left->SetDistanceText(u"101.50 m");
+    left->SetPointsText(u"120.1");
+    left->SetRankText(u"1");
+    left->ShowLastCell(false);
+    right->SetLastCellText(u"(12)");
+    right->ShowLastCell(true);
     left->SetHighlighted(false);
     right->SetHighlighted(true);
     right->SetActive(false);

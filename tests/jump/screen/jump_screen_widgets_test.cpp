@@ -311,6 +311,26 @@ TEST_F(WidgetTest, ResultPanelColoursAndFades)
     EXPECT_EQ(right.GetFlag()->GetAlpha(), 127u);
 }
 
+TEST_F(WidgetTest, AResultPanelsDistanceStaysClearOfTheFlag)
+{
+    CMJumperResultPanel panel(Manager(), true);
+    panel.SetNation(u"ITA");
+    const CMFlagSprite& flag = *panel.GetFlag();
+    const CMLabel& distance = *panel.GetDistanceLabel();
+    for (const char16_t* text : {u"101.50 m", u"99.5 m", u"245.00 m"})
+    {
+        panel.SetDistanceText(text);
+        EXPECT_EQ(distance.GetText(), text);
+        const float room = distance.GetX() - (flag.GetX() + flag.GetWidth() + kNationCodeGap);
+        ASSERT_GT(room, 0.0f);
+        EXPECT_EQ(distance.GetSizeToFit(text, distance.GetTextSize(), room + 0.01f), distance.GetTextSize())
+            << U8(text);
+    }
+    // A short text keeps the full size.
+    panel.SetDistanceText(u"9.5 m");
+    EXPECT_EQ(distance.GetTextSize(), 24.0f);
+}
+
 TEST(HillCoordinates, HemispheresPaddingAndCarry)
 {
     const float rad = 3.14159265358979323846f / 180.0f;
