@@ -290,8 +290,6 @@ void CMIndividualJumpScreen::Update()
 {
     ApplyRequestedGate(m_chosenGate);
     CMJumpScreen::Update();
-    if (!IsReplayView())
-        LogTakeoffMoment(*GetSimulation(), m_takeoffLogged);
     if (!m_resultHandled && m_entry != nullptr && GetSimulation()->IsScored())
         HandleResult();
 }

@@ -85,7 +85,6 @@ private:
     CMIndividualResult* m_entry = nullptr;
     CMIndividualCompetition* m_competition = nullptr;
     bool m_resultHandled = false;
-    bool m_takeoffLogged = false;
     uint32_t m_opponentRank = 0;
     bool m_duelMode = false;
     int32_t m_chosenGate = 1;

@@ -234,8 +234,6 @@ bool CMOnlineJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t 
 void CMOnlineJumpScreen::Update()
 {
     CMJumpScreen::Update();
-    if (!IsReplayView())
-        LogTakeoffMoment(*GetSimulation(), m_takeoffLogged);
     if (!m_resultHandled && m_entry != nullptr && GetSimulation()->IsScored())
         HandleResult();
     if (!m_countdownOn)

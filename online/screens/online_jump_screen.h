@@ -164,7 +164,6 @@ private:
     CMOnlineRoundResults* m_entry = nullptr;
     CMOnlineCompetitionBase* m_competition = nullptr;
     bool m_resultHandled = false;
-    bool m_takeoffLogged = false;
     uint32_t m_countdownLength = 0;
     uint32_t m_countdownStart = 0;
     bool m_countdownOn = false;

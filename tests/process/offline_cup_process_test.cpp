@@ -290,22 +290,23 @@ TEST_F(OfflineCupProcess, ThePlayersCompetitionJumpSavedWithCtrlSPlaysFromTheRep
     UserFolders user;
     WriteDefaultSettings(user);
     CMCalendar calendar;
-    // No wind, so that every run jumps from the same gate.
+    // No wind, so that the gate and the in-run's time are the same in every
+    // run and the take-off click comes just before the edge.
     CMCompetitionSettings competition = Individual(false, 1);
     competition.SetWindEnabled(true);
     competition.SetWindSpeed(0.0f);
     calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &competition);
     WriteSetUp(user, calendar, true, 0, false);
     const fs::path log = user.Scratch() / "screens.log";
-    // The player's jump (the take-off click when the game says the edge is
-    // a push away), Ctrl+S once it is scored, the competition to its end,
-    // then Replays, the first row, Play at normal speed to the end.
+    // The player's jump (the in-run from the competition's gate on the small
+    // hill takes about 5.4 s), Ctrl+S once it is scored, the competition to
+    // its end, then Replays, the first row, Play at normal speed to the end.
     const std::string script =
         Start() +
         "click 190 177; wait-log season show; sleep 800; click 190 177; "
         "wait-log season competition started; sleep 800; "
         "click-until-log-count 1 190 907 show competition jump; sleep 3000; "
-        "button left down; sleep 100; button left up; wait-log take-off moment; "
+        "button left down; sleep 100; button left up; sleep 5150; "
         "button left down; sleep 100; button left up; wait-log human; sleep 800; key 83 2; sleep 800; "
         "button left down; sleep 100; button left up; sleep 800; " +
         ToResult(1, 1) + Standings(1) +

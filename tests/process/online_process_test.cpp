@@ -186,14 +186,13 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     test.SetLobbyAddress(user, fake.Port());
     const std::filesystem::path log = user.Scratch() / "screens.log";
     // The server row, then JOIN once INIT showed the cup, the password and
-    // Enter. In the room: the jump from the gate (the take-off click when the
-    // game says the edge is a push away), the click once it is scored,
-    // Escape and YES.
+    // Enter. In the room: the jump from the gate (its in-run takes about
+    // 5.4 s), the click once it is scored, Escape and YES.
     const std::string script =
         OnlineProcess::ToLogin() +
         "wait-log lobby 1 servers; sleep 300; click 300 212; wait-log push 19; sleep 500; "
         "click 190 869; sleep 500; text s3cret; key 13; wait-log room JUMP; sleep 1500; "
-        "button left down; sleep 100; button left up; wait-log take-off moment; button left down; sleep 100; "
+        "button left down; sleep 100; button left up; sleep 5150; button left down; sleep 100; "
         "button left up; wait-log online jump scored; sleep 500; " +
         atScore + "click 640 480; wait-log room ROUNDSTATS; sleep 300; key 27; sleep 500; key 13" +
         (inMenu.empty() ? std::string() : "; wait-log online menu; sleep 500; " + inMenu);
