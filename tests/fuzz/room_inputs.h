@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/exception.h"
 #include "tests/fuzz/fuzz_bytes.h"
 
 namespace roomfuzz
@@ -63,6 +64,38 @@ void ForEachPiece(const uint8_t* data, size_t size, size_t limit, Message messag
         else
             chat(fuzztest::MessageText(piece.substr(1)));
     }
+}
+
+// Feeds each piece to a room (a room with its screens or the room's model)
+// as a server message or a typed chat line; what the room refuses is its
+// own business, and `check` runs after every piece.
+template <typename Room, typename Check>
+void FeedRoom(Room& room, const uint8_t* data, size_t size, size_t limit, Check check)
+{
+    ForEachPiece(
+        data, size, limit,
+        [&](const std::u16string& message)
+        {
+            try
+            {
+                room.HandleMessage(message);
+            }
+            catch (const CMException&)
+            {
+            }
+            check();
+        },
+        [&](const std::u16string& line)
+        {
+            try
+            {
+                room.HandleChatLine(line);
+            }
+            catch (const CMException&)
+            {
+            }
+            check();
+        });
 }
 
 } // namespace roomfuzz

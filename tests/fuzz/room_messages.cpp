@@ -52,30 +52,7 @@ HVR4_FUZZ_TARGET(room_messages)
         room.ForEachPlayer([&](CMOnlinePlayer&) { ++players; });
         fuzztest::Require(players <= CMOnlineCupBase::kMaxPlayers);
     };
-    roomfuzz::ForEachPiece(
-        data, size, kMostRoomMessages,
-        [&](const std::u16string& message)
-        {
-            try
-            {
-                room.HandleMessage(message);
-            }
-            catch (const CMException&)
-            {
-            }
-            check();
-        },
-        [&](const std::u16string& line)
-        {
-            try
-            {
-                room.HandleChatLine(line);
-            }
-            catch (const CMException&)
-            {
-            }
-            check();
-        });
+    roomfuzz::FeedRoom(room, data, size, kMostRoomMessages, check);
     room.Leave();
     return 0;
 }

@@ -49,30 +49,7 @@ HVR4_FUZZ_TARGET(room_screens)
             shown += screen->GetParent() == &room;
         fuzztest::Require(shown <= 1);
     };
-    roomfuzz::ForEachPiece(
-        data, size, SIZE_MAX,
-        [&](const std::u16string& message)
-        {
-            try
-            {
-                room.HandleMessage(message);
-            }
-            catch (const CMException&)
-            {
-            }
-            check();
-        },
-        [&](const std::u16string& line)
-        {
-            try
-            {
-                room.HandleChatLine(line);
-            }
-            catch (const CMException&)
-            {
-            }
-            check();
-        });
+    roomfuzz::FeedRoom(room, data, size, SIZE_MAX, check);
     for (CMRoomScreenFrame* screen : {room.GetPlayersScreen(), room.GetCupStandingsScreen()})
     {
         screen->ShowForRoom(true);
