@@ -293,7 +293,8 @@ TEST_F(HillScenePixelTest, SwayingNearTreesHaveTheirSeasonsColour)
         const bool failedBefore = HasFailure();
         CMScene scene(m_device.get());
         scene.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
-        scene.SetLookAt(CMVector3(0.0f, 5.0f, -12.0f), CMVector3(0.0f, 5.0f, 0.0f), CMVector3(0.0f, 1.0f, 0.0f));
+        scene.SetLookAt(CMVector3(0.0f, 5.0f, -12.0f), CMVector3(0.0f, 5.0f, 0.0f),
+                        CMVector3(0.0f, 1.0f, 0.0f));
         CMLight sun(&scene);
         sun.SetType(platform::LightType::Directional);
         sun.SetDirection(0.4f, -0.8f, 0.3f);
