@@ -8,6 +8,7 @@
 // winter night with the lights on, a summer day (the models alone, 320 x
 // 240); and each hill from its four cameras with sky, clouds, terrain and
 // both models, a summer day and a winter night (640 x 480).
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,9 @@
 #include "engine/graphics/d3d_device.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
+#include "engine/scene/model_cache.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/skeleton.h"
 #include "engine/sprites/bitmap_font.h"
 #include "frontend/light_maps.h"
 #include "hill/scenery/hill_blend_model.h"
@@ -268,6 +271,82 @@ TEST_F(HillScenePixelTest, AtFullSnowinessTheLandingGroundIsWhite)
         {
             const std::filesystem::path picture = std::filesystem::path("test-output") / "pixels" /
                                                   ("full-snow-lindvika-" + Lower(camera) + ".png");
+            hvr4test::WritePngImage(picture, frame, kWidth, kHeight);
+            ADD_FAILURE() << "the picture is " << picture;
+        }
+    }
+}
+
+// The near trees hang on sway skeletons, so the scene lights them itself
+// from their material, not from their vertex colours: a summer spruce must
+// still come out green and a winter one white.
+TEST_F(HillScenePixelTest, SwayingNearTreesHaveTheirSeasonsColour)
+{
+    const struct
+    {
+        const char16_t* model;
+        bool winter;
+    } cases[] = {{u"3DModels\\tree-summer.xml", false}, {u"3DModels\\tree-winter.xml", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.model));
+        const bool failedBefore = HasFailure();
+        CMScene scene(m_device.get());
+        scene.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
+        scene.SetLookAt(CMVector3(0.0f, 5.0f, -12.0f), CMVector3(0.0f, 5.0f, 0.0f),
+                        CMVector3(0.0f, 1.0f, 0.0f));
+        CMLight sun(&scene);
+        sun.SetType(platform::LightType::Directional);
+        sun.SetDirection(0.4f, -0.8f, 0.3f);
+        sun.SetDiffuse(0.85f, 0.85f, 0.8f);
+        sun.SetAmbient(0.5f, 0.5f, 0.6f);
+        sun.Enable(true);
+        CMCountedPtr<CMSkeleton> sway(new CMSkeleton);
+        sway->AddJoint(u"top")->BlendToward(CMMatrix4::Identity(), 0.0f);
+        sway->AddJoint(u"bottom")->BlendToward(CMMatrix4::Identity(), 0.0f);
+        const CMResourceRef<CMModel> tree(m_device->GetModelCache()->GetModel(c.model));
+        const CMMatrix4 placement = CMMatrix4::Scaling(8.0f, 10.0f, 8.0f);
+        CMMeshObject mesh(&scene);
+        mesh.AddModel(tree.Get(), sway.Get(), &placement, CMVector3(0.0f, 1.0f, 0.0f));
+        mesh.Build(false, false);
+        mesh.SetRenderOrder(6);
+        mesh.SetVisible(true);
+        const Image frame = Frame(scene, 0xFF000000u);
+
+        // The crown's lower tier across the middle of the picture.
+        uint64_t sum[3] = {0, 0, 0};
+        uint32_t counted = 0;
+        for (uint32_t y = kHeight / 2 - 20; y < kHeight / 2 + 20; ++y)
+        {
+            for (uint32_t x = kWidth / 2 - 60; x < kWidth / 2 + 60; ++x)
+            {
+                const uint32_t pixel = frame[y * kWidth + x];
+                if ((pixel & 0xFFFFFFu) == 0)
+                    continue;
+                sum[0] += (pixel >> 16) & 0xFFu;
+                sum[1] += (pixel >> 8) & 0xFFu;
+                sum[2] += pixel & 0xFFu;
+                ++counted;
+            }
+        }
+        ASSERT_GT(counted, 1000u);
+        const uint64_t r = sum[0] / counted;
+        const uint64_t g = sum[1] / counted;
+        const uint64_t b = sum[2] / counted;
+        if (c.winter)
+        {
+            EXPECT_GT(std::min({r, g, b}), 140u) << r << " " << g << " " << b;
+        }
+        else
+        {
+            EXPECT_GT(g, r + 20) << r << " " << g << " " << b;
+            EXPECT_GT(g, b + 20) << r << " " << g << " " << b;
+            EXPECT_LT(std::max({r, g, b}), 140u) << r << " " << g << " " << b;
+        }
+        if (HasFailure() && !failedBefore)
+        {
+            const std::filesystem::path picture = std::filesystem::path("test-output") / "pixels" /
+                                                  (std::string(c.winter ? "winter" : "summer") + "-tree.png");
             hvr4test::WritePngImage(picture, frame, kWidth, kHeight);
             ADD_FAILURE() << "the picture is " << picture;
         }

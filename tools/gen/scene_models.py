@@ -76,8 +76,12 @@ def judge_tower(winter):
 def tree(winter):
     trunk = Batch([("id", "trunk"), ("fvf", "0x156"), ("texture1", "Textures\\wood3.png"),
                    ("material", "Materials\\wood.xml"), ("b1", "bottom")])
+    # The near trees sway on skeletons, and the scene lights such a batch
+    # with its material's colours, not its vertices': the season's colour is
+    # the material's, the vertices stay white.
+    needles = "Materials\\needles-winter.xml" if winter else "Materials\\needles-summer.xml"
     crown = Batch([("id", "crown"), ("fvf", "0x156"), ("texture1", "Textures\\needles.png"),
-                   ("material", "Materials\\wood.xml"), ("b1", "top")])
+                   ("material", needles), ("b1", "top")])
     sides = 6
     # The trunk: a hexagonal tube from the ground to 0.3.
     for k in range(sides + 1):
@@ -88,8 +92,8 @@ def tree(winter):
     for k in range(sides):
         trunk.quad((2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1), (math.cos(2 * math.pi * (k + 0.5) / sides), 0,
                                                               math.sin(2 * math.pi * (k + 0.5) / sides)))
-    # The crown: three stacked cones, darker inside, snowy in winter.
-    colour = "0xffe8eef5" if winter else "0xff2f5a34"
+    # The crown: three stacked cones.
+    colour = "0xffffffff"
     vid = 0
     for tier, (bottom, top, radius) in enumerate(((0.15, 0.6, 0.33), (0.45, 0.85, 0.25), (0.7, 1.0, 0.16))):
         apex = vid

@@ -16,7 +16,7 @@ folder for the banner's PNG, which the build turns into the JPEG entry:
     Textures/blank.png                   plain white
     Textures/windows.png                 4 x 8 atlas of lit and dark windows
     Textures/fence.png, glass.png        the fence's back, the judges' glass
-    Textures/needles.png                 the trees' crowns (tinted)
+    Textures/needles.png                 the trees' crowns (tinted by their material)
     Textures/tree-summer.png             the far trees' pictures
     Textures/tree-winter.png
     Textures/stadium-light.png           the flood lights' glow
