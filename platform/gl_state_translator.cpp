@@ -390,17 +390,16 @@ bool ReadProgramStage(const uint32_t* st, ProgramKey::Stage& k)
     }
     k.resultToTemp = st[Index(TextureStageState::ResultArg)] == Value(TextureArg::Temp) ? 1 : 0;
     const uint8_t texture = static_cast<uint8_t>(TextureArg::Texture);
-    k.samples = (k.colorArg1 == texture || k.colorArg2 == texture || k.alphaArg1 == texture ||
-                 k.alphaArg2 == texture)
-                    ? 1
-                    : 0;
+    k.samples =
+        (k.colorArg1 == texture || k.colorArg2 == texture || k.alphaArg1 == texture || k.alphaArg2 == texture)
+            ? 1
+            : 0;
     if (k.samples != 0)
     {
         const uint32_t set = st[Index(TextureStageState::TexCoordIndex)];
         k.texCoordSet = static_cast<uint8_t>(set < 2 ? set : 2);
         k.transformed =
-            st[Index(TextureStageState::TextureTransformFlags)] == Value(TextureTransform::Count2) ? 1
-                                                                                                   : 0;
+            st[Index(TextureStageState::TextureTransformFlags)] == Value(TextureTransform::Count2) ? 1 : 0;
     }
     return true;
 }
@@ -709,10 +708,9 @@ void GlStateTranslator::BindAttributes(const VertexLayout& layout, uint32_t buff
 
     // What a vertex lacks reads as: w 1, no weights, no normal, white
     // diffuse, black transparent specular, coordinates 0.
-    static const float kMissing[attribute::kCount][4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 0, 0},
-                                                         {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0},
-                                                         {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1},
-                                                         {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    static const float kMissing[attribute::kCount][4] = {
+        {0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0},
+        {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}};
     for (uint32_t location = 0; location < attribute::kCount; ++location)
     {
         const bool on = (enabled & (int64_t{1} << location)) != 0;

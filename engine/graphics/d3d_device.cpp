@@ -369,8 +369,8 @@ void CMD3DDevice::CopySamplerFiltering(uint32_t from, uint32_t to)
     if (from >= platform::kStageCount)
         throw CMExceptionInvalidData();
     for (const platform::SamplerState state :
-         {platform::SamplerState::MagFilter, platform::SamplerState::MinFilter, platform::SamplerState::MipFilter,
-          platform::SamplerState::MaxAnisotropy})
+         {platform::SamplerState::MagFilter, platform::SamplerState::MinFilter,
+          platform::SamplerState::MipFilter, platform::SamplerState::MaxAnisotropy})
     {
         const auto found = m_samplerStates[from].find(state);
         if (found != m_samplerStates[from].end())

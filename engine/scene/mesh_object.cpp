@@ -157,9 +157,9 @@ bool IsSameLayerGeometry(const CMModelBatch& base, const CMModelBatch& layer)
     const CMModelBatch::VertexMap& layerVertices = layer.GetVertices();
     for (auto b = baseVertices.begin(), l = layerVertices.begin(); b != baseVertices.end(); ++b, ++l)
     {
-        if (l == layerVertices.end() || b->first != l->first || b->second.GetIndex() != l->second.GetIndex() ||
-            b->second.GetX() != l->second.GetX() || b->second.GetY() != l->second.GetY() ||
-            b->second.GetZ() != l->second.GetZ())
+        if (l == layerVertices.end() || b->first != l->first ||
+            b->second.GetIndex() != l->second.GetIndex() || b->second.GetX() != l->second.GetX() ||
+            b->second.GetY() != l->second.GetY() || b->second.GetZ() != l->second.GetZ())
             return false;
     }
     const std::vector<CMModelFace>& baseFaces = base.GetFaces();
@@ -857,7 +857,8 @@ void CMMeshObject::ApplyLayer(const CMMeshDrawBatch& layer, uint32_t sets, uint3
         m_device->SetSamplerState(sampler, SamplerState::AddressV,
                                   layer.clampV[stage] ? platform::TextureAddress::Clamp
                                                       : platform::TextureAddress::Wrap);
-        m_device->SetSamplerState(sampler, SamplerState::MipMapLodBias, platform::FloatBits(layer.mipLodBias));
+        m_device->SetSamplerState(sampler, SamplerState::MipMapLodBias,
+                                  platform::FloatBits(layer.mipLodBias));
     }
     m_device->SetRenderState(RenderState::LayerVertexOffset, vertexOffset);
 }
