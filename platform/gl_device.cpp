@@ -529,13 +529,15 @@ bool GlDevice::PrepareStream(const VertexLayout& layout, uint64_t firstVertex, u
     const uint64_t stride = states.streamStride != 0 ? states.streamStride : layout.size;
     if (stride < layout.size)
         return false;
+    // A second layer reads the vertices that far further on.
+    const uint64_t layer = layout.rhw < 0 ? states.render[Index(RenderState::LayerVertexOffset)] : 0;
     // Every vertex read must lie wholly inside the buffer.
     if (vertices > 0 &&
-        states.streamOffset + (firstVertex + vertices - 1) * stride + layout.size > stream->GetSize())
+        states.streamOffset + (firstVertex + vertices - 1 + layer) * stride + layout.size > stream->GetSize())
         return false;
     UploadBuffer(*stream, GL_ARRAY_BUFFER);
     m_translator.BindAttributes(layout, stream->deviceHandle, static_cast<uint32_t>(stride),
-                                states.streamOffset);
+                                states.streamOffset, layer * stride);
     return true;
 }
 

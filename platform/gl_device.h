@@ -39,6 +39,10 @@ public:
     uint32_t GetBackBufferWidth() const override { return m_width; }
     uint32_t GetBackBufferHeight() const override { return m_height; }
     bool HasStencil() const override { return true; }
+    bool DrawsLayers() const override { return m_drawsLayers; }
+    // A test seam: a device that draws every layer in a pass of its own, for
+    // comparing the two ways.
+    void SetDrawsLayers(bool drawsLayers) { m_drawsLayers = drawsLayers; }
 
     bool SetRenderState(RenderState state, uint32_t value) override;
     bool SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override;
@@ -112,6 +116,7 @@ private:
     uint32_t m_height;
     uint32_t m_samples;
     bool m_verticalSync;
+    bool m_drawsLayers = true;
     GlStateTranslator m_translator;
 
     std::thread::id m_thread;

@@ -24,6 +24,10 @@ layout(location = 4) in vec4 aDiffuse;
 layout(location = 5) in vec4 aSpecular;
 layout(location = 6) in vec4 aTexCoord0;
 layout(location = 7) in vec4 aTexCoord1;
+layout(location = 8) in vec4 aLayerDiffuse;
+layout(location = 9) in vec4 aLayerSpecular;
+layout(location = 10) in vec4 aLayerTexCoord0;
+layout(location = 11) in vec4 aLayerTexCoord1;
 out vec4 vDiffuse;
 out vec4 vSpecular;
 out float vFog;
@@ -128,28 +132,35 @@ void Light(vec3 eye, vec3 normal, out vec4 diffuse, out vec4 specular)
 }
 )";
 
-std::string TexCoordExpression(const ProgramKey::Stage& stage, uint32_t index)
+// A stage of the second layer's chain.
+bool IsLayerStage(const ProgramKey& key, uint32_t index)
 {
+    return key.layered != 0 && index >= kLayerStage;
+}
+
+std::string TexCoordExpression(const ProgramKey& key, uint32_t index)
+{
+    const ProgramKey::Stage& stage = key.stages[index];
     // Sets beyond the two a vertex can carry read as zero.
-    const std::string set =
-        stage.texCoordSet == 0 ? "aTexCoord0" : (stage.texCoordSet == 1 ? "aTexCoord1" : "vec4(0.0)");
+    const std::string prefix = IsLayerStage(key, index) ? "aLayerTexCoord" : "aTexCoord";
+    const std::string set = stage.texCoordSet < 2 ? prefix + Number(stage.texCoordSet) : "vec4(0.0)";
     if (stage.transformed != 0)
         return "(uTextureMatrix[" + Number(index) + "] * vec4(" + set + ".xy, 1.0, 0.0)).xy";
     return set + ".xy";
 }
 
-std::string ArgumentExpression(uint32_t argument, uint32_t stage)
+std::string ArgumentExpression(uint32_t argument, uint32_t stage, bool layer)
 {
     switch (static_cast<TextureArg>(argument))
     {
     case TextureArg::Diffuse:
-        return "vDiffuse";
+        return layer ? "vLayerDiffuse" : "vDiffuse";
     case TextureArg::Current:
         return "current";
     case TextureArg::Texture:
         return "texel" + Number(stage);
     case TextureArg::Specular:
-        return "vSpecular";
+        return layer ? "vLayerSpecular" : "vSpecular";
     case TextureArg::Temp:
         return "temp";
     case TextureArg::Constant:
@@ -208,11 +219,13 @@ std::string GlShaderCache::MakeVertexSource(const ProgramKey& key)
     // then carries less through the driver's vertex stage.
     if (key.clipPlanes != 0)
         s += "out float gl_ClipDistance[6];\n";
-    for (uint32_t i = 0; i < key.stageCount; ++i)
+    for (uint32_t i = 0; i < kStageCount; ++i)
     {
         if (key.stages[i].samples != 0)
             s += "out vec2 vTexCoord" + Number(i) + ";\n";
     }
+    if (key.layered != 0)
+        s += "out vec4 vLayerDiffuse;\nout vec4 vLayerSpecular;\nout float vLayerFog;\n";
     if (key.lighting != 0)
         s += kLightingFunctions;
     s += "\nvoid main()\n{\n";
@@ -278,11 +291,18 @@ std::string GlShaderCache::MakeVertexSource(const ProgramKey& key)
     else
         vFog = vSpecular.a;
 )";
+        // The second layer is not lit: its colours are its vertex's, and
+        // without a fog mode its fog is its own specular alpha.
+        if (key.layered != 0)
+            s += R"(    vLayerDiffuse = aLayerDiffuse;
+    vLayerSpecular = aLayerSpecular;
+    vLayerFog = uFogMode >= 1 && uFogMode <= 3 ? vFog : aLayerSpecular.a;
+)";
     }
-    for (uint32_t i = 0; i < key.stageCount; ++i)
+    for (uint32_t i = 0; i < kStageCount; ++i)
     {
         if (key.stages[i].samples != 0)
-            s += "    vTexCoord" + Number(i) + " = " + TexCoordExpression(key.stages[i], i) + ";\n";
+            s += "    vTexCoord" + Number(i) + " = " + TexCoordExpression(key, i) + ";\n";
     }
     s += "}\n";
     return s;
@@ -299,7 +319,7 @@ uniform vec4 uFogColor;
 uniform int uAlphaFunc;
 uniform int uAlphaRef;
 )";
-    for (uint32_t i = 0; i < key.stageCount; ++i)
+    for (uint32_t i = 0; i < kStageCount; ++i)
     {
         if (key.stages[i].samples != 0)
         {
@@ -307,35 +327,56 @@ uniform int uAlphaRef;
             s += "uniform sampler2D uTexture" + Number(i) + ";\n";
         }
     }
-    s += "\nvoid main()\n{\n    vec4 current = vDiffuse;\n    vec4 temp = vec4(0.0);\n";
-    for (uint32_t i = 0; i < key.stageCount; ++i)
+    if (key.layered != 0)
+        s += "in vec4 vLayerDiffuse;\nin vec4 vLayerSpecular;\nin float vLayerFog;\n";
+    // A chain of stages from `first` (the current register starting as the
+    // diffuse colour, the temporary one black), then the specular colour and
+    // fog, leaving the colour in `result`.
+    const auto chain = [&](uint32_t first, uint32_t count, const std::string& result)
     {
-        const ProgramKey::Stage& stage = key.stages[i];
-        s += "    {\n";
-        if (stage.samples != 0)
-            s += "        vec4 texel" + Number(i) + " = texture(uTexture" + Number(i) + ", vTexCoord" +
-                 Number(i) + ");\n";
-        const std::string target = stage.resultToTemp != 0 ? "temp" : "current";
-        s += "        vec3 c = clamp(" +
-             OperationExpression(stage.colorOp, ArgumentExpression(stage.colorArg1, i),
-                                 ArgumentExpression(stage.colorArg2, i), ".rgb") +
-             ", 0.0, 1.0);\n";
-        if (stage.alphaOp != static_cast<uint8_t>(TextureOp::Disable))
-            s += "        float a = clamp(" +
-                 OperationExpression(stage.alphaOp, ArgumentExpression(stage.alphaArg1, i),
-                                     ArgumentExpression(stage.alphaArg2, i), ".a") +
+        const bool layer = IsLayerStage(key, first);
+        s += "    current = " + ArgumentExpression(static_cast<uint32_t>(TextureArg::Diffuse), first, layer) +
+             ";\n    temp = vec4(0.0);\n";
+        for (uint32_t i = first; i < first + count; ++i)
+        {
+            const ProgramKey::Stage& stage = key.stages[i];
+            s += "    {\n";
+            if (stage.samples != 0)
+                s += "        vec4 texel" + Number(i) + " = texture(uTexture" + Number(i) + ", vTexCoord" +
+                     Number(i) + ");\n";
+            const std::string target = stage.resultToTemp != 0 ? "temp" : "current";
+            s += "        vec3 c = clamp(" +
+                 OperationExpression(stage.colorOp, ArgumentExpression(stage.colorArg1, i, layer),
+                                     ArgumentExpression(stage.colorArg2, i, layer), ".rgb") +
                  ", 0.0, 1.0);\n";
-        else
-            s += "        float a = " + target + ".a;\n";
-        s += "        " + target + " = vec4(c, a);\n    }\n";
+            if (stage.alphaOp != static_cast<uint8_t>(TextureOp::Disable))
+                s += "        float a = clamp(" +
+                     OperationExpression(stage.alphaOp, ArgumentExpression(stage.alphaArg1, i, layer),
+                                         ArgumentExpression(stage.alphaArg2, i, layer), ".a") +
+                     ", 0.0, 1.0);\n";
+            else
+                s += "        float a = " + target + ".a;\n";
+            s += "        " + target + " = vec4(c, a);\n    }\n";
+        }
+        s += "    " + result + " = current;\n";
+        // Decided here, not by a uniform: a program that adds no specular
+        // colour leaves it out of what the rasteriser interpolates.
+        if (key.specular != 0)
+            s += "    " + result + ".rgb = min(" + result + ".rgb + " +
+                 (layer ? "vLayerSpecular" : "vSpecular") + ".rgb, vec3(1.0));\n";
+        if (key.fog != 0)
+            s += "    " + result + ".rgb = mix(uFogColor.rgb, " + result + ".rgb, clamp(" +
+                 (layer ? "vLayerFog" : "vFog") + ", 0.0, 1.0));\n";
+    };
+    s += "\nvoid main()\n{\n    vec4 current;\n    vec4 temp;\n    vec4 colour;\n";
+    chain(0, key.stageCount, "colour");
+    if (key.layered != 0)
+    {
+        // Laid over the first as blending by source alpha would lay it.
+        s += "    vec4 layer;\n";
+        chain(kLayerStage, key.layerStageCount, "layer");
+        s += "    colour = colour * (1.0 - layer.a) + layer * layer.a;\n";
     }
-    s += "    vec4 colour = current;\n";
-    // Decided here, not by a uniform: a program that adds no specular
-    // colour leaves it out of what the rasteriser interpolates.
-    if (key.specular != 0)
-        s += "    colour.rgb = min(colour.rgb + vSpecular.rgb, vec3(1.0));\n";
-    if (key.fog != 0)
-        s += "    colour.rgb = mix(uFogColor.rgb, colour.rgb, clamp(vFog, 0.0, 1.0));\n";
     if (key.alphaTest != 0)
     {
         // The reference is compared with the alpha as a byte.

@@ -42,6 +42,10 @@ struct ProgramKey
     uint8_t specular = 0;   // the specular colour is added after the stages
     uint8_t clipPlanes = 0; // some clip plane is on: the program writes clip distances
     uint8_t stageCount = 0; // stages before the first whose colour operation is Disable
+    // A second layer (RenderState::LayerVertexOffset): its chain starts at
+    // kLayerStage and runs for layerStageCount stages.
+    uint8_t layered = 0;
+    uint8_t layerStageCount = 0;
     Stage stages[kStageCount];
 
     bool operator<(const ProgramKey& other) const { return std::memcmp(this, &other, sizeof *this) < 0; }
@@ -59,7 +63,12 @@ constexpr uint32_t kDiffuse = 4;
 constexpr uint32_t kSpecular = 5;
 constexpr uint32_t kTexCoord0 = 6;
 constexpr uint32_t kTexCoord1 = 7;
-constexpr uint32_t kCount = 8;
+// A second layer's own vertex: colours and coordinates.
+constexpr uint32_t kLayerDiffuse = 8;
+constexpr uint32_t kLayerSpecular = 9;
+constexpr uint32_t kLayerTexCoord0 = 10;
+constexpr uint32_t kLayerTexCoord1 = 11;
+constexpr uint32_t kCount = 12;
 } // namespace attribute
 
 // The groups of uniforms, uploaded again only when their states changed.

@@ -267,6 +267,8 @@ bool IsValidRenderState(RenderState state, uint32_t value)
         return value < (1u << kClipPlaneCount);
     case RenderState::BlendOp:
         return within(Value(BlendOp::Add), Value(BlendOp::Subtract));
+    case RenderState::LayerVertexOffset:
+        return value <= 0xFFFF;
     case RenderState::ZEnable:
     case RenderState::ZWriteEnable:
     case RenderState::AlphaTestEnable:
@@ -349,42 +351,57 @@ ProgramKey MakeProgramKey(const DeviceStates& states, const VertexLayout& layout
                             rs[Index(RenderState::AlphaFunc)] != Value(CompareFunc::Always)
                         ? 1
                         : 0;
-    for (uint32_t s = 0; s < kStageCount; ++s)
+    key.layered = key.pretransformed == 0 && rs[Index(RenderState::LayerVertexOffset)] != 0 ? 1 : 0;
+    // A chain of stages from `first` up to `end` or its first disabled
+    // stage; the number of stages it runs.
+    const auto readChain = [&](uint32_t first, uint32_t end) -> uint8_t
     {
-        const uint32_t* st = states.stage[s];
-        const uint32_t colorOp = st[Index(TextureStageState::ColorOp)];
-        if (colorOp == Value(TextureOp::Disable))
-            break;
-        ProgramKey::Stage& k = key.stages[s];
-        k.colorOp = static_cast<uint8_t>(colorOp);
-        k.colorArg1 = static_cast<uint8_t>(st[Index(TextureStageState::ColorArg1)]);
-        if (colorOp != Value(TextureOp::SelectArg1))
-            k.colorArg2 = static_cast<uint8_t>(st[Index(TextureStageState::ColorArg2)]);
-        const uint32_t alphaOp = st[Index(TextureStageState::AlphaOp)];
-        k.alphaOp = static_cast<uint8_t>(alphaOp);
-        if (alphaOp != Value(TextureOp::Disable))
+        uint8_t count = 0;
+        for (uint32_t s = first; s < end; ++s)
         {
-            k.alphaArg1 = static_cast<uint8_t>(st[Index(TextureStageState::AlphaArg1)]);
-            if (alphaOp != Value(TextureOp::SelectArg1))
-                k.alphaArg2 = static_cast<uint8_t>(st[Index(TextureStageState::AlphaArg2)]);
+            if (!ReadProgramStage(states.stage[s], key.stages[s]))
+                break;
+            ++count;
         }
-        k.resultToTemp = st[Index(TextureStageState::ResultArg)] == Value(TextureArg::Temp) ? 1 : 0;
-        const uint8_t texture = static_cast<uint8_t>(TextureArg::Texture);
-        k.samples = (k.colorArg1 == texture || k.colorArg2 == texture || k.alphaArg1 == texture ||
-                     k.alphaArg2 == texture)
-                        ? 1
-                        : 0;
-        if (k.samples != 0)
-        {
-            const uint32_t set = st[Index(TextureStageState::TexCoordIndex)];
-            k.texCoordSet = static_cast<uint8_t>(set < 2 ? set : 2);
-            k.transformed =
-                st[Index(TextureStageState::TextureTransformFlags)] == Value(TextureTransform::Count2) ? 1
-                                                                                                       : 0;
-        }
-        key.stageCount = static_cast<uint8_t>(s + 1);
-    }
+        return count;
+    };
+    key.stageCount = readChain(0, key.layered != 0 ? kLayerStage : kStageCount);
+    if (key.layered != 0)
+        key.layerStageCount = readChain(kLayerStage, kStageCount);
     return key;
+}
+
+bool ReadProgramStage(const uint32_t* st, ProgramKey::Stage& k)
+{
+    const uint32_t colorOp = st[Index(TextureStageState::ColorOp)];
+    if (colorOp == Value(TextureOp::Disable))
+        return false;
+    k.colorOp = static_cast<uint8_t>(colorOp);
+    k.colorArg1 = static_cast<uint8_t>(st[Index(TextureStageState::ColorArg1)]);
+    if (colorOp != Value(TextureOp::SelectArg1))
+        k.colorArg2 = static_cast<uint8_t>(st[Index(TextureStageState::ColorArg2)]);
+    const uint32_t alphaOp = st[Index(TextureStageState::AlphaOp)];
+    k.alphaOp = static_cast<uint8_t>(alphaOp);
+    if (alphaOp != Value(TextureOp::Disable))
+    {
+        k.alphaArg1 = static_cast<uint8_t>(st[Index(TextureStageState::AlphaArg1)]);
+        if (alphaOp != Value(TextureOp::SelectArg1))
+            k.alphaArg2 = static_cast<uint8_t>(st[Index(TextureStageState::AlphaArg2)]);
+    }
+    k.resultToTemp = st[Index(TextureStageState::ResultArg)] == Value(TextureArg::Temp) ? 1 : 0;
+    const uint8_t texture = static_cast<uint8_t>(TextureArg::Texture);
+    k.samples =
+        (k.colorArg1 == texture || k.colorArg2 == texture || k.alphaArg1 == texture || k.alphaArg2 == texture)
+            ? 1
+            : 0;
+    if (k.samples != 0)
+    {
+        const uint32_t set = st[Index(TextureStageState::TexCoordIndex)];
+        k.texCoordSet = static_cast<uint8_t>(set < 2 ? set : 2);
+        k.transformed =
+            st[Index(TextureStageState::TextureTransformFlags)] == Value(TextureTransform::Count2) ? 1 : 0;
+    }
+    return true;
 }
 
 GlStateTranslator::GlStateTranslator()
@@ -419,6 +436,7 @@ void GlStateTranslator::ForgetGlState()
     g.attributeLayoutKnown = false;
     g.attributeStride = g.attributeEnabledMask = -1;
     g.attributeOffset = ~0ull;
+    g.attributeLayerOffset = ~0ull;
     g.attributeBuffer = ~0u;
     // Every program must receive its uniforms again.
     TouchAll();
@@ -641,17 +659,19 @@ void GlStateTranslator::ApplySamplers()
 }
 
 void GlStateTranslator::BindAttributes(const VertexLayout& layout, uint32_t buffer, uint32_t stride,
-                                       uint64_t offset)
+                                       uint64_t offset, uint64_t layerOffset)
 {
     const GlApi& gl = Gl();
     if (m_gl.attributeLayoutKnown && std::memcmp(&m_gl.attributeLayout, &layout, sizeof layout) == 0 &&
-        m_gl.attributeStride == stride && m_gl.attributeOffset == offset && m_gl.attributeBuffer == buffer)
+        m_gl.attributeStride == stride && m_gl.attributeOffset == offset && m_gl.attributeBuffer == buffer &&
+        m_gl.attributeLayerOffset == layerOffset)
         return;
     m_gl.attributeLayout = layout;
     m_gl.attributeLayoutKnown = true;
     m_gl.attributeStride = stride;
     m_gl.attributeOffset = offset;
     m_gl.attributeBuffer = buffer;
+    m_gl.attributeLayerOffset = layerOffset;
 
     int64_t enabled = 0;
     auto pointer = [&](uint32_t location, int32_t component, GLint size, GLenum type, GLboolean normalised)
@@ -674,12 +694,23 @@ void GlStateTranslator::BindAttributes(const VertexLayout& layout, uint32_t buff
             GL_FALSE);
     pointer(attribute::kTexCoord1, layout.texCoord[1], static_cast<GLint>(layout.texCoordSize[1]), GL_FLOAT,
             GL_FALSE);
+    if (layerOffset != 0)
+    {
+        // The second layer's vertex: the same components further on.
+        offset += layerOffset;
+        pointer(attribute::kLayerDiffuse, layout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+        pointer(attribute::kLayerSpecular, layout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+        pointer(attribute::kLayerTexCoord0, layout.texCoord[0], static_cast<GLint>(layout.texCoordSize[0]),
+                GL_FLOAT, GL_FALSE);
+        pointer(attribute::kLayerTexCoord1, layout.texCoord[1], static_cast<GLint>(layout.texCoordSize[1]),
+                GL_FLOAT, GL_FALSE);
+    }
 
     // What a vertex lacks reads as: w 1, no weights, no normal, white
     // diffuse, black transparent specular, coordinates 0.
-    static const float kMissing[attribute::kCount][4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 0, 0},
-                                                         {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0},
-                                                         {0, 0, 0, 1}, {0, 0, 0, 1}};
+    static const float kMissing[attribute::kCount][4] = {
+        {0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0},
+        {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}};
     for (uint32_t location = 0; location < attribute::kCount; ++location)
     {
         const bool on = (enabled & (int64_t{1} << location)) != 0;
@@ -869,7 +900,8 @@ bool GlStateTranslator::PrepareDraw(const VertexLayout& layout)
         m_gl.program = program->name;
     }
     UploadUniforms(*program, layout);
-    for (uint32_t s = 0; s < key.stageCount; ++s)
+    // Both layers' chains: the stages of neither read nothing.
+    for (uint32_t s = 0; s < kStageCount; ++s)
     {
         if (key.stages[s].samples == 0)
             continue;

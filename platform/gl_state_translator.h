@@ -46,6 +46,9 @@ bool IsValidSamplerState(SamplerState state, uint32_t value);
 
 // The program key for the states and the vertex layout about to be drawn.
 ProgramKey MakeProgramKey(const DeviceStates& states, const VertexLayout& layout);
+// The program's view of one stage's states; false for a stage that ends the
+// chain (colour operation Disable).
+bool ReadProgramStage(const uint32_t* stageStates, ProgramKey::Stage& stage);
 
 class GlStateTranslator
 {
@@ -84,8 +87,10 @@ public:
         return m_bottomUpHeight != 0 ? m_bottomUpHeight - y - height : y;
     }
     // Attribute pointers for a layout at a byte offset into a buffer (bound
-    // to the array buffer target).
-    void BindAttributes(const VertexLayout& layout, uint32_t buffer, uint32_t stride, uint64_t offset);
+    // to the array buffer target), and for a second layer's vertices
+    // `layerOffset` bytes further on (0: none).
+    void BindAttributes(const VertexLayout& layout, uint32_t buffer, uint32_t stride, uint64_t offset,
+                        uint64_t layerOffset);
     // Texture or buffer names were deleted (and may come back for new
     // objects): bindings and attribute pointers must be made again.
     void ForgetTextureBindings();
@@ -120,7 +125,7 @@ private:
         VertexLayout attributeLayout;
         bool attributeLayoutKnown;
         int64_t attributeStride, attributeEnabledMask;
-        uint64_t attributeOffset;
+        uint64_t attributeOffset, attributeLayerOffset;
         uint32_t attributeBuffer;
     } m_gl;
 

@@ -174,6 +174,9 @@ public:
     virtual uint32_t GetBackBufferWidth() const = 0;
     virtual uint32_t GetBackBufferHeight() const = 0;
     virtual bool HasStencil() const = 0;
+    // Whether draws take a second layer (RenderState::LayerVertexOffset);
+    // where not, the renderers draw each layer in its own pass.
+    virtual bool DrawsLayers() const { return false; }
 
     // States (any thread before drawing starts, then the drawing thread;
     // no GPU work). False for an unknown state, stage or value.

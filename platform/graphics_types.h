@@ -50,8 +50,16 @@ enum class RenderState : uint32_t
     ClipPlaneEnable,          // bit i enables clip plane i (0 .. 5)
     IndexedVertexBlendEnable, // bool (only false is drawn)
     BlendOp,                  // BlendOp
+    // 0, or a second layer drawn in the same pass (devices whose DrawsLayers
+    // says so): the vertices this many further on in the stream, which lie
+    // where the drawn ones lie, coloured by the stage chain from kLayerStage
+    // on with their own colours and coordinates, fogged, and laid over the
+    // first layer by their alpha (source alpha, inverse source alpha) as a
+    // second, blended draw of the same triangles would lay them. The first
+    // layer's chain then ends before kLayerStage.
+    LayerVertexOffset,
 };
-constexpr uint32_t kRenderStateCount = static_cast<uint32_t>(RenderState::BlendOp) + 1;
+constexpr uint32_t kRenderStateCount = static_cast<uint32_t>(RenderState::LayerVertexOffset) + 1;
 
 enum class BlendFactor : uint32_t
 {
@@ -186,6 +194,8 @@ enum class TextureFilter : uint32_t
 };
 
 constexpr uint32_t kStageCount = 8;
+// The first stage of a second layer's chain (RenderState::LayerVertexOffset).
+constexpr uint32_t kLayerStage = 4;
 constexpr uint32_t kLightCount = 8;
 constexpr uint32_t kClipPlaneCount = 6;
 

@@ -364,6 +364,20 @@ void CMD3DDevice::SetSamplerState(uint32_t sampler, platform::SamplerState state
     cache[state] = value;
 }
 
+void CMD3DDevice::CopySamplerFiltering(uint32_t from, uint32_t to)
+{
+    if (from >= platform::kStageCount)
+        throw CMExceptionInvalidData();
+    for (const platform::SamplerState state :
+         {platform::SamplerState::MagFilter, platform::SamplerState::MinFilter,
+          platform::SamplerState::MipFilter, platform::SamplerState::MaxAnisotropy})
+    {
+        const auto found = m_samplerStates[from].find(state);
+        if (found != m_samplerStates[from].end())
+            SetSamplerState(to, state, found->second);
+    }
+}
+
 platform::GammaRamp CMD3DDevice::MakeGammaRamp(float brightness, float contrast, float gamma)
 {
     platform::GammaRamp ramp;

@@ -116,6 +116,9 @@ public:
     void SetRenderState(platform::RenderState state, uint32_t value);
     void SetTextureStageState(uint32_t stage, platform::TextureStageState state, uint32_t value);
     void SetSamplerState(uint32_t sampler, platform::SamplerState state, uint32_t value);
+    // Gives sampler `to` the filtering (magnification, minification, mip
+    // levels, anisotropy) last set on sampler `from`.
+    void CopySamplerFiltering(uint32_t from, uint32_t to);
     template <typename E, typename = std::enable_if_t<std::is_enum_v<E>>>
     void SetRenderState(platform::RenderState state, E value)
     {

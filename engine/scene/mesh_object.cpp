@@ -147,6 +147,33 @@ const CMMatrix4& JointPose(const CMSkeleton* skeleton, uint32_t index)
     return joint != nullptr ? joint->GetPose() : identity;
 }
 
+// Whether `layer` repeats the vertices (numbered alike, at the same
+// positions) and faces of `base`.
+bool IsSameLayerGeometry(const CMModelBatch& base, const CMModelBatch& layer)
+{
+    if (base.GetVertexCount() != layer.GetVertexCount() || base.GetFaceCount() != layer.GetFaceCount())
+        return false;
+    const CMModelBatch::VertexMap& baseVertices = base.GetVertices();
+    const CMModelBatch::VertexMap& layerVertices = layer.GetVertices();
+    for (auto b = baseVertices.begin(), l = layerVertices.begin(); b != baseVertices.end(); ++b, ++l)
+    {
+        if (l == layerVertices.end() || b->first != l->first ||
+            b->second.GetIndex() != l->second.GetIndex() || b->second.GetX() != l->second.GetX() ||
+            b->second.GetY() != l->second.GetY() || b->second.GetZ() != l->second.GetZ())
+            return false;
+    }
+    const std::vector<CMModelFace>& baseFaces = base.GetFaces();
+    const std::vector<CMModelFace>& layerFaces = layer.GetFaces();
+    for (size_t i = 0; i < baseFaces.size(); ++i)
+    {
+        if (baseFaces[i].GetA()->GetIndex() != layerFaces[i].GetA()->GetIndex() ||
+            baseFaces[i].GetB()->GetIndex() != layerFaces[i].GetB()->GetIndex() ||
+            baseFaces[i].GetC()->GetIndex() != layerFaces[i].GetC()->GetIndex())
+            return false;
+    }
+    return true;
+}
+
 // Blend matrices per vertex of a blended position type (0 for others).
 uint32_t BlendMatrixCount(uint32_t flags)
 {
@@ -497,6 +524,7 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
     }
 
     // Runs of equivalent instances share a draw batch.
+    std::vector<std::pair<size_t, size_t>> runs;
     size_t runStart = 0;
     while (runStart < instances.size())
     {
@@ -541,11 +569,71 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
                 draw->joints |= PackJoint(*first.skeleton, batch.GetBoneName(i + 1), i);
         }
         group->drawBatches.push_back(draw);
+        runs.emplace_back(runStart, runEnd - runStart);
         runStart = runEnd;
     }
+    std::vector<uint32_t> slots;
+    uint32_t slot = 0;
+    for (const CMMeshBatchInstance* instance : instances)
+    {
+        slots.push_back(slot);
+        slot += instance->batch->GetVertexCount();
+    }
+    PairLayers(*group, instances, runs, slots);
 
     if (vertexCount > 0 || faceCount > 0)
         m_groups.push_back(group);
+}
+
+void CMMeshObject::PairLayers(CMMeshGroup& group, const std::vector<const CMMeshBatchInstance*>& instances,
+                              const std::vector<std::pair<size_t, size_t>>& runs,
+                              const std::vector<uint32_t>& slots)
+{
+    const platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    if (device == nullptr || !device->DrawsLayers() || IsSkinnedFormat(group.format) ||
+        (group.format & kNormal) != 0)
+        return;
+    std::vector<CMCountedPtr<CMMeshDrawBatch>>& draws = group.drawBatches;
+    for (size_t l = 0; l < draws.size(); ++l)
+    {
+        const CMMeshBatchInstance& layerInstance = *instances[runs[l].first];
+        const CMModelBatch* baseBatch = layerInstance.batch->GetLayerBase();
+        if (runs[l].second != 1 || baseBatch == nullptr)
+            continue;
+        // The base: a draw batch of its own before the layer, of the same
+        // placement.
+        size_t b = l;
+        while (b > 0)
+        {
+            --b;
+            const CMMeshBatchInstance& candidate = *instances[runs[b].first];
+            if (candidate.batch == baseBatch && candidate.transformIndex == layerInstance.transformIndex)
+                break;
+        }
+        const CMMeshBatchInstance& baseInstance = *instances[runs[b].first];
+        if (b == l || runs[b].second != 1 || baseInstance.batch != baseBatch ||
+            baseInstance.transformIndex != layerInstance.transformIndex)
+            continue;
+        CMMeshDrawBatch& base = *draws[b];
+        CMMeshDrawBatch& layer = *draws[l];
+        // One pass draws what the two did: the layer blends over an opaque
+        // base by its alpha, both fogged alike, neither alpha tested, at the
+        // same depth; what lies between them in the order neither blends
+        // nor leaves the depth alone, so it covers both layers alike.
+        bool same = !base.blending && base.zWrite && layer.blending && base.blendMode == 0 &&
+                    layer.blendMode == 0 && base.alphaTest == 0 && layer.alphaTest == 0 &&
+                    base.zBias == layer.zBias && base.culling == layer.culling && base.primitiveType == 0 &&
+                    layer.primitiveType == 0 && base.layer == nullptr && !base.drawnAsLayer &&
+                    base.vertexCount == layer.vertexCount && base.faceCount == layer.faceCount &&
+                    base.multiTextureMode <= 2 && layer.multiTextureMode <= 2;
+        for (size_t between = b + 1; same && between < l; ++between)
+            same = !draws[between]->blending && draws[between]->zWrite;
+        if (!same || !IsSameLayerGeometry(*baseBatch, *layerInstance.batch))
+            continue;
+        base.layer = &layer;
+        base.layerVertexOffset = slots[runs[l].first] - slots[runs[b].first];
+        layer.drawnAsLayer = true;
+    }
 }
 
 void CMMeshObject::SetClipPlane(uint32_t index, float a, float b, float c, float d)
@@ -687,8 +775,9 @@ void DisableStage(CMD3DDevice* device, uint32_t stage)
 }
 
 // The texture stages for a vertex format's coordinate sets (bits 0x100 and
-// 0x200) and a multi-texture mode.
-void ApplyStageSetup(CMD3DDevice* device, uint32_t sets, uint32_t mode)
+// 0x200) and a multi-texture mode, from stage `first` on (a second layer's
+// chain starts at platform::kLayerStage).
+void ApplyStageSetup(CMD3DDevice* device, uint32_t sets, uint32_t mode, uint32_t first = 0)
 {
     const TextureArg current = TextureArg::Current;
     const TextureArg temp = TextureArg::Temp;
@@ -701,55 +790,78 @@ void ApplyStageSetup(CMD3DDevice* device, uint32_t sets, uint32_t mode)
             return;
         // Stage 0: texture 0 lit by the diffuse colour; stage 1: texture 1
         // tinted by the specular colour; stage 2 puts the two together.
-        SetStage(device, 0, TextureStageState::ResultArg, mode == 2 ? current : temp);
-        ColourOp(device, 0, TextureOp::Modulate, texture, diffuse);
+        SetStage(device, first, TextureStageState::ResultArg, mode == 2 ? current : temp);
+        ColourOp(device, first, TextureOp::Modulate, texture, diffuse);
         if (mode == 0)
-            AlphaOp(device, 0, TextureOp::SelectArg1, current, diffuse);
+            AlphaOp(device, first, TextureOp::SelectArg1, current, diffuse);
         else
-            AlphaOp(device, 0, TextureOp::Modulate, texture, diffuse);
-        SetStage(device, 0, TextureStageState::TexCoordIndex, 0u);
+            AlphaOp(device, first, TextureOp::Modulate, texture, diffuse);
+        SetStage(device, first, TextureStageState::TexCoordIndex, 0u);
 
-        SetStage(device, 1, TextureStageState::ResultArg, mode == 2 ? temp : current);
-        ColourOp(device, 1, TextureOp::Modulate, texture, specular);
+        SetStage(device, first + 1, TextureStageState::ResultArg, mode == 2 ? temp : current);
+        ColourOp(device, first + 1, TextureOp::Modulate, texture, specular);
         if (mode == 0)
-            AlphaOp(device, 1, TextureOp::Modulate, texture, diffuse);
+            AlphaOp(device, first + 1, TextureOp::Modulate, texture, diffuse);
         else
-            SetStage(device, 1, TextureStageState::AlphaOp, TextureOp::Disable);
-        SetStage(device, 1, TextureStageState::TexCoordIndex, 1u);
+            SetStage(device, first + 1, TextureStageState::AlphaOp, TextureOp::Disable);
+        SetStage(device, first + 1, TextureStageState::TexCoordIndex, 1u);
 
-        SetStage(device, 2, TextureStageState::ResultArg, current);
+        SetStage(device, first + 2, TextureStageState::ResultArg, current);
         if (mode == 0)
         {
-            ColourOp(device, 2, TextureOp::BlendCurrentAlpha, temp, current);
-            AlphaOp(device, 2, TextureOp::SelectArg1, specular, diffuse);
+            ColourOp(device, first + 2, TextureOp::BlendCurrentAlpha, temp, current);
+            AlphaOp(device, first + 2, TextureOp::SelectArg1, specular, diffuse);
         }
         else
         {
             if (mode == 1)
-                ColourOp(device, 2, TextureOp::Modulate, temp, current);
+                ColourOp(device, first + 2, TextureOp::Modulate, temp, current);
             else
-                ColourOp(device, 2, TextureOp::Modulate, current, temp);
-            SetStage(device, 2, TextureStageState::AlphaOp, TextureOp::Disable);
+                ColourOp(device, first + 2, TextureOp::Modulate, current, temp);
+            SetStage(device, first + 2, TextureStageState::AlphaOp, TextureOp::Disable);
         }
-        DisableStage(device, 3);
+        DisableStage(device, first + 3);
         return;
     }
-    SetStage(device, 0, TextureStageState::ResultArg, current);
+    SetStage(device, first, TextureStageState::ResultArg, current);
     if ((sets & 0x100u) != 0)
     {
-        ColourOp(device, 0, TextureOp::Modulate, texture, diffuse);
-        AlphaOp(device, 0, TextureOp::Modulate, texture, diffuse);
+        ColourOp(device, first, TextureOp::Modulate, texture, diffuse);
+        AlphaOp(device, first, TextureOp::Modulate, texture, diffuse);
     }
     else
     {
-        ColourOp(device, 0, TextureOp::SelectArg1, diffuse, TextureArg::Constant);
-        AlphaOp(device, 0, TextureOp::SelectArg1, diffuse, TextureArg::Constant);
+        ColourOp(device, first, TextureOp::SelectArg1, diffuse, TextureArg::Constant);
+        AlphaOp(device, first, TextureOp::SelectArg1, diffuse, TextureArg::Constant);
     }
-    SetStage(device, 0, TextureStageState::TexCoordIndex, 0u);
-    DisableStage(device, 1);
+    SetStage(device, first, TextureStageState::TexCoordIndex, 0u);
+    DisableStage(device, first + 1);
 }
 
 } // namespace
+
+void CMMeshObject::ApplyLayer(const CMMeshDrawBatch& layer, uint32_t sets, uint32_t vertexOffset)
+{
+    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    ApplyStageSetup(m_device, sets, layer.multiTextureMode, platform::kLayerStage);
+    for (uint32_t stage = 0; stage < 2; ++stage)
+    {
+        const uint32_t sampler = platform::kLayerStage + stage;
+        CMTexture* texture = layer.textures[stage].Get();
+        CheckDeviceCall(device->SetTexture(sampler, texture != nullptr ? texture->GetD3DTexture() : nullptr));
+        // Filtered as the first layer's stage of the same number.
+        m_device->CopySamplerFiltering(stage, sampler);
+        m_device->SetSamplerState(sampler, SamplerState::AddressU,
+                                  layer.clampU[stage] ? platform::TextureAddress::Clamp
+                                                      : platform::TextureAddress::Wrap);
+        m_device->SetSamplerState(sampler, SamplerState::AddressV,
+                                  layer.clampV[stage] ? platform::TextureAddress::Clamp
+                                                      : platform::TextureAddress::Wrap);
+        m_device->SetSamplerState(sampler, SamplerState::MipMapLodBias,
+                                  platform::FloatBits(layer.mipLodBias));
+    }
+    m_device->SetRenderState(RenderState::LayerVertexOffset, vertexOffset);
+}
 
 void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
 {
@@ -813,9 +925,41 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
     const CMMeshIndexBuffer* indices = nullptr;
     uint32_t indexPosition = 0;
 
+    // The batch's faces from the group's index buffers in turn; `draw`
+    // false only passes over them.
+    const auto drawFaces = [&](const CMMeshDrawBatch& batch, bool draw)
+    {
+        uint32_t remaining = batch.faceCount;
+        while (remaining > 0)
+        {
+            if (indices == nullptr || indexPosition + 3 > indices->indexCount)
+            {
+                if (nextIndexBuffer >= group.indexBuffers.size())
+                    break;
+                indices = group.indexBuffers[nextIndexBuffer++].Get();
+                CheckDeviceCall(device->SetIndices(indices->buffer.Get()));
+                indexPosition = 0;
+            }
+            const uint32_t triangles = std::min(remaining, (indices->indexCount - indexPosition) / 3);
+            if (draw)
+                CheckDeviceCall(device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0,
+                                                             firstVertex, batch.vertexCount, indexPosition,
+                                                             triangles));
+            remaining -= triangles;
+            indexPosition += 3 * triangles;
+        }
+    };
+
     for (const CMCountedPtr<CMMeshDrawBatch>& pointer : group.drawBatches)
     {
         const CMMeshDrawBatch& batch = *pointer;
+        if (batch.drawnAsLayer)
+        {
+            // Drawn with its base.
+            drawFaces(batch, false);
+            firstVertex += batch.vertexCount;
+            continue;
+        }
         // A held backdrop draws before the first batch that blends or keeps
         // its depth; the states it changed are set again.
         if ((batch.blending || !batch.zWrite) && m_scene->DrawHeldBackdrop())
@@ -982,26 +1126,17 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
             CheckDeviceCall(
                 device->DrawPrimitive(platform::PrimitiveType::PointList, firstVertex, batch.vertexCount));
         }
+        else if (batch.primitiveType == 0 && batch.layer != nullptr)
+        {
+            ApplyLayer(*batch.layer, sets, batch.layerVertexOffset);
+            drawFaces(batch, true);
+            m_device->SetRenderState(RenderState::LayerVertexOffset, 0u);
+            for (uint32_t stage = 0; stage < 2; ++stage)
+                CheckDeviceCall(device->SetTexture(platform::kLayerStage + stage, nullptr));
+        }
         else if (batch.primitiveType == 0)
         {
-            uint32_t remaining = batch.faceCount;
-            while (remaining > 0)
-            {
-                if (indices == nullptr || indexPosition + 3 > indices->indexCount)
-                {
-                    if (nextIndexBuffer >= group.indexBuffers.size())
-                        break;
-                    indices = group.indexBuffers[nextIndexBuffer++].Get();
-                    CheckDeviceCall(device->SetIndices(indices->buffer.Get()));
-                    indexPosition = 0;
-                }
-                const uint32_t triangles = std::min(remaining, (indices->indexCount - indexPosition) / 3);
-                CheckDeviceCall(device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0,
-                                                             firstVertex, batch.vertexCount, indexPosition,
-                                                             triangles));
-                remaining -= triangles;
-                indexPosition += 3 * triangles;
-            }
+            drawFaces(batch, true);
         }
         if (batch.primitiveType <= 1)
             firstVertex += batch.vertexCount;

@@ -94,6 +94,13 @@ struct CMMeshDrawBatch
     float mipLodBias = 0.0f;
     CMVector4 lightPoint;
     CMSkeletonJoint* lightJoint = nullptr;
+    // A second layer drawn in the same pass (on a device that draws
+    // layers): the batch laid over this one, whose vertices lie
+    // `layerVertexOffset` further on in the group. The layer's own entry is
+    // then passed over (`drawnAsLayer`).
+    const CMMeshDrawBatch* layer = nullptr;
+    uint32_t layerVertexOffset = 0;
+    bool drawnAsLayer = false;
 };
 
 // One vertex buffer of a mesh and what draws from it. Skinned groups (formats
@@ -183,9 +190,17 @@ private:
 
     void BuildGroup(const std::vector<const CMMeshBatchInstance*>& instances, bool preLight,
                     std::map<std::u16string, CMResourceRef<CMMaterial>>& materials);
+    // Pairs the group's draw batches that are second layers (of batches
+    // whose layer base is set) with their bases, where one pass draws both
+    // as the two passes did. `runs` holds each draw batch's first instance
+    // and count, `slots` each instance's first vertex in the group.
+    void PairLayers(CMMeshGroup& group, const std::vector<const CMMeshBatchInstance*>& instances,
+                    const std::vector<std::pair<size_t, size_t>>& runs, const std::vector<uint32_t>& slots);
     struct StateCache;
     void ApplyClipPlanes();
     void DrawGroup(const CMMeshGroup& group, StateCache& cache);
+    // The states of a second layer drawn with the next draw.
+    void ApplyLayer(const CMMeshDrawBatch& layer, uint32_t sets, uint32_t vertexOffset);
 
     float m_clipPlanes[6][4] = {};
     uint32_t m_clipPlaneMask = 0;

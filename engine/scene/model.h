@@ -268,6 +268,11 @@ public:
     float GetMipLodBias() const { return m_mipLodBias; }
     void SetStaticLighting(bool on) { m_staticLighting = on; }
     bool GetStaticLighting() const { return m_staticLighting; }
+    // This batch is a second layer over `base` (of the same model): the same
+    // vertices, numbered alike at the same positions, and the same faces,
+    // blended over it. A renderer may draw the two in one pass; null: none.
+    void SetLayerBase(const CMModelBatch* base) { m_layerBase = base; }
+    const CMModelBatch* GetLayerBase() const { return m_layerBase; }
 
     uint32_t GetVertexCount() const { return m_vertexCount; }
     uint32_t GetFaceCount() const { return m_faceCount; }
@@ -303,6 +308,7 @@ private:
     VertexMap m_vertices;
     float m_mipLodBias;
     bool m_staticLighting = false;
+    const CMModelBatch* m_layerBase = nullptr;
 };
 
 // A 3-D model: batches by name (iterated in name order) and the seams

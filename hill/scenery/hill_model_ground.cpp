@@ -160,6 +160,9 @@ void CMHillModel::BuildTerrainSurface()
         snow = AddLightMappedBatch(nullptr, kSnowTexture, kLightMap, kSnowMaterial);
         snow->SetOrder(4);
         snow->SetBlending(true);
+        // The snow lies over the ground on the same triangles: a renderer
+        // may draw both layers in one pass.
+        snow->SetLayerBase(ground);
     };
     const auto addVertex = [&](uint32_t index)
     {

@@ -95,6 +95,7 @@ public:
     uint32_t GetBackBufferWidth() const override { return m_inner->GetBackBufferWidth(); }
     uint32_t GetBackBufferHeight() const override { return m_inner->GetBackBufferHeight(); }
     bool HasStencil() const override { return m_inner->HasStencil(); }
+    bool DrawsLayers() const override { return m_inner->DrawsLayers(); }
     bool SetRenderState(platform::RenderState state, uint32_t value) override
     {
         return m_inner->SetRenderState(state, value);

@@ -3,9 +3,11 @@
 // in two poses, the stencil shadow and the texture-stage setups, drawn
 // through CMScene and CMMeshObject on a small hidden window, read back and
 // compared with tests/engine/references/scene-<name>.png (tolerance 2 per
-// channel). HVR4_BLESS=1 writes the references instead; a failed comparison
+// channel), and a second layer drawn in one pass beside the same layer drawn
+// in a pass of its own. HVR4_BLESS=1 writes the references instead; a failed comparison
 // writes the actual, expected and difference images into the build folder
 // (test-output/pixels/).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -485,6 +487,117 @@ TEST_F(ScenePixelTest, TheTextureStageSetups)
         const Image image = Draw();
         EXPECT_TRUE(MatchesSceneReference(c.name, image)) << c.name;
     }
+}
+
+// How far apart two images are: the largest difference of a colour channel.
+uint32_t LargestChannelDifference(const Image& a, const Image& b)
+{
+    uint32_t largest = a.size() == b.size() ? 0 : 255;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        for (uint32_t shift = 0; shift < 24; shift += 8)
+        {
+            const auto x = static_cast<int32_t>((a[i] >> shift) & 0xFF);
+            const auto y = static_cast<int32_t>((b[i] >> shift) & 0xFF);
+            largest = std::max(largest, static_cast<uint32_t>(std::abs(x - y)));
+        }
+    }
+    return largest;
+}
+
+struct LayerCase
+{
+    const char* name;
+    uint32_t format;
+    uint32_t baseMode;
+    uint32_t layerMode;
+    bool fog;
+};
+
+// A ground with a snow layer over it (as the hill's terrain has): drawn in
+// one pass where the device draws layers, it gives the picture of the two
+// passes, the layer blended over its base, within the rounding of the bytes
+// between them.
+TEST_F(ScenePixelTest, ALayerInOnePassMatchesItsOwnPass)
+{
+    const LayerCase cases[] = {{"terrain stages", 0x2C2, 0, 2, false},
+                               {"terrain stages in fog", 0x2C2, 0, 2, true},
+                               {"modulating stages", 0x2C2, 1, 1, true},
+                               {"one set", 0x142, 0, 0, false}};
+    scene->SetLookAt(CMVector3(0, 0.5f, -3), CMVector3(0, -0.5f, 6), CMVector3(0, 1, 0));
+    CMFog fog(scene.get(), 0xFFD0A070u, 2.0f, 14.0f, 0.0f);
+    auto* gl = static_cast<platform::GlDevice*>(device->GetDirect3DDevice());
+    for (const LayerCase& c : cases)
+    {
+        scene->SetFog(c.fog ? &fog : nullptr);
+        // A floor reaching into the distance, the layer's alpha rising from
+        // nothing on the left to full on the right.
+        CMResourceRef<CMModel> model(new CMModel(u"%layers"));
+        CMModelBatch* base = AddGrid(*model, u"ground", c.format, 8);
+        base->SetTexture(0, u"Textures\\checker.png");
+        base->SetTexture(1, u"Textures\\mask.png");
+        base->SetMultiTextureMode(c.baseMode);
+        base->SetOrder(3);
+        CMModelBatch* layer = AddGrid(*model, u"snow", c.format, 8);
+        layer->SetTexture(0, u"Textures\\mask.png");
+        layer->SetTexture(1, u"Textures\\floor.png");
+        layer->SetMultiTextureMode(c.layerMode);
+        layer->SetOrder(4);
+        layer->SetBlending(true);
+        layer->SetLayerBase(base);
+        for (CMModelBatch* batch : {base, layer})
+        {
+            for (auto& [id, vertex] : batch->GetVertices())
+            {
+                vertex.SetPosition(vertex.GetX() * 3.0f, -1.0f, 6.0f * vertex.GetY() + 6.0f);
+                const uint32_t column = id % 9;
+                const uint32_t alpha = batch == base ? 0xFF - column * 0x18 : column * 0x1F + 4;
+                vertex.SetColor(0, alpha << 24 | (0x40 + (id % 7) * 0x20) << 16 | 0xC0A0u);
+                vertex.SetColor(1, (batch == base ? 0xFF000000u : 0x80000000u) | 0x90B0E0u);
+            }
+        }
+        model->ComputeNormals();
+
+        Image pictures[2];
+        for (const bool oneLayer : {true, false})
+        {
+            gl->SetDrawsLayers(oneLayer);
+            CMMeshObject mesh(scene.get());
+            mesh.AddModel(model.Get(), nullptr, nullptr, CMVector3());
+            mesh.Build(false, false);
+            mesh.SetVisible(true);
+            ASSERT_EQ(mesh.GetGroups().size(), 1u) << c.name;
+            const auto& draws = mesh.GetGroups()[0]->drawBatches;
+            ASSERT_EQ(draws.size(), 2u) << c.name;
+            // One pass where the device draws layers, else two.
+            EXPECT_EQ(draws[0]->layer != nullptr, oneLayer) << c.name;
+            EXPECT_EQ(draws[1]->drawnAsLayer, oneLayer) << c.name;
+            pictures[oneLayer ? 0 : 1] = Draw();
+        }
+        gl->SetDrawsLayers(true);
+        // Two passes round the ground to bytes before blending; one does not.
+        EXPECT_LE(LargestChannelDifference(pictures[0], pictures[1]), kTolerance) << c.name;
+        // The layer shows: the picture differs from the ground alone.
+        CMResourceRef<CMModel> groundOnly(new CMModel(u"%ground"));
+        CMModelBatch* ground = AddGrid(*groundOnly, u"ground", c.format, 8);
+        ground->SetTexture(0, u"Textures\\checker.png");
+        ground->SetTexture(1, u"Textures\\mask.png");
+        ground->SetMultiTextureMode(c.baseMode);
+        for (auto& [id, vertex] : ground->GetVertices())
+        {
+            const CMModelVertex* original = base->FindVertex(id);
+            vertex.SetPosition(original->GetX(), original->GetY(), original->GetZ());
+            vertex.SetColor(0, original->GetColor(0));
+            vertex.SetColor(1, original->GetColor(1));
+        }
+        groundOnly->ComputeNormals();
+        CMMeshObject mesh(scene.get());
+        mesh.AddModel(groundOnly.Get(), nullptr, nullptr, CMVector3());
+        mesh.Build(false, false);
+        mesh.SetVisible(true);
+        EXPECT_GT(CountDiffering(Draw(), pictures[0]), 500u) << c.name;
+    }
+    scene->SetFog(nullptr);
 }
 
 } // namespace
