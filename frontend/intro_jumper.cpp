@@ -164,8 +164,6 @@ CMIntroJumper::~CMIntroJumper()
 
 void CMIntroJumper::Setup()
 {
-    if (!m_dressed)
-        Dress();
     m_start = GetWindowManager()->GetClock()->GetFrameTime();
     Update();
 }
@@ -186,7 +184,10 @@ void CMIntroJumper::Dress()
 void CMIntroJumper::Update()
 {
     CMSceneView::Update();
-    const float t = static_cast<float>(GetWindowManager()->GetClock()->GetElapsed(m_start));
+    const uint32_t elapsed = GetWindowManager()->GetClock()->GetElapsed(m_start);
+    if (!m_dressed && elapsed > 0)
+        Dress();
+    const float t = static_cast<float>(elapsed);
     const CMMatrix4 world =
         CMMatrix4::RotationX(-1.2f) * CMMatrix4::Translation(0.0f, t / 6500.0f - 0.55f, 7.3f - t / 900.0f);
     for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})

@@ -34,14 +34,15 @@ public:
     CMIntroJumper(CMWindowManager* windowManager, float x, float y, float width, float height);
     ~CMIntroJumper() override;
 
-    // Dresses the figure (unless Dress did already) and starts its own
-    // clock.
+    // Starts the figure's own clock.
     void Setup();
     // The default outfit and the bib with the maker's name and the user's
-    // nation. The intro dresses the figure while it is made, so that its
-    // first frame stays short (a stop request waits for the frame).
+    // nation.
     void Dress();
-    // Places the figure for the time since Setup.
+    // Places the figure for the time since Setup. The figure is dressed in
+    // the first frame after the one Setup drew (unless Dress did already):
+    // the intro's first picture comes sooner, and the figure stays beyond the
+    // far plane, unseen, for its first seconds.
     void Update() override;
 
     const std::u16string& GetNation() const { return m_nation; }
