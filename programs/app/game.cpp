@@ -103,10 +103,20 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     m_intro.Reset(new CMIntroScreen(windowManager));
     MarkStartupStep("intro");
     m_intro->Connect(15, this, &CMGame::OnIntroDone, 0);
-    m_frontEnd.Reset(new CMFrontEnd(windowManager, MakeFrontEndParts()));
+    CMFrontEndParts parts = MakeFrontEndParts();
+    parts.screensLater = true;
+    m_frontEnd.Reset(new CMFrontEnd(windowManager, parts));
     m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
-    m_frontEnd->LoadSettingsFiles();
     MarkStartupStep("front-end");
+
+    m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
+                                                            m_frontEnd->GetCustomHillCatalogue()));
+    m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
+}
+
+void CMGame::MakeFrontEndScreens()
+{
+    m_frontEnd->MakeScreens();
     if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
         customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
     if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(20))
@@ -120,10 +130,7 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
         cupMenu->Connect(16, this, &CMGame::OnLoadOfflineGame, 0);
         cupMenu->Connect(17, this, &CMGame::OnContinueOfflineGame, 0);
     }
-
-    m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
-                                                            m_frontEnd->GetCustomHillCatalogue()));
-    m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
+    m_frontEnd->LoadSettingsFiles();
 }
 
 void CMGame::LoadSpectatorTextures()
@@ -175,8 +182,8 @@ bool CMGame::HasLaterSteps() const
 void CMGame::RunLaterStep()
 {
     static constexpr void (CMGame::*kSteps[kLaterSteps])() = {
-        &CMGame::LoadSpectatorTextures, &CMGame::MakeSeason, &CMGame::MakeExitUpload, &CMGame::MakeOnlineRooms,
-        &CMGame::MakeModes};
+        &CMGame::MakeFrontEndScreens, &CMGame::LoadSpectatorTextures, &CMGame::MakeSeason,
+        &CMGame::MakeExitUpload,      &CMGame::MakeOnlineRooms,       &CMGame::MakeModes};
     // Counted before the step: one that fails is not run again.
     const size_t step = m_laterStep++;
     (this->*kSteps[step])();

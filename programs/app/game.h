@@ -118,17 +118,18 @@ public:
     CMOfflineGame* GetSeason() const { return m_season.Get(); }
 
 private:
-    // What the start-up download and the intro do not need is made while the
-    // intro is on screen, one step a frame from its second frame on, so that
-    // its first picture comes sooner; anything that needs it first makes the
+    // What the start-up download and the intro's first frame do not need (the
+    // menu screens, the spectator textures and the other top-level screens) is made while the intro is on screen, one step a
+    // frame from its second frame on, so that its first picture comes sooner; anything that needs it first makes the
     // rest at once. An error of a step passes out of the frame as it would
     // have out of the constructor.
+    void MakeFrontEndScreens();
     void LoadSpectatorTextures();
     void MakeSeason();
     void MakeModes();
     void MakeExitUpload();
     void MakeOnlineRooms();
-    static constexpr size_t kLaterSteps = 5;
+    static constexpr size_t kLaterSteps = 6;
     bool HasLaterSteps() const;
     void RunLaterStep();
     void FinishLaterSteps();

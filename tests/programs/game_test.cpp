@@ -148,12 +148,14 @@ TEST_F(GameTest, TheLaterScreensAreMadeWhileTheIntroIsShown)
 {
     const auto laterMade = [this]
     {
-        return std::vector<bool>{m_game->GetSeason() != nullptr, m_game->GetPractice() != nullptr,
+        return std::vector<bool>{m_game->GetFrontEnd()->GetMainMenu() != nullptr,
+                                 m_game->GetFrontEnd()->GetScreen(36) != nullptr,
+                                 m_game->GetSeason() != nullptr, m_game->GetPractice() != nullptr,
                                  m_game->GetReplayMode() != nullptr, m_game->GetExitUpload() != nullptr,
                                  m_game->GetOnlineRoom() != nullptr, m_game->GetOnlineTeamRoom() != nullptr};
     };
-    const std::vector<bool> none(6, false);
-    const std::vector<bool> all(6, true);
+    const std::vector<bool> none(8, false);
+    const std::vector<bool> all(8, true);
     EXPECT_NE(m_game->GetFrontEnd(), nullptr);
     EXPECT_NE(m_game->GetIntro(), nullptr);
     EXPECT_NE(m_game->GetStartupDownload(), nullptr);
