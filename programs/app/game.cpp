@@ -161,7 +161,8 @@ void CMGame::MakeSeason()
 
 void CMGame::MakeExitUpload()
 {
-    m_exitUpload.Reset(new CMHillRecordSubmitDialog(GetWindowManager(), m_frontEnd->GetCustomHillCatalogue()));
+    m_exitUpload.Reset(
+        new CMHillRecordSubmitDialog(GetWindowManager(), m_frontEnd->GetCustomHillCatalogue()));
     m_exitUpload->Connect(15, this, &CMGame::OnExitUploadDone, 0);
 }
 

@@ -119,10 +119,11 @@ public:
 
 private:
     // What the start-up download and the intro's first frame do not need (the
-    // menu screens, the spectator textures and the other top-level screens) is made while the intro is on screen, one step a
-    // frame from its second frame on, so that its first picture comes sooner; anything that needs it first makes the
-    // rest at once. An error of a step passes out of the frame as it would
-    // have out of the constructor.
+    // menu screens, the spectator textures and the other top-level screens)
+    // is made while the intro is on screen, one step a frame from its second
+    // frame on, so that its first picture comes sooner; anything that needs
+    // it first makes the rest at once. An error of a step passes out of the
+    // frame as it would have out of the constructor.
     void MakeFrontEndScreens();
     void LoadSpectatorTextures();
     void MakeSeason();

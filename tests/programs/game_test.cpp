@@ -150,9 +150,12 @@ TEST_F(GameTest, TheLaterScreensAreMadeWhileTheIntroIsShown)
     {
         return std::vector<bool>{m_game->GetFrontEnd()->GetMainMenu() != nullptr,
                                  m_game->GetFrontEnd()->GetScreen(36) != nullptr,
-                                 m_game->GetSeason() != nullptr, m_game->GetPractice() != nullptr,
-                                 m_game->GetReplayMode() != nullptr, m_game->GetExitUpload() != nullptr,
-                                 m_game->GetOnlineRoom() != nullptr, m_game->GetOnlineTeamRoom() != nullptr};
+                                 m_game->GetSeason() != nullptr,
+                                 m_game->GetPractice() != nullptr,
+                                 m_game->GetReplayMode() != nullptr,
+                                 m_game->GetExitUpload() != nullptr,
+                                 m_game->GetOnlineRoom() != nullptr,
+                                 m_game->GetOnlineTeamRoom() != nullptr};
     };
     const std::vector<bool> none(8, false);
     const std::vector<bool> all(8, true);
