@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -22,6 +23,13 @@ uint32_t MonotonicMilliseconds()
 }
 
 uint32_t (*gClock)() = MonotonicMilliseconds;
+
+void SleepForSettle()
+{
+    std::this_thread::sleep_for(kSettleTime);
+}
+
+void (*gSettle)() = SleepForSettle;
 
 uint32_t Now()
 {
@@ -57,6 +65,11 @@ bool Counts(platform::FolderEventKind kind)
 void SetFilesMonitorClockForTesting(uint32_t (*clock)())
 {
     gClock = clock ? clock : MonotonicMilliseconds;
+}
+
+void SetFilesMonitorSettleForTesting(void (*settle)())
+{
+    gSettle = settle ? settle : SleepForSettle;
 }
 
 CMFilesMonitor::CMFilesMonitor(const std::u16string& folder, const std::u16string& extension)
@@ -117,6 +130,7 @@ void CMFilesMonitor::Run()
 void CMFilesMonitor::QueueEvents(const std::vector<platform::FolderEvent>& events, bool overflow)
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_changesReported = true;
     if (overflow)
     {
         m_rescanNeeded = true;
@@ -155,6 +169,7 @@ bool CMFilesMonitor::ProcessChanges()
 {
     uint32_t fill;
     bool rescan;
+    bool settle;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         fill = m_queueFill;
@@ -162,13 +177,16 @@ bool CMFilesMonitor::ProcessChanges()
         rescan = m_rescanNeeded;
         m_queueFill = 0;
         m_rescanNeeded = false;
+        settle = std::exchange(m_changesReported, false);
     }
 
     bool result = false;
     std::set<std::u16string> failed;
     if (rescan || fill != 0)
     {
-        std::this_thread::sleep_for(kSettleTime);
+        // The first reading follows no write: it need not wait.
+        if (settle)
+            gSettle();
         if (rescan)
         {
             Reset();

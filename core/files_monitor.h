@@ -31,7 +31,9 @@ public:
     CMFilesMonitor& operator=(const CMFilesMonitor&) = delete;
 
     // Brings the catalogue up to date with the changes queued since the last
-    // call and returns true when it may have changed. After a loss of track:
+    // call and returns true when it may have changed. When the worker reported
+    // anything, it first waits 10 ms for the writes to settle; the first
+    // reading of the folder does not wait. After a loss of track:
     // Reset, a rescan of the file list (telling its listeners) and AddFile for
     // every listed name. Otherwise, for each changed name once: RemoveFile,
     // then AddFile when the file exists. A name whose AddFile throws a
@@ -72,6 +74,9 @@ private:
     std::u16string m_folder;
     std::set<std::u16string> m_pending; // names whose AddFile failed, to be tried again
     bool m_rescanNeeded = true;         // guarded by m_queueMutex
+    // Whether the worker reported anything since the last ProcessChanges:
+    // only then may writes still be under way. Guarded by m_queueMutex.
+    bool m_changesReported = false;
     platform::WakeSignal m_stop;
     platform::FolderWatcher m_watcher;
     std::mutex m_queueMutex;
@@ -89,3 +94,5 @@ private:
 
 // Replaces the millisecond clock that times the retries (null: the real one).
 void SetFilesMonitorClockForTesting(uint32_t (*clock)());
+// Replaces the wait that lets reported writes settle (null: the real one).
+void SetFilesMonitorSettleForTesting(void (*settle)());

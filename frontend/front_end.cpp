@@ -1,6 +1,7 @@
 #include "frontend/front_end.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/directory_monitor.h"
 #include "core/exception.h"
@@ -57,6 +58,21 @@ CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& pa
     m_strip.Reset(new CMMenuStrip(windowManager, 0.0f, 90.0f, 1280.0f, 36.0f));
     AddChild(m_strip.Get());
 
+    m_screenParts.screens = parts.screens;
+    m_screenParts.leftOut = parts.leftOut;
+    if (!parts.screensLater)
+        MakeScreens();
+
+    m_overlay.Reset(new CMDimOverlay(windowManager));
+    m_overlay->SetColour(0x000000u);
+}
+
+void CMFrontEnd::MakeScreens()
+{
+    if (m_screensMade)
+        return;
+    m_screensMade = true;
+    const CMFrontEndParts parts = std::exchange(m_screenParts, CMFrontEndParts());
     for (uint32_t id : kCreationOrder)
     {
         if (id != 0 && id != kSettingsScreen && parts.leftOut.count(id) != 0)
@@ -72,9 +88,6 @@ CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& pa
     }
     // Buttons of screens that do not exist yet look inactive.
     static_cast<CMMainMenu*>(m_screens[0].Get())->MarkMissingScreens();
-
-    m_overlay.Reset(new CMDimOverlay(windowManager));
-    m_overlay->SetColour(0x000000u);
 }
 
 CMFrontEnd::~CMFrontEnd()

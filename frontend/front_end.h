@@ -58,6 +58,9 @@ struct CMFrontEndParts
     // through which the front end reads and applies its settings, are always
     // made.
     std::set<uint32_t> leftOut;
+    // The screens are made only by CMFrontEnd::MakeScreens, not by the
+    // constructor (the game makes them while its intro is shown).
+    bool screensLater = false;
     FileReader loadGlobalHillRecords;
     FileReader readPracticeSettings;
 };
@@ -81,6 +84,8 @@ public:
     // The user folders must exist.
     explicit CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& parts = CMFrontEndParts());
     ~CMFrontEnd() override;
+    // Makes the screens when the constructor left them for later; once.
+    void MakeScreens();
 
     // Screen stack. An id without a screen throws CMExceptionInvalidData
     // before anything changes; popping needs a shown screen.
@@ -303,6 +308,9 @@ private:
     CMCountedPtr<CMProductLogoSmall> m_logo;
     CMCountedPtr<CMMenuStrip> m_strip;
     std::array<CMCountedPtr<CMMenuScreen>, kScreenCount> m_screens;
+    // The makers and the left-out ids until MakeScreens has run.
+    CMFrontEndParts m_screenParts;
+    bool m_screensMade = false;
     CMCountedPtr<CMDimOverlay> m_overlay;
 
     std::unique_ptr<CMDirectoryMonitor> m_monitor;

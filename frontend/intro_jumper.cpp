@@ -109,30 +109,6 @@ CMIntroJumper::CMIntroJumper(CMWindowManager* windowManager, float x, float y, f
     m_scene.reset(device->GetSpriteRenderer()->CreateScene());
     SetScene(m_scene.get());
 
-    m_materials.Reset(new CMJumperMaterials(device->GetMaterialCache()));
-    m_textureBuilder.Reset(new CMOutfitTextureBuilder(device));
-
-    m_bodySkeleton.Reset(new CMSkeleton);
-    m_bodySkeleton->Load(u"3DModels\\sj-skeleton.xml");
-    m_leftSkiSkeleton = MakeSkiSkeleton();
-    m_rightSkiSkeleton = MakeSkiSkeleton();
-
-    m_bibRenderer.Reset(new CMBibRenderer(device));
-    m_flagTexture.Reset(new CMFlagTexture(device));
-
-    const CMMatrix4 leftSki = CMMatrix4::Translation(0.15f, -1.09f, -0.23f);
-    const CMMatrix4 rightSki = CMMatrix4::Translation(-0.15f, -1.09f, -0.23f);
-    m_body = MakePart(m_scene.get(), u"%skijumper-modern", m_bodySkeleton.Get(), nullptr);
-    m_head = MakePart(m_scene.get(), u"%skijumper-head", m_bodySkeleton.Get(), nullptr);
-    m_leftSki = MakePart(m_scene.get(), u"3DModels\\lski.xml", m_leftSkiSkeleton.Get(), &leftSki);
-    m_rightSki = MakePart(m_scene.get(), u"3DModels\\rski.xml", m_rightSkiSkeleton.Get(), &rightSki);
-
-    Pose(*m_bodySkeleton, u"tail", CMMatrix4::Identity());
-    Pose(*m_bodySkeleton, u"head", HeadPose());
-
-    for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})
-        mesh->SetVisible(true);
-
     // Warm orange from one side, cool blue from the other.
     m_light1 = std::make_unique<CMLight>(m_scene.get());
     SetUpLight(*m_light1, 1.0f, 0.5f, 0.0f, 0.5f, 1.0f);
@@ -164,14 +140,42 @@ CMIntroJumper::~CMIntroJumper()
 
 void CMIntroJumper::Setup()
 {
-    if (!m_dressed)
-        Dress();
+    m_updates = 0;
     m_start = GetWindowManager()->GetClock()->GetFrameTime();
     Update();
 }
 
+void CMIntroJumper::Build()
+{
+    CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+    m_materials.Reset(new CMJumperMaterials(device->GetMaterialCache()));
+    m_textureBuilder.Reset(new CMOutfitTextureBuilder(device));
+
+    m_bodySkeleton.Reset(new CMSkeleton);
+    m_bodySkeleton->Load(u"3DModels\\sj-skeleton.xml");
+    m_leftSkiSkeleton = MakeSkiSkeleton();
+    m_rightSkiSkeleton = MakeSkiSkeleton();
+
+    m_bibRenderer.Reset(new CMBibRenderer(device));
+    m_flagTexture.Reset(new CMFlagTexture(device));
+
+    const CMMatrix4 leftSki = CMMatrix4::Translation(0.15f, -1.09f, -0.23f);
+    const CMMatrix4 rightSki = CMMatrix4::Translation(-0.15f, -1.09f, -0.23f);
+    m_body = MakePart(m_scene.get(), u"%skijumper-modern", m_bodySkeleton.Get(), nullptr);
+    m_head = MakePart(m_scene.get(), u"%skijumper-head", m_bodySkeleton.Get(), nullptr);
+    m_leftSki = MakePart(m_scene.get(), u"3DModels\\lski.xml", m_leftSkiSkeleton.Get(), &leftSki);
+    m_rightSki = MakePart(m_scene.get(), u"3DModels\\rski.xml", m_rightSkiSkeleton.Get(), &rightSki);
+
+    Pose(*m_bodySkeleton, u"tail", CMMatrix4::Identity());
+    Pose(*m_bodySkeleton, u"head", HeadPose());
+
+    for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})
+        mesh->SetVisible(true);
+}
+
 void CMIntroJumper::Dress()
 {
+    Build();
     m_dressed = true;
     m_textureBuilder->Build(CMOutfit());
     m_nation = GetUserNation();
@@ -186,9 +190,16 @@ void CMIntroJumper::Dress()
 void CMIntroJumper::Update()
 {
     CMSceneView::Update();
-    const float t = static_cast<float>(GetWindowManager()->GetClock()->GetElapsed(m_start));
+    const uint32_t elapsed = GetWindowManager()->GetClock()->GetElapsed(m_start);
+    ++m_updates;
+    if (!m_dressed && (m_updates > kUpdatesBeforeDressing || elapsed >= kLatestDressing))
+        Dress();
+    const float t = static_cast<float>(elapsed);
     const CMMatrix4 world =
         CMMatrix4::RotationX(-1.2f) * CMMatrix4::Translation(0.0f, t / 6500.0f - 0.55f, 7.3f - t / 900.0f);
-    for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})
-        mesh->SetTransform(world);
+    if (m_dressed)
+    {
+        for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})
+            mesh->SetTransform(world);
+    }
 }

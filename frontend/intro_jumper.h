@@ -30,25 +30,35 @@ std::u16string GetUserNation();
 class CMIntroJumper : public CMSceneView
 {
 public:
-    // Read errors of the skeleton, models and country names pass on.
+    // The scene with its lights and fog; the figure itself is made when it
+    // is dressed.
     CMIntroJumper(CMWindowManager* windowManager, float x, float y, float width, float height);
     ~CMIntroJumper() override;
 
-    // Dresses the figure (unless Dress did already) and starts its own
-    // clock.
+    // Starts the figure's own clock.
     void Setup();
-    // The default outfit and the bib with the maker's name and the user's
-    // nation. The intro dresses the figure while it is made, so that its
-    // first frame stays short (a stop request waits for the frame).
+    // Makes the figure (read errors of the skeleton, models and country
+    // names pass on) in the default outfit and the bib with the maker's name
+    // and the user's nation.
     void Dress();
-    // Places the figure for the time since Setup.
+    // Places the figure for the time since Setup. The figure is made and
+    // dressed in the frame after the first one drawn, or once 1 s has passed
+    // (unless Dress did already): the intro's first picture comes sooner, and
+    // the figure stays beyond the far plane, unseen, for its first seconds.
     void Update() override;
 
     const std::u16string& GetNation() const { return m_nation; }
+    // Null until the figure is dressed.
     CMMeshObject* GetBodyMesh() const { return m_body.Get(); }
     CMScene* GetIntroScene() const { return m_scene.get(); }
 
 private:
+    // Setup's own update, the first frame's, then the one that dresses.
+    static constexpr uint32_t kUpdatesBeforeDressing = 2;
+    static constexpr uint32_t kLatestDressing = 1000;
+
+    void Build();
+
     std::unique_ptr<CMScene> m_scene;
     std::unique_ptr<CMLight> m_light1;
     std::unique_ptr<CMLight> m_light2;
@@ -67,4 +77,5 @@ private:
     CMCountedPtr<CMFlagTexture> m_flagTexture;
     std::u16string m_nation;
     bool m_dressed = false;
+    uint32_t m_updates = 0; // since Setup, its own included
 };

@@ -63,7 +63,6 @@ CMIntroScreen::CMIntroScreen(CMWindowManager* windowManager)
     m_sound = CMResourceRef<CMSound>(
         windowManager->GetSoundDevice()->GetSoundCache()->CreateSound(u"Sounds\\intro.ogg", kOwnSound));
     m_musicPending = true;
-    m_figure->Dress();
 }
 
 CMIntroScreen::~CMIntroScreen()

@@ -100,6 +100,42 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
     m_skiShadow.Reset(models->GetModel(u"3DModels\\ski-shadow.xml"));
     MarkStartupStep("light-maps-fonts-models");
 
+    m_intro.Reset(new CMIntroScreen(windowManager));
+    MarkStartupStep("intro");
+    m_intro->Connect(15, this, &CMGame::OnIntroDone, 0);
+    CMFrontEndParts parts = MakeFrontEndParts();
+    parts.screensLater = true;
+    m_frontEnd.Reset(new CMFrontEnd(windowManager, parts));
+    m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
+    MarkStartupStep("front-end");
+
+    m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
+                                                            m_frontEnd->GetCustomHillCatalogue()));
+    m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
+}
+
+void CMGame::MakeFrontEndScreens()
+{
+    m_frontEnd->MakeScreens();
+    if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
+        customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
+    if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(20))
+        practiceHills->Connect(15, this, &CMGame::OnStartPractice, 0);
+    if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(25))
+        replayInfo->Connect(15, this, &CMGame::OnPlayReplay, 0);
+
+    if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(1))
+    {
+        cupMenu->Connect(15, this, &CMGame::OnNewOfflineGame, 0);
+        cupMenu->Connect(16, this, &CMGame::OnLoadOfflineGame, 0);
+        cupMenu->Connect(17, this, &CMGame::OnContinueOfflineGame, 0);
+    }
+    m_frontEnd->LoadSettingsFiles();
+}
+
+void CMGame::LoadSpectatorTextures()
+{
+    CMTextureCache* textures = GetWindowManager()->GetD3DDevice()->GetTextureCache();
     const char16_t* const seasons[] = {u"", u"winter-"};
     const char16_t* const parts[] = {u"body-", u"top-", u"bottom-"};
     size_t slot = 0;
@@ -115,42 +151,49 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
             }
         }
     }
+}
 
-    MarkStartupStep("spectator-textures");
-    m_intro.Reset(new CMIntroScreen(windowManager));
-    MarkStartupStep("intro");
-    m_intro->Connect(15, this, &CMGame::OnIntroDone, 0);
-    m_frontEnd.Reset(new CMFrontEnd(windowManager, MakeFrontEndParts()));
-    m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
-    m_frontEnd->LoadSettingsFiles();
-    MarkStartupStep("front-end");
-    if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
-        customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
-    if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(20))
-        practiceHills->Connect(15, this, &CMGame::OnStartPractice, 0);
-    if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(25))
-        replayInfo->Connect(15, this, &CMGame::OnPlayReplay, 0);
-
-    if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(1))
-    {
-        cupMenu->Connect(15, this, &CMGame::OnNewOfflineGame, 0);
-        cupMenu->Connect(16, this, &CMGame::OnLoadOfflineGame, 0);
-        cupMenu->Connect(17, this, &CMGame::OnContinueOfflineGame, 0);
-    }
+void CMGame::MakeSeason()
+{
     m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
     m_season->Connect(15, this, &CMGame::OnCupScreenDone, 0);
+}
 
-    m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
-                                                            m_frontEnd->GetCustomHillCatalogue()));
-    m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
-    m_exitUpload.Reset(new CMHillRecordSubmitDialog(windowManager, m_frontEnd->GetCustomHillCatalogue()));
+void CMGame::MakeExitUpload()
+{
+    m_exitUpload.Reset(
+        new CMHillRecordSubmitDialog(GetWindowManager(), m_frontEnd->GetCustomHillCatalogue()));
     m_exitUpload->Connect(15, this, &CMGame::OnExitUploadDone, 0);
-    MakeOnlineRooms();
-    m_practice.Reset(new CMPracticeMode(windowManager));
+}
+
+void CMGame::MakeModes()
+{
+    m_practice.Reset(new CMPracticeMode(GetWindowManager()));
     m_practice->Connect(15, this, &CMGame::OnPracticeDone, 0);
-    m_replayMode.Reset(new CMReplayMode(windowManager));
+    m_replayMode.Reset(new CMReplayMode(GetWindowManager()));
     m_replayMode->Connect(15, this, &CMGame::OnReplayDone, 0);
     m_replayMode->Connect(16, this, &CMGame::OnReplayDoneShowInfo, 0);
+}
+
+bool CMGame::HasLaterSteps() const
+{
+    return m_laterStep < kLaterSteps;
+}
+
+void CMGame::RunLaterStep()
+{
+    static constexpr void (CMGame::*kSteps[kLaterSteps])() = {
+        &CMGame::MakeFrontEndScreens, &CMGame::LoadSpectatorTextures, &CMGame::MakeSeason,
+        &CMGame::MakeExitUpload,      &CMGame::MakeOnlineRooms,       &CMGame::MakeModes};
+    // Counted before the step: one that fails is not run again.
+    const size_t step = m_laterStep++;
+    (this->*kSteps[step])();
+}
+
+void CMGame::FinishLaterSteps()
+{
+    while (HasLaterSteps())
+        RunLaterStep();
 }
 
 CMGame::~CMGame()
@@ -203,6 +246,7 @@ void CMGame::HideIntro()
 
 void CMGame::ShowFrontEnd()
 {
+    FinishLaterSteps();
     AddChild(m_frontEnd.Get());
     LogScreen("show front end");
     MarkStartupStep("intro-to-front-end");
@@ -218,6 +262,7 @@ void CMGame::HideFrontEnd(bool popAll)
 
 void CMGame::ShowExitUpload()
 {
+    FinishLaterSteps();
     AddChild(m_exitUpload.Get());
     m_exitUpload->CollectRecords();
     LogScreen("show exit upload");
@@ -240,6 +285,7 @@ void CMGame::OnStartupDownloadDone(int32_t)
 
 void CMGame::ShowQuickJump()
 {
+    FinishLaterSteps();
     m_quickJump.Reset(new CMQuickJumpScreen(GetWindowManager()));
     m_quickJump->Connect(17, this, &CMGame::OnQuickJumpLeft, 0);
     AddChild(m_quickJump.Get());
@@ -421,6 +467,8 @@ void CMGame::OnExitUploadDone(int32_t)
 void CMGame::Update()
 {
     CMUiElement::Update();
+    if (m_intro.Get() != nullptr && m_intro->GetParent() == this && HasLaterSteps() && ++m_introFrames > 1)
+        RunLaterStep();
     if (const char* text = std::getenv("HVR4_TEST_FRAME_ERROR"))
         throw CMException(Utf8ToWide(text));
 }

@@ -118,7 +118,23 @@ public:
     CMOfflineGame* GetSeason() const { return m_season.Get(); }
 
 private:
+    // What the start-up download and the intro's first frame do not need (the
+    // menu screens, the spectator textures and the other top-level screens)
+    // is made while the intro is on screen, one step a frame from its second
+    // frame on, so that its first picture comes sooner; anything that needs
+    // it first makes the rest at once. An error of a step passes out of the
+    // frame as it would have out of the constructor.
+    void MakeFrontEndScreens();
+    void LoadSpectatorTextures();
+    void MakeSeason();
+    void MakeModes();
+    void MakeExitUpload();
     void MakeOnlineRooms();
+    static constexpr size_t kLaterSteps = 6;
+    bool HasLaterSteps() const;
+    void RunLaterStep();
+    void FinishLaterSteps();
+
     void EnterRoom(CMOnlineRoomBase& room);
     void LeaveRoom(CMOnlineRoomBase& room);
 
@@ -146,6 +162,9 @@ private:
     CMCountedPtr<CMPracticeMode> m_practice;
     CMCountedPtr<CMReplayMode> m_replayMode;
     CMCountedPtr<CMOfflineGame> m_season;
+    // The next of the later steps; frames the intro has been on screen.
+    size_t m_laterStep = 0;
+    uint32_t m_introFrames = 0;
 
     // The front end again as it was left (its stack kept).
     void ReturnToFrontEnd(const std::u16string& message);

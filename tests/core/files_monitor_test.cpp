@@ -80,10 +80,20 @@ uint32_t FakeNow()
     return gFakeNow;
 }
 
+int gSettleWaits = 0;
+void CountSettleWait()
+{
+    ++gSettleWaits;
+}
+
 class FilesMonitorTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { SetFilesMonitorClockForTesting(nullptr); }
+    void TearDown() override
+    {
+        SetFilesMonitorClockForTesting(nullptr);
+        SetFilesMonitorSettleForTesting(nullptr);
+    }
     std::u16string Folder() const { return dir.Wide() + u"\\"; }
     void Touch(const std::string& name, const std::string& bytes = "x") { dir.WriteFile(name, bytes); }
     // Makes "name.xml" appear with one change: written under another
@@ -107,6 +117,29 @@ TEST_F(FilesMonitorTest, TheFirstCallReadsTheWholeFolder)
     EXPECT_EQ(catalogue.Take(), (Calls{"reset", "add:Hill 2", "add:Hill 10"}));
     EXPECT_FALSE(catalogue.ProcessChanges());
     EXPECT_TRUE(catalogue.Take().empty());
+}
+
+// The game reads several folders at start-up: the first reading follows no
+// write and must not wait for one to settle; a reported change still does.
+TEST_F(FilesMonitorTest, OnlyReportedChangesWaitForTheWritesToSettle)
+{
+    gSettleWaits = 0;
+    SetFilesMonitorSettleForTesting(CountSettleWait);
+    Touch("Hill 1.xml");
+    Catalogue catalogue(Folder(), u"xml");
+    catalogue.StartThread();
+    EXPECT_TRUE(catalogue.ProcessChanges());
+    EXPECT_EQ(catalogue.Take(), (Calls{"reset", "add:Hill 1"}));
+    EXPECT_EQ(gSettleWaits, 0);
+
+    Touch("Hill 1.xml", "y");
+    ASSERT_TRUE(catalogue.WaitUntilQueued(u"Hill 1"));
+    EXPECT_TRUE(catalogue.ProcessChanges());
+    EXPECT_EQ(catalogue.Take(), (Calls{"remove:Hill 1", "add:Hill 1"}));
+    EXPECT_EQ(gSettleWaits, 1);
+    EXPECT_FALSE(catalogue.ProcessChanges());
+    EXPECT_EQ(gSettleWaits, 1);
+    catalogue.StopThread();
 }
 
 TEST_F(FilesMonitorTest, TheFullReadTellsTheListsListeners)

@@ -10,6 +10,7 @@
 #include "core/matrix.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
+#include "engine/scene/mesh_object.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/front_end.h"
 #include "frontend/intro_jumper.h"
@@ -67,6 +68,26 @@ TEST_F(IntroTest, StartHidesTheCursorAndClearsToBlack)
     EXPECT_FALSE(m_screen->device->GetCursor()->IsVisible());
     EXPECT_EQ(m_screen->device->GetClearColour(), 0xFF000000u);
     EXPECT_EQ(m_intro->GetEndTime(), 11250u);
+}
+
+// The figure, far beyond the far plane at first, is made and dressed only
+// in the frame after the first one drawn, so that the intro's first picture
+// comes without that work; a first frame late by a second dresses it at once.
+TEST_F(IntroTest, TheFigureIsMadeInTheSecondFrameOrAfterASecond)
+{
+    EXPECT_EQ(m_intro->GetFigure()->GetBodyMesh(), nullptr) << "started";
+    Frame(40);
+    EXPECT_EQ(m_intro->GetFigure()->GetBodyMesh(), nullptr) << "first frame";
+    Frame(40);
+    ASSERT_NE(m_intro->GetFigure()->GetBodyMesh(), nullptr) << "second frame";
+    EXPECT_TRUE(m_intro->GetFigure()->GetBodyMesh()->IsVisible());
+
+    CMCountedPtr<CMIntroScreen> late(new CMIntroScreen(WindowManager()));
+    m_screen->root->AddChild(late.Get());
+    late->Start();
+    Frame(1000);
+    EXPECT_NE(late->GetFigure()->GetBodyMesh(), nullptr);
+    late->RemoveFromParent();
 }
 
 TEST_F(IntroTest, ASkipAt500FadesOutAndEndsAfter1512)

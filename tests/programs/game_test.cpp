@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/file_globals.h"
 #include "core/resource_pack.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
@@ -138,6 +139,81 @@ TEST_F(GameTest, ItHoldsTheSharedModelsAndRunsDownloadIntroMenusAndExitUpload)
     // at once, in the frame that showed it.
     EXPECT_TRUE(WindowManager()->IsQuitRequested());
     EXPECT_TRUE(m_game->GetChildren().empty());
+}
+
+// What the start-up download and the intro do not need is made while the
+// intro is on screen, from its second frame on, and is all there when the
+// menus come.
+TEST_F(GameTest, TheLaterScreensAreMadeWhileTheIntroIsShown)
+{
+    const auto laterMade = [this]
+    {
+        return std::vector<bool>{m_game->GetFrontEnd()->GetMainMenu() != nullptr,
+                                 m_game->GetFrontEnd()->GetScreen(36) != nullptr,
+                                 m_game->GetSeason() != nullptr,
+                                 m_game->GetPractice() != nullptr,
+                                 m_game->GetReplayMode() != nullptr,
+                                 m_game->GetExitUpload() != nullptr,
+                                 m_game->GetOnlineRoom() != nullptr,
+                                 m_game->GetOnlineTeamRoom() != nullptr};
+    };
+    const std::vector<bool> none(8, false);
+    const std::vector<bool> all(8, true);
+    EXPECT_NE(m_game->GetFrontEnd(), nullptr);
+    EXPECT_NE(m_game->GetIntro(), nullptr);
+    EXPECT_NE(m_game->GetStartupDownload(), nullptr);
+    EXPECT_EQ(laterMade(), none);
+
+    m_game->ShowStartupDownload();
+    Frame();
+    ASSERT_EQ(Shown(), m_game->GetIntro());
+    EXPECT_EQ(laterMade(), none) << "the intro's first frame";
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(Shown(), m_game->GetIntro());
+    EXPECT_EQ(laterMade(), all);
+}
+
+TEST_F(GameTest, TheMenusFindEverythingMadeHoweverSoonTheIntroEnds)
+{
+    m_game->ShowStartupDownload();
+    Frame();
+    ASSERT_EQ(Shown(), m_game->GetIntro());
+    // Skipped and ended at once: the menus need everything in one frame.
+    m_game->GetIntro()->OnKeyDown(32, 1, 0, 0);
+    Frame(5000);
+    Frame();
+    ASSERT_EQ(Shown(), m_game->GetFrontEnd());
+    EXPECT_NE(m_game->GetSeason(), nullptr);
+    EXPECT_NE(m_game->GetPractice(), nullptr);
+    EXPECT_NE(m_game->GetReplayMode(), nullptr);
+    EXPECT_NE(m_game->GetExitUpload(), nullptr);
+    EXPECT_NE(m_game->GetOnlineRoom(), nullptr);
+}
+
+// An error while the later objects are made passes out of the frame, as it
+// passed out of the constructor, and ends the game with its message.
+TEST_F(GameTest, AnErrorOfALaterStepPassesOutOfTheFrame)
+{
+    m_game->ShowStartupDownload();
+    Frame();
+    ASSERT_EQ(Shown(), m_game->GetIntro());
+    // The intro's first frame, which dresses its figure.
+    Frame();
+    // Without the archive the first spectator texture cannot be loaded.
+    CMResourcePack* archive = gResourcePack;
+    gResourcePack = nullptr;
+    std::u16string message;
+    try
+    {
+        Frame();
+    }
+    catch (const CMException& error)
+    {
+        message = error.GetMessage();
+    }
+    gResourcePack = archive;
+    EXPECT_EQ(message, CMExceptionNullPointer().GetMessage());
 }
 
 TEST_F(GameTest, TheFrameErrorHookThrowsItsText)
