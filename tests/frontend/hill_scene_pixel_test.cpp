@@ -364,8 +364,7 @@ TEST_F(HillScenePixelTest, WindFlagRibbonShowsRedAndWhiteStripes)
 {
     CMScene scene(m_device.get());
     scene.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
-    scene.SetLookAt(CMVector3(-0.6f, 4.6f, -3.0f), CMVector3(-0.6f, 4.6f, 0.0f),
-                    CMVector3(0.0f, 1.0f, 0.0f));
+    scene.SetLookAt(CMVector3(-0.6f, 4.6f, -3.0f), CMVector3(-0.6f, 4.6f, 0.0f), CMVector3(0.0f, 1.0f, 0.0f));
     CMLight sun(&scene);
     sun.SetType(platform::LightType::Directional);
     sun.SetDirection(0.4f, -0.8f, 0.3f);
@@ -391,7 +390,8 @@ TEST_F(HillScenePixelTest, WindFlagRibbonShowsRedAndWhiteStripes)
     mesh.SetVisible(true);
     const Image frame = Frame(scene, 0xFF000000u);
 
-    // The ribbon reaches out to the left of its pole (right of x 420).
+    // The ribbon reaches out to the left of its pole, which stands right of
+    // x 420 in the picture.
     uint32_t red = 0;
     uint32_t white = 0;
     for (uint32_t y = 0; y < kHeight; ++y)
@@ -412,7 +412,8 @@ TEST_F(HillScenePixelTest, WindFlagRibbonShowsRedAndWhiteStripes)
     EXPECT_GT(white, 300u) << red << " red, " << white << " white";
     if (HasFailure())
     {
-        const std::filesystem::path picture = std::filesystem::path("test-output") / "pixels" / "windflag.png";
+        const std::filesystem::path picture =
+            std::filesystem::path("test-output") / "pixels" / "windflag.png";
         hvr4test::WritePngImage(picture, frame, kWidth, kHeight);
         ADD_FAILURE() << "the picture is " << picture;
     }
