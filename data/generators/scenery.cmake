@@ -37,7 +37,7 @@ set(hvr4_site_scratch ${CMAKE_BINARY_DIR}/data-gen/site)
 set(hvr4_site_names Textures/rock.png Textures/grass.png Textures/zone-summer.png Textures/zone-winter.png
     Textures/distance-snow.png Textures/dist-blank.png Textures/distance-generic.png Textures/blank.png
     Textures/windows.png Textures/fence.png Textures/glass.png Textures/needles.png Textures/tree-summer.png
-    Textures/tree-winter.png Textures/stadium-light.png)
+    Textures/tree-winter.png Textures/stadium-light.png Textures/windflag-ribbon.png)
 foreach(digit RANGE 0 9)
   list(APPEND hvr4_site_names Textures/dist-${digit}.png)
 endforeach()

@@ -18,12 +18,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/d3d_device.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/light.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_cache.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/model_cache.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/skeleton.h"
 #include "engine/sprites/bitmap_font.h"
+#include "engine/world/cloth_flag.h"
 #include "frontend/light_maps.h"
 #include "hill/scenery/hill_blend_model.h"
 #include "hill/scenery/hill_model.h"
@@ -350,5 +354,67 @@ TEST_F(HillScenePixelTest, SwayingNearTreesHaveTheirSeasonsColour)
             hvr4test::WritePngImage(picture, frame, kWidth, kHeight);
             ADD_FAILURE() << "the picture is " << picture;
         }
+    }
+}
+
+// The wind flags' ribbons hang on cloth strips, so the scene lights them
+// from their material as it does the near trees: drawn on its strip as the
+// jump view draws it, a ribbon still shows red and white.
+TEST_F(HillScenePixelTest, WindFlagRibbonShowsRedAndWhiteStripes)
+{
+    CMScene scene(m_device.get());
+    scene.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
+    scene.SetLookAt(CMVector3(-0.6f, 4.6f, -3.0f), CMVector3(-0.6f, 4.6f, 0.0f), CMVector3(0.0f, 1.0f, 0.0f));
+    CMLight sun(&scene);
+    sun.SetType(platform::LightType::Directional);
+    sun.SetDirection(0.4f, -0.8f, 0.3f);
+    sun.SetDiffuse(0.85f, 0.85f, 0.8f);
+    sun.SetAmbient(0.5f, 0.5f, 0.6f);
+    sun.Enable(true);
+    // The pole's metal, as a built-in hill's wind flags name it.
+    const CMResourceRef<CMTexture> poleTexture(m_device->GetTextureCache()->GetNamedTexture(u"%windpole"));
+    poleTexture->LoadFile(u"Textures\\metal.png", 3, 0);
+    const CMResourceRef<CMMaterial> poleMaterial(m_device->GetMaterialCache()->CreateMaterial(u"%windpole"));
+    poleMaterial->Load(u"Materials\\metal.xml");
+    poleMaterial->Modulate(0xFFCCCCCCu);
+    // One ribbon settled in still air on its strip.
+    const CMMatrix4 place = CMMatrix4::Translation(0.0f, 5.0f, 0.0f);
+    CMCountedPtr<CMClothStrip> strip(new CMClothStrip(place));
+    strip->Reset(0.01f, 150, 0.0f, 0.0f, 0.0f);
+    strip->UpdateMesh(1.0f);
+    const CMResourceRef<CMModel> flag(m_device->GetModelCache()->GetModel(u"3DModels\\windflag.xml"));
+    CMMeshObject mesh(&scene);
+    mesh.AddModel(flag.Get(), strip->GetSkeleton(), &place, CMVector3());
+    mesh.Build(false, false);
+    mesh.SetRenderOrder(0);
+    mesh.SetVisible(true);
+    const Image frame = Frame(scene, 0xFF000000u);
+
+    // The ribbon reaches out to the left of its pole, which stands right of
+    // x 420 in the picture.
+    uint32_t red = 0;
+    uint32_t white = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+    {
+        for (uint32_t x = 0; x < 420; ++x)
+        {
+            const uint32_t pixel = frame[y * kWidth + x];
+            const uint32_t r = (pixel >> 16) & 0xFFu;
+            const uint32_t g = (pixel >> 8) & 0xFFu;
+            const uint32_t b = pixel & 0xFFu;
+            if (r > 120 && r > 2 * g && r > 2 * b)
+                ++red;
+            else if (std::min({r, g, b}) > 150)
+                ++white;
+        }
+    }
+    EXPECT_GT(red, 300u) << red << " red, " << white << " white";
+    EXPECT_GT(white, 300u) << red << " red, " << white << " white";
+    if (HasFailure())
+    {
+        const std::filesystem::path picture =
+            std::filesystem::path("test-output") / "pixels" / "windflag.png";
+        hvr4test::WritePngImage(picture, frame, kWidth, kHeight);
+        ADD_FAILURE() << "the picture is " << picture;
     }
 }

@@ -15,7 +15,8 @@ archive folder given as the argument:
     3DModels/stadium-light-shine.xml the glow in front of the lamps ("%light")
     3DModels/windflag.xml            batch "pole" (its foot vertices are ids
                                      1, 4, 7, 10, 13, 16, 29, 32, at y = -1)
-                                     and a 3 x 5 ribbon on joints "0" .. "14"
+                                     and a 3 x 5 ribbon on joints "0" .. "14",
+                                     striped by "Textures\\windflag-ribbon.png"
 
 The same inputs always give the same bytes.
 """
@@ -193,15 +194,17 @@ def windflag():
         out = (math.cos(mid), 0, math.sin(mid))
         pole.quad((a0[0], b0[0], b0[1], a0[1]), out)
         pole.quad((a0[1], b0[1], b0[2], a0[2]), out)
-    ribbon = Batch([("id", "ribbon"), ("fvf", "0x1158"), ("texture1", "Textures\\blank.png"),
-                    ("material", "Materials\\plastic.xml"), ("culling", "false")])
+    # The ribbon sways on a cloth strip, and the scene lights such a batch
+    # with its material's colours, not its vertices': the red and white
+    # stripes are the texture's, the vertices stay white.
+    ribbon = Batch([("id", "ribbon"), ("fvf", "0x1158"), ("texture1", "Textures\\windflag-ribbon.png"),
+                    ("material", "Materials\\windflag-ribbon.xml"), ("culling", "false")])
     # 3 rows (y) x 5 columns (x) of vertices, each on its own joint.
     for row in range(3):
         for col in range(5):
             joint = str(row * 5 + col)
-            colour = "0xffe03020" if (col % 2 == 0) else "0xfff0f0f0"
             ribbon.vertex(row * 5 + col, (0.05 + 0.3 * col, 0.4 - 0.2 * row, 0.0), w1="1", b1=joint, b2=joint,
-                          u1=number(col / 4), v1=number(row / 2), diffuse=colour)
+                          u1=number(col / 4), v1=number(row / 2), diffuse="0xffffffff")
     for row in range(2):
         for col in range(4):
             a = row * 5 + col

@@ -20,6 +20,7 @@ folder for the banner's PNG, which the build turns into the JPEG entry:
     Textures/tree-summer.png             the far trees' pictures
     Textures/tree-winter.png
     Textures/stadium-light.png           the flood lights' glow
+    Textures/windflag-ribbon.png         the wind flags' red and white stripes
 """
 import math
 import os
@@ -213,6 +214,19 @@ def stadium_glow():
     return canvas
 
 
+def windflag_ribbon():
+    """Five stripes across u, red at both ends and in the middle."""
+    width, height = 64, 8
+    canvas = Canvas(width, height)
+    red = (0.9, 0.12, 0.1, 1.0)
+    white = (0.96, 0.96, 0.96, 1.0)
+    for x in range(width):
+        colour = red if (x * 5 // width) % 2 == 0 else white
+        for y in range(height):
+            canvas.put(x, y, colour)
+    return canvas
+
+
 def main():
     folder = sys.argv[1]
     digits_folder = sys.argv[2]
@@ -248,6 +262,7 @@ def main():
     save(folder, "tree-summer.png", far_tree(False))
     save(folder, "tree-winter.png", far_tree(True))
     save(folder, "stadium-light.png", stadium_glow())
+    save(folder, "windflag-ribbon.png", windflag_ribbon())
 
 
 if __name__ == "__main__":
