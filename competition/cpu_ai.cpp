@@ -8,6 +8,7 @@
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/program_keys.h"
+#include "core/shown_path.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
@@ -36,13 +37,13 @@ void CMCpuAi::ReadLimited(const std::u16string& path, CMByteBuffer& out)
 {
     gPlainFileReader->Read(path, out);
     if (out.size() > kMaxFileSize)
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
 }
 
 void CMCpuAi::ParseOrThrow(const CMByteBuffer& image, const std::u16string& path)
 {
     if (!Parse(image.data(), static_cast<uint32_t>(image.size())))
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
 }
 
 void CMCpuAi::LoadShipped(const std::u16string& path)
@@ -71,7 +72,7 @@ void CMCpuAi::LoadCustom(const std::u16string& path)
     // A damaged or foreign file is reported: read as "no table" its jumpers
     // would all jump 0 m without a word.
     if (!userReader.Decode(name, file.data(), static_cast<uint32_t>(file.size()), signedImage))
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     const CMRsaPublicKey& key = gProgramKeys->GetRsaKey(program_key::kCustomCpuTables);
     const CMSignedFileReader reader(key.exponent, key.modulus);
     CMByteBuffer image;

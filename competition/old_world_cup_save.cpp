@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/xml_attribute_readers.h"
@@ -98,7 +99,7 @@ void ReadEntrants(const CMXmlElement& element, const std::u16string& savePath, c
             continue;
         season_files::CountElement(entrant, count, kMaxEntrants);
         if (entrant.GetChildCount() == 0)
-            throw CMExceptionInvalidFile(savePath);
+            throw CMExceptionInvalidFile(PathForMessage(savePath));
         CMSkiJumper jumper;
         jumper.Read(*entrant.GetChild(0), true);
         // Names from the save become file names: encoded, so that none can
@@ -176,9 +177,9 @@ void ConvertOldWorldCupSave(const std::u16string& savePath, const std::u16string
         throw CMExceptionNullPointer();
     const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(*gUserFileReader, savePath);
     if (root->GetName() != u"worldcup-save")
-        throw CMExceptionInvalidFile(savePath);
+        throw CMExceptionInvalidFile(PathForMessage(savePath));
     if (!jumper_files::IsListedVersion(root->GetAttribute(u"version"), kVersions))
-        throw CMExceptionInvalidVersion(savePath);
+        throw CMExceptionInvalidVersion(PathForMessage(savePath));
 
     CMPlayerMap players;
     CMIndividualCupStandings individual;

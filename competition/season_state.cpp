@@ -7,6 +7,7 @@
 #include "core/file_globals.h"
 #include "core/file_list.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "hill/global_hill_records.h"
@@ -61,13 +62,13 @@ void CheckSaveFolder(const std::u16string& folder)
 {
     const std::u16string name = GetFileName(folder, true);
     if (!jumper_files::IsUsableFileName(name) || folder != CMSeasonState::GetSaveGameFolder() + name)
-        throw CMExceptionInvalidFile(ShortenForMessage(folder));
+        throw CMExceptionInvalidFile(PathForMessage(folder));
 }
 
 void SyncFolderOrThrow(const std::u16string& folder)
 {
     if (platform::SyncFolder(folder) != platform::FileStatus::Ok)
-        throw CMExceptionFileSave(folder);
+        throw CMExceptionFileSave(PathForMessage(folder));
 }
 
 // Makes `to` hold the season's folders and files of `from` (both ending in
@@ -214,9 +215,9 @@ void CMSeasonState::ReadStandings(const std::u16string& path)
 
     const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(*gPlainFileReader, path);
     if (root->GetName() != u"standings")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     if (std::u16string_view(root->GetAttribute(u"version")) != kStandingsVersion)
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     m_competed = ReadDwordAttribute(*root, u"competed");
     const std::u16string cups = GetRuntimeFolder() + u"Cups\\";
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)
@@ -241,7 +242,7 @@ void CMSeasonState::ReadStandings(const std::u16string& path)
             else if (type == u"nations")
                 made.Reset(new CMNationsCupStandings());
             else
-                throw CMExceptionInvalidFile(path);
+                throw CMExceptionInvalidFile(PathForMessage(path));
             CMCup cup;
             try
             {
@@ -270,7 +271,7 @@ void CMSeasonState::ReadStandings(const std::u16string& path)
         }
         catch (const CMExceptionInvalidFile&)
         {
-            throw CMExceptionInvalidFile(path);
+            throw CMExceptionInvalidFile(PathForMessage(path));
         }
         if (custom)
             m_customStandings[name] = made;
@@ -312,7 +313,7 @@ void CMSeasonState::SaveToFolder(const std::u16string& folder) const
     RemoveSaveLeftovers();
     DirCreate(GetDocumentsPath(u"Hovarin\\Save Game", false));
     if (FileExists(folder) && !IsDirectory(folder))
-        throw CMExceptionDirCreate(folder);
+        throw CMExceptionDirCreate(PathForMessage(folder));
 
     const std::u16string copy = GetDocumentsPath(kSaveCopyFolder, false);
     DirCreate(copy);
@@ -324,14 +325,14 @@ void CMSeasonState::SaveToFolder(const std::u16string& folder) const
     if (IsDirectory(folder))
     {
         if (platform::DirExchange(copy, folder) != platform::FileStatus::Ok)
-            throw CMExceptionFileSave(folder);
+            throw CMExceptionFileSave(PathForMessage(folder));
         // The copy's place now holds the old save.
         DirRemoveTree(copy);
     }
     else
     {
         if (platform::RenameNoReplace(copy, folder) != platform::FileStatus::Ok)
-            throw CMExceptionFileSave(folder);
+            throw CMExceptionFileSave(PathForMessage(folder));
         SyncFolderOrThrow(GetDocumentsPath(u"Hovarin\\Save Game", false));
     }
 }
@@ -340,7 +341,7 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
 {
     CheckSaveFolder(folder);
     if (!IsDirectory(folder))
-        throw CMExceptionFileNotFound(folder);
+        throw CMExceptionFileNotFound(PathForMessage(folder));
     ResetSeason();
     DirCreate(GetDocumentsPath(u"Hovarin", false));
     DirCreate(GetDocumentsPath(u"Hovarin\\Runtime", false));

@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
+#include "core/shown_path.h"
 #include "core/xml_parser.h"
 
 CMCaseTable* gUpperCaseTable = nullptr;
@@ -31,7 +32,7 @@ void CMCaseTable::Load(CMFileReader& reader, const std::u16string& entryName)
     }
     catch (const CMExceptionXMLSyntaxError& error)
     {
-        throw CMExceptionInvalidFile(entryName + u"\n" + error.GetMessage());
+        throw CMExceptionInvalidFile(NameForMessage(reader, entryName) + u"\n" + error.GetMessage());
     }
     if (!root || root->GetName() != u"case")
         return;

@@ -7,6 +7,7 @@
 
 #include "core/exception.h"
 #include "core/md5.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "platform/file_system.h"
 #include "platform/memory_hint.h"
@@ -16,22 +17,16 @@ using platform::FileStatus;
 namespace
 {
 
-// A path as the player finds it on disk, cut to a length a message can show.
-std::u16string ShownPath(const std::u16string& path)
-{
-    return ShortenForMessage(Utf8ToWide(platform::GetPathForDisplay(path)));
-}
-
 // Throws a file error of one path with the system's reason for the failure.
 template <typename Error> [[noreturn]] void Fail(const std::u16string& path, FileStatus status)
 {
-    throw Error(ShownPath(path), Utf8ToWide(platform::DescribeFileFailure(status)));
+    throw Error(PathForMessage(path), Utf8ToWide(platform::DescribeFileFailure(status)));
 }
 
 template <typename Error>
 [[noreturn]] void Fail(const std::u16string& from, const std::u16string& to, FileStatus status)
 {
-    throw Error(ShownPath(from), ShownPath(to), Utf8ToWide(platform::DescribeFileFailure(status)));
+    throw Error(PathForMessage(from), PathForMessage(to), Utf8ToWide(platform::DescribeFileFailure(status)));
 }
 
 // Small enough to stay in the processor's cache while a caller works on it.
@@ -72,7 +67,7 @@ uint32_t FileLoad(const std::u16string& path, size_t headerSize, CMByteBuffer& h
         Fail<CMExceptionFileNotFound>(path, status);
     // The byte count is 32-bit; a larger file cannot be handed back whole.
     if (size > std::numeric_limits<uint32_t>::max())
-        throw CMExceptionFileLoad(ShownPath(path), u"File too large");
+        throw CMExceptionFileLoad(PathForMessage(path), u"File too large");
     // Reads exactly `count` bytes, as the size said.
     const auto readExactly = [&](uint8_t* to, size_t count)
     {
@@ -81,7 +76,7 @@ uint32_t FileLoad(const std::u16string& path, size_t headerSize, CMByteBuffer& h
         if (status != FileStatus::Ok)
             Fail<CMExceptionFileLoad>(path, status);
         if (got != count)
-            throw CMExceptionFileLoad(ShownPath(path), u"The file changed while it was read");
+            throw CMExceptionFileLoad(PathForMessage(path), u"The file changed while it was read");
     };
 
     CMByteBuffer head(std::min(headerSize, static_cast<size_t>(size)));

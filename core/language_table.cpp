@@ -1,6 +1,7 @@
 #include "core/language_table.h"
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/xml_file.h"
 
 namespace
@@ -41,9 +42,9 @@ void CMLanguageTable::Load(CMFileReader& reader, const std::u16string& path, con
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(reader, path);
     Clear();
     if (!root || root->GetName() != u"language")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(NameForMessage(reader, path));
     if (root->GetAttribute(u"version") != version)
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(NameForMessage(reader, path));
     m_name = root->GetAttribute(u"name");
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)
     {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/signed_file_reader.h"
 #include "core/xml_file.h"
 
@@ -21,10 +22,11 @@ std::u16string QuotedKey(const std::u16string& id)
 void CMProgramKeys::Load(CMFileReader& reader, const std::u16string& path)
 {
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(reader, path);
+    const std::u16string shown = NameForMessage(reader, path);
     if (!root || root->GetName() != u"keys")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(shown);
     if (root->GetAttribute(u"version") != std::u16string_view(kVersion))
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(shown);
 
     std::map<std::u16string, CMRsaPublicKey> rsaKeys;
     std::map<std::u16string, std::u16string> texts;
@@ -36,20 +38,20 @@ void CMProgramKeys::Load(CMFileReader& reader, const std::u16string& path)
             const std::u16string id = child->GetAttribute(u"id");
             CMRsaPublicKey key{child->GetAttribute(u"exponent"), child->GetAttribute(u"modulus")};
             if (id.empty() || !IsHexText(key.exponent) || !IsHexText(key.modulus))
-                throw CMExceptionInvalidFile(path + u"\nInvalid key " + QuotedKey(id));
+                throw CMExceptionInvalidFile(shown + u"\nInvalid key " + QuotedKey(id));
             if (!rsaKeys.emplace(id, std::move(key)).second)
-                throw CMExceptionInvalidFile(path + u"\nDuplicate key " + QuotedKey(id));
+                throw CMExceptionInvalidFile(shown + u"\nDuplicate key " + QuotedKey(id));
         }
         else if (child->GetName() == u"text")
         {
             const std::u16string id = child->GetAttribute(u"id");
             if (id.empty())
-                throw CMExceptionInvalidFile(path + u"\nInvalid key " + QuotedKey(id));
+                throw CMExceptionInvalidFile(shown + u"\nInvalid key " + QuotedKey(id));
             if (!texts.emplace(id, child->GetAttribute(u"value")).second)
-                throw CMExceptionInvalidFile(path + u"\nDuplicate key " + QuotedKey(id));
+                throw CMExceptionInvalidFile(shown + u"\nDuplicate key " + QuotedKey(id));
         }
     }
-    m_path = path;
+    m_shownPath = shown;
     m_rsaKeys = std::move(rsaKeys);
     m_texts = std::move(texts);
 }
@@ -58,7 +60,7 @@ const CMRsaPublicKey& CMProgramKeys::GetRsaKey(const std::u16string& id) const
 {
     const auto found = m_rsaKeys.find(id);
     if (found == m_rsaKeys.end())
-        throw CMExceptionInvalidFile(m_path + u"\nMissing key " + QuotedKey(id));
+        throw CMExceptionInvalidFile(m_shownPath + u"\nMissing key " + QuotedKey(id));
     return found->second;
 }
 
@@ -66,7 +68,7 @@ const std::u16string& CMProgramKeys::GetKeyText(const std::u16string& id) const
 {
     const auto found = m_texts.find(id);
     if (found == m_texts.end())
-        throw CMExceptionInvalidFile(m_path + u"\nMissing key " + QuotedKey(id));
+        throw CMExceptionInvalidFile(m_shownPath + u"\nMissing key " + QuotedKey(id));
     return found->second;
 }
 
@@ -81,7 +83,8 @@ std::string CMProgramKeys::GetBindingPrefix() const
         narrow.push_back(static_cast<char>(c));
     }
     if (!usable)
-        throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + QuotedKey(program_key::kBindingPrefix));
+        throw CMExceptionInvalidFile(m_shownPath + u"\nInvalid key " +
+                                     QuotedKey(program_key::kBindingPrefix));
     return narrow;
 }
 
@@ -99,6 +102,6 @@ const std::u16string& CMProgramKeys::GetKeyTextOfLength(const char16_t* id, size
 {
     const std::u16string& text = GetKeyText(id);
     if (text.size() != length)
-        throw CMExceptionInvalidFile(m_path + u"\nInvalid key " + QuotedKey(id));
+        throw CMExceptionInvalidFile(m_shownPath + u"\nInvalid key " + QuotedKey(id));
     return text;
 }

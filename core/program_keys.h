@@ -68,7 +68,8 @@ private:
     // The key text, which must have exactly `length` characters.
     const std::u16string& GetKeyTextOfLength(const char16_t* id, size_t length) const;
 
-    std::u16string m_path;
+    // The file as messages name it.
+    std::u16string m_shownPath;
     std::map<std::u16string, CMRsaPublicKey> m_rsaKeys;
     std::map<std::u16string, std::u16string> m_texts;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/xml_file.h"
@@ -48,9 +49,9 @@ void CMResourcePack::Build(const std::u16string& indexName, const std::u16string
     {
         const std::unique_ptr<CMXmlElement> root = LoadXmlFile(reader, indexName);
         if (!root || root->GetName() != u"resourcelist")
-            throw CMExceptionInvalidFile(indexName);
+            throw CMExceptionInvalidFile(NameForMessage(reader, indexName));
         if (root->GetAttribute(u"version") != version)
-            throw CMExceptionInvalidVersion(indexName);
+            throw CMExceptionInvalidVersion(NameForMessage(reader, indexName));
         for (uint32_t i = 0; i < root->GetChildCount(); ++i)
         {
             const CMXmlElement* child = root->GetChild(i);
@@ -68,12 +69,12 @@ void CMResourcePack::Build(const std::u16string& indexName, const std::u16string
     auto data = std::make_unique<CMByteBuffer>();
     reader.Read(dataName, *data);
     if (!StartsWithVersion(*data, version))
-        throw CMExceptionInvalidVersion(dataName);
+        throw CMExceptionInvalidVersion(NameForMessage(reader, dataName));
     // Every entry must lie inside the image, so that a read never leaves it.
     for (const auto& [name, entry] : index)
     {
         if (static_cast<uint64_t>(entry.offset) + entry.size > data->size())
-            throw CMExceptionInvalidFile(dataName);
+            throw CMExceptionInvalidFile(NameForMessage(reader, dataName));
     }
     m_index = std::move(index);
     m_data.Reset(data.release());

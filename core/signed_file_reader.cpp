@@ -8,6 +8,7 @@
 #include "core/file_system.h"
 #include "core/keystream.h"
 #include "core/md5.h"
+#include "core/shown_path.h"
 
 namespace
 {
@@ -77,7 +78,7 @@ public:
     void Finish()
     {
         if (!m_keystream || Key128FromNumber(m_md5.Finish()) != m_bodyDigest)
-            throw CMExceptionInvalidFile(m_name);
+            throw CMExceptionInvalidFile(PathForMessage(m_name));
     }
 
 private:
@@ -91,7 +92,7 @@ private:
         // The name is checked before the body is unscrambled: a wrong name
         // fails either way, and this spares the work on a large file.
         if (Md5Key128OfText(m_name) != nameDigest)
-            throw CMExceptionInvalidFile(m_name);
+            throw CMExceptionInvalidFile(PathForMessage(m_name));
         m_keystream.emplace(Key128Xor(nameDigest, m_bodyDigest));
     }
 
@@ -119,7 +120,7 @@ uint32_t CMSignedFileReader::Decode(const std::u16string& name, const uint8_t* b
                                     CMByteBuffer& out) const
 {
     if (size < kBlockSize)
-        throw CMExceptionInvalidFile(name);
+        throw CMExceptionInvalidFile(PathForMessage(name));
     CMSignedBodyDecoder decoder(m_exponent, m_modulus, name);
     CMByteBuffer signature(bytes, bytes + kBlockSize);
     decoder.Take(signature.data(), 0, kBlockSize);

@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 
 namespace protected_file
@@ -82,7 +83,7 @@ uint32_t CMUserFileReader::Read(const std::u16string& path, CMByteBuffer& out)
     CMByteBuffer file;
     FileLoad(path, file);
     if (!Decode(GetUserFileRelativePath(path), file.data(), static_cast<uint32_t>(file.size()), out))
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     return static_cast<uint32_t>(out.size());
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 
 std::unique_ptr<CMXmlElement> LoadXmlFile(CMFileReader& reader, const std::u16string& path,
@@ -16,7 +17,7 @@ std::unique_ptr<CMXmlElement> LoadXmlFile(CMFileReader& reader, const std::u16st
     }
     catch (const CMExceptionXMLSyntaxError& error)
     {
-        throw CMExceptionInvalidFile(path + u"\n" + error.GetMessage());
+        throw CMExceptionInvalidFile(NameForMessage(reader, path) + u"\n" + error.GetMessage());
     }
 }
 

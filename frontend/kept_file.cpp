@@ -2,6 +2,7 @@
 
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 
 std::u16string KeepDamagedFile(const std::u16string& path)
 {
@@ -13,5 +14,5 @@ std::u16string KeepDamagedFile(const std::u16string& path)
 std::u16string DescribeKeptFile(const CMLanguageTable& texts, const std::u16string& error,
                                 const std::u16string& keptPath)
 {
-    return error + u"\n\n" + texts.GetText(u"KEPTFILE") + u"\n" + keptPath;
+    return error + u"\n\n" + texts.GetText(u"KEPTFILE") + u"\n" + PathForMessage(keptPath);
 }

@@ -8,6 +8,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "core/user_file_codec.h"
 #include "core/xml_file.h"
 #include "frontend/kept_file.h"
@@ -87,7 +88,7 @@ void MigrateSkiJumpers()
         {
             const std::unique_ptr<CMXmlElement> root = LoadXmlFile(*gUserFileReader, oldPath);
             if (root == nullptr)
-                throw CMExceptionInvalidFile(u"Invalid file: " + oldPath);
+                throw CMExceptionInvalidFile(PathForMessage(oldPath));
             jumper.Read(*root, true);
             read = true;
         }

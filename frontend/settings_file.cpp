@@ -1,6 +1,7 @@
 #include "frontend/settings_file.h"
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_element.h"
 
@@ -57,10 +58,10 @@ void ReadLines(const CMXmlElement& element, CMTarget& target)
 void Read(const CMXmlElement& root, const std::u16string& path, CMTarget& target)
 {
     if (root.GetName() != u"settings")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     const std::u16string version = root.GetAttribute(u"version");
     if (version != kVersion && version != kBetaVersion)
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     const bool beta = version == kBetaVersion;
     for (uint32_t i = 0; i < root.GetChildCount(); ++i)
     {

@@ -6,6 +6,7 @@
 #include "core/http_proxy_settings.h"
 #include "core/display_settings.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/xml_file.h"
@@ -181,7 +182,7 @@ void CMSettingsScreen::ReadSettingsFile(const std::u16string& path)
     SetDefaults();
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(*gUserFileReader, path);
     if (!root)
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     settings_file::Read(*root, path, *this);
 }
 

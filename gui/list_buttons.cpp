@@ -1,5 +1,7 @@
 #include "gui/list_buttons.h"
 
+#include <algorithm>
+
 #include "core/language_table.h"
 #include "core/search_filter.h"
 #include "engine/app/clock.h"
@@ -15,6 +17,11 @@
 
 namespace
 {
+
+// The text size of a record key, and the room between it and its period
+// figure.
+constexpr float kRecordKeySize = 18.0f;
+constexpr float kRecordPeriodGap = 2.0f;
 
 CMLabel* RowLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
                   uint32_t alignment, float size)
@@ -327,7 +334,8 @@ CMResultRowButton::CMResultRowButton(CMWindowManager* windowManager, float x, fl
     AddChild(m_right.Get());
     for (size_t slot = 0; slot < 2; ++slot)
     {
-        m_markerKeys[slot].Reset(RowLabel(windowManager, width - 27.0f, 12.0f, std::u16string(), 0, 18.0f));
+        m_markerKeys[slot].Reset(
+            RowLabel(windowManager, width - 27.0f, 12.0f, std::u16string(), 0, kRecordKeySize));
         m_markerPeriods[slot].Reset(
             RowLabel(windowManager, width - 27.0f + 16.0f / u, 5.0f, std::u16string(), 0, 14.0f));
         m_markerKeys[slot]->SetVisible(false);
@@ -390,10 +398,22 @@ void CMResultRowButton::SetRecordMarkers(uint32_t worldMask, uint32_t nationalMa
 
 void CMResultRowButton::ShowMarker(size_t slot, size_t marker, uint32_t alpha)
 {
-    m_markerKeys[slot]->SetText(m_markers[marker].key);
-    m_markerPeriods[slot]->SetText(m_markers[marker].period);
-    m_markerKeys[slot]->SetAlpha(alpha);
-    m_markerPeriods[slot]->SetAlpha(alpha);
+    CMLabel& key = *m_markerKeys[slot];
+    CMLabel& period = *m_markerPeriods[slot];
+    // Our font's record keys are wider than the room the period figure
+    // leaves them: the figure moves right as far as its key needs. The cell
+    // does not draw a label whose anchor lies past its edge, so a key too wide
+    // for that is fitted to the room before the edge.
+    key.SetTextSize(
+        key.GetSizeToFit(m_markers[marker].key, kRecordKeySize, GetWidth() - key.GetX() - kRecordPeriodGap));
+    key.SetText(m_markers[marker].key);
+    period.SetText(m_markers[marker].period);
+    const float usual = 16.0f / DeviceOf(GetWindowManager())->GetHalfwayUiScale();
+    const float periodX = key.GetX() + std::max(usual, key.GetTextWidth(0) + kRecordPeriodGap);
+    if (period.GetX() != periodX)
+        period.SetPosition(periodX, period.GetY());
+    key.SetAlpha(alpha);
+    period.SetAlpha(alpha);
 }
 
 void CMResultRowButton::Update()

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "core/xml_element.h"
@@ -84,16 +85,16 @@ void CMCustomFactors::Load(const std::u16string& path)
     {
         const std::unique_ptr<CMXmlElement> root = LoadXmlFile(*gPlainFileReader, path);
         if (!root)
-            throw CMExceptionInvalidFile(path);
+            throw CMExceptionInvalidFile(PathForMessage(path));
         ReadXml(*root);
     }
     catch (const CMExceptionInvalidFile&)
     {
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     }
     catch (const CMExceptionInvalidVersion&)
     {
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/byte_reader.h"
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/xml_element.h"
@@ -64,7 +65,7 @@ void CMGlobalHillRecords::Load(const std::u16string& path)
 
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(record_file::UserFileReader(), path);
     if (!root || root->GetName() != kGlobalRecordsRootName)
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     if (std::u16string_view(root->GetAttributeOrDefault(u"version", u"")) != record_file::kVersion)
     {
         m_otherVersionPath = path;

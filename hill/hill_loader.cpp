@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/load_timer.h"
 #include "core/program_keys.h"
+#include "core/shown_path.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
@@ -200,7 +201,7 @@ void CMHill::LoadFromMemory(const std::u16string& path, bool custom, float terra
     }
     catch (const CMExceptionXMLSyntaxError& error)
     {
-        throw CMExceptionInvalidFile(path + u"\n" + error.GetMessage());
+        throw CMExceptionInvalidFile(PathForMessage(path) + u"\n" + error.GetMessage());
     }
 
     if (custom)

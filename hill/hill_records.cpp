@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/xml_element.h"
@@ -43,7 +44,7 @@ void CMHillRecords::Load(const std::u16string& path, bool leaderOnly)
     const std::unique_ptr<CMXmlElement> root =
         LoadXmlFile(record_file::UserFileReader(), path, leaderOnly ? &filter : nullptr);
     if (!root || root->GetName() != kRecordsRootName)
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     if (std::u16string_view(root->GetAttributeOrDefault(u"version", u"")) != record_file::kVersion)
     {
         m_otherVersionPath = path;

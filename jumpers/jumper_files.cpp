@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/xml_parser.h"
 
 namespace jumper_files
@@ -12,14 +13,14 @@ std::unique_ptr<CMXmlElement> LoadDocument(CMFileReader& reader, const std::u16s
     CMByteBuffer bytes;
     reader.Read(path, bytes);
     if (bytes.size() > kMaxFileSize)
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(NameForMessage(reader, path));
     try
     {
         return ParseXmlBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
     }
     catch (const CMExceptionXMLSyntaxError& error)
     {
-        throw CMExceptionInvalidFile(path + u"\n" + error.GetMessage());
+        throw CMExceptionInvalidFile(NameForMessage(reader, path) + u"\n" + error.GetMessage());
     }
 }
 
@@ -31,11 +32,11 @@ void ReadNamingThePath(const std::u16string& path, const std::function<void()>& 
     }
     catch (const CMExceptionInvalidFile&)
     {
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     }
     catch (const CMExceptionInvalidVersion&)
     {
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     }
 }
 

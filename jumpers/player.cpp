@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/xml_file.h"
@@ -200,10 +201,10 @@ void CMPlayer::Load(const std::u16string& path)
 void CMPlayer::ReadDocument(const CMXmlElement& root, const std::u16string& path)
 {
     if (root.GetName() != u"player")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     const std::u16string version = root.GetAttribute(u"version");
     if (!jumper_files::IsListedVersion(version, kAcceptedPlayerVersions))
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     m_name = root.GetAttribute(u"name");
     m_password = root.GetAttribute(u"password");
     const uint32_t camera = TextToUnsigned(root.GetAttribute(u"camera"));

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_list.h"
+#include "core/shown_path.h"
 #include "core/xml_file.h"
 #include "jumpers/jumper_files.h"
 
@@ -73,9 +74,9 @@ void CMPlayerMap::Load(const std::u16string& path)
     m_entries.clear();
     const std::unique_ptr<CMXmlElement> root = jumper_files::LoadDocument(*gPlainFileReader, path);
     if (root->GetName() != u"playermap")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     if (root->GetAttribute(u"version") != std::u16string_view(kVersion))
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)
     {
         const CMXmlElement& child = *root->GetChild(i);

@@ -6,6 +6,7 @@
 #include "core/language_table.h"
 #include "core/program_keys.h"
 #include "core/rc4_cipher.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
@@ -140,7 +141,7 @@ void CMOnlineMenuScreen::KeepDamagedSettings(const std::u16string& path, const s
     {
         const std::u16string kept = MakeUniquePathWithDash(path);
         FileMove(path, kept);
-        text += u"\n" + kept;
+        text += u"\n" + PathForMessage(kept);
     }
     catch (const CMException& error)
     {

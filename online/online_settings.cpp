@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/file_globals.h"
+#include "core/shown_path.h"
 #include "core/user_file_codec.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
@@ -18,10 +19,10 @@ void CMOnlineMenuScreen::LoadSettings(const std::u16string& path)
     CMOutfit& outfit = m_outfitEditor->GetOutfit();
     outfit.SetDefaults();
     if (gUserFileReader == nullptr)
-        throw CMExceptionFileNotFound(path);
+        throw CMExceptionFileNotFound(PathForMessage(path));
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(*gUserFileReader, path);
     if (!root)
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     // Read whole before anything is applied: a damaged file changes nothing.
     CMOnlineSettingsValues values;
     online_settings_file::Read(*root, path, values);
@@ -45,6 +46,6 @@ void CMOnlineMenuScreen::SaveSettings(const std::u16string& path)
     values.bibName = GetBibName();
     values.customBib = IsCustomBib();
     if (gUserFileWriter == nullptr)
-        throw CMExceptionInvalidData(u"No writer for " + path);
+        throw CMExceptionInvalidData(u"No writer for " + PathForMessage(path));
     SaveXmlFile(*gUserFileWriter, *online_settings_file::Write(values), path);
 }

@@ -1,6 +1,7 @@
 #include "online/online_settings_file.h"
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "core/xml_element.h"
@@ -32,11 +33,11 @@ CMXmlElement* AddOnlineSetting(CMXmlElement& root, const char16_t* name)
 void Read(const CMXmlElement& root, const std::u16string& path, CMOnlineSettingsValues& values)
 {
     if (root.GetName() != u"onlinegame-settings")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     const char16_t* version = root.GetAttribute(u"version");
     if (version == nullptr || (std::u16string_view(version) != CMOnlineSettingsValues::kVersion &&
                                std::u16string_view(version) != CMOnlineSettingsValues::kOldVersion))
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     for (uint32_t i = 0; i < root.GetChildCount(); ++i)
     {
         const CMXmlElement& child = *root.GetChild(i);

@@ -1,6 +1,7 @@
 #include "practice/practice_settings_file.h"
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_element.h"
 
@@ -59,9 +60,9 @@ const char16_t* BooleanText(bool on)
 void Read(const CMXmlElement& root, const std::u16string& path, CMPracticeSettingsValues& values)
 {
     if (root.GetName() != u"practice-settings")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     if (!IsAcceptedVersion(root.GetAttribute(u"version")))
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     for (uint32_t c = 0; c < root.GetChildCount(); ++c)
     {
         const CMXmlElement& element = *root.GetChild(c);

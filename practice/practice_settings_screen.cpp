@@ -7,6 +7,7 @@
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/time_of_day.h"
 #include "core/user_file_codec.h"
@@ -318,7 +319,7 @@ void CMPracticeSettingsScreen::ReadSettings(const std::u16string& path)
     m_gateBox->SetChecked(true);
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(*gUserFileReader, path);
     if (!root)
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     // Read whole before anything is applied: a damaged file changes nothing.
     CMPracticeSettingsValues values;
     GetValues(values);

@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/file_globals.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/xml_element.h"
@@ -26,16 +27,16 @@ void CMReplaySettings::Read(const std::u16string& path)
 {
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(*gUserFileReader, path);
     if (!root)
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     ReadXml(*root, path);
 }
 
 void CMReplaySettings::ReadXml(const CMXmlElement& root, const std::u16string& path)
 {
     if (root.GetName() != u"replay-settings")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     if (std::u16string_view(root.GetAttribute(u"version")) != kVersion)
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     // Read into a copy, so that a fault half-way leaves the values as they were.
     CMReplaySettings read(*this);
     // A camera the view does not have keeps the current choice.

@@ -4,6 +4,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
@@ -145,7 +146,7 @@ void CMOfflineCupMenu::OnDeleteSave(bool)
     {
         const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
         m_errorBox->SetText(texts.GetText(u"DELSAVEFAIL"));
-        m_errorBox->SetSecondText(ReplaceAll(error.GetMessage(), GetDocumentsPath(), std::u16string()));
+        m_errorBox->SetSecondText(WithoutDocumentsFolder(error.GetMessage()));
         if (m_errorBox->GetParent() == nullptr)
             AddChild(m_errorBox.Get());
         ShowModalBox(m_errorBox.Get());

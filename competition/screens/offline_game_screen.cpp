@@ -8,6 +8,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
@@ -300,7 +301,7 @@ void CMOfflineGameScreen::ShowMessage(const std::u16string& text)
 void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16string& error)
 {
     m_failureBox->SetText(Text(key));
-    m_failureBox->SetSecondText(ReplaceAll(error, GetDocumentsPath(), std::u16string()));
+    m_failureBox->SetSecondText(WithoutDocumentsFolder(error));
     if (m_failureBox->GetParent() == nullptr)
         AddChild(m_failureBox.Get());
     ShowModalBox(m_failureBox.Get());

@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
@@ -70,7 +71,7 @@ void CMMaterial::Load(CMFileReader& reader, const std::u16string& file)
 {
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(reader, file);
     if (!root || root->GetName() != u"material")
-        throw CMExceptionInvalidFile(file);
+        throw CMExceptionInvalidFile(NameForMessage(reader, file));
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)
     {
         const CMXmlElement& child = *root->GetChild(i);

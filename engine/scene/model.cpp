@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "core/xml_element.h"
@@ -413,7 +414,7 @@ void CMModel::LoadFile(CMFileReader& reader, const std::u16string& file)
     }
     catch (const CMExceptionInvalidData&)
     {
-        throw CMExceptionInvalidFile(file);
+        throw CMExceptionInvalidFile(NameForMessage(reader, file));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
+#include "core/shown_path.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
 
@@ -72,7 +73,7 @@ void CMSkeleton::Load(CMFileReader& reader, const std::u16string& file)
 {
     const std::unique_ptr<CMXmlElement> root = LoadXmlFile(reader, file);
     if (!root || root->GetName() != u"skeleton")
-        throw CMExceptionInvalidFile(file);
+        throw CMExceptionInvalidFile(NameForMessage(reader, file));
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)
     {
         const CMXmlElement& child = *root->GetChild(i);

@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
+#include "core/shown_path.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ void CMSoundData::Decode(CMFileReader& reader, const std::u16string& file)
     else if (IsOggVorbis(bytes.data(), bytes.size()))
         decoded = DecodeOggVorbis(bytes.data(), bytes.size(), m_format, m_samples, m_length);
     if (!decoded)
-        throw CMExceptionInvalidFile(file);
+        throw CMExceptionInvalidFile(NameForMessage(reader, file));
 }
 
 CMSoundDataCache::CMSoundDataCache(CMSoundDevice* device) : m_device(device) {}

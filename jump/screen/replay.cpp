@@ -10,6 +10,7 @@
 #include "core/program_keys.h"
 #include "core/random.h"
 #include "core/scrambled_file_codec.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "core/xml_element.h"
@@ -48,7 +49,7 @@ public:
         CMByteBuffer raw;
         FileLoad(path, raw, [&path](uint8_t*, size_t offset, size_t count) {
             if (offset + count > CMReplay::kMaxFileSize)
-                throw CMExceptionInvalidFile(path);
+                throw CMExceptionInvalidFile(PathForMessage(path));
         });
         return CMScrambledFileReader(ReplayKeyText()).Decode(raw.data(), static_cast<uint32_t>(raw.size()), out);
     }
@@ -130,7 +131,7 @@ void CMReplay::LoadFromMemory(const uint8_t* bytes, uint32_t size)
 
 void CMReplay::ThrowInvalidFile() const
 {
-    throw CMExceptionInvalidFile(m_filePath);
+    throw CMExceptionInvalidFile(PathForMessage(m_filePath));
 }
 
 void CMReplay::ReadXml(const CMXmlElement& root)
@@ -140,7 +141,7 @@ void CMReplay::ReadXml(const CMXmlElement& root)
         ThrowInvalidFile();
     const std::u16string version = root.GetAttribute(u"version");
     if (!IsOneOf(version, kAcceptedFormats, std::size(kAcceptedFormats)))
-        throw CMExceptionInvalidVersion(m_filePath);
+        throw CMExceptionInvalidVersion(PathForMessage(m_filePath));
     ReadRoot(root);
     uint32_t legacyVest = 0;
     bool sawVest = false;

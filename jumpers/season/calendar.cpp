@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "hill/hill_name.h"
@@ -55,9 +56,9 @@ void CMCalendar::LoadWith(const std::u16string& path, CMFileReader& reader)
     Clear();
     const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(reader, path);
     if (root->GetName() != u"worldcup-hills" && root->GetName() != u"calendar")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     if (!jumper_files::IsListedVersion(root->GetAttribute(u"version"), kCalendarVersions))
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
 
     uint32_t count = 0;
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)

@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_attribute_readers.h"
 #include "jumpers/jumper_files.h"
@@ -73,10 +74,10 @@ void CMOfflineGameSettings::LoadWith(const std::u16string& path, CMFileReader& r
     SetDefaults();
     const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(reader, path);
     if (root->GetName() != u"worldcup-settings" && root->GetName() != u"offlinegame-settings")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     const std::u16string version = root->GetAttribute(u"version");
     if (!jumper_files::IsListedVersion(version, kSettingsVersions))
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
 
     std::u16string startText;
     std::u16string finishText;

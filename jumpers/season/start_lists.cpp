@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/xml_element.h"
 #include "jumpers/season/season_file_support.h"
 
@@ -38,13 +39,13 @@ void CMIndividualStartList::LoadWith(const std::u16string& path, CMFileReader& r
     if (root->GetName() == u"worldcup-skijumpers")
     {
         if (std::u16string(root->GetAttribute(u"version")) != u"HVR4-Beta-1")
-            throw CMExceptionInvalidFile(path);
+            throw CMExceptionInvalidFile(PathForMessage(path));
         older = true;
     }
     else if (root->GetName() != u"startlist-individual")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     else if (std::u16string(root->GetAttribute(u"version")) != kVersion)
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
 
     uint32_t count = 0;
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)
@@ -70,9 +71,9 @@ void CMTeamStartList::LoadWith(const std::u16string& path, CMFileReader& reader)
     Clear();
     const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(reader, path);
     if (root->GetName() != u"startlist-team")
-        throw CMExceptionInvalidFile(path);
+        throw CMExceptionInvalidFile(PathForMessage(path));
     if (std::u16string(root->GetAttribute(u"version")) != kVersion)
-        throw CMExceptionInvalidVersion(path);
+        throw CMExceptionInvalidVersion(PathForMessage(path));
     uint32_t count = 0;
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)
     {

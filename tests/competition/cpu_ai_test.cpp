@@ -10,6 +10,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/program_keys.h"
+#include "core/shown_path.h"
 #include "core/signed_file_reader.h"
 #include "core/user_file_codec.h"
 #include "tests/support/codec_test_keys.h"
@@ -262,17 +263,17 @@ TEST_F(CpuAiFiles, LoadsTheShippedTable)
     CMCpuAi other(120, 137, 1.8f, false);
     WriteShipped(Image(LinearTable()), u"Data Files\\Hills\\Other.cpu");
     ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { other.LoadShipped(Shipped()); },
-                                                   u"Invalid file: " + Shipped());
+                                                   u"Invalid file: " + PathForMessage(Shipped()));
     CMByteBuffer shorter = Image(LinearTable());
     shorter.pop_back();
     WriteShipped(shorter, Shipped());
     ExpectThrowWithMessage<CMExceptionInvalidVersion>([&] { other.LoadShipped(Shipped()); },
-                                                      u"Invalid version: " + Shipped());
+                                                      u"Invalid version: " + PathForMessage(Shipped()));
     // A file above 64 KiB is refused unread.
     const CMByteBuffer huge(64 * 1024 + 1, 7);
     FileSave(Shipped(), huge.data(), static_cast<uint32_t>(huge.size()));
     ExpectThrowWithMessage<CMExceptionInvalidVersion>([&] { other.LoadShipped(Shipped()); },
-                                                      u"Invalid version: " + Shipped());
+                                                      u"Invalid version: " + PathForMessage(Shipped()));
     EXPECT_FALSE(other.IsLoaded());
 }
 
@@ -293,14 +294,15 @@ TEST_F(CpuAiFiles, LoadsACustomTableAndReportsADamagedOne)
     bytes[300] ^= 1;
     FileSave(Custom(), bytes.data(), static_cast<uint32_t>(bytes.size()));
     CMCpuAi damaged(120, 137, 1.8f, false);
-    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { damaged.LoadCustom(Custom()); }, u"Invalid file: " + Custom());
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { damaged.LoadCustom(Custom()); },
+                                                   u"Invalid file: " + PathForMessage(Custom()));
     EXPECT_FALSE(damaged.IsLoaded());
 
     CMByteBuffer longer = Image(LinearTable());
     longer.push_back(0);
     WriteCustom(longer);
     ExpectThrowWithMessage<CMExceptionInvalidVersion>([&] { damaged.LoadCustom(Custom()); },
-                                                      u"Invalid version: " + Custom());
+                                                      u"Invalid version: " + PathForMessage(Custom()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/file_globals.h"
+#include "core/shown_path.h"
 #include "core/user_file_codec.h"
 #include "core/xml_file.h"
 #include "core/xml_parser.h"
@@ -115,7 +116,7 @@ TEST_F(OldWorldCupSaveTest, ARefusedSaveLeavesAnEmptyFolder)
     {
         const std::u16string save = WriteSave(c.xml);
         hvr4test::ExpectThrowWithMessage<CMException>([&] { ConvertOldWorldCupSave(save, Target()); },
-                                                       c.message + save);
+                                                      c.message + PathForMessage(save));
         EXPECT_TRUE(fs::is_directory(TargetOnDisk() / "Ski Jumpers"));
         EXPECT_FALSE(fs::exists(TargetOnDisk() / "Standings.xml"));
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "tests/jumpers/season/season_test_support.h"
 
 namespace
@@ -64,12 +65,14 @@ TEST_F(RankingHistoryTest, BadFilesAreRefusedNamingThePath)
         std::u16string message;
     };
     const std::u16string path = Path("bad.xml");
+    const std::u16string shown = PathForMessage(path);
     const Case cases[] = {
-        {"<ranking-history version=\"HVR4-1.12.0\"/>", u"Invalid version: " + path},
-        {"<ranking-histories version=\"HVR4-1.13.0\"/>", u"Invalid file: " + path},
+        {"<ranking-history version=\"HVR4-1.12.0\"/>", u"Invalid version: " + shown},
+        {"<ranking-histories version=\"HVR4-1.13.0\"/>", u"Invalid file: " + shown},
         {"<ranking-history version=\"HVR4-1.13.0\"><person nation=\"X\" rankings=\"\"/></ranking-history>",
-         u"Invalid file: " + path},
-        {"<ranking-history version=\"HVR4-1.13.0\"><entrant nation=\"X\" rankings=\"1:x\"/></ranking-history>",
+         u"Invalid file: " + shown},
+        {"<ranking-history version=\"HVR4-1.13.0\"><entrant nation=\"X\" "
+         "rankings=\"1:x\"/></ranking-history>",
          u""},
     };
     for (const Case& c : cases)

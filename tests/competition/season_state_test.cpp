@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "platform/folder_exchange.h"
 #include "tests/competition/season_test_support.h"
 #include "tests/support/expect_message.h"
@@ -84,13 +85,14 @@ TEST_F(SeasonStateTest, BadStandingsFilesAreRefusedWithExactMessages)
         std::u16string message;
     };
     const Case cases[] = {
-        {Standings("", 0, "HVR4-1.13.0"), u"Invalid version: " + path},
-        {"<standing version=\"HVR4-1.12.0\" competed=\"0\"/>", u"Invalid file: " + path},
+        {Standings("", 0, "HVR4-1.13.0"), u"Invalid version: " + PathForMessage(path)},
+        {"<standing version=\"HVR4-1.12.0\" competed=\"0\"/>", u"Invalid file: " + PathForMessage(path)},
         {Standings("<player/>"), u"Unknown element <player> at line 1."},
         {Standings(CupElement("..", true)), u"Invalid file: Invalid cup id: \"..\""},
         {Standings(CupElement("a\\b", true)), u"Invalid file: Invalid cup id: \"a\\b\""},
-        {Standings(CupElement("Mine", true, "teams")), u"Invalid file: " + path},
-        {Standings("<cup type=\"individual\" name=\"WC\" custom=\"false\"><team/></cup>"), u"Invalid file: " + path},
+        {Standings(CupElement("Mine", true, "teams")), u"Invalid file: " + PathForMessage(path)},
+        {Standings("<cup type=\"individual\" name=\"WC\" custom=\"false\"><team/></cup>"),
+         u"Invalid file: " + PathForMessage(path)},
     };
     for (const Case& c : cases)
     {
@@ -103,7 +105,8 @@ TEST_F(SeasonStateTest, AStandingsFileOverSixteenMegabytesIsRefusedUnread)
 {
     WriteFile(Runtime() / "Standings.xml", Standings("") + std::string(16 * 1024 * 1024, ' '));
     const std::u16string path = RuntimePath(u"Standings.xml");
-    hvr4test::ExpectThrowWithMessage<CMException>([&] { m_state->ReadStandings(path); }, u"Invalid file: " + path);
+    hvr4test::ExpectThrowWithMessage<CMException>([&] { m_state->ReadStandings(path); },
+                                                  u"Invalid file: " + PathForMessage(path));
 }
 
 TEST_F(SeasonStateTest, PlacesBeyondTheCommittedCountAreDropped)

@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "tests/core/codec_test_support.h"
 #include "tests/support/codec_test_keys.h"
 
@@ -140,7 +141,7 @@ TEST(SignedFile, RefusesDamagedRenamedShortOrForeignFiles)
         CMByteBuffer out = Bytes("untouched");
         ExpectThrowWithMessage<CMExceptionInvalidFile>(
             [&] { reader.Decode(c.name, c.image.data(), static_cast<uint32_t>(c.image.size()), out); },
-            u"Invalid file: " + c.name);
+            u"Invalid file: " + PathForMessage(c.name));
         EXPECT_EQ(out, Bytes("untouched"));
     }
 }

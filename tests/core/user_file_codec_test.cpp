@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/scrambled_file_codec.h"
+#include "core/shown_path.h"
 #include "tests/core/codec_test_support.h"
 
 namespace
@@ -172,7 +173,7 @@ TEST_F(UserFiles, MovedFileNoLongerOpens)
     CMUserFileReader reader(kKeyText, kPrefix);
     CMByteBuffer out;
     ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { reader.Read(practice, out); },
-                                                   u"Invalid file: " + practice);
+                                                   u"Invalid file: " + PathForMessage(practice));
     EXPECT_NO_THROW(reader.Read(settings, out));
 }
 
@@ -213,10 +214,11 @@ TEST_F(UserFiles, DamagedOrShortFilesAreInvalid)
         changed[at] = 0xFF;
         Save(path, changed);
         ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { reader.Read(path, out); },
-                                                       u"Invalid file: " + path);
+                                                       u"Invalid file: " + PathForMessage(path));
     }
     Save(path, CMByteBuffer(good.begin(), good.begin() + 255));
-    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { reader.Read(path, out); }, u"Invalid file: " + path);
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { reader.Read(path, out); },
+                                                   u"Invalid file: " + PathForMessage(path));
     EXPECT_THROW(reader.Read(UserFolder(u"Settings") + u"missing.cfg", out), CMExceptionFileNotFound);
 }
 

@@ -248,8 +248,11 @@ TEST_F(PlayerScreensTest, ADamagedPlayerFileIsReportedAndTheEditorNotShown)
         Pump();
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &list);
         EXPECT_FALSE(MessageText().empty());
+        // The path as the player finds it on disk.
+        const std::filesystem::path native =
+            fetest::UserData::Native(u"Hovarin\\Players\\") / (std::string(key.begin(), key.end()) + ".plr");
         if (key == u"OtherRoot")
-            EXPECT_EQ(MessageText(), u"Invalid file: " + fetest::PlayerPath(key));
+            EXPECT_EQ(MessageText(), u"Invalid file: " + hvr4test::U16(native.string()));
         m_frontEnd->CloseMessage();
         EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Players\\") /
                                     (std::string(key.begin(), key.end()) + ".plr")),

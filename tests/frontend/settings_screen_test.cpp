@@ -269,8 +269,9 @@ TEST_F(SettingsScreenTest, ADamagedFileIsKeptTheDefaultsStayAndThePlayerIsTold)
         std::string text;
         std::u16string message;
     } cases[] = {
-        {SettingsText("HVR4-1.13.0"), u"Invalid version: " + Path()},
-        {SettingsText("HVR4-1.7.0", "<settings", "<setting"), u"Invalid file: " + Path()},
+        {SettingsText("HVR4-1.13.0"), u"Invalid version: " + hvr4test::U16(NativePath().string())},
+        {SettingsText("HVR4-1.7.0", "<settings", "<setting"),
+         u"Invalid file: " + hvr4test::U16(NativePath().string())},
         {SettingsText("HVR4-1.7.0", " flags=\"false\"", ""),
          u"Attribute \"flags\" not defined for <details> at line 3."},
         {SettingsText("HVR4-1.7.0", "lr=\"true\"", "lr=\"maybe\""), u""},
@@ -293,7 +294,9 @@ TEST_F(SettingsScreenTest, ADamagedFileIsKeptTheDefaultsStayAndThePlayerIsTold)
         EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Settings\\") / kept), before);
         const std::u16string message = MessageText();
         EXPECT_NE(message.find(u"The damaged file was kept as:"), std::u16string::npos);
-        EXPECT_NE(message.find(u"Settings-"), std::u16string::npos);
+        EXPECT_NE(message.find(u"\n" + hvr4test::U16((NativePath().parent_path() / kept).string())),
+                  std::u16string::npos)
+            << std::string(message.begin(), message.end());
         if (!c.message.empty())
             EXPECT_NE(message.find(c.message), std::u16string::npos) << std::string(message.begin(), message.end());
         m_frontEnd->CloseMessage();

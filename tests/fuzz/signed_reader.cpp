@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/signed_file_reader.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/support/codec_test_keys.h"
@@ -38,7 +39,7 @@ HVR4_FUZZ_TARGET(signed_reader)
         }
         catch (const CMExceptionInvalidFile& error)
         {
-            Require(error.GetMessage() == u"Invalid file: " + kName);
+            Require(error.GetMessage() == u"Invalid file: " + PathForMessage(kName));
             Require(out == CMByteBuffer({1, 2, 3}));
         }
         return 0;

@@ -10,6 +10,7 @@
 #include "core/exception.h"
 #include "core/file_list.h"
 #include "core/search_filter.h"
+#include "engine/graphics/d3d_device.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "gui/buttons.h"
 #include "gui/drag_handle.h"
@@ -26,6 +27,7 @@
 #include "gui/screen_stack.h"
 #include "gui/scroll_bars.h"
 #include "gui/team_rows.h"
+#include "gui/widget_sheet.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -106,6 +108,34 @@ TEST(ResultRowButton, TwoMarkersCrossFadeEvery1500Milliseconds)
     row->SetColour(0x77FFFFu);
     EXPECT_EQ(row->GetBaseColour(), 0x77FFFFu);
     EXPECT_EQ(row->GetColour(), 0xFFFFFFu);
+}
+
+TEST(ResultRowButton, PeriodFiguresStandClearOfTheirRecordKeys)
+{
+    WidgetFixture fixture;
+    CMResultRowButton* row = fixture.Add(
+        std::make_unique<CMResultRowButton>(fixture.GetWindowManager(), 620, 100, 120, 24, 0xFFFF77u, 24.0f));
+    const float usual = 120.0f - 27.0f + 16.0f / DeviceOf(fixture.GetWindowManager())->GetHalfwayUiScale();
+    // One standing marker, then each slot of a cross-fade over all three keys.
+    row->SetRecordMarkers(1u << 2, 0, 0, 0);
+    for (uint32_t step = 0; step < 4; ++step)
+    {
+        for (size_t slot = 0; slot < (step == 0 ? 1u : 2u); ++slot)
+        {
+            const CMLabel* key = row->GetMarkerKey(slot);
+            const CMLabel* period = row->GetMarkerPeriod(slot);
+            SCOPED_TRACE(hvr4test::U8(key->GetText() + u" " + period->GetText()));
+            EXPECT_GE(period->GetX(), key->GetX() + key->GetTextWidth(0) + 1.0f);
+            EXPECT_GE(period->GetX(), usual);
+            EXPECT_EQ(period->GetY(), 5.0f);
+            // A label whose anchor leaves the cell is not drawn.
+            EXPECT_LE(period->GetX(), 120.0f);
+            EXPECT_LE(key->GetTextSize(), 18.0f);
+        }
+        if (step == 0)
+            row->SetRecordMarkers(1u << 2, 1u << 3, 1u << 4, 0);
+        fixture.Frame(1500);
+    }
 }
 
 TEST(NameBox, CustomNamesCarryAStarAndMarkedRowsShowGold)

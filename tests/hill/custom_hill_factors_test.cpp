@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/xml_element.h"
 #include "hill/hill.h"
 #include "tests/hill/hill_files_test_support.h"
@@ -128,11 +129,13 @@ TEST_F(CustomFactorsFile, RefusedFilesNameTheirPath)
 
     WriteFactors(path, " gate=\"1\"", "HVR4-1.12.0");
     ExpectThrowWithMessage<CMExceptionInvalidVersion>([&] { factors.Load(path); },
-                                                      u"Invalid version: " + path);
+                                                      u"Invalid version: " + PathForMessage(path));
     WriteFactors(path, " gate=\"1\"", "HVR4-1.13.0", "factors");
-    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { factors.Load(path); }, u"Invalid file: " + path);
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { factors.Load(path); },
+                                                   u"Invalid file: " + PathForMessage(path));
     WriteOnDisk(path, "<custom-factors version=\"HVR4-1.13.0\" gate=\"1\"");
-    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { factors.Load(path); }, u"Invalid file: " + path);
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { factors.Load(path); },
+                                                   u"Invalid file: " + PathForMessage(path));
     WriteOnDisk(path, "<custom-factors gate=\"1\"/>");
     EXPECT_THROW(factors.Load(path), CMExceptionXMLMissingAttribute);
     EXPECT_THROW(factors.Load(Folder() + u"none.xml"), CMExceptionFileNotFound);

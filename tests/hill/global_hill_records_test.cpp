@@ -6,6 +6,7 @@
 
 #include "core/byte_reader.h"
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "engine/net/server_requests.h"
 #include "tests/hill/hill_files_test_support.h"
 
@@ -281,7 +282,8 @@ TEST_F(GlobalHillRecordsFile, AFailedLoadKeepsNoRecords)
     EXPECT_EQ(records.GetCount(), 0u);
 
     WriteRecords(RecordXml("a", "100", "1"), "HVR4-1.0.0", "hillrecords");
-    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { records.Load(Path()); }, u"Invalid file: " + Path());
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { records.Load(Path()); },
+                                                   u"Invalid file: " + PathForMessage(Path()));
     EXPECT_THROW(records.Load(Path(u"missing")), CMExceptionFileNotFound);
     EXPECT_EQ(records.GetCount(), 0u);
 }

@@ -22,6 +22,7 @@
 #include "core/math_constants.h"
 #include "core/md5.h"
 #include "core/program_keys.h"
+#include "core/shown_path.h"
 #include "core/signed_file_reader.h"
 #include "hill/hill.h"
 #include "hill/hill_loader.h"
@@ -1043,7 +1044,8 @@ TEST(HillLoader, SyntaxErrorNamesThePathAndTheLine)
     catch (const CMExceptionInvalidFile& error)
     {
         const std::u16string message = error.GetMessage();
-        EXPECT_EQ(message.rfind(u"Invalid file: C:\\hills\\broken.xml\n", 0), 0u) << hvr4test::U8(message);
+        EXPECT_EQ(message.rfind(u"Invalid file: " + PathForMessage(u"C:\\hills\\broken.xml") + u"\n", 0), 0u)
+            << hvr4test::U8(message);
         EXPECT_NE(message.find(u" at line "), std::u16string::npos);
     }
 }

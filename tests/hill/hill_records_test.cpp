@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "tests/hill/hill_files_test_support.h"
 
@@ -236,7 +237,7 @@ TEST_F(HillRecordsFile, AFailedLoadKeepsNoEntries)
 
     WriteRecords(Path(), EntryXml("1", "a", "120"), "HVR4-1.0.0", "records");
     ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { records.Load(Path(), false); },
-                                                   u"Invalid file: " + Path());
+                                                   u"Invalid file: " + PathForMessage(Path()));
     EXPECT_THROW(records.Load(Path(u"missing"), false), CMExceptionFileNotFound);
     EXPECT_EQ(records.GetPath(), Path(u"missing"));
     EXPECT_EQ(records.GetCount(), 0u);

@@ -1,5 +1,6 @@
 #include "jumpers/bib.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -215,9 +216,10 @@ TEST_F(BibFiles, RefusesMalformedFiles)
     }
     catch (const CMExceptionInvalidFile& error)
     {
-        EXPECT_EQ(
-            U8(error.GetMessage()).rfind("Invalid file: Data Files\\Outfits\\Bibs\\Classic\\Bad.xml\n", 0),
-            0u)
+        // As the player finds it on disk, below the program folder.
+        const std::filesystem::path file =
+            std::filesystem::current_path() / "Data Files" / "Outfits" / "Bibs" / "Classic" / "Bad.xml";
+        EXPECT_EQ(U8(error.GetMessage()).rfind("Invalid file: " + file.string() + "\n", 0), 0u)
             << U8(error.GetMessage());
     }
 }

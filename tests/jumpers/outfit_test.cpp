@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/random.h"
+#include "core/shown_path.h"
 #include "core/xml_parser.h"
 #include "tests/jumpers/jumper_test_support.h"
 
@@ -330,7 +331,7 @@ TEST_F(OutfitFile, ComesBackWholeAndNamesThePathInItsErrors)
     {
         WriteOnDisk(Path(u"Bad"), c.bytes);
         ExpectThrowWithMessage<CMException>([&] { back.LoadFile(Path(u"Bad")); },
-                                            U16(c.prefix) + Path(u"Bad"));
+                                            U16(c.prefix) + PathForMessage(Path(u"Bad")));
     }
     EXPECT_THROW(back.LoadFile(Path(u"Missing")), CMExceptionFileNotFound);
 }
@@ -343,7 +344,7 @@ TEST_F(OutfitFile, AFileAboveSixteenMegabytesIsNotParsed)
     WriteOnDisk(Path(u"Huge"), bytes);
     CMOutfit outfit;
     ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { outfit.LoadFile(Path(u"Huge")); },
-                                                   u"Invalid file: " + Path(u"Huge"));
+                                                   u"Invalid file: " + PathForMessage(Path(u"Huge")));
     bytes.resize(16 * 1024 * 1024);
     WriteOnDisk(Path(u"Huge"), bytes);
     EXPECT_NO_THROW(outfit.LoadFile(Path(u"Huge")));

@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/file_list.h"
+#include "core/shown_path.h"
 #include "tests/jumpers/jumper_test_support.h"
 
 namespace
@@ -94,8 +95,8 @@ TEST_F(PlayerMapFile, RefusesBadFilesAndIds)
     };
     const std::string first = "<skijumper id=\"A-NOR\" player=\"P1\"/>";
     const Case cases[] = {
-        {first, "HVR4-1.12.0", "players", u"Invalid file: " + Path(), 0},
-        {first, "HVR4-1.13.0", "playermap", u"Invalid version: " + Path(), 0},
+        {first, "HVR4-1.12.0", "players", u"Invalid file: " + PathForMessage(Path()), 0},
+        {first, "HVR4-1.13.0", "playermap", u"Invalid version: " + PathForMessage(Path()), 0},
         {first + "<skijumper id=\"B-NOR\" player=\"CON\"/>", "HVR4-1.12.0", "playermap",
          u"Invalid file: Invalid player id \"CON\"", 1},
         {first + "<skijumper id=\"..\" player=\"P2\"/>", "HVR4-1.12.0", "playermap",

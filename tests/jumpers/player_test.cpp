@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "platform/file_system.h"
 #include "tests/jumpers/jumper_test_support.h"
 
@@ -395,7 +396,7 @@ TEST_F(PlayerFile, AFailedLoadChangesNothing)
         catch (const CMException& error)
         {
             if (!c.message.empty())
-                EXPECT_EQ(U8(error.GetMessage()), c.message + U8(Path(u"Bad")));
+                EXPECT_EQ(U8(error.GetMessage()), c.message + U8(PathForMessage(Path(u"Bad"))));
         }
         EXPECT_EQ(player.GetFilePath(), Path(u"Good"));
         ExpectFilled(player);
@@ -426,7 +427,7 @@ TEST_F(PlayerFile, DamagedFilesAreRefusedCleanly)
         WriteOnDisk(Path(u"Damaged"), bytes);
         CMPlayer player;
         ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { player.Load(Path(u"Damaged")); },
-                                                       u"Invalid file: " + Path(u"Damaged"));
+                                                       u"Invalid file: " + PathForMessage(Path(u"Damaged")));
         EXPECT_TRUE(player.GetFilePath().empty());
         EXPECT_TRUE(player.GetName().empty());
     }

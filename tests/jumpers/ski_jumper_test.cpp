@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/xml_parser.h"
 #include "tests/jumpers/jumper_test_support.h"
 
@@ -162,7 +163,7 @@ TEST_F(SkiJumperFile, ErrorsNameTheFile)
         WriteOnDisk(Path(u"X-NOR"), c.bytes);
         CMSkiJumper jumper;
         ExpectThrowWithMessage<CMException>([&] { jumper.Load(Path(u"X-NOR")); },
-                                            U16(c.prefix) + Path(u"X-NOR"));
+                                            U16(c.prefix) + PathForMessage(Path(u"X-NOR")));
     }
     // These pass with their own messages.
     WriteOnDisk(Path(u"X-NOR"), "<skijumper version=\"HVR4-1.13.0\" skill-large=\"strong\"/>");

@@ -380,6 +380,12 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     EXPECT_TRUE(menu->GetSubmitCheckBox()->IsChecked());
     EXPECT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Online Game", true) + u"Settings-2.cfg"));
     ASSERT_NE(m_frontEnd->GetMessageBox()->GetParent(), nullptr);
+    // The kept file and the damaged one as the player finds them on disk.
+    const std::string text = hvr4test::U8(m_frontEnd->GetMessageBox()->GetMessage()->GetText());
+    EXPECT_NE(text.find("\n" + (native.parent_path() / "Settings-2.cfg").string() + "\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Invalid file: " + native.string()), std::string::npos) << text;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
     m_frontEnd->CloseMessage();
     m_frontEnd->PopScreen(0);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "core/xml_element.h"
 #include "core/xml_parser.h"
 #include "practice/practice_conditions.h"
@@ -88,11 +89,17 @@ TEST(PracticeSettingsFile, AcceptedAndRefusedVersions)
     }
     CMPracticeSettingsValues values;
     hvr4test::ExpectThrowWithMessage<CMExceptionInvalidVersion>(
-        [&] { practice_settings_file::Read(*Parse("<practice-settings version=\"HVR4-1.10.0\"/>"), u"P.cfg", values); },
-        u"Invalid version: P.cfg");
+        [&] {
+            practice_settings_file::Read(*Parse("<practice-settings version=\"HVR4-1.10.0\"/>"), u"P.cfg",
+                                         values);
+        },
+        u"Invalid version: " + PathForMessage(u"P.cfg"));
     hvr4test::ExpectThrowWithMessage<CMExceptionInvalidFile>(
-        [&] { practice_settings_file::Read(*Parse("<replay-settings version=\"HVR4-1.13.0\"/>"), u"P.cfg", values); },
-        u"Invalid file: P.cfg");
+        [&] {
+            practice_settings_file::Read(*Parse("<replay-settings version=\"HVR4-1.13.0\"/>"), u"P.cfg",
+                                         values);
+        },
+        u"Invalid file: " + PathForMessage(u"P.cfg"));
     for (const char* bad : {"<turbidity/>", "<turbidity value=\"much\"/>", "<bib name=\"x\"/>",
                             "<windcompensation value=\"perhaps\"/>", "<camera value=\"-\"/>"})
         EXPECT_THROW(practice_settings_file::Read(

@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 #include "core/user_file_codec.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
@@ -70,10 +71,11 @@ TEST(ReplaySettings, RefusedDocumentsChangeNothing)
     const struct
     {
         const char* text;
+        // Followed by the path.
         const char16_t* message;
     } cases[] = {
-        {"<replay-settings version=\"HVR4-1.13.0\" camera=\"1\"/>", u"Invalid version: R.cfg"},
-        {"<practice-settings version=\"HVR4-1.0.0\" camera=\"1\"/>", u"Invalid file: R.cfg"},
+        {"<replay-settings version=\"HVR4-1.13.0\" camera=\"1\"/>", u"Invalid version: "},
+        {"<practice-settings version=\"HVR4-1.0.0\" camera=\"1\"/>", u"Invalid file: "},
         {"<replay-settings version=\"HVR4-1.0.0\" camera=\"2\"><camerazoom camera=\"1\" zoom=\"x\"/></replay-settings>",
          nullptr},
         {"<replay-settings version=\"HVR4-1.0.0\" camera=\"2\"><camerazoom camera=\"1\"/></replay-settings>", nullptr},
@@ -85,7 +87,7 @@ TEST(ReplaySettings, RefusedDocumentsChangeNothing)
         settings.SetZoom(1, 3.0f);
         if (c.message != nullptr)
             hvr4test::ExpectThrowWithMessage<CMException>([&] { settings.ReadXml(*Parse(c.text), u"R.cfg"); },
-                                                           c.message);
+                                                          c.message + PathForMessage(u"R.cfg"));
         else
             EXPECT_THROW(settings.ReadXml(*Parse(c.text), u"R.cfg"), CMException) << c.text;
         EXPECT_EQ(settings.GetCamera(), 1u) << c.text;

@@ -13,6 +13,7 @@
 #include "core/program_keys.h"
 #include "core/random.h"
 #include "core/scrambled_file_codec.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/xml_element.h"
 #include "core/xml_parser.h"
@@ -464,7 +465,8 @@ TEST_F(ReplayFileTest, HostileBuffersAndFilesAreRefused)
     // So is such a file.
     const std::u16string hugePath = UserFolder(u"Replays") + u"huge.rpl";
     FileSave(hugePath, huge.data(), static_cast<uint32_t>(huge.size()));
-    hvr4test::ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { r.Load(hugePath); }, u"Invalid file: " + hugePath);
+    hvr4test::ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { r.Load(hugePath); },
+                                                             u"Invalid file: " + PathForMessage(hugePath));
     // A missing file.
     EXPECT_THROW(r.Load(UserFolder(u"Replays") + u"missing.rpl"), CMExceptionFileNotFound);
     // A good record still reads after all that.

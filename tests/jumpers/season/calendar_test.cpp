@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/shown_path.h"
 #include "tests/jumpers/season/season_test_support.h"
 
 namespace
@@ -117,7 +118,7 @@ TEST_F(CalendarFile, AFailingEntryStaysAndLaterOnesDoNotCome)
     // A file beyond 16 MiB is refused before it is parsed.
     Write("Calendar.xml", "<calendar version=\"HVR4-1.13.0\">" + std::string(16u << 20, ' ') + "</calendar>");
     ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { calendar.Load(Path("Calendar.xml")); },
-                                                   u"Invalid file: " + Path("Calendar.xml"));
+                                                   u"Invalid file: " + PathForMessage(Path("Calendar.xml")));
     EXPECT_THROW(calendar.Load(Path("Missing.xml")), CMExceptionFileNotFound);
 }
 
