@@ -50,14 +50,16 @@ CLASSES = {
 # inrun length e; the gates (the step along x and the default gate; the
 # runs of gates when they are not evenly spaced); P's distance l1 before K
 # along the curve, and the landing radius and outrun as the hill's site
-# wants them (they do not change the sizes P, K and HS).
+# wants them (they do not change the sizes P, K and HS); the start-gate
+# camera's distance along x from the default gate (negative: above it), which
+# keeps it beside the gate wherever the gates lie.
 DESIGNS = {
     "Lindvika-HS104-NOR": {"class": "normal", "k": 93, "hs": 104, "speed": 86.0, "f": 2, "l": 4, "e": 86,
-                           "step": 0.45, "default": 12, "max": 24, "l1": 13},
+                           "step": 0.45, "default": 12, "max": 24, "l1": 13, "camera": -3.66},
     "Wolkenried-HS137-AUT": {"class": "large", "k": 123, "hs": 137, "speed": 92.0, "f": 2.5, "l": 4, "e": 98,
-                             "step": 0.5, "default": 14, "max": 28, "l1": 16},
+                             "step": 0.5, "default": 14, "max": 28, "l1": 16, "camera": -2.11},
     "Gorazdna-HS232-SLO": {"class": "flying", "k": 197, "hs": 232, "speed": 100.0, "f": 3, "l": 6, "e": 118,
-                           "step": 0.7, "default": 10, "max": 24, "runs": [(16, 0.7), (8, 1.0)], "l1": 30},
+                           "step": 0.7, "default": 10, "max": 24, "runs": [(16, 0.7), (8, 1.0)], "l1": 30, "camera": -6.31},
 }
 
 # The crouch's drag area in the inrun (m2), as the jump laboratory measures it.
@@ -148,7 +150,7 @@ def design_inrun(path, design, norm, old, s):
                     norm["alpha"] * DEG, s)
         gate1 = top["top x"] + step * math.floor((top["gate-1 x"] - top["top x"]) / step) + 0.11
         x = gate1 + gate_offset(design, design["default"])
-        return slide(top["curve"], x, -0.05, rho, INRUN_DRAG_AREA)[0] * 3.6, es
+        return slide(top["curve"], x, -0.05, rho, INRUN_DRAG_AREA)[0] * 3.6, es, x - top["start x"]
 
     # Gate 1 lower down the inrun gives a lower speed: the first step below the design speed (bisection
     # between the default gate at the top and gate 1 at the inrun's lower end), or the one above it.
@@ -163,7 +165,7 @@ def design_inrun(path, design, norm, old, s):
     below, above = speed(hi), speed(lo)
     best = below if design["speed"] - below[0] <= above[0] - design["speed"] else above
     d["es"] = text(round(best[1], 2))
-    return d, best[0]
+    return d, best[0], best[2]
 
 
 def attributes_text(attributes):
@@ -188,7 +190,7 @@ def write(path):
     old_inrun = root.find("inrun/profile").attrib
     old_landing = root.find("dhill/profile").attrib
     s, landing_values = design_landing(design, norm, old_landing)
-    inrun_values, speed = design_inrun(path, design, norm, old_inrun, s)
+    inrun_values, speed, gate_x = design_inrun(path, design, norm, old_inrun, s)
     lines = open(path, encoding="utf-8").read().split("\n")
     gamma = norm["gamma"] * DEG
     out = []
@@ -214,6 +216,8 @@ def write(path):
                 gates = "%d gates, %s m apart along x (%s m along the inrun)" % (design["max"], text(step),
                                                                                  text(step / math.cos(gamma)))
             out[-1] = re.sub(r"<!--.*-->", "<!-- %s. -->" % gates, out[-1])
+        elif re.match(r'\s*<camera type="startgate" refx="inrun"', line):
+            line = replace_attributes(line, {"x": text(round(gate_x + design["camera"]))})
         out.append(line)
     content = "\n".join(out)
     with open(path, "w", encoding="utf-8") as f:
