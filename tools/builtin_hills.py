@@ -49,10 +49,10 @@ CLASSES = {
 # (km/h); the inrun's flat top f, the length l above the highest gate, the
 # inrun length e; the gates (the step along x and the default gate; the
 # runs of gates when they are not evenly spaced); P's distance l1 before K
-# along the curve, and the landing radius and outrun as the hill's site
-# wants them (they do not change the sizes P, K and HS); the start-gate
-# camera's distance along x from the default gate (negative: above it), which
-# keeps it beside the gate wherever the gates lie.
+# along the curve; the start-gate camera's distance along x from the default
+# gate (negative: above it), which keeps it beside the gate wherever the gates
+# lie. The landing radius, outrun and widths stay as the file gives them
+# (they do not change the sizes P, K and HS).
 DESIGNS = {
     "Lindvika-HS104-NOR": {"class": "normal", "k": 93, "hs": 104, "speed": 86.0, "f": 2, "l": 4, "e": 86,
                            "step": 0.45, "default": 12, "max": 24, "l1": 13, "camera": -3.66},
