@@ -26,11 +26,9 @@ MU_ALONG = 0.05
 MASS = 63.4 + 2 * 2.6
 
 
-def main(path, x0, x1, drag_area):
-    top, _ = reference(path)
-    curve = top["curve"]
-    altitude = float(ElementTree.parse(path).getroot().find("location").get("altitude", 0))
-    rho = density_at(altitude)
+def slide(curve, x0, x1, rho, drag_area):
+    """Speed (m/s) at x1 of a point starting at rest at x0 on the curve, and
+    the energy per kilogram that friction and air take."""
     steps = 20000
     h = (x1 - x0) / steps
     energy = 0.0  # kinetic, per kg
@@ -58,9 +56,18 @@ def main(path, x0, x1, drag_area):
         energy = max(0.0, energy + GRAVITY * drop - df - da)
         friction += df
         air += da
+    return math.sqrt(2 * energy), friction, air
+
+
+def main(path, x0, x1, drag_area):
+    top, _ = reference(path)
+    curve = top["curve"]
+    altitude = float(ElementTree.parse(path).getroot().find("location").get("altitude", 0))
+    rho = density_at(altitude)
+    speed, friction, air = slide(curve, x0, x1, rho, drag_area)
     total_drop = curve.value(x0) - curve.value(x1)
     print("%s: x %.2f to %.2f, drop %.2f m, density %.4f" % (os.path.basename(path), x0, x1, total_drop, rho))
-    print("  speed %.2f km/h; per kg friction %.1f J, air %.1f J" % (math.sqrt(2 * energy) * 3.6, friction, air))
+    print("  speed %.2f km/h; per kg friction %.1f J, air %.1f J" % (speed * 3.6, friction, air))
 
 
 if __name__ == "__main__":

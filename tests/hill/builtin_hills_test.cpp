@@ -61,9 +61,9 @@ struct BuiltinHill
 };
 
 const BuiltinHill kBuiltinHills[] = {
-    {u"Lindvika-HS104-NOR", 80, 93, 104, 161.45f, 99.0f, 2, 2.0f, false, 24, 12, true},
-    {u"Wolkenried-HS137-AUT", 107, 123, 137, 201.93f, 130.0f, 3, 1.8f, false, 28, 14, true},
-    {u"Gorazdna-HS232-SLO", 167, 197, 232, 313.81f, 220.5f, 4, 1.2f, true, 24, 10, false},
+    {u"Lindvika-HS104-NOR", 80, 93, 104, 161.26f, 99.0f, 2, 2.0f, false, 24, 12, true},
+    {u"Wolkenried-HS137-AUT", 107, 123, 137, 201.76f, 130.0f, 3, 1.8f, false, 28, 14, true},
+    {u"Gorazdna-HS232-SLO", 167, 197, 232, 313.70f, 220.5f, 4, 1.2f, true, 24, 10, false},
 };
 
 using hvr4test::GameFolder;
@@ -193,6 +193,37 @@ TEST_F(BuiltinHills, PartialLoadGivesTheDesignedSizes)
         EXPECT_TRUE(hill->HasWindFactors());
         EXPECT_EQ(hill->GetTerrain(), nullptr);
         EXPECT_EQ(hill->GetCamera(u"judge"), nullptr);
+    }
+}
+
+// Each hill is built from the ordinary construction values of its class
+// (tools/builtin_hills.py): the K point as deep below the table edge as the
+// class's h/n says, a table 0.025 K high and the class's take-off angle. A
+// landing hill shallower than its class lets jumpers land well short of K at
+// the class's in-run speed.
+TEST_F(BuiltinHills, EachIsAnOrdinaryHillOfItsClass)
+{
+    struct HillClass
+    {
+        const char16_t* name;
+        float heightOverDistance; // h/n of the K point
+        float takeoffDegrees;
+    };
+    const HillClass classes[] = {
+        {u"Lindvika-HS104-NOR", 0.55f, 10.5f},
+        {u"Wolkenried-HS137-AUT", 0.575f, 11.0f},
+        {u"Gorazdna-HS232-SLO", 0.60f, 11.0f},
+    };
+    for (const HillClass& c : classes)
+    {
+        SCOPED_TRACE(Narrow(c.name));
+        const std::unique_ptr<CMHill> hill = LoadBuiltinHill(c.name, true);
+        const float x = hill->GetKPointX();
+        const float h = hill->GetTableHeight() - hill->GetLandingProfile()->GetExactY(x);
+        // The K point of the sizes lies a few decimetres before the design's, on a slightly flatter chord.
+        EXPECT_NEAR(h / x, c.heightOverDistance, 0.004f);
+        EXPECT_NEAR(hill->GetTableHeight(), 0.025f * static_cast<float>(hill->GetK()), 0.05f);
+        EXPECT_NEAR(hill->GetTakeoffAngle(), -c.takeoffDegrees * 3.14159265f / 180.0f, 1e-4f);
     }
 }
 

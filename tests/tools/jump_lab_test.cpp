@@ -17,6 +17,7 @@
 #include "jump/screen/replay.h"
 #include "jump/wind.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/narrow_text.h"
 #include "tests/support/ode_environment.h"
 
 HVR4_ODE_TEST_ENVIRONMENT
@@ -108,6 +109,33 @@ TEST(JumpLabOptions, ExitCodes)
     EXPECT_NE(missing.err.find("File not found"), std::string::npos);
     const LabRun gates = RunLab({"--gate", "29"});
     EXPECT_EQ(gates.code, 2);
+}
+
+// Each built-in hill's default gate in calm air gives the take-off speed of
+// real hills of its size: about 86 km/h on the normal hill, 92 km/h on the
+// large hill and 100 km/h on the flying hill.
+TEST(JumpLab, TheDefaultGatesGiveTheSpeedsOfRealHills)
+{
+    struct SpeedCase
+    {
+        const char16_t* hill;
+        uint32_t gate;
+        float low;  // km/h
+        float high; // km/h
+    };
+    const SpeedCase cases[] = {
+        {u"Lindvika-HS104-NOR", 12, 85.0f, 87.0f},
+        {u"Wolkenried-HS137-AUT", 14, 91.0f, 93.0f},
+        {u"Gorazdna-HS232-SLO", 10, 99.0f, 101.0f},
+    };
+    for (const SpeedCase& c : cases)
+    {
+        CMHill& hill = hvr4test::SharedBuiltinHill(c.hill);
+        const jumplab::JumpResult result = jumplab::RunJump(hill, jumplab::Options(), 0);
+        EXPECT_EQ(result.gate, c.gate) << hvr4test::Narrow(c.hill);
+        EXPECT_GE(result.takeoffSpeed, c.low) << hvr4test::Narrow(c.hill);
+        EXPECT_LE(result.takeoffSpeed, c.high) << hvr4test::Narrow(c.hill);
+    }
 }
 
 // The large hill at its default gate in calm air, skill 1600: a clean jump
@@ -224,8 +252,8 @@ TEST(JumpLab, NoBrokenJumps)
     }
 }
 
-// The in-run of each built-in hill from a gate of real in-run speed: the
-// speed at the take-off push and the energy that friction and air take, as
+// The in-run of each built-in hill from its default gate, which gives the
+// in-run speed of real hills of its size: the speed at the take-off push and the energy that friction and air take, as
 // tools/inrun_energy.py works them out by hand for a point sliding on the
 // in-run of the hill's design parameters from the same start to the same
 // end (the skis' friction 0.05 of the normal force, the crouch's drag area
@@ -243,9 +271,9 @@ TEST(JumpLab, TheInrunSpeedFollowsFromTheGatesHeight)
         float air;      // J/kg
     };
     const InrunCase cases[] = {
-        {u"Lindvika-HS104-NOR", 14, -66.21f, -4.87f, 85.52f, 40.6f, 19.1f},
-        {u"Wolkenried-HS137-AUT", 7, -73.76f, -5.13f, 91.60f, 45.9f, 23.5f},
-        {u"Gorazdna-HS232-SLO", 1, -86.91f, -5.61f, 99.73f, 54.8f, 33.9f},
+        {u"Lindvika-HS104-NOR", 12, -63.92f, -4.73f, 85.36f, 39.9f, 18.6f},
+        {u"Wolkenried-HS137-AUT", 14, -72.36f, -5.05f, 91.30f, 45.3f, 22.9f},
+        {u"Gorazdna-HS232-SLO", 10, -84.57f, -5.54f, 99.64f, 53.9f, 32.8f},
     };
     for (const InrunCase& c : cases)
     {
