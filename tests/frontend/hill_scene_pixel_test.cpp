@@ -359,12 +359,14 @@ TEST_F(HillScenePixelTest, SwayingNearTreesHaveTheirSeasonsColour)
 
 // The wind flags' ribbons hang on cloth strips, so the scene lights them
 // from their material as it does the near trees: drawn on its strip as the
-// jump view draws it, a ribbon still shows red and white.
+// jump view draws it, a ribbon still shows red and white. Each vertex sits on
+// its particle, so in still air the ribbon hangs as the 0.05 x 0.4 strip does,
+// from its top down.
 TEST_F(HillScenePixelTest, WindFlagRibbonShowsRedAndWhiteStripes)
 {
     CMScene scene(m_device.get());
     scene.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
-    scene.SetLookAt(CMVector3(-0.6f, 4.6f, -3.0f), CMVector3(-0.6f, 4.6f, 0.0f), CMVector3(0.0f, 1.0f, 0.0f));
+    scene.SetLookAt(CMVector3(0.0f, 4.8f, -1.5f), CMVector3(0.0f, 4.8f, 0.0f), CMVector3(0.0f, 1.0f, 0.0f));
     CMLight sun(&scene);
     sun.SetType(platform::LightType::Directional);
     sun.SetDirection(0.4f, -0.8f, 0.3f);
@@ -390,26 +392,48 @@ TEST_F(HillScenePixelTest, WindFlagRibbonShowsRedAndWhiteStripes)
     mesh.SetVisible(true);
     const Image frame = Frame(scene, 0xFF000000u);
 
-    // The ribbon reaches out to the left of its pole, which stands right of
-    // x 420 in the picture.
+    // Only the ribbon is red: its red pixels bound it.
+    const auto isRed = [](uint32_t r, uint32_t g, uint32_t b) { return r > 120 && r > 2 * g && r > 2 * b; };
+    uint32_t left = kWidth;
+    uint32_t right = 0;
+    uint32_t top = kHeight;
+    uint32_t bottom = 0;
     uint32_t red = 0;
-    uint32_t white = 0;
     for (uint32_t y = 0; y < kHeight; ++y)
     {
-        for (uint32_t x = 0; x < 420; ++x)
+        for (uint32_t x = 0; x < kWidth; ++x)
         {
             const uint32_t pixel = frame[y * kWidth + x];
-            const uint32_t r = (pixel >> 16) & 0xFFu;
-            const uint32_t g = (pixel >> 8) & 0xFFu;
-            const uint32_t b = pixel & 0xFFu;
-            if (r > 120 && r > 2 * g && r > 2 * b)
-                ++red;
-            else if (std::min({r, g, b}) > 150)
+            if (!isRed((pixel >> 16) & 0xFFu, (pixel >> 8) & 0xFFu, pixel & 0xFFu))
+                continue;
+            ++red;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    uint32_t white = 0;
+    for (uint32_t y = top; y <= bottom && y < kHeight; ++y)
+    {
+        for (uint32_t x = left; x <= right && x < kWidth; ++x)
+        {
+            const uint32_t pixel = frame[y * kWidth + x];
+            if (std::min({(pixel >> 16) & 0xFFu, (pixel >> 8) & 0xFFu, pixel & 0xFFu}) > 150)
                 ++white;
         }
     }
     EXPECT_GT(red, 300u) << red << " red, " << white << " white";
-    EXPECT_GT(white, 300u) << red << " red, " << white << " white";
+    EXPECT_GT(white, 150u) << red << " red, " << white << " white";
+    // The strip's top (y 5) shows about row 158, its foot (y 4.6) about row
+    // 322, and it is 0.05 wide: about 20 columns.
+    const std::string box = std::to_string(left) + ".." + std::to_string(right) + " x " +
+                            std::to_string(top) + ".." + std::to_string(bottom);
+    EXPECT_GE(top, 152u) << box;
+    EXPECT_LE(top, 166u) << box;
+    EXPECT_GE(bottom, 314u) << box;
+    EXPECT_LE(bottom, 330u) << box;
+    EXPECT_GT(bottom - top, 4 * (right - left)) << box;
     if (HasFailure())
     {
         const std::filesystem::path picture =

@@ -15,7 +15,10 @@ archive folder given as the argument:
     3DModels/stadium-light-shine.xml the glow in front of the lamps ("%light")
     3DModels/windflag.xml            batch "pole" (its foot vertices are ids
                                      1, 4, 7, 10, 13, 16, 29, 32, at y = -1)
-                                     and a 3 x 5 ribbon on joints "0" .. "14",
+                                     and a 3 x 5 ribbon on joints "0" .. "14"
+                                     (all its vertices at the origin, where
+                                     the strip's joints place them), the
+                                     pole at x 0.06 beside it,
                                      striped by "Textures\\windflag-ribbon.png"
 
 The same inputs always give the same bytes.
@@ -25,7 +28,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from models import Batch, number, write_model  # noqa: E402
+from models import Batch, number, outward, write_model  # noqa: E402
 
 
 def box(batch, start, low, high, colour="0xffffffff", uv_scale=1.0, skip=()):
@@ -175,10 +178,13 @@ def windflag():
     # Two more columns close the texture seam: ids 28 .. 30 and 31 .. 33 in the
     # order top, foot, middle.
     heights = {"foot": -1.0, "middle": -0.5, "top": 0.4}
+    # The ribbon hangs from the model's origin, 0.05 wide: the pole stands
+    # just beside it so that it does not hide the ribbon.
+    centre = 0.06
 
     def column(k, ids):
         a = 2 * math.pi * k / sides
-        x, z = radius * math.cos(a), radius * math.sin(a)
+        x, z = centre + radius * math.cos(a), radius * math.sin(a)
         for name, vid in ids.items():
             pole.vertex(vid, (x, heights[name], z), u1=number(k / sides), v1=number(-heights[name]),
                         diffuse="0xffffffff")
@@ -199,18 +205,25 @@ def windflag():
     # stripes are the texture's, the vertices stay white.
     ribbon = Batch([("id", "ribbon"), ("fvf", "0x1158"), ("texture1", "Textures\\windflag-ribbon.png"),
                     ("material", "Materials\\windflag-ribbon.xml"), ("culling", "false")])
-    # 3 rows (y) x 5 columns (x) of vertices, each on its own joint.
-    for row in range(3):
-        for col in range(5):
-            joint = str(row * 5 + col)
-            ribbon.vertex(row * 5 + col, (0.05 + 0.3 * col, 0.4 - 0.2 * row, 0.0), w1="1", b1=joint, b2=joint,
-                          u1=number(col / 4), v1=number(row / 2), diffuse="0xffffffff")
-    for row in range(2):
-        for col in range(4):
-            a = row * 5 + col
-            ribbon.quad((a, a + 1, a + 6, a + 5), (0, 0, -1))
+    # One vertex per strip particle (row i of 5 down, column j of 3 across),
+    # id and joint j + 3i. The strip's joints carry each particle's place, so
+    # every vertex sits at the model's origin: anything else would be added to
+    # its particle. The stripes run down the ribbon.
+    rest = {}
+    for i in range(5):
+        for j in range(3):
+            vid = j + 3 * i
+            rest[vid] = ((j / 2 - 0.5) * 0.05, -0.4 * i / 4, 0.0)
+            ribbon.vertex(vid, (0.0, 0.0, 0.0), w1="1", b1=str(vid), b2=str(vid), nz="-1",
+                          u1=number(i / 4), v1=number(j / 2), diffuse="0xffffffff")
+    # The faces are wound as the hanging strip lays the vertices out.
+    for i in range(4):
+        for j in range(2):
+            a = j + 3 * i
+            for face in ((a, a + 1, a + 4), (a, a + 4, a + 3)):
+                ribbon.faces.append(outward(rest, face, (0, 0, -1)))
     return ("A wind flag: a pole reaching 1 m down (the view lengthens it) and a ribbon of\n"
-            "\t     3 x 5 vertices on the joints \"0\" .. \"14\".", [pole, ribbon])
+            "\t     3 x 5 vertices on the joints \"0\" .. \"14\", hanging beside it.", [pole, ribbon])
 
 
 def main():
