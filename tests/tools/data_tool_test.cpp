@@ -241,7 +241,7 @@ TEST_F(DataToolCommands, SignAndOpen)
     const ToolRun renamed = RunTool(
         {"open-signed", "--key", Key("a"), "--name", "Data Files\\Hills\\Lahti.hil", Path("Oslo.hil")});
     EXPECT_EQ(renamed.code, 1);
-    EXPECT_NE(renamed.err.find("Invalid file: Data Files\\Hills\\Lahti.hil"), std::string::npos)
+    EXPECT_NE(renamed.err.find("Invalid file: " + Path("Oslo.hil")), std::string::npos)
         << renamed.err;
 
     // The game's own reader opens it with the public half.
@@ -322,7 +322,7 @@ TEST_F(DataToolCommands, PackListAndVerifyAProgramFolder)
     datatool::WriteWholeFile(data, damaged);
     const ToolRun bad = RunTool({"verify", "--game-dir", game});
     EXPECT_EQ(bad.code, 1);
-    EXPECT_NE(bad.err.find("Invalid file: Data Files\\Resources\\Resource.001"), std::string::npos)
+    EXPECT_NE(bad.err.find("Invalid file: " + game + "/Data Files/Resources/Resource.001"), std::string::npos)
         << bad.err;
 }
 

@@ -176,8 +176,18 @@ public:
 
     uint32_t Read(const std::u16string& name, CMByteBuffer& out) override
     {
-        const CMByteBuffer image = ReadBytes(GamePath(m_folder, name));
-        return m_signed.Decode(name, image.data(), static_cast<uint32_t>(image.size()), out);
+        const std::string path = GamePath(m_folder, name);
+        const CMByteBuffer image = ReadBytes(path);
+        try
+        {
+            return m_signed.Decode(name, image.data(), static_cast<uint32_t>(image.size()), out);
+        }
+        catch (const CMExceptionInvalidFile&)
+        {
+            // The reader knows the file by its game name; whoever runs the tool
+            // looks for it in the folder given.
+            throw CMExceptionInvalidFile(Utf8ToWide(path));
+        }
     }
     bool Exists(const std::u16string& name) override
     {
@@ -249,8 +259,16 @@ int OpenSigned(const std::vector<std::string>& raw, std::ostream&)
     const CMRsaKeyPair key = LoadRsaKey(args.Get("key"));
     const CMByteBuffer image = ReadBytes(args.Positional()[0]);
     CMByteBuffer body;
-    CMSignedFileReader(ExponentText(key), ModulusText(key))
-        .Decode(Utf8ToWide(args.Get("name")), image.data(), static_cast<uint32_t>(image.size()), body);
+    try
+    {
+        CMSignedFileReader(ExponentText(key), ModulusText(key))
+            .Decode(Utf8ToWide(args.Get("name")), image.data(), static_cast<uint32_t>(image.size()), body);
+    }
+    catch (const CMExceptionInvalidFile&)
+    {
+        // The name is the one the file was signed under, not where it lies.
+        throw CMExceptionInvalidFile(Utf8ToWide(args.Positional()[0]));
+    }
     Emit(args, 1, body);
     return 0;
 }
