@@ -192,6 +192,15 @@ uint32_t BlendMatrixCount(uint32_t flags)
     }
 }
 
+// A stage's texture addressing: clamped or wrapped in each direction.
+void SetStageAddressing(CMD3DDevice* device, uint32_t sampler, bool clampU, bool clampV)
+{
+    device->SetSamplerState(sampler, SamplerState::AddressU,
+                            clampU ? platform::TextureAddress::Clamp : platform::TextureAddress::Wrap);
+    device->SetSamplerState(sampler, SamplerState::AddressV,
+                            clampV ? platform::TextureAddress::Clamp : platform::TextureAddress::Wrap);
+}
+
 } // namespace
 
 // The settings of the draw batch drawn last in one Render call.
@@ -851,12 +860,7 @@ void CMMeshObject::ApplyLayer(const CMMeshDrawBatch& layer, uint32_t sets, uint3
         CheckDeviceCall(device->SetTexture(sampler, texture != nullptr ? texture->GetD3DTexture() : nullptr));
         // Filtered as the first layer's stage of the same number.
         m_device->CopySamplerFiltering(stage, sampler);
-        m_device->SetSamplerState(sampler, SamplerState::AddressU,
-                                  layer.clampU[stage] ? platform::TextureAddress::Clamp
-                                                      : platform::TextureAddress::Wrap);
-        m_device->SetSamplerState(sampler, SamplerState::AddressV,
-                                  layer.clampV[stage] ? platform::TextureAddress::Clamp
-                                                      : platform::TextureAddress::Wrap);
+        SetStageAddressing(m_device, sampler, layer.clampU[stage], layer.clampV[stage]);
         m_device->SetSamplerState(sampler, SamplerState::MipMapLodBias,
                                   platform::FloatBits(layer.mipLodBias));
     }
@@ -989,12 +993,7 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
                     device->SetTexture(stage, texture != nullptr ? texture->GetD3DTexture() : nullptr));
                 cache.textures[stage] = texture;
             }
-            m_device->SetSamplerState(stage, SamplerState::AddressU,
-                                      batch.clampU[stage] ? platform::TextureAddress::Clamp
-                                                          : platform::TextureAddress::Wrap);
-            m_device->SetSamplerState(stage, SamplerState::AddressV,
-                                      batch.clampV[stage] ? platform::TextureAddress::Clamp
-                                                          : platform::TextureAddress::Wrap);
+            SetStageAddressing(m_device, stage, batch.clampU[stage], batch.clampV[stage]);
         }
 
         CMMaterial* material = batch.material.Get();

@@ -58,6 +58,16 @@ struct Conditions
     bool night;
 };
 
+// The daylight the single-model pictures are lit with.
+void LightLikeTheDay(CMLight& sun)
+{
+    sun.SetType(platform::LightType::Directional);
+    sun.SetDirection(0.4f, -0.8f, 0.3f);
+    sun.SetDiffuse(0.85f, 0.85f, 0.8f);
+    sun.SetAmbient(0.5f, 0.5f, 0.6f);
+    sun.Enable(true);
+}
+
 class HillScenePixelTest : public testing::Test
 {
 protected:
@@ -300,11 +310,7 @@ TEST_F(HillScenePixelTest, SwayingNearTreesHaveTheirSeasonsColour)
         scene.SetLookAt(CMVector3(0.0f, 5.0f, -12.0f), CMVector3(0.0f, 5.0f, 0.0f),
                         CMVector3(0.0f, 1.0f, 0.0f));
         CMLight sun(&scene);
-        sun.SetType(platform::LightType::Directional);
-        sun.SetDirection(0.4f, -0.8f, 0.3f);
-        sun.SetDiffuse(0.85f, 0.85f, 0.8f);
-        sun.SetAmbient(0.5f, 0.5f, 0.6f);
-        sun.Enable(true);
+        LightLikeTheDay(sun);
         CMCountedPtr<CMSkeleton> sway(new CMSkeleton);
         sway->AddJoint(u"top")->BlendToward(CMMatrix4::Identity(), 0.0f);
         sway->AddJoint(u"bottom")->BlendToward(CMMatrix4::Identity(), 0.0f);
@@ -368,11 +374,7 @@ TEST_F(HillScenePixelTest, WindFlagRibbonShowsRedAndWhiteStripes)
     scene.SetPerspective(1.0f, 4.0f / 3.0f, 0.5f, 100.0f);
     scene.SetLookAt(CMVector3(0.0f, 4.8f, -1.5f), CMVector3(0.0f, 4.8f, 0.0f), CMVector3(0.0f, 1.0f, 0.0f));
     CMLight sun(&scene);
-    sun.SetType(platform::LightType::Directional);
-    sun.SetDirection(0.4f, -0.8f, 0.3f);
-    sun.SetDiffuse(0.85f, 0.85f, 0.8f);
-    sun.SetAmbient(0.5f, 0.5f, 0.6f);
-    sun.Enable(true);
+    LightLikeTheDay(sun);
     // The pole's metal, as a built-in hill's wind flags name it.
     const CMResourceRef<CMTexture> poleTexture(m_device->GetTextureCache()->GetNamedTexture(u"%windpole"));
     poleTexture->LoadFile(u"Textures\\metal.png", 3, 0);
