@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -41,6 +42,21 @@ void KeepDriverLoaded()
             return 0;
         },
         nullptr);
+}
+
+// Mesa's software rasterizers send every batch of a draw that needs clipping
+// through a small vertex buffer and, each time it fills, reset the whole
+// batch's vertices: a long draw costs about the square of its length on the
+// drawing thread. Short draws keep it linear; consecutive draws of the same
+// list give the same pixels in the same order.
+constexpr uint32_t kSoftwarePrimitivesPerDraw = 100;
+
+bool IsSoftwareRasterizer(const GLubyte* renderer)
+{
+    if (renderer == nullptr)
+        return false;
+    const std::string name = reinterpret_cast<const char*>(renderer);
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
 }
 
 } // namespace
@@ -121,6 +137,8 @@ bool GlDevice::BeginThread()
     // Drivers without anisotropic filtering report an error here.
     if (gl.GetError() != GL_NO_ERROR)
         maxAnisotropy = 1.0f;
+
+    m_primitivesPerDraw = IsSoftwareRasterizer(gl.GetString(GL_RENDERER)) ? kSoftwarePrimitivesPerDraw : 0;
 
     // The window's buffer serves as back buffer only with full depth and
     // stencil planes.
@@ -568,8 +586,15 @@ bool GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
     if (!FinishDrawPreparation(layout))
         return false;
     ForgetClearedPlanes();
-    gl.DrawArrays(type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS,
-                  static_cast<GLint>(startVertex), static_cast<GLsizei>(vertices));
+    const uint32_t perPrimitive = type == PrimitiveType::TriangleList ? 3 : 1;
+    const GLenum mode = type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS;
+    const uint32_t chunk = m_primitivesPerDraw != 0 ? m_primitivesPerDraw : primitiveCount;
+    for (uint32_t done = 0; done < primitiveCount; done += chunk)
+    {
+        const uint32_t count = std::min(chunk, primitiveCount - done);
+        gl.DrawArrays(mode, static_cast<GLint>(startVertex + done * perPrimitive),
+                      static_cast<GLsizei>(count * perPrimitive));
+    }
     return gl.GetError() == GL_NO_ERROR;
 }
 
@@ -610,9 +635,17 @@ bool GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
     if (!FinishDrawPreparation(layout))
         return false;
     ForgetClearedPlanes();
-    gl.DrawElementsBaseVertex(
-        type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS, static_cast<GLsizei>(count),
-        GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);
+    const uint32_t perPrimitive = type == PrimitiveType::TriangleList ? 3 : 1;
+    const GLenum mode = type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS;
+    const uint32_t chunk = m_primitivesPerDraw != 0 ? m_primitivesPerDraw : primitiveCount;
+    for (uint32_t done = 0; done < primitiveCount; done += chunk)
+    {
+        const uint64_t first = static_cast<uint64_t>(startIndex) + static_cast<uint64_t>(done) * perPrimitive;
+        const uint32_t part = std::min(chunk, primitiveCount - done);
+        gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(part * perPrimitive), GL_UNSIGNED_SHORT,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(first * 2)),
+                                  baseVertex);
+    }
     return gl.GetError() == GL_NO_ERROR;
 }
 

@@ -123,6 +123,8 @@ private:
     bool m_active = false;
     // Whether a frame was shown since the last BeginThread or Reset.
     bool m_presented = false;
+    // Primitives a single driver draw takes at most; 0 means no limit.
+    uint32_t m_primitivesPerDraw = 0;
     uint32_t m_vertexArray = 0;
     uint32_t m_frameBuffer = 0;
     uint32_t m_colourBuffer = 0;
