@@ -1,21 +1,23 @@
 #include "engine/scene/mesh_object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
 #include "core/exception.h"
 #include "engine/graphics/d3d_device.h"
 #include "engine/graphics/device_matrix.h"
+#include "engine/graphics/dynamic_index_buffer.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
+#include "engine/graphics/texture.h"
+#include "engine/graphics/vertex_layout.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
 #include "engine/scene/model.h"
 #include "engine/scene/model_cache.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/skeleton.h"
-#include "engine/graphics/texture.h"
-#include "engine/graphics/vertex_layout.h"
 
 namespace
 {
@@ -33,6 +35,40 @@ using platform::vertex_format::kXyz;
 // A group holds fewer vertices than this, so 16-bit indices reach them all.
 constexpr uint32_t kGroupVertexLimit = 65535;
 constexpr uint32_t kMaxIndicesPerBuffer = 65535;
+
+// Faces a run of a batch instance holds at most: small enough that the runs
+// of a large model (the terrain) follow the view, large enough that testing
+// them costs little.
+constexpr uint32_t kFacesPerRun = 64;
+// How far beyond the view's sides (as a share of the half-width) a run still
+// counts as seen: more than the device's half-pixel shift.
+constexpr float kViewMargin = 0.02f;
+
+// The world matrices the device blends a vertex of the format from; 0 for
+// the world matrix alone.
+uint32_t DeviceBlendMatrices(uint32_t format)
+{
+    switch (format & kPositionMask)
+    {
+    case 0x6:
+        return 2;
+    case 0x8:
+        return 3;
+    case 0xA:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Whether the box lies wholly on the negative side of the plane.
+bool IsBoxBehindPlane(const float (&plane)[4], const CMVector3& low, const CMVector3& high)
+{
+    const float x = plane[0] >= 0.0f ? high.x : low.x;
+    const float y = plane[1] >= 0.0f ? high.y : low.y;
+    const float z = plane[2] >= 0.0f ? high.z : low.z;
+    return plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0.0f;
+}
 
 bool IsSkinnedFormat(uint32_t flags)
 {
@@ -248,6 +284,7 @@ bool CMMeshObject::BatchOrderLess(const CMMeshBatchInstance& a, const CMMeshBatc
 void CMMeshObject::Clear()
 {
     m_groups.clear();
+    m_visibleIndices.reset();
     m_instanceOrder.clear();
     m_instances.clear();
     m_transforms.clear();
@@ -301,6 +338,7 @@ void CMMeshObject::Build(bool preLight, bool keepSources)
     if (m_built && (!keepSources || !m_sourcesKept))
         throw CMExceptionInvalidData();
     m_groups.clear();
+    m_visibleIndices.reset();
     m_vertexTotal = 0;
     m_faceTotal = 0;
     m_built = false;
@@ -389,6 +427,19 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
             CheckDeviceCall(vertexData != nullptr);
             group->staticBuffer.Reset(new CMStaticVertexBuffer(buffer, vertexCount, vertexSize, drawFormat));
         }
+    }
+
+    // Where each static vertex lies and whether it stays within the hull of
+    // its blend matrices' images (weights from 0 to 1), for the face runs.
+    const uint32_t matrices = DeviceBlendMatrices(drawFormat);
+    std::vector<CMVector3> positions;
+    std::vector<uint8_t> boundable;
+    std::vector<uint32_t> instanceFirstFace;
+    if (!skinned)
+    {
+        positions.resize(vertexCount);
+        boundable.resize(vertexCount, 0);
+        group->indexCopy.reserve(static_cast<size_t>(3) * faceCount);
     }
 
     CMMeshIndexBuffer* indices = nullptr;
@@ -481,6 +532,19 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
                         joints |= PackJoint(*skeleton, vertex.GetBone(i + 1), i);
                     PutWord(out, layout.jointIndices, joints);
                 }
+                if (!skinned)
+                {
+                    positions[slot] = CMVector3(q.x, q.y, q.z);
+                    bool inHull = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+                    float sum = 0.0f;
+                    for (uint32_t i = 0; i + 1 < matrices; ++i)
+                    {
+                        const float weight = vertex.GetWeight(i + 1);
+                        inHull = inHull && weight >= 0.0f && weight <= 1.0f;
+                        sum += weight;
+                    }
+                    boundable[slot] = inHull && sum <= 1.0f ? 1 : 0;
+                }
                 if (skinned)
                 {
                     CMSkinVertex& skin = group->skinVertices[slot];
@@ -493,6 +557,7 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
                 ++m_vertexTotal;
             }
 
+            instanceFirstFace.push_back(faceCount - facesLeft);
             for (const CMModelFace& face : batch.GetFaces())
             {
                 if (indices == nullptr || indexPosition + 3 > indices->indexCount)
@@ -513,6 +578,9 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
                 indexData[indexPosition++] = static_cast<uint16_t>(face.GetA()->GetIndex() + base);
                 indexData[indexPosition++] = static_cast<uint16_t>(face.GetB()->GetIndex() + base);
                 indexData[indexPosition++] = static_cast<uint16_t>(face.GetC()->GetIndex() + base);
+                if (!skinned)
+                    group->indexCopy.insert(group->indexCopy.end(), indexData + indexPosition - 3,
+                                            indexData + indexPosition);
                 --facesLeft;
                 ++m_faceTotal;
             }
@@ -589,9 +657,141 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
         slot += instance->batch->GetVertexCount();
     }
     PairLayers(*group, instances, runs, slots);
+    if (!skinned)
+        MakeFaceRuns(*group, instances, runs, instanceFirstFace, positions, boundable);
 
     if (vertexCount > 0 || faceCount > 0)
         m_groups.push_back(group);
+}
+
+void CMMeshObject::MakeFaceRuns(CMMeshGroup& group, const std::vector<const CMMeshBatchInstance*>& instances,
+                                const std::vector<std::pair<size_t, size_t>>& runs,
+                                const std::vector<uint32_t>& instanceFirstFace,
+                                const std::vector<CMVector3>& positions,
+                                const std::vector<uint8_t>& boundable)
+{
+    bool anyRuns = false;
+    for (size_t d = 0; d < runs.size(); ++d)
+    {
+        CMMeshDrawBatch& draw = *group.drawBatches[d];
+        if (draw.primitiveType != 0)
+            continue;
+        std::vector<CMMeshFaceRun> faceRuns;
+        bool boundableBatch = true;
+        for (size_t i = runs[d].first; i < runs[d].first + runs[d].second && boundableBatch; ++i)
+        {
+            const uint32_t first = instanceFirstFace[i];
+            const uint32_t count = instances[i]->batch->GetFaceCount();
+            for (uint32_t f = 0; f < count && boundableBatch; f += kFacesPerRun)
+            {
+                CMMeshFaceRun run;
+                run.firstFace = first + f;
+                run.faceCount = std::min(kFacesPerRun, count - f);
+                const size_t begin = static_cast<size_t>(3) * run.firstFace;
+                const size_t end = begin + static_cast<size_t>(3) * run.faceCount;
+                run.low = positions[group.indexCopy[begin]];
+                run.high = run.low;
+                for (size_t k = begin; k < end; ++k)
+                {
+                    const uint16_t v = group.indexCopy[k];
+                    if (boundable[v] == 0)
+                    {
+                        boundableBatch = false;
+                        break;
+                    }
+                    const CMVector3& p = positions[v];
+                    run.low = CMVector3(std::min(run.low.x, p.x), std::min(run.low.y, p.y),
+                                        std::min(run.low.z, p.z));
+                    run.high = CMVector3(std::max(run.high.x, p.x), std::max(run.high.y, p.y),
+                                         std::max(run.high.z, p.z));
+                }
+                faceRuns.push_back(run);
+            }
+        }
+        if (boundableBatch && !faceRuns.empty())
+        {
+            draw.faceRuns = std::move(faceRuns);
+            anyRuns = true;
+        }
+    }
+    if (!anyRuns)
+    {
+        group.indexCopy.clear();
+        group.indexCopy.shrink_to_fit();
+    }
+}
+
+bool CMMeshObject::DrawVisibleRuns(const CMMeshGroup& group, const CMMeshDrawBatch& batch,
+                                   uint32_t firstVertex, uint32_t matrices)
+{
+    if (batch.faceRuns.empty() || group.indexCopy.empty())
+        return false;
+    // The view's four sides, widened a little, and the plane through the eye
+    // (clip-space w = 0), in world space.
+    float world[5][4];
+    const float(&left)[4] = m_scene->GetFrustumPlane(0);
+    const float(&right)[4] = m_scene->GetFrustumPlane(1);
+    for (uint32_t k = 0; k < 4; ++k)
+        world[4][k] = 0.5f * (left[k] + right[k]);
+    for (uint32_t p = 0; p < 4; ++p)
+    {
+        const float(&plane)[4] = m_scene->GetFrustumPlane(p);
+        for (uint32_t k = 0; k < 4; ++k)
+            world[p][k] = plane[k] + kViewMargin * world[4][k];
+    }
+    // The planes in the vertex buffer's space under each matrix the vertices
+    // are blended with: a vertex lies within the hull of its images, so a
+    // run behind one plane under every matrix is out of view.
+    const uint32_t count = std::max(1u, matrices);
+    float local[4][5][4];
+    for (uint32_t m = 0; m < count; ++m)
+    {
+        const CMMatrix4 transform =
+            matrices == 0 ? m_world : JointPose(batch.skeleton, (batch.joints >> (8 * m)) & 0xFFu) * m_world;
+        for (uint32_t p = 0; p < 5; ++p)
+        {
+            for (int k = 0; k < 4; ++k)
+                local[m][p][k] = transform(k, 0) * world[p][0] + transform(k, 1) * world[p][1] +
+                                 transform(k, 2) * world[p][2] + transform(k, 3) * world[p][3];
+        }
+    }
+
+    m_visibleList.clear();
+    bool leftOut = false;
+    for (const CMMeshFaceRun& run : batch.faceRuns)
+    {
+        bool outside = false;
+        for (uint32_t p = 0; p < 5 && !outside; ++p)
+        {
+            outside = true;
+            for (uint32_t m = 0; m < count && outside; ++m)
+                outside = IsBoxBehindPlane(local[m][p], run.low, run.high);
+        }
+        if (outside)
+        {
+            leftOut = true;
+            continue;
+        }
+        const auto begin = group.indexCopy.begin() + static_cast<std::ptrdiff_t>(3) * run.firstFace;
+        m_visibleList.insert(m_visibleList.end(), begin,
+                             begin + static_cast<std::ptrdiff_t>(3) * run.faceCount);
+    }
+    if (!leftOut)
+        return false;
+    if (m_visibleList.empty())
+        return true;
+    if (!m_visibleIndices)
+        m_visibleIndices = std::make_unique<CMDynamicIndexBuffer>(m_device, 3 * std::max(1u, m_faceTotal));
+    const auto size = static_cast<uint32_t>(m_visibleList.size());
+    uint16_t* out = m_visibleIndices->Lock(size);
+    std::memcpy(out, m_visibleList.data(), size * sizeof(uint16_t));
+    m_visibleIndices->Unlock();
+    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    CheckDeviceCall(device->SetIndices(m_visibleIndices->GetBuffer()));
+    CheckDeviceCall(device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, firstVertex,
+                                                 batch.vertexCount, m_visibleIndices->GetRangeStart(),
+                                                 size / 3));
+    return true;
 }
 
 void CMMeshObject::PairLayers(CMMeshGroup& group, const std::vector<const CMMeshBatchInstance*>& instances,
@@ -877,21 +1077,7 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
     platform::VertexBuffer* buffer =
         skinned ? group.dynamicBuffer->GetBuffer() : group.staticBuffer->buffer.Get();
 
-    uint32_t matrices = 0;
-    switch (format & kPositionMask)
-    {
-    case 0x6:
-        matrices = 2;
-        break;
-    case 0x8:
-        matrices = 3;
-        break;
-    case 0xA:
-        matrices = 4;
-        break;
-    default:
-        break;
-    }
+    const uint32_t matrices = DeviceBlendMatrices(format);
     const bool software = !m_device->HasHardwareTnL();
     const bool clippingOff = software && m_device->AllowsClippingOff();
     const bool hasNormal = (format & kNormal) != 0;
@@ -952,6 +1138,20 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
             remaining -= triangles;
             indexPosition += 3 * triangles;
         }
+    };
+
+    // The runs the view may see from their own indices; the group's index
+    // buffers are passed over and bound again after.
+    const auto drawVisibleFaces = [&](const CMMeshDrawBatch& batch)
+    {
+        if (skinned || !DrawVisibleRuns(group, batch, firstVertex, matrices))
+        {
+            drawFaces(batch, true);
+            return;
+        }
+        drawFaces(batch, false);
+        if (indices != nullptr)
+            CheckDeviceCall(device->SetIndices(indices->buffer.Get()));
     };
 
     for (const CMCountedPtr<CMMeshDrawBatch>& pointer : group.drawBatches)
@@ -1093,7 +1293,8 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
         {
             if (skinned)
             {
-                CheckDeviceCall(device->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(m_world)));
+                CheckDeviceCall(
+                    device->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(m_world)));
             }
             else
             {
@@ -1128,14 +1329,14 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
         else if (batch.primitiveType == 0 && batch.layer != nullptr)
         {
             ApplyLayer(*batch.layer, sets, batch.layerVertexOffset);
-            drawFaces(batch, true);
+            drawVisibleFaces(batch);
             m_device->SetRenderState(RenderState::LayerVertexOffset, 0u);
             for (uint32_t stage = 0; stage < 2; ++stage)
                 CheckDeviceCall(device->SetTexture(platform::kLayerStage + stage, nullptr));
         }
         else if (batch.primitiveType == 0)
         {
-            drawFaces(batch, true);
+            drawVisibleFaces(batch);
         }
         if (batch.primitiveType <= 1)
             firstVertex += batch.vertexCount;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,10 +11,11 @@
 #include "core/counted_ptr.h"
 #include "core/matrix.h"
 #include "core/vector.h"
-#include "engine/scene/render_object.h"
 #include "engine/graphics/resource.h"
+#include "engine/scene/render_object.h"
 #include "platform/graphics_device.h"
 
+class CMDynamicIndexBuffer;
 class CMDynamicVertexBuffer;
 class CMMaterial;
 class CMModel;
@@ -70,6 +72,17 @@ struct CMSkinVertex
     float weights[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// Faces of one batch instance that follow each other, with the box around
+// their vertices as the vertex buffer holds them: a frame leaves out the
+// runs the view cannot see.
+struct CMMeshFaceRun
+{
+    uint32_t firstFace = 0; // in the group's order of faces
+    uint32_t faceCount = 0;
+    CMVector3 low;
+    CMVector3 high;
+};
+
 // One draw call's worth of render settings, from the first of a run of
 // equal batch instances.
 struct CMMeshDrawBatch
@@ -101,6 +114,8 @@ struct CMMeshDrawBatch
     const CMMeshDrawBatch* layer = nullptr;
     uint32_t layerVertexOffset = 0;
     bool drawnAsLayer = false;
+    // The batch's faces in runs; empty when they are always drawn whole.
+    std::vector<CMMeshFaceRun> faceRuns;
 };
 
 // One vertex buffer of a mesh and what draws from it. Skinned groups (formats
@@ -114,6 +129,9 @@ struct CMMeshGroup
     uint32_t format = 0;
     std::vector<CMCountedPtr<CMMeshIndexBuffer>> indexBuffers;
     std::vector<CMCountedPtr<CMMeshDrawBatch>> drawBatches;
+    // Every index of the group in face order, kept where batches have face
+    // runs.
+    std::vector<uint16_t> indexCopy;
     // Totals of the group.
     uint32_t vertexCount = 0;
     uint32_t faceCount = 0;
@@ -196,11 +214,21 @@ private:
     // and count, `slots` each instance's first vertex in the group.
     void PairLayers(CMMeshGroup& group, const std::vector<const CMMeshBatchInstance*>& instances,
                     const std::vector<std::pair<size_t, size_t>>& runs, const std::vector<uint32_t>& slots);
+    // Splits each triangle batch of a static group into face runs with their
+    // boxes, where every vertex stays within its blend matrices' hull.
+    void MakeFaceRuns(CMMeshGroup& group, const std::vector<const CMMeshBatchInstance*>& instances,
+                      const std::vector<std::pair<size_t, size_t>>& runs,
+                      const std::vector<uint32_t>& instanceFirstFace, const std::vector<CMVector3>& positions,
+                      const std::vector<uint8_t>& boundable);
     struct StateCache;
     void ApplyClipPlanes();
     void DrawGroup(const CMMeshGroup& group, StateCache& cache);
     // The states of a second layer drawn with the next draw.
     void ApplyLayer(const CMMeshDrawBatch& layer, uint32_t sets, uint32_t vertexOffset);
+    // Draws the batch's runs that the view may see, when that leaves some
+    // out; false when the batch is to be drawn whole.
+    bool DrawVisibleRuns(const CMMeshGroup& group, const CMMeshDrawBatch& batch, uint32_t firstVertex,
+                         uint32_t matrices);
 
     float m_clipPlanes[6][4] = {};
     uint32_t m_clipPlaneMask = 0;
@@ -216,4 +244,7 @@ private:
     std::vector<CMSkeleton*> m_skeletons;
     uint32_t m_vertexTotal = 0;
     uint32_t m_faceTotal = 0;
+    // The indices of the runs a frame draws.
+    std::unique_ptr<CMDynamicIndexBuffer> m_visibleIndices;
+    std::vector<uint16_t> m_visibleList;
 };

@@ -9,6 +9,8 @@
 
 #include "core/exception.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
+#include "engine/graphics/texture.h"
+#include "engine/graphics/vertex_layout.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
@@ -17,8 +19,6 @@
 #include "engine/scene/model_cache.h"
 #include "engine/scene/skeleton.h"
 #include "engine/scene/stencil_mesh_object.h"
-#include "engine/graphics/texture.h"
-#include "engine/graphics/vertex_layout.h"
 #include "tests/engine/scene_test_support.h"
 #include "tests/support/expect_message.h"
 
@@ -748,6 +748,103 @@ TEST_F(MeshTest, TheEndOfRenderLeavesNoBuffersOrTexturesBound)
                                                                     "texture 1 null", "texture 3 null"}));
     EXPECT_EQ(recorder->indices, nullptr);
     EXPECT_EQ(recorder->stream, nullptr);
+}
+
+// The indices of the faces the recorder's last draw drew.
+std::vector<uint16_t> DrawnIndices(const scenetest::DrawCall& draw)
+{
+    const auto* values = reinterpret_cast<const uint16_t*>(draw.indices->GetData()) + draw.startIndex;
+    return std::vector<uint16_t>(values, values + 3 * draw.count);
+}
+
+// The camera at the origin looking along +z, 1 rad wide at 4:3 (about 26 m
+// to either side at 50 m).
+void LookAlongZ(CMScene& scene, const CMVector3& eye = CMVector3())
+{
+    scene.SetLookAt(eye, eye + CMVector3(0, 0, 1), CMVector3(0, 1, 0));
+    scene.SetPerspective(1.0f, 4.0f / 3.0f, 1.0f, 10000.0f);
+}
+
+TEST_F(MeshTest, RunsOutsideTheViewAreLeftOutAndTheRestDrawInTheirOrder)
+{
+    CMResourceRef<CMModel> model = NewModel();
+    AddBatch(*model, u"tree", kPlainFormat, 3);
+    model->ComputeNormals();
+    CMMeshObject mesh(scene.get());
+    // In view, behind the eye, far right, in view, across the left edge.
+    const std::vector<CMVector3> places = {{0, 0, 50}, {0, 0, -50}, {500, 0, 50}, {5, 0, 50}, {-27, 0, 50}};
+    for (const CMVector3& place : places)
+    {
+        const CMMatrix4 transform = CMMatrix4::Translation(place);
+        mesh.AddModel(model.Get(), nullptr, &transform, CMVector3());
+    }
+    mesh.Build(false, false);
+    mesh.SetVisible(true);
+    const CMMeshGroup& group = *mesh.GetGroups()[0];
+    ASSERT_EQ(group.drawBatches.size(), 1u);
+    EXPECT_EQ(group.drawBatches[0]->faceRuns.size(), places.size());
+
+    LookAlongZ(*scene);
+    scene->Render();
+    ASSERT_EQ(recorder->draws.size(), 1u);
+    EXPECT_NE(recorder->draws[0].indices, group.indexBuffers[0]->buffer.Get());
+    EXPECT_EQ(DrawnIndices(recorder->draws[0]), (std::vector<uint16_t>{0, 1, 2, 9, 10, 11, 12, 13, 14}));
+
+    // From far back everything is in view: the mesh's own indices, whole.
+    recorder->draws.clear();
+    LookAlongZ(*scene, CMVector3(0, 0, -3000));
+    scene->Render();
+    ASSERT_EQ(recorder->draws.size(), 1u);
+    EXPECT_EQ(recorder->draws[0].indices, group.indexBuffers[0]->buffer.Get());
+    EXPECT_EQ(recorder->draws[0].count, places.size());
+
+    // Looking up from above them all, nothing is drawn, and the next mesh
+    // still finds its indices bound.
+    recorder->draws.clear();
+    scene->SetLookAt(CMVector3(0, 10, 0), CMVector3(0, 20, 0), CMVector3(0, 0, 1));
+    scene->Render();
+    EXPECT_TRUE(recorder->draws.empty());
+}
+
+TEST_F(MeshTest, ARunIsLeftOutOnlyWhenItsJointsKeepItOutOfView)
+{
+    struct Case
+    {
+        const char* name;
+        float poseX;  // the arm joint's shift
+        float weight; // the root joint's share; the arm takes the rest
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"the arm brings it into view", -500.0f, 0.0f, true},
+        {"half on each still reaches into view", -1000.0f, 0.5f, true},
+        {"both joints keep it out", 300.0f, 0.5f, false},
+        // Drawn 350 m to the right, out of view, but such a run has no hull.
+        {"a weight beyond 1 is never left out", 300.0f, 1.5f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMSkeleton skeleton;
+        skeleton.AddJoint(u"root");
+        skeleton.AddJoint(u"arm")->BlendToward(CMMatrix4::Translation(c.poseX, 0, 0), 0.0f);
+        CMResourceRef<CMModel> model = NewModel();
+        CMModelBatch* batch = AddBatch(*model, u"arm", kBlendFormat, 3);
+        batch->SetBoneName(1, u"root");
+        batch->SetBoneName(2, u"arm");
+        for (uint32_t i = 0; i < 3; ++i)
+            batch->FindVertex(i)->SetWeight(1, c.weight);
+        model->ComputeNormals();
+        CMMeshObject mesh(scene.get());
+        const CMMatrix4 place = CMMatrix4::Translation(500, 0, 50);
+        mesh.AddModel(model.Get(), &skeleton, &place, CMVector3());
+        mesh.Build(false, false);
+        mesh.SetVisible(true);
+        recorder->draws.clear();
+        LookAlongZ(*scene);
+        scene->Render();
+        EXPECT_EQ(recorder->draws.size(), c.drawn ? 1u : 0u);
+    }
 }
 
 } // namespace
