@@ -6,8 +6,8 @@
 
 #include "engine/graphics/d3d_device.h"
 #include "engine/graphics/device_matrix.h"
-#include "engine/scene/scene.h"
 #include "engine/graphics/texture.h"
+#include "engine/scene/scene.h"
 
 using platform::RenderState;
 using platform::SamplerState;
@@ -23,6 +23,14 @@ constexpr int kTilesBelow = -3;
 constexpr int kTilesAbove = 2;
 // The single-precision third the flake's corners are placed with.
 constexpr float kThird = 0.33333331f;
+// How far beyond the view's sides, as a share of the half-width, a flake
+// still counts as seen: more than the device's half-pixel shift.
+constexpr float kViewMargin = 0.02f;
+// The flakes' vertices are drawn through 16-bit indices.
+constexpr uint32_t kMaxParticles = 65535 / 3;
+// The most cube copies of the flakes a frame draws.
+constexpr uint32_t kCubeCount =
+    (kTilesAbove - kTilesBelow + 1) * (kTilesAbove - kTilesBelow + 1) * (kTilesAbove - kTilesBelow + 1);
 
 float WrapIntoCube(float value)
 {
@@ -80,8 +88,9 @@ void ReleaseParticleStates(CMD3DDevice* device)
 }
 
 CMPrecipitation::CMPrecipitation(CMScene* scene, uint32_t particleCount, const std::u16string& textureFile)
-    : CMRenderObject(scene), m_particleCount(particleCount), m_random(false)
+    : CMRenderObject(scene), m_particleCount(std::min(particleCount, kMaxParticles)), m_random(false)
 {
+    particleCount = m_particleCount;
     if (particleCount > 0)
     {
         m_vertexBuffer = CMCountedPtr<CMDynamicVertexBuffer>(
@@ -177,6 +186,37 @@ std::vector<CMVector3> CMPrecipitation::ComputeVisibleCubes(const CMVector3& cen
     return cubes;
 }
 
+void CMPrecipitation::ComputeShowPlanes()
+{
+    float eye[4];
+    const float(&left)[4] = m_scene->GetFrustumPlane(0);
+    const float(&right)[4] = m_scene->GetFrustumPlane(1);
+    for (int k = 0; k < 4; ++k)
+        eye[k] = 0.5f * (left[k] + right[k]);
+    for (uint32_t p = 0; p < 6; ++p)
+    {
+        const float(&plane)[4] = m_scene->GetFrustumPlane(p);
+        float widened[4];
+        for (int k = 0; k < 4; ++k)
+            widened[k] = plane[k] + kViewMargin * eye[k];
+        const float length =
+            std::sqrt(widened[0] * widened[0] + widened[1] * widened[1] + widened[2] * widened[2]);
+        // A plane without a direction (no frustum yet) leaves every flake in.
+        for (int k = 0; k < 4; ++k)
+            m_showPlanes[p][k] = length > 0.0f ? widened[k] / length : (k == 3 ? 1.0f : 0.0f);
+    }
+}
+
+bool CMPrecipitation::MayShow(const CMVector3& point, float reach) const
+{
+    for (const float* plane : m_showPlanes)
+    {
+        if (plane[0] * point.x + plane[1] * point.y + plane[2] * point.z + plane[3] < -reach)
+            return false;
+    }
+    return true;
+}
+
 void CMPrecipitation::Render()
 {
     if (m_particleCount == 0)
@@ -201,10 +241,15 @@ void CMPrecipitation::Render()
                                   size * (0.5f * right - up * kThird) - 0.4f * streak};
     static constexpr float kTexCoords[3][2] = {{0.0f, 1.0f}, {0.5f, 0.0f}, {1.0f, 1.0f}};
 
+    m_locals.resize(m_particleCount);
+    float reach = 0.0f;
+    for (const CMVector3& corner : corners)
+        reach = std::max(reach, corner.Length());
     auto* vertex = reinterpret_cast<CMParticleVertex*>(m_vertexBuffer->Lock(3 * m_particleCount));
-    for (const Particle& particle : m_particles)
+    for (uint32_t i = 0; i < m_particleCount; ++i)
     {
-        const CMVector3 local = ComputeLocalPosition(particle);
+        const CMVector3 local = ComputeLocalPosition(m_particles[i]);
+        m_locals[i] = local;
         for (int c = 0; c < 3; ++c)
         {
             const CMVector3 p = local + corners[c];
@@ -214,18 +259,55 @@ void CMPrecipitation::Render()
     m_vertexBuffer->Unlock();
     m_firstVertex = m_vertexBuffer->GetRangeStart();
 
+    // Each cube draws only the copies of flakes that may show: the rest
+    // would cost the drawing thread their vertices for no pixel.
+    ComputeShowPlanes();
+    const std::vector<CMVector3> cubes = ComputeVisibleCubes(ComputeCubeCentre());
+    std::vector<uint32_t> counts(cubes.size(), 0);
+    m_shown.clear();
+    for (size_t c = 0; c < cubes.size(); ++c)
+    {
+        for (uint32_t i = 0; i < m_particleCount; ++i)
+        {
+            if (MayShow(cubes[c] + m_locals[i], reach))
+            {
+                m_shown.push_back(i);
+                ++counts[c];
+            }
+        }
+    }
+    if (m_shown.empty())
+        return;
+    if (!m_indexBuffer)
+        m_indexBuffer = std::make_unique<CMDynamicIndexBuffer>(m_device, 3 * m_particleCount * kCubeCount);
+    uint16_t* index = m_indexBuffer->Lock(3 * static_cast<uint32_t>(m_shown.size()));
+    for (const uint32_t i : m_shown)
+    {
+        *index++ = static_cast<uint16_t>(3 * i);
+        *index++ = static_cast<uint16_t>(3 * i + 1);
+        *index++ = static_cast<uint16_t>(3 * i + 2);
+    }
+    m_indexBuffer->Unlock();
+
     ApplyParticleStates(m_device, platform::BlendFactor::One, true, m_texture.Get(), m_vertexBuffer.Get());
     m_device->SetRenderState(RenderState::FogEnable, 0u);
     m_device->SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(-2.0f));
     m_scene->SetProjection(0.0f);
 
     platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
-    for (const CMVector3& origin : ComputeVisibleCubes(ComputeCubeCentre()))
+    CheckDeviceCall(gd->SetIndices(m_indexBuffer->GetBuffer()));
+    uint32_t start = m_indexBuffer->GetRangeStart();
+    for (size_t c = 0; c < cubes.size(); ++c)
     {
-        CheckDeviceCall(
-            gd->SetTransform(platform::TransformSlot::World, ToDeviceMatrix(CMMatrix4::Translation(origin))));
-        CheckDeviceCall(
-            gd->DrawPrimitive(platform::PrimitiveType::TriangleList, m_firstVertex, m_particleCount));
+        if (counts[c] == 0)
+            continue;
+        CheckDeviceCall(gd->SetTransform(platform::TransformSlot::World,
+                                         ToDeviceMatrix(CMMatrix4::Translation(cubes[c]))));
+        CheckDeviceCall(gd->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList,
+                                                 static_cast<int32_t>(m_firstVertex), 0, 3 * m_particleCount,
+                                                 start, counts[c]));
+        start += 3 * counts[c];
     }
+    CheckDeviceCall(gd->SetIndices(nullptr));
     ReleaseParticleStates(m_device);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/counted_ptr.h"
 #include "core/random.h"
 #include "core/vector.h"
+#include "engine/graphics/dynamic_index_buffer.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
-#include "engine/scene/render_object.h"
 #include "engine/graphics/resource.h"
+#include "engine/scene/render_object.h"
 #include "platform/graphics_types.h"
 
 class CMTexture;
@@ -36,7 +38,8 @@ void ReleaseParticleStates(CMD3DDevice* device);
 
 // Snow or rain around the camera: one fixed set of particles in a 10-unit
 // cube, tiled 6 x 6 x 6 times around the view (cubes outside the frustum are
-// skipped), each particle drawn as a small screen-facing triangle stretched
+// skipped, and so are the copies of particles that lie outside it), each
+// particle drawn as a small screen-facing triangle stretched
 // into a streak along its motion relative to the camera. The pattern moves
 // only through time, the wind's drift and the fall; nothing is created or
 // destroyed while it runs.
@@ -86,6 +89,9 @@ public:
     std::vector<CMVector3> ComputeVisibleCubes(const CMVector3& centre) const;
     // The camera position plus the view offset along the view direction.
     CMVector3 ComputeCubeCentre() const;
+    // Whether a flake reaching `reach` round a point may show: not wholly
+    // outside the scene's frustum, widened a little.
+    bool MayShow(const CMVector3& point, float reach) const;
 
     const std::vector<Particle>& GetParticles() const { return m_particles; }
     uint32_t GetParticleCount() const { return m_particleCount; }
@@ -97,10 +103,19 @@ public:
     const CMVector3& GetViewShift() const { return m_viewShift; }
     CMDynamicVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.Get(); }
     uint32_t GetFirstVertex() const { return m_firstVertex; }
+    CMDynamicIndexBuffer* GetIndexBuffer() const { return m_indexBuffer.get(); }
 
 private:
+    // The scene's frustum planes, widened and scaled to metres.
+    void ComputeShowPlanes();
+
     std::vector<Particle> m_particles;
     CMCountedPtr<CMDynamicVertexBuffer> m_vertexBuffer;
+    // The flakes each cube draws, by their vertices in m_vertexBuffer.
+    std::unique_ptr<CMDynamicIndexBuffer> m_indexBuffer;
+    std::vector<CMVector3> m_locals;
+    std::vector<uint32_t> m_shown;
+    float m_showPlanes[6][4] = {};
     uint32_t m_firstVertex = 0;
     CMResourceRef<CMTexture> m_texture;
     uint32_t m_particleCount;

@@ -196,9 +196,9 @@ TEST_F(PrecipitationTest, StreakFollowsTheRelativeMotionAndFadesWithItsUnlimited
     EXPECT_EQ(precipitation.GetViewShift(), CMVector3());
 }
 
-TEST_F(PrecipitationTest, OneDrawPerCubeOfTheTilingInsideTheFrustum)
+TEST_F(PrecipitationTest, EachCubeInsideTheFrustumDrawsTheFlakesThatMayShow)
 {
-    CMPrecipitation precipitation(scene.get(), 1, kTexture);
+    CMPrecipitation precipitation(scene.get(), 50, kTexture);
     struct Case
     {
         CMVector3 eye, target;
@@ -235,19 +235,41 @@ TEST_F(PrecipitationTest, OneDrawPerCubeOfTheTilingInsideTheFrustum)
         EXPECT_EQ(actual, expected);
         EXPECT_GT(expected.size(), 0u);
         EXPECT_LT(expected.size(), 216u);
-        ASSERT_EQ(recorder->draws.size(), expected.size());
+
+        // Every copy of a flake inside the view is drawn; none lying a metre
+        // or more outside it (the flakes here are 3 cm).
+        uint32_t inside = 0;
+        uint32_t near = 0;
+        for (const CMVector3& cube : cubes)
+        {
+            for (const CMPrecipitation::Particle& particle : precipitation.GetParticles())
+            {
+                const CMVector3 p = cube + precipitation.ComputeLocalPosition(particle);
+                inside += scene->IsBoxOutside(p.x, p.y, p.z, p.x, p.y, p.z) ? 0 : 1;
+                near += scene->IsBoxOutside(p.x - 1, p.y - 1, p.z - 1, p.x + 1, p.y + 1, p.z + 1) ? 0 : 1;
+            }
+        }
+        uint32_t drawn = 0;
         for (const scenetest::DrawCall& draw : recorder->draws)
         {
-            EXPECT_FALSE(draw.indexed);
-            EXPECT_EQ(draw.count, 1u);
-            EXPECT_EQ(draw.firstVertex, precipitation.GetFirstVertex());
+            EXPECT_TRUE(draw.indexed);
+            EXPECT_GT(draw.count, 0u);
+            ASSERT_EQ(draw.indices, precipitation.GetIndexBuffer()->GetBuffer());
+            // Whole flakes of the one set of vertices.
+            const auto* values = reinterpret_cast<const uint16_t*>(draw.indices->GetData()) + draw.startIndex;
+            for (uint32_t f = 0; f < draw.count; ++f)
+            {
+                EXPECT_EQ(values[3 * f] % 3, 0u);
+                EXPECT_EQ(values[3 * f + 1], values[3 * f] + 1);
+                EXPECT_EQ(values[3 * f + 2], values[3 * f] + 2);
+                EXPECT_LT(values[3 * f], 150u);
+            }
+            drawn += draw.count;
         }
-        // The last world transform places the last visible cube.
-        const platform::Matrix& world =
-            recorder->transforms[static_cast<uint32_t>(platform::TransformSlot::World)];
-        EXPECT_EQ(world.m[12], cubes.back().x);
-        EXPECT_EQ(world.m[13], cubes.back().y);
-        EXPECT_EQ(world.m[14], cubes.back().z);
+        EXPECT_LE(recorder->draws.size(), cubes.size());
+        EXPECT_GE(drawn, inside);
+        EXPECT_LE(drawn, near);
+        EXPECT_LT(near, 50u * cubes.size());
     }
 }
 
