@@ -2,7 +2,8 @@
 // process start to the main menu, the intro skipped at its first frame (the
 // skip still lets the picture fade for 1012 ms), from the game's screen log;
 // then, in this process, the game object's construction (its resource loads,
-// the intro and the front end with its lists) alone, and the front end's idle
+// the intro and the front end with its lists, then the steps it makes while
+// the intro is shown, up to the main menu) alone, and the front end's idle
 // per-frame update.
 //
 // Usage: menus_bench <game program> <program folder> <work folder> [runs]
@@ -111,21 +112,22 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
     {
         const auto start = std::chrono::steady_clock::now();
         auto game = std::make_unique<CMGame>(windowManager);
+        // The steps the game makes while its intro is shown are made here at
+        // once, as showing the menus makes them.
+        game->ShowFrontEnd();
         loads.push_back(Milliseconds(start));
         CMFrontEnd* frontEnd = game->GetFrontEnd();
-        screen.root->AddChild(frontEnd);
-        frontEnd->Restart();
         frontEnd->Update();
         constexpr int kUpdates = 20000;
         const auto idle = std::chrono::steady_clock::now();
         for (int i = 0; i < kUpdates; ++i)
             frontEnd->Update();
         updates.push_back(Milliseconds(idle) * 1000.0 / kUpdates);
-        frontEnd->PopAllScreens();
-        screen.root->RemoveChild(frontEnd);
+        game->HideFrontEnd(true);
     }
-    std::printf("game object construction (resource loads, intro, front end), median of 3  %8.1f ms\n",
-                bench::Median(loads));
+    std::printf(
+        "game object construction (resource loads, intro, front end, menu shown), median of 3 %8.1f ms\n",
+        bench::Median(loads));
     std::printf("front end idle update, median of 3                                  %8.2f us (goal: at most "
                 "20 us)\n",
                 bench::Median(updates));
