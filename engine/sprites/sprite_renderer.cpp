@@ -1,16 +1,17 @@
 #include "engine/sprites/sprite_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/exception.h"
 #include "engine/graphics/d3d_device.h"
-#include "engine/sprites/nine_slice_frame.h"
 #include "engine/graphics/quad_index_buffer.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/scene.h"
+#include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_group.h"
 #include "engine/sprites/sprite_quad.h"
-#include "engine/graphics/texture.h"
 
 namespace
 {
@@ -27,6 +28,42 @@ uint64_t TextureOrder(const CMSpriteQuad* quad)
 {
     const CMTexture* texture = quad->GetTexture();
     return texture != nullptr ? texture->GetCreationNumber() : 0;
+}
+
+// The sprites' mipmap bias: a texture drawn smaller than half its size
+// reads the next level.
+constexpr float kSpriteLodBias = -1.0f;
+// Texels a pixel may cover and still leave every pixel magnified under that
+// bias: below 2, with room for how a renderer estimates the footprint.
+constexpr float kMagnifiedFootprint = 1.8f;
+
+// Whether every pixel of the quad reads the texture magnified, so that its
+// first level alone gives what mipmapping would. The footprint is bounded
+// from above (the sum of both coordinates' changes per pixel) for every
+// triangle the four corners make, whatever two of them the quad is drawn as.
+bool IsMagnifiedEverywhere(const CMSpriteVertex* v, float textureWidth, float textureHeight)
+{
+    static constexpr int kTriangles[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    for (const auto& t : kTriangles)
+    {
+        const CMSpriteVertex& a = v[t[0]];
+        const CMSpriteVertex& b = v[t[1]];
+        const CMSpriteVertex& c = v[t[2]];
+        const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+        const float area = x1 * y2 - x2 * y1;
+        // A flat triangle draws no pixel.
+        if (!(std::fabs(area) > 1e-6f))
+            continue;
+        const float u1 = (b.u - a.u) * textureWidth, u2 = (c.u - a.u) * textureWidth;
+        const float w1 = (b.v - a.v) * textureHeight, w2 = (c.v - a.v) * textureHeight;
+        const float dudx = (u1 * y2 - u2 * y1) / area, dudy = (u2 * x1 - u1 * x2) / area;
+        const float dvdx = (w1 * y2 - w2 * y1) / area, dvdy = (w2 * x1 - w1 * x2) / area;
+        const float footprint =
+            std::max(std::fabs(dudx) + std::fabs(dvdx), std::fabs(dudy) + std::fabs(dvdy));
+        if (!(footprint <= kMagnifiedFootprint))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -203,8 +240,8 @@ void CMSpriteRenderer::SetSpriteStates()
     d.SetSamplerState(0, SamplerState::AddressV, platform::TextureAddress::Clamp);
     d.SetSamplerState(0, SamplerState::MinFilter, platform::TextureFilter::Linear);
     d.SetSamplerState(0, SamplerState::MagFilter, platform::TextureFilter::Linear);
-    d.SetSamplerState(0, SamplerState::MipFilter, platform::TextureFilter::Linear);
-    d.SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(-1.0f));
+    // The mip filter is each batch's own (DrawQuads).
+    d.SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(kSpriteLodBias));
 }
 
 CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterator from, uint32_t stopLayer)
@@ -236,15 +273,20 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
             ++count;
         }
         bool textureSet = false;
+        const float textureWidth = texture != nullptr ? static_cast<float>(texture->GetWidth()) : 0.0f;
+        const float textureHeight = texture != nullptr ? static_cast<float>(texture->GetHeight()) : 0.0f;
         while (count > 0)
         {
             const uint32_t batch = std::min(count, batchCapacity);
             auto* vertices = reinterpret_cast<CMSpriteVertex*>(buffer.Lock(4 * batch));
+            bool magnified = true;
             for (uint32_t i = 0; i < batch; ++i, ++from)
             {
                 CMSpriteQuad* quad = *from;
                 quad->UpdateVertices(m_screenScale);
                 std::memcpy(vertices + 4 * i, quad->GetVertices(), 4 * sizeof(CMSpriteVertex));
+                magnified =
+                    magnified && IsMagnifiedEverywhere(quad->GetVertices(), textureWidth, textureHeight);
                 AddQuadRecord(m_frameRecord, *quad);
             }
             buffer.Unlock();
@@ -254,6 +296,12 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
                     device->SetTexture(0, texture != nullptr ? texture->GetD3DTexture() : nullptr));
                 textureSet = true;
             }
+            // Magnified everywhere, the first level gives the same pixels
+            // without working out a level for each: on a software renderer
+            // that is much of a full-screen picture's cost.
+            m_device->SetSamplerState(0, SamplerState::MipFilter,
+                                      magnified ? platform::TextureFilter::None
+                                                : platform::TextureFilter::Linear);
             const uint32_t start = buffer.GetRangeStart();
             CheckDeviceCall(device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, start,
                                                          4 * batch, start / 4 * 6, 2 * batch));

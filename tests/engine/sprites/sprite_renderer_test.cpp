@@ -14,10 +14,10 @@
 
 #include "core/exception.h"
 #include "engine/graphics/d3d_device.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/graphics/texture.h"
 #include "tests/engine/graphics_test_support.h"
 
 namespace
@@ -43,6 +43,7 @@ public:
         uint32_t startIndex;
         uint32_t triangles;
         std::vector<CMSpriteVertex> vertices;
+        uint32_t mipFilter;
     };
     std::vector<Draw> draws;
 
@@ -57,12 +58,18 @@ public:
         m_stream = buffer;
         return true;
     }
+    bool SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) override
+    {
+        if (sampler == 0 && state == SamplerState::MipFilter)
+            m_mipFilter = value;
+        return RecordingDevice::SetSamplerState(sampler, state, value);
+    }
     bool DrawIndexedPrimitive(platform::PrimitiveType, int32_t, uint32_t minIndex, uint32_t vertexCount,
                               uint32_t startIndex, uint32_t triangles) override
     {
         log.push_back("draw " + std::to_string(minIndex) + " " + std::to_string(vertexCount) + " " +
                       std::to_string(startIndex) + " " + std::to_string(triangles));
-        Draw draw{m_texture, minIndex, vertexCount, startIndex, triangles, {}};
+        Draw draw{m_texture, minIndex, vertexCount, startIndex, triangles, {}, m_mipFilter};
         if (m_stream != nullptr)
         {
             const auto* first = reinterpret_cast<const CMSpriteVertex*>(m_stream->GetData()) + minIndex;
@@ -82,6 +89,7 @@ public:
 private:
     platform::Texture* m_texture = nullptr;
     platform::VertexBuffer* m_stream = nullptr;
+    uint32_t m_mipFilter = 0xFFFFFFFFu;
 };
 
 class SpriteRendererTest : public testing::Test
@@ -336,6 +344,46 @@ TEST_F(SpriteRendererTest, TheSpriteStatesAreSetBeforeTheQuadsAndNothingStaysBou
     Frame();
     EXPECT_EQ(recorder->Count("render"), 0u);
     EXPECT_EQ(recorder->Count("sampler"), 0u);
+}
+
+TEST_F(SpriteRendererTest, ABatchDrawnMagnifiedEverywhereReadsItsTextureWithoutMipmaps)
+{
+    // 16 x 16 texels drawn at these sizes: under the sprites' bias of -1 a
+    // pixel covering fewer than 2 texels is magnified, so the first level
+    // alone gives the same picture.
+    struct Case
+    {
+        const char* name;
+        float width, height;
+        float turn;
+        bool mipmapped;
+    };
+    const Case cases[] = {
+        {"twice the size", 32, 32, 0.0f, false},
+        {"its own size", 16, 16, 0.0f, false},
+        {"1.78 texels a pixel", 9, 9, 0.0f, false},
+        {"2 texels a pixel", 8, 8, 0.0f, true},
+        {"a quarter", 4, 4, 0.0f, true},
+        {"wide but flat", 64, 4, 0.0f, true},
+        {"turned by 45 degrees at its own size", 16, 16, 0.785398f, false},
+        {"turned by 45 degrees at 1.5 texels a pixel", 10.67f, 10.67f, 0.785398f, true},
+    };
+    CMResourceRef<CMTexture> texture = Texture(u"%texels");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMCountedPtr<CMSpriteQuad> quad(
+            new CMSpriteQuad(&device, texture.Get(), 0, 0, 15, 15, c.width, c.height, 0, 0));
+        quad->Rotate(c.turn);
+        quad->Translate(100.0f, 100.0f);
+        quad->SetLayer(1);
+        quad->SetVisible(true);
+        Frame();
+        ASSERT_EQ(recorder->draws.size(), 1u);
+        EXPECT_EQ(recorder->draws[0].mipFilter,
+                  static_cast<uint32_t>(c.mipmapped ? platform::TextureFilter::Linear
+                                                    : platform::TextureFilter::None));
+    }
 }
 
 TEST_F(SpriteRendererTest, ScenesAreDrawnAmongTheQuadsAtTheirLayersInFrontOfQuadsOfTheirLayer)
