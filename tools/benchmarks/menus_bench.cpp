@@ -4,7 +4,8 @@
 // then, in this process, the game object's construction (its resource loads,
 // the intro and the front end with its lists, then the steps it makes while
 // the intro is shown, up to the main menu) alone, and the front end's idle
-// per-frame update.
+// per-frame update; and the main menu's frame drawn at 1920 x 1080, beside
+// the same frame empty.
 //
 // Usage: menus_bench <game program> <program folder> <work folder> [runs]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
@@ -35,6 +36,12 @@
 
 namespace
 {
+
+// The in-process frames are drawn at a full-HD back buffer, the size the
+// menu's cost is judged at.
+constexpr uint32_t kMenuWidth = 1920;
+constexpr uint32_t kMenuHeight = 1080;
+constexpr int kDrawnFrames = 40;
 
 namespace fs = std::filesystem;
 
@@ -100,7 +107,7 @@ bool MeasureProcess(const std::string& game, const fs::path& work, int runs)
 void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
 {
     bench::UserData data(programFolder, work / "inprocess");
-    guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
+    guitest::GlScreen screen(kMenuWidth, kMenuHeight, data.GetFolder().ReadAllEntries());
     CMWindowManager* windowManager = screen.GetWindowManager();
     const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
@@ -108,6 +115,8 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
                                             u"HVR4-1.13.0");
     std::vector<double> loads;
     std::vector<double> updates;
+    std::vector<double> menuFrames;
+    std::vector<double> emptyFrames;
     for (int run = 0; run < 3; ++run)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -123,6 +132,23 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
         for (int i = 0; i < kUpdates; ++i)
             frontEnd->Update();
         updates.push_back(Milliseconds(idle) * 1000.0 / kUpdates);
+
+        // The main menu drawn whole, then the same frame without it: each is
+        // read back, which waits for the renderer's threads.
+        screen.root->AddChild(game.get());
+        for (int i = 0; i < kDrawnFrames; ++i)
+        {
+            const auto frame = std::chrono::steady_clock::now();
+            screen.Draw();
+            menuFrames.push_back(Milliseconds(frame));
+        }
+        screen.root->RemoveChild(game.get());
+        for (int i = 0; i < kDrawnFrames; ++i)
+        {
+            const auto frame = std::chrono::steady_clock::now();
+            screen.Draw();
+            emptyFrames.push_back(Milliseconds(frame));
+        }
         game->HideFrontEnd(true);
     }
     std::printf(
@@ -131,6 +157,12 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
     std::printf("front end idle update, median of 3                                  %8.2f us (goal: at most "
                 "20 us)\n",
                 bench::Median(updates));
+    const double menu = bench::Median(menuFrames);
+    const double empty = bench::Median(emptyFrames);
+    std::printf(
+        "main menu frame drawn at %u x %u and read back, median %8.2f ms; the empty frame %8.2f ms; the "
+        "menu's drawing %6.2f ms (goal: at most 5 ms)\n",
+        kMenuWidth, kMenuHeight, menu, empty, menu - empty);
 }
 
 } // namespace
