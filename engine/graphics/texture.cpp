@@ -88,6 +88,7 @@ void CMTexture::LoadMemory(const uint8_t* bytes, size_t size, uint32_t type, uin
     if (!decoded)
     {
         m_texture.Release();
+        m_opaque = false;
         throw CMExceptionD3DDevice();
     }
     ApplyColourKey(image.pixels, colourKey);
@@ -106,11 +107,13 @@ void CMTexture::SetPixels(std::vector<uint32_t> pixels, uint32_t width, uint32_t
     std::copy(pixels.begin(), pixels.end(), level0);
     m_texture->UnlockLevel(0);
     BuildMipLevels(*m_texture);
+    m_opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t pixel) { return pixel >> 24 == 0xFFu; });
 }
 
 void CMTexture::Create(uint32_t type, uint32_t width, uint32_t height)
 {
     m_texture.Release();
+    m_opaque = false;
     m_texture = m_device->CreateTexture(width, height, LevelsOfType(type));
 }
 
@@ -118,6 +121,7 @@ void CMTexture::CopyFromSurface(const CMImageSurface& surface)
 {
     if (!m_texture || !surface.HasSurface())
         throw CMExceptionD3DDevice();
+    m_opaque = false;
     // The sizes are the caller's business; only the part both have is copied.
     const uint32_t width = std::min(m_texture->GetWidth(), surface.GetWidth());
     const uint32_t height = std::min(m_texture->GetHeight(), surface.GetHeight());

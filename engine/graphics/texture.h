@@ -44,12 +44,16 @@ public:
     platform::Texture* GetD3DTexture() const { return m_texture.Get(); }
     uint32_t GetWidth() const { return m_texture ? m_texture->GetWidth() : 0; }
     uint32_t GetHeight() const { return m_texture ? m_texture->GetHeight() : 0; }
+    // Whether every texel is known to be fully opaque: set by SetPixels
+    // (so by every load), cleared by the other ways of writing it.
+    bool IsOpaque() const { return m_opaque; }
 
 private:
     void SetPixels(std::vector<uint32_t> pixels, uint32_t width, uint32_t height, uint32_t type);
 
     CMCountedPtr<platform::Texture> m_texture;
     CMD3DDevice* m_device;
+    bool m_opaque = false;
 };
 
 // The device's textures by key:

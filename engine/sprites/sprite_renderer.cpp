@@ -66,6 +66,12 @@ bool IsMagnifiedEverywhere(const CMSpriteVertex* v, float textureWidth, float te
     return true;
 }
 
+// Whether the quad's four colours are fully opaque.
+bool IsOpaqueColour(const CMSpriteVertex* v)
+{
+    return (v[0].diffuse & v[1].diffuse & v[2].diffuse & v[3].diffuse) >> 24 == 0xFFu;
+}
+
 } // namespace
 
 CMSpriteRenderer::CMSpriteRenderer(CMD3DDevice* device) : m_device(device)
@@ -219,7 +225,7 @@ void CMSpriteRenderer::SetSpriteStates()
     d.SetRenderState(RenderState::ZWriteEnable, 0u);
     d.SetRenderState(RenderState::Lighting, 0u);
     d.SetRenderState(RenderState::SpecularEnable, 0u);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 1u);
+    // Blending is each batch's own (DrawQuads).
     d.SetRenderState(RenderState::SrcBlend, platform::BlendFactor::SrcAlpha);
     d.SetRenderState(RenderState::DestBlend, platform::BlendFactor::InvSrcAlpha);
     d.SetRenderState(RenderState::FogEnable, 0u);
@@ -280,6 +286,7 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
             const uint32_t batch = std::min(count, batchCapacity);
             auto* vertices = reinterpret_cast<CMSpriteVertex*>(buffer.Lock(4 * batch));
             bool magnified = true;
+            bool opaque = texture != nullptr && texture->IsOpaque();
             for (uint32_t i = 0; i < batch; ++i, ++from)
             {
                 CMSpriteQuad* quad = *from;
@@ -287,6 +294,7 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
                 std::memcpy(vertices + 4 * i, quad->GetVertices(), 4 * sizeof(CMSpriteVertex));
                 magnified =
                     magnified && IsMagnifiedEverywhere(quad->GetVertices(), textureWidth, textureHeight);
+                opaque = opaque && IsOpaqueColour(quad->GetVertices());
                 AddQuadRecord(m_frameRecord, *quad);
             }
             buffer.Unlock();
@@ -296,6 +304,9 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
                     device->SetTexture(0, texture != nullptr ? texture->GetD3DTexture() : nullptr));
                 textureSet = true;
             }
+            // Opaque texels under opaque colours replace what lies behind
+            // them as blending would, without reading it.
+            m_device->SetRenderState(RenderState::AlphaBlendEnable, opaque ? 0u : 1u);
             // Magnified everywhere, the first level gives the same pixels
             // without working out a level for each: on a software renderer
             // that is much of a full-screen picture's cost.

@@ -44,6 +44,7 @@ public:
         uint32_t triangles;
         std::vector<CMSpriteVertex> vertices;
         uint32_t mipFilter;
+        uint32_t blending;
     };
     std::vector<Draw> draws;
 
@@ -64,12 +65,18 @@ public:
             m_mipFilter = value;
         return RecordingDevice::SetSamplerState(sampler, state, value);
     }
+    bool SetRenderState(RenderState state, uint32_t value) override
+    {
+        if (state == RenderState::AlphaBlendEnable)
+            m_blending = value;
+        return RecordingDevice::SetRenderState(state, value);
+    }
     bool DrawIndexedPrimitive(platform::PrimitiveType, int32_t, uint32_t minIndex, uint32_t vertexCount,
                               uint32_t startIndex, uint32_t triangles) override
     {
         log.push_back("draw " + std::to_string(minIndex) + " " + std::to_string(vertexCount) + " " +
                       std::to_string(startIndex) + " " + std::to_string(triangles));
-        Draw draw{m_texture, minIndex, vertexCount, startIndex, triangles, {}, m_mipFilter};
+        Draw draw{m_texture, minIndex, vertexCount, startIndex, triangles, {}, m_mipFilter, m_blending};
         if (m_stream != nullptr)
         {
             const auto* first = reinterpret_cast<const CMSpriteVertex*>(m_stream->GetData()) + minIndex;
@@ -90,6 +97,7 @@ private:
     platform::Texture* m_texture = nullptr;
     platform::VertexBuffer* m_stream = nullptr;
     uint32_t m_mipFilter = 0xFFFFFFFFu;
+    uint32_t m_blending = 0xFFFFFFFFu;
 };
 
 class SpriteRendererTest : public testing::Test
@@ -384,6 +392,49 @@ TEST_F(SpriteRendererTest, ABatchDrawnMagnifiedEverywhereReadsItsTextureWithoutM
                   static_cast<uint32_t>(c.mipmapped ? platform::TextureFilter::Linear
                                                     : platform::TextureFilter::None));
     }
+}
+
+TEST_F(SpriteRendererTest, OpaqueTexelsUnderOpaqueColoursAreDrawnWithoutBlending)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t texel;
+        uint32_t quadAlpha;
+        bool loaded; // pixels set on the texture, not only made
+        bool blended;
+    };
+    const Case cases[] = {
+        {"an opaque picture", 0xFF336699u, 255, true, false},
+        {"an opaque picture faded", 0xFF336699u, 254, true, true},
+        {"a picture with a translucent texel", 0xFE336699u, 255, true, true},
+        {"a texture only made, its texels unknown", 0xFF336699u, 255, false, true},
+    };
+    int number = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMResourceRef<CMTexture> texture = Texture(u"%picture" + std::u16string(1, u'a' + number++));
+        if (c.loaded)
+        {
+            std::vector<uint32_t> pixels(16 * 16, 0xFF336699u);
+            pixels[77] = c.texel;
+            const CMByteBuffer png = gfxtest::Png(16, 16, pixels);
+            texture->LoadMemory(png.data(), png.size(), 3, 0);
+        }
+        auto quad = Quad(texture.Get(), 1, 10);
+        quad->SetAlpha(c.quadAlpha);
+        Frame();
+        ASSERT_EQ(recorder->draws.size(), 1u);
+        EXPECT_EQ(recorder->draws[0].blending, c.blended ? 1u : 0u);
+    }
+    // Making the texture anew makes its texels unknown again.
+    CMResourceRef<CMTexture> texture = Texture(u"%surface");
+    const CMByteBuffer png = gfxtest::Png(16, 16, std::vector<uint32_t>(16 * 16, 0xFF000000u));
+    texture->LoadMemory(png.data(), png.size(), 3, 0);
+    EXPECT_TRUE(texture->IsOpaque());
+    texture->Create(3, 16, 16);
+    EXPECT_FALSE(texture->IsOpaque());
 }
 
 TEST_F(SpriteRendererTest, ScenesAreDrawnAmongTheQuadsAtTheirLayersInFrontOfQuadsOfTheirLayer)
