@@ -37,13 +37,9 @@ public:
 
     // Starts the figure's own clock.
     void Setup();
-    // Makes the figure (read errors of the skeleton, models and country
-    // names pass on) in the default outfit and the bib with the maker's name
-    // and the user's nation.
-    void Dress();
     // Places the figure for the time since Setup. The figure is made and
-    // dressed in the frame after the first one drawn, or once 1 s has passed
-    // (unless Dress did already): the intro's first picture comes sooner, and
+    // dressed in the frame after the first one drawn, or once 1 s has passed:
+    // the intro's first picture comes sooner, and
     // the figure stays beyond the far plane, unseen, for its first seconds.
     void Update() override;
 
@@ -58,6 +54,10 @@ private:
     static constexpr uint32_t kLatestDressing = 1000;
 
     void Build();
+    // Makes the figure (read errors of the skeleton, models and country
+    // names pass on) in the default outfit and the bib with the maker's name
+    // and the user's nation.
+    void Dress();
 
     std::unique_ptr<CMScene> m_scene;
     std::unique_ptr<CMLight> m_light1;

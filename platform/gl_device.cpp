@@ -51,6 +51,15 @@ void KeepDriverLoaded()
 // list give the same pixels in the same order.
 constexpr uint32_t kSoftwarePrimitivesPerDraw = 100;
 
+// Calls draw(first primitive, count) for each piece of at most `perDraw`
+// primitives in turn (0: all in one).
+template <typename Draw> void DrawInPieces(uint32_t primitiveCount, uint32_t perDraw, Draw&& draw)
+{
+    const uint32_t piece = perDraw != 0 ? perDraw : primitiveCount;
+    for (uint32_t done = 0; done < primitiveCount; done += piece)
+        draw(done, std::min(piece, primitiveCount - done));
+}
+
 bool IsSoftwareRasterizer(const GLubyte* renderer)
 {
     if (renderer == nullptr)
@@ -588,13 +597,12 @@ bool GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
     ForgetClearedPlanes();
     const uint32_t perPrimitive = type == PrimitiveType::TriangleList ? 3 : 1;
     const GLenum mode = type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS;
-    const uint32_t chunk = m_primitivesPerDraw != 0 ? m_primitivesPerDraw : primitiveCount;
-    for (uint32_t done = 0; done < primitiveCount; done += chunk)
-    {
-        const uint32_t count = std::min(chunk, primitiveCount - done);
-        gl.DrawArrays(mode, static_cast<GLint>(startVertex + done * perPrimitive),
-                      static_cast<GLsizei>(count * perPrimitive));
-    }
+    DrawInPieces(primitiveCount, m_primitivesPerDraw,
+                 [&](uint32_t first, uint32_t count)
+                 {
+                     gl.DrawArrays(mode, static_cast<GLint>(startVertex + first * perPrimitive),
+                                   static_cast<GLsizei>(count * perPrimitive));
+                 });
     return gl.GetError() == GL_NO_ERROR;
 }
 
@@ -637,15 +645,14 @@ bool GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
     ForgetClearedPlanes();
     const uint32_t perPrimitive = type == PrimitiveType::TriangleList ? 3 : 1;
     const GLenum mode = type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS;
-    const uint32_t chunk = m_primitivesPerDraw != 0 ? m_primitivesPerDraw : primitiveCount;
-    for (uint32_t done = 0; done < primitiveCount; done += chunk)
-    {
-        const uint64_t first = static_cast<uint64_t>(startIndex) + static_cast<uint64_t>(done) * perPrimitive;
-        const uint32_t part = std::min(chunk, primitiveCount - done);
-        gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(part * perPrimitive), GL_UNSIGNED_SHORT,
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(first * 2)),
-                                  baseVertex);
-    }
+    DrawInPieces(primitiveCount, m_primitivesPerDraw,
+                 [&](uint32_t first, uint32_t part)
+                 {
+                     const uint64_t index = startIndex + static_cast<uint64_t>(first) * perPrimitive;
+                     gl.DrawElementsBaseVertex(
+                         mode, static_cast<GLsizei>(part * perPrimitive), GL_UNSIGNED_SHORT,
+                         reinterpret_cast<const void*>(static_cast<uintptr_t>(index * 2)), baseVertex);
+                 });
     return gl.GetError() == GL_NO_ERROR;
 }
 

@@ -40,36 +40,6 @@ constexpr uint32_t kMaxIndicesPerBuffer = 65535;
 // of a large model (the terrain) follow the view, large enough that testing
 // them costs little.
 constexpr uint32_t kFacesPerRun = 64;
-// How far beyond the view's sides (as a share of the half-width) a run still
-// counts as seen: more than the device's half-pixel shift.
-constexpr float kViewMargin = 0.02f;
-
-// The world matrices the device blends a vertex of the format from; 0 for
-// the world matrix alone.
-uint32_t DeviceBlendMatrices(uint32_t format)
-{
-    switch (format & kPositionMask)
-    {
-    case 0x6:
-        return 2;
-    case 0x8:
-        return 3;
-    case 0xA:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-// Whether the box lies wholly on the negative side of the plane.
-bool IsBoxBehindPlane(const float (&plane)[4], const CMVector3& low, const CMVector3& high)
-{
-    const float x = plane[0] >= 0.0f ? high.x : low.x;
-    const float y = plane[1] >= 0.0f ? high.y : low.y;
-    const float z = plane[2] >= 0.0f ? high.z : low.z;
-    return plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0.0f;
-}
-
 bool IsSkinnedFormat(uint32_t flags)
 {
     return (flags & kLastBetaUByte4) != 0;
@@ -226,6 +196,15 @@ uint32_t BlendMatrixCount(uint32_t flags)
     default:
         return 0;
     }
+}
+
+// The world matrices the device blends a vertex of the format from: one
+// more than its weights, up to four; 0 for the world matrix alone (the
+// positions with more weights are blended on the processor).
+uint32_t DeviceBlendMatrices(uint32_t format)
+{
+    const uint32_t weights = BlendMatrixCount(format);
+    return weights >= 1 && weights <= 3 ? weights + 1 : 0;
 }
 
 // A stage's texture addressing: clamped or wrapped in each direction.
@@ -434,7 +413,9 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
     const uint32_t matrices = DeviceBlendMatrices(drawFormat);
     std::vector<CMVector3> positions;
     std::vector<uint8_t> boundable;
+    // Each instance's first face and first vertex in the group.
     std::vector<uint32_t> instanceFirstFace;
+    std::vector<uint32_t> slots;
     if (!skinned)
     {
         positions.resize(vertexCount);
@@ -558,6 +539,7 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
             }
 
             instanceFirstFace.push_back(faceCount - facesLeft);
+            slots.push_back(base);
             for (const CMModelFace& face : batch.GetFaces())
             {
                 if (indices == nullptr || indexPosition + 3 > indices->indexCount)
@@ -649,13 +631,6 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
         runs.emplace_back(runStart, runEnd - runStart);
         runStart = runEnd;
     }
-    std::vector<uint32_t> slots;
-    uint32_t slot = 0;
-    for (const CMMeshBatchInstance* instance : instances)
-    {
-        slots.push_back(slot);
-        slot += instance->batch->GetVertexCount();
-    }
     PairLayers(*group, instances, runs, slots);
     if (!skinned)
         MakeFaceRuns(*group, instances, runs, instanceFirstFace, positions, boundable);
@@ -729,16 +704,9 @@ bool CMMeshObject::DrawVisibleRuns(const CMMeshGroup& group, const CMMeshDrawBat
     // The view's four sides, widened a little, and the plane through the eye
     // (clip-space w = 0), in world space.
     float world[5][4];
-    const float(&left)[4] = m_scene->GetFrustumPlane(0);
-    const float(&right)[4] = m_scene->GetFrustumPlane(1);
-    for (uint32_t k = 0; k < 4; ++k)
-        world[4][k] = 0.5f * (left[k] + right[k]);
     for (uint32_t p = 0; p < 4; ++p)
-    {
-        const float(&plane)[4] = m_scene->GetFrustumPlane(p);
-        for (uint32_t k = 0; k < 4; ++k)
-            world[p][k] = plane[k] + kViewMargin * world[4][k];
-    }
+        m_scene->GetWidenedFrustumPlane(p, world[p]);
+    m_scene->GetEyePlane(world[4]);
     // The planes in the vertex buffer's space under each matrix the vertices
     // are blended with: a vertex lies within the hull of its images, so a
     // run behind one plane under every matrix is out of view.

@@ -241,17 +241,39 @@ void CMScene::UpdateFrustum()
     }
 }
 
+bool IsBoxBehindPlane(const float (&plane)[4], const CMVector3& low, const CMVector3& high)
+{
+    const float x = plane[0] >= 0.0f ? high.x : low.x;
+    const float y = plane[1] >= 0.0f ? high.y : low.y;
+    const float z = plane[2] >= 0.0f ? high.z : low.z;
+    return plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0.0f;
+}
+
 bool CMScene::IsBoxOutside(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) const
 {
-    for (const float* plane : m_frustum)
+    const CMVector3 low(minX, minY, minZ);
+    const CMVector3 high(maxX, maxY, maxZ);
+    for (const auto& plane : m_frustum)
     {
-        const float x = plane[0] >= 0.0f ? maxX : minX;
-        const float y = plane[1] >= 0.0f ? maxY : minY;
-        const float z = plane[2] >= 0.0f ? maxZ : minZ;
-        if (plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0.0f)
+        if (IsBoxBehindPlane(plane, low, high))
             return true;
     }
     return false;
+}
+
+void CMScene::GetEyePlane(float (&plane)[4]) const
+{
+    // Left (w + x) and right (w - x) add up to twice the w column.
+    for (int k = 0; k < 4; ++k)
+        plane[k] = 0.5f * (m_frustum[0][k] + m_frustum[1][k]);
+}
+
+void CMScene::GetWidenedFrustumPlane(uint32_t index, float (&plane)[4]) const
+{
+    float eye[4];
+    GetEyePlane(eye);
+    for (int k = 0; k < 4; ++k)
+        plane[k] = m_frustum[index][k] + kViewEdgeMargin * eye[k];
 }
 
 void CMScene::Render()

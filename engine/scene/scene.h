@@ -15,6 +15,14 @@ class CMLight;
 class CMRenderObject;
 class CMSpriteRenderer;
 
+// How far beyond the view's sides, as a share of its half-size, something
+// still counts as seen when drawing leaves out what lies outside: more than
+// the device's half-pixel shift.
+constexpr float kViewEdgeMargin = 0.02f;
+
+// Whether the box lies wholly on the negative side of the plane.
+bool IsBoxBehindPlane(const float (&plane)[4], const CMVector3& low, const CMVector3& high);
+
 // One 3-D view: a camera (view matrix, field of view, clip distances), a
 // rectangle of the screen, a fog, a list of lights and the render objects it
 // draws. Made by CMSpriteRenderer::CreateScene; the creator owns it and hides
@@ -112,6 +120,11 @@ public:
     // True when the box lies wholly on the negative side of one plane
     // (conservative: a box near a corner may be reported inside).
     bool IsBoxOutside(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) const;
+    // Frustum plane `index` moved out by kViewEdgeMargin of the view's
+    // half-size, so that what it leaves out shows in no pixel.
+    void GetWidenedFrustumPlane(uint32_t index, float (&plane)[4]) const;
+    // The plane through the eye, facing along the view (clip-space w = 0).
+    void GetEyePlane(float (&plane)[4]) const;
 
     // Sets the device lights for drawing something at (x, y, z): plain lights
     // first, then the combined slots; disables the indices the previous call

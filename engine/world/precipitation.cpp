@@ -23,9 +23,6 @@ constexpr int kTilesBelow = -3;
 constexpr int kTilesAbove = 2;
 // The single-precision third the flake's corners are placed with.
 constexpr float kThird = 0.33333331f;
-// How far beyond the view's sides, as a share of the half-width, a flake
-// still counts as seen: more than the device's half-pixel shift.
-constexpr float kViewMargin = 0.02f;
 // The flakes' vertices are drawn through 16-bit indices.
 constexpr uint32_t kMaxParticles = 65535 / 3;
 // The most cube copies of the flakes a frame draws.
@@ -188,17 +185,10 @@ std::vector<CMVector3> CMPrecipitation::ComputeVisibleCubes(const CMVector3& cen
 
 void CMPrecipitation::ComputeShowPlanes()
 {
-    float eye[4];
-    const float(&left)[4] = m_scene->GetFrustumPlane(0);
-    const float(&right)[4] = m_scene->GetFrustumPlane(1);
-    for (int k = 0; k < 4; ++k)
-        eye[k] = 0.5f * (left[k] + right[k]);
     for (uint32_t p = 0; p < 6; ++p)
     {
-        const float(&plane)[4] = m_scene->GetFrustumPlane(p);
         float widened[4];
-        for (int k = 0; k < 4; ++k)
-            widened[k] = plane[k] + kViewMargin * eye[k];
+        m_scene->GetWidenedFrustumPlane(p, widened);
         const float length =
             std::sqrt(widened[0] * widened[0] + widened[1] * widened[1] + widened[2] * widened[2]);
         // A plane without a direction (no frustum yet) leaves every flake in.
