@@ -18,6 +18,11 @@ const char* const kDriversFailed = "Failed to enumerate DirectSound drivers!";
 const char* const kNoDrivers = "Could not find valid DirectSound drivers!";
 const char* const kNoLanguages = "Could not find valid HVR4 language files!";
 const char* const kSaveFailed = "Failed to save the settings to system registry!";
+
+std::string LanguageNotFound(const std::string& name)
+{
+    return "Could not find the HVR4 language file \"" + name + ".lan\"!";
+}
 } // namespace setup_message
 
 namespace
@@ -133,6 +138,10 @@ bool CMSetupDialog::OnInitDialog()
     const int32_t preselected = m_languages->Find(m_preselectedLanguage);
     if (preselected >= 0)
         choice.language = preselected;
+    // A misspelt or missing language would otherwise leave the user looking
+    // at another one without knowing why; the dialog still opens.
+    else if (!m_preselectedLanguage.empty())
+        m_sources.ShowMessage(setup_message::LanguageNotFound(m_preselectedLanguage));
 
     FillAdapters(choice.adapter, choice.mode, choice.depth, choice.antialiasing, choice.filtering);
     FillSoundDrivers(choice.soundDriver);

@@ -83,6 +83,9 @@ extern const char* const kDriversFailed;  // "Failed to enumerate DirectSound dr
 extern const char* const kNoDrivers;      // "Could not find valid DirectSound drivers!"
 extern const char* const kNoLanguages;    // "Could not find valid HVR4 language files!"
 extern const char* const kSaveFailed;     // "Failed to save the settings to system registry!"
+// A language named on the command line that has no file; the dialog opens on
+// the stored or default language.
+std::string LanguageNotFound(const std::string& name);
 } // namespace setup_message
 
 class CMSetupDialog

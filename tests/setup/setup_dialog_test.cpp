@@ -462,6 +462,18 @@ TEST_F(SetupDialog, TheArgumentPreselectsItsLanguage)
     EXPECT_EQ(SelectedText(*Open(""), ListControl::Language), "Suomi");
 }
 
+TEST_F(SetupDialog, ALanguageThatIsNotInstalledIsToldAndTheDialogStillOpens)
+{
+    StoreEarlierChoice();
+    EXPECT_EQ(SelectedText(*Open("Klingon"), ListControl::Language), "Suomi");
+    EXPECT_EQ(m_sources.messages, std::vector<std::string>{"Could not find the HVR4 language file \"Klingon.lan\"!"});
+    // A name that is found, and no name at all, say nothing.
+    m_sources.messages.clear();
+    Open("Old English");
+    Open("");
+    EXPECT_TRUE(m_sources.messages.empty());
+}
+
 TEST_F(SetupDialog, FailuresStopWithTheirMessageAndWriteNothing)
 {
     struct Case
