@@ -66,6 +66,11 @@ bool CMIndividualRoundOrder::operator()(const CMIndividualResult* a, const CMInd
     const uint32_t numberB = m_round == 0 ? b->GetQualificationStartNumber() : b->GetStartNumber();
     if (!jumpedA)
         return numberA < numberB;
+    // A jump that never left the gate comes after every jump that did,
+    // whatever its points.
+    const bool startedA = a->HasStarted(m_round);
+    if (startedA != b->HasStarted(m_round))
+        return startedA;
     const int order = FloatCompare(a->GetPoints(m_round), b->GetPoints(m_round), kTolerance);
     if (order != 0)
         return order > 0;
@@ -118,6 +123,9 @@ bool CMIndividualCompetition::CompareTotal(const CMIndividualResult* a, const CM
         return jumpedA;
     if (!jumpedA)
         return a->GetStartNumber() < b->GetStartNumber();
+    const bool startedA = a->HasStartedInRounds();
+    if (startedA != b->HasStartedInRounds())
+        return startedA;
     const int order = FloatCompare(a->GetTotalPoints(), b->GetTotalPoints(), kTolerance);
     if (order != 0)
         return order > 0;
@@ -277,12 +285,17 @@ void CMIndividualCompetition::RankQualification()
     uint32_t open = 0;
     uint32_t prequalified = 0;
     uint32_t p = 0;
+    bool startedBefore = true;
     for (CMIndividualResult* entry : order)
     {
         ++p;
         const float points = entry->GetPoints(0);
+        // The first jump that never started shares no place with one that did.
+        const bool firstUnstarted = startedBefore && entry->HasJumped(0) && !entry->HasStarted(0);
+        startedBefore = startedBefore && !firstUnstarted;
         // A knockout round 1 needs an exact seed for everybody who jumped.
-        if ((knockoutFirst && entry->HasJumped(0)) || FloatCompare(points, best, kTolerance) < 0 || p == 1)
+        if ((knockoutFirst && entry->HasJumped(0)) || FloatCompare(points, best, kTolerance) < 0 || p == 1 ||
+            firstUnstarted)
         {
             rank = p;
             best = points;
@@ -325,11 +338,16 @@ void CMIndividualCompetition::RankRound(uint32_t round)
     float best = kHighest;
     uint32_t rank = 0;
     uint32_t p = 0;
+    bool startedBefore = true;
     for (CMIndividualResult* entry : order)
     {
         ++p;
         const float total = entry->GetTotalPoints();
-        if (FloatCompare(total, best, kTolerance) < 0 || p == 1)
+        // The first entrant none of whose jumps started shares no place with
+        // one whose jump did.
+        const bool firstUnstarted = startedBefore && entry->HasJumped(1) && !entry->HasStartedInRounds();
+        startedBefore = startedBefore && !firstUnstarted;
+        if (FloatCompare(total, best, kTolerance) < 0 || p == 1 || firstUnstarted)
         {
             rank = p;
             best = total;

@@ -32,6 +32,11 @@ float CMIndividualResult::GetTotalPoints() const
     return m_points[1] + m_points[2] + m_points[3] + m_points[4];
 }
 
+bool CMIndividualResult::HasStartedInRounds() const
+{
+    return HasStarted(1) || HasStarted(2) || HasStarted(3) || HasStarted(4);
+}
+
 void CMIndividualResult::SetFallen(uint32_t round, bool fallen)
 {
     if (round < kRounds)

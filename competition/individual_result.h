@@ -43,6 +43,11 @@ public:
     // Rounds 1 to 4; the qualification never counts.
     float GetTotalPoints() const;
     bool HasJumped(uint32_t round) const { return round < kRounds && m_jumped[round]; }
+    // A jump of the round that left the gate: it has a distance. A jump the
+    // start light ended is over but never started.
+    bool HasStarted(uint32_t round) const { return HasJumped(round) && GetDistance(round) > 0.0f; }
+    // Whether any jump of rounds 1 to 4 started.
+    bool HasStartedInRounds() const;
     bool HasFallen(uint32_t round) const { return round < kRounds && m_fallen[round]; }
     void SetFallen(uint32_t round, bool fallen);
     bool IsAdvancedByFallRule(uint32_t round) const { return round < kAdvanceRounds && m_byFallRule[round]; }

@@ -184,13 +184,26 @@ void CMTeamCompetition::RankMembers()
         CMTeamResult* team;
         uint32_t member;
         float value;
+        bool started;
     };
     std::vector<Member> members;
     const bool trial = GetRound() == 0;
     for (CMTeamResult* team : m_startOrder)
+    {
         for (uint32_t m = 0; m < CMTeamResult::kMembers; ++m)
-            members.push_back({team, m, trial ? team->GetMemberTrialPoints(m) : team->GetMemberTotal(m)});
+        {
+            // A jump with a distance left the gate; one the start light ended did not.
+            bool started = false;
+            for (uint32_t r = trial ? 0 : 1; r <= (trial ? 0u : 4u); ++r)
+                started = started || (team->HasJumped(r, m) && team->GetDistance(r, m) > 0.0f);
+            members.push_back(
+                {team, m, trial ? team->GetMemberTrialPoints(m) : team->GetMemberTotal(m), started});
+        }
+    }
     std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        // Members without a jump that started come after every one with one.
+        if (a.started != b.started)
+            return a.started;
         const int order = FloatCompare(a.value, b.value, kTolerance);
         if (order != 0)
             return order > 0;
@@ -199,10 +212,13 @@ void CMTeamCompetition::RankMembers()
     float best = kHighest;
     uint32_t rank = 0;
     uint32_t p = 0;
+    bool startedBefore = true;
     for (const Member& m : members)
     {
         ++p;
-        if (FloatCompare(m.value, best, kTolerance) < 0 || p == 1)
+        const bool firstUnstarted = startedBefore && !m.started;
+        startedBefore = startedBefore && m.started;
+        if (FloatCompare(m.value, best, kTolerance) < 0 || p == 1 || firstUnstarted)
         {
             rank = p;
             best = m.value;

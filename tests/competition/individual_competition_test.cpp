@@ -166,6 +166,38 @@ TEST_F(IndividualCompetitionTest, EveryQualifierOfAKnockoutGetsAPlaceOfHisOwn)
     }
 }
 
+TEST_F(IndividualCompetitionTest, AJumpThatNeverLeftTheGateRanksBelowEveryJumpThatDid)
+{
+    // Jumper 0 starts first and jumps for no points (a fall in a tail wind),
+    // jumper 1's start light runs out (no distance), jumper 2 jumps well; in
+    // the qualification and in round 1, before and after the last jump.
+    for (const bool qualification : {true, false})
+    {
+        auto run = Make(Individual(qualification, 2, {-1, -1}), 4);
+        run->Begin();
+        const auto rank = [&](uint32_t i)
+        {
+            const CMIndividualResult* entry = run->GetEntrant(i);
+            return qualification ? entry->GetQualificationRank() : entry->GetRank();
+        };
+        ASSERT_EQ(StartOrder(*run), (std::vector<uint32_t>{0, 1, 2, 3}));
+        run->RecordJump(run->GetStartOrderEntry(0), 31.5f, 0.0f, -4.0f, 0.0f, true);
+        run->RecordJump(run->GetStartOrderEntry(1), 0.0f, 0.0f, 0.0f, 0.0f, false);
+        EXPECT_EQ(rank(0), 1u) << qualification;
+        EXPECT_EQ(rank(1), 2u) << qualification;
+        run->RecordJump(run->GetStartOrderEntry(2), 100.0f, 120.0f, 0.0f, 0.0f, false);
+        EXPECT_EQ(rank(2), 1u) << qualification;
+        EXPECT_EQ(rank(0), 2u) << qualification;
+        EXPECT_EQ(rank(1), 3u) << qualification;
+        const auto order = qualification ? CMIndividualCompetition::CompareQualification
+                                         : CMIndividualCompetition::CompareTotal;
+        EXPECT_TRUE(order(run->GetEntrant(0), run->GetEntrant(1))) << qualification;
+        EXPECT_FALSE(order(run->GetEntrant(1), run->GetEntrant(0))) << qualification;
+        // The one still to jump stays behind them all.
+        EXPECT_TRUE(order(run->GetEntrant(1), run->GetEntrant(3))) << qualification;
+    }
+}
+
 TEST_F(IndividualCompetitionTest, ATiedPairGoesToTheBetterSeed)
 {
     auto run = Make(Individual(true, 2, {-1, 1}, {1}), 2);

@@ -159,6 +159,22 @@ TEST_F(TeamCompetitionTest, ASuperTeamsMissingMembersRankLastWithNoPoints)
     }
 }
 
+TEST_F(TeamCompetitionTest, AMemberWhoseStartLightRanOutRanksBelowAJumpForNoPoints)
+{
+    auto run = Make(Settings(CMCompetitionSettings::kSuperTeam, false), 2);
+    run->Begin();
+    run->SetCurrentGroup(0);
+    // The first starter jumps for no points; the second never leaves the gate.
+    CMTeamResult* first = run->GetStartOrderEntry(0);
+    CMTeamResult* second = run->GetStartOrderEntry(1);
+    run->RecordJump(first, 0, 28.0f, 0.0f, true);
+    run->RecordJump(second, 0, 0.0f, 0.0f, false);
+    EXPECT_EQ(first->GetMemberRank(0), 1u);
+    EXPECT_EQ(second->GetMemberRank(0), 2u);
+    // Those still to jump share no place with the jump that was made.
+    EXPECT_EQ(first->GetMemberRank(1), 2u);
+}
+
 TEST_F(TeamCompetitionTest, ACpuJumpInATailWindNeverGivesNegativePoints)
 {
     for (const float direction : {0.0f, 180.0f})
