@@ -2,9 +2,11 @@
 
 #include "core/language_table.h"
 #include "engine/app/window_manager.h"
+#include "engine/sprites/sprite_quad.h"
 #include "frontend/front_end.h"
 #include "gui/buttons.h"
 #include "gui/label.h"
+#include "gui/sprite_control.h"
 #include "gui/widget_sheet.h"
 
 namespace
@@ -24,12 +26,32 @@ const char16_t* const kSteps[] = {LanguageKey(u"INS002"), LanguageKey(u"INS003")
                                   LanguageKey(u"INS005")};
 const float kStepRows[] = {200.0f, 230.0f, 285.0f, 340.0f};
 
+// A key name is written smaller when it is wider than this, so that a
+// clear gap (a letter's width and more) stays before its description at 265.
+constexpr float kKeyWidth = 160.0f;
+
+// The dark sheet behind the page's texts, from the heading to the last row
+// of keys.
+constexpr float kBackdropX = 36.0f;
+constexpr float kBackdropY = 150.0f;
+constexpr float kBackdropWidth = 1208.0f;
+constexpr float kBackdropHeight = 660.0f;
+constexpr uint32_t kBackdropAlpha = 200;
+
 } // namespace
 
 CMInstructionsScreen::CMInstructionsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd)
 {
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     SetTitle(texts.GetText(u"INSTIT"));
+    // The yellow texts are hard to read on the pale snow of the background:
+    // a dark sheet lies behind the whole page of text.
+    m_backdropSprite.Reset(CreateSheetSprite(GetWindowManager(), {2, 212, 3, 213}));
+    m_backdrop.Reset(new CMSpriteControl(GetWindowManager(), m_backdropSprite.Get(), kBackdropX, kBackdropY,
+                                         kBackdropWidth, kBackdropHeight));
+    m_backdrop->SetColour(0x000814u);
+    m_backdrop->SetAlpha(kBackdropAlpha);
+    AddChild(m_backdrop.Get());
     AddLabel(50.0f, 160.0f, texts.GetText(u"INS001"));
     const char16_t* const numbers[] = {u"1.", u"2.", u"3.", u"4."};
     for (int i = 0; i < 4; ++i)
@@ -43,9 +65,9 @@ CMInstructionsScreen::CMInstructionsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
     for (const auto& row : kTableRows)
     {
         // A key name too long for its column is written smaller, so that it
-        // never runs into its description.
+        // never comes near its description.
         CMLabel* key = AddLabel(85.0f, y, texts.GetText(row[0]));
-        key->SetTextSize(key->GetSizeToFit(key->GetText(), key->GetTextSize(), 170.0f));
+        key->SetTextSize(key->GetSizeToFit(key->GetText(), key->GetTextSize(), kKeyWidth));
         AddLabel(265.0f, y, texts.GetText(row[1]));
         y += 25.0f;
     }
@@ -54,7 +76,11 @@ CMInstructionsScreen::CMInstructionsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
     AddChild(m_back.Get());
 }
 
-CMInstructionsScreen::~CMInstructionsScreen() = default;
+CMInstructionsScreen::~CMInstructionsScreen()
+{
+    // The control lets go of its sprite before the sprite goes.
+    m_backdrop->SetDrawable(nullptr);
+}
 
 CMLabel* CMInstructionsScreen::AddLabel(float x, float y, const std::u16string& text)
 {

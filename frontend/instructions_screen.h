@@ -7,6 +7,8 @@
 
 class CMFrontEnd;
 class CMLabel;
+class CMSpriteControl;
+class CMSpriteQuad;
 class CMTextButton;
 
 // One fixed page of help: how a jump is made, and the keys of the jump
@@ -21,10 +23,13 @@ public:
 
     const std::vector<CMCountedPtr<CMLabel>>& GetLabels() const { return m_labels; }
     CMTextButton* GetBackButton() const { return m_back.Get(); }
+    CMSpriteControl* GetBackdrop() const { return m_backdrop.Get(); }
 
 private:
     CMLabel* AddLabel(float x, float y, const std::u16string& text);
 
+    CMCountedPtr<CMSpriteQuad> m_backdropSprite;
+    CMCountedPtr<CMSpriteControl> m_backdrop;
     std::vector<CMCountedPtr<CMLabel>> m_labels;
     CMCountedPtr<CMTextButton> m_back;
 };

@@ -2,6 +2,7 @@
 // fade, the version label, the message box, the main menu and the
 // instructions page, on the program folder's archive in a temporary HOME.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "gui/modal_box.h"
 #include "platform/input_messages.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/support/reference_image.h"
 
 namespace
 {
@@ -319,40 +321,6 @@ TEST_F(FrontEndTest, InstructionsHaveTheirPageAndBackAndEscapeReturn)
     EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
 }
 
-TEST_F(FrontEndTest, InstructionsKeepKeyNamesOutOfTheirDescriptionsAndTellHowToTakeOff)
-{
-    CMFrontEnd* frontEnd = MakeFrontEnd();
-    frontEnd->Restart();
-    frontEnd->PushScreen(39);
-    auto* page = static_cast<CMInstructionsScreen*>(frontEnd->GetCurrentScreen());
-    bool takeOffByButton = false;
-    for (const auto& label : page->GetLabels())
-    {
-        const std::u16string shown = label->GetShownText();
-        size_t start = 0;
-        for (uint32_t line = 0; start <= shown.size(); ++line)
-        {
-            const size_t end = std::min(shown.find(u'\n', start), shown.size());
-            const float width = -label->GetFont()
-                                     ->MeasureText(static_cast<uint32_t>(end - start), line, shown,
-                                                   label->GetTextSize(), 1.0f, 1.0f, 0, 0)
-                                     .first;
-            // A key name ends before the description column; every line
-            // ends on the screen.
-            if (label->GetX() == 85.0f && label->GetY() >= 450.0f)
-                EXPECT_LT(label->GetX() + width, 265.0f) << WideToUtf8(label->GetText());
-            EXPECT_LT(label->GetX() + width, 1280.0f) << WideToUtf8(label->GetText());
-            start = end + 1;
-        }
-        if (label->GetText().find(u"take-off") != std::u16string::npos)
-        {
-            EXPECT_EQ(label->GetText().find(u"move it forward"), std::u16string::npos);
-            takeOffByButton = label->GetText().find(u"mouse button") != std::u16string::npos;
-        }
-    }
-    EXPECT_TRUE(takeOffByButton);
-}
-
 TEST_F(FrontEndTest, TheLoadingScreenShowsItsTitleAndTheLastHillName)
 {
     CMLoadingScreen loading(WindowManager());
@@ -367,6 +335,138 @@ class WideFrontEndTest : public FrontEndTest
 protected:
     WideFrontEndTest() { m_width = 1920, m_height = 1080; }
 };
+
+// The relative luminance of a colour 0xRRGGBB, as contrast ratios use it.
+double Luminance(uint32_t rgb)
+{
+    const auto channel = [](uint32_t value)
+    {
+        const double c = static_cast<double>(value & 0xFFu) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+// A pixel of the page's yellow text (or of its smoothed edge), not of what
+// lies behind it.
+bool IsInk(uint32_t argb)
+{
+    const int r = static_cast<int>((argb >> 16) & 0xFFu);
+    const int g = static_cast<int>((argb >> 8) & 0xFFu);
+    const int b = static_cast<int>(argb & 0xFFu);
+    return std::min(r, g) > 90 && std::min(r, g) - b > 40;
+}
+
+// The instructions page as drawn at the fixture's size: every line ends on
+// the screen and, in the key table, well before its description; each text
+// stands out from what lies behind it; the steps say how a jump is flown.
+void CheckInstructionsPage(CMFrontEnd* frontEnd, guitest::GlScreen& screen)
+{
+    frontEnd->Restart();
+    frontEnd->PushScreen(39);
+    auto* page = static_cast<CMInstructionsScreen*>(frontEnd->GetCurrentScreen());
+    bool takeOffByButton = false;
+    bool leanTold = false;
+    for (const auto& label : page->GetLabels())
+    {
+        const std::u16string shown = label->GetShownText();
+        size_t start = 0;
+        for (uint32_t line = 0; start <= shown.size(); ++line)
+        {
+            const size_t end = std::min(shown.find(u'\n', start), shown.size());
+            const float width = -label->GetFont()
+                                     ->MeasureText(static_cast<uint32_t>(end - start), line, shown,
+                                                   label->GetTextSize(), 1.0f, 1.0f, 0, 0)
+                                     .first;
+            if (label->GetX() == 85.0f && label->GetY() >= 450.0f)
+                EXPECT_LT(label->GetX() + width, 265.0f) << WideToUtf8(label->GetText());
+            EXPECT_LT(label->GetX() + width, 1280.0f) << WideToUtf8(label->GetText());
+            start = end + 1;
+        }
+        if (label->GetText().find(u"take-off") != std::u16string::npos)
+        {
+            EXPECT_EQ(label->GetText().find(u"move it forward"), std::u16string::npos);
+            takeOffByButton = label->GetText().find(u"mouse button") != std::u16string::npos;
+        }
+        if (label->GetText().find(u"towards you to lean forward") != std::u16string::npos)
+            leanTold = true;
+    }
+    EXPECT_TRUE(takeOffByButton);
+    EXPECT_TRUE(leanTold);
+    // A step's lines end before the next step's row (the last one before
+    // the heading of the keys).
+    const std::vector<CMCountedPtr<CMLabel>>& labels = page->GetLabels();
+    const float rows[] = {200.0f, 230.0f, 285.0f, 340.0f, 410.0f};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const CMLabel& step = *labels[2 + 2 * i];
+        ASSERT_EQ(step.GetY(), rows[i]);
+        const std::u16string shown = step.GetShownText();
+        const auto lines = static_cast<float>(std::count(shown.begin(), shown.end(), u'\n') + 1);
+        EXPECT_LE(step.GetY() + lines * step.GetTextSize(), rows[i + 1]) << WideToUtf8(step.GetText());
+    }
+
+    const guitest::Image image = screen.Draw(0xFF000000u);
+    const uint32_t w = screen.GetWidth();
+    const uint32_t h = screen.GetHeight();
+    const float perX = screen.device->GetUnitsPerPixelX();
+    const float perY = screen.device->GetUnitsPerPixelY();
+    const auto pixel = [&](float x, float y)
+    {
+        const auto px = std::min(w - 1, static_cast<uint32_t>(x / perX));
+        const auto py = std::min(h - 1, static_cast<uint32_t>(y / perY));
+        return image[static_cast<size_t>(py) * w + px];
+    };
+    // Key and description of each table row: the key, as drawn at this
+    // size, ends a clear gap (two thirds of a letter's height) before its
+    // description.
+    for (size_t i = 0; i + 1 < labels.size(); ++i)
+    {
+        const CMLabel& key = *labels[i];
+        const CMLabel& description = *labels[i + 1];
+        if (key.GetX() != 85.0f || key.GetY() < 450.0f || description.GetY() != key.GetY())
+            continue;
+        EXPECT_LE(key.GetX() + key.GetTextWidth(0) + 16.0f, description.GetX())
+            << WideToUtf8(key.GetText()) << " (" << w << " x " << h << ")";
+    }
+    // What lies behind each text is dark enough for its yellow: a contrast
+    // of at least 4.5 to 1 against the mean of the pixels around its glyphs.
+    const double ink = Luminance(0xFFFF77u);
+    for (const auto& label : labels)
+    {
+        const float width = label->GetTextWidth(0);
+        double sum = 0.0;
+        uint32_t count = 0;
+        for (float v = label->GetY(); v < label->GetY() + label->GetTextSize(); v += perY)
+        {
+            for (float u = label->GetX(); u < label->GetX() + width; u += perX)
+            {
+                const uint32_t argb = pixel(u, v);
+                if (IsInk(argb))
+                    continue;
+                sum += Luminance(argb & 0xFFFFFFu);
+                ++count;
+            }
+        }
+        ASSERT_GT(count, 0u) << WideToUtf8(label->GetText());
+        const double behind = sum / count;
+        EXPECT_GE((ink + 0.05) / (behind + 0.05), 4.5)
+            << WideToUtf8(label->GetText()) << " (" << w << " x " << h << ")";
+    }
+    EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/frontend/references",
+                                                "instructions-" + std::to_string(w) + "x" + std::to_string(h),
+                                                image, w, h, 4));
+}
+
+TEST_F(FrontEndTest, InstructionsKeepKeyNamesOutOfTheirDescriptionsAndTellHowToTakeOff)
+{
+    CheckInstructionsPage(MakeFrontEnd(), *m_screen);
+}
+
+TEST_F(WideFrontEndTest, InstructionsKeepKeyNamesOutOfTheirDescriptionsAndTellHowToTakeOff)
+{
+    CheckInstructionsPage(MakeFrontEnd(), *m_screen);
+}
 
 TEST_F(FrontEndTest, TheVersionLabelStands265UnitsRightOfTheLogoOn4By3)
 {
