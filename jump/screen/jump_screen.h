@@ -192,6 +192,8 @@ private:
     void ResetHud();
     void UpdateHudFromSimulation();
     void ShowScoredResult();
+    // Says why a live jump ended without a distance or with a fall.
+    void ShowJumpEndMessage();
     void ShowMessageKey(const char16_t* key);
     float GetSpeedFactor() const;
     CMReplay* GetShownReplay() const;

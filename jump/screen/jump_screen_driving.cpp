@@ -449,6 +449,7 @@ void CMJumpScreen::ShowScoredResult()
         m_replay->SetLength(m_simulation->GetDistance());
         m_replay->SetPoints(m_simulation->GetPoints());
         m_replayHintLabel->SetVisible(true);
+        ShowJumpEndMessage();
         for (uint32_t i = 0; i < 3; ++i)
         {
             m_targetCaption[i]->SetVisible(false);

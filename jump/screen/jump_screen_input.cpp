@@ -275,6 +275,17 @@ void CMJumpScreen::ShowMessageKey(const char16_t* key)
     ShowMessage(Key(GetWindowManager(), key));
 }
 
+void CMJumpScreen::ShowJumpEndMessage()
+{
+    // A player who never learnt the clicks sees only a score of nothing: the
+    // line says which click was missing.
+    if (m_simulation->IsTimedOut())
+        ShowMessageKey(LanguageKey(u"JMPTIMEOUT"));
+    else if (m_simulation->HasFallen())
+        ShowMessageKey(m_simulation->GetLandingCommandTime() == 0.0f ? LanguageKey(u"JMPFALLNOLAND")
+                                                                     : LanguageKey(u"JMPFALL"));
+}
+
 void CMJumpScreen::ShowMouseSensitivity(float value)
 {
     ShowMessage(Key(GetWindowManager(), u"PLE003") + u" " + FloatToText(value, 2));

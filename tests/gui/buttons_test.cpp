@@ -60,6 +60,20 @@ TEST_F(ButtonTest, PressMoveOutAndBackReleaseInsideClicks)
     EXPECT_EQ(button->GetVisualState(), 2u);
 }
 
+TEST_F(ButtonTest, APressReleasedBeforeTheNextFrameStillClicksOnce)
+{
+    // A slow frame: the move, the press and the release all wait for the
+    // same dispatch.
+    CMWindowManager* wm = fixture.GetWindowManager();
+    fixture.GetRoot()->AssignLayers(0xFFFFFFFFu);
+    wm->QueueMessage(CMInputRecord{kMessageMouseMove, 0, fixture.Pixel(150, 120), 0});
+    wm->QueueMessage(CMInputRecord{kMessageLeftButtonDown, kMouseStateLeft, fixture.Pixel(150, 120), 0});
+    wm->QueueMessage(CMInputRecord{kMessageLeftButtonUp, 0, fixture.Pixel(150, 120), 0});
+    wm->DispatchQueuedMessages();
+    fixture.Frame(500);
+    EXPECT_EQ(events.Take(), (Events{3, 4, 0}));
+}
+
 TEST_F(ButtonTest, AReleaseOutsideGivesNoClick)
 {
     fixture.Move(150, 120);

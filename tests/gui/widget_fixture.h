@@ -202,7 +202,6 @@ public:
         return raw;
     }
 
-private:
     // Virtual units to back-buffer pixels, as lParam carries them.
     uint32_t Pixel(float x, float y)
     {
@@ -211,6 +210,8 @@ private:
         const auto py = static_cast<uint32_t>(y * static_cast<float>(device->GetBackBufferHeight()) / 960.0f);
         return (py << 16) | px;
     }
+
+private:
 
     gfxtest::ArchiveScope m_archive;
     CMCaseTable m_lowerCase;
