@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/app/direct_input.h"
+#include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
 #include "frontend/screen_log.h"
@@ -57,6 +59,71 @@ CMTestInput::CMTestInput(const std::string& script, CMWindowManager* windowManag
     }
 }
 
+CMTestInput::~CMTestInput()
+{
+    StopHand();
+}
+
+void CMTestInput::StartHand(const std::string& plan)
+{
+    StopHand();
+    std::string error;
+    if (!m_hand.Parse(plan, error))
+    {
+        std::fprintf(stderr, "HVR4: test hand action not understood: %s\n", error.c_str());
+        return;
+    }
+    m_handStop = false;
+    m_handThread = std::thread([this] { RunHand(); });
+}
+
+void CMTestInput::StopHand()
+{
+    m_handStop = true;
+    if (m_handThread.joinable())
+        m_handThread.join();
+}
+
+void CMTestInput::RunHand()
+{
+    // As the device's own reports reach the mouse: each millisecond what the
+    // hand did since the last one, stamped now.
+    CMMouse* mouse = m_windowManager->GetDirectInput() != nullptr ? m_windowManager->GetDirectInput()->GetMouse()
+                                                                   : nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    uint32_t buttons = 0;
+    while (!m_handStop && !m_hand.IsDone())
+    {
+        const auto elapsed = static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        m_hand.Advance(elapsed,
+                       [&](int32_t dx, int32_t dy, uint32_t now)
+                       {
+                           if (mouse != nullptr)
+                               mouse->AddRelativeMotion(dx, dy, now);
+                           if (now != buttons)
+                           {
+                               std::lock_guard<std::mutex> guard(m_handLock);
+                               m_handButtons.push_back((now & 1u) != 0);
+                               buttons = now;
+                           }
+                       });
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(elapsed + 1));
+    }
+}
+
+void CMTestInput::SendHandMessages(platform::EventLoopClient& client)
+{
+    std::vector<bool> changes;
+    {
+        std::lock_guard<std::mutex> guard(m_handLock);
+        changes.swap(m_handButtons);
+    }
+    for (const bool down : changes)
+        Send(client, down ? kMessageLeftButtonDown : kMessageLeftButtonUp, down ? kMouseStateLeft : 0, m_pointer,
+             0);
+}
+
 uint32_t CMTestInput::PointerAt(float x, float y) const
 {
     const CMD3DDevice* device = m_windowManager->GetD3DDevice();
@@ -67,6 +134,15 @@ uint32_t CMTestInput::PointerAt(float x, float y) const
 
 void CMTestInput::Step(platform::EventLoopClient& client)
 {
+    // A slow machine's frame rate, as a test asks for it: the window manager
+    // waits for this answer.
+    if (m_shortestFrame.count() > 0)
+    {
+        std::this_thread::sleep_until(m_lastQuestion + m_shortestFrame);
+        m_lastQuestion = std::chrono::steady_clock::now();
+        ++m_rateFrames;
+    }
+    SendHandMessages(client);
     // A frame that holds the window manager for long is what a hang looks
     // like from here: the tests read these lines.
     const auto now = std::chrono::steady_clock::now();
@@ -155,6 +231,33 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         ++m_answers;
         m_nextAnswer = now + std::chrono::milliseconds(400);
         return false;
+    }
+    if (verb == "hand")
+    {
+        std::string plan;
+        std::getline(in >> std::ws, plan);
+        StartHand(plan);
+        return true;
+    }
+    if (verb == "frame-rate")
+    {
+        uint32_t rate = 0;
+        in >> rate;
+        // How many frames the last rate gave, for the tests to see it held.
+        const auto now = std::chrono::steady_clock::now();
+        if (m_shortestFrame.count() > 0)
+        {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_rateStart).count();
+            LogScreen("frames " + std::to_string(m_rateFrames) + " in " + std::to_string(ms) + " ms");
+        }
+        m_shortestFrame = rate > 0 ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::seconds(1)) /
+                                         rate
+                                   : std::chrono::steady_clock::duration{};
+        m_lastQuestion = now;
+        m_rateStart = now;
+        m_rateFrames = 0;
+        return true;
     }
     if (verb == "sleep")
     {

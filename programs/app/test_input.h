@@ -1,9 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "programs/app/test_hand.h"
 
 namespace platform
 {
@@ -31,6 +36,16 @@ class CMWindowManager;
 //                   place in the order the script cannot know)
 //   answer-boxes    while a modal box is open, Enter (its first button), at
 //                   most twenty times (a box Enter does not close is left)
+//   hand PLAN       a hand on the mouse from now on (the plan of CMTestHand):
+//                   a thread of its own gives its motion and buttons to the
+//                   raw mouse each millisecond, stamped as they happen, so
+//                   that its timing does not follow the frames; the button
+//                   messages go to the window at the next frame question.
+//                   The step is done at once and later steps run meanwhile.
+//   frame-rate N    from now on at most N frames a second: each frame
+//                   question waits until 1/N s after the one before (0: no
+//                   limit); the end of a limit writes "frames F in MS ms"
+//                   to the screen log
 // A step it cannot read is written to standard error and skipped. A frame
 // of a second or more between two frame questions is written to the screen
 // log as "long frame <ms> ms".
@@ -38,6 +53,9 @@ class CMTestInput
 {
 public:
     CMTestInput(const std::string& script, CMWindowManager* windowManager);
+    ~CMTestInput();
+    CMTestInput(const CMTestInput&) = delete;
+    CMTestInput& operator=(const CMTestInput&) = delete;
 
     // Feeds the steps up to the next one that has to wait.
     void Step(platform::EventLoopClient& client);
@@ -47,6 +65,11 @@ private:
     // True when the step is done.
     bool Run(const std::string& step, platform::EventLoopClient& client);
     uint32_t PointerAt(float x, float y) const;
+    void StartHand(const std::string& plan);
+    void RunHand();
+    void StopHand();
+    // The button messages the hand made, sent on the main thread.
+    void SendHandMessages(platform::EventLoopClient& client);
 
     std::vector<std::string> m_steps;
     size_t m_next = 0;
@@ -65,4 +88,14 @@ private:
     std::chrono::steady_clock::time_point m_nextClick;
     int m_answers = 0;
     std::chrono::steady_clock::time_point m_nextAnswer;
+    std::chrono::steady_clock::duration m_shortestFrame{};
+    std::chrono::steady_clock::time_point m_lastQuestion;
+    std::chrono::steady_clock::time_point m_rateStart;
+    uint32_t m_rateFrames = 0;
+
+    CMTestHand m_hand;
+    std::thread m_handThread;
+    std::atomic<bool> m_handStop{false};
+    std::mutex m_handLock;
+    std::vector<bool> m_handButtons;
 };

@@ -1,0 +1,133 @@
+// A hand's plan of mouse motion and clicks flown through the jump's own mouse
+// input, with the frames paced as a test chooses: the time-stamped mouse, the
+// mouse input that spreads a frame's events over its steps, the simulation.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/mouse.h"
+#include "hill/hill.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/screen/replay.h"
+#include "jump/wind.h"
+#include "programs/app/test_hand.h"
+#include "tests/support/builtin_hills.h"
+
+namespace
+{
+
+struct HandJump
+{
+    uint32_t gate = 0;
+    float edgeTime = 0.0f;      // s after the hand's start, the take-off edge passed
+    float touchdownTime = 0.0f; // s after the hand's start
+    float commandTime = 0.0f;   // s after the hand's start
+    float distance = 0.0f;
+    bool fallen = false;
+    bool scored = false;
+    float maxLean = 0.0f;
+};
+
+// A jump on the hill in practice's own wind (1 m/s up the hill) at the gate
+// practice picks for it, with the player's default sensitivity; frames every
+// frameMs ms, the hand starting 1 s after the jump screen.
+HandJump FlyHand(const char16_t* hillName, const std::string& plan, uint32_t frameMs, uint32_t seed,
+                 float windX = -1.0f)
+{
+    constexpr uint32_t kHandStart = 1000;
+    CMHill& hill = hvr4test::SharedBuiltinHill(hillName);
+    CMWind wind(false);
+    wind.SetMeanWind(CMVector3(windX, 0.0f, 0.0f));
+    wind.SetCurrentWind(CMVector3(windX, 0.0f, 0.0f));
+    wind.Reseed(seed);
+    wind.PrepareJump(seed + 7);
+    CMJumpSimulation simulation;
+    simulation.SetHill(&hill);
+    simulation.SetWind(&wind);
+    simulation.SetSnowiness(1.0f);
+    simulation.SetWindCompensation(true);
+    simulation.SetGateCompensation(true);
+    simulation.SetReplayVersion(CMReplay::kPlayVersion);
+    HandJump result;
+    result.gate = static_cast<uint32_t>(hill.ComputeStartGate(windX));
+    simulation.Prepare(result.gate, seed, 0);
+    simulation.SetBaseGate(result.gate);
+    simulation.SetJuryGate(result.gate);
+
+    CMMouse mouse;
+    mouse.Init(10000);
+    mouse.SetSensitivity(3.0f);
+    uint32_t now = 0;
+    CMMouseInput input(&mouse, [&now] { return now; });
+    CMTestHand hand;
+    std::string error;
+    EXPECT_TRUE(hand.Parse(plan, error)) << error;
+    input.StartJump();
+    float stepTarget = 0.0f;
+    for (uint32_t frame = 1; frame * frameMs < 40000 && !(simulation.IsScored()); ++frame)
+    {
+        for (; now < frame * frameMs; ++now)
+        {
+            if (now >= kHandStart)
+                hand.Advance(now - kHandStart, [&](int32_t dx, int32_t dy, uint32_t buttons)
+                             { mouse.AddRelativeMotion(dx, dy, buttons, now); });
+        }
+        // As the jump screen: the steps that bring the simulation to the
+        // frame's time, at most 100 a frame.
+        const float target = std::min(stepTarget + static_cast<float>(frameMs) * 0.15f, stepTarget + 100.0f);
+        const float needed = std::ceil(target) - static_cast<float>(simulation.GetStepCount());
+        input.BeginFrame(needed > 0.0f ? static_cast<uint32_t>(needed) : 0u);
+        while (static_cast<float>(simulation.GetStepCount()) < target)
+        {
+            input.Sample(1.0f / 150.0f);
+            const int32_t phase = simulation.GetPhase();
+            simulation.Step(1.0f / 150.0f, input.GetVerticalDelta(), input.GetHorizontalDelta(),
+                            input.GetLeftButton(), input.GetRightButton());
+            const float t = simulation.GetTime() - kHandStart * 0.001f;
+            if (phase < 3 && simulation.GetPhase() >= 3 && result.edgeTime == 0.0f)
+                result.edgeTime = t;
+            if (phase == 3 && simulation.GetPhase() == 4)
+                result.commandTime = t;
+            result.maxLean = std::max(result.maxLean, simulation.GetFlightLean());
+        }
+        stepTarget = target;
+    }
+    result.touchdownTime = simulation.GetTouchdownTime() - kHandStart * 0.001f;
+    result.distance = simulation.GetDistance();
+    result.fallen = simulation.HasFallen();
+    result.scored = simulation.IsScored();
+    return result;
+}
+
+// The hand of the process test on the normal hill: the start click, the
+// take-off click 0.3 s before the edge, the lean as a pull toward the player
+// (a quick one at the edge, then a steady one against the lean's drift),
+// the landing click half a second before the skis meet the slope.
+constexpr const char* kLindvikaHand =
+    "0 press, 100 release, 5260 press, 5360 release, 5580 move 0 37 1000, 6580 move 0 60 3000, 8200 press, "
+    "8300 release";
+
+// Five frames a second give the simulation the same hand as sixty: the
+// events of a long frame are spread over its steps by their time stamps.
+TEST(HandJump, FiveFramesASecondFlyAsSixty)
+{
+    const HandJump fast = FlyHand(u"Lindvika-HS104-NOR", kLindvikaHand, 16, 303);
+    const HandJump slow = FlyHand(u"Lindvika-HS104-NOR", kLindvikaHand, 200, 303);
+    for (const HandJump* jump : {&fast, &slow})
+    {
+        EXPECT_TRUE(jump->scored);
+        EXPECT_FALSE(jump->fallen);
+        // K 93.
+        EXPECT_GE(jump->distance, 73.0f);
+    }
+    EXPECT_NEAR(slow.edgeTime, fast.edgeTime, 0.02f);
+    EXPECT_NEAR(slow.commandTime, fast.commandTime, 0.02f);
+    EXPECT_NEAR(slow.touchdownTime, fast.touchdownTime, 0.2f);
+    EXPECT_NEAR(slow.distance, fast.distance, 3.0f);
+    EXPECT_NEAR(slow.maxLean, fast.maxLean, 0.05f);
+}
+
+} // namespace
