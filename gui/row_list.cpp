@@ -50,7 +50,7 @@ std::u16string CMCheckListRow::GetText() const
 CMRowList::CMRowList(CMWindowManager* windowManager, float x, float y, float listWidth, float scrollBarWidth,
                      float height, float rowHeight)
     : CMUiElement(windowManager, x, y, listWidth + scrollBarWidth, height), m_listWidth(listWidth),
-      m_scrollBarWidth(scrollBarWidth), m_height(height), m_rowHeight(rowHeight)
+      m_rowHeight(rowHeight)
 {
 }
 

@@ -80,8 +80,6 @@ protected:
 
 private:
     float m_listWidth;
-    float m_scrollBarWidth;
-    float m_height;
     float m_rowHeight;
     CMCountedPtr<CMVerticalScrollBar> m_scrollBar;
     CMCountedPtr<CMGridViewport> m_viewport;

@@ -41,8 +41,8 @@ bool SameSpot(const CMVector3& a, const CMVector3& b)
 CMHillTerrain::CMHillTerrain(const CMHill& hill, float in, float x1, float y0, float sd, float fd, float sc,
                              float sm, uint32_t c1, uint32_t c2, float tsc, float tsm, uint32_t rs,
                              float reach, bool fillraised)
-    : m_hill(&hill), m_in(in), m_x1(x1), m_y0(y0), m_sd(sd), m_fd(fd), m_sc(sc), m_sm(sm), m_colour1(c1),
-      m_colour2(c2), m_tsc(tsc), m_tsm(tsm), m_seed(rs), m_reach(reach), m_fillRaised(fillraised)
+    : m_hill(&hill), m_in(in), m_x1(x1), m_sd(sd), m_fd(fd), m_colour1(c1), m_colour2(c2), m_reach(reach),
+      m_fillRaised(fillraised)
 {
     const struct
     {

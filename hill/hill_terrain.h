@@ -217,16 +217,10 @@ private:
     float m_in;
     float m_x1;
     float m_terrainStartX = 0.0f;
-    float m_y0;
     float m_sd;
     float m_fd;
-    float m_sc;
-    float m_sm;
     uint32_t m_colour1;
     uint32_t m_colour2;
-    float m_tsc;
-    float m_tsm;
-    uint32_t m_seed;
     float m_reach;
     bool m_fillRaised;
     bool m_landingTerrain = true;

@@ -297,7 +297,7 @@ bool& OutfitTexturesPartlyBuilt()
 
 } // namespace
 
-CMOutfitTextureBuilder::CMOutfitTextureBuilder(CMD3DDevice* device) : m_device(device)
+CMOutfitTextureBuilder::CMOutfitTextureBuilder(CMD3DDevice* device)
 {
     CMTextureCache* textures = device->GetTextureCache();
     for (uint32_t i = 0; i < kTextureCount; ++i)

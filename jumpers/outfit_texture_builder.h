@@ -105,7 +105,6 @@ private:
 
     CMResourceRef<CMTexture> m_textures[kTextureCount];
     CMCachedXmlFile m_definitions[kOutfitPartCount];
-    CMD3DDevice* m_device;
     bool m_firstBuild = true;
     std::map<std::u16string, CMResourceRef<CMImageSurface>> m_surfaces;
 };

@@ -1,6 +1,7 @@
 #include "platform/timing.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 uint32_t ReadMonotonicMilliseconds()
@@ -38,4 +39,22 @@ double ReadThreadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+bool ReadThreadSchedule(ThreadSchedule& schedule)
+{
+    schedule = ThreadSchedule();
+    // Nanoseconds on a processor, then waiting on a run queue.
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (file == nullptr)
+        return false;
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(file);
+    if (!read)
+        return false;
+    schedule.running = static_cast<double>(running) * 1e-9;
+    schedule.waiting = static_cast<double>(waiting) * 1e-9;
+    return true;
 }

@@ -139,7 +139,6 @@ private:
     bool m_busy = false;
     uint32_t m_busyStart = 0;
     int32_t m_deleteIndex = -1;
-    bool m_watchingOff = false;
 
     uint32_t m_storedTimestamp = 0;
     uint32_t m_newTimestamp = 0;

@@ -70,10 +70,9 @@ bool Combine(uint32_t mode, uint32_t s, uint32_t& d)
 
 } // namespace
 
-CMImageSurface::CMImageSurface(CMD3DDevice* device, std::u16string name)
-    : CMResource(std::move(name)), m_device(device)
-{
-}
+// The pixels live in memory until a texture takes them, so the surface needs
+// nothing of its device.
+CMImageSurface::CMImageSurface(CMD3DDevice* /*device*/, std::u16string name) : CMResource(std::move(name)) {}
 
 CMImageSurface::~CMImageSurface() = default;
 

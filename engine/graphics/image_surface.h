@@ -98,7 +98,6 @@ private:
 
     std::u16string m_loadedFile;
     bool m_modified = false;
-    CMD3DDevice* m_device;
     bool m_hasSurface = false;
     std::vector<uint32_t> m_pixels;
     uint32_t m_width = 0;

@@ -176,7 +176,12 @@ void BenchFrameAsked()
 class CMEventLoopLink : public CMMainWindowLink
 {
 public:
-    bool AskFrameQuestion() override { return gEventLoop != nullptr && gEventLoop->AskFrameQuestion(); }
+    bool AskFrameQuestion() override
+    {
+        if (gTestInput != nullptr)
+            gTestInput->FrameAsked();
+        return gEventLoop != nullptr && gEventLoop->AskFrameQuestion();
+    }
     void PostThreadEnded() override
     {
         if (gEventLoop != nullptr)

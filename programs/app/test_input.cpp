@@ -1,5 +1,6 @@
 #include "programs/app/test_input.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -132,6 +133,35 @@ uint32_t CMTestInput::PointerAt(float x, float y) const
     return (py << 16) | (px & 0xFFFFu);
 }
 
+void CMTestInput::FrameAsked()
+{
+    // A frame that holds the window manager for long is what a hang looks
+    // like from here, or what a busy machine does to a working game: the
+    // thread's own figures tell the two apart for the tests that read these
+    // lines.
+    const auto now = std::chrono::steady_clock::now();
+    ThreadSchedule schedule;
+    const bool told = ReadThreadSchedule(schedule);
+    if (m_lastFrameAsked != std::chrono::steady_clock::time_point())
+    {
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastFrameAsked).count();
+        if (gap >= kLongFrameMilliseconds)
+        {
+            std::string line = "long frame " + std::to_string(gap) + " ms";
+            if (told && m_scheduleTold)
+            {
+                const auto ms = [](double seconds) { return std::to_string(std::llround(seconds * 1000.0)); };
+                line += " (ran " + ms(schedule.running - m_lastSchedule.running) + " ms, waited for a processor " +
+                        ms(schedule.waiting - m_lastSchedule.waiting) + " ms)";
+            }
+            LogScreen(line);
+        }
+    }
+    m_lastFrameAsked = now;
+    m_lastSchedule = schedule;
+    m_scheduleTold = told;
+}
+
 void CMTestInput::Step(platform::EventLoopClient& client)
 {
     // A slow machine's frame rate, as a test asks for it: the window manager
@@ -143,16 +173,6 @@ void CMTestInput::Step(platform::EventLoopClient& client)
         ++m_rateFrames;
     }
     SendHandMessages(client);
-    // A frame that holds the window manager for long is what a hang looks
-    // like from here: the tests read these lines.
-    const auto now = std::chrono::steady_clock::now();
-    if (m_lastStep != std::chrono::steady_clock::time_point())
-    {
-        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastStep).count();
-        if (gap >= kLongFrameMilliseconds)
-            LogScreen("long frame " + std::to_string(gap) + " ms");
-    }
-    m_lastStep = now;
     while (m_next < m_steps.size() && Run(m_steps[m_next], client))
         ++m_next;
 }
@@ -271,6 +291,13 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         if (std::chrono::steady_clock::now() < m_wakeUp)
             return false;
         m_sleeping = false;
+        return true;
+    }
+    if (verb == "stall")
+    {
+        uint32_t ms = 0;
+        in >> ms;
+        SleepMilliseconds(ms);
         return true;
     }
     if (verb == "key")

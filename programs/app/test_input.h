@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "programs/app/test_hand.h"
+#include "platform/timing.h"
 
 namespace platform
 {
@@ -46,9 +47,14 @@ class CMWindowManager;
 //                   question waits until 1/N s after the one before (0: no
 //                   limit); the end of a limit writes "frames F in MS ms"
 //                   to the screen log
+//   stall MS        holds the frame question that long: a game that stops
+//                   drawing, for the tests of the hang check
 // A step it cannot read is written to standard error and skipped. A frame
 // of a second or more between two frame questions is written to the screen
-// log as "long frame <ms> ms".
+// log as "long frame <ms> ms (ran <ms> ms, waited for a processor <ms> ms)":
+// how long the window manager thread ran in it and how long it was ready but
+// kept waiting by a busy machine (the part in brackets only where the system
+// tells).
 class CMTestInput
 {
 public:
@@ -59,6 +65,9 @@ public:
 
     // Feeds the steps up to the next one that has to wait.
     void Step(platform::EventLoopClient& client);
+    // On the window manager thread, before each frame question: notes a long
+    // frame since the last question.
+    void FrameAsked();
     bool IsDone() const { return m_next >= m_steps.size(); }
 
 private:
@@ -79,7 +88,10 @@ private:
     uint32_t m_pointer = 0;
     uint32_t m_buttons = 0;
     static constexpr long long kLongFrameMilliseconds = 1000;
-    std::chrono::steady_clock::time_point m_lastStep;
+    // The window manager thread's at its last frame question.
+    std::chrono::steady_clock::time_point m_lastFrameAsked;
+    ThreadSchedule m_lastSchedule;
+    bool m_scheduleTold = false;
     // Frames a screen has after answering a click before the next one.
     static constexpr int kSettleFrames = 3;
     bool m_clickWaiting = false;

@@ -86,7 +86,10 @@ TEST(CountedPtr, AssignSharesAndReleasesTheOld)
     EXPECT_EQ(b.GetCount(), 2);
     a.Assign(b);
     EXPECT_EQ(b.GetCount(), 2);
-    a = a;
+    // Assigned to itself through a reference, as code that does not know it
+    // holds the same pointer would.
+    const CMCountedPtr<Tracked>& same = a;
+    a = same;
     EXPECT_EQ(b.GetCount(), 2);
 }
 

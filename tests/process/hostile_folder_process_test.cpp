@@ -5,13 +5,12 @@
 // them. The game must go on to the end of the script and quit by its menu,
 // no frame may hold it for long, and every damaged file must still be there
 // or kept aside with its bytes.
-#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "tests/process/process_support.h"
 #include "tests/process/screenshots.h"
 #include "tests/process/user_files_scope.h"
+#include "tests/support/frame_hangs.h"
 
 namespace
 {
@@ -36,8 +36,9 @@ using hvr4test::ReadAll;
 using hvr4test::UserFolders;
 using hvr4test::WriteAll;
 
-// A frame of this length means the game hung on a file; loads under a
-// loaded sanitized build stay well below it.
+// A frame that holds the game this long means it hung on a file; loads in a
+// sanitized build stay well below it (the time a busy machine keeps the
+// game waiting for a processor is not counted, see frame_hangs.h).
 constexpr long long kHangMilliseconds = 15000;
 
 std::string RandomBytes(size_t count, uint32_t seed)
@@ -298,12 +299,9 @@ TEST_F(HostileFolderProcess, EveryScreenOverDamagedFilesGoesOnAndLosesNothing)
     EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "hostile-folder", {{"push 17", "online", std::chrono::milliseconds(4000)}, {"push 20", "practice", std::chrono::milliseconds(4000)}}, std::chrono::seconds(150)), 0) << ReadAll(log);
     const std::string screens = ReadAll(log);
     EXPECT_NE(screens.find("quit"), std::string::npos) << screens;
-    long long longest = 0;
-    const std::regex frame("long frame ([0-9]+) ms");
-    for (auto it = std::sregex_iterator(screens.begin(), screens.end(), frame); it != std::sregex_iterator(); ++it)
-        longest = std::max(longest, std::stoll((*it)[1].str()));
-    EXPECT_LT(longest, kHangMilliseconds) << screens;
-    std::printf("longest frame: %lld ms\n", longest);
+    const hvr4test::LongFrame longest = hvr4test::LongestHeldFrame(screens);
+    EXPECT_LT(longest.Held(), kHangMilliseconds) << screens;
+    std::printf("longest frame: %s\n", hvr4test::DescribeFrame(longest).c_str());
     ExpectNothingLost(screens);
 }
 

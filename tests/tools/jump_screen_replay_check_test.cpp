@@ -20,7 +20,7 @@ TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen
 {
     CMWind wind(false);
     CMJumpScreen& live = MakeScreen();
-    live.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    live.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMBotInput bot(live.GetSimulation(), 1500.0f, CMBotInput::kTelemarkLeft, true);
     bot.SetSeed(99);
     Begin(live, &bot, 150.0f);
@@ -55,7 +55,7 @@ TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen
     // A new screen plays the loaded record: no event 16, the same result.
     CMWind replayWind(false);
     CMJumpScreen& player = MakeScreen();
-    player.SetupCompetition(Setup(u"Lindvika-HS104-NOR", replayWind));
+    player.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", replayWind));
     EventCounter disagreements;
     disagreements.simulation = player.GetSimulation();
     player.Connect(16, &disagreements, &EventCounter::On, 0);
@@ -88,7 +88,7 @@ TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen
     }
     CMWind checkWind(false);
     CMJumpScreen& checker = MakeScreen();
-    checker.SetupCompetition(Setup(u"Lindvika-HS104-NOR", checkWind));
+    checker.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", checkWind));
     EventCounter flipped;
     flipped.simulation = checker.GetSimulation();
     checker.Connect(16, &flipped, &EventCounter::On, 0);

@@ -72,7 +72,7 @@ TEST_F(JumpScreenTest, SetupSeatsJudgesAndPlacesTheWindBox)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind, true, false));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind, true, false));
     EXPECT_FLOAT_EQ(screen.GetWindPointsBox()->GetY(), 435.0f);
     const auto seats = DrawJudgeNations(1234, u"NOR");
     for (uint32_t i = 0; i < 5; ++i)
@@ -80,7 +80,7 @@ TEST_F(JumpScreenTest, SetupSeatsJudgesAndPlacesTheWindBox)
     EXPECT_NE(screen.GetHillNameLabel()->GetText().find(u"Lindvika"), std::u16string::npos);
     EXPECT_EQ(screen.GetSimulation()->GetBaseGate(), screen.GetSimulation()->GetJuryGate());
     EXPECT_NE(screen.GetStatisticsLabel()->GetText().find(u"Vertices: "), std::u16string::npos);
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind, true, true));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind, true, true));
     EXPECT_FLOAT_EQ(screen.GetWindPointsBox()->GetY(), 470.0f);
 }
 
@@ -88,7 +88,7 @@ TEST_F(JumpScreenTest, GateTextsAndRequiredDistances)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind, true, true));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind, true, true));
     CMJumpSimulation& simulation = *screen.GetSimulation();
     CMHill& hill = *simulation.GetHill();
     const CMLanguageTable& texts = *Manager()->GetLanguageTable();
@@ -132,7 +132,7 @@ TEST_F(JumpScreenTest, FlyingHillCountsFromOneHundredTwentyPoints)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Gorazdna-HS232-SLO", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Gorazdna-HS232-SLO", wind));
     const CMHill& hill = *screen.GetSimulation()->GetHill();
     ASSERT_TRUE(hill.IsFlyingHill());
     EXPECT_FLOAT_EQ(screen.GetRequiredDistance(174.0f), static_cast<float>(hill.GetK()));
@@ -159,7 +159,7 @@ TEST_F(JumpScreenTest, OnlineResultTexts)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     const std::u16string hill = screen.GetSimulation()->GetHill()->GetId();
     const CMLanguageTable& texts = *Manager()->GetLanguageTable();
     CMOnlineHillRecords world;
@@ -188,7 +188,7 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMCpuInput input;
     Begin(screen, &input);
     // Ctrl+H alternates 1 and 2 in a live jump.
@@ -249,7 +249,7 @@ TEST_F(JumpScreenTest, SteppingFollowsTheClock)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMCpuInput input;
     Begin(screen, &input);
     // 100 ms: 15 steps (0.15 in single precision lies a little above, so the
@@ -311,7 +311,7 @@ TEST_F(JumpScreenTest, SavingNamesFilesUniquelyAndShowsFailures)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMCpuInput input;
     Begin(screen, &input);
     Frame(screen, 100);
@@ -364,7 +364,7 @@ TEST_F(JumpScreenTest, MessagesFadeAfterThreeSeconds)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMCpuInput input;
     Begin(screen, &input);
     screen.ShowMessage(u"hello");
@@ -411,7 +411,7 @@ TEST_F(JumpScreenTest, PicturesThatCannotBeReadLeaveTheJumpGoingOn)
 
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     screen.GetSimulation()->GetWind()->PrepareJump(4321);
     const uint32_t gate = screen.GetSimulation()->GetBaseGate();
     CMOutfit outfit;

@@ -117,7 +117,8 @@ protected:
         return *m_screens.back();
     }
 
-    CMJumpScreenSetup Setup(const std::u16string& hillName, CMWind& wind, bool windComp = true, bool gateComp = true)
+    CMJumpScreenSetup CompetitionSetup(const std::u16string& hillName, CMWind& wind, bool windComp = true,
+                                       bool gateComp = true)
     {
         CMJumpScreenSetup setup;
         setup.hill = &hvr4test::SharedBuiltinHill(hillName);
