@@ -43,7 +43,8 @@ template <typename Visit> void ForEachMast(const CMHill& hill, Visit visit)
     {
         const CMHillLandingLights& lights = hill.GetLandingLights(i);
         ASSERT_GT(lights.GetStep(), 0.0f);
-        for (float x = landing.GetFirstX() + lights.GetX0(); x < landing.GetLastX() - 10.0f; x += lights.GetStep())
+        for (float x = landing.GetFirstX() + lights.GetX0(); x < landing.GetLastX() - 10.0f;
+             x += lights.GetStep())
         {
             const float z = lights.IsLeftSide() ? hill.GetLandingLeftProfile()->GetExactY(x) + lights.GetD()
                                                 : hill.GetLandingRightProfile()->GetExactY(x) - lights.GetD();
@@ -61,11 +62,12 @@ TEST_F(BuiltinHillCameras, MastsStandBehindTheLandingHillAndFollowCameras)
         SCOPED_TRACE(hvr4test::Narrow(name));
         const CMHill& hill = hvr4test::SharedBuiltinHill(name);
         uint32_t masts = 0;
-        ForEachMast(hill, [&](float x, float z)
-        {
-            ++masts;
-            EXPECT_GE(std::fabs(z), kCameraSide + kMastClearance) << "mast at x " << x;
-        });
+        ForEachMast(hill,
+                    [&](float x, float z)
+                    {
+                        ++masts;
+                        EXPECT_GE(std::fabs(z), kCameraSide + kMastClearance) << "mast at x " << x;
+                    });
         EXPECT_GT(masts, 4u);
     }
 }
@@ -90,8 +92,8 @@ TEST_F(BuiltinHillCameras, JudgesCameraLooksFromAboveTheBooths)
         for (int k = 0; k < 5; ++k)
         {
             const float x = d - 1.5f * static_cast<float>(k);
-            floor = std::max({floor, hill.GetTerrainHeight(x, q),
-                              hill.GetLandingProfile()->GetExactY(x) + tower.GetH()});
+            floor = std::max(
+                {floor, hill.GetTerrainHeight(x, q), hill.GetLandingProfile()->GetExactY(x) + tower.GetH()});
         }
         EXPECT_GE(eye.x, d - 6.0f);
         EXPECT_LE(eye.x, d + 1.5f);

@@ -17,12 +17,12 @@
 
 #include "core/display_settings.h"
 #include "core/random.h"
+#include "engine/scene/stencil_mesh_object.h"
 #include "hill/hill.h"
 #include "hill/hill_profile.h"
-#include "jump/jumper_body.h"
-#include "engine/scene/stencil_mesh_object.h"
 #include "jump/countdown.h"
 #include "jump/jump_simulation.h"
+#include "jump/jumper_body.h"
 #include "jump/screen/jump_view.h"
 #include "jump/wind.h"
 #include "jumpers/jumper_models.h"
@@ -270,8 +270,10 @@ TEST_F(JumpViewPixelTest, FenceBacksShowTheirColour)
     for (const float side : {1.0f, -1.0f})
     {
         SCOPED_TRACE(side > 0.0f ? "left" : "right");
-        const CMHillProfile& edge = side > 0.0f ? *m_hill->GetLandingLeftProfile() : *m_hill->GetLandingRightProfile();
-        const CMVector3 back = CMVector3(x, landing.GetExactY(x), edge.GetExactY(x) + side * 0.14f * h) + up * (0.5f * h);
+        const CMHillProfile& edge =
+            side > 0.0f ? *m_hill->GetLandingLeftProfile() : *m_hill->GetLandingRightProfile();
+        const CMVector3 back =
+            CMVector3(x, landing.GetExactY(x), edge.GetExactY(x) + side * 0.14f * h) + up * (0.5f * h);
         CMVector3 eye = back + CMVector3(0.0f, 0.5f, side * 3.0f);
         float ground = m_hill->GetGroundHeight(eye.x, eye.z);
         for (const float dx : {-0.5f, 0.5f})
