@@ -4,7 +4,12 @@
 // writes actual, expected and difference images into the build folder):
 // each built-in hill in snow from the judges' camera, one hill at night and
 // in summer, the jumper in flight with his shadow, and the start banner in
-// each lamp colour.
+// each lamp colour. Two more read pixels without references: the backs of the
+// landing hill's fence in their colour, and the jumper seen over the in-run's
+// side walls by the follow cameras.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,10 +17,12 @@
 
 #include "core/display_settings.h"
 #include "core/random.h"
-#include "hill/hill.h"
 #include "engine/scene/stencil_mesh_object.h"
+#include "hill/hill.h"
+#include "hill/hill_profile.h"
 #include "jump/countdown.h"
 #include "jump/jump_simulation.h"
+#include "jump/jumper_body.h"
 #include "jump/screen/jump_view.h"
 #include "jump/wind.h"
 #include "jumpers/jumper_models.h"
@@ -94,6 +101,51 @@ protected:
         m_view->SelectCamera(camera);
         m_view->Update(0.0f, 1.0f);
         return m_screen->Draw(0xFF000000u);
+    }
+
+    // Steps the jump from the gate, pushing off, until the jumper is `before`
+    // metres before the table edge.
+    void RollTo(float before)
+    {
+        const float step = 1.0f / 150.0f;
+        for (uint32_t steps = 0; steps < 150 * 30; ++steps)
+        {
+            if (m_simulation->GetPhase() == 1 &&
+                m_simulation->GetJumperBody()->GetReferencePosition().x >= m_hill->GetTakeoffX() - before)
+                return;
+            m_simulation->Step(step, 0, 0, m_simulation->GetPhase() == 0 && steps >= 90, false);
+            m_view->PoseJumper(step, true, 0.0f, 1.0f);
+        }
+        FAIL() << "the jumper never came down the in-run";
+    }
+
+    // The pixels of a frame from the camera that change when the jumper is
+    // hidden.
+    uint32_t JumperPixels(int32_t camera)
+    {
+        const guitest::Image with = Frame(camera);
+        CMMeshObject* parts[4] = {m_view->GetBodyModel(), m_view->GetHeadModel(), m_view->GetLeftSki(),
+                                  m_view->GetRightSki()};
+        for (CMMeshObject* part : parts)
+            part->SetVisible(false);
+        const guitest::Image without = m_screen->Draw(0xFF000000u);
+        for (CMMeshObject* part : parts)
+            part->SetVisible(true);
+        uint32_t count = 0;
+        for (size_t i = 0; i < with.size() && i < without.size(); ++i)
+        {
+            for (uint32_t shift : {0u, 8u, 16u})
+            {
+                const int32_t a = static_cast<int32_t>((with[i] >> shift) & 0xFFu);
+                const int32_t b = static_cast<int32_t>((without[i] >> shift) & 0xFFu);
+                if (std::abs(a - b) > 24)
+                {
+                    ++count;
+                    break;
+                }
+            }
+        }
+        return count;
     }
 
     ::testing::AssertionResult Matches(const std::string& name, const guitest::Image& image)
@@ -200,4 +252,77 @@ TEST_F(JumpViewPixelTest, BannerInEachLampColour)
         ASSERT_EQ(timer.GetState(), lamp);
         EXPECT_TRUE(Matches(names[lamp], Frame(4)));
     }
+}
+
+// The backs of the fence along both edges of the landing hill, seen from just
+// outside it: lit in the fence's own colour, as the banners in front are, not
+// a black band.
+TEST_F(JumpViewPixelTest, FenceBacksShowTheirColour)
+{
+    viewtest::Weather clear;
+    clear.precipitation = 0.0f;
+    Make(u"Lindvika-HS104-NOR", clear);
+    const CMHillProfile& landing = *m_hill->GetLandingProfile();
+    const float x = 60.0f;
+    const float h = m_hill->GetFence().GetHeight();
+    const float a = landing.GetExactAngle(x);
+    const CMVector3 up(-std::sin(a), std::cos(a), 0.0f);
+    for (const float side : {1.0f, -1.0f})
+    {
+        SCOPED_TRACE(side > 0.0f ? "left" : "right");
+        const CMHillProfile& edge =
+            side > 0.0f ? *m_hill->GetLandingLeftProfile() : *m_hill->GetLandingRightProfile();
+        const CMVector3 back =
+            CMVector3(x, landing.GetExactY(x), edge.GetExactY(x) + side * 0.14f * h) + up * (0.5f * h);
+        CMVector3 eye = back + CMVector3(0.0f, 0.5f, side * 3.0f);
+        float ground = m_hill->GetGroundHeight(eye.x, eye.z);
+        for (const float dx : {-0.5f, 0.5f})
+        {
+            for (const float dz : {-0.5f, 0.5f})
+                ground = std::max(ground, m_hill->GetGroundHeight(eye.x + dx, eye.z + dz));
+        }
+        eye.y = std::max(eye.y, ground + 0.3f);
+        // The landing-hill camera, moved beside the fence and turned to it.
+        const CMVector3 look = (back - eye).Normalized();
+        m_view->SetCameraPosition(0, eye.x - 50.0f, eye.y - 1.0f, eye.z + 25.0f);
+        m_view->SetCameraFreeLook(0, true);
+        m_view->SetCameraAlpha2(0, -std::atan2(look.z, look.x));
+        m_view->SetCameraBeta2(0, -std::asin(look.y));
+        const guitest::Image frame = Frame(0);
+        ASSERT_LT((m_view->GetCameraEye() - eye).Length(), 0.01f);
+        uint32_t sum[3] = {0, 0, 0};
+        uint32_t count = 0;
+        for (uint32_t row = kViewHeight / 2 - 3; row < kViewHeight / 2 + 3; ++row)
+        {
+            for (uint32_t column = kViewWidth / 2 - 3; column < kViewWidth / 2 + 3; ++column)
+            {
+                const uint32_t pixel = frame[row * kViewWidth + column];
+                for (uint32_t c = 0; c < 3; ++c)
+                    sum[c] += (pixel >> (8 * c)) & 0xFFu;
+                ++count;
+            }
+        }
+        for (uint32_t c = 0; c < 3; ++c)
+            EXPECT_GE(sum[c] / count, 80u) << "channel " << c;
+    }
+}
+
+// In the last metres before the edge, where the take-off is timed, the follow
+// cameras see the jumper over the in-run's side walls on every built-in hill.
+TEST_F(JumpViewPixelTest, FollowCamerasSeeTheJumperBeforeTheEdge)
+{
+    SetPrecipitationSetting(0.0f);
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
+    {
+        SCOPED_TRACE(Place(name));
+        Make(name, viewtest::Weather());
+        RollTo(6.0f);
+        for (const int32_t camera : {1, 11})
+        {
+            const uint32_t pixels = JumperPixels(camera);
+            EXPECT_GE(pixels, 100u) << "camera " << camera;
+        }
+        m_screen->root->RemoveChild(m_view);
+    }
+    SetPrecipitationSetting(1.0f);
 }
