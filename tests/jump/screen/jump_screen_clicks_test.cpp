@@ -54,7 +54,7 @@ TEST_F(JumpScreenClicks, AClickInsideOneLongFrameLeavesTheGateTakesOffAndLands)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMJumpSimulation& simulation = *screen.GetSimulation();
     Begin(screen, m_input.get());
 
@@ -96,7 +96,7 @@ TEST_F(JumpScreenClicks, ThePressCountsOnceTheButtonIsUpAgainBeforeTheFrameEnds)
     {
         CMWind wind(false);
         CMJumpScreen& screen = MakeScreen();
-        screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+        screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
         CMJumpSimulation& simulation = *screen.GetSimulation();
         Begin(screen, m_input.get());
         FramesUntil(screen, [&] { return simulation.GetCountdown()->IsRunning(); });
@@ -111,7 +111,7 @@ TEST_F(JumpScreenClicks, TheMessageLineSaysWhenTheStartLightRanOut)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    CMJumpScreenSetup setup = Setup(u"Lindvika-HS104-NOR", wind);
+    CMJumpScreenSetup setup = CompetitionSetup(u"Lindvika-HS104-NOR", wind);
     setup.startTimeLimit = 1;
     screen.SetupCompetition(setup);
     Begin(screen, m_input.get());
@@ -126,7 +126,7 @@ TEST_F(JumpScreenClicks, TheMessageLineSaysAFallWithoutTheLandingClick)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(Setup(u"Lindvika-HS104-NOR", wind));
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMJumpSimulation& simulation = *screen.GetSimulation();
     Begin(screen, m_input.get());
     FramesUntil(screen, [&] { return simulation.GetCountdown()->IsRunning(); });
