@@ -47,7 +47,9 @@ CMIntroScreen::CMIntroScreen(CMWindowManager* windowManager)
     const float width = std::fabs(
         font->MeasureText(static_cast<uint32_t>(text.size()), 0, text, 28.0f, 1.0f, 1.0f, 0, 0).first);
     const float x = 640.0f - 5.0f / device->GetHalfwayUiScale() - width / 2.0f;
-    m_notice.Reset(new CMLabel(windowManager, x, 546.0f, std::u16string(), kDefaultFont, 28.0f, 0x072CA5u,
+    // The notice's blue made light enough to read on the black screen; the
+    // dark 0x072CA5 stood out from it by less than 2 : 1.
+    m_notice.Reset(new CMLabel(windowManager, x, 546.0f, std::u16string(), kDefaultFont, 28.0f, 0x547AF8u,
                                1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
     AddChild(m_notice.Get());
 

@@ -10,6 +10,7 @@
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "gui/buttons.h"
+#include "gui/label.h"
 #include "gui/panels.h"
 #include "gui/sliders.h"
 #include "gui/sprite_control.h"
@@ -88,6 +89,9 @@ CMColourField::CMColourField(CMWindowManager* windowManager, const std::u16strin
     m_swatch.Reset(
         new CMFramedIconButton(windowManager, width - 24.0f / a, (height - 20.0f) / 2.0f, 20.0f / a, 20.0f));
     AddChild(m_swatch.Get());
+    // The caption button starts at the field's left, so its caption's room
+    // ends a little before the swatch in the field's units too.
+    m_caption->GetCaption()->FitTextBefore(m_swatch->GetX() - 4.0f / a);
 }
 
 CMColourField::~CMColourField() = default;

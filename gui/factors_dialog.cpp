@@ -42,6 +42,8 @@ CMFactorsDialog::CMFactorsDialog(CMWindowManager* windowManager, const CMDialogH
     m_panel->SetAlpha(kDialogPanelAlpha);
     AddChild(m_panel.Get());
     m_title.Reset(DialogLabel(windowManager, margin, 20.0f, texts.GetText(u"EDITCOMP"), 28.0f, 0xFFFF77u));
+    // As far from the panel's right border as from its left.
+    m_title->FitTextBefore(m_panel->GetWidth() - margin);
     m_panel->AddChild(m_title.Get());
     static const char16_t* const kKeys[3] = {u"FACTOR1", u"FACTOR2", u"FACTOR3"};
     for (int32_t k = 0; k < 3; ++k)

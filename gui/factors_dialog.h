@@ -41,6 +41,7 @@ public:
     CMLabel* GetHint(uint32_t index) const { return index < 3 ? m_hints[index].Get() : nullptr; }
     CMTextButton* GetOkButton() const { return m_ok.Get(); }
     CMTextButton* GetCancelButton() const { return m_cancel.Get(); }
+    CMLabel* GetTitle() const { return m_title.Get(); }
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     // Field k's text read, clamped to -20 .. 20 and written with two

@@ -20,6 +20,10 @@ CMHudTextBox::~CMHudTextBox() = default;
 
 void CMHudTextBox::SetText(const std::u16string& text, int32_t state, bool marked)
 {
+    // A long value ("+12.9") is written smaller rather than over the caption.
+    const float u = DeviceOf(GetWindowManager())->GetHalfwayUiScale();
+    const float captionEnd = m_caption->GetX() + m_caption->GetTextWidth(0);
+    m_value->SetTextSize(m_value->GetSizeToFit(text, 26.0f, m_value->GetX() - captionEnd - 4.0f / u));
     m_value->SetText(text);
     const uint32_t colour = marked ? 0xFF8888u : 0xFFFFFFu;
     m_caption->SetColour(colour);

@@ -81,6 +81,23 @@ float CMLabel::GetSizeToFit(const std::u16string& text, float size, float room) 
     return std::floor(size * room / widest * 4.0f) / 4.0f;
 }
 
+void CMLabel::FitTextBefore(float right)
+{
+    SetTextSizeInPlace(GetSizeToFit(m_text, m_size, right - GetX()));
+}
+
+void CMLabel::SetTextSizeInPlace(float size)
+{
+    // A text hung from its top moves down by half the change, one standing on
+    // its bottom up; a centred one stays.
+    const float shift = (m_size - size) / 2.0f;
+    if (m_verticalAlignment == 0)
+        SetPosition(GetX(), GetY() + shift);
+    else if (m_verticalAlignment == 2)
+        SetPosition(GetX(), GetY() - shift);
+    SetTextSize(size);
+}
+
 void CMLabel::SetWrapWidth(float width)
 {
     if (width == m_wrapWidth)

@@ -40,6 +40,13 @@ public:
     // The size, at most `size`, at which the longest line of `text` takes no
     // more than `room` across.
     float GetSizeToFit(const std::u16string& text, float size, float room) const;
+    // Takes smaller letters, where it must, so that a left-aligned text ends
+    // at `right` at the latest: our font is wider than the room some screens
+    // leave a caption before the control beside it.
+    void FitTextBefore(float right);
+    // A new text size that leaves the text's middle where it was, whatever
+    // the vertical alignment, so that it stays in line with its neighbours.
+    void SetTextSizeInPlace(float size);
 
     // A width above 0 breaks the shown text into lines of at most that width,
     // at blanks where it can (a word too long for a line is broken where it

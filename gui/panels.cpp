@@ -69,6 +69,7 @@ CMFramedPanel::CMFramedPanel(CMWindowManager* windowManager, float x, float y, f
     : CMFrameBar(windowManager, x, y, width, height, 0x5588BBu),
       m_outline(new CMFrameBox(windowManager, 0.0f, 0.0f, width, height))
 {
+    SetAlpha(kFramedPanelStripAlpha);
     AddChild(m_outline.Get());
 }
 
@@ -77,7 +78,7 @@ CMFramedPanel::~CMFramedPanel() = default;
 void CMFramedPanel::SetPanelAlpha(uint32_t alpha)
 {
     m_outline->SetAlpha(alpha * 153u / 255u);
-    SetAlpha(alpha * 170u / 255u);
+    SetAlpha(alpha * kFramedPanelStripAlpha / 255u);
 }
 
 CMMenuStrip::CMMenuStrip(CMWindowManager* windowManager, float x, float y, float width, float height)

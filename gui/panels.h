@@ -54,15 +54,20 @@ private:
 };
 
 // A strip in 0x5588BB with an outline on top: the background of the jump
-// screen's heads-up boxes.
+// screen's heads-up boxes. The strip lets less of the 3-D picture through
+// than a frame bar does, so that a bright banner or sunlit snow behind a box
+// leaves its white figures readable.
+constexpr uint32_t kFramedPanelStripAlpha = 220;
+
 class CMFramedPanel : public CMFrameBar
 {
 public:
     CMFramedPanel(CMWindowManager* windowManager, float x, float y, float width, float height);
     ~CMFramedPanel() override;
 
-    // Fades both: the outline to alpha x 153 / 255, the strip to alpha x 170
-    // / 255 (integer arithmetic); 255 restores the construction values.
+    // Fades both: the outline to alpha x 153 / 255, the strip to alpha x
+    // kFramedPanelStripAlpha / 255 (integer arithmetic); 255 restores the
+    // construction values.
     void SetPanelAlpha(uint32_t alpha);
     CMFrameBox* GetOutline() const { return m_outline.Get(); }
 

@@ -1,5 +1,6 @@
 #include "practice/practice_settings_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/date.h"
@@ -15,6 +16,7 @@
 #include "core/xml_file.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/d3d_device.h"
+#include "engine/sprites/bitmap_font.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
 #include "gui/buttons.h"
@@ -95,7 +97,18 @@ CMPracticeSettingsScreen::CMPracticeSettingsScreen(CMFrontEnd* frontEnd) : CMMen
         m_sliders[s]->Connect(9, this, &CMPracticeSettingsScreen::OnSliderChanging, static_cast<int32_t>(s));
         AddChild(m_sliders[s].Get());
     }
-    m_windMeter.Reset(new CMWindMeter(windowManager, 395.0f, 654.0f));
+    // The meter stands on the direction's row before its widest value: our
+    // font's "360°" is wider than the room the meter's place leaves.
+    const CMLabel& direction = *m_valueLabels[kWindDirection];
+    const std::u16string widest = u"360\u00B0";
+    const float widestStart =
+        direction.GetX() + direction.GetFont()
+                               ->MeasureText(static_cast<uint32_t>(widest.size()), 0, widest,
+                                             direction.GetTextSize(), 1.0f, 1.0f, 0, 0)
+                               .first;
+    const float meterWidth = 60.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+    m_windMeter.Reset(
+        new CMWindMeter(windowManager, std::min(395.0f, widestStart - 5.0f / scale - meterWidth), 654.0f));
     AddChild(m_windMeter.Get());
 
     m_dateField.Reset(new CMDateField(windowManager, 50.0f, 330.0f, 100.0f, 30.0f));
@@ -111,12 +124,24 @@ CMPracticeSettingsScreen::CMPracticeSettingsScreen(CMFrontEnd* frontEnd) : CMMen
     AddChild(m_gateBox.Get());
     m_compensationLabels[0].Reset(MenuLabel(windowManager, 50.0f + 35.0f / scale, 805.0f, texts.GetText(u"WINDCMP")));
     m_compensationLabels[1].Reset(MenuLabel(windowManager, 262.0f + 35.0f / scale, 805.0f, texts.GetText(u"GATECMP")));
+    // Our font's "Wind compensation" is wider than the room before the gate's
+    // box; both captions take the same smaller letters.
+    m_compensationLabels[0]->FitTextBefore(m_gateBox->GetX() - 5.0f / scale);
+    m_compensationLabels[1]->SetTextSizeInPlace(m_compensationLabels[0]->GetTextSize());
     AddChild(m_compensationLabels[0].Get());
     AddChild(m_compensationLabels[1].Get());
 
-    m_preview.Reset(new CMJumperPreview(windowManager, 680.0f, 150.0f, 400.0f, 560.0f));
+    // The figure with its upright skis fills a 400 x 560 view from top to
+    // bottom, which would reach down over the outfit editor's lists. The view
+    // keeps that shape and its middle but ends where the editor begins, so
+    // the whole figure shows, smaller, above the lists.
+    constexpr float kEditorY = 510.0f;
+    const float previewHeight = kEditorY - 150.0f;
+    const float previewWidth = 400.0f * previewHeight / 560.0f;
+    m_preview.Reset(new CMJumperPreview(windowManager, 880.0f - previewWidth / 2.0f, 150.0f, previewWidth,
+                                        previewHeight));
     AddChild(m_preview.Get());
-    m_outfitEditor.Reset(new CMOutfitEditor(frontEnd, 650.0f, 510.0f, m_preview.Get()));
+    m_outfitEditor.Reset(new CMOutfitEditor(frontEnd, 650.0f, kEditorY, m_preview.Get()));
     AddChild(m_outfitEditor.Get());
     m_backButton.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
     m_backButton->Connect(0, this, &CMPracticeSettingsScreen::OnBack, 0);

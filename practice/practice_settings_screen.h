@@ -102,6 +102,7 @@ public:
     CMCheckBox* GetGateCompensationBox() const { return m_gateBox.Get(); }
     CMOutfitEditor* GetOutfitEditor() const { return m_outfitEditor.Get(); }
     CMJumperPreview* GetJumperPreview() const { return m_preview.Get(); }
+    CMWindMeter* GetWindMeter() const { return m_windMeter.Get(); }
     CMPlayer& GetProfile() { return m_profile; }
     CMLabel* GetCompensationLabel(uint32_t i) const { return m_compensationLabels[i].Get(); }
 

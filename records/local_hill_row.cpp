@@ -47,6 +47,7 @@ void CMLocalHillRow::SetNation(const std::u16string& code)
 void CMLocalHillRow::SetSize(const std::u16string& text)
 {
     m_size->SetText(text);
+    PlaceFlagBeforeText(*m_flag, *m_size, 320.0f - 85.0f / DeviceOf(GetWindowManager())->GetHalfwayUiScale());
 }
 
 void CMLocalHillRow::SetHolder(const std::u16string& text)

@@ -41,6 +41,8 @@ public:
     bool IsCustom() const { return m_custom; }
 
     CMLabel* GetPlaceLabel() const { return m_place.Get(); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
+    CMLabel* GetSizeLabel() const { return m_size.Get(); }
     CMLabel* GetHolderLabel() const { return m_holder.Get(); }
     CMLabel* GetDateLabel() const { return m_date.Get(); }
     CMLabel* GetLengthLabel() const { return m_length.Get(); }

@@ -118,6 +118,7 @@ CMCalendarScreen::CMCalendarScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     m_recordFilter->Connect(10, this, &CMCalendarScreen::OnFilterChanged, 0);
     m_recordLabel.Reset(
         YellowLabel(windowManager, 350.0f + 35.0f / a, 842.0f, texts.GetText(u"HILLS012"), false));
+    m_aiLabel->FitTextBefore(m_recordFilter->GetX() - 5.0f / a);
 
     for (CMUiElement* child :
          {static_cast<CMUiElement*>(m_hillCaption.Get()), static_cast<CMUiElement*>(m_eventCaption.Get()),

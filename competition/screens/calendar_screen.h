@@ -106,6 +106,7 @@ public:
     CMEditBox* GetFilterBox() const { return m_filter.Get(); }
     CMCheckBox* GetAiFilter() const { return m_aiFilter.Get(); }
     CMCheckBox* GetRecordFilter() const { return m_recordFilter.Get(); }
+    CMLabel* GetAiLabel() const { return m_aiLabel.Get(); }
     CMLabel* GetHillCount() const { return m_hillCount.Get(); }
     CMLabel* GetEventCountLabel() const { return m_eventCount.Get(); }
     CMNameListDialog* GetSaveDialog() const { return m_saveDialog.Get(); }

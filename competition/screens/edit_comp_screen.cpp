@@ -10,6 +10,7 @@
 #include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/factors_dialog.h"
+#include "gui/label.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
 #include "jump/screen/hill_panels.h"
@@ -32,6 +33,8 @@ CMEditCompScreen::CMEditCompScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     AddChild(m_panel.Get());
     m_dialog.Reset(new CMFactorsDialog(windowManager, this, &CMEditCompScreen::OnFactorsDialogClosed));
     m_edit.Reset(new CMTextButton(windowManager, texts.GetText(u"EDITCOMP"), 980.0f, 892.0f, 250.0f, 35.0f));
+    // The caption keeps the margin it has on the left on the right as well.
+    m_edit->GetCaption()->FitTextBefore(m_edit->GetWidth() - m_edit->GetCaption()->GetX());
     m_edit->Connect(0, this, &CMEditCompScreen::OnEditFactors, 0);
     AddChild(m_edit.Get());
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));

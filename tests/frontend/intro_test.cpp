@@ -23,6 +23,7 @@
 #include "platform/user_locale.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/reference_image.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -30,6 +31,8 @@ namespace
 class IntroTest : public fetest::ScreenFixture
 {
 protected:
+    explicit IntroTest(uint32_t width = 1280, uint32_t height = 960) : ScreenFixture(width, height) {}
+
     void SetUp() override
     {
         fetest::ScreenFixture::SetUp();
@@ -179,6 +182,39 @@ TEST_F(IntroTest, TheNoticeIsPlacedForItsWholeText)
     EXPECT_EQ(m_intro->GetNotice()->GetText(), WindowManager()->GetLanguageTable()->GetText(u"COPYRIGHT"));
     EXPECT_EQ(m_intro->GetNotice()->GetY(), 546.0f);
 }
+
+class IntroAtSize : public IntroTest, public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    IntroAtSize() : IntroTest(GetParam().width, GetParam().height) {}
+};
+
+// The typed notice reads well on the black screen: its brightest pixels
+// stand out from the black as a text should.
+TEST_P(IntroAtSize, TheNoticeStandsOutFromTheBlack)
+{
+    RunTo(11000);
+    const CMLabel& notice = *m_intro->GetNotice();
+    const auto span = hvr4test::TextSpan(notice);
+    const guitest::Image image = m_screen->Draw(0xFF000000u);
+    const float sx = static_cast<float>(m_width) / 1280.0f;
+    const float sy = static_cast<float>(m_height) / 960.0f;
+    uint32_t brightest = 0xFF000000u;
+    for (auto y = static_cast<uint32_t>(notice.GetY() * sy);
+         y < static_cast<uint32_t>((notice.GetY() + 34.0f) * sy); ++y)
+    {
+        for (auto x = static_cast<uint32_t>(span.first * sx); x < static_cast<uint32_t>(span.second * sx);
+             ++x)
+        {
+            const uint32_t pixel = image[y * m_width + x];
+            if (hvr4test::Luminance(pixel) > hvr4test::Luminance(brightest))
+                brightest = pixel;
+        }
+    }
+    EXPECT_GE(hvr4test::Contrast(brightest, 0xFF000000u), 4.5f) << std::hex << brightest;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, IntroAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
 
 TEST(IntroNation, TheLocaleTableGivesTheGamesNationCodes)
 {

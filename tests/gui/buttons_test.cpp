@@ -214,15 +214,16 @@ TEST(Panels, FramedPanelsFadeOutlineAndStripTogether)
     WidgetFixture fixture;
     CMFramedPanel* panel =
         fixture.Add(std::make_unique<CMFramedPanel>(fixture.GetWindowManager(), 0, 0, 120, 30));
-    EXPECT_EQ(panel->GetAlpha(), 170u);
+    // The strip hides more of what lies behind it than a frame bar's.
+    EXPECT_EQ(panel->GetAlpha(), 220u);
     EXPECT_EQ(panel->GetOutline()->GetAlpha(), 153u);
     EXPECT_EQ(panel->GetOutline()->GetColour(), 0xABCCEBu);
     panel->SetPanelAlpha(128);
     EXPECT_EQ(panel->GetOutline()->GetAlpha(), 76u);
-    EXPECT_EQ(panel->GetAlpha(), 85u);
+    EXPECT_EQ(panel->GetAlpha(), 110u);
     panel->SetPanelAlpha(255);
     EXPECT_EQ(panel->GetOutline()->GetAlpha(), 153u);
-    EXPECT_EQ(panel->GetAlpha(), 170u);
+    EXPECT_EQ(panel->GetAlpha(), 220u);
     CMNineSlicePanel* filled =
         fixture.Add(std::make_unique<CMNineSlicePanel>(fixture.GetWindowManager(), 0, 0, 1, 50));
     EXPECT_EQ(filled->GetAlpha(), 232u);

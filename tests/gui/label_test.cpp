@@ -11,6 +11,7 @@
 #include "engine/sprites/sprite_quad.h"
 #include "gui/hud_text_box.h"
 #include "gui/label.h"
+#include "gui/panels.h"
 #include "tests/gui/widget_fixture.h"
 
 namespace
@@ -166,7 +167,7 @@ TEST(HudTextBox, StatesColourThePanelAndMarksColourTheTexts)
     }
     box->SetOpacity(0.5f);
     EXPECT_EQ(box->GetValue()->GetAlpha(), 127u);
-    EXPECT_EQ(box->GetAlpha(), 127u * 170u / 255u);
+    EXPECT_EQ(box->GetAlpha(), 127u * kFramedPanelStripAlpha / 255u);
 }
 
 } // namespace

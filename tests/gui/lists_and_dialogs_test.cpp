@@ -28,7 +28,9 @@
 #include "gui/text_input_dialog.h"
 #include "platform/image_decoder.h"
 #include "tests/gui/widget_fixture.h"
+#include "tests/support/narrow_text.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -376,6 +378,33 @@ TEST(NationCodes, NoFlagCoversTheLastLetterOfItsCode)
             const auto span = TextSpan(row.code);
             EXPECT_LE(span.second, row.flag->GetX()) << screen.first << " " << row.code->GetText().size();
             EXPECT_GT(span.first, 0.0f);
+        }
+    }
+}
+
+TEST(ColourField, EveryOutfitCaptionEndsBeforeItsSwatch)
+{
+    // The captions of the outfit editor's colour slots, in English.
+    const char16_t* const keys[] = {u"SSC018C", u"SSC017B", u"SSC018B", u"SSC027",  u"SSC028",  u"SSC018D",
+                                    u"SSC003",  u"SSC005",  u"SSC005B", u"SSC006",  u"SSC006B", u"SSC022",
+                                    u"SSC023",  u"SSC004A", u"SSC004B", u"SSC007A", u"SSC007B", u"SSC030",
+                                    u"SSC031",  u"SSC025",  u"SSC024",  u"SSC009D", u"SSC009E", u"SSC032"};
+    for (const hvr4test::DisplaySize& screen : hvr4test::kDisplaySizes)
+    {
+        WidgetFixture fixture(screen.width, screen.height);
+        CMWindowManager* wm = fixture.GetWindowManager();
+        for (const char16_t* key : keys)
+        {
+            const std::u16string& caption = wm->GetLanguageTable()->GetText(key);
+            auto* field =
+                fixture.Add(std::make_unique<CMColourField>(wm, caption, 0.0f, 0.0f, 150.0f, 30.0f));
+            const CMLabel& label = *field->GetCaptionButton()->GetCaption();
+            EXPECT_EQ(label.GetText(), caption);
+            EXPECT_LE(hvr4test::TextSpan(label).second + 2.0f, field->GetSwatchButton()->GetX())
+                << screen.width << " " << hvr4test::Narrow(caption);
+            // A caption with room keeps the full size.
+            if (caption.size() <= 5)
+                EXPECT_EQ(label.GetTextSize(), 24.0f) << hvr4test::Narrow(caption);
         }
     }
 }

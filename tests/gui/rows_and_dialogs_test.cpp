@@ -30,6 +30,7 @@
 #include "gui/widget_sheet.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -492,6 +493,22 @@ TEST(FactorsDialog, FieldsHoldTwoDecimalsWithinTheRange)
     EXPECT_EQ(dialog->GetParent(), nullptr);
     EXPECT_EQ(dialog->GetCancelButton()->GetX(),
               dialog->GetOkButton()->GetX() + dialog->GetOkButton()->GetWidth() + 10);
+}
+
+TEST(FactorsDialog, TheTitleKeepsClearOfThePanelsBorder)
+{
+    for (const hvr4test::DisplaySize& screen : hvr4test::kDisplaySizes)
+    {
+        WidgetFixture fixture(screen.width, screen.height);
+        DialogResults results;
+        CMFactorsDialog* dialog = fixture.Add(std::make_unique<CMFactorsDialog>(
+            fixture.GetWindowManager(), &results, &DialogResults::OnResult));
+        const CMLabel& title = *dialog->GetTitle();
+        EXPECT_EQ(title.GetText(), fixture.GetWindowManager()->GetLanguageTable()->GetText(u"EDITCOMP"));
+        // The room on the right is at least the margin on the left.
+        EXPECT_LE(hvr4test::TextSpan(title).second, title.GetParent()->GetWidth() - title.GetX())
+            << screen.width;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -16,9 +17,11 @@
 #include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
+#include "gui/wind_widgets.h"
 #include "hill/hill_catalogue.h"
 #include "jump/screen/replay.h"
 #include "jumpers/jumper_preview.h"
+#include "jumpers/outfit_editor.h"
 #include "jumpers/player.h"
 #include "practice/practice_hill_screen.h"
 #include "practice/practice_settings_screen.h"
@@ -28,6 +31,7 @@
 #include "practice/replay_mode.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/practice/practice_test_support.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -48,6 +52,8 @@ CMFrontEndParts PracticeParts()
 class PracticeScreens : public fetest::FrontEndScreens
 {
 protected:
+    explicit PracticeScreens(uint32_t width = 1280, uint32_t height = 960) : FrontEndScreens(width, height) {}
+
     CMFrontEnd& Make()
     {
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), PracticeParts()));
@@ -424,5 +430,58 @@ TEST_F(PracticeScreens, ADamagedSettingsFileIsKeptAndTheDefaultsUsed)
     EXPECT_NE(MessageText().find(u"Invalid version: "), std::u16string::npos) << U8(MessageText());
     EXPECT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Practice", true) + u"Settings-2.cfg"));
 }
+
+// The settings screen at the sizes it is drawn at: no caption runs under the
+// control beside it.
+class PracticeSettingsAtSize : public PracticeScreens,
+                               public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    PracticeSettingsAtSize() : PracticeScreens(GetParam().width, GetParam().height) {}
+};
+
+TEST_P(PracticeSettingsAtSize, TheWindCompensationCaptionEndsBeforeTheGateCheckBox)
+{
+    CMFrontEnd& frontEnd = Make();
+    frontEnd.PushScreen(21);
+    Pump();
+    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    const CMLabel& wind = *settings.GetCompensationLabel(0);
+    EXPECT_EQ(wind.GetText(), WindowManager()->GetLanguageTable()->GetText(u"WINDCMP"));
+    EXPECT_LE(hvr4test::TextSpan(wind).second + 2.0f, settings.GetGateCompensationBox()->GetX());
+    const CMLabel& gate = *settings.GetCompensationLabel(1);
+    EXPECT_GE(hvr4test::TextSpan(gate).first,
+              settings.GetGateCompensationBox()->GetX() + settings.GetGateCompensationBox()->GetWidth());
+}
+
+TEST_P(PracticeSettingsAtSize, TheWindMeterStandsBeforeTheDirectionsValue)
+{
+    CMFrontEnd& frontEnd = Make();
+    frontEnd.PushScreen(21);
+    Pump();
+    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    const CMWindMeter& meter = *settings.GetWindMeter();
+    const CMLabel& value = *settings.GetValueLabel(CMPracticeSettingsScreen::kWindDirection);
+    for (const float degrees : {0.0f, 180.0f, 360.0f})
+    {
+        settings.GetSlider(CMPracticeSettingsScreen::kWindDirection)->SetValue(degrees);
+        Pump();
+        EXPECT_LE(meter.GetX() + meter.GetWidth(), hvr4test::TextSpan(value).first) << U8(value.GetText());
+    }
+}
+
+TEST_P(PracticeSettingsAtSize, TheJumperPreviewEndsAboveTheOutfitEditor)
+{
+    CMFrontEnd& frontEnd = Make();
+    frontEnd.PushScreen(21);
+    Pump();
+    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    const CMJumperPreview& preview = *settings.GetJumperPreview();
+    EXPECT_LE(preview.GetY() + preview.GetHeight(), settings.GetOutfitEditor()->GetY());
+    // The view keeps the shape the figure is framed for, so none of it is cut.
+    EXPECT_FLOAT_EQ(preview.GetWidth() / preview.GetHeight(), 400.0f / 560.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PracticeSettingsAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
 
 } // namespace

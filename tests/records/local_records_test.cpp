@@ -10,8 +10,9 @@
 #include "core/file_system.h"
 #include "core/text_conversion.h"
 #include "gui/buttons.h"
-#include "gui/grid_viewport.h"
 #include "gui/edit_box.h"
+#include "gui/flag_sprite.h"
+#include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
@@ -21,6 +22,8 @@
 #include "records/local_hill_record_screen.h"
 #include "records/local_hill_row.h"
 #include "tests/records/records_fixture.h"
+#include "tests/support/narrow_text.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -32,6 +35,8 @@ const char16_t* const kWolkenried = u"Wolkenried-HS137-AUT";
 class LocalRecordsTest : public rectest::RecordsFixture
 {
 protected:
+    explicit LocalRecordsTest(uint32_t width = 1280, uint32_t height = 960) : RecordsFixture(width, height) {}
+
     static void WriteRecords(const std::u16string& hill, uint32_t count, const std::u16string& firstName = u"Anna")
     {
         CMHillRecords records;
@@ -88,6 +93,34 @@ TEST_F(LocalRecordsTest, MenuOpensTheThreeRecordScreensAndGoesBack)
     menu.OnBack(0);
     EXPECT_EQ(CurrentId(), 0u);
 }
+
+// The browser at the sizes the screens are drawn at: every hill's flag ends
+// before the first letter of its size ("HS232" is wider in our font than the
+// room the column leaves).
+class LocalRecordsAtSize : public LocalRecordsTest,
+                           public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    LocalRecordsAtSize() : LocalRecordsTest(GetParam().width, GetParam().height) {}
+};
+
+TEST_P(LocalRecordsAtSize, NoFlagCoversItsHillsSize)
+{
+    m_frontEnd->PushScreen(32);
+    GameFrame();
+    ASSERT_EQ(Browser().GetRows().size(), 3u);
+    for (const auto& row : Browser().GetRows())
+    {
+        const CMFlagSprite& flag = *row->GetFlag();
+        const auto size = hvr4test::TextSpan(*row->GetSizeLabel());
+        EXPECT_LE(flag.GetX() + flag.GetWidth(), size.first) << hvr4test::Narrow(row->GetFileName());
+        // The flag stays clear of the place before it.
+        EXPECT_GT(flag.GetX(), hvr4test::TextSpan(*row->GetPlaceLabel()).second)
+            << hvr4test::Narrow(row->GetFileName());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalRecordsAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
 
 TEST_F(LocalRecordsTest, BrowserReadsTheLeadersOfShownRowsAndFiltersThem)
 {

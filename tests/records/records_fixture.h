@@ -51,6 +51,8 @@ inline std::string RequestLine(const std::string& request)
 class RecordsFixture : public fetest::ScreenFixture
 {
 protected:
+    explicit RecordsFixture(uint32_t width = 1280, uint32_t height = 960) : ScreenFixture(width, height) {}
+
     void SetUp() override
     {
         fetest::ScreenFixture::SetUp();

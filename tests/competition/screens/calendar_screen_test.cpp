@@ -8,7 +8,10 @@
 
 #include "competition/screens/calendar_event_row.h"
 #include "competition/screens/calendar_screen.h"
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
 #include "gui/buttons.h"
+#include "gui/check_box.h"
 #include "gui/drag_handle.h"
 #include "gui/drop_down_list.h"
 #include "gui/folder_dialogs.h"
@@ -17,6 +20,7 @@
 #include "gui/list_buttons.h"
 #include "gui/scroll_bars.h"
 #include "tests/competition/screens/season_screens_test_support.h"
+#include "tests/support/text_span.h"
 
 using namespace seasonscreenstest;
 
@@ -26,6 +30,11 @@ namespace
 class CalendarScreenTest : public SeasonScreensTest
 {
 protected:
+    explicit CalendarScreenTest(uint32_t width = 1280, uint32_t height = 960)
+        : SeasonScreensTest(width, height)
+    {
+    }
+
     void SetUp() override
     {
         SeasonScreensTest::SetUp();
@@ -322,6 +331,25 @@ TEST_F(CalendarScreenTest, FiltersNarrowTheHillListAndTheRandomHillNeedsAShownOn
     Calendar().AddShownHills();
     EXPECT_EQ(Calendar().GetEventCount(), 4u);
 }
+
+class CalendarAtSize : public CalendarScreenTest, public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    CalendarAtSize() : CalendarScreenTest(GetParam().width, GetParam().height) {}
+};
+
+TEST_P(CalendarAtSize, TheCpuFiltersCaptionEndsBeforeTheRecordsCheckBox)
+{
+    m_frontEnd->PushScreen(2);
+    Pump();
+    const CMLabel& caption = *Calendar().GetAiLabel();
+    EXPECT_EQ(caption.GetText(), WindowManager()->GetLanguageTable()->GetText(u"HILLS011"));
+    EXPECT_GE(hvr4test::TextSpan(caption).first,
+              Calendar().GetAiFilter()->GetX() + Calendar().GetAiFilter()->GetWidth());
+    EXPECT_LE(hvr4test::TextSpan(caption).second + 2.0f, Calendar().GetRecordFilter()->GetX());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CalendarAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
 
 TEST_F(CalendarScreenTest, ACustomHillWithoutCpuTableIsFilteredAndItsEventsGoWithIt)
 {

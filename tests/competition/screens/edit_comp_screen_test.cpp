@@ -21,6 +21,7 @@
 #include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -32,6 +33,10 @@ using screenstest::Native;
 class EditCompScreenTest : public fetest::FrontEndScreens
 {
 protected:
+    explicit EditCompScreenTest(uint32_t width = 1280, uint32_t height = 960) : FrontEndScreens(width, height)
+    {
+    }
+
     void SetUp() override
     {
         FrontEndScreens::SetUp();
@@ -227,5 +232,22 @@ TEST_F(EditCompScreenTest, PoppingReleasesTheHill)
     EXPECT_EQ(Screen().GetHill(), nullptr);
     EXPECT_FALSE(Screen().GetFactors().HasGate());
 }
+
+class EditCompAtSize : public EditCompScreenTest, public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    EditCompAtSize() : EditCompScreenTest(GetParam().width, GetParam().height) {}
+};
+
+TEST_P(EditCompAtSize, TheFactorsButtonsCaptionStaysInsideTheButton)
+{
+    const CMTextButton& button = *Screen().GetEditButton();
+    const CMLabel& caption = *button.GetCaption();
+    EXPECT_EQ(caption.GetText(), WindowManager()->GetLanguageTable()->GetText(u"EDITCOMP"));
+    // As much room on the right as on the left.
+    EXPECT_LE(hvr4test::TextSpan(caption).second, button.GetWidth() - caption.GetX());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditCompAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
 
 } // namespace

@@ -14,16 +14,18 @@
 #include "engine/app/clock.h"
 #include "gui/button_base.h"
 #include "gui/hud_text_box.h"
+#include "gui/panels.h"
+#include "gui/wind_widgets.h"
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/wind.h"
 #include "jump/screen/hill_panels.h"
 #include "jump/screen/hud_elements.h"
 #include "jump/screen/jump_screen.h"
 #include "jump/screen/jumper_panels.h"
 #include "jump/screen/replay.h"
 #include "jump/screen/replay_controls.h"
+#include "jump/wind.h"
 #include "jumpers/bib.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/outfit.h"
@@ -32,6 +34,7 @@
 #include "tests/jumpers/figure_test_support.h"
 #include "tests/support/builtin_hills.h"
 #include "tests/support/reference_image.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -210,6 +213,61 @@ TEST_F(JumpScreenPixelTest, JumperBarsAndHillPanel)
     right->SetActive(false);
     right->StopFade();
     EXPECT_TRUE(Matches("jumper-bars-hill-panel", m_screen->Draw(0xFF203040u)));
+}
+
+// Over a bright picture (a fence banner, sunlit snow) the boxes of the HUD
+// column still hold their white figures: the strip behind them lets little of
+// the picture through, at both display sizes.
+TEST(HudBoxesOverABrightPicture, KeepTheirFiguresReadable)
+{
+    if (!jumpertest::HasBuiltGameFolder())
+        GTEST_SKIP() << "the program folder has not been built (target hvr4_game_data)";
+    jumpertest::ProgramFolderScope folder;
+    for (const hvr4test::DisplaySize& size : hvr4test::kDisplaySizes)
+    {
+        guitest::GlScreen screen(size.width, size.height);
+        CMWindowManager* windowManager = screen.GetWindowManager();
+        const float right = 1260.0f - 120.0f / screen.device->GetHalfwayUiScale();
+        std::vector<CMFramedPanel*> boxes;
+        boxes.push_back(screen.Keep(std::make_unique<CMStartLight>(windowManager, right, 12.0f)));
+        boxes.push_back(screen.Keep(std::make_unique<CMJumpWindDisplay>(windowManager, right, 52.0f)));
+        boxes.push_back(screen.Keep(std::make_unique<CMHudLabel>(windowManager, right, 182.0f)));
+        boxes.push_back(screen.Keep(std::make_unique<CMHudBox>(windowManager, right, 250.0f)));
+        // The three tones of the points boxes.
+        for (int32_t tone = -1; tone <= 1; ++tone)
+        {
+            CMHudTextBox* box = screen.Keep(std::make_unique<CMHudTextBox>(
+                windowManager, right, 435.0f + 35.0f * static_cast<float>(tone + 1), u""));
+            box->SetText(u"", tone, false);
+            boxes.push_back(box);
+        }
+        windowManager->RunDeferredCalls();
+        const guitest::Image image = screen.Draw(0xFFFFFFFFu);
+        const float sx = static_cast<float>(size.width) / 1280.0f;
+        const float sy = static_cast<float>(size.height) / 960.0f;
+        for (const CMFramedPanel* box : boxes)
+        {
+            // Inside the frame, left of anything the box shows and right of
+            // its value, across the bottom row of 30 units that holds the
+            // figures (the wind's speed lies below its arrow).
+            const float left = box->GetX() + 3.0f / sx;
+            const float end = box->GetX() + box->GetWidth() - 3.0f / sx;
+            const float bottom = box->GetY() + box->GetHeight();
+            for (const float x : {left, end})
+            {
+                for (const float y : {bottom - 26.0f + 1.0f / sy, bottom - 15.0f, bottom - 4.0f / sy})
+                {
+                    const uint32_t pixel =
+                        image[static_cast<uint32_t>(y * sy) * size.width + static_cast<uint32_t>(x * sx)];
+                    // Figures of 24 units and more are large text, which
+                    // reads well from 3 : 1 on.
+                    EXPECT_GE(hvr4test::Contrast(0xFFFFFFFFu, pixel), 3.0f)
+                        << size.width << " box at y " << box->GetY() << " (" << x << ", " << y << ") "
+                        << std::hex << pixel;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "gui/buttons.h"
 #include "gui/colour_functions.h"
 #include "gui/flag_sprite.h"
+#include "gui/hud_text_box.h"
 #include "gui/label.h"
 #include "gui/panels.h"
 #include "gui/sliders.h"
@@ -32,6 +33,7 @@
 #include "tests/engine/ui_fixture.h"
 #include "tests/support/builtin_hills.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_span.h"
 #include "tests/support/user_folder_test.h"
 
 namespace
@@ -329,6 +331,37 @@ TEST_F(WidgetTest, AResultPanelsDistanceStaysClearOfTheFlag)
     // A short text keeps the full size.
     panel.SetDistanceText(u"9.5 m");
     EXPECT_EQ(distance.GetTextSize(), 24.0f);
+}
+
+// The gate and wind points boxes: a value of two whole digits ("+12.9") is
+// written clear of the caption and inside the frame.
+void ExpectPointsClearOfTheirCaptions(CMWindowManager* windowManager)
+{
+    for (const char16_t* caption : {u"Gate", u"Wind"})
+    {
+        CMHudTextBox box(windowManager, 1140.0f, 470.0f, caption);
+        for (const char16_t* value : {u"+3.2", u"+12.9", u"-12.9", u"-18.5"})
+        {
+            box.SetText(value, 1, false);
+            const auto captionSpan = hvr4test::TextSpan(*box.GetCaption());
+            const auto valueSpan = hvr4test::TextSpan(*box.GetValue());
+            EXPECT_GE(valueSpan.first, captionSpan.second + 2.0f) << U8(caption) << " " << U8(value);
+            EXPECT_LE(valueSpan.second, box.GetWidth()) << U8(caption) << " " << U8(value);
+        }
+        // A short value keeps the full size.
+        box.SetText(u"0.0", 0, false);
+        EXPECT_EQ(box.GetValue()->GetTextSize(), 26.0f);
+    }
+}
+
+TEST_F(WidgetTest, PointsBoxesKeepTheirValuesClearOfTheCaption)
+{
+    ExpectPointsClearOfTheirCaptions(Manager());
+}
+
+TEST_F(WideWidgetTest, PointsBoxesKeepTheirValuesClearOfTheCaption)
+{
+    ExpectPointsClearOfTheirCaptions(Manager());
 }
 
 TEST(HillCoordinates, HemispheresPaddingAndCarry)
