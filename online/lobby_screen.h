@@ -78,7 +78,7 @@ public:
     // frames, at most this many and for at most this long a frame (at least
     // one), so that a snapshot naming thousands holds no frame for seconds.
     static constexpr size_t kChatterRowsPerFrame = 250;
-    static constexpr uint64_t kChatterRowMicroseconds = 8000;
+    static constexpr uint64_t kChatterRowMicroseconds = 4000;
 
     explicit CMLobbyScreen(CMScreenStack* frontEnd);
     ~CMLobbyScreen() override;

@@ -7,7 +7,8 @@
 //     60 a second (update, layers, drawing) for at most 10 s. Printed: the
 //     messages handed to the lobby a second, when the ADD SERVER arrived, the
 //     median and the longest frame;
-//   - a snapshot naming 10,000 people present, beside an empty one: the
+//   - a snapshot naming 10,000 people present (of ten nations, whose flags
+//     the rows show), beside an empty one: the
 //     longest frame from the one that reads the snapshot until the people's
 //     page has been shown for ten frames, and how many frames the list took
 //     to fill.
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +46,8 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+
+const char16_t* const kNations[] = {u"fin", u"nor", u"aut", u"ger", u"slo", u"pol", u"jpn", u"sui", u"cze", u"usa"};
 
 double Milliseconds(Clock::time_point since)
 {
@@ -209,11 +213,19 @@ void ChatFlood(guitest::GlScreen& screen)
                 counter.failed ? " (the connection failed)" : "");
 }
 
+std::u16string ToUpperNation(const char16_t* code)
+{
+    std::u16string upper(code);
+    for (char16_t& c : upper)
+        c = static_cast<char16_t>(c - u'a' + u'A');
+    return upper;
+}
+
 void Snapshot(guitest::GlScreen& screen, uint32_t people)
 {
     std::u16string snapshot = u"Welcome\n0\n" + UnsignedToText(people) + u"\n";
     for (uint32_t i = 0; i < people; ++i)
-        snapshot += u"Person " + UnsignedToText(i) + u"\nFIN\n1500\ntrue\n";
+        snapshot += u"Person " + UnsignedToText(i) + u"\n" + ToUpperNation(kNations[i % 10]) + u"\n1500\ntrue\n";
     snapshot += u"0\n";
     Lobby lobby(screen);
     bench::RunUiFrame(screen);
@@ -245,6 +257,7 @@ void Snapshot(guitest::GlScreen& screen, uint32_t people)
             filledAfter = static_cast<int>(frames.size());
     }
     lobby.lobby->GetTabs()->Select(2);
+    const size_t pageShown = frames.size();
     for (int i = 0; i < 10; ++i)
     {
         const auto start = Clock::now();
@@ -253,11 +266,14 @@ void Snapshot(guitest::GlScreen& screen, uint32_t people)
         frames.push_back(Milliseconds(start));
         processor.push_back((ReadThreadCpuSeconds() - cpu) * 1000.0);
     }
-    std::printf("snapshot of %5u people: longest frame %6.1f ms (frame thread's processor time %6.1f ms), "
-                "reading it %6.1f ms, median frame %.1f ms, %zu rows after %d frames\n",
-                people, *std::max_element(frames.begin(), frames.end()),
+    const size_t longest = static_cast<size_t>(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    std::printf("snapshot of %5u people: longest frame %6.1f ms (frame %zu of %zu; the frame thread's processor "
+                "time %6.1f ms, at most %6.1f ms), reading it %6.1f ms, median frame %.1f ms, %zu rows after %d "
+                "frames; the people's page shown in frame %zu: %.1f ms (processor %.1f ms)\n",
+                people, frames[longest], longest + 1, frames.size(), processor[longest],
                 *std::max_element(processor.begin(), processor.end()), enter, bench::Median(frames),
-                lobby.lobby->GetChatterRows().size(), filledAfter);
+                lobby.lobby->GetChatterRows().size(), filledAfter, pageShown + 1, frames[pageShown],
+                processor[pageShown]);
 }
 
 } // namespace
@@ -272,7 +288,14 @@ int main(int argc, char** argv)
     setenv("HVR4_BUILD_DIR", argv[1], 1);
     setenv("HVR4_SOURCE_DIR", argv[2], 1);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    guitest::GlScreen screen(1280, 960, guitest::WidgetEntries());
+    // The widgets' entries and the flags of the nations the rows show.
+    std::map<std::u16string, CMByteBuffer> entries = guitest::WidgetEntries();
+    std::vector<std::u16string> flags;
+    for (const char16_t* nation : kNations)
+        flags.push_back(u"Sprites\\flag-" + std::u16string(nation) + u".png");
+    for (auto& [name, bytes] : gfxtest::GeneratedEntries(flags))
+        entries[name] = std::move(bytes);
+    guitest::GlScreen screen(1280, 960, entries);
     CMWindowManager* wm = screen.GetWindowManager();
     guitest::LoadEnglishTexts(*wm->GetLanguageTable());
     wm->GetNetwork()->Startup([wm](const CMInputRecord& record) { wm->QueueMessage(record); });
