@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
+#include <utility>
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
@@ -201,7 +201,7 @@ uint32_t CMChatPanel::TrimLines()
     return removed;
 }
 
-void CMChatPanel::PlaceLines() const
+void CMChatPanel::PlaceLines()
 {
     if (!m_linesMoved)
         return;
@@ -210,8 +210,22 @@ void CMChatPanel::PlaceLines() const
         m_lines[i]->SetPosition(0.0f, kRowHeight * static_cast<float>(i));
 }
 
-const std::deque<CMCountedPtr<CMUiElement>>& CMChatPanel::GetLines() const
+CMListView* CMChatPanel::GetTextArea()
 {
+    BuildPendingLines();
+    PlaceLines();
+    return m_textArea.Get();
+}
+
+CMVerticalScrollBar* CMChatPanel::GetScrollBar()
+{
+    BuildPendingLines();
+    return m_scrollBar.Get();
+}
+
+const std::deque<CMCountedPtr<CMUiElement>>& CMChatPanel::GetLines()
+{
+    BuildPendingLines();
     PlaceLines();
     return m_lines;
 }
@@ -219,6 +233,7 @@ const std::deque<CMCountedPtr<CMUiElement>>& CMChatPanel::GetLines() const
 void CMChatPanel::Update()
 {
     CMUiElement::Update();
+    BuildPendingLines();
     PlaceLines();
 }
 
@@ -241,40 +256,71 @@ void CMChatPanel::AddMessage(const std::u16string& name, const std::u16string& t
                              uint32_t textColour)
 {
     LogChatLine(name + text);
+    // Nothing to show: no line, and no place among the newest.
+    if (name.empty() && text.empty())
+        return;
+    m_pending.push_back(PendingMessage{name, text, nameColour, textColour});
+    if (m_pending.size() > kMaxLines)
+        m_pending.pop_front();
+}
+
+void CMChatPanel::BuildPendingLines()
+{
+    if (m_pending.empty())
+        return;
+    std::deque<PendingMessage> pending;
+    pending.swap(m_pending);
     const bool wasAtEnd = IsShowingLastRow();
     const uint32_t firstRow = m_scrollBar->GetPosition();
-    const bool withName = !name.empty();
-    // The pieces first: only the newest 32 become widgets, so a huge text
-    // costs no more widgets than a short one.
-    std::vector<std::u16string> pieces;
-    size_t start = 0;
-    float nameWidth = 0.0f;
-    if (withName)
+    // The pieces first: only the newest 32 become widgets, so a huge text or
+    // many messages cost no more widgets than the panel shows.
+    struct Piece
     {
-        nameWidth = TextWidth(name);
-        const size_t end = FindLineBreak(text, 0, kLineWidth - (15.0f + nameWidth));
-        pieces.push_back(text.substr(0, end));
-        start = end;
-    }
-    while (start < text.size())
+        const PendingMessage* message;
+        std::u16string text;
+        bool named;
+        float nameWidth;
+    };
+    std::deque<Piece> pieces;
+    auto keep = [&pieces](Piece piece)
     {
-        size_t end = FindLineBreak(text, start, kLineWidth);
-        // A character wider than the whole line still takes a line of its own.
-        if (end == start)
-            end = start + 1;
-        pieces.push_back(text.substr(start, end - start));
-        start = end;
+        pieces.push_back(std::move(piece));
+        if (pieces.size() > kMaxLines)
+            pieces.pop_front();
+    };
+    for (const PendingMessage& message : pending)
+    {
+        const std::u16string& text = message.text;
+        size_t start = 0;
+        if (!message.name.empty())
+        {
+            const float nameWidth = TextWidth(message.name);
+            const size_t end = FindLineBreak(text, 0, kLineWidth - (15.0f + nameWidth));
+            keep(Piece{&message, text.substr(0, end), true, nameWidth});
+            start = end;
+        }
+        while (start < text.size())
+        {
+            size_t end = FindLineBreak(text, start, kLineWidth);
+            // A character wider than the whole line still takes a line of its own.
+            if (end == start)
+                end = start + 1;
+            keep(Piece{&message, text.substr(start, end - start), false, 0.0f});
+            start = end;
+        }
     }
-    const size_t first = pieces.size() > kMaxLines ? pieces.size() - kMaxLines : 0;
     CMWindowManager* windowManager = GetWindowManager();
-    for (size_t i = first; i < pieces.size(); ++i)
+    for (const Piece& piece : pieces)
     {
         const float y = kRowHeight * static_cast<float>(m_lines.size());
-        if (withName && i == 0)
-            AppendLine(CMCountedPtr<CMUiElement>(
-                new CMChatNameLine(windowManager, y, name, nameWidth, nameColour, Shown(pieces[i]), textColour)));
+        const PendingMessage& message = *piece.message;
+        if (piece.named)
+            AppendLine(CMCountedPtr<CMUiElement>(new CMChatNameLine(windowManager, y, message.name, piece.nameWidth,
+                                                                    message.nameColour, Shown(piece.text),
+                                                                    message.textColour)));
         else
-            AppendLine(CMCountedPtr<CMUiElement>(new CMChatTextLine(windowManager, y, Shown(pieces[i]), textColour)));
+            AppendLine(
+                CMCountedPtr<CMUiElement>(new CMChatTextLine(windowManager, y, Shown(piece.text), message.textColour)));
     }
     m_scrollBar->SetItemCount(static_cast<uint32_t>(m_lines.size()));
     const uint32_t removed = TrimLines();
@@ -283,6 +329,7 @@ void CMChatPanel::AddMessage(const std::u16string& name, const std::u16string& t
 
 void CMChatPanel::Clear()
 {
+    m_pending.clear();
     for (const CMCountedPtr<CMUiElement>& line : m_lines)
         m_textArea->RemoveChild(line.Get());
     m_lines.clear();
@@ -357,6 +404,8 @@ void CMChatPanel::ShowHistoryEntry()
 
 bool CMChatPanel::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t, uint8_t)
 {
+    // The keys scroll over the lines as the player sees them.
+    BuildPendingLines();
     const uint32_t repeat = std::max<uint32_t>(repeatCount, 1);
     switch (key)
     {

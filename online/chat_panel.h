@@ -93,25 +93,38 @@ public:
     void SetInputLine(const std::u16string& text);
 
     CMEditBox2* GetInput() const { return m_input.Get(); }
-    CMListView* GetTextArea() const { return m_textArea.Get(); }
-    CMVerticalScrollBar* GetScrollBar() const { return m_scrollBar.Get(); }
-    // The lines at their places: places left behind by trimming are brought
-    // up to date first.
-    const std::deque<CMCountedPtr<CMUiElement>>& GetLines() const;
-    // Brings the line places up to date once a frame.
+    // The text area, the scroll bar and the lines as they stand once the
+    // messages added since the last frame have become lines.
+    CMListView* GetTextArea();
+    CMVerticalScrollBar* GetScrollBar();
+    const std::deque<CMCountedPtr<CMUiElement>>& GetLines();
+    // Makes the lines of the messages added since the last frame and brings
+    // the line places up to date, once a frame.
     void Update() override;
     const std::deque<std::u16string>& GetHistory() const { return m_history; }
     const std::set<std::u16string>& GetCompletionNames() const { return m_completionNames; }
     const std::u16string& GetRememberedText() const { return m_remembered; }
 
 private:
+    // A message added but not yet made into lines.
+    struct PendingMessage
+    {
+        std::u16string name;
+        std::u16string text;
+        uint32_t nameColour;
+        uint32_t textColour;
+    };
+
+    // Makes the pending messages into lines: only the newest kMaxLines of
+    // their pieces become widgets.
+    void BuildPendingLines();
     float TextWidth(const std::u16string& text) const;
     bool IsShowingLastRow() const;
     // Scrolls after lines were added, given what was in view before.
     void ScrollAfterAdding(bool wasAtEnd, uint32_t firstRowBefore, uint32_t removed);
     void AppendLine(const CMCountedPtr<CMUiElement>& line);
     uint32_t TrimLines();
-    void PlaceLines() const;
+    void PlaceLines();
     void SaveEditedInput(bool alwaysStep);
     void ShowHistoryEntry();
 
@@ -121,10 +134,15 @@ private:
     CMResourceRef<CMBitmapFont> m_font;
     InputHandler m_inputHandler;
     std::deque<CMCountedPtr<CMUiElement>> m_lines;
+    // Messages wait here until the frame shows them, so that a flood costs a
+    // copy a message, not a line of widgets each. Each makes at least one
+    // line, so beyond the newest kMaxLines they could never be shown: older
+    // ones are dropped, not kept.
+    std::deque<PendingMessage> m_pending;
     // Set when trimming moved the kept lines up: they are re-placed once, not
     // once per added message, which a flood of messages made the main cost
     // of a frame.
-    mutable bool m_linesMoved = false;
+    bool m_linesMoved = false;
     std::deque<std::u16string> m_history;
     int32_t m_historyPosition = 0;
     std::u16string m_remembered;

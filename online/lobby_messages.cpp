@@ -1,5 +1,7 @@
 #include "online/lobby_screen.h"
 
+#include <chrono>
+
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "frontend/screen_log.h"
@@ -63,6 +65,16 @@ uint32_t CMLobbyLines::NextCount(uint32_t linesEach)
     return count;
 }
 
+std::u16string CMLobbyScreen::CutText(const std::u16string& text)
+{
+    if (text.size() <= kMaxTextLength)
+        return text;
+    size_t length = kMaxTextLength;
+    if (text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
+        --length;
+    return text.substr(0, length);
+}
+
 void CMLobbyScreen::Enter(const std::u16string& text)
 {
     for (CMCountedPtr<CMListView>& view : m_views)
@@ -71,6 +83,7 @@ void CMLobbyScreen::Enter(const std::u16string& text)
     m_servers.clear();
     m_chatterRows.clear();
     m_chatters.clear();
+    m_pendingChatterRows.clear();
     m_bars[kServerPage]->ScrollTo(0);
     m_bars[kFriendPage]->ScrollTo(0);
     m_tabs->Select(0);
@@ -96,9 +109,12 @@ void CMLobbyScreen::Enter(const std::u16string& text)
         const std::u16string nation = lines.Next();
         const std::u16string rating = lines.Next();
         const bool chat = lines.NextBoolean();
-        AddChatter(name, nation, rating, chat, name == LoginName() ? kOwnColour : kRowColour);
-        m_chat->AddCompletionName(name);
+        if (ListChatter(name, nation, rating, chat))
+            m_chat->AddCompletionName(name);
     }
+    // Their rows come with the next frames.
+    for (const auto& [name, chatter] : m_chatters)
+        m_pendingChatterRows.push_back(name);
     const uint32_t friends = lines.NextCount(kPersonRecordLines);
     for (uint32_t i = 0; i < friends; ++i)
     {
@@ -131,6 +147,8 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     const std::u16string playersTotal = lines.Next();
     const std::u16string knockout = lines.Next();
 
+    if (name.size() > kMaxNameLength || address.size() > kMaxAddressLength)
+        return;
     const auto old = m_servers.find(name);
     if (old == m_servers.end() && m_servers.size() >= kMaxEntries)
         return;
@@ -138,7 +156,7 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     entry->SetName(name);
     entry->SetAddress(address);
     entry->SetPort(port);
-    entry->SetDisplayText(display);
+    entry->SetDisplayText(CutText(display));
     if (type == 0)
         entry->SetTypeText(Text(u"OGL003A"));
     else if (type == 1)
@@ -146,17 +164,17 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     if (nationLimit == u"WORLD")
         entry->SetNationLimit(Text(u"OGLWRL"));
     else
-        entry->SetNationLimit(nationLimit);
+        entry->SetNationLimit(CutText(nationLimit));
     entry->SetPasswordText(Text(password ? u"YES" : u"NO"));
     entry->SetRatingRangeText(UnsignedToText(minimum) + u"-" + UnsignedToText(maximum));
-    entry->SetState(state);
-    entry->SetStateTotal(stateTotal);
+    entry->SetState(CutText(state));
+    entry->SetStateTotal(CutText(stateTotal));
     entry->ShowState();
-    entry->SetStateExtra(stateExtra);
-    entry->SetPlayers(players);
-    entry->SetPlayersTotal(playersTotal);
+    entry->SetStateExtra(CutText(stateExtra));
+    entry->SetPlayers(CutText(players));
+    entry->SetPlayersTotal(CutText(playersTotal));
     entry->ShowPlayers();
-    entry->SetKnockoutText(knockout == u"0" ? u"-" : knockout);
+    entry->SetKnockoutText(knockout == u"0" ? u"-" : CutText(knockout));
     const uint32_t rating = m_login != nullptr ? m_login->GetRating() : 0;
     const std::u16string nation = m_login != nullptr ? m_login->GetNation() : std::u16string();
     entry->SetJoinable(!password && minimum <= rating && rating <= maximum &&
@@ -169,24 +187,61 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     ServerListChanged();
 }
 
-void CMLobbyScreen::AddChatter(const std::u16string& name, const std::u16string& nation,
-                               const std::u16string& rating, bool chat, uint32_t colour)
+bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string& nation,
+                                const std::u16string& rating, bool chat)
 {
     const bool known = m_chatters.count(name) != 0;
-    if (!known && m_chatters.size() >= kMaxEntries)
-        return;
-    CMCountedPtr<CMLobbyChatter> chatter(new CMLobbyChatter(name, nation, rating));
+    if (name.size() > kMaxNameLength || (!known && m_chatters.size() >= kMaxEntries))
+        return false;
+    CMCountedPtr<CMLobbyChatter> chatter(new CMLobbyChatter(name, CutText(nation), CutText(rating)));
     chatter->SetChatFlag(chat);
     m_chatters[name] = chatter;
-    RemoveChatterRow(name);
+    ChatterListChanged();
+    return true;
+}
+
+bool CMLobbyScreen::AddChatter(const std::u16string& name, const std::u16string& nation,
+                               const std::u16string& rating, bool chat, uint32_t colour)
+{
+    if (!ListChatter(name, nation, rating, chat))
+        return false;
+    MakeChatterRow(*m_chatters.at(name), colour);
+    return true;
+}
+
+void CMLobbyScreen::MakeChatterRow(const CMLobbyChatter& chatter, uint32_t colour)
+{
+    RemoveChatterRow(chatter.GetName());
     CMCountedPtr<CMLobbyChatterRow> row(new CMLobbyChatterRow(GetWindowManager(), 0.0f, 0.0f, colour));
-    row->SetName(name);
-    row->SetNation(nation);
-    row->SetRatingText(rating);
-    row->SetChatFlag(chat);
-    m_chatterRows[name] = row;
+    row->SetName(chatter.GetName());
+    row->SetNation(chatter.GetNation());
+    row->SetRatingText(chatter.GetRating());
+    row->SetChatFlag(chatter.GetChatFlag());
+    m_chatterRows[chatter.GetName()] = row;
     m_views[kChatterPage]->AddChild(row.Get());
     ChatterListChanged();
+}
+
+void CMLobbyScreen::MakePendingChatterRows()
+{
+    const auto start = std::chrono::steady_clock::now();
+    size_t made = 0;
+    while (!m_pendingChatterRows.empty() && made < kChatterRowsPerFrame)
+    {
+        if (made > 0 && std::chrono::steady_clock::now() - start >= std::chrono::microseconds(kChatterRowMicroseconds))
+            break;
+        const std::u16string name = std::move(m_pendingChatterRows.front());
+        m_pendingChatterRows.pop_front();
+        const auto chatter = m_chatters.find(name);
+        if (chatter == m_chatters.end() || m_chatterRows.count(name) != 0)
+            continue;
+        // The colours the snapshot's rows would have had: the player's own,
+        // a friend's, or the plain one.
+        const uint32_t colour =
+            name == LoginName() ? kOwnColour : (m_friends.count(name) != 0 ? kFriendColour : kRowColour);
+        MakeChatterRow(*chatter->second, colour);
+        ++made;
+    }
 }
 
 void CMLobbyScreen::RemoveChatterRow(const std::u16string& name)
@@ -245,12 +300,12 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
             return;
         if (name == u"UPDATE PLAYERS")
         {
-            server->second->SetPlayers(value);
+            server->second->SetPlayers(CutText(value));
             server->second->ShowPlayers();
         }
         else
         {
-            server->second->SetState(value);
+            server->second->SetState(CutText(value));
             server->second->ShowState();
         }
     }
@@ -275,7 +330,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
         const auto row = m_friends.find(lines.Next());
         const std::u16string rating = lines.Next();
         if (row != m_friends.end())
-            row->second->GetEntry()->SetRatingText(rating);
+            row->second->GetEntry()->SetRatingText(CutText(rating));
     }
     else if (name == u"UPDATE FRIEND SERVER")
     {
@@ -290,9 +345,9 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
         const std::u16string nation = lines.Next();
         const std::u16string rating = lines.Next();
         const bool chat = lines.NextBoolean();
-        if (m_chatters.count(chatterName) == 0 && m_chatters.size() >= kMaxEntries)
+        if (!AddChatter(chatterName, nation, rating, chat,
+                        m_friends.count(chatterName) != 0 ? kFriendColour : kRowColour))
             return;
-        AddChatter(chatterName, nation, rating, chat, m_friends.count(chatterName) != 0 ? kFriendColour : kRowColour);
         Notice(u"CHAT033", chatterName);
         m_chat->AddCompletionName(chatterName);
     }

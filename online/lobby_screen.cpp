@@ -190,13 +190,13 @@ std::u16string CMLobbyScreen::GetFriendName(uint32_t index) const
 void CMLobbyScreen::AddFriendRow(const std::u16string& name, const std::u16string& nation,
                                  const std::u16string& rating, const std::u16string& presence)
 {
-    if (m_friends.count(name) != 0 || m_friends.size() >= kMaxEntries)
+    if (name.size() > kMaxNameLength || m_friends.count(name) != 0 || m_friends.size() >= kMaxEntries)
         return;
     CMCountedPtr<CMLobbyFriendRow> row(new CMLobbyFriendRow(GetWindowManager(), this, 0.0f, 0.0f));
     CMLobbyListEntry& entry = *row->GetEntry();
     entry.SetName(name);
-    entry.SetNation(nation);
-    entry.SetRatingText(rating);
+    entry.SetNation(CutText(nation));
+    entry.SetRatingText(CutText(rating));
     ApplyPresence(entry, presence);
     m_friends[name] = row;
     m_views[kFriendPage]->AddChild(row.Get());
@@ -285,6 +285,7 @@ void CMLobbyScreen::LayoutChatterList()
 
 void CMLobbyScreen::LayoutChangedLists()
 {
+    MakePendingChatterRows();
     if (m_serversChanged)
         LayoutServerList();
     if (m_friendsChanged)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -65,6 +66,19 @@ public:
     // Each list holds at most this many entries, so that a hostile server
     // cannot make the lobby build rows without end.
     static constexpr size_t kMaxEntries = 5000;
+    // The longest texts an entry keeps, in UTF-16 units. Real names, host
+    // names and column texts are far shorter; without a bound a hostile
+    // server could make each of those entries hold a megabyte. An entry whose
+    // name or address is longer is refused (a cut one would name another
+    // server or person); its other texts are cut.
+    static constexpr size_t kMaxNameLength = 64;
+    static constexpr size_t kMaxAddressLength = 255;
+    static constexpr size_t kMaxTextLength = 64;
+    // The rows of the people a snapshot names are made over the following
+    // frames, at most this many and for at most this long a frame (at least
+    // one), so that a snapshot naming thousands holds no frame for seconds.
+    static constexpr size_t kChatterRowsPerFrame = 250;
+    static constexpr uint64_t kChatterRowMicroseconds = 4000;
 
     explicit CMLobbyScreen(CMScreenStack* frontEnd);
     ~CMLobbyScreen() override;
@@ -94,8 +108,11 @@ public:
     void LayoutServerList();
     void LayoutFriendList();
     void LayoutChatterList();
-    // Lays out the lists changed since the last frame.
+    // Makes this frame's share of the rows still to be made and lays out the
+    // lists changed since the last frame.
     void LayoutChangedLists();
+    // People listed whose rows are still to be made.
+    size_t GetPendingChatterRows() const { return m_pendingChatterRows.size(); }
     static bool CompareServerEntries(const CMLobbyServerEntry* a, const CMLobbyServerEntry* b);
 
     void OnServerChosen(CMLobbyServerEntry* entry);
@@ -143,11 +160,20 @@ private:
 
     // Lobby messages (lobby_messages.cpp).
     void ReadServerRecord(CMLobbyLines& lines, bool fromSnapshot);
-    void AddChatter(const std::u16string& name, const std::u16string& nation, const std::u16string& rating,
+    // False when the person is not listed (a name too long, or the list full).
+    bool AddChatter(const std::u16string& name, const std::u16string& nation, const std::u16string& rating,
                     bool chat, uint32_t colour);
+    // Lists the person without a row; false as AddChatter.
+    bool ListChatter(const std::u16string& name, const std::u16string& nation, const std::u16string& rating,
+                     bool chat);
+    // Makes (or makes again) the row of a listed person.
+    void MakeChatterRow(const CMLobbyChatter& chatter, uint32_t colour);
+    void MakePendingChatterRows();
     void RemoveChatterRow(const std::u16string& name);
     void ApplyPresence(CMLobbyListEntry& entry, const std::u16string& presence);
     bool IsIgnored(const std::u16string& name) const { return m_ignored.count(name) != 0; }
+    // The text cut to kMaxTextLength, never between the halves of a pair.
+    static std::u16string CutText(const std::u16string& text);
     void ServerListChanged() { m_serversChanged = true; }
     void FriendListChanged() { m_friendsChanged = true; }
     void ChatterListChanged() { m_chattersChanged = true; }
@@ -178,6 +204,9 @@ private:
     std::map<std::u16string, CMCountedPtr<CMLobbyFriendRow>> m_friends;
     std::map<std::u16string, CMCountedPtr<CMLobbyChatterRow>> m_chatterRows;
     std::map<std::u16string, CMCountedPtr<CMLobbyChatter>> m_chatters;
+    // Names of the snapshot's people in name order, whose rows the frames
+    // make; a name that has gone or has a row by then is passed over.
+    std::deque<std::u16string> m_pendingChatterRows;
     std::set<std::u16string> m_ignored;
     std::u16string m_friendToRemove;
     bool m_serversChanged = false;

@@ -51,7 +51,7 @@ protected:
     void Key(uint32_t key) { panel->OnKeyDown(key, 1, 0, 0); }
     std::u16string Input() const { return panel->GetInput()->GetRawText(); }
     // The texts of the line widgets, in order.
-    std::vector<std::u16string> Shown() const
+    std::vector<std::u16string> Shown()
     {
         std::vector<std::u16string> texts;
         for (const auto& line : panel->GetLines())
@@ -105,6 +105,31 @@ TEST_F(ChatPanelTest, AfterAFloodTheFramesUpdateShowsTheNewestLinesInOrder)
         EXPECT_EQ(shown[i].second, u"line " + UnsignedToText(number));
         EXPECT_EQ(shown[i].first, 19.0f * static_cast<float>(number - 13));
     }
+}
+
+// A chat flood between two frames costs no widgets per message: the frame
+// makes the lines of the newest messages only, and the older ones that could
+// never be shown are dropped.
+TEST_F(ChatPanelTest, AFloodBetweenTwoFramesMakesOnlyTheLinesThePanelShows)
+{
+    panel->AddText(u"old", 0xFFFFFFu);
+    m_screen->root->UpdateTree();
+    // Read from here on as it stands, not brought up to date by asking the
+    // panel for it.
+    const CMUiElement* area = panel->GetTextArea();
+    ASSERT_EQ(area->GetChildren().size(), 1u);
+    for (uint32_t i = 0; i < 2000; ++i)
+        panel->AddMessage(u"<Flooder>", u"line " + UnsignedToText(i), 0xFFFF00u, 0xFFFF00u);
+    EXPECT_EQ(area->GetChildren().size(), 1u);
+    m_screen->root->UpdateTree();
+    EXPECT_EQ(area->GetChildren().size(), 32u);
+    const std::vector<std::u16string> shown = Shown();
+    ASSERT_EQ(shown.size(), 32u);
+    EXPECT_EQ(shown.front(), u"<Flooder>|line 1968");
+    EXPECT_EQ(shown.back(), u"<Flooder>|line 1999");
+    EXPECT_EQ(panel->GetScrollBar()->GetItemCount(), 32u);
+    for (size_t i = 0; i < panel->GetLines().size(); ++i)
+        EXPECT_EQ(panel->GetLines()[i]->GetY(), 19.0f * static_cast<float>(i));
 }
 
 TEST_F(ChatPanelTest, LongWordsBreakInsideAndSpacesBreakAfterTheLastThatFits)

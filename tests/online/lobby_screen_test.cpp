@@ -431,4 +431,97 @@ TEST_F(LobbyScreenTest, HostileCountsAndFloodsAreBounded)
     EXPECT_LE(lobby->GetChatPanel()->GetLines().size(), CMChatPanel::kMaxLines);
 }
 
+// A snapshot naming thousands of people holds no frame for their rows: the
+// people are listed at once, and the frames make their rows a share at a
+// time until every row stands in name order.
+TEST_F(LobbyScreenTest, ASnapshotOfThousandsOfPeopleFillsItsListOverFrames)
+{
+    const uint32_t people = 2000;
+    std::u16string snapshot = u"g\n0\n" + UnsignedToText(people) + u"\n";
+    for (uint32_t i = people; i-- > 0;)
+        snapshot += u"P" + UnsignedToText(10000 + i) + u"\nFIN\n1\n" + (i == 2 ? u"false" : u"true") + u"\n";
+    snapshot += u"1\nP10001\nNOR\n7\nlobby\n";
+    login.name = u"P10000";
+    lobby->Enter(snapshot);
+    EXPECT_EQ(lobby->GetChatters().size(), people);
+    EXPECT_EQ(lobby->GetChatPanel()->GetCompletionNames().count(u"P10999"), 1u);
+    EXPECT_LT(lobby->GetChatterRows().size(), people);
+    lobby->LayoutChangedLists();
+    EXPECT_GT(lobby->GetChatterRows().size(), 0u);
+    EXPECT_LE(lobby->GetChatterRows().size(), CMLobbyScreen::kChatterRowsPerFrame);
+    // One of them leaves before his row is made, one changes his chat flag.
+    lobby->HandleMessage(u"REMOVE CHATTER\nP11999\noffline");
+    lobby->HandleMessage(u"CHAT ON\nP10002");
+    for (int frame = 0; frame < 10000 && lobby->GetPendingChatterRows() > 0; ++frame)
+        lobby->LayoutChangedLists();
+    ASSERT_EQ(lobby->GetChatterRows().size(), people - 1);
+    EXPECT_EQ(lobby->GetListView(2)->GetChildren().size(), people - 1);
+    EXPECT_EQ(lobby->GetScrollBar(2)->GetItemCount(), people - 1);
+    EXPECT_EQ(lobby->GetTab(2)->GetCaption()->GetText(), Text(u"OGL020") + u" (1999)");
+    uint32_t i = 0;
+    for (const auto& [name, row] : lobby->GetChatterRows())
+    {
+        EXPECT_EQ(name, u"P" + UnsignedToText(10000 + i));
+        EXPECT_EQ(row->GetY(), 24.0f * static_cast<float>(i));
+        EXPECT_EQ(row->GetNameLabel()->GetText(), name);
+        ++i;
+    }
+    EXPECT_EQ(lobby->GetChatterRows().at(u"P10000")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xCCFFFFu);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"P10001")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0x93F67Cu);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"P10005")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xFFFF77u);
+    EXPECT_FALSE(lobby->GetChatterRows().at(u"P10002")->GetChatOffMarker()->IsVisible());
+}
+
+TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
+{
+    const std::u16string huge(100000, u'x');
+    const size_t most = CMLobbyScreen::kMaxTextLength;
+    // Every text of a record is long: name, address, display, nation limit,
+    // states, players and knock-out value.
+    auto record = [&](const std::u16string& name, const std::u16string& address)
+    {
+        return name + u"\n" + address + u"\n7781\n" + huge + u"\n0\n" + huge + u"\nfalse\n0\n3000\n" + huge +
+               u"\n" + huge + u"\n" + huge + u"\n" + huge + u"\n" + huge + u"\n" + huge + u"\n";
+    };
+    lobby->Enter(u"g\n2\n" + record(huge, u"127.0.0.1") + record(u"s", u"127.0.0.1") + u"2\n" + huge +
+                 u"\nFIN\n1\ntrue\nAnn\n" + huge + u"\n" + huge + u"\ntrue\n1\n" + huge + u"\nFIN\n1\nlobby\n");
+    // A name or an address too long refuses the entry; its other texts are cut.
+    lobby->HandleMessage(u"ADD SERVER\n" + record(u"far", huge));
+    lobby->HandleMessage(u"ADD SERVER\n" + record(huge + u"y", u"127.0.0.1"));
+    ASSERT_EQ(lobby->GetServers().size(), 1u);
+    lobby->HandleMessage(u"UPDATE PLAYERS\ns\n" + huge);
+    lobby->HandleMessage(u"UPDATE STATE\ns\n" + huge);
+    const CMLobbyServerEntry& server = ServerEntry(u"s");
+    EXPECT_EQ(server.GetDisplayText().size(), most);
+    for (uint32_t label = 0; label < CMLobbyServerEntry::kLabels; ++label)
+        EXPECT_LE(Label(server, label).size(), 2 * most + 2) << label;
+    EXPECT_FALSE(server.IsJoinable());
+
+    lobby->LayoutChangedLists();
+    lobby->HandleMessage(u"ADD CHATTER\n" + huge + u"z\nFIN\n1\ntrue");
+    lobby->HandleMessage(u"ADD CHATTER\nBob\n" + huge + u"\n" + huge + u"\ntrue");
+    ASSERT_EQ(lobby->GetChatters().size(), 2u);
+    for (const char16_t* name : {u"Ann", u"Bob"})
+    {
+        EXPECT_EQ(lobby->GetChatters().at(name)->GetNation().size(), most);
+        EXPECT_EQ(lobby->GetChatters().at(name)->GetRating().size(), most);
+        EXPECT_EQ(lobby->GetChatterRows().at(name)->GetRatingLabel()->GetText().size(), most);
+    }
+    EXPECT_EQ(lobby->GetChatPanel()->GetCompletionNames().count(huge), 0u);
+    EXPECT_EQ(LastChat(), u"Bob has come to the lobby.");
+
+    lobby->HandleMessage(u"ADD FRIEND RESULT\n" + huge + u"\ntrue\nFIN\n1\nlobby");
+    lobby->HandleMessage(u"ADD FRIEND RESULT\nCid\ntrue\n" + huge + u"\n" + huge + u"\nlobby");
+    ASSERT_EQ(lobby->GetFriendCount(), 1u);
+    const CMLobbyListEntry& cid = *lobby->GetFriends().at(u"Cid")->GetEntry();
+    EXPECT_EQ(cid.GetRatingLabel()->GetText().size(), most);
+    lobby->HandleMessage(u"UPDATE FRIEND ELO\nCid\n" + huge);
+    EXPECT_EQ(cid.GetRatingLabel()->GetText().size(), most);
+
+    // A cut never parts the two halves of a pair.
+    lobby->HandleMessage(u"ADD SERVER\n" + Server(u"t", std::u16string(most - 1, u'a') + u"\U0001F3BF and on", u"0",
+                                                   u"WORLD", u"false", u"0", u"3000"));
+    EXPECT_EQ(ServerEntry(u"t").GetDisplayText(), std::u16string(most - 1, u'a'));
+}
+
 } // namespace

@@ -3,7 +3,8 @@
 // snapshot's rows, a chat line typed and echoed, "/msg", Back; a second run
 // starts from the saved choices and meets a refused port with OG007. A cup
 // server of its own (fake, also on 127.0.0.1) takes a password join into
-// its room, where the player jumps and leaves.
+// its room between two rounds of a competition, which the player watches;
+// in the next cup he jumps, and leaves.
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -196,7 +197,7 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
         "click 190 869; sleep 500; text s3cret; key 13; wait-log room JUMP; sleep 1500; "
         "button left down; sleep 100; button left up; sleep 5150; button left down; sleep 100; "
         "button left up; wait-log online jump scored; sleep 500; " +
-        atScore + "click 640 480; wait-log room ROUNDSTATS; sleep 300; key 27; sleep 500; key 13" +
+        atScore + "click 640 480; wait-log-count 2 room ROUNDSTATS; sleep 300; key 27; sleep 500; key 13" +
         (inMenu.empty() ? std::string() : "; wait-log online menu; sleep 500; " + inMenu);
     Process game(test.Game(), user, "online-cup",
                  {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
@@ -220,12 +221,25 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     EXPECT_EQ(join, "JOIN\ntrue\ns3cret\n");
     EXPECT_FALSE(cup.HadBadFrame());
 
-    // An individual room of Ann and Bob waiting for players.
-    std::string snapshot = "5\nWAITPLAYERS\n0\nfalse\nreserved\nfalse\n100\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n2\n";
+    // An individual room of Ann and Bob entered between the two rounds of
+    // its cup's competition: the room rebuilds the competition from the
+    // snapshot, on a hill loaded only in part (location, time, factors and
+    // the two profiles), and shows its standings. The player does not jump
+    // in it. The server ends it and the cup, waits for players and starts a
+    // new cup, whose competition loads the whole hill for the jump.
+    std::string snapshot = "3\nROUNDSTATS\n0\nfalse\nreserved\nfalse\n100\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n2\n";
     for (const char* name : {"Ann", "Bob"})
         snapshot += std::string(name) + "\nFIN\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
-    snapshot += "77\n88\n9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
+    snapshot += "77\n88\n2\n";
+    for (const char* result : {"Ann\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n95.5\n101.0\nfalse\n0\n0\n0\n",
+                               "Bob\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n99.0\n107.3\nfalse\n0\n0\n0\n"})
+        snapshot += std::string(result) + "false\n0\n0\nfalse\n0\n0\n0\n";
+    snapshot += "9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
     cup.Send("JOIN RESULT\nok\n" + snapshot);
+    EXPECT_TRUE(WaitForLog(log, "room ROUNDSTATS", limit)) << ReadAll(log);
+    cup.Send("FINISH COMPETITION\n5000");
+    EXPECT_TRUE(WaitForLog(log, "room CUPSTATS", limit)) << ReadAll(log);
+    cup.Send("WAIT PLAYERS\n9000");
     EXPECT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
     cup.Send("SAY PUBLIC\nBob\nhello room");
     EXPECT_TRUE(WaitForLog(log, "hello room", limit)) << ReadAll(log);
@@ -240,7 +254,7 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     EXPECT_GE(lines.size(), 9u) << result;
     if (lines.size() < 9u)
         return ReadAll(log);
-    EXPECT_EQ(lines[1], "7"); // steps 6 (START CUP) and 7 (START JUMP)
+    EXPECT_EQ(lines[1], "7"); // steps 4 to 7: FINISH COMPETITION, WAIT PLAYERS, START CUP, START JUMP
     for (size_t line : {2u, 3u, 6u, 7u, 8u})
         EXPECT_EQ(lines[line].size() - lines[line].find('.'), 3u) << line << " in " << result;
     EXPECT_TRUE(lines[4] == "true" || lines[4] == "false") << result;
@@ -258,9 +272,18 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
     EXPECT_EQ(game.Err(), "");
     const std::string screens = ReadAll(log);
-    for (const char* step : {"push 19", "show online room", "room WAITPLAYERS", "room STARTLIST", "room JUMP",
-                             "online jump scored", "room ROUNDSTATS", "online menu"})
-        EXPECT_NE(screens.find(step), std::string::npos) << step << " in\n" << screens;
+    EXPECT_NE(screens.find("show online room"), std::string::npos) << screens;
+    // In this order: the rebuilt competition's standings, the end of the cup,
+    // the new cup and its jump.
+    size_t at = 0;
+    for (const char* step : {"push 19", "room ROUNDSTATS", "room CUPSTATS", "room WAITPLAYERS", "room STARTLIST",
+                             "room JUMP", "online jump scored", "room ROUNDSTATS", "online menu"})
+    {
+        at = screens.find(step, at);
+        EXPECT_NE(at, std::string::npos) << step << " in\n" << screens;
+        if (at == std::string::npos)
+            break;
+    }
     return screens;
 }
 
