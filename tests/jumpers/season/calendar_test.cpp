@@ -14,6 +14,15 @@ using seasontest::kBom;
 using seasontest::U16;
 using seasontest::U8;
 
+std::string Repeated(const std::string& text, size_t count)
+{
+    std::string out;
+    out.reserve(text.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
 class CalendarFile : public seasontest::SeasonFilesTest
 {
 protected:
@@ -77,6 +86,10 @@ TEST_F(CalendarFile, RefusesRootsVersionsAndNames)
         {"<calendar version=\"HVR4-1.7.0\"><hill file=\"a\\b\"/></calendar>",
          "Invalid file: Invalid hill file name \"a\\b\""},
         {"<calendar version=\"HVR4-1.7.0\"><hill file=\"CON\"/></calendar>", "Invalid file: Invalid hill file name \"CON\""},
+        // The right root over contents nested too deeply to read is no empty
+        // calendar.
+        {"<calendar version=\"HVR4-1.13.0\">" + Repeated("<x>", 100000) + Repeated("</x>", 100000) + "</calendar>",
+         "Invalid file: " + path + "\nToo deeply nested element <x> at line 1."},
     };
     for (const Case& c : cases)
     {
