@@ -1,5 +1,7 @@
 #include "jumpers/season/calendar.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
@@ -130,6 +132,11 @@ TEST_F(CalendarFile, AFailingEntryStaysAndLaterOnesDoNotCome)
 
     // A file beyond 16 MiB is refused before it is parsed.
     Write("Calendar.xml", "<calendar version=\"HVR4-1.13.0\">" + std::string(16u << 20, ' ') + "</calendar>");
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { calendar.Load(Path("Calendar.xml")); },
+                                                   u"Invalid file: " + PathForMessage(Path("Calendar.xml")));
+    // One far beyond is refused unread: a file over 4 GiB could not even be
+    // read whole.
+    std::filesystem::resize_file(std::filesystem::path(U8(Path("Calendar.xml"))), 5ull << 30);
     ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { calendar.Load(Path("Calendar.xml")); },
                                                    u"Invalid file: " + PathForMessage(Path("Calendar.xml")));
     EXPECT_THROW(calendar.Load(Path("Missing.xml")), CMExceptionFileNotFound);
