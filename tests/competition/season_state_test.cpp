@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <system_error>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "core/exception.h"
 #include "core/shown_path.h"
@@ -242,7 +242,9 @@ TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)
     fs::remove_all(saved);
     fs::copy(Runtime(), saved, fs::copy_options::recursive);
     fs::permissions(saved, fs::perms::none);
-    if (::access(saved.c_str(), R_OK) != 0)
+    std::error_code unreadable;
+    fs::directory_iterator probe(saved, unreadable);
+    if (unreadable)
     {
         const std::map<std::string, std::string> before = Snapshot(Runtime());
         EXPECT_THROW(m_state->LoadFromFolder(save), CMException);
