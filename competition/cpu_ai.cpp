@@ -35,8 +35,7 @@ CMCpuAi::~CMCpuAi() = default;
 
 void CMCpuAi::ReadLimited(const std::u16string& path, CMByteBuffer& out)
 {
-    gPlainFileReader->Read(path, out);
-    if (out.size() > kMaxFileSize)
+    if (!gPlainFileReader->ReadWithin(path, out, kMaxFileSize))
         throw CMExceptionInvalidVersion(PathForMessage(path));
 }
 

@@ -72,22 +72,93 @@ void SyncFolderOrThrow(const std::u16string& folder)
 }
 
 // Makes `to` hold the season's folders and files of `from` (both ending in
-// "\"); "Standings.xml" last, after it was removed first, when `standingsLast`.
-void CopySeason(const std::u16string& from, const std::u16string& to, bool standingsLast)
+// "\").
+void CopySeason(const std::u16string& from, const std::u16string& to)
 {
-    if (standingsLast)
-        FileDelete(to + kStandingsFile);
     for (const char16_t* subfolder : kSubfolders)
     {
         DirCreate(to + subfolder);
         SyncFolderFiles(from + subfolder + u"\\", to + subfolder + u"\\", u"xml", true, true, true);
     }
-    if (!standingsLast)
-        FileMirror(from + kStandingsFile, to + kStandingsFile);
+    FileMirror(from + kStandingsFile, to + kStandingsFile);
     for (const char16_t* file : kSeasonFiles)
         FileMirror(from + file, to + file);
-    if (standingsLast)
-        FileMirror(from + kStandingsFile, to + kStandingsFile);
+}
+
+[[noreturn]] void FailToRead(const std::u16string& path, platform::FileStatus status)
+{
+    throw CMExceptionFileLoad(PathForMessage(path), Utf8ToWide(platform::DescribeFileFailure(status)));
+}
+
+// Copies one file of a save into the copy being built. Only a file that is
+// not there at all counts as missing; one that cannot be reached or is too
+// large for its reader fails the load.
+void CopySaveFile(const std::u16string& from, const std::u16string& to)
+{
+    platform::EntryInfo info;
+    const platform::FileStatus status = platform::QueryEntry(from, info);
+    if (status == platform::FileStatus::NotFound)
+        return;
+    if (status != platform::FileStatus::Ok)
+        FailToRead(from, status);
+    if (info.kind == platform::EntryKind::File && info.size > jumper_files::kMaxFileSize)
+        throw CMExceptionInvalidFile(PathForMessage(from));
+    FileCopy(from, to);
+}
+
+bool HasXmlExtension(const std::u16string& name)
+{
+    static const std::u16string kEnd = u".xml";
+    return name.size() >= kEnd.size() && name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
+// Builds in the empty folder `to` (ending in "\") the season of the save
+// `from` (ending in "\"), reading every file of it: a folder that cannot be
+// listed or a file that cannot be read is an error here, never an empty or
+// missing one, and the season's own documents must parse.
+void CopySave(const std::u16string& from, const std::u16string& to)
+{
+    for (const char16_t* subfolder : kSubfolders)
+    {
+        const std::u16string source = from + subfolder;
+        DirCreate(to + subfolder);
+        std::vector<platform::FolderEntry> entries;
+        const platform::FileStatus status = platform::ListFolder(source, entries);
+        // Only a folder that is not there at all is empty; a file in its
+        // place is not.
+        if (status == platform::FileStatus::NotFound && !FileExists(source))
+            continue;
+        if (status != platform::FileStatus::Ok)
+            FailToRead(source, status);
+        for (const platform::FolderEntry& entry : entries)
+        {
+            // The lists of the season's folders leave sub-folders out.
+            if (!HasXmlExtension(entry.name) || IsDirectory(source + u"\\" + entry.name))
+                continue;
+            CopySaveFile(source + u"\\" + entry.name, to + subfolder + u"\\" + entry.name);
+        }
+    }
+    CopySaveFile(from + kStandingsFile, to + kStandingsFile);
+    for (const char16_t* file : kSeasonFiles)
+        CopySaveFile(from + file, to + file);
+    for (const char16_t* file : kSeasonFiles)
+        if (FileExists(to + file))
+            season_files::LoadDocument(*gPlainFileReader, to + file);
+    if (FileExists(to + kStandingsFile))
+        season_files::LoadDocument(*gPlainFileReader, to + kStandingsFile);
+}
+
+void RemoveTreeQuietly(const std::u16string& path)
+{
+    try
+    {
+        if (FileExists(path))
+            DirRemoveTree(path);
+    }
+    catch (const CMException&)
+    {
+        // Left for RemoveSaveLeftovers at the next start or save.
+    }
 }
 
 } // namespace
@@ -120,6 +191,8 @@ void CMSeasonState::RemoveSaveLeftovers()
     if (FileExists(copy))
         DirRemoveTree(copy);
     platform::RecoverFolderExchanges(GetDocumentsPath(u"Hovarin\\Save Game", false));
+    // A load swaps the Runtime folder the same way.
+    platform::RecoverFolderExchanges(GetDocumentsPath(u"Hovarin", false));
 }
 
 void CMSeasonState::ResetSeason()
@@ -317,7 +390,7 @@ void CMSeasonState::SaveToFolder(const std::u16string& folder) const
 
     const std::u16string copy = GetDocumentsPath(kSaveCopyFolder, false);
     DirCreate(copy);
-    CopySeason(GetRuntimeFolder(), copy + u"\\", false);
+    CopySeason(GetRuntimeFolder(), copy + u"\\");
     for (const char16_t* subfolder : kSubfolders)
         SyncFolderOrThrow(copy + u"\\" + subfolder);
     SyncFolderOrThrow(copy);
@@ -342,10 +415,32 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
     CheckSaveFolder(folder);
     if (!IsDirectory(folder))
         throw CMExceptionFileNotFound(PathForMessage(folder));
-    ResetSeason();
+    RemoveSaveLeftovers();
     DirCreate(GetDocumentsPath(u"Hovarin", false));
-    DirCreate(GetDocumentsPath(u"Hovarin\\Runtime", false));
-    CopySeason(folder + u"\\", GetRuntimeFolder(), true);
+    const std::u16string runtime = GetDocumentsPath(u"Hovarin\\Runtime", false);
+    DirCreate(runtime);
+
+    // The save is copied and read beside the running season, which stays as
+    // it is until the whole copy has been read; then the two swap in one step.
+    const std::u16string copy = GetDocumentsPath(kSaveCopyFolder, false);
+    try
+    {
+        DirCreate(copy);
+        CopySave(folder + u"\\", copy + u"\\");
+        for (const char16_t* subfolder : kSubfolders)
+            SyncFolderOrThrow(copy + u"\\" + subfolder);
+        SyncFolderOrThrow(copy);
+        if (platform::DirExchange(copy, runtime) != platform::FileStatus::Ok)
+            throw CMExceptionFileLoad(PathForMessage(folder));
+    }
+    catch (const CMException&)
+    {
+        RemoveTreeQuietly(copy);
+        throw;
+    }
+    // The copy's place now holds the season that ran before.
+    RemoveTreeQuietly(copy);
+    ResetSeason();
 }
 
 void CMSeasonState::GetStandingsPages(std::vector<CMCupStandings*>& pages) const

@@ -58,7 +58,7 @@ public:
     // The folder of saved seasons, "Hovarin\Save Game\".
     static std::u16string GetSaveGameFolder();
     // What a save or load cut short left behind (the copy being built, a
-    // folder standing aside); done at start and before every save.
+    // folder standing aside); done at start and before every save and load.
     static void RemoveSaveLeftovers();
 
     // Season state and files.
@@ -76,9 +76,10 @@ public:
     // The folder must be a child of "Hovarin\Save Game" with a valid name. The
     // copy is built beside and swapped in whole.
     void SaveToFolder(const std::u16string& folder) const;
-    // Reads a save folder into the Runtime folder; "Standings.xml" goes
-    // first and comes back last, so a load cut short leaves an unstarted
-    // season.
+    // Reads a save folder into the Runtime folder: the save is copied beside
+    // it and every file read, then the copy and the Runtime folder swap in one
+    // step. A save that cannot be read whole throws and leaves the running
+    // season, on disk and here, as it was.
     void LoadFromFolder(const std::u16string& folder);
 
     // Upkeep and scoring.

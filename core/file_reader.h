@@ -22,6 +22,11 @@ public:
 
     // Whether the name can be read; never throws.
     virtual bool Exists(const std::u16string& name) = 0;
+
+    // Reads as Read does when the result holds at most `maxSize` bytes; else
+    // false, with `out` untouched. Readers of files look at the file's size
+    // first, so that a file far beyond the bound is never read.
+    virtual bool ReadWithin(const std::u16string& name, CMByteBuffer& out, uint32_t maxSize);
 };
 
 // Reads files from disk: paths relative to the working folder or absolute.
@@ -31,4 +36,8 @@ class CMPlainFileReader : public CMFileReader
 public:
     uint32_t Read(const std::u16string& name, CMByteBuffer& out) override;
     bool Exists(const std::u16string& name) override;
+    // The file's size is looked at before it is read. What the protected and
+    // signed readers make of a file is never longer than the file less its
+    // header, so the same look serves them.
+    bool ReadWithin(const std::u16string& name, CMByteBuffer& out, uint32_t maxSize) override;
 };

@@ -162,6 +162,15 @@ bool FileExists(const std::u16string& path)
     return platform::QueryEntry(path, info) == FileStatus::Ok;
 }
 
+bool GetFileSize(const std::u16string& path, uint64_t& size)
+{
+    platform::EntryInfo info;
+    if (platform::QueryEntry(path, info) != FileStatus::Ok || info.kind != platform::EntryKind::File)
+        return false;
+    size = info.size;
+    return true;
+}
+
 std::u16string ComputeFileMd5Text(const std::u16string& path)
 {
     CMByteBuffer bytes;

@@ -15,6 +15,11 @@ bool IsWhite(char16_t c)
     return c == u' ' || c == u'\n' || c == u'\t' || c == u'\r';
 }
 
+// Deeper than any document the game writes; a document nested beyond it is
+// damaged or made to hurt, and is refused rather than read as if its root
+// held nothing.
+constexpr size_t kMaxDepth = 256;
+
 std::u16string Tag(const std::u16string& name)
 {
     return u"<" + name + u">";
@@ -220,6 +225,8 @@ private:
             Fail(u"Empty tag name", nameLine);
         const bool keep =
             Keep([this, &name](const CMXmlElement* parent) { return m_filter->AcceptElement(parent, name); });
+        if (m_open.size() >= kMaxDepth)
+            Fail(u"Too deeply nested element " + Tag(name), nameLine);
         Frame frame{keep ? NewNode(nameLine, name) : nullptr, std::move(name), !keep};
         if (Peek() == u'<')
             Fail(u"Unexpected character \"<\"", nameLine);

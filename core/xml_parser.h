@@ -23,8 +23,9 @@ public:
 // Parses the first node of a NUL-terminated text, numbering lines from
 // `firstLine`; everything after that node is ignored. Null when the filter
 // rejected the node. Syntax errors throw CMExceptionXMLSyntaxError, a repeated
-// attribute CMExceptionXMLDuplicateAttribute. Nesting depth is limited only by
-// memory: the parser keeps its open elements on a heap stack.
+// attribute CMExceptionXMLDuplicateAttribute. An element nested below 256
+// others is a syntax error (the parser keeps its open elements on a heap
+// stack, so the limit guards the readers, not the parser).
 std::unique_ptr<CMXmlElement> ParseXmlText(const char16_t* text, uint32_t firstLine,
                                            CMXmlFilter* filter = nullptr);
 

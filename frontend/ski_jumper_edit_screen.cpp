@@ -21,11 +21,13 @@
 #include "jumpers/player_map.h"
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/ski_jumper.h"
+#include "platform/input_messages.h"
 
 namespace
 {
 
 const char16_t* const kSkillKeys[] = {LanguageKey(u"HIC2"), LanguageKey(u"HIC3"), LanguageKey(u"HIC4")};
+const char16_t* const kNameMissing = LanguageKey(u"WCJ008");
 
 } // namespace
 
@@ -158,6 +160,9 @@ void CMSkiJumperEditScreen::OnPushed()
         m_owner->QueueMessage(problem);
     m_outfitEditor->Refresh();
     m_preview->ResetView();
+    m_pushedState = DescribeState();
+    m_pushedName = m_nameBox->GetText();
+    m_pushedNation = m_nationCode;
 }
 
 void CMSkiJumperEditScreen::OnPopped(int32_t argument)
@@ -170,11 +175,9 @@ void CMSkiJumperEditScreen::OnPopped(int32_t argument)
         m_owner->RunTellingErrors([this] { Save(); });
 }
 
-void CMSkiJumperEditScreen::Save()
+void CMSkiJumperEditScreen::FillJumper(CMSkiJumper& jumper) const
 {
-    CMSkiJumper jumper;
-    const std::u16string name = m_nameBox->GetText();
-    jumper.SetName(name);
+    jumper.SetName(m_nameBox->GetText());
     jumper.SetNation(m_nationCode);
     const std::u16string year = m_yearBox->GetText();
     if (!year.empty())
@@ -182,15 +185,73 @@ void CMSkiJumperEditScreen::Save()
     jumper.GetOutfit().CopyFrom(m_outfitEditor->GetOutfit());
     for (uint32_t k = 0; k < 3; ++k)
         jumper.SetSkill(k, m_skillSliders[k]->GetValue());
+}
+
+std::u16string CMSkiJumperEditScreen::DescribeState() const
+{
+    CMSkiJumper jumper;
+    FillJumper(jumper);
+    std::u16string state;
+    jumper.Write()->Write(state, 0);
+    const std::u16string name = m_nameBox->GetText();
+    const std::u16string player =
+        m_playerList->GetSelectedIndex() > 0 ? m_playerList->GetSelectedKey() : std::u16string();
+    // Lengths first: no text can pass for another's end.
+    for (const std::u16string* text : {&name, &m_nationCode, &player})
+        state += u"\n" + UnsignedToText(static_cast<uint32_t>(text->size())) + u":" + *text;
+    return state;
+}
+
+bool CMSkiJumperEditScreen::NeedsName() const
+{
+    // A stored jumper that had no name to begin with keeps its file's.
+    const std::u16string name = m_nameBox->GetText();
+    return name.empty() && (m_key.empty() || !m_pushedName.empty()) && IsChanged();
+}
+
+bool CMSkiJumperEditScreen::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
+{
+    if (key != kKeyEscape)
+        return false;
+    OnBack(0);
+    return true;
+}
+
+void CMSkiJumperEditScreen::Save()
+{
+    if (!IsChanged())
+        return;
+    CMSkiJumper jumper;
+    FillJumper(jumper);
+    std::u16string name = m_nameBox->GetText();
+    const std::u16string& nation = m_nationCode;
+    if (name.empty())
+    {
+        // Left by other means than BACK, with no name to store: a new
+        // jumper is not made, a stored one keeps its name.
+        if (m_key.empty())
+            return;
+        name = m_pushedName;
+    }
 
     CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
     const std::u16string oldPath = m_key.empty() ? std::u16string() : jumpers.GetPath(m_key);
-    std::u16string newKey = EncodeFileName(jumper.GetId());
-    std::u16string newPath = jumpers.GetPath(newKey);
-    if (newKey != m_key)
+    std::u16string newKey = m_key;
+    std::u16string newPath = oldPath;
+    // A stored jumper whose name and nation stay keeps its file name, even
+    // one that its name and nation would not spell again.
+    if (m_key.empty() || name != m_pushedName || nation != m_pushedNation)
     {
-        newPath = MakeUniqueFileName(jumpers.GetFolder(), name, u"-" + EncodeFileName(m_nationCode) + u".xml", 30);
-        newKey = GetFileName(newPath, false);
+        CMSkiJumper named;
+        named.SetName(name);
+        named.SetNation(nation);
+        newKey = EncodeFileName(named.GetId());
+        newPath = jumpers.GetPath(newKey);
+        if (newKey != m_key)
+        {
+            newPath = MakeUniqueFileName(jumpers.GetFolder(), name, u"-" + EncodeFileName(nation) + u".xml", 30);
+            newKey = GetFileName(newPath, false);
+        }
     }
 
     // The new file, then the map, then the old file: a failed write leaves the
@@ -307,5 +368,11 @@ void CMSkiJumperEditScreen::OnDeleteAnswered(int32_t answer)
 
 void CMSkiJumperEditScreen::OnBack(int32_t)
 {
+    if (NeedsName())
+    {
+        // Asked for again, with the screen and its changes still there.
+        m_owner->ShowMessage(GetWindowManager()->GetLanguageTable()->GetText(kNameMissing));
+        return;
+    }
     m_owner->PopScreen(0);
 }

@@ -17,6 +17,7 @@ class CMMessageBox;
 class CMOutfitEditor;
 class CMSelectionDialog;
 class CMSelectionListItem;
+class CMSkiJumper;
 class CMSlider;
 class CMTextButton;
 
@@ -35,10 +36,12 @@ public:
     void Edit(const std::u16string& key);
 
     void OnPushed() override;
-    // Saves unless the argument is 1: the new file first, the old one deleted
-    // only after, then the map, then the key listeners. A failure leaves what
-    // was not yet done and is shown.
+    // Saves unless the argument is 1 or nothing was changed since the push:
+    // the new file first, the old one deleted only after, then the map, then
+    // the key listeners. A failure leaves what was not yet done and is shown.
     void OnPopped(int32_t argument) override;
+    // Escape leaves as "BACK" does.
+    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void OnListChanged(CMFileList& list) override;
     void FillPlayerList();
     void UpdateSkillVisibility(int32_t unused = 0);
@@ -69,6 +72,13 @@ private:
     // The nation field's two texts: the code and its country ("-" when the
     // language has no text for it).
     void SetNation(const std::u16string& code);
+    // The jumper as the controls hold it, and the whole state saving would
+    // write (the jumper's file text, its name, nation and player).
+    void FillJumper(CMSkiJumper& jumper) const;
+    std::u16string DescribeState() const;
+    bool IsChanged() const { return DescribeState() != m_pushedState; }
+    // A jumper may not be stored without a name: none is made up for it.
+    bool NeedsName() const;
     void Save();
 
     CMFrontEnd* m_owner;
@@ -92,5 +102,11 @@ private:
     CMCountedPtr<CMSelectionDialog> m_nationDialog;
     std::u16string m_key;
     std::u16string m_nationCode;
+    // What the controls held when the screen was pushed: leaving without a
+    // change writes nothing, and an unchanged name and nation keep the file's
+    // own name (which need not be one the controls can hold).
+    std::u16string m_pushedState;
+    std::u16string m_pushedName;
+    std::u16string m_pushedNation;
     CMFileList* m_listenedPlayers = nullptr;
 };

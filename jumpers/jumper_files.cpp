@@ -11,8 +11,7 @@ namespace jumper_files
 std::unique_ptr<CMXmlElement> LoadDocument(CMFileReader& reader, const std::u16string& path)
 {
     CMByteBuffer bytes;
-    reader.Read(path, bytes);
-    if (bytes.size() > kMaxFileSize)
+    if (!reader.ReadWithin(path, bytes, kMaxFileSize))
         throw CMExceptionInvalidFile(NameForMessage(reader, path));
     try
     {

@@ -12,7 +12,11 @@ namespace
 {
 
 bool gForceRename = false;
-constexpr char16_t kAsideEnd[] = u".aside.tmp";
+// The game's file names are made by EncodeFileName, whose "~" is always
+// followed by a digit, or by "a" at the very end of the name; so no name a
+// player typed contains "~aside", and no folder of theirs looks like an
+// exchange's leftover.
+constexpr char16_t kAsideEnd[] = u"~aside.tmp";
 
 std::u16string ParentOf(const std::u16string& path)
 {

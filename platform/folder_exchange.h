@@ -11,7 +11,8 @@ namespace platform
 
 // Exchanges the folders at `a` and `b` (both must exist) and syncs their
 // parent folders. Where the file system refuses an atomic exchange, `b` is
-// renamed aside ("." + its name + ".aside.tmp" beside it), `a` is renamed to
+// renamed aside ("." + its name + "~aside.tmp" beside it, a form that no
+// encoded file name takes), `a` is renamed to
 // `b` and the aside to `a`; a stop in between is put right by
 // RecoverFolderExchanges.
 FileStatus DirExchange(const std::u16string& a, const std::u16string& b);

@@ -77,6 +77,27 @@ void CMPracticeMode::LoadPlayer(const std::u16string& name)
     m_jumpScreen->LoadPlayer(name);
 }
 
+bool CMPracticeMode::LoadFirstPlayer(const std::vector<std::u16string>& names, std::u16string& unreadable)
+{
+    unreadable.clear();
+    for (const std::u16string& name : names)
+    {
+        try
+        {
+            LoadPlayer(name);
+            return true;
+        }
+        catch (const CMException& error)
+        {
+            // One damaged profile does not keep the others from practice.
+            if (!unreadable.empty())
+                unreadable += u"\n\n";
+            unreadable += error.GetMessageText();
+        }
+    }
+    return false;
+}
+
 void CMPracticeMode::SetBib(const std::u16string& name, const std::u16string& variant, bool custom)
 {
     m_jumpScreen->SetBib(name, variant, custom);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/counted_ptr.h"
 #include "core/vector.h"
@@ -42,6 +43,10 @@ public:
     void SetGateCompensation(bool on) { m_gateCompensation = on; }
     // CMPracticeJumpScreen::LoadPlayer; its errors pass on.
     void LoadPlayer(const std::u16string& name);
+    // Loads the first of the player names, in order, whose file reads; false
+    // when none does. `unreadable` gets the message of every file that could
+    // not be read on the way, one after the other.
+    bool LoadFirstPlayer(const std::vector<std::u16string>& names, std::u16string& unreadable);
     void SetBib(const std::u16string& name, const std::u16string& variant, bool custom);
 
     // Loads the hill and its records and begins the first jump. A hill that

@@ -184,6 +184,17 @@ void CMOfflineGame::PrepareNewSeason()
 void CMOfflineGame::LoadFromFolder(const std::u16string& folder)
 {
     m_state->LoadFromFolder(folder);
+    RefreshRuntimeLists();
+}
+
+void CMOfflineGame::RefreshRuntimeLists()
+{
+    // A load puts a new Runtime folder in place of the old one, and the
+    // watches of the old one's folders see nothing of it.
+    m_frontEnd->RefreshSkiJumpers();
+    m_frontEnd->RefreshTeams();
+    m_frontEnd->RefreshSuperTeams();
+    m_frontEnd->RefreshCups();
 }
 
 void CMOfflineGame::OnNextCompetition(int32_t)
@@ -226,6 +237,7 @@ void CMOfflineGame::OnLoadGame(int32_t)
         [this, &folder, screen]
         {
             m_state->LoadFromFolder(folder);
+            RefreshRuntimeLists();
             m_state->LoadRuntimeState();
             screen->Refresh();
             LogScreen("season loaded competed " + std::to_string(m_state->GetCompetedCount()));

@@ -89,6 +89,8 @@ public:
     void CloseRunningController();
 
 private:
+    // The front end reads the season's folders again.
+    void RefreshRuntimeLists();
     // Runs a step; an error brings the season screen back with its message.
     template <typename Step> void Guarded(const Step& step);
     void Recover(const CMException& error);

@@ -46,7 +46,11 @@ class CMReplayFileReader : public CMPlainFileReader
 public:
     uint32_t Read(const std::u16string& path, CMByteBuffer& out) override
     {
+        uint64_t size = 0;
+        if (GetFileSize(path, size) && size > CMReplay::kMaxFileSize)
+            throw CMExceptionInvalidFile(PathForMessage(path));
         CMByteBuffer raw;
+        // The file may grow after its size was looked at.
         FileLoad(path, raw, [&path](uint8_t*, size_t offset, size_t count) {
             if (offset + count > CMReplay::kMaxFileSize)
                 throw CMExceptionInvalidFile(PathForMessage(path));

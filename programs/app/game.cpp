@@ -370,25 +370,41 @@ void CMGame::StartPractice(const std::u16string& hill, bool custom)
     m_practice->SetGateCompensation(conditions.gateCompensation);
 
     const CMFileList& players = *m_frontEnd->GetPlayerFiles();
-    std::u16string player = conditions.player;
-    if (player.empty() || !players.Contains(EncodeFileName(player)))
+    const std::u16string& player = conditions.player;
+    if (!player.empty() && players.Contains(EncodeFileName(player)))
+    {
+        try
+        {
+            m_practice->LoadPlayer(player);
+        }
+        catch (const CMException& error)
+        {
+            // A damaged profile is the player's to mend; the menus stay usable.
+            ReturnToFrontEnd(error.GetMessageText());
+            return;
+        }
+    }
+    else
     {
         if (players.GetCount() == 0)
         {
             ReturnToFrontEnd(GetWindowManager()->GetLanguageTable()->GetText(u"PRANOPLR"));
             return;
         }
-        player = DecodeFileName(players.GetName(0));
-    }
-    try
-    {
-        m_practice->LoadPlayer(player);
-    }
-    catch (const CMException& error)
-    {
-        // A damaged profile is the player's to mend; the menus stay usable.
-        ReturnToFrontEnd(error.GetMessageText());
-        return;
+        // No player chosen: the first of the list whose profile reads.
+        std::vector<std::u16string> names;
+        for (uint32_t i = 0; i < players.GetCount(); ++i)
+            names.push_back(DecodeFileName(players.GetName(i)));
+        std::u16string unreadable;
+        const bool loaded = m_practice->LoadFirstPlayer(names, unreadable);
+        if (!loaded)
+        {
+            ReturnToFrontEnd(unreadable);
+            return;
+        }
+        // Told when the menus come back.
+        if (!unreadable.empty())
+            m_frontEnd->QueueMessage(unreadable);
     }
     m_practice->SetBib(conditions.bibName, u"Default", conditions.customBib);
     AddChild(m_practice.Get());

@@ -1,9 +1,15 @@
 #include "competition/season_state.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <system_error>
+
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
 #include "core/shown_path.h"
+#include "core/text_conversion.h"
 #include "platform/folder_exchange.h"
 #include "tests/competition/season_test_support.h"
 #include "tests/support/expect_message.h"
@@ -162,20 +168,117 @@ TEST_F(SeasonStateTest, SaveFoldersOutsideTheSaveGameFolderAreRefused)
     EXPECT_THROW(m_state->LoadFromFolder(saves + u"Missing"), CMExceptionFileNotFound);
 }
 
-TEST_F(SeasonStateTest, ALoadCutShortLeavesAnUnstartedSeason)
+// Every file below the folder with its bytes (links as their targets' text).
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
-    InstallRoster();
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        files[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path());
+    }
+    return files;
+}
+
+// The names whose entries differ between two snapshots.
+std::string Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+{
+    std::string names;
+    for (const auto& [name, bytes] : a)
+        if (b.count(name) == 0 || b.at(name) != bytes)
+            names += name + " ";
+    for (const auto& [name, bytes] : b)
+        if (a.count(name) == 0)
+            names += name + " ";
+    return names;
+}
+
+TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)
+{
     m_state->PrepareNewSeason();
+    WriteFile(Runtime() / "Calendar.xml", "<calendar version=\"HVR4-1.13.0\"/>");
+    WriteFile(Runtime() / "Settings.xml", "<settings/>");
+    WriteFile(Runtime() / "Ski Jumpers" / "Anna-NOR.xml", "<skijumper/>");
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Damaged";
+    const fs::path saved = Hovarin() / "Save Game" / "Damaged";
+    // The running season has moved on from the one saved.
     WriteFile(Runtime() / "Standings.xml", Standings("", 5));
-    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Mine";
-    m_state->SaveToFolder(save);
-    // A folder where a file must go makes the copy fail part-way.
-    fs::remove(Runtime() / "Settings.xml");
-    fs::create_directories(Runtime() / "Settings.xml");
-    EXPECT_THROW(m_state->LoadFromFolder(save), CMExceptionFile);
-    EXPECT_FALSE(fs::exists(Runtime() / "Standings.xml"));
     m_state->LoadRuntimeState();
-    EXPECT_EQ(m_state->GetCompetedCount(), 0u);
+    const struct
+    {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"a folder for a file", [&] { fs::remove(saved / "Calendar.xml"); fs::create_directories(saved / "Calendar.xml" / "x"); }},
+        {"a link to itself", [&] { fs::remove(saved / "Settings.xml"); fs::create_symlink("Settings.xml", saved / "Settings.xml"); }},
+        {"a link to a file too large to read", [&] {
+             fs::resize_file(Hovarin() / "big", 200u * 1024 * 1024);
+             fs::remove(saved / "Standings.xml");
+             fs::create_symlink(Hovarin() / "big", saved / "Standings.xml"); }},
+        {"a folder that cannot be listed", [&] {
+             fs::remove_all(saved / "Ski Jumpers");
+             WriteFile(saved / "Ski Jumpers", "not a folder"); }},
+        {"a jumper that cannot be read", [&] {
+             fs::create_symlink("Loop.xml", saved / "Ski Jumpers" / "Loop.xml"); }},
+        {"a season file that does not parse", [&] { WriteFile(saved / "Team Results.xml", "<ranking-history"); }},
+    };
+    WriteFile(Hovarin() / "big", "");
+    fs::create_directories(Hovarin() / "Save Game");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(saved);
+        fs::copy(Runtime(), saved, fs::copy_options::recursive);
+        WriteFile(saved / "Standings.xml", Standings("", 2));
+        c.damage();
+        const std::map<std::string, std::string> before = Snapshot(Runtime());
+        EXPECT_THROW(m_state->LoadFromFolder(save), CMException);
+        EXPECT_EQ(Differences(Snapshot(Runtime()), before), "");
+        EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+    }
+
+    // Without read permission (not for root, who reads anyway), the same.
+    fs::remove_all(saved);
+    fs::copy(Runtime(), saved, fs::copy_options::recursive);
+    fs::permissions(saved, fs::perms::none);
+    std::error_code unreadable;
+    fs::directory_iterator probe(saved, unreadable);
+    if (unreadable)
+    {
+        const std::map<std::string, std::string> before = Snapshot(Runtime());
+        EXPECT_THROW(m_state->LoadFromFolder(save), CMException);
+        EXPECT_EQ(Differences(Snapshot(Runtime()), before), "");
+    }
+    fs::permissions(saved, fs::perms::owner_all);
+
+    // Mended, it loads whole.
+    fs::remove_all(saved);
+    fs::copy(Runtime(), saved, fs::copy_options::recursive);
+    WriteFile(saved / "Standings.xml", Standings("", 2));
+    // The exchange by renames, as where the system has no atomic one.
+    platform::ForceRenameExchangeForTesting(true);
+    m_state->LoadFromFolder(save);
+    platform::ForceRenameExchangeForTesting(false);
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->GetCompetedCount(), 2u);
+    EXPECT_EQ(Differences(Snapshot(Runtime()), Snapshot(saved)), "");
+    EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+}
+
+TEST_F(SeasonStateTest, ASaveNamedLikeAnExchangesLeftoverIsKept)
+{
+    m_state->PrepareNewSeason();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_state->SaveToFolder(saves + u"Base");
+    m_state->SaveToFolder(saves + u".Base.aside.tmp");
+    m_state->SaveToFolder(saves + EncodeFileName(u".Base~aside.tmp"));
+    m_state->SaveToFolder(saves + u"Other");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Hovarin() / "Save Game"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".Base.aside.tmp", ".Base~9aside.tmp", "Base", "Other"}));
 }
 
 TEST_F(SeasonStateTest, TheRenamingExchangeAndItsLeftoversComeRight)
@@ -194,16 +297,18 @@ TEST_F(SeasonStateTest, TheRenamingExchangeAndItsLeftoversComeRight)
 
     // A stop after the old save stood aside and before the new one came in:
     // the old one goes back. One after the new one came in: the old one goes.
-    fs::rename(saves / "Mine", saves / ".Mine.aside.tmp");
-    fs::create_directories(saves / ".Other.aside.tmp");
+    const std::string mineAside = WideToUtf8(platform::GetAsideName(u"Mine"));
+    const std::string otherAside = WideToUtf8(platform::GetAsideName(u"Other"));
+    fs::rename(saves / "Mine", saves / mineAside);
+    fs::create_directories(saves / otherAside);
     fs::create_directories(saves / "Other");
     WriteFile(saves / "Other" / "new.txt", "new");
     fs::create_directories(Hovarin() / ".season-copy.tmp" / "Cups");
     CMSeasonState::RemoveSaveLeftovers();
     EXPECT_TRUE(fs::exists(saves / "Mine" / "Standings.xml"));
     EXPECT_TRUE(fs::exists(saves / "Other" / "new.txt"));
-    EXPECT_FALSE(fs::exists(saves / ".Mine.aside.tmp"));
-    EXPECT_FALSE(fs::exists(saves / ".Other.aside.tmp"));
+    EXPECT_FALSE(fs::exists(saves / mineAside));
+    EXPECT_FALSE(fs::exists(saves / otherAside));
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/text_conversion.h"
 #include "tests/core/xml_test_support.h"
 #include "tests/support/text_bytes.h"
 
@@ -449,10 +450,11 @@ std::u16string Nested(size_t depth)
     return text;
 }
 
-TEST(XmlParser, MillionLevelsDeepDoNotOverflowTheStack)
+TEST(XmlParser, ElementsNestedBeyondTheLimitAreRefused)
 {
-    const size_t depth = 1000000;
-    const std::u16string text = Nested(depth);
+    // 256 levels are read whole.
+    const size_t limit = 256;
+    const std::u16string text = Nested(limit);
     auto root = ParseXmlText(text.c_str(), 1, nullptr);
     ASSERT_TRUE(root);
     size_t levels = 1;
@@ -463,17 +465,28 @@ TEST(XmlParser, MillionLevelsDeepDoNotOverflowTheStack)
         e = e->GetChild(0);
         ++levels;
     }
-    EXPECT_EQ(levels, depth);
+    EXPECT_EQ(levels, limit);
     root.reset();
 
-    // Unclosed: everything built so far is released on the error.
-    const std::u16string open = text.substr(0, depth * 3);
-    EXPECT_EQ(MessageOf<CMExceptionXMLSyntaxError>([&] { ParseXmlText(open.c_str(), 1, nullptr); }),
-              "No end tag found for <a> at line 1.");
-
-    // Rejected all the way down.
-    RejectAll filter;
-    EXPECT_EQ(ParseXmlText(text.c_str(), 1, &filter), nullptr);
+    // One more, a million more, unclosed or rejected by the filter: refused,
+    // and everything built so far released. A reader never sees a root whose
+    // contents could not be read.
+    const std::u16string deeper = Nested(limit + 1);
+    const std::u16string million = Nested(1000000);
+    const std::u16string open = million.substr(0, million.size() / 2);
+    const std::string message = "Too deeply nested element <a> at line 1.";
+    for (const std::u16string* refused : {&deeper, &million, &open})
+    {
+        EXPECT_EQ(MessageOf<CMExceptionXMLSyntaxError>([&] { ParseXmlText(refused->c_str(), 1, nullptr); }),
+                  message);
+        RejectAll filter;
+        EXPECT_EQ(MessageOf<CMExceptionXMLSyntaxError>([&] { ParseXmlText(refused->c_str(), 1, &filter); }),
+                  message);
+    }
+    const std::string bytes = "\xEF\xBB\xBF<calendar version=\"HVR4-1.13.0\">" + WideToUtf8(million) + "</calendar>";
+    EXPECT_EQ(MessageOf<CMExceptionXMLSyntaxError>(
+                  [&] { ParseXmlBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())); }),
+              message);
 }
 
 } // namespace

@@ -94,6 +94,8 @@ protected:
         Pump();
     }
 
+    bool EditorShown() { return m_frontEnd->GetDepth() > 0 && m_frontEnd->GetCurrentScreen() == &Editor(); }
+
     void LeaveEditor()
     {
         m_frontEnd->PopScreen(0);
@@ -204,29 +206,95 @@ TEST_F(SkiJumperScreensTest, ANewJumperNamedLikeAnotherGetsACounterBeforeTheNati
     map.Load(fetest::MapPath());
     EXPECT_EQ(map.GetPlayer(u"Anna[2]-FIN"), u"Player");
 
-    // An empty name is stored as [1] and reopens so.
-    OpenEditor(u"");
-    LeaveEditor();
-    ASSERT_TRUE(std::filesystem::exists(NativeJumper(u"[1]-")));
+    // A stored jumper named [1] reopens so.
+    MakeJumper(u"[1]-");
+    Rescan();
     OpenEditor(u"[1]-");
     EXPECT_EQ(Editor().GetNameBox()->GetText(), u"[1]");
     EXPECT_EQ(Editor().GetNationCode(), u"");
     EXPECT_EQ(Editor().GetNationField()->GetTextLabel()->GetText(), u"-");
 }
 
-TEST_F(SkiJumperScreensTest, AnUnchangedSaveRewritesTheSameFile)
+TEST_F(SkiJumperScreensTest, LeavingWithoutAChangeWritesNothing)
 {
     MakeJumper(u"Anna-FIN", 1990, 1200.0f);
+    // The same jumper in a form of its own, which a save would rewrite.
+    const std::string stored = fetest::ReadBytes(NativeJumper(u"Anna-FIN")) + "\n<!-- kept -->\n";
+    fetest::WriteBytes(NativeJumper(u"Anna-FIN"), stored);
+    // A name that is not UTF-8, which no control can hold as it is.
+    fetest::WriteBytes(NativeJumper(u"Anna-FIN").parent_path() / "Bad\xff name-NOR.xml", stored);
     Rescan();
+    const std::u16string bad = u"Bad" + std::u16string(1, char16_t(0xDCFF)) + u" name-NOR";
+    ASSERT_TRUE(m_frontEnd->GetSkiJumperFiles()->Contains(bad));
     OpenEditor(u"Anna-FIN");
     EXPECT_EQ(Editor().GetYearBox()->GetText(), u"1990");
     EXPECT_EQ(Editor().GetSkillValue(1)->GetText(), u"1210");
     LeaveEditor();
-    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml"}));
+    OpenEditor(bad);
+    LeaveEditor();
+    // A new jumper left as it came.
+    OpenEditor(u"");
+    LeaveEditor();
+    OpenEditor(u"");
+    m_frontEnd->PopScreen(0);
+    Pump();
+    Rescan();
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Bad\xff name-NOR.xml"}));
+    EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")), stored);
+    EXPECT_EQ(MessageText(), u"");
+
+    // Changed, the jumper of the odd name keeps its file and its nation.
+    OpenEditor(bad);
+    Editor().GetYearBox()->SetText(u"1985", true);
+    LeaveEditor();
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Bad\xff name-NOR.xml"}));
+    CMSkiJumper saved;
+    saved.Load(JumperPath(bad));
+    EXPECT_EQ(saved.GetYearOfBirth(), 1985u);
+    EXPECT_EQ(saved.GetNation(), u"NOR");
+}
+
+TEST_F(SkiJumperScreensTest, ANameThatCannotBeKeptIsAskedForAgain)
+{
+    MakeJumper(u"Anna-FIN");
+    Rescan();
+    const std::u16string asked = WindowManager()->GetLanguageTable()->GetText(u"WCJ008");
+    // A new jumper with a year but no name: BACK and Escape ask for a name
+    // and stay.
+    OpenEditor(u"");
+    Editor().GetYearBox()->SetText(u"1999", true);
+    Editor().OnBack(0);
+    Pump();
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(MessageText(), asked);
+    m_frontEnd->CloseMessage();
+    EXPECT_TRUE(Editor().OnKeyDown(0x1B, 1, 0, 0));
+    Pump();
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(MessageText(), asked);
+    m_frontEnd->CloseMessage();
+    Editor().GetNameBox()->SetText(u"Cid", true);
+    Editor().OnBack(0);
+    Pump();
+    Rescan();
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Cid-.xml"}));
+
+    // A stored jumper whose name was cleared: asked too; left by other means,
+    // it keeps its name and takes the rest.
+    OpenEditor(u"Anna-FIN");
+    Editor().GetNameBox()->SetText(u"", true);
+    Editor().GetYearBox()->SetText(u"2002", true);
+    Editor().OnBack(0);
+    Pump();
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(MessageText(), asked);
+    m_frontEnd->CloseMessage();
+    LeaveEditor();
+    EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Cid-.xml"}));
     CMSkiJumper saved;
     saved.Load(JumperPath(u"Anna-FIN"));
-    EXPECT_EQ(saved.GetYearOfBirth(), 1990u);
-    EXPECT_FLOAT_EQ(saved.GetSkill(2), 1220.0f);
+    EXPECT_EQ(saved.GetYearOfBirth(), 2002u);
 }
 
 TEST_F(SkiJumperScreensTest, ANationChangeMovesTheFileTheMapEntryAndTellsTheListeners)

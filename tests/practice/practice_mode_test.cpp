@@ -1,7 +1,9 @@
 // The practice mode and its jump screen on the built-in hills with a
 // recording device and an injected clock: gates, ranks, daylight, records,
 // statistics and a hill that cannot be loaded.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -247,6 +249,34 @@ TEST_F(PracticeTest, ABrokenHillShowsTheErrorBoxAndOkLeaves)
     mode.SetHill(u"Lindvika-HS104-NOR", false);
     mode.Start();
     EXPECT_EQ(mode.GetJumpScreen()->GetParent(), &mode);
+}
+
+TEST_F(PracticeTest, TheFirstPlayerWhoseProfileReadsIsTakenAndTheOthersNamed)
+{
+    namespace fs = std::filesystem;
+    std::string folder = U8(GetDocumentsPath(u"Hovarin\\Players", false));
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    const fs::path players(folder);
+    fs::create_directories(players);
+    // A damaged profile, and a sound one copied under a name that is not
+    // UTF-8 (a profile is bound to its name, so it reads as damaged there).
+    std::ofstream(players / "Broken.plr", std::ios::binary) << "not a profile";
+    fs::copy_file(players / "Anna.plr", players / "\xff Bad.plr");
+    const std::u16string bad = std::u16string(1, char16_t(0xDCFF)) + u" Bad";
+    ASSERT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Players", true) + bad + u".plr"));
+
+    CMPracticeMode& mode = MakeMode(u"Lindvika-HS104-NOR", false);
+    mode.GetJumpScreen()->GetPlayer().SetName(u"Nobody");
+    std::u16string unreadable;
+    EXPECT_TRUE(mode.LoadFirstPlayer({bad, u"Broken", u"Anna"}, unreadable));
+    EXPECT_EQ(mode.GetJumpScreen()->GetPlayer().GetName(), u"Anna");
+    EXPECT_NE(unreadable.find(u"Broken.plr"), std::u16string::npos) << U8(unreadable);
+    EXPECT_NE(unreadable.find(u" Bad.plr"), std::u16string::npos) << U8(unreadable);
+
+    EXPECT_FALSE(mode.LoadFirstPlayer({u"Broken", bad}, unreadable));
+    EXPECT_NE(unreadable.find(u"Broken.plr"), std::u16string::npos) << U8(unreadable);
+    EXPECT_TRUE(mode.LoadFirstPlayer({u"Anna"}, unreadable));
+    EXPECT_EQ(unreadable, u"");
 }
 
 TEST_F(PracticeTest, PauseMenuFreezesTheMouseAndYesLeaves)

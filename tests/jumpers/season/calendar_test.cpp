@@ -1,5 +1,7 @@
 #include "jumpers/season/calendar.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
@@ -13,6 +15,15 @@ using seasontest::ExpectThrowWithMessage;
 using seasontest::kBom;
 using seasontest::U16;
 using seasontest::U8;
+
+std::string Repeated(const std::string& text, size_t count)
+{
+    std::string out;
+    out.reserve(text.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
 
 class CalendarFile : public seasontest::SeasonFilesTest
 {
@@ -77,6 +88,10 @@ TEST_F(CalendarFile, RefusesRootsVersionsAndNames)
         {"<calendar version=\"HVR4-1.7.0\"><hill file=\"a\\b\"/></calendar>",
          "Invalid file: Invalid hill file name \"a\\b\""},
         {"<calendar version=\"HVR4-1.7.0\"><hill file=\"CON\"/></calendar>", "Invalid file: Invalid hill file name \"CON\""},
+        // The right root over contents nested too deeply to read is no empty
+        // calendar.
+        {"<calendar version=\"HVR4-1.13.0\">" + Repeated("<x>", 100000) + Repeated("</x>", 100000) + "</calendar>",
+         "Invalid file: " + path + "\nToo deeply nested element <x> at line 1."},
     };
     for (const Case& c : cases)
     {
@@ -117,6 +132,11 @@ TEST_F(CalendarFile, AFailingEntryStaysAndLaterOnesDoNotCome)
 
     // A file beyond 16 MiB is refused before it is parsed.
     Write("Calendar.xml", "<calendar version=\"HVR4-1.13.0\">" + std::string(16u << 20, ' ') + "</calendar>");
+    ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { calendar.Load(Path("Calendar.xml")); },
+                                                   u"Invalid file: " + PathForMessage(Path("Calendar.xml")));
+    // One far beyond is refused unread: a file over 4 GiB could not even be
+    // read whole.
+    std::filesystem::resize_file(std::filesystem::path(U8(Path("Calendar.xml"))), 5ull << 30);
     ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { calendar.Load(Path("Calendar.xml")); },
                                                    u"Invalid file: " + PathForMessage(Path("Calendar.xml")));
     EXPECT_THROW(calendar.Load(Path("Missing.xml")), CMExceptionFileNotFound);
