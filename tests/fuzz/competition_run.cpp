@@ -2,7 +2,8 @@
 // prequalification, and every jump's result; the run is played to its end on
 // the small built-in hill, individual or team by the first byte. After every
 // jump each entry is in the start order once, knockout opponents name each
-// other and ranks follow the totals.
+// other and ranks follow the totals (entrants whose jumps all ended at the
+// gate after those whose jumps left it).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,18 @@ template <typename Run, typename Entry> void CheckStartOrder(const Run& run)
         Require(seen.insert(run.GetStartOrderEntry(p)).second);
 }
 
+// Whether an entrant's jumps count among those that left the gate: an
+// individual entrant none of whose jumps started ranks below every one whose
+// jump did; a team is ranked by its totals alone.
+bool StartedInRounds(const CMIndividualResult* entry)
+{
+    return entry->HasStartedInRounds();
+}
+template <typename Entry> bool StartedInRounds(const Entry*)
+{
+    return true;
+}
+
 template <typename Run> void CheckRanks(const Run& run)
 {
     if (run.GetRound() == 0)
@@ -49,6 +62,11 @@ template <typename Run> void CheckRanks(const Run& run)
         {
             const auto* x = run.GetStartOrderEntry(a);
             const auto* y = run.GetStartOrderEntry(b);
+            if (StartedInRounds(x) != StartedInRounds(y))
+            {
+                Require((x->GetRank() < y->GetRank()) == StartedInRounds(x));
+                continue;
+            }
             if (x->GetTotalPoints() > y->GetTotalPoints() + 0.1f)
                 Require(x->GetRank() < y->GetRank());
             if (x->GetTotalPoints() == y->GetTotalPoints())
