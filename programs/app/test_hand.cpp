@@ -80,16 +80,16 @@ void CMTestHand::Advance(uint32_t to, const Report& report)
         int32_t dy = 0;
         TakeMotion(action.at, dx, dy);
         if (dx != 0 || dy != 0)
-            report(dx, dy, m_buttons);
+            report(dx, dy, m_buttons, action.at);
         m_buttons = action.down ? (m_buttons | 1u) : (m_buttons & ~1u);
         action.done = true;
-        report(0, 0, m_buttons);
+        report(0, 0, m_buttons, action.at);
     }
     int32_t dx = 0;
     int32_t dy = 0;
     TakeMotion(to, dx, dy);
     if (dx != 0 || dy != 0)
-        report(dx, dy, m_buttons);
+        report(dx, dy, m_buttons, to);
 }
 
 bool CMTestHand::IsDone() const

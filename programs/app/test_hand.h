@@ -17,8 +17,10 @@
 class CMTestHand
 {
 public:
-    // Motion (dx, dy) with the buttons then down (bit 0 left).
-    using Report = std::function<void(int32_t dx, int32_t dy, uint32_t buttons)>;
+    // Motion (dx, dy) with the buttons then down (bit 0 left), made `at` ms
+    // after the start (a button change at its own time, motion at the time
+    // advanced to).
+    using Report = std::function<void(int32_t dx, int32_t dy, uint32_t buttons, uint32_t at)>;
 
     // False with the action it could not read; the hand then does nothing.
     bool Parse(const std::string& plan, std::string& error);
