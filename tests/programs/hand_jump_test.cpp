@@ -15,6 +15,9 @@
 #include "jump/wind.h"
 #include "programs/app/test_hand.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/ode_environment.h"
+
+HVR4_ODE_TEST_ENVIRONMENT
 
 namespace
 {
