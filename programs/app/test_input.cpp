@@ -118,12 +118,13 @@ void CMTestInput::RunHand()
                        {
                            if (mouse != nullptr)
                                mouse->AddRelativeMotion(dx, dy, down, startStamp + heldMs + at);
-                           if (down != buttons)
+                           // The window hears of the left button only.
+                           if ((down & 1u) != (buttons & 1u))
                            {
                                std::lock_guard<std::mutex> guard(m_handLock);
                                m_handButtons.push_back((down & 1u) != 0);
-                               buttons = down;
                            }
+                           buttons = down;
                        });
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -35,28 +35,43 @@ struct HillCase
     int row;
     // The least distance the hand must reach.
     float reach;
-    // From the start click on: the take-off click 0.3 s before the edge,
-    // the lean as a pull toward the player (a little at the edge, more in
+    // From the start click on: the take-off click before the edge, the
+    // lean as a pull toward the player (a little at the edge, more in
     // the first second, then a steady pull against the lean's drift), the
     // landing click about two thirds of a second before the skis meet the
     // slope (later than about a third of a second is a fall).
     const char* hand;
 };
 
-// Practice's own wind (1 m/s up the hill) and its gate for it. On the
-// normal hill the hand reaches K - 20 (K 93). On the larger two the same
-// kind of hand stands but falls short of K - 20 (K 123 and 197): there it
-// reaches about 100 m and 120 m.
+// Practice's own wind (1 m/s up the hill) and its gate for it. The hand
+// reaches K - 20 on the normal and the large hill (K 93 and 123).
 const HillCase kHills[] = {
     {"Lindvika-HS104-NOR", 1, 73.0f,
      "0 press, 100 release, 5260 press, 5360 release, 5580 move 0 37 1000, 6580 move 0 60 3000, 8200 press, "
      "8300 release"},
-    {"Wolkenried-HS137-AUT", 2, 85.0f,
-     "0 press, 100 release, 5627 press, 5727 release, 5947 move 0 7 50, 5997 move 0 22 550, "
-     "6547 move 0 42 1900, 8447 move 0 50 2500, 8877 press, 8977 release"},
+    // On the larger hills both buttons push, from 0.2 s before the edge to
+    // just past it. The lean is led from 0.2 off the table to 0.57 by 0.7 s,
+    // held to 2 s and eased toward 0.34 by 5 s, each quarter second's motion
+    // making up the lean's drift as well (about a sixtieth of the speed a
+    // second). The landing click comes about 0.7 s before the skis meet the
+    // slope.
+    {"Wolkenried-HS137-AUT", 2, 103.0f,
+     "0 press, 100 release, 5675 press, 5675 press right, 5960 release, 5960 release right, "
+     "5910 move 0 8 50, 5960 move 0 10 250, 6210 move 0 11 250, 6460 move 0 8 250, 6710 move 0 5 250, "
+     "6960 move 0 5 250, 7210 move 0 5 250, 7460 move 0 5 250, 7710 move 0 4 250, 7960 move 0 4 250, "
+     "8210 move 0 5 250, 8460 move 0 4 250, 8710 move 0 4 250, 8960 move 0 4 250, 9210 move 0 4 250, "
+     "9460 move 0 4 250, 9710 press, 9810 release"},
+    // On the flying hill the flight's length hangs on the push's timing
+    // to a few milliseconds, which the game's own timing does not hold: an
+    // earlier landing click stands on every such flight, at about 150 to
+    // 160 m, short of K - 20.
     {"Gorazdna-HS232-SLO", 0, 105.0f,
-     "0 press, 100 release, 6060 press, 6160 release, 6380 move 0 7 50, 6430 move 0 22 550, "
-     "6980 move 0 42 1900, 8880 move 0 50 2500, 9810 press, 9910 release"},
+     "0 press, 100 release, 6085 press, 6085 press right, 6430 release, 6430 release right, "
+     "6380 move 0 8 50, 6430 move 0 11 250, 6680 move 0 10 250, 6930 move 0 9 250, 7180 move 0 5 250, "
+     "7430 move 0 5 250, 7680 move 0 6 250, 7930 move 0 5 250, 8180 move 0 5 250, 8430 move 0 4 250, "
+     "8680 move 0 5 250, 8930 move 0 4 250, 9180 move 0 4 250, 9430 move 0 5 250, 9680 move 0 4 250, "
+     "9930 move 0 5 250, 10180 move 0 4 250, 10430 move 0 5 250, 10680 move 0 3 200, 10880 press, "
+     "10980 release"},
 };
 
 class MouseFlightProcess : public hvr4test::ProgramProcess

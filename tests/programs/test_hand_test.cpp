@@ -76,6 +76,16 @@ TEST(TestHand, ButtonsChangeInOrderAfterTheMotionBeforeThem)
     EXPECT_EQ(hand.GetButtons(), 0u);
 }
 
+TEST(TestHand, BothButtonsHeldTogether)
+{
+    CMTestHand hand;
+    std::string error;
+    ASSERT_TRUE(hand.Parse("0 press, 0 press right, 20 release, 30 release right", error)) << error;
+    const std::vector<Report> expected = {{0, 0, 1, 0}, {0, 0, 3, 0}, {0, 0, 2, 20}, {0, 0, 0, 30}};
+    EXPECT_EQ(AdvanceTo(hand, 100), expected);
+    EXPECT_TRUE(hand.IsDone());
+}
+
 TEST(TestHand, OverlappingMovesAddUp)
 {
     CMTestHand hand;
@@ -87,7 +97,8 @@ TEST(TestHand, OverlappingMovesAddUp)
 
 TEST(TestHand, AnActionItCannotReadLeavesNoPlan)
 {
-    for (const char* plan : {"10 jump", "10 move 1 2", "x press", "10 press now", "10 move 1 2 3 4"})
+    for (const char* plan :
+         {"10 jump", "10 move 1 2", "x press", "10 press now", "10 press right now", "10 move 1 2 3 4"})
     {
         CMTestHand hand;
         std::string error;
