@@ -61,17 +61,14 @@ const HillCase kHills[] = {
      "6960 move 0 5 250, 7210 move 0 5 250, 7460 move 0 5 250, 7710 move 0 4 250, 7960 move 0 4 250, "
      "8210 move 0 5 250, 8460 move 0 4 250, 8710 move 0 4 250, 8960 move 0 4 250, 9210 move 0 4 250, "
      "9460 move 0 4 250, 9710 press, 9810 release"},
-    // On the flying hill the flight's length hangs on the push's timing
-    // to a few milliseconds, which the game's own timing does not hold: an
-    // earlier landing click stands on every such flight, at about 150 to
-    // 160 m, short of K - 20.
+    // On the flying hill the flight's length hangs on the push's timing to
+    // a few milliseconds, more than the game's own timing holds, and the
+    // landing click can only be timed for one length: a hand flown as on
+    // the large hill lands 130 to 185 m and falls on some of them. This
+    // gentler hand, with a left-button push, stands at about 120 to 140 m.
     {"Gorazdna-HS232-SLO", 0, 105.0f,
-     "0 press, 100 release, 6085 press, 6085 press right, 6430 release, 6430 release right, "
-     "6380 move 0 8 50, 6430 move 0 11 250, 6680 move 0 10 250, 6930 move 0 9 250, 7180 move 0 5 250, "
-     "7430 move 0 5 250, 7680 move 0 6 250, 7930 move 0 5 250, 8180 move 0 5 250, 8430 move 0 4 250, "
-     "8680 move 0 5 250, 8930 move 0 4 250, 9180 move 0 4 250, 9430 move 0 5 250, 9680 move 0 4 250, "
-     "9930 move 0 5 250, 10180 move 0 4 250, 10430 move 0 5 250, 10680 move 0 3 200, 10880 press, "
-     "10980 release"},
+     "0 press, 100 release, 6060 press, 6160 release, 6380 move 0 7 50, 6430 move 0 22 550, "
+     "6980 move 0 42 1900, 8880 move 0 50 2500, 9810 press, 9910 release"},
 };
 
 class MouseFlightProcess : public hvr4test::ProgramProcess
