@@ -29,6 +29,13 @@ bool CMTestHand::Parse(const std::string& plan, std::string& error)
         {
             action.button = true;
             action.down = verb == "press";
+            // The left button unless "right" follows.
+            std::string which;
+            if (words >> which)
+            {
+                read = which == "right";
+                action.mask = 2u;
+            }
         }
         else if (verb == "move")
             read = static_cast<bool>(words >> action.dx >> action.dy >> action.length);
@@ -80,16 +87,16 @@ void CMTestHand::Advance(uint32_t to, const Report& report)
         int32_t dy = 0;
         TakeMotion(action.at, dx, dy);
         if (dx != 0 || dy != 0)
-            report(dx, dy, m_buttons);
-        m_buttons = action.down ? (m_buttons | 1u) : (m_buttons & ~1u);
+            report(dx, dy, m_buttons, action.at);
+        m_buttons = action.down ? (m_buttons | action.mask) : (m_buttons & ~action.mask);
         action.done = true;
-        report(0, 0, m_buttons);
+        report(0, 0, m_buttons, action.at);
     }
     int32_t dx = 0;
     int32_t dy = 0;
     TakeMotion(to, dx, dy);
     if (dx != 0 || dy != 0)
-        report(dx, dy, m_buttons);
+        report(dx, dy, m_buttons, to);
 }
 
 bool CMTestHand::IsDone() const

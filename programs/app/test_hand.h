@@ -10,6 +10,7 @@
 // is a list of actions separated by ",", each "MS ACTION" with MS counted
 // from the hand's start:
 //   press | release   the left button
+//   press right | release right   the right button
 //   move DX DY LEN    relative motion of (DX, DY) counts spread evenly over
 //                     LEN ms (moves may overlap; their motion adds up)
 // The hand is advanced to a time and reports what it did since the last
@@ -17,8 +18,10 @@
 class CMTestHand
 {
 public:
-    // Motion (dx, dy) with the buttons then down (bit 0 left).
-    using Report = std::function<void(int32_t dx, int32_t dy, uint32_t buttons)>;
+    // Motion (dx, dy) with the buttons then down (bit 0 left, bit 1 right), made `at` ms
+    // after the start (a button change at its own time, motion at the time
+    // advanced to).
+    using Report = std::function<void(int32_t dx, int32_t dy, uint32_t buttons, uint32_t at)>;
 
     // False with the action it could not read; the hand then does nothing.
     bool Parse(const std::string& plan, std::string& error);
@@ -37,6 +40,8 @@ private:
         uint32_t at = 0;
         bool button = false;
         bool down = false;
+        // The button's bit.
+        uint32_t mask = 1u;
         int32_t dx = 0;
         int32_t dy = 0;
         uint32_t length = 0;

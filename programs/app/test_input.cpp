@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/app/clock.h"
 #include "engine/app/direct_input.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
@@ -75,6 +76,8 @@ void CMTestInput::StartHand(const std::string& plan)
         return;
     }
     m_handStop = false;
+    m_handDone = false;
+    m_lastQuestionTicks = std::chrono::steady_clock::now().time_since_epoch().count();
     m_handThread = std::thread([this] { RunHand(); });
 }
 
@@ -91,26 +94,43 @@ void CMTestInput::RunHand()
     // hand did since the last one, stamped now.
     CMMouse* mouse = m_windowManager->GetDirectInput() != nullptr ? m_windowManager->GetDirectInput()->GetMouse()
                                                                    : nullptr;
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // Each report is stamped with the time it was due, so that a thread the
+    // busy machine let sleep too long still clicks when the hand meant to.
+    const uint32_t startStamp = PreciseTime();
+    auto last = start;
+    Clock::duration held{};
     uint32_t buttons = 0;
     while (!m_handStop && !m_hand.IsDone())
     {
-        const auto elapsed = static_cast<uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        const auto now = Clock::now();
+        // A jump runs at most 100 steps (2/3 s) a frame: a frame that lasts
+        // longer leaves the game's time behind the clock's. A person sees
+        // the picture stand still and waits; so does the hand.
+        if (now - Clock::time_point(Clock::duration(m_lastQuestionTicks.load())) > kHandWaitAfter)
+            held += now - last;
+        last = now;
+        const auto elapsed =
+            static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start - held).count());
+        const auto heldMs = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(held).count());
         m_hand.Advance(elapsed,
-                       [&](int32_t dx, int32_t dy, uint32_t now)
+                       [&](int32_t dx, int32_t dy, uint32_t down, uint32_t at)
                        {
                            if (mouse != nullptr)
-                               mouse->AddRelativeMotion(dx, dy, now);
-                           if (now != buttons)
+                               mouse->AddRelativeMotion(dx, dy, down, startStamp + heldMs + at);
+                           // The window hears of the left button only.
+                           if ((down & 1u) != (buttons & 1u))
                            {
                                std::lock_guard<std::mutex> guard(m_handLock);
-                               m_handButtons.push_back((now & 1u) != 0);
-                               buttons = now;
+                               m_handButtons.push_back((down & 1u) != 0);
                            }
+                           buttons = down;
                        });
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(elapsed + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    m_handHeld = std::chrono::duration_cast<std::chrono::milliseconds>(held).count();
+    m_handDone = true;
 }
 
 void CMTestInput::SendHandMessages(platform::EventLoopClient& client)
@@ -172,7 +192,10 @@ void CMTestInput::Step(platform::EventLoopClient& client)
         m_lastQuestion = std::chrono::steady_clock::now();
         ++m_rateFrames;
     }
+    m_lastQuestionTicks = std::chrono::steady_clock::now().time_since_epoch().count();
     SendHandMessages(client);
+    if (m_handDone.exchange(false))
+        LogScreen("hand done, held " + std::to_string(m_handHeld.load()) + " ms");
     while (m_next < m_steps.size() && Run(m_steps[m_next], client))
         ++m_next;
 }

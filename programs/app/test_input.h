@@ -43,6 +43,9 @@ class CMWindowManager;
 //                   that its timing does not follow the frames; the button
 //                   messages go to the window at the next frame question.
 //                   The step is done at once and later steps run meanwhile.
+//                   While a frame lasts longer than the jump can follow
+//                   (2/3 s) the hand waits; when it is done, "hand done,
+//                   held MS ms" goes to the screen log.
 //   frame-rate N    from now on at most N frames a second: each frame
 //                   question waits until 1/N s after the one before (0: no
 //                   limit); the end of a limit writes "frames F in MS ms"
@@ -110,4 +113,10 @@ private:
     std::atomic<bool> m_handStop{false};
     std::mutex m_handLock;
     std::vector<bool> m_handButtons;
+    // When the last frame question came (steady clock ticks), and how long
+    // after it the hand waits for the next.
+    std::atomic<int64_t> m_lastQuestionTicks{0};
+    static constexpr std::chrono::milliseconds kHandWaitAfter{640};
+    std::atomic<bool> m_handDone{false};
+    std::atomic<int64_t> m_handHeld{0};
 };

@@ -16,16 +16,20 @@ struct Report
     int32_t dx;
     int32_t dy;
     uint32_t buttons;
+    uint32_t at;
     bool operator==(const Report& other) const
     {
-        return dx == other.dx && dy == other.dy && buttons == other.buttons;
+        return dx == other.dx && dy == other.dy && buttons == other.buttons && at == other.at;
     }
 };
 
 std::vector<Report> AdvanceTo(CMTestHand& hand, uint32_t to)
 {
     std::vector<Report> reports;
-    hand.Advance(to, [&](int32_t dx, int32_t dy, uint32_t buttons) { reports.push_back({dx, dy, buttons}); });
+    hand.Advance(to,
+                 [&](int32_t dx, int32_t dy, uint32_t buttons, uint32_t at) {
+                     reports.push_back({dx, dy, buttons, at});
+                 });
     return reports;
 }
 
@@ -62,12 +66,24 @@ TEST(TestHand, ButtonsChangeInOrderAfterTheMotionBeforeThem)
     std::string error;
     ASSERT_TRUE(hand.Parse("0 move 0 10 100, 50 press, 60 release", error)) << error;
     // One late look: the motion up to the press, the press, the motion
-    // while held, the release, then the rest of the motion.
+    // while held, the release, then the rest of the motion, each at its
+    // own time.
     const std::vector<Report> reports = AdvanceTo(hand, 200);
-    const std::vector<Report> expected = {{0, 5, 0}, {0, 0, 1}, {0, 1, 1}, {0, 0, 0}, {0, 4, 0}};
+    const std::vector<Report> expected = {
+        {0, 5, 0, 50}, {0, 0, 1, 50}, {0, 1, 1, 60}, {0, 0, 0, 60}, {0, 4, 0, 200}};
     EXPECT_EQ(reports, expected);
     EXPECT_TRUE(hand.IsDone());
     EXPECT_EQ(hand.GetButtons(), 0u);
+}
+
+TEST(TestHand, BothButtonsHeldTogether)
+{
+    CMTestHand hand;
+    std::string error;
+    ASSERT_TRUE(hand.Parse("0 press, 0 press right, 20 release, 30 release right", error)) << error;
+    const std::vector<Report> expected = {{0, 0, 1, 0}, {0, 0, 3, 0}, {0, 0, 2, 20}, {0, 0, 0, 30}};
+    EXPECT_EQ(AdvanceTo(hand, 100), expected);
+    EXPECT_TRUE(hand.IsDone());
 }
 
 TEST(TestHand, OverlappingMovesAddUp)
@@ -75,13 +91,14 @@ TEST(TestHand, OverlappingMovesAddUp)
     CMTestHand hand;
     std::string error;
     ASSERT_TRUE(hand.Parse("0 move 0 4 0, 0 move 2 6 0", error)) << error;
-    const std::vector<Report> expected = {{2, 10, 0}};
+    const std::vector<Report> expected = {{2, 10, 0, 0}};
     EXPECT_EQ(AdvanceTo(hand, 0), expected);
 }
 
 TEST(TestHand, AnActionItCannotReadLeavesNoPlan)
 {
-    for (const char* plan : {"10 jump", "10 move 1 2", "x press", "10 press now", "10 move 1 2 3 4"})
+    for (const char* plan :
+         {"10 jump", "10 move 1 2", "x press", "10 press now", "10 press right now", "10 move 1 2 3 4"})
     {
         CMTestHand hand;
         std::string error;

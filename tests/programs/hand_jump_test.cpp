@@ -15,6 +15,9 @@
 #include "jump/wind.h"
 #include "programs/app/test_hand.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/ode_environment.h"
+
+HVR4_ODE_TEST_ENVIRONMENT
 
 namespace
 {
@@ -72,8 +75,8 @@ HandJump FlyHand(const char16_t* hillName, const std::string& plan, uint32_t fra
         for (; now < frame * frameMs; ++now)
         {
             if (now >= kHandStart)
-                hand.Advance(now - kHandStart, [&](int32_t dx, int32_t dy, uint32_t buttons)
-                             { mouse.AddRelativeMotion(dx, dy, buttons, now); });
+                hand.Advance(now - kHandStart, [&](int32_t dx, int32_t dy, uint32_t buttons, uint32_t at)
+                             { mouse.AddRelativeMotion(dx, dy, buttons, kHandStart + at); });
         }
         // As the jump screen: the steps that bring the simulation to the
         // frame's time, at most 100 a frame.

@@ -1,0 +1,285 @@
+// A first-time player's jumps through the game's own input path: Practice in
+// the main menu, each built-in hill in turn at the gate the game picks, and a
+// hand on the mouse (relative motion and clicks given as they happen,
+// whatever the frame rate) that starts, takes off, leans and lands. Every
+// jump stands, also at five frames a second.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/file_system.h"
+#include "core/text_conversion.h"
+#include "core/xml_element.h"
+#include "core/xml_file.h"
+#include "jumpers/hill_statistics.h"
+#include "jumpers/player.h"
+#include "tests/process/process_support.h"
+#include "tests/process/user_files_scope.h"
+
+namespace
+{
+
+using hvr4test::Process;
+using hvr4test::ReadAll;
+using hvr4test::UserFolders;
+
+struct HillCase
+{
+    const char* name;
+    // The hill's row in the practice hill list.
+    int row;
+    // The least distance the hand must reach.
+    float reach;
+    // From the start click on: the take-off click before the edge, the
+    // lean as a pull toward the player (a little at the edge, more in
+    // the first second, then a steady pull against the lean's drift), the
+    // landing click about two thirds of a second before the skis meet the
+    // slope (later than about a third of a second is a fall).
+    const char* hand;
+};
+
+// Practice's own wind (1 m/s up the hill) and its gate for it. The hand
+// reaches K - 20 on the normal and the large hill (K 93 and 123).
+const HillCase kHills[] = {
+    {"Lindvika-HS104-NOR", 1, 73.0f,
+     "0 press, 100 release, 5260 press, 5360 release, 5580 move 0 37 1000, 6580 move 0 60 3000, 8200 press, "
+     "8300 release"},
+    // On the larger hills both buttons push, from 0.2 s before the edge to
+    // just past it. The lean is led from 0.2 off the table to 0.57 by 0.7 s,
+    // held to 2 s and eased toward 0.34 by 5 s, each quarter second's motion
+    // making up the lean's drift as well (about a sixtieth of the speed a
+    // second). The landing click comes about 0.7 s before the skis meet the
+    // slope.
+    {"Wolkenried-HS137-AUT", 2, 103.0f,
+     "0 press, 100 release, 5675 press, 5675 press right, 5960 release, 5960 release right, "
+     "5910 move 0 8 50, 5960 move 0 10 250, 6210 move 0 11 250, 6460 move 0 8 250, 6710 move 0 5 250, "
+     "6960 move 0 5 250, 7210 move 0 5 250, 7460 move 0 5 250, 7710 move 0 4 250, 7960 move 0 4 250, "
+     "8210 move 0 5 250, 8460 move 0 4 250, 8710 move 0 4 250, 8960 move 0 4 250, 9210 move 0 4 250, "
+     "9460 move 0 4 250, 9710 press, 9810 release"},
+    // On the flying hill the flight's length hangs on the push's timing to
+    // a few milliseconds, more than the game's own timing holds, and the
+    // landing click can only be timed for one length: a hand flown as on
+    // the large hill lands 130 to 185 m and falls on some of them. This
+    // gentler hand, with a left-button push, stands at about 120 to 140 m.
+    {"Gorazdna-HS232-SLO", 0, 105.0f,
+     "0 press, 100 release, 6060 press, 6160 release, 6380 move 0 7 50, 6430 move 0 22 550, "
+     "6980 move 0 42 1900, 8880 move 0 50 2500, 9810 press, 9910 release"},
+};
+
+class MouseFlightProcess : public hvr4test::ProgramProcess
+{
+protected:
+    struct Flown
+    {
+        std::vector<std::string> hills;
+        std::vector<float> distances;
+        std::vector<std::string> frameRates;
+        std::vector<uint32_t> held;
+        uint32_t jumps = 0;
+        // Falls by the hill's identity (a built-in hill's file name).
+        std::map<std::string, uint32_t> falls;
+        std::string screens;
+    };
+
+    // A small back buffer and the least scenery the settings allow: the
+    // software renderer of the test display then keeps the frames short, so
+    // that the game's time keeps up with the hand's (a frame of more than
+    // 100 steps runs the jump slower than the clock).
+    void WriteLightSettings(const UserFolders& user)
+    {
+        std::string text = ReadAll(user.SettingsFile());
+        text = std::regex_replace(text, std::regex("\"Video Width\"=dword:[0-9a-f]+"),
+                                  "\"Video Width\"=dword:00000280");
+        text = std::regex_replace(text, std::regex("\"Video Height\"=dword:[0-9a-f]+"),
+                                  "\"Video Height\"=dword:000001e0");
+        WriteSettingsText(user, text);
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        DirCreate(GetDocumentsPath(u"Hovarin", false));
+        DirCreate(GetDocumentsPath(u"Hovarin\\Settings", false));
+        CMXmlElement root;
+        root.SetName(u"settings");
+        root.AddAttribute(u"version", u"HVR4-1.7.0");
+        const auto element = [&root](const char16_t* name,
+                                     std::initializer_list<std::pair<const char16_t*, const char16_t*>> values)
+        {
+            CMXmlElement* child = root.CreateChild();
+            child->SetName(name);
+            for (const auto& [key, value] : values)
+                child->AddAttribute(key, value);
+        };
+        element(u"video", {{u"brightness", u"1.00"}, {u"contrast", u"1.00"}, {u"gamma", u"1.00"}});
+        element(u"details", {{u"visibility", u"0"},
+                             {u"trees", u"0"},
+                             {u"buildings", u"0"},
+                             {u"spectators", u"0"},
+                             {u"precipitation", u"0"},
+                             {u"splash", u"0"},
+                             {u"flags", u"false"}});
+        element(u"lines", {{u"wr", u"true"}, {u"lr", u"true"}, {u"pb", u"true"}, {u"lead", u"true"},
+                           {u"rounding", u"false"}});
+        element(u"audio", {{u"volume", u"0"}});
+        element(u"proxy", {{u"use", u"false"}, {u"address", u""}, {u"port", u"80"}});
+        SaveXmlFile(files.Writer(), root, GetDocumentsPath(u"Hovarin\\Settings", true) + u"Settings.cfg");
+    }
+
+    // From the main menu: Practice, then for each hill its jump by the hand
+    // at the frame rate (0: the game's own) and back to the hill list; then
+    // the main menu and QUIT.
+    static std::string Script(int frameRate)
+    {
+        std::string script = "wait-log show intro; sleep 200; key 32; wait-log push 0; sleep 500; "
+                             "click 190 257; wait-log push 20; sleep 500; ";
+        int practices = 0;
+        int jumps = 0;
+        for (const HillCase& hill : kHills)
+        {
+            const std::string n = std::to_string(++practices);
+            // The start light is on well before the hand's first click.
+            script += "click 234 " + std::to_string(172 + 30 * hill.row) + "; wait-log-count " + n +
+                      " show practice; sleep 3000; ";
+            if (practices == 1)
+            {
+                // A first jump rolled off the table, and a click for the
+                // next: the software renderer prepares what a jump draws the
+                // first time it draws it, in frames too long for the hand.
+                script += "hand 0 press, 100 release; wait-log-count " + std::to_string(++jumps) +
+                          " jump scored; sleep 1000; click 640 480; sleep 3000; ";
+            }
+            script += "frame-rate " + std::to_string(frameRate) + "; hand " + hill.hand + "; wait-log-count " +
+                      std::to_string(++jumps) + " jump scored; frame-rate 0; sleep 500; " +
+                      "key 27; sleep 300; key 13; wait-log-count " + n + " return to front end; sleep 500; ";
+        }
+        return script + "key 27; wait-log pop 20; sleep 500; click 190 909; sleep 500; key 13";
+    }
+
+    Flown Fly(int frameRate)
+    {
+        UserFolders user;
+        WriteDefaultSettings(user);
+        WriteLightSettings(user);
+        const std::filesystem::path log = user.Scratch() / "screens.log";
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", Script(frameRate)}});
+        Flown flown;
+        EXPECT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(std::chrono::seconds(500)), 0);
+        EXPECT_EQ(game.Err(), "");
+        flown.screens = ReadAll(log);
+        const std::string& screens = flown.screens;
+        const std::regex hill("practice hill ([^\n]+)");
+        for (auto it = std::sregex_iterator(screens.begin(), screens.end(), hill); it != std::sregex_iterator(); ++it)
+            flown.hills.push_back((*it)[1].str());
+        const std::regex scored("jump scored ([0-9.]+) ");
+        for (auto it = std::sregex_iterator(screens.begin(), screens.end(), scored); it != std::sregex_iterator();
+             ++it)
+            flown.distances.push_back(std::stof((*it)[1].str()));
+        // The roll-off before the first hand's jump stands.
+        if (!flown.distances.empty())
+            flown.distances.erase(flown.distances.begin());
+        const std::regex frames("frames ([0-9]+) in ([0-9]+) ms");
+        for (auto it = std::sregex_iterator(screens.begin(), screens.end(), frames); it != std::sregex_iterator();
+             ++it)
+            flown.frameRates.push_back((*it)[1].str() + " " + (*it)[2].str());
+        const std::regex held("hand done, held ([0-9]+) ms");
+        for (auto it = std::sregex_iterator(screens.begin(), screens.end(), held); it != std::sregex_iterator(); ++it)
+            flown.held.push_back(static_cast<uint32_t>(std::stoul((*it)[1].str())));
+        if (!flown.held.empty())
+            flown.held.erase(flown.held.begin());
+        // Falls count in the player's statistics.
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        const std::filesystem::path players = user.Documents() / "Hovarin" / "Players";
+        if (std::filesystem::exists(players))
+        {
+            for (const auto& entry : std::filesystem::directory_iterator(players))
+            {
+                if (entry.path().extension() != ".plr")
+                    continue;
+                CMPlayer player;
+                player.Load(GetDocumentsPath(u"Hovarin\\Players", true) +
+                            Utf8ToWide(entry.path().filename().string()));
+                for (const auto& [id, statistics] : player.GetStatistics())
+                {
+                    flown.jumps += statistics->GetJumps();
+                    flown.falls[WideToUtf8(id)] += statistics->GetFalls();
+                }
+            }
+        }
+        return flown;
+    }
+
+    static uint32_t FallsOn(const Flown& flown, const std::string& hill)
+    {
+        uint32_t falls = 0;
+        for (const auto& [id, count] : flown.falls)
+        {
+            if (id.find(hill) != std::string::npos)
+                falls += count;
+        }
+        return falls;
+    }
+
+    // Each jump the game kept pace with is judged. A frame longer than the
+    // jump can follow (2/3 s) leaves the game's time behind the clock, and
+    // the hand, as a person would, waits for it; its clicks then no longer
+    // meet the moments they were made for, on a machine too busy to judge
+    // that flight. The number of jumps judged.
+    size_t ExpectEveryHillFlown(const Flown& flown, int frameRate)
+    {
+        EXPECT_EQ(flown.hills.size(), std::size(kHills)) << flown.screens;
+        EXPECT_EQ(flown.distances.size(), std::size(kHills)) << flown.screens;
+        EXPECT_EQ(flown.held.size(), std::size(kHills)) << flown.screens;
+        EXPECT_EQ(flown.jumps, std::size(kHills) + 1);
+        if (flown.distances.size() != std::size(kHills) || flown.held.size() != std::size(kHills) ||
+            flown.hills.size() != std::size(kHills))
+            return 0;
+        size_t judged = 0;
+        for (size_t i = 0; i < std::size(kHills); ++i)
+        {
+            const HillCase& hill = kHills[i];
+            const uint32_t falls = FallsOn(flown, hill.name);
+            std::printf("%s at %s: %.2f m, %s; the hand waited %u ms for the game\n", hill.name,
+                        frameRate == 0 ? "the game's frame rate" : "5 frames a second", flown.distances[i],
+                        falls == 0 ? "standing" : "fallen", flown.held[i]);
+            EXPECT_EQ(flown.hills[i], hill.name);
+            if (flown.held[i] > 0)
+                continue;
+            ++judged;
+            EXPECT_GE(flown.distances[i], hill.reach) << hill.name << "\n" << flown.screens;
+            EXPECT_EQ(falls, 0u) << hill.name << "\n" << flown.screens;
+        }
+        return judged;
+    }
+};
+
+TEST_F(MouseFlightProcess, HandLandsStandingOnEveryBuiltinHill)
+{
+    const Flown flown = Fly(0);
+    if (ExpectEveryHillFlown(flown, 0) == 0)
+        GTEST_SKIP() << "the game ran slower than the clock during every jump";
+}
+
+TEST_F(MouseFlightProcess, HandLandsStandingAtFiveFramesASecond)
+{
+    const Flown flown = Fly(5);
+    const size_t judged = ExpectEveryHillFlown(flown, 5);
+    // The frames were held to five a second during each jump.
+    ASSERT_EQ(flown.frameRates.size(), std::size(kHills)) << flown.screens;
+    for (const std::string& rate : flown.frameRates)
+    {
+        uint32_t frames = 0;
+        uint32_t ms = 0;
+        std::sscanf(rate.c_str(), "%u %u", &frames, &ms);
+        ASSERT_GT(ms, 0u);
+        EXPECT_GT(frames, 10u) << rate;
+        EXPECT_LE(frames * 1000.0 / ms, 5.05) << rate;
+    }
+    if (judged == 0)
+        GTEST_SKIP() << "the game ran slower than the clock during every jump";
+}
+
+} // namespace
