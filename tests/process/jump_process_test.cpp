@@ -125,35 +125,7 @@ TEST_F(JumpProcess, TheSavedHalfMetreSettingIsInForceFromTheStart)
     WriteDefaultSettings(user);
     // The general settings ask for half metres; the settings screen is never
     // opened.
-    {
-        hvr4test::UserFilesScope files(user, ProgramFolder());
-        DirCreate(GetDocumentsPath(u"Hovarin", false));
-        DirCreate(GetDocumentsPath(u"Hovarin\\Settings", false));
-        CMXmlElement root;
-        root.SetName(u"settings");
-        root.AddAttribute(u"version", u"HVR4-1.7.0");
-        const auto element = [&root](const char16_t* name,
-                                     std::initializer_list<std::pair<const char16_t*, const char16_t*>> values)
-        {
-            CMXmlElement* child = root.CreateChild();
-            child->SetName(name);
-            for (const auto& [key, value] : values)
-                child->AddAttribute(key, value);
-        };
-        element(u"video", {{u"brightness", u"1.00"}, {u"contrast", u"1.00"}, {u"gamma", u"1.00"}});
-        element(u"details", {{u"visibility", u"1000"},
-                             {u"trees", u"20000"},
-                             {u"buildings", u"500"},
-                             {u"spectators", u"5000"},
-                             {u"precipitation", u"1"},
-                             {u"splash", u"1"},
-                             {u"flags", u"true"}});
-        element(u"lines", {{u"wr", u"true"}, {u"lr", u"true"}, {u"pb", u"true"}, {u"lead", u"true"},
-                           {u"rounding", u"true"}});
-        element(u"audio", {{u"volume", u"0"}});
-        element(u"proxy", {{u"use", u"false"}, {u"address", u""}, {u"port", u"80"}});
-        SaveXmlFile(files.Writer(), root, GetDocumentsPath(u"Hovarin\\Settings", true) + u"Settings.cfg");
-    }
+    hvr4test::WriteGeneralSettings(user, ProgramFolder(), true, true);
     const std::filesystem::path log = user.Scratch() / "screens.log";
     const std::string script =
         "wait-log show jump; sleep 1500; button left down; sleep 100; button left up; sleep 2500; "

@@ -98,33 +98,7 @@ protected:
         text = std::regex_replace(text, std::regex("\"Video Height\"=dword:[0-9a-f]+"),
                                   "\"Video Height\"=dword:000001e0");
         WriteSettingsText(user, text);
-        hvr4test::UserFilesScope files(user, ProgramFolder());
-        DirCreate(GetDocumentsPath(u"Hovarin", false));
-        DirCreate(GetDocumentsPath(u"Hovarin\\Settings", false));
-        CMXmlElement root;
-        root.SetName(u"settings");
-        root.AddAttribute(u"version", u"HVR4-1.7.0");
-        const auto element = [&root](const char16_t* name,
-                                     std::initializer_list<std::pair<const char16_t*, const char16_t*>> values)
-        {
-            CMXmlElement* child = root.CreateChild();
-            child->SetName(name);
-            for (const auto& [key, value] : values)
-                child->AddAttribute(key, value);
-        };
-        element(u"video", {{u"brightness", u"1.00"}, {u"contrast", u"1.00"}, {u"gamma", u"1.00"}});
-        element(u"details", {{u"visibility", u"0"},
-                             {u"trees", u"0"},
-                             {u"buildings", u"0"},
-                             {u"spectators", u"0"},
-                             {u"precipitation", u"0"},
-                             {u"splash", u"0"},
-                             {u"flags", u"false"}});
-        element(u"lines", {{u"wr", u"true"}, {u"lr", u"true"}, {u"pb", u"true"}, {u"lead", u"true"},
-                           {u"rounding", u"false"}});
-        element(u"audio", {{u"volume", u"0"}});
-        element(u"proxy", {{u"use", u"false"}, {u"address", u""}, {u"port", u"80"}});
-        SaveXmlFile(files.Writer(), root, GetDocumentsPath(u"Hovarin\\Settings", true) + u"Settings.cfg");
+        hvr4test::WriteGeneralSettings(user, ProgramFolder(), false, false);
     }
 
     // From the main menu: Practice, then for each hill its jump by the hand
