@@ -36,6 +36,17 @@ protected:
         m_mouse->AddRelativeMotion(0, 0, 0, m_now + 180);
     }
 
+    // A calm competition jump on the normal hill, begun with the mouse input,
+    // run until its start light runs.
+    CMJumpSimulation& StartAtTheGate(CMJumpScreen& screen, CMWind& wind)
+    {
+        screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
+        CMJumpSimulation& simulation = *screen.GetSimulation();
+        Begin(screen, m_input.get());
+        FramesUntil(screen, [&] { return simulation.GetCountdown()->IsRunning(); });
+        return simulation;
+    }
+
     // Frames of 1/60 s until `done` holds (at most a minute).
     void FramesUntil(CMJumpScreen& screen, const std::function<bool()>& done)
     {
@@ -54,11 +65,7 @@ TEST_F(JumpScreenClicks, AClickInsideOneLongFrameLeavesTheGateTakesOffAndLands)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
-    CMJumpSimulation& simulation = *screen.GetSimulation();
-    Begin(screen, m_input.get());
-
-    FramesUntil(screen, [&] { return simulation.GetCountdown()->IsRunning(); });
+    CMJumpSimulation& simulation = StartAtTheGate(screen, wind);
     ClickInNextFrame();
     Frame(screen, kLongFrame);
     EXPECT_EQ(simulation.GetPhase(), 1);
@@ -96,10 +103,7 @@ TEST_F(JumpScreenClicks, ThePressCountsOnceTheButtonIsUpAgainBeforeTheFrameEnds)
     {
         CMWind wind(false);
         CMJumpScreen& screen = MakeScreen();
-        screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
-        CMJumpSimulation& simulation = *screen.GetSimulation();
-        Begin(screen, m_input.get());
-        FramesUntil(screen, [&] { return simulation.GetCountdown()->IsRunning(); });
+        CMJumpSimulation& simulation = StartAtTheGate(screen, wind);
         m_mouse->AddRelativeMotion(0, 0, kLeft, m_now + ms / 4);
         m_mouse->AddRelativeMotion(0, 0, 0, m_now + ms / 2);
         Frame(screen, ms);
@@ -126,10 +130,7 @@ TEST_F(JumpScreenClicks, TheMessageLineSaysAFallWithoutTheLandingClick)
 {
     CMWind wind(false);
     CMJumpScreen& screen = MakeScreen();
-    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
-    CMJumpSimulation& simulation = *screen.GetSimulation();
-    Begin(screen, m_input.get());
-    FramesUntil(screen, [&] { return simulation.GetCountdown()->IsRunning(); });
+    CMJumpSimulation& simulation = StartAtTheGate(screen, wind);
     ClickInNextFrame();
     Frame(screen, 17);
     const float edge = simulation.GetHill()->GetTakeoffX();
