@@ -190,6 +190,12 @@ public:
     float GetTimeToLanding() const;
     // The skis' pitch in the x-y plane (rad).
     float GetSkiPitch() const;
+    // What a player watching the jump sees coming, at the present speeds:
+    // the seconds until the jumper reaches the table's edge (10 when not
+    // moving toward it) and until the skis meet the slope (10 when they do
+    // not approach it). The touchdown only in the flight, clear of the table.
+    float EstimateSecondsToEdge() const;
+    float EstimateSecondsToTouchdown() const;
     void MoveTrunkLean(float target, float step);
     // Pulls the pelvis toward T against the feet (an internal force) and
     // turns the chest toward Q.

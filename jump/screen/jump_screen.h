@@ -190,6 +190,8 @@ private:
     static void StoreReplayHudMode(int32_t mode);
     static void StoreShowSceneStatistics(bool on);
     void ResetHud();
+    // What the jump shows coming, for a test hand on the mouse.
+    void TellCue() const;
     void UpdateHudFromSimulation();
     void ShowScoredResult();
     // Says why a live jump ended without a distance or with a fall.

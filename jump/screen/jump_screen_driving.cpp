@@ -18,6 +18,7 @@
 #include "gui/wind_widgets.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
+#include "jump/jump_cue.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
 #include "jump/wind.h"
@@ -359,6 +360,7 @@ void CMJumpScreen::Update()
             const float needed = std::ceil(target) - static_cast<float>(count);
             m_inputSource->BeginFrame(needed > 0.0f ? static_cast<uint32_t>(needed) : 0u);
             AdvanceTo(target);
+            TellCue();
         }
     }
     const float dt = static_cast<float>(elapsed) * 0.001f;
@@ -392,6 +394,14 @@ void CMJumpScreen::Update()
         m_targetRefreshStep = steps;
         ShowTargetDistances();
     }
+}
+
+void CMJumpScreen::TellCue() const
+{
+    const auto* mouse = dynamic_cast<const CMMouseInput*>(m_inputSource);
+    if (m_replayView || !m_jumpLive || mouse == nullptr)
+        return;
+    TellJumpCue(MakeJumpCue(*m_simulation, mouse->GetFrameEnd()));
 }
 
 void CMJumpScreen::UpdateHudFromSimulation()

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "jump/jump_cue.h"
+
 // For process tests: a hand on the mouse that follows a timed plan, as a
 // person's hand gives its motion and clicks whatever the frame rate. The plan
 // is a list of actions separated by ",", each "MS ACTION" with MS counted
-// from the hand's start:
+// from the hand's start, or "edge MS ACTION" and "touchdown MS ACTION" with
+// MS (also below 0) counted from the moment the jumper meets the table's
+// edge or the skis meet the slope, as a person times them by what they see
+// coming:
 //   press | release   the left button
 //   press right | release right   the right button
 //   move DX DY LEN    relative motion of (DX, DY) counts spread evenly over
@@ -32,11 +37,30 @@ public:
     void Advance(uint32_t to, const Report& report);
     // True once every action is done.
     bool IsDone() const;
+
+    enum Anchor
+    {
+        kStart,
+        kEdge,
+        kTouchdown,
+        kAnchorCount,
+    };
+    // A cue of the jump, shown at `cueTime` ms after the start and seen at
+    // `now`: the moments of the edge and the touchdown as the picture shows
+    // them coming, foreseen again with each new picture until the hand
+    // gives the first action counted from one. A moment shown only once
+    // passed is taken as now.
+    void See(const CMJumpCue& cue, int64_t cueTime, int64_t now);
+    // One line for each moment the hand acted on since the last call.
+    std::vector<std::string> TakeSeen();
     uint32_t GetButtons() const { return m_buttons; }
 
 private:
     struct Action
     {
+        Anchor anchor = kStart;
+        // From the anchor's moment; `at` once that is fixed.
+        int32_t from = 0;
         uint32_t at = 0;
         bool button = false;
         bool down = false;
@@ -51,9 +75,29 @@ private:
         bool done = false;
     };
 
+    struct Moment
+    {
+        int64_t at = 0;
+        bool fixed = false;
+        // An action counted from it was given: it no longer moves.
+        bool acted = false;
+    };
+
+    // Times the actions counted from the anchor's moment `at`.
+    void Fix(Anchor anchor, int64_t at);
+    // The earliest time from the anchor of its actions.
+    int32_t EarliestFrom(Anchor anchor) const;
+    bool Pending(Anchor anchor) const;
+    // The action is given: its anchor's moment stays.
+    void Acted(const Action& action);
+    bool IsTimed(const Action& action) const { return m_moments[action.anchor].fixed; }
+    // The fixed actions in time order, the waiting ones after them.
+    void SortFixed();
     // Motion due by `to` of the moves, added into (dx, dy).
     void TakeMotion(uint32_t to, int32_t& dx, int32_t& dy);
 
     std::vector<Action> m_actions;
+    Moment m_moments[kAnchorCount];
+    std::vector<std::string> m_seen;
     uint32_t m_buttons = 0;
 };

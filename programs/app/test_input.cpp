@@ -102,6 +102,8 @@ void CMTestInput::RunHand()
     auto last = start;
     Clock::duration held{};
     uint32_t buttons = 0;
+    // Only the cues of frames drawn since the hand started are of its jump.
+    const uint32_t firstSerial = GetJumpCue().serial + 1;
     while (!m_handStop && !m_hand.IsDone())
     {
         const auto now = Clock::now();
@@ -114,6 +116,13 @@ void CMTestInput::RunHand()
         const auto elapsed =
             static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start - held).count());
         const auto heldMs = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(held).count());
+        // Each new picture of the hand's jump shows what comes next.
+        const CMJumpCue cue = GetJumpCue();
+        if (cue.serial >= firstSerial)
+        {
+            const uint32_t base = startStamp + heldMs;
+            m_hand.See(cue, static_cast<int32_t>(cue.stamp - base), static_cast<int32_t>(PreciseTime() - base));
+        }
         m_hand.Advance(elapsed,
                        [&](int32_t dx, int32_t dy, uint32_t down, uint32_t at)
                        {
@@ -127,6 +136,12 @@ void CMTestInput::RunHand()
                            }
                            buttons = down;
                        });
+        const std::vector<std::string> seen = m_hand.TakeSeen();
+        if (!seen.empty())
+        {
+            std::lock_guard<std::mutex> guard(m_handLock);
+            m_handSeen.insert(m_handSeen.end(), seen.begin(), seen.end());
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_handHeld = std::chrono::duration_cast<std::chrono::milliseconds>(held).count();
@@ -194,6 +209,15 @@ void CMTestInput::Step(platform::EventLoopClient& client)
     }
     m_lastQuestionTicks = std::chrono::steady_clock::now().time_since_epoch().count();
     SendHandMessages(client);
+    {
+        std::vector<std::string> seen;
+        {
+            std::lock_guard<std::mutex> guard(m_handLock);
+            seen.swap(m_handSeen);
+        }
+        for (const std::string& line : seen)
+            LogScreen(line);
+    }
     if (m_handDone.exchange(false))
         LogScreen("hand done, held " + std::to_string(m_handHeld.load()) + " ms");
     while (m_next < m_steps.size() && Run(m_steps[m_next], client))

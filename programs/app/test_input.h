@@ -113,6 +113,8 @@ private:
     std::atomic<bool> m_handStop{false};
     std::mutex m_handLock;
     std::vector<bool> m_handButtons;
+    // What the hand saw coming, for the screen log.
+    std::vector<std::string> m_handSeen;
     // When the last frame question came (steady clock ticks), and how long
     // after it the hand waits for the next.
     std::atomic<int64_t> m_lastQuestionTicks{0};

@@ -1,8 +1,9 @@
 // A first-time player's jumps through the game's own input path: Practice in
 // the main menu, each built-in hill in turn at the gate the game picks, and a
 // hand on the mouse (relative motion and clicks given as they happen,
-// whatever the frame rate) that starts, takes off, leans and lands. Every
-// jump stands, also at five frames a second.
+// whatever the frame rate) that starts, takes off as it sees the edge come,
+// leans, and lands as it sees the slope come. Every jump stands, beyond
+// K - 20 on the normal and the large hill, also at five frames a second.
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@
 #include "jumpers/hill_statistics.h"
 #include "jumpers/player.h"
 #include "tests/process/process_support.h"
+#include "tests/support/hand_plans.h"
 #include "tests/process/user_files_scope.h"
 
 namespace
@@ -28,48 +30,9 @@ using hvr4test::Process;
 using hvr4test::ReadAll;
 using hvr4test::UserFolders;
 
-struct HillCase
-{
-    const char* name;
-    // The hill's row in the practice hill list.
-    int row;
-    // The least distance the hand must reach.
-    float reach;
-    // From the start click on: the take-off click before the edge, the
-    // lean as a pull toward the player (a little at the edge, more in
-    // the first second, then a steady pull against the lean's drift), the
-    // landing click about two thirds of a second before the skis meet the
-    // slope (later than about a third of a second is a fall).
-    const char* hand;
-};
-
-// Practice's own wind (1 m/s up the hill) and its gate for it. The hand
-// reaches K - 20 on the normal and the large hill (K 93 and 123).
-const HillCase kHills[] = {
-    {"Lindvika-HS104-NOR", 1, 73.0f,
-     "0 press, 100 release, 5260 press, 5360 release, 5580 move 0 37 1000, 6580 move 0 60 3000, 8200 press, "
-     "8300 release"},
-    // On the larger hills both buttons push, from 0.2 s before the edge to
-    // just past it. The lean is led from 0.2 off the table to 0.57 by 0.7 s,
-    // held to 2 s and eased toward 0.34 by 5 s, each quarter second's motion
-    // making up the lean's drift as well (about a sixtieth of the speed a
-    // second). The landing click comes about 0.7 s before the skis meet the
-    // slope.
-    {"Wolkenried-HS137-AUT", 2, 103.0f,
-     "0 press, 100 release, 5675 press, 5675 press right, 5960 release, 5960 release right, "
-     "5910 move 0 8 50, 5960 move 0 10 250, 6210 move 0 11 250, 6460 move 0 8 250, 6710 move 0 5 250, "
-     "6960 move 0 5 250, 7210 move 0 5 250, 7460 move 0 5 250, 7710 move 0 4 250, 7960 move 0 4 250, "
-     "8210 move 0 5 250, 8460 move 0 4 250, 8710 move 0 4 250, 8960 move 0 4 250, 9210 move 0 4 250, "
-     "9460 move 0 4 250, 9710 press, 9810 release"},
-    // On the flying hill the flight's length hangs on the push's timing to
-    // a few milliseconds, more than the game's own timing holds, and the
-    // landing click can only be timed for one length: a hand flown as on
-    // the large hill lands 130 to 185 m and falls on some of them. This
-    // gentler hand, with a left-button push, stands at about 120 to 140 m.
-    {"Gorazdna-HS232-SLO", 0, 105.0f,
-     "0 press, 100 release, 6060 press, 6160 release, 6380 move 0 7 50, 6430 move 0 22 550, "
-     "6980 move 0 42 1900, 8880 move 0 50 2500, 9810 press, 9910 release"},
-};
+// The built-in hills' rows in the practice hill list, in the order of the
+// hands.
+const int kHillRows[] = {1, 2, 0};
 
 class MouseFlightProcess : public hvr4test::ProgramProcess
 {
@@ -110,11 +73,12 @@ protected:
                              "click 190 257; wait-log push 20; sleep 500; ";
         int practices = 0;
         int jumps = 0;
-        for (const HillCase& hill : kHills)
+        for (int i = 0; i < hvr4test::kBuiltinHillHandCount; ++i)
         {
+            const hvr4test::BuiltinHillHand& hill = hvr4test::BuiltinHillHands()[i];
             const std::string n = std::to_string(++practices);
             // The start light is on well before the hand's first click.
-            script += "click 234 " + std::to_string(172 + 30 * hill.row) + "; wait-log-count " + n +
+            script += "click 234 " + std::to_string(172 + 30 * kHillRows[i]) + "; wait-log-count " + n +
                       " show practice; sleep 3000; ";
             if (practices == 1)
             {
@@ -124,7 +88,7 @@ protected:
                 script += "hand 0 press, 100 release; wait-log-count " + std::to_string(++jumps) +
                           " jump scored; sleep 1000; click 640 480; sleep 3000; ";
             }
-            script += "frame-rate " + std::to_string(frameRate) + "; hand " + hill.hand + "; wait-log-count " +
+            script += "frame-rate " + std::to_string(frameRate) + "; hand " + hill.plan + "; wait-log-count " +
                       std::to_string(++jumps) + " jump scored; frame-rate 0; sleep 500; " +
                       "key 27; sleep 300; key 13; wait-log-count " + n + " return to front end; sleep 500; ";
         }
@@ -204,27 +168,27 @@ protected:
     // that flight. The number of jumps judged.
     size_t ExpectEveryHillFlown(const Flown& flown, int frameRate)
     {
-        EXPECT_EQ(flown.hills.size(), std::size(kHills)) << flown.screens;
-        EXPECT_EQ(flown.distances.size(), std::size(kHills)) << flown.screens;
-        EXPECT_EQ(flown.held.size(), std::size(kHills)) << flown.screens;
-        EXPECT_EQ(flown.jumps, std::size(kHills) + 1);
-        if (flown.distances.size() != std::size(kHills) || flown.held.size() != std::size(kHills) ||
-            flown.hills.size() != std::size(kHills))
+        EXPECT_EQ(flown.hills.size(), hvr4test::kBuiltinHillHandCount) << flown.screens;
+        EXPECT_EQ(flown.distances.size(), hvr4test::kBuiltinHillHandCount) << flown.screens;
+        EXPECT_EQ(flown.held.size(), hvr4test::kBuiltinHillHandCount) << flown.screens;
+        EXPECT_EQ(flown.jumps, hvr4test::kBuiltinHillHandCount + 1);
+        if (flown.distances.size() != hvr4test::kBuiltinHillHandCount || flown.held.size() != hvr4test::kBuiltinHillHandCount ||
+            flown.hills.size() != hvr4test::kBuiltinHillHandCount)
             return 0;
         size_t judged = 0;
-        for (size_t i = 0; i < std::size(kHills); ++i)
+        for (size_t i = 0; i < hvr4test::kBuiltinHillHandCount; ++i)
         {
-            const HillCase& hill = kHills[i];
-            const uint32_t falls = FallsOn(flown, hill.name);
-            std::printf("%s at %s: %.2f m, %s; the hand waited %u ms for the game\n", hill.name,
+            const hvr4test::BuiltinHillHand& hill = hvr4test::BuiltinHillHands()[i];
+            const uint32_t falls = FallsOn(flown, hill.hill);
+            std::printf("%s at %s: %.2f m, %s; the hand waited %u ms for the game\n", hill.hill,
                         frameRate == 0 ? "the game's frame rate" : "5 frames a second", flown.distances[i],
                         falls == 0 ? "standing" : "fallen", flown.held[i]);
-            EXPECT_EQ(flown.hills[i], hill.name);
+            EXPECT_EQ(flown.hills[i], hill.hill);
             if (flown.held[i] > 0)
                 continue;
             ++judged;
-            EXPECT_GE(flown.distances[i], hill.reach) << hill.name << "\n" << flown.screens;
-            EXPECT_EQ(falls, 0u) << hill.name << "\n" << flown.screens;
+            EXPECT_GE(flown.distances[i], hill.liveReach) << hill.hill << "\n" << flown.screens;
+            EXPECT_EQ(falls, 0u) << hill.hill << "\n" << flown.screens;
         }
         return judged;
     }
@@ -242,7 +206,7 @@ TEST_F(MouseFlightProcess, HandLandsStandingAtFiveFramesASecond)
     const Flown flown = Fly(5);
     const size_t judged = ExpectEveryHillFlown(flown, 5);
     // The frames were held to five a second during each jump.
-    ASSERT_EQ(flown.frameRates.size(), std::size(kHills)) << flown.screens;
+    ASSERT_EQ(flown.frameRates.size(), hvr4test::kBuiltinHillHandCount) << flown.screens;
     for (const std::string& rate : flown.frameRates)
     {
         uint32_t frames = 0;

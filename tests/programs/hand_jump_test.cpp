@@ -3,18 +3,22 @@
 // mouse input that spreads a frame's events over its steps, the simulation.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/app/mouse.h"
 #include "hill/hill.h"
+#include "jump/jump_cue.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/replay.h"
 #include "jump/wind.h"
 #include "programs/app/test_hand.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/hand_plans.h"
 #include "tests/support/ode_environment.h"
 
 HVR4_ODE_TEST_ENVIRONMENT
@@ -70,13 +74,17 @@ HandJump FlyHand(const char16_t* hillName, const std::string& plan, uint32_t fra
     EXPECT_TRUE(hand.Parse(plan, error)) << error;
     input.StartJump();
     float stepTarget = 0.0f;
+    CMJumpCue cue;
     for (uint32_t frame = 1; frame * frameMs < 40000 && !(simulation.IsScored()); ++frame)
     {
         for (; now < frame * frameMs; ++now)
         {
-            if (now >= kHandStart)
-                hand.Advance(now - kHandStart, [&](int32_t dx, int32_t dy, uint32_t buttons, uint32_t at)
-                             { mouse.AddRelativeMotion(dx, dy, buttons, kHandStart + at); });
+            if (now < kHandStart)
+                continue;
+            if (cue.serial > 0)
+                hand.See(cue, static_cast<int32_t>(cue.stamp - kHandStart), now - kHandStart);
+            hand.Advance(now - kHandStart, [&](int32_t dx, int32_t dy, uint32_t buttons, uint32_t at)
+                         { mouse.AddRelativeMotion(dx, dy, buttons, kHandStart + at); });
         }
         // As the jump screen: the steps that bring the simulation to the
         // frame's time, at most 100 a frame.
@@ -97,6 +105,10 @@ HandJump FlyHand(const char16_t* hillName, const std::string& plan, uint32_t fra
             result.maxLean = std::max(result.maxLean, simulation.GetFlightLean());
         }
         stepTarget = target;
+        // What the frame shows, as the jump screen tells it.
+        const uint32_t serial = cue.serial + 1;
+        cue = MakeJumpCue(simulation, input.GetFrameEnd());
+        cue.serial = serial;
     }
     result.touchdownTime = simulation.GetTouchdownTime() - kHandStart * 0.001f;
     result.distance = simulation.GetDistance();
@@ -131,6 +143,28 @@ TEST(HandJump, FiveFramesASecondFlyAsSixty)
     EXPECT_NEAR(slow.touchdownTime, fast.touchdownTime, 0.2f);
     EXPECT_NEAR(slow.distance, fast.distance, 3.0f);
     EXPECT_NEAR(slow.maxLean, fast.maxLean, 0.05f);
+}
+
+// The hand of the process tests, timed by what it sees coming (the edge, the
+// slope), lands standing beyond K - 20 on every built-in hill, in gusts of
+// several seeds, at sixty frames a second and at five.
+TEST(HandJump, TheHandLandsBeyondKMinus20OnEveryBuiltinHill)
+{
+    for (int i = 0; i < hvr4test::kBuiltinHillHandCount; ++i)
+    {
+        const hvr4test::BuiltinHillHand& hand = hvr4test::BuiltinHillHands()[i];
+        const std::u16string hill(hand.hill, hand.hill + std::strlen(hand.hill));
+        for (const uint32_t frameMs : {16u, 200u})
+        {
+            for (const uint32_t seed : {11u, 505u, 9001u})
+            {
+                const HandJump jump = FlyHand(hill.c_str(), hand.plan, frameMs, seed);
+                EXPECT_TRUE(jump.scored) << hand.hill << " " << frameMs << " " << seed;
+                EXPECT_FALSE(jump.fallen) << hand.hill << " " << frameMs << " " << seed;
+                EXPECT_GE(jump.distance, hand.reach) << hand.hill << " " << frameMs << " " << seed;
+            }
+        }
+    }
 }
 
 } // namespace

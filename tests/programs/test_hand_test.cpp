@@ -98,7 +98,8 @@ TEST(TestHand, OverlappingMovesAddUp)
 TEST(TestHand, AnActionItCannotReadLeavesNoPlan)
 {
     for (const char* plan :
-         {"10 jump", "10 move 1 2", "x press", "10 press now", "10 press right now", "10 move 1 2 3 4"})
+         {"10 jump", "10 move 1 2", "x press", "10 press now", "10 press right now", "10 move 1 2 3 4", "-5 press",
+          "edge press", "gate 10 press", "touchdown -650"})
     {
         CMTestHand hand;
         std::string error;
@@ -107,6 +108,62 @@ TEST(TestHand, AnActionItCannotReadLeavesNoPlan)
         EXPECT_TRUE(hand.IsDone());
         EXPECT_TRUE(AdvanceTo(hand, 1000).empty());
     }
+}
+
+CMJumpCue Cue(int32_t phase, float toEdge, float toTouchdown)
+{
+    CMJumpCue cue;
+    cue.serial = 1;
+    cue.phase = phase;
+    cue.secondsToEdge = toEdge;
+    cue.secondsToTouchdown = toTouchdown;
+    return cue;
+}
+
+// Actions counted from the edge wait for a picture that shows it coming;
+// each newer picture foresees it again until the hand acts on it, and then
+// the moment stays.
+TEST(TestHand, TheEdgeIsForeseenAgainUntilTheHandActs)
+{
+    CMTestHand hand;
+    std::string error;
+    ASSERT_TRUE(hand.Parse("0 press, 100 release, edge -224 press, edge 40 release, edge 0 move 0 8 50", error))
+        << error;
+    EXPECT_EQ(AdvanceTo(hand, 900).size(), 2u);
+    EXPECT_FALSE(hand.IsDone());
+    // Still standing at the gate: nothing shown.
+    hand.See(Cue(0, 10.0f, 10.0f), 900, 905);
+    EXPECT_TRUE(AdvanceTo(hand, 5000).empty());
+    hand.See(Cue(1, 0.8f, 10.0f), 5000, 5005);
+    EXPECT_TRUE(AdvanceTo(hand, 5500).empty());
+    // Faster than foreseen: the edge at 5800 rather than 5800 + 0.3 s.
+    hand.See(Cue(1, 0.3f, 10.0f), 5500, 5505);
+    hand.See(Cue(1, 0.2f, 10.0f), 5600, 5605);
+    const std::vector<Report> pressed = {{0, 0, 1, 5576}};
+    EXPECT_EQ(AdvanceTo(hand, 5600), pressed);
+    // Acted on: a later picture no longer moves the rest.
+    hand.See(Cue(1, 0.5f, 10.0f), 5700, 5705);
+    const std::vector<Report> rest = {{0, 6, 1, 5840}, {0, 0, 0, 5840}, {0, 2, 0, 6000}};
+    EXPECT_EQ(AdvanceTo(hand, 6000), rest);
+    EXPECT_TRUE(hand.IsDone());
+    EXPECT_EQ(hand.TakeSeen(), std::vector<std::string>{"hand sees the edge at 5800 ms"});
+    EXPECT_TRUE(hand.TakeSeen().empty());
+}
+
+// A moment the hand only learns of once it has passed (the flight ended
+// before the slope was foreseen) is taken as now: the actions follow at once
+// in their order.
+TEST(TestHand, AMomentSeenOnlyOncePassedIsTakenAsNow)
+{
+    CMTestHand hand;
+    std::string error;
+    ASSERT_TRUE(hand.Parse("touchdown -650 press, touchdown -550 release", error)) << error;
+    hand.See(Cue(3, 10.0f, 10.0f), 7000, 7001);
+    EXPECT_TRUE(AdvanceTo(hand, 7100).empty());
+    hand.See(Cue(4, 10.0f, 10.0f), 7100, 7110);
+    const std::vector<Report> expected = {{0, 0, 1, 7110}, {0, 0, 0, 7210}};
+    EXPECT_EQ(AdvanceTo(hand, 7300), expected);
+    EXPECT_TRUE(hand.IsDone());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/text_conversion.h"
-#include "hill/hill.h"
 #include "jump/jump_simulation.h"
 
 namespace
@@ -42,25 +41,9 @@ void CMBotInput::StartJump()
     SetSample(false, false, 0, 0);
 }
 
-float CMBotInput::EstimateTimeToTouchdown() const
-{
-    const CMJumperBody& body = *m_simulation->GetJumperBody();
-    const CMHill& hill = *m_simulation->GetHill();
-    const CMVector3 ski = (body.GetLeftSkiPosition() + body.GetRightSkiPosition()) * 0.5f;
-    const CMHillProfile& profile = *hill.GetHeightProfileAt(ski.x);
-    const float a = profile.GetExactAngle(ski.x);
-    const CMVector3 normal(-std::sin(a), std::cos(a), 0.0f);
-    const float height = (ski.y - profile.GetExactY(ski.x)) * std::cos(a);
-    const float approach = -((body.GetLeftSkiVelocity() + body.GetRightSkiVelocity()) * 0.5f).Dot(normal);
-    if (!(approach > 0.0f))
-        return 10.0f;
-    return height / approach;
-}
-
 void CMBotInput::Sample(float /*dt*/)
 {
     const CMJumpSimulation& s = *m_simulation;
-    const CMJumperBody& body = *s.GetJumperBody();
     bool left = false;
     bool right = false;
     int8_t lean = 0;
@@ -76,10 +59,7 @@ void CMBotInput::Sample(float /*dt*/)
         break;
     case 1:
     {
-        const float x = body.GetReferencePosition().x;
-        const float speed = body.GetVelocity().x;
-        const float toEdge = speed > 0.0f ? (s.GetHill()->GetTakeoffX() - x) / speed : 10.0f;
-        left = right = s.GetPhaseTime() > 1.6f && toEdge <= kPushTime + kPushEnd + m_takeoffError;
+        left = right = s.GetPhaseTime() > 1.6f && s.EstimateSecondsToEdge() <= kPushTime + kPushEnd + m_takeoffError;
         break;
     }
     case 2:
@@ -93,7 +73,7 @@ void CMBotInput::Sample(float /*dt*/)
             (m_leanTarget - s.GetFlightLean()) * 400.0f + 3.5f + m_leanNoise * m_random.Gaussian();
         lean = static_cast<int8_t>(Clamp(-128.0f, 127.0f, wanted));
         if (m_landing && !m_commanded && s.GetPhaseTime() > 0.6f &&
-            EstimateTimeToTouchdown() <= m_landingLead)
+            s.EstimateSecondsToTouchdown() <= m_landingLead)
         {
             m_commanded = true;
             // The button on the side of the trailing foot.

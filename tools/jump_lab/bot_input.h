@@ -41,9 +41,6 @@ public:
 private:
     // The error of a skill: large at 600, small at 1600, times a normal draw.
     float Error(float atWorst, float atBest);
-    // Seconds until the skis reach the slope, from their height above it and
-    // their speed toward it.
-    float EstimateTimeToTouchdown() const;
 
     const CMJumpSimulation* m_simulation;
     float m_skill;

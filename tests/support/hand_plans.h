@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cmath>
+#include <string>
+
+namespace hvr4test
+{
+
+// A first-time player's hand for the jump: a click to leave the gate; both
+// buttons from 0.224 s before the edge (the push's own length) to just past
+// it; a pull toward the player that leans the jumper from 0.2 at the edge to
+// `peakLean` by 0.7 s, holds it to 2 s and eases it to `endLean` by 5 s,
+// each quarter second's motion also making up the lean's drift (`drift`
+// counts a second, which grows with the hill's speed), until `lastSecond`;
+// and the landing click `landingLead` ms before the skis meet the slope. A
+// count leans 0.024 at the default sensitivity.
+inline std::string HandPlan(double peakLean, double endLean, double drift, int landingLead, double lastSecond)
+{
+    constexpr double kStartLean = 0.2;
+    constexpr double kLeanPerCount = 0.024;
+    const auto lean = [&](double t)
+    {
+        if (t < 0.7)
+            return kStartLean + (peakLean - kStartLean) * t / 0.7;
+        if (t < 2.0)
+            return peakLean;
+        if (t < 5.0)
+            return peakLean + (endLean - peakLean) * (t - 2.0) / 3.0;
+        return endLean;
+    };
+    std::string plan = "0 press, 100 release, edge -224 press, edge -224 press right, edge 40 release, "
+                       "edge 40 release right";
+    double given = std::round(kStartLean / kLeanPerCount);
+    plan += ", edge 0 move 0 " + std::to_string(static_cast<int>(given)) + " 50";
+    for (int quarter = 0; 0.05 + quarter * 0.25 < lastSecond; ++quarter)
+    {
+        const double from = 0.05 + quarter * 0.25;
+        const double counts = std::round(lean(from + 0.25) / kLeanPerCount + drift * (from + 0.25) - given);
+        given += counts;
+        plan += ", edge " + std::to_string(static_cast<int>(std::lround(from * 1000.0))) + " move 0 " +
+                std::to_string(static_cast<int>(counts)) + " 250";
+    }
+    plan += ", touchdown -" + std::to_string(landingLead) + " press, touchdown -" +
+            std::to_string(landingLead - 100) + " release";
+    return plan;
+}
+
+// The hand on each built-in hill at practice's own wind (1 m/s up the hill)
+// and the gate practice picks for it: it lands standing beyond K - 20.
+struct BuiltinHillHand
+{
+    const char* hill;
+    // K - 20.
+    float reach;
+    // What it reaches at least in the running game, where the frames fall
+    // as they do and the first counts of lean after the edge may reach the
+    // flight a step later: on the flying hill that costs 20 to 50 m.
+    float liveReach;
+    std::string plan;
+};
+
+inline const BuiltinHillHand* BuiltinHillHands()
+{
+    static const BuiltinHillHand hands[] = {
+        {"Lindvika-HS104-NOR", 73.0f, 73.0f, HandPlan(0.55, 0.38, 13.0, 750, 4.5)},
+        {"Wolkenried-HS137-AUT", 103.0f, 103.0f, HandPlan(0.57, 0.38, 16.0, 650, 6.0)},
+        // The flying hill's length hangs most on the lean: held 0.03 higher
+        // with a quarter count a second more pull, the jumper loses 20 m.
+        {"Gorazdna-HS232-SLO", 177.0f, 130.0f, HandPlan(0.6, 0.46, 19.5, 650, 7.5)},
+    };
+    return hands;
+}
+
+constexpr int kBuiltinHillHandCount = 3;
+
+} // namespace hvr4test
