@@ -1,7 +1,5 @@
 #include "engine/app/window_manager.h"
 
-#include <ode/ode.h>
-
 #include <stdexcept>
 #include <system_error>
 #include <typeinfo>
@@ -204,7 +202,8 @@ void CMWindowManager::StopThread()
 
 void CMWindowManager::ThreadBody()
 {
-    dAllocateODEDataForThread(dAllocateMaskAll);
+    if (m_threadStart)
+        m_threadStart();
     // Failing to pin is harmless: the thread then runs wherever it is put.
     PinCurrentThreadToLowestProcessor();
     try

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -127,6 +128,9 @@ public:
     // and hover elements, in this order.
     void ClearInputTargets();
 
+    // Main thread, before StartThread: what the thread runs first (the jump's
+    // physics prepares its data for the thread there).
+    void SetThreadStart(std::function<void()> start) { m_threadStart = std::move(start); }
     // Main thread. Starts the window manager thread; throws CMException
     // "Failed to create window manager thread" when it cannot.
     void StartThread();
@@ -217,4 +221,5 @@ private:
     std::atomic<bool> m_quit{false};
     CMDoneEvent m_doneEvent{true};
     std::thread m_thread;
+    std::function<void()> m_threadStart;
 };

@@ -7,8 +7,6 @@
 #include <memory>
 #include <new>
 
-#include <ode/ode.h>
-
 #include "competition/old_world_cup_save.h"
 #include "competition/season_state.h"
 #include "core/case_table.h"
@@ -31,6 +29,7 @@
 #include "engine/sound/sound_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/migration.h"
+#include "jump/physics_library.h"
 #include "jumpers/bib_renderer.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
@@ -348,7 +347,7 @@ void StartUp()
     // Failed allocations throw the game's own error.
     std::set_new_handler(OutOfMemoryHandler);
 
-    dInitODE2(0);
+    StartPhysicsLibrary();
     gOdeInitialised = true;
     MarkStartupStep("physics");
 
@@ -471,7 +470,7 @@ void ShutDown()
 
     if (gOdeInitialised)
     {
-        dCloseODE();
+        StopPhysicsLibrary();
         gOdeInitialised = false;
     }
 }
@@ -522,6 +521,7 @@ int RunGame()
         gWindowManager->SetRoot(gGame);
         gMainWindow->CaptureInput();
         gGame->ShowStartupDownload();
+        gWindowManager->SetThreadStart(PreparePhysicsForThread);
         gWindowManager->StartThread();
 
         CMMainThreadClient client;

@@ -1,23 +1,24 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <ode/ode.h>
+
+#include "jump/physics_library.h"
 
 namespace hvr4test
 {
 
-// Initialises ODE once for a test program, as the game's start-up does, with
-// the per-thread data of the thread the tests run on. A test module registers
+// Starts the physics library once for a test program, as the game's start-up
+// does, with the data of the thread the tests run on. A test module registers
 // it once: HVR4_ODE_TEST_ENVIRONMENT in one of its files.
 class OdeEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        dInitODE2(0);
-        dAllocateODEDataForThread(dAllocateMaskAll);
+        StartPhysicsLibrary();
+        PreparePhysicsForThread();
     }
-    void TearDown() override { dCloseODE(); }
+    void TearDown() override { StopPhysicsLibrary(); }
 };
 
 } // namespace hvr4test

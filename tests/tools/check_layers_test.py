@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The layering check fails on a planted upward include and on a system
-header outside the platform layer, and passes the same tree without them."""
+"""The layering check fails on a planted upward include, on a system header
+outside the platform layer and on the physics library's headers outside the
+jump layer, and passes the same tree without them."""
 
 import os
 import subprocess
@@ -31,6 +32,8 @@ def main():
         write(root, "engine/app/clock.h", '#pragma once\n#include "core/text.h"\n#include <vector>\n')
         write(root, "gui/label.cpp", '#include "engine/app/clock.h"\n')
         write(root, "platform/window.cpp", "#include <SDL.h>\n#include <unistd.h>\n")
+        write(root, "jump/world.cpp", "#include <ode/ode.h>\n")
+        write(root, "tests/jump/world_test.cpp", "#include <ode/ode.h>\n")
         write(root, "setup/dialog.cpp", '#include "core/text.h"\n#include "platform/window.h"\n')
         write(root, "tests/engine/clock_test.cpp", '#include "tests/support/temp_folder.h"\n#include "engine/app/clock.h"\n')
         code, out = run(root)
@@ -52,6 +55,12 @@ def main():
              "tests/core/text_test.cpp → tests/engine/ui_fixture.h: layer core may not include layer engine"),
             ("competition/cup.cpp", '#include "online/room.h"\n',
              "competition/cup.cpp → online/room.h: layer competition may not include layer online"),
+            ("engine/app/thread.cpp", "#include <ode/ode.h>\n",
+             "engine/app/thread.cpp → ode/ode.h: layer engine may not include the physics library"),
+            ("frontend/screen.cpp", "#include <ode/common.h>\n",
+             "frontend/screen.cpp → ode/common.h: layer frontend may not include the physics library"),
+            ("tests/hill/hill_test.cpp", "#include <ode/ode.h>\n",
+             "tests/hill/hill_test.cpp → ode/ode.h: layer hill may not include the physics library"),
         ]
         for relative, text, expected in cases:
             write(root, relative, text)

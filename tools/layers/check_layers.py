@@ -6,7 +6,9 @@ Every #include "..." of a source below the root is checked:
 - setup/ may include only core/ and platform/;
 - only platform/ (and the tests that drive the platform layer, the process
   tests and the tests' own fake peers) may include SDL, OpenGL, OpenAL or
-  POSIX and socket headers.
+  POSIX and socket headers;
+- only jump/, the physics library's one user, may include its headers (ode/),
+  and so may the tests and tools that stand on jump/ and drive the physics.
 Prints one line per fault, "file → included file: layer X may not include
 layer Y", and exits 1 when there is any.
 
@@ -49,6 +51,9 @@ SYSTEM_HEADER = re.compile(
 # peers, need the system calls themselves.
 SYSTEM_ALLOWED = ("platform/", "tests/platform/", "tests/process/", "tests/support/", "tests/setup/")
 
+PHYSICS_HEADER = re.compile(r"^ode/")
+PHYSICS_RANK = RANKS["jump"]
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -75,6 +80,14 @@ def may_include(own, target):
     return RANKS[target] < RANKS[own]
 
 
+def may_include_physics(relative, own):
+    if own == "jump":
+        return True
+    # Above jump/, only tests and tools drive the physics themselves.
+    standing = own != "setup" and RANKS[own] >= PHYSICS_RANK
+    return standing and relative.startswith(("tests/", "tools/"))
+
+
 def check_file(root, relative):
     faults = []
     own = layer_of(relative)
@@ -89,6 +102,8 @@ def check_file(root, relative):
             if kind == "<":
                 if SYSTEM_HEADER.match(name) and not relative.startswith(SYSTEM_ALLOWED):
                     faults.append(f"{relative} → {name}: layer {own} may not include system header {name}")
+                if PHYSICS_HEADER.match(name) and not may_include_physics(relative, own):
+                    faults.append(f"{relative} → {name}: layer {own} may not include the physics library")
                 continue
             if name.startswith("tests/"):
                 # A test may use the support of its own layer and below.

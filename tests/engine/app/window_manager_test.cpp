@@ -1,11 +1,11 @@
 #include "engine/app/window_manager.h"
 
 #include <gtest/gtest.h>
-#include <ode/ode.h>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <typeinfo>
 
 #include "core/exception.h"
@@ -558,7 +558,6 @@ class WindowManagerThreadTest : public ::testing::Test
 protected:
     WindowManagerThreadTest()
     {
-        dInitODE2(0);
         wm.GetClock()->SetTimeSource([this] { return m_raw += 16; });
         wm.GetDirectInput()->Create();
         wm.GetDirectInput()->GetMouse()->Init(100);
@@ -566,7 +565,6 @@ protected:
     ~WindowManagerThreadTest() override
     {
         wm.StopThread();
-        dCloseODE();
     }
 
     // Starts the thread with a root running the script and waits until it
@@ -605,6 +603,34 @@ TEST_F(WindowManagerThreadTest, StopBeforeStartReturnsAtOnceAndStopsTwice)
     wm.StopThread();
     wm.StopThread();
     EXPECT_EQ(link.GetThreadEndedCount(), 0);
+}
+
+// What the thread must prepare for itself (the physics' per-thread data)
+// runs on it before its first frame.
+TEST_F(WindowManagerThreadTest, TheThreadStartRunsOnTheThreadBeforeTheFirstFrame)
+{
+    std::thread::id startedOn;
+    int framesBefore = -1;
+    std::thread::id framedOn;
+    ScriptedRoot* running = nullptr;
+    ScriptedRoot root(&wm,
+                      [&](int frame)
+                      {
+                          framedOn = std::this_thread::get_id();
+                          if (frame == 1)
+                              wm.RequestQuit();
+                      });
+    running = &root;
+    wm.SetThreadStart(
+        [&]
+        {
+            startedOn = std::this_thread::get_id();
+            framesBefore = running->frames;
+        });
+    RunUntilEnded(root);
+    EXPECT_EQ(framesBefore, 0);
+    EXPECT_EQ(startedOn, framedOn);
+    EXPECT_NE(startedOn, std::this_thread::get_id());
 }
 
 TEST_F(WindowManagerThreadTest, FramesRunUntilQuitIsRequested)
