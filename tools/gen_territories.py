@@ -5,11 +5,13 @@ country code ("CHE"), made from Debian's iso-codes
 (/usr/share/iso-codes/json/iso_3166-1.json).
 
 Run from the repository root after iso-codes changed:
-    python3 tools/gen_territories.py
+    python3 tools/gen_territories.py [TARGET]
+(TARGET: another file to write, as the test that compares it does.)
 """
 
 import json
 import os
+import sys
 
 SOURCE = "/usr/share/iso-codes/json/iso_3166-1.json"
 TARGET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "frontend", "territory_codes.cpp")
@@ -63,7 +65,8 @@ def main():
         "}",
         "",
     ]
-    with open(TARGET, "w", encoding="utf-8") as out:
+    target = sys.argv[1] if len(sys.argv) > 1 else TARGET
+    with open(target, "w", encoding="utf-8") as out:
         out.write("\n".join(lines))
 
 
