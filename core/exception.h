@@ -154,11 +154,11 @@ HVR4_PATH_EXCEPTION(CMExceptionDirRemove, "Could not remove the directory:\n")
 HVR4_FIXED_EXCEPTION(CMExceptionDirectoryMonitor, CMException, u"Directory monitoring failed.")
 HVR4_FIXED_EXCEPTION(CMExceptionFilesMonitor, CMException, u"Directory monitoring failed.")
 
-HVR4_GIVEN_EXCEPTION(CMExceptionD3D, CMException)
-HVR4_FIXED_EXCEPTION(CMExceptionD3DDevice, CMExceptionD3D, u"Direct3D device exception.")
-HVR4_FIXED_EXCEPTION(CMExceptionD3DCreate, CMExceptionD3D, u"Could not create Direct3D object.")
-HVR4_FIXED_EXCEPTION(CMExceptionD3DCreateDevice, CMExceptionD3D, u"Could not create Direct3D device.")
-HVR4_FIXED_EXCEPTION(CMExceptionD3DAdapterNotFound, CMExceptionD3D,
+HVR4_GIVEN_EXCEPTION(CMExceptionGraphics, CMException)
+HVR4_FIXED_EXCEPTION(CMExceptionGraphicsDevice, CMExceptionGraphics, u"Direct3D device exception.")
+HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreate, CMExceptionGraphics, u"Could not create Direct3D object.")
+HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreateDevice, CMExceptionGraphics, u"Could not create Direct3D device.")
+HVR4_FIXED_EXCEPTION(CMExceptionGraphicsAdapterNotFound, CMExceptionGraphics,
                      u"Could not find the selected video adapter.\n" + GetSettingsAdvice(false))
 
 HVR4_GIVEN_EXCEPTION(CMExceptionDS, CMException)

@@ -9,7 +9,7 @@
 #include "core/language_table.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/file_watcher.h"
 #include "frontend/instructions_screen.h"
@@ -43,7 +43,7 @@ CMFrontEnd::CMFrontEnd(CMWindowManager* windowManager, const CMFrontEndParts& pa
       m_loadGlobalHillRecords(parts.loadGlobalHillRecords),
       m_readPracticeSettings(parts.readPracticeSettings)
 {
-    CMD3DDevice* device = windowManager->GetD3DDevice();
+    CMRenderDevice* device = windowManager->GetRenderDevice();
     m_background.Reset(new CMBackgroundPicture(windowManager, u"Sprites\\menubg.jpg"));
     AddChild(m_background.Get());
 
@@ -151,7 +151,7 @@ void CMFrontEnd::PopAllScreens()
 void CMFrontEnd::Restart()
 {
     ReloadGlobalHillRecords();
-    CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+    CMRenderDevice* device = GetWindowManager()->GetRenderDevice();
     device->SetClearColour(0);
     device->GetCursor()->SetVisible(true);
     PopAllScreens();
@@ -183,7 +183,7 @@ void CMFrontEnd::Quit()
     CMWindowManager* windowManager = GetWindowManager();
     m_quitting = true;
     m_quitStart = windowManager->GetClock()->GetFrameTime();
-    windowManager->GetD3DDevice()->GetCursor()->SetVisible(false);
+    windowManager->GetRenderDevice()->GetCursor()->SetVisible(false);
     if (m_overlay->GetParent() == nullptr)
         AddChild(m_overlay.Get());
 }

@@ -7,7 +7,7 @@
 #include "core/vector.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
@@ -105,7 +105,7 @@ std::u16string GetUserNation()
 CMIntroJumper::CMIntroJumper(CMWindowManager* windowManager, float x, float y, float width, float height)
     : CMSceneView(windowManager, nullptr, x, y, width, height)
 {
-    CMD3DDevice* device = windowManager->GetD3DDevice();
+    CMRenderDevice* device = windowManager->GetRenderDevice();
     m_scene.reset(device->GetSpriteRenderer()->CreateScene());
     SetScene(m_scene.get());
 
@@ -147,7 +147,7 @@ void CMIntroJumper::Setup()
 
 void CMIntroJumper::Build()
 {
-    CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+    CMRenderDevice* device = GetWindowManager()->GetRenderDevice();
     m_materials.Reset(new CMJumperMaterials(device->GetMaterialCache()));
     m_textureBuilder.Reset(new CMOutfitTextureBuilder(device));
 

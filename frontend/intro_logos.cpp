@@ -1,7 +1,7 @@
 #include "frontend/intro_logos.h"
 
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
 
@@ -10,7 +10,7 @@ namespace
 
 CMSpriteQuad* MakeLogo(CMWindowManager* windowManager, const char16_t* file, float bottom)
 {
-    return windowManager->GetD3DDevice()->GetSpriteRenderer()->CreateSprite(
+    return windowManager->GetRenderDevice()->GetSpriteRenderer()->CreateSprite(
         file, 0, 0.0f, 0.0f, 511.0f, bottom, -1.0f, -1.0f, 255.0f, 49.0f);
 }
 

@@ -6,7 +6,7 @@
 #include "core/language_table.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_device.h"
 #include "engine/sprites/bitmap_font.h"
@@ -30,7 +30,7 @@ constexpr uint32_t kOwnSound = 4;
 CMIntroScreen::CMIntroScreen(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
-    CMD3DDevice* device = windowManager->GetD3DDevice();
+    CMRenderDevice* device = windowManager->GetRenderDevice();
     m_figure.Reset(new CMIntroJumper(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f));
     AddChild(m_figure.Get());
     m_makerLogo.Reset(new CMMakerLogo(windowManager, 640.0f, 480.0f));
@@ -83,8 +83,8 @@ void CMIntroScreen::Start()
     m_figure->Setup();
     m_start = windowManager->GetClock()->GetFrameTime();
     m_musicPending = true;
-    windowManager->GetD3DDevice()->SetClearColour(0xFF000000u);
-    windowManager->GetD3DDevice()->GetCursor()->SetVisible(false);
+    windowManager->GetRenderDevice()->SetClearColour(0xFF000000u);
+    windowManager->GetRenderDevice()->GetCursor()->SetVisible(false);
     Update();
 }
 
@@ -125,7 +125,7 @@ bool CMIntroScreen::Skip()
 
 void CMIntroScreen::Stop()
 {
-    GetWindowManager()->GetD3DDevice()->SetClearColour(0);
+    GetWindowManager()->GetRenderDevice()->SetClearColour(0);
     m_sound->StopAndRewind();
     m_sound->SetVolume(0.9f);
 }

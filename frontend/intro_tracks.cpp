@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/matrix.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/label.h"
 #include "gui/sprite_control.h"
 
@@ -14,7 +14,7 @@ namespace
 constexpr float kFadeRate = 0.12142857f;
 
 // The logos keep their proportions on wide displays.
-void Scale(CMSpriteControl* logo, CMD3DDevice* device, float zoom)
+void Scale(CMSpriteControl* logo, CMRenderDevice* device, float zoom)
 {
     const float wide = 0.75f * device->GetAspectRatio();
     logo->SetTransform(CMMatrix4::Scaling(zoom / wide, zoom, 1.0f));
@@ -27,7 +27,7 @@ uint32_t FadeAlpha(uint32_t elapsed)
 
 } // namespace
 
-CMIntroLogoFade::CMIntroLogoFade(CMSpriteControl* logo, CMD3DDevice* device, uint32_t start)
+CMIntroLogoFade::CMIntroLogoFade(CMSpriteControl* logo, CMRenderDevice* device, uint32_t start)
     : m_logo(logo), m_device(device), m_start(start)
 {
 }
@@ -51,7 +51,7 @@ void CMIntroLogoFade::Update(uint32_t t)
         Scale(m_logo, m_device, 1.0f / (1.0f - static_cast<float>(t - s) * 0.0002f));
 }
 
-CMIntroLogoAppear::CMIntroLogoAppear(CMSpriteControl* logo, CMD3DDevice* device, uint32_t start)
+CMIntroLogoAppear::CMIntroLogoAppear(CMSpriteControl* logo, CMRenderDevice* device, uint32_t start)
     : m_logo(logo), m_device(device), m_start(start)
 {
 }

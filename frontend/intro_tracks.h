@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMLabel;
 class CMSpriteControl;
 
@@ -15,13 +15,13 @@ class CMSpriteControl;
 class CMIntroLogoFade
 {
 public:
-    CMIntroLogoFade(CMSpriteControl* logo, CMD3DDevice* device, uint32_t start);
+    CMIntroLogoFade(CMSpriteControl* logo, CMRenderDevice* device, uint32_t start);
     virtual ~CMIntroLogoFade() = default;
     void Update(uint32_t t);
 
 private:
     CMSpriteControl* m_logo;
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
     uint32_t m_start;
 };
 
@@ -30,13 +30,13 @@ private:
 class CMIntroLogoAppear
 {
 public:
-    CMIntroLogoAppear(CMSpriteControl* logo, CMD3DDevice* device, uint32_t start);
+    CMIntroLogoAppear(CMSpriteControl* logo, CMRenderDevice* device, uint32_t start);
     virtual ~CMIntroLogoAppear() = default;
     void Update(uint32_t t);
 
 private:
     CMSpriteControl* m_logo;
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
     uint32_t m_start;
 };
 

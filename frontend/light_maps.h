@@ -2,7 +2,7 @@
 
 #include "engine/graphics/resource.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMTexture;
 
 // The two light maps every hill scene draws with, the named textures
@@ -15,7 +15,7 @@ class CMTexture;
 class CMLightMaps
 {
 public:
-    explicit CMLightMaps(CMD3DDevice& device);
+    explicit CMLightMaps(CMRenderDevice& device);
     virtual ~CMLightMaps();
 
     CMLightMaps(const CMLightMaps&) = delete;

@@ -4,7 +4,7 @@
 #include "core/language_table.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
 #include "hill/hill.h"
@@ -22,7 +22,7 @@ CMQuickJumpScreen::CMQuickJumpScreen(CMWindowManager* windowManager) : CMJumpScr
     m_infoBar->SetColumnCount(1);
     m_infoBar->SetBibText(u"V1");
     AddChild(m_infoBar.Get());
-    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
+    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetInputDevices()->GetMouse());
     m_hill = std::make_unique<CMHill>();
     m_hill->Load(kHillPath, false, GetVisibilitySetting(), false);
     m_wind = std::make_unique<CMWind>(false);

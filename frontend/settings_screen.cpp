@@ -11,7 +11,7 @@
 #include "core/user_file_codec.h"
 #include "core/xml_file.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound_device.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
@@ -133,7 +133,7 @@ void CMSettingsScreen::AddBox(Box box, float x, float y, const char16_t* key,
     m_boxes[box].Reset(new CMCheckBox(windowManager, x, y, 25.0f, 25.0f));
     m_boxes[box]->Connect(10, this, handler, 0);
     AddChild(m_boxes[box].Get());
-    const float aspect = windowManager->GetD3DDevice()->GetUiScale();
+    const float aspect = windowManager->GetRenderDevice()->GetUiScale();
     m_boxLabels[box] = AddScreenLabel(this, x + 35.0f / aspect, y, windowManager->GetLanguageTable()->GetText(key));
 }
 
@@ -256,7 +256,7 @@ void CMSettingsScreen::ShowValue(Slider slider, float scale, const char16_t* suf
 
 void CMSettingsScreen::ApplyGamma()
 {
-    GetWindowManager()->GetD3DDevice()->SetGamma(Value(kBrightness), Value(kContrast), Value(kGamma));
+    GetWindowManager()->GetRenderDevice()->SetGamma(Value(kBrightness), Value(kContrast), Value(kGamma));
 }
 
 void CMSettingsScreen::OnBrightnessChanged(int32_t)

@@ -6,7 +6,7 @@
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
 #include "frontend/player_columns.h"
 #include "frontend/screen_controls.h"
@@ -30,7 +30,7 @@ const float kColumnRights[CMStatisticsRow::kColumnCount] = {320.0f, 464.0f, 634.
 // The table's width: 1164 plus what the scroll bar leaves on wide screens.
 float TableWidth(CMWindowManager* windowManager)
 {
-    return 1164.0f + 16.0f - 16.0f / windowManager->GetD3DDevice()->GetUiScale();
+    return 1164.0f + 16.0f - 16.0f / windowManager->GetRenderDevice()->GetUiScale();
 }
 
 std::u16string Metres(float value)
@@ -67,7 +67,7 @@ void ShowMeans(CMStatisticsRow& row, uint32_t counted, uint32_t falls, uint32_t 
 // there pushes it further left.
 float StatisticsFlagX(CMWindowManager* windowManager)
 {
-    return 320.0f - 85.0f / windowManager->GetD3DDevice()->GetHalfwayUiScale();
+    return 320.0f - 85.0f / windowManager->GetRenderDevice()->GetHalfwayUiScale();
 }
 
 } // namespace
@@ -202,7 +202,7 @@ CMPlayerStatisticsScreen::CMPlayerStatisticsScreen(CMFrontEnd* frontEnd)
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     SetTitle(texts.GetText(u"STATTIT"));
     const float width = TableWidth(windowManager);
-    const float aspect = windowManager->GetD3DDevice()->GetUiScale();
+    const float aspect = windowManager->GetRenderDevice()->GetUiScale();
 
     m_headings[0] = AddScreenLabel(this, 54.0f, 160.0f, texts.GetText(u"STAT003"), 0xFFFF00u, 0);
     const char16_t* const keys[] = {LanguageKey(u"STAT004"), LanguageKey(u"STAT005"), LanguageKey(u"STAT006"),

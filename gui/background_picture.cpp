@@ -1,6 +1,6 @@
 #include "gui/background_picture.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/app/window_manager.h"
@@ -22,7 +22,7 @@ CMBackgroundPicture::~CMBackgroundPicture()
 void CMBackgroundPicture::SetPicture(const std::u16string& pictureFile)
 {
     SetDrawable(nullptr);
-    CMSpriteRenderer* renderer = GetWindowManager()->GetD3DDevice()->GetSpriteRenderer();
+    CMSpriteRenderer* renderer = GetWindowManager()->GetRenderDevice()->GetSpriteRenderer();
     CMCountedPtr<CMSpriteQuad> picture(
         renderer->CreateSprite(pictureFile, 0, 0.0f, 0.0f, 1023.0f, 1023.0f, 1280.0f, 960.0f, 0.0f, 0.0f));
     m_picture = picture;

@@ -1,6 +1,6 @@
 #include "gui/buttons.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_quad.h"
@@ -193,7 +193,7 @@ CMSheetButton::CMSheetButton(CMWindowManager* windowManager, float x, float y, f
 {
 }
 
-CMSheetButton2::CMSheetButton2(CMWindowManager* windowManager, float x, float y, float width, float height)
+CMSquareSheetButton::CMSquareSheetButton(CMWindowManager* windowManager, float x, float y, float width, float height)
     : CMSpriteButton(windowManager, x, y, width, height,
                      CreateSheetSprite(windowManager, {150, 208, 182, 240}), 0xFFFFFFu, 0xCCCCCCu, 0x999999u,
                      2.0f, 2.0f)

@@ -119,16 +119,19 @@ public:
     CMImageButton(CMWindowManager* windowManager, float x, float y, float width, float height);
 };
 
+// The sheet's two row buttons, told apart by their icon's shape: the wide
+// one (participant and calendar event rows) and the square one (team member
+// rows); white, pressed 0xCCCCCC, highlighted 0x999999, margins 2.
 class CMSheetButton : public CMSpriteButton
 {
 public:
     CMSheetButton(CMWindowManager* windowManager, float x, float y, float width, float height);
 };
 
-class CMSheetButton2 : public CMSpriteButton
+class CMSquareSheetButton : public CMSpriteButton
 {
 public:
-    CMSheetButton2(CMWindowManager* windowManager, float x, float y, float width, float height);
+    CMSquareSheetButton(CMWindowManager* windowManager, float x, float y, float width, float height);
 };
 
 // The small red icon button (rows use it to delete): 0xAA4444, pressed

@@ -1,6 +1,6 @@
 #include "gui/check_box.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_quad.h"
@@ -83,7 +83,7 @@ CMCheckBox::CMCheckBox(CMWindowManager* windowManager, float x, float y, float w
       m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
       m_pressSound(GetWidgetSound(windowManager, kPressSound))
 {
-    CMD3DDevice* device = DeviceOf(windowManager);
+    CMRenderDevice* device = DeviceOf(windowManager);
     const float a = device->GetUiScale();
     const float bx = 2.0f * device->GetUnitsPerPixelX() / a;
     const float by = 2.0f * device->GetUnitsPerPixelY();

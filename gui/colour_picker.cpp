@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/hue_colour.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
@@ -28,7 +28,7 @@ CMFramedIconButton::CMFramedIconButton(CMWindowManager* windowManager, float x, 
         CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(40.0f, 200.0f, false).cells);
     m_pressedFrame =
         CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(44.0f, 200.0f, false).cells);
-    CMD3DDevice* device = DeviceOf(windowManager);
+    CMRenderDevice* device = DeviceOf(windowManager);
     const float p = device->GetUnitsPerPixelX() / device->GetUiScale();
     const float q = device->GetUnitsPerPixelY();
     m_iconSprite.Reset(CreateSheetSprite(windowManager, {8, 218, 11, 221}));

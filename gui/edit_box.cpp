@@ -5,7 +5,7 @@
 
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_group.h"
@@ -249,7 +249,7 @@ void CMEditBox::FitText(const std::u16string& longest)
     PlaceCaret(GetCursor());
 }
 
-CMEditBox2::CMEditBox2(CMWindowManager* windowManager, uint32_t maxLength, float x, float y, float width,
+CMChatEditBox::CMChatEditBox(CMWindowManager* windowManager, uint32_t maxLength, float x, float y, float width,
                        float height)
     : CMFramedEditField(windowManager, maxLength, x, y, width, height,
                         Style{{5, 219, 6, 220}, 0x7777FFu, 10.0f, 12.0f, true, false})
@@ -258,9 +258,9 @@ CMEditBox2::CMEditBox2(CMWindowManager* windowManager, uint32_t maxLength, float
     SetDrawable(GetFrame());
 }
 
-CMEditBox2::~CMEditBox2() = default;
+CMChatEditBox::~CMChatEditBox() = default;
 
-void CMEditBox2::OnResized()
+void CMChatEditBox::OnResized()
 {
     // Called by the base before the parts exist.
     if (GetTextLabel() == nullptr)

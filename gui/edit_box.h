@@ -119,12 +119,12 @@ private:
 
 // The chat input line's look: a filled background, no sounds, no hover,
 // editing or idle look; a new size resizes the frame and the shown text.
-class CMEditBox2 : public CMFramedEditField
+class CMChatEditBox : public CMFramedEditField
 {
 public:
-    CMEditBox2(CMWindowManager* windowManager, uint32_t maxLength, float x, float y, float width,
+    CMChatEditBox(CMWindowManager* windowManager, uint32_t maxLength, float x, float y, float width,
                float height);
-    ~CMEditBox2() override;
+    ~CMChatEditBox() override;
 
     void OnResized() override;
 };

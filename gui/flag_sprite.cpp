@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/world/flag_texture.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
@@ -11,7 +11,7 @@
 
 CMFlagSprite::CMFlagSprite(CMWindowManager* windowManager, float x, float y, float height)
     : CMSpriteControl(windowManager, nullptr, x, y,
-                      height * 1.5f / windowManager->GetD3DDevice()->GetUiScale(), height)
+                      height * 1.5f / windowManager->GetRenderDevice()->GetUiScale(), height)
 {
 }
 
@@ -34,7 +34,7 @@ void CMFlagSprite::SetNation(const std::u16string& code)
     m_sprite = CMCountedPtr<CMSpriteQuad>();
     if (!ArchiveHasEntry(file))
         return;
-    CMSpriteRenderer* renderer = GetWindowManager()->GetD3DDevice()->GetSpriteRenderer();
+    CMSpriteRenderer* renderer = GetWindowManager()->GetRenderDevice()->GetSpriteRenderer();
     m_sprite = CMCountedPtr<CMSpriteQuad>(
         renderer->CreateSprite(file, 0, 0.0f, 0.0f, 63.0f, 63.0f, 30.0f, 20.0f, 0.0f, 0.0f));
     m_sprite->SetAlpha(GetAlpha());

@@ -7,7 +7,7 @@
 #include "core/name_with_nation.h"
 #include "core/search_filter.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/buttons.h"
 #include "gui/dialog_rows.h"
 #include "gui/dim_overlay.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "gui/scroll_bars.h"

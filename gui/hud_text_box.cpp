@@ -1,6 +1,6 @@
 #include "gui/hud_text_box.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/label.h"
 #include "gui/widget_sheet.h"
 

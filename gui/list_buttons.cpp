@@ -6,7 +6,7 @@
 #include "core/search_filter.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/sprite_quad.h"
 #include "gui/colour_functions.h"

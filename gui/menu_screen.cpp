@@ -1,6 +1,6 @@
 #include "gui/menu_screen.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/background_picture.h"
 #include "gui/label.h"
 #include "gui/panels.h"

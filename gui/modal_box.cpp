@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/cursor.h"
 #include "engine/sprites/font_manager.h"
@@ -40,7 +40,7 @@ void ShowModalBox(CMUiElement* box)
     CMWindowManager* windowManager = box->GetWindowManager();
     windowManager->ClearInputTargets();
     windowManager->SetModal(box);
-    windowManager->GetD3DDevice()->GetCursor()->SetModalOverride(true);
+    windowManager->GetRenderDevice()->GetCursor()->SetModalOverride(true);
 }
 
 void CloseModalBox(CMUiElement* box)
@@ -49,7 +49,7 @@ void CloseModalBox(CMUiElement* box)
     windowManager->ForgetElement(box);
     if (box->GetParent() == nullptr)
         return;
-    windowManager->GetD3DDevice()->GetCursor()->SetModalOverride(false);
+    windowManager->GetRenderDevice()->GetCursor()->SetModalOverride(false);
     box->RemoveFromParent();
 }
 
@@ -155,7 +155,7 @@ bool CMMessageBox::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
     return true;
 }
 
-CMMessageBox2::CMMessageBox2(CMWindowManager* windowManager, const std::u16string& message,
+CMTwoLineMessageBox::CMTwoLineMessageBox(CMWindowManager* windowManager, const std::u16string& message,
                              const CMResultHandler& handler, const char16_t* button0, const char16_t* button1,
                              const char16_t* button2)
     : CMMessageBox(windowManager, message, handler, button0, button1, button2),
@@ -164,9 +164,9 @@ CMMessageBox2::CMMessageBox2(CMWindowManager* windowManager, const std::u16strin
     GetPanel()->AddChild(m_secondMessage.Get());
 }
 
-CMMessageBox2::~CMMessageBox2() = default;
+CMTwoLineMessageBox::~CMTwoLineMessageBox() = default;
 
-void CMMessageBox2::SetSecondText(const std::u16string& text)
+void CMTwoLineMessageBox::SetSecondText(const std::u16string& text)
 {
     m_secondMessage->SetText(text);
 }

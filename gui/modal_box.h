@@ -79,13 +79,13 @@ private:
 
 // A message box with a second, smaller line of text below the first (the
 // same text until SetSecondText).
-class CMMessageBox2 : public CMMessageBox
+class CMTwoLineMessageBox : public CMMessageBox
 {
 public:
-    CMMessageBox2(CMWindowManager* windowManager, const std::u16string& message,
+    CMTwoLineMessageBox(CMWindowManager* windowManager, const std::u16string& message,
                   const CMResultHandler& handler, const char16_t* button0, const char16_t* button1,
                   const char16_t* button2);
-    ~CMMessageBox2() override;
+    ~CMTwoLineMessageBox() override;
 
     void SetSecondText(const std::u16string& text);
     CMLabel* GetSecondMessage() const { return m_secondMessage.Get(); }

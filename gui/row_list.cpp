@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/check_box.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"

@@ -5,7 +5,7 @@
 #include "core/language_table.h"
 #include "core/search_filter.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "gui/buttons.h"

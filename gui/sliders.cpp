@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "gui/widget_sheet.h"
 

@@ -185,7 +185,7 @@ CMTeamMemberRow::CMTeamMemberRow(CMWindowManager* windowManager, const std::u16s
     : CMListRowBase(windowManager, x, y, width, height), m_key(key)
 {
     Build(true, MainButton(windowManager, name, nationCode, key, width - 80.0f),
-          new CMSheetButton2(windowManager, width - 60.0f, 0.0f, 25.0f, 25.0f), width - 30.0f);
+          new CMSquareSheetButton(windowManager, width - 60.0f, 0.0f, 25.0f, 25.0f), width - 30.0f);
 }
 
 void CMTeamMemberRow::SetData(const std::u16string& name, const std::u16string& nationCode,

@@ -13,7 +13,7 @@ class CMDragHandle;
 class CMImageButton;
 class CMSearchFilter;
 class CMSheetButton;
-class CMSheetButton2;
+class CMSquareSheetButton;
 class CMSpriteQuad;
 
 // One member marker of a team row: 9 x 23 units of the sheet's member box.

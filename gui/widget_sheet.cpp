@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_device.h"
 #include "engine/sprites/bitmap_font.h"
@@ -25,9 +25,9 @@ void SetSheetCells(CMNineSliceFrame& frame, const CMSheetRect (&cells)[3][3], ui
     }
 }
 
-CMD3DDevice* DeviceOf(CMWindowManager* windowManager)
+CMRenderDevice* DeviceOf(CMWindowManager* windowManager)
 {
-    return windowManager->GetD3DDevice();
+    return windowManager->GetRenderDevice();
 }
 
 CMResourceRef<CMSound> GetWidgetSound(CMWindowManager* windowManager, const char16_t* file)
@@ -72,7 +72,7 @@ CMCountedPtr<CMNineSliceFrame> CreatePixelFrame(CMWindowManager* windowManager, 
                                                 float pixels, const CMSheetRect (&cells)[3][3],
                                                 uint32_t colourKey)
 {
-    CMD3DDevice* device = DeviceOf(windowManager);
+    CMRenderDevice* device = DeviceOf(windowManager);
     const float bx = pixels * device->GetUnitsPerPixelX() / device->GetUiScale();
     const float by = pixels * device->GetUnitsPerPixelY();
     CMCountedPtr<CMNineSliceFrame> frame(device->GetSpriteRenderer()->CreateNineSliceFrame(

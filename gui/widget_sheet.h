@@ -6,7 +6,7 @@
 #include "core/counted_ptr.h"
 #include "engine/graphics/resource.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMNineSliceFrame;
 class CMSound;
 class CMSpriteQuad;
@@ -61,7 +61,7 @@ CMCountedPtr<CMNineSliceFrame> CreatePixelFrame(CMWindowManager* windowManager, 
 void SetSheetCells(CMNineSliceFrame& frame, const CMSheetRect (&cells)[3][3], uint32_t colourKey = 0);
 
 // The device of the window manager.
-CMD3DDevice* DeviceOf(CMWindowManager* windowManager);
+CMRenderDevice* DeviceOf(CMWindowManager* windowManager);
 
 // A widget's sound from the sound cache (flags 0), none before the sound
 // device has its caches; the cache's errors pass on. Played from its position, priority 0, not looping.

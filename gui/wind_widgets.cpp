@@ -5,7 +5,7 @@
 #include "core/matrix.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/scene.h"
@@ -28,7 +28,7 @@ float HalfwayScale(CMWindowManager* windowManager)
 
 CMWindScene::CMWindScene(CMWindowManager* windowManager)
 {
-    CMD3DDevice* device = DeviceOf(windowManager);
+    CMRenderDevice* device = DeviceOf(windowManager);
     const float a = device->GetAspectRatio() * 0.75f;
     const float pi = 4.0f * std::atan2(1.0f, 1.0f);
     m_scene.Reset(device->GetSpriteRenderer()->CreateScene());

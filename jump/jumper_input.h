@@ -43,8 +43,8 @@ private:
 class CMMouseInput : public CMJumperInput
 {
 public:
-    // The mouse is borrowed. The time source is the multimedia timer
-    // (PreciseTime); tests pass their own.
+    // The mouse is borrowed. The time source is the precise millisecond
+    // clock (PreciseTime); tests pass their own.
     explicit CMMouseInput(CMMouse* mouse, CMTimeSource now = CMTimeSource());
 
     // Starts the time window now and drops the queued events.

@@ -4,7 +4,7 @@
 #include "core/file_globals.h"
 #include "core/language_table.h"
 #include "core/resource_pack.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
 #include "engine/graphics/texture.h"
 #include "jumpers/bib.h"
@@ -23,7 +23,7 @@ constexpr const char16_t* kCountryVersion = u"HVR4-1.12.3";
 
 CMCountedPtr<CMLanguageTable> CMBibRenderer::s_countryNames;
 
-CMBibRenderer::CMBibRenderer(CMD3DDevice* device)
+CMBibRenderer::CMBibRenderer(CMRenderDevice* device)
 {
     CMTextureCache* textures = device->GetTextureCache();
     m_frontTexture.Reset(textures->CreateTexture(u"%bib-front", 3, kSize, kSize));

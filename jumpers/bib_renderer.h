@@ -10,7 +10,7 @@
 
 class CMBib;
 class CMBibSide;
-class CMD3DDevice;
+class CMRenderDevice;
 class CMImageSurface;
 class CMLanguageTable;
 class CMTexture;
@@ -28,7 +28,7 @@ class CMBibRenderer
 {
 public:
     // Read errors of the country table pass on.
-    explicit CMBibRenderer(CMD3DDevice* device);
+    explicit CMBibRenderer(CMRenderDevice* device);
     virtual ~CMBibRenderer();
     CMBibRenderer(const CMBibRenderer&) = delete;
     CMBibRenderer& operator=(const CMBibRenderer&) = delete;

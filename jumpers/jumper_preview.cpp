@@ -9,7 +9,7 @@
 #include "core/vector.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/scene.h"
@@ -52,7 +52,7 @@ CMCountedPtr<CMMeshObject> MakeFigurePart(CMScene* scene, const std::u16string& 
 CMJumperPreview::CMJumperPreview(CMWindowManager* windowManager, float x, float y, float width, float height)
     : CMSceneView(windowManager, nullptr, x, y, width, height)
 {
-    CMD3DDevice* device = windowManager->GetD3DDevice();
+    CMRenderDevice* device = windowManager->GetRenderDevice();
     m_scene.reset(device->GetSpriteRenderer()->CreateScene());
     SetScene(m_scene.get());
 

@@ -8,7 +8,7 @@
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/colour_picker.h"
@@ -221,7 +221,7 @@ void CMOutfitEditor::BuildColourFields()
     m_cutCheckBox.Reset(new CMCheckBox(GetWindowManager(), 0.0f, 135.0f, 25.0f, 25.0f));
     m_cutCheckBox->Connect(kEventChanged, this, &CMOutfitEditor::OnSuitCutChanged, 0);
     suit->AddChild(m_cutCheckBox.Get());
-    const float aspect = GetWindowManager()->GetD3DDevice()->GetUiScale();
+    const float aspect = GetWindowManager()->GetRenderDevice()->GetUiScale();
     m_cutLabel.Reset(AddLabel(suit, 35.0f / aspect, 135.0f, GetText(u"SSC011"), 0, kBesideControl));
 }
 

@@ -7,7 +7,7 @@
 #include "core/load_timer.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
 #include "engine/graphics/texture.h"
 
@@ -297,7 +297,7 @@ bool& OutfitTexturesPartlyBuilt()
 
 } // namespace
 
-CMOutfitTextureBuilder::CMOutfitTextureBuilder(CMD3DDevice* device)
+CMOutfitTextureBuilder::CMOutfitTextureBuilder(CMRenderDevice* device)
 {
     CMTextureCache* textures = device->GetTextureCache();
     for (uint32_t i = 0; i < kTextureCount; ++i)

@@ -9,7 +9,7 @@
 #include "jumpers/outfit.h"
 #include "jumpers/outfit_part_definitions.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMImageSurface;
 class CMTexture;
 
@@ -33,7 +33,7 @@ class CMOutfitTextureBuilder
 public:
     static constexpr uint32_t kTextureCount = 22;
 
-    explicit CMOutfitTextureBuilder(CMD3DDevice* device);
+    explicit CMOutfitTextureBuilder(CMRenderDevice* device);
     virtual ~CMOutfitTextureBuilder();
     CMOutfitTextureBuilder(const CMOutfitTextureBuilder&) = delete;
     CMOutfitTextureBuilder& operator=(const CMOutfitTextureBuilder&) = delete;

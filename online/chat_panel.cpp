@@ -8,7 +8,7 @@
 #include "core/text_conversion.h"
 
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/font_manager.h"
 #include "frontend/screen_log.h"
@@ -107,7 +107,7 @@ CMChatPanel::CMChatPanel(CMWindowManager* windowManager) : CMUiElement(windowMan
     m_scrollBar.Reset(new CMVerticalScrollBar(windowManager, 1180.0f, 0.0f, 118.0f));
     m_scrollBar->SetTarget(m_textArea.Get());
     AddChild(m_scrollBar.Get());
-    m_input.Reset(new CMEditBox2(windowManager, kMaxInput, 0.0f, 124.0f, 1180.0f, 30.0f));
+    m_input.Reset(new CMChatEditBox(windowManager, kMaxInput, 0.0f, 124.0f, 1180.0f, 30.0f));
     m_input->SetSelectionEnabled(false);
     m_input->SetAlwaysActive(true);
     m_input->Connect(13, this, &CMChatPanel::OnInputEnter, 0);

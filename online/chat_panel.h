@@ -11,7 +11,7 @@
 #include "engine/graphics/resource.h"
 
 class CMBitmapFont;
-class CMEditBox2;
+class CMChatEditBox;
 class CMLabel;
 class CMListView;
 class CMVerticalScrollBar;
@@ -92,7 +92,7 @@ public:
     // Sets the input text and the remembered text, caret at the end.
     void SetInputLine(const std::u16string& text);
 
-    CMEditBox2* GetInput() const { return m_input.Get(); }
+    CMChatEditBox* GetInput() const { return m_input.Get(); }
     // The text area, the scroll bar and the lines as they stand once the
     // messages added since the last frame have become lines.
     CMListView* GetTextArea();
@@ -130,7 +130,7 @@ private:
 
     CMCountedPtr<CMListView> m_textArea;
     CMCountedPtr<CMVerticalScrollBar> m_scrollBar;
-    CMCountedPtr<CMEditBox2> m_input;
+    CMCountedPtr<CMChatEditBox> m_input;
     CMResourceRef<CMBitmapFont> m_font;
     InputHandler m_inputHandler;
     std::deque<CMCountedPtr<CMUiElement>> m_lines;

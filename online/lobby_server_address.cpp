@@ -52,7 +52,7 @@ bool ParseLobbyServerAddress(const std::string& text, CMLobbyServerAddress& addr
 
 bool ReadLobbyServerAddress(CMLobbyServerAddress& address)
 {
-    const std::unique_ptr<CMRegistryKey> key = OpenRegistryKey(kServersKey);
+    const std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kServersKey);
     std::string text;
     if (!key || !key->ReadString(kLobbyValue, &text))
         return false;

@@ -396,11 +396,11 @@ bool MakeFolderPath(const std::string& path)
 
 using platform::SettingValue;
 
-CMRegistryKey::CMRegistryKey(std::string filePath) : m_filePath(std::move(filePath)) {}
+CMSettingsFile::CMSettingsFile(std::string filePath) : m_filePath(std::move(filePath)) {}
 
-CMRegistryKey::~CMRegistryKey() = default;
+CMSettingsFile::~CMSettingsFile() = default;
 
-const SettingValue* CMRegistryKey::Find(const std::string& name) const
+const SettingValue* CMSettingsFile::Find(const std::string& name) const
 {
     for (const SettingValue& value : m_values)
     {
@@ -410,7 +410,7 @@ const SettingValue* CMRegistryKey::Find(const std::string& name) const
     return nullptr;
 }
 
-CMRegistryKey::ReadStatus CMRegistryKey::QueryDword(const std::string& name, uint32_t& out) const
+CMSettingsFile::ReadStatus CMSettingsFile::QueryWord(const std::string& name, uint32_t& out) const
 {
     const SettingValue* value = Find(name);
     if (value == nullptr)
@@ -424,7 +424,7 @@ CMRegistryKey::ReadStatus CMRegistryKey::QueryDword(const std::string& name, uin
     return ReadStatus::Ok;
 }
 
-CMRegistryKey::ReadStatus CMRegistryKey::QueryString(const std::string& name, std::string& out) const
+CMSettingsFile::ReadStatus CMSettingsFile::QueryString(const std::string& name, std::string& out) const
 {
     const SettingValue* value = Find(name);
     if (value == nullptr)
@@ -440,16 +440,16 @@ CMRegistryKey::ReadStatus CMRegistryKey::QueryString(const std::string& name, st
     return ReadStatus::Ok;
 }
 
-bool CMRegistryKey::ReadDword(const std::string& name, uint32_t* value) const
+bool CMSettingsFile::ReadDword(const std::string& name, uint32_t* value) const
 {
     uint32_t read = 0;
-    if (value == nullptr || QueryDword(name, read) != ReadStatus::Ok)
+    if (value == nullptr || QueryWord(name, read) != ReadStatus::Ok)
         return false;
     *value = read;
     return true;
 }
 
-bool CMRegistryKey::ReadString(const std::string& name, std::string* value) const
+bool CMSettingsFile::ReadString(const std::string& name, std::string* value) const
 {
     std::string read;
     if (value == nullptr || QueryString(name, read) != ReadStatus::Ok)
@@ -458,27 +458,27 @@ bool CMRegistryKey::ReadString(const std::string& name, std::string* value) cons
     return true;
 }
 
-bool CMRegistryKey::HasValue(const std::string& name) const
+bool CMSettingsFile::HasValue(const std::string& name) const
 {
     return Find(name) != nullptr;
 }
 
-bool CMRegistryKey::WriteDword(const std::string& name, uint32_t value)
+bool CMSettingsFile::WriteDword(const std::string& name, uint32_t value)
 {
     return WriteValues({platform::MakeWordSetting(name, value)});
 }
 
-bool CMRegistryKey::WriteString(const std::string& name, const std::string& text)
+bool CMSettingsFile::WriteString(const std::string& name, const std::string& text)
 {
     return WriteValues({platform::MakeStringSetting(name, text)});
 }
 
-bool CMRegistryKey::WriteValue(const std::string& name, uint32_t type, const std::vector<uint8_t>& data)
+bool CMSettingsFile::WriteValue(const std::string& name, uint32_t type, const std::vector<uint8_t>& data)
 {
     return WriteValues({SettingValue{name, type, data}});
 }
 
-bool CMRegistryKey::WriteValues(const std::vector<SettingValue>& changes)
+bool CMSettingsFile::WriteValues(const std::vector<SettingValue>& changes)
 {
     std::vector<SettingValue> values = m_values;
     for (const SettingValue& change : changes)
@@ -503,7 +503,7 @@ bool CMRegistryKey::WriteValues(const std::vector<SettingValue>& changes)
     return true;
 }
 
-bool CMRegistryKey::Save(const std::vector<SettingValue>& values)
+bool CMSettingsFile::Save(const std::vector<SettingValue>& values)
 {
     std::string text = platform::FormatSettingsText(values);
     return platform::WriteFileAtomically(platform::FromSystemPath(m_filePath),
@@ -553,10 +553,10 @@ FileRead ReadSettingsFile(const std::string& filePath, std::string& text)
 
 } // namespace
 
-std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, bool create)
+std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create)
 {
     std::string text;
-    std::unique_ptr<CMRegistryKey> key(new CMRegistryKey(filePath));
+    std::unique_ptr<CMSettingsFile> key(new CMSettingsFile(filePath));
     switch (ReadSettingsFile(filePath, text))
     {
     case FileRead::Ok:
@@ -582,12 +582,12 @@ std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, boo
     return key;
 }
 
-std::unique_ptr<CMRegistryKey> OpenRegistryKey(const std::string& keyPath)
+std::unique_ptr<CMSettingsFile> OpenSettingsKey(const std::string& keyPath)
 {
     return OpenSettingsFile(platform::GetSettingsFilePath(keyPath), false);
 }
 
-std::unique_ptr<CMRegistryKey> CreateRegistryKey(const std::string& keyPath)
+std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& keyPath)
 {
     return OpenSettingsFile(platform::GetSettingsFilePath(keyPath), true);
 }

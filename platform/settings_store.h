@@ -6,9 +6,9 @@
 #include <vector>
 
 // The settings that the setup program writes and the game reads, kept as
-// typed values the way a registry key keeps them: each value has a name, a
-// type number and its bytes, so that a missing value, a value of the wrong
-// type and one of the wrong size stay distinct.
+// typed values: each value has a name, a type number and its bytes, so that
+// a missing value, a value of the wrong type and one of the wrong size stay
+// distinct.
 //
 // A key "Software\Maker\Product\" lives in the file
 // $XDG_CONFIG_HOME/Maker/Product/settings.conf ($XDG_CONFIG_HOME defaults to
@@ -63,7 +63,7 @@ bool MakeFolderPath(const std::string& path);
 } // namespace platform
 
 // An open settings key: the values of its file, read once when opened.
-class CMRegistryKey
+class CMSettingsFile
 {
 public:
     enum class ReadStatus
@@ -74,7 +74,7 @@ public:
         WrongSize // a word that is not 4 bytes, a text of no bytes at all
     };
 
-    virtual ~CMRegistryKey();
+    virtual ~CMSettingsFile();
 
     // A 4-byte word. False, with `value` untouched, when the value is missing,
     // of another type or another size, or the file was damaged.
@@ -86,7 +86,7 @@ public:
     bool HasValue(const std::string& name) const;
 
     // The outcome of the reads above, with the reason of a refusal.
-    ReadStatus QueryDword(const std::string& name, uint32_t& value) const;
+    ReadStatus QueryWord(const std::string& name, uint32_t& value) const;
     ReadStatus QueryString(const std::string& name, std::string& value) const;
 
     // Store a value and rewrite the file; false when the file could not be
@@ -105,9 +105,9 @@ public:
     const std::string& GetFilePath() const { return m_filePath; }
 
 private:
-    friend std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, bool create);
+    friend std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create);
 
-    explicit CMRegistryKey(std::string filePath);
+    explicit CMSettingsFile(std::string filePath);
     const platform::SettingValue* Find(const std::string& name) const;
     bool Save(const std::vector<platform::SettingValue>& values);
 
@@ -120,11 +120,11 @@ private:
 // its file does not exist. Something at the path that is no readable settings
 // file (a folder, a pipe, a file over kMaxSettingsFileBytes, a read error)
 // gives a damaged key with no values, never a wait for the file.
-std::unique_ptr<CMRegistryKey> OpenRegistryKey(const std::string& keyPath);
+std::unique_ptr<CMSettingsFile> OpenSettingsKey(const std::string& keyPath);
 // Opens the key, or makes an empty one (its folder is created; the file is
 // written with the first value). Null when the folder cannot be made or an
 // existing file cannot be read.
-std::unique_ptr<CMRegistryKey> CreateRegistryKey(const std::string& keyPath);
+std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& keyPath);
 // The same on a file named directly; with `create`, what is at the path and
 // cannot be read gives null, as the writer must not replace it.
-std::unique_ptr<CMRegistryKey> OpenSettingsFile(const std::string& filePath, bool create);
+std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create);

@@ -7,7 +7,7 @@
 #include "core/language_table.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
@@ -34,7 +34,7 @@ CMPracticeJumpScreen::CMPracticeJumpScreen(CMWindowManager* windowManager) : CMJ
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
     m_infoBar->SetColumnCount(1);
     AddChild(m_infoBar.Get());
-    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
+    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetInputDevices()->GetMouse());
 }
 
 CMPracticeJumpScreen::~CMPracticeJumpScreen() = default;
@@ -42,7 +42,7 @@ CMPracticeJumpScreen::~CMPracticeJumpScreen() = default;
 void CMPracticeJumpScreen::LoadPlayer(const std::u16string& name)
 {
     m_player.Load(GetDocumentsPath(u"Hovarin\\Players", true) + EncodeFileName(name) + u".plr");
-    GetWindowManager()->GetDirectInput()->GetMouse()->SetSensitivity(m_player.GetMouseSensitivity());
+    GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(m_player.GetMouseSensitivity());
 }
 
 bool CMPracticeJumpScreen::SetBib(const std::u16string& name, const std::u16string& variant, bool custom)
@@ -169,7 +169,7 @@ void CMPracticeJumpScreen::ShowJumperPanels(bool show)
 
 void CMPracticeJumpScreen::StoreMouseSensitivity()
 {
-    m_player.SetMouseSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
+    m_player.SetMouseSensitivity(GetWindowManager()->GetInputDevices()->GetMouse()->GetSensitivity());
 }
 
 void CMPracticeJumpScreen::SaveSettings()

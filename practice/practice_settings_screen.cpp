@@ -15,7 +15,7 @@
 #include "core/xml_element.h"
 #include "core/xml_file.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/bitmap_font.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"

@@ -4,7 +4,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "frontend/kept_file.h"
@@ -82,7 +82,7 @@ std::u16string CMReplayJumpScreen::LoadCameraSettings()
     }
     CMJumpView* view = GetView();
     view->SelectCamera(static_cast<int32_t>(m_settings.GetCamera()));
-    GetWindowManager()->GetDirectInput()->GetMouse()->SetSensitivity(m_settings.GetSensitivity());
+    GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(m_settings.GetSensitivity());
     for (uint32_t i = 0; i < CMReplaySettings::kCameraCount; ++i)
     {
         view->SetCameraZoomSetting(i, m_settings.GetZoom(i));
@@ -157,7 +157,7 @@ void CMReplayJumpScreen::ShowJumperPanels(bool show)
 
 void CMReplayJumpScreen::StoreMouseSensitivity()
 {
-    m_settings.SetSensitivity(GetWindowManager()->GetDirectInput()->GetMouse()->GetSensitivity());
+    m_settings.SetSensitivity(GetWindowManager()->GetInputDevices()->GetMouse()->GetSensitivity());
 }
 
 void CMReplayJumpScreen::SaveSettings()

@@ -3,7 +3,7 @@
 #include "core/language_table.h"
 #include "core/search_filter.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/buttons.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"

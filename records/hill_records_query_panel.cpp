@@ -13,7 +13,7 @@
 #include "frontend/front_end.h"
 #include "frontend/replay_info_target.h"
 #include "frontend/screen_log.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/button_group.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"

@@ -7,7 +7,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
 #include "frontend/screen_log.h"
 #include "gui/buttons.h"

@@ -2,7 +2,7 @@
 
 #include "core/search_filter.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"

@@ -6,7 +6,7 @@
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/net/server_requests.h"
 #include "engine/net/server_settings.h"
 #include "frontend/front_end.h"

@@ -153,7 +153,7 @@ CMAdapterList::CMAdapterList()
 {
     std::vector<platform::DisplayAdapter> displays;
     if (!platform::EnumerateDisplayAdapters(displays))
-        throw CMExceptionD3DCreate9();
+        throw CMExceptionAdapterList();
     Enumerate(displays);
 }
 

@@ -101,7 +101,7 @@ std::string MakeAdapterName(const std::string& description, uint32_t index);
 class CMAdapterList
 {
 public:
-    // Lists the displays; CMExceptionD3DCreate9 when the video system does not
+    // Lists the displays; CMExceptionAdapterList when the video system does not
     // start.
     CMAdapterList();
     // The list of these displays, in their order.

@@ -12,12 +12,12 @@ namespace setup
 
 namespace setup_message
 {
-const char* const kAdaptersFailed = "Failed to enumerate Direct3D8 video adapters!";
-const char* const kNoAdapters = "Could not find valid Direct3D video adapters!";
-const char* const kDriversFailed = "Failed to enumerate DirectSound drivers!";
-const char* const kNoDrivers = "Could not find valid DirectSound drivers!";
+const char* const kAdaptersFailed = "Failed to enumerate display adapters!";
+const char* const kNoAdapters = "Could not find valid display adapters!";
+const char* const kDriversFailed = "Failed to enumerate sound devices!";
+const char* const kNoDrivers = "Could not find valid sound devices!";
 const char* const kNoLanguages = "Could not find valid HVR4 language files!";
-const char* const kSaveFailed = "Failed to save the settings to system registry!";
+const char* const kSaveFailed = "Failed to save the settings to the settings file!";
 
 std::string LanguageNotFound(const std::string& name)
 {
@@ -109,7 +109,7 @@ bool CMSetupDialog::OnInitDialog()
     {
         m_adapters = m_sources.MakeAdapterList();
     }
-    catch (const CMExceptionD3DCreate9&)
+    catch (const CMExceptionAdapterList&)
     {
         return Stop(setup_message::kAdaptersFailed);
     }
@@ -133,7 +133,7 @@ bool CMSetupDialog::OnInitDialog()
     choice.soundDriver = m_soundDrivers->GetCount() >= 2 ? 1 : 0;
     choice.language = std::max(m_languages->Find("English"), 0);
     choice.mode = m_adapters->GetAdapter(choice.adapter).GetDefaultMode();
-    if (std::unique_ptr<CMRegistryKey> key = OpenRegistryKey(kSettingsKeyPath))
+    if (std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kSettingsKeyPath))
         ReadStoredChoice(*key, choice);
     const int32_t preselected = m_languages->Find(m_preselectedLanguage);
     if (preselected >= 0)
@@ -150,7 +150,7 @@ bool CMSetupDialog::OnInitDialog()
     return true;
 }
 
-void CMSetupDialog::ReadStoredChoice(const CMRegistryKey& key, Choice& choice) const
+void CMSetupDialog::ReadStoredChoice(const CMSettingsFile& key, Choice& choice) const
 {
     // Each stored value that reads and fits replaces its default; the reads
     // of a damaged file all fail, so it opens on the defaults.

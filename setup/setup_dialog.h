@@ -11,7 +11,7 @@
 #include "setup/setup_values.h"
 #include "setup/sound_driver_list.h"
 
-class CMRegistryKey;
+class CMSettingsFile;
 
 // The setup program's dialog without its window: the lists it offers, the
 // state of every control (items, selection, enabled, checked), the rules that
@@ -64,7 +64,7 @@ class CMSetupSources
 {
 public:
     virtual ~CMSetupSources();
-    // CMExceptionD3DCreate9 when the displays cannot be listed.
+    // CMExceptionAdapterList when the displays cannot be listed.
     virtual std::unique_ptr<CMAdapterList> MakeAdapterList();
     // CMExceptionDSEnumerate when the outputs cannot be listed.
     virtual std::unique_ptr<CMSoundDriverList> MakeSoundDriverList();
@@ -77,12 +77,12 @@ public:
 // The messages, as the user reads them.
 namespace setup_message
 {
-extern const char* const kAdaptersFailed; // "Failed to enumerate Direct3D8 video adapters!"
-extern const char* const kNoAdapters;     // "Could not find valid Direct3D video adapters!"
-extern const char* const kDriversFailed;  // "Failed to enumerate DirectSound drivers!"
-extern const char* const kNoDrivers;      // "Could not find valid DirectSound drivers!"
+extern const char* const kAdaptersFailed; // "Failed to enumerate display adapters!"
+extern const char* const kNoAdapters;     // "Could not find valid display adapters!"
+extern const char* const kDriversFailed;  // "Failed to enumerate sound devices!"
+extern const char* const kNoDrivers;      // "Could not find valid sound devices!"
 extern const char* const kNoLanguages;    // "Could not find valid HVR4 language files!"
-extern const char* const kSaveFailed;     // "Failed to save the settings to system registry!"
+extern const char* const kSaveFailed;     // "Failed to save the settings to the settings file!"
 // A language named on the command line that has no file; the dialog opens on
 // the stored or default language.
 std::string LanguageNotFound(const std::string& name);
@@ -175,7 +175,7 @@ private:
     };
 
     bool Stop(const char* message);
-    void ReadStoredChoice(const CMRegistryKey& key, Choice& choice) const;
+    void ReadStoredChoice(const CMSettingsFile& key, Choice& choice) const;
     CMListState& List(ListControl list) { return m_lists[static_cast<size_t>(list)]; }
     CMButtonState& Button(ButtonControl button) { return m_buttons[static_cast<size_t>(button)]; }
     void CheckOnly(ButtonControl button);

@@ -13,7 +13,7 @@
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"

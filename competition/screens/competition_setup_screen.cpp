@@ -12,7 +12,7 @@
 #include "core/text_conversion.h"
 #include "core/time_of_day.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"

@@ -16,7 +16,7 @@
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
 #include "frontend/screen_log.h"
@@ -84,7 +84,7 @@ template <typename Entrant> void SortByRank(std::vector<Entrant*>& entrants)
 CMCupStandingsScreen::CMCupStandingsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
 {
     CMWindowManager* windowManager = GetWindowManager();
-    const float f = windowManager->GetD3DDevice()->GetUiScale();
+    const float f = windowManager->GetRenderDevice()->GetUiScale();
     for (const Header& header : kHeaders)
     {
         const std::u16string text = header.key != nullptr ? Text(header.key) : std::u16string(header.literal);

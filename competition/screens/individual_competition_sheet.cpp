@@ -9,7 +9,7 @@
 #include "core/date.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/colour_functions.h"

@@ -9,7 +9,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
@@ -40,7 +40,7 @@ CMIndividualJumpScreen::CMIndividualJumpScreen(CMWindowManager* windowManager)
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
     m_duelFirst.Reset(new CMJumperResultPanel(windowManager, true));
     m_duelSecond.Reset(new CMJumperResultPanel(windowManager, false));
-    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
+    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetInputDevices()->GetMouse());
     AddChild(m_infoBar.Get());
     AddChild(m_duelFirst.Get());
     AddChild(m_duelSecond.Get());
@@ -144,7 +144,7 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     m_personalRecord = 0.0f;
     if (player != nullptr)
     {
-        GetWindowManager()->GetDirectInput()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
+        GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
         if (const CMPersonalHillRecord* record = player->FindHillRecord(hill.GetId()))
             m_personalRecord = record->GetLength();
         LoadPlayerCameras(*player, *GetView());

@@ -60,7 +60,7 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     }
     const std::u16string ok = texts.GetText(u"OK");
     m_errorBox.Reset(
-        new CMMessageBox2(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
+        new CMTwoLineMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
     m_saveChooser.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"WC010"), 500.0f, 10, 40,
                                              frontEnd->GetSaveGameFiles(), this,
                                              &CMOfflineCupMenu::OnSaveChosen));

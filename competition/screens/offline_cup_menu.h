@@ -9,7 +9,7 @@
 
 class CMFileNameDialog;
 class CMFrontEnd;
-class CMMessageBox2;
+class CMTwoLineMessageBox;
 class CMTextButton;
 
 // Screen 1, the hub of the offline season: starts a new season (event 15),
@@ -38,7 +38,7 @@ public:
 
     CMTextButton* GetButton(const std::u16string& key) const;
     CMFileNameDialog* GetSaveChooser() const { return m_saveChooser.Get(); }
-    CMMessageBox2* GetErrorBox() const { return m_errorBox.Get(); }
+    CMTwoLineMessageBox* GetErrorBox() const { return m_errorBox.Get(); }
 
 private:
     struct Entry
@@ -50,7 +50,7 @@ private:
 
     CMFrontEnd* m_owner;
     std::vector<Entry> m_buttons;
-    CMCountedPtr<CMMessageBox2> m_errorBox;
+    CMCountedPtr<CMTwoLineMessageBox> m_errorBox;
     CMCountedPtr<CMFileNameDialog> m_saveChooser;
     std::u16string m_savePath;
 };

@@ -80,7 +80,7 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
     m_messageBox.Reset(
         new CMMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
     m_failureBox.Reset(
-        new CMMessageBox2(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
+        new CMTwoLineMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
     m_loadDialog.Reset(new CMFileNameDialog(windowManager, Text(u"WC010"), 500.0f, 10, 40,
                                             frontEnd->GetSaveGameFiles(), this,
                                             &CMOfflineGameScreen::OnLoadDialogClosed));

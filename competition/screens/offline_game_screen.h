@@ -13,7 +13,7 @@ class CMFileNameDialog;
 class CMFileWatcher;
 class CMFrontEnd;
 class CMMessageBox;
-class CMMessageBox2;
+class CMTwoLineMessageBox;
 class CMNameListDialog;
 class CMSyncDialog;
 class CMTextButton;
@@ -75,7 +75,7 @@ public:
     const std::u16string& GetTitleText() const { return m_titleText; }
     CMCompetitionHillPanel* GetHillPanel() const { return m_hillPanel.Get(); }
     CMMessageBox* GetMessageBox() const { return m_messageBox.Get(); }
-    CMMessageBox2* GetFailureBox() const { return m_failureBox.Get(); }
+    CMTwoLineMessageBox* GetFailureBox() const { return m_failureBox.Get(); }
     CMFileNameDialog* GetLoadDialog() const { return m_loadDialog.Get(); }
     CMNameListDialog* GetSaveDialog() const { return m_saveDialog.Get(); }
     CMSyncDialog* GetSyncDialog() const { return m_syncDialog.Get(); }
@@ -98,7 +98,7 @@ private:
     CMFrontEnd* m_owner;
     std::vector<Button> m_buttons;
     CMCountedPtr<CMMessageBox> m_messageBox;
-    CMCountedPtr<CMMessageBox2> m_failureBox;
+    CMCountedPtr<CMTwoLineMessageBox> m_failureBox;
     CMCountedPtr<CMFileNameDialog> m_loadDialog;
     CMCountedPtr<CMNameListDialog> m_saveDialog;
     CMCountedPtr<CMSyncDialog> m_syncDialog;

@@ -6,7 +6,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/dim_overlay.h"
@@ -40,7 +40,7 @@ CMSyncDialog::CMSyncDialog(CMWindowManager* windowManager, const CMDialogHandler
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_owner(owner)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    const float a = windowManager->GetD3DDevice()->GetUiScale();
+    const float a = windowManager->GetRenderDevice()->GetUiScale();
     m_overlay.Reset(new CMDimOverlay(windowManager));
     m_overlay->SetColour(0x000000u);
     m_overlay->SetAlpha(85);

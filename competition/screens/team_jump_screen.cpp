@@ -10,7 +10,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
@@ -43,7 +43,7 @@ CMTeamJumpScreen::CMTeamJumpScreen(CMWindowManager* windowManager)
     : CMPlayerJumpScreen(windowManager), m_jumpBib(&m_teamBibs[0])
 {
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
-    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetDirectInput()->GetMouse());
+    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetInputDevices()->GetMouse());
     AddChild(m_infoBar.Get());
 }
 
@@ -147,7 +147,7 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     m_personalRecord = 0.0f;
     if (player != nullptr)
     {
-        GetWindowManager()->GetDirectInput()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
+        GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
         if (const CMPersonalHillRecord* record = player->FindHillRecord(hill.GetId()))
             m_personalRecord = record->GetLength();
         LoadPlayerCameras(*player, *GetView());

@@ -4,7 +4,7 @@
 
 #include "competition/screens/individual_result_rows.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
 #include "gui/widget_sheet.h"

@@ -6,7 +6,7 @@
 #include "core/exception.h"
 #include "engine/app/lazy_child_index.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "platform/input_messages.h"
 
@@ -471,7 +471,7 @@ bool CMUiElement::HitTest(float x, float y) const
     {
         return false;
     }
-    CMD3DDevice* device = m_windowManager->GetD3DDevice();
+    CMRenderDevice* device = m_windowManager->GetRenderDevice();
     if (!device->GetCursor()->IsVisible())
     {
         // Only elements that cover the whole screen (or do not clip) are hit.

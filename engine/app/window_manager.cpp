@@ -7,8 +7,8 @@
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
-#include "engine/graphics/d3d_device.h"
-#include "engine/app/direct_input.h"
+#include "engine/graphics/render_device.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/main_window_link.h"
 #include "engine/app/mouse.h"
 #include "engine/net/network.h"
@@ -87,9 +87,9 @@ CMWindowManager::CMWindowManager(CMMainWindowLink* link) : m_storedError(std::u1
 {
     m_clock.Reset(new CMClock());
     m_languageTable.Reset(new CMLanguageTable());
-    m_d3dDevice.Reset(new CMD3DDevice());
+    m_d3dDevice.Reset(new CMRenderDevice());
     m_soundDevice.Reset(new CMSoundDevice());
-    m_directInput.Reset(new CMDirectInput());
+    m_inputDevices.Reset(new CMInputDevices());
     m_network.Reset(new CMNetwork());
 }
 
@@ -341,7 +341,7 @@ void CMWindowManager::Frame()
         PreciseSleep(kShortestFrame - delta);
     }
     m_network->Tick(delta);
-    if (CMMouse* mouse = m_directInput->GetMouse())
+    if (CMMouse* mouse = m_inputDevices->GetMouse())
     {
         mouse->UpdateFrame();
     }

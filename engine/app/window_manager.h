@@ -15,8 +15,8 @@
 #include "engine/app/bound_method.h"
 
 class CMClock;
-class CMD3DDevice;
-class CMDirectInput;
+class CMRenderDevice;
+class CMInputDevices;
 class CMLanguageTable;
 class CMMainWindowLink;
 class CMNetwork;
@@ -65,7 +65,7 @@ private:
     bool m_set;
 };
 
-// The application core: owns the devices and services (Direct3D device,
+// The application core: owns the devices and services (render device,
 // sound device, raw mouse, network, language table, clock), holds the root of
 // the UI tree and the elements that receive input specially, and runs the
 // window manager thread, a loop of frames that takes the input queued by the
@@ -76,7 +76,7 @@ private:
 class CMWindowManager
 {
 public:
-    // Creates the clock, language table, Direct3D device, sound device, raw
+    // Creates the clock, language table, render device, sound device, raw
     // input and network, none initialised yet.
     explicit CMWindowManager(CMMainWindowLink* link);
     virtual ~CMWindowManager();
@@ -84,9 +84,9 @@ public:
     CMWindowManager(const CMWindowManager&) = delete;
     CMWindowManager& operator=(const CMWindowManager&) = delete;
 
-    CMD3DDevice* GetD3DDevice() const { return m_d3dDevice.Get(); }
+    CMRenderDevice* GetRenderDevice() const { return m_d3dDevice.Get(); }
     CMSoundDevice* GetSoundDevice() const { return m_soundDevice.Get(); }
-    CMDirectInput* GetDirectInput() const { return m_directInput.Get(); }
+    CMInputDevices* GetInputDevices() const { return m_inputDevices.Get(); }
     CMNetwork* GetNetwork() const { return m_network.Get(); }
     CMLanguageTable* GetLanguageTable() const { return m_languageTable.Get(); }
     CMClock* GetClock() const { return m_clock.Get(); }
@@ -203,9 +203,9 @@ private:
     uint32_t m_lastMouseX = 0;
     uint32_t m_lastMouseY = 0;
     std::atomic<uint8_t> m_lastModifiers{0};
-    CMCountedPtr<CMD3DDevice> m_d3dDevice;
+    CMCountedPtr<CMRenderDevice> m_d3dDevice;
     CMCountedPtr<CMSoundDevice> m_soundDevice;
-    CMCountedPtr<CMDirectInput> m_directInput;
+    CMCountedPtr<CMInputDevices> m_inputDevices;
     CMCountedPtr<CMNetwork> m_network;
     CMCountedPtr<CMLanguageTable> m_languageTable;
     CMCountedPtr<CMClock> m_clock;

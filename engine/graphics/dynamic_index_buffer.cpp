@@ -1,12 +1,12 @@
 #include "engine/graphics/dynamic_index_buffer.h"
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 
-CMDynamicIndexBuffer::CMDynamicIndexBuffer(CMD3DDevice* device, uint32_t capacity) : m_capacity(capacity)
+CMDynamicIndexBuffer::CMDynamicIndexBuffer(CMRenderDevice* device, uint32_t capacity) : m_capacity(capacity)
 {
     if (device == nullptr || capacity == 0)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     m_buffer = device->CreateIndexBuffer(capacity * 2, platform::BufferUsage::Dynamic);
 }
 
@@ -15,7 +15,7 @@ CMDynamicIndexBuffer::~CMDynamicIndexBuffer() = default;
 uint16_t* CMDynamicIndexBuffer::Lock(uint32_t count)
 {
     if (count > m_capacity)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     uint8_t* data = nullptr;
     if (static_cast<uint64_t>(m_writePosition) + count > m_capacity)
     {

@@ -5,7 +5,7 @@
 #include "core/counted_ptr.h"
 #include "platform/graphics_device.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 
 // A write-only buffer of 16-bit indices used like CMDynamicVertexBuffer:
 // appended with no-overwrite locks while it fits, else discarded and written
@@ -13,8 +13,8 @@ class CMD3DDevice;
 class CMDynamicIndexBuffer
 {
 public:
-    // Throws CMExceptionD3DDevice when the buffer cannot be made.
-    CMDynamicIndexBuffer(CMD3DDevice* device, uint32_t capacity);
+    // Throws CMExceptionGraphicsDevice when the buffer cannot be made.
+    CMDynamicIndexBuffer(CMRenderDevice* device, uint32_t capacity);
     virtual ~CMDynamicIndexBuffer();
     CMDynamicIndexBuffer(const CMDynamicIndexBuffer&) = delete;
     CMDynamicIndexBuffer& operator=(const CMDynamicIndexBuffer&) = delete;

@@ -1,14 +1,14 @@
 #include "engine/graphics/dynamic_vertex_buffer.h"
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 
-CMDynamicVertexBuffer::CMDynamicVertexBuffer(CMD3DDevice* device, uint32_t capacity, uint32_t format)
+CMDynamicVertexBuffer::CMDynamicVertexBuffer(CMRenderDevice* device, uint32_t capacity, uint32_t format)
     : m_capacity(capacity), m_vertexSize(platform::GetVertexSize(format)), m_format(format)
 {
     if (device == nullptr || m_vertexSize == 0 || capacity == 0 ||
         static_cast<uint64_t>(capacity) * m_vertexSize > platform::GraphicsDevice::kMaxBufferSize)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     m_buffer = device->CreateVertexBuffer(capacity * m_vertexSize, platform::BufferUsage::Dynamic);
 }
 
@@ -17,7 +17,7 @@ CMDynamicVertexBuffer::~CMDynamicVertexBuffer() = default;
 uint8_t* CMDynamicVertexBuffer::Lock(uint32_t count)
 {
     if (count > m_capacity)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     uint8_t* data = nullptr;
     if (static_cast<uint64_t>(m_writePosition) + count > m_capacity)
     {

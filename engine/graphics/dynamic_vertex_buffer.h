@@ -5,7 +5,7 @@
 #include "core/counted_ptr.h"
 #include "platform/graphics_device.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 
 // A write-only dynamic vertex buffer used as a ring: each batch is appended
 // after the last one with a no-overwrite lock while it fits, and the buffer is
@@ -14,9 +14,9 @@ class CMDynamicVertexBuffer
 {
 public:
     // Room for `capacity` vertices of a vertex format; the vertex size comes
-    // from the format. Throws CMExceptionD3DDevice when the buffer cannot be
+    // from the format. Throws CMExceptionGraphicsDevice when the buffer cannot be
     // made.
-    CMDynamicVertexBuffer(CMD3DDevice* device, uint32_t capacity, uint32_t format);
+    CMDynamicVertexBuffer(CMRenderDevice* device, uint32_t capacity, uint32_t format);
     virtual ~CMDynamicVertexBuffer();
     CMDynamicVertexBuffer(const CMDynamicVertexBuffer&) = delete;
     CMDynamicVertexBuffer& operator=(const CMDynamicVertexBuffer&) = delete;
@@ -24,7 +24,7 @@ public:
     // Locks room for `count` vertices and returns it: at the write position
     // when write position + count is within the capacity, else from vertex 0
     // with the old contents discarded. GetRangeStart tells the first vertex.
-    // Throws CMExceptionD3DDevice for a count above the capacity or a failed
+    // Throws CMExceptionGraphicsDevice for a count above the capacity or a failed
     // lock.
     uint8_t* Lock(uint32_t count);
     void Unlock();

@@ -72,7 +72,7 @@ bool Combine(uint32_t mode, uint32_t s, uint32_t& d)
 
 // The pixels live in memory until a texture takes them, so the surface needs
 // nothing of its device.
-CMImageSurface::CMImageSurface(CMD3DDevice* /*device*/, std::u16string name) : CMResource(std::move(name)) {}
+CMImageSurface::CMImageSurface(CMRenderDevice* /*device*/, std::u16string name) : CMResource(std::move(name)) {}
 
 CMImageSurface::~CMImageSurface() = default;
 
@@ -87,7 +87,7 @@ void CMImageSurface::Resize(uint32_t width, uint32_t height, bool clear)
             m_hasSurface = false;
             m_width = 0;
             m_height = 0;
-            throw CMExceptionD3DDevice();
+            throw CMExceptionGraphicsDevice();
         }
         // New pixels are not cleared (they start transparent black here).
         platform::AssignZeroedPreferringLargePages(m_pixels, static_cast<size_t>(width) * height);
@@ -128,7 +128,7 @@ void CMImageSurface::LoadImageNativeSize(CMFileReader& reader, const std::u16str
     uint32_t width = 0;
     uint32_t height = 0;
     if (!platform::ReadImageSize(bytes.data(), bytes.size(), width, height))
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     Resize(width, height, false);
     LoadDecoded(bytes, true, width, height);
     m_loadedFile = file;
@@ -139,7 +139,7 @@ void CMImageSurface::LoadDecoded(const CMByteBuffer& bytes, bool nativeSize, uin
 {
     platform::DecodedImage image;
     if (!platform::DecodeImage(bytes.data(), bytes.size(), image))
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     if (nativeSize || (image.width == width && image.height == height))
         m_pixels = std::move(image.pixels);
     else
@@ -149,7 +149,7 @@ void CMImageSurface::LoadDecoded(const CMByteBuffer& bytes, bool nativeSize, uin
 const CMLockedRect& CMImageSurface::Lock()
 {
     if (!m_hasSurface)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     m_locked.pitch = static_cast<int32_t>(m_width * 4);
     m_locked.bits = m_pixels.data();
     return m_locked;
@@ -158,7 +158,7 @@ const CMLockedRect& CMImageSurface::Lock()
 void CMImageSurface::Unlock()
 {
     if (!m_hasSurface)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
 }
 
 CMImageSurface::PixelRange CMImageSurface::ToPixels(const CMSurfaceRect* rect, uint32_t width,
@@ -200,7 +200,7 @@ void CMImageSurface::Blit(const CMImageSurface& source, const CMSurfaceRect* sou
 {
     m_modified = true;
     if (!source.m_hasSurface)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     const PixelRange from = ToPixels(sourceRect, source.m_width, source.m_height);
     const PixelRange to = ToPixels(destRect, m_width, m_height);
     // A blit within one surface reads the pixels as they were before it.
@@ -306,7 +306,7 @@ void CMImageSurface::MirrorHorizontally()
     }
 }
 
-CMImageSurfaceCache::CMImageSurfaceCache(CMD3DDevice* device) : m_device(device) {}
+CMImageSurfaceCache::CMImageSurfaceCache(CMRenderDevice* device) : m_device(device) {}
 
 CMImageSurfaceCache::~CMImageSurfaceCache() = default;
 

@@ -7,7 +7,7 @@
 #include "core/file_reader.h"
 #include "engine/graphics/resource.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 
 // A rectangle as fractions of a surface's width and height (0 .. 1). It
 // covers columns floor(W x left + 0.5) .. floor(W x right - 0.5) and rows
@@ -35,24 +35,24 @@ struct CMLockedRect
 class CMImageSurface : public CMResource
 {
 public:
-    CMImageSurface(CMD3DDevice* device, std::u16string name);
+    CMImageSurface(CMRenderDevice* device, std::u16string name);
     ~CMImageSurface() override;
 
     // A new size gets fresh pixels (not cleared); the same size is cleared
     // to transparent black when `clear` is set. A size of 0 or above the
-    // largest texture throws CMExceptionD3DDevice.
+    // largest texture throws CMExceptionGraphicsDevice.
     void Resize(uint32_t width, uint32_t height, bool clear);
     // Loads an image file scaled to the size with point sampling; nothing
     // happens when that file was loaded last at that size and the pixels were
     // not changed since. Reader errors pass on; an image that cannot be
-    // decoded throws CMExceptionD3DDevice (and the next load is not skipped).
+    // decoded throws CMExceptionGraphicsDevice (and the next load is not skipped).
     void LoadImage(CMFileReader& reader, const std::u16string& file, uint32_t width, uint32_t height);
     // The same at the image's own size (only the file name is compared).
     void LoadImageNativeSize(CMFileReader& reader, const std::u16string& file);
     // The next load reads its file even when it is the one loaded last.
     void ForgetLoadedFile() { m_loadedFile.clear(); }
 
-    // Before the first Resize: CMExceptionD3DDevice.
+    // Before the first Resize: CMExceptionGraphicsDevice.
     const CMLockedRect& Lock();
     void Unlock();
 
@@ -63,7 +63,7 @@ public:
     // source channel is first multiplied by it (s x c >> 8). Mode 0 blends by
     // the source alpha, 1 multiplies all four channels, 2 adds the colour
     // channels signed (d + s - 127) and keeps the alpha; other modes write
-    // nothing. A source without pixels throws CMExceptionD3DDevice.
+    // nothing. A source without pixels throws CMExceptionGraphicsDevice.
     void Blit(const CMImageSurface& source, const CMSurfaceRect* sourceRect, const CMSurfaceRect* destRect,
               uint32_t mode, uint32_t colour, bool transpose);
     // Copies the pixel of the source column into columns first .. last of
@@ -111,14 +111,14 @@ private:
 class CMImageSurfaceCache : public CMResourceCache
 {
 public:
-    explicit CMImageSurfaceCache(CMD3DDevice* device);
+    explicit CMImageSurfaceCache(CMRenderDevice* device);
     ~CMImageSurfaceCache() override;
 
     // Made at that size (cleared) on a miss; returned unchanged on a hit.
     CMImageSurface* GetSurface(const std::u16string& name, uint32_t width, uint32_t height);
 
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
 
 private:
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
 };

@@ -1,8 +1,8 @@
 #include "engine/graphics/quad_index_buffer.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 
-CMCountedPtr<platform::IndexBuffer> CreateQuadIndexBuffer(CMD3DDevice* device, uint32_t quads)
+CMCountedPtr<platform::IndexBuffer> CreateQuadIndexBuffer(CMRenderDevice* device, uint32_t quads)
 {
     CMCountedPtr<platform::IndexBuffer> buffer =
         device->CreateIndexBuffer(6 * quads * 2, platform::BufferUsage::Static);

@@ -8,7 +8,7 @@
 #include "core/load_timer.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_processing.h"
 #include "engine/graphics/image_surface.h"
 #include "platform/image_decoder.h"
@@ -60,7 +60,7 @@ template <typename Fill> CMTexture* FindOrAdd(CMTextureCache& cache, const std::
 
 } // namespace
 
-CMTexture::CMTexture(CMD3DDevice* device, std::u16string name) : CMResource(std::move(name)), m_device(device)
+CMTexture::CMTexture(CMRenderDevice* device, std::u16string name) : CMResource(std::move(name)), m_device(device)
 {
 }
 
@@ -89,7 +89,7 @@ void CMTexture::LoadMemory(const uint8_t* bytes, size_t size, uint32_t type, uin
     {
         m_texture.Release();
         m_opaque = false;
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     }
     ApplyColourKey(image.pixels, colourKey);
     // Sizes from the image are rounded up to powers of two.
@@ -120,7 +120,7 @@ void CMTexture::Create(uint32_t type, uint32_t width, uint32_t height)
 void CMTexture::CopyFromSurface(const CMImageSurface& surface)
 {
     if (!m_texture || !surface.HasSurface())
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
     m_opaque = false;
     // The sizes are the caller's business; only the part both have is copied.
     const uint32_t width = std::min(m_texture->GetWidth(), surface.GetWidth());
@@ -134,7 +134,7 @@ void CMTexture::CopyFromSurface(const CMImageSurface& surface)
     BuildMipLevels(*m_texture);
 }
 
-CMTextureCache::CMTextureCache(CMD3DDevice* device) : m_device(device) {}
+CMTextureCache::CMTextureCache(CMRenderDevice* device) : m_device(device) {}
 
 CMTextureCache::~CMTextureCache() = default;
 

@@ -9,7 +9,7 @@
 #include "engine/graphics/resource.h"
 #include "platform/graphics_device.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMImageSurface;
 
 // A texture of the device: 32-bit ARGB, loaded from an image file (PNG or
@@ -23,7 +23,7 @@ class CMImageSurface;
 class CMTexture : public CMResource
 {
 public:
-    CMTexture(CMD3DDevice* device, std::u16string name);
+    CMTexture(CMRenderDevice* device, std::u16string name);
     ~CMTexture() override;
 
     // Reads the file through the resource archive (gResourcePack) or the
@@ -31,17 +31,17 @@ public:
     void LoadFile(const std::u16string& file, uint32_t type, uint32_t colourKey);
     void LoadFile(CMFileReader& reader, const std::u16string& file, uint32_t type, uint32_t colourKey);
     // Replaces the texture by the decoded image. An image that cannot be
-    // decoded or made into a texture throws CMExceptionD3DDevice and leaves
+    // decoded or made into a texture throws CMExceptionGraphicsDevice and leaves
     // the texture empty.
     void LoadMemory(const uint8_t* bytes, size_t size, uint32_t type, uint32_t colourKey);
     // Replaces the texture by an empty (transparent black) one of that size.
     void Create(uint32_t type, uint32_t width, uint32_t height);
     // Copies the surface's pixels into level 0 (as far as both reach) and
-    // makes the lower levels from it. No texture: CMExceptionD3DDevice.
+    // makes the lower levels from it. No texture: CMExceptionGraphicsDevice.
     void CopyFromSurface(const CMImageSurface& surface);
 
     // Null until loaded or created.
-    platform::Texture* GetD3DTexture() const { return m_texture.Get(); }
+    platform::Texture* GetDeviceTexture() const { return m_texture.Get(); }
     uint32_t GetWidth() const { return m_texture ? m_texture->GetWidth() : 0; }
     uint32_t GetHeight() const { return m_texture ? m_texture->GetHeight() : 0; }
     // Whether every texel is known to be fully opaque: set by SetPixels
@@ -52,7 +52,7 @@ private:
     void SetPixels(std::vector<uint32_t> pixels, uint32_t width, uint32_t height, uint32_t type);
 
     CMCountedPtr<platform::Texture> m_texture;
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
     bool m_opaque = false;
 };
 
@@ -65,7 +65,7 @@ private:
 class CMTextureCache : public CMResourceCache
 {
 public:
-    explicit CMTextureCache(CMD3DDevice* device);
+    explicit CMTextureCache(CMRenderDevice* device);
     ~CMTextureCache() override;
 
     // Loads the file on a miss; a failed load leaves nothing in the cache and
@@ -76,8 +76,8 @@ public:
     // Created empty at that size on a miss; returned unchanged on a hit.
     CMTexture* CreateTexture(const std::u16string& name, uint32_t type, uint32_t width, uint32_t height);
 
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
 
 private:
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
 };

@@ -14,7 +14,7 @@ bool IsHostCharacter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-std::string ReadValue(const CMRegistryKey& key, const char* name)
+std::string ReadValue(const CMSettingsFile& key, const char* name)
 {
     std::string text;
     if (!key.ReadString(name, &text) || !IsServerValueText(text))
@@ -22,7 +22,7 @@ std::string ReadValue(const CMRegistryKey& key, const char* name)
     return text;
 }
 
-CMServerAddress ReadAddress(const CMRegistryKey& key, const char* name)
+CMServerAddress ReadAddress(const CMSettingsFile& key, const char* name)
 {
     std::string text;
     CMServerAddress address;
@@ -81,7 +81,7 @@ bool IsServerValueText(const std::string& text)
 CMServerSettings ReadServerSettings()
 {
     CMServerSettings settings;
-    const std::unique_ptr<CMRegistryKey> key = OpenRegistryKey(kServerSettingsKeyPath);
+    const std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kServerSettingsKeyPath);
     if (!key)
         return settings;
     settings.statistics = ReadAddress(*key, "Statistics Server");

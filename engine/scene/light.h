@@ -58,7 +58,7 @@ public:
     // True when the point lies behind one of the clip planes.
     bool IsClipped(float x, float y, float z) const;
 
-    const platform::Light& GetD3DLight() const { return m_light; }
+    const platform::Light& GetDeviceLight() const { return m_light; }
     float GetCosHalfTheta() const { return m_cosHalfTheta; }
     float GetCosHalfPhi() const { return m_cosHalfPhi; }
     CMScene* GetScene() const { return m_scene; }

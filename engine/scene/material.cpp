@@ -48,7 +48,7 @@ void Scale(platform::ColorValue& colour, float r, float g, float b, float a)
 
 } // namespace
 
-CMMaterial::CMMaterial(CMD3DDevice* device, std::u16string name)
+CMMaterial::CMMaterial(CMRenderDevice* device, std::u16string name)
     : CMResource(std::move(name)), m_device(device)
 {
     m_material.diffuse = Colour(0.0f, 0.0f, 0.0f, 1.0f);

@@ -7,7 +7,7 @@
 #include "engine/graphics/resource.h"
 #include "platform/graphics_types.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 
 // The lighting response of a surface: diffuse, ambient, specular and emissive
 // colours (r, g, b, a floats, 1.0 full) and a specular power. New materials
@@ -24,7 +24,7 @@ class CMD3DDevice;
 class CMMaterial : public CMResource
 {
 public:
-    CMMaterial(CMD3DDevice* device, std::u16string name);
+    CMMaterial(CMRenderDevice* device, std::u16string name);
     ~CMMaterial() override;
 
     // Reads the file through the resource archive (gResourcePack) or the
@@ -44,15 +44,15 @@ public:
     // Whether the specular r, g or b is above 0 (alpha does not count).
     bool HasSpecular() const;
 
-    const platform::Material& GetD3DMaterial() const { return m_material; }
+    const platform::Material& GetDeviceMaterial() const { return m_material; }
     const platform::ColorValue& GetDiffuse() const { return m_material.diffuse; }
     const platform::ColorValue& GetAmbient() const { return m_material.ambient; }
     const platform::ColorValue& GetSpecular() const { return m_material.specular; }
     const platform::ColorValue& GetEmissive() const { return m_material.emissive; }
     float GetPower() const { return m_material.power; }
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
 
 private:
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
     platform::Material m_material;
 };

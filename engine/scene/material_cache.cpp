@@ -2,7 +2,7 @@
 
 #include "engine/scene/material.h"
 
-CMMaterialCache::CMMaterialCache(CMD3DDevice* device) : m_device(device) {}
+CMMaterialCache::CMMaterialCache(CMRenderDevice* device) : m_device(device) {}
 
 CMMaterialCache::~CMMaterialCache() = default;
 

@@ -4,7 +4,7 @@
 
 #include "engine/graphics/resource.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMMaterial;
 
 // The device's cache of materials by file or code name. The key is the name
@@ -13,7 +13,7 @@ class CMMaterial;
 class CMMaterialCache : public CMResourceCache
 {
 public:
-    explicit CMMaterialCache(CMD3DDevice* device);
+    explicit CMMaterialCache(CMRenderDevice* device);
     ~CMMaterialCache() override;
 
     // The cached material of that file, or a new one loaded from it. A failed
@@ -23,8 +23,8 @@ public:
     // "%" names that code fills or loads and tints).
     CMMaterial* CreateMaterial(const std::u16string& name);
 
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
 
 private:
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
 };

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/device_matrix.h"
 #include "engine/graphics/dynamic_index_buffer.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
@@ -208,7 +208,7 @@ uint32_t DeviceBlendMatrices(uint32_t format)
 }
 
 // A stage's texture addressing: clamped or wrapped in each direction.
-void SetStageAddressing(CMD3DDevice* device, uint32_t sampler, bool clampU, bool clampV)
+void SetStageAddressing(CMRenderDevice* device, uint32_t sampler, bool clampU, bool clampV)
 {
     device->SetSamplerState(sampler, SamplerState::AddressU,
                             clampU ? platform::TextureAddress::Clamp : platform::TextureAddress::Wrap);
@@ -491,7 +491,7 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
                 {
                     const CMVector3 position(q.x, q.y, q.z);
                     const CMVector3 n(normal.x, normal.y, normal.z);
-                    const platform::Material& d3d = material->GetD3DMaterial();
+                    const platform::Material& d3d = material->GetDeviceMaterial();
                     PutWord(out, layout.diffuse,
                             m_scene->ComputeLighting(position, n, vertex.GetColor(0), d3d));
                     if (mode == 0)
@@ -754,7 +754,7 @@ bool CMMeshObject::DrawVisibleRuns(const CMMeshGroup& group, const CMMeshDrawBat
     uint16_t* out = m_visibleIndices->Lock(size);
     std::memcpy(out, m_visibleList.data(), size * sizeof(uint16_t));
     m_visibleIndices->Unlock();
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     CheckDeviceCall(device->SetIndices(m_visibleIndices->GetBuffer()));
     CheckDeviceCall(device->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, firstVertex,
                                                  batch.vertexCount, m_visibleIndices->GetRangeStart(),
@@ -766,7 +766,7 @@ void CMMeshObject::PairLayers(CMMeshGroup& group, const std::vector<const CMMesh
                               const std::vector<std::pair<size_t, size_t>>& runs,
                               const std::vector<uint32_t>& slots)
 {
-    const platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    const platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     if (device == nullptr || !device->DrawsLayers() || IsSkinnedFormat(group.format) ||
         (group.format & kNormal) != 0)
         return;
@@ -884,7 +884,7 @@ void CMMeshObject::Render()
     if (!m_built)
         throw CMExceptionInvalidData();
     UpdateSkinnedVertices();
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     ApplyClipPlanes();
 
     StateCache cache;
@@ -904,7 +904,7 @@ void CMMeshObject::ApplyClipPlanes()
 {
     if (m_clipPlaneMask == 0)
         return;
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     m_device->SetRenderState(RenderState::ClipPlaneEnable, m_clipPlaneMask);
     for (uint32_t i = 0; i < 6; ++i)
     {
@@ -916,36 +916,36 @@ void CMMeshObject::ApplyClipPlanes()
 namespace
 {
 
-void SetStage(CMD3DDevice* device, uint32_t stage, TextureStageState state, uint32_t value)
+void SetStage(CMRenderDevice* device, uint32_t stage, TextureStageState state, uint32_t value)
 {
     device->SetTextureStageState(stage, state, value);
 }
 
-void SetStage(CMD3DDevice* device, uint32_t stage, TextureStageState state, TextureOp op)
+void SetStage(CMRenderDevice* device, uint32_t stage, TextureStageState state, TextureOp op)
 {
     device->SetTextureStageState(stage, state, op);
 }
 
-void SetStage(CMD3DDevice* device, uint32_t stage, TextureStageState state, TextureArg arg)
+void SetStage(CMRenderDevice* device, uint32_t stage, TextureStageState state, TextureArg arg)
 {
     device->SetTextureStageState(stage, state, arg);
 }
 
-void ColourOp(CMD3DDevice* device, uint32_t stage, TextureOp op, TextureArg arg1, TextureArg arg2)
+void ColourOp(CMRenderDevice* device, uint32_t stage, TextureOp op, TextureArg arg1, TextureArg arg2)
 {
     SetStage(device, stage, TextureStageState::ColorOp, op);
     SetStage(device, stage, TextureStageState::ColorArg1, arg1);
     SetStage(device, stage, TextureStageState::ColorArg2, arg2);
 }
 
-void AlphaOp(CMD3DDevice* device, uint32_t stage, TextureOp op, TextureArg arg1, TextureArg arg2)
+void AlphaOp(CMRenderDevice* device, uint32_t stage, TextureOp op, TextureArg arg1, TextureArg arg2)
 {
     SetStage(device, stage, TextureStageState::AlphaOp, op);
     SetStage(device, stage, TextureStageState::AlphaArg1, arg1);
     SetStage(device, stage, TextureStageState::AlphaArg2, arg2);
 }
 
-void DisableStage(CMD3DDevice* device, uint32_t stage)
+void DisableStage(CMRenderDevice* device, uint32_t stage)
 {
     SetStage(device, stage, TextureStageState::ColorOp, TextureOp::Disable);
     SetStage(device, stage, TextureStageState::AlphaOp, TextureOp::Disable);
@@ -954,7 +954,7 @@ void DisableStage(CMD3DDevice* device, uint32_t stage)
 // The texture stages for a vertex format's coordinate sets (bits 0x100 and
 // 0x200) and a multi-texture mode, from stage `first` on (a second layer's
 // chain starts at platform::kLayerStage).
-void ApplyStageSetup(CMD3DDevice* device, uint32_t sets, uint32_t mode, uint32_t first = 0)
+void ApplyStageSetup(CMRenderDevice* device, uint32_t sets, uint32_t mode, uint32_t first = 0)
 {
     const TextureArg current = TextureArg::Current;
     const TextureArg temp = TextureArg::Temp;
@@ -1019,13 +1019,13 @@ void ApplyStageSetup(CMD3DDevice* device, uint32_t sets, uint32_t mode, uint32_t
 
 void CMMeshObject::ApplyLayer(const CMMeshDrawBatch& layer, uint32_t sets, uint32_t vertexOffset)
 {
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     ApplyStageSetup(m_device, sets, layer.multiTextureMode, platform::kLayerStage);
     for (uint32_t stage = 0; stage < 2; ++stage)
     {
         const uint32_t sampler = platform::kLayerStage + stage;
         CMTexture* texture = layer.textures[stage].Get();
-        CheckDeviceCall(device->SetTexture(sampler, texture != nullptr ? texture->GetD3DTexture() : nullptr));
+        CheckDeviceCall(device->SetTexture(sampler, texture != nullptr ? texture->GetDeviceTexture() : nullptr));
         // Filtered as the first layer's stage of the same number.
         m_device->CopySamplerFiltering(stage, sampler);
         SetStageAddressing(m_device, sampler, layer.clampU[stage], layer.clampV[stage]);
@@ -1037,7 +1037,7 @@ void CMMeshObject::ApplyLayer(const CMMeshDrawBatch& layer, uint32_t sets, uint3
 
 void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
 {
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     const bool skinned = static_cast<bool>(group.dynamicBuffer);
     const uint32_t format = skinned ? group.dynamicBuffer->GetFormat() : group.staticBuffer->format;
     const uint32_t vertexSize =
@@ -1158,7 +1158,7 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
             if (texture != cache.textures[stage])
             {
                 CheckDeviceCall(
-                    device->SetTexture(stage, texture != nullptr ? texture->GetD3DTexture() : nullptr));
+                    device->SetTexture(stage, texture != nullptr ? texture->GetDeviceTexture() : nullptr));
                 cache.textures[stage] = texture;
             }
             SetStageAddressing(m_device, stage, batch.clampU[stage], batch.clampV[stage]);
@@ -1168,7 +1168,7 @@ void CMMeshObject::DrawGroup(const CMMeshGroup& group, StateCache& cache)
         if (hasNormal && material != cache.material)
         {
             if (material != nullptr)
-                CheckDeviceCall(device->SetMaterial(material->GetD3DMaterial()));
+                CheckDeviceCall(device->SetMaterial(material->GetDeviceMaterial()));
             cache.material = material;
         }
         m_device->SetRenderState(RenderState::SpecularEnable,

@@ -10,7 +10,7 @@
 #include "core/xml_attribute_readers.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ CMVertexComponent Component(CMVertexComponent first, uint32_t step)
     return static_cast<CMVertexComponent>(static_cast<uint32_t>(first) + step);
 }
 
-// Direct3D knows at most eight texture coordinate sets.
+// The model files name at most eight texture coordinate sets.
 constexpr uint32_t kMaxTextureSets = 8;
 
 } // namespace
@@ -234,7 +234,7 @@ const std::u16string& CMModelVertex::GetBone(uint32_t i) const
 
 CMModelBatch::CMModelBatch(std::u16string name, uint32_t vertexFormatFlags)
     : m_name(std::move(name)), m_vertexFormatFlags(vertexFormatFlags),
-      m_vertexFormat(new CMVertexFormat(vertexFormatFlags)), m_mipLodBias(CMD3DDevice::GetDefaultMipLodBias())
+      m_vertexFormat(new CMVertexFormat(vertexFormatFlags)), m_mipLodBias(CMRenderDevice::GetDefaultMipLodBias())
 {
 }
 

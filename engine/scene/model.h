@@ -14,7 +14,7 @@
 
 class CMXmlElement;
 
-// Vertex format flags of the model files (the Direct3D FVF bits).
+// Vertex format flags of the model files (the bit values the files store).
 namespace fvf = platform::vertex_format;
 
 // The components of a model vertex, in record order.

@@ -3,7 +3,7 @@
 #include "core/load_timer.h"
 #include "engine/scene/model.h"
 
-CMModelCache::CMModelCache(CMD3DDevice* device) : m_device(device) {}
+CMModelCache::CMModelCache(CMRenderDevice* device) : m_device(device) {}
 
 CMModelCache::~CMModelCache() = default;
 

@@ -4,7 +4,7 @@
 
 #include "engine/graphics/resource.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMModel;
 
 // The device's cache of 3-D models by file or code name. The key is the name
@@ -13,7 +13,7 @@ class CMModel;
 class CMModelCache : public CMResourceCache
 {
 public:
-    explicit CMModelCache(CMD3DDevice* device);
+    explicit CMModelCache(CMRenderDevice* device);
     ~CMModelCache() override;
 
     // The cached model of that file, or a new one loaded from the file
@@ -24,8 +24,8 @@ public:
     // finish (names beginning with "%").
     CMModel* CreateModel(const std::u16string& name);
 
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
 
 private:
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMScene;
 
 // Anything a scene draws in 3-D. The scene lists its visible objects ordered
@@ -41,11 +41,11 @@ public:
     uint32_t GetRenderOrder() const { return m_renderOrder; }
 
     CMScene* GetScene() const { return m_scene; }
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
 
 protected:
     CMScene* m_scene;
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
 
 private:
     uint32_t m_renderOrder = 0;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/graphics/creation_number.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/device_matrix.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
@@ -44,7 +44,7 @@ float Attenuation(const platform::Light& light, float distance)
 // outer cone, else the factor (1 inside the inner cone).
 bool SpotFactor(const CMLight& light, const CMVector3& toPoint, float& factor)
 {
-    const platform::Light& d3d = light.GetD3DLight();
+    const platform::Light& d3d = light.GetDeviceLight();
     const float c = toPoint.Dot(CMVector3(d3d.direction.x, d3d.direction.y, d3d.direction.z));
     const float cosPhi = light.GetCosHalfPhi();
     const float cosTheta = light.GetCosHalfTheta();
@@ -62,7 +62,7 @@ bool SpotFactor(const CMLight& light, const CMVector3& toPoint, float& factor)
 bool LightAtPoint(const CMLight& light, const CMVector3& p, const CMVector3& atLight, float& strength,
                   CMVector3& direction)
 {
-    const platform::Light& d3d = light.GetD3DLight();
+    const platform::Light& d3d = light.GetDeviceLight();
     strength = 1.0f;
     if (d3d.type != platform::LightType::Point && d3d.type != platform::LightType::Spot)
     {
@@ -95,7 +95,7 @@ uint32_t ToByte(float value)
 
 } // namespace
 
-CMScene::CMScene(CMD3DDevice* device)
+CMScene::CMScene(CMRenderDevice* device)
     : m_spriteRenderer(device->GetSpriteRenderer()), m_device(device), m_sequence(NextCreationNumber())
 {
     m_viewport.x = 0;
@@ -181,7 +181,7 @@ CMMatrix4 CMScene::GetProjection(float depthOffset) const
 
 void CMScene::SetProjection(float depthOffset)
 {
-    CheckDeviceCall(m_device->GetDirect3DDevice()->SetTransform(platform::TransformSlot::Projection,
+    CheckDeviceCall(m_device->GetGraphicsDevice()->SetTransform(platform::TransformSlot::Projection,
                                                                 ToDeviceMatrix(GetProjection(depthOffset))));
 }
 
@@ -214,7 +214,7 @@ void CMScene::RemoveLight(CMLight* light)
 
 void CMScene::SetViewport()
 {
-    CheckDeviceCall(m_device->GetDirect3DDevice()->SetViewport(m_viewport));
+    CheckDeviceCall(m_device->GetGraphicsDevice()->SetViewport(m_viewport));
 }
 
 void CMScene::UpdateFrustum()
@@ -278,7 +278,7 @@ void CMScene::GetWidenedFrustumPlane(uint32_t index, float (&plane)[4]) const
 
 void CMScene::Render()
 {
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     UpdateFrustum();
     SetViewport();
     // Depth and stencil of the scene's rectangle only: the colour is what the
@@ -378,7 +378,7 @@ bool CMScene::DrawHeldBackdrop()
 
 void CMScene::SetupLights(float x, float y, float z, bool preLit)
 {
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     const CMVector3 p(x, y, z);
 
     platform::Light slots[kCombinedSlots];
@@ -406,7 +406,7 @@ void CMScene::SetupLights(float x, float y, float z, bool preLit)
             continue;
         if (light->IsClipped(x, y, z))
             continue;
-        const platform::Light& d3d = light->GetD3DLight();
+        const platform::Light& d3d = light->GetDeviceLight();
         const CMVector3 position(d3d.position.x, d3d.position.y, d3d.position.z);
         if (!light->IsCombined())
         {
@@ -492,7 +492,7 @@ uint32_t CMScene::ComputeLighting(float x, float y, float z, float nx, float ny,
         CMVector3 direction;
         if (!LightAtPoint(*light, p, n, s, direction))
             continue;
-        const platform::Light& d3d = light->GetD3DLight();
+        const platform::Light& d3d = light->GetDeviceLight();
 
         float k = n.IsZero() ? 1.0f : std::max(0.0f, -direction.Dot(n));
         float a = 1.0f - k;

@@ -9,7 +9,7 @@
 #include "core/vector.h"
 #include "platform/graphics_types.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMFog;
 class CMLight;
 class CMRenderObject;
@@ -48,7 +48,7 @@ public:
     // How many combined directional lights a draw batch gets at most.
     static constexpr uint32_t kCombinedSlots = 7;
 
-    explicit CMScene(CMD3DDevice* device);
+    explicit CMScene(CMRenderDevice* device);
     virtual ~CMScene();
     CMScene(const CMScene&) = delete;
     CMScene& operator=(const CMScene&) = delete;
@@ -146,7 +146,7 @@ public:
                                material);
     }
 
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
 
 private:
     struct RenderEntry
@@ -165,7 +165,7 @@ private:
     CMVector3 m_eye;
     platform::Viewport m_viewport;
     CMSpriteRenderer* m_spriteRenderer;
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
     bool m_visible = false;
     float m_fieldOfView = 1.5f;
     float m_aspect = 1.0f;

@@ -1,6 +1,6 @@
 #include "engine/scene/stencil_mesh_object.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 
 CMStencilMeshObject::CMStencilMeshObject(CMScene* scene, const std::u16string& modelFile,
                                          CMSkeleton* skeleton, const CMMatrix4* transform, bool preLight)

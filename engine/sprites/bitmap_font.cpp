@@ -11,7 +11,7 @@
 #include "core/vector.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/model.h"
 #include "engine/sprites/sprite_group.h"
@@ -52,7 +52,7 @@ CMFontGlyphSprite::~CMFontGlyphSprite() = default;
 
 CMFontGlyph::~CMFontGlyph() = default;
 
-CMBitmapFont::CMBitmapFont(CMD3DDevice* device, const std::u16string& file)
+CMBitmapFont::CMBitmapFont(CMRenderDevice* device, const std::u16string& file)
     : CMResource(file), m_device(device)
 {
     if (m_device == nullptr || gResourcePack == nullptr)

@@ -9,7 +9,7 @@
 #include "core/counted_ptr.h"
 #include "engine/graphics/resource.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMMatrix4;
 class CMModel;
 class CMSpriteGroup;
@@ -83,7 +83,7 @@ public:
     // CMExceptionInvalidFile "Invalid file: " + file; a size that is not
     // above 0 or a second glyph of one code: CMExceptionInvalidData; missing
     // attributes and bad numbers throw the readers' errors.
-    CMBitmapFont(CMD3DDevice* device, const std::u16string& file);
+    CMBitmapFont(CMRenderDevice* device, const std::u16string& file);
     ~CMBitmapFont() override;
 
     // A new sprite group of natural size at (0, 0) holding one quad per glyph
@@ -128,5 +128,5 @@ private:
 
     float m_size = 0.0f;
     std::map<char16_t, CMCountedPtr<CMFontGlyph>> m_glyphs;
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
 };

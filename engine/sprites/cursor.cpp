@@ -1,11 +1,11 @@
 #include "engine/sprites/cursor.h"
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
 
-CMCursor::CMCursor(CMD3DDevice* device) : m_device(device) {}
+CMCursor::CMCursor(CMRenderDevice* device) : m_device(device) {}
 
 CMCursor::~CMCursor() = default;
 

@@ -5,12 +5,12 @@
 
 #include "core/counted_ptr.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMSpriteQuad;
 
 // The mouse pointer the game draws itself: a sprite whose top-left corner
 // (the hot spot) follows the mouse on the virtual screen, drawn in front of
-// every element. Held by the Direct3D device.
+// every element. Held by the render device.
 //
 // Visible while the current screen asks for it or a modal box forces it. While
 // it is hidden the window manager drops mouse moves and elements are hit only
@@ -18,7 +18,7 @@ class CMSpriteQuad;
 class CMCursor
 {
 public:
-    explicit CMCursor(CMD3DDevice* device);
+    explicit CMCursor(CMRenderDevice* device);
     virtual ~CMCursor();
 
     CMCursor(const CMCursor&) = delete;
@@ -57,7 +57,7 @@ private:
     bool m_modalOverride = false;
     bool m_screenRequest = false;
     CMCountedPtr<CMSpriteQuad> m_sprite;
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
     float m_x = 0.0f;
     float m_y = 0.0f;
 };

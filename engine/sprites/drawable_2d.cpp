@@ -1,8 +1,8 @@
 #include "engine/sprites/drawable_2d.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 
-CMDrawable2D::CMDrawable2D(CMD3DDevice* device)
+CMDrawable2D::CMDrawable2D(CMRenderDevice* device)
     : m_device(device), m_renderer(device != nullptr ? device->GetSpriteRenderer() : nullptr)
 {
 }

@@ -4,7 +4,7 @@
 
 #include "core/matrix.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMSpriteRenderer;
 
 // Something the sprite renderer draws: a layer, an origin, a colour and
@@ -19,7 +19,7 @@ class CMDrawable2D
 {
 public:
     // Takes the device's sprite renderer.
-    explicit CMDrawable2D(CMD3DDevice* device);
+    explicit CMDrawable2D(CMRenderDevice* device);
     virtual ~CMDrawable2D();
     CMDrawable2D(const CMDrawable2D&) = delete;
     CMDrawable2D& operator=(const CMDrawable2D&) = delete;
@@ -55,7 +55,7 @@ public:
     float GetWidth() const { return m_width; }
     float GetHeight() const { return m_height; }
     bool IsVisible() const { return m_visible; }
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
     CMSpriteRenderer* GetRenderer() const { return m_renderer; }
 
 protected:
@@ -64,6 +64,6 @@ protected:
     float m_width = 0.0f;
     float m_height = 0.0f;
     bool m_visible = false;
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
     CMSpriteRenderer* m_renderer;
 };

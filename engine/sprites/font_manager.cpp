@@ -4,7 +4,7 @@
 
 #include "engine/sprites/bitmap_font.h"
 
-CMFontManager::CMFontManager(CMD3DDevice* device) : m_device(device) {}
+CMFontManager::CMFontManager(CMRenderDevice* device) : m_device(device) {}
 
 CMFontManager::~CMFontManager() = default;
 

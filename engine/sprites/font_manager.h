@@ -5,14 +5,14 @@
 #include "engine/graphics/resource.h"
 
 class CMBitmapFont;
-class CMD3DDevice;
+class CMRenderDevice;
 
 // The bitmap fonts by file name, owned by the device: every label of one
 // font shares a single instance.
 class CMFontManager : public CMResourceCache
 {
 public:
-    explicit CMFontManager(CMD3DDevice* device);
+    explicit CMFontManager(CMRenderDevice* device);
     ~CMFontManager() override;
 
     // The font of exactly that file with one reference for the caller (who
@@ -21,8 +21,8 @@ public:
     // its error passes on.
     CMBitmapFont* GetFont(const std::u16string& file);
 
-    CMD3DDevice* GetDevice() const { return m_device; }
+    CMRenderDevice* GetDevice() const { return m_device; }
 
 private:
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
 };

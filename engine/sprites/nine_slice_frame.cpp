@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 
-CMNineSliceFrame::CMNineSliceFrame(CMD3DDevice* device, float leftWidth, float middleWidth, float rightWidth,
+CMNineSliceFrame::CMNineSliceFrame(CMRenderDevice* device, float leftWidth, float middleWidth, float rightWidth,
                                    float topHeight, float middleHeight, float bottomHeight, float originX,
                                    float originY)
     : CMDrawable2D(device), m_leftWidth(leftWidth), m_middleWidth(middleWidth), m_rightWidth(rightWidth),

@@ -17,7 +17,7 @@ class CMNineSliceFrame : public CMDrawable2D
 public:
     static constexpr uint32_t kCellCount = 9;
 
-    CMNineSliceFrame(CMD3DDevice* device, float leftWidth, float middleWidth, float rightWidth,
+    CMNineSliceFrame(CMRenderDevice* device, float leftWidth, float middleWidth, float rightWidth,
                      float topHeight, float middleHeight, float bottomHeight, float originX, float originY);
     ~CMNineSliceFrame() override;
 

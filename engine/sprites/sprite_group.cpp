@@ -4,7 +4,7 @@
 
 #include "core/exception.h"
 
-CMSpriteGroup::CMSpriteGroup(CMD3DDevice* device, float width, float height, float originX, float originY)
+CMSpriteGroup::CMSpriteGroup(CMRenderDevice* device, float width, float height, float originX, float originY)
     : CMDrawable2D(device)
 {
     m_width = width;

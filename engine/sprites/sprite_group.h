@@ -18,7 +18,7 @@ class CMTexture;
 class CMSpriteGroup : public CMDrawable2D
 {
 public:
-    CMSpriteGroup(CMD3DDevice* device, float width, float height, float originX, float originY);
+    CMSpriteGroup(CMRenderDevice* device, float width, float height, float originX, float originY);
     ~CMSpriteGroup() override;
 
     void SetLayer(uint32_t layer) override;

@@ -8,7 +8,7 @@
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/graphics/texture.h"
 
-CMSpriteQuad::CMSpriteQuad(CMD3DDevice* device, CMTexture* texture, float left, float top, float right,
+CMSpriteQuad::CMSpriteQuad(CMRenderDevice* device, CMTexture* texture, float left, float top, float right,
                            float bottom, float width, float height, float originX, float originY)
     : CMDrawable2D(device), m_texture(CMResourceRef<CMTexture>::Share(texture)),
       m_sequence(NextCreationNumber())

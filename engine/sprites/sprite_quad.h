@@ -29,7 +29,7 @@ public:
     // bottom - top + 1. Starts invisible, on layer 0xFFFFFFFF, sub-layer 0,
     // white and opaque, with the identity transform. A null texture throws
     // CMExceptionNullPointer.
-    CMSpriteQuad(CMD3DDevice* device, CMTexture* texture, float left, float top, float right, float bottom,
+    CMSpriteQuad(CMRenderDevice* device, CMTexture* texture, float left, float top, float right, float bottom,
                  float width, float height, float originX, float originY);
     // Leaves the renderer first when visible.
     ~CMSpriteQuad() override;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/quad_index_buffer.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/scene.h"
@@ -74,7 +74,7 @@ bool IsOpaqueColour(const CMSpriteVertex* v)
 
 } // namespace
 
-CMSpriteRenderer::CMSpriteRenderer(CMD3DDevice* device) : m_device(device)
+CMSpriteRenderer::CMSpriteRenderer(CMRenderDevice* device) : m_device(device)
 {
     RestoreDeviceObjects();
     m_indexBuffer = CreateQuadIndexBuffer(device, kQuadCapacity);
@@ -157,7 +157,7 @@ void CMSpriteRenderer::RestoreDeviceObjects()
 void CMSpriteRenderer::AddQuadRecord(std::vector<QuadRecord>& record, const CMSpriteQuad& quad)
 {
     const CMTexture* texture = quad.GetTexture();
-    const platform::Texture* image = texture != nullptr ? texture->GetD3DTexture() : nullptr;
+    const platform::Texture* image = texture != nullptr ? texture->GetDeviceTexture() : nullptr;
     QuadRecord& entry = record.emplace_back();
     entry.texture = image;
     entry.contentStamp = image != nullptr ? image->GetContentStamp() : 0;
@@ -220,7 +220,7 @@ CMSpriteRenderer::SceneSet::iterator CMSpriteRenderer::DrawScenes(SceneSet::iter
 
 void CMSpriteRenderer::SetSpriteStates()
 {
-    CMD3DDevice& d = *m_device;
+    CMRenderDevice& d = *m_device;
     d.SetRenderState(RenderState::ZEnable, 0u);
     d.SetRenderState(RenderState::ZWriteEnable, 0u);
     d.SetRenderState(RenderState::Lighting, 0u);
@@ -257,7 +257,7 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
         return from;
     // Without its buffer (a lost device) nothing can be drawn.
     CheckDeviceCall(!m_vertexBuffer.IsEmpty());
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     CMDynamicVertexBuffer& buffer = *m_vertexBuffer;
     CheckDeviceCall(device->SetSoftwareVertexProcessing(!m_device->HasHardwareTnL()));
     CheckDeviceCall(device->SetVertexFormat(kVertexFormat));
@@ -301,7 +301,7 @@ CMSpriteRenderer::QuadSet::iterator CMSpriteRenderer::DrawQuads(QuadSet::iterato
             if (!textureSet)
             {
                 CheckDeviceCall(
-                    device->SetTexture(0, texture != nullptr ? texture->GetD3DTexture() : nullptr));
+                    device->SetTexture(0, texture != nullptr ? texture->GetDeviceTexture() : nullptr));
                 textureSet = true;
             }
             // Opaque texels under opaque colours replace what lies behind

@@ -12,7 +12,7 @@
 #include "platform/graphics_device.h"
 #include "platform/graphics_types.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMNineSliceFrame;
 class CMScene;
 class CMSpriteGroup;
@@ -39,8 +39,8 @@ public:
     static constexpr uint32_t kVertexCapacity = 2000;
     static constexpr uint32_t kQuadCapacity = 500;
 
-    // Throws CMExceptionD3DDevice when the buffers cannot be made.
-    explicit CMSpriteRenderer(CMD3DDevice* device);
+    // Throws CMExceptionGraphicsDevice when the buffers cannot be made.
+    explicit CMSpriteRenderer(CMRenderDevice* device);
     // Forgets the drawables and scenes still registered without touching
     // them; the device destroys the renderer after they are gone.
     virtual ~CMSpriteRenderer();
@@ -78,7 +78,7 @@ public:
     void ReleaseDeviceObjects();
     void RestoreDeviceObjects();
     // Draws the quads and scenes in layer order; called inside RenderFrame.
-    // Throws CMExceptionD3DDevice when a device call fails or the vertex
+    // Throws CMExceptionGraphicsDevice when a device call fails or the vertex
     // buffer is released.
     void Render();
 
@@ -126,7 +126,7 @@ private:
     };
     static void AddQuadRecord(std::vector<QuadRecord>& record, const CMSpriteQuad& quad);
 
-    CMD3DDevice* m_device;
+    CMRenderDevice* m_device;
     QuadSet m_quads;
     SceneSet m_scenes;
     platform::Viewport m_viewport;

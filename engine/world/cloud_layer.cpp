@@ -6,7 +6,7 @@
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/graphics/image_surface.h"
 #include "engine/scene/model.h"
@@ -131,7 +131,7 @@ void CMCloudLayer::Render()
     if (!m_hasCover)
         return;
     using platform::RenderState;
-    platform::GraphicsDevice* device = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* device = m_device->GetGraphicsDevice();
     m_device->SetRenderState(RenderState::ZWriteEnable, false);
     // Between the sky (0.999 .. 1) and the scene (up to 0.998).
     platform::Viewport viewport = m_scene->GetViewport();

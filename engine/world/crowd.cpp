@@ -8,7 +8,7 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
@@ -108,7 +108,7 @@ uint32_t CMSpectatorCrowd::RandomClothesColour()
 
 uint32_t CMSpectatorCrowd::Light(float x, float y, float z, uint32_t colour) const
 {
-    return m_scene->ComputeLighting(x, y, z, 0.0f, 1.0f, 0.0f, colour, m_material->GetD3DMaterial());
+    return m_scene->ComputeLighting(x, y, z, 0.0f, 1.0f, 0.0f, colour, m_material->GetDeviceMaterial());
 }
 
 void CMSpectatorCrowd::Append(float x, float y, float z, float sway, float scale, uint32_t body, uint32_t top,
@@ -267,7 +267,7 @@ void CMSpectatorCrowd::Render()
     CheckDeviceCall(clothesUnlocked && bodyUnlocked);
 
     SetStates();
-    platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = m_device->GetGraphicsDevice();
 
     // Clothes: the tinted top image where it is opaque, the tinted bottom
     // image elsewhere.
@@ -301,8 +301,8 @@ void CMSpectatorCrowd::Render()
     {
         if (counts[k] > 0)
         {
-            CheckDeviceCall(gd->SetTexture(0, m_topTextures[k]->GetD3DTexture()));
-            CheckDeviceCall(gd->SetTexture(1, m_bottomTextures[k]->GetD3DTexture()));
+            CheckDeviceCall(gd->SetTexture(0, m_topTextures[k]->GetDeviceTexture()));
+            CheckDeviceCall(gd->SetTexture(1, m_bottomTextures[k]->GetDeviceTexture()));
             DrawFigures(before, counts[k], m_clothesBuffer->GetRangeStart());
         }
         before += counts[k];
@@ -325,7 +325,7 @@ void CMSpectatorCrowd::Render()
     {
         if (counts[k] > 0)
         {
-            CheckDeviceCall(gd->SetTexture(0, m_bodyTextures[k]->GetD3DTexture()));
+            CheckDeviceCall(gd->SetTexture(0, m_bodyTextures[k]->GetDeviceTexture()));
             DrawFigures(before, counts[k], m_bodyBuffer->GetRangeStart());
         }
         before += counts[k];
@@ -339,7 +339,7 @@ void CMSpectatorCrowd::Render()
 
 void CMSpectatorCrowd::SetStates()
 {
-    platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = m_device->GetGraphicsDevice();
     const bool software = !m_device->HasHardwareTnL();
     CheckDeviceCall(gd->SetSoftwareVertexProcessing(software));
     m_device->SetRenderState(RenderState::Lighting, 0u);
@@ -369,7 +369,7 @@ void CMSpectatorCrowd::SetStates()
 
 void CMSpectatorCrowd::DrawFigures(uint32_t first, uint32_t count, uint32_t rangeStart)
 {
-    platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = m_device->GetGraphicsDevice();
     while (count > 0)
     {
         const uint32_t chunk = std::min(count, kMaxFiguresPerDraw);

@@ -75,7 +75,7 @@ public:
     // and the given clothes colours (drawn opaque).
     void AddSpectatorOfKind1(float x, float y, float z, uint32_t topColour, uint32_t bottomColour);
     // Makes the buffers for the figures added so far (nothing for none).
-    // Throws CMExceptionD3DDevice when a buffer cannot be made or filled.
+    // Throws CMExceptionGraphicsDevice when a buffer cannot be made or filled.
     // Building again makes them anew, taking in figures added since.
     void Build();
 
@@ -85,7 +85,7 @@ public:
     void Update(float stepLength);
 
     // Draws the built figures; nothing before Build or without figures.
-    // Failing device calls throw CMExceptionD3DDevice.
+    // Failing device calls throw CMExceptionGraphicsDevice.
     void Render() override;
 
     const std::vector<CMSpectator>& GetSpectators() const { return m_spectators; }

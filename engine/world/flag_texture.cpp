@@ -3,7 +3,7 @@
 #include "core/case_table.h"
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 
 namespace
@@ -31,10 +31,10 @@ bool ArchiveHasEntry(const std::u16string& name)
     return gResourcePack != nullptr && gResourcePack->Exists(name);
 }
 
-CMFlagTexture::CMFlagTexture(CMD3DDevice* device)
+CMFlagTexture::CMFlagTexture(CMRenderDevice* device)
     : m_texture(device->GetTextureCache()->GetNamedTexture(u"%flag"))
 {
-    if (m_texture->GetD3DTexture() == nullptr)
+    if (m_texture->GetDeviceTexture() == nullptr)
         m_texture->LoadFile(kNoFlagFile, 1, 0);
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/graphics/resource.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMTexture;
 
 // The shared "%flag" texture that the 3-D flags and outfits draw with: the
@@ -15,7 +15,7 @@ class CMFlagTexture
 public:
     // Takes the named texture and, while it holds no image yet, loads the
     // plain flag into it.
-    explicit CMFlagTexture(CMD3DDevice* device);
+    explicit CMFlagTexture(CMRenderDevice* device);
     virtual ~CMFlagTexture();
     CMFlagTexture(const CMFlagTexture&) = delete;
     CMFlagTexture& operator=(const CMFlagTexture&) = delete;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/device_matrix.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/scene.h"
@@ -42,10 +42,10 @@ float WrapIntoCube(float value)
 
 } // namespace
 
-void ApplyParticleStates(CMD3DDevice* device, platform::BlendFactor destBlend, bool alphaTestOff,
+void ApplyParticleStates(CMRenderDevice* device, platform::BlendFactor destBlend, bool alphaTestOff,
                          CMTexture* texture, CMDynamicVertexBuffer* buffer)
 {
-    platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = device->GetGraphicsDevice();
     const bool hardware = device->HasHardwareTnL();
     CheckDeviceCall(gd->SetSoftwareVertexProcessing(!hardware));
     device->SetRenderState(RenderState::Lighting, 0u);
@@ -73,13 +73,13 @@ void ApplyParticleStates(CMD3DDevice* device, platform::BlendFactor destBlend, b
     device->SetTextureStageState(1, TextureStageState::ColorOp, TextureOp::Disable);
     device->SetTextureStageState(1, TextureStageState::AlphaOp, TextureOp::Disable);
     CheckDeviceCall(gd->SetVertexFormat(kParticleVertexFormat));
-    CheckDeviceCall(gd->SetTexture(0, texture != nullptr ? texture->GetD3DTexture() : nullptr));
+    CheckDeviceCall(gd->SetTexture(0, texture != nullptr ? texture->GetDeviceTexture() : nullptr));
     CheckDeviceCall(gd->SetStreamSource(buffer->GetBuffer(), 0, sizeof(CMParticleVertex)));
 }
 
-void ReleaseParticleStates(CMD3DDevice* device)
+void ReleaseParticleStates(CMRenderDevice* device)
 {
-    platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = device->GetGraphicsDevice();
     CheckDeviceCall(gd->SetTexture(0, nullptr));
     CheckDeviceCall(gd->SetStreamSource(nullptr, 0, 0));
 }
@@ -284,7 +284,7 @@ void CMPrecipitation::Render()
     m_device->SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(-2.0f));
     m_scene->SetProjection(0.0f);
 
-    platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = m_device->GetGraphicsDevice();
     CheckDeviceCall(gd->SetIndices(m_indexBuffer->GetBuffer()));
     uint32_t start = m_indexBuffer->GetRangeStart();
     for (size_t c = 0; c < cubes.size(); ++c)

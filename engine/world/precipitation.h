@@ -31,10 +31,10 @@ constexpr uint32_t kParticleVertexFormat = 0x142;
 // factor, depth tested without writing, texture times vertex colour; then the
 // format, the texture and the vertex stream. `alphaTestOff` switches the
 // alpha test off (the trails leave it as it is).
-void ApplyParticleStates(CMD3DDevice* device, platform::BlendFactor destBlend, bool alphaTestOff,
+void ApplyParticleStates(CMRenderDevice* device, platform::BlendFactor destBlend, bool alphaTestOff,
                          CMTexture* texture, CMDynamicVertexBuffer* buffer);
 // Unbinds the texture and the stream again.
-void ReleaseParticleStates(CMD3DDevice* device);
+void ReleaseParticleStates(CMRenderDevice* device);
 
 // Snow or rain around the camera: one fixed set of particles in a 10-unit
 // cube, tiled 6 x 6 x 6 times around the view (cubes outside the frustum are

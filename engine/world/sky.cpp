@@ -6,7 +6,7 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/model.h"
 #include "engine/scene/scene.h"
 #include "engine/world/star_table.h"
@@ -617,7 +617,7 @@ void CMSky::Render()
     platform::Viewport viewport = m_scene->GetViewport();
     viewport.minZ = 0.999f;
     viewport.maxZ = 1.0f;
-    CheckDeviceCall(m_device->GetDirect3DDevice()->SetViewport(viewport));
+    CheckDeviceCall(m_device->GetGraphicsDevice()->SetViewport(viewport));
     CMMeshObject::Render();
     m_device->SetRenderState(platform::RenderState::ZWriteEnable, true);
     m_scene->SetViewport();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
 #include "engine/world/precipitation.h"
@@ -43,7 +43,7 @@ void CMSplash::Emit(const CMVector3& position, const CMVector3& normal, const CM
     particle.position = position;
     particle.velocity = velocity;
     particle.colour = m_scene->ComputeLighting(position, normal, m_summer ? 0xF2F2F2u : 0xFFFFFFu,
-                                               m_material->GetD3DMaterial());
+                                               m_material->GetDeviceMaterial());
     particle.birth = m_time;
     particle.size = size;
     particle.strength = ComputeStrength(size, m_time);
@@ -117,7 +117,7 @@ void CMSplash::Render()
     m_device->SetRenderState(RenderState::FogEnable, m_scene->HasFog() ? 1u : 0u);
     m_device->SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(0.0f));
     m_scene->SetProjection(0.0f);
-    platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = m_device->GetGraphicsDevice();
     CheckDeviceCall(gd->SetTransform(platform::TransformSlot::World, platform::Matrix::Identity()));
     CheckDeviceCall(
         gd->DrawPrimitive(platform::PrimitiveType::TriangleList, m_vertexBuffer->GetRangeStart(), count));

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/world/precipitation.h"
 #include "engine/scene/scene.h"
 #include "engine/graphics/texture.h"
@@ -198,7 +198,7 @@ void CMTrails::Render()
     m_device->SetRenderState(RenderState::FogEnable, m_scene->HasFog() ? 1u : 0u);
     m_device->SetSamplerState(0, SamplerState::MipMapLodBias, platform::FloatBits(-1.0f));
     m_scene->SetProjection(11.0f);
-    platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = m_device->GetGraphicsDevice();
     CheckDeviceCall(gd->SetIndices(m_indexBuffer->GetBuffer()));
     CheckDeviceCall(gd->SetTransform(platform::TransformSlot::World, platform::Matrix::Identity()));
     CheckDeviceCall(gd->DrawIndexedPrimitive(platform::PrimitiveType::TriangleList, 0, 0, 2 * m_pointCount, 0,

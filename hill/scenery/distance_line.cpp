@@ -5,7 +5,7 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
 #include "hill/hill.h"
@@ -15,7 +15,7 @@ CMReferenceLineModel::CMReferenceLineModel() : CMModel(u"") {}
 
 CMReferenceLineModel::~CMReferenceLineModel() = default;
 
-void CMReferenceLineModel::SetUp(CMD3DDevice* device, const std::u16string& materialName, bool summer,
+void CMReferenceLineModel::SetUp(CMRenderDevice* device, const std::u16string& materialName, bool summer,
                                  uint32_t tint, const std::u16string& texture)
 {
     m_material = CMResourceRef<CMMaterial>(device->GetMaterialCache()->CreateMaterial(materialName));
@@ -62,7 +62,7 @@ void CMReferenceLineModel::LayBand(const CMHill& hill, float start, float length
     ComputeNormals();
 }
 
-CMDistanceLine::CMDistanceLine(CMD3DDevice* device, const CMHill& hill, bool summer, float distance,
+CMDistanceLine::CMDistanceLine(CMRenderDevice* device, const CMHill& hill, bool summer, float distance,
                                uint32_t colour)
 {
     SetUp(device, u"%line" + UnsignedToText(colour), summer, colour, u"Textures\\distance-generic.png");
@@ -71,7 +71,7 @@ CMDistanceLine::CMDistanceLine(CMD3DDevice* device, const CMHill& hill, bool sum
 
 CMDistanceLine::~CMDistanceLine() = default;
 
-CMQualifyLine::CMQualifyLine(CMD3DDevice* device, const CMHill& hill, bool summer, float distance)
+CMQualifyLine::CMQualifyLine(CMRenderDevice* device, const CMHill& hill, bool summer, float distance)
 {
     SetUp(device, u"%qualifyline", summer, 0x333333u, u"Textures\\blank.png");
     const float length = std::min(3.0f, distance);

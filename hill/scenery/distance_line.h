@@ -5,7 +5,7 @@
 #include "engine/graphics/resource.h"
 #include "engine/scene/model.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMHill;
 class CMMaterial;
 
@@ -26,7 +26,7 @@ protected:
     CMReferenceLineModel();
     // Holds the named material, loads the season's laser material into it
     // and tints it.
-    void SetUp(CMD3DDevice* device, const std::u16string& materialName, bool summer, uint32_t tint,
+    void SetUp(CMRenderDevice* device, const std::u16string& materialName, bool summer, uint32_t tint,
                const std::u16string& texture);
     // Lays the band; `colour` gives the vertex colour at the covered part t
     // (0 to 1) of the band.
@@ -42,7 +42,7 @@ private:
 class CMDistanceLine : public CMReferenceLineModel
 {
 public:
-    CMDistanceLine(CMD3DDevice* device, const CMHill& hill, bool summer, float distance, uint32_t colour);
+    CMDistanceLine(CMRenderDevice* device, const CMHill& hill, bool summer, float distance, uint32_t colour);
     ~CMDistanceLine() override;
 };
 
@@ -51,6 +51,6 @@ public:
 class CMQualifyLine : public CMReferenceLineModel
 {
 public:
-    CMQualifyLine(CMD3DDevice* device, const CMHill& hill, bool summer, float distance);
+    CMQualifyLine(CMRenderDevice* device, const CMHill& hill, bool summer, float distance);
     ~CMQualifyLine() override;
 };

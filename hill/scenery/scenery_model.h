@@ -11,7 +11,7 @@
 
 class CMHillMaterial;
 
-// The two vertex formats of the hill scenery (Direct3D FVF bits): light-mapped
+// The two vertex formats of the hill scenery (vertex format bits): light-mapped
 // (position, diffuse, specular, two texture pairs; stage 0 the surface, stage
 // 1 the light map) and single-texture (position, diffuse, one texture pair).
 constexpr uint32_t kLightMappedFormat = 0x2C2;

@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
 #include "hill/hill_profile.h"
@@ -15,7 +15,7 @@ constexpr float kLength = 3.0f;
 
 } // namespace
 
-CMShine::CMShine(CMD3DDevice* device, const CMHillProfile& profile, float startX, float centreZ,
+CMShine::CMShine(CMRenderDevice* device, const CMHillProfile& profile, float startX, float centreZ,
                  uint32_t colour)
     : CMModel(u"")
 {

@@ -5,7 +5,7 @@
 #include "engine/graphics/resource.h"
 #include "engine/scene/model.h"
 
-class CMD3DDevice;
+class CMRenderDevice;
 class CMHillProfile;
 class CMMaterial;
 
@@ -20,7 +20,7 @@ class CMMaterial;
 class CMShine : public CMModel
 {
 public:
-    CMShine(CMD3DDevice* device, const CMHillProfile& profile, float startX, float centreZ, uint32_t colour);
+    CMShine(CMRenderDevice* device, const CMHillProfile& profile, float startX, float centreZ, uint32_t colour);
     ~CMShine() override;
 
 private:

@@ -8,7 +8,7 @@
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/font_manager.h"
 #include "gui/flag_sprite.h"
@@ -104,7 +104,7 @@ CMHillInfoPanel::~CMHillInfoPanel() = default;
 void CMHillInfoPanel::Fill(const CMHill& hill)
 {
     CMWindowManager* windowManager = GetWindowManager();
-    CMD3DDevice* device = DeviceOf(windowManager);
+    CMRenderDevice* device = DeviceOf(windowManager);
     const CMHillName name(hill.GetFileName(), hill.IsCustom());
     m_values[kPlace]->SetText(name.GetPlace());
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "gui/flag_sprite.h"
@@ -94,7 +94,7 @@ void CMHudLabel::SetOpacity(float value)
 CMStartLight::CMStartLight(CMWindowManager* windowManager, float x, float y)
     : CMFramedPanel(windowManager, x, y, 120.0f / HalfwayScale(windowManager), 30.0f)
 {
-    CMD3DDevice* device = DeviceOf(windowManager);
+    CMRenderDevice* device = DeviceOf(windowManager);
     const float s = device->GetHalfwayUiScale();
     const float a = device->GetUiScale();
     CMSpriteRenderer* renderer = device->GetSpriteRenderer();

@@ -6,10 +6,10 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "gui/hud_text_box.h"
 #include "gui/label.h"
@@ -302,7 +302,7 @@ void CMJumpScreen::Update()
 
     if (windowManager->GetModal() == nullptr)
     {
-        CMMouse* mouse = windowManager->GetDirectInput() != nullptr ? windowManager->GetDirectInput()->GetMouse()
+        CMMouse* mouse = windowManager->GetInputDevices() != nullptr ? windowManager->GetInputDevices()->GetMouse()
                                                                      : nullptr;
         const float motionX = mouse != nullptr ? mouse->GetFrameMotionX() : 0.0f;
         const float motionY = mouse != nullptr ? mouse->GetFrameMotionY() : 0.0f;

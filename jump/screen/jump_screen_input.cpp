@@ -7,10 +7,10 @@
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "gui/label.h"
 #include "gui/edit_box.h"
@@ -165,8 +165,8 @@ bool CMJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t, uint8
         }
         if (!ctrl)
             return false;
-        CMMouse* mouse = GetWindowManager()->GetDirectInput() != nullptr
-                             ? GetWindowManager()->GetDirectInput()->GetMouse()
+        CMMouse* mouse = GetWindowManager()->GetInputDevices() != nullptr
+                             ? GetWindowManager()->GetInputDevices()->GetMouse()
                              : nullptr;
         if (mouse == nullptr)
             return true;

@@ -5,7 +5,7 @@
 #include "core/display_settings.h"
 #include "core/exception.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
@@ -98,7 +98,7 @@ CMJumpView::CMJumpView(CMWindowManager* windowManager)
     : CMSceneView(windowManager, nullptr, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
     m_cameraZoom.fill(1.0f);
-    CMD3DDevice* device = windowManager->GetD3DDevice();
+    CMRenderDevice* device = windowManager->GetRenderDevice();
     m_scene.reset(device->GetSpriteRenderer()->CreateScene());
     SetScene(m_scene.get());
     try

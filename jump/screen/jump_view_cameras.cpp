@@ -8,7 +8,7 @@
 #include "core/quaternion.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/scene.h"
 #include "engine/world/precipitation.h"
@@ -336,7 +336,7 @@ void CMJumpView::UpdateCamera()
     const int32_t c = s_currentCamera;
     const CMVector3 shownTarget = m_shownVectors[u"camera-target-position"];
     const float hillAngle = m_shownValues[u"hill-angle"];
-    const float stretch = GetWindowManager()->GetD3DDevice()->GetAspectRatio() * 0.75f;
+    const float stretch = GetWindowManager()->GetRenderDevice()->GetAspectRatio() * 0.75f;
     if (m_precipitationEffect.Get() != nullptr)
         m_precipitationEffect->SetViewOffset(c == 0 || c == 10 ? 25.0f : 0.0f);
 

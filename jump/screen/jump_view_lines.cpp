@@ -3,7 +3,7 @@
 #include "core/display_settings.h"
 #include "core/math_constants.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
@@ -100,7 +100,7 @@ void CMJumpView::ShowLine(uint32_t index, float distance, bool on, uint32_t colo
     {
         try
         {
-            CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+            CMRenderDevice* device = GetWindowManager()->GetRenderDevice();
             const bool summer = m_snowiness == 0.0f;
             const CMResourceRef<CMModel> line(
                 index == 5 ? static_cast<CMModel*>(new CMQualifyLine(device, *m_hill, summer, distance))
@@ -192,7 +192,7 @@ void CMJumpView::BuildStartBanners(int32_t gate)
             banner->Build(true, false);
         return;
     }
-    CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+    CMRenderDevice* device = GetWindowManager()->GetRenderDevice();
     CMMaterialCache* materials = device->GetMaterialCache();
     const CMResourceRef<CMMaterial> lamp(materials->CreateMaterial(kLampMaterial));
     const CMHillStartBanner& record = m_hill->GetStartBanner();

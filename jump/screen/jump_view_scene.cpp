@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
@@ -229,7 +229,7 @@ void CMJumpView::BuildClouds(uint32_t seed)
 
 void CMJumpView::BuildHillMeshes(CMPlacementGrid& grid)
 {
-    CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+    CMRenderDevice* device = GetWindowManager()->GetRenderDevice();
     const CMResourceRef<CMBitmapFont> font(device->GetFontManager()->GetFont(u"Fonts\\hill.xml"));
     const CMResourceRef<CMModel> hillModel(new CMHillModel(*m_hill, font.Get(), grid, m_snowiness));
     m_hillMesh.Reset(new CMMeshObject(m_scene.get()));

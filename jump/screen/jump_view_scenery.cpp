@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
@@ -39,14 +39,14 @@
 namespace
 {
 
-CMD3DDevice* Device(const CMJumpView& view)
+CMRenderDevice* Device(const CMJumpView& view)
 {
-    return view.GetWindowManager()->GetD3DDevice();
+    return view.GetWindowManager()->GetRenderDevice();
 }
 
 // A named texture filled from a file and a named material loaded from a file
 // and tinted; both stay in the caches while the meshes use them.
-void PrepareNamedMaterial(CMD3DDevice* device, const std::u16string& name, const std::u16string& texture,
+void PrepareNamedMaterial(CMRenderDevice* device, const std::u16string& name, const std::u16string& texture,
                           const std::u16string& material, uint32_t colour,
                           std::vector<CMResourceRef<CMTexture>>& textures,
                           std::vector<CMResourceRef<CMMaterial>>& materials)
@@ -188,7 +188,7 @@ void CMJumpView::PlaceTrees(const CMPlacementGrid& grid)
 
 void CMJumpView::PlaceFlags()
 {
-    CMD3DDevice* device = Device(*this);
+    CMRenderDevice* device = Device(*this);
     const CMHillWindFlags& windFlags = m_hill->GetWindFlags();
     PrepareNamedMaterial(device, u"%windpole", windFlags.GetMaterial().GetTexture(),
                          windFlags.GetMaterial().GetMaterial(), windFlags.GetMaterial().GetColour(),
@@ -253,7 +253,7 @@ void CMJumpView::PlaceFlags()
 
 void CMJumpView::PlaceJudgeTower()
 {
-    CMD3DDevice* device = Device(*this);
+    CMRenderDevice* device = Device(*this);
     const CMHillJudgeTower& tower = m_hill->GetJudgeTower();
     for (int i = 0; i < 2; ++i)
     {
@@ -298,7 +298,7 @@ void CMJumpView::PlaceJudgeTower()
 
 void CMJumpView::PlaceStadiumLights()
 {
-    CMD3DDevice* device = Device(*this);
+    CMRenderDevice* device = Device(*this);
     const CMHillProfile& landing = *m_hill->GetLandingProfile();
     for (uint32_t record = 0; record < m_hill->GetLandingLightsCount(); ++record)
     {

@@ -5,7 +5,7 @@
 #include "core/date.h"
 #include "core/exception.h"
 #include "core/file_system.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "hill/hill.h"
@@ -45,7 +45,7 @@ void CMPlayerJumpScreen::StoreMouseSensitivity()
 {
     CMPlayer* player = GetPlayer();
     // A window manager without input devices (tests, tools) has no mouse to ask.
-    CMDirectInput* input = GetWindowManager()->GetDirectInput();
+    CMInputDevices* input = GetWindowManager()->GetInputDevices();
     if (player != nullptr && input != nullptr && input->GetMouse() != nullptr)
         player->SetMouseSensitivity(input->GetMouse()->GetSensitivity());
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_quad.h"
@@ -35,7 +35,7 @@ constexpr IconRect kIcons[] = {
 // the middle two texels for edges and centre.
 CMCountedPtr<CMNineSliceFrame> MakeButtonFrame(CMWindowManager* windowManager, float x0, float width, float height)
 {
-    CMD3DDevice* device = DeviceOf(windowManager);
+    CMRenderDevice* device = DeviceOf(windowManager);
     const float bx = device->GetUnitsPerPixelX() / device->GetUiScale();
     const float by = device->GetUnitsPerPixelY();
     CMCountedPtr<CMNineSliceFrame> frame(device->GetSpriteRenderer()->CreateNineSliceFrame(

@@ -3,7 +3,7 @@
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"

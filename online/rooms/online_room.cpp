@@ -3,7 +3,7 @@
 #include "core/exception.h"
 #include "core/language_table.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
@@ -350,7 +350,7 @@ void CMOnlineRoomBase::LeaveJump()
 
 void CMOnlineRoomBase::ShowCursor(bool show)
 {
-    CMD3DDevice* device = GetWindowManager()->GetD3DDevice();
+    CMRenderDevice* device = GetWindowManager()->GetRenderDevice();
     if (CMCursor* cursor = device != nullptr ? device->GetCursor() : nullptr)
         cursor->SetVisible(show);
 }

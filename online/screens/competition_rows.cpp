@@ -1,6 +1,6 @@
 #include "online/screens/competition_rows.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"

@@ -1,6 +1,6 @@
 #include "online/screens/cup_standings_rows.h"
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
 #include "gui/widget_sheet.h"

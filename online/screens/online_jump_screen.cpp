@@ -10,7 +10,7 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
@@ -210,7 +210,7 @@ void CMOnlineJumpScreen::RestorePanels()
 
 CMMouse* CMOnlineJumpScreen::GetMouse() const
 {
-    CMDirectInput* input = GetWindowManager()->GetDirectInput();
+    CMInputDevices* input = GetWindowManager()->GetInputDevices();
     return input != nullptr ? input->GetMouse() : nullptr;
 }
 

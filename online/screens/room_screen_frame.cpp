@@ -4,7 +4,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "gui/buttons.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"

@@ -10,7 +10,7 @@
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
@@ -80,7 +80,7 @@ CMFrontEndParts MakeFrontEndParts()
 
 CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
-    CMD3DDevice* device = windowManager->GetD3DDevice();
+    CMRenderDevice* device = windowManager->GetRenderDevice();
     m_lightMaps = std::make_unique<CMLightMaps>(*device);
     m_defaultFont.Reset(device->GetFontManager()->GetFont(u"Fonts\\default.xml"));
     m_hillFont.Reset(device->GetFontManager()->GetFont(u"Fonts\\hill.xml"));
@@ -135,7 +135,7 @@ void CMGame::MakeFrontEndScreens()
 
 void CMGame::LoadSpectatorTextures()
 {
-    CMTextureCache* textures = GetWindowManager()->GetD3DDevice()->GetTextureCache();
+    CMTextureCache* textures = GetWindowManager()->GetRenderDevice()->GetTextureCache();
     const char16_t* const seasons[] = {u"", u"winter-"};
     const char16_t* const parts[] = {u"body-", u"top-", u"bottom-"};
     size_t slot = 0;

@@ -19,11 +19,11 @@
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/main_window_link.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/net/network.h"
 #include "engine/net/server_settings.h"
 #include "engine/sound/sound_device.h"
@@ -100,7 +100,7 @@ const char16_t* const kUserFolders[] = {
 // The process-wide objects of the entry; each exists only between the step of
 // StartUp that makes it and ShutDown.
 CMInstanceGuard* gInstanceGuard = nullptr;
-std::unique_ptr<CMRegistryKey> gSettingsKey;
+std::unique_ptr<CMSettingsFile> gSettingsKey;
 std::unique_ptr<platform::MainWindow> gMainWindow;
 std::unique_ptr<platform::EventLoop> gEventLoop;
 CMWindowManager* gWindowManager = nullptr;
@@ -211,7 +211,7 @@ public:
     }
     void OnMouseMotion(const platform::MouseMotion& motion) override
     {
-        if (CMMouse* mouse = gWindowManager->GetDirectInput()->GetMouse())
+        if (CMMouse* mouse = gWindowManager->GetInputDevices()->GetMouse())
             mouse->AddRelativeMotion(motion.dx, motion.dy, motion.buttons);
     }
     bool OnFrameQuestion() override
@@ -222,7 +222,7 @@ public:
         // manager thread waits for this answer.
         if (const char* text = std::getenv("HVR4_TEST_FRAME_QUESTION_ERROR"))
             throw CMException(Utf8ToWide(text));
-        bool answer = gWindowManager->GetD3DDevice()->HandleDeviceState(gRestoreAllowed);
+        bool answer = gWindowManager->GetRenderDevice()->HandleDeviceState(gRestoreAllowed);
         if (answer)
             gRestoreAllowed = false;
         BenchFrameAsked();
@@ -290,7 +290,7 @@ void ReportError(const std::u16string& message)
 
 } // namespace
 
-CMGameSettings ReadGameSettings(const CMRegistryKey& key)
+CMGameSettings ReadGameSettings(const CMSettingsFile& key)
 {
     CMGameSettings settings;
     std::string adapter;
@@ -367,7 +367,7 @@ void StartUp()
     if (!platform::InitVideo())
         throw CMException(u"Failed to register the main window class.");
 
-    gSettingsKey = OpenRegistryKey(kSettingsKeyPath);
+    gSettingsKey = OpenSettingsKey(kSettingsKeyPath);
     if (gSettingsKey == nullptr)
         throw CMException(kSettingsMissing);
     const CMGameSettings settings = ReadGameSettings(*gSettingsKey);
@@ -404,7 +404,7 @@ void StartUp()
     gRestoreAllowed = true;
 
     gWindowManager = new CMWindowManager(&gLink);
-    CMD3DDevice* device = gWindowManager->GetD3DDevice();
+    CMRenderDevice* device = gWindowManager->GetRenderDevice();
     device->Init(gMainWindow.get(), settings.videoAdapter, settings.videoName, settings.videoDevice,
                  settings.videoWidth, settings.videoHeight, settings.videoFormat, settings.videoAntialiasing,
                  settings.verticalSync != 0, true, true, 1280, 960);
@@ -420,7 +420,7 @@ void StartUp()
 
     gWindowManager->GetSoundDevice()->Init(settings.audioDriver, settings.audioName, 2, 44100, 16);
 
-    CMDirectInput* input = gWindowManager->GetDirectInput();
+    CMInputDevices* input = gWindowManager->GetInputDevices();
     input->Create();
     input->GetMouse()->Init(10000);
     input->GetMouse()->Acquire();
@@ -534,7 +534,7 @@ int RunGame()
         DeleteAndClear(gInstanceGuard);
         return 0;
     }
-    catch (const CMExceptionD3DAdapterNotFound&)
+    catch (const CMExceptionGraphicsAdapterNotFound&)
     {
         failure = u"Could not find the selected video adapter. " + GetSettingsAdvice(false);
     }

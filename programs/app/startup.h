@@ -7,7 +7,7 @@
 #include "core/instance_guard.h"
 #include "core/settings_key.h"
 
-class CMRegistryKey;
+class CMSettingsFile;
 
 // The program entry of the game: the single-instance check, the start-up of
 // every process-wide service in a fixed order, the main game object, the
@@ -37,7 +37,7 @@ struct CMGameSettings
 // must then read as well), parses the two GUIDs and checks the video size.
 // Any failure throws CMException "HVR4 settings were corrupted.\n" +
 // GetSettingsAdvice(true).
-CMGameSettings ReadGameSettings(const CMRegistryKey& key);
+CMGameSettings ReadGameSettings(const CMSettingsFile& key);
 
 // The language file's name: "Game Language" when it is a usable file name,
 // else "English".

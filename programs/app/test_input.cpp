@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/screen_log.h"
 #include "platform/event_loop.h"
 #include "platform/input_messages.h"
@@ -92,7 +92,7 @@ void CMTestInput::RunHand()
 {
     // As the device's own reports reach the mouse: each millisecond what the
     // hand did since the last one, stamped now.
-    CMMouse* mouse = m_windowManager->GetDirectInput() != nullptr ? m_windowManager->GetDirectInput()->GetMouse()
+    CMMouse* mouse = m_windowManager->GetInputDevices() != nullptr ? m_windowManager->GetInputDevices()->GetMouse()
                                                                    : nullptr;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -162,7 +162,7 @@ void CMTestInput::SendHandMessages(platform::EventLoopClient& client)
 
 uint32_t CMTestInput::PointerAt(float x, float y) const
 {
-    const CMD3DDevice* device = m_windowManager->GetD3DDevice();
+    const CMRenderDevice* device = m_windowManager->GetRenderDevice();
     const auto px = static_cast<uint32_t>(x * static_cast<float>(device->GetBackBufferWidth()) / 1280.0f);
     const auto py = static_cast<uint32_t>(y * static_cast<float>(device->GetBackBufferHeight()) / 960.0f);
     return (py << 16) | (px & 0xFFFFu);

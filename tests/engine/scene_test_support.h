@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/scene.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "tests/engine/graphics_test_support.h"
@@ -137,7 +137,7 @@ public:
         recorder->log.clear();
     }
 
-    CMD3DDevice device;
+    CMRenderDevice device;
     SceneRecorder* recorder = nullptr;
     std::unique_ptr<CMScene> scene;
 };

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/app/ui_element.h"
 #include "engine/app/window_manager.h"
 #include "tests/engine/graphics_test_support.h"
@@ -19,7 +19,7 @@ class UiFixture
 public:
     explicit UiFixture(uint32_t width = 1280, uint32_t height = 960) : m_windowManager(&m_link)
     {
-        m_windowManager.GetD3DDevice()->InitWithDevice(
+        m_windowManager.GetRenderDevice()->InitWithDevice(
             std::make_unique<gfxtest::RecordingDevice>(width, height), 22, false, 1280, 960);
         m_root = std::make_unique<CMUiElement>(&m_windowManager, 0.0f, 0.0f, 1280.0f, 960.0f);
         m_windowManager.SetRoot(m_root.get());
@@ -29,7 +29,7 @@ public:
     UiFixture& operator=(const UiFixture&) = delete;
 
     CMWindowManager* GetWindowManager() { return &m_windowManager; }
-    CMD3DDevice* GetDevice() { return m_windowManager.GetD3DDevice(); }
+    CMRenderDevice* GetDevice() { return m_windowManager.GetRenderDevice(); }
     CMUiElement* GetRoot() { return m_root.get(); }
 
 private:

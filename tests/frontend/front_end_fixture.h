@@ -18,7 +18,7 @@
 #include "core/user_file_codec.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "jumpers/jumper_models.h"
 #include "tests/frontend/user_folders.h"
 #include "tests/gui/gl_screen.h"

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
         ASSERT_TRUE(m_window->Create(kWidth, kHeight));
-        m_device = std::make_unique<CMD3DDevice>();
+        m_device = std::make_unique<CMRenderDevice>();
         m_device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, 0, false),
                                  22, false, 1280, 960);
         m_device->BeginRenderThread();
@@ -105,7 +105,7 @@ protected:
     // The frame of the scene, read back.
     Image Frame(CMScene& scene, uint32_t clearColour)
     {
-        platform::GraphicsDevice* gd = m_device->GetDirect3DDevice();
+        platform::GraphicsDevice* gd = m_device->GetGraphicsDevice();
         CheckDeviceCall(gd->SetViewport(m_device->GetViewport()));
         CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
                                       platform::clear_flags::kStencil,
@@ -163,7 +163,7 @@ protected:
     std::unique_ptr<hvr4test::ProgramFolder> m_folder;
     std::unique_ptr<hvr4test::ProgramArchive> m_archive;
     std::unique_ptr<platform::HiddenGlWindow> m_window;
-    std::unique_ptr<CMD3DDevice> m_device;
+    std::unique_ptr<CMRenderDevice> m_device;
     std::unique_ptr<CMLightMaps> m_lightMaps;
     CMResourceRef<CMBitmapFont> m_font;
 };

@@ -9,7 +9,7 @@
 
 #include "core/matrix.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/front_end.h"

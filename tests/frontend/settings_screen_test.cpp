@@ -7,7 +7,7 @@
 #include "core/http_proxy_settings.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/settings_screen.h"
 #include "frontend/startup_notices.h"
 #include "gui/check_box.h"
@@ -335,7 +335,7 @@ TEST_F(SettingsScreenTest, AValidFileAtStartUpIsInForceBeforeAnyScreenIsShown)
     EXPECT_FALSE(GetWrLineSetting());
     EXPECT_TRUE(GetHalfMetreDistances());
     EXPECT_EQ(GetHttpProxyHost(), "proxy.example");
-    CMD3DDevice* device = WindowManager()->GetD3DDevice();
+    CMRenderDevice* device = WindowManager()->GetRenderDevice();
     EXPECT_NEAR(device->GetBrightness(), 1.2f, 1e-4f);
     EXPECT_NEAR(device->GetContrast(), 0.9f, 1e-4f);
     EXPECT_NEAR(device->GetGamma(), 1.1f, 1e-4f);

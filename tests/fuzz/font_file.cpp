@@ -13,7 +13,7 @@
 
 #include "core/exception.h"
 #include "core/matrix.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/model.h"
 #include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/font_manager.h"
@@ -49,7 +49,7 @@ HVR4_FUZZ_TARGET(font_file)
         {{u"Fonts\\fuzz.xml", CMByteBuffer(data, data + size)},
          {u"Fonts\\t.png", texture},
          {u"Fonts\\bad.png", CMByteBuffer(data, data + std::min<size_t>(size, 64))}});
-    CMD3DDevice device;
+    CMRenderDevice device;
     device.InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
     try
     {
@@ -68,7 +68,7 @@ HVR4_FUZZ_TARGET(font_file)
     catch (const CMExceptionFile&)
     {
     }
-    catch (const CMExceptionD3D&)
+    catch (const CMExceptionGraphics&)
     {
     }
     if (device.GetFontManager()->GetCount() != 0)

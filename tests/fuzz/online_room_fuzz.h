@@ -10,8 +10,8 @@
 #include <ode/ode.h>
 
 #include "core/file_system.h"
-#include "engine/app/direct_input.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/app/input_devices.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/light_maps.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/player.h"
@@ -32,9 +32,9 @@ struct Environment
         // as the game's start-up makes them.
         dInitODE2(0);
         dAllocateODEDataForThread(dAllocateMaskAll);
-        fixture.GetWindowManager()->GetDirectInput()->Create();
-        models = RegisterJumperModels(*fixture.GetWindowManager()->GetD3DDevice()->GetModelCache());
-        lightMaps = std::make_unique<CMLightMaps>(*fixture.GetWindowManager()->GetD3DDevice());
+        fixture.GetWindowManager()->GetInputDevices()->Create();
+        models = RegisterJumperModels(*fixture.GetWindowManager()->GetRenderDevice()->GetModelCache());
+        lightMaps = std::make_unique<CMLightMaps>(*fixture.GetWindowManager()->GetRenderDevice());
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(u"Hill Records")));
         playerPath = fuzzfolder::UserPath(u"Players\\Ann.plr");
         CMPlayer player;

@@ -84,7 +84,7 @@ struct ParticipantsEnvironment
                                                u".xml"));
             }
         }
-        models = RegisterJumperModels(*fixture.GetWindowManager()->GetD3DDevice()->GetModelCache());
+        models = RegisterJumperModels(*fixture.GetWindowManager()->GetRenderDevice()->GetModelCache());
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
         frontEnd.Reset(new CMFrontEnd(fixture.GetWindowManager(), parts));

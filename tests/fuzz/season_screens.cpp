@@ -62,7 +62,7 @@ struct SeasonScreensEnvironment
     {
         for (const char16_t* folder : fetest::UserFolders())
             std::filesystem::create_directories(fuzzfolder::OnDisk(GetDocumentsPath(folder, false)));
-        models = RegisterJumperModels(*fixture.GetWindowManager()->GetD3DDevice()->GetModelCache());
+        models = RegisterJumperModels(*fixture.GetWindowManager()->GetRenderDevice()->GetModelCache());
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
         frontEnd.Reset(new CMFrontEnd(fixture.GetWindowManager(), parts));

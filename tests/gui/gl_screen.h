@@ -10,7 +10,7 @@
 
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound_device.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "platform/gl_device.h"
@@ -57,7 +57,7 @@ public:
         m_windowManager->GetClock()->SetTimeSource([] { return 5000u; });
         m_windowManager->GetClock()->Tick();
         m_windowManager->GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
-        device = m_windowManager->GetD3DDevice();
+        device = m_windowManager->GetRenderDevice();
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
@@ -83,7 +83,7 @@ public:
     {
         root->UpdateTree();
         root->AssignLayers(0xFFFFFFFFu);
-        platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+        platform::GraphicsDevice* gd = device->GetGraphicsDevice();
         CheckDeviceCall(gd->SetViewport(device->GetViewport()));
         CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer,
                                   clearColour, 1.0f, 0));
@@ -106,7 +106,7 @@ public:
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
 
-    CMD3DDevice* device = nullptr;
+    CMRenderDevice* device = nullptr;
     std::unique_ptr<CMUiElement> root;
 
 private:

@@ -20,7 +20,7 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
@@ -149,7 +149,7 @@ protected:
 
     CMWindowManager* GetWindowManager() { return m_screen->GetWindowManager(); }
 
-    CMD3DDevice* device = nullptr;
+    CMRenderDevice* device = nullptr;
     CMUiElement* root = nullptr;
 
 private:

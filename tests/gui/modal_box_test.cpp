@@ -195,10 +195,10 @@ TEST(InfoBox, ItsButtonSitsBelowTheLinesAndItClosesWhenDeleted)
     EXPECT_TRUE(fixture.GetRoot()->GetChildren().empty());
 }
 
-TEST(MessageBox2, ShowsASecondLine)
+TEST(TwoLineMessageBox, ShowsASecondLine)
 {
     WidgetFixture fixture;
-    CMMessageBox2 box(fixture.GetWindowManager(), u"First", CMResultHandler(), u"OK", nullptr, nullptr);
+    CMTwoLineMessageBox box(fixture.GetWindowManager(), u"First", CMResultHandler(), u"OK", nullptr, nullptr);
     EXPECT_EQ(box.GetSecondMessage()->GetText(), u"First");
     box.SetSecondText(u"Second");
     EXPECT_EQ(box.GetSecondMessage()->GetText(), u"Second");

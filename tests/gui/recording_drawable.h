@@ -16,7 +16,7 @@ namespace guitest
 class RecordingDrawable : public CMDrawable2D
 {
 public:
-    explicit RecordingDrawable(CMD3DDevice* device) : CMDrawable2D(device) {}
+    explicit RecordingDrawable(CMRenderDevice* device) : CMDrawable2D(device) {}
 
     std::vector<std::string> log;
     CMMatrix4 transform = CMMatrix4::Identity();

@@ -10,7 +10,7 @@
 #include "core/exception.h"
 #include "core/file_list.h"
 #include "core/search_filter.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "gui/buttons.h"
 #include "gui/drag_handle.h"

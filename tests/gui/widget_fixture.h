@@ -15,7 +15,7 @@
 #include "engine/app/clock.h"
 #include "engine/app/ui_element.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound_device.h"
 #include "engine/sprites/cursor.h"
 #include "platform/input_messages.h"
@@ -114,7 +114,7 @@ public:
         m_windowManager.GetClock()->SetTimeSource([this] { return m_now; });
         m_windowManager.GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
         LoadEnglishTexts(*m_windowManager.GetLanguageTable());
-        m_windowManager.GetD3DDevice()->InitWithDevice(
+        m_windowManager.GetRenderDevice()->InitWithDevice(
             std::make_unique<gfxtest::RecordingDevice>(width, height), 22, false, 1280, 960);
         m_root = std::make_unique<CMUiElement>(&m_windowManager, 0.0f, 0.0f, 1280.0f, 960.0f);
         m_windowManager.SetRoot(m_root.get());
@@ -130,7 +130,7 @@ public:
         }
         // Menus show the cursor; while it is hidden no mouse move is
         // delivered.
-        CMCursor* cursor = m_windowManager.GetD3DDevice()->GetCursor();
+        CMCursor* cursor = m_windowManager.GetRenderDevice()->GetCursor();
         cursor->Load(u"Sprites\\cursor.png", 0.0f, 0.0f, 63.0f, 63.0f, 32.0f, 32.0f);
         cursor->SetVisible(true);
     }
@@ -149,7 +149,7 @@ public:
     WidgetFixture& operator=(const WidgetFixture&) = delete;
 
     CMWindowManager* GetWindowManager() { return &m_windowManager; }
-    CMD3DDevice* GetDevice() { return m_windowManager.GetD3DDevice(); }
+    CMRenderDevice* GetDevice() { return m_windowManager.GetRenderDevice(); }
     CMUiElement* GetRoot() { return m_root.get(); }
     FakeMainWindowLink& GetLink() { return m_link; }
 
@@ -205,7 +205,7 @@ public:
     // Virtual units to back-buffer pixels, as lParam carries them.
     uint32_t Pixel(float x, float y)
     {
-        const CMD3DDevice* device = m_windowManager.GetD3DDevice();
+        const CMRenderDevice* device = m_windowManager.GetRenderDevice();
         const auto px = static_cast<uint32_t>(x * static_cast<float>(device->GetBackBufferWidth()) / 1280.0f);
         const auto py = static_cast<uint32_t>(y * static_cast<float>(device->GetBackBufferHeight()) / 960.0f);
         return (py << 16) | px;

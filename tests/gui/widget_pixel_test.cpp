@@ -87,7 +87,7 @@ TEST_P(WidgetPixelTest, EveryBasicWidgetInItsLooks)
     Make<CMMenuItemButton>(u"A menu item whose text is far too long", 40.0f, 400.0f, 180.0f, 30.0f);
     Make<CMImageButton>(40.0f, 440.0f, 42.0f, 32.0f);
     Make<CMSheetButton>(90.0f, 440.0f, 42.0f, 32.0f);
-    Make<CMSheetButton2>(140.0f, 440.0f, 33.0f, 33.0f);
+    Make<CMSquareSheetButton>(140.0f, 440.0f, 33.0f, 33.0f);
     Make<CMIconButton>(190.0f, 440.0f, 24.0f, 24.0f);
     Make<CMCheckBox>(40.0f, 490.0f, 24.0f, 24.0f);
     Make<CMCheckBox>(80.0f, 490.0f, 24.0f, 24.0f)->SetChecked(true);
@@ -112,7 +112,7 @@ TEST_P(WidgetPixelTest, EveryBasicWidgetInItsLooks)
     Make<CMDateField>(520.0f, 345.0f, 200.0f, 35.0f);
     Make<CMTimeField>(520.0f, 390.0f, 120.0f, 35.0f)->SetText(u"1234", false);
     Make<CMNumericEditBox>(520.0f, 435.0f, 320.0f, 35.0f)->SetText(u"12345678901234567890", false);
-    CMEditBox2* chat = Make<CMEditBox2>(256u, 520.0f, 480.0f, 320.0f, 30.0f);
+    CMChatEditBox* chat = Make<CMChatEditBox>(256u, 520.0f, 480.0f, 320.0f, 30.0f);
     chat->SetAlwaysActive(true);
     chat->SetText(u"Chat line", false);
     // The wind widgets.

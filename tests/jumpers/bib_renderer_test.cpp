@@ -16,7 +16,7 @@
 #include "core/case_table.h"
 #include "core/exception.h"
 #include "core/language_table.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_faces.h"
@@ -382,12 +382,12 @@ protected:
     uint32_t TexturePixel(const char16_t* name, uint32_t x, uint32_t y)
     {
         CMResourceRef<CMTexture> texture(m_device.GetTextureCache()->GetNamedTexture(name));
-        return texture->GetD3DTexture()->GetLevelPixels(0)[y * kSide + x];
+        return texture->GetDeviceTexture()->GetLevelPixels(0)[y * kSide + x];
     }
 
     std::map<std::u16string, CMByteBuffer> m_entries;
     std::unique_ptr<gfxtest::ArchiveScope> m_archive;
-    CMD3DDevice m_device;
+    CMRenderDevice m_device;
 };
 
 TEST_F(BibRendering, APictureIsShadedAndAMissingOneLeavesTheSideRed)

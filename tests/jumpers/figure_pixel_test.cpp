@@ -283,7 +283,7 @@ private:
 // skeleton, each ski on its own with its offset from the body frame.
 TEST_F(FigurePixelTest, TheSkeletonInAFlightPose)
 {
-    CMD3DDevice* device = m_screen->device;
+    CMRenderDevice* device = m_screen->device;
     std::unique_ptr<CMScene> scene(device->GetSpriteRenderer()->CreateScene());
     auto* view = m_screen->Keep(std::make_unique<CMSceneView>(m_screen->GetWindowManager(), scene.get(),
                                                               320.0f, 280.0f, 640.0f, 400.0f));

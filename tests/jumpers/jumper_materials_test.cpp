@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
 #include "tests/engine/graphics_test_support.h"
@@ -24,7 +24,7 @@ protected:
 
     CMMaterialCache& Cache() { return *m_device.GetMaterialCache(); }
 
-    CMD3DDevice m_device;
+    CMRenderDevice m_device;
 };
 
 TEST_F(JumperMaterialsTest, EveryMaterialGetsItsLighting)

@@ -260,14 +260,14 @@ TEST_F(PreviewTest, ABibThatCannotBeLoadedPrintsOnRed)
     m_preview->SetBibNation(u"N/A");
     m_preview->RenderBib();
     CMResourceRef<CMTexture> front(m_fixture->GetDevice()->GetTextureCache()->GetNamedTexture(u"%bib-front"));
-    const uint32_t corner = front->GetD3DTexture()->GetLevelPixels(0)[5 * 512 + 5];
+    const uint32_t corner = front->GetDeviceTexture()->GetLevelPixels(0)[5 * 512 + 5];
     // Red, shaded.
     EXPECT_GT((corner >> 16) & 0xff, 0x90u);
     EXPECT_EQ(corner & 0xffffu, 0u);
     // The built-in bib is back with the fallback.
     EXPECT_TRUE(m_preview->SetBib(u"Default", u"Default", false));
     m_preview->RenderBib();
-    EXPECT_NE(front->GetD3DTexture()->GetLevelPixels(0)[5 * 512 + 5] & 0xffffu, 0u);
+    EXPECT_NE(front->GetDeviceTexture()->GetLevelPixels(0)[5 * 512 + 5] & 0xffffu, 0u);
 }
 
 // What the owner screens show: the bib's "Default" variant, else the
@@ -320,7 +320,7 @@ TEST_F(PreviewTest, TheTextureBuilderDressesTheSharedTextures)
     outfit.SetColour(kHelmetShell, 0xff336699u);
     m_preview->GetTextureBuilder()->Build(outfit);
     CMResourceRef<CMTexture> top(m_fixture->GetDevice()->GetTextureCache()->GetNamedTexture(u"%helmet-top"));
-    EXPECT_EQ(top->GetD3DTexture()->GetLevelPixels(0)[10], 0xff336699u);
+    EXPECT_EQ(top->GetDeviceTexture()->GetLevelPixels(0)[10], 0xff336699u);
 }
 
 } // namespace

@@ -260,7 +260,7 @@ TEST_F(OutfitEditorTest, RgbFieldsClampAndReadEmptyAsZero)
     EXPECT_EQ(U8(editor->GetHexField()->GetText()), "ff0001");
     // The preview shows it at once.
     CMResourceRef<CMTexture> top(m_widgets->GetDevice()->GetTextureCache()->GetNamedTexture(u"%helmet-top"));
-    EXPECT_EQ(top->GetD3DTexture()->GetLevelPixels(0)[5 * 512 + 5], 0xffff0001u);
+    EXPECT_EQ(top->GetDeviceTexture()->GetLevelPixels(0)[5 * 512 + 5], 0xffff0001u);
 }
 
 TEST_F(OutfitEditorTest, HexDigitsAreTypedInLowerCase)
@@ -368,7 +368,7 @@ TEST_F(OutfitEditorTest, ADesignPictureThatCannotBeReadIsReported)
     Settle();
     EXPECT_EQ(editor->GetErrorBox()->GetParent(), nullptr);
     CMResourceRef<CMTexture> top(m_widgets->GetDevice()->GetTextureCache()->GetNamedTexture(u"%helmet-top"));
-    EXPECT_EQ(top->GetD3DTexture()->GetLevelPixels(0)[5 * 512 + 5], Colour(kHelmetShell));
+    EXPECT_EQ(top->GetDeviceTexture()->GetLevelPixels(0)[5 * 512 + 5], Colour(kHelmetShell));
 }
 
 TEST_F(OutfitEditorTest, TheVisorKeepsTheSlidersStepsAndShowsPercent)

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
 #include "engine/graphics/texture.h"
 #include "tests/engine/graphics_test_support.h"
@@ -151,14 +151,14 @@ protected:
 
     uint32_t Pixel(const char16_t* name, uint32_t x, uint32_t y)
     {
-        platform::Texture* texture = Texture(name).GetD3DTexture();
+        platform::Texture* texture = Texture(name).GetDeviceTexture();
         return texture->GetLevelPixels(0)[y * texture->GetWidth() + x];
     }
 
     // Marks a texel so a test can see whether a Build composed the texture again.
     void Mark(const char16_t* name)
     {
-        platform::Texture* texture = Texture(name).GetD3DTexture();
+        platform::Texture* texture = Texture(name).GetDeviceTexture();
         texture->LockLevel(0)[0] = 0x12345678u;
         texture->UnlockLevel(0);
     }
@@ -166,7 +166,7 @@ protected:
 
     std::map<std::u16string, CMByteBuffer> m_entries;
     std::unique_ptr<gfxtest::ArchiveScope> m_archive;
-    CMD3DDevice m_device;
+    CMRenderDevice m_device;
 };
 
 TEST_F(OutfitTextures, WithoutDesignsEveryTextureShowsTheOutfitsColours)
@@ -531,7 +531,7 @@ TEST_F(OutfitTextures, ALayerThatCannotBeDecodedEndsTheBuildAndTheNextComposesAl
     CMOutfit broken = worn;
     broken.SetColour(kHelmetShell, 0xff123456u);
     broken.SetSkisTexture(u"Broken", true);
-    EXPECT_THROW(builder.Build(broken), CMExceptionD3DDevice);
+    EXPECT_THROW(builder.Build(broken), CMExceptionGraphicsDevice);
     EXPECT_EQ(Pixel(u"%helmet-top", 5, 5), 0xff123456u);
     EXPECT_EQ(CMOutfitTextureBuilder::GetLastBuiltOutfit().GetColour(kHelmetShell),
               worn.GetColour(kHelmetShell));

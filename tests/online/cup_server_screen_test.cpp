@@ -156,7 +156,7 @@ protected:
         options.prime = onlinetest::kPrime;
         options.loginName = "Ann";
         m_lobby = std::make_unique<FakeLobby>(options);
-        std::unique_ptr<CMRegistryKey> key = CreateRegistryKey("Software\\Quillaron\\Hovarin\\Servers\\");
+        std::unique_ptr<CMSettingsFile> key = CreateSettingsKey("Software\\Quillaron\\Hovarin\\Servers\\");
         ASSERT_TRUE(key && key->WriteString("Lobby Server", "127.0.0.1:" + std::to_string(m_lobby->Port())));
         m_frontEnd->PushScreen(17);
         ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));

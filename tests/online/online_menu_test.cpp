@@ -94,7 +94,7 @@ protected:
 
     void SetLobbyAddress(const std::string& text)
     {
-        std::unique_ptr<CMRegistryKey> key = CreateRegistryKey("Software\\Quillaron\\Hovarin\\Servers\\");
+        std::unique_ptr<CMSettingsFile> key = CreateSettingsKey("Software\\Quillaron\\Hovarin\\Servers\\");
         ASSERT_TRUE(key);
         ASSERT_TRUE(key->WriteString("Lobby Server", text));
     }

@@ -18,13 +18,13 @@
 namespace
 {
 
-using Status = CMRegistryKey::ReadStatus;
+using Status = CMSettingsFile::ReadStatus;
 
 class SettingsStore : public ::testing::Test
 {
 protected:
     std::string FilePath() const { return (m_folder.Path() / "settings.conf").string(); }
-    std::unique_ptr<CMRegistryKey> Open(const std::string& text)
+    std::unique_ptr<CMSettingsFile> Open(const std::string& text)
     {
         m_folder.WriteFile("settings.conf", text);
         return OpenSettingsFile(FilePath(), false);
@@ -77,11 +77,11 @@ TEST_F(SettingsStore, MissingWrongTypeAndWrongSizeStayDistinct)
     EXPECT_FALSE(key->IsDamaged());
     uint32_t word = 77;
     std::string text = "untouched";
-    EXPECT_EQ(key->QueryDword("Nothing", word), Status::Missing);
-    EXPECT_EQ(key->QueryDword("Text", word), Status::WrongType);
-    EXPECT_EQ(key->QueryDword("Binary", word), Status::WrongType);
-    EXPECT_EQ(key->QueryDword("Short word", word), Status::WrongSize);
-    EXPECT_EQ(key->QueryDword("Long word", word), Status::WrongSize);
+    EXPECT_EQ(key->QueryWord("Nothing", word), Status::Missing);
+    EXPECT_EQ(key->QueryWord("Text", word), Status::WrongType);
+    EXPECT_EQ(key->QueryWord("Binary", word), Status::WrongType);
+    EXPECT_EQ(key->QueryWord("Short word", word), Status::WrongSize);
+    EXPECT_EQ(key->QueryWord("Long word", word), Status::WrongSize);
     EXPECT_EQ(key->QueryString("Word", text), Status::WrongType);
     EXPECT_EQ(key->QueryString("Empty text", text), Status::WrongSize);
     EXPECT_EQ(key->QueryString("Nothing", text), Status::Missing);
@@ -299,12 +299,12 @@ TEST_F(SettingsStore, KeyPathsMapIntoTheConfigFolder)
     ::setenv("XDG_CONFIG_HOME", (m_folder.Path() / "config").c_str(), 1);
     EXPECT_EQ(platform::GetSettingsFilePath("Software\\Quillaron\\Hovarin\\"),
               (m_folder.Path() / "config/Quillaron/Hovarin/settings.conf").string());
-    EXPECT_EQ(OpenRegistryKey("Software\\Quillaron\\Hovarin\\"), nullptr);
-    auto created = CreateRegistryKey("Software\\Quillaron\\Hovarin\\");
+    EXPECT_EQ(OpenSettingsKey("Software\\Quillaron\\Hovarin\\"), nullptr);
+    auto created = CreateSettingsKey("Software\\Quillaron\\Hovarin\\");
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path() / "config/Quillaron/Hovarin"));
     EXPECT_TRUE(created->WriteString("Game Language", "English"));
-    auto opened = OpenRegistryKey("Software\\Quillaron\\Hovarin\\");
+    auto opened = OpenSettingsKey("Software\\Quillaron\\Hovarin\\");
     ASSERT_NE(opened, nullptr);
     std::string language;
     EXPECT_TRUE(opened->ReadString("Game Language", &language));

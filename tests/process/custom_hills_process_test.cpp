@@ -73,7 +73,7 @@ TEST_F(CustomHillsProcess, InstallsHillsAndCpuTablesFromItsServers)
     const std::string address = "127.0.0.1:" + ReadAll(server / "port");
     ASSERT_NE(address, "127.0.0.1:");
 
-    std::unique_ptr<CMRegistryKey> servers = OpenSettingsFile(
+    std::unique_ptr<CMSettingsFile> servers = OpenSettingsFile(
         (user.Config() / "Quillaron" / "Hovarin" / "Servers" / "settings.conf").string(), true);
     ASSERT_TRUE(servers);
     ASSERT_TRUE(servers->WriteValues({platform::MakeStringSetting("Statistics Server", address),

@@ -241,7 +241,7 @@ std::unique_ptr<Process> ProgramProcess::StartRunning(const UserFolders& user, c
     return game;
 }
 
-std::unique_ptr<CMRegistryKey> ProgramProcess::OpenSettings(const UserFolders& user)
+std::unique_ptr<CMSettingsFile> ProgramProcess::OpenSettings(const UserFolders& user)
 {
     return OpenSettingsFile(user.SettingsFile().string(), false);
 }

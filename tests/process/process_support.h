@@ -13,7 +13,7 @@
 
 #include "tests/support/temp_folder.h"
 
-class CMRegistryKey;
+class CMSettingsFile;
 
 // Running the real programs: a user of their own for each run, the programs
 // started with their output in files, and the settings they share.
@@ -104,7 +104,7 @@ protected:
 
     // Good settings as ./play writes them for this display.
     void WriteDefaultSettings(const UserFolders& user);
-    std::unique_ptr<CMRegistryKey> OpenSettings(const UserFolders& user);
+    std::unique_ptr<CMSettingsFile> OpenSettings(const UserFolders& user);
     // Writes the settings file's text as it is.
     void WriteSettingsText(const UserFolders& user, const std::string& text);
     // Starts the game and waits until it shows its first frame, so that its

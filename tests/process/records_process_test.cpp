@@ -47,7 +47,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const std::string address = "127.0.0.1:" + ReadAll(folder / "port");
         EXPECT_NE(address, "127.0.0.1:");
-        std::unique_ptr<CMRegistryKey> servers = OpenSettingsFile(
+        std::unique_ptr<CMSettingsFile> servers = OpenSettingsFile(
             (user.Config() / "Quillaron" / "Hovarin" / "Servers" / "settings.conf").string(), true);
         EXPECT_TRUE(servers);
         EXPECT_TRUE(servers->WriteValues({platform::MakeStringSetting("Statistics Server", address),

@@ -6,7 +6,7 @@
 #include "core/guid.h"
 #include "engine/app/main_window_link.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/model_cache.h"
 #include "engine/sprites/cursor.h"
 #include "tests/engine/graphics_test_support.h"
@@ -16,9 +16,9 @@
 namespace
 {
 
-TEST(D3DDevice, BeforeInitItDescribesTheVirtualScreen)
+TEST(RenderDevice, BeforeInitItDescribesTheVirtualScreen)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     EXPECT_EQ(device.GetBackBufferWidth(), 1280u);
     EXPECT_EQ(device.GetBackBufferHeight(), 960u);
     EXPECT_EQ(device.GetVirtualWidth(), 1280u);
@@ -33,9 +33,9 @@ TEST(D3DDevice, BeforeInitItDescribesTheVirtualScreen)
     device.EndRenderThread();
 }
 
-TEST(D3DDevice, TextureFilteringSetsTheDefaultLodBias)
+TEST(RenderDevice, TextureFilteringSetsTheDefaultLodBias)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     const struct
     {
         uint32_t index;
@@ -45,15 +45,15 @@ TEST(D3DDevice, TextureFilteringSetsTheDefaultLodBias)
     {
         device.SetTextureFiltering(c.index);
         EXPECT_EQ(device.GetTextureFiltering(), c.index);
-        EXPECT_EQ(CMD3DDevice::GetDefaultMipLodBias(), c.bias);
+        EXPECT_EQ(CMRenderDevice::GetDefaultMipLodBias(), c.bias);
     }
 }
 
-TEST(D3DDevice, InitWithoutAWindowFails)
+TEST(RenderDevice, InitWithoutAWindowFails)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     EXPECT_THROW(device.Init(nullptr, CMGuid(), "", "", 1280, 960, 22, 0, false, true, true, 1280, 960),
-                 CMExceptionD3DCreateDevice);
+                 CMExceptionGraphicsCreateDevice);
 }
 
 } // namespace

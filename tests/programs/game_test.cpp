@@ -12,7 +12,7 @@
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/model_cache.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/front_end.h"

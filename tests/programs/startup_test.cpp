@@ -14,7 +14,7 @@ namespace
 {
 
 // Settings as the setup program writes them.
-void WriteGoodSettings(CMRegistryKey& key)
+void WriteGoodSettings(CMSettingsFile& key)
 {
     ASSERT_TRUE(key.WriteString("Video Adapter", "1A2B3C4D-5E6F-7A8B-9C0D-1E2F3A4B5C6D"));
     ASSERT_TRUE(key.WriteString("Video Device", "screen"));
@@ -29,7 +29,7 @@ void WriteGoodSettings(CMRegistryKey& key)
 class SettingsReading : public ::testing::Test
 {
 protected:
-    std::unique_ptr<CMRegistryKey> NewKey()
+    std::unique_ptr<CMSettingsFile> NewKey()
     {
         auto key = OpenSettingsFile((m_folder.Path() / "settings.conf").string(), true);
         WriteGoodSettings(*key);

@@ -102,7 +102,7 @@ public:
     std::unique_ptr<CMAdapterList> MakeAdapterList() override
     {
         if (adaptersFail)
-            throw CMExceptionD3DCreate9();
+            throw CMExceptionAdapterList();
         return std::make_unique<CMAdapterList>(adapters);
     }
     std::unique_ptr<CMSoundDriverList> MakeSoundDriverList() override
@@ -141,7 +141,7 @@ protected:
     {
         return m_config.Path() / "config" / "Quillaron" / "Hovarin" / "settings.conf";
     }
-    std::unique_ptr<CMRegistryKey> Stored() { return OpenSettingsFile(SettingsFile().string(), true); }
+    std::unique_ptr<CMSettingsFile> Stored() { return OpenSettingsFile(SettingsFile().string(), true); }
     bool HasSettings() const { return fs::exists(SettingsFile()); }
 
     // Stores what an earlier OK stored: adapter A at 800 x 600.
@@ -484,13 +484,13 @@ TEST_F(SetupDialog, FailuresStopWithTheirMessageAndWriteNothing)
     };
     const Case cases[] = {
         {"adapters cannot be listed", [](FakeSources& s) { s.adaptersFail = true; },
-         "Failed to enumerate Direct3D8 video adapters!"},
+         "Failed to enumerate display adapters!"},
         {"no adapter", [](FakeSources& s) { s.adapters.clear(); },
-         "Could not find valid Direct3D video adapters!"},
+         "Could not find valid display adapters!"},
         {"drivers cannot be listed", [](FakeSources& s) { s.driversFail = true; },
-         "Failed to enumerate DirectSound drivers!"},
+         "Failed to enumerate sound devices!"},
         {"no driver", [](FakeSources& s) { s.noDrivers = true; },
-         "Could not find valid DirectSound drivers!"},
+         "Could not find valid sound devices!"},
         {"no language", [](FakeSources& s) { s.SetLanguages({}); },
          "Could not find valid HVR4 language files!"},
     };
@@ -627,7 +627,7 @@ TEST_F(SetupDialog, AFileThatCannotBeWrittenIsReportedOnceAndKept)
     dialog->ClickButton(ButtonControl::VerticalSyncOff);
     EXPECT_FALSE(dialog->OnOK());
     EXPECT_EQ(m_sources.messages,
-              std::vector<std::string>{"Failed to save the settings to system registry!"});
+              std::vector<std::string>{"Failed to save the settings to the settings file!"});
     fs::remove(folder);
     fs::rename(m_config.Path() / "moved", folder);
     EXPECT_EQ(ReadText(SettingsFile()), before);

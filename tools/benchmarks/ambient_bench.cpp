@@ -29,7 +29,7 @@
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
@@ -60,7 +60,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 // camera of the current frame (it moves a little every frame).
 struct AmbientScene
 {
-    CMD3DDevice* device = nullptr;
+    CMRenderDevice* device = nullptr;
     CMScene* scene = nullptr;
     CMFog* fog = nullptr;
     CMVector3 eye;
@@ -508,7 +508,7 @@ const CameraPath kPaths[] = {
 Figures Run(AmbientScene& ambient, std::vector<std::unique_ptr<AmbientSection>>& sections,
             const std::vector<bool>& shown, const CameraPath& path, uint32_t frames)
 {
-    platform::GraphicsDevice* gd = ambient.device->GetDirect3DDevice();
+    platform::GraphicsDevice* gd = ambient.device->GetGraphicsDevice();
     Figures figures;
     figures.updates.resize(sections.size());
     for (size_t i = 0; i < sections.size(); ++i)
@@ -572,7 +572,7 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
             platform::QuitVideo();
             return 1;
         }
-        CMD3DDevice device;
+        CMRenderDevice device;
         device.InitWithDevice(std::make_unique<platform::GlDevice>(window, kWidth, kHeight, 0, false), 22,
                               false, kWidth, kHeight);
         device.BeginRenderThread();

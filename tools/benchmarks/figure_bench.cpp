@@ -24,7 +24,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_renderer.h"
 #include "jumpers/jumper_models.h"
@@ -55,7 +55,7 @@ const char* const kSlotNames[kOutfitColourCount] = {
     "suit zips",     "gloves",         "gloves palm",   "boots",         "boots outsole", "bindings front",
     "bindings rear", "bindings stick", "bindings clip", "skis top",      "skis bottom",   "skis sides"};
 
-void MeasureBuilds(CMD3DDevice* device)
+void MeasureBuilds(CMRenderDevice* device)
 {
     const CMOutfit outfit = jumpertest::DesignedOutfit();
     auto start = std::chrono::steady_clock::now();
@@ -127,7 +127,7 @@ void WriteFourLabelBib()
         << make("0.66", "{number}", "0.42") << make("0.2", "{nation-full}", "0.09") << "</rear></bib>";
 }
 
-void MeasureBib(CMD3DDevice* device)
+void MeasureBib(CMRenderDevice* device)
 {
     WriteFourLabelBib();
     CMBib bib;
@@ -167,8 +167,8 @@ void MeasureFrames(guitest::GlScreen& screen, uint32_t frames)
         screen.GetWindowManager()->GetClock()->Tick();
         screen.root->UpdateTree();
         screen.root->AssignLayers(0xFFFFFFFFu);
-        if (screen.device->RenderFrame() != CMD3DDevice::kFrameShown)
-            throw CMExceptionD3DDevice();
+        if (screen.device->RenderFrame() != CMRenderDevice::kFrameShown)
+            throw CMExceptionGraphicsDevice();
         if (frame >= 10)
         {
             wall.push_back(Milliseconds(start));

@@ -27,7 +27,7 @@
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
 #include "frontend/ski_jumper_list_screen.h"
 #include "frontend/statistics_screens.h"
@@ -92,7 +92,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
+    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
     {
         CMCountedPtr<CMFrontEnd> frontEnd(new CMFrontEnd(windowManager));
         screen.root->AddChild(frontEnd.Get());

@@ -25,7 +25,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound_device.h"
 #include "frontend/light_maps.h"
 #include "hill/hill.h"
@@ -117,7 +117,7 @@ int Run(const std::filesystem::path& programFolder)
         FakeMainWindowLink link;
         CMWindowManager windowManager(&link);
         windowManager.GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
-        CMD3DDevice& device = *windowManager.GetD3DDevice();
+        CMRenderDevice& device = *windowManager.GetRenderDevice();
         device.InitWithDevice(std::make_unique<platform::GlDevice>(window, 320, 240, 0, false), 22, false, 1280,
                               960);
         uint32_t now = 100000;

@@ -40,7 +40,7 @@
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/render_object.h"
 #include "engine/scene/stencil_mesh_object.h"
@@ -303,8 +303,8 @@ public:
             m_counter.vertices = 0;
             const double cpu = ReadThreadCpuSeconds();
             const auto drawStart = std::chrono::steady_clock::now();
-            if (m_windowManager.GetD3DDevice()->RenderFrame() != CMD3DDevice::kFrameShown)
-                throw CMExceptionD3DDevice();
+            if (m_windowManager.GetRenderDevice()->RenderFrame() != CMRenderDevice::kFrameShown)
+                throw CMExceptionGraphicsDevice();
             const auto end = std::chrono::steady_clock::now();
             figures.drawCpu.push_back((ReadThreadCpuSeconds() - cpu) * 1e3);
             figures.drawWall.push_back(std::chrono::duration<double, std::milli>(end - drawStart).count());
@@ -399,7 +399,7 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
         const platform::GlDevice& glDevice = *gl;
         auto counting = std::make_unique<CountingDevice>(std::move(gl));
         CountingDevice& counter = *counting;
-        CMD3DDevice& device = *windowManager.GetD3DDevice();
+        CMRenderDevice& device = *windowManager.GetRenderDevice();
         device.InitWithDevice(std::move(counting), 22, false, 1280, 960);
         device.BeginRenderThread();
         {

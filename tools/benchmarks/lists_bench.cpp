@@ -28,7 +28,7 @@
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"

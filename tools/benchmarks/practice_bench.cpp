@@ -28,7 +28,7 @@
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/window_manager.h"
 #include "frontend/light_maps.h"
 #include "jumpers/jumper_models.h"
@@ -92,9 +92,9 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
-    const CMLightMaps lightMaps(*windowManager->GetD3DDevice());
-    windowManager->GetDirectInput()->Create();
+    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
+    const CMLightMaps lightMaps(*windowManager->GetRenderDevice());
+    windowManager->GetInputDevices()->Create();
     CMLoadTimer::SetCounting(true);
 
     const char* const partNames[CMLoadTimer::kPartCount] = {"hill model (file, terrain, placements)",

@@ -27,7 +27,7 @@
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
 #include "gui/edit_box.h"
 #include "gui/scroll_bars.h"
@@ -82,7 +82,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
+    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
     CMFrontEndParts parts;
     AddRecordScreens(parts);
     CMCountedPtr<CMFrontEnd> frontEnd(new CMFrontEnd(windowManager, parts));

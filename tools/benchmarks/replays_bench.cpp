@@ -65,7 +65,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
+    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
     CMFrontEndParts parts;
     parts.screens[24] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(f)); };
     parts.screens[25] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(f)); };

@@ -21,7 +21,7 @@
 #include "core/program_keys.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "frontend/light_maps.h"
 #include "jumpers/jumper_models.h"
 #include "jumpers/outfit.h"
@@ -96,9 +96,9 @@ int main(int argc, char** argv)
     // The jump screen of START CUP dresses its jumpers from the model cache,
     // lights the hill with the light maps and reads the mouse, all of which
     // the game makes at start-up.
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
-    const CMLightMaps lightMaps(*windowManager->GetD3DDevice());
-    windowManager->GetDirectInput()->Create();
+    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
+    const CMLightMaps lightMaps(*windowManager->GetRenderDevice());
+    windowManager->GetInputDevices()->Create();
     onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
     CMCountedPtr<CMOnlineIndividualRoom> room(new CMOnlineIndividualRoom(windowManager));
     room->SetConnection(&connection);

@@ -23,7 +23,7 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/model.h"
@@ -176,7 +176,7 @@ int Run(uint32_t frames)
         std::fprintf(stderr, "no window\n");
         return 1;
     }
-    auto device = std::make_unique<CMD3DDevice>();
+    auto device = std::make_unique<CMRenderDevice>();
     device->InitWithDevice(std::make_unique<platform::GlDevice>(*window, kWidth, kHeight, 0, false), 22,
                            false, 1280, 960);
     device->BeginRenderThread();
@@ -263,7 +263,7 @@ int Run(uint32_t frames)
             const double cpuSkin = ReadThreadCpuSeconds() - cpuStart;
 
             const double wallStart = WallSeconds();
-            if (device->RenderFrame() != CMD3DDevice::kFrameShown)
+            if (device->RenderFrame() != CMRenderDevice::kFrameShown)
             {
                 std::fprintf(stderr, "frame not shown\n");
                 return 1;

@@ -157,10 +157,10 @@ constexpr uint32_t kHeight = 960;
 // Frames of a camera flying slowly down the landing hill from the judges'
 // side; the snow falls at 150 steps per second. With `cpu` also the
 // processor time of each frame.
-std::vector<double> Frames(CMD3DDevice& device, CMScene& scene, hillscene::HillScene& view, CMHill& hill,
+std::vector<double> Frames(CMRenderDevice& device, CMScene& scene, hillscene::HillScene& view, CMHill& hill,
                            CMPrecipitation* snow, uint32_t frames, std::vector<double>* cpu = nullptr)
 {
-    platform::GraphicsDevice* gd = device.GetDirect3DDevice();
+    platform::GraphicsDevice* gd = device.GetGraphicsDevice();
     std::vector<double> times;
     const CMHillProfile* top = hill.GetLandingProfile();
     for (uint32_t frame = 0; frame < frames; ++frame)
@@ -208,7 +208,7 @@ void BenchFrames(uint32_t frames)
             platform::QuitVideo();
             return;
         }
-        CMD3DDevice device;
+        CMRenderDevice device;
         device.InitWithDevice(std::make_unique<platform::GlDevice>(window, kWidth, kHeight, 0, false), 22,
                               false, kWidth, kHeight);
         device.BeginRenderThread();

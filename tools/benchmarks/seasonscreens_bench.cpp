@@ -193,7 +193,7 @@ void Measure(const fs::path& programFolder, const fs::path& roster, const fs::pa
     const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
+    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
     CMFrontEndParts parts;
     AddOfflineCupScreens(parts);
     CMCountedPtr<CMFrontEnd> frontEnd(new CMFrontEnd(windowManager, parts));

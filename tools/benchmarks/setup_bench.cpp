@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     const double readMs = MedianMs(runs,
                                    [&]
                                    {
-                                       auto key = OpenRegistryKey(kSettingsKeyPath);
+                                       auto key = OpenSettingsKey(kSettingsKeyPath);
                                        read =
                                            read && key != nullptr && ReadGameSettings(*key).videoWidth != 0;
                                    });

@@ -37,9 +37,9 @@
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "frontend/light_maps.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
@@ -309,9 +309,9 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan",
                                             u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetD3DDevice()->GetModelCache());
-    const CMLightMaps lightMaps(*windowManager->GetD3DDevice());
-    windowManager->GetDirectInput()->Create();
+    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
+    const CMLightMaps lightMaps(*windowManager->GetRenderDevice());
+    windowManager->GetInputDevices()->Create();
 
     // The hill in full: the controller's jump screen builds its scene.
     CMCountedPtr<CMHill> hill(new CMHill());

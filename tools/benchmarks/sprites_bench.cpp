@@ -26,7 +26,7 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/drawable_2d.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_group.h"
@@ -155,7 +155,7 @@ std::vector<Placed> ManySprites(CMSpriteRenderer& renderer)
     return items;
 }
 
-void Measure(const char* name, CMD3DDevice& device, const std::vector<Placed>& items, bool moving,
+void Measure(const char* name, CMRenderDevice& device, const std::vector<Placed>& items, bool moving,
              uint32_t frames)
 {
     for (const Placed& item : items)
@@ -175,8 +175,8 @@ void Measure(const char* name, CMD3DDevice& device, const std::vector<Placed>& i
             for (const Placed& item : items)
                 Place(item, 3.0f * std::sin(phase + item.x * 0.01f), 2.0f * std::cos(phase + item.y * 0.01f));
         }
-        if (device.RenderFrame() != CMD3DDevice::kFrameShown)
-            throw CMExceptionD3DDevice();
+        if (device.RenderFrame() != CMRenderDevice::kFrameShown)
+            throw CMExceptionGraphicsDevice();
         if (frame >= warmUp)
         {
             cpu.push_back(ReadThreadCpuSeconds() - cpuStart);
@@ -206,7 +206,7 @@ int Run(uint32_t frames)
         std::fprintf(stderr, "no window\n");
         return 1;
     }
-    auto device = std::make_unique<CMD3DDevice>();
+    auto device = std::make_unique<CMRenderDevice>();
     device->InitWithDevice(std::make_unique<platform::GlDevice>(*window, kWidth, kHeight, 0, false), 22,
                            false, 1280, 960);
     device->BeginRenderThread();

@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "platform/timing.h"
 #include "tests/gui/gl_screen.h"
 
@@ -19,8 +19,8 @@ inline double RunUiFrame(guitest::GlScreen& screen)
     screen.root->UpdateTree();
     screen.root->AssignLayers(0xFFFFFFFFu);
     const double start = ReadThreadCpuSeconds();
-    if (screen.device->RenderFrame() != CMD3DDevice::kFrameShown)
-        throw CMExceptionD3DDevice();
+    if (screen.device->RenderFrame() != CMRenderDevice::kFrameShown)
+        throw CMExceptionGraphicsDevice();
     return ReadThreadCpuSeconds() - start;
 }
 

@@ -23,7 +23,7 @@
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "gui/buttons.h"
@@ -124,8 +124,8 @@ void MeasureRenderer(guitest::GlScreen& screen, uint32_t frames)
     for (uint32_t frame = 0; frame < frames + 20; ++frame)
     {
         const double start = ReadThreadCpuSeconds();
-        if (screen.device->RenderFrame() != CMD3DDevice::kFrameShown)
-            throw CMExceptionD3DDevice();
+        if (screen.device->RenderFrame() != CMRenderDevice::kFrameShown)
+            throw CMExceptionGraphicsDevice();
         if (frame >= 20)
             cpu.push_back(ReadThreadCpuSeconds() - start);
     }
@@ -142,7 +142,7 @@ int Run(uint32_t frames)
         return 1;
     }
     auto screen = std::make_unique<guitest::GlScreen>(kWidth, kHeight, entries);
-    CMD3DDevice* device = screen->device;
+    CMRenderDevice* device = screen->device;
     device->GetCursor()->Load(u"Sprites\\cursor.png", 0.0f, 0.0f, 63.0f, 63.0f, 32.0f, 32.0f);
     device->GetCursor()->SetVisible(true);
     std::printf("widgets at %u x %u, %u frames each (processor time of the window manager thread; llvmpipe "

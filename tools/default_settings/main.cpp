@@ -17,7 +17,7 @@
 int main()
 {
     const std::string path = platform::GetSettingsFilePath(kSettingsKeyPath);
-    if (OpenRegistryKey(kSettingsKeyPath) != nullptr)
+    if (OpenSettingsKey(kSettingsKeyPath) != nullptr)
     {
         std::printf("Settings exist in %s; left unchanged.\n", path.c_str());
         return 0;

@@ -8,7 +8,7 @@
 #include "core/file_list.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/front_end.h"
 #include "gui/buttons.h"
@@ -160,7 +160,7 @@ TEST_F(OfflineGameTest, EscapeAsksOnTheSeasonScreenOnlyAndNoAnswersKeepTheCompet
     EXPECT_FALSE(IsInputFrozen());
     EXPECT_FALSE(m_season->IsCompetitionRunning());
     EXPECT_EQ(m_events.Take(), std::vector<int32_t>{15});
-    EXPECT_TRUE(WindowManager()->GetD3DDevice()->GetCursor()->IsVisible());
+    EXPECT_TRUE(WindowManager()->GetRenderDevice()->GetCursor()->IsVisible());
     CMSeasonState reread(u"a", u"b", u"c", u"d");
     reread.LoadRuntimeState();
     EXPECT_EQ(reread.GetCompetedCount(), 0u);
@@ -298,7 +298,7 @@ TEST_F(OfflineGameTest, AFailingStartBringsTheSeasonScreenBackWithTheError)
     EXPECT_EQ(m_frontEnd->GetParent(), m_season.Get());
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
     EXPECT_FALSE(BoxText().empty());
-    EXPECT_TRUE(WindowManager()->GetD3DDevice()->GetCursor()->IsVisible());
+    EXPECT_TRUE(WindowManager()->GetRenderDevice()->GetCursor()->IsVisible());
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
 }
 

@@ -17,7 +17,7 @@
 #include "core/random.h"
 #include "core/user_file_codec.h"
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/window_manager.h"
 #include "jump/screen/jump_screen.h"
 #include "jumpers/jumper_models.h"
@@ -71,7 +71,7 @@ protected:
         gProgramKeys = &m_keys;
         m_codecSet = true;
         m_fixture = std::make_unique<uitest::UiFixture>();
-        m_fixture->GetWindowManager()->GetDirectInput()->Create();
+        m_fixture->GetWindowManager()->GetInputDevices()->Create();
         guitest::LoadEnglishTexts(*m_fixture->GetWindowManager()->GetLanguageTable());
         // Read once for the process.
         m_sharedModels =

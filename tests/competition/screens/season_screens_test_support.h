@@ -36,7 +36,7 @@
 #include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/jump/screen/jump_view_test_support.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/window_manager.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/builtin_hills.h"
@@ -79,7 +79,7 @@ protected:
         InstallRoster();
         // What the game object holds for every jump.
         m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_screen->device);
-        WindowManager()->GetDirectInput()->Create();
+        WindowManager()->GetInputDevices()->Create();
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
         // The season's screens never open the ski jumper editor.

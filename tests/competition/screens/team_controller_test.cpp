@@ -4,7 +4,7 @@
 #include "competition/screens/team_competition_sheet.h"
 #include "competition/screens/team_jump_screen.h"
 #include "competition/screens/team_qualification_sheet.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "gui/buttons.h"
 #include "gui/label.h"
@@ -64,7 +64,7 @@ protected:
         Manager()->RunDeferredCalls();
     }
 
-    bool CursorShown() { return Manager()->GetD3DDevice()->GetCursor()->IsVisible(); }
+    bool CursorShown() { return Manager()->GetRenderDevice()->GetCursor()->IsVisible(); }
 
     guitest::EventLog m_events;
     competitiontest::PinnedClockSeed m_seed;

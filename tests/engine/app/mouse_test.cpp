@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 
 namespace
 {
@@ -160,9 +160,9 @@ TEST_F(MouseTest, MotionIsStampedWithPreciseTime)
     EXPECT_FLOAT_EQ(mouse.GetEventMotionX(), 7.0f);
 }
 
-TEST(DirectInput, MouseExistsFromCreateUntilRelease)
+TEST(InputDevices, MouseExistsFromCreateUntilRelease)
 {
-    CMDirectInput input;
+    CMInputDevices input;
     EXPECT_EQ(input.GetMouse(), nullptr);
     input.Create();
     ASSERT_NE(input.GetMouse(), nullptr);

@@ -6,7 +6,7 @@
 
 #include "core/exception.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "platform/input_messages.h"
 #include "tests/engine/ui_test_support.h"
@@ -23,7 +23,7 @@ std::vector<CMUiElement*> Children(const CMUiElement& element)
 class UiElementTest : public ::testing::Test
 {
 protected:
-    UiElementTest() { wm.GetD3DDevice()->GetCursor()->SetVisible(true); }
+    UiElementTest() { wm.GetRenderDevice()->GetCursor()->SetVisible(true); }
 
     std::unique_ptr<RecordingElement> Make(const std::string& name, float x, float y, float width,
                                            float height)
@@ -316,7 +316,7 @@ TEST_F(UiElementTest, HiddenCursorHitsOnlyElementsThatTakeTheWholeScreen)
     wm.SetRoot(screen.get());
     screen->AddChild(button.get());
     EXPECT_TRUE(button->HitTest(150, 150));
-    wm.GetD3DDevice()->GetCursor()->SetVisible(false);
+    wm.GetRenderDevice()->GetCursor()->SetVisible(false);
     EXPECT_FALSE(button->HitTest(150, 150));
     EXPECT_TRUE(screen->HitTest(150, 150));
     EXPECT_EQ(screen->FindDeepestAt(150, 150), screen.get());

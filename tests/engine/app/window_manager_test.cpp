@@ -10,8 +10,8 @@
 
 #include "core/exception.h"
 #include "engine/app/clock.h"
-#include "engine/graphics/d3d_device.h"
-#include "engine/app/direct_input.h"
+#include "engine/graphics/render_device.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/net/network.h"
 #include "engine/net/socket.h"
@@ -27,7 +27,7 @@ class WindowManagerTest : public ::testing::Test
 protected:
     WindowManagerTest()
     {
-        wm.GetD3DDevice()->GetCursor()->SetVisible(true);
+        wm.GetRenderDevice()->GetCursor()->SetVisible(true);
         root = Make("root", 0, 0, 1280, 960);
         wm.SetRoot(root.get());
     }
@@ -299,7 +299,7 @@ TEST_F(WindowManagerTest, HoverLooksUnderTheCaptureFirst)
 TEST_F(WindowManagerTest, HiddenCursorDropsMovesButRoutesClicksToWholeScreenElements)
 {
     auto button = Make("button", 100, 100, 200, 100, root.get());
-    wm.GetD3DDevice()->GetCursor()->SetVisible(false);
+    wm.GetRenderDevice()->GetCursor()->SetVisible(false);
     EXPECT_FALSE(wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(150, 150), 0));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(wm.GetLastMouseX(), 150u);
@@ -412,8 +412,8 @@ TEST_F(WindowManagerTest, RefreshMouseRedeliversTheLastPositionWithTheLastModifi
     log.clear();
     wm.RefreshMouse();
     EXPECT_EQ(log, (std::vector<std::string>{"root move 50,60 0 2"}));
-    EXPECT_FLOAT_EQ(wm.GetD3DDevice()->GetCursor()->GetX(), 50.0f);
-    EXPECT_FLOAT_EQ(wm.GetD3DDevice()->GetCursor()->GetY(), 60.0f);
+    EXPECT_FLOAT_EQ(wm.GetRenderDevice()->GetCursor()->GetX(), 50.0f);
+    EXPECT_FLOAT_EQ(wm.GetRenderDevice()->GetCursor()->GetY(), 60.0f);
 }
 
 TEST_F(WindowManagerTest, SocketRecordsLeaveTheModifiersOfTheLastInput)
@@ -559,8 +559,8 @@ protected:
     WindowManagerThreadTest()
     {
         wm.GetClock()->SetTimeSource([this] { return m_raw += 16; });
-        wm.GetDirectInput()->Create();
-        wm.GetDirectInput()->GetMouse()->Init(100);
+        wm.GetInputDevices()->Create();
+        wm.GetInputDevices()->GetMouse()->Init(100);
     }
     ~WindowManagerThreadTest() override
     {
@@ -643,7 +643,7 @@ TEST_F(WindowManagerThreadTest, FramesRunUntilQuitIsRequested)
                               wm.RequestQuit();
                           }
                       });
-    wm.GetDirectInput()->GetMouse()->AddRelativeMotion(4, 5, 0, 0);
+    wm.GetInputDevices()->GetMouse()->AddRelativeMotion(4, 5, 0, 0);
     RunUntilEnded(root);
     EXPECT_EQ(root.frames, 3);
     EXPECT_EQ(root.postRenders, 3);
@@ -651,7 +651,7 @@ TEST_F(WindowManagerThreadTest, FramesRunUntilQuitIsRequested)
     EXPECT_EQ(link.GetQuestionCount(), 2);
     EXPECT_EQ(link.GetThreadEndedCount(), 1);
     EXPECT_FALSE(wm.HasStoredError());
-    EXPECT_FLOAT_EQ(wm.GetDirectInput()->GetMouse()->GetFrameMotionX(), 0.0f);
+    EXPECT_FLOAT_EQ(wm.GetInputDevices()->GetMouse()->GetFrameMotionX(), 0.0f);
     EXPECT_EQ(wm.GetClock()->GetFrameDelta(), 16u);
 }
 
@@ -668,7 +668,7 @@ TEST_F(WindowManagerThreadTest, QueuedInputReachesTheTreeInTheNextFrame)
                       });
     RecordingElement child(&wm, "child", &log, 0, 0, 100, 100);
     root.AddChild(&child);
-    wm.GetD3DDevice()->GetCursor()->SetVisible(true);
+    wm.GetRenderDevice()->GetCursor()->SetVisible(true);
     wm.QueueMessage(
         CMInputRecord{kMessageLeftButtonDown, kMouseStateLeft, MousePosition(10, 10), kModifierAlt});
     RunUntilEnded(root);

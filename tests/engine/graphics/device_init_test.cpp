@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "core/guid.h"
 #include "platform/adapter_identity.h"
 #include "platform/gl_device.h"
@@ -36,7 +36,7 @@ protected:
         platform::QuitVideo();
     }
 
-    void Init(CMD3DDevice& device, const CMGuid& id, const std::string& description, const std::string& name,
+    void Init(CMRenderDevice& device, const CMGuid& id, const std::string& description, const std::string& name,
               uint32_t antialiasing)
     {
         device.Init(window.get(), id, description, name, 320, 240, 22, antialiasing, false, true, true, 1280,
@@ -52,25 +52,25 @@ TEST_F(DeviceInitTest, TheStoredAdapterIsFoundByIdentifierOrDescription)
 {
     const platform::AdapterIdentity& adapter = adapters[0];
     {
-        CMD3DDevice device;
+        CMRenderDevice device;
         Init(device, adapterId, "another description", adapter.deviceName, 0);
         EXPECT_EQ(device.GetAdapterIndex(), adapter.index);
         EXPECT_EQ(device.GetBackBufferWidth(), 320u);
         EXPECT_EQ(device.GetBackBufferHeight(), 240u);
-        EXPECT_NE(device.GetDirect3DDevice(), nullptr);
+        EXPECT_NE(device.GetGraphicsDevice(), nullptr);
         EXPECT_NE(device.GetSpriteRenderer(), nullptr);
         EXPECT_TRUE(device.IsFullScreen());
     }
     {
-        CMD3DDevice device;
+        CMRenderDevice device;
         Init(device, CMGuid(), adapter.description, adapter.deviceName, 0);
         EXPECT_EQ(device.GetAdapterIndex(), adapter.index);
     }
-    CMD3DDevice device;
+    CMRenderDevice device;
     EXPECT_THROW(Init(device, CMGuid(), adapter.description, "no such display", 0),
-                 CMExceptionD3DAdapterNotFound);
-    CMD3DDevice other;
-    EXPECT_THROW(Init(other, CMGuid(), "", adapter.deviceName, 0), CMExceptionD3DAdapterNotFound);
+                 CMExceptionGraphicsAdapterNotFound);
+    CMRenderDevice other;
+    EXPECT_THROW(Init(other, CMGuid(), "", adapter.deviceName, 0), CMExceptionGraphicsAdapterNotFound);
 }
 
 TEST_F(DeviceInitTest, OnlyTwoAndFourSamplesAreTakenFromTheSettings)
@@ -82,7 +82,7 @@ TEST_F(DeviceInitTest, OnlyTwoAndFourSamplesAreTakenFromTheSettings)
     } cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 4}, {6, 0}, {8, 0}};
     for (const auto& c : cases)
     {
-        CMD3DDevice device;
+        CMRenderDevice device;
         Init(device, adapterId, "", adapters[0].deviceName, c.setting);
         EXPECT_EQ(device.GetAntialiasing(), c.samples) << c.setting;
     }
@@ -90,13 +90,13 @@ TEST_F(DeviceInitTest, OnlyTwoAndFourSamplesAreTakenFromTheSettings)
 
 TEST_F(DeviceInitTest, TheDrawingThreadShowsFramesInTheWindow)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     Init(device, adapterId, "", adapters[0].deviceName, 4);
     device.BeginRenderThread();
     device.SetClearColour(0xFF336699u);
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
     std::vector<uint32_t> pixels;
-    ASSERT_TRUE(device.GetDirect3DDevice()->ReadBackBuffer(pixels));
+    ASSERT_TRUE(device.GetGraphicsDevice()->ReadBackBuffer(pixels));
     ASSERT_EQ(pixels.size(), 320u * 240u);
     EXPECT_EQ(pixels[0], 0xFF336699u);
     EXPECT_EQ(pixels.back(), 0xFF336699u);
@@ -107,7 +107,7 @@ TEST_F(DeviceInitTest, TheDrawingThreadShowsFramesInTheWindow)
         {
             device.BeginRenderThread();
             device.SetClearColour(0xFF000000u);
-            EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+            EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
             device.EndRenderThread();
         })
         .join();
@@ -115,7 +115,7 @@ TEST_F(DeviceInitTest, TheDrawingThreadShowsFramesInTheWindow)
 
 TEST_F(DeviceInitTest, ADisplayThatRefusesTheGammaRampIsNoError)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     Init(device, adapterId, "", adapters[0].deviceName, 0);
     // Xvfb may or may not take a ramp; either way nothing fails.
     device.SetGamma(1.2f, 1.0f, 0.9f);
@@ -129,11 +129,11 @@ TEST(DeviceGammaTarget, AnInjectedRefusalReachesTheDeviceAsFalse)
         platform::HiddenGlWindow window;
         ASSERT_TRUE(window.Create(32, 32));
         platform::GlDevice device(window, 32, 32, 0, false);
-        platform::GammaRamp ramp = CMD3DDevice::MakeGammaRamp(1.0f, 1.0f, 1.0f);
+        platform::GammaRamp ramp = CMRenderDevice::MakeGammaRamp(1.0f, 1.0f, 1.0f);
         window.InjectGammaFailure(true);
         EXPECT_FALSE(device.SetGammaRamp(ramp));
         // A device over that window ignores it.
-        CMD3DDevice game;
+        CMRenderDevice game;
         game.InitWithDevice(std::make_unique<platform::GlDevice>(window, 32, 32, 0, false), 22, false, 1280,
                             960);
         game.SetGamma(0.5f, 1.5f, 1.0f);

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/graphics/texture.h"
@@ -129,12 +129,12 @@ protected:
 
     void StartDevice(uint32_t samples)
     {
-        device = std::make_unique<CMD3DDevice>();
+        device = std::make_unique<CMRenderDevice>();
         auto gl = std::make_unique<platform::GlDevice>(*m_window, kGlWidth, kGlHeight, samples, false);
         glDevice = gl.get();
         device->InitWithDevice(std::move(gl), 22, false, 1280, 960);
         device->BeginRenderThread();
-        gd = device->GetDirect3DDevice();
+        gd = device->GetGraphicsDevice();
     }
 
     void TearDown() override
@@ -169,9 +169,9 @@ protected:
                                          const std::vector<uint32_t>& pixels)
     {
         CMResourceRef<CMTexture> texture(device->GetTextureCache()->CreateTexture(name, 0, width, height));
-        uint32_t* level = texture->GetD3DTexture()->LockLevel(0);
+        uint32_t* level = texture->GetDeviceTexture()->LockLevel(0);
         std::memcpy(level, pixels.data(), pixels.size() * 4);
-        texture->GetD3DTexture()->UnlockLevel(0);
+        texture->GetDeviceTexture()->UnlockLevel(0);
         return texture;
     }
 
@@ -270,7 +270,7 @@ protected:
         return {a, b, c, b, d, c};
     }
 
-    std::unique_ptr<CMD3DDevice> device;
+    std::unique_ptr<CMRenderDevice> device;
     platform::GlDevice* glDevice = nullptr;
     platform::GraphicsDevice* gd = nullptr;
 
@@ -286,7 +286,7 @@ TEST_P(PixelTest, PixelCentresLieOnWholeCoordinatesAndTheTopRowComesFirst)
     ClearTo(kBackground);
     SpriteStates(false);
     CMResourceRef<CMTexture> white = MakeTexture(u"%white", 1, 1, {0xFFFFFFFFu});
-    DrawQuad(white->GetD3DTexture(), 0, 0, 10, 5, kRed);
+    DrawQuad(white->GetDeviceTexture(), 0, 0, 10, 5, kRed);
     const Image image = ReadBack();
     for (uint32_t y = 0; y < 8; ++y)
     {
@@ -306,8 +306,8 @@ TEST_P(PixelTest, AlphaBlendingMixesByTheSourceAlpha)
     for (uint32_t i = 0; i < 16; ++i)
         checker[i] = ((i % 4) + (i / 4)) % 2 == 0 ? kRed : kHalfGreen;
     CMResourceRef<CMTexture> texture = MakeTexture(u"%checker", 4, 4, checker);
-    DrawQuad(texture->GetD3DTexture(), 8, 8, 40, 40, 0xFFFFFFFFu);
-    DrawQuad(texture->GetD3DTexture(), 24, 16, 56, 48, 0x80FFFF00u);
+    DrawQuad(texture->GetDeviceTexture(), 8, 8, 40, 40, 0xFFFFFFFFu);
+    DrawQuad(texture->GetDeviceTexture(), 24, 16, 56, 48, 0x80FFFF00u);
     const Image image = ReadBack();
     EXPECT_TRUE(MatchesGlReference("blend", image));
     // An opaque red texel is red; a half-green one mixes 128 / 255 of green
@@ -327,10 +327,10 @@ TEST_P(PixelTest, AlphaTestDropsPixelsBelowTheReference)
     device->SetRenderState(RenderState::AlphaTestEnable, 1u);
     device->SetRenderState(RenderState::AlphaFunc, CompareFunc::GreaterEqual);
     device->SetRenderState(RenderState::AlphaRef, 128u);
-    DrawQuad(texture->GetD3DTexture(), 0, 0, 64, 24, 0xFFFFFFFFu);
+    DrawQuad(texture->GetDeviceTexture(), 0, 0, 64, 24, 0xFFFFFFFFu);
     device->SetRenderState(RenderState::AlphaFunc, CompareFunc::Less);
     device->SetRenderState(RenderState::AlphaRef, 80u);
-    DrawQuad(texture->GetD3DTexture(), 0, 24, 64, 48, 0xFFFF0000u);
+    DrawQuad(texture->GetDeviceTexture(), 0, 24, 64, 48, 0xFFFF0000u);
     const Image image = ReadBack();
     EXPECT_TRUE(MatchesGlReference("alpha-test", image));
     for (uint32_t x = 0; x < kGlWidth; ++x)
@@ -388,8 +388,8 @@ TEST_P(PixelTest, TextureStagesBlendThroughTheTemporaryRegister)
     const std::vector<ScreenVertex2> vertices = {vertex(0, 0, 0, 0),   vertex(64, 0, 1, 0),
                                                  vertex(0, 48, 0, 1),  vertex(64, 0, 1, 0),
                                                  vertex(64, 48, 1, 1), vertex(0, 48, 0, 1)};
-    CheckDeviceCall(gd->SetTexture(0, bottom->GetD3DTexture()));
-    CheckDeviceCall(gd->SetTexture(1, top->GetD3DTexture()));
+    CheckDeviceCall(gd->SetTexture(0, bottom->GetDeviceTexture()));
+    CheckDeviceCall(gd->SetTexture(1, top->GetDeviceTexture()));
     DrawTriangles(kScreenFormat2, vertices);
     const Image image = ReadBack();
     EXPECT_TRUE(MatchesGlReference("stages", image));
@@ -403,7 +403,7 @@ TEST_P(PixelTest, CullingDropsTrianglesByTheirWindingOnTheScreen)
 {
     SpriteStates(false);
     CMResourceRef<CMTexture> white = MakeTexture(u"%white", 1, 1, {0xFFFFFFFFu});
-    CheckDeviceCall(gd->SetTexture(0, white->GetD3DTexture()));
+    CheckDeviceCall(gd->SetTexture(0, white->GetDeviceTexture()));
     const ScreenVertex a = {0, 0, 0, 1, kRed, 0, 0};
     const ScreenVertex b = {64, 0, 0, 1, kRed, 0, 0};
     const ScreenVertex c = {0, 48, 0, 1, kRed, 0, 0};
@@ -732,8 +732,8 @@ TEST_P(PixelTest, TheStencilLetsEachPixelBeDarkenedOnce)
     device->SetRenderState(RenderState::StencilWriteMask, 1u);
     device->SetRenderState(RenderState::StencilFunc, CompareFunc::NotEqual);
     device->SetRenderState(RenderState::StencilPass, platform::StencilOp::Replace);
-    DrawQuad(white->GetD3DTexture(), 0, 0, 40, 48, 0x80000000u);
-    DrawQuad(white->GetD3DTexture(), 24, 0, 64, 48, 0x80000000u);
+    DrawQuad(white->GetDeviceTexture(), 0, 0, 40, 48, 0x80000000u);
+    DrawQuad(white->GetDeviceTexture(), 24, 0, 64, 48, 0x80000000u);
     const Image image = ReadBack();
     EXPECT_EQ(At(image, 10, 10), At(image, 32, 10));
     EXPECT_EQ(At(image, 50, 10), At(image, 32, 10));
@@ -750,13 +750,13 @@ TEST_P(PixelTest, TextureMatricesMoveTheCoordinates)
     CheckDeviceCall(gd->SetTransform(platform::TextureMatrixSlot(0), shift));
     device->SetTextureStageState(0, TextureStageState::TextureTransformFlags,
                                  platform::TextureTransform::Count2);
-    DrawQuad(halves->GetD3DTexture(), 0, 0, 64, 48, 0xFFFFFFFFu);
+    DrawQuad(halves->GetDeviceTexture(), 0, 0, 64, 48, 0xFFFFFFFFu);
     Image image = ReadBack();
     EXPECT_EQ(At(image, 8, 8), 0xFF0000FFu);
     EXPECT_EQ(At(image, 56, 8), kRed);
     device->SetTextureStageState(0, TextureStageState::TextureTransformFlags,
                                  platform::TextureTransform::Disable);
-    DrawQuad(halves->GetD3DTexture(), 0, 0, 64, 48, 0xFFFFFFFFu);
+    DrawQuad(halves->GetDeviceTexture(), 0, 0, 64, 48, 0xFFFFFFFFu);
     image = ReadBack();
     EXPECT_EQ(At(image, 8, 8), kRed);
 }
@@ -771,8 +771,8 @@ TEST_P(PixelTest, AfterAResetTheCachedStatesDrawAsBefore)
     {
         ClearTo(kBackground);
         SpriteStates(true);
-        DrawQuad(texture->GetD3DTexture(), 8, 8, 40, 40, 0xFFFFFFFFu);
-        DrawQuad(texture->GetD3DTexture(), 24, 16, 56, 48, 0x80FFFF00u);
+        DrawQuad(texture->GetDeviceTexture(), 8, 8, 40, 40, 0xFFFFFFFFu);
+        DrawQuad(texture->GetDeviceTexture(), 24, 16, 56, 48, 0x80FFFF00u);
         return ReadBack();
     };
     const Image before = draw();
@@ -780,7 +780,7 @@ TEST_P(PixelTest, AfterAResetTheCachedStatesDrawAsBefore)
     EXPECT_FALSE(device->HandleDeviceState(true));
     gd->InjectStatus(platform::DeviceStatus::NotReset);
     EXPECT_TRUE(device->HandleDeviceState(true));
-    EXPECT_EQ(device->RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device->RenderFrame(), CMRenderDevice::kFrameShown);
     EXPECT_EQ(gd->TestCooperativeLevel(), platform::DeviceStatus::Ready);
     // The same calls reach the device only as far as the caches let them.
     const Image after = draw();
@@ -796,13 +796,13 @@ TEST_P(PixelTest, MultisampledBackBuffersAreResolvedWhenRead)
     ClearTo(kBackground);
     SpriteStates(false);
     CMResourceRef<CMTexture> white = MakeTexture(u"%white", 1, 1, {0xFFFFFFFFu});
-    DrawQuad(white->GetD3DTexture(), 10, 10, 30, 30, kRed);
+    DrawQuad(white->GetDeviceTexture(), 10, 10, 30, 30, kRed);
     const Image image = ReadBack();
     EXPECT_EQ(At(image, 20, 20), kRed);
     EXPECT_EQ(At(image, 5, 5), kBackground);
     // A frame is drawn and shown through the window.
     device->SetClearColour(0xFF112233u);
-    EXPECT_EQ(device->RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device->RenderFrame(), CMRenderDevice::kFrameShown);
     EXPECT_EQ(At(ReadBack(), 5, 5), 0xFF112233u);
 }
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/material_cache.h"
@@ -54,7 +54,7 @@ protected:
         recorder->log.clear();
     }
 
-    CMD3DDevice device;
+    CMRenderDevice device;
     RecordingDevice* recorder = nullptr;
 };
 
@@ -92,7 +92,7 @@ TEST_F(DeviceTest, AStageOrSamplerOfEightIsRefusedBeforeAnythingIsSent)
 TEST_F(DeviceTest, ARefusedValueFailsAndIsNotTakenForSent)
 {
     recorder->refusedRenderStates.insert(RenderState::FogEnable);
-    EXPECT_THROW(device.SetRenderState(RenderState::FogEnable, 1u), CMExceptionD3DDevice);
+    EXPECT_THROW(device.SetRenderState(RenderState::FogEnable, 1u), CMExceptionGraphicsDevice);
     recorder->refusedRenderStates.clear();
     device.SetRenderState(RenderState::FogEnable, 1u);
     EXPECT_EQ(recorder->log, std::vector<std::string>{RenderLine(RenderState::FogEnable, 1)});
@@ -116,7 +116,7 @@ TEST_F(DeviceTest, EveryCachedStateIsSentAgainAfterAResetInTheirOrder)
     EXPECT_TRUE(device.HandleDeviceState(true));
     // Nothing happens on the thread that asked.
     EXPECT_TRUE(recorder->log.empty());
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
 
     const std::vector<std::string> expected = {
         "vertex buffer gone",
@@ -149,7 +149,7 @@ TEST_F(DeviceTest, ALostDeviceDrawsNothingUntilItCanBeReset)
 {
     recorder->InjectStatus(DeviceStatus::Lost);
     EXPECT_FALSE(device.HandleDeviceState(true));
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kDeviceLost);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kDeviceLost);
     EXPECT_TRUE(recorder->log.empty());
 
     // Waiting for a reset while the game may not restore: nothing happens,
@@ -160,7 +160,7 @@ TEST_F(DeviceTest, ALostDeviceDrawsNothingUntilItCanBeReset)
     EXPECT_TRUE(recorder->log.empty());
 
     EXPECT_TRUE(device.HandleDeviceState(true));
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
     EXPECT_EQ(recorder->Count("reset"), 1u);
     EXPECT_EQ(recorder->Count("present"), 1u);
     EXPECT_EQ(recorder->TestCooperativeLevel(), DeviceStatus::Ready);
@@ -171,12 +171,12 @@ TEST_F(DeviceTest, AFailedResetIsTriedAgainWithoutReleasingTwice)
     recorder->InjectStatus(DeviceStatus::NotReset);
     recorder->InjectResetFailures(2);
     EXPECT_TRUE(device.HandleDeviceState(true));
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kDeviceLost);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kDeviceLost);
     // The failed attempt goes on at the next question, permission or not.
     EXPECT_TRUE(device.HandleDeviceState(false));
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kDeviceLost);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kDeviceLost);
     EXPECT_TRUE(device.HandleDeviceState(false));
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
     const std::vector<std::string> expected = {
         "vertex buffer gone",  "reset failed",          "reset failed",     "reset",
         "vertex buffer 56000", "viewport 0 0 1280 960", "clear 7 ff000000", "present"};
@@ -190,9 +190,9 @@ TEST_F(DeviceTest, AFailedResetIsTriedAgainWithoutReleasingTwice)
 TEST_F(DeviceTest, AFrameClearsTheWholeBackBufferUnlessTheClearColourIsZero)
 {
     device.SetClearColour(0xFF102030u);
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
     device.SetClearColour(0);
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
     const std::vector<std::string> expected = {"viewport 0 0 1280 960", "clear 7 ff102030", "present",
                                                "present"};
     EXPECT_EQ(recorder->log, expected);
@@ -200,7 +200,7 @@ TEST_F(DeviceTest, AFrameClearsTheWholeBackBufferUnlessTheClearColourIsZero)
 
 TEST(DeviceThread, TheFirstFrameOnScreenIsBlackAndOnlyOnce)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     auto fake = std::make_unique<RecordingDevice>(640, 480);
     RecordingDevice* recorder = fake.get();
     device.InitWithDevice(std::move(fake), 22, true, 1280, 960);
@@ -227,7 +227,7 @@ TEST(DeviceThread, VerticalSyncIsOffWhereTheDisplayCannotWait)
     for (bool waits : {true, false})
     {
         SCOPED_TRACE(waits ? "display waits" : "display cannot wait");
-        CMD3DDevice device;
+        CMRenderDevice device;
         auto fake = std::make_unique<RecordingDevice>(640, 480);
         fake->waitsForDisplay = waits;
         device.InitWithDevice(std::move(fake), 22, true, 1280, 960);
@@ -265,16 +265,16 @@ TEST_F(DeviceTest, GammaRampsReachTheDisplayAtTheNextQuestionOnlyWhenChanged)
 TEST(DeviceGamma, TheRampFollowsContrastAndGamma)
 {
     // Contrast 2 makes a step at the middle.
-    const platform::GammaRamp step = CMD3DDevice::MakeGammaRamp(1.0f, 2.0f, 1.0f);
+    const platform::GammaRamp step = CMRenderDevice::MakeGammaRamp(1.0f, 2.0f, 1.0f);
     EXPECT_EQ(step.red[127], 0);
     EXPECT_EQ(step.red[128], 65535);
     EXPECT_EQ(step.red[0], 0);
     EXPECT_EQ(step.red[255], 65535);
     // Gamma 2 takes the square root: the middle entry is sqrt (0.5).
-    const platform::GammaRamp bent = CMD3DDevice::MakeGammaRamp(1.0f, 1.0f, 2.0f);
+    const platform::GammaRamp bent = CMRenderDevice::MakeGammaRamp(1.0f, 1.0f, 2.0f);
     EXPECT_NEAR(bent.red[128], std::sqrt(128.0 / 255.0) * 65535.0, 2.0);
     // Low contrast flattens the curve around the middle.
-    const platform::GammaRamp flat = CMD3DDevice::MakeGammaRamp(1.0f, 0.5f, 1.0f);
+    const platform::GammaRamp flat = CMRenderDevice::MakeGammaRamp(1.0f, 0.5f, 1.0f);
     EXPECT_GT(flat.red[0], 0);
     EXPECT_LT(flat.red[255], 65535);
 }
@@ -329,7 +329,7 @@ TEST(DeviceScales, TheUiScaleFollowsTheBackBuffersAspect)
     };
     for (const auto& c : cases)
     {
-        CMD3DDevice device;
+        CMRenderDevice device;
         device.InitWithDevice(std::make_unique<RecordingDevice>(c.width, c.height), 22, false, 1280, 960);
         EXPECT_EQ(device.GetBackBufferWidth(), c.width);
         EXPECT_EQ(device.GetBackBufferHeight(), c.height);
@@ -350,7 +350,7 @@ TEST(DeviceScales, SixteenBitDisplayFormatsAreRecognised)
     } cases[] = {{22, false}, {21, false}, {23, true}, {24, true}, {25, true}};
     for (const auto& c : cases)
     {
-        CMD3DDevice device;
+        CMRenderDevice device;
         device.InitWithDevice(std::make_unique<RecordingDevice>(), c.format, false, 1280, 960);
         EXPECT_EQ(device.Is16BitDisplay(), c.sixteen) << c.format;
     }
@@ -374,19 +374,19 @@ TEST_F(DeviceTest, TheDeviceOwnsItsCachesAndReportsWhatItOffers)
     EXPECT_EQ(device.GetClearColour(), 0xFF000000u);
     EXPECT_EQ(device.GetViewport().width, 1280u);
     EXPECT_EQ(device.GetViewport().maxZ, 1.0f);
-    EXPECT_THROW(device.CreateTexture(0, 16, 1), CMExceptionD3DDevice);
-    EXPECT_THROW(device.CreateVertexBuffer(0, platform::BufferUsage::Static), CMExceptionD3DDevice);
+    EXPECT_THROW(device.CreateTexture(0, 16, 1), CMExceptionGraphicsDevice);
+    EXPECT_THROW(device.CreateVertexBuffer(0, platform::BufferUsage::Static), CMExceptionGraphicsDevice);
     EXPECT_THROW(
         device.CreateIndexBuffer(platform::GraphicsDevice::kMaxBufferSize + 1, platform::BufferUsage::Static),
-        CMExceptionD3DDevice);
+        CMExceptionGraphicsDevice);
 }
 
 TEST(DeviceWithoutInit, StatesNeedADevice)
 {
-    CMD3DDevice device;
-    EXPECT_EQ(device.GetDirect3DDevice(), nullptr);
-    EXPECT_THROW(device.SetRenderState(RenderState::ZEnable, 1u), CMExceptionD3DDevice);
-    EXPECT_THROW(device.CreateTexture(4, 4, 1), CMExceptionD3DDevice);
+    CMRenderDevice device;
+    EXPECT_EQ(device.GetGraphicsDevice(), nullptr);
+    EXPECT_THROW(device.SetRenderState(RenderState::ZEnable, 1u), CMExceptionGraphicsDevice);
+    EXPECT_THROW(device.CreateTexture(4, 4, 1), CMExceptionGraphicsDevice);
     // Only gamma values are recorded; they reach nothing.
     device.SetGamma(1.1f, 1.0f, 1.0f);
     EXPECT_TRUE(device.HandleDeviceState(true));
@@ -394,7 +394,7 @@ TEST(DeviceWithoutInit, StatesNeedADevice)
 
 TEST(DeviceDynamicBuffer, BatchesAppendWhileTheyFitAndDiscardWhenTheyDoNot)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     device.InitWithDevice(std::make_unique<RecordingDevice>(), 22, false, 1280, 960);
     CMDynamicVertexBuffer buffer(&device, 10, 0x144);
     EXPECT_EQ(buffer.GetVertexSize(), 28u);
@@ -414,12 +414,12 @@ TEST(DeviceDynamicBuffer, BatchesAppendWhileTheyFitAndDiscardWhenTheyDoNot)
         EXPECT_EQ(buffer.GetRangeStart(), step.start);
         EXPECT_EQ(buffer.GetWritePosition(), step.position);
     }
-    EXPECT_THROW(buffer.Lock(11), CMExceptionD3DDevice);
+    EXPECT_THROW(buffer.Lock(11), CMExceptionGraphicsDevice);
 }
 
 TEST(DeviceSpriteRenderer, TheQuadIndicesAreTwoTrianglesPerQuad)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     device.InitWithDevice(std::make_unique<RecordingDevice>(), 22, false, 1280, 960);
     const platform::IndexBuffer* indices = device.GetSpriteRenderer()->GetIndexBuffer();
     ASSERT_EQ(indices->GetSize(), 6000u);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
 #include "tests/engine/graphics_test_support.h"
 
@@ -41,7 +41,7 @@ protected:
         return surface;
     }
 
-    CMD3DDevice device;
+    CMRenderDevice device;
     CMImageSurfaceCache* cache = nullptr;
 };
 
@@ -55,7 +55,7 @@ TEST_F(SurfaceTest, TheKeyJoinsNameAndSize)
     EXPECT_EQ(std::u16string(wide->GetName()), u"bib-256x128");
     // Made cleared.
     EXPECT_EQ(Pixels(*wide), std::vector<uint32_t>(256 * 128, 0u));
-    EXPECT_THROW(cache->GetSurface(u"none", 0, 4), CMExceptionD3DDevice);
+    EXPECT_THROW(cache->GetSurface(u"none", 0, 4), CMExceptionGraphicsDevice);
     EXPECT_EQ(cache->GetCount(), 2u);
 }
 
@@ -274,7 +274,7 @@ TEST_F(SurfaceTest, AFailedLoadIsNotSkippedTheNextTime)
     reader.files[u"good.png"] = Png(1, 1, {0xFF010203u});
     CMResourceRef<CMImageSurface> surface(cache->GetSurface(u"s", 1, 1));
     surface->LoadImage(reader, u"good.png", 1, 1);
-    EXPECT_THROW(surface->LoadImage(reader, u"bad.png", 1, 1), CMExceptionD3DDevice);
+    EXPECT_THROW(surface->LoadImage(reader, u"bad.png", 1, 1), CMExceptionGraphicsDevice);
     EXPECT_TRUE(surface->IsModified());
     EXPECT_THROW(surface->LoadImage(reader, u"missing.png", 1, 1), CMExceptionFileNotFound);
     surface->LoadImage(reader, u"good.png", 1, 1);
@@ -298,10 +298,10 @@ TEST_F(SurfaceTest, NativeSizeLoadsTakeTheImagesSize)
 TEST(SurfaceWithoutPixels, LockAndBlitNeedPixels)
 {
     CMImageSurface* surface = new CMImageSurface(nullptr, u"loose");
-    EXPECT_THROW(surface->Lock(), CMExceptionD3DDevice);
+    EXPECT_THROW(surface->Lock(), CMExceptionGraphicsDevice);
     CMImageSurface* other = new CMImageSurface(nullptr, u"other");
     other->Resize(2, 2, false);
-    EXPECT_THROW(other->Blit(*surface, nullptr, nullptr, 0, 0xFFFFFFFFu, false), CMExceptionD3DDevice);
+    EXPECT_THROW(other->Blit(*surface, nullptr, nullptr, 0, 0xFFFFFFFFu, false), CMExceptionGraphicsDevice);
     // Resizing to the same size keeps or clears the pixels.
     other->Lock().bits[0] = 7;
     other->Resize(2, 2, false);

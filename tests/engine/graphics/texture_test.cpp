@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_processing.h"
 #include "engine/graphics/image_surface.h"
 #include "engine/graphics/texture.h"
@@ -20,7 +20,7 @@ using gfxtest::Png;
 // Pixels of a texture level.
 std::vector<uint32_t> Level(const CMTexture& texture, uint32_t level)
 {
-    const platform::Texture* t = texture.GetD3DTexture();
+    const platform::Texture* t = texture.GetDeviceTexture();
     const uint32_t* pixels = t->GetLevelPixels(level);
     return std::vector<uint32_t>(pixels, pixels + t->GetLevelWidth(level) * t->GetLevelHeight(level));
 }
@@ -34,7 +34,7 @@ protected:
         cache = device.GetTextureCache();
     }
 
-    CMD3DDevice device;
+    CMRenderDevice device;
     CMTextureCache* cache = nullptr;
 };
 
@@ -86,7 +86,7 @@ TEST_F(TextureTest, AFailedLoadLeavesNothingInTheCache)
 {
     ArchiveScope archive({{u"Textures\\broken.png", CMByteBuffer{0x89, 'P', 'N', 'G', 1, 2, 3}}});
     EXPECT_THROW(cache->GetTexture(u"Textures\\missing.png", 1, 0), CMExceptionFileNotFound);
-    EXPECT_THROW(cache->GetTexture(u"Textures\\broken.png", 1, 0), CMExceptionD3DDevice);
+    EXPECT_THROW(cache->GetTexture(u"Textures\\broken.png", 1, 0), CMExceptionGraphicsDevice);
     EXPECT_EQ(cache->GetCount(), 0u);
     EXPECT_EQ(cache->Find(u"Textures\\broken.png1"), nullptr);
 }
@@ -95,30 +95,30 @@ TEST_F(TextureTest, NamedAndCreatedTexturesShareOneKeySpace)
 {
     CMResourceRef<CMTexture> slot(cache->GetNamedTexture(u"%flag"));
     EXPECT_EQ(std::u16string(slot->GetName()), u"%flag1");
-    EXPECT_EQ(slot->GetD3DTexture(), nullptr);
+    EXPECT_EQ(slot->GetDeviceTexture(), nullptr);
     EXPECT_EQ(slot->GetWidth(), 0u);
     EXPECT_EQ(slot->GetHeight(), 0u);
     // A hit returns the slot unchanged, whatever size is asked for.
     CMResourceRef<CMTexture> same(cache->CreateTexture(u"%flag", 3, 64, 64));
     EXPECT_EQ(same.Get(), slot.Get());
-    EXPECT_EQ(same->GetD3DTexture(), nullptr);
+    EXPECT_EQ(same->GetDeviceTexture(), nullptr);
 
     CMResourceRef<CMTexture> bib(cache->CreateTexture(u"%bib-front", 3, 512, 512));
     CMResourceRef<CMTexture> again(cache->CreateTexture(u"%bib-front", 3, 256, 256));
     EXPECT_EQ(bib.Get(), again.Get());
     EXPECT_EQ(bib->GetWidth(), 512u);
-    EXPECT_EQ(bib->GetD3DTexture()->GetLevelCount(), 10u);
+    EXPECT_EQ(bib->GetDeviceTexture()->GetLevelCount(), 10u);
     bib.Release();
     again.Release();
     CMResourceRef<CMTexture> fresh(cache->CreateTexture(u"%bib-front", 0, 256, 128));
     EXPECT_EQ(fresh->GetWidth(), 256u);
     EXPECT_EQ(fresh->GetHeight(), 128u);
-    EXPECT_EQ(fresh->GetD3DTexture()->GetLevelCount(), 1u);
+    EXPECT_EQ(fresh->GetDeviceTexture()->GetLevelCount(), 1u);
 }
 
 TEST_F(TextureTest, ATextureThatCannotBeCreatedLeavesNothingInTheCache)
 {
-    EXPECT_THROW(cache->CreateTexture(u"%huge", 3, 100000, 4), CMExceptionD3DDevice);
+    EXPECT_THROW(cache->CreateTexture(u"%huge", 3, 100000, 4), CMExceptionGraphicsDevice);
     EXPECT_EQ(cache->GetCount(), 0u);
 }
 
@@ -135,7 +135,7 @@ TEST_F(TextureTest, ImagesLoadAtPowersOfTwoScaledBilinearly)
     EXPECT_EQ(Level(*texture, 0), (std::vector<uint32_t>{g0, 0xFF383838u, 0xFF7C7C7Cu, g180}));
     CMResourceRef<CMTexture> single(cache->GetTexture(u"one.png", 3, 0));
     EXPECT_EQ(single->GetWidth(), 1u);
-    EXPECT_EQ(single->GetD3DTexture()->GetLevelCount(), 1u);
+    EXPECT_EQ(single->GetDeviceTexture()->GetLevelCount(), 1u);
 }
 
 TEST_F(TextureTest, TheMipChainHalvesDownToOnePixel)
@@ -149,13 +149,13 @@ TEST_F(TextureTest, TheMipChainHalvesDownToOnePixel)
     };
     ArchiveScope archive({{u"blocks.png", Png(4, 4, pixels)}});
     CMResourceRef<CMTexture> full(cache->GetTexture(u"blocks.png", 3, 0));
-    ASSERT_EQ(full->GetD3DTexture()->GetLevelCount(), 3u);
+    ASSERT_EQ(full->GetDeviceTexture()->GetLevelCount(), 3u);
     EXPECT_EQ(Level(*full, 1), (std::vector<uint32_t>{0xFF000000u, 0xFFFFFFFFu, 0xFF0000FFu, 0x80FF0000u}));
     // Red (0 + 255 + 0 + 255) / 4 = 127.5 rounds to 128, green 255 / 4 to 64, alpha
     // (3 x 255 + 128) / 4 = 223.25 to 223.
     EXPECT_EQ(Level(*full, 2), std::vector<uint32_t>{0xDF804080u});
     CMResourceRef<CMTexture> single(cache->GetTexture(u"blocks.png", 0, 0));
-    EXPECT_EQ(single->GetD3DTexture()->GetLevelCount(), 1u);
+    EXPECT_EQ(single->GetDeviceTexture()->GetLevelCount(), 1u);
 }
 
 TEST_F(TextureTest, JpegImagesAreOpaque)
@@ -165,7 +165,7 @@ TEST_F(TextureTest, JpegImagesAreOpaque)
     CMResourceRef<CMTexture> texture(cache->GetTexture(u"Textures\\sky.jpg", 1, 0));
     for (uint32_t pixel : Level(*texture, 0))
         EXPECT_TRUE(gfxtest::Near(pixel, 0xFF3070B0u, 3)) << std::hex << pixel;
-    EXPECT_EQ(texture->GetD3DTexture()->GetLevelCount(), 5u);
+    EXPECT_EQ(texture->GetDeviceTexture()->GetLevelCount(), 5u);
 }
 
 TEST_F(TextureTest, LoadingReplacesTheTexturesPictureForEveryHolder)
@@ -179,8 +179,8 @@ TEST_F(TextureTest, LoadingReplacesTheTexturesPictureForEveryHolder)
     EXPECT_EQ(Level(*other, 1), std::vector<uint32_t>{kRed});
     // A picture that cannot be decoded leaves the slot empty.
     const uint8_t junk[4] = {1, 2, 3, 4};
-    EXPECT_THROW(slot->LoadMemory(junk, sizeof junk, 1, 0), CMExceptionD3DDevice);
-    EXPECT_EQ(other->GetD3DTexture(), nullptr);
+    EXPECT_THROW(slot->LoadMemory(junk, sizeof junk, 1, 0), CMExceptionGraphicsDevice);
+    EXPECT_EQ(other->GetDeviceTexture(), nullptr);
     EXPECT_EQ(other->GetWidth(), 0u);
 }
 
@@ -210,12 +210,12 @@ TEST_F(TextureTest, CopyingFromASurfaceFillsLevelZeroAndTheLevelsBelow)
                                                          kGreen, 0xFF0000FFu, 0xFF0000FFu}));
 
     CMResourceRef<CMTexture> empty(cache->GetNamedTexture(u"%empty"));
-    EXPECT_THROW(empty->CopyFromSurface(*surface), CMExceptionD3DDevice);
+    EXPECT_THROW(empty->CopyFromSurface(*surface), CMExceptionGraphicsDevice);
 }
 
 TEST(TextureLoading, WithoutAnArchiveTheDefaultReaderIsMissing)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     device.InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
     CMResourcePack* previous = gResourcePack;
     gResourcePack = nullptr;

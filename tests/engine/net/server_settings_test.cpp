@@ -52,7 +52,7 @@ TEST(ServerSettingsTest, ReadsTheServersKeyAndLeavesBadValuesUnset)
     environment.Set("XDG_CONFIG_HOME", temp.Path().string());
     EXPECT_FALSE(ReadServerSettings().statistics.IsSet());
 
-    std::unique_ptr<CMRegistryKey> key = CreateRegistryKey(kServerSettingsKeyPath);
+    std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kServerSettingsKeyPath);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->WriteString("Statistics Server", "127.0.0.1:8123"));
     ASSERT_TRUE(key->WriteString("Hills Server", "bad host"));

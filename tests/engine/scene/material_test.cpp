@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
 #include "engine/graphics/resource.h"
@@ -68,7 +68,7 @@ TEST(Material, ReadsTheFourColoursAndThePower)
     ExpectColour(material->GetSpecular(), 0.3f, 0.3f, 0.3f, 1);
     EXPECT_EQ(material->GetPower(), 12.0f);
     EXPECT_TRUE(material->HasSpecular());
-    ExpectColour(material->GetD3DMaterial().ambient, 0.1f, 0.2f, 0.3f, 0.4f);
+    ExpectColour(material->GetDeviceMaterial().ambient, 0.1f, 0.2f, 0.3f, 0.4f);
 }
 
 TEST(Material, ColoursNotGivenKeepTheirDefaults)
@@ -196,7 +196,7 @@ protected:
     }
 
     gfxtest::ArchiveScope archive;
-    CMD3DDevice device;
+    CMRenderDevice device;
     CMMaterialCache* cache = nullptr;
 };
 

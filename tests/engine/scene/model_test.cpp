@@ -8,7 +8,7 @@
 
 #include "core/exception.h"
 #include "core/xml_parser.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/model.h"
 #include "engine/scene/model_cache.h"
 #include "engine/graphics/resource.h"
@@ -212,7 +212,7 @@ TEST(ModelBatch, DefaultsAndTheDeviceDefaultLodBias)
     EXPECT_EQ(batch.GetAlphaTest(), 0u);
     EXPECT_EQ(batch.GetPrimitiveType(), 0u);
     EXPECT_FALSE(batch.GetStaticLighting());
-    EXPECT_EQ(batch.GetMipLodBias(), CMD3DDevice::GetDefaultMipLodBias());
+    EXPECT_EQ(batch.GetMipLodBias(), CMRenderDevice::GetDefaultMipLodBias());
 }
 
 // A vertex beyond 65534 in one batch cannot be drawn with 16-bit indices.
@@ -323,7 +323,7 @@ TEST(ModelFile, ReadsBatchesVerticesAndFaces)
     const CMModelBatch& alpha = *model->FindBatch(u"alpha");
     EXPECT_EQ(alpha.GetVertexFormatFlags(), 0u);
     ExpectVector(alpha.GetReference(), 1, 2, 3);
-    EXPECT_EQ(alpha.GetMipLodBias(), CMD3DDevice::GetDefaultMipLodBias());
+    EXPECT_EQ(alpha.GetMipLodBias(), CMRenderDevice::GetDefaultMipLodBias());
     EXPECT_TRUE(model->IsFinished());
 }
 
@@ -713,7 +713,7 @@ TEST_F(ModelCacheTest, AFinishedModelSharedIntoAnotherCacheOutlivesItsSource)
 
 TEST(ModelCache, TheDeviceMakesOne)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     device.InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
     ASSERT_NE(device.GetModelCache(), nullptr);
     EXPECT_EQ(device.GetModelCache()->GetDevice(), &device);

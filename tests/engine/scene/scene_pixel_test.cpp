@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
@@ -169,7 +169,7 @@ protected:
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
         ASSERT_TRUE(m_window->Create(kSceneWidth, kSceneHeight));
-        device = std::make_unique<CMD3DDevice>();
+        device = std::make_unique<CMRenderDevice>();
         device->InitWithDevice(
             std::make_unique<platform::GlDevice>(*m_window, kSceneWidth, kSceneHeight, 0, false), 22, false,
             1280, 960);
@@ -194,7 +194,7 @@ protected:
     // draws it.
     Image Draw()
     {
-        platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+        platform::GraphicsDevice* gd = device->GetGraphicsDevice();
         CheckDeviceCall(gd->SetViewport(device->GetViewport()));
         CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
                                       platform::clear_flags::kStencil,
@@ -234,7 +234,7 @@ protected:
         return light;
     }
 
-    std::unique_ptr<CMD3DDevice> device;
+    std::unique_ptr<CMRenderDevice> device;
     std::unique_ptr<gfxtest::ArchiveScope> archive;
     std::unique_ptr<CMScene> scene;
 
@@ -526,7 +526,7 @@ TEST_F(ScenePixelTest, ALayerInOnePassMatchesItsOwnPass)
                                {"one set", 0x142, 0, 0, false}};
     scene->SetLookAt(CMVector3(0, 0.5f, -3), CMVector3(0, -0.5f, 6), CMVector3(0, 1, 0));
     CMFog fog(scene.get(), 0xFFD0A070u, 2.0f, 14.0f, 0.0f);
-    auto* gl = static_cast<platform::GlDevice*>(device->GetDirect3DDevice());
+    auto* gl = static_cast<platform::GlDevice*>(device->GetGraphicsDevice());
     for (const LayerCase& c : cases)
     {
         scene->SetFog(c.fog ? &fog : nullptr);

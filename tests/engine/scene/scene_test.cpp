@@ -293,7 +293,7 @@ TEST_F(SceneTest, LightsJoinTheListWhenEnabledAndLeaveItWhenDestroyed)
 TEST_F(SceneTest, ANewLightIsBlackDirectionalAndPointsAlongZ)
 {
     CMLight light(scene.get());
-    const platform::Light& d3d = light.GetD3DLight();
+    const platform::Light& d3d = light.GetDeviceLight();
     EXPECT_EQ(d3d.type, LightType::Directional);
     EXPECT_EQ(d3d.diffuse.r, 0.0f);
     EXPECT_EQ(d3d.diffuse.a, 1.0f);
@@ -405,7 +405,7 @@ TEST_F(SceneTest, TheEighthEqualCombinedLightGoesToAmbient)
     for (uint32_t i = 0; i < 7; ++i)
     {
         EXPECT_FLOAT_EQ(recorder->lights[i].diffuse.g, 0.2f) << i;
-        EXPECT_FLOAT_EQ(recorder->lights[i].direction.x, lights[i]->GetD3DLight().direction.x) << i;
+        EXPECT_FLOAT_EQ(recorder->lights[i].direction.x, lights[i]->GetDeviceLight().direction.x) << i;
     }
     EXPECT_FLOAT_EQ(recorder->lights[0].ambient.r, 0.1f);
     EXPECT_FLOAT_EQ(recorder->lights[0].ambient.g, 0.05f);

@@ -16,7 +16,7 @@
 #include "core/exception.h"
 #include "core/matrix.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/model.h"
 #include "engine/sprites/bitmap_font.h"
@@ -85,7 +85,7 @@ protected:
     }
 
     gfxtest::ArchiveScope archive;
-    CMD3DDevice device;
+    CMRenderDevice device;
 };
 
 TEST_F(BitmapFontTest, AdvancesFollowTheWidestExplicitWidthElseTheFirstSpritesWidth)
@@ -344,7 +344,7 @@ TEST(GeneratedFonts, HoldLatinAndEveryCharacterOfTheEnglishTexts)
         {u"Fonts\\default.xml", u"Fonts\\default-0.png", u"Fonts\\hill.xml", u"Fonts\\hill-0.png"});
     ASSERT_FALSE(entries.empty()) << "build the targets gen_font_default and gen_font_hill";
     gfxtest::ArchiveScope archive(entries);
-    CMD3DDevice device;
+    CMRenderDevice device;
     device.InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
     const std::u16string english = EnglishCharacters();
     ASSERT_FALSE(english.empty());

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/graphics/texture.h"
@@ -24,7 +24,7 @@ std::map<std::u16string, CMByteBuffer> CursorArchive()
 }
 
 // Loads the cursor as the start-up does.
-void LoadAsStartUp(CMD3DDevice* device)
+void LoadAsStartUp(CMRenderDevice* device)
 {
     device->GetCursor()->Load(kCursorFile, 0.0f, 0.0f, 63.0f, 63.0f, 32.0f / device->GetUiScale(), 32.0f);
 }
@@ -151,7 +151,7 @@ TEST(Cursor, LoadReplacesTheSpriteAndKeepsItWhenTheTextureIsMissing)
 
 TEST(Cursor, BeforeLoadItKeepsTheRequestsAndPositionWithoutASprite)
 {
-    CMD3DDevice device;
+    CMRenderDevice device;
     CMCursor* cursor = device.GetCursor();
     EXPECT_FALSE(cursor->IsVisible());
     cursor->SetModalOverride(true);
@@ -187,11 +187,11 @@ TEST(Cursor, TheWindowManagerMovesItAndAHiddenCursorStopsMoves)
 {
     FakeMainWindowLink link;
     CMWindowManager windowManager(&link);
-    windowManager.GetD3DDevice()->InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(1920, 1080), 22,
+    windowManager.GetRenderDevice()->InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(1920, 1080), 22,
                                                  false, 1280, 960);
     gfxtest::ArchiveScope archive(CursorArchive());
-    LoadAsStartUp(windowManager.GetD3DDevice());
-    CMCursor* cursor = windowManager.GetD3DDevice()->GetCursor();
+    LoadAsStartUp(windowManager.GetRenderDevice());
+    CMCursor* cursor = windowManager.GetRenderDevice()->GetCursor();
     RecordingScreen screen(&windowManager);
     windowManager.SetRoot(&screen);
 

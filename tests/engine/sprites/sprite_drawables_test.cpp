@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_group.h"
 #include "engine/sprites/sprite_quad.h"
@@ -46,7 +46,7 @@ protected:
     }
 
     gfxtest::ArchiveScope archive;
-    CMD3DDevice device;
+    CMRenderDevice device;
     CMSpriteRenderer* renderer = nullptr;
 };
 

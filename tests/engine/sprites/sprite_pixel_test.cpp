@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/scene/render_object.h"
 #include "engine/scene/scene.h"
@@ -111,7 +111,7 @@ public:
     void Render() override
     {
         CheckDeviceCall(
-            m_device->GetDirect3DDevice()->Clear(platform::clear_flags::kTarget, m_colour, 1.0f, 0));
+            m_device->GetGraphicsDevice()->Clear(platform::clear_flags::kTarget, m_colour, 1.0f, 0));
         m_device->SetRenderState(platform::RenderState::AlphaBlendEnable, 0u);
         m_device->SetRenderState(platform::RenderState::CullMode, platform::CullMode::Clockwise);
         m_device->SetTextureStageState(0, platform::TextureStageState::ColorOp,
@@ -134,7 +134,7 @@ protected:
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
         ASSERT_TRUE(m_window->Create(64, 48));
-        device = std::make_unique<CMD3DDevice>();
+        device = std::make_unique<CMRenderDevice>();
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
@@ -169,7 +169,7 @@ protected:
     SpriteImage DrawFrame()
     {
         device->SetClearColour(kSpriteBackground);
-        platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+        platform::GraphicsDevice* gd = device->GetGraphicsDevice();
         CheckDeviceCall(gd->SetViewport(device->GetViewport()));
         CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget, kSpriteBackground, 1.0f, 0));
         renderer->Render();
@@ -204,7 +204,7 @@ protected:
 
     uint32_t width = 0;
     uint32_t height = 0;
-    std::unique_ptr<CMD3DDevice> device;
+    std::unique_ptr<CMRenderDevice> device;
     CMSpriteRenderer* renderer = nullptr;
 
 private:

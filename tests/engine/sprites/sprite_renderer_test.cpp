@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/sprites/sprite_quad.h"
@@ -147,7 +147,7 @@ protected:
         return calls;
     }
 
-    CMD3DDevice device;
+    CMRenderDevice device;
     DrawRecorder* recorder = nullptr;
     CMSpriteRenderer* renderer = nullptr;
 };
@@ -183,9 +183,9 @@ TEST_F(SpriteRendererTest, AQuadOfAnotherTextureBetweenTwoOfOneSplitsTheRun)
     EXPECT_EQ(Frame(), (Calls{{1}, {2}, {3}}));
     EXPECT_EQ(recorder->Count("texture 0"), 3u);
     ASSERT_EQ(recorder->draws.size(), 3u);
-    EXPECT_EQ(recorder->draws[0].texture, a->GetD3DTexture());
-    EXPECT_EQ(recorder->draws[1].texture, b->GetD3DTexture());
-    EXPECT_EQ(recorder->draws[2].texture, a->GetD3DTexture());
+    EXPECT_EQ(recorder->draws[0].texture, a->GetDeviceTexture());
+    EXPECT_EQ(recorder->draws[1].texture, b->GetDeviceTexture());
+    EXPECT_EQ(recorder->draws[2].texture, a->GetDeviceTexture());
     // With the same sub-layer they group by texture.
     between->SetSubLayer(2);
     last->SetSubLayer(2);
@@ -531,7 +531,7 @@ TEST_F(SpriteRendererTest, AResetReplacesTheVertexRingAndKeepsTheQuads)
     recorder->log.clear();
     recorder->InjectStatus(DeviceStatus::NotReset);
     EXPECT_TRUE(device.HandleDeviceState(true));
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
     // The ring was let go and made again before the frame, which writes
     // from its start.
     const std::vector<std::string> buffers = recorder->Lines("vertex buffer");
@@ -544,7 +544,7 @@ TEST_F(SpriteRendererTest, AResetReplacesTheVertexRingAndKeepsTheQuads)
     // Without its ring the renderer cannot draw the quads.
     renderer->ReleaseDeviceObjects();
     EXPECT_EQ(renderer->GetVertexBuffer(), nullptr);
-    EXPECT_THROW(renderer->Render(), CMExceptionD3DDevice);
+    EXPECT_THROW(renderer->Render(), CMExceptionGraphicsDevice);
     renderer->RestoreDeviceObjects();
     EXPECT_EQ(renderer->GetVertexBuffer()->GetWritePosition(), 0u);
     EXPECT_EQ(Frame(), (Calls{{1}}));
@@ -585,10 +585,10 @@ namespace
 {
 
 // Whether RenderFrame drew and presented (a skipped frame does neither).
-bool DrawsAndPresents(CMD3DDevice& device, DrawRecorder& recorder)
+bool DrawsAndPresents(CMRenderDevice& device, DrawRecorder& recorder)
 {
     recorder.log.clear();
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
     const bool presented = recorder.Count("present") == 1;
     EXPECT_EQ(recorder.Count("draw") > 0, presented);
     EXPECT_EQ(device.SkippedLastFrame(), !presented);
@@ -621,7 +621,7 @@ TEST_F(SpriteRendererTest, AFrameWhosePictureTheWindowShowsAlreadyIsNeitherDrawn
         {"a texture changes its pixels",
          [&]
          {
-             platform::Texture* image = a->GetD3DTexture();
+             platform::Texture* image = a->GetDeviceTexture();
              image->LockLevel(0)[0] = 0xFF00FF00u;
              image->UnlockLevel(0);
          }},
@@ -673,7 +673,7 @@ TEST_F(SpriteRendererTest, AFrameTheDisplayWouldNotShowBeforeItsNextRefreshWaits
     recorder->refreshPeriod = 0.0;
     recorder->log.clear();
     recorder->draws.clear();
-    EXPECT_EQ(device.RenderFrame(), CMD3DDevice::kFrameShown);
+    EXPECT_EQ(device.RenderFrame(), CMRenderDevice::kFrameShown);
     ASSERT_EQ(recorder->draws.size(), 1u);
     EXPECT_FLOAT_EQ(recorder->draws[0].vertices[0].x, 1.5f);
 }

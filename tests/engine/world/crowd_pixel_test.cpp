@@ -15,7 +15,7 @@
 
 #include "core/text_conversion.h"
 #include "engine/world/crowd.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/scene.h"
@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
         ASSERT_TRUE(m_window->Create(kWidth, kHeight));
-        device = std::make_unique<CMD3DDevice>();
+        device = std::make_unique<CMRenderDevice>();
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
@@ -112,7 +112,7 @@ protected:
     // Clears to the sky colour and draws the scene; the back buffer.
     Image Frame()
     {
-        platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+        platform::GraphicsDevice* gd = device->GetGraphicsDevice();
         CheckDeviceCall(gd->SetViewport(device->GetViewport()));
         CheckDeviceCall(
             gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer, kSky, 1.0f, 0));
@@ -139,7 +139,7 @@ protected:
         crowd.AddSpectatorOfKind1(4.5f, 0.0f, 1.0f, 0xFF20CC20u, 0xFF2020CCu);
     }
 
-    std::unique_ptr<CMD3DDevice> device;
+    std::unique_ptr<CMRenderDevice> device;
     std::unique_ptr<CMScene> scene;
     std::unique_ptr<CMLight> sun;
     std::unique_ptr<CMFog> fog;

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
@@ -163,7 +163,7 @@ protected:
 
     uint32_t Lit(float x, float y, float z, uint32_t colour) const
     {
-        return scene->ComputeLighting(x, y, z, 0, 1, 0, colour, material->GetD3DMaterial());
+        return scene->ComputeLighting(x, y, z, 0, 1, 0, colour, material->GetDeviceMaterial());
     }
 
     // What a figure added at (x, y, z) must get from a generator in the same
@@ -229,7 +229,7 @@ protected:
 
     gfxtest::ArchiveScope archive{CrowdArchive()};
     CrowdRecorder* recorder = nullptr;
-    CMD3DDevice device;
+    CMRenderDevice device;
     std::unique_ptr<CMScene> scene;
     std::unique_ptr<CMLight> sun;
     CMResourceRef<CMMaterial> material;
@@ -252,7 +252,7 @@ TEST_F(SpectatorCrowdTest, LoadsTheThirtySixViewsOfItsSeason)
             EXPECT_EQ(crowd.GetTopTexture(k), top.Get()) << summer << " " << k;
             EXPECT_EQ(crowd.GetBottomTexture(k), bottom.Get()) << summer << " " << k;
             // A full mip chain (type 2).
-            EXPECT_EQ(body->GetD3DTexture()->GetLevelCount(), 2u);
+            EXPECT_EQ(body->GetDeviceTexture()->GetLevelCount(), 2u);
         }
     }
 }
@@ -274,7 +274,7 @@ TEST(SpectatorCrowdLoading, AMissingImageOrMaterialFailsTheConstruction)
     for (const Case& c : cases)
     {
         gfxtest::ArchiveScope archive(CrowdArchive(c.missing));
-        CMD3DDevice device;
+        CMRenderDevice device;
         device.InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(), 22, false, 1280, 960);
         CMScene scene(&device);
         if (c.fails)
@@ -572,8 +572,8 @@ TEST_F(SpectatorCrowdTest, TwoPassesDrawEachViewOnceWithItsImages)
         {
             const auto c = static_cast<uint32_t>(figures.size());
             platform::Texture* stage0 =
-                (format == 0x1C2u ? crowd.GetTopTexture(view) : crowd.GetBodyTexture(view))->GetD3DTexture();
-            platform::Texture* stage1 = crowd.GetBottomTexture(view)->GetD3DTexture();
+                (format == 0x1C2u ? crowd.GetTopTexture(view) : crowd.GetBodyTexture(view))->GetDeviceTexture();
+            platform::Texture* stage1 = crowd.GetBottomTexture(view)->GetDeviceTexture();
             expected.push_back({format, stage0, stage1, 0, 4 * before, 4 * c, 6 * before, 2 * c});
             before += c;
         }
@@ -748,7 +748,7 @@ TEST_F(SpectatorCrowdTest, AFailingDrawThrowsTheDeviceError)
     crowd.AddSpectator(0, 0, 0);
     crowd.Build();
     recorder->failDraws = true;
-    hvr4test::ExpectThrowWithMessage<CMExceptionD3DDevice>([&] { crowd.Render(); },
+    hvr4test::ExpectThrowWithMessage<CMExceptionGraphicsDevice>([&] { crowd.Render(); },
                                                            u"Direct3D device exception.");
     // The buffers were left unlocked: the next frame draws.
     recorder->failDraws = false;

@@ -12,7 +12,7 @@
 #include "core/exception.h"
 #include "engine/world/cloth_flag.h"
 #include "engine/world/flag_pole.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/skeleton.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/graphics/texture.h"
@@ -51,7 +51,7 @@ protected:
     }
 
     gfxtest::ArchiveScope archive;
-    CMD3DDevice device;
+    CMRenderDevice device;
 };
 
 } // namespace

@@ -17,7 +17,7 @@
 
 #include "core/random.h"
 #include "engine/world/cloth_flag.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/world/flag_pole.h"
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
@@ -126,7 +126,7 @@ protected:
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
         ASSERT_TRUE(m_window->Create(kWidth, kHeight));
-        device = std::make_unique<CMD3DDevice>();
+        device = std::make_unique<CMRenderDevice>();
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
@@ -148,7 +148,7 @@ protected:
 
     Image Draw(uint32_t background = kBackground)
     {
-        platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+        platform::GraphicsDevice* gd = device->GetGraphicsDevice();
         CheckDeviceCall(gd->SetViewport(device->GetViewport()));
         CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
                                       platform::clear_flags::kStencil,
@@ -167,7 +167,7 @@ protected:
         return changed;
     }
 
-    std::unique_ptr<CMD3DDevice> device;
+    std::unique_ptr<CMRenderDevice> device;
     std::unique_ptr<gfxtest::ArchiveScope> archive;
     std::unique_ptr<CMScene> scene;
 

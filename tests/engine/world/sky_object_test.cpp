@@ -10,7 +10,7 @@
 
 #include "core/math_constants.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/scene.h"
@@ -105,7 +105,7 @@ protected:
     gfxtest::ArchiveScope m_archive;
 
 public:
-    CMD3DDevice device;
+    CMRenderDevice device;
     SkyRecorder* recorder = nullptr;
     std::unique_ptr<CMScene> scene;
 };
@@ -232,7 +232,7 @@ TEST_F(SkyObjectTest, CloudTextureFromTheWeather)
     CMCloudLayer layer(scene.get(), u"Textures\\clouds1.png", 1, 60000.0f, 5000.0f, 10000.0f);
     const auto firstRow = [&layer]()
     {
-        const uint32_t* pixels = layer.GetTexture()->GetD3DTexture()->GetLevelPixels(0);
+        const uint32_t* pixels = layer.GetTexture()->GetDeviceTexture()->GetLevelPixels(0);
         return std::vector<uint32_t>(pixels, pixels + 4);
     };
     struct Case

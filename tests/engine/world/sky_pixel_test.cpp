@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/math_constants.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/scene.h"
 #include "engine/world/cloud_layer.h"
@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(platform::InitVideo());
         m_window = std::make_unique<platform::HiddenGlWindow>();
         ASSERT_TRUE(m_window->Create(kWidth, kHeight));
-        device = std::make_unique<CMD3DDevice>();
+        device = std::make_unique<CMRenderDevice>();
         device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, kWidth, kHeight, 0, false), 22,
                                false, 1280, 960);
         device->BeginRenderThread();
@@ -118,7 +118,7 @@ protected:
 
     Image Frame()
     {
-        platform::GraphicsDevice* gd = device->GetDirect3DDevice();
+        platform::GraphicsDevice* gd = device->GetGraphicsDevice();
         CheckDeviceCall(gd->SetViewport(device->GetViewport()));
         CheckDeviceCall(gd->Clear(platform::clear_flags::kTarget | platform::clear_flags::kZBuffer |
                                       platform::clear_flags::kStencil,
@@ -129,7 +129,7 @@ protected:
         return pixels;
     }
 
-    std::unique_ptr<CMD3DDevice> device;
+    std::unique_ptr<CMRenderDevice> device;
     std::unique_ptr<CMScene> scene;
     std::unique_ptr<CMSky> sky;
     std::unique_ptr<CMFog> fog;

@@ -8,14 +8,14 @@
 #include <set>
 
 #include "core/display_settings.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "hill/scenery/distance_line.h"
 #include "hill/scenery/hill_blend_model.h"
 #include "hill/scenery/hill_model.h"
 #include "hill/scenery/placement_grid.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/support/builtin_hills.h"
-#include "tests/hill/scenery/recording_d3d_device.h"
+#include "tests/hill/scenery/recording_render_device.h"
 #include "tests/hill/scenery/scenery_fixture.h"
 #include "tests/hill/scenery/scenery_test_support.h"
 
@@ -248,7 +248,7 @@ TEST(LandingScenery, BuildingsFollowTheSetting)
 TEST(ReferenceLines, DistanceAndQualificationBands)
 {
     CMHill& hill = SceneryFixture();
-    RecordingD3DDevice device;
+    RecordingRenderDevice device;
     gfxtest::ArchiveScope archive(
         {{u"Materials\\laser-plastic.xml", CMByteBuffer(FixtureMaterial().begin(), FixtureMaterial().end())},
          {u"Materials\\laser-snow.xml", CMByteBuffer(FixtureMaterial().begin(), FixtureMaterial().end())}});

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/exception.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
 #include "hill/hill_profile.h"
@@ -20,7 +20,7 @@
 #include "hill/scenery/start_gate.h"
 #include "platform/timing.h"
 #include "tests/engine/graphics_test_support.h"
-#include "tests/hill/scenery/recording_d3d_device.h"
+#include "tests/hill/scenery/recording_render_device.h"
 #include "tests/hill/scenery/scenery_fixture.h"
 #include "tests/hill/scenery/scenery_test_support.h"
 
@@ -43,7 +43,7 @@ std::unique_ptr<CMHillProfile> Slope(float x, float step)
 
 TEST(Shine, RibbonAlongTheProfile)
 {
-    RecordingD3DDevice device;
+    RecordingRenderDevice device;
     // The next point 10 m on: the start and the point 3 m along the segment.
     const std::unique_ptr<CMHillProfile> far = Slope(10.0f, 20.0f);
     CMResourceRef<CMShine> shine(new CMShine(&device, *far, 0.0f, 1.0f, 0xFFFFEEDDu));
@@ -73,7 +73,7 @@ TEST(Shine, RibbonAlongTheProfile)
 
 TEST(Shine, SharesItsMaterialByColour)
 {
-    RecordingD3DDevice device;
+    RecordingRenderDevice device;
     const std::unique_ptr<CMHillProfile> profile = Slope(10.0f, 1.0f);
     CMResourceRef<CMShine> a(new CMShine(&device, *profile, 0.0f, 0.0f, 0xFF102030u));
     CMResourceRef<CMShine> b(new CMShine(&device, *profile, 2.0f, 0.0f, 0xFF102030u));

@@ -24,7 +24,7 @@ protected:
         JumpScreenTest::SetUp();
         if (IsSkipped())
             return;
-        m_mouse = Manager()->GetDirectInput()->GetMouse();
+        m_mouse = Manager()->GetInputDevices()->GetMouse();
         m_mouse->Init(10000);
         m_input = std::make_unique<CMMouseInput>(m_mouse, [this] { return m_now; });
     }

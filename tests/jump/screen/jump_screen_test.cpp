@@ -219,7 +219,7 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
     const float zoom = screen.GetView()->GetCameraZoom(camera);
     EXPECT_TRUE(screen.OnKeyDown(0x6B, 1, 0, 0));
     EXPECT_NEAR(screen.GetView()->GetCameraZoom(camera), std::min(zoom * 1.1f, 50.0f), 1e-3f);
-    CMMouse* mouse = Manager()->GetDirectInput()->GetMouse();
+    CMMouse* mouse = Manager()->GetInputDevices()->GetMouse();
     mouse->SetSensitivity(0.05f);
     EXPECT_TRUE(screen.OnKeyDown(0x6D, 1, 0, kCtrl));
     EXPECT_FLOAT_EQ(mouse->GetSensitivity(), 0.05f);
@@ -428,7 +428,7 @@ TEST_F(JumpScreenTest, PicturesThatCannotBeReadLeaveTheJumpGoingOn)
     CMResourceRef<CMTexture> top(textures.GetNamedTexture(u"%helmet-top"));
     CMResourceRef<CMTexture> front(textures.GetNamedTexture(u"%bib-front"));
     const auto pixel = [](CMTexture& texture)
-    { return texture.GetD3DTexture()->GetLevelPixels(0)[5 * 512 + 5]; };
+    { return texture.GetDeviceTexture()->GetLevelPixels(0)[5 * 512 + 5]; };
     // The helmet in its colour without the design; the bib not red (printed
     // from the built-in bib, not left without its picture).
     EXPECT_EQ(pixel(*top), 0xff336699u);

@@ -17,7 +17,7 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
-#include "engine/app/direct_input.h"
+#include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "gui/edit_box.h"
@@ -79,7 +79,7 @@ protected:
         m_folder = std::make_unique<hvr4test::ProgramFolder>();
         m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
         m_fixture = std::make_unique<uitest::UiFixture>();
-        m_fixture->GetWindowManager()->GetDirectInput()->Create();
+        m_fixture->GetWindowManager()->GetInputDevices()->Create();
         // Read once for the process.
         m_sharedModels =
             hvr4test::ShareFigureModels(*m_fixture->GetDevice()->GetModelCache(), m_archive->Get());

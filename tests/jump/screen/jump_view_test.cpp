@@ -384,7 +384,7 @@ TEST_F(JumpViewTest, MirroredJudgeTowerLightsFaceTheOtherWay)
     const float q = m_hill->GetJudgeTower().GetQ();
     for (uint32_t i = 3; i < 8; ++i)
     {
-        const platform::Light& light = view.GetLight(i)->GetD3DLight();
+        const platform::Light& light = view.GetLight(i)->GetDeviceLight();
         EXPECT_EQ(light.type, platform::LightType::Point);
         EXPECT_NEAR(light.position.z, q - 0.3f, 1e-4f);
         EXPECT_NEAR(light.position.x, m_hill->GetJudgeTower().GetD() - 1.5f * static_cast<float>(i - 3) + 0.75f,
@@ -530,7 +530,7 @@ TEST_F(JumpViewTest, StartLampStaysGreenAfterTheStart)
     view.Update(0.0f, 1.0f);
     EXPECT_EQ(view.GetStartLightState(), 3);
     EXPECT_TRUE(view.GetStartBannerMesh(1)->IsVisible());
-    const platform::Light& light = view.GetStartLight()->GetD3DLight();
+    const platform::Light& light = view.GetStartLight()->GetDeviceLight();
     EXPECT_FLOAT_EQ(light.diffuse.r, 0.0f);
     EXPECT_FLOAT_EQ(light.diffuse.g, 0.4f);
 }
@@ -713,7 +713,7 @@ TEST_F(JumpViewTest, TheHudLampAndTheGateLampShowOneColour)
         const uint32_t pixel = image.pixels[9 * image.width + static_cast<uint32_t>(lamp) * 19 + 12];
         const bool red = ((pixel >> 16) & 0xFFu) > 128;
         const bool green = ((pixel >> 8) & 0xFFu) > 128;
-        const platform::Light& light = view.GetStartLight()->GetD3DLight();
+        const platform::Light& light = view.GetStartLight()->GetDeviceLight();
         EXPECT_EQ(red, light.diffuse.r > 0.0f);
         EXPECT_EQ(green, light.diffuse.g > 0.0f);
         EXPECT_TRUE(view.GetStartBannerMesh(state)->IsVisible());

@@ -7,7 +7,7 @@
 
 #include "core/display_settings.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
@@ -63,14 +63,14 @@ private:
 class LightMaps
 {
 public:
-    explicit LightMaps(CMD3DDevice& device)
+    explicit LightMaps(CMRenderDevice& device)
         : m_map(Load(device, u"%lightmap", u"Textures\\lightmap.png")),
           m_soft(Load(device, u"%lightmap-soft", u"Textures\\lightmap-soft.png"))
     {
     }
 
 private:
-    static CMResourceRef<CMTexture> Load(CMD3DDevice& device, const char16_t* name, const char16_t* file)
+    static CMResourceRef<CMTexture> Load(CMRenderDevice& device, const char16_t* name, const char16_t* file)
     {
         CMResourceRef<CMTexture> texture(device.GetTextureCache()->GetNamedTexture(name));
         texture->LoadFile(file, 3, 0);

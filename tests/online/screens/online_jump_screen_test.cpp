@@ -7,7 +7,7 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
 #include "frontend/light_maps.h"
 #include "gui/label.h"

@@ -29,7 +29,7 @@ class GlTarget;
 class MainWindow;
 } // namespace platform
 
-// Throws CMExceptionD3DDevice "Direct3D device exception." when a call of the
+// Throws CMExceptionGraphicsDevice "Direct3D device exception." when a call of the
 // graphics device failed; renderers wrap their device calls in it.
 void CheckDeviceCall(bool succeeded);
 
@@ -44,34 +44,34 @@ void CheckDeviceCall(bool succeeded);
 // here, so a state reaches the device only when its value changes, and all
 // of them are sent again after a reset. Renderers reach the rest of the
 // device (transforms, lights, buffers, textures, draws) through
-// GetDirect3DDevice, checking each call with CheckDeviceCall.
+// GetGraphicsDevice, checking each call with CheckDeviceCall.
 //
 // Threads: the window manager creates the device empty; the start-up calls
 // Init on the main thread; drawing happens on the window manager thread
 // between BeginRenderThread and EndRenderThread, which alone touches OpenGL.
 // HandleDeviceState runs on the main thread inside the frame question, while
 // the window manager thread waits, and only looks at the device's state.
-class CMD3DDevice
+class CMRenderDevice
 {
 public:
     // What RenderFrame returns.
     static constexpr int kFrameShown = 0;
     static constexpr int kDeviceLost = static_cast<int>(0x88760868u);
 
-    CMD3DDevice();
-    virtual ~CMD3DDevice();
+    CMRenderDevice();
+    virtual ~CMRenderDevice();
 
-    CMD3DDevice(const CMD3DDevice&) = delete;
-    CMD3DDevice& operator=(const CMD3DDevice&) = delete;
+    CMRenderDevice(const CMRenderDevice&) = delete;
+    CMRenderDevice& operator=(const CMRenderDevice&) = delete;
 
     // Main thread. Chooses the adapter (the last one whose identifier and
     // device name match, else the only one whose description and device name
-    // match: CMExceptionD3DAdapterNotFound when there is none), makes the
+    // match: CMExceptionGraphicsAdapterNotFound when there is none), makes the
     // window's OpenGL context and the device with a back buffer of width x
     // height pixels (antialiasing 2 and 4 give that many samples per pixel,
     // other values none), and creates the owned objects. No OpenGL call
     // happens here: the first cleared frame is shown when drawing starts.
-    // CMExceptionD3DCreateDevice when there is no window or context.
+    // CMExceptionGraphicsCreateDevice when there is no window or context.
     void Init(platform::MainWindow* window, const CMGuid& adapterId, const std::string& adapterDescription,
               const std::string& deviceName, uint32_t width, uint32_t height, uint32_t displayFormat,
               uint32_t antialiasing, bool verticalSync, bool dxtAllowed, bool fullScreen,
@@ -88,7 +88,7 @@ public:
     uint32_t GetTextureFiltering() const { return m_textureFiltering; }
     static float GetDefaultMipLodBias();
 
-    // Drawing thread: takes the device over (throws CMExceptionD3DDevice when
+    // Drawing thread: takes the device over (throws CMExceptionGraphicsDevice when
     // it cannot), showing one black frame the first time; and gives it up.
     // Without Init both do nothing.
     void BeginRenderThread();
@@ -112,7 +112,7 @@ public:
     // Drawing thread. Each sends the state only when it differs from the
     // cached value. A stage or sampler of 8 or more throws
     // CMExceptionInvalidData; a value the device refuses
-    // CMExceptionD3DDevice.
+    // CMExceptionGraphicsDevice.
     void SetRenderState(platform::RenderState state, uint32_t value);
     void SetTextureStageState(uint32_t stage, platform::TextureStageState state, uint32_t value);
     void SetSamplerState(uint32_t sampler, platform::SamplerState state, uint32_t value);
@@ -149,14 +149,14 @@ public:
     // The ramp SetGamma makes for three values.
     static platform::GammaRamp MakeGammaRamp(float brightness, float contrast, float gamma);
 
-    // Resources of the device; each throws CMExceptionD3DDevice when it
+    // Resources of the device; each throws CMExceptionGraphicsDevice when it
     // cannot be made (no device, a size of 0 or too large).
     CMCountedPtr<platform::Texture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels);
     CMCountedPtr<platform::VertexBuffer> CreateVertexBuffer(uint32_t bytes, platform::BufferUsage usage);
     CMCountedPtr<platform::IndexBuffer> CreateIndexBuffer(uint32_t bytes, platform::BufferUsage usage);
 
     // Null before Init.
-    platform::GraphicsDevice* GetDirect3DDevice() const { return m_device.Get(); }
+    platform::GraphicsDevice* GetGraphicsDevice() const { return m_device.Get(); }
     CMSpriteRenderer* GetSpriteRenderer() const { return m_spriteRenderer.Get(); }
     CMModelCache* GetModelCache() const { return m_modelCache.Get(); }
     CMFontManager* GetFontManager() const { return m_fontManager.Get(); }

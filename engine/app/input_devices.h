@@ -5,14 +5,14 @@
 
 // Owner of the raw mouse. The window manager creates it empty; the start-up
 // creates the mouse.
-class CMDirectInput
+class CMInputDevices
 {
 public:
-    CMDirectInput();
-    ~CMDirectInput();
+    CMInputDevices();
+    ~CMInputDevices();
 
-    CMDirectInput(const CMDirectInput&) = delete;
-    CMDirectInput& operator=(const CMDirectInput&) = delete;
+    CMInputDevices(const CMInputDevices&) = delete;
+    CMInputDevices& operator=(const CMInputDevices&) = delete;
 
     // Creates the mouse (not yet initialised).
     void Create();

@@ -1,4 +1,4 @@
-#include "engine/graphics/d3d_device.h"
+#include "engine/graphics/render_device.h"
 
 #include <cmath>
 #include <vector>
@@ -33,22 +33,22 @@ constexpr uint32_t kFormatA1R5G5B5 = 25;
 void CheckDeviceCall(bool succeeded)
 {
     if (!succeeded)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
 }
 
-CMD3DDevice::CMD3DDevice()
+CMRenderDevice::CMRenderDevice()
 {
     // The cursor exists from the start, so the window manager can ask it
     // before the device is initialised.
     m_cursor.Reset(new CMCursor(this));
 }
 
-CMD3DDevice::~CMD3DDevice()
+CMRenderDevice::~CMRenderDevice()
 {
     EndRenderThread();
 }
 
-void CMD3DDevice::Init(platform::MainWindow* window, const CMGuid& adapterId,
+void CMRenderDevice::Init(platform::MainWindow* window, const CMGuid& adapterId,
                        const std::string& adapterDescription, const std::string& deviceName, uint32_t width,
                        uint32_t height, uint32_t displayFormat, uint32_t antialiasing, bool verticalSync,
                        bool dxtAllowed, bool fullScreen, uint32_t virtualWidth, uint32_t virtualHeight)
@@ -61,13 +61,13 @@ void CMD3DDevice::Init(platform::MainWindow* window, const CMGuid& adapterId,
     if (window == nullptr || width == 0 || height == 0 || virtualWidth == 0 || virtualHeight == 0 ||
         width > platform::GraphicsDevice::kMaxTextureSize ||
         height > platform::GraphicsDevice::kMaxTextureSize)
-        throw CMExceptionD3DCreateDevice();
+        throw CMExceptionGraphicsCreateDevice();
 
     // The renderer's name is the adapters' description, so the context comes
     // first. It is made here and released at once: only the drawing thread
     // uses it.
     if (!window->CreateGlContext())
-        throw CMExceptionD3DCreateDevice();
+        throw CMExceptionGraphicsCreateDevice();
 
     // The last adapter with the stored identifier and device name; else the
     // only one with the stored description and device name.
@@ -91,7 +91,7 @@ void CMD3DDevice::Init(platform::MainWindow* window, const CMGuid& adapterId,
             }
         }
         if (matches != 1)
-            throw CMExceptionD3DAdapterNotFound();
+            throw CMExceptionGraphicsAdapterNotFound();
     }
     m_adapterIndex = chosen->index;
     m_antialiasing = antialiasing == 2 || antialiasing == 4 ? antialiasing : 0;
@@ -102,11 +102,11 @@ void CMD3DDevice::Init(platform::MainWindow* window, const CMGuid& adapterId,
         displayFormat, verticalSync, virtualWidth, virtualHeight);
 }
 
-void CMD3DDevice::InitWithDevice(std::unique_ptr<platform::GraphicsDevice> device, uint32_t displayFormat,
+void CMRenderDevice::InitWithDevice(std::unique_ptr<platform::GraphicsDevice> device, uint32_t displayFormat,
                                  bool verticalSync, uint32_t virtualWidth, uint32_t virtualHeight)
 {
     if (!device || virtualWidth == 0 || virtualHeight == 0)
-        throw CMExceptionD3DCreateDevice();
+        throw CMExceptionGraphicsCreateDevice();
     m_verticalSync = verticalSync;
     m_backBufferWidth = device->GetBackBufferWidth();
     m_backBufferHeight = device->GetBackBufferHeight();
@@ -146,7 +146,7 @@ void CMD3DDevice::InitWithDevice(std::unique_ptr<platform::GraphicsDevice> devic
     m_deviceObjectsReleased = false;
 }
 
-void CMD3DDevice::ComputeScales()
+void CMRenderDevice::ComputeScales()
 {
     m_unitsPerPixelX = Max(1.0f, static_cast<float>(m_virtualWidth) / static_cast<float>(m_backBufferWidth));
     m_unitsPerPixelY =
@@ -157,24 +157,24 @@ void CMD3DDevice::ComputeScales()
     m_halfwayUiScale = (m_uiScale + 1.0f) * 0.5f;
 }
 
-void CMD3DDevice::SetTextureFiltering(uint32_t index)
+void CMRenderDevice::SetTextureFiltering(uint32_t index)
 {
     m_textureFiltering = index;
     gDefaultMipLodBias = index == 0 ? -1.0f : (index == 1 ? -0.5f : 0.0f);
 }
 
-float CMD3DDevice::GetDefaultMipLodBias()
+float CMRenderDevice::GetDefaultMipLodBias()
 {
     return gDefaultMipLodBias;
 }
 
-void CMD3DDevice::RequireDevice() const
+void CMRenderDevice::RequireDevice() const
 {
     if (!m_device)
-        throw CMExceptionD3DDevice();
+        throw CMExceptionGraphicsDevice();
 }
 
-void CMD3DDevice::BeginRenderThread()
+void CMRenderDevice::BeginRenderThread()
 {
     if (!m_device || m_renderThreadHolds)
         return;
@@ -193,7 +193,7 @@ void CMD3DDevice::BeginRenderThread()
     }
 }
 
-void CMD3DDevice::EndRenderThread()
+void CMRenderDevice::EndRenderThread()
 {
     if (!m_renderThreadHolds)
         return;
@@ -201,7 +201,7 @@ void CMD3DDevice::EndRenderThread()
     m_renderThreadHolds = false;
 }
 
-int CMD3DDevice::RenderFrame()
+int CMRenderDevice::RenderFrame()
 {
     if (!m_device || !m_renderThreadHolds)
         return kFrameShown;
@@ -230,7 +230,7 @@ int CMD3DDevice::RenderFrame()
     return kFrameShown;
 }
 
-bool CMD3DDevice::IsDisplayReady() const
+bool CMRenderDevice::IsDisplayReady() const
 {
     const double period = m_device->GetRefreshPeriod();
     if (!m_lastFrameDrawn || period <= 0.0)
@@ -244,7 +244,7 @@ bool CMD3DDevice::IsDisplayReady() const
     return elapsed >= period - kEarlyMilliseconds;
 }
 
-bool CMD3DDevice::IsShownFrameUnchanged()
+bool CMRenderDevice::IsShownFrameUnchanged()
 {
     // Without a clear (colour 0) the screens cover the whole back buffer, so
     // the same quads again make the same picture as well.
@@ -256,7 +256,7 @@ bool CMD3DDevice::IsShownFrameUnchanged()
            m_spriteRenderer->DrawsSameFrame();
 }
 
-bool CMD3DDevice::HandleDeviceState(bool mayReset)
+bool CMRenderDevice::HandleDeviceState(bool mayReset)
 {
     FlushGammaRamp();
     if (!m_device)
@@ -278,7 +278,7 @@ bool CMD3DDevice::HandleDeviceState(bool mayReset)
     return true;
 }
 
-bool CMD3DDevice::RestoreDevice()
+bool CMRenderDevice::RestoreDevice()
 {
     m_resetPending.store(false);
     if (!m_deviceObjectsReleased)
@@ -310,7 +310,7 @@ bool CMD3DDevice::RestoreDevice()
     return true;
 }
 
-void CMD3DDevice::ResendStates()
+void CMRenderDevice::ResendStates()
 {
     for (const auto& [state, value] : m_renderStates)
         CheckDeviceCall(m_device->SetRenderState(state, value));
@@ -328,7 +328,7 @@ void CMD3DDevice::ResendStates()
 
 // A state enters the cache only once the device took it, so a refused value
 // is never taken for one already sent.
-void CMD3DDevice::SetRenderState(platform::RenderState state, uint32_t value)
+void CMRenderDevice::SetRenderState(platform::RenderState state, uint32_t value)
 {
     RequireDevice();
     const auto found = m_renderStates.find(state);
@@ -338,7 +338,7 @@ void CMD3DDevice::SetRenderState(platform::RenderState state, uint32_t value)
     m_renderStates[state] = value;
 }
 
-void CMD3DDevice::SetTextureStageState(uint32_t stage, platform::TextureStageState state, uint32_t value)
+void CMRenderDevice::SetTextureStageState(uint32_t stage, platform::TextureStageState state, uint32_t value)
 {
     if (stage >= platform::kStageCount)
         throw CMExceptionInvalidData();
@@ -351,7 +351,7 @@ void CMD3DDevice::SetTextureStageState(uint32_t stage, platform::TextureStageSta
     cache[state] = value;
 }
 
-void CMD3DDevice::SetSamplerState(uint32_t sampler, platform::SamplerState state, uint32_t value)
+void CMRenderDevice::SetSamplerState(uint32_t sampler, platform::SamplerState state, uint32_t value)
 {
     if (sampler >= platform::kStageCount)
         throw CMExceptionInvalidData();
@@ -364,7 +364,7 @@ void CMD3DDevice::SetSamplerState(uint32_t sampler, platform::SamplerState state
     cache[state] = value;
 }
 
-void CMD3DDevice::CopySamplerFiltering(uint32_t from, uint32_t to)
+void CMRenderDevice::CopySamplerFiltering(uint32_t from, uint32_t to)
 {
     if (from >= platform::kStageCount)
         throw CMExceptionInvalidData();
@@ -378,7 +378,7 @@ void CMD3DDevice::CopySamplerFiltering(uint32_t from, uint32_t to)
     }
 }
 
-platform::GammaRamp CMD3DDevice::MakeGammaRamp(float brightness, float contrast, float gamma)
+platform::GammaRamp CMRenderDevice::MakeGammaRamp(float brightness, float contrast, float gamma)
 {
     platform::GammaRamp ramp;
     const double pi = 4.0 * std::atan(1.0);
@@ -406,7 +406,7 @@ platform::GammaRamp CMD3DDevice::MakeGammaRamp(float brightness, float contrast,
     return ramp;
 }
 
-void CMD3DDevice::SetGamma(float brightness, float contrast, float gamma)
+void CMRenderDevice::SetGamma(float brightness, float contrast, float gamma)
 {
     if (brightness == m_brightness && contrast == m_contrast && gamma == m_gamma)
         return;
@@ -419,7 +419,7 @@ void CMD3DDevice::SetGamma(float brightness, float contrast, float gamma)
     m_gammaPending = true;
 }
 
-void CMD3DDevice::FlushGammaRamp()
+void CMRenderDevice::FlushGammaRamp()
 {
     platform::GammaRamp ramp;
     {
@@ -434,7 +434,7 @@ void CMD3DDevice::FlushGammaRamp()
     (void)m_device->SetGammaRamp(ramp);
 }
 
-CMCountedPtr<platform::Texture> CMD3DDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels)
+CMCountedPtr<platform::Texture> CMRenderDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels)
 {
     RequireDevice();
     std::unique_ptr<platform::Texture> texture = m_device->CreateTexture(width, height, levels);
@@ -442,7 +442,7 @@ CMCountedPtr<platform::Texture> CMD3DDevice::CreateTexture(uint32_t width, uint3
     return CMCountedPtr<platform::Texture>(texture.release());
 }
 
-CMCountedPtr<platform::VertexBuffer> CMD3DDevice::CreateVertexBuffer(uint32_t bytes,
+CMCountedPtr<platform::VertexBuffer> CMRenderDevice::CreateVertexBuffer(uint32_t bytes,
                                                                      platform::BufferUsage usage)
 {
     RequireDevice();
@@ -451,7 +451,7 @@ CMCountedPtr<platform::VertexBuffer> CMD3DDevice::CreateVertexBuffer(uint32_t by
     return CMCountedPtr<platform::VertexBuffer>(buffer.release());
 }
 
-CMCountedPtr<platform::IndexBuffer> CMD3DDevice::CreateIndexBuffer(uint32_t bytes,
+CMCountedPtr<platform::IndexBuffer> CMRenderDevice::CreateIndexBuffer(uint32_t bytes,
                                                                    platform::BufferUsage usage)
 {
     RequireDevice();
