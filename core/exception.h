@@ -157,7 +157,8 @@ HVR4_FIXED_EXCEPTION(CMExceptionFilesMonitor, CMException, u"Directory monitorin
 HVR4_GIVEN_EXCEPTION(CMExceptionGraphics, CMException)
 HVR4_FIXED_EXCEPTION(CMExceptionGraphicsDevice, CMExceptionGraphics, u"Direct3D device exception.")
 HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreate, CMExceptionGraphics, u"Could not create Direct3D object.")
-HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreateDevice, CMExceptionGraphics, u"Could not create Direct3D device.")
+HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreateDevice, CMExceptionGraphics,
+                     u"Could not create Direct3D device.")
 HVR4_FIXED_EXCEPTION(CMExceptionGraphicsAdapterNotFound, CMExceptionGraphics,
                      u"Could not find the selected video adapter.\n" + GetSettingsAdvice(false))
 

@@ -1,10 +1,10 @@
 #include "frontend/settings_screen.h"
 
+#include "core/display_settings.h"
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/http_proxy_settings.h"
-#include "core/display_settings.h"
 #include "core/language_table.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"

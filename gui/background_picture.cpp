@@ -1,9 +1,9 @@
 #include "gui/background_picture.h"
 
+#include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/app/window_manager.h"
 
 // Half a unit more than the screen, so that the shifted quad still covers the
 // last row and column of pixels.

@@ -193,7 +193,8 @@ CMSheetButton::CMSheetButton(CMWindowManager* windowManager, float x, float y, f
 {
 }
 
-CMSquareSheetButton::CMSquareSheetButton(CMWindowManager* windowManager, float x, float y, float width, float height)
+CMSquareSheetButton::CMSquareSheetButton(CMWindowManager* windowManager, float x, float y, float width,
+                                         float height)
     : CMSpriteButton(windowManager, x, y, width, height,
                      CreateSheetSprite(windowManager, {150, 208, 182, 240}), 0xFFFFFFu, 0xCCCCCCu, 0x999999u,
                      2.0f, 2.0f)

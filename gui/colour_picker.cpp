@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/hue_colour.h"
+#include "engine/graphics/render_device.h"
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_quad.h"

@@ -1,9 +1,9 @@
 #include "gui/dim_overlay.h"
 
+#include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/app/window_manager.h"
 
 CMDimOverlay::CMDimOverlay(CMWindowManager* windowManager)
     : CMSpriteControl(windowManager, nullptr, 0.0f, 0.0f, 1280.5f, 960.5f)

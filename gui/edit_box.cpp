@@ -249,8 +249,8 @@ void CMEditBox::FitText(const std::u16string& longest)
     PlaceCaret(GetCursor());
 }
 
-CMChatEditBox::CMChatEditBox(CMWindowManager* windowManager, uint32_t maxLength, float x, float y, float width,
-                       float height)
+CMChatEditBox::CMChatEditBox(CMWindowManager* windowManager, uint32_t maxLength, float x, float y,
+                             float width, float height)
     : CMFramedEditField(windowManager, maxLength, x, y, width, height,
                         Style{{5, 219, 6, 220}, 0x7777FFu, 10.0f, 12.0f, true, false})
 {

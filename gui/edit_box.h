@@ -123,7 +123,7 @@ class CMChatEditBox : public CMFramedEditField
 {
 public:
     CMChatEditBox(CMWindowManager* windowManager, uint32_t maxLength, float x, float y, float width,
-               float height);
+                  float height);
     ~CMChatEditBox() override;
 
     void OnResized() override;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
-#include "engine/world/flag_texture.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/app/window_manager.h"
+#include "engine/world/flag_texture.h"
 #include "gui/label.h"
 
 CMFlagSprite::CMFlagSprite(CMWindowManager* windowManager, float x, float y, float height)

@@ -16,9 +16,10 @@ CMLabel::CMLabel(CMWindowManager* windowManager, float x, float y, const std::u1
                  float lineSpacing, uint32_t horizontalAlignment, uint32_t verticalAlignment, float maxWidth,
                  float maxHeight)
     : CMSpriteControl(windowManager, nullptr, x, y, 0.0f, 0.0f),
-      m_font(windowManager->GetRenderDevice()->GetFontManager()->GetFont(fontFile)), m_text(text), m_size(size),
-      m_spacing(spacing), m_lineSpacing(lineSpacing), m_horizontalAlignment(horizontalAlignment),
-      m_verticalAlignment(verticalAlignment), m_maxWidth(maxWidth), m_maxHeight(maxHeight)
+      m_font(windowManager->GetRenderDevice()->GetFontManager()->GetFont(fontFile)), m_text(text),
+      m_size(size), m_spacing(spacing), m_lineSpacing(lineSpacing),
+      m_horizontalAlignment(horizontalAlignment), m_verticalAlignment(verticalAlignment),
+      m_maxWidth(maxWidth), m_maxHeight(maxHeight)
 {
     SetColour(colour);
 }
@@ -207,7 +208,8 @@ float CMLabel::GetTextWidth(uint32_t line) const
 
 float CMLabel::GetSpacingWidth() const
 {
-    return m_spacing * m_size / m_font->GetSize() / GetWindowManager()->GetRenderDevice()->GetHalfwayUiScale();
+    return m_spacing * m_size / m_font->GetSize() /
+           GetWindowManager()->GetRenderDevice()->GetHalfwayUiScale();
 }
 
 bool CMLabel::HasGlyph(char16_t character) const

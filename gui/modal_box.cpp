@@ -156,8 +156,8 @@ bool CMMessageBox::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 }
 
 CMTwoLineMessageBox::CMTwoLineMessageBox(CMWindowManager* windowManager, const std::u16string& message,
-                             const CMResultHandler& handler, const char16_t* button0, const char16_t* button1,
-                             const char16_t* button2)
+                                         const CMResultHandler& handler, const char16_t* button0,
+                                         const char16_t* button1, const char16_t* button2)
     : CMMessageBox(windowManager, message, handler, button0, button1, button2),
       m_secondMessage(MessageLabel(windowManager, 55.0f, message, 24.0f))
 {

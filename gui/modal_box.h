@@ -83,8 +83,8 @@ class CMTwoLineMessageBox : public CMMessageBox
 {
 public:
     CMTwoLineMessageBox(CMWindowManager* windowManager, const std::u16string& message,
-                  const CMResultHandler& handler, const char16_t* button0, const char16_t* button1,
-                  const char16_t* button2);
+                        const CMResultHandler& handler, const char16_t* button0, const char16_t* button1,
+                        const char16_t* button2);
     ~CMTwoLineMessageBox() override;
 
     void SetSecondText(const std::u16string& text);

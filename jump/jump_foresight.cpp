@@ -24,7 +24,8 @@ float CMJumpSimulation::EstimateSecondsToTouchdown() const
     const float a = profile.GetExactAngle(ski.x);
     const CMVector3 normal(-std::sin(a), std::cos(a), 0.0f);
     const float height = (ski.y - profile.GetExactY(ski.x)) * std::cos(a);
-    const float approach = -((m_body->GetLeftSkiVelocity() + m_body->GetRightSkiVelocity()) * 0.5f).Dot(normal);
+    const float approach =
+        -((m_body->GetLeftSkiVelocity() + m_body->GetRightSkiVelocity()) * 0.5f).Dot(normal);
     if (!(approach > 0.0f))
         return 10.0f;
     return height / approach;

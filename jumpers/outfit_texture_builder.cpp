@@ -7,8 +7,8 @@
 #include "core/load_timer.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 
 namespace

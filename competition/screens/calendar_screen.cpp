@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
+#include "core/xml_element.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/file_watcher.h"
@@ -32,7 +33,6 @@
 #include "hill/hill_catalogue.h"
 #include "hill/hill_name.h"
 #include "jumpers/season/calendar.h"
-#include "core/xml_element.h"
 #include "jumpers/season/competition_settings.h"
 
 namespace

@@ -59,8 +59,8 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
         m_buttons.push_back(entry);
     }
     const std::u16string ok = texts.GetText(u"OK");
-    m_errorBox.Reset(
-        new CMTwoLineMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
+    m_errorBox.Reset(new CMTwoLineMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(),
+                                             nullptr, nullptr));
     m_saveChooser.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"WC010"), 500.0f, 10, 40,
                                              frontEnd->GetSaveGameFiles(), this,
                                              &CMOfflineCupMenu::OnSaveChosen));

@@ -79,8 +79,8 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
     const std::u16string ok = Text(u"OK");
     m_messageBox.Reset(
         new CMMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
-    m_failureBox.Reset(
-        new CMTwoLineMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(), nullptr, nullptr));
+    m_failureBox.Reset(new CMTwoLineMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(),
+                                               nullptr, nullptr));
     m_loadDialog.Reset(new CMFileNameDialog(windowManager, Text(u"WC010"), 500.0f, 10, 40,
                                             frontEnd->GetSaveGameFiles(), this,
                                             &CMOfflineGameScreen::OnLoadDialogClosed));

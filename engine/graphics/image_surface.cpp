@@ -72,7 +72,9 @@ bool Combine(uint32_t mode, uint32_t s, uint32_t& d)
 
 // The pixels live in memory until a texture takes them, so the surface needs
 // nothing of its device.
-CMImageSurface::CMImageSurface(CMRenderDevice* /*device*/, std::u16string name) : CMResource(std::move(name)) {}
+CMImageSurface::CMImageSurface(CMRenderDevice* /*device*/, std::u16string name) : CMResource(std::move(name))
+{
+}
 
 CMImageSurface::~CMImageSurface() = default;
 

@@ -49,9 +49,10 @@ CMRenderDevice::~CMRenderDevice()
 }
 
 void CMRenderDevice::Init(platform::MainWindow* window, const CMGuid& adapterId,
-                       const std::string& adapterDescription, const std::string& deviceName, uint32_t width,
-                       uint32_t height, uint32_t displayFormat, uint32_t antialiasing, bool verticalSync,
-                       bool dxtAllowed, bool fullScreen, uint32_t virtualWidth, uint32_t virtualHeight)
+                          const std::string& adapterDescription, const std::string& deviceName,
+                          uint32_t width, uint32_t height, uint32_t displayFormat, uint32_t antialiasing,
+                          bool verticalSync, bool dxtAllowed, bool fullScreen, uint32_t virtualWidth,
+                          uint32_t virtualHeight)
 {
     // Compressed textures are never offered: every texture is 32-bit.
     (void)dxtAllowed;
@@ -103,7 +104,7 @@ void CMRenderDevice::Init(platform::MainWindow* window, const CMGuid& adapterId,
 }
 
 void CMRenderDevice::InitWithDevice(std::unique_ptr<platform::GraphicsDevice> device, uint32_t displayFormat,
-                                 bool verticalSync, uint32_t virtualWidth, uint32_t virtualHeight)
+                                    bool verticalSync, uint32_t virtualWidth, uint32_t virtualHeight)
 {
     if (!device || virtualWidth == 0 || virtualHeight == 0)
         throw CMExceptionGraphicsCreateDevice();
@@ -434,7 +435,8 @@ void CMRenderDevice::FlushGammaRamp()
     (void)m_device->SetGammaRamp(ramp);
 }
 
-CMCountedPtr<platform::Texture> CMRenderDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels)
+CMCountedPtr<platform::Texture> CMRenderDevice::CreateTexture(uint32_t width, uint32_t height,
+                                                              uint32_t levels)
 {
     RequireDevice();
     std::unique_ptr<platform::Texture> texture = m_device->CreateTexture(width, height, levels);
@@ -443,7 +445,7 @@ CMCountedPtr<platform::Texture> CMRenderDevice::CreateTexture(uint32_t width, ui
 }
 
 CMCountedPtr<platform::VertexBuffer> CMRenderDevice::CreateVertexBuffer(uint32_t bytes,
-                                                                     platform::BufferUsage usage)
+                                                                        platform::BufferUsage usage)
 {
     RequireDevice();
     std::unique_ptr<platform::VertexBuffer> buffer = m_device->CreateVertexBuffer(bytes, usage);
@@ -452,7 +454,7 @@ CMCountedPtr<platform::VertexBuffer> CMRenderDevice::CreateVertexBuffer(uint32_t
 }
 
 CMCountedPtr<platform::IndexBuffer> CMRenderDevice::CreateIndexBuffer(uint32_t bytes,
-                                                                   platform::BufferUsage usage)
+                                                                      platform::BufferUsage usage)
 {
     RequireDevice();
     std::unique_ptr<platform::IndexBuffer> buffer = m_device->CreateIndexBuffer(bytes, usage);

@@ -8,9 +8,9 @@
 #include "core/load_timer.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_processing.h"
 #include "engine/graphics/image_surface.h"
+#include "engine/graphics/render_device.h"
 #include "platform/image_decoder.h"
 
 namespace
@@ -60,7 +60,8 @@ template <typename Fill> CMTexture* FindOrAdd(CMTextureCache& cache, const std::
 
 } // namespace
 
-CMTexture::CMTexture(CMRenderDevice* device, std::u16string name) : CMResource(std::move(name)), m_device(device)
+CMTexture::CMTexture(CMRenderDevice* device, std::u16string name)
+    : CMResource(std::move(name)), m_device(device)
 {
 }
 

@@ -6,10 +6,10 @@
 #include <map>
 
 #include "core/exception.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/device_matrix.h"
 #include "engine/graphics/dynamic_index_buffer.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/graphics/vertex_layout.h"
 #include "engine/scene/material.h"
@@ -1025,7 +1025,8 @@ void CMMeshObject::ApplyLayer(const CMMeshDrawBatch& layer, uint32_t sets, uint3
     {
         const uint32_t sampler = platform::kLayerStage + stage;
         CMTexture* texture = layer.textures[stage].Get();
-        CheckDeviceCall(device->SetTexture(sampler, texture != nullptr ? texture->GetDeviceTexture() : nullptr));
+        CheckDeviceCall(
+            device->SetTexture(sampler, texture != nullptr ? texture->GetDeviceTexture() : nullptr));
         // Filtered as the first layer's stage of the same number.
         m_device->CopySamplerFiltering(stage, sampler);
         SetStageAddressing(m_device, sampler, layer.clampU[stage], layer.clampV[stage]);

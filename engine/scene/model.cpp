@@ -234,7 +234,8 @@ const std::u16string& CMModelVertex::GetBone(uint32_t i) const
 
 CMModelBatch::CMModelBatch(std::u16string name, uint32_t vertexFormatFlags)
     : m_name(std::move(name)), m_vertexFormatFlags(vertexFormatFlags),
-      m_vertexFormat(new CMVertexFormat(vertexFormatFlags)), m_mipLodBias(CMRenderDevice::GetDefaultMipLodBias())
+      m_vertexFormat(new CMVertexFormat(vertexFormatFlags)),
+      m_mipLodBias(CMRenderDevice::GetDefaultMipLodBias())
 {
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/graphics/creation_number.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/device_matrix.h"
+#include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/render_object.h"

@@ -6,9 +6,9 @@
 #include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 
-CMNineSliceFrame::CMNineSliceFrame(CMRenderDevice* device, float leftWidth, float middleWidth, float rightWidth,
-                                   float topHeight, float middleHeight, float bottomHeight, float originX,
-                                   float originY)
+CMNineSliceFrame::CMNineSliceFrame(CMRenderDevice* device, float leftWidth, float middleWidth,
+                                   float rightWidth, float topHeight, float middleHeight, float bottomHeight,
+                                   float originX, float originY)
     : CMDrawable2D(device), m_leftWidth(leftWidth), m_middleWidth(middleWidth), m_rightWidth(rightWidth),
       m_topHeight(topHeight), m_middleHeight(middleHeight), m_bottomHeight(bottomHeight)
 {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/exception.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/quad_index_buffer.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/sprites/nine_slice_frame.h"

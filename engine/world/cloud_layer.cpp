@@ -6,14 +6,14 @@
 #include "core/file_globals.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/render_device.h"
-#include "engine/scene/fog.h"
 #include "engine/graphics/image_surface.h"
+#include "engine/graphics/render_device.h"
+#include "engine/graphics/texture.h"
+#include "engine/scene/fog.h"
 #include "engine/scene/model.h"
 #include "engine/scene/scene.h"
 #include "engine/world/sky.h"
 #include "engine/world/textured_format.h"
-#include "engine/graphics/texture.h"
 
 namespace
 {

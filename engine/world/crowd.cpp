@@ -8,14 +8,14 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
+#include "engine/graphics/hue_colour.h"
+#include "engine/graphics/quad_index_buffer.h"
+#include "engine/graphics/render_device.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
-#include "engine/graphics/quad_index_buffer.h"
 #include "engine/scene/scene.h"
-#include "engine/graphics/texture.h"
-#include "engine/graphics/hue_colour.h"
 
 namespace
 {

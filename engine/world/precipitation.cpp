@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/device_matrix.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/scene.h"
 

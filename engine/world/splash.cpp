@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "engine/graphics/render_device.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
-#include "engine/world/precipitation.h"
 #include "engine/scene/scene.h"
-#include "engine/graphics/texture.h"
+#include "engine/world/precipitation.h"
 
 using platform::RenderState;
 using platform::SamplerState;

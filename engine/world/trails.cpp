@@ -5,9 +5,9 @@
 
 #include "core/exception.h"
 #include "engine/graphics/render_device.h"
-#include "engine/world/precipitation.h"
-#include "engine/scene/scene.h"
 #include "engine/graphics/texture.h"
+#include "engine/scene/scene.h"
+#include "engine/world/precipitation.h"
 
 using platform::RenderState;
 using platform::SamplerState;

@@ -20,7 +20,8 @@ class CMMaterial;
 class CMShine : public CMModel
 {
 public:
-    CMShine(CMRenderDevice* device, const CMHillProfile& profile, float startX, float centreZ, uint32_t colour);
+    CMShine(CMRenderDevice* device, const CMHillProfile& profile, float startX, float centreZ,
+            uint32_t colour);
     ~CMShine() override;
 
 private:

@@ -22,11 +22,11 @@
 #include "hill/hill_name.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/wind.h"
 #include "jump/screen/hud_elements.h"
 #include "jump/screen/jump_view.h"
 #include "jump/screen/replay.h"
 #include "jump/screen/replay_controls.h"
+#include "jump/wind.h"
 
 namespace
 {

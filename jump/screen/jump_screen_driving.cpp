@@ -21,12 +21,12 @@
 #include "jump/jump_cue.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/wind.h"
 #include "jump/screen/hud_elements.h"
 #include "jump/screen/jump_screen.h"
 #include "jump/screen/jump_view.h"
 #include "jump/screen/replay.h"
 #include "jump/screen/replay_controls.h"
+#include "jump/wind.h"
 #include "jumpers/bib.h"
 #include "jumpers/outfit.h"
 #include "platform/key_snapshot.h"
@@ -302,8 +302,9 @@ void CMJumpScreen::Update()
 
     if (windowManager->GetModal() == nullptr)
     {
-        CMMouse* mouse = windowManager->GetInputDevices() != nullptr ? windowManager->GetInputDevices()->GetMouse()
-                                                                     : nullptr;
+        CMMouse* mouse = windowManager->GetInputDevices() != nullptr
+                             ? windowManager->GetInputDevices()->GetMouse()
+                             : nullptr;
         const float motionX = mouse != nullptr ? mouse->GetFrameMotionX() : 0.0f;
         const float motionY = mouse != nullptr ? mouse->GetFrameMotionY() : 0.0f;
         if (platform::IsControlHeld())

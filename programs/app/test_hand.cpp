@@ -59,7 +59,8 @@ bool CMTestHand::Parse(const std::string& plan, std::string& error)
         else
             read = false;
         std::string rest;
-        if (!read || action.length > 3600000 || (action.anchor == kStart && action.from < 0) || (words >> rest))
+        if (!read || action.length > 3600000 || (action.anchor == kStart && action.from < 0) ||
+            (words >> rest))
         {
             error = item;
             m_actions.clear();
@@ -120,8 +121,8 @@ void CMTestHand::Acted(const Action& action)
     if (moment.acted || action.anchor == kStart)
         return;
     moment.acted = true;
-    m_seen.push_back(std::string("hand sees the ") + kAnchorNames[action.anchor] + " at " + std::to_string(moment.at) +
-                     " ms");
+    m_seen.push_back(std::string("hand sees the ") + kAnchorNames[action.anchor] + " at " +
+                     std::to_string(moment.at) + " ms");
 }
 
 void CMTestHand::See(const CMJumpCue& cue, int64_t cueTime, int64_t now)

@@ -92,8 +92,9 @@ void CMTestInput::RunHand()
 {
     // As the device's own reports reach the mouse: each millisecond what the
     // hand did since the last one, stamped now.
-    CMMouse* mouse = m_windowManager->GetInputDevices() != nullptr ? m_windowManager->GetInputDevices()->GetMouse()
-                                                                   : nullptr;
+    CMMouse* mouse = m_windowManager->GetInputDevices() != nullptr
+                         ? m_windowManager->GetInputDevices()->GetMouse()
+                         : nullptr;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     // Each report is stamped with the time it was due, so that a thread the
@@ -121,7 +122,8 @@ void CMTestInput::RunHand()
         if (cue.serial >= firstSerial)
         {
             const uint32_t base = startStamp + heldMs;
-            m_hand.See(cue, static_cast<int32_t>(cue.stamp - base), static_cast<int32_t>(PreciseTime() - base));
+            m_hand.See(cue, static_cast<int32_t>(cue.stamp - base),
+                       static_cast<int32_t>(PreciseTime() - base));
         }
         m_hand.Advance(elapsed,
                        [&](int32_t dx, int32_t dy, uint32_t down, uint32_t at)

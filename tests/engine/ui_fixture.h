@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/graphics/render_device.h"
 #include "engine/app/ui_element.h"
 #include "engine/app/window_manager.h"
+#include "engine/graphics/render_device.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/engine/ui_test_support.h"
 

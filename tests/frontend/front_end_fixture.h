@@ -11,10 +11,10 @@
 
 #include "core/display_settings.h"
 #include "core/file_globals.h"
-#include "core/http_proxy_settings.h"
-#include "core/text_conversion.h"
 #include "core/file_system.h"
+#include "core/http_proxy_settings.h"
 #include "core/program_keys.h"
+#include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"

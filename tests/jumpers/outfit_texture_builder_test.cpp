@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/jumpers/jumper_test_support.h"

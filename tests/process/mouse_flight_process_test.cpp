@@ -20,8 +20,8 @@
 #include "jumpers/hill_statistics.h"
 #include "jumpers/player.h"
 #include "tests/process/process_support.h"
-#include "tests/support/hand_plans.h"
 #include "tests/process/user_files_scope.h"
+#include "tests/support/hand_plans.h"
 
 namespace
 {
@@ -88,8 +88,9 @@ protected:
                 script += "hand 0 press, 100 release; wait-log-count " + std::to_string(++jumps) +
                           " jump scored; sleep 1000; click 640 480; sleep 3000; ";
             }
-            script += "frame-rate " + std::to_string(frameRate) + "; hand " + hill.plan + "; wait-log-count " +
-                      std::to_string(++jumps) + " jump scored; frame-rate 0; sleep 500; " +
+            script += "frame-rate " + std::to_string(frameRate) + "; hand " + hill.plan +
+                      "; wait-log-count " + std::to_string(++jumps) +
+                      " jump scored; frame-rate 0; sleep 500; " +
                       "key 27; sleep 300; key 13; wait-log-count " + n + " return to front end; sleep 500; ";
         }
         return script + "key 27; wait-log pop 20; sleep 500; click 190 909; sleep 500; key 13";
@@ -172,7 +173,8 @@ protected:
         EXPECT_EQ(flown.distances.size(), hvr4test::kBuiltinHillHandCount) << flown.screens;
         EXPECT_EQ(flown.held.size(), hvr4test::kBuiltinHillHandCount) << flown.screens;
         EXPECT_EQ(flown.jumps, hvr4test::kBuiltinHillHandCount + 1);
-        if (flown.distances.size() != hvr4test::kBuiltinHillHandCount || flown.held.size() != hvr4test::kBuiltinHillHandCount ||
+        if (flown.distances.size() != hvr4test::kBuiltinHillHandCount ||
+            flown.held.size() != hvr4test::kBuiltinHillHandCount ||
             flown.hills.size() != hvr4test::kBuiltinHillHandCount)
             return 0;
         size_t judged = 0;

@@ -97,9 +97,8 @@ TEST(TestHand, OverlappingMovesAddUp)
 
 TEST(TestHand, AnActionItCannotReadLeavesNoPlan)
 {
-    for (const char* plan :
-         {"10 jump", "10 move 1 2", "x press", "10 press now", "10 press right now", "10 move 1 2 3 4", "-5 press",
-          "edge press", "gate 10 press", "touchdown -650"})
+    for (const char* plan : {"10 jump", "10 move 1 2", "x press", "10 press now", "10 press right now",
+                             "10 move 1 2 3 4", "-5 press", "edge press", "gate 10 press", "touchdown -650"})
     {
         CMTestHand hand;
         std::string error;
@@ -127,7 +126,8 @@ TEST(TestHand, TheEdgeIsForeseenAgainUntilTheHandActs)
 {
     CMTestHand hand;
     std::string error;
-    ASSERT_TRUE(hand.Parse("0 press, 100 release, edge -224 press, edge 40 release, edge 0 move 0 8 50", error))
+    ASSERT_TRUE(
+        hand.Parse("0 press, 100 release, edge -224 press, edge 40 release, edge 0 move 0 8 50", error))
         << error;
     EXPECT_EQ(AdvanceTo(hand, 900).size(), 2u);
     EXPECT_FALSE(hand.IsDone());

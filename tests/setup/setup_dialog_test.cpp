@@ -485,12 +485,10 @@ TEST_F(SetupDialog, FailuresStopWithTheirMessageAndWriteNothing)
     const Case cases[] = {
         {"adapters cannot be listed", [](FakeSources& s) { s.adaptersFail = true; },
          "Failed to enumerate display adapters!"},
-        {"no adapter", [](FakeSources& s) { s.adapters.clear(); },
-         "Could not find valid display adapters!"},
+        {"no adapter", [](FakeSources& s) { s.adapters.clear(); }, "Could not find valid display adapters!"},
         {"drivers cannot be listed", [](FakeSources& s) { s.driversFail = true; },
          "Failed to enumerate sound devices!"},
-        {"no driver", [](FakeSources& s) { s.noDrivers = true; },
-         "Could not find valid sound devices!"},
+        {"no driver", [](FakeSources& s) { s.noDrivers = true; }, "Could not find valid sound devices!"},
         {"no language", [](FakeSources& s) { s.SetLanguages({}); },
          "Could not find valid HVR4 language files!"},
     };

@@ -59,7 +59,8 @@ void CMBotInput::Sample(float /*dt*/)
         break;
     case 1:
     {
-        left = right = s.GetPhaseTime() > 1.6f && s.EstimateSecondsToEdge() <= kPushTime + kPushEnd + m_takeoffError;
+        left = right =
+            s.GetPhaseTime() > 1.6f && s.EstimateSecondsToEdge() <= kPushTime + kPushEnd + m_takeoffError;
         break;
     }
     case 2:

@@ -10,9 +10,9 @@
 
 #include "core/exception.h"
 #include "engine/app/clock.h"
-#include "engine/graphics/render_device.h"
 #include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
+#include "engine/graphics/render_device.h"
 #include "engine/net/network.h"
 #include "engine/net/socket.h"
 #include "engine/sprites/cursor.h"
@@ -562,10 +562,7 @@ protected:
         wm.GetInputDevices()->Create();
         wm.GetInputDevices()->GetMouse()->Init(100);
     }
-    ~WindowManagerThreadTest() override
-    {
-        wm.StopThread();
-    }
+    ~WindowManagerThreadTest() override { wm.StopThread(); }
 
     // Starts the thread with a root running the script and waits until it
     // has ended by itself.

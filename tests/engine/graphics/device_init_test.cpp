@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/render_device.h"
 #include "core/guid.h"
+#include "engine/graphics/render_device.h"
 #include "platform/adapter_identity.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
@@ -36,8 +36,8 @@ protected:
         platform::QuitVideo();
     }
 
-    void Init(CMRenderDevice& device, const CMGuid& id, const std::string& description, const std::string& name,
-              uint32_t antialiasing)
+    void Init(CMRenderDevice& device, const CMGuid& id, const std::string& description,
+              const std::string& name, uint32_t antialiasing)
     {
         device.Init(window.get(), id, description, name, 320, 240, 22, antialiasing, false, true, true, 1280,
                     960);

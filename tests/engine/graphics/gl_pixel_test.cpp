@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
-#include "engine/sprites/sprite_renderer.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
+#include "engine/sprites/sprite_renderer.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/image_decoder.h"

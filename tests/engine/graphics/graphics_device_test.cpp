@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
+#include "engine/graphics/render_device.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/material_cache.h"
 #include "engine/scene/model_cache.h"

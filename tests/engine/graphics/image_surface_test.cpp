@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/image_surface.h"
+#include "engine/graphics/render_device.h"
 #include "tests/engine/graphics_test_support.h"
 
 namespace

@@ -6,9 +6,9 @@
 
 #include "core/exception.h"
 #include "engine/graphics/render_device.h"
+#include "engine/graphics/resource.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
-#include "engine/graphics/resource.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/support/expect_message.h"
 #include "tests/support/text_bytes.h"

@@ -6,10 +6,10 @@
 
 #include "core/exception.h"
 #include "engine/graphics/render_device.h"
-#include "engine/sprites/sprite_quad.h"
-#include "engine/sprites/sprite_renderer.h"
 #include "engine/graphics/texture.h"
 #include "engine/sprites/cursor.h"
+#include "engine/sprites/sprite_quad.h"
+#include "engine/sprites/sprite_renderer.h"
 #include "platform/input_messages.h"
 #include "tests/engine/ui_fixture.h"
 
@@ -187,8 +187,8 @@ TEST(Cursor, TheWindowManagerMovesItAndAHiddenCursorStopsMoves)
 {
     FakeMainWindowLink link;
     CMWindowManager windowManager(&link);
-    windowManager.GetRenderDevice()->InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(1920, 1080), 22,
-                                                 false, 1280, 960);
+    windowManager.GetRenderDevice()->InitWithDevice(std::make_unique<gfxtest::RecordingDevice>(1920, 1080),
+                                                    22, false, 1280, 960);
     gfxtest::ArchiveScope archive(CursorArchive());
     LoadAsStartUp(windowManager.GetRenderDevice());
     CMCursor* cursor = windowManager.GetRenderDevice()->GetCursor();

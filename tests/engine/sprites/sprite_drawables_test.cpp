@@ -8,11 +8,11 @@
 
 #include "core/exception.h"
 #include "engine/graphics/render_device.h"
+#include "engine/graphics/texture.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_group.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/graphics/texture.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/engine/sprites/covered_rect.h"
 

@@ -21,13 +21,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/render_device.h"
-#include "engine/sprites/nine_slice_frame.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/render_object.h"
 #include "engine/scene/scene.h"
+#include "engine/sprites/nine_slice_frame.h"
 #include "engine/sprites/sprite_group.h"
 #include "engine/sprites/sprite_quad.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/graphics/texture.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/main_window.h"

@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "core/text_conversion.h"
-#include "engine/world/crowd.h"
 #include "engine/graphics/render_device.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/scene.h"
+#include "engine/world/crowd.h"
 #include "platform/gl_device.h"
 #include "platform/gl_target.h"
 #include "platform/image_decoder.h"

@@ -15,15 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "core/text_conversion.h"
-#include "engine/graphics/render_device.h"
 #include "engine/graphics/dynamic_vertex_buffer.h"
+#include "engine/graphics/hue_colour.h"
+#include "engine/graphics/render_device.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/fog.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_cache.h"
 #include "engine/scene/scene.h"
-#include "engine/graphics/texture.h"
-#include "engine/graphics/hue_colour.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/support/expect_message.h"
 
@@ -572,7 +572,8 @@ TEST_F(SpectatorCrowdTest, TwoPassesDrawEachViewOnceWithItsImages)
         {
             const auto c = static_cast<uint32_t>(figures.size());
             platform::Texture* stage0 =
-                (format == 0x1C2u ? crowd.GetTopTexture(view) : crowd.GetBodyTexture(view))->GetDeviceTexture();
+                (format == 0x1C2u ? crowd.GetTopTexture(view) : crowd.GetBodyTexture(view))
+                    ->GetDeviceTexture();
             platform::Texture* stage1 = crowd.GetBottomTexture(view)->GetDeviceTexture();
             expected.push_back({format, stage0, stage1, 0, 4 * before, 4 * c, 6 * before, 2 * c});
             before += c;
@@ -749,7 +750,7 @@ TEST_F(SpectatorCrowdTest, AFailingDrawThrowsTheDeviceError)
     crowd.Build();
     recorder->failDraws = true;
     hvr4test::ExpectThrowWithMessage<CMExceptionGraphicsDevice>([&] { crowd.Render(); },
-                                                           u"Direct3D device exception.");
+                                                                u"Direct3D device exception.");
     // The buffers were left unlocked: the next frame draws.
     recorder->failDraws = false;
     EXPECT_NO_THROW(crowd.Render());

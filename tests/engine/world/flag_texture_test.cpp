@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "engine/world/cloth_flag.h"
-#include "engine/world/flag_pole.h"
 #include "engine/graphics/render_device.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/skeleton.h"
 #include "engine/sprites/sprite_quad.h"
-#include "engine/graphics/texture.h"
+#include "engine/world/cloth_flag.h"
+#include "engine/world/flag_pole.h"
 #include "tests/engine/graphics_test_support.h"
 
 namespace

@@ -14,10 +14,10 @@
 #include "hill/scenery/hill_model.h"
 #include "hill/scenery/placement_grid.h"
 #include "tests/engine/graphics_test_support.h"
-#include "tests/support/builtin_hills.h"
 #include "tests/hill/scenery/recording_render_device.h"
 #include "tests/hill/scenery/scenery_fixture.h"
 #include "tests/hill/scenery/scenery_test_support.h"
+#include "tests/support/builtin_hills.h"
 
 namespace
 {
