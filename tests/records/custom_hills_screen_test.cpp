@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/file_globals.h"
+#include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/program_keys.h"
@@ -29,6 +30,7 @@
 #include "gui/modal_box.h"
 #include "hill/global_hill_records.h"
 #include "hill/hill.h"
+#include "hill/hill_catalogue.h"
 #include "records/custom_hill_item.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/records/records_fixture.h"
@@ -278,7 +280,15 @@ TEST_F(CustomHillsScreenTest, CpuTablesAreStoredWhenTheyVerify)
     HttpPeer hills(Ok("GOOD table"));
     SetServers(stats.Port(), hills.Port());
     m_frontEnd->PushScreen(26);
-    ASSERT_TRUE(FramesUntil([&] { return Screen().GetInstalledRows().size() == 1 && stats.Requests().size() == 1; }));
+    // The catalogue reads the hill's identity on its own thread: a busy
+    // machine can show the row before the request could name the hill.
+    const auto catalogued = [&]
+    {
+        const CMFileList& files = *m_frontEnd->GetCustomHillFiles();
+        return files.GetCount() == 1 && m_frontEnd->GetCustomHillCatalogue()->GetIdByFile(files.GetName(0)) != nullptr;
+    };
+    ASSERT_TRUE(FramesUntil(
+        [&] { return Screen().GetInstalledRows().size() == 1 && stats.Requests().size() == 1 && catalogued(); }));
     EXPECT_EQ(CMCustomHillsScreen::ReadAiTimestamps(), 0u);
     Screen().OnCpuAiConfirmed();
     EXPECT_FALSE(m_frontEnd->IsWatchingCustomHillAi());
