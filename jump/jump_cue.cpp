@@ -1,5 +1,6 @@
 #include "jump/jump_cue.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "jump/jump_simulation.h"
@@ -7,6 +8,7 @@
 namespace
 {
 
+std::atomic<bool> g_watched{false};
 std::mutex g_cueLock;
 CMJumpCue g_cue;
 
@@ -17,14 +19,23 @@ CMJumpCue MakeJumpCue(const CMJumpSimulation& simulation, uint32_t stamp)
     CMJumpCue cue;
     cue.stamp = stamp;
     cue.phase = simulation.GetPhase();
-    cue.phaseTime = simulation.GetPhaseTime();
     // The in-run leads to the edge; only the flight, once clear of the table,
     // lies over the landing profile the touchdown is foreseen on.
     if (cue.phase == 1)
         cue.secondsToEdge = simulation.EstimateSecondsToEdge();
-    if (cue.phase == 3 && cue.phaseTime > 0.6f)
+    if (cue.phase == 3 && simulation.GetPhaseTime() > 0.6f)
         cue.secondsToTouchdown = simulation.EstimateSecondsToTouchdown();
     return cue;
+}
+
+void WatchJumpCues()
+{
+    g_watched = true;
+}
+
+bool AreJumpCuesWatched()
+{
+    return g_watched;
 }
 
 void TellJumpCue(CMJumpCue cue)

@@ -399,8 +399,10 @@ void CMJumpScreen::Update()
 
 void CMJumpScreen::TellCue() const
 {
+    if (!AreJumpCuesWatched() || m_replayView || !m_jumpLive)
+        return;
     const auto* mouse = dynamic_cast<const CMMouseInput*>(m_inputSource);
-    if (m_replayView || !m_jumpLive || mouse == nullptr)
+    if (mouse == nullptr)
         return;
     TellJumpCue(MakeJumpCue(*m_simulation, mouse->GetFrameEnd()));
 }

@@ -13,6 +13,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/screen_log.h"
+#include "jump/jump_cue.h"
 #include "platform/event_loop.h"
 #include "platform/input_messages.h"
 
@@ -75,6 +76,8 @@ void CMTestInput::StartHand(const std::string& plan)
         std::fprintf(stderr, "HVR4: test hand action not understood: %s\n", error.c_str());
         return;
     }
+    // The jump screen tells what it shows coming only to a watching hand.
+    WatchJumpCues();
     m_handStop = false;
     m_handDone = false;
     m_lastQuestionTicks = std::chrono::steady_clock::now().time_since_epoch().count();
