@@ -19,14 +19,27 @@ float CMJumpSimulation::EstimateSecondsToEdge() const
 
 float CMJumpSimulation::EstimateSecondsToTouchdown() const
 {
+    // The skis' straight path against the landing profile itself rather than
+    // its slope under them: past the hill size the slope flattens toward the
+    // outrun and meets the skis far sooner than its local angle says.
+    constexpr float kStep = 0.01f;
+    constexpr float kHorizon = 10.0f;
     const CMVector3 ski = (m_body->GetLeftSkiPosition() + m_body->GetRightSkiPosition()) * 0.5f;
-    const CMHillProfile& profile = *m_hill->GetHeightProfileAt(ski.x);
-    const float a = profile.GetExactAngle(ski.x);
-    const CMVector3 normal(-std::sin(a), std::cos(a), 0.0f);
-    const float height = (ski.y - profile.GetExactY(ski.x)) * std::cos(a);
-    const float approach =
-        -((m_body->GetLeftSkiVelocity() + m_body->GetRightSkiVelocity()) * 0.5f).Dot(normal);
-    if (!(approach > 0.0f))
-        return 10.0f;
-    return height / approach;
+    const CMVector3 velocity = (m_body->GetLeftSkiVelocity() + m_body->GetRightSkiVelocity()) * 0.5f;
+    const auto above = [&](float t)
+    {
+        const float x = ski.x + velocity.x * t;
+        return ski.y + velocity.y * t - m_hill->GetHeightProfileAt(x)->GetExactY(x);
+    };
+    float before = above(0.0f);
+    if (!(before > 0.0f))
+        return 0.0f;
+    for (float t = kStep; t <= kHorizon; t += kStep)
+    {
+        const float now = above(t);
+        if (now <= 0.0f)
+            return t - kStep * now / (now - before);
+        before = now;
+    }
+    return kHorizon;
 }

@@ -1,11 +1,15 @@
 // The jump laboratory and its computer player on the built-in hills: the
 // options and exit codes, what skilled jumps look like on the large hill, a
 // telemark, a jump without landing, the same output twice, a bot jump
-// replayed step for step, and no broken jump at any skill.
+// replayed step for step, no broken jump at any skill, where strong and
+// middling jumpers land against the real bands, a strong jumper against a
+// weak one, and the bot's lean through the flight.
 #include "tools/jump_lab/jump_lab.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -81,10 +85,11 @@ TEST(JumpLabOptions, RefusesOptionsOutOfRange)
     }
     jumplab::Options options;
     std::string error;
-    ASSERT_TRUE(jumplab::ParseOptions({"--hill", "x.xml", "--gate", "3", "--wind", "-1.5,0.5", "--snowiness",
-                                       "0", "--input", "cpu", "--skill", "900", "--jumps", "4", "--seed",
-                                       "77", "--telemark", "right", "--no-landing"},
-                                      options, error))
+    ASSERT_TRUE(jumplab::ParseOptions(
+        {"--hill", "x.xml",   "--gate",     "3",       "--wind",       "-1.5,0.5",    "--snowiness",
+         "0",      "--input", "cpu",        "--skill", "900",          "--jumps",     "4",
+         "--seed", "77",      "--telemark", "right",   "--no-landing", "--fixed-lean"},
+        options, error))
         << error;
     EXPECT_EQ(options.hill, "x.xml");
     EXPECT_EQ(options.gate, 3);
@@ -96,6 +101,7 @@ TEST(JumpLabOptions, RefusesOptionsOutOfRange)
     EXPECT_EQ(options.seed, 77u);
     EXPECT_EQ(options.telemark, CMBotInput::kTelemarkRight);
     EXPECT_FALSE(options.landing);
+    EXPECT_TRUE(options.fixedLean);
 }
 
 TEST(JumpLabOptions, ExitCodes)
@@ -287,4 +293,105 @@ TEST(JumpLab, TheInrunSpeedFollowsFromTheGatesHeight)
         EXPECT_NEAR(result.inrunOtherLoss, c.friction, 0.12f * c.friction) << c.gate;
         EXPECT_NEAR(result.inrunAirLoss, c.air, 0.12f * c.air) << c.gate;
     }
+}
+
+namespace
+{
+
+// The median of a few jumps of a skill at the hill's default gate in calm
+// air; a fall counts with its distance.
+float CalmMedian(const char16_t* name, float skill, uint32_t seed, uint32_t jumps)
+{
+    CMHill& hill = hvr4test::SharedBuiltinHill(name);
+    jumplab::Options options;
+    options.skill = skill;
+    options.seed = seed;
+    std::vector<float> distances;
+    for (uint32_t i = 0; i < jumps; ++i)
+        distances.push_back(jumplab::RunJump(hill, options, i).distance);
+    std::sort(distances.begin(), distances.end());
+    const size_t half = distances.size() / 2;
+    return distances.size() % 2 == 1 ? distances[half] : 0.5f * (distances[half - 1] + distances[half]);
+}
+
+} // namespace
+
+// Real World Cup jumps land, from p10 to p90, at K-3.5 to K+8 on a normal
+// hill, K-8 to K+14 on a large hill and K-23 to K+5 on a flying hill. At each
+// built-in hill's default gate in calm air a strong (1600) and a middling
+// (1100) jumper's median lies there. The normal hill is the exception: on
+// its landing hill (h/n 0.55) the same flight lands about 10 m past the band
+// (on one of h/n 0.52 near K), so there it must stay within 8 m past the
+// hill size.
+TEST(JumpLab, StrongAndMiddlingJumpersLandInTheRealBand)
+{
+    struct BandCase
+    {
+        const char16_t* hill;
+        float k;
+        float low;  // metres from K
+        float high; // metres from K
+    };
+    const BandCase cases[] = {
+        {u"Lindvika-HS104-NOR", 93.0f, -3.5f, 19.0f},
+        {u"Wolkenried-HS137-AUT", 123.0f, -8.0f, 14.0f},
+        {u"Gorazdna-HS232-SLO", 197.0f, -23.0f, 5.0f},
+    };
+    for (const BandCase& c : cases)
+    {
+        for (const float skill : {1100.0f, 1600.0f})
+        {
+            const float median = CalmMedian(c.hill, skill, 1, 3);
+            EXPECT_GE(median, c.k + c.low) << hvr4test::Narrow(c.hill) << " " << skill;
+            EXPECT_LE(median, c.k + c.high) << hvr4test::Narrow(c.hill) << " " << skill;
+        }
+    }
+}
+
+// On every built-in hill a weak jumper (600), who keeps his lean plan badly,
+// flies clearly shorter than a strong one (1600).
+TEST(JumpLab, AStrongJumperOutfliesAWeakOne)
+{
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
+    {
+        const float strong = CalmMedian(name, 1600.0f, 70, 3);
+        const float weak = CalmMedian(name, 600.0f, 70, 3);
+        EXPECT_GT(strong, weak + 5.0f) << hvr4test::Narrow(name);
+    }
+}
+
+// The bot's lean follows the flight: low off the table, higher in the glide,
+// lower again late in a long flight; and the lean the jumper has follows it.
+TEST(JumpLab, TheBotsLeanChangesThroughTheFlight)
+{
+    CMHill& hill = hvr4test::SharedBuiltinHill(u"Gorazdna-HS232-SLO");
+    jumplab::Options options;
+    options.skill = 1600.0f;
+    CMWind wind(true);
+    CMJumpSimulation simulation;
+    jumplab::PrepareJump(simulation, wind, hill, options, 0);
+    CMBotInput bot(&simulation, options.skill, CMBotInput::kTelemarkNone, true);
+    bot.SetSeed(5);
+    bot.StartJump();
+    // The jumper's lean at 0.1, 1.5 and 5.5 s into the flight.
+    float leans[3] = {-1.0f, -1.0f, -1.0f};
+    const float times[3] = {0.1f, 1.5f, 5.5f};
+    for (int step = 0; step < 60 * 150 && !simulation.IsScored(); ++step)
+    {
+        bot.BeginFrame(1);
+        bot.Sample(1.0f / 150.0f);
+        simulation.Step(1.0f / 150.0f, bot.GetVerticalDelta(), bot.GetHorizontalDelta(), bot.GetLeftButton(),
+                        bot.GetRightButton());
+        if (simulation.GetPhase() != 3)
+            continue;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (leans[i] < 0.0f && simulation.GetPhaseTime() >= times[i])
+                leans[i] = simulation.GetFlightLean();
+        }
+    }
+    ASSERT_GE(leans[2], 0.0f) << "the flight ended before 5.5 s";
+    EXPECT_LT(leans[0], 0.4f);
+    EXPECT_GT(leans[1], leans[0] + 0.2f);
+    EXPECT_LT(leans[2], leans[1] - 0.15f);
 }

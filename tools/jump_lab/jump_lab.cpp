@@ -128,6 +128,7 @@ std::string Usage()
     return "usage: jump-lab [--hill NAME|FILE] [--gate N] [--wind X,Z] [--snowiness 0..1] [--input bot|cpu]\n"
            "                [--skill 600..1600] [--jumps N] [--seed S] [--telemark left|right|none] "
            "[--no-landing]\n"
+           "                [--fixed-lean]\n"
            "       jump-lab --cpu-table FILE --hill NAME [--per-cell 60] [--jobs N] [--seed S]\n";
 }
 
@@ -139,6 +140,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
         if (name == "--no-landing")
         {
             options.landing = false;
+            continue;
+        }
+        if (name == "--fixed-lean")
+        {
+            options.fixedLean = true;
             continue;
         }
         if (i + 1 >= arguments.size())
@@ -319,6 +325,7 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
 
     CMBotInput bot(&simulation, options.skill, options.telemark, options.landing);
     bot.SetSeed(seed * 2654435761u + 17u);
+    bot.SetFixedLean(options.fixedLean);
     CMCpuInput cpu;
     CMJumperInput& input = options.bot ? static_cast<CMJumperInput&>(bot) : cpu;
     input.StartJump();

@@ -31,6 +31,8 @@ struct Options
     uint32_t seed = 1;
     CMBotInput::Telemark telemark = CMBotInput::kTelemarkNone;
     bool landing = true;
+    // The earlier bot's flight: one lean from the edge to the landing.
+    bool fixedLean = false;
 };
 
 // Reads the command line (without the program name); false with the reason
