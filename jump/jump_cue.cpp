@@ -25,6 +25,8 @@ CMJumpCue MakeJumpCue(const CMJumpSimulation& simulation, uint32_t stamp)
         cue.secondsToEdge = simulation.EstimateSecondsToEdge();
     if (cue.phase == 3 && simulation.GetPhaseTime() > 0.6f)
         cue.secondsToTouchdown = simulation.EstimateSecondsToTouchdown();
+    if (cue.phase == 3)
+        cue.flightLean = simulation.GetFlightLean();
     return cue;
 }
 

@@ -6,7 +6,8 @@
 // process tests' hand on the mouse, so that it times its clicks as a person
 // does, by the picture rather than by a clock started at the gate: the
 // frame's steps reached `stamp` (PreciseTime, ms) in `phase`, and from there
-// the jumper meets the edge and the slope in the seconds given. Nothing is
+// the jumper meets the edge and the slope in the seconds given; in flight
+// the jumper's lean is the one the picture shows. Nothing is
 // told until a hand watches, so a player's frames never pay for it.
 struct CMJumpCue
 {
@@ -16,6 +17,8 @@ struct CMJumpCue
     int32_t phase = 0;
     float secondsToEdge = 10.0f;
     float secondsToTouchdown = 10.0f;
+    // The flight lean (0 to 1) in flight, below 0 before it.
+    float flightLean = -1.0f;
 };
 
 class CMJumpSimulation;

@@ -9,6 +9,8 @@ namespace
 {
 
 const char* const kAnchorNames[] = {"start", "edge", "touchdown"};
+// A count of motion leans the jumper this much at the default sensitivity.
+constexpr float kLeanPerCount = 0.024f;
 
 } // namespace
 
@@ -17,6 +19,9 @@ bool CMTestHand::Parse(const std::string& plan, std::string& error)
     m_actions.clear();
     m_buttons = 0;
     m_seen.clear();
+    m_steeredSerial = 0;
+    m_correction = 0;
+    m_corrections.clear();
     for (Moment& moment : m_moments)
         moment = Moment();
     m_moments[kStart].fixed = true;
@@ -56,6 +61,12 @@ bool CMTestHand::Parse(const std::string& plan, std::string& error)
         }
         else if (verb == "move")
             read = read && static_cast<bool>(words >> action.dx >> action.dy >> action.length);
+        else if (verb == "lean")
+        {
+            action.steer = true;
+            read = read && static_cast<bool>(words >> action.lean >> action.length) && action.lean >= 0.0f &&
+                   action.lean <= 1.0f;
+        }
         else
             read = false;
         std::string rest;
@@ -143,6 +154,51 @@ void CMTestHand::See(const CMJumpCue& cue, int64_t cueTime, int64_t now)
         else if (cue.phase > s.phase && !moment.fixed)
             Fix(s.anchor, now - EarliestFrom(s.anchor));
     }
+    Steer(cue, cueTime);
+}
+
+bool CMTestHand::WantedLean(int64_t at, float& lean) const
+{
+    bool started = false;
+    int64_t end = 0;
+    float before = 0.0f;
+    for (const Action& action : m_actions)
+    {
+        if (!action.steer || !IsTimed(action))
+            continue;
+        end = std::max<int64_t>(end, static_cast<int64_t>(action.at) + action.length);
+        if (at < action.at)
+            continue;
+        const int64_t into = at - action.at;
+        // The first lean action starts from its own lean.
+        const float from = started ? before : action.lean;
+        started = true;
+        lean =
+            into < static_cast<int64_t>(action.length)
+                ? from + (action.lean - from) * static_cast<float>(into) / static_cast<float>(action.length)
+                : action.lean;
+        before = action.lean;
+    }
+    return started && at <= end;
+}
+
+void CMTestHand::Steer(const CMJumpCue& cue, int64_t cueTime)
+{
+    if (cue.phase != 3 || cue.flightLean < 0.0f || cue.serial == m_steeredSerial)
+        return;
+    m_steeredSerial = cue.serial;
+    float wanted = 0.0f;
+    if (!WantedLean(cueTime, wanted))
+        return;
+    // What was given after the picture's moment is not in it yet.
+    int32_t unseen = m_correction;
+    m_corrections.erase(std::remove_if(m_corrections.begin(), m_corrections.end(),
+                                       [cueTime](const std::pair<int64_t, int32_t>& c)
+                                       { return c.first <= cueTime; }),
+                        m_corrections.end());
+    for (const auto& c : m_corrections)
+        unseen += c.second;
+    m_correction += static_cast<int32_t>(std::lround((wanted - cue.flightLean) / kLeanPerCount)) - unseen;
 }
 
 std::vector<std::string> CMTestHand::TakeSeen()
@@ -159,6 +215,12 @@ void CMTestHand::TakeMotion(uint32_t to, int32_t& dx, int32_t& dy)
         if (action.button || action.done || !IsTimed(action) || action.at > to)
             continue;
         Acted(action);
+        if (action.steer)
+        {
+            // Its corrections come with the pictures.
+            action.done = to - action.at >= action.length;
+            continue;
+        }
         const uint32_t into = to - action.at;
         const double part =
             action.length == 0 ? 1.0 : std::min(1.0, static_cast<double>(into) / action.length);
@@ -193,6 +255,12 @@ void CMTestHand::Advance(uint32_t to, const Report& report)
     int32_t dx = 0;
     int32_t dy = 0;
     TakeMotion(to, dx, dy);
+    if (m_correction != 0)
+    {
+        dy += m_correction;
+        m_corrections.emplace_back(to, m_correction);
+        m_correction = 0;
+    }
     if (dx != 0 || dy != 0)
         report(dx, dy, m_buttons, to);
 }

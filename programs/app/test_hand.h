@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jump/jump_cue.h"
@@ -18,6 +19,12 @@
 //   press right | release right   the right button
 //   move DX DY LEN    relative motion of (DX, DY) counts spread evenly over
 //                     LEN ms (moves may overlap; their motion adds up)
+//   lean L LEN        in flight, the lean the hand wants to see goes from
+//                     what it wanted before to L (0 to 1) over LEN ms; with
+//                     each new picture the hand pulls or pushes the counts
+//                     that make up what the picture shows short of it, as a
+//                     person corrects what the moves alone did not give. It
+//                     stops correcting when the last lean action ends.
 // The hand is advanced to a time and reports what it did since the last
 // time: the motion in whole counts and each button change in order.
 class CMTestHand
@@ -63,6 +70,9 @@ private:
         int32_t from = 0;
         uint32_t at = 0;
         bool button = false;
+        // A lean to steer toward rather than motion.
+        bool steer = false;
+        float lean = 0.0f;
         bool down = false;
         // The button's bit.
         uint32_t mask = 1u;
@@ -95,9 +105,18 @@ private:
     void SortFixed();
     // Motion due by `to` of the moves, added into (dx, dy).
     void TakeMotion(uint32_t to, int32_t& dx, int32_t& dy);
+    // The lean the steering wants at `at` ms; false outside the lean actions.
+    bool WantedLean(int64_t at, float& lean) const;
+    // The correction a new picture of the flight calls for.
+    void Steer(const CMJumpCue& cue, int64_t cueTime);
 
     std::vector<Action> m_actions;
     Moment m_moments[kAnchorCount];
     std::vector<std::string> m_seen;
     uint32_t m_buttons = 0;
+    uint32_t m_steeredSerial = 0;
+    // Counts of correction not given yet.
+    int32_t m_correction = 0;
+    // Corrections given (when, counts) that a picture may not show yet.
+    std::vector<std::pair<int64_t, int32_t>> m_corrections;
 };

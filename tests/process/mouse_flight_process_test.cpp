@@ -189,7 +189,7 @@ protected:
             if (flown.held[i] > 0)
                 continue;
             ++judged;
-            EXPECT_GE(flown.distances[i], hill.liveReach) << hill.hill << "\n" << flown.screens;
+            EXPECT_GE(flown.distances[i], hill.reach) << hill.hill << "\n" << flown.screens;
             EXPECT_EQ(falls, 0u) << hill.hill << "\n" << flown.screens;
         }
         return judged;

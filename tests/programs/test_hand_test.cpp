@@ -98,7 +98,8 @@ TEST(TestHand, OverlappingMovesAddUp)
 TEST(TestHand, AnActionItCannotReadLeavesNoPlan)
 {
     for (const char* plan : {"10 jump", "10 move 1 2", "x press", "10 press now", "10 press right now",
-                             "10 move 1 2 3 4", "-5 press", "edge press", "gate 10 press", "touchdown -650"})
+                             "10 move 1 2 3 4", "-5 press", "edge press", "gate 10 press", "touchdown -650",
+                             "10 lean 1.5 100", "10 lean 0.5", "10 lean -0.1 10"})
     {
         CMTestHand hand;
         std::string error;
@@ -163,6 +164,42 @@ TEST(TestHand, AMomentSeenOnlyOncePassedIsTakenAsNow)
     hand.See(Cue(4, 10.0f, 10.0f), 7100, 7110);
     const std::vector<Report> expected = {{0, 0, 1, 7110}, {0, 0, 0, 7210}};
     EXPECT_EQ(AdvanceTo(hand, 7300), expected);
+    EXPECT_TRUE(hand.IsDone());
+}
+
+CMJumpCue FlightCue(uint32_t serial, int32_t phase, float lean)
+{
+    CMJumpCue cue = Cue(phase, 10.0f, 10.0f);
+    cue.serial = serial;
+    cue.flightLean = lean;
+    return cue;
+}
+
+// While its lean actions last, each new picture of the flight gets the
+// counts that make up what it shows short of the wanted lean, less those
+// already given that the picture cannot show yet; a picture seen again, one
+// of another phase and one past the last lean action get nothing.
+TEST(TestHand, TheHandCorrectsTheLeanThePictureShows)
+{
+    CMTestHand hand;
+    std::string error;
+    ASSERT_TRUE(hand.Parse("100 lean 0.2 0, 100 lean 0.44 1000", error)) << error;
+    hand.See(FlightCue(1, 3, 0.2f), 100, 101);
+    EXPECT_TRUE(AdvanceTo(hand, 150).empty());
+    // Halfway up the ramp (0.32) the picture still shows 0.2: 5 counts.
+    hand.See(FlightCue(2, 3, 0.2f), 600, 601);
+    EXPECT_EQ(AdvanceTo(hand, 610), (std::vector<Report>{{0, 5, 0, 610}}));
+    // A picture from before those counts: nothing more.
+    hand.See(FlightCue(3, 3, 0.2f), 605, 611);
+    hand.See(FlightCue(3, 3, 0.0f), 605, 612);
+    hand.See(FlightCue(4, 4, 0.0f), 605, 613);
+    EXPECT_TRUE(AdvanceTo(hand, 620).empty());
+    // Past what is wanted (0.344): pushed back.
+    hand.See(FlightCue(5, 3, 0.38f), 700, 701);
+    EXPECT_EQ(AdvanceTo(hand, 710), (std::vector<Report>{{0, -2, 0, 710}}));
+    EXPECT_FALSE(hand.IsDone());
+    hand.See(FlightCue(6, 3, 0.1f), 1200, 1201);
+    EXPECT_TRUE(AdvanceTo(hand, 1300).empty());
     EXPECT_TRUE(hand.IsDone());
 }
 

@@ -13,8 +13,12 @@ namespace hvr4test
 // each quarter second's motion also making up the lean's drift (`drift`
 // counts a second, which grows with the hill's speed), until `lastSecond`;
 // and the landing click `landingLead` ms before the skis meet the slope. A
-// count leans 0.024 at the default sensitivity.
-inline std::string HandPlan(double peakLean, double endLean, double drift, int landingLead, double lastSecond)
+// count leans 0.024 at the default sensitivity. With `steer` the hand also
+// watches the lean and corrects what the picture shows short of that plan,
+// as a person does; without, a flight on the flying hill hangs on the step
+// its first counts reach.
+inline std::string HandPlan(double peakLean, double endLean, double drift, int landingLead, double lastSecond,
+                            bool steer = true)
 {
     constexpr double kStartLean = 0.2;
     constexpr double kLeanPerCount = 0.024;
@@ -40,6 +44,17 @@ inline std::string HandPlan(double peakLean, double endLean, double drift, int l
         plan += ", edge " + std::to_string(static_cast<int>(std::lround(from * 1000.0))) + " move 0 " +
                 std::to_string(static_cast<int>(counts)) + " 250";
     }
+    if (steer)
+    {
+        // The same lean as the hand watches it, from a tenth of a second on.
+        const auto at = [](double t) { return std::to_string(static_cast<int>(std::lround(t * 1000.0))); };
+        const auto value = [](double v) { return std::to_string(v); };
+        plan += ", edge 100 lean " + value(lean(0.1)) + " 0, edge 100 lean " + value(peakLean) +
+                " 600, edge 700 lean " + value(peakLean) + " 1300, edge 2000 lean " + value(endLean) +
+                " 3000";
+        if (lastSecond > 5.0)
+            plan += ", edge 5000 lean " + value(endLean) + " " + at(lastSecond - 5.0);
+    }
     plan += ", touchdown -" + std::to_string(landingLead) + " press, touchdown -" +
             std::to_string(landingLead - 100) + " release";
     return plan;
@@ -52,21 +67,17 @@ struct BuiltinHillHand
     const char* hill;
     // K - 20.
     float reach;
-    // What it reaches at least in the running game, where the frames fall
-    // as they do and the first counts of lean after the edge may reach the
-    // flight a step later: on the flying hill that costs 20 to 50 m.
-    float liveReach;
     std::string plan;
 };
 
 inline const BuiltinHillHand* BuiltinHillHands()
 {
+    // Below a peak lean of about 0.4 the jumper drops early on every hill;
+    // above 0.5 on the normal hill he flies past its hill size and falls.
     static const BuiltinHillHand hands[] = {
-        {"Lindvika-HS104-NOR", 73.0f, 73.0f, HandPlan(0.55, 0.38, 13.0, 750, 4.5)},
-        {"Wolkenried-HS137-AUT", 103.0f, 103.0f, HandPlan(0.57, 0.38, 16.0, 650, 6.0)},
-        // The flying hill's length hangs most on the lean: held 0.03 higher
-        // with a quarter count a second more pull, the jumper loses 20 m.
-        {"Gorazdna-HS232-SLO", 177.0f, 130.0f, HandPlan(0.6, 0.46, 19.5, 650, 7.5)},
+        {"Lindvika-HS104-NOR", 73.0f, HandPlan(0.43, 0.34, 13.0, 750, 4.5)},
+        {"Wolkenried-HS137-AUT", 103.0f, HandPlan(0.5, 0.34, 16.0, 650, 6.0)},
+        {"Gorazdna-HS232-SLO", 177.0f, HandPlan(0.57, 0.34, 19.5, 650, 7.5)},
     };
     return hands;
 }
