@@ -7,7 +7,7 @@
 
 #pragma clang fp contract(off)
 
-// The flight (pose set 3): the lean from the mouse bends the waist, sets the
+// The flight pose: the lean from the mouse bends the waist, sets the
 // legs' direction, the V of the skis and the feet's pitch; the pelvis is kept
 // from yawing and rolling, and arms, waist, neck and head balance against
 // its measured yaw and roll.

@@ -21,11 +21,11 @@ CMJumpCue MakeJumpCue(const CMJumpSimulation& simulation, uint32_t stamp)
     cue.phase = simulation.GetPhase();
     // The in-run leads to the edge; only the flight, once clear of the table,
     // lies over the landing profile the touchdown is foreseen on.
-    if (cue.phase == 1)
+    if (cue.phase == kPhaseInrun)
         cue.secondsToEdge = simulation.EstimateSecondsToEdge();
-    if (cue.phase == 3 && simulation.GetPhaseTime() > 0.6f)
+    if (cue.phase == kPhaseFlight && simulation.GetPhaseTime() > 0.6f)
         cue.secondsToTouchdown = simulation.EstimateSecondsToTouchdown();
-    if (cue.phase == 3)
+    if (cue.phase == kPhaseFlight)
         cue.flightLean = simulation.GetFlightLean();
     return cue;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "jump/jump_phase.h"
+
 // What a player watching a live jump sees coming, told once a frame to the
 // process tests' hand on the mouse, so that it times its clicks as a person
 // does, by the picture rather than by a clock started at the gate: the
@@ -14,7 +16,7 @@ struct CMJumpCue
     // 0 before the first cue; one more for each.
     uint32_t serial = 0;
     uint32_t stamp = 0;
-    int32_t phase = 0;
+    int32_t phase = kPhaseGate;
     float secondsToEdge = 10.0f;
     float secondsToTouchdown = 10.0f;
     // The flight lean (0 to 1) in flight, below 0 before it.

@@ -157,7 +157,7 @@ void CMJumpSimulation::Prepare(uint32_t gate, uint32_t seed, uint32_t startLight
     m_random.Seed(seed);
     m_startLightTime = startLightTime;
     m_gate = gate;
-    m_poseSet = 0;
+    m_poseSet = kPoseStartBar;
     m_countdown->Reset();
     for (CMCountedPtr<CMJudge>& judge : m_judges)
         judge->Reset(m_random.Next());
@@ -170,8 +170,8 @@ void CMJumpSimulation::Prepare(uint32_t gate, uint32_t seed, uint32_t startLight
     m_hillCollision = hillCollision;
     m_atmosphere = atmosphere;
     m_world = world;
-    m_phase = 0;
-    SetPose(0);
+    m_phase = kPhaseGate;
+    SetPose(kPoseStartBar);
 
     m_cameraTargetVelocity = CMVector3();
     m_smoothedVelocity = CMVector3();
@@ -235,7 +235,7 @@ void CMJumpSimulation::Step(float dt, int8_t verticalDelta, int8_t /*horizontalD
         EndBrokenJump();
         return;
     }
-    m_body->AfterStep(m_phase == 3);
+    m_body->AfterStep(m_phase == kPhaseFlight);
     if (m_profile != nullptr)
         Lap(m_profile->afterStep, lap);
     m_countdown->Update(dt);
@@ -253,22 +253,22 @@ void CMJumpSimulation::Step(float dt, int8_t verticalDelta, int8_t /*horizontalD
 
     switch (m_phase)
     {
-    case 0:
+    case kPhaseGate:
         StepGate(left, right);
         break;
-    case 1:
+    case kPhaseInrun:
         StepInrun(left, right);
         break;
-    case 2:
+    case kPhaseTakeoff:
         StepTakeoff(dt, left, right);
         break;
-    case 3:
+    case kPhaseFlight:
         StepFlight(dt, verticalDelta, left, right);
         break;
-    case 4:
+    case kPhaseLanding:
         StepLanding(dt, left, right);
         break;
-    case 5:
+    case kPhaseOutrun:
         StepOutrun();
         break;
     default:
@@ -282,9 +282,10 @@ void CMJumpSimulation::Step(float dt, int8_t verticalDelta, int8_t /*horizontalD
         const CMVector2 t = m_hill->GetInrunProfile()->GetExactTangent(m_hill->GetPointBeforeTakeoffX());
         m_takeoffSpeed = t.x * v.x + t.y * v.y;
     }
-    if (m_phase >= 2 && m_touchdownTime == 0.0f && m_windCompensation && position.x >= m_hill->GetTakeoffX())
+    if (m_phase >= kPhaseTakeoff && m_touchdownTime == 0.0f && m_windCompensation &&
+        position.x >= m_hill->GetTakeoffX())
         m_windMeter->Integrate(position.x, dt, m_wind->GetCurrentWind());
-    if ((m_phase == 4 || m_phase == 5) &&
+    if ((m_phase == kPhaseLanding || m_phase == kPhaseOutrun) &&
         (m_landingReadiness < 0.15f || m_body->GetLeftLegLoad().Length() > 1500.0f ||
          m_body->GetRightLegLoad().Length() > 1500.0f))
         Fall();
@@ -293,11 +294,12 @@ void CMJumpSimulation::Step(float dt, int8_t verticalDelta, int8_t /*horizontalD
         for (CMCountedPtr<CMJudge>& judge : m_judges)
             judge->AddFallTime(dt);
     }
-    if (m_poseSet != 8 && (!m_body->HasLeftSki() || !m_body->HasRightSki()))
+    if (m_poseSet != kPoseFall && (!m_body->HasLeftSki() || !m_body->HasRightSki()))
         Fall();
     if (m_finished && !m_scored)
         ComputePoints();
-    if (m_body->IsBodyHardTouched() && m_poseSet != 8 && m_phase >= 3 && m_phase <= 5)
+    if (m_body->IsBodyHardTouched() && m_poseSet != kPoseFall && m_phase >= kPhaseFlight &&
+        m_phase <= kPhaseOutrun)
         Fall();
     if (m_touchdownTime > 0.0f && m_time > m_touchdownTime + 2.0f)
         m_finished = true;
@@ -326,9 +328,9 @@ void CMJumpSimulation::Step(float dt, int8_t verticalDelta, int8_t /*horizontalD
 
 void CMJumpSimulation::Fall()
 {
-    SetPose(8);
+    SetPose(kPoseFall);
     m_phaseTime = 0.0f;
-    m_phase = 6;
+    m_phase = kPhaseEnded;
 }
 
 void CMJumpSimulation::MeasureDistance(float dt)
@@ -363,11 +365,11 @@ void CMJumpSimulation::StepGate(bool left, bool right)
 {
     if (m_countdown->IsRunning() && (left || right))
     {
-        m_phase = 1;
+        m_phase = kPhaseInrun;
         m_phaseTime = 0.0f;
         RaiseEvent(kEventStart);
         m_countdown->Stop();
-        SetPose(1);
+        SetPose(kPoseInrun);
     }
     if (m_countdown->IsExpired() && !m_finished)
     {
@@ -390,10 +392,10 @@ void CMJumpSimulation::StepInrun(bool left, bool right)
     {
         // The edge passed without a take-off: straight to the landing.
         m_phaseTime = 0.0f;
-        m_phase = 4;
-        SetPose(2);
-        SetPose(3);
-        SetPose(4);
+        m_phase = kPhaseLanding;
+        SetPose(kPoseTakeoff);
+        SetPose(kPoseFlight);
+        SetPose(kPoseLandingPreparation);
         for (CMCountedPtr<CMJudge>& judge : m_judges)
             judge->SetLandingPreparationValue(5.0f);
         m_leftSinceLandingCommand = true;
@@ -402,9 +404,9 @@ void CMJumpSimulation::StepInrun(bool left, bool right)
     }
     else if (m_phaseTime > 1.5f && (left || right) && m_inrunArmed)
     {
-        m_phase = 2;
+        m_phase = kPhaseTakeoff;
         m_phaseTime = 0.0f;
-        SetPose(2);
+        SetPose(kPoseTakeoff);
         RaiseEvent(kEventTakeoff);
     }
 }
@@ -421,9 +423,9 @@ void CMJumpSimulation::StepTakeoff(float dt, bool left, bool right)
         m_body->SetInrunTrackContact(false);
     if (m_pushProgress >= 1.0f)
     {
-        m_phase = 3;
+        m_phase = kPhaseFlight;
         m_phaseTime = 0.0f;
-        SetPose(3);
+        SetPose(kPoseFlight);
         return;
     }
     if (timeToEdge > 0.0f)
@@ -457,9 +459,9 @@ void CMJumpSimulation::StepFlight(float dt, int8_t verticalDelta, bool left, boo
     }
     else if ((left || right) && m_flightArmed && m_phaseTime > 0.5f)
     {
-        m_phase = 4;
+        m_phase = kPhaseLanding;
         m_phaseTime = 0.0f;
-        SetPose(4);
+        SetPose(kPoseLandingPreparation);
         const float timeToLanding = GetTimeToLanding();
         for (CMCountedPtr<CMJudge>& judge : m_judges)
             judge->SetLandingPreparationValue(timeToLanding);
@@ -470,9 +472,9 @@ void CMJumpSimulation::StepFlight(float dt, int8_t verticalDelta, bool left, boo
     // Landing without the command is a fall.
     if (m_body->HasTouchedGround() && m_phaseTime > 0.5f)
     {
-        m_phase = 6;
+        m_phase = kPhaseEnded;
         m_phaseTime = 0.0f;
-        SetPose(8);
+        SetPose(kPoseFall);
     }
     m_flightLean = Clamp(0.0f, 1.0f, static_cast<float>(verticalDelta) * 0.001f + m_flightLean - m_leanDrift);
     m_smoothedLean = 0.05f * m_flightLean + 0.95f * m_smoothedLean;
@@ -480,12 +482,12 @@ void CMJumpSimulation::StepFlight(float dt, int8_t verticalDelta, bool left, boo
 
 void CMJumpSimulation::StepLanding(float dt, bool left, bool right)
 {
-    if (m_poseSet == 4)
+    if (m_poseSet == kPoseLandingPreparation)
     {
         if (m_touchdownTime > 0.0f)
         {
             m_landingReadiness = Min(1.0f, 3.3333333f * m_poseTime);
-            SetPose(5);
+            SetPose(kPoseTouchdown);
         }
         else
         {
@@ -516,9 +518,9 @@ void CMJumpSimulation::StepLanding(float dt, bool left, bool right)
     }
     if (m_body->HasTouchedGround() && reference.x <= m_hill->GetTakeoffX())
     {
-        m_phase = 6;
+        m_phase = kPhaseEnded;
         m_phaseTime = 0.0f;
-        SetPose(8);
+        SetPose(kPoseFall);
         m_touchdownTime = m_time;
     }
     m_leftSinceLandingCommand = m_leftSinceLandingCommand || left;
@@ -528,17 +530,17 @@ void CMJumpSimulation::StepLanding(float dt, bool left, bool right)
         m_telemarkSide = Min(1.0f, m_telemarkSide + 1.2f * dt);
     if (!m_rightSinceLandingCommand)
         m_telemarkSide = Max(-1.0f, m_telemarkSide - 1.2f * dt);
-    if (m_poseSet != 6 && m_touchdownTime > 0.0f && m_time - m_touchdownTime > 1.0f)
+    if (m_poseSet != kPoseStandUp && m_touchdownTime > 0.0f && m_time - m_touchdownTime > 1.0f)
     {
-        SetPose(6);
+        SetPose(kPoseStandUp);
         m_standUpTime = m_time;
     }
     if (m_touchdownTime > 0.0f && m_time - m_touchdownTime > 1.7f &&
         reference.x > m_hill->GetFPointX() - 10.0f)
     {
-        m_phase = 5;
+        m_phase = kPhaseOutrun;
         m_phaseTime = 0.0f;
-        SetPose(7);
+        SetPose(kPoseOutrun);
     }
 }
 
@@ -674,7 +676,7 @@ void CMJumpSimulation::EndBrokenJump()
         state += 13;
     }
     m_broken = true;
-    m_phase = 6;
+    m_phase = kPhaseEnded;
     m_finished = true;
     for (CMCountedPtr<CMJudge>& judge : m_judges)
         judge->MarkInvalid();

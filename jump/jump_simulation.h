@@ -13,6 +13,7 @@
 #include "jump/hill_collision.h"
 #include "jump/joint_target.h"
 #include "jump/judge.h"
+#include "jump/jump_phase.h"
 #include "jump/jumper_body.h"
 #include "jump/physics_world.h"
 #include "jump/rate_limited_value.h"
@@ -43,10 +44,10 @@ struct CMStepProfile
 // targets that drive the body's muscle joints, and it owns five judges, the
 // start countdown and the wind-points meter.
 //
-// Phases: 0 at the gate, 1 in-run, 2 take-off push, 3 flight, 4 landing,
-// 5 out-run, 6 fallen (final). The jump is reproducible from its seed and
-// its control samples on the same build: replays store the samples and a
-// 6-bit checksum per step and play the jump again.
+// It passes the phases of CMJumpPhase in their order. The jump is
+// reproducible from its seed and its control samples on the same build:
+// replays store the samples and a 6-bit checksum per step and play the jump
+// again.
 class CMJumpSimulation
 {
 public:
@@ -116,16 +117,16 @@ public:
     // centimetre in double precision.
     static float DistanceForArc(float arcLength);
 
-    // Applies pose set 0 to 8 (any other number is only stored) and starts
-    // the pose time again.
-    void SetPose(int32_t set);
+    // Applies the pose set (a number outside the sets is only stored) and
+    // starts the pose time again.
+    void SetPose(CMPoseSet set);
 
     // Read-outs.
-    int32_t GetPhase() const { return m_phase; }
+    CMJumpPhase GetPhase() const { return m_phase; }
     float GetTime() const { return m_time; }
     float GetPhaseTime() const { return m_phaseTime; }
     float GetPoseTime() const { return m_poseTime; }
-    int32_t GetPoseSet() const { return m_poseSet; }
+    CMPoseSet GetPoseSet() const { return m_poseSet; }
     uint32_t GetGate() const { return m_gate; }
     bool IsTimedOut() const { return m_timedOut; }
     uint32_t GetStartLightTime() const { return m_startLightTime; }
@@ -144,8 +145,8 @@ public:
     bool IsDistanceMeasured() const { return m_distanceMeasured; }
     // More than one judge saw a fall.
     bool HasFallen() const;
-    bool IsFallPose() const { return m_poseSet == 8; }
-    bool IsAtStart() const { return m_poseSet == 0; }
+    bool IsFallPose() const { return m_poseSet == kPoseFall; }
+    bool IsAtStart() const { return m_poseSet == kPoseStartBar; }
     // m/s along the in-run 10 m before the edge; -1 until measured.
     float GetTakeoffSpeed() const { return m_takeoffSpeed; }
     const CMVector3& GetCameraTarget() const { return m_cameraTarget; }
@@ -185,7 +186,7 @@ public:
     static float Sine(float angle);
     // The pelvis's height above the slope, less 0.8 m, at least 0.
     float GetPelvisHeight() const;
-    // The estimated seconds to touchdown in pose set 4 (0 otherwise), 5 when
+    // The estimated seconds to touchdown in the landing preparation (0 otherwise), 5 when
     // the flight does not approach the slope.
     float GetTimeToLanding() const;
     // The skis' pitch in the x-y plane (rad).
@@ -289,8 +290,8 @@ private:
     uint32_t m_juryGate = 0;
     uint32_t m_gate = 0;
     uint32_t m_startLightTime = 0;
-    int32_t m_phase = 0;
-    int32_t m_poseSet = 0;
+    CMJumpPhase m_phase = kPhaseGate;
+    CMPoseSet m_poseSet = kPoseStartBar;
     float m_phaseTime = 0.0f;
     float m_poseTime = 0.0f;
     float m_lastBodyHitTime = 0.0f;

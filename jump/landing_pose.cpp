@@ -76,9 +76,9 @@ void CMJumpSimulation::ControlLanding(float dt)
     m_skiAcceleration =
         m_skiAcceleration < 0.0f ? acceleration : 0.9f * m_skiAcceleration + 0.1f * acceleration;
     const CMVector3 velocity = m_body->GetVelocity();
-    if (m_poseSet == 7)
+    if (m_poseSet == kPoseOutrun)
         m_body->ApplyAccelerationToAll(CMVector3(0.0f, 0.0f, -1.5f * Clamp(-0.2f, 0.2f, velocity.z)));
-    if (m_poseSet == 4)
+    if (m_poseSet == kPoseLandingPreparation)
     {
         // The drag of the opened posture, growing in over 0.5 s.
         m_body->ApplyAccelerationToAll(
@@ -148,7 +148,7 @@ void CMJumpSimulation::ControlLanding(float dt)
     float swing = 0.0f;
 
     // Without snow the jumper stops 18 m beyond the F point.
-    if ((m_poseSet == 6 || m_poseSet == 7) && m_snowiness == 0.0f)
+    if ((m_poseSet == kPoseStandUp || m_poseSet == kPoseOutrun) && m_snowiness == 0.0f)
     {
         // A zero acceleration never starts the timed stop.
         if (m_stopTime == 0.0f && m_skiSpeed < 1.3f * m_skiAcceleration)
@@ -187,7 +187,7 @@ void CMJumpSimulation::ControlLanding(float dt)
         direction += 0.07f * u;
         chestAngle += (0.05f * v + 0.1f) * u;
     }
-    if (m_poseSet == 7 && m_snowiness > 0.0f)
+    if (m_poseSet == kPoseOutrun && m_snowiness > 0.0f)
     {
         // The snowplough of the out-run.
         const float q1 = Ease(Min(1.0f, t * 2.0f / 3.0f));
@@ -254,7 +254,7 @@ void CMJumpSimulation::ControlLanding(float dt)
     CMQuaternion rightGoal = leftGoal;
     float leftError = 0.0f;
     float rightError = 0.0f;
-    if (!(m_poseSet == 4 && h > 0.8f))
+    if (!(m_poseSet == kPoseLandingPreparation && h > 0.8f))
     {
         float yaws[2];
         const CMPhysicsBody* feet[2] = {&leftFoot, &rightFoot};
@@ -287,13 +287,13 @@ void CMJumpSimulation::ControlLanding(float dt)
     const float sideways = std::sqrt(deltaAcross.x * deltaAcross.x + deltaAcross.y * deltaAcross.y);
     m_chestSlopeOffset = 0.99f * m_chestSlopeOffset + 0.01f * sideways;
     float readiness = 1.0f;
-    if (m_poseSet >= 5)
+    if (m_poseSet >= kPoseTouchdown)
     {
         const float wLength = w.Length();
         readiness = Factor(deltaAlong.Length() - 0.35f + 0.1f * std::fabs(telemark), 3.333f) *
                     Factor(std::fabs(std::atan2(std::fabs(deltaAcross.z), wLength)) - 0.2f, 2.0f) *
                     Factor(std::atan2(sideways, wLength) - 0.3f, 2.0f) * Factor(turn - 0.5f, 2.0f);
-        if (m_poseSet <= 6)
+        if (m_poseSet <= kPoseStandUp)
         {
             readiness *=
                 Factor(std::fabs(rightError) - 0.05f, 3.333f) * Factor(std::fabs(leftError) - 0.05f, 3.333f);
@@ -311,7 +311,7 @@ void CMJumpSimulation::ControlLanding(float dt)
     }
 
     // The arms, from the value of the mean readiness before this step.
-    if (m_poseSet <= 5)
+    if (m_poseSet <= kPoseTouchdown)
     {
         const float cs = Clamp(-0.25f, 0.25f, m_chestSlopeOffset);
         const float ss = Clamp(-0.5f, 0.5f, -10.0f * m_chestSideOffset);
@@ -361,7 +361,7 @@ void CMJumpSimulation::ControlLanding(float dt)
                                          Clamp(0.0f, 1.0f, 1.0f - 2.0f * (-0.8f - skiPitch)) *
                                          Clamp(0.0f, 1.0f, 1.0f - (-1.9f - chestPitch) / 0.7f));
     const float chestTurn = Clamp(0.0f, 1.0f, 1.0f - turn * 2.0f / 3.0f);
-    if (m_poseSet == 4)
+    if (m_poseSet == kPoseLandingPreparation)
     {
         // Badly placed in the air, the legs are weak for the touchdown.
         for (CMPhysicsBody* foot : {&leftFoot, &rightFoot})

@@ -45,7 +45,7 @@ void CMJumpSimulation::ControlPose(float dt)
     case 5:
     case 6:
     case 7:
-        if (m_poseSet != 4)
+        if (m_poseSet != kPoseLandingPreparation)
             MoveTrunkLean(0.0f, dt);
         ControlLanding(dt);
         break;
@@ -63,10 +63,10 @@ void CMJumpSimulation::ControlPose(float dt)
 void CMJumpSimulation::ControlGrip(float dt)
 {
     const float t = m_poseTime;
-    if (!(m_poseSet == 0 || (m_poseSet == 1 && t < 0.5f)))
+    if (!(m_poseSet == kPoseStartBar || (m_poseSet == kPoseInrun && t < 0.5f)))
         return;
     // Full for 0.3 s after the start, gone by 0.5 s.
-    const float g = m_poseSet == 0 ? 1.0f : Clamp(0.0f, 1.0f, 1.0f - 5.0f * (t - 0.3f));
+    const float g = m_poseSet == kPoseStartBar ? 1.0f : Clamp(0.0f, 1.0f, 1.0f - 5.0f * (t - 0.3f));
     for (const auto& [hand, grip] : {std::make_pair(Body::kLeftHand, m_leftGripPoint),
                                      std::make_pair(Body::kRightHand, m_rightGripPoint)})
     {
@@ -84,7 +84,7 @@ void CMJumpSimulation::ControlInrunAndTakeoff(float dt)
 {
     const float t = m_poseTime;
     const float w = 1.0f - Min(1.0f, 3.333f * t);
-    if (m_poseSet == 1)
+    if (m_poseSet == kPoseInrun)
     {
         // The seated posture of the bar is released.
         for (const int joint : {Body::kLeftHip, Body::kRightHip, Body::kLeftKnee, Body::kRightKnee})
@@ -99,7 +99,7 @@ void CMJumpSimulation::ControlInrunAndTakeoff(float dt)
     // with the slope.
     const CMMatrix4 eyes = m_body->GetEyesMatrix();
     const float psi = std::atan2(-eyes(2, 1), -eyes(2, 0));
-    const float u = m_poseSet == 1 ? Ease(Min(1.0f, 0.5f * m_phaseTime)) : 1.0f;
+    const float u = m_poseSet == kPoseInrun ? Ease(Min(1.0f, 0.5f * m_phaseTime)) : 1.0f;
     MoveTrunkLean((alpha - psi - 0.3f) * u - 0.2f * (1.0f - u), 1.2f * dt);
 
     const CMVector3 bindings = (LeftBindingPoint() + RightBindingPoint()) * 0.5f;
@@ -108,7 +108,7 @@ void CMJumpSimulation::ControlInrunAndTakeoff(float dt)
     const CMVector3 leftTrack(bindings.x, bindings.y, z0 + 0.145f);
     const CMVector3 rightTrack(bindings.x, bindings.y, z0 - 0.145f);
     float gamma = alpha - kPi / 36.0f;
-    if (m_phase == 2)
+    if (m_phase == kPhaseTakeoff)
     {
         const float p = Clamp(0.0f, 1.0f, 2.0f * (m_pushProgress - 0.5f));
         gamma = (1.0f - p) * gamma + p * kPi / 36.0f;
@@ -131,7 +131,7 @@ void CMJumpSimulation::ControlInrunAndTakeoff(float dt)
     Part(Body::kLeftFoot).AddForce(-rightPull);
     Part(Body::kRightFoot).AddForce(-leftPull);
 
-    if (m_poseSet == 1)
+    if (m_poseSet == kPoseInrun)
     {
         // The head and neck lift on the in-run, within a narrowing band.
         const float c1 = Clamp(0.0f, 1.0f, t / 1.2f);
@@ -157,7 +157,7 @@ void CMJumpSimulation::ControlInrunAndTakeoff(float dt)
         thigh.AddForce(CMVector3(0.0f, 0.0f, pull.z));
     }
 
-    if (m_poseSet == 1)
+    if (m_poseSet == kPoseInrun)
         ControlInrun(dt, alpha, bindings);
     else
         ControlTakeoff(dt, alpha, bindings);
@@ -314,7 +314,7 @@ float CMJumpSimulation::GetPelvisHeight() const
 float CMJumpSimulation::GetTimeToLanding() const
 {
     const float h = GetPelvisHeight();
-    if (m_poseSet != 4 || !(h > 0.0f))
+    if (m_poseSet != kPoseLandingPreparation || !(h > 0.0f))
         return 0.0f;
     CMVector3 v = m_body->GetVelocity();
     v.x *= 0.95f;

@@ -48,37 +48,37 @@ CMVector3 CMJumpSimulation::RightBindingPoint() const
     return Part(Body::kRightFoot).GetRelativePointPosition(Body::kRightBindingPoint);
 }
 
-void CMJumpSimulation::SetPose(int32_t set)
+void CMJumpSimulation::SetPose(CMPoseSet set)
 {
     m_poseSet = set;
     m_poseTime = 0.0f;
     switch (set)
     {
-    case 0:
+    case kPoseStartBar:
         ApplyStartBarPose();
         break;
-    case 1:
+    case kPoseInrun:
         ApplyInrunPose();
         break;
-    case 2:
+    case kPoseTakeoff:
         ApplyTakeoffPose();
         break;
-    case 3:
+    case kPoseFlight:
         ApplyFlightPose();
         break;
-    case 4:
+    case kPoseLandingPreparation:
         ApplyLandingPreparationPose();
         break;
-    case 5:
+    case kPoseTouchdown:
         ApplyTouchdownPose();
         break;
-    case 6:
+    case kPoseStandUp:
         ApplyStandUpPose();
         break;
-    case 7:
+    case kPoseOutrun:
         ApplyOutrunPose();
         break;
-    case 8:
+    case kPoseFall:
         ApplyFallPose();
         break;
     default:

@@ -321,7 +321,7 @@ void CMJumpScreen::Update()
         }
     }
 
-    if (m_simulation->GetPhase() != 0)
+    if (m_simulation->GetPhase() != kPhaseGate)
     {
         for (uint32_t i = 0; i < 3; ++i)
         {
@@ -389,8 +389,8 @@ void CMJumpScreen::Update()
     }
 
     const uint32_t steps = m_simulation->GetStepCount();
-    if (!m_replayView && m_jumpLive && m_simulation->GetPhase() == 0 && !m_simulation->IsTimedOut() &&
-        steps != 0 && steps % 150 == 0 && steps != m_targetRefreshStep)
+    if (!m_replayView && m_jumpLive && m_simulation->GetPhase() == kPhaseGate &&
+        !m_simulation->IsTimedOut() && steps != 0 && steps % 150 == 0 && steps != m_targetRefreshStep)
     {
         m_targetRefreshStep = steps;
         ShowTargetDistances();

@@ -250,7 +250,8 @@ void CMJumpView::EmitSplash()
 
 void CMJumpView::UpdateSnowTraces()
 {
-    if (!GetTracesSetting() || m_simulation == nullptr || m_simulation->GetPhase() < 3 || m_hill == nullptr)
+    if (!GetTracesSetting() || m_simulation == nullptr || m_simulation->GetPhase() < kPhaseFlight ||
+        m_hill == nullptr)
         return;
     if (m_trails[0].Get() == nullptr || m_trails[1].Get() == nullptr || m_trails[2].Get() == nullptr)
         return;

@@ -184,7 +184,7 @@ bool CMTestHand::WantedLean(int64_t at, float& lean) const
 
 void CMTestHand::Steer(const CMJumpCue& cue, int64_t cueTime)
 {
-    if (cue.phase != 3 || cue.flightLean < 0.0f || cue.serial == m_steeredSerial)
+    if (cue.phase != kPhaseFlight || cue.flightLean < 0.0f || cue.serial == m_steeredSerial)
         return;
     m_steeredSerial = cue.serial;
     float wanted = 0.0f;

@@ -23,7 +23,7 @@ struct CMJumpSimulationTestAccess
     // Puts the simulation in the take-off with this balance and push.
     static void SetTakeoff(CMJumpSimulation& simulation, float balance, float progress)
     {
-        simulation.m_phase = 2;
+        simulation.m_phase = kPhaseTakeoff;
         simulation.m_takeoffBalance = balance;
         simulation.m_pushProgress = progress;
     }

@@ -130,7 +130,7 @@ TEST_F(PoseController, TimeToLandingAwayFromTheSlope)
         const dReal* p = dBodyGetPosition(body.GetPartBody(part));
         dBodySetPosition(body.GetPartBody(part), p[0], p[1] + 5.0, p[2]);
     }
-    m_simulation.SetPose(4);
+    m_simulation.SetPose(kPoseLandingPreparation);
     ASSERT_GT(m_simulation.GetPelvisHeight(), 0.0f);
     const dBodyID pelvis = body.GetPartBody(Body::kPelvis);
     for (const CMVector3& velocity : {CMVector3(-3, 0, 0), CMVector3(20, 5, 0), CMVector3(0, -5, 0)})

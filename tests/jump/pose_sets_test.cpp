@@ -104,9 +104,9 @@ TEST_F(PoseSets, TheLimpJumperStaysOnTheHill)
 {
     CMHill& hill = hvr4test::SharedBuiltinHill(u"Wolkenried-HS137-AUT");
     Prepare(hill, hill.GetStartGate().GetDefaultGate());
-    m_simulation.SetPose(1);
-    m_simulation.SetPose(8);
-    EXPECT_EQ(m_simulation.GetPoseSet(), 8);
+    m_simulation.SetPose(kPoseInrun);
+    m_simulation.SetPose(kPoseFall);
+    EXPECT_EQ(m_simulation.GetPoseSet(), kPoseFall);
     float fastest = 0.0f;
     float deepest = 0.0f;
     const float start = hill.GetInrunProfile()->GetFirstX();
@@ -137,7 +137,7 @@ TEST_F(PoseSets, OtherNumbersAreOnlyStored)
 {
     Prepare(jumptest::SmallHill(), 10);
     StepBody(m_simulation);
-    m_simulation.SetPose(12);
+    m_simulation.SetPose(static_cast<CMPoseSet>(12));
     EXPECT_EQ(m_simulation.GetPoseSet(), 12);
     EXPECT_EQ(m_simulation.GetPoseTime(), 0.0f);
     EXPECT_TRUE(m_simulation.GetJumperBody()->GetBodyPart(Body::kPelvis)->IsFrozen());

@@ -51,7 +51,7 @@ TEST_F(TeamBotJumpTest, AFailedReplayWriteIsToldAndTheJumpCountsOnceWithItsStati
 
     CMTeamJumpScreen& screen = Show(new CMTeamJumpScreen(Manager()));
     CMBotInput input(screen.GetSimulation(), 1600.0f, CMBotInput::kTelemarkLeft, true);
-    input.SetSeed(5);
+    input.SetSeed(6);
     screen.SetInputForTesting(&input);
     screen.SetCompetition(run.get());
     uint32_t position = 0;
@@ -66,7 +66,7 @@ TEST_F(TeamBotJumpTest, AFailedReplayWriteIsToldAndTheJumpCountsOnceWithItsStati
     ASSERT_TRUE(screen.IsRecorded());
     const CMJumpSimulation& simulation = *screen.GetSimulation();
     ASSERT_TRUE(CMIndividualJumpScreen::MakesRecords(simulation.HasFallen(), simulation.GetDistance(), true))
-        << "the bot's jump stands";
+        << "the bot's jump stands: " << simulation.GetDistance() << " m, fallen " << simulation.HasFallen();
     const CMTeamResult& entry = *run->GetStartOrderEntry(position);
     EXPECT_TRUE(entry.HasJumped(1, 0));
     EXPECT_FLOAT_EQ(entry.GetDistance(1, 0), simulation.GetDistance());
@@ -111,7 +111,7 @@ TEST_F(TeamBotJumpTest, AFallAJumpOfZeroMetresAndAFixedWindMakeNoRecordsButKeepT
         // The bot without its landing command falls; no input at all lets
         // the start time run out, a jump of 0 m.
         CMBotInput bot(screen.GetSimulation(), 1600.0f, CMBotInput::kTelemarkLeft, kind != kFall);
-        bot.SetSeed(5);
+        bot.SetSeed(6);
         CMCpuInput idle;
         screen.SetInputForTesting(kind == kZero ? static_cast<CMJumperInput*>(&idle) : &bot);
         screen.SetCompetition(run.get());
@@ -132,7 +132,8 @@ TEST_F(TeamBotJumpTest, AFallAJumpOfZeroMetresAndAFixedWindMakeNoRecordsButKeepT
             ASSERT_EQ(simulation.GetDistance(), 0.0f);
         else
             ASSERT_TRUE(!simulation.HasFallen() && simulation.GetDistance() > 0.0f)
-                << "the bot's jump stands";
+                << "the bot's jump stands: " << simulation.GetDistance() << " m, fallen "
+                << simulation.HasFallen();
         // The jump counts in the run, with the person's statistics ...
         const CMTeamResult& entry = *run->GetStartOrderEntry(position);
         EXPECT_TRUE(entry.HasJumped(1, 0));

@@ -39,8 +39,8 @@ Split Measure(CMJumpSimulation& simulation, uint32_t gate, bool limp, bool colli
         simulation.Prepare(gate, 1, 0);
         if (limp)
         {
-            simulation.SetPose(1);
-            simulation.SetPose(8);
+            simulation.SetPose(kPoseInrun);
+            simulation.SetPose(kPoseFall);
         }
         Split sum;
         for (int step = 0; step < kSteps; ++step)

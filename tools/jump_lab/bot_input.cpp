@@ -100,7 +100,7 @@ void CMBotInput::Sample(float /*dt*/)
     int8_t lean = 0;
     switch (s.GetPhase())
     {
-    case 0:
+    case kPhaseGate:
         // One click once the start light is on.
         if (s.GetCountdown()->IsRunning() && s.GetCountdown()->GetElapsed() > m_startDelay && !m_clicked)
         {
@@ -108,16 +108,16 @@ void CMBotInput::Sample(float /*dt*/)
             m_clicked = true;
         }
         break;
-    case 1:
+    case kPhaseInrun:
     {
         left = right =
             s.GetPhaseTime() > 1.6f && s.EstimateSecondsToEdge() <= kPushTime + kPushEnd + m_takeoffError;
         break;
     }
-    case 2:
+    case kPhaseTakeoff:
         left = right = true;
         break;
-    case 3:
+    case kPhaseFlight:
     {
         // The lean follows the plan: the mouse makes up the drift the air
         // gives the lean (a sixtieth of the speed a second) and moves it

@@ -366,7 +366,7 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
 
         const float touchdown = simulation.GetTouchdownTime();
         const CMVector3 reference = body.GetReferencePosition();
-        if (edgeTime < 0.0f && simulation.GetPhase() >= 2 && reference.x >= hill.GetTakeoffX())
+        if (edgeTime < 0.0f && simulation.GetPhase() >= kPhaseTakeoff && reference.x >= hill.GetTakeoffX())
             edgeTime = simulation.GetTime();
         if (edgeTime >= 0.0f && touchdown == 0.0f)
         {
@@ -375,12 +375,12 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
             result.highestPelvis = std::max(result.highestPelvis, over);
         }
         const int phase = simulation.GetPhase();
-        if (!inrunStarted && phase == 1)
+        if (!inrunStarted && phase == kPhaseInrun)
         {
             inrunStarted = true;
             inrunStart = body.GetCenterOfMass();
         }
-        else if (inrunStarted && !inrunEnded && phase == 1)
+        else if (inrunStarted && !inrunEnded && phase == kPhaseInrun)
         {
             // The air's power on the moving jumper, as on a point at the centre of mass.
             airWork += -static_cast<double>(body.GetAirForce().Dot(body.GetCenterOfMassVelocity())) * kDt;
@@ -397,9 +397,10 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
             result.inrunAirLoss = static_cast<float>(airWork / mass);
             result.inrunOtherLoss = 9.81f * result.inrunDrop - 0.5f * speed * speed - result.inrunAirLoss;
         }
-        const bool flying = simulation.GetPhase() == 3 && simulation.GetPhaseTime() > 0.5f;
+        const bool flying = simulation.GetPhase() == kPhaseFlight && simulation.GetPhaseTime() > 0.5f;
         // On the in-run from 10 m/s on, where the air force is more than noise.
-        const bool inrun = simulation.GetPhase() == 1 && body.GetVelocity().LengthSquared() > 100.0f;
+        const bool inrun =
+            simulation.GetPhase() == kPhaseInrun && body.GetVelocity().LengthSquared() > 100.0f;
         if (flying || inrun)
         {
             const CMAtmosphere& air = *simulation.GetAtmosphere();
