@@ -22,7 +22,7 @@
 #include "jump/jump_simulation.h"
 #include "jump/jumper_body.h"
 #include "jump/jumper_input.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jump/weather.h"
 #include "jump/wind.h"
 #include "jump/wind_points_meter.h"

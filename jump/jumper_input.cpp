@@ -2,7 +2,7 @@
 
 #include "core/text_conversion.h"
 #include "engine/app/mouse.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 
 namespace
 {

@@ -14,10 +14,10 @@
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
+#include "jump/replay.h"
 #include "jump/screen/jump_view.h"
 #include "jump/screen/jumper_panels.h"
 #include "jump/screen/player_cameras.h"
-#include "jump/screen/replay.h"
 #include "jump/wind.h"
 #include "practice/language_text.h"
 

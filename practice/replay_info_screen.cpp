@@ -17,7 +17,7 @@
 #include "hill/hill_catalogue.h"
 #include "hill/hill_name.h"
 #include "hill/safe_hill_name.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include "frontend/kept_file.h"
 #include "frontend/screen_log.h"
 #include "jump/jump_simulation.h"
+#include "jump/replay.h"
 #include "jump/screen/jump_view.h"
 #include "jump/screen/jumper_panels.h"
-#include "jump/screen/replay.h"
 
 CMReplayJumpScreen::CMReplayJumpScreen(CMWindowManager* windowManager) : CMJumpScreen(windowManager)
 {

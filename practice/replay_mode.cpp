@@ -15,7 +15,7 @@
 #include "hill/hill_name.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jump/wind.h"
 #include "platform/input_messages.h"
 #include "practice/language_text.h"

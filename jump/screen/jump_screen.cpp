@@ -22,9 +22,9 @@
 #include "hill/hill_name.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
+#include "jump/replay.h"
 #include "jump/screen/hud_elements.h"
 #include "jump/screen/jump_view.h"
-#include "jump/screen/replay.h"
 #include "jump/screen/replay_controls.h"
 #include "jump/wind.h"
 

@@ -21,8 +21,8 @@
 #include "jump/jumper_input.h"
 #include "jump/screen/jump_screen.h"
 
+#include "jump/replay.h"
 #include "jump/screen/jump_view.h"
-#include "jump/screen/replay.h"
 #include "jump/screen/replay_controls.h"
 
 namespace

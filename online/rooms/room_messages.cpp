@@ -8,7 +8,7 @@
 #include "hill/hill_name.h"
 #include "hill/hill_reference.h"
 #include "hill/online_hill_records.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "online/chat_panel.h"
 #include "online/lobby_screen.h"
 #include "online/rooms/online_competition.h"

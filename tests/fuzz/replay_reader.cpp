@@ -12,7 +12,7 @@
 #include "core/text_conversion.h"
 #include "core/xml_element.h"
 #include "core/xml_parser.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/xml_text.h"
 

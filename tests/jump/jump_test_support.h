@@ -15,7 +15,7 @@
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
 #include "jump/ode_conversion.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jump/wind.h"
 #include "tests/core/math_expect.h"
 #include "tests/support/temp_folder.h"

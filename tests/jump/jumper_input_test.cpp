@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/mouse.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "gui/modal_box.h"
 #include "hill/global_hill_records.h"
 #include "jump/jump_simulation.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jump/wind.h"
 #include "jumpers/player.h"
 #include "practice/practice_jump_screen.h"

@@ -19,7 +19,7 @@
 #include "gui/sliders.h"
 #include "gui/wind_widgets.h"
 #include "hill/hill_catalogue.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jumpers/jumper_preview.h"
 #include "jumpers/outfit_editor.h"
 #include "jumpers/player.h"

@@ -12,7 +12,7 @@
 
 #include "core/file_system.h"
 #include "core/text_conversion.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jumpers/hill_statistics.h"
 #include "jumpers/player.h"
 #include "tests/process/process_support.h"

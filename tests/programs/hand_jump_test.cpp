@@ -14,7 +14,7 @@
 #include "jump/jump_cue.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jump/wind.h"
 #include "programs/app/test_hand.h"
 #include "tests/support/builtin_hills.h"

@@ -18,7 +18,7 @@
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jump/wind.h"
 #include "tests/support/builtin_hills.h"
 #include "tests/support/narrow_text.h"

@@ -19,7 +19,7 @@
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jump/wind.h"
 #include "tools/jump_lab/cpu_table.h"
 

@@ -16,7 +16,7 @@
 #include "gui/modal_box.h"
 #include "hill/online_hill_records.h"
 #include "jump/jumper_input.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "jumpers/outfit.h"
 #include "jumpers/player.h"
 #include "online/chat_panel.h"

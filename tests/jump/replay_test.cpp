@@ -17,7 +17,7 @@
 #include "core/text_conversion.h"
 #include "core/xml_element.h"
 #include "core/xml_parser.h"
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 #include "tests/support/builtin_hills.h"
 #include "tests/support/expect_message.h"
 #include "tests/support/temp_folder.h"
@@ -226,24 +226,29 @@ TEST(ReplayRecord, WriterTreeIsTheGoldenText)
     text.erase(outfit, outfitEnd + 9 - outfit);
     const std::string golden =
         "<replay version=\"HVR4-1.1.0\" play-version=\"HVR4-1.13.0\" "
-        "hillfile=\"Data Files\\Hills\\Lindvika-HS104-NOR.hil\" gameversion=\"v1.13.0\" lhillrecord=\"105.50\" "
+        "hillfile=\"Data Files\\Hills\\Lindvika-HS104-NOR.hil\" gameversion=\"v1.13.0\" "
+        "lhillrecord=\"105.50\" "
         "ghillrecord=\"110.25\" phillrecord=\"99.75\" length=\"101.50\" Points=\"123.40\" "
-        "windcompensation=\"true\" gatecompensation=\"true\" windfactorhead=\"8.50\" windfactortail=\"10.25\" "
+        "windcompensation=\"true\" gatecompensation=\"true\" windfactorhead=\"8.50\" "
+        "windfactortail=\"10.25\" "
         "gatefactor=\"6.50\" date=\"2026-12-13\" snowiness=\"" +
         U8(FloatToTextExp(0.8f, 8)) + "\" dayofyear=\"1\" gamedate=\"2012-02-29\" time=\"" +
         U8(FloatToTextExp(13.5f, 8)) + "\" turbidity=\"" + U8(FloatToTextExp(3.25f, 8)) +
-        "\" precipitation=\"" + U8(FloatToTextExp(0.3f, 8)) + "\" cloudiness=\"" + U8(FloatToTextExp(0.6f, 8)) +
+        "\" precipitation=\"" + U8(FloatToTextExp(0.3f, 8)) + "\" cloudiness=\"" +
+        U8(FloatToTextExp(0.6f, 8)) +
         "\" startlighttime=\"40\" judgeseed=\"77\" gate=\"12\" basegate=\"10\" jurygate=\"11\" pb=\"true\">";
     EXPECT_EQ(U8(text.substr(0, text.find(u'\n'))), golden);
-    EXPECT_NE(text.find(u"<skijumper name=\"Åsa &quot;Quote&quot; &amp; Co\" country=\"NOR\" player=\"Player 1\" "
-                        u"bibnumber=\"17\" member=\"2\" bibname=\"Default\" bibvariant=\"Leader\" "
-                        u"custombib=\"true\" bibcup=\"World Cup\" leaderbib=\"Cup Leader\">"),
-              std::u16string::npos)
+    EXPECT_NE(
+        text.find(u"<skijumper name=\"Åsa &quot;Quote&quot; &amp; Co\" country=\"NOR\" player=\"Player 1\" "
+                  u"bibnumber=\"17\" member=\"2\" bibname=\"Default\" bibvariant=\"Leader\" "
+                  u"custombib=\"true\" bibcup=\"World Cup\" leaderbib=\"Cup Leader\">"),
+        std::u16string::npos)
         << U8(text);
     EXPECT_NE(text.find(u"<jump seed=\"123456789\" time=\"65535\">"), std::u16string::npos) << U8(text);
     // Frames little-endian: A9 FD, FE 7F (127 << 8 | 63 << 2 | 2), 03 80.
     const uint8_t frames[] = {0xA9, 0xFD, 0xFE, 0x7F, 0x03, 0x80};
-    EXPECT_NE(text.find(u"<control data=\"" + Base64Encode(frames, 6) + u"\""), std::u16string::npos) << U8(text);
+    EXPECT_NE(text.find(u"<control data=\"" + Base64Encode(frames, 6) + u"\""), std::u16string::npos)
+        << U8(text);
 }
 
 TEST_F(ReplayFileTest, WrittenBytesAreTheTreeScrambled)
@@ -257,7 +262,8 @@ TEST_F(ReplayFileTest, WrittenBytesAreTheTreeScrambled)
         .Decode(copy.data(), static_cast<uint32_t>(copy.size()), body);
     const std::string expected = "\xEF\xBB\xBF" + U8(TreeText(*replay.BuildXml()));
     ASSERT_GE(body.size(), expected.size());
-    EXPECT_EQ(std::string(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    EXPECT_EQ(std::string(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
 }
 
 TEST_F(ReplayFileTest, FileAndBufferRoundTripsKeepEveryField)
@@ -287,7 +293,8 @@ TEST_F(ReplayFileTest, CustomHillIsStoredByNameAndReRootedInTheCustomFolder)
     written.SetHillFile(u"C:\\Some\\Where\\Hill.hil", u"ABC123");
     CMByteBuffer copy;
     written.Write(nullptr, &copy);
-    EXPECT_NE(TreeText(*written.BuildXml()).find(u"hillfile=\"Hill.hil\" hash=\"ABC123\""), std::u16string::npos);
+    EXPECT_NE(TreeText(*written.BuildXml()).find(u"hillfile=\"Hill.hil\" hash=\"ABC123\""),
+              std::u16string::npos);
     CMReplay read;
     read.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
     EXPECT_EQ(U8(read.GetHillFile()), U8(GetDocumentsPath(u"Hovarin\\Custom Hills", true) + u"Hill.hil"));
@@ -309,7 +316,8 @@ TEST(ReplayRecord, OlderAndOddFilesReadAsDocumented)
     for (const char16_t* version : {u"HVR4-1.2.0", u"HVR4-1.13.1", u"hvr4-1.13.0"})
     {
         CMReplay r;
-        ReadText(r, EditedText(base, u"play-version=\"HVR4-1.13.0\"", u"play-version=\"" + std::u16string(version) + u"\""));
+        ReadText(r, EditedText(base, u"play-version=\"HVR4-1.13.0\"",
+                               u"play-version=\"" + std::u16string(version) + u"\""));
         EXPECT_FALSE(r.IsPlayable()) << U8(version);
     }
     {
@@ -326,7 +334,8 @@ TEST(ReplayRecord, OlderAndOddFilesReadAsDocumented)
     for (const auto& [day, expected] : days)
     {
         CMReplay r;
-        ReadText(r, EditedText(base, u"dayofyear=\"1\" gamedate=\"2012-02-29\"", u"dayofyear=\"" + std::u16string(day) + u"\""));
+        ReadText(r, EditedText(base, u"dayofyear=\"1\" gamedate=\"2012-02-29\"",
+                               u"dayofyear=\"" + std::u16string(day) + u"\""));
         EXPECT_EQ(r.GetMonth(), expected.first) << U8(day);
         EXPECT_EQ(r.GetDay(), expected.second) << U8(day);
     }
@@ -362,10 +371,11 @@ TEST(ReplayRecord, OlderAndOddFilesReadAsDocumented)
         std::u16string text = EditedText(base, u" bibvariant=\"Leader\"", u"");
         const size_t outfit = text.find(u"<outfit");
         const size_t end = text.find(u"</outfit>") + 9;
-        text.replace(outfit, end - outfit,
-                     u"<colors helmet=\"0xff0000\" goggles=\"0xff00ff00\" collar=\"0x00ff00\" sleeves=\"0x0000ff\" "
-                     u"pants=\"0x0000ff\" gloves=\"0xffffff\" binding=\"0x000000\" skis=\"0xffffffff\" "
-                     u"shoes=\"0x000000\" vest=\"0xFFFFFF00\"/>");
+        text.replace(
+            outfit, end - outfit,
+            u"<colors helmet=\"0xff0000\" goggles=\"0xff00ff00\" collar=\"0x00ff00\" sleeves=\"0x0000ff\" "
+            u"pants=\"0x0000ff\" gloves=\"0xffffff\" binding=\"0x000000\" skis=\"0xffffffff\" "
+            u"shoes=\"0x000000\" vest=\"0xFFFFFF00\"/>");
         ReadText(r, text);
         EXPECT_EQ(U8(r.GetBibVariant()), "Leader");
         CMReplay plain;
@@ -389,15 +399,17 @@ TEST(ReplayRecord, BadFilesFailWithClearErrors)
         {"newer format", u"version=\"HVR4-1.1.0\"", u"version=\"HVR4-1.13.0\"", "Invalid version: "},
         {"no version", u"version=\"HVR4-1.1.0\" ", u"", ""},
         {"no hill", u"hillfile=\"Data Files\\Hills\\Lindvika-HS104-NOR.hil\" ", u"", ""},
-        {"hill outside the folder", u"Data Files\\Hills\\Lindvika", u"Data Files\\Hills\\..\\..\\x", "Invalid file: "},
-        {"hill in another folder", u"Data Files\\Hills\\Lindvika-HS104-NOR.hil", u"C:\\Lindvika-HS104-NOR.hil",
+        {"hill outside the folder", u"Data Files\\Hills\\Lindvika", u"Data Files\\Hills\\..\\..\\x",
          "Invalid file: "},
+        {"hill in another folder", u"Data Files\\Hills\\Lindvika-HS104-NOR.hil",
+         u"C:\\Lindvika-HS104-NOR.hil", "Invalid file: "},
         {"hill without extension", u"NOR.hil\"", u"NOR.txt\"", "Invalid file: "},
         {"custom hill with folders", u"hillfile=\"Data Files\\Hills\\Lindvika-HS104-NOR.hil\"",
          u"hillfile=\"..\\..\\etc\\passwd\" hash=\"AB\"", "Invalid file: "},
         {"unsafe hash", u"hillfile=\"Data Files\\Hills\\Lindvika-HS104-NOR.hil\"",
          u"hillfile=\"Hill.hil\" hash=\"..\"", "Invalid file: "},
-        {"negative start light", u"startlighttime=\"40\"", u"startlighttime=\"-5\"", "Invalid data exception."},
+        {"negative start light", u"startlighttime=\"40\"", u"startlighttime=\"-5\"",
+         "Invalid data exception."},
         {"huge start light", u"startlighttime=\"40\"", u"startlighttime=\"1e12\"", "Invalid data exception."},
         {"start light not a number", u"startlighttime=\"40\"", u"startlighttime=\"nan\"", ""},
         {"bad date", u"gamedate=\"2012-02-29\"", u"gamedate=\"2012-2-29\"", ""},
@@ -425,7 +437,8 @@ TEST(ReplayRecord, BadFilesFailWithClearErrors)
         std::u16string text = EditedText(base, u"<replay ", u"<replays ");
         text.replace(text.rfind(u"</replay>"), 9, u"</replays>");
         CMReplay r;
-        hvr4test::ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { ReadText(r, text); }, u"Invalid file: ");
+        hvr4test::ExpectThrowWithMessage<CMExceptionInvalidFile>([&] { ReadText(r, text); },
+                                                                 u"Invalid file: ");
     }
     // A start light of 4294967295 still reads (as the largest time).
     CMReplay r;
@@ -443,25 +456,31 @@ TEST_F(ReplayFileTest, HostileBuffersAndFilesAreRefused)
     const std::string plain = "\xEF\xBB\xBF" + U8(TreeText(*base.BuildXml()));
     CMReplay r;
     hvr4test::ExpectThrowWithMessage<CMExceptionInvalidData>(
-        [&] { r.LoadFromMemory(reinterpret_cast<const uint8_t*>(plain.data()), static_cast<uint32_t>(plain.size())); },
+        [&] {
+            r.LoadFromMemory(reinterpret_cast<const uint8_t*>(plain.data()),
+                             static_cast<uint32_t>(plain.size()));
+        },
         u"Invalid data exception.");
     // Scrambled, but without the byte-order mark.
     const CMByteBuffer noMark = Encode(U8(TreeText(*base.BuildXml())));
     hvr4test::ExpectThrowWithMessage<CMExceptionInvalidData>(
-        [&] { r.LoadFromMemory(noMark.data(), static_cast<uint32_t>(noMark.size())); }, u"Invalid data exception.");
+        [&] { r.LoadFromMemory(noMark.data(), static_cast<uint32_t>(noMark.size())); },
+        u"Invalid data exception.");
     // Only a mark and blanks: no root element.
     const CMByteBuffer empty = Encode("\xEF\xBB\xBF   ");
     EXPECT_THROW(r.LoadFromMemory(empty.data(), static_cast<uint32_t>(empty.size())), CMException);
     // One flipped byte of the body.
     CMByteBuffer flipped = good;
     flipped[300] ^= 0x40;
-    EXPECT_THROW(r.LoadFromMemory(flipped.data(), static_cast<uint32_t>(flipped.size())), CMExceptionInvalidData);
+    EXPECT_THROW(r.LoadFromMemory(flipped.data(), static_cast<uint32_t>(flipped.size())),
+                 CMExceptionInvalidData);
     // Too short to hold a header.
     EXPECT_THROW(r.LoadFromMemory(good.data(), 100), CMExceptionInvalidData);
     // A buffer over 4 MiB is refused before decoding.
     CMByteBuffer huge(CMReplay::kMaxFileSize + 1, 0);
     hvr4test::ExpectThrowWithMessage<CMExceptionInvalidData>(
-        [&] { r.LoadFromMemory(huge.data(), static_cast<uint32_t>(huge.size())); }, u"Invalid data exception.");
+        [&] { r.LoadFromMemory(huge.data(), static_cast<uint32_t>(huge.size())); },
+        u"Invalid data exception.");
     // So is such a file.
     const std::u16string hugePath = UserFolder(u"Replays") + u"huge.rpl";
     FileSave(hugePath, huge.data(), static_cast<uint32_t>(huge.size()));

@@ -1,4 +1,4 @@
-#include "jump/screen/replay.h"
+#include "jump/replay.h"
 
 #include <cmath>
 
@@ -22,8 +22,8 @@ namespace
 {
 
 constexpr const char16_t* kAcceptedFormats[] = {u"HVR4-1.1.0", u"HVR4-1.0.0", u"HVR4-Beta-2", u"HVR4-Beta-1"};
-constexpr const char16_t* kPlayableVersions[] = {u"HVR4-1.0.0",  u"HVR4-1.1.0",  u"HVR4-1.3.0",
-                                                 u"HVR4-1.7.0",  u"HVR4-1.9.0",  u"HVR4-1.11.0",
+constexpr const char16_t* kPlayableVersions[] = {u"HVR4-1.0.0",  u"HVR4-1.1.0", u"HVR4-1.3.0",
+                                                 u"HVR4-1.7.0",  u"HVR4-1.9.0", u"HVR4-1.11.0",
                                                  u"HVR4-1.12.0", u"HVR4-1.13.0"};
 constexpr char16_t kBuiltinHillFolder[] = u"Data Files\\Hills\\";
 constexpr char16_t kHillExtension[] = u".hil";
@@ -51,11 +51,14 @@ public:
             throw CMExceptionInvalidFile(PathForMessage(path));
         CMByteBuffer raw;
         // The file may grow after its size was looked at.
-        FileLoad(path, raw, [&path](uint8_t*, size_t offset, size_t count) {
-            if (offset + count > CMReplay::kMaxFileSize)
-                throw CMExceptionInvalidFile(PathForMessage(path));
-        });
-        return CMScrambledFileReader(ReplayKeyText()).Decode(raw.data(), static_cast<uint32_t>(raw.size()), out);
+        FileLoad(path, raw,
+                 [&path](uint8_t*, size_t offset, size_t count)
+                 {
+                     if (offset + count > CMReplay::kMaxFileSize)
+                         throw CMExceptionInvalidFile(PathForMessage(path));
+                 });
+        return CMScrambledFileReader(ReplayKeyText())
+            .Decode(raw.data(), static_cast<uint32_t>(raw.size()), out);
     }
 };
 
@@ -184,8 +187,8 @@ void CMReplay::CheckHillPath(const std::u16string& stored) const
     const std::u16string folder = kBuiltinHillFolder;
     if (stored.compare(0, folder.size(), folder) != 0 || !EndsWith(stored, kHillExtension))
         ThrowInvalidFile();
-    const std::u16string name =
-        stored.substr(folder.size(), stored.size() - folder.size() - std::char_traits<char16_t>::length(kHillExtension));
+    const std::u16string name = stored.substr(
+        folder.size(), stored.size() - folder.size() - std::char_traits<char16_t>::length(kHillExtension));
     if (name.empty() || !IsSafeHillName(name))
         ThrowInvalidFile();
 }
@@ -196,7 +199,8 @@ void CMReplay::ReadRoot(const CMXmlElement& root)
     const std::u16string storedHill = root.GetAttribute(u"hillfile");
     m_hillHash = root.GetAttributeOrDefault(u"hash", u"");
     CheckHillPath(storedHill);
-    m_hillFile = m_hillHash.empty() ? storedHill : GetDocumentsPath(u"Hovarin\\Custom Hills", true) + storedHill;
+    m_hillFile =
+        m_hillHash.empty() ? storedHill : GetDocumentsPath(u"Hovarin\\Custom Hills", true) + storedHill;
     m_gameVersion = root.GetAttribute(u"gameversion");
     m_localRecord = TextToFloat(root.GetAttribute(u"lhillrecord"));
     m_globalRecord = TextToFloat(root.GetAttribute(u"ghillrecord"));

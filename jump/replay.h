@@ -147,7 +147,8 @@ public:
     const CMOutfit& GetOutfit() const { return m_outfit; }
     void SetBibNumber(uint32_t v) { m_bibNumber = v; }
     void SetMember(uint32_t v) { m_member = v; }
-    void SetBib(const std::u16string& name, const std::u16string& variant, bool custom, const std::u16string& leader)
+    void SetBib(const std::u16string& name, const std::u16string& variant, bool custom,
+                const std::u16string& leader)
     {
         m_bibName = name;
         m_bibVariant = variant;
