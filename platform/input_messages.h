@@ -4,15 +4,20 @@
 
 // The input records the game's window manager takes: message numbers, key
 // codes and modifier bits. The event loop turns system events into these
-// numbers; everything above the platform layer sees only them.
+// numbers; everything above the platform layer sees only them. A record
+// carries two values besides its message: `param`, what the message is
+// about (a key, a character, the buttons held, a socket), and `packed`, the
+// words packed beside it (a position, a repeat count and key flags, an
+// event and its error).
 
 // Message numbers.
 constexpr uint32_t kMessageKeyDown = 0x0100;
 constexpr uint32_t kMessageKeyUp = 0x0101;
-constexpr uint32_t kMessageChar = 0x0102;       // wParam: one UTF-16 code unit
+constexpr uint32_t kMessageChar = 0x0102;       // param: one UTF-16 code unit
 constexpr uint32_t kMessageSysKeyDown = 0x0104; // key down while Alt is held
 constexpr uint32_t kMessageSysKeyUp = 0x0105;
-constexpr uint32_t kMessageMouseMove = 0x0200; // lParam: x in the low word, y in the high word (back-buffer pixels)
+constexpr uint32_t kMessageMouseMove =
+    0x0200; // packed: x in the low word, y in the high word (back-buffer pixels)
 constexpr uint32_t kMessageLeftButtonDown = 0x0201;
 constexpr uint32_t kMessageLeftButtonUp = 0x0202;
 constexpr uint32_t kMessageLeftButtonDoubleClick = 0x0203;
@@ -22,14 +27,14 @@ constexpr uint32_t kMessageRightButtonDoubleClick = 0x0206;
 constexpr uint32_t kMessageMiddleButtonDown = 0x0207;
 constexpr uint32_t kMessageMiddleButtonUp = 0x0208;
 constexpr uint32_t kMessageMiddleButtonDoubleClick = 0x0209;
-constexpr uint32_t kMessageMouseWheel = 0x020A; // wParam high word: signed delta in 120ths of a notch
+constexpr uint32_t kMessageMouseWheel = 0x020A; // param high word: signed delta in 120ths of a notch
 constexpr uint32_t kMessageUser = 0x0400;       // the frame question
 constexpr uint32_t kMessageThreadEnded = kMessageUser + 1;
-constexpr uint32_t kMessageHostResolved = kMessageUser + 2; // wParam: lookup handle; lParam high word: error
-constexpr uint32_t kMessageSocketEvent = kMessageUser + 3;  // wParam: socket; lParam: event low, error high
-constexpr uint32_t kMessageSocketCreated = kMessageUser + 4; // wParam: socket; lParam: sequence number
+constexpr uint32_t kMessageHostResolved = kMessageUser + 2;  // param: lookup handle; packed high word: error
+constexpr uint32_t kMessageSocketEvent = kMessageUser + 3;   // param: socket; packed: event low, error high
+constexpr uint32_t kMessageSocketCreated = kMessageUser + 4; // param: socket; packed: sequence number
 
-// Mouse-button state bits carried in wParam of mouse messages.
+// Mouse-button state bits carried in param of mouse messages.
 constexpr uint32_t kMouseStateLeft = 0x0001;
 constexpr uint32_t kMouseStateRight = 0x0002;
 constexpr uint32_t kMouseStateShift = 0x0004;
@@ -41,7 +46,7 @@ constexpr uint8_t kModifierShift = 1;
 constexpr uint8_t kModifierControl = 2;
 constexpr uint8_t kModifierAlt = 4;
 
-// Key codes (wParam of key messages).
+// Key codes (param of key messages).
 constexpr uint32_t kKeyBackspace = 0x08;
 constexpr uint32_t kKeyTab = 0x09;
 constexpr uint32_t kKeyReturn = 0x0D;

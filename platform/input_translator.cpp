@@ -392,8 +392,8 @@ void InputTranslator::TranslateKey(const SDL_Event& event, std::vector<InputMess
     InputMessage record;
     record.message =
         down ? (system ? kMessageSysKeyDown : kMessageKeyDown) : (system ? kMessageSysKeyUp : kMessageKeyUp);
-    record.wParam = info.key;
-    record.lParam = flags;
+    record.param = info.key;
+    record.packed = flags;
     record.modifiers = Modifiers();
     out.push_back(record);
 
@@ -407,7 +407,7 @@ void InputTranslator::TranslateKey(const SDL_Event& event, std::vector<InputMess
     if (character != 0)
     {
         record.message = kMessageChar;
-        record.wParam = character;
+        record.param = character;
         out.push_back(record);
     }
 }
@@ -433,8 +433,8 @@ void InputTranslator::TranslateText(const SDL_Event& event, std::vector<InputMes
     {
         InputMessage record;
         record.message = kMessageChar;
-        record.wParam = unit;
-        record.lParam = m_lastKeyDownFlags != 0 ? m_lastKeyDownFlags : 1;
+        record.param = unit;
+        record.packed = m_lastKeyDownFlags != 0 ? m_lastKeyDownFlags : 1;
         record.modifiers = Modifiers();
         out.push_back(record);
     }
@@ -456,8 +456,8 @@ bool InputTranslator::Translate(const SDL_Event& event, std::vector<InputMessage
         m_buttons = ButtonBits(event.motion.state);
         InputMessage record;
         record.message = kMessageMouseMove;
-        record.lParam = ScalePosition(event.motion.x, event.motion.y);
-        record.wParam = MouseKeyState();
+        record.packed = ScalePosition(event.motion.x, event.motion.y);
+        record.param = MouseKeyState();
         record.modifiers = Modifiers();
         out.push_back(record);
         motion = {event.motion.xrel, event.motion.yrel, m_buttons};
@@ -489,8 +489,8 @@ bool InputTranslator::Translate(const SDL_Event& event, std::vector<InputMessage
         m_buttons = down ? (m_buttons | bit) : (m_buttons & ~bit);
         InputMessage record;
         record.message = message;
-        record.lParam = ScalePosition(event.button.x, event.button.y);
-        record.wParam = MouseKeyState();
+        record.packed = ScalePosition(event.button.x, event.button.y);
+        record.param = MouseKeyState();
         record.modifiers = Modifiers();
         out.push_back(record);
         motion = {0, 0, m_buttons};
@@ -512,9 +512,9 @@ bool InputTranslator::Translate(const SDL_Event& event, std::vector<InputMessage
             delta = -32768;
         InputMessage record;
         record.message = kMessageMouseWheel;
-        record.wParam = (static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) |
-                        MouseKeyState();
-        record.lParam = ScalePosition(event.wheel.mouseX, event.wheel.mouseY);
+        record.param = (static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) |
+                       MouseKeyState();
+        record.packed = ScalePosition(event.wheel.mouseX, event.wheel.mouseY);
         record.modifiers = Modifiers();
         out.push_back(record);
         return false;

@@ -7,7 +7,7 @@ union SDL_Event;
 
 // Turns SDL's keyboard, text and mouse events into the input records the
 // window manager takes (platform/input_messages.h), the way the game expects
-// them: key codes and key flags in lParam (repeat count in bits 0 to 15, scan
+// them: key codes and key flags in packed (repeat count in bits 0 to 15, scan
 // code in 16 to 23, extended key 24, Alt held 29, key already down 30, key
 // released 31), Alt combinations as system keys, one character message per
 // UTF-16 unit of typed text (none for the keypad's * + - /), the control
@@ -19,8 +19,8 @@ namespace platform
 struct InputMessage
 {
     uint32_t message = 0;
-    uint32_t wParam = 0;
-    uint32_t lParam = 0;
+    uint32_t param = 0;
+    uint32_t packed = 0;
     uint8_t modifiers = 0; // Alt 4, Ctrl 2, Shift 1, as held when the event came
 };
 

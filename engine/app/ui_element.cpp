@@ -395,26 +395,26 @@ bool CMUiElement::DispatchMessage(const CMUiMessage& message)
 {
     const float x = message.x;
     const float y = message.y;
-    const uint32_t wParam = message.wParam;
+    const uint32_t param = message.param;
     const uint8_t modifiers = message.modifiers;
-    const uint16_t lowWord = static_cast<uint16_t>(message.lParam & 0xFFFFu);
-    const uint16_t highWord = static_cast<uint16_t>(message.lParam >> 16);
+    const uint16_t lowWord = static_cast<uint16_t>(message.packed & 0xFFFFu);
+    const uint16_t highWord = static_cast<uint16_t>(message.packed >> 16);
     switch (message.message)
     {
     case kMessageKeyDown:
     case kMessageSysKeyDown:
-        return OnKeyDown(wParam, lowWord, highWord, modifiers);
+        return OnKeyDown(param, lowWord, highWord, modifiers);
     case kMessageKeyUp:
     case kMessageSysKeyUp:
-        return OnKeyUp(wParam, lowWord, highWord, modifiers);
+        return OnKeyUp(param, lowWord, highWord, modifiers);
     case kMessageChar:
-        return OnChar(static_cast<char16_t>(wParam & 0xFFFFu), lowWord, highWord, modifiers);
+        return OnChar(static_cast<char16_t>(param & 0xFFFFu), lowWord, highWord, modifiers);
     case kMessageMouseMove:
-        return HandleMouseMove(x, y, wParam, modifiers);
+        return HandleMouseMove(x, y, param, modifiers);
     case kMessageMouseWheel:
     {
-        const int16_t delta = static_cast<int16_t>(wParam >> 16);
-        const int16_t keyState = static_cast<int16_t>(wParam & 0xFFFFu);
+        const int16_t delta = static_cast<int16_t>(param >> 16);
+        const int16_t keyState = static_cast<int16_t>(param & 0xFFFFu);
         return OnWheel(x, y, static_cast<float>(delta) * 0.008333334f, keyState, modifiers);
     }
     default:
@@ -423,7 +423,7 @@ bool CMUiElement::DispatchMessage(const CMUiMessage& message)
     for (const MouseButtonRoute& route : kMouseButtonRoutes)
     {
         if (route.message == message.message)
-            return (this->*route.handler)(x, y, wParam, modifiers);
+            return (this->*route.handler)(x, y, param, modifiers);
     }
     return false;
 }

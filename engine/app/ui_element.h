@@ -24,13 +24,13 @@ using CMEventMethod = CMBoundMethod<void(int32_t)>;
 using CMDragMethod = CMBoundMethod<bool(CMUiElement*, CMUiElement*, float, float)>;
 
 // One input message as the window manager hands it to an element: for mouse
-// messages x and y hold the position in virtual units, for key messages lParam
+// messages x and y hold the position in virtual units, for key messages packed
 // holds the repeat count (low word) and the key flags (high word).
 struct CMUiMessage
 {
     uint32_t message = 0;
-    uint32_t wParam = 0;
-    uint32_t lParam = 0;
+    uint32_t param = 0;
+    uint32_t packed = 0;
     float x = 0.0f;
     float y = 0.0f;
     uint8_t modifiers = 0;

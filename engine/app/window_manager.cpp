@@ -22,7 +22,7 @@
 namespace
 {
 
-// Socket events in the low word of a socket record's lParam.
+// Socket events in the low word of a socket record's packed.
 constexpr uint32_t kSocketEventRead = 1;
 constexpr uint32_t kSocketEventWrite = 2;
 constexpr uint32_t kSocketEventConnect = 16;
@@ -437,14 +437,14 @@ void CMWindowManager::DispatchQueuedMessages()
         const uint32_t message = record.message;
         if (IsKeyMessage(message))
         {
-            DispatchKey(message, record.wParam, record.lParam, record.modifiers);
+            DispatchKey(message, record.param, record.packed, record.modifiers);
         }
         else if (message == kMessageMouseMove)
         {
             // Moves are coalesced: only the last position before each button or
             // wheel record, and the last one of the batch, is delivered.
             movePending = true;
-            pendingPosition = record.lParam;
+            pendingPosition = record.packed;
         }
         else if (IsMouseMessage(message))
         {
@@ -452,15 +452,15 @@ void CMWindowManager::DispatchQueuedMessages()
             {
                 DispatchMouse(kMessageMouseMove, 0, pendingPosition, 0);
             }
-            DispatchMouse(message, record.wParam, record.lParam, record.modifiers);
+            DispatchMouse(message, record.param, record.packed, record.modifiers);
         }
         else if (message == kMessageSocketEvent)
         {
-            CMSocket* socket = m_network->FindSocket(record.wParam);
+            CMSocket* socket = m_network->FindSocket(record.param);
             if (socket != nullptr && socket->IsRegistered())
             {
-                const int32_t error = HighWord(record.lParam);
-                switch (record.lParam & 0xFFFFu)
+                const int32_t error = HighWord(record.packed);
+                switch (record.packed & 0xFFFFu)
                 {
                 case kSocketEventRead:
                     socket->OnReadable(error);
@@ -483,17 +483,17 @@ void CMWindowManager::DispatchQueuedMessages()
         {
             // Events of an earlier socket with the same handle come before this
             // record and are dropped; only the socket's own number registers it.
-            CMSocket* socket = m_network->FindSocket(record.wParam);
-            if (socket != nullptr && socket->GetSequenceNumber() == record.lParam)
+            CMSocket* socket = m_network->FindSocket(record.param);
+            if (socket != nullptr && socket->GetSequenceNumber() == record.packed)
             {
                 socket->SetRegistered(true);
             }
         }
         else if (message == kMessageHostResolved)
         {
-            if (CMSocket* socket = m_network->TakeLookup(record.wParam))
+            if (CMSocket* socket = m_network->TakeLookup(record.param))
             {
-                socket->OnHostResolved(HighWord(record.lParam));
+                socket->OnHostResolved(HighWord(record.packed));
             }
         }
         RunDeferredCalls();
@@ -507,12 +507,12 @@ void CMWindowManager::DispatchQueuedMessages()
     m_dispatchBatch = std::move(batch);
 }
 
-bool CMWindowManager::DispatchKey(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers)
+bool CMWindowManager::DispatchKey(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers)
 {
     CMUiMessage uiMessage;
     uiMessage.message = message;
-    uiMessage.wParam = wParam;
-    uiMessage.lParam = lParam;
+    uiMessage.param = param;
+    uiMessage.packed = packed;
     uiMessage.modifiers = modifiers;
     if (m_keyboardFocus != nullptr && m_keyboardFocus->DispatchMessage(uiMessage))
     {
@@ -534,10 +534,10 @@ bool CMWindowManager::IsCursorVisible() const
     return m_d3dDevice->GetCursor()->IsVisible();
 }
 
-bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers)
+bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers)
 {
-    m_lastMouseX = lParam & 0xFFFFu;
-    m_lastMouseY = lParam >> 16;
+    m_lastMouseX = packed & 0xFFFFu;
+    m_lastMouseY = packed >> 16;
     const float x = static_cast<float>(m_d3dDevice->GetVirtualWidth()) * static_cast<float>(m_lastMouseX) /
                     static_cast<float>(m_d3dDevice->GetBackBufferWidth());
     const float y = static_cast<float>(m_d3dDevice->GetVirtualHeight()) * static_cast<float>(m_lastMouseY) /
@@ -549,13 +549,13 @@ bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t wParam, uint32_t 
     }
     if (m_dragged != nullptr)
     {
-        return DispatchDrag(message, wParam, x, y, modifiers);
+        return DispatchDrag(message, param, x, y, modifiers);
     }
 
     CMUiMessage uiMessage;
     uiMessage.message = message;
-    uiMessage.wParam = wParam;
-    uiMessage.lParam = lParam;
+    uiMessage.param = param;
+    uiMessage.packed = packed;
     uiMessage.x = x;
     uiMessage.y = y;
     uiMessage.modifiers = modifiers;
@@ -621,7 +621,7 @@ bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t wParam, uint32_t 
     return false;
 }
 
-bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t wParam, float x, float y, uint8_t modifiers)
+bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t param, float x, float y, uint8_t modifiers)
 {
     CMUiElement* candidate = nullptr;
     if (m_root != nullptr)
@@ -655,7 +655,7 @@ bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t wParam, float x, f
         {
             CMUiMessage uiMessage;
             uiMessage.message = message;
-            uiMessage.wParam = wParam;
+            uiMessage.param = param;
             uiMessage.x = x;
             uiMessage.y = y;
             uiMessage.modifiers = modifiers;

@@ -28,8 +28,8 @@ class CMUiElement;
 struct CMInputRecord
 {
     uint32_t message = 0;
-    uint32_t wParam = 0;
-    uint32_t lParam = 0;
+    uint32_t param = 0;
+    uint32_t packed = 0;
     uint8_t modifiers = 0;
 };
 
@@ -158,8 +158,8 @@ public:
     // the deferred calls after each.
     void DispatchQueuedMessages();
     // Route one message; true when an element took it.
-    bool DispatchMouse(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers);
-    bool DispatchKey(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers);
+    bool DispatchMouse(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers);
+    bool DispatchKey(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers);
     // Re-delivers the last mouse position as a move and places the cursor.
     void RefreshMouse();
     // Moves the system cursor to a virtual-screen position; the last mouse
@@ -186,7 +186,7 @@ private:
     void BringStayOnTopToFront();
     // Asks the main thread and draws: the device's result, or 0.
     int AskAndRender();
-    bool DispatchDrag(uint32_t message, uint32_t wParam, float x, float y, uint8_t modifiers);
+    bool DispatchDrag(uint32_t message, uint32_t param, float x, float y, uint8_t modifiers);
     bool IsCursorVisible() const;
 
     CMException m_storedError;

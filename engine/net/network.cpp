@@ -139,8 +139,8 @@ bool CMNetwork::TakeLookupAddress(uint32_t handle, uint32_t& address)
     return m_resolver && m_resolver->TakeResult(handle, address);
 }
 
-void CMNetwork::PostRecord(uint32_t message, uint32_t wParam, uint32_t lParam)
+void CMNetwork::PostRecord(uint32_t message, uint32_t param, uint32_t packed)
 {
     if (m_sink)
-        m_sink(CMInputRecord{message, wParam, lParam, 0});
+        m_sink(CMInputRecord{message, param, packed, 0});
 }

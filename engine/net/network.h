@@ -82,7 +82,7 @@ public:
     platform::SocketPoller* GetPoller() const { return m_poller.get(); }
     uint32_t BeginLookup(const std::string& name);
     bool TakeLookupAddress(uint32_t handle, uint32_t& address);
-    void PostRecord(uint32_t message, uint32_t wParam, uint32_t lParam);
+    void PostRecord(uint32_t message, uint32_t param, uint32_t packed);
 
 private:
     bool m_started = false;

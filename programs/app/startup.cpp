@@ -207,7 +207,7 @@ class CMMainThreadClient : public platform::EventLoopClient
 public:
     void OnInput(const platform::InputMessage& message) override
     {
-        gWindowManager->QueueMessage({message.message, message.wParam, message.lParam, message.modifiers});
+        gWindowManager->QueueMessage({message.message, message.param, message.packed, message.modifiers});
     }
     void OnMouseMotion(const platform::MouseMotion& motion) override
     {

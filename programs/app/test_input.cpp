@@ -37,12 +37,12 @@ size_t CountIn(const std::string& log, const std::string& text)
     return found;
 }
 
-void Send(platform::EventLoopClient& client, uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t mods)
+void Send(platform::EventLoopClient& client, uint32_t message, uint32_t param, uint32_t packed, uint8_t mods)
 {
     platform::InputMessage input;
     input.message = message;
-    input.wParam = wParam;
-    input.lParam = lParam;
+    input.param = param;
+    input.packed = packed;
     input.modifiers = mods;
     client.OnInput(input);
 }

@@ -288,7 +288,7 @@ private:
     std::vector<std::string>* m_log;
 };
 
-// lParam of a mouse record: x in the low word, y in the high word.
+// packed of a mouse record: x in the low word, y in the high word.
 constexpr uint32_t MousePosition(uint32_t x, uint32_t y)
 {
     return (y << 16) | x;

@@ -155,10 +155,10 @@ public:
 
     // Input records, delivered at once with their deferred calls, to the
     // tree as the last frame numbered it.
-    void Send(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers = 0)
+    void Send(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers = 0)
     {
         m_root->AssignLayers(0xFFFFFFFFu);
-        m_windowManager.QueueMessage(CMInputRecord{message, wParam, lParam, modifiers});
+        m_windowManager.QueueMessage(CMInputRecord{message, param, packed, modifiers});
         m_windowManager.DispatchQueuedMessages();
     }
     void Move(float x, float y) { Send(kMessageMouseMove, 0, Pixel(x, y)); }
@@ -202,7 +202,7 @@ public:
         return raw;
     }
 
-    // Virtual units to back-buffer pixels, as lParam carries them.
+    // Virtual units to back-buffer pixels, as packed carries them.
     uint32_t Pixel(float x, float y)
     {
         const CMRenderDevice* device = m_windowManager.GetRenderDevice();

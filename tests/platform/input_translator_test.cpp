@@ -59,13 +59,13 @@ TEST(InputTranslator, LetterTypedGivesKeyDownCharAndKeyUp)
                     {Key(true, SDL_SCANCODE_A, SDLK_a, 0), Text("a"), Key(false, SDL_SCANCODE_A, SDLK_a, 0)});
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].message, kMessageKeyDown);
-    EXPECT_EQ(out[0].wParam, 'A');
-    EXPECT_EQ(out[0].lParam, Flags(0x1E, false, false, false, false));
+    EXPECT_EQ(out[0].param, 'A');
+    EXPECT_EQ(out[0].packed, Flags(0x1E, false, false, false, false));
     EXPECT_EQ(out[1].message, kMessageChar);
-    EXPECT_EQ(out[1].wParam, u'a');
-    EXPECT_EQ(out[1].lParam, out[0].lParam);
+    EXPECT_EQ(out[1].param, u'a');
+    EXPECT_EQ(out[1].packed, out[0].packed);
     EXPECT_EQ(out[2].message, kMessageKeyUp);
-    EXPECT_EQ(out[2].lParam, Flags(0x1E, false, false, true, true));
+    EXPECT_EQ(out[2].packed, Flags(0x1E, false, false, true, true));
 }
 
 TEST(InputTranslator, KeyCodesScanCodesAndExtendedFlags)
@@ -104,8 +104,8 @@ TEST(InputTranslator, KeyCodesScanCodesAndExtendedFlags)
         auto out = Feed(translator, {Key(true, c.scancode, c.sym, c.mod)});
         ASSERT_FALSE(out.empty()) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(out[0].message, kMessageKeyDown) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(out[0].wParam, c.key) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(out[0].lParam, Flags(c.scan, c.extended, false, false, false))
+        EXPECT_EQ(out[0].param, c.key) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(out[0].packed, Flags(c.scan, c.extended, false, false, false))
             << SDL_GetScancodeName(c.scancode);
     }
 }
@@ -115,7 +115,7 @@ TEST(InputTranslator, RepeatSetsPreviousStateBit)
     InputTranslator translator;
     auto out = Feed(translator, {Key(true, SDL_SCANCODE_LEFT, SDLK_LEFT, 0, true)});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].lParam, Flags(0x4B, true, false, true, false));
+    EXPECT_EQ(out[0].packed, Flags(0x4B, true, false, true, false));
 }
 
 TEST(InputTranslator, KeypadOperatorsGiveNoCharacterButMainKeysDo)
@@ -136,7 +136,7 @@ TEST(InputTranslator, KeypadOperatorsGiveNoCharacterButMainKeysDo)
         auto out = Feed(translator, {Key(true, k.scancode, k.sym, KMOD_NUM), Text(k.text)});
         ASSERT_EQ(out.size(), 1u) << k.text;
         EXPECT_EQ(out[0].message, kMessageKeyDown);
-        EXPECT_EQ(out[0].wParam, k.key);
+        EXPECT_EQ(out[0].param, k.key);
     }
     // The main keyboard's "+" (Shift and =) types its character.
     InputTranslator translator;
@@ -144,7 +144,7 @@ TEST(InputTranslator, KeypadOperatorsGiveNoCharacterButMainKeysDo)
                                  Key(true, SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LSHIFT), Text("+")});
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[2].message, kMessageChar);
-    EXPECT_EQ(out[2].wParam, u'+');
+    EXPECT_EQ(out[2].param, u'+');
     EXPECT_EQ(out[2].modifiers, kModifierShift);
 }
 
@@ -167,16 +167,16 @@ TEST(InputTranslator, AltCombinationsAreSystemKeys)
                                  Key(false, SDL_SCANCODE_LALT, SDLK_LALT, 0)});
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].message, kMessageSysKeyDown);
-    EXPECT_EQ(out[0].wParam, kKeyAlt);
-    EXPECT_EQ(out[0].lParam, Flags(0x38, false, true, false, false));
+    EXPECT_EQ(out[0].param, kKeyAlt);
+    EXPECT_EQ(out[0].packed, Flags(0x38, false, true, false, false));
     EXPECT_EQ(out[1].message, kMessageSysKeyDown);
-    EXPECT_EQ(out[1].wParam, kKeyF1 + 3);
-    EXPECT_EQ(out[1].lParam, Flags(0x3E, false, true, false, false));
+    EXPECT_EQ(out[1].param, kKeyF1 + 3);
+    EXPECT_EQ(out[1].packed, Flags(0x3E, false, true, false, false));
     EXPECT_EQ(out[1].modifiers, kModifierAlt);
     EXPECT_EQ(out[2].message, kMessageSysKeyUp);
-    EXPECT_EQ(out[2].lParam, Flags(0x3E, false, true, true, true));
+    EXPECT_EQ(out[2].packed, Flags(0x3E, false, true, true, true));
     EXPECT_EQ(out[3].message, kMessageSysKeyUp);
-    EXPECT_EQ(out[3].wParam, kKeyAlt);
+    EXPECT_EQ(out[3].param, kKeyAlt);
     EXPECT_EQ(out[3].modifiers, 0);
 }
 
@@ -189,8 +189,8 @@ TEST(InputTranslator, CtrlAltIsNoSystemKeyAndF10Is)
     EXPECT_EQ(out[0].message, kMessageKeyDown);
     EXPECT_EQ(out[0].modifiers, kModifierAlt | kModifierControl);
     EXPECT_EQ(out.back().message, kMessageSysKeyDown);
-    EXPECT_EQ(out.back().wParam, kKeyF1 + 9);
-    EXPECT_EQ(out.back().lParam, Flags(0x44, false, false, false, false));
+    EXPECT_EQ(out.back().param, kKeyF1 + 9);
+    EXPECT_EQ(out.back().packed, Flags(0x44, false, false, false, false));
 }
 
 TEST(InputTranslator, ControlCharacters)
@@ -214,8 +214,8 @@ TEST(InputTranslator, ControlCharacters)
         auto out = Feed(translator, {Key(true, c.scancode, c.sym, c.mod)});
         ASSERT_EQ(out.size(), 2u) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(out[1].message, kMessageChar);
-        EXPECT_EQ(out[1].wParam, c.character);
-        EXPECT_EQ(out[1].lParam, out[0].lParam);
+        EXPECT_EQ(out[1].param, c.character);
+        EXPECT_EQ(out[1].packed, out[0].packed);
     }
     // Ctrl + a digit types nothing, even when the system sends its text.
     InputTranslator translator;
@@ -229,9 +229,9 @@ TEST(InputTranslator, TextBecomesUtf16Units)
     InputTranslator translator;
     auto out = Feed(translator, {Text("\xC3\xA4\xF0\x9F\x8E\xBF")}); // ä and U+1F3BF
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0].wParam, 0x00E4u);
-    EXPECT_EQ(out[1].wParam, 0xD83Cu);
-    EXPECT_EQ(out[2].wParam, 0xDFBFu);
+    EXPECT_EQ(out[0].param, 0x00E4u);
+    EXPECT_EQ(out[1].param, 0xD83Cu);
+    EXPECT_EQ(out[2].param, 0xDFBFu);
     for (const InputMessage& m : out)
         EXPECT_EQ(m.message, kMessageChar);
 }
@@ -252,8 +252,8 @@ TEST(InputTranslator, MousePixelsAreScaledToTheBackBuffer)
     ASSERT_TRUE(translator.Translate(move, out, motion));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].message, kMessageMouseMove);
-    EXPECT_EQ(out[0].lParam, 640u | (480u << 16));
-    EXPECT_EQ(out[0].wParam, kMouseStateLeft);
+    EXPECT_EQ(out[0].packed, 640u | (480u << 16));
+    EXPECT_EQ(out[0].param, kMouseStateLeft);
     EXPECT_EQ(motion.dx, 5);
     EXPECT_EQ(motion.dy, -3);
     EXPECT_EQ(motion.buttons, 1u);
@@ -263,7 +263,7 @@ TEST(InputTranslator, MousePixelsAreScaledToTheBackBuffer)
     move.motion.y = -7;
     out.clear();
     translator.Translate(move, out, motion);
-    EXPECT_EQ(out[0].lParam, 1279u);
+    EXPECT_EQ(out[0].packed, 1279u);
 
     int32_t wx = 0;
     int32_t wy = 0;
@@ -293,11 +293,11 @@ TEST(InputTranslator, ButtonsCarryStateAndModifiers)
     EXPECT_EQ(motion.buttons, 0u);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].message, kMessageRightButtonDown);
-    EXPECT_EQ(out[0].wParam, kMouseStateRight | kMouseStateControl);
-    EXPECT_EQ(out[0].lParam, 10u | (20u << 16));
+    EXPECT_EQ(out[0].param, kMouseStateRight | kMouseStateControl);
+    EXPECT_EQ(out[0].packed, 10u | (20u << 16));
     EXPECT_EQ(out[0].modifiers, kModifierControl);
     EXPECT_EQ(out[1].message, kMessageRightButtonUp);
-    EXPECT_EQ(out[1].wParam, kMouseStateControl);
+    EXPECT_EQ(out[1].param, kMouseStateControl);
 }
 
 TEST(InputTranslator, WheelInHundredTwentieths)
@@ -319,9 +319,9 @@ TEST(InputTranslator, WheelInHundredTwentieths)
     translator.Translate(wheel, out, motion);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].message, kMessageMouseWheel);
-    EXPECT_EQ(static_cast<int16_t>(out[0].wParam >> 16), -120);
-    EXPECT_EQ(out[0].lParam, 50u | (100u << 16));
-    EXPECT_EQ(static_cast<int16_t>(out[1].wParam >> 16), -60);
+    EXPECT_EQ(static_cast<int16_t>(out[0].param >> 16), -120);
+    EXPECT_EQ(out[0].packed, 50u | (100u << 16));
+    EXPECT_EQ(static_cast<int16_t>(out[1].param >> 16), -60);
 }
 
 } // namespace

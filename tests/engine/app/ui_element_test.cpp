@@ -399,8 +399,8 @@ TEST_F(UiElementTest, KeysReachEveryElementOfTheTreeInListOrder)
     c->takes = false;
     CMUiMessage key;
     key.message = kMessageKeyDown;
-    key.wParam = kKeyReturn;
-    key.lParam = 0x001C0001;
+    key.param = kKeyReturn;
+    key.packed = 0x001C0001;
     key.modifiers = kModifierShift;
     EXPECT_TRUE(root->DispatchToTree(key));
     EXPECT_EQ(log, (std::vector<std::string>{"root keydown 13 1 28 1", "b keydown 13 1 28 1",
@@ -416,21 +416,21 @@ TEST_F(UiElementTest, MessagesMapToTheirHandlers)
     message.modifiers = kModifierControl;
 
     message.message = kMessageMouseWheel;
-    message.wParam = (static_cast<uint32_t>(static_cast<uint16_t>(-240)) << 16) | 0x0008;
+    message.param = (static_cast<uint32_t>(static_cast<uint16_t>(-240)) << 16) | 0x0008;
     EXPECT_TRUE(e->DispatchMessage(message));
     message.message = kMessageLeftButtonDown;
-    message.wParam = kMouseStateLeft;
+    message.param = kMouseStateLeft;
     e->DispatchMessage(message);
     message.message = kMessageRightButtonDown;
     e->DispatchMessage(message);
     message.message = kMessageMiddleButtonUp;
     e->DispatchMessage(message);
     message.message = kMessageSysKeyUp;
-    message.wParam = 'A';
-    message.lParam = 0xC0020003;
+    message.param = 'A';
+    message.packed = 0xC0020003;
     e->DispatchMessage(message);
     message.message = kMessageChar;
-    message.wParam = 0x00E9;
+    message.param = 0x00E9;
     e->DispatchMessage(message);
     message.message = kMessageUser;
     EXPECT_FALSE(e->DispatchMessage(message));

@@ -43,9 +43,9 @@ protected:
         return element;
     }
 
-    void Queue(uint32_t message, uint32_t wParam, uint32_t lParam, uint8_t modifiers = 0)
+    void Queue(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers = 0)
     {
-        wm.QueueMessage(CMInputRecord{message, wParam, lParam, modifiers});
+        wm.QueueMessage(CMInputRecord{message, param, packed, modifiers});
     }
 
     FakeMainWindowLink link;

@@ -204,8 +204,8 @@ protected:
         std::vector<uint32_t> events;
         for (const CMInputRecord& record : Records())
         {
-            if (record.message == kMessageSocketEvent && record.wParam == handle)
-                events.push_back(record.lParam & 0xFFFFu);
+            if (record.message == kMessageSocketEvent && record.param == handle)
+                events.push_back(record.packed & 0xFFFFu);
         }
         return events;
     }
@@ -492,7 +492,7 @@ TEST_F(NetworkTest, FloodingPeerIsReadABoundedAmountPerFrame)
         const size_t readsWaiting = static_cast<size_t>(std::count_if(
             all.begin() + static_cast<std::ptrdiff_t>(dispatched), all.end(),
             [&](const CMInputRecord& r)
-            { return r.message == kMessageSocketEvent && r.wParam == handle && r.lParam == kRead; }));
+            { return r.message == kMessageSocketEvent && r.param == handle && r.packed == kRead; }));
         mostReadsWaiting = std::max(mostReadsWaiting, readsWaiting);
         dispatched = seen;
         const size_t before = client.received.size();
@@ -539,12 +539,12 @@ TEST_F(NetworkTest, RecordsOfAConnectionComeInOrder)
     for (const CMInputRecord& record : Records())
     {
         if ((record.message == kMessageSocketEvent || record.message == kMessageSocketCreated) &&
-            record.wParam == handle)
+            record.param == handle)
             own.push_back(record);
     }
     ASSERT_GE(own.size(), 4u);
     EXPECT_EQ(own[0].message, kMessageSocketCreated);
-    EXPECT_EQ(own[0].lParam, sequence);
+    EXPECT_EQ(own[0].packed, sequence);
     const std::vector<uint32_t> events = EventsOf(handle);
     ASSERT_EQ(events.size(), own.size() - 1);
     EXPECT_EQ(events[0], kConnect);
@@ -553,7 +553,7 @@ TEST_F(NetworkTest, RecordsOfAConnectionComeInOrder)
     for (size_t i = 2; i + 1 < events.size(); ++i)
         EXPECT_EQ(events[i], kRead) << i;
     for (const CMInputRecord& record : own)
-        EXPECT_EQ(record.lParam >> 16, 0u);
+        EXPECT_EQ(record.packed >> 16, 0u);
 }
 
 TEST_F(NetworkTest, EventsOfAnEarlierSocketWithTheSameHandleNeverReachANewOne)
@@ -581,8 +581,8 @@ TEST_F(NetworkTest, EventsOfAnEarlierSocketWithTheSameHandleNeverReachANewOne)
         // registration included, is still queued when the second one comes.
         ASSERT_TRUE(WaitForRecord(
             [&](const CMInputRecord& r) {
-                return r.message == kMessageSocketEvent && r.wParam == handle &&
-                       r.lParam == (c.error << 16 | c.event);
+                return r.message == kMessageSocketEvent && r.param == handle &&
+                       r.packed == (c.error << 16 | c.event);
             }));
         first.socket->Close();
 
@@ -637,7 +637,7 @@ TEST_F(NetworkTest, SocketGoneWhileItsRecordsWaitIsForgotten)
         const uint32_t handle = HandleOf(*client.socket);
         ASSERT_TRUE(WaitForRecord(
             [&](const CMInputRecord& r)
-            { return r.message == kMessageSocketEvent && r.wParam == handle && r.lParam == kRead; }));
+            { return r.message == kMessageSocketEvent && r.param == handle && r.packed == kRead; }));
         client.socket.Release();
         Frame();
     }
