@@ -5,25 +5,16 @@
 #include "competition/individual_competition.h"
 #include "competition/individual_result.h"
 #include "competition/screens/jump_screen_texts.h"
-#include "core/date.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
-#include "engine/app/input_devices.h"
-#include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
-#include "hill/global_hill_records.h"
 #include "hill/hill.h"
-#include "hill/hill_records.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/screen/jump_view.h"
 #include "jump/screen/jumper_panels.h"
-#include "jump/screen/player_cameras.h"
-#include "jump/weather.h"
 #include "jump/wind.h"
-#include "jumpers/personal_hill_record.h"
 #include "jumpers/player.h"
 #include "jumpers/ski_jumper.h"
 
@@ -35,13 +26,11 @@ constexpr float kLowest = -3.4028235e38f;
 } // namespace
 
 CMIndividualJumpScreen::CMIndividualJumpScreen(CMWindowManager* windowManager)
-    : CMPlayerJumpScreen(windowManager), m_jumpBib(&m_bibs[kBibDefault])
+    : CMCompetitionJumpScreen(windowManager)
 {
-    m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
+    m_jumpBib = &m_bibs[kBibDefault];
     m_duelFirst.Reset(new CMJumperResultPanel(windowManager, true));
     m_duelSecond.Reset(new CMJumperResultPanel(windowManager, false));
-    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetInputDevices()->GetMouse());
-    AddChild(m_infoBar.Get());
     AddChild(m_duelFirst.Get());
     AddChild(m_duelSecond.Get());
 }
@@ -66,36 +55,7 @@ bool CMIndividualJumpScreen::TryLoadBib(CMBib& bib, const std::u16string& design
 void CMIndividualJumpScreen::SetCompetition(CMIndividualCompetition* competition)
 {
     m_competition = competition;
-    CMHill& hill = *competition->GetHill();
-    const CMCompetitionSettings& settings = competition->GetSettings();
-    CMDate date(2011, 1, 1);
-    if (competition->GetDate() != nullptr)
-        date = *competition->GetDate();
-    else if (settings.GetDate() != nullptr)
-        date = *settings.GetDate();
-    const CMWeather weather(competition->GetSeed(), date.GetDayOfYear(),
-                            static_cast<uint32_t>(std::max(0, hill.GetFirstSnowDay())),
-                            static_cast<uint32_t>(std::max(0, hill.GetLastSnowDay())), hill.GetMaxSnow(),
-                            hill.GetPollution(), hill.GetPrecipitationProbability(),
-                            hill.GetFogProbability());
-
-    CMJumpScreenSetup setup;
-    setup.hill = &hill;
-    setup.wind = competition->GetWind();
-    setup.snowiness = settings.IsSnowinessEnabled() ? settings.GetSnowiness() : weather.GetSnowiness();
-    setup.year = static_cast<int32_t>(date.GetYear());
-    setup.month = static_cast<int32_t>(date.GetMonth());
-    setup.day = static_cast<int32_t>(date.GetDay());
-    setup.timeOfDay = competition->GetTimeOfDay();
-    setup.turbidity = settings.IsTurbidityEnabled() ? settings.GetTurbidity() : weather.GetTurbidity();
-    setup.precipitation =
-        settings.IsPrecipitationEnabled() ? settings.GetPrecipitation() : weather.GetPrecipitation();
-    setup.cloudiness = settings.IsCloudinessEnabled() ? settings.GetCloudiness() : weather.GetCloudiness();
-    setup.startTimeLimit = 10;
-    setup.competitionSeed = competition->GetSeed();
-    setup.windCompensation = competition->HasWindCompensation();
-    setup.gateCompensation = competition->HasGateCompensation();
-    SetupCompetition(setup);
+    SetUpDay(competition);
 
     const std::u16string& name = competition->GetBibName();
     const bool custom = competition->IsBibCustom();
@@ -108,7 +68,7 @@ void CMIndividualJumpScreen::SetCompetition(CMIndividualCompetition* competition
         if (!TryLoadBib(bib, name, variants[i], custom) && !TryLoadBib(bib, name, u"Default", custom))
             TryLoadBib(bib, u"Default", variants[i], false);
     }
-    LogScreen("jump screen " + WideToUtf8(hill.GetFileName()));
+    LogScreen("jump screen " + WideToUtf8(competition->GetHill()->GetFileName()));
 }
 
 CMPlayer* CMIndividualJumpScreen::GetPlayer() const
@@ -141,18 +101,7 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     CMSkiJumper& jumper = *m_entry->GetSkiJumper();
     CMPlayer* player = jumper.GetPlayer();
     CMHill& hill = *competition.GetHill();
-    m_personalRecord = 0.0f;
-    if (player != nullptr)
-    {
-        GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
-        if (const CMPersonalHillRecord* record = player->FindHillRecord(hill.GetId()))
-            m_personalRecord = record->GetLength();
-        LoadPlayerCameras(*player, *GetView());
-    }
-
-    const float localBest = competition.GetHillRecords()->GetBestLength();
-    m_globalRecord =
-        competition.GetGlobalHillRecord() != nullptr ? competition.GetGlobalHillRecord()->GetLength() : 0.0f;
+    const float localBest = PreparePlayer(player);
     const float behindLeader = competition.GetPointsBehindLeader(m_entry);
     const float toQualify = competition.GetPointsToAdvance(m_entry);
     float toBeat = kLowest;
@@ -202,11 +151,11 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
         break;
     }
 
-    m_chosenGate = hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x);
+    m_requestedGate = hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x);
     m_juryGate = competition.GetRoundGate(round);
     const uint32_t bibNumber = round == 0 ? m_entry->GetQualificationBibNumber() : m_entry->GetBibNumber();
-    CMJumperInput* input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
-    BeginJump(static_cast<uint32_t>(std::max(1, m_chosenGate)),
+    CMJumperInput* input = GetJumpInput();
+    BeginJump(static_cast<uint32_t>(std::max(1, m_requestedGate)),
               static_cast<uint32_t>(std::max(1, m_juryGate)), input, jumper.GetName(), jumper.GetNation(),
               bibNumber, 0, m_entry->GetLeaderBibCup(),
               player != nullptr ? player->GetName() : std::u16string(), jumper.GetOutfit(), *m_jumpBib,
@@ -277,23 +226,6 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     }
 }
 
-bool CMIndividualJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags,
-                                       uint8_t modifiers)
-{
-    if (HandleGateKey(key, repeatCount, m_competition != nullptr && m_competition->HasGateCompensation(),
-                      m_chosenGate, m_juryGate))
-        return true;
-    return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
-}
-
-void CMIndividualJumpScreen::Update()
-{
-    ApplyRequestedGate(m_chosenGate);
-    CMJumpScreen::Update();
-    if (!m_resultHandled && m_entry != nullptr && GetSimulation()->IsScored())
-        HandleResult();
-}
-
 void CMIndividualJumpScreen::HandleResult()
 {
     CMJumpSimulation& simulation = *GetSimulation();
@@ -302,16 +234,7 @@ void CMIndividualJumpScreen::HandleResult()
     {
         const bool fallen = simulation.HasFallen();
         if (CMPlayer* player = GetPlayer())
-        {
-            PersonalJump jump;
-            jump.hill = m_competition->GetHill();
-            jump.records = m_competition->GetHillRecords();
-            jump.randomWind = m_competition->GetWind()->IsRandom();
-            jump.personalRecord = m_personalRecord;
-            jump.globalRecord = m_globalRecord;
-            jump.juryGate = static_cast<uint32_t>(m_juryGate);
-            RecordPersonalJump(*player, jump, distance, fallen);
-        }
+            RecordPlayerJump(*player, distance, fallen, m_personalRecord, static_cast<uint32_t>(m_juryGate));
         m_competition->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
                                   simulation.GetGatePoints(), fallen);
         LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +

@@ -44,86 +44,61 @@ bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCounted
 
 } // namespace
 
-CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
+CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd)
+    : CMStartListScreen(frontEnd,
+                        Look{u"WCPTIT", u"WCP004", u"WCP005", u"WCP001", u"ADDALLSJ", u"REMALLSJ", 842.0f, 0},
+                        frontEnd->GetIndividualStartListFiles())
 {
-    CMWindowManager* windowManager = GetWindowManager();
-    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    SetTitle(texts.GetText(u"WCPTIT"));
-    m_availableCaption.Reset(YellowLabel(windowManager, 50.0f, 160.0f, texts.GetText(u"WCP004"), false));
-    m_availableCount.Reset(YellowLabel(windowManager, 520.0f, 160.0f, u"0", true));
-    m_participantCaption.Reset(YellowLabel(windowManager, 710.0f, 160.0f, texts.GetText(u"WCP005"), false));
-    m_participantCount.Reset(YellowLabel(windowManager, 1215.0f, 160.0f, u"0", true));
-    m_availableBar.Reset(new CMVerticalScrollBar(windowManager, 520.0f, 200.0f, 630.0f));
-    m_availableView.Reset(new CMListView(windowManager, 50.0f, 200.0f, 470.0f, 630.0f, 470.0f, kRowStep));
-    m_participantBar.Reset(new CMVerticalScrollBar(windowManager, 1215.0f, 200.0f, 630.0f));
-    m_participantView.Reset(new CMListView(windowManager, 710.0f, 200.0f, 505.0f, 630.0f, 505.0f, kRowStep));
-    m_availableBar->SetTarget(m_availableView.Get());
-    m_participantBar->SetTarget(m_participantView.Get());
-    m_participantView->SetDragEnterHandler(this, &CMParticipantsScreen::OnDragAccept);
-    m_participantView->SetDragLeaveHandler(this, &CMParticipantsScreen::OnDragAccept);
-    m_participantView->SetDragOverHandler(this, &CMParticipantsScreen::OnDragOver);
-
-    m_load.Reset(new CMTextButton(windowManager, texts.GetText(u"SSC013"), 840.0f, 842.0f, 190.0f, 30.0f));
-    m_save.Reset(new CMTextButton(windowManager, texts.GetText(u"SSC014"), 1040.0f, 842.0f, 190.0f, 30.0f));
-    m_addAll.Reset(
-        new CMTextButton(windowManager, texts.GetText(u"ADDALLSJ"), 840.0f, 892.0f, 190.0f, 35.0f));
-    m_removeAll.Reset(
-        new CMTextButton(windowManager, texts.GetText(u"REMALLSJ"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_newJumper.Reset(
-        new CMTextButton(windowManager, texts.GetText(u"WCP001"), 345.0f, 892.0f, 190.0f, 35.0f));
-    m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_filter.Reset(
-        new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
-    m_filter->SetNotifyEachChange(true);
-    m_filter->SetTypeAhead(true);
-    m_filter->SetClearOnClick(true);
-
     for (CMUiElement* child :
-         {static_cast<CMUiElement*>(m_availableCaption.Get()),
-          static_cast<CMUiElement*>(m_availableCount.Get()),
-          static_cast<CMUiElement*>(m_participantCaption.Get()),
-          static_cast<CMUiElement*>(m_participantCount.Get()),
-          static_cast<CMUiElement*>(m_availableBar.Get()), static_cast<CMUiElement*>(m_availableView.Get()),
-          static_cast<CMUiElement*>(m_participantBar.Get()),
-          static_cast<CMUiElement*>(m_participantView.Get()), static_cast<CMUiElement*>(m_load.Get()),
+         {static_cast<CMUiElement*>(m_poolCaption.Get()), static_cast<CMUiElement*>(m_poolCount.Get()),
+          static_cast<CMUiElement*>(m_startListCaption.Get()),
+          static_cast<CMUiElement*>(m_startListCount.Get()), static_cast<CMUiElement*>(m_poolBar.Get()),
+          static_cast<CMUiElement*>(m_poolView.Get()), static_cast<CMUiElement*>(m_startListBar.Get()),
+          static_cast<CMUiElement*>(m_startListView.Get()), static_cast<CMUiElement*>(m_load.Get()),
           static_cast<CMUiElement*>(m_save.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
-          static_cast<CMUiElement*>(m_removeAll.Get()), static_cast<CMUiElement*>(m_newJumper.Get()),
+          static_cast<CMUiElement*>(m_removeAll.Get()), static_cast<CMUiElement*>(m_new.Get()),
           static_cast<CMUiElement*>(m_back.Get()), static_cast<CMUiElement*>(m_filter.Get())})
         AddChild(child);
-
-    m_load->Connect(0, this, &CMParticipantsScreen::OnLoadClicked, 0);
-    m_save->Connect(0, this, &CMParticipantsScreen::OnSaveClicked, 0);
     m_addAll->Connect(0, this, &CMParticipantsScreen::OnAddAll, 0);
     m_removeAll->Connect(0, this, &CMParticipantsScreen::OnRemoveAll, 0);
-    m_newJumper->Connect(0, this, &CMParticipantsScreen::OnNewSkiJumper, 0);
-    m_back->Connect(0, this, &CMParticipantsScreen::OnBack, 0);
-    m_filter->Connect(10, this, &CMParticipantsScreen::OnFilterChanged, 0);
-
-    CMFileList* lists = frontEnd->GetIndividualStartListFiles();
-    m_loadDialog.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"LOAD-SL"), 500.0f, 10, 40, lists,
-                                            this, &CMParticipantsScreen::OnLoadChosen));
-    m_loadDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
-    m_loadDialog->SetDeleteHandler(this, &CMParticipantsScreen::OnDeleteFromLoadDialog);
-    m_saveDialog.Reset(new CMNameListDialog(windowManager, texts.GetText(u"SAVE-SL"), 500.0f, 10, 40, lists,
-                                            this, &CMParticipantsScreen::OnSaveChosen));
-    m_saveDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
-    m_saveDialog->SetOverwritePrompt(texts.GetText(u"OVW-SL"));
-    m_saveDialog->SetDeleteHandler(this, &CMParticipantsScreen::OnDeleteFromSaveDialog);
+    m_new->Connect(0, this, &CMParticipantsScreen::OnNewSkiJumper, 0);
     frontEnd->AddSkiJumperKeyListener(this);
 }
 
 CMParticipantsScreen::~CMParticipantsScreen()
 {
-    Register(false);
     m_owner->RemoveSkiJumperKeyListener(this);
-    m_availableView->RemoveAllChildren();
-    m_participantView->RemoveAllChildren();
-    RemoveAllChildren();
+    TearDown();
 }
 
 std::u16string CMParticipantsScreen::GetSeasonFolder() const
 {
     return ::GetSeasonFolder(*m_owner);
+}
+
+const char16_t* CMParticipantsScreen::GetStartListFileName() const
+{
+    return kStartListFile;
+}
+
+CMFileList* CMParticipantsScreen::StartListFiles() const
+{
+    return m_owner->GetIndividualStartListFiles();
+}
+
+void CMParticipantsScreen::RefreshStartListFiles() const
+{
+    m_owner->RefreshIndividualStartLists();
+}
+
+std::unique_ptr<CMStringList> CMParticipantsScreen::NewStartList() const
+{
+    return std::make_unique<CMIndividualStartList>();
+}
+
+CMUiElement* CMParticipantsScreen::GetStartListRow(size_t index) const
+{
+    return m_participants[index].Get();
 }
 
 CMParticipantsScreen::Identity CMParticipantsScreen::Split(const std::u16string& id)
@@ -149,90 +124,7 @@ CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakeAvailable(const std::u16
         GetWindowManager(), identity.name, identity.nation, id, PlayerOf(id), 0.0f, 0.0f, 470.0f, 25.0f));
 }
 
-void CMParticipantsScreen::Register(bool on)
-{
-    if (on == m_registered)
-        return;
-    m_registered = on;
-    if (on)
-    {
-        m_watcher = m_owner->GetFileWatcher();
-        m_skiJumperList = m_owner->GetSkiJumperFiles();
-        m_playerList = m_owner->GetPlayerFiles();
-        if (m_watcher != nullptr)
-        {
-            m_watcher->AddListener(kStartListFile, this, &CMParticipantsScreen::OnStartListFileChanged);
-            m_watcher->AddListener(kPlayerMapFile, this, &CMParticipantsScreen::OnPlayerMapChanged);
-        }
-        m_skiJumperList->AddListener(this);
-        m_playerList->AddListener(this);
-        return;
-    }
-    if (m_watcher != nullptr)
-    {
-        m_watcher->RemoveListener(kStartListFile, this, &CMParticipantsScreen::OnStartListFileChanged);
-        m_watcher->RemoveListener(kPlayerMapFile, this, &CMParticipantsScreen::OnPlayerMapChanged);
-    }
-    m_skiJumperList->RemoveListener(this);
-    m_playerList->RemoveListener(this);
-    m_watcher = nullptr;
-    m_skiJumperList = nullptr;
-    m_playerList = nullptr;
-}
-
-void CMParticipantsScreen::OnPushed()
-{
-    Register(true);
-    ReadPlayerMap();
-    LoadSeasonStartList();
-    m_filter->SetText(std::u16string(), false);
-    ApplyFilter(false);
-}
-
-void CMParticipantsScreen::LoadSeasonStartList()
-{
-    const std::u16string path = GetSeasonFolder() + kStartListFile;
-    try
-    {
-        LoadStartList(path);
-    }
-    catch (const CMException& error)
-    {
-        // No participants; the damaged file goes aside before the pop writes.
-        std::u16string message = error.GetMessage();
-        try
-        {
-            message =
-                DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
-        }
-        catch (const CMException& keepError)
-        {
-            message += u"\n\n" + keepError.GetMessage();
-        }
-        m_owner->QueueMessage(message);
-    }
-}
-
-void CMParticipantsScreen::OnPopped(int32_t)
-{
-    Register(false);
-    const std::u16string path = GetSeasonFolder() + kStartListFile;
-    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
-    m_playerMap.Clear();
-}
-
-void CMParticipantsScreen::ReadPlayerMap()
-{
-    ReadSeasonPlayerMap(*m_owner, m_playerMap);
-}
-
-void CMParticipantsScreen::OnPlayerMapChanged(uint32_t)
-{
-    ReadPlayerMap();
-    RefreshPlayers();
-}
-
-void CMParticipantsScreen::RefreshPlayers()
+void CMParticipantsScreen::ShowPlayers()
 {
     for (const auto& row : m_available)
         row->SetMarker(PlayerOf(RowId(*row)));
@@ -240,22 +132,17 @@ void CMParticipantsScreen::RefreshPlayers()
         row->SetMarker(PlayerOf(RowId(*row)));
 }
 
-void CMParticipantsScreen::OnStartListFileChanged(uint32_t)
-{
-    LoadSeasonStartList();
-}
-
 void CMParticipantsScreen::OnListChanged(CMFileList& list)
 {
     if (&list == m_owner->GetSkiJumperFiles())
-        RebuildAvailable();
+        RebuildPool();
     else if (&list == m_owner->GetPlayerFiles())
-        RefreshPlayers();
+        ShowPlayers();
 }
 
-void CMParticipantsScreen::RebuildAvailable()
+void CMParticipantsScreen::RebuildPool()
 {
-    m_availableView->RemoveAllChildren();
+    m_poolView->RemoveAllChildren();
     m_available.clear();
     std::set<std::u16string> chosen;
     for (const auto& row : m_participants)
@@ -278,11 +165,11 @@ void CMParticipantsScreen::RemoveMissingParticipants()
     {
         if (!jumpers.Contains(RowId(*m_participants[i])))
         {
-            m_participantView->RemoveChild(m_participants[i].Get());
+            m_startListView->RemoveChild(m_participants[i].Get());
             m_participants.erase(m_participants.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    m_participantBar->SetItemCount(static_cast<uint32_t>(m_participants.size()));
+    m_startListBar->SetItemCount(static_cast<uint32_t>(m_participants.size()));
     LayoutParticipants();
 }
 
@@ -318,28 +205,13 @@ void CMParticipantsScreen::LayoutParticipants()
 
 void CMParticipantsScreen::ApplyFilter(bool keepPosition)
 {
-    const CMSearchFilter filter(m_filter->GetText());
-    m_availableView->RemoveAllChildren();
-    if (!keepPosition)
-        m_availableBar->ScrollToTop();
-    const uint32_t shown = PlaceMatchingRows(
-        *m_availableView, m_available, kRowStep,
-        [&filter](const CMListRowWidget& row) { return row.MatchesFilter(filter); },
-        [](const CMListRowWidget&) {});
-    m_availableBar->SetItemCount(shown);
-    UpdateCounts();
+    ShowMatchingPool(m_available, keepPosition);
 }
 
-void CMParticipantsScreen::UpdateCounts()
+void CMParticipantsScreen::RefreshLists()
 {
-    m_availableCount->SetText(UnsignedToText(m_availableBar->GetItemCount()));
-    m_participantCount->SetText(UnsignedToText(static_cast<uint32_t>(m_participants.size())));
-}
-
-void CMParticipantsScreen::UpdateLists()
-{
-    m_participantBar->SetItemCount(static_cast<uint32_t>(m_participants.size()));
-    m_availableBar->SetItemCount(static_cast<uint32_t>(m_available.size()));
+    m_startListBar->SetItemCount(static_cast<uint32_t>(m_participants.size()));
+    m_poolBar->SetItemCount(static_cast<uint32_t>(m_available.size()));
     LayoutAvailable();
     LayoutParticipants();
     UpdateCounts();
@@ -354,14 +226,14 @@ void CMParticipantsScreen::AddParticipant(size_t index)
     CMCountedPtr<CMParticipantRow> row(new CMParticipantRow(
         GetWindowManager(), identity.name, identity.nation, identity.id, PlayerOf(identity.id), 0.0f,
         kRowStep * static_cast<float>(m_participants.size()), 500.0f, 25.0f));
-    row->SetDragBeginHandler(this, &CMParticipantsScreen::OnDragBegin);
-    row->SetDragEndHandler(this, &CMParticipantsScreen::OnDragEnd);
+    row->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
+    row->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
     const auto slot = static_cast<int32_t>(m_participants.size());
     row->GetMainButton()->Connect(0, this, &CMParticipantsScreen::OnEditParticipant, slot);
     row->GetActionButton()->Connect(0, this, &CMParticipantsScreen::OnRemoveClicked, slot);
     m_participants.push_back(row);
-    m_participantView->AddChild(row.Get());
-    m_availableView->RemoveChild(m_available[index].Get());
+    m_startListView->AddChild(row.Get());
+    m_poolView->RemoveChild(m_available[index].Get());
     m_available.erase(m_available.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -371,14 +243,14 @@ void CMParticipantsScreen::RemoveParticipant(size_t index)
         return;
     CMCountedPtr<CMListRowWidget> row = MakeAvailable(RowId(*m_participants[index]));
     m_available.push_back(row);
-    m_availableView->AddChild(row.Get());
-    m_participantView->RemoveChild(m_participants[index].Get());
+    m_poolView->AddChild(row.Get());
+    m_startListView->RemoveChild(m_participants[index].Get());
     m_participants.erase(m_participants.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void CMParticipantsScreen::ClearParticipants()
+void CMParticipantsScreen::ClearStartList()
 {
-    m_participantView->RemoveAllChildren();
+    m_startListView->RemoveAllChildren();
     m_participants.clear();
 }
 
@@ -387,8 +259,8 @@ void CMParticipantsScreen::OnAddClicked(int32_t index)
     if (index < 0)
         return;
     AddParticipant(static_cast<size_t>(index));
-    UpdateLists();
-    m_participantBar->ScrollToEnd();
+    RefreshLists();
+    m_startListBar->ScrollToEnd();
 }
 
 void CMParticipantsScreen::OnRemoveClicked(int32_t index)
@@ -396,22 +268,22 @@ void CMParticipantsScreen::OnRemoveClicked(int32_t index)
     if (index < 0)
         return;
     RemoveParticipant(static_cast<size_t>(index));
-    UpdateLists();
+    RefreshLists();
 }
 
 void CMParticipantsScreen::OnAddAll(int32_t)
 {
     while (!m_available.empty())
         AddParticipant(0);
-    UpdateLists();
-    m_participantBar->ScrollToEnd();
+    RefreshLists();
+    m_startListBar->ScrollToEnd();
 }
 
 void CMParticipantsScreen::OnRemoveAll(int32_t)
 {
     while (!m_participants.empty())
         RemoveParticipant(0);
-    UpdateLists();
+    RefreshLists();
 }
 
 void CMParticipantsScreen::OnEditAvailable(int32_t index)
@@ -436,99 +308,8 @@ void CMParticipantsScreen::OnNewSkiJumper(int32_t)
     m_owner->PushScreen(8);
 }
 
-void CMParticipantsScreen::OpenDialog(CMUiElement& dialog)
+void CMParticipantsScreen::AddListed(const CMStringList& list)
 {
-    if (dialog.GetParent() == nullptr)
-        m_owner->AddChild(&dialog);
-}
-
-void CMParticipantsScreen::OnLoadClicked(int32_t)
-{
-    OpenDialog(*m_loadDialog);
-    m_loadDialog->Show();
-}
-
-void CMParticipantsScreen::OnSaveClicked(int32_t)
-{
-    OpenDialog(*m_saveDialog);
-    m_saveDialog->Show();
-}
-
-void CMParticipantsScreen::OnLoadChosen(bool cancelled)
-{
-    if (cancelled)
-        return;
-    const std::u16string path =
-        m_owner->GetIndividualStartListFiles()->GetPath(m_loadDialog->GetSelectedName());
-    // Read apart first: a damaged list leaves the participants as they are.
-    CMIndividualStartList list;
-    try
-    {
-        list.Load(path);
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->RunTellingErrors([this, &path] { LoadStartList(path); });
-}
-
-void CMParticipantsScreen::OnSaveChosen(bool cancelled)
-{
-    if (cancelled)
-        return;
-    const std::u16string path =
-        m_owner->GetIndividualStartListFiles()->GetPath(EncodeFileName(m_saveDialog->GetText()));
-    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
-    m_owner->RefreshIndividualStartLists();
-}
-
-void CMParticipantsScreen::OnDeleteFromLoadDialog(bool)
-{
-    const std::u16string path = m_loadDialog->GetDeletePath();
-    m_owner->RunTellingErrors([&path] { FileDelete(path); });
-    m_owner->RefreshIndividualStartLists();
-}
-
-void CMParticipantsScreen::OnDeleteFromSaveDialog(bool)
-{
-    const std::u16string path = m_saveDialog->GetDeletePath();
-    m_owner->RunTellingErrors([&path] { FileDelete(path); });
-    m_owner->RefreshIndividualStartLists();
-}
-
-void CMParticipantsScreen::OnFilterChanged(int32_t)
-{
-    ApplyFilter(false);
-}
-
-void CMParticipantsScreen::OnBack(int32_t)
-{
-    m_owner->PopScreen(0);
-}
-
-void CMParticipantsScreen::LoadStartList(const std::u16string& path)
-{
-    ClearParticipants();
-    RebuildAvailable();
-    CMIndividualStartList list;
-    try
-    {
-        list.Load(path);
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-        list.Clear();
-    }
-    catch (const CMException&)
-    {
-        UpdateLists();
-        throw;
-    }
     for (uint32_t i = 0; i < list.GetCount(); ++i)
     {
         // Ids without a ski jumper and repeated ids find no available row.
@@ -539,15 +320,12 @@ void CMParticipantsScreen::LoadStartList(const std::u16string& path)
         if (found != m_available.end())
             AddParticipant(static_cast<size_t>(found - m_available.begin()));
     }
-    UpdateLists();
 }
 
-void CMParticipantsScreen::SaveStartList(const std::u16string& path) const
+void CMParticipantsScreen::FillStartList(CMStringList& list) const
 {
-    CMIndividualStartList list;
     for (const auto& row : m_participants)
         list.Add(RowId(*row));
-    list.Save(path);
 }
 
 std::vector<std::u16string> CMParticipantsScreen::GetParticipantIds() const
@@ -579,70 +357,8 @@ void CMParticipantsScreen::UpdateSkiJumper(const std::u16string& oldId, const st
     }
 }
 
-uint32_t CMParticipantsScreen::SlotAt(float r) const
+void CMParticipantsScreen::MoveStartListRow(CMUiElement* dragged, uint32_t slot)
 {
-    const float slot =
-        std::floor((static_cast<float>(m_participantView->GetFirstRow()) * kRowStep + r) / kRowStep);
-    if (m_participants.empty() || !(slot > 0.0f))
-        return 0;
-    const auto last = static_cast<float>(m_participants.size() - 1);
-    return static_cast<uint32_t>(std::min(slot, last));
-}
-
-bool CMParticipantsScreen::OnDragBegin(CMUiElement* row, CMUiElement*, float, float)
-{
-    static_cast<CMListRowBase*>(row)->ShowBackground(true);
-    m_autoScroll = false;
-    return true;
-}
-
-bool CMParticipantsScreen::OnDragOver(CMUiElement* dragged, CMUiElement*, float, float y)
-{
-    const float r = y - (m_participantView->GetY() + m_participantView->GetParentOriginY());
-    if (r < kRowStep)
-    {
-        if (m_autoScroll)
-            m_participantBar->LineUp();
-    }
-    else if (r > m_participantView->GetHeight() - kRowStep)
-    {
-        if (m_autoScroll)
-            m_participantBar->LineDown();
-    }
-    else
-        m_autoScroll = true;
-    const uint32_t k = SlotAt(r);
-    uint32_t slot = 0;
-    for (const auto& row : m_participants)
-    {
-        if (row.Get() == dragged)
-            continue;
-        if (slot == k)
-            ++slot;
-        row->SetPosition(0.0f, kRowStep * static_cast<float>(slot));
-        ++slot;
-    }
-    dragged->SetPosition(5.0f, kRowStep * static_cast<float>(k));
-    return true;
-}
-
-bool CMParticipantsScreen::OnDragEnd(CMUiElement* dragged, CMUiElement*, float, float y)
-{
-    auto* row = static_cast<CMListRowBase*>(dragged);
-    row->ShowBackground(false);
-    row->SetPosition(0.0f, row->GetY());
-    m_autoScroll = false;
-    const float r = y - (m_participantView->GetY() + m_participantView->GetParentOriginY());
-    const uint32_t k = SlotAt(r);
-    const auto found =
-        std::find_if(m_participants.begin(), m_participants.end(),
-                     [dragged](const CMCountedPtr<CMParticipantRow>& p) { return p.Get() == dragged; });
-    if (found != m_participants.end())
-    {
-        CMCountedPtr<CMParticipantRow> moved = *found;
-        m_participants.erase(found);
-        m_participants.insert(m_participants.begin() + static_cast<std::ptrdiff_t>(k), moved);
-    }
+    MoveRow(m_participants, dragged, slot);
     LayoutParticipants();
-    return true;
 }

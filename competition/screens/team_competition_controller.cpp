@@ -1,36 +1,22 @@
 #include "competition/screens/team_competition_controller.h"
 
-#include "competition/screens/individual_competition_controller.h"
 #include "competition/screens/team_competition_sheet.h"
 #include "competition/screens/team_jump_screen.h"
 #include "competition/screens/team_qualification_sheet.h"
 #include "competition/team_competition.h"
 #include "competition/team_result.h"
-#include "core/exception.h"
-#include "core/random.h"
 #include "core/text_conversion.h"
-#include "engine/app/clock.h"
-#include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
-#include "gui/cursor_visibility.h"
-#include "hill/hill.h"
-#include "jump/wind.h"
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 
 CMTeamCompetitionController::CMTeamCompetitionController(CMWindowManager* windowManager)
-    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
+    : CMCompetitionController(windowManager)
 {
     m_competitionSheet.Reset(new CMTeamCompetitionSheet(windowManager));
     m_trialSheet.Reset(new CMTeamQualificationSheet(windowManager));
     m_jumpScreen.Reset(new CMTeamJumpScreen(windowManager));
-    m_competitionSheet->Connect(15, this, &CMTeamCompetitionController::OnSheetContinue, 0);
-    m_competitionSheet->Connect(16, this, &CMTeamCompetitionController::OnShowInfo, 0);
-    m_competitionSheet->Connect(17, this, &CMTeamCompetitionController::OnShowStats, 0);
-    m_trialSheet->Connect(15, this, &CMTeamCompetitionController::OnSheetContinue, 0);
-    m_trialSheet->Connect(16, this, &CMTeamCompetitionController::OnShowInfo, 0);
-    m_trialSheet->Connect(17, this, &CMTeamCompetitionController::OnShowStats, 0);
-    m_jumpScreen->Connect(15, this, &CMTeamCompetitionController::OnJumpFinished, 0);
+    Attach(m_trialSheet.Get(), m_competitionSheet.Get(), m_jumpScreen.Get());
 }
 
 CMTeamCompetitionController::~CMTeamCompetitionController()
@@ -39,18 +25,6 @@ CMTeamCompetitionController::~CMTeamCompetitionController()
     m_jumpScreen.Reset();
     m_competitionSheet.Reset();
     m_trialSheet.Reset();
-}
-
-void CMTeamCompetitionController::MoveCursorToContinue()
-{
-    try
-    {
-        GetWindowManager()->SetCursorPos(190, 907);
-    }
-    catch (const CMException&)
-    {
-        // Without a window to move the cursor in (tests), it stays put.
-    }
 }
 
 bool CMTeamCompetitionController::IsPersonOnTurn() const
@@ -62,17 +36,11 @@ bool CMTeamCompetitionController::IsPersonOnTurn() const
 void CMTeamCompetitionController::SetCompetition(CMTeamCompetition* run)
 {
     m_run = run;
-    m_position = 0;
     m_member = 0;
-    m_roundFinished = false;
-    m_waiting = false;
-    m_sheetMode = 0;
+    Restart(run);
     run->Begin();
     m_jumpScreen->SetCompetition(run);
-    m_trialSheet->ScrollToTop();
-    m_competitionSheet->ScrollToTop();
-    MoveCursorToContinue();
-    UpdateSheet();
+    ShowFirstSheet();
 }
 
 void CMTeamCompetitionController::UpdateSheet()
@@ -83,77 +51,45 @@ void CMTeamCompetitionController::UpdateSheet()
     if (m_run->GetRound() == 0)
     {
         m_trialSheet->Fill(m_run, team, m_member, m_sheetMode);
-        m_trialSheet->SetWaiting(m_waiting);
-        AddChild(m_trialSheet.Get());
-        m_currentView = m_trialSheet.Get();
+        ShowSheet(*m_trialSheet);
     }
     else
     {
         m_competitionSheet->Fill(m_run, team, m_member, m_sheetMode);
-        m_competitionSheet->SetWaiting(m_waiting);
-        AddChild(m_competitionSheet.Get());
-        m_currentView = m_competitionSheet.Get();
+        ShowSheet(*m_competitionSheet);
     }
 }
 
-void CMTeamCompetitionController::FinishRoundAtOnce()
+void CMTeamCompetitionController::FinishEmptyRound()
 {
     // Nobody in this round's order: the round ends without a jump, and
     // nothing past the order's end is read.
-    m_sheetMode = 2;
-    m_position = 0;
     m_member = 0;
-    m_roundFinished = true;
-    m_waiting = false;
-    UpdateSheet();
+    EndRound();
 }
 
-void CMTeamCompetitionController::PlayJumps()
+void CMTeamCompetitionController::SetStartGate(int32_t gate)
 {
-    for (;;)
-    {
-        if (m_position >= m_run->GetStartOrderCount())
-        {
-            FinishRoundAtOnce();
-            return;
-        }
-        CMWind& wind = *m_run->GetWind();
-        wind.PrepareJump(GetClockSeed());
-        if (m_position == 0)
-        {
-            m_run->SetCurrentGroup(m_member);
-            const int32_t gate = m_run->GetHill()->ComputeStartGate(wind.GetMeanWind().x);
-            m_run->SetGroupGate(m_run->GetRound(), m_member, gate);
-        }
-        m_sheetMode = 1;
-        CMTeamResult* entry = m_run->GetStartOrderEntry(m_position);
-        if (IsPersonOnTurn())
-        {
-            m_jumpScreen->PrepareJump(m_position, m_member);
-            AddChild(m_jumpScreen.Get());
-            m_currentView = m_jumpScreen.Get();
-            m_jumpScreen->ResetView();
-            ShowCursor(GetWindowManager(), false);
-            m_waiting = false;
-            LogScreen("show competition jump");
-            return;
-        }
-        m_lastCpuJumpTime = GetWindowManager()->GetClock()->GetFrameTime();
-        m_waiting = true;
-        const uint32_t member = m_member;
-        m_run->SimulateCpuJump(entry, member);
-        const CMSkiJumper* jumper = entry->GetTeam()->GetMemberJumper(member);
-        LogScreen("jump recorded round " + std::to_string(m_run->GetRound()) + " " +
-                  WideToUtf8(jumper != nullptr ? jumper->GetName() : std::u16string()) + " " +
-                  WideToUtf8(FloatToText(entry->GetDistance(m_run->GetRound(), member), 2)) + " " +
-                  WideToUtf8(FloatToText(entry->GetPoints(m_run->GetRound(), member), 1)) + " cpu");
-        NextJumper();
-        if (!m_waiting || m_cpuJumpDelay != 0)
-        {
-            UpdateSheet();
-            return;
-        }
-    }
+    m_run->SetCurrentGroup(m_member);
+    m_run->SetGroupGate(m_run->GetRound(), m_member, gate);
+}
+
+void CMTeamCompetitionController::PrepareJumpScreen()
+{
+    m_jumpScreen->PrepareJump(m_position, m_member);
+}
+
+void CMTeamCompetitionController::PlayCpuJump()
+{
+    CMTeamResult* entry = m_run->GetStartOrderEntry(m_position);
+    const uint32_t member = m_member;
+    m_run->SimulateCpuJump(entry, member);
+    const CMSkiJumper* jumper = entry->GetTeam()->GetMemberJumper(member);
+    LogScreen("jump recorded round " + std::to_string(m_run->GetRound()) + " " +
+              WideToUtf8(jumper != nullptr ? jumper->GetName() : std::u16string()) + " " +
+              WideToUtf8(FloatToText(entry->GetDistance(m_run->GetRound(), member), 2)) + " " +
+              WideToUtf8(FloatToText(entry->GetPoints(m_run->GetRound(), member), 1)) + " cpu");
+    NextJumper();
 }
 
 void CMTeamCompetitionController::NextJumper()
@@ -165,90 +101,20 @@ void CMTeamCompetitionController::NextJumper()
         ++m_member;
         m_run->FinishGroup();
         // The sheet waits for the player between member groups.
-        m_waiting = false;
+        m_cpuRunning = false;
         if (m_member > m_run->GetMemberCount() - 1)
         {
-            m_sheetMode = 2;
             m_member = 0;
-            m_roundFinished = true;
-            m_waiting = false;
+            EndRound();
             return;
         }
     }
     // FinishGroup may re-sort the order, but never empties it.
     if (m_position < m_run->GetStartOrderCount())
-        m_waiting = m_waiting && !IsPersonOnTurn();
+        m_cpuRunning = m_cpuRunning && !IsPersonOnTurn();
 }
 
-void CMTeamCompetitionController::Update()
+void CMTeamCompetitionController::StartNextRound()
 {
-    CMUiElement::Update();
-    if (m_waiting && m_run != nullptr &&
-        GetWindowManager()->GetClock()->GetElapsed(m_lastCpuJumpTime) > m_cpuJumpDelay)
-        PlayJumps();
-}
-
-void CMTeamCompetitionController::HideSheet()
-{
-    if (m_run != nullptr && m_run->GetRound() != 0)
-        RemoveChild(m_competitionSheet.Get());
-    else
-        RemoveChild(m_trialSheet.Get());
-}
-
-void CMTeamCompetitionController::HideJumpScreen()
-{
-    m_jumpScreen->Leave();
-    RemoveChild(m_jumpScreen.Get());
-}
-
-void CMTeamCompetitionController::OnSheetContinue(int32_t)
-{
-    if (m_run == nullptr)
-        return;
-    HideSheet();
-    if (!m_roundFinished)
-    {
-        PlayJumps();
-        return;
-    }
-    m_roundFinished = false;
-    if (m_run->GetRound() >= m_run->GetSettings().GetRoundCount())
-    {
-        LogScreen("competition end");
-        FireEvent(15);
-        return;
-    }
-    m_sheetMode = 0;
     m_run->NextRound();
-    UpdateSheet();
-}
-
-void CMTeamCompetitionController::OnJumpFinished(int32_t)
-{
-    ShowCursor(GetWindowManager(), true);
-    HideJumpScreen();
-    NextJumper();
-    if (!m_waiting)
-        MoveCursorToContinue();
-    UpdateSheet();
-}
-
-void CMTeamCompetitionController::OnShowInfo(int32_t)
-{
-    m_competitionSheet->ShowHillInfo(true);
-    m_trialSheet->ShowHillInfo(true);
-}
-
-void CMTeamCompetitionController::OnShowStats(int32_t)
-{
-    m_competitionSheet->ShowHillInfo(false);
-    m_trialSheet->ShowHillInfo(false);
-}
-
-void CMTeamCompetitionController::Close()
-{
-    CMIndividualCompetitionController::Close(*this, *m_jumpScreen);
-    m_waiting = false;
-    m_currentView = nullptr;
 }

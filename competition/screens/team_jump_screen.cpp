@@ -6,23 +6,15 @@
 #include "competition/screens/jump_screen_texts.h"
 #include "competition/team_competition.h"
 #include "competition/team_result.h"
-#include "core/date.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
-#include "engine/app/input_devices.h"
-#include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
-#include "hill/global_hill_records.h"
 #include "hill/hill.h"
-#include "hill/hill_records.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
-#include "jump/screen/jump_view.h"
 #include "jump/screen/jumper_panels.h"
-#include "jump/screen/player_cameras.h"
-#include "jump/weather.h"
 #include "jump/wind.h"
 #include "jumpers/personal_hill_record.h"
 #include "jumpers/player.h"
@@ -39,12 +31,9 @@ std::u16string Numbered(const char16_t* variant, uint32_t member)
 
 } // namespace
 
-CMTeamJumpScreen::CMTeamJumpScreen(CMWindowManager* windowManager)
-    : CMPlayerJumpScreen(windowManager), m_jumpBib(&m_teamBibs[0])
+CMTeamJumpScreen::CMTeamJumpScreen(CMWindowManager* windowManager) : CMCompetitionJumpScreen(windowManager)
 {
-    m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
-    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetInputDevices()->GetMouse());
-    AddChild(m_infoBar.Get());
+    m_jumpBib = &m_teamBibs[0];
 }
 
 CMTeamJumpScreen::~CMTeamJumpScreen() = default;
@@ -87,34 +76,7 @@ void CMTeamJumpScreen::SetCompetition(CMTeamCompetition* run)
 {
     m_run = run;
     m_entry = nullptr;
-    CMHill& hill = *run->GetHill();
-    const CMCompetitionSettings& settings = run->GetSettings();
-    CMDate date(2011, 1, 1);
-    if (run->GetDate() != nullptr)
-        date = *run->GetDate();
-    else if (settings.GetDate() != nullptr)
-        date = *settings.GetDate();
-    const CMWeather weather(run->GetSeed(), date.GetDayOfYear(),
-                            static_cast<uint32_t>(std::max(0, hill.GetFirstSnowDay())),
-                            static_cast<uint32_t>(std::max(0, hill.GetLastSnowDay())), hill.GetMaxSnow(),
-                            hill.GetPollution(), hill.GetPrecipitationProbability(), hill.GetFogProbability());
-
-    CMJumpScreenSetup setup;
-    setup.hill = &hill;
-    setup.wind = run->GetWind();
-    setup.snowiness = settings.IsSnowinessEnabled() ? settings.GetSnowiness() : weather.GetSnowiness();
-    setup.year = static_cast<int32_t>(date.GetYear());
-    setup.month = static_cast<int32_t>(date.GetMonth());
-    setup.day = static_cast<int32_t>(date.GetDay());
-    setup.timeOfDay = run->GetTimeOfDay();
-    setup.turbidity = settings.IsTurbidityEnabled() ? settings.GetTurbidity() : weather.GetTurbidity();
-    setup.precipitation = settings.IsPrecipitationEnabled() ? settings.GetPrecipitation() : weather.GetPrecipitation();
-    setup.cloudiness = settings.IsCloudinessEnabled() ? settings.GetCloudiness() : weather.GetCloudiness();
-    setup.startTimeLimit = 10;
-    setup.competitionSeed = run->GetSeed();
-    setup.windCompensation = run->HasWindCompensation();
-    setup.gateCompensation = run->HasGateCompensation();
-    SetupCompetition(setup);
+    SetUpDay(run);
 
     const std::u16string& design = run->GetBibName();
     const bool custom = run->IsBibCustom();
@@ -123,7 +85,7 @@ void CMTeamJumpScreen::SetCompetition(CMTeamCompetition* run)
         LoadFirst(m_teamBibs[i], TeamBibChain(design, custom, i));
         LoadFirst(m_leaderBibs[i], LeaderBibChain(design, custom, i));
     }
-    LogScreen("jump screen " + WideToUtf8(hill.GetFileName()));
+    LogScreen("jump screen " + WideToUtf8(run->GetHill()->GetFileName()));
 }
 
 CMPlayer* CMTeamJumpScreen::GetPlayer() const
@@ -144,16 +106,7 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     CMPlayer* player = jumper.GetPlayer();
     CMHill& hill = *run.GetHill();
 
-    m_personalRecord = 0.0f;
-    if (player != nullptr)
-    {
-        GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
-        if (const CMPersonalHillRecord* record = player->FindHillRecord(hill.GetId()))
-            m_personalRecord = record->GetLength();
-        LoadPlayerCameras(*player, *GetView());
-    }
-    const float localBest = run.GetHillRecords()->GetBestLength();
-    m_globalRecord = run.GetGlobalHillRecord() != nullptr ? run.GetGlobalHillRecord()->GetLength() : 0.0f;
+    const float localBest = PreparePlayer(player);
     const float behindLeader = run.GetPointsBehindLeader(m_entry);
     const float toAdvance = run.GetPointsToAdvance(m_entry);
 
@@ -177,7 +130,7 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     m_requestedGate = m_juryGate;
     const int32_t baseGate = std::max(1, run.GetGroupGate(round, run.GetCurrentGroup()));
     const uint32_t bibNumber = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
-    CMJumperInput* input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
+    CMJumperInput* input = GetJumpInput();
     BeginJump(static_cast<uint32_t>(m_juryGate), static_cast<uint32_t>(baseGate), input, jumper.GetName(),
               team.GetName(), bibNumber, static_cast<int32_t>(m_member + 1), m_entry->GetLeaderBibCup(),
               player != nullptr ? player->GetName() : std::u16string(), jumper.GetOutfit(), *m_jumpBib, localBest,
@@ -188,7 +141,7 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
 
 void CMTeamJumpScreen::ShowJumperInfo()
 {
-    m_recorded = false;
+    m_resultHandled = false;
     if (m_entry == nullptr || m_run == nullptr)
         return;
     const uint32_t round = m_run->GetRound();
@@ -219,22 +172,6 @@ void CMTeamJumpScreen::ShowJumperInfo()
     }
 }
 
-bool CMTeamJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers)
-{
-    if (HandleGateKey(key, repeatCount, m_run != nullptr && m_run->HasGateCompensation(), m_requestedGate,
-                      m_juryGate))
-        return true;
-    return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
-}
-
-void CMTeamJumpScreen::Update()
-{
-    ApplyRequestedGate(m_requestedGate);
-    CMJumpScreen::Update();
-    if (!m_recorded && m_entry != nullptr && GetSimulation()->IsScored())
-        HandleResult();
-}
-
 void CMTeamJumpScreen::HandleResult()
 {
     CMJumpSimulation& simulation = *GetSimulation();
@@ -246,15 +183,10 @@ void CMTeamJumpScreen::HandleResult()
         const bool fallen = simulation.HasFallen();
         if (CMPlayer* player = GetPlayer())
         {
-            PersonalJump jump;
-            jump.hill = m_run->GetHill();
-            jump.records = m_run->GetHillRecords();
-            jump.randomWind = m_run->GetWind()->IsRandom();
-            if (const CMPersonalHillRecord* record = player->FindHillRecord(jump.hill->GetId()))
-                jump.personalRecord = record->GetLength();
-            jump.globalRecord = m_globalRecord;
-            jump.juryGate = simulation.GetJuryGate();
-            RecordPersonalJump(*player, jump, distance, fallen);
+            // The best on the hill as the player's profile holds it now.
+            const CMPersonalHillRecord* record = player->FindHillRecord(m_run->GetHill()->GetId());
+            RecordPlayerJump(*player, distance, fallen, record != nullptr ? record->GetLength() : 0.0f,
+                             simulation.GetJuryGate());
         }
         m_run->RecordJump(m_entry, m_member, distance, simulation.GetPoints(), fallen);
         const CMSkiJumper* jumper = m_entry->GetTeam()->GetMemberJumper(m_member);
@@ -273,7 +205,7 @@ void CMTeamJumpScreen::HandleResult()
         m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
         m_infoBar->SetRankText(FormatJumpRank(m_entry->GetRank()));
     }
-    m_recorded = true;
+    m_resultHandled = true;
 }
 
 void CMTeamJumpScreen::ShowJumperPanels(bool visible)

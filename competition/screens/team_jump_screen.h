@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "competition/screens/competition_jump_screen.h"
 #include "core/counted_ptr.h"
-#include "jump/screen/player_jump_screen.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_chain.h"
 
-class CMJumperInfoBar;
-class CMMouseInput;
 class CMPlayer;
 class CMTeamCompetition;
 class CMTeamResult;
@@ -21,7 +19,7 @@ class CMTeamResult;
 // team competition: the day's weather, the team bibs, the player's cameras
 // and mouse, the start gate keys and, once the jump is scored, the records,
 // statistics and the member's result in the run.
-class CMTeamJumpScreen : public CMPlayerJumpScreen
+class CMTeamJumpScreen : public CMCompetitionJumpScreen
 {
 public:
     // One try of a bib chain; leaderBib empty: a plain bib load.
@@ -36,12 +34,8 @@ public:
     // member index.
     void PrepareJump(uint32_t position, uint32_t member);
 
-    void Update() override;
-    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void ShowJumperInfo() override;
     void ShowJumperPanels(bool visible) override;
-
-    void SetInputForTesting(CMJumperInput* input) { m_testInput = input; }
 
     // The bibs tried, in order, for member m (0..3) of a team: its team bib,
     // its nations cup leader bib, and a custom cup leader's (leader bib
@@ -56,32 +50,20 @@ public:
 
     const CMBib& GetTeamBib(uint32_t member) const { return m_teamBibs.at(member); }
     const CMBib& GetLeaderBib(uint32_t member) const { return m_leaderBibs.at(member); }
-    // The bib of the jump prepared last.
-    const CMBib& GetJumpBib() const { return *m_jumpBib; }
-    CMJumperInfoBar* GetInfoBar() const { return m_infoBar.Get(); }
     CMTeamResult* GetEntry() const { return m_entry; }
     uint32_t GetMember() const { return m_member; }
-    bool IsRecorded() const { return m_recorded; }
+    bool IsRecorded() const { return m_resultHandled; }
     int32_t GetRequestedGate() const { return m_requestedGate; }
-    int32_t GetJuryGate() const { return m_juryGate; }
 
 private:
     CMPlayer* GetPlayer() const override;
-    void HandleResult();
+    bool HasEntry() const override { return m_entry != nullptr; }
+    void HandleResult() override;
 
-    CMCountedPtr<CMJumperInfoBar> m_infoBar;
-    std::unique_ptr<CMMouseInput> m_mouseInput;
-    CMJumperInput* m_testInput = nullptr;
     std::array<CMBib, 4> m_teamBibs;
     std::array<CMBib, 4> m_leaderBibs;
     CMBib m_customLeaderBib;
-    const CMBib* m_jumpBib;
     CMTeamResult* m_entry = nullptr;
     uint32_t m_member = 0;
     CMTeamCompetition* m_run = nullptr;
-    bool m_recorded = false;
-    int32_t m_requestedGate = 1;
-    int32_t m_juryGate = 1;
-    float m_personalRecord = 0.0f;
-    float m_globalRecord = 0.0f;
 };

@@ -35,7 +35,6 @@
 namespace
 {
 
-constexpr float kListHeight = 630.0f;
 constexpr uint32_t kScrollPace = 51;
 constexpr uint32_t kPlainColour = 0xFFFF77u;
 
@@ -59,6 +58,11 @@ const std::u16string& EntryId(const CMTeamRow& entry)
     return entry.GetMainButton()->GetKey();
 }
 
+CMFileList* StartListsOf(CMFrontEnd& frontEnd, bool superTeam)
+{
+    return superTeam ? frontEnd.GetSuperTeamStartListFiles() : frontEnd.GetTeamStartListFiles();
+}
+
 } // namespace
 
 const std::vector<std::u16string>& CMTeamSelectionScreen::GetNationCodes()
@@ -75,40 +79,13 @@ const std::vector<std::u16string>& CMTeamSelectionScreen::GetNationCodes()
 }
 
 CMTeamSelectionScreen::CMTeamSelectionScreen(CMFrontEnd* frontEnd, bool superTeam)
-    : CMMenuScreen(frontEnd), m_owner(frontEnd), m_superTeam(superTeam)
+    : CMStartListScreen(frontEnd,
+                        Look{superTeam ? u"TCSTTIT" : u"TCTTIT", superTeam ? u"TCT004B" : u"TCT004",
+                             superTeam ? u"TCT005B" : u"TCT005", u"TCT001", u"HILLS002", u"HILLS003", 852.0f,
+                             kScrollPace},
+                        StartListsOf(*frontEnd, superTeam)),
+      m_superTeam(superTeam)
 {
-    CMWindowManager* windowManager = GetWindowManager();
-    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    SetTitle(texts.GetText(superTeam ? u"TCSTTIT" : u"TCTTIT"));
-    m_poolCaption.Reset(
-        YellowLabel(windowManager, 50.0f, 160.0f, texts.GetText(superTeam ? u"TCT004B" : u"TCT004"), false));
-    m_startListCaption.Reset(
-        YellowLabel(windowManager, 710.0f, 160.0f, texts.GetText(superTeam ? u"TCT005B" : u"TCT005"), false));
-    m_poolCount.Reset(YellowLabel(windowManager, 520.0f, 160.0f, u"0", true));
-    m_startListCount.Reset(YellowLabel(windowManager, 1215.0f, 160.0f, u"0", true));
-    m_poolView.Reset(new CMListView(windowManager, 50.0f, 200.0f, 470.0f, kListHeight, 470.0f, kRowStep));
-    m_poolBar.Reset(new CMVerticalScrollBar(windowManager, 520.0f, 200.0f, kListHeight));
-    m_startListView.Reset(new CMListView(windowManager, 710.0f, 200.0f, 505.0f, kListHeight, 505.0f, kRowStep));
-    m_startListBar.Reset(new CMVerticalScrollBar(windowManager, 1215.0f, 200.0f, kListHeight));
-    m_poolBar->SetTarget(m_poolView.Get());
-    m_startListBar->SetTarget(m_startListView.Get());
-    m_startListView->SetDragEnterHandler(this, &CMTeamSelectionScreen::OnDragAccept);
-    m_startListView->SetDragLeaveHandler(this, &CMTeamSelectionScreen::OnDragAccept);
-    m_startListView->SetDragOverHandler(this, &CMTeamSelectionScreen::OnStartListDragOver);
-
-    m_filter.Reset(
-        new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
-    m_filter->SetNotifyEachChange(true);
-    m_filter->SetTypeAhead(true);
-    m_filter->SetClearOnClick(true);
-    m_load.Reset(new CMTextButton(windowManager, texts.GetText(u"SSC013"), 840.0f, 852.0f, 190.0f, 30.0f));
-    m_save.Reset(new CMTextButton(windowManager, texts.GetText(u"SSC014"), 1040.0f, 852.0f, 190.0f, 30.0f));
-    m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_newTeam.Reset(new CMTextButton(windowManager, texts.GetText(u"TCT001"), 345.0f, 892.0f, 190.0f, 35.0f));
-    m_addAll.Reset(new CMTextButton(windowManager, texts.GetText(u"HILLS002"), 840.0f, 892.0f, 190.0f, 35.0f));
-    m_removeAll.Reset(
-        new CMTextButton(windowManager, texts.GetText(u"HILLS003"), 1040.0f, 892.0f, 190.0f, 35.0f));
-
     for (CMUiElement* child :
          {static_cast<CMUiElement*>(m_poolCaption.Get()), static_cast<CMUiElement*>(m_startListCaption.Get()),
           static_cast<CMUiElement*>(m_poolCount.Get()), static_cast<CMUiElement*>(m_startListCount.Get()),
@@ -116,38 +93,21 @@ CMTeamSelectionScreen::CMTeamSelectionScreen(CMFrontEnd* frontEnd, bool superTea
           static_cast<CMUiElement*>(m_startListView.Get()), static_cast<CMUiElement*>(m_startListBar.Get()),
           static_cast<CMUiElement*>(m_filter.Get()), static_cast<CMUiElement*>(m_load.Get()),
           static_cast<CMUiElement*>(m_save.Get()), static_cast<CMUiElement*>(m_back.Get()),
-          static_cast<CMUiElement*>(m_newTeam.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
+          static_cast<CMUiElement*>(m_new.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
           static_cast<CMUiElement*>(m_removeAll.Get())})
         AddChild(child);
-
-    m_filter->Connect(10, this, &CMTeamSelectionScreen::OnFilterChanged, 0);
-    m_load->Connect(0, this, &CMTeamSelectionScreen::OpenLoadDialog, 0);
-    m_save->Connect(0, this, &CMTeamSelectionScreen::OpenSaveDialog, 0);
-    m_back->Connect(0, this, &CMTeamSelectionScreen::OnBack, 0);
-    m_newTeam->Connect(0, this, &CMTeamSelectionScreen::OnNewTeamClick, 0);
+    m_new->Connect(0, this, &CMTeamSelectionScreen::OnNewTeamClick, 0);
     m_addAll->Connect(0, this, &CMTeamSelectionScreen::AddAllTeams, 0);
     m_removeAll->Connect(0, this, &CMTeamSelectionScreen::RemoveAllTeams, 0);
 
-    m_nationDialog.Reset(new CMSelectionDialog(windowManager, texts.GetText(u"SELNAT"), 370.0f, 10, this,
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    m_nationDialog.Reset(new CMSelectionDialog(GetWindowManager(), texts.GetText(u"SELNAT"), 370.0f, 10, this,
                                                &CMTeamSelectionScreen::OnNationChosen));
-    CMFileList* lists = StartListFiles();
-    m_saveDialog.Reset(new CMNameListDialog(windowManager, texts.GetText(u"SAVE-SL"), 500.0f, 10, 40, lists,
-                                            this, &CMTeamSelectionScreen::OnSaveDialogResult));
-    m_saveDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
-    m_saveDialog->SetOverwritePrompt(texts.GetText(u"OVW-SL"));
-    m_saveDialog->SetDeleteHandler(this, &CMTeamSelectionScreen::OnSaveDialogDelete);
-    m_loadDialog.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"LOAD-SL"), 500.0f, 10, 40, lists,
-                                            this, &CMTeamSelectionScreen::OnLoadDialogResult));
-    m_loadDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
-    m_loadDialog->SetDeleteHandler(this, &CMTeamSelectionScreen::OnLoadDialogDelete);
 }
 
 CMTeamSelectionScreen::~CMTeamSelectionScreen()
 {
-    Register(false);
-    m_poolView->RemoveAllChildren();
-    m_startListView->RemoveAllChildren();
-    RemoveAllChildren();
+    TearDown();
 }
 
 const char16_t* CMTeamSelectionScreen::GetStartListFileName() const
@@ -167,7 +127,17 @@ CMTeamDatabase* CMTeamSelectionScreen::TeamCatalogue() const
 
 CMFileList* CMTeamSelectionScreen::StartListFiles() const
 {
-    return m_superTeam ? m_owner->GetSuperTeamStartListFiles() : m_owner->GetTeamStartListFiles();
+    return StartListsOf(*m_owner, m_superTeam);
+}
+
+std::unique_ptr<CMStringList> CMTeamSelectionScreen::NewStartList() const
+{
+    return std::make_unique<CMTeamStartList>();
+}
+
+CMUiElement* CMTeamSelectionScreen::GetStartListRow(size_t index) const
+{
+    return m_startList[index].Get();
 }
 
 void CMTeamSelectionScreen::RefreshStartListFiles() const
@@ -183,11 +153,6 @@ CMTeamEditorScreen* CMTeamSelectionScreen::Editor() const
     return dynamic_cast<CMTeamEditorScreen*>(m_owner->GetScreen(GetEditorScreenId()));
 }
 
-std::u16string CMTeamSelectionScreen::SeasonStartListPath() const
-{
-    return GetSeasonFolder(*m_owner) + GetStartListFileName();
-}
-
 std::u16string CMTeamSelectionScreen::DisplayName(const std::u16string& teamId) const
 {
     return GetWindowManager()->GetLanguageTable()->GetText(u"CC-" + teamId);
@@ -199,97 +164,10 @@ std::u16string CMTeamSelectionScreen::FileOf(const std::u16string& teamId) const
     return found != m_files.end() ? found->second : EncodeFileName(teamId);
 }
 
-void CMTeamSelectionScreen::Register(bool on)
-{
-    if (on == m_registered)
-        return;
-    m_registered = on;
-    if (on)
-    {
-        m_watcher = m_owner->GetFileWatcher();
-        m_teamList = TeamFiles();
-        m_skiJumperList = m_owner->GetSkiJumperFiles();
-        m_playerList = m_owner->GetPlayerFiles();
-        if (m_watcher != nullptr)
-        {
-            m_watcher->AddListener(GetStartListFileName(), this, &CMTeamSelectionScreen::OnStartListFileChanged);
-            m_watcher->AddListener(kPlayerMapFile, this, &CMTeamSelectionScreen::OnPlayerMapFileChanged);
-        }
-        m_teamList->AddListener(this);
-        m_skiJumperList->AddListener(this);
-        m_playerList->AddListener(this);
-        return;
-    }
-    if (m_watcher != nullptr)
-    {
-        m_watcher->RemoveListener(GetStartListFileName(), this, &CMTeamSelectionScreen::OnStartListFileChanged);
-        m_watcher->RemoveListener(kPlayerMapFile, this, &CMTeamSelectionScreen::OnPlayerMapFileChanged);
-    }
-    m_teamList->RemoveListener(this);
-    m_skiJumperList->RemoveListener(this);
-    m_playerList->RemoveListener(this);
-    m_watcher = nullptr;
-    m_teamList = nullptr;
-    m_skiJumperList = nullptr;
-    m_playerList = nullptr;
-}
-
-void CMTeamSelectionScreen::OnPushed()
-{
-    Register(true);
-    ReadSeasonPlayerMap(*m_owner, m_playerMap);
-    LoadSeasonStartList();
-    m_filter->SetText(std::u16string(), false);
-    ApplyFilter(false);
-}
-
-void CMTeamSelectionScreen::OnPopped(int32_t)
-{
-    Register(false);
-    const std::u16string path = SeasonStartListPath();
-    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
-    m_playerMap.Clear();
-}
-
-void CMTeamSelectionScreen::LoadSeasonStartList()
-{
-    const std::u16string path = SeasonStartListPath();
-    try
-    {
-        LoadStartList(path);
-    }
-    catch (const CMException& error)
-    {
-        // An empty start list; the damaged file goes aside before the pop
-        // writes over its path.
-        std::u16string message = error.GetMessage();
-        try
-        {
-            message = DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
-        }
-        catch (const CMException& keepError)
-        {
-            message += u"\n\n" + keepError.GetMessage();
-        }
-        m_owner->QueueMessage(message);
-    }
-}
-
-void CMTeamSelectionScreen::OnStartListFileChanged(uint32_t)
-{
-    LoadSeasonStartList();
-}
-
-void CMTeamSelectionScreen::OnPlayerMapFileChanged(uint32_t)
-{
-    ReadSeasonPlayerMap(*m_owner, m_playerMap);
-    RebuildTeamList();
-}
-
 void CMTeamSelectionScreen::OnListChanged(CMFileList& list)
 {
     if (&list == TeamFiles() || &list == m_owner->GetSkiJumperFiles() || &list == m_owner->GetPlayerFiles())
-        RebuildTeamList();
+        RebuildPool();
 }
 
 bool CMTeamSelectionScreen::GetMemberPlayer(const std::u16string& teamId, uint32_t member,
@@ -330,7 +208,7 @@ CMCountedPtr<CMTeamMemberList> CMTeamSelectionScreen::MakePoolEntry(const std::u
     return entry;
 }
 
-void CMTeamSelectionScreen::RebuildTeamList()
+void CMTeamSelectionScreen::RebuildPool()
 {
     m_poolView->RemoveAllChildren();
     m_pool.clear();
@@ -400,23 +278,9 @@ void CMTeamSelectionScreen::LayOutStartList()
     }
 }
 
-void CMTeamSelectionScreen::UpdateCounts()
-{
-    m_poolCount->SetText(UnsignedToText(m_poolBar->GetItemCount()));
-    m_startListCount->SetText(UnsignedToText(static_cast<uint32_t>(m_startList.size())));
-}
-
 void CMTeamSelectionScreen::ApplyFilter(bool keepPosition)
 {
-    const CMSearchFilter filter(m_filter->GetText());
-    m_poolView->RemoveAllChildren();
-    if (!keepPosition)
-        m_poolBar->ScrollToTop();
-    const uint32_t shown = PlaceMatchingRows(
-        *m_poolView, m_pool, kRowStep, [&filter](const CMTeamMemberList& entry) { return entry.MatchesFilter(filter); },
-        [](const CMTeamMemberList&) {});
-    m_poolBar->SetItemCount(shown);
-    UpdateCounts();
+    ShowMatchingPool(m_pool, keepPosition);
 }
 
 void CMTeamSelectionScreen::RefreshLists()
@@ -437,8 +301,8 @@ void CMTeamSelectionScreen::AddTeamToStartList(size_t index)
     const auto slot = static_cast<int32_t>(m_startList.size());
     CMCountedPtr<CMTeamRow> entry(new CMTeamRow(GetWindowManager(), DisplayName(id), id, GetMemberCount(), 0.0f,
                                                 kRowStep * static_cast<float>(slot), 500.0f, 25.0f));
-    entry->SetDragBeginHandler(this, &CMTeamSelectionScreen::OnStartListDragBegin);
-    entry->SetDragEndHandler(this, &CMTeamSelectionScreen::OnStartListDragEnd);
+    entry->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
+    entry->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
     entry->GetMainButton()->Connect(0, this, &CMTeamSelectionScreen::OnStartListNameClick, slot);
     entry->GetActionButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamRemoveClick, slot);
     // The pool entry's colours, without asking the catalogue again.
@@ -560,93 +424,8 @@ void CMTeamSelectionScreen::OnNationChosen(bool cancelled)
         OpenEditor(code);
 }
 
-void CMTeamSelectionScreen::OpenLoadDialog(int32_t)
+void CMTeamSelectionScreen::AddListed(const CMStringList& list)
 {
-    if (m_loadDialog->GetParent() == nullptr)
-        m_owner->AddChild(m_loadDialog.Get());
-    m_loadDialog->Show();
-}
-
-void CMTeamSelectionScreen::OpenSaveDialog(int32_t)
-{
-    if (m_saveDialog->GetParent() == nullptr)
-        m_owner->AddChild(m_saveDialog.Get());
-    m_saveDialog->Show();
-}
-
-void CMTeamSelectionScreen::OnSaveDialogResult(bool cancelled)
-{
-    if (cancelled)
-        return;
-    const std::u16string path = StartListFiles()->GetPath(EncodeFileName(m_saveDialog->GetText()));
-    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
-    RefreshStartListFiles();
-}
-
-void CMTeamSelectionScreen::OnLoadDialogResult(bool cancelled)
-{
-    if (cancelled)
-        return;
-    const std::u16string path = StartListFiles()->GetPath(m_loadDialog->GetSelectedName());
-    // Read apart first: a damaged named list leaves the start list as it is.
-    CMTeamStartList list;
-    try
-    {
-        list.Load(path);
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->RunTellingErrors([this, &path] { LoadStartList(path); });
-}
-
-void CMTeamSelectionScreen::OnLoadDialogDelete(bool)
-{
-    const std::u16string path = m_loadDialog->GetDeletePath();
-    m_owner->RunTellingErrors([&path] { FileDelete(path); });
-    RefreshStartListFiles();
-}
-
-void CMTeamSelectionScreen::OnSaveDialogDelete(bool)
-{
-    const std::u16string path = m_saveDialog->GetDeletePath();
-    m_owner->RunTellingErrors([&path] { FileDelete(path); });
-    RefreshStartListFiles();
-}
-
-void CMTeamSelectionScreen::OnFilterChanged(int32_t)
-{
-    ApplyFilter(false);
-}
-
-void CMTeamSelectionScreen::OnBack(int32_t)
-{
-    m_owner->PopScreen(0);
-}
-
-void CMTeamSelectionScreen::LoadStartList(const std::u16string& path)
-{
-    ClearStartList();
-    RebuildTeamList();
-    CMTeamStartList list;
-    try
-    {
-        list.Load(path);
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-        list.Clear();
-    }
-    catch (const CMException&)
-    {
-        RefreshLists();
-        throw;
-    }
     // The file names the teams by their file names, as the season reads it.
     // Ids of no team, and repeated ids, find no pool entry.
     std::map<std::u16string, std::u16string> ids;
@@ -658,15 +437,12 @@ void CMTeamSelectionScreen::LoadStartList(const std::u16string& path)
         if (found != ids.end())
             AddTeamById(found->second);
     }
-    RefreshLists();
 }
 
-void CMTeamSelectionScreen::SaveStartList(const std::u16string& path) const
+void CMTeamSelectionScreen::FillStartList(CMStringList& list) const
 {
-    CMTeamStartList list;
     for (const auto& entry : m_startList)
         list.Add(FileOf(EntryId(*entry)));
-    list.Save(path);
 }
 
 std::u16string CMTeamSelectionScreen::GetStartListTeamId(uint32_t index) const
@@ -690,81 +466,8 @@ std::vector<std::u16string> CMTeamSelectionScreen::GetPoolIds() const
     return ids;
 }
 
-uint32_t CMTeamSelectionScreen::SlotAt(float relativeY) const
+void CMTeamSelectionScreen::MoveStartListRow(CMUiElement* dragged, uint32_t slot)
 {
-    const float slot =
-        std::floor((static_cast<float>(m_startListView->GetFirstRow()) * kRowStep + relativeY) / kRowStep);
-    if (m_startList.empty() || !(slot > 0.0f))
-        return 0;
-    return static_cast<uint32_t>(std::min(slot, static_cast<float>(m_startList.size() - 1)));
-}
-
-bool CMTeamSelectionScreen::OnStartListDragBegin(CMUiElement* entry, CMUiElement*, float, float)
-{
-    static_cast<CMListRowBase*>(entry)->ShowBackground(true);
-    m_autoScroll = false;
-    m_lastScrollTime = GetWindowManager()->GetClock()->GetFrameTime();
-    return true;
-}
-
-bool CMTeamSelectionScreen::OnStartListDragOver(CMUiElement* dragged, CMUiElement*, float, float y)
-{
-    const float rel = y - (m_startListView->GetY() + m_startListView->GetParentOriginY());
-    const CMClock& clock = *GetWindowManager()->GetClock();
-    const bool due = clock.GetElapsed(m_lastScrollTime) >= kScrollPace;
-    if (rel < kRowStep)
-    {
-        if (m_autoScroll && due)
-        {
-            m_startListBar->LineUp();
-            m_lastScrollTime = clock.GetFrameTime();
-        }
-    }
-    else if (rel > kListHeight - kRowStep)
-    {
-        if (m_autoScroll && due)
-        {
-            m_startListBar->LineDown();
-            m_lastScrollTime = clock.GetFrameTime();
-        }
-    }
-    else
-        m_autoScroll = true;
-    const uint32_t p = SlotAt(rel);
-    uint32_t slot = 0;
-    float at = 0.0f;
-    for (const auto& entry : m_startList)
-    {
-        if (slot == p)
-        {
-            ++slot;
-            at += kRowStep;
-        }
-        if (entry.Get() == dragged)
-            continue;
-        entry->SetPosition(0.0f, at);
-        ++slot;
-        at += kRowStep;
-    }
-    dragged->SetPosition(5.0f, kRowStep * static_cast<float>(p));
-    return true;
-}
-
-bool CMTeamSelectionScreen::OnStartListDragEnd(CMUiElement* dragged, CMUiElement*, float, float y)
-{
-    auto* moved = static_cast<CMListRowBase*>(dragged);
-    moved->ShowBackground(false);
-    moved->SetPosition(0.0f, moved->GetY());
-    m_autoScroll = false;
-    const uint32_t p = SlotAt(y - (m_startListView->GetY() + m_startListView->GetParentOriginY()));
-    const auto found = std::find_if(m_startList.begin(), m_startList.end(),
-                                    [dragged](const CMCountedPtr<CMTeamRow>& entry) { return entry.Get() == dragged; });
-    if (found != m_startList.end())
-    {
-        CMCountedPtr<CMTeamRow> entry = *found;
-        m_startList.erase(found);
-        m_startList.insert(m_startList.begin() + static_cast<std::ptrdiff_t>(p), entry);
-    }
+    MoveRow(m_startList, dragged, slot);
     LayOutStartList();
-    return true;
 }

@@ -1,0 +1,117 @@
+#include "competition/screens/competition_jump_screen.h"
+
+#include <algorithm>
+
+#include "competition/competition_run.h"
+#include "core/date.h"
+#include "engine/app/input_devices.h"
+#include "engine/app/mouse.h"
+#include "engine/app/window_manager.h"
+#include "hill/global_hill_records.h"
+#include "hill/hill.h"
+#include "hill/hill_records.h"
+#include "jump/jump_simulation.h"
+#include "jump/jumper_input.h"
+#include "jump/screen/jump_view.h"
+#include "jump/screen/jumper_panels.h"
+#include "jump/screen/player_cameras.h"
+#include "jump/weather.h"
+#include "jump/wind.h"
+#include "jumpers/personal_hill_record.h"
+#include "jumpers/player.h"
+
+CMCompetitionJumpScreen::CMCompetitionJumpScreen(CMWindowManager* windowManager)
+    : CMPlayerJumpScreen(windowManager)
+{
+    m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
+    m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetInputDevices()->GetMouse());
+    AddChild(m_infoBar.Get());
+}
+
+CMCompetitionJumpScreen::~CMCompetitionJumpScreen() = default;
+
+void CMCompetitionJumpScreen::SetUpDay(CMCompetitionRun* run)
+{
+    m_day = run;
+    CMHill& hill = *run->GetHill();
+    const CMCompetitionSettings& settings = run->GetSettings();
+    CMDate date(2011, 1, 1);
+    if (run->GetDate() != nullptr)
+        date = *run->GetDate();
+    else if (settings.GetDate() != nullptr)
+        date = *settings.GetDate();
+    const CMWeather weather(
+        run->GetSeed(), date.GetDayOfYear(), static_cast<uint32_t>(std::max(0, hill.GetFirstSnowDay())),
+        static_cast<uint32_t>(std::max(0, hill.GetLastSnowDay())), hill.GetMaxSnow(), hill.GetPollution(),
+        hill.GetPrecipitationProbability(), hill.GetFogProbability());
+
+    CMJumpScreenSetup setup;
+    setup.hill = &hill;
+    setup.wind = run->GetWind();
+    setup.snowiness = settings.IsSnowinessEnabled() ? settings.GetSnowiness() : weather.GetSnowiness();
+    setup.year = static_cast<int32_t>(date.GetYear());
+    setup.month = static_cast<int32_t>(date.GetMonth());
+    setup.day = static_cast<int32_t>(date.GetDay());
+    setup.timeOfDay = run->GetTimeOfDay();
+    setup.turbidity = settings.IsTurbidityEnabled() ? settings.GetTurbidity() : weather.GetTurbidity();
+    setup.precipitation =
+        settings.IsPrecipitationEnabled() ? settings.GetPrecipitation() : weather.GetPrecipitation();
+    setup.cloudiness = settings.IsCloudinessEnabled() ? settings.GetCloudiness() : weather.GetCloudiness();
+    setup.startTimeLimit = 10;
+    setup.competitionSeed = run->GetSeed();
+    setup.windCompensation = run->HasWindCompensation();
+    setup.gateCompensation = run->HasGateCompensation();
+    SetupCompetition(setup);
+}
+
+float CMCompetitionJumpScreen::PreparePlayer(CMPlayer* player)
+{
+    const CMHill& hill = *m_day->GetHill();
+    m_personalRecord = 0.0f;
+    if (player != nullptr)
+    {
+        GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(player->GetMouseSensitivity());
+        if (const CMPersonalHillRecord* record = player->FindHillRecord(hill.GetId()))
+            m_personalRecord = record->GetLength();
+        LoadPlayerCameras(*player, *GetView());
+    }
+    const float localBest = m_day->GetHillRecords()->GetBestLength();
+    m_globalRecord =
+        m_day->GetGlobalHillRecord() != nullptr ? m_day->GetGlobalHillRecord()->GetLength() : 0.0f;
+    return localBest;
+}
+
+CMJumperInput* CMCompetitionJumpScreen::GetJumpInput() const
+{
+    return m_testInput != nullptr ? m_testInput : m_mouseInput.get();
+}
+
+void CMCompetitionJumpScreen::RecordPlayerJump(CMPlayer& player, float distance, bool fallen,
+                                               float personalRecord, uint32_t juryGate)
+{
+    PersonalJump jump;
+    jump.hill = m_day->GetHill();
+    jump.records = m_day->GetHillRecords();
+    jump.randomWind = m_day->GetWind()->IsRandom();
+    jump.personalRecord = personalRecord;
+    jump.globalRecord = m_globalRecord;
+    jump.juryGate = juryGate;
+    RecordPersonalJump(player, jump, distance, fallen);
+}
+
+bool CMCompetitionJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags,
+                                        uint8_t modifiers)
+{
+    if (HandleGateKey(key, repeatCount, m_day != nullptr && m_day->HasGateCompensation(), m_requestedGate,
+                      m_juryGate))
+        return true;
+    return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
+}
+
+void CMCompetitionJumpScreen::Update()
+{
+    ApplyRequestedGate(m_requestedGate);
+    CMJumpScreen::Update();
+    if (!m_resultHandled && HasEntry() && GetSimulation()->IsScored())
+        HandleResult();
+}

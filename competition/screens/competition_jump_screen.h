@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/counted_ptr.h"
+#include "jump/screen/player_jump_screen.h"
+
+class CMBib;
+class CMCompetitionRun;
+class CMJumperInfoBar;
+class CMMouseInput;
+class CMPlayer;
+
+// What the jump screens of the offline competitions (individual, team) have
+// in common, so that a player's jump counts alike in both: the day's weather
+// and scene of the run, the player's mouse, cameras and records, the start
+// gate keys, and the info bar. The rule it keeps: a jump's result is taken
+// once, on the first update after the jump is scored.
+class CMCompetitionJumpScreen : public CMPlayerJumpScreen
+{
+public:
+    ~CMCompetitionJumpScreen() override;
+
+    void Update() override;
+    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
+
+    // Tests drive the jumps with an input of their own; null goes back to the
+    // mouse.
+    void SetInputForTesting(CMJumperInput* input) { m_testInput = input; }
+
+    // The bib of the jump prepared last.
+    const CMBib& GetJumpBib() const { return *m_jumpBib; }
+    CMJumperInfoBar* GetInfoBar() const { return m_infoBar.Get(); }
+    int32_t GetJuryGate() const { return m_juryGate; }
+
+protected:
+    explicit CMCompetitionJumpScreen(CMWindowManager* windowManager);
+
+    // Weather and scene of the run's day. The scene's errors pass on.
+    void SetUpDay(CMCompetitionRun* run);
+    // The player's mouse, cameras and best on the hill (none without a
+    // player), and the global record; returns the hill's local best.
+    float PreparePlayer(CMPlayer* player);
+    // The test's input, else the mouse.
+    CMJumperInput* GetJumpInput() const;
+    // The player's records and statistics of the scored jump.
+    void RecordPlayerJump(CMPlayer& player, float distance, bool fallen, float personalRecord,
+                          uint32_t juryGate);
+
+    // A jumper is prepared.
+    virtual bool HasEntry() const = 0;
+    // Once the jump is scored: the result to the run and to the panels.
+    virtual void HandleResult() = 0;
+
+    CMCountedPtr<CMJumperInfoBar> m_infoBar;
+    const CMBib* m_jumpBib = nullptr;
+    bool m_resultHandled = false;
+    // The gate the player asks for, and the jury's.
+    int32_t m_requestedGate = 1;
+    int32_t m_juryGate = 1;
+    float m_personalRecord = 0.0f;
+    float m_globalRecord = 0.0f;
+
+private:
+    CMCompetitionRun* m_day = nullptr;
+    std::unique_ptr<CMMouseInput> m_mouseInput;
+    CMJumperInput* m_testInput = nullptr;
+};

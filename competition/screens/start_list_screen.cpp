@@ -1,0 +1,355 @@
+#include "competition/screens/start_list_screen.h"
+
+#include <cmath>
+
+#include "competition/screens/season_player_map.h"
+#include "core/exception.h"
+#include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/clock.h"
+#include "engine/app/window_manager.h"
+#include "frontend/file_watcher.h"
+#include "frontend/front_end.h"
+#include "frontend/kept_file.h"
+#include "gui/buttons.h"
+#include "gui/folder_dialogs.h"
+#include "gui/label.h"
+#include "gui/team_rows.h"
+#include "jumpers/season/start_lists.h"
+
+namespace
+{
+
+constexpr float kListHeight = 630.0f;
+
+} // namespace
+
+CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMFileList* startLists)
+    : CMMenuScreen(frontEnd), m_owner(frontEnd), m_scrollPace(look.scrollPace)
+{
+    CMWindowManager* windowManager = GetWindowManager();
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    SetTitle(texts.GetText(look.title));
+    m_poolCaption.Reset(YellowLabel(windowManager, 50.0f, 160.0f, texts.GetText(look.poolCaption), false));
+    m_poolCount.Reset(YellowLabel(windowManager, 520.0f, 160.0f, u"0", true));
+    m_startListCaption.Reset(
+        YellowLabel(windowManager, 710.0f, 160.0f, texts.GetText(look.startListCaption), false));
+    m_startListCount.Reset(YellowLabel(windowManager, 1215.0f, 160.0f, u"0", true));
+    m_poolBar.Reset(new CMVerticalScrollBar(windowManager, 520.0f, 200.0f, kListHeight));
+    m_poolView.Reset(new CMListView(windowManager, 50.0f, 200.0f, 470.0f, kListHeight, 470.0f, kRowStep));
+    m_startListBar.Reset(new CMVerticalScrollBar(windowManager, 1215.0f, 200.0f, kListHeight));
+    m_startListView.Reset(
+        new CMListView(windowManager, 710.0f, 200.0f, 505.0f, kListHeight, 505.0f, kRowStep));
+    m_poolBar->SetTarget(m_poolView.Get());
+    m_startListBar->SetTarget(m_startListView.Get());
+    m_startListView->SetDragEnterHandler(this, &CMStartListScreen::OnDragAccept);
+    m_startListView->SetDragLeaveHandler(this, &CMStartListScreen::OnDragAccept);
+    m_startListView->SetDragOverHandler(this, &CMStartListScreen::OnDragOver);
+
+    m_load.Reset(
+        new CMTextButton(windowManager, texts.GetText(u"SSC013"), 840.0f, look.loadSaveY, 190.0f, 30.0f));
+    m_save.Reset(
+        new CMTextButton(windowManager, texts.GetText(u"SSC014"), 1040.0f, look.loadSaveY, 190.0f, 30.0f));
+    m_addAll.Reset(
+        new CMTextButton(windowManager, texts.GetText(look.addAll), 840.0f, 892.0f, 190.0f, 35.0f));
+    m_removeAll.Reset(
+        new CMTextButton(windowManager, texts.GetText(look.removeAll), 1040.0f, 892.0f, 190.0f, 35.0f));
+    m_new.Reset(new CMTextButton(windowManager, texts.GetText(look.newItem), 345.0f, 892.0f, 190.0f, 35.0f));
+    m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
+    m_filter.Reset(
+        new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
+    m_filter->SetNotifyEachChange(true);
+    m_filter->SetTypeAhead(true);
+    m_filter->SetClearOnClick(true);
+
+    m_load->Connect(0, this, &CMStartListScreen::OnLoadClicked, 0);
+    m_save->Connect(0, this, &CMStartListScreen::OnSaveClicked, 0);
+    m_back->Connect(0, this, &CMStartListScreen::OnBack, 0);
+    m_filter->Connect(10, this, &CMStartListScreen::OnFilterChanged, 0);
+
+    m_loadDialog.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"LOAD-SL"), 500.0f, 10, 40,
+                                            startLists, this, &CMStartListScreen::OnLoadChosen));
+    m_loadDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
+    m_loadDialog->SetDeleteHandler(this, &CMStartListScreen::OnDeleteFromLoadDialog);
+    m_saveDialog.Reset(new CMNameListDialog(windowManager, texts.GetText(u"SAVE-SL"), 500.0f, 10, 40,
+                                            startLists, this, &CMStartListScreen::OnSaveChosen));
+    m_saveDialog->SetDeletePrompt(texts.GetText(u"DEL-SL"));
+    m_saveDialog->SetOverwritePrompt(texts.GetText(u"OVW-SL"));
+    m_saveDialog->SetDeleteHandler(this, &CMStartListScreen::OnDeleteFromSaveDialog);
+}
+
+CMStartListScreen::~CMStartListScreen() = default;
+
+void CMStartListScreen::TearDown()
+{
+    Register(false);
+    m_poolView->RemoveAllChildren();
+    m_startListView->RemoveAllChildren();
+    RemoveAllChildren();
+}
+
+void CMStartListScreen::Register(bool on)
+{
+    if (on == m_registered)
+        return;
+    m_registered = on;
+    if (on)
+    {
+        m_watcher = m_owner->GetFileWatcher();
+        m_teamList = WatchedTeamFiles();
+        m_skiJumperList = m_owner->GetSkiJumperFiles();
+        m_playerList = m_owner->GetPlayerFiles();
+        if (m_watcher != nullptr)
+        {
+            m_watcher->AddListener(GetStartListFileName(), this, &CMStartListScreen::OnStartListFileChanged);
+            m_watcher->AddListener(kPlayerMapFile, this, &CMStartListScreen::OnPlayerMapChanged);
+        }
+        if (m_teamList != nullptr)
+            m_teamList->AddListener(this);
+        m_skiJumperList->AddListener(this);
+        m_playerList->AddListener(this);
+        return;
+    }
+    if (m_watcher != nullptr)
+    {
+        m_watcher->RemoveListener(GetStartListFileName(), this, &CMStartListScreen::OnStartListFileChanged);
+        m_watcher->RemoveListener(kPlayerMapFile, this, &CMStartListScreen::OnPlayerMapChanged);
+    }
+    if (m_teamList != nullptr)
+        m_teamList->RemoveListener(this);
+    m_skiJumperList->RemoveListener(this);
+    m_playerList->RemoveListener(this);
+    m_watcher = nullptr;
+    m_teamList = nullptr;
+    m_skiJumperList = nullptr;
+    m_playerList = nullptr;
+}
+
+void CMStartListScreen::OnPushed()
+{
+    Register(true);
+    ReadSeasonPlayerMap(*m_owner, m_playerMap);
+    LoadSeasonStartList();
+    m_filter->SetText(std::u16string(), false);
+    ApplyFilter(false);
+}
+
+void CMStartListScreen::OnPopped(int32_t)
+{
+    Register(false);
+    const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
+    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    m_playerMap.Clear();
+}
+
+void CMStartListScreen::LoadSeasonStartList()
+{
+    const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
+    try
+    {
+        LoadStartList(path);
+    }
+    catch (const CMException& error)
+    {
+        // An empty start list; the damaged file goes aside before the pop
+        // writes over its path.
+        std::u16string message = error.GetMessage();
+        try
+        {
+            message =
+                DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
+        }
+        catch (const CMException& keepError)
+        {
+            message += u"\n\n" + keepError.GetMessage();
+        }
+        m_owner->QueueMessage(message);
+    }
+}
+
+void CMStartListScreen::OnPlayerMapChanged(uint32_t)
+{
+    ReadSeasonPlayerMap(*m_owner, m_playerMap);
+    ShowPlayers();
+}
+
+void CMStartListScreen::OnStartListFileChanged(uint32_t)
+{
+    LoadSeasonStartList();
+}
+
+void CMStartListScreen::UpdateCounts()
+{
+    m_poolCount->SetText(UnsignedToText(m_poolBar->GetItemCount()));
+    m_startListCount->SetText(UnsignedToText(static_cast<uint32_t>(GetStartListSize())));
+}
+
+void CMStartListScreen::OpenDialog(CMUiElement& dialog)
+{
+    if (dialog.GetParent() == nullptr)
+        m_owner->AddChild(&dialog);
+}
+
+void CMStartListScreen::OnLoadClicked(int32_t)
+{
+    OpenDialog(*m_loadDialog);
+    m_loadDialog->Show();
+}
+
+void CMStartListScreen::OnSaveClicked(int32_t)
+{
+    OpenDialog(*m_saveDialog);
+    m_saveDialog->Show();
+}
+
+void CMStartListScreen::OnLoadChosen(bool cancelled)
+{
+    if (cancelled)
+        return;
+    const std::u16string path = StartListFiles()->GetPath(m_loadDialog->GetSelectedName());
+    // Read apart first: a damaged named list leaves the start list as it is.
+    const std::unique_ptr<CMStringList> list = NewStartList();
+    try
+    {
+        list->Load(path);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+    }
+    catch (const CMException& error)
+    {
+        m_owner->ShowMessage(error.GetMessage());
+        return;
+    }
+    m_owner->RunTellingErrors([this, &path] { LoadStartList(path); });
+}
+
+void CMStartListScreen::OnSaveChosen(bool cancelled)
+{
+    if (cancelled)
+        return;
+    const std::u16string path = StartListFiles()->GetPath(EncodeFileName(m_saveDialog->GetText()));
+    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    RefreshStartListFiles();
+}
+
+void CMStartListScreen::OnDeleteFromLoadDialog(bool)
+{
+    const std::u16string path = m_loadDialog->GetDeletePath();
+    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    RefreshStartListFiles();
+}
+
+void CMStartListScreen::OnDeleteFromSaveDialog(bool)
+{
+    const std::u16string path = m_saveDialog->GetDeletePath();
+    m_owner->RunTellingErrors([&path] { FileDelete(path); });
+    RefreshStartListFiles();
+}
+
+void CMStartListScreen::OnFilterChanged(int32_t)
+{
+    ApplyFilter(false);
+}
+
+void CMStartListScreen::OnBack(int32_t)
+{
+    m_owner->PopScreen(0);
+}
+
+void CMStartListScreen::LoadStartList(const std::u16string& path)
+{
+    ClearStartList();
+    RebuildPool();
+    const std::unique_ptr<CMStringList> list = NewStartList();
+    try
+    {
+        list->Load(path);
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        list->Clear();
+    }
+    catch (const CMException&)
+    {
+        RefreshLists();
+        throw;
+    }
+    AddListed(*list);
+    RefreshLists();
+}
+
+void CMStartListScreen::SaveStartList(const std::u16string& path) const
+{
+    const std::unique_ptr<CMStringList> list = NewStartList();
+    FillStartList(*list);
+    list->Save(path);
+}
+
+uint32_t CMStartListScreen::SlotAt(float relativeY) const
+{
+    const float slot =
+        std::floor((static_cast<float>(m_startListView->GetFirstRow()) * kRowStep + relativeY) / kRowStep);
+    if (GetStartListSize() == 0 || !(slot > 0.0f))
+        return 0;
+    return static_cast<uint32_t>(std::min(slot, static_cast<float>(GetStartListSize() - 1)));
+}
+
+bool CMStartListScreen::OnDragBegin(CMUiElement* row, CMUiElement*, float, float)
+{
+    static_cast<CMListRowBase*>(row)->ShowBackground(true);
+    m_autoScroll = false;
+    m_lastScrollTime = GetWindowManager()->GetClock()->GetFrameTime();
+    return true;
+}
+
+bool CMStartListScreen::OnDragOver(CMUiElement* dragged, CMUiElement*, float, float y)
+{
+    const float rel = y - (m_startListView->GetY() + m_startListView->GetParentOriginY());
+    const CMClock& clock = *GetWindowManager()->GetClock();
+    const bool due = clock.GetElapsed(m_lastScrollTime) >= m_scrollPace;
+    if (rel < kRowStep)
+    {
+        if (m_autoScroll && due)
+        {
+            m_startListBar->LineUp();
+            m_lastScrollTime = clock.GetFrameTime();
+        }
+    }
+    else if (rel > kListHeight - kRowStep)
+    {
+        if (m_autoScroll && due)
+        {
+            m_startListBar->LineDown();
+            m_lastScrollTime = clock.GetFrameTime();
+        }
+    }
+    else
+        m_autoScroll = true;
+    // The other rows close up around the slot under the pointer.
+    const uint32_t target = SlotAt(rel);
+    uint32_t slot = 0;
+    for (size_t i = 0; i < GetStartListSize(); ++i)
+    {
+        CMUiElement* row = GetStartListRow(i);
+        if (row == dragged)
+            continue;
+        if (slot == target)
+            ++slot;
+        row->SetPosition(0.0f, kRowStep * static_cast<float>(slot));
+        ++slot;
+    }
+    dragged->SetPosition(5.0f, kRowStep * static_cast<float>(target));
+    return true;
+}
+
+bool CMStartListScreen::OnDragEnd(CMUiElement* dragged, CMUiElement*, float, float y)
+{
+    auto* row = static_cast<CMListRowBase*>(dragged);
+    row->ShowBackground(false);
+    row->SetPosition(0.0f, row->GetY());
+    m_autoScroll = false;
+    MoveStartListRow(dragged, SlotAt(y - (m_startListView->GetY() + m_startListView->GetParentOriginY())));
+    return true;
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "competition/screens/list_screens.h"
+#include "core/counted_ptr.h"
+#include "core/file_list.h"
+#include "core/search_filter.h"
+#include "gui/edit_box.h"
+#include "gui/grid_viewport.h"
+#include "gui/menu_screen.h"
+#include "gui/scroll_bars.h"
+#include "jumpers/player_map.h"
+
+class CMFileNameDialog;
+class CMFileWatcher;
+class CMFrontEnd;
+class CMLabel;
+class CMNameListDialog;
+class CMStringList;
+class CMTextButton;
+
+// The frame the season's start-list screens (ski jumpers, teams, super
+// teams) share, so that they look and answer alike: a filtered pool on the
+// left, the start list on the right in start order (reordered by dragging),
+// named start lists loaded and saved through dialogs. The rule it keeps: the
+// season's own start list is read on push and written on pop; a damaged one
+// is set aside and told before the pop writes over it, and a damaged named
+// list leaves the start list as it is.
+class CMStartListScreen : public CMMenuScreen, public CMFileListListener
+{
+public:
+    ~CMStartListScreen() override;
+
+    // The season's own start list, in the season folder.
+    virtual const char16_t* GetStartListFileName() const = 0;
+
+    void OnPushed() override;
+    void OnPopped(int32_t argument) override;
+
+    // The pool, then the file's rows in its order (unknown and repeated ids
+    // dropped). A missing file is an empty list; other reading errors pass
+    // on with the start list empty.
+    void LoadStartList(const std::u16string& path);
+    void SaveStartList(const std::u16string& path) const;
+
+    void OnLoadClicked(int32_t);
+    void OnSaveClicked(int32_t);
+    void OnLoadChosen(bool cancelled);
+    void OnSaveChosen(bool cancelled);
+    void OnDeleteFromLoadDialog(bool);
+    void OnDeleteFromSaveDialog(bool);
+    void OnFilterChanged(int32_t);
+    void OnBack(int32_t);
+    void OnPlayerMapChanged(uint32_t);
+    void OnStartListFileChanged(uint32_t);
+
+    bool OnDragBegin(CMUiElement* row, CMUiElement*, float x, float y);
+    bool OnDragEnd(CMUiElement* row, CMUiElement*, float x, float y);
+    bool OnDragOver(CMUiElement* row, CMUiElement*, float x, float y);
+    bool OnDragAccept(CMUiElement*, CMUiElement*, float, float) { return true; }
+
+    CMEditBox* GetFilterBox() const { return m_filter.Get(); }
+    const CMPlayerMap& GetPlayerMap() const { return m_playerMap; }
+    CMNameListDialog* GetSaveDialog() const { return m_saveDialog.Get(); }
+    CMFileNameDialog* GetLoadDialog() const { return m_loadDialog.Get(); }
+
+protected:
+    // What tells the screens apart: the language keys of the texts, where
+    // LOAD and SAVE stand, and how often a drag at a list's edge scrolls it
+    // (0: on every move).
+    struct Look
+    {
+        const char16_t* title;
+        const char16_t* poolCaption;
+        const char16_t* startListCaption;
+        const char16_t* newItem;
+        const char16_t* addAll;
+        const char16_t* removeAll;
+        float loadSaveY;
+        uint32_t scrollPace;
+    };
+
+    // Builds the widgets; the screen adds them as its children in its own
+    // order and connects NEW, ADD ALL and REMOVE ALL.
+    CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMFileList* startLists);
+    // For the screen's destructor, while its rows still live.
+    void TearDown();
+
+    // The season's start list on push; a damaged one is told and kept aside.
+    void LoadSeasonStartList();
+    void UpdateCounts();
+    void Register(bool on);
+    // The pool rows that match the filter text, in order.
+    template <typename Row>
+    void ShowMatchingPool(const std::vector<CMCountedPtr<Row>>& pool, bool keepPosition)
+    {
+        const CMSearchFilter filter(m_filter->GetText());
+        m_poolView->RemoveAllChildren();
+        if (!keepPosition)
+            m_poolBar->ScrollToTop();
+        const uint32_t shown = PlaceMatchingRows(
+            *m_poolView, pool, kRowStep, [&filter](const Row& row) { return row.MatchesFilter(filter); },
+            [](const Row&) {});
+        m_poolBar->SetItemCount(shown);
+        UpdateCounts();
+    }
+    // Moves the dragged row of `rows` to `slot`.
+    template <typename Row>
+    static void MoveRow(std::vector<CMCountedPtr<Row>>& rows, CMUiElement* dragged, uint32_t slot)
+    {
+        const auto found =
+            std::find_if(rows.begin(), rows.end(),
+                         [dragged](const CMCountedPtr<Row>& row) { return row.Get() == dragged; });
+        if (found != rows.end())
+        {
+            CMCountedPtr<Row> moved = *found;
+            rows.erase(found);
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(slot), moved);
+        }
+    }
+
+    virtual CMFileList* StartListFiles() const = 0;
+    virtual void RefreshStartListFiles() const = 0;
+    // A list of the file's kind.
+    virtual std::unique_ptr<CMStringList> NewStartList() const = 0;
+    virtual size_t GetStartListSize() const = 0;
+    virtual CMUiElement* GetStartListRow(size_t index) const = 0;
+    virtual void ClearStartList() = 0;
+    virtual void RebuildPool() = 0;
+    virtual void RefreshLists() = 0;
+    virtual void ApplyFilter(bool keepPosition) = 0;
+    // The list's ids that find a pool row join the start list.
+    virtual void AddListed(const CMStringList& list) = 0;
+    virtual void FillStartList(CMStringList& list) const = 0;
+    virtual void MoveStartListRow(CMUiElement* dragged, uint32_t slot) = 0;
+    // After the season's player map was read again.
+    virtual void ShowPlayers() = 0;
+    // A folder of teams heard besides the ski jumpers and players.
+    virtual CMFileList* WatchedTeamFiles() const { return nullptr; }
+
+    CMFrontEnd* m_owner;
+    CMCountedPtr<CMLabel> m_poolCaption;
+    CMCountedPtr<CMLabel> m_poolCount;
+    CMCountedPtr<CMLabel> m_startListCaption;
+    CMCountedPtr<CMLabel> m_startListCount;
+    CMCountedPtr<CMVerticalScrollBar> m_poolBar;
+    CMCountedPtr<CMListView> m_poolView;
+    CMCountedPtr<CMVerticalScrollBar> m_startListBar;
+    CMCountedPtr<CMListView> m_startListView;
+    CMCountedPtr<CMTextButton> m_load;
+    CMCountedPtr<CMTextButton> m_save;
+    CMCountedPtr<CMTextButton> m_addAll;
+    CMCountedPtr<CMTextButton> m_removeAll;
+    CMCountedPtr<CMTextButton> m_new;
+    CMCountedPtr<CMTextButton> m_back;
+    CMCountedPtr<CMEditBox> m_filter;
+    CMCountedPtr<CMNameListDialog> m_saveDialog;
+    CMCountedPtr<CMFileNameDialog> m_loadDialog;
+    CMPlayerMap m_playerMap;
+
+private:
+    uint32_t SlotAt(float relativeY) const;
+    void OpenDialog(CMUiElement& dialog);
+
+    uint32_t m_scrollPace;
+    bool m_autoScroll = false;
+    uint32_t m_lastScrollTime = 0;
+    bool m_registered = false;
+    // What this screen listens to while pushed (the mode may change).
+    CMFileList* m_teamList = nullptr;
+    CMFileList* m_skiJumperList = nullptr;
+    CMFileList* m_playerList = nullptr;
+    CMFileWatcher* m_watcher = nullptr;
+};
