@@ -13,18 +13,13 @@
 #include "gui/widget_sheet.h"
 #include "platform/input_messages.h"
 
-namespace
-{
-
-} // namespace
-
 CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler)
     : CMTextInputDialog(windowManager, handler, Layout{u"GHR018", 700.0f, 36, 445.0f})
 {
 }
 
 CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler,
-                                     const Layout& layout)
+                                     const Layout& layout, CMEditBox* edit)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
@@ -41,17 +36,23 @@ CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMRes
     m_title.Reset(new CMLabel(windowManager, 20.0f / a, 20.0f, texts.GetText(layout.titleKey), kDefaultFont, 28.0f,
                               0xFFFF77u, 1.0f, 1.0f, 0, 0, -1.0f, -1.0f));
     m_panel->AddChild(m_title.Get());
-    m_edit.Reset(new CMEditBox(windowManager, layout.maxLength, 20.0f, 60.0f, layout.fieldWidth, 30.0f));
+    m_edit.Reset(edit != nullptr ? edit
+                                 : new CMEditBox(windowManager, layout.maxLength, 20.0f, 60.0f,
+                                                 layout.fieldWidth, 30.0f));
     m_edit->Connect(13, this, &CMTextInputDialog::Finish, 0);
     m_edit->Connect(14, this, &CMTextInputDialog::Finish, 1);
     m_panel->AddChild(m_edit.Get());
     const std::u16string& okText = texts.GetText(u"OK");
-    const float okWidth = std::max(110.0f / m, MeasureCaption(windowManager, okText) + 50.0f / m);
+    const float okWidth = layout.fixedButtons
+                              ? 110.0f
+                              : std::max(110.0f / m, MeasureCaption(windowManager, okText) + 50.0f / m);
     m_ok.Reset(new CMTextButton(windowManager, okText, 20.0f / a, 120.0f, okWidth, 35.0f));
     m_ok->Connect(0, this, &CMTextInputDialog::Finish, 0);
     m_panel->AddChild(m_ok.Get());
     const std::u16string& cancelText = texts.GetText(u"CANCEL");
-    const float cancelWidth = std::max(110.0f / m, MeasureCaption(windowManager, cancelText) + 50.0f / m);
+    const float cancelWidth =
+        layout.fixedButtons ? 110.0f
+                            : std::max(110.0f / m, MeasureCaption(windowManager, cancelText) + 50.0f / m);
     m_cancel.Reset(
         new CMTextButton(windowManager, cancelText, 20.0f / a + okWidth + 10.0f, 120.0f, cancelWidth, 35.0f));
     m_cancel->Connect(0, this, &CMTextInputDialog::Finish, 1);
@@ -78,9 +79,12 @@ void CMTextInputDialog::Finish(int32_t result)
 {
     const CMResultHandler handler = m_handler;
     CloseModalDialog(this);
+    OnClosed(result);
     if (handler.IsSet())
         handler(result);
 }
+
+void CMTextInputDialog::OnClosed(int32_t) {}
 
 bool CMTextInputDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {

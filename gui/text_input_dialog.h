@@ -43,7 +43,8 @@ protected:
     // width, the field's maximum length and width; with `scaled` the panel
     // and the buttons keep their proportions on wide displays (horizontal
     // sizes over the halfway UI scale, left margins over the UI scale) and
-    // the panel is centred.
+    // the panel is centred; with `fixedButtons` both buttons are 110 wide
+    // whatever their captions.
     struct Layout
     {
         const char16_t* titleKey;
@@ -51,12 +52,19 @@ protected:
         uint32_t maxLength;
         float fieldWidth;
         bool scaled = false;
+        bool fixedButtons = false;
     };
-    CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler, const Layout& layout);
+    // `edit`, when given, is the field (at 20, 60, as wide as the layout's
+    // field and 30 high) in place of a plain edit box; the dialog owns it.
+    CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler, const Layout& layout,
+                      CMEditBox* edit = nullptr);
+
+    // Closes the dialog with `result` (0 OK, 1 CANCEL) and tells the handler.
+    void Finish(int32_t result);
+    // The dialog has closed with `result`; the handler is told next.
+    virtual void OnClosed(int32_t result);
 
 private:
-    void Finish(int32_t result);
-
     CMCountedPtr<CMDimOverlay> m_overlay;
     CMCountedPtr<CMNineSlicePanel> m_panel;
     CMCountedPtr<CMLabel> m_title;

@@ -6,11 +6,7 @@
 #include "engine/app/bound_method.h"
 #include "engine/app/ui_element.h"
 #include "gui/edit_box.h"
-
-class CMDimOverlay;
-class CMLabel;
-class CMNineSlicePanel;
-class CMTextButton;
+#include "gui/text_input_dialog.h"
 
 // An edit box that shows a "*" for every character; copying takes the stars,
 // so the typed text never leaves through the clipboard or the screen.
@@ -24,10 +20,11 @@ public:
 };
 
 // The modal dialog in which the player types the password of a cup server
-// (at most 20 characters). The result is 0 (confirmed: the text is still in
-// the box) or 1 (cancelled: the box was emptied first). The owner reads the
-// text with TakeText, which empties the box.
-class CMPasswordDialog : public CMUiElement
+// (at most 20 characters): the text-input dialog with the OGSPW title, a
+// starred field and buttons of one width. The result is 0 (confirmed: the
+// text is still in the box) or 1 (cancelled: the box was emptied first). The
+// owner reads the text with TakeText, which empties the box.
+class CMPasswordDialog : public CMTextInputDialog
 {
 public:
     using CMResultHandler = CMBoundMethod<void(int32_t)>;
@@ -41,28 +38,13 @@ public:
     }
     ~CMPasswordDialog() override;
 
-    // The owner has added the dialog: it becomes modal with an empty,
-    // focused box.
-    void Show();
-    std::u16string GetText() const;
     // The text, and the box emptied, so the password stays in memory no
     // longer than the join needs it.
     std::u16string TakeText();
     void OnButton(int32_t answer);
-    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
-    CMPasswordEditBox* GetEditBox() const { return m_edit.Get(); }
-    CMTextButton* GetOkButton() const { return m_ok.Get(); }
-    CMTextButton* GetCancelButton() const { return m_cancel.Get(); }
+    CMPasswordEditBox* GetEditBox() const;
 
 private:
-    void Finish(int32_t answer);
-
-    CMCountedPtr<CMDimOverlay> m_overlay;
-    CMCountedPtr<CMNineSlicePanel> m_panel;
-    CMCountedPtr<CMLabel> m_title;
-    CMCountedPtr<CMPasswordEditBox> m_edit;
-    CMCountedPtr<CMTextButton> m_ok;
-    CMCountedPtr<CMTextButton> m_cancel;
-    CMResultHandler m_handler;
+    void OnClosed(int32_t answer) override;
 };

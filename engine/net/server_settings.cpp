@@ -2,17 +2,13 @@
 
 #include <memory>
 
+#include "engine/net/host_port.h"
 #include "platform/settings_store.h"
 
 namespace
 {
 
 CMServerSettings gSettings;
-
-bool IsHostCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
 
 std::string ReadValue(const CMSettingsFile& key, const char* name)
 {
@@ -36,34 +32,7 @@ CMServerAddress ReadAddress(const CMSettingsFile& key, const char* name)
 bool ParseServerAddress(const std::string& text, CMServerAddress& address)
 {
     address = CMServerAddress();
-    const size_t colon = text.find(':');
-    const std::string host = text.substr(0, colon);
-    if (host.empty() || host.size() > 253)
-        return false;
-    for (const char c : host)
-    {
-        if (!IsHostCharacter(c))
-            return false;
-    }
-    uint32_t port = 80;
-    if (colon != std::string::npos)
-    {
-        const std::string digits = text.substr(colon + 1);
-        if (digits.empty() || digits.size() > 5)
-            return false;
-        port = 0;
-        for (const char c : digits)
-        {
-            if (c < '0' || c > '9')
-                return false;
-            port = port * 10 + static_cast<uint32_t>(c - '0');
-        }
-        if (port == 0 || port > 65535)
-            return false;
-    }
-    address.host = host;
-    address.port = static_cast<uint16_t>(port);
-    return true;
+    return ParseHostPort(text, CMServerAddress().port, address.host, address.port);
 }
 
 bool IsServerValueText(const std::string& text)

@@ -7,26 +7,31 @@
 #include "gui/widget_sheet.h"
 #include "online/screens/online_player_row.h"
 
+namespace
+{
+
+// Member lines stand under their team in smaller type; bib and name stay large.
+float JumperTextSize(bool individual)
+{
+    return individual ? 24.0f : 22.0f;
+}
+
+} // namespace
+
 // Jumper lines ---------------------------------------------------------------------------
 
 CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* windowManager, float x, float y,
                                                            uint32_t colour, bool individual)
-    : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
+    : CMOnlineJumperRow(windowManager, x, y, colour, individual ? 100.0f : 105.0f,
+                        individual ? 1010.0f : 990.0f, JumperTextSize(individual))
 {
-    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    // Member lines stand under their team in smaller type; bib and name stay large.
-    const float size = individual ? 24.0f : 22.0f;
+    const float size = JumperTextSize(individual);
     if (individual)
+    {
         m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
-    m_bib.Reset(MakeRoomRowLabel(windowManager, 68.0f, colour, true));
-    if (individual)
         m_luckyLoser.Reset(MakeRoomRowLabel(windowManager, 69.0f, colour, false));
-    m_name.Reset(MakeRoomRowLabel(windowManager, individual ? 100.0f : 105.0f, colour, false));
-    m_dot.Reset(MakeChatOffMarker(windowManager, 320.0f));
+    }
     m_dot->SetVisible(individual);
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true, size));
-    m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
-    m_rating.Reset(MakeRoomRowLabel(windowManager, 530.0f, colour, true, size));
     const float cellX[2] = {620.0f, 750.0f};
     for (size_t r = 0; r < 2; ++r)
     {
@@ -35,10 +40,8 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
     }
     m_rounds[0]->Connect(0, this, &CMOnlineCompetitionJumperRow::OnRound1Clicked, 0);
     m_rounds[1]->Connect(0, this, &CMOnlineCompetitionJumperRow::OnRound2Clicked, 0);
-    m_points.Reset(MakeRoomRowLabel(windowManager, individual ? 1010.0f : 990.0f, colour, true, size));
     if (!individual)
         m_memberPlace.Reset(MakeRoomRowLabel(windowManager, 1035.0f, colour, true, size));
-    m_status.Reset(MakeRoomRowLabel(windowManager, 1144.0f, colour, true, size));
 
     if (individual)
         AddChild(m_place.Get());
@@ -57,32 +60,6 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
 }
 
 CMOnlineCompetitionJumperRow::~CMOnlineCompetitionJumperRow() = default;
-
-void CMOnlineCompetitionJumperRow::SetBib(const std::u16string& text)
-{
-    m_bib->SetText(text);
-}
-
-void CMOnlineCompetitionJumperRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
-const std::u16string& CMOnlineCompetitionJumperRow::GetName() const
-{
-    return m_name->GetText();
-}
-
-void CMOnlineCompetitionJumperRow::SetNation(const std::u16string& code)
-{
-    m_nation->SetText(code);
-    m_flag->SetNation(code);
-}
-
-void CMOnlineCompetitionJumperRow::SetRating(const std::u16string& text)
-{
-    m_rating->SetText(text);
-}
 
 void CMOnlineCompetitionJumperRow::SetRound1Distance(const std::u16string& text)
 {
@@ -116,21 +93,6 @@ void CMOnlineCompetitionJumperRow::SetRound2Records(uint32_t worldMask, uint32_t
                                                     uint32_t personalMask, uint32_t orderRow)
 {
     m_rounds[1]->SetRecordMarkers(worldMask, nationalMask, personalMask, orderRow);
-}
-
-void CMOnlineCompetitionJumperRow::SetPoints(const std::u16string& text)
-{
-    m_points->SetText(text);
-}
-
-void CMOnlineCompetitionJumperRow::SetStatus(const std::u16string& text)
-{
-    m_status->SetText(text);
-}
-
-void CMOnlineCompetitionJumperRow::SetChatOn(bool on)
-{
-    m_dot->SetVisible(!on);
 }
 
 void CMOnlineCompetitionJumperRow::SetColour(uint32_t colour)

@@ -7,6 +7,7 @@
 
 #include "core/counted_ptr.h"
 #include "gui/row_bands.h"
+#include "online/screens/online_jumper_row.h"
 
 class CMFlagSprite;
 class CMLabel;
@@ -16,7 +17,7 @@ class CMResultRowButton;
 // the two round cells (distance, fall marks, record markers; a click asks for
 // the jump's replay), points and status. The team cup shows it under its team
 // as a member line, the individual cup as the jumper's row.
-class CMOnlineCompetitionJumperRow : public CMHighlightBox
+class CMOnlineCompetitionJumperRow : public CMOnlineJumperRow
 {
 public:
     // The row and the round (1 or 2) whose cell was clicked.
@@ -24,21 +25,14 @@ public:
 
     ~CMOnlineCompetitionJumperRow() override;
 
-    void SetBib(const std::u16string& text);
-    void SetName(const std::u16string& text);
-    const std::u16string& GetName() const;
-    void SetNation(const std::u16string& code);
-    void SetRating(const std::u16string& text);
     // The cell is shown exactly when the text is not empty.
     void SetRound1Distance(const std::u16string& text);
     void SetRound2Distance(const std::u16string& text);
     void SetRound1Mark(const std::u16string& text);
     void SetRound2Mark(const std::u16string& text);
     void SetRound1Records(uint32_t worldMask, uint32_t nationalMask, uint32_t personalMask, uint32_t orderRow);
-    void SetRound2Records(uint32_t worldMask, uint32_t nationalMask, uint32_t personalMask, uint32_t orderRow);
-    void SetPoints(const std::u16string& text);
-    void SetStatus(const std::u16string& text);
-    void SetChatOn(bool on);
+    void SetRound2Records(uint32_t worldMask, uint32_t nationalMask, uint32_t personalMask,
+                          uint32_t orderRow);
     // Every label but the red chat dot, and both round cells.
     void SetColour(uint32_t colour);
     void SetRound1Colour(uint32_t colour);
@@ -50,8 +44,6 @@ public:
 
     CMLabel* GetBibLabel() const { return m_bib.Get(); }
     CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetPointsLabel() const { return m_points.Get(); }
-    CMLabel* GetStatusLabel() const { return m_status.Get(); }
     CMLabel* GetChatOffMarker() const { return m_dot.Get(); }
     CMResultRowButton* GetRound1Cell() const { return m_rounds[0].Get(); }
     CMResultRowButton* GetRound2Cell() const { return m_rounds[1].Get(); }
@@ -72,15 +64,7 @@ private:
     void OnRound1Clicked(int32_t unused);
     void OnRound2Clicked(int32_t unused);
 
-    CMCountedPtr<CMLabel> m_bib;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_dot;
-    CMCountedPtr<CMLabel> m_nation;
-    CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_rating;
     std::array<CMCountedPtr<CMResultRowButton>, 2> m_rounds;
-    CMCountedPtr<CMLabel> m_points;
-    CMCountedPtr<CMLabel> m_status;
     CMResultClickHandler m_onClick;
 };
 

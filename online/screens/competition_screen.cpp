@@ -38,73 +38,28 @@ float RowY(size_t index)
 } // namespace
 
 CMOnlineCompetitionScreenBase::CMOnlineCompetitionScreenBase(CMWindowManager* windowManager, bool individual)
-    : CMRoomScreenFrame(windowManager, true)
+    : CMOnlineStandingsScreenBase(windowManager, {{u"OWCCS001", 78.0f, true},
+                                                  {u"BIB", 118.0f, true},
+                                                  {u"OWCCS002", 150.0f, false},
+                                                  {u"OWCCS003", 400.0f, false},
+                                                  {u"OWCCS004", 580.0f, true},
+                                                  {u"OWCCS005", 750.0f, true},
+                                                  {u"OWCCS006", 880.0f, true},
+                                                  {u"OWCCS007", individual ? 1060.0f : 1040.0f, true},
+                                                  {u"OWCCS008", 1194.0f, true}})
 {
-    AddHeader(Text(u"OWCCS001"), 78.0f, true);
-    AddHeader(Text(u"BIB"), 118.0f, true);
-    AddHeader(Text(u"OWCCS002"), 150.0f, false);
-    AddHeader(Text(u"OWCCS003"), 400.0f, false);
-    AddHeader(Text(u"OWCCS004"), 580.0f, true);
-    AddHeader(Text(u"OWCCS005"), 750.0f, true);
-    AddHeader(Text(u"OWCCS006"), 880.0f, true);
-    AddHeader(Text(u"OWCCS007"), individual ? 1060.0f : 1040.0f, true);
-    AddHeader(Text(u"OWCCS008"), 1194.0f, true);
-    m_info.Reset(new CMTextButton(windowManager, Text(u"INFO"), 550.0f, 892.0f, 220.0f, 35.0f));
-    m_info->Connect(0, this, &CMOnlineCompetitionScreenBase::OnInfo, 0);
-    AddChild(m_info.Get());
-    m_stats.Reset(new CMTextButton(windowManager, Text(u"STATS"), 550.0f, 892.0f, 220.0f, 35.0f));
-    m_stats->Connect(0, this, &CMOnlineCompetitionScreenBase::OnStats, 0);
-    m_stats->SetVisible(false);
-    AddChild(m_stats.Get());
-    m_hillInfo.Reset(new CMHillInfoPanel(windowManager));
-    m_hillInfo->SetVisible(false);
-    AddChild(m_hillInfo.Get());
-    m_records.Reset(new CMOnlineRecordList(windowManager));
-    AddChild(m_records.Get());
 }
 
 CMOnlineCompetitionScreenBase::~CMOnlineCompetitionScreenBase() = default;
-
-void CMOnlineCompetitionScreenBase::OnInfo(int32_t)
-{
-    FireEvent(15);
-}
-
-void CMOnlineCompetitionScreenBase::OnStats(int32_t)
-{
-    FireEvent(16);
-}
-
-void CMOnlineCompetitionScreenBase::SetInfoMode(bool on)
-{
-    m_infoMode = on;
-    m_stats->SetVisible(on);
-    m_info->SetVisible(!on);
-    m_hillInfo->SetVisible(on);
-    SetStandingsVisible(!on);
-    SetStandingsPartsVisible(!on);
-}
-
-void CMOnlineCompetitionScreenBase::ShowForRoom(bool buttonsOn)
-{
-    ShowStandings(buttonsOn, m_localName, m_localNation);
-}
 
 void CMOnlineCompetitionScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
                                                     const std::u16string& localName,
                                                     const std::u16string& localNation)
 {
-    m_competition = competition;
-    ShowFrame(buttonsOn);
     // Teams are formed anew after every qualification: the rows of an
     // earlier competition go at the first round of each.
-    if (competition == nullptr || competition->GetRound() == 1)
-        ClearRows();
-    if (competition != nullptr && competition->GetHill().Get() != nullptr)
-        m_hillInfo->Fill(*competition->GetHill());
-    m_exported = false;
-    m_localName = localName;
-    m_localNation = localNation;
+    CMOnlineStandingsScreenBase::ShowCompetition(competition, buttonsOn, localName, localNation,
+                                                 competition == nullptr || competition->GetRound() == 1);
 }
 
 void CMOnlineCompetitionScreenBase::Refresh()
@@ -121,18 +76,13 @@ void CMOnlineCompetitionScreenBase::Refresh()
     {
         title += Text(kTitleKeys[m_phase]);
         // Only the final results may be exported, once a showing.
-        GetExportButton()->SetEmphasis(m_phase < 4 || m_exported);
+        GetExportButton()->SetEmphasis(m_phase < 4 || IsExported());
     }
     SetTitle(title + TitleSuffix());
 
     RefreshRows();
 
-    const CMOnlineCupBase& cup = *GetCupBase();
-    const std::u16string& key = hill.GetId();
-    m_records->Fill(*cup.GetPersonalRecords(), 0, key, m_localName, m_localNation);
-    m_records->Fill(*cup.GetNationalRecords(), 1, key, std::u16string(), std::u16string());
-    m_records->Fill(*cup.GetWorldRecords(), 2, key, std::u16string(), std::u16string());
-    m_records->ShowCurrentPeriod();
+    FillRecords(hill.GetId());
 }
 
 uint32_t CMOnlineCompetitionScreenBase::RecordOrderRow() const
@@ -215,22 +165,6 @@ void CMOnlineCompetitionScreenBase::OnResultClicked(CMOnlineCompetitionJumperRow
     const bool first = round == 1 ? row.MarkRound1Requested() : row.MarkRound2Requested();
     if (first)
         RequestReplay(row.GetName(), round);
-}
-
-void CMOnlineCompetitionScreenBase::RequestReplay(const std::u16string& name, uint32_t round)
-{
-    if (GetCupBase() == nullptr)
-        return;
-    Send(u"DOWNLOAD REPLAY\n" + name + u"\n" + UnsignedToText(GetCupBase()->GetCurrentCompetition()) + u"\n" +
-         UnsignedToText(round) + u"\n");
-    FireEventNow(17);
-}
-
-void CMOnlineCompetitionScreenBase::OnExport(int32_t)
-{
-    if (GetExportButton()->IsEmphasised() || m_exported || m_competition == nullptr || GetCupBase() == nullptr)
-        return;
-    m_exported = ExportStandings(*GetCupBase(), MakeExport());
 }
 
 // Team -----------------------------------------------------------------------------------

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "online/screens/competition_rows.h"
-#include "online/screens/room_screen_frame.h"
-#include "online/screens/room_standings_screen.h"
+#include "online/screens/online_standings_screen_base.h"
 
-class CMHillInfoPanel;
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
 class CMOnlineIndividualCompetition;
 class CMOnlineIndividualResult;
-class CMOnlineRecordList;
 class CMOnlineRoundResults;
 class CMOnlineTeam;
 class CMOnlineTeamCompetition;
@@ -25,31 +22,13 @@ struct CMStandingsExport;
 // the jumps as they come and the results, with the hill's online records
 // below; INFO shows the hill instead (event 15), STATS the standings (16); a
 // jump's replay asked for fires event 17 (at once).
-class CMOnlineCompetitionScreenBase : public CMRoomScreenFrame, public CMRoomStandingsScreen
+class CMOnlineCompetitionScreenBase : public CMOnlineStandingsScreenBase
 {
 public:
     ~CMOnlineCompetitionScreenBase() override;
 
-    CMUiElement& GetElement() override { return *this; }
-    void SetConnection(CMMessageConnection* connection) override { CMRoomScreenFrame::SetConnection(connection); }
-    void SetCountdown(uint32_t milliseconds) override { CMRoomScreenFrame::SetCountdown(milliseconds); }
-    void ShowCountdown(bool on) override { CMRoomScreenFrame::ShowCountdown(on); }
-    void SetPhase(int32_t phase) override { m_phase = phase; }
-    int32_t GetPhase() const override { return m_phase; }
-    void SetStepNumber(int32_t step) override { CMRoomScreenFrame::SetStepNumber(step); }
-    void MarkForRefresh() override { CMRoomScreenFrame::MarkForRefresh(); }
-    void SetInfoMode(bool on) override;
-    uint32_t GetCountdown() const override { return CMRoomScreenFrame::GetCountdown(); }
-    void ShowForRoom(bool buttonsOn) override;
-
-    void ExportStats(int32_t unused) { OnExport(unused); }
-    bool IsExported() const { return m_exported; }
     // Which of a status key's texts an entry shows.
     const std::u16string& StatusText(const CMOnlineRoundResults& entry, const CMOnlinePlayer& player) const;
-    CMTextButton* GetInfoButton() const { return m_info.Get(); }
-    CMTextButton* GetStatsButton() const { return m_stats.Get(); }
-    CMHillInfoPanel* GetHillInfoPanel() const { return m_hillInfo.Get(); }
-    CMOnlineRecordList* GetRecordList() const { return m_records.Get(); }
 
 protected:
     CMOnlineCompetitionScreenBase(CMWindowManager* windowManager, bool individual);
@@ -57,16 +36,9 @@ protected:
     void ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn, const std::u16string& localName,
                          const std::u16string& localNation);
     void Refresh() override;
-    void OnExport(int32_t unused) override;
-    void RequestReplay(const std::u16string& name, uint32_t round);
     void OnResultClicked(CMOnlineCompetitionJumperRow& row, uint32_t round);
     // The twin's parts.
-    virtual void Rank() = 0;
-    virtual std::u16string TitleSuffix() const { return std::u16string(); }
     virtual void RefreshRows() = 0;
-    virtual void SetStandingsPartsVisible(bool /*visible*/) {}
-    virtual const CMOnlineCupBase* GetCupBase() const = 0;
-    virtual CMStandingsExport MakeExport() const = 0;
     uint32_t RecordOrderRow() const;
     // A jumper line's texts, colours, marks and status from its entry.
     void FillJumperLine(CMOnlineCompetitionJumperRow& row, const CMOnlineRoundResults& entry,
@@ -74,24 +46,8 @@ protected:
     // Whether a round's cell shows "-" for a jump never made.
     bool ShowsDash(const CMOnlineRoundResults& entry, uint32_t round) const;
     // The round cells' colours: brighter for the round's longest jump.
-    void ColourRoundCells(CMOnlineCompetitionJumperRow& row, const CMOnlineRoundResults& entry, uint32_t colour,
-                          const float longest[2], bool brighten) const;
-
-    CMOnlineCompetitionBase* m_competition = nullptr;
-    int32_t m_phase = 0;
-    bool m_infoMode = false;
-
-private:
-    void OnInfo(int32_t unused);
-    void OnStats(int32_t unused);
-
-    CMCountedPtr<CMTextButton> m_info;
-    CMCountedPtr<CMTextButton> m_stats;
-    CMCountedPtr<CMHillInfoPanel> m_hillInfo;
-    CMCountedPtr<CMOnlineRecordList> m_records;
-    bool m_exported = false;
-    std::u16string m_localName;
-    std::u16string m_localNation;
+    void ColourRoundCells(CMOnlineCompetitionJumperRow& row, const CMOnlineRoundResults& entry,
+                          uint32_t colour, const float longest[2], bool brighten) const;
 };
 
 class CMOnlineTeamCompetitionScreen : public CMOnlineCompetitionScreenBase

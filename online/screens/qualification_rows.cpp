@@ -1,6 +1,5 @@
 #include "online/screens/qualification_rows.h"
 
-#include "engine/graphics/render_device.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
@@ -16,20 +15,12 @@ CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* wind
 CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* windowManager, float x, float y,
                                                            uint32_t colour, CMReplayHandler onReplay,
                                                            bool individual)
-    : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f), m_onReplay(std::move(onReplay))
+    : CMOnlineJumperRow(windowManager, x, y, colour, 100.0f, 830.0f, 24.0f), m_onReplay(std::move(onReplay))
 {
-    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
-    m_bib.Reset(MakeRoomRowLabel(windowManager, 68.0f, colour, true));
-    m_name.Reset(MakeRoomRowLabel(windowManager, 100.0f, colour, false));
-    m_dot.Reset(MakeChatOffMarker(windowManager, 320.0f));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true));
-    m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
-    m_rating.Reset(MakeRoomRowLabel(windowManager, 530.0f, colour, true));
     m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));
     m_jump->SetVisible(false);
     m_jump->Connect(0, this, &CMOnlineTeamQualificationRow::OnJumpClicked, 0);
-    m_points.Reset(MakeRoomRowLabel(windowManager, 830.0f, colour, true));
     if (individual)
     {
         m_extra.Reset(MakeRoomRowLabel(windowManager, 1010.0f, colour, true));
@@ -39,7 +30,6 @@ CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* wind
         m_extra.Reset(MakeRoomRowLabel(windowManager, 930.0f, colour, false));
         m_numeral.Reset(MakeRoomRowLabel(windowManager, 965.0f, colour, false));
     }
-    m_status.Reset(MakeRoomRowLabel(windowManager, 1144.0f, colour, true));
     for (CMUiElement* child : {static_cast<CMUiElement*>(m_place.Get()), static_cast<CMUiElement*>(m_bib.Get()),
                                static_cast<CMUiElement*>(m_name.Get()), static_cast<CMUiElement*>(m_dot.Get()),
                                static_cast<CMUiElement*>(m_nation.Get()), static_cast<CMUiElement*>(m_flag.Get()),
@@ -56,32 +46,6 @@ CMOnlineTeamQualificationRow::~CMOnlineTeamQualificationRow() = default;
 void CMOnlineTeamQualificationRow::SetPlace(const std::u16string& text)
 {
     m_place->SetText(text);
-}
-
-void CMOnlineTeamQualificationRow::SetBib(const std::u16string& text)
-{
-    m_bib->SetText(text);
-}
-
-void CMOnlineTeamQualificationRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
-const std::u16string& CMOnlineTeamQualificationRow::GetName() const
-{
-    return m_name->GetText();
-}
-
-void CMOnlineTeamQualificationRow::SetNation(const std::u16string& code)
-{
-    m_nation->SetText(code);
-    m_flag->SetNation(code);
-}
-
-void CMOnlineTeamQualificationRow::SetRating(const std::u16string& text)
-{
-    m_rating->SetText(text);
 }
 
 void CMOnlineTeamQualificationRow::SetDistance(const std::u16string& text)
@@ -101,11 +65,6 @@ void CMOnlineTeamQualificationRow::SetRecordMarks(uint32_t worldMask, uint32_t n
     m_jump->SetRecordMarkers(worldMask, nationalMask, personalMask, orderRow);
 }
 
-void CMOnlineTeamQualificationRow::SetPoints(const std::u16string& text)
-{
-    m_points->SetText(text);
-}
-
 void CMOnlineTeamQualificationRow::SetTeam(const std::u16string& nation, const std::u16string& numeral)
 {
     m_extra->SetText(nation);
@@ -116,16 +75,6 @@ void CMOnlineTeamQualificationRow::SetTeam(const std::u16string& nation, const s
 void CMOnlineTeamQualificationRow::SetQualification(const std::u16string& text)
 {
     m_extra->SetText(text);
-}
-
-void CMOnlineTeamQualificationRow::SetStatus(const std::u16string& text)
-{
-    m_status->SetText(text);
-}
-
-void CMOnlineTeamQualificationRow::SetChatOn(bool on)
-{
-    m_dot->SetVisible(!on);
 }
 
 void CMOnlineTeamQualificationRow::SetColour(uint32_t colour)

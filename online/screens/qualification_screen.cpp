@@ -26,54 +26,22 @@ constexpr uint32_t kTeamMateColour = 0x9BCFF5u;
 
 } // namespace
 
-CMOnlineQualificationScreenBase::CMOnlineQualificationScreenBase(CMWindowManager* windowManager, bool individual)
-    : CMRoomScreenFrame(windowManager, true)
+CMOnlineQualificationScreenBase::CMOnlineQualificationScreenBase(CMWindowManager* windowManager,
+                                                                 bool individual)
+    : CMOnlineStandingsScreenBase(windowManager, {{u"OWCQS001", 78.0f, true},
+                                                  {u"BIB", 118.0f, true},
+                                                  {u"OWCQS002", 150.0f, false},
+                                                  {u"OWCQS003", 400.0f, false},
+                                                  {u"OWCQS004", 580.0f, true},
+                                                  {u"OWCQS005", 750.0f, true},
+                                                  {u"OWCQS006", 880.0f, true},
+                                                  individual ? Header{u"OWCQS007", 1060.0f, true}
+                                                             : Header{u"OWCQS007B", 980.0f, false},
+                                                  {u"OWCQS010", 1194.0f, true}})
 {
-    AddHeader(Text(u"OWCQS001"), 78.0f, true);
-    AddHeader(Text(u"BIB"), 118.0f, true);
-    AddHeader(Text(u"OWCQS002"), 150.0f, false);
-    AddHeader(Text(u"OWCQS003"), 400.0f, false);
-    AddHeader(Text(u"OWCQS004"), 580.0f, true);
-    AddHeader(Text(u"OWCQS005"), 750.0f, true);
-    AddHeader(Text(u"OWCQS006"), 880.0f, true);
-    if (individual)
-        AddHeader(Text(u"OWCQS007"), 1060.0f, true);
-    else
-        AddHeader(Text(u"OWCQS007B"), 980.0f, false);
-    AddHeader(Text(u"OWCQS010"), 1194.0f, true);
-    m_info.Reset(new CMTextButton(windowManager, Text(u"INFO"), 550.0f, 892.0f, 220.0f, 35.0f));
-    m_info->Connect(0, this, &CMOnlineQualificationScreenBase::OnInfo, 0);
-    AddChild(m_info.Get());
-    m_stats.Reset(new CMTextButton(windowManager, Text(u"STATS"), 550.0f, 892.0f, 220.0f, 35.0f));
-    m_stats->Connect(0, this, &CMOnlineQualificationScreenBase::OnStats, 0);
-    m_stats->SetVisible(false);
-    AddChild(m_stats.Get());
-    m_hillInfo.Reset(new CMHillInfoPanel(windowManager));
-    m_hillInfo->SetVisible(false);
-    AddChild(m_hillInfo.Get());
-    m_records.Reset(new CMOnlineRecordList(windowManager));
-    AddChild(m_records.Get());
 }
 
 CMOnlineQualificationScreenBase::~CMOnlineQualificationScreenBase() = default;
-
-void CMOnlineQualificationScreenBase::OnInfo(int32_t)
-{
-    FireEvent(15);
-}
-
-void CMOnlineQualificationScreenBase::OnStats(int32_t)
-{
-    FireEvent(16);
-}
-
-void CMOnlineQualificationScreenBase::SetInfoMode(bool on)
-{
-    m_stats->SetVisible(on);
-    m_info->SetVisible(!on);
-    m_hillInfo->SetVisible(on);
-    SetStandingsVisible(!on);
-}
 
 void CMOnlineQualificationScreenBase::ClearRows()
 {
@@ -81,24 +49,12 @@ void CMOnlineQualificationScreenBase::ClearRows()
     m_rows.Clear();
 }
 
-void CMOnlineQualificationScreenBase::ShowForRoom(bool buttonsOn)
-{
-    ShowStandings(buttonsOn, m_localName, m_localNation);
-}
-
 void CMOnlineQualificationScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
                                                       const std::u16string& localName,
                                                       const std::u16string& localNation)
 {
-    m_competition = competition;
-    ShowFrame(buttonsOn);
     // Every showing builds its rows anew: a jump cell may be asked for again.
-    ClearRows();
-    if (competition != nullptr && competition->GetHill().Get() != nullptr)
-        m_hillInfo->Fill(*competition->GetHill());
-    m_exported = false;
-    m_localName = localName;
-    m_localNation = localNation;
+    CMOnlineStandingsScreenBase::ShowCompetition(competition, buttonsOn, localName, localNation, true);
 }
 
 void CMOnlineQualificationScreenBase::Refresh()
@@ -121,7 +77,7 @@ void CMOnlineQualificationScreenBase::Refresh()
         break;
     case 2:
         title += Text(u"OWCQSTITC");
-        exportButton.SetEmphasis(m_exported);
+        exportButton.SetEmphasis(IsExported());
         break;
     default:
         break;
@@ -204,29 +160,14 @@ void CMOnlineQualificationScreenBase::Refresh()
         ++i;
     }
     GetScrollBar()->SetItemCount(i);
-    const CMOnlineCupBase& cup = *GetCupBase();
-    const std::u16string& key = hill.GetId();
-    m_records->Fill(*cup.GetPersonalRecords(), 0, key, m_localName, m_localNation);
-    m_records->Fill(*cup.GetNationalRecords(), 1, key, std::u16string(), std::u16string());
-    m_records->Fill(*cup.GetWorldRecords(), 2, key, std::u16string(), std::u16string());
-    m_records->ShowCurrentPeriod();
+    FillRecords(hill.GetId());
     m_rows.End();
 }
 
 void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow& row)
 {
-    if (!row.MarkReplayRequested() || GetCupBase() == nullptr)
-        return;
-    Send(u"DOWNLOAD REPLAY\n" + row.GetName() + u"\n" + UnsignedToText(GetCupBase()->GetCurrentCompetition()) +
-                u"\n0\n");
-    FireEventNow(17);
-}
-
-void CMOnlineQualificationScreenBase::OnExport(int32_t)
-{
-    if (GetExportButton()->IsEmphasised() || m_exported || m_competition == nullptr)
-        return;
-    m_exported = ExportStandings(*GetCupBase(), MakeExport());
+    if (row.MarkReplayRequested())
+        CMOnlineStandingsScreenBase::RequestReplay(row.GetName(), 0);
 }
 
 // Team -----------------------------------------------------------------------------------

@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "online/screens/online_standings_screen_base.h"
 #include "online/screens/qualification_rows.h"
-#include "online/screens/room_screen_frame.h"
-#include "online/screens/room_standings_screen.h"
 
-class CMHillInfoPanel;
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
 class CMOnlineIndividualCompetition;
-class CMOnlineRecordList;
 class CMOnlineRoundResults;
 class CMOnlineTeamCompetition;
 struct CMStandingsExport;
@@ -36,30 +33,14 @@ struct CMQualificationEntry
 // jumps as they come and the result, with the hill's online records below;
 // INFO shows the hill instead (event 15), STATS the standings again (16); a
 // jump's replay asked for fires event 17 (at once).
-class CMOnlineQualificationScreenBase : public CMRoomScreenFrame, public CMRoomStandingsScreen
+class CMOnlineQualificationScreenBase : public CMOnlineStandingsScreenBase
 {
 public:
     ~CMOnlineQualificationScreenBase() override;
 
-    CMUiElement& GetElement() override { return *this; }
-    void SetConnection(CMMessageConnection* connection) override { CMRoomScreenFrame::SetConnection(connection); }
-    void SetCountdown(uint32_t milliseconds) override { CMRoomScreenFrame::SetCountdown(milliseconds); }
-    void ShowCountdown(bool on) override { CMRoomScreenFrame::ShowCountdown(on); }
-    void SetPhase(int32_t phase) override { m_phase = phase; }
-    int32_t GetPhase() const override { return m_phase; }
-    void SetStepNumber(int32_t step) override { CMRoomScreenFrame::SetStepNumber(step); }
-    void MarkForRefresh() override { CMRoomScreenFrame::MarkForRefresh(); }
-    void SetInfoMode(bool on) override;
     void ClearRows() override;
-    uint32_t GetCountdown() const override { return CMRoomScreenFrame::GetCountdown(); }
-    void ShowForRoom(bool buttonsOn) override;
 
-    void ExportStats(int32_t unused) { OnExport(unused); }
-    bool IsExported() const { return m_exported; }
     const CMKeyedRows<CMOnlineTeamQualificationRow>::Map& GetRows() const { return m_rows.Get(); }
-    CMTextButton* GetInfoButton() const { return m_info.Get(); }
-    CMTextButton* GetStatsButton() const { return m_stats.Get(); }
-    CMHillInfoPanel* GetHillInfoPanel() const { return m_hillInfo.Get(); }
 
 protected:
     CMOnlineQualificationScreenBase(CMWindowManager* windowManager, bool individual);
@@ -67,31 +48,14 @@ protected:
     void ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn, const std::u16string& localName,
                          const std::u16string& localNation);
     void Refresh() override;
-    void OnExport(int32_t unused) override;
     // The variant's parts.
-    virtual void Rank() = 0;
-    virtual std::u16string TitleSuffix() const { return std::u16string(); }
     virtual std::vector<CMQualificationEntry> CollectEntries() const = 0;
     virtual CMOnlineTeamQualificationRow* MakeRow(float y, uint32_t colour) = 0;
     virtual void SetVariantCells(CMOnlineTeamQualificationRow& row, const CMQualificationEntry& entry) = 0;
-    virtual const CMOnlineCupBase* GetCupBase() const = 0;
-    virtual CMStandingsExport MakeExport() const = 0;
     void RequestReplay(CMOnlineTeamQualificationRow& row);
-    CMOnlineCompetitionBase* m_competition = nullptr;
 
 private:
-    void OnInfo(int32_t unused);
-    void OnStats(int32_t unused);
-
-    CMCountedPtr<CMTextButton> m_info;
-    CMCountedPtr<CMTextButton> m_stats;
-    CMCountedPtr<CMHillInfoPanel> m_hillInfo;
-    CMCountedPtr<CMOnlineRecordList> m_records;
     CMKeyedRows<CMOnlineTeamQualificationRow> m_rows;
-    int32_t m_phase = 0;
-    bool m_exported = false;
-    std::u16string m_localName;
-    std::u16string m_localNation;
 };
 
 class CMOnlineTeamQualificationScreen : public CMOnlineQualificationScreenBase

@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "core/user_file_codec.h"
 #include "tests/competition/competition_test_support.h"
+#include "tests/support/ascii_upper_case_table.h"
 #include "tests/support/builtin_hills.h"
 #include "tests/support/memory_reader.h"
 #include "tests/support/user_folder_test.h"
@@ -125,14 +126,7 @@ protected:
     {
         UserFolderTest::SetUp();
         UserFolder(u"Hill Records"); // the start-up makes the user folders
-        std::string entries;
-        for (char c = 'a'; c <= 'z'; ++c)
-            entries += std::string("<t a=\"") + c + "\" b=\"" + char(c - 32) + "\"/>";
-        hvr4test::MemoryReader reader;
-        reader.Add(u"upper.xml", "<case version=\"HVR4-1.11.0\">" + entries + "</case>");
-        m_upper.Load(reader, u"upper.xml");
-        m_oldUpper = gUpperCaseTable;
-        gUpperCaseTable = &m_upper;
+        m_upper.Install();
         SetClockSeedSourceForTesting(CMClockSeedReadings{1000, 2000});
         m_state = std::make_unique<CMSeasonState>(u"World Cup", u"Ski Flying", u"Nations Cup", u"Under 23");
         m_state->SetView(&m_view);
@@ -141,7 +135,7 @@ protected:
     {
         m_state.reset();
         SetClockSeedSourceForTesting(std::nullopt);
-        gUpperCaseTable = m_oldUpper;
+        m_upper.Restore();
         UserFolderTest::TearDown();
     }
 
@@ -167,8 +161,7 @@ protected:
     std::unique_ptr<CMSeasonState> m_state;
 
 private:
-    CMCaseTable m_upper;
-    CMCaseTable* m_oldUpper = nullptr;
+    hvr4test::AsciiUpperCaseTable m_upper;
 };
 
 } // namespace seasonstatetest

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/case_table.h"
-#include "tests/support/memory_reader.h"
+#include "tests/support/ascii_upper_case_table.h"
 #include "tests/support/temp_folder.h"
 
 namespace
@@ -18,22 +18,10 @@ using hvr4test::U8;
 class NameWithNation : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string entries;
-        for (char c = 'a'; c <= 'z'; ++c)
-            entries += std::string("<t a=\"") + c + "\" b=\"" + char(c - 32) + "\"/>";
-        entries += "<t a=\"\xC3\xA4\" b=\"\xC3\x84\"/>";
-        hvr4test::MemoryReader reader;
-        reader.Add(u"upper.xml", "<case version=\"HVR4-1.11.0\">" + entries + "</case>");
-        m_table.Load(reader, u"upper.xml");
-        m_old = gUpperCaseTable;
-        gUpperCaseTable = &m_table;
-    }
-    void TearDown() override { gUpperCaseTable = m_old; }
+    void SetUp() override { m_table.Install(); }
+    void TearDown() override { m_table.Restore(); }
 
-    CMCaseTable m_table;
-    CMCaseTable* m_old = nullptr;
+    hvr4test::AsciiUpperCaseTable m_table{"<t a=\"\xC3\xA4\" b=\"\xC3\x84\"/>"};
 };
 
 TEST_F(NameWithNation, SplitsAtTheLastDashBeforeThreeCharacters)

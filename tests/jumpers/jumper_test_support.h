@@ -10,6 +10,7 @@
 #include "core/file_system.h"
 #include "core/program_keys.h"
 #include "tests/hill/hill_files_test_support.h"
+#include "tests/support/ascii_upper_case_table.h"
 #include "tests/support/codec_test_keys.h"
 #include "tests/support/memory_reader.h"
 
@@ -47,14 +48,7 @@ protected:
         m_oldWorkingFolder = std::filesystem::current_path();
         std::filesystem::current_path(m_temp.Path() / "program");
 
-        std::string entries;
-        for (char c = 'a'; c <= 'z'; ++c)
-            entries += std::string("<t a=\"") + c + "\" b=\"" + char(c - 32) + "\"/>";
-        hvr4test::MemoryReader caseReader;
-        caseReader.Add(u"upper.xml", "<case version=\"HVR4-1.11.0\">" + entries + "</case>");
-        m_upper.Load(caseReader, u"upper.xml");
-        m_oldUpper = gUpperCaseTable;
-        gUpperCaseTable = &m_upper;
+        m_upper.Install();
 
         const std::string modulus(std::begin(hvr4test::kTestModulus), std::end(hvr4test::kTestModulus) - 1);
         hvr4test::MemoryReader keyReader;
@@ -71,7 +65,7 @@ protected:
     void TearDown() override
     {
         gProgramKeys = m_oldKeys;
-        gUpperCaseTable = m_oldUpper;
+        m_upper.Restore();
         std::filesystem::current_path(m_oldWorkingFolder);
         UserFilesTest::TearDown();
     }
@@ -94,8 +88,7 @@ protected:
 
 private:
     std::filesystem::path m_oldWorkingFolder;
-    CMCaseTable m_upper;
-    CMCaseTable* m_oldUpper = nullptr;
+    hvr4test::AsciiUpperCaseTable m_upper;
     CMProgramKeys m_keys;
     CMProgramKeys* m_oldKeys = nullptr;
 };

@@ -1,22 +1,12 @@
 #include "tests/support/fake_lobby.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <cstdio>
-#include <netinet/in.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <openssl/core_names.h>
-#include <zlib.h>
-
-#include "tests/support/peer_wait.h"
 
 namespace hvr4test
 {
@@ -74,118 +64,15 @@ std::string Md5(const std::string& text)
 
 } // namespace
 
-void FakeLobby::Rc4::SetKey(const uint8_t* key, size_t length)
+FakeLobby::FakeLobby(FakeLobbyOptions options) : FakeFramedServer("fake lobby"), m_options(std::move(options))
 {
-    for (int k = 0; k < 256; ++k)
-        s[k] = static_cast<uint8_t>(k);
-    uint8_t jj = 0;
-    for (int k = 0; k < 256; ++k)
-    {
-        jj = static_cast<uint8_t>(jj + s[k] + key[k % length]);
-        std::swap(s[k], s[jj]);
-    }
-    i = 0;
-    j = 0;
-    uint8_t drop[1024] = {};
-    on = true;
-    Apply(drop, sizeof drop);
-}
-
-void FakeLobby::Rc4::Apply(uint8_t* bytes, size_t length)
-{
-    if (!on)
-        return;
-    for (size_t k = 0; k < length; ++k)
-    {
-        i = static_cast<uint8_t>(i + 1);
-        j = static_cast<uint8_t>(j + s[i]);
-        std::swap(s[i], s[j]);
-        bytes[k] ^= s[static_cast<uint8_t>(s[i] + s[j])];
-    }
-}
-
-FakeLobby::FakeLobby(FakeLobbyOptions options) : m_options(std::move(options))
-{
-    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_wakeFd < 0 || m_listenFd < 0)
-        throw std::runtime_error("fake lobby: no socket");
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_listenFd, 4) != 0)
-        throw std::runtime_error("fake lobby: bind or listen failed");
-    socklen_t size = sizeof address;
-    getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &size);
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Serve(); });
+    m_keepAlive = m_options.keepAlive;
+    Start();
 }
 
 FakeLobby::~FakeLobby()
 {
-    m_stop = true;
-    const uint64_t one = 1;
-    (void)!write(m_wakeFd, &one, sizeof one);
-    m_thread.join();
-    close(m_listenFd);
-    close(m_wakeFd);
-}
-
-void FakeLobby::Send(const std::string& text)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending.push_back(text);
-        m_pendingRaw.push_back(false);
-    }
-    const uint64_t one = 1;
-    (void)!write(m_wakeFd, &one, sizeof one);
-}
-
-void FakeLobby::SendRaw(const std::string& bytes)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending.push_back(bytes);
-        m_pendingRaw.push_back(true);
-    }
-    const uint64_t one = 1;
-    (void)!write(m_wakeFd, &one, sizeof one);
-}
-
-void FakeLobby::StopReading()
-{
-    m_stopReading = true;
-    const uint64_t one = 1;
-    (void)!write(m_wakeFd, &one, sizeof one);
-}
-
-void FakeLobby::Close()
-{
-    m_closeRequested = true;
-    const uint64_t one = 1;
-    (void)!write(m_wakeFd, &one, sizeof one);
-}
-
-bool FakeLobby::WaitForMessage(const std::string& name, std::string* text, std::chrono::milliseconds limit)
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;)
-    {
-        while (m_taken < m_messages.size())
-        {
-            const std::string& message = m_messages[m_taken++];
-            if (message.substr(0, message.find('\n')) == name)
-            {
-                if (text != nullptr)
-                    *text = message;
-                return true;
-            }
-        }
-        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout && m_taken >= m_messages.size())
-            return false;
-    }
+    Stop();
 }
 
 bool FakeLobby::WaitForLoggedIn(std::chrono::milliseconds limit)
@@ -200,54 +87,15 @@ bool FakeLobby::WaitForLogins(int count, std::chrono::milliseconds limit)
     return m_changed.wait_for(lock, limit, [&] { return m_logins >= count; });
 }
 
-bool FakeLobby::WaitForClosed(std::chrono::milliseconds limit)
+void FakeLobby::Receive(const std::string& text)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, limit, [this] { return m_closed; });
+    if (!m_options.silent)
+        Handle(text);
+    else
+        Record(text);
 }
 
-std::vector<std::string> FakeLobby::Messages()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_messages;
-}
-
-void FakeLobby::Record(const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_messages.push_back(text);
-    m_changed.notify_all();
-}
-
-void FakeLobby::QueueFrame(const std::string& text)
-{
-    std::string frame;
-    const uint32_t length = static_cast<uint32_t>(text.size());
-    for (int k = 0; k < m_lengthField; ++k)
-        frame.push_back(static_cast<char>(length >> (8 * k)));
-    frame += text;
-    const uint32_t crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-    for (int k = 0; k < 4; ++k)
-        frame.push_back(static_cast<char>(crc >> (8 * k)));
-    m_sendCipher.Apply(reinterpret_cast<uint8_t*>(frame.data()), frame.size());
-    m_out += frame;
-    m_lastQueued = std::chrono::steady_clock::now();
-}
-
-bool FakeLobby::Flush(int fd)
-{
-    while (!m_out.empty())
-    {
-        const ssize_t sent = send(fd, m_out.data(), m_out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK;
-        m_out.erase(0, static_cast<size_t>(sent));
-    }
-    return true;
-}
-
-void FakeLobby::Handle(int fd, const std::string& text)
+void FakeLobby::Handle(const std::string& text)
 {
     Record(text);
     const std::vector<std::string> lines = Lines(text);
@@ -330,7 +178,6 @@ void FakeLobby::Handle(int fd, const std::string& text)
         m_changed.notify_all();
         return;
     }
-    (void)fd;
 }
 
 void FakeLobby::Serve()
@@ -340,7 +187,7 @@ void FakeLobby::Serve()
         // A client comes when its game gets there: on a loaded machine a
         // sanitized game has taken minutes to reach its login, and a later
         // client may come a whole cup later. Only a hung test reaches this.
-        const int fd = Accept(std::chrono::minutes(20));
+        const int fd = Accept(std::chrono::steady_clock::now() + std::chrono::minutes(20));
         if (fd < 0)
             return;
         {
@@ -353,128 +200,11 @@ void FakeLobby::Serve()
         m_sendCipher.on = false;
         m_receiveCipher.on = false;
         m_out.clear();
+        m_state = 1;
+        if (!m_options.silent)
+            QueueFrame("HELLO\n" + m_options.identity + "\n");
         ServeConnection(fd);
     }
-}
-
-int FakeLobby::Accept(std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!m_stop && std::chrono::steady_clock::now() < deadline)
-    {
-        pollfd waits[2] = {{m_wakeFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
-        if (poll(waits, 2, 1000) < 0 || m_stop)
-            return -1;
-        if (waits[1].revents & POLLIN)
-        {
-            const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
-                return fd;
-        }
-        uint64_t count = 0;
-        (void)!read(m_wakeFd, &count, sizeof count);
-    }
-    return -1;
-}
-
-void FakeLobby::ServeConnection(int fd)
-{
-    m_state = 1;
-    if (!m_options.silent)
-        QueueFrame("HELLO\n" + m_options.identity + "\n");
-    std::string raw;
-    bool haveLength = false;
-    uint32_t length = 0;
-    // Only a hung test reaches this; a scripted cup on a loaded machine has
-    // kept a connection for minutes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
-    bool open = true;
-    while (!m_stop && open && std::chrono::steady_clock::now() < deadline)
-    {
-        // A silent lobby sends an empty frame, as a real one does, in every
-        // state but the key switch: between its NEGOTIATE and the client's,
-        // the client already reads enciphered frames and the lobby cannot
-        // write them yet.
-        if (m_options.keepAlive.count() > 0 && m_state != 2 &&
-            std::chrono::steady_clock::now() - m_lastQueued >= m_options.keepAlive)
-            QueueFrame("");
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            while (!m_pending.empty())
-            {
-                if (m_pendingRaw.front())
-                {
-                    std::string bytes = m_pending.front();
-                    m_sendCipher.Apply(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
-                    m_out += bytes;
-                }
-                else
-                {
-                    QueueFrame(m_pending.front());
-                }
-                m_pending.pop_front();
-                m_pendingRaw.pop_front();
-            }
-        }
-        if (m_closeRequested)
-            break;
-        if (!Flush(fd))
-            break;
-        if (!WaitForPeerBytes(m_wakeFd, fd, !m_stopReading, !m_out.empty(), raw))
-            break;
-        // Frames one at a time: a cipher or size switched by one applies to
-        // the next.
-        for (;;)
-        {
-            if (!haveLength)
-            {
-                if (raw.size() < static_cast<size_t>(m_lengthField))
-                    break;
-                uint8_t bytes[4] = {};
-                for (int k = 0; k < m_lengthField; ++k)
-                    bytes[k] = static_cast<uint8_t>(raw[static_cast<size_t>(k)]);
-                m_receiveCipher.Apply(bytes, static_cast<size_t>(m_lengthField));
-                length = bytes[0] | bytes[1] << 8 | bytes[2] << 16;
-                raw.erase(0, static_cast<size_t>(m_lengthField));
-                haveLength = true;
-                if (length > (1u << 20))
-                {
-                    m_badFrame = true;
-                    open = false;
-                    break;
-                }
-            }
-            if (raw.size() < length + 4)
-                break;
-            std::string body = raw.substr(0, length + 4);
-            raw.erase(0, length + 4);
-            haveLength = false;
-            m_receiveCipher.Apply(reinterpret_cast<uint8_t*>(body.data()), body.size());
-            if (length == 0)
-            {
-                ++m_keepAlives;
-                continue;
-            }
-            const uint32_t crc =
-                static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), length));
-            const auto* c = reinterpret_cast<const uint8_t*>(body.data() + length);
-            if ((c[0] | c[1] << 8 | c[2] << 16 | static_cast<uint32_t>(c[3]) << 24) != crc)
-            {
-                m_badFrame = true;
-                open = false;
-                break;
-            }
-            body.resize(length);
-            if (!m_options.silent)
-                Handle(fd, body);
-            else
-                Record(body);
-        }
-    }
-    close(fd);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_closed = true;
-    m_changed.notify_all();
 }
 
 std::string FakeLobby::FindShortKeySecret(const std::string& prime, const std::string& clientSecret)

@@ -1,14 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "tests/support/fake_framed_server.h"
 
 namespace hvr4test
 {
@@ -50,38 +45,16 @@ struct FakeLobbyOptions
 // with its own framing, RC4, CRC (zlib) and big numbers (OpenSSL). It serves
 // one connection; tests then send lobby messages and read what the client
 // sent. Every wait is bounded.
-class FakeLobby
+class FakeLobby : public FakeFramedServer
 {
 public:
     explicit FakeLobby(FakeLobbyOptions options);
-    ~FakeLobby();
-    FakeLobby(const FakeLobby&) = delete;
-    FakeLobby& operator=(const FakeLobby&) = delete;
+    ~FakeLobby() override;
 
-    uint16_t Port() const { return m_port; }
-
-    // Queues a message (UTF-8 text) framed and enciphered as the connection
-    // stands.
-    void Send(const std::string& text);
-    // Queues bytes that go through the send cipher as they are.
-    void SendRaw(const std::string& bytes);
-    // Stops reading from the client (a peer whose buffers fill up).
-    void StopReading();
-    // Closes the connection.
-    void Close();
-
-    // Waits for a message from the client whose first line is `name`; its
-    // whole text in `text`. Messages are taken in order of arrival.
-    bool WaitForMessage(const std::string& name, std::string* text = nullptr,
-                        std::chrono::milliseconds limit = std::chrono::seconds(30));
     bool WaitForLoggedIn(std::chrono::milliseconds limit = std::chrono::seconds(30));
-    bool WaitForClosed(std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Waits until `count` logins have been completed over all connections.
     bool WaitForLogins(int count, std::chrono::milliseconds limit = std::chrono::seconds(30));
-    // Everything received so far (keep-alive frames are counted, not kept).
-    std::vector<std::string> Messages();
     int KeepAlives() const { return m_keepAlives; }
-    bool HadBadFrame() const { return m_badFrame; }
     const std::string& ClientNonce() const { return m_nonce; }
 
     // A server secret for which K = 2^(secret x clientSecret) mod prime has
@@ -92,55 +65,24 @@ public:
     static bool ReadPemKey(const std::string& path, std::string& modulus, std::string& privateExponent);
 
 private:
-    struct Rc4
-    {
-        uint8_t s[256];
-        uint8_t i = 0;
-        uint8_t j = 0;
-        bool on = false;
-        void SetKey(const uint8_t* key, size_t length);
-        void Apply(uint8_t* bytes, size_t length);
-    };
-
-    void Serve();
-    // The next client, or -1 when none came within the limit or the lobby stops.
-    int Accept(std::chrono::milliseconds limit);
-    void ServeConnection(int fd);
-    void Handle(int fd, const std::string& text);
-    void QueueFrame(const std::string& text);
-    bool Flush(int fd);
-    void Record(const std::string& text);
+    void Serve() override;
+    // A silent lobby sends an empty frame, as a real one does, in every
+    // state but the key switch: between its NEGOTIATE and the client's, the
+    // client already reads enciphered frames and the lobby cannot write them
+    // yet.
+    bool KeepAliveAllowed() const override { return m_state != 2; }
+    void Receive(const std::string& text) override;
+    void Handle(const std::string& text);
 
     FakeLobbyOptions m_options;
-    int m_listenFd = -1;
-    int m_wakeFd = -1;
-    uint16_t m_port = 0;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_stopReading{false};
-    std::atomic<bool> m_closeRequested{false};
-    std::atomic<int> m_keepAlives{0};
-    std::atomic<bool> m_badFrame{false};
 
     // Server thread state.
     int m_state = 0;
-    std::chrono::steady_clock::time_point m_lastQueued;
-    int m_lengthField = 2;
-    Rc4 m_sendCipher;
-    Rc4 m_receiveCipher;
     std::string m_nonce;
     std::string m_secret;
-    std::string m_out;
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::string> m_pending; // text or raw bytes queued by the test
-    std::deque<bool> m_pendingRaw;
-    std::vector<std::string> m_messages;
-    size_t m_taken = 0;
     bool m_loggedIn = false;
     int m_logins = 0;
-    bool m_closed = false;
 };
 
 } // namespace hvr4test

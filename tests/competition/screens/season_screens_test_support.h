@@ -39,6 +39,7 @@
 #include "tests/frontend/screens_fixture.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/jump/screen/jump_view_test_support.h"
+#include "tests/support/ascii_upper_case_table.h"
 #include "tests/support/builtin_hills.h"
 #include "tests/support/memory_reader.h"
 
@@ -68,14 +69,7 @@ protected:
         FrontEndScreens::SetUp();
         if (IsSkipped())
             return;
-        std::string entries;
-        for (char c = 'a'; c <= 'z'; ++c)
-            entries += std::string("<t a=\"") + c + "\" b=\"" + char(c - 32) + "\"/>";
-        hvr4test::MemoryReader reader;
-        reader.Add(u"upper.xml", "<case version=\"HVR4-1.11.0\">" + entries + "</case>");
-        m_upper.Load(reader, u"upper.xml");
-        m_oldUpper = gUpperCaseTable;
-        gUpperCaseTable = &m_upper;
+        m_upper.Install();
         InstallRoster();
         // What the game object holds for every jump.
         m_lightMaps = std::make_unique<viewtest::LightMaps>(*m_screen->device);
@@ -98,10 +92,10 @@ protected:
         }
         m_lightMaps.reset();
         // Back before the base's tear-down, which lets go of the program
-        // folder's table that m_oldUpper may name (restored after it, the
+        // folder's table that m_upper replaced (restored after it, the
         // global would point at a table that is gone).
-        if (gUpperCaseTable == &m_upper)
-            gUpperCaseTable = m_oldUpper;
+        if (m_upper.IsInstalled())
+            m_upper.Restore();
         FrontEndScreens::TearDown();
     }
 
@@ -208,8 +202,7 @@ protected:
     std::unique_ptr<viewtest::LightMaps> m_lightMaps;
     CMCountedPtr<CMOfflineGame> m_season;
     guitest::EventLog m_events;
-    CMCaseTable m_upper;
-    CMCaseTable* m_oldUpper = nullptr;
+    hvr4test::AsciiUpperCaseTable m_upper;
 };
 
 } // namespace seasonscreenstest

@@ -8,6 +8,7 @@
 #include "core/case_table.h"
 #include "core/xml_element.h"
 #include "core/xml_parser.h"
+#include "tests/support/ascii_upper_case_table.h"
 #include "tests/support/expect_message.h"
 #include "tests/support/memory_reader.h"
 #include "tests/support/temp_folder.h"
@@ -32,18 +33,8 @@ inline const std::string kBom = "\xEF\xBB\xBF";
 class SeasonFilesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string entries;
-        for (char c = 'a'; c <= 'z'; ++c)
-            entries += std::string("<t a=\"") + c + "\" b=\"" + char(c - 32) + "\"/>";
-        hvr4test::MemoryReader reader;
-        reader.Add(u"upper.xml", "<case version=\"HVR4-1.11.0\">" + entries + "</case>");
-        m_upper.Load(reader, u"upper.xml");
-        m_oldUpper = gUpperCaseTable;
-        gUpperCaseTable = &m_upper;
-    }
-    void TearDown() override { gUpperCaseTable = m_oldUpper; }
+    void SetUp() override { m_upper.Install(); }
+    void TearDown() override { m_upper.Restore(); }
 
     std::u16string Path(const std::string& name) const { return m_folder.Wide(name); }
     void Write(const std::string& name, const std::string& bytes) const { m_folder.WriteFile(name, bytes); }
@@ -52,8 +43,7 @@ protected:
     hvr4test::TempFolder m_folder;
 
 private:
-    CMCaseTable m_upper;
-    CMCaseTable* m_oldUpper = nullptr;
+    hvr4test::AsciiUpperCaseTable m_upper;
 };
 
 } // namespace seasontest

@@ -1,0 +1,99 @@
+#include "online/screens/online_standings_screen_base.h"
+
+#include "core/text_conversion.h"
+#include "gui/buttons.h"
+#include "hill/hill.h"
+#include "hill/online_hill_records.h"
+#include "jump/screen/hill_panels.h"
+#include "online/rooms/online_competition.h"
+#include "online/rooms/online_cup.h"
+#include "online/rooms/online_record_list.h"
+#include "online/screens/standings_export.h"
+
+CMOnlineStandingsScreenBase::CMOnlineStandingsScreenBase(CMWindowManager* windowManager,
+                                                         std::initializer_list<Header> headers)
+    : CMRoomScreenFrame(windowManager, true)
+{
+    for (const Header& header : headers)
+        AddHeader(Text(header.key), header.x, header.right);
+    m_info.Reset(new CMTextButton(windowManager, Text(u"INFO"), 550.0f, 892.0f, 220.0f, 35.0f));
+    m_info->Connect(0, this, &CMOnlineStandingsScreenBase::OnInfo, 0);
+    AddChild(m_info.Get());
+    m_stats.Reset(new CMTextButton(windowManager, Text(u"STATS"), 550.0f, 892.0f, 220.0f, 35.0f));
+    m_stats->Connect(0, this, &CMOnlineStandingsScreenBase::OnStats, 0);
+    m_stats->SetVisible(false);
+    AddChild(m_stats.Get());
+    m_hillInfo.Reset(new CMHillInfoPanel(windowManager));
+    m_hillInfo->SetVisible(false);
+    AddChild(m_hillInfo.Get());
+    m_records.Reset(new CMOnlineRecordList(windowManager));
+    AddChild(m_records.Get());
+}
+
+CMOnlineStandingsScreenBase::~CMOnlineStandingsScreenBase() = default;
+
+void CMOnlineStandingsScreenBase::OnInfo(int32_t)
+{
+    FireEvent(15);
+}
+
+void CMOnlineStandingsScreenBase::OnStats(int32_t)
+{
+    FireEvent(16);
+}
+
+void CMOnlineStandingsScreenBase::SetInfoMode(bool on)
+{
+    m_infoMode = on;
+    m_stats->SetVisible(on);
+    m_info->SetVisible(!on);
+    m_hillInfo->SetVisible(on);
+    SetStandingsVisible(!on);
+    SetStandingsPartsVisible(!on);
+}
+
+void CMOnlineStandingsScreenBase::ShowForRoom(bool buttonsOn)
+{
+    ShowStandings(buttonsOn, m_localName, m_localNation);
+}
+
+void CMOnlineStandingsScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
+                                                  const std::u16string& localName,
+                                                  const std::u16string& localNation, bool clearRows)
+{
+    m_competition = competition;
+    ShowFrame(buttonsOn);
+    if (clearRows)
+        ClearRows();
+    if (competition != nullptr && competition->GetHill().Get() != nullptr)
+        m_hillInfo->Fill(*competition->GetHill());
+    m_exported = false;
+    m_localName = localName;
+    m_localNation = localNation;
+}
+
+void CMOnlineStandingsScreenBase::FillRecords(const std::u16string& hillId)
+{
+    const CMOnlineCupBase& cup = *GetCupBase();
+    m_records->Fill(*cup.GetPersonalRecords(), 0, hillId, m_localName, m_localNation);
+    m_records->Fill(*cup.GetNationalRecords(), 1, hillId, std::u16string(), std::u16string());
+    m_records->Fill(*cup.GetWorldRecords(), 2, hillId, std::u16string(), std::u16string());
+    m_records->ShowCurrentPeriod();
+}
+
+void CMOnlineStandingsScreenBase::RequestReplay(const std::u16string& name, uint32_t round)
+{
+    if (GetCupBase() == nullptr)
+        return;
+    Send(u"DOWNLOAD REPLAY\n" + name + u"\n" + UnsignedToText(GetCupBase()->GetCurrentCompetition()) + u"\n" +
+         UnsignedToText(round) + u"\n");
+    FireEventNow(17);
+}
+
+void CMOnlineStandingsScreenBase::OnExport(int32_t)
+{
+    if (GetExportButton()->IsEmphasised() || m_exported || m_competition == nullptr ||
+        GetCupBase() == nullptr)
+        return;
+    m_exported = ExportStandings(*GetCupBase(), MakeExport());
+}

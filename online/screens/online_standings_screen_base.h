@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "online/screens/room_screen_frame.h"
+#include "online/screens/room_standings_screen.h"
+
+class CMHillInfoPanel;
+class CMOnlineCompetitionBase;
+class CMOnlineCupBase;
+class CMOnlineRecordList;
+class CMTextButton;
+struct CMStandingsExport;
+
+// What the qualification and the competition standings of a room share: the
+// room drives both alike (CMRoomStandingsScreen), both show INFO (event 15)
+// and STATS (16) over the hill's panel, the hill's online records below the
+// list, EXPORT once the results are final and ask for a jump's replay (event
+// 17, at once). Kept in one class so that the two screens keep one layout of
+// these parts and one way of asking the server.
+class CMOnlineStandingsScreenBase : public CMRoomScreenFrame, public CMRoomStandingsScreen
+{
+public:
+    ~CMOnlineStandingsScreenBase() override;
+
+    CMUiElement& GetElement() override { return *this; }
+    void SetConnection(CMMessageConnection* connection) override
+    {
+        CMRoomScreenFrame::SetConnection(connection);
+    }
+    void SetCountdown(uint32_t milliseconds) override { CMRoomScreenFrame::SetCountdown(milliseconds); }
+    void ShowCountdown(bool on) override { CMRoomScreenFrame::ShowCountdown(on); }
+    void SetPhase(int32_t phase) override { m_phase = phase; }
+    int32_t GetPhase() const override { return m_phase; }
+    void SetStepNumber(int32_t step) override { CMRoomScreenFrame::SetStepNumber(step); }
+    void MarkForRefresh() override { CMRoomScreenFrame::MarkForRefresh(); }
+    void SetInfoMode(bool on) override;
+    uint32_t GetCountdown() const override { return CMRoomScreenFrame::GetCountdown(); }
+    void ShowForRoom(bool buttonsOn) override;
+
+    void ExportStats(int32_t unused) { OnExport(unused); }
+    bool IsExported() const { return m_exported; }
+    CMTextButton* GetInfoButton() const { return m_info.Get(); }
+    CMTextButton* GetStatsButton() const { return m_stats.Get(); }
+    CMHillInfoPanel* GetHillInfoPanel() const { return m_hillInfo.Get(); }
+    CMOnlineRecordList* GetRecordList() const { return m_records.Get(); }
+
+protected:
+    // A column header: its text's key, its x and whether it is right-aligned.
+    struct Header
+    {
+        const char16_t* key;
+        float x;
+        bool right;
+    };
+    CMOnlineStandingsScreenBase(CMWindowManager* windowManager, std::initializer_list<Header> headers);
+
+    // The screen's part of a showing; `clearRows` drops the rows of an
+    // earlier showing.
+    void ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
+                         const std::u16string& localName, const std::u16string& localNation, bool clearRows);
+    void OnExport(int32_t unused) override;
+    // The hill's records of the local player, its nation and the world.
+    void FillRecords(const std::u16string& hillId);
+    void RequestReplay(const std::u16string& name, uint32_t round);
+    // The variant's parts.
+    virtual void Rank() = 0;
+    virtual std::u16string TitleSuffix() const { return std::u16string(); }
+    virtual void SetStandingsPartsVisible(bool /*visible*/) {}
+    virtual const CMOnlineCupBase* GetCupBase() const = 0;
+    virtual CMStandingsExport MakeExport() const = 0;
+
+    CMOnlineCompetitionBase* m_competition = nullptr;
+    int32_t m_phase = 0;
+    bool m_infoMode = false;
+
+private:
+    void OnInfo(int32_t unused);
+    void OnStats(int32_t unused);
+
+    CMCountedPtr<CMTextButton> m_info;
+    CMCountedPtr<CMTextButton> m_stats;
+    CMCountedPtr<CMHillInfoPanel> m_hillInfo;
+    CMCountedPtr<CMOnlineRecordList> m_records;
+    bool m_exported = false;
+    std::u16string m_localName;
+    std::u16string m_localNation;
+};
