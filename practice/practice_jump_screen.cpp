@@ -129,8 +129,13 @@ void CMPracticeJumpScreen::Update()
         RetryJump(m_gate);
     }
     CMJumpScreen::Update();
-    if (m_resultShown || !simulation->IsScored())
+}
+
+void CMPracticeJumpScreen::OnJumpScored()
+{
+    if (m_resultShown)
         return;
+    const CMJumpSimulation* simulation = GetSimulation();
     const float points = simulation->GetPoints();
     const float distance = simulation->GetDistance();
     if (!IsReplayView())

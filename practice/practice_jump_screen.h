@@ -38,6 +38,7 @@ public:
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void Update() override;
+    void OnJumpScored() override;
 
     void ShowJumperInfo() override;
     bool StoreCameraSettings() override;

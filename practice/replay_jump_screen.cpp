@@ -110,11 +110,10 @@ void CMReplayJumpScreen::ShowJumperInfo()
     m_infoBar->SetPointsText(std::u16string());
 }
 
-void CMReplayJumpScreen::Update()
+void CMReplayJumpScreen::OnJumpScored()
 {
-    CMJumpScreen::Update();
     const CMJumpSimulation* simulation = GetSimulation();
-    if (m_resultShown || m_playedReplay == nullptr || !simulation->IsScored())
+    if (m_resultShown || m_playedReplay == nullptr)
         return;
     m_infoBar->SetColumnText(0, FormatDistance(simulation->GetDistance()));
     m_infoBar->SetPointsText(PointsText(m_playedReplay->GetPoints(), simulation->GetPoints()));

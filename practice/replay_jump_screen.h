@@ -27,7 +27,7 @@ public:
     // and puts the values into the view and the mouse.
     std::u16string LoadCameraSettings();
 
-    void Update() override;
+    void OnJumpScored() override;
     void ShowJumperInfo() override;
     bool StoreCameraSettings() override;
     void StoreCameraMode() override;

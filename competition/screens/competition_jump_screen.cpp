@@ -112,6 +112,10 @@ void CMCompetitionJumpScreen::Update()
 {
     ApplyRequestedGate(m_requestedGate);
     CMJumpScreen::Update();
-    if (!m_resultHandled && HasEntry() && GetSimulation()->IsScored())
+}
+
+void CMCompetitionJumpScreen::OnJumpScored()
+{
+    if (!m_resultHandled && HasEntry())
         HandleResult();
 }

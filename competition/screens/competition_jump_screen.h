@@ -23,6 +23,7 @@ public:
     ~CMCompetitionJumpScreen() override;
 
     void Update() override;
+    void OnJumpScored() override;
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
     // Tests drive the jumps with an input of their own; null goes back to the

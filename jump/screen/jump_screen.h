@@ -144,6 +144,9 @@ public:
     virtual void ShowJumperPanels(bool) {}
     virtual void StoreMouseSensitivity() {}
     virtual void SaveSettings() {}
+    // Once a jump, live or replayed, the frame its score is shown, after the
+    // screen's own update: where a mode takes the result.
+    virtual void OnJumpScored() {}
 
     // What tests look at.
     CMReplayControlBar* GetControlBar() const { return m_controlBar.Get(); }
@@ -235,6 +238,8 @@ private:
     bool m_jumpLive = false;
     std::array<bool, 5> m_markShown{};
     bool m_resultShown = false;
+    // The score was shown this frame and the mode is still to hear of it.
+    bool m_scoredUntold = false;
     float m_stepTarget = 0.0f;
     uint32_t m_clockReference = 0;
     bool m_replayView = false;

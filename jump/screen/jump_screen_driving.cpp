@@ -395,6 +395,11 @@ void CMJumpScreen::Update()
         m_targetRefreshStep = steps;
         ShowTargetDistances();
     }
+    if (m_scoredUntold)
+    {
+        m_scoredUntold = false;
+        OnJumpScored();
+    }
 }
 
 void CMJumpScreen::TellCue() const
@@ -457,6 +462,7 @@ void CMJumpScreen::ShowScoredResult()
         m_judgeBoxes[i]->SetCounted(judge == nullptr || judge->IsCounted());
     }
     m_resultShown = true;
+    m_scoredUntold = true;
     if (!m_replayView)
     {
         m_replay->SetLength(m_simulation->GetDistance());

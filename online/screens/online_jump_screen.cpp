@@ -234,13 +234,17 @@ bool CMOnlineJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t 
 void CMOnlineJumpScreen::Update()
 {
     CMJumpScreen::Update();
-    if (!m_resultHandled && m_entry != nullptr && GetSimulation()->IsScored())
-        HandleResult();
     if (!m_countdownOn)
         return;
     const uint32_t elapsed = GetWindowManager()->GetClock()->GetElapsed(m_countdownStart);
     ShowCountdownText(elapsed > m_countdownLength ? std::u16string(u"(0)")
                                                   : u"(" + FormatDuration(m_countdownLength - elapsed) + u")");
+}
+
+void CMOnlineJumpScreen::OnJumpScored()
+{
+    if (!m_resultHandled && m_entry != nullptr)
+        HandleResult();
 }
 
 void CMOnlineJumpScreen::ShowScoredTexts(const std::u16string& distance, const std::u16string& points,

@@ -79,6 +79,7 @@ public:
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void Update() override;
+    void OnJumpScored() override;
     void SaveSettings() override;
 
     // The result handling of a scored jump, once per jump (also what tests
