@@ -1,5 +1,6 @@
 #include "frontend/kept_file.h"
 
+#include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/shown_path.h"
@@ -15,4 +16,17 @@ std::u16string DescribeKeptFile(const CMLanguageTable& texts, const std::u16stri
                                 const std::u16string& keptPath)
 {
     return error + u"\n\n" + texts.GetText(u"KEPTFILE") + u"\n" + PathForMessage(keptPath);
+}
+
+std::u16string KeepAndDescribeDamagedFile(const CMLanguageTable& texts, const std::u16string& error,
+                                          const std::u16string& path)
+{
+    try
+    {
+        return DescribeKeptFile(texts, error, KeepDamagedFile(path));
+    }
+    catch (const CMException& keepError)
+    {
+        return error + u"\n\n" + keepError.GetMessage();
+    }
 }

@@ -13,3 +13,7 @@ std::u16string KeepDamagedFile(const std::u16string& path);
 // path the file now has.
 std::u16string DescribeKeptFile(const CMLanguageTable& texts, const std::u16string& error,
                                 const std::u16string& keptPath);
+// The file at `path` kept aside and described; where it cannot be moved,
+// the reading error with the rename's own.
+std::u16string KeepAndDescribeDamagedFile(const CMLanguageTable& texts, const std::u16string& error,
+                                          const std::u16string& path);

@@ -218,15 +218,7 @@ std::u16string CMSettingsScreen::ReadSettingsKeepingDamaged(const std::u16string
     {
         // Values read before the fault must not stay half applied.
         SetDefaults();
-        try
-        {
-            const std::u16string kept = KeepDamagedFile(path);
-            return DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), kept);
-        }
-        catch (const CMException& keepError)
-        {
-            return error.GetMessage() + u"\n\n" + keepError.GetMessage();
-        }
+        return KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path);
     }
 }
 

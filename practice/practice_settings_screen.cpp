@@ -369,15 +369,7 @@ std::u16string CMPracticeSettingsScreen::ReadSettingsKeepingDamaged(const std::u
         SetDefaults();
         m_windBox->SetChecked(true);
         m_gateBox->SetChecked(true);
-        try
-        {
-            return DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(),
-                                    KeepDamagedFile(path));
-        }
-        catch (const CMException& keepError)
-        {
-            return error.GetMessage() + u"\n\n" + keepError.GetMessage();
-        }
+        return KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path);
     }
 }
 

@@ -70,15 +70,8 @@ std::u16string CMReplayJumpScreen::LoadCameraSettings()
         // A damaged file must not end the playback; it is kept aside before
         // the next save writes over its path.
         m_settings = CMReplaySettings();
-        try
-        {
-            problem = DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(),
-                                       KeepDamagedFile(path));
-        }
-        catch (const CMException& keepError)
-        {
-            problem = error.GetMessage() + u"\n\n" + keepError.GetMessage();
-        }
+        problem =
+            KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path);
     }
     CMJumpView* view = GetView();
     view->SelectCamera(static_cast<int32_t>(m_settings.GetCamera()));

@@ -744,16 +744,8 @@ void CMCalendarScreen::LoadSeasonCalendar()
         m_owner->CloseMessage();
     else
     {
-        std::u16string message = kLoadFailure + error;
-        try
-        {
-            message = DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
-        }
-        catch (const CMException& keepError)
-        {
-            message += u"\n\n" + keepError.GetMessage();
-        }
-        m_owner->QueueMessage(message);
+        m_owner->QueueMessage(
+            KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), kLoadFailure + error, path));
         m_keptDamaged = !FileExists(path);
     }
     FillFromCalendar(calendar, usable, false);

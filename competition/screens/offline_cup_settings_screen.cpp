@@ -145,17 +145,8 @@ void CMOfflineCupSettingsScreen::OnPushed()
     {
         // The defaults are shown; the damaged file is moved aside so that the
         // pop does not write over what the player had.
-        std::u16string message = error.GetMessage();
-        try
-        {
-            message =
-                DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
-        }
-        catch (const CMException& keepError)
-        {
-            message += u"\n\n" + keepError.GetMessage();
-        }
-        m_owner->QueueMessage(message);
+        m_owner->QueueMessage(
+            KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path));
     }
 }
 

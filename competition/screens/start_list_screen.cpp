@@ -154,17 +154,8 @@ void CMStartListScreen::LoadSeasonStartList()
     {
         // An empty start list; the damaged file goes aside before the pop
         // writes over its path.
-        std::u16string message = error.GetMessage();
-        try
-        {
-            message =
-                DescribeKeptFile(*GetWindowManager()->GetLanguageTable(), message, KeepDamagedFile(path));
-        }
-        catch (const CMException& keepError)
-        {
-            message += u"\n\n" + keepError.GetMessage();
-        }
-        m_owner->QueueMessage(message);
+        m_owner->QueueMessage(
+            KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path));
     }
 }
 
