@@ -13,12 +13,11 @@ namespace hvr4test
 // each quarter second's motion also making up the lean's drift (`drift`
 // counts a second, which grows with the hill's speed), until `lastSecond`;
 // and the landing click `landingLead` ms before the skis meet the slope. A
-// count leans 0.024 at the default sensitivity. With `steer` the hand also
-// watches the lean and corrects what the picture shows short of that plan,
-// as a person does; without, a flight on the flying hill hangs on the step
-// its first counts reach.
-inline std::string HandPlan(double peakLean, double endLean, double drift, int landingLead, double lastSecond,
-                            bool steer = true)
+// count leans 0.024 at the default sensitivity. The hand also watches the
+// lean and corrects what the picture shows short of that plan, as a person
+// does: without, a flight on the flying hill hangs on the step its first
+// counts reach.
+inline std::string HandPlan(double peakLean, double endLean, double drift, int landingLead, double lastSecond)
 {
     constexpr double kStartLean = 0.2;
     constexpr double kLeanPerCount = 0.024;
@@ -32,6 +31,8 @@ inline std::string HandPlan(double peakLean, double endLean, double drift, int l
             return peakLean + (endLean - peakLean) * (t - 2.0) / 3.0;
         return endLean;
     };
+    // Milliseconds from the edge.
+    const auto at = [](double t) { return std::to_string(static_cast<int>(std::lround(t * 1000.0))); };
     std::string plan = "0 press, 100 release, edge -224 press, edge -224 press right, edge 40 release, "
                        "edge 40 release right";
     double given = std::round(kStartLean / kLeanPerCount);
@@ -41,20 +42,14 @@ inline std::string HandPlan(double peakLean, double endLean, double drift, int l
         const double from = 0.05 + quarter * 0.25;
         const double counts = std::round(lean(from + 0.25) / kLeanPerCount + drift * (from + 0.25) - given);
         given += counts;
-        plan += ", edge " + std::to_string(static_cast<int>(std::lround(from * 1000.0))) + " move 0 " +
-                std::to_string(static_cast<int>(counts)) + " 250";
+        plan += ", edge " + at(from) + " move 0 " + std::to_string(static_cast<int>(counts)) + " 250";
     }
-    if (steer)
-    {
-        // The same lean as the hand watches it, from a tenth of a second on.
-        const auto at = [](double t) { return std::to_string(static_cast<int>(std::lround(t * 1000.0))); };
-        const auto value = [](double v) { return std::to_string(v); };
-        plan += ", edge 100 lean " + value(lean(0.1)) + " 0, edge 100 lean " + value(peakLean) +
-                " 600, edge 700 lean " + value(peakLean) + " 1300, edge 2000 lean " + value(endLean) +
-                " 3000";
-        if (lastSecond > 5.0)
-            plan += ", edge 5000 lean " + value(endLean) + " " + at(lastSecond - 5.0);
-    }
+    // The same lean as the hand watches it, from a tenth of a second on.
+    const auto value = [](double v) { return std::to_string(v); };
+    plan += ", edge 100 lean " + value(lean(0.1)) + " 0, edge 100 lean " + value(peakLean) +
+            " 600, edge 700 lean " + value(peakLean) + " 1300, edge 2000 lean " + value(endLean) + " 3000";
+    if (lastSecond > 5.0)
+        plan += ", edge 5000 lean " + value(endLean) + " " + at(lastSecond - 5.0);
     plan += ", touchdown -" + std::to_string(landingLead) + " press, touchdown -" +
             std::to_string(landingLead - 100) + " release";
     return plan;
