@@ -5,7 +5,7 @@ the skis' friction on the in-run (0.05 along the ski, of the normal force
 that carries the weight and turns the path in the transition) and the air's
 drag of the crouch (drag area A at the density of the hill's altitude).
 Prints the speed at x1 and the energy per kilogram that friction and air
-take, for comparison with what tools/jump-lab measures of the game's jumper
+take, for comparison with what tools/jump_lab/run measures of the game's jumper
 ("in-run to the push": the same x0 and x1 from its centre of mass).
 
 Usage: tools/inrun_energy.py HILL-FILE X0 X1 DRAG-AREA

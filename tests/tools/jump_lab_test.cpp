@@ -108,7 +108,7 @@ TEST(JumpLabOptions, ExitCodes)
 {
     const LabRun bad = RunLab({"--skill", "2000"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("usage: jump-lab"), std::string::npos);
+    EXPECT_NE(bad.err.find("usage: jump_lab"), std::string::npos);
     EXPECT_TRUE(bad.out.empty());
     const LabRun missing = RunLab({"--hill", "/nonexistent/hill.xml"});
     EXPECT_EQ(missing.code, 1);

@@ -261,7 +261,7 @@ int RunCpuTable(const std::vector<std::string>& arguments, std::FILE* out, std::
     std::string error;
     if (!ParseCpuTableOptions(arguments, options, error))
     {
-        std::fprintf(err, "jump-lab: %s\n%s", error.c_str(), Usage().c_str());
+        std::fprintf(err, "jump_lab: %s\n%s", error.c_str(), Usage().c_str());
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -337,17 +337,17 @@ int RunCpuTable(const std::vector<std::string>& arguments, std::FILE* out, std::
     }
     catch (const CMException& exception)
     {
-        std::fprintf(err, "jump-lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
+        std::fprintf(err, "jump_lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
         return 1;
     }
     catch (const std::exception& exception)
     {
-        std::fprintf(err, "jump-lab: %s\n", exception.what());
+        std::fprintf(err, "jump_lab: %s\n", exception.what());
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!options.worker)
-        std::fprintf(err, "jump-lab: table of %u jumps in %.1f s\n", kCellPairs * options.perCell, seconds);
+        std::fprintf(err, "jump_lab: table of %u jumps in %.1f s\n", kCellPairs * options.perCell, seconds);
     return 0;
 }
 

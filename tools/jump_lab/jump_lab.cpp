@@ -125,11 +125,11 @@ void AddBodyState(const CMJumperBody& body, std::vector<uint8_t>& bytes)
 
 std::string Usage()
 {
-    return "usage: jump-lab [--hill NAME|FILE] [--gate N] [--wind X,Z] [--snowiness 0..1] [--input bot|cpu]\n"
+    return "usage: jump_lab [--hill NAME|FILE] [--gate N] [--wind X,Z] [--snowiness 0..1] [--input bot|cpu]\n"
            "                [--skill 600..1600] [--jumps N] [--seed S] [--telemark left|right|none] "
            "[--no-landing]\n"
            "                [--fixed-lean]\n"
-           "       jump-lab --cpu-table FILE --hill NAME [--per-cell 60] [--jobs N] [--seed S]\n";
+           "       jump_lab --cpu-table FILE --hill NAME [--per-cell 60] [--jobs N] [--seed S]\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error)
@@ -596,7 +596,7 @@ int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
     std::string error;
     if (!ParseOptions(arguments, options, error))
     {
-        std::fprintf(err, "jump-lab: %s\n%s", error.c_str(), Usage().c_str());
+        std::fprintf(err, "jump_lab: %s\n%s", error.c_str(), Usage().c_str());
         return 2;
     }
     std::unique_ptr<CMHill> hill;
@@ -606,12 +606,12 @@ int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
     }
     catch (const CMException& exception)
     {
-        std::fprintf(err, "jump-lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
+        std::fprintf(err, "jump_lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
         return 1;
     }
     if (options.gate > static_cast<int32_t>(hill->GetStartGate().GetMaxGate()))
     {
-        std::fprintf(err, "jump-lab: the hill has %u gates\n%s", hill->GetStartGate().GetMaxGate(),
+        std::fprintf(err, "jump_lab: the hill has %u gates\n%s", hill->GetStartGate().GetMaxGate(),
                      Usage().c_str());
         return 2;
     }
@@ -636,12 +636,12 @@ int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
     }
     catch (const CMException& exception)
     {
-        std::fprintf(err, "jump-lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
+        std::fprintf(err, "jump_lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
         code = 1;
     }
     dCloseODE();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(err, "jump-lab: %zu jumps in %.2f s, %.1f jumps per second\n", results.size(), seconds,
+    std::fprintf(err, "jump_lab: %zu jumps in %.2f s, %.1f jumps per second\n", results.size(), seconds,
                  static_cast<double>(results.size()) / seconds);
     return code;
 }

@@ -1,5 +1,5 @@
 // The jump laboratory: whole jumps headless on a hill, run from the program
-// folder. See tools/jump_lab/jump_lab.h and `jump-lab --help`.
+// folder. See tools/jump_lab/jump_lab.h and `jump_lab --help`.
 #include <cstdio>
 #include <string>
 #include <vector>

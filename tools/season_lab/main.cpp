@@ -1,5 +1,5 @@
 // Plays an offline season of CPU jumpers without a window and prints its
-// standings (tools/season-lab --help). Runs from the program folder, as the
+// standings (tools/season_lab/run --help). Runs from the program folder, as the
 // game does; the season lives in the documents folder below --home.
 //
 // Before each competition the clock-seed readings are pinned to (seed,
@@ -43,7 +43,7 @@ struct Options
 };
 
 const char kUsage[] =
-    "usage: season-lab --home DIR [--set DIR] [--seed N] [--competitions N] [--resume] [--save NAME] [--check]\n"
+    "usage: season_lab --home DIR [--set DIR] [--seed N] [--competitions N] [--resume] [--save NAME] [--check]\n"
     "  --home DIR          the HOME whose documents folder holds the season\n"
     "  --set DIR           the roster to start a new season from (tools/season_set writes one)\n"
     "  --seed N            the clock-seed readings before competition i are (N, i)\n"
@@ -251,7 +251,7 @@ int main(int argc, char** argv)
     }
     catch (const CMException& exception)
     {
-        std::fprintf(stderr, "season-lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
+        std::fprintf(stderr, "season_lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
         return 1;
     }
 }
