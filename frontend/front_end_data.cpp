@@ -304,7 +304,7 @@ void CMFrontEnd::UpdateLists()
 
 void CMFrontEnd::LoadSettingsFiles()
 {
-    if (m_readPracticeSettings && HasScreen(21))
+    if (m_readPracticeSettings && HasScreen(ScreenId::PracticeSettings))
     {
         try
         {
@@ -320,6 +320,6 @@ void CMFrontEnd::LoadSettingsFiles()
 
 void CMFrontEnd::ReloadGlobalHillRecords()
 {
-    if (m_loadGlobalHillRecords && HasScreen(36))
+    if (m_loadGlobalHillRecords && HasScreen(ScreenId::GlobalHillRecords))
         m_loadGlobalHillRecords(*this, User(u"Hovarin\\Hill Records") + u"Global Hill Records.ghr");
 }

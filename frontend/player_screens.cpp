@@ -95,7 +95,7 @@ void CMPlayerListScreen::RebuildList()
 void CMPlayerListScreen::OnNewPlayer(int32_t)
 {
     m_owner->GetPlayerEditScreen()->SetPlayer(std::u16string());
-    m_owner->PushScreen(23);
+    m_owner->PushScreen(ScreenId::PlayerEdit);
 }
 
 void CMPlayerListScreen::OnEntryClicked(int32_t index)
@@ -111,7 +111,7 @@ void CMPlayerListScreen::OnEntryClicked(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(23);
+    m_owner->PushScreen(ScreenId::PlayerEdit);
 }
 
 void CMPlayerListScreen::OnBack(int32_t)

@@ -169,13 +169,13 @@ void CMSkiJumperListScreen::OnEntryClicked(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMSkiJumperListScreen::OnNewJumper(int32_t)
 {
     m_owner->GetSkiJumperEditScreen()->Edit(std::u16string());
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMSkiJumperListScreen::OnBack(int32_t)

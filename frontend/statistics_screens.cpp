@@ -187,7 +187,7 @@ void CMStatisticsScreen::OnPlayerClicked(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(41);
+    m_owner->PushScreen(ScreenId::PlayerStatistics);
 }
 
 void CMStatisticsScreen::OnBack(int32_t)

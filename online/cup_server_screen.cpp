@@ -430,7 +430,7 @@ void CMCupServerScreen::OnInit(CMLobbyLines& lines)
 
     CMFrontEnd* frontEnd = FrontEnd();
     if (m_lobby != nullptr && frontEnd != nullptr && frontEnd->GetCurrentScreen() == m_lobby)
-        frontEnd->PushScreen(19);
+        frontEnd->PushScreen(ScreenId::CupServer);
 }
 
 void CMCupServerScreen::SetListHeights(bool withMessage)

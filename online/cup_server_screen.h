@@ -26,7 +26,7 @@ class CMPasswordDialog;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// The front end's screen of one cup server (screen 19): it connects to the
+// The front end's screen of one cup server: it connects to the
 // server the player picked in the lobby, keys the connection through the
 // lobby server, shows the cup the server describes with its hills and
 // players, fetches missing custom hills and joins. A join the server accepts

@@ -355,7 +355,7 @@ void CMOnlineMenuScreen::HandleLoginMessage(const std::u16string& text)
         m_loginName = m_login->GetLoginName();
         m_nation = m_login->GetNation();
         m_rating = m_login->GetRating();
-        m_frontEnd->PushScreen(18);
+        m_frontEnd->PushScreen(ScreenId::Lobby);
         if (m_lobby != nullptr)
             m_lobby->Enter(m_login->GetSnapshot());
         return;

@@ -98,8 +98,8 @@ void CMPracticeHillScreen::OnBack(int32_t)
 
 void CMPracticeHillScreen::OnSettings(int32_t)
 {
-    if (FrontEnd()->HasScreen(21))
-        FrontEnd()->PushScreen(21);
+    if (FrontEnd()->HasScreen(ScreenId::PracticeSettings))
+        FrontEnd()->PushScreen(ScreenId::PracticeSettings);
 }
 
 void CMPracticeHillScreen::OnPushed()
@@ -201,14 +201,14 @@ void CMPracticeHillScreen::OnEntryRightClicked(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
     // The hill information screen, when the game has one.
-    auto* target = dynamic_cast<CMHillInfoTarget*>(FrontEnd()->GetScreen(14));
+    auto* target = dynamic_cast<CMHillInfoTarget*>(FrontEnd()->GetScreen(ScreenId::EditComp));
     if (target == nullptr)
         return;
     const CMHillListEntry& entry = *m_entries[static_cast<size_t>(index)];
     try
     {
         target->LoadHillInfo(entry.GetHillFile(), entry.IsCustom());
-        FrontEnd()->PushScreen(14);
+        FrontEnd()->PushScreen(ScreenId::EditComp);
     }
     catch (const CMException& error)
     {

@@ -20,7 +20,7 @@ class CMTextButton;
 // by its id in "Data Files\Hills", never by the path text the file carries.
 std::u16string ResolveReplayHillPath(const CMReplay& replay, const CMFrontEnd& frontEnd);
 
-// The facts of one replay (front end screen 25): hill, game version, player,
+// The facts of one replay: hill, game version, player,
 // ski jumper, date, gate, length and points, with PLAY, and DELETE for a
 // replay opened from a file. PLAY raises event 15 when the replay can be
 // played here; the game object then takes GetReplay.

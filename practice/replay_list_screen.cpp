@@ -200,11 +200,11 @@ void CMReplayListScreen::OnRowClicked(int32_t index)
     try
     {
         const std::u16string path = GetDocumentsPath(u"Hovarin\\Replays", true) + name + u".rpl";
-        auto* info = static_cast<CMReplayInfoScreen*>(FrontEnd()->GetScreen(25));
+        auto* info = static_cast<CMReplayInfoScreen*>(FrontEnd()->GetScreen(ScreenId::ReplayInfo));
         if (info == nullptr)
             return;
         info->OpenFile(path);
-        FrontEnd()->PushScreen(25);
+        FrontEnd()->PushScreen(ScreenId::ReplayInfo);
     }
     catch (const CMException&)
     {

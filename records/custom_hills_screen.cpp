@@ -518,13 +518,13 @@ void CMCustomHillsScreen::OnInstalledHillRightClicked(int32_t row)
     if (row < 0 || static_cast<size_t>(row) >= m_installedRows.size())
         return;
     // The competition set-up screen, when the game has one.
-    auto* target = dynamic_cast<CMHillInfoTarget*>(FrontEnd()->GetScreen(14));
+    auto* target = dynamic_cast<CMHillInfoTarget*>(FrontEnd()->GetScreen(ScreenId::EditComp));
     if (target == nullptr)
         return;
     try
     {
         target->LoadHillInfo(m_installedRows[static_cast<size_t>(row)]->GetItem()->GetFileName(), true);
-        FrontEnd()->PushScreen(14);
+        FrontEnd()->PushScreen(ScreenId::EditComp);
     }
     catch (const CMException& error)
     {

@@ -24,7 +24,7 @@ class CMMessageBox;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// The front end's screen of custom hills (id 26): the hills installed in
+// The front end's screen of custom hills: the hills installed in
 // "Custom Hills", the hills the hills server offers that are not installed,
 // and those it offers in a newer version. It installs new hills and updates,
 // deletes installed hills, starts practice on one (event 15, then

@@ -16,7 +16,9 @@ struct Entry
 };
 
 // In member order; from top to bottom the menu reads HR002, HR001, HR003.
-constexpr Entry kEntries[3] = {{u"HR001", 200.0f, 32}, {u"HR003", 240.0f, 34}, {u"HR002", 160.0f, 36}};
+constexpr Entry kEntries[3] = {{u"HR001", 200.0f, ScreenArgument(ScreenId::LocalHillRecords)},
+                               {u"HR003", 240.0f, ScreenArgument(ScreenId::PersonalHillRecords)},
+                               {u"HR002", 160.0f, ScreenArgument(ScreenId::GlobalHillRecords)}};
 
 } // namespace
 
@@ -41,7 +43,7 @@ CMHillRecordsScreen::~CMHillRecordsScreen() = default;
 
 void CMHillRecordsScreen::OnOpen(int32_t screenId)
 {
-    GetFrontEnd()->PushScreen(static_cast<uint32_t>(screenId));
+    static_cast<CMFrontEnd*>(GetFrontEnd())->PushScreen(ScreenFromArgument(screenId));
 }
 
 void CMHillRecordsScreen::OnBack(int32_t)

@@ -229,7 +229,7 @@ void CMLocalHillRecordsScreen::OnRowClicked(int32_t index)
         return;
     const CMLocalHillRow& row = *m_rows[static_cast<size_t>(index)];
     CMFrontEnd* frontEnd = FrontEnd();
-    auto* screen = dynamic_cast<CMLocalHillRecordScreen*>(frontEnd->GetScreen(33));
+    auto* screen = dynamic_cast<CMLocalHillRecordScreen*>(frontEnd->GetScreen(ScreenId::LocalHillRecord));
     if (screen == nullptr)
         return;
     try
@@ -242,7 +242,7 @@ void CMLocalHillRecordsScreen::OnRowClicked(int32_t index)
         frontEnd->ShowMessage(error.GetMessage());
         return;
     }
-    frontEnd->PushScreen(33);
+    frontEnd->PushScreen(ScreenId::LocalHillRecord);
 }
 
 void CMLocalHillRecordsScreen::OnDeleteAllClicked(int32_t)

@@ -315,7 +315,7 @@ void CMOnlineHillRecordsScreen::OnReplayClicked(int32_t argument)
         const std::u16string path = GetDocumentsPath(u"Hovarin\\Replays", true) + row.GetReplayName() + u".rpl";
         if (ComputeFileMd5Text(path) != row.GetReplayAuth())
             throw CMExceptionInvalidData();
-        auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(25));
+        auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(ScreenId::ReplayInfo));
         if (target == nullptr)
         {
             LogScreen("replay " + WideToUtf8(row.GetReplayName()) + ", no replay screen");
@@ -330,7 +330,7 @@ void CMOnlineHillRecordsScreen::OnReplayClicked(int32_t argument)
         return;
     }
     m_replayProblemKey.clear();
-    frontEnd->PushScreen(25);
+    frontEnd->PushScreen(ScreenId::ReplayInfo);
 }
 
 void CMOnlineHillRecordsScreen::OnReplayBoxClosed(int32_t index)

@@ -75,7 +75,7 @@ void CMPersonalHillRecordsScreen::OnPlayerClicked(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_items.size())
         return;
     CMFrontEnd* frontEnd = FrontEnd();
-    auto* screen = dynamic_cast<CMOnlineHillRecordsScreen*>(frontEnd->GetScreen(35));
+    auto* screen = dynamic_cast<CMOnlineHillRecordsScreen*>(frontEnd->GetScreen(ScreenId::OnlineHillRecords));
     if (screen == nullptr)
         return;
     const std::u16string path = frontEnd->GetPlayerFiles()->GetPath(m_items[static_cast<size_t>(index)]->GetFileName());
@@ -90,7 +90,7 @@ void CMPersonalHillRecordsScreen::OnPlayerClicked(int32_t index)
         frontEnd->ShowMessage(error.GetMessage());
         return;
     }
-    frontEnd->PushScreen(35);
+    frontEnd->PushScreen(ScreenId::OnlineHillRecords);
 }
 
 void CMPersonalHillRecordsScreen::OnClearAllClicked(int32_t)

@@ -439,7 +439,7 @@ void CMCalendarScreen::OnClearClick(int32_t)
 
 void CMCalendarScreen::CloseEventSetup()
 {
-    CMUiElement* setup = m_owner->GetScreen(42);
+    CMUiElement* setup = m_owner->GetScreen(ScreenId::CompetitionSetup);
     if (setup != nullptr && setup->GetParent() != nullptr)
         m_owner->PopScreen(0);
 }
@@ -642,7 +642,7 @@ void CMCalendarScreen::ShuffleEvents(int32_t)
 
 void CMCalendarScreen::OnEventClick(int32_t index)
 {
-    auto* setup = dynamic_cast<CMCompetitionSetupScreen*>(m_owner->GetScreen(42));
+    auto* setup = dynamic_cast<CMCompetitionSetupScreen*>(m_owner->GetScreen(ScreenId::CompetitionSetup));
     if (setup == nullptr || index < 0 || static_cast<size_t>(index) >= m_events.size() ||
         static_cast<uint32_t>(index) < m_lockedCount)
         return;
@@ -656,12 +656,12 @@ void CMCalendarScreen::OnEventClick(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(42);
+    m_owner->PushScreen(ScreenId::CompetitionSetup);
 }
 
 void CMCalendarScreen::OnEventRightClick(int32_t index)
 {
-    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(14));
+    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(ScreenId::EditComp));
     if (target == nullptr || index < 0 || static_cast<size_t>(index) >= m_events.size())
         return;
     const auto i = static_cast<uint32_t>(index);
@@ -674,12 +674,12 @@ void CMCalendarScreen::OnEventRightClick(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(14);
+    m_owner->PushScreen(ScreenId::EditComp);
 }
 
 void CMCalendarScreen::OnHillRightClick(int32_t index)
 {
-    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(14));
+    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(ScreenId::EditComp));
     if (target == nullptr || index < 0 || static_cast<size_t>(index) >= m_hills.size())
         return;
     const CMNameBox& box = *m_hills[static_cast<size_t>(index)];
@@ -692,7 +692,7 @@ void CMCalendarScreen::OnHillRightClick(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(14);
+    m_owner->PushScreen(ScreenId::EditComp);
 }
 
 // Files.

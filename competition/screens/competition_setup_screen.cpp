@@ -329,7 +329,7 @@ void CMCompetitionSetupScreen::Open(const std::u16string& hillFile, bool custom,
         m_rankingCups->SetCustomText(settings->GetStartOrderCup() + u"?", settings->GetStartOrderCup());
 
     m_results->Clear();
-    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_owner->GetScreen(2)))
+    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_owner->GetScreen(ScreenId::Calendar)))
     {
         for (uint32_t k = std::min(eventIndex, calendar->GetEventCount()); k-- > 0;)
         {

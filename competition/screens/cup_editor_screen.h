@@ -15,7 +15,7 @@ class CMLabel;
 class CMMessageBox;
 class CMTextButton;
 
-// Screen 4, the cup editor: one custom cup of the cup folder, saved when the
+// The cup editor: one custom cup of the cup folder, saved when the
 // player leaves. Event 15 (fired at once, inside the save) tells that an
 // existing cup now lives under another file title: GetOldName and
 // GetSavedName give both.

@@ -131,7 +131,7 @@ void CMCupListScreen::OnFilterChanged(int32_t)
 
 void CMCupListScreen::OnCellClick(int32_t index)
 {
-    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(4));
+    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(ScreenId::CupEditor));
     if (editor == nullptr || index < 0 || static_cast<size_t>(index) >= m_cells.size())
         return;
     try
@@ -145,16 +145,16 @@ void CMCupListScreen::OnCellClick(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(4);
+    m_owner->PushScreen(ScreenId::CupEditor);
 }
 
 void CMCupListScreen::OnNewCup(int32_t)
 {
-    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(4));
+    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(ScreenId::CupEditor));
     if (editor == nullptr)
         return;
     editor->Open();
-    m_owner->PushScreen(4);
+    m_owner->PushScreen(ScreenId::CupEditor);
 }
 
 void CMCupListScreen::OnBack(int32_t)

@@ -20,16 +20,23 @@ struct Layout
 {
     const char16_t* key;
     float y;
-    int32_t screen;
+    int32_t screen; // kNoScreen: no screen of its own
 };
+
+constexpr int32_t kNoScreen = -1;
 
 // The continue button comes after the load button among the members.
 constexpr Layout kLayout[] = {
-    {LanguageKey(u"WC001"), 160.0f, -1},  {LanguageKey(u"WC003"), 200.0f, 2},
-    {LanguageKey(u"OG-CUPS"), 240.0f, 3}, {LanguageKey(u"WC002"), 280.0f, 5},
-    {LanguageKey(u"TC002"), 320.0f, 10},  {LanguageKey(u"STC002"), 360.0f, 11},
-    {LanguageKey(u"WC004"), 400.0f, 7},   {LanguageKey(u"WC005"), 480.0f, -1},
-    {LanguageKey(u"WC016"), 440.0f, -1},  {LanguageKey(u"BACK"), 892.0f, -1},
+    {LanguageKey(u"WC001"), 160.0f, kNoScreen},
+    {LanguageKey(u"WC003"), 200.0f, ScreenArgument(ScreenId::Calendar)},
+    {LanguageKey(u"OG-CUPS"), 240.0f, ScreenArgument(ScreenId::CupList)},
+    {LanguageKey(u"WC002"), 280.0f, ScreenArgument(ScreenId::Participants)},
+    {LanguageKey(u"TC002"), 320.0f, ScreenArgument(ScreenId::TeamSelection)},
+    {LanguageKey(u"STC002"), 360.0f, ScreenArgument(ScreenId::SuperTeamSelection)},
+    {LanguageKey(u"WC004"), 400.0f, ScreenArgument(ScreenId::OfflineCupSettings)},
+    {LanguageKey(u"WC005"), 480.0f, kNoScreen},
+    {LanguageKey(u"WC016"), 440.0f, kNoScreen},
+    {LanguageKey(u"BACK"), 892.0f, kNoScreen},
 };
 
 } // namespace
@@ -88,7 +95,7 @@ void CMOfflineCupMenu::OnPushed()
     for (const Entry& entry : m_buttons)
     {
         if (entry.screen >= 0)
-            entry.button->SetEmphasis(!m_owner->HasScreen(static_cast<uint32_t>(entry.screen)));
+            entry.button->SetEmphasis(!m_owner->HasScreen(ScreenFromArgument(entry.screen)));
     }
 }
 
@@ -107,9 +114,9 @@ void CMOfflineCupMenu::OnContinueSeason(int32_t)
 void CMOfflineCupMenu::OnScreenButton(int32_t id)
 {
     // A screen that is not built yet: its button is inactive.
-    if (id < 0 || !m_owner->HasScreen(static_cast<uint32_t>(id)))
+    if (id < 0 || !m_owner->HasScreen(ScreenFromArgument(id)))
         return;
-    m_owner->PushScreen(static_cast<uint32_t>(id));
+    m_owner->PushScreen(ScreenFromArgument(id));
 }
 
 void CMOfflineCupMenu::OnBack(int32_t)

@@ -12,7 +12,7 @@ class CMFrontEnd;
 class CMTwoLineMessageBox;
 class CMTextButton;
 
-// Screen 1, the hub of the offline season: starts a new season (event 15),
+// The hub of the offline season: starts a new season (event 15),
 // continues the one in progress (17), loads a saved season (16, with the
 // folder at GetSaveGamePath), deletes saved seasons and opens the screens
 // that prepare the next season. The main game object handles the events.

@@ -28,9 +28,6 @@
 namespace
 {
 
-constexpr uint32_t kSeasonScreen = 15;
-constexpr uint32_t kStandingsScreen = 16;
-
 } // namespace
 
 CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
@@ -55,7 +52,7 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
         screen->Connect(19, this, &CMOfflineGame::AskAbort, 0);
     }
     m_frontEnd->Connect(16, this, &CMOfflineGame::OnCupsChanged, 0);
-    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)))
+    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor)))
         editor->Connect(15, this, &CMOfflineGame::OnCupRenamed, 0);
     const std::u16string yes = texts.GetText(u"YES");
     const std::u16string no = texts.GetText(u"NO");
@@ -68,7 +65,7 @@ CMOfflineGame::~CMOfflineGame()
     CloseRunningController();
     RemoveAllChildren();
     m_frontEnd->Disconnect(16, this, &CMOfflineGame::OnCupsChanged);
-    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)))
+    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor)))
         editor->Disconnect(15, this, &CMOfflineGame::OnCupRenamed);
     m_state->SetView(nullptr);
 }
@@ -88,12 +85,12 @@ void CMOfflineGame::CloseRunningController()
 
 CMOfflineGameScreen* CMOfflineGame::GetSeasonScreen() const
 {
-    return dynamic_cast<CMOfflineGameScreen*>(m_frontEnd->GetScreen(kSeasonScreen));
+    return dynamic_cast<CMOfflineGameScreen*>(m_frontEnd->GetScreen(ScreenId::OfflineGame));
 }
 
 CMCupStandingsScreen* CMOfflineGame::GetStandingsScreen() const
 {
-    return dynamic_cast<CMCupStandingsScreen*>(m_frontEnd->GetScreen(kStandingsScreen));
+    return dynamic_cast<CMCupStandingsScreen*>(m_frontEnd->GetScreen(ScreenId::CupStandings));
 }
 
 template <typename Step> void CMOfflineGame::Guarded(const Step& step)
@@ -139,8 +136,8 @@ void CMOfflineGame::ShowFrontEnd()
         m_frontEnd->GetParent()->RemoveChild(m_frontEnd);
     if (m_frontEnd->GetParent() == nullptr)
         AddChild(m_frontEnd);
-    if (m_frontEnd->GetDepth() == 0 && m_frontEnd->HasScreen(kSeasonScreen))
-        m_frontEnd->PushScreen(kSeasonScreen);
+    if (m_frontEnd->GetDepth() == 0 && m_frontEnd->HasScreen(ScreenId::OfflineGame))
+        m_frontEnd->PushScreen(ScreenId::OfflineGame);
 }
 
 void CMOfflineGame::Show()
@@ -166,7 +163,7 @@ void CMOfflineGame::Show()
         return;
     }
     m_frontEnd->PopAllScreens();
-    m_frontEnd->PushScreen(kSeasonScreen);
+    m_frontEnd->PushScreen(ScreenId::OfflineGame);
     if (m_frontEnd->GetParent() == nullptr)
         AddChild(m_frontEnd);
 }
@@ -330,20 +327,20 @@ void CMOfflineGame::OnCupRenamed(int32_t)
 {
     // Fired inside the cup editor's save: its errors go back to the editor,
     // which shows them, also when no season runs.
-    const auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4));
+    const auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor));
     if (editor != nullptr)
         m_state->OnCupRenamed(editor->GetOldName(), editor->GetSavedName(), m_frontEnd->IsRuntimeMode());
 }
 
 void CMOfflineGame::ClearLockedEvents()
 {
-    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)))
+    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar)))
         calendar->ClearLockedEvents();
 }
 
 void CMOfflineGame::SetLockedEventCount(uint32_t count)
 {
-    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)))
+    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar)))
         calendar->SetLockedEventCount(count);
 }
 
@@ -443,5 +440,5 @@ void CMOfflineGame::ShowStandings(const std::vector<CMCupStandings*>& pages, CMC
         screen->AddPage(standings);
     screen->ShowPages(firstPage);
     ShowFrontEnd();
-    m_frontEnd->PushScreen(kStandingsScreen);
+    m_frontEnd->PushScreen(ScreenId::CupStandings);
 }

@@ -18,7 +18,7 @@ class CMNameListDialog;
 class CMSyncDialog;
 class CMTextButton;
 
-// Screen 15, the hub of a running offline season: names the next
+// The hub of a running offline season: names the next
 // competition of the calendar with its hill panel, leads to the season's
 // other screens, checks that the next competition can be held and reports
 // the player's decisions to the season object:

@@ -291,7 +291,7 @@ void CMParticipantsScreen::OnEditAvailable(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_available.size())
         return;
     m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_available[static_cast<size_t>(index)]));
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMParticipantsScreen::OnEditParticipant(int32_t index)
@@ -299,13 +299,13 @@ void CMParticipantsScreen::OnEditParticipant(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_participants.size())
         return;
     m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_participants[static_cast<size_t>(index)]));
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMParticipantsScreen::OnNewSkiJumper(int32_t)
 {
     m_owner->GetSkiJumperEditScreen()->Edit(std::u16string());
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMParticipantsScreen::AddListed(const CMStringList& list)

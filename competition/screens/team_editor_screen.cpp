@@ -328,12 +328,12 @@ void CMTeamEditorScreen::OnEditClicked(int32_t slot)
     if (slot < 0 || static_cast<size_t>(slot) >= m_rows.size() || m_rows[static_cast<size_t>(slot)]->GetKey().empty())
         return;
     m_owner->GetSkiJumperEditScreen()->Edit(m_rows[static_cast<size_t>(slot)]->GetKey());
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMTeamEditorScreen::OnSkiJumpersClicked(int32_t)
 {
-    m_owner->PushScreen(6);
+    m_owner->PushScreen(ScreenId::SkiJumperList);
 }
 
 void CMTeamEditorScreen::OnBack(int32_t)

@@ -51,24 +51,25 @@ namespace
 CMFrontEndParts MakeFrontEndParts()
 {
     CMFrontEndParts parts;
-    parts.screens[26] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CustomHills] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, IsValidCustomCpuTable)); };
-    parts.screens[20] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::PracticeHill] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMPracticeHillScreen(frontEnd)); };
-    parts.screens[21] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::PracticeSettings] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMPracticeSettingsScreen(frontEnd)); };
     // At start-up a damaged file must not stop the game: it is kept aside
     // and the player told on the first main menu.
     parts.readPracticeSettings = [](CMFrontEnd& frontEnd, const std::u16string& path)
     {
-        auto* settings = static_cast<CMPracticeSettingsScreen*>(frontEnd.GetScreen(21));
+        auto* settings =
+            static_cast<CMPracticeSettingsScreen*>(frontEnd.GetScreen(ScreenId::PracticeSettings));
         const std::u16string problem = settings->ReadSettingsKeepingDamaged(path);
         if (!problem.empty())
             AddStartupNotice(u"PSTBAD", problem);
     };
-    parts.screens[24] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::ReplayList] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(frontEnd)); };
-    parts.screens[25] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::ReplayInfo] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(frontEnd)); };
     AddOnlineScreens(parts);
     AddRecordScreens(parts);
@@ -117,14 +118,14 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
 void CMGame::MakeFrontEndScreens()
 {
     m_frontEnd->MakeScreens();
-    if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
+    if (CMMenuScreen* customHills = m_frontEnd->GetScreen(ScreenId::CustomHills))
         customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
-    if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(20))
+    if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(ScreenId::PracticeHill))
         practiceHills->Connect(15, this, &CMGame::OnStartPractice, 0);
-    if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(25))
+    if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(ScreenId::ReplayInfo))
         replayInfo->Connect(15, this, &CMGame::OnPlayReplay, 0);
 
-    if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(1))
+    if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(ScreenId::OfflineCupMenu))
     {
         cupMenu->Connect(15, this, &CMGame::OnNewOfflineGame, 0);
         cupMenu->Connect(16, this, &CMGame::OnLoadOfflineGame, 0);
@@ -314,7 +315,7 @@ void CMGame::OnFrontEndQuit(int32_t)
 
 void CMGame::OnStartCustomHillPractice(int32_t)
 {
-    auto* screen = static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(26));
+    auto* screen = static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(ScreenId::CustomHills));
     const std::u16string hill = screen->GetSelectedHill();
     LogScreen("practice " + WideToUtf8(hill));
     HideFrontEnd(false);
@@ -323,7 +324,7 @@ void CMGame::OnStartCustomHillPractice(int32_t)
 
 void CMGame::OnStartPractice(int32_t)
 {
-    auto* screen = static_cast<CMPracticeHillScreen*>(m_frontEnd->GetScreen(20));
+    auto* screen = static_cast<CMPracticeHillScreen*>(m_frontEnd->GetScreen(ScreenId::PracticeHill));
     const std::u16string hill = screen->GetSelectedHill();
     const bool custom = screen->IsSelectedCustom();
     HideFrontEnd(false);
@@ -431,7 +432,7 @@ void CMGame::OnPlayReplay(int32_t)
 
 void CMGame::StartReplay()
 {
-    auto* info = static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(25));
+    auto* info = static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(ScreenId::ReplayInfo));
     CMReplay* replay = info->GetReplay();
     std::u16string hillPath;
     try
@@ -470,7 +471,7 @@ void CMGame::OnReplayDoneShowInfo(int32_t)
     HideReplay();
     m_frontEnd->RefreshReplays();
     ReturnToFrontEnd(std::u16string());
-    static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(25))->ShowReplayError();
+    static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(ScreenId::ReplayInfo))->ShowReplayError();
 }
 
 void CMGame::OnExitUploadDone(int32_t)
@@ -498,7 +499,7 @@ void CMGame::OnNewOfflineGame(int32_t)
 void CMGame::OnLoadOfflineGame(int32_t)
 {
     HideFrontEnd(true);
-    auto* menu = static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(1));
+    auto* menu = static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
     LoadSavedOfflineGame(menu->GetSaveGamePath());
 }
 

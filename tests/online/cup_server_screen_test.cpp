@@ -115,9 +115,9 @@ protected:
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
-        menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(17));
-        lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(18));
-        cup = static_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(19));
+        menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(ScreenId::OnlineMenu));
+        lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(ScreenId::Lobby));
+        cup = static_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(ScreenId::CupServer));
         cup->Connect(15, this, &CupServerScreenTest::OnRoom, 15);
         cup->Connect(16, this, &CupServerScreenTest::OnRoom, 16);
     }
@@ -158,7 +158,7 @@ protected:
         m_lobby = std::make_unique<FakeLobby>(options);
         std::unique_ptr<CMSettingsFile> key = CreateSettingsKey("Software\\Quillaron\\Hovarin\\Servers\\");
         ASSERT_TRUE(key && key->WriteString("Lobby Server", "127.0.0.1:" + std::to_string(m_lobby->Port())));
-        m_frontEnd->PushScreen(17);
+        m_frontEnd->PushScreen(ScreenId::OnlineMenu);
         ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));
         menu->Login();
         ASSERT_TRUE(Until([&] { return m_frontEnd->GetCurrentScreen() == lobby; }));
@@ -378,7 +378,7 @@ TEST_F(CupServerScreenTest, ARefusedRoomLogsInAgain)
     {
         cup->GetConnection()->Close();
         m_frontEnd->PopAllScreens();
-        m_frontEnd->PushScreen(17);
+        m_frontEnd->PushScreen(ScreenId::OnlineMenu);
         menu->Login();
     };
     cup->OnJoinClicked(0);

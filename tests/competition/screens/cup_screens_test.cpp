@@ -36,8 +36,14 @@ protected:
         m_renames.Watch(&Editor(), {15});
     }
 
-    CMCupListScreen& List() { return *static_cast<CMCupListScreen*>(m_frontEnd->GetScreen(3)); }
-    CMCupEditorScreen& Editor() { return *static_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)); }
+    CMCupListScreen& List()
+    {
+        return *static_cast<CMCupListScreen*>(m_frontEnd->GetScreen(ScreenId::CupList));
+    }
+    CMCupEditorScreen& Editor()
+    {
+        return *static_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor));
+    }
 
     static std::u16string CupPath(const std::u16string& title)
     {
@@ -78,7 +84,7 @@ protected:
     {
         m_frontEnd->RefreshCups();
         Pump();
-        m_frontEnd->PushScreen(3);
+        m_frontEnd->PushScreen(ScreenId::CupList);
         Pump();
     }
 
@@ -86,7 +92,7 @@ protected:
     void Rename(const std::u16string& title, const std::u16string& typed)
     {
         Editor().Open(title);
-        m_frontEnd->PushScreen(4);
+        m_frontEnd->PushScreen(ScreenId::CupEditor);
         Pump();
         Editor().GetNameBox()->SetText(typed, true);
         m_frontEnd->PopScreen(0);
@@ -153,7 +159,7 @@ TEST_F(CupEditorScreensTest, HiddenValuesAreKeptAndAMissingBibKeepsItsKey)
     EXPECT_TRUE(Editor().GetPriorityList()->IsVisible());
     EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedIndex(), -1);
     EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedText(), u"Gone Bib?");
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     m_frontEnd->PopScreen(0);
     Pump();
@@ -170,7 +176,7 @@ TEST_F(CupEditorScreensTest, HiddenValuesAreKeptAndAMissingBibKeepsItsKey)
     Editor().GetScoringList()->Select(2);
     Pump();
     EXPECT_FALSE(Editor().GetQualificationBox()->IsVisible());
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     m_frontEnd->PopScreen(0);
     Pump();
@@ -187,7 +193,7 @@ TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
     EXPECT_TRUE(Editor().IsNew());
     EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedKey(), u":Default");
     EXPECT_EQ(Editor().GetPriorityList()->GetSelectedKey(), u"1");
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().OnDelete(0);
     Editor().GetDeleteBox()->OnButton(0);
@@ -196,7 +202,7 @@ TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
     EXPECT_NE(m_frontEnd->GetCurrentScreen(), &Editor());
 
     Editor().Open();
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().GetNameBox()->SetText(u"Fresh", true);
     m_frontEnd->PopScreen(0);
@@ -206,7 +212,7 @@ TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
 
     // Deleting an existing cup, after NO first.
     Editor().Open(u"Fresh");
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().OnDelete(0);
     Editor().GetDeleteBox()->OnButton(1);
@@ -222,7 +228,7 @@ TEST_F(CupEditorScreensTest, AFailedWriteKeepsTheOldFile)
 {
     WriteCup(u"Alpine", u"Alpine");
     Editor().Open(u"Alpine");
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().GetNameBox()->SetText(u"Renamed", true);
     {
