@@ -210,7 +210,7 @@ void CMFrontEnd::UpdateQuitFade()
     if (elapsed > 255)
     {
         m_quitting = false;
-        FireEvent(15);
+        FireEvent(kQuitEvent);
     }
 }
 

@@ -78,6 +78,10 @@ class CMFrontEnd : public CMScreenStack, public CMOutfitEditorHost
 public:
     static constexpr uint32_t kScreenCount = 43;
     static constexpr uint32_t kOutfitPartKinds = 9;
+    // Its own UI events: the menus have faded out after Quit, and the cups
+    // folder changed (the season reloads its cups).
+    static constexpr uint32_t kQuitEvent = 15;
+    static constexpr uint32_t kCupsChangedEvent = 16;
 
     // Builds the front end with the front end's own screens (the main menu,
     // the instructions) and those of `parts`, less those `parts` leaves out.
@@ -116,7 +120,7 @@ public:
     // Back to the main menu alone, with the cursor shown. The first restart
     // also shows the start-up notices.
     void Restart();
-    // Fades the menus to black; event 15 follows in the first update more
+    // Fades the menus to black; kQuitEvent follows in the first update more
     // than 255 ms later.
     void Quit();
     bool IsQuitting() const { return m_quitting; }

@@ -217,9 +217,8 @@ void CMFrontEnd::UpdateLists()
             m_lastPoll = now;
     }
 
-    // The season answers 16 by reloading its cups.
     if (UpdatePair(kFolderCups, kCups, kFolderRuntimeCups, kRuntimeCups, kRefreshCups))
-        FireEventNow(16);
+        FireEventNow(kCupsChangedEvent);
     UpdatePair(kFolderSkiJumpers, kSkiJumpers, kFolderRuntimeSkiJumpers, kRuntimeSkiJumpers,
                kRefreshSkiJumpers);
 

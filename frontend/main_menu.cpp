@@ -39,11 +39,12 @@ CMMainMenu::CMMainMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(f
     {
         m_buttons[i].Reset(new CMTextButton(windowManager, texts.GetText(kEntries[i].key), 50.0f,
                                             160.0f + 40.0f * static_cast<float>(i), 280.0f, 35.0f));
-        m_buttons[i]->Connect(0, this, &CMMainMenu::OnMenuButton, ScreenArgument(kEntries[i].screen));
+        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMMainMenu::OnMenuButton,
+                              ScreenArgument(kEntries[i].screen));
         AddChild(m_buttons[i].Get());
     }
     m_quitButton.Reset(new CMTextButton(windowManager, texts.GetText(u"QUIT"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_quitButton->Connect(0, this, &CMMainMenu::AskQuit, 0);
+    m_quitButton->Connect(CMUiEvent::kClick, this, &CMMainMenu::AskQuit, 0);
     AddChild(m_quitButton.Get());
     // Enter answers YES, Escape the last button, NO.
     m_quitBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"MMQUIT"), this, &CMMainMenu::OnQuitAnswer,

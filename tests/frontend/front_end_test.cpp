@@ -178,7 +178,7 @@ TEST_F(FrontEndTest, QuitFadesToBlackAndRaisesFifteenOnceAfter255Ms)
     CMFrontEnd* frontEnd = MakeFrontEnd();
     frontEnd->Restart();
     guitest::EventLog events;
-    events.Watch(frontEnd, {15});
+    events.Watch(frontEnd, {CMFrontEnd::kQuitEvent});
     Frame();
     frontEnd->Quit();
     EXPECT_FALSE(m_screen->device->GetCursor()->IsVisible());
@@ -194,7 +194,7 @@ TEST_F(FrontEndTest, QuitFadesToBlackAndRaisesFifteenOnceAfter255Ms)
         EXPECT_TRUE(events.Take().empty());
     }
     Frame(1);
-    EXPECT_EQ(events.Take(), (std::vector<int32_t>{15}));
+    EXPECT_EQ(events.Take(), (std::vector<int32_t>{CMFrontEnd::kQuitEvent}));
     Frame(16);
     EXPECT_TRUE(events.Take().empty());
     EXPECT_FALSE(frontEnd->IsQuitting());
@@ -276,7 +276,7 @@ TEST_F(FrontEndTest, MainMenuButtonsPushTheirScreensAndMissingOnesLookInactive)
         EXPECT_EQ(button->GetX(), 50.0f);
         EXPECT_EQ(button->GetY(), 160.0f + 40.0f * static_cast<float>(i));
         EXPECT_EQ(button->IsEmphasised(), !frontEnd->HasScreen(ids[i])) << i;
-        button->FireEventNow(0);
+        button->FireEventNow(CMUiEvent::kClick);
         if (frontEnd->HasScreen(ids[i]))
         {
             EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetScreen(ids[i])) << i;
@@ -300,7 +300,7 @@ TEST_F(FrontEndTest, EscapeAsksToQuitAndNeverPopsTheMainMenu)
     EXPECT_EQ(menu->GetQuitBox()->GetParent(), nullptr);
     EXPECT_FALSE(frontEnd->IsQuitting());
     // QUIT opens it again; Enter answers YES.
-    menu->GetQuitButton()->FireEventNow(0);
+    menu->GetQuitButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(WindowManager()->GetModal(), menu->GetQuitBox());
     PressKey(kKeyReturn);
     EXPECT_TRUE(menu->IsQuitting());
@@ -323,7 +323,7 @@ TEST_F(FrontEndTest, InstructionsHaveTheirPageAndBackAndEscapeReturn)
     EXPECT_EQ(page->GetLabels().back()->GetX(), 265.0f);
     for (const auto& label : page->GetLabels())
         EXPECT_NE(label->GetText(), u"!");
-    page->GetBackButton()->FireEventNow(0);
+    page->GetBackButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
     frontEnd->PushScreen(ScreenId::Instructions);
     PressKey(kKeyEscape);
