@@ -54,15 +54,15 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
         AddChild(entry.button.Get());
         const std::u16string key = layout.key;
         if (layout.screen >= 0)
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnScreenButton, layout.screen);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnScreenButton, layout.screen);
         else if (key == u"WC001")
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnNewSeason, 0);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnNewSeason, 0);
         else if (key == u"WC016")
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnContinueSeason, 0);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnContinueSeason, 0);
         else if (key == u"WC005")
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnLoadClicked, 0);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnLoadClicked, 0);
         else
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnBack, 0);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnBack, 0);
         m_buttons.push_back(entry);
     }
     const std::u16string ok = texts.GetText(u"OK");
@@ -102,13 +102,13 @@ void CMOfflineCupMenu::OnPushed()
 void CMOfflineCupMenu::OnNewSeason(int32_t)
 {
     LogScreen("offline cup new season");
-    FireEvent(15);
+    FireEvent(kNewSeasonEvent);
 }
 
 void CMOfflineCupMenu::OnContinueSeason(int32_t)
 {
     LogScreen("offline cup continue");
-    FireEvent(17);
+    FireEvent(kContinueSeasonEvent);
 }
 
 void CMOfflineCupMenu::OnScreenButton(int32_t id)
@@ -139,7 +139,7 @@ void CMOfflineCupMenu::OnSaveChosen(bool cancelled)
     // display name.
     m_savePath = m_owner->GetSaveGameFiles()->GetPath(m_saveChooser->GetSelectedName());
     LogScreen("offline cup load " + WideToUtf8(m_saveChooser->GetSelectedName()));
-    FireEvent(16);
+    FireEvent(kLoadSeasonEvent);
 }
 
 void CMOfflineCupMenu::OnDeleteSave(bool)

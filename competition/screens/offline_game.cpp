@@ -39,21 +39,24 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
                                               texts.GetText(u"CUP-NC"), texts.GetText(u"CUP-U23"));
     m_state->SetView(this);
     m_controller.Reset(new CMIndividualCompetitionController(windowManager));
-    m_controller->Connect(15, this, &CMOfflineGame::OnIndividualCompetitionFinished, 0);
+    m_controller->Connect(CMCompetitionController::kFinishedEvent, this,
+                          &CMOfflineGame::OnIndividualCompetitionFinished, 0);
     m_teamController.Reset(new CMTeamCompetitionController(windowManager));
-    m_teamController->Connect(15, this, &CMOfflineGame::OnTeamCompetitionFinished, 0);
+    m_teamController->Connect(CMCompetitionController::kFinishedEvent, this,
+                              &CMOfflineGame::OnTeamCompetitionFinished, 0);
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
     {
-        screen->Connect(15, this, &CMOfflineGame::OnNextCompetition, 0);
-        screen->Connect(16, this, &CMOfflineGame::OnShowStandings, 0);
-        screen->Connect(17, this, &CMOfflineGame::OnLoadGame, 0);
-        screen->Connect(18, this, &CMOfflineGame::OnSaveGame, 0);
-        screen->Connect(19, this, &CMOfflineGame::AskAbort, 0);
+        screen->Connect(CMOfflineGameScreen::kNextCompetitionEvent, this, &CMOfflineGame::OnNextCompetition,
+                        0);
+        screen->Connect(CMOfflineGameScreen::kStandingsEvent, this, &CMOfflineGame::OnShowStandings, 0);
+        screen->Connect(CMOfflineGameScreen::kLoadEvent, this, &CMOfflineGame::OnLoadGame, 0);
+        screen->Connect(CMOfflineGameScreen::kSaveEvent, this, &CMOfflineGame::OnSaveGame, 0);
+        screen->Connect(CMOfflineGameScreen::kAbortEvent, this, &CMOfflineGame::AskAbort, 0);
     }
-    m_frontEnd->Connect(16, this, &CMOfflineGame::OnCupsChanged, 0);
+    m_frontEnd->Connect(CMFrontEnd::kCupsChangedEvent, this, &CMOfflineGame::OnCupsChanged, 0);
     if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor)))
-        editor->Connect(15, this, &CMOfflineGame::OnCupRenamed, 0);
+        editor->Connect(CMCupEditorScreen::kCupRenamedEvent, this, &CMOfflineGame::OnCupRenamed, 0);
     const std::u16string yes = texts.GetText(u"YES");
     const std::u16string no = texts.GetText(u"NO");
     m_abortBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"WCABORT"), this, &CMOfflineGame::OnAbortAnswer,
@@ -64,9 +67,9 @@ CMOfflineGame::~CMOfflineGame()
 {
     CloseRunningController();
     RemoveAllChildren();
-    m_frontEnd->Disconnect(16, this, &CMOfflineGame::OnCupsChanged);
+    m_frontEnd->Disconnect(CMFrontEnd::kCupsChangedEvent, this, &CMOfflineGame::OnCupsChanged);
     if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor)))
-        editor->Disconnect(15, this, &CMOfflineGame::OnCupRenamed);
+        editor->Disconnect(CMCupEditorScreen::kCupRenamedEvent, this, &CMOfflineGame::OnCupRenamed);
     m_state->SetView(nullptr);
 }
 
@@ -296,7 +299,7 @@ void CMOfflineGame::LeaveSeason()
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
         screen->SetCompetitionIndex(0);
     m_frontEnd->SetBackground(u"Sprites\\menubg.jpg");
-    FireEvent(15);
+    FireEvent(kLeftEvent);
 }
 
 void CMOfflineGame::OnCupsChanged(int32_t)

@@ -69,19 +69,19 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
         const std::u16string key = layout.key;
         CMTextButton& button = *entry.button;
         if (layout.screen >= 0)
-            button.Connect(0, this, &CMOfflineGameScreen::OnScreenButton, layout.screen);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnScreenButton, layout.screen);
         else if (key == u"CONT")
-            button.Connect(0, this, &CMOfflineGameScreen::RequestNextCompetition, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::RequestNextCompetition, 0);
         else if (key == u"WC014")
-            button.Connect(0, this, &CMOfflineGameScreen::OnStandings, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnStandings, 0);
         else if (key == u"SYNC")
-            button.Connect(0, this, &CMOfflineGameScreen::ShowSyncDialog, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowSyncDialog, 0);
         else if (key == u"WC005")
-            button.Connect(0, this, &CMOfflineGameScreen::ShowLoadDialog, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowLoadDialog, 0);
         else if (key == u"WC015")
-            button.Connect(0, this, &CMOfflineGameScreen::ShowSaveDialog, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowSaveDialog, 0);
         else
-            button.Connect(0, this, &CMOfflineGameScreen::OnAbort, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnAbort, 0);
         m_buttons.push_back(entry);
     }
     const std::u16string ok = Text(u"OK");
@@ -295,7 +295,7 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
         return;
     }
     LogScreen("season continue request");
-    FireEvent(15);
+    FireEvent(kNextCompetitionEvent);
 }
 
 void CMOfflineGameScreen::ShowMessage(const std::u16string& text)
@@ -325,12 +325,12 @@ void CMOfflineGameScreen::OnScreenButton(int32_t id)
 
 void CMOfflineGameScreen::OnStandings(int32_t)
 {
-    FireEvent(16);
+    FireEvent(kStandingsEvent);
 }
 
 void CMOfflineGameScreen::OnAbort(int32_t)
 {
-    FireEvent(19);
+    FireEvent(kAbortEvent);
 }
 
 std::u16string CMOfflineGameScreen::GetLoadName() const
@@ -365,7 +365,7 @@ void CMOfflineGameScreen::ShowSaveDialog(int32_t)
 void CMOfflineGameScreen::OnLoadDialogClosed(bool cancelled)
 {
     if (!cancelled)
-        FireEvent(17);
+        FireEvent(kLoadEvent);
 }
 
 void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
@@ -374,7 +374,7 @@ void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
         return;
     try
     {
-        FireEventNow(18);
+        FireEventNow(kSaveEvent);
     }
     catch (const CMException& error)
     {

@@ -247,7 +247,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             bool* flag;
             void On(int32_t) { *flag = true; }
         } watch{&over};
-        controller->Connect(15, &watch, &Watch::On, 0);
+        controller->Connect(CMCompetitionController::kFinishedEvent, &watch, &Watch::On, 0);
         Clock::time_point t0 = Clock::now();
         controller->SetCompetition(run.get());
         start.push_back(Since(t0));

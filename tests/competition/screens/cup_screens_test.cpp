@@ -33,7 +33,7 @@ protected:
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
         Pump();
-        m_renames.Watch(&Editor(), {15});
+        m_renames.Watch(&Editor(), {CMCupEditorScreen::kCupRenamedEvent});
     }
 
     CMCupListScreen& List()
@@ -143,7 +143,8 @@ TEST_F(CupEditorScreensTest, RenamesSaveFirstAndTellTheSeason)
         EXPECT_NO_THROW(ReadCup(saved));
         EXPECT_EQ(fs::exists(Native(CupPath(u"Alpine"))), !c.renamed);
         EXPECT_TRUE(fs::exists(Native(CupPath(u"Other"))));
-        EXPECT_EQ(m_renames.Take(), c.renamed ? std::vector<int32_t>{15} : std::vector<int32_t>{});
+        EXPECT_EQ(m_renames.Take(), c.renamed ? std::vector<int32_t>{CMCupEditorScreen::kCupRenamedEvent}
+                                              : std::vector<int32_t>{});
         CMCalendar calendar;
         calendar.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
         EXPECT_EQ(calendar.GetEntry(0)->GetSettings().GetCup(0), saved);

@@ -84,13 +84,15 @@ TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
     menu.OnScreenButton(static_cast<int32_t>(CMFrontEnd::kScreenCount));
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &menu);
     guitest::EventLog events;
-    events.Watch(&menu, {15, 16, 17});
+    events.Watch(&menu, {CMOfflineCupMenu::kNewSeasonEvent, CMOfflineCupMenu::kLoadSeasonEvent,
+                         CMOfflineCupMenu::kContinueSeasonEvent});
     menu.OnNewSeason(0);
     menu.OnContinueSeason(0);
     // A cancelled chooser changes nothing.
     menu.OnSaveChosen(true);
     Pump();
-    EXPECT_EQ(events.Take(), (std::vector<int32_t>{15, 17}));
+    EXPECT_EQ(events.Take(), (std::vector<int32_t>{CMOfflineCupMenu::kNewSeasonEvent,
+                                                   CMOfflineCupMenu::kContinueSeasonEvent}));
     EXPECT_EQ(std::u16string(menu.GetSaveGamePath()), u"");
 }
 

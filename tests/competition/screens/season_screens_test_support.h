@@ -80,7 +80,7 @@ protected:
         parts.leftOut.insert(ScreenId::SkiJumperEdit);
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
-        m_events.Watch(m_season.Get(), {15});
+        m_events.Watch(m_season.Get(), {CMOfflineGame::kLeftEvent});
     }
 
     void TearDown() override
