@@ -22,11 +22,12 @@ std::u16string ResolveReplayHillPath(const CMReplay& replay, const CMFrontEnd& f
 
 // The facts of one replay: hill, game version, player,
 // ski jumper, date, gate, length and points, with PLAY, and DELETE for a
-// replay opened from a file. PLAY raises event 15 when the replay can be
+// replay opened from a file. PLAY raises kPlayEvent when the replay can be
 // played here; the game object then takes GetReplay.
 class CMReplayInfoScreen : public CMMenuScreen, public CMReplayInfoTarget
 {
 public:
+    static constexpr uint32_t kPlayEvent = 15;
     static constexpr uint32_t kRowCount = 8;
 
     explicit CMReplayInfoScreen(CMFrontEnd* frontEnd);

@@ -116,7 +116,7 @@ CMHillRecordsQueryPanel::CMHillRecordsQueryPanel(CMFrontEnd* frontEnd, bool coun
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
-    m_filter->Connect(10, this, &CMHillRecordsQueryPanel::OnFilterChanged, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnFilterChanged, 0);
     AddChild(m_filter.Get());
     ConnectFilterEvents();
     UpdateCurrentVisibility();
@@ -142,9 +142,9 @@ void CMHillRecordsQueryPanel::AddQueryButtons()
 {
     CMWindowManager* windowManager = GetWindowManager();
     m_refreshButton.Reset(new CMTextButton(windowManager, Text(u"GHR006"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_refreshButton->Connect(0, this, &CMHillRecordsQueryPanel::OnRefreshClicked, 0);
+    m_refreshButton->Connect(CMUiEvent::kClick, this, &CMHillRecordsQueryPanel::OnRefreshClicked, 0);
     m_searchButton.Reset(new CMTextButton(windowManager, Text(u"GHR018"), 840.0f, 892.0f, 190.0f, 35.0f));
-    m_searchButton->Connect(0, this, &CMHillRecordsQueryPanel::ShowPlayerSearch, 0);
+    m_searchButton->Connect(CMUiEvent::kClick, this, &CMHillRecordsQueryPanel::ShowPlayerSearch, 0);
     AddChild(m_refreshButton.Get());
     AddChild(m_searchButton.Get());
     AddBackButton();
@@ -153,7 +153,7 @@ void CMHillRecordsQueryPanel::AddQueryButtons()
 void CMHillRecordsQueryPanel::AddBackButton()
 {
     m_backButton.Reset(new CMTextButton(GetWindowManager(), Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMHillRecordsQueryPanel::OnBackClicked, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMHillRecordsQueryPanel::OnBackClicked, 0);
     AddChild(m_backButton.Get());
 }
 
@@ -491,20 +491,22 @@ void CMHillRecordsQueryPanel::ClearFilterText(bool fire)
 
 void CMHillRecordsQueryPanel::ConnectFilterEvents()
 {
-    m_sourceGroup->Connect(10, this, &CMHillRecordsQueryPanel::OnSourceChanged, 0);
-    m_periodGroup->Connect(10, this, &CMHillRecordsQueryPanel::OnPeriodChanged, 0);
-    m_currentGroup->Connect(10, this, &CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged, 0);
+    m_sourceGroup->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnSourceChanged, 0);
+    m_periodGroup->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnPeriodChanged, 0);
+    m_currentGroup->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged,
+                            0);
     if (m_countries.Get() != nullptr)
-        m_countries->Connect(10, this, &CMHillRecordsQueryPanel::OnCountryChanged, 0);
+        m_countries->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnCountryChanged, 0);
 }
 
 void CMHillRecordsQueryPanel::DisconnectFilterEvents()
 {
-    m_sourceGroup->Disconnect(10, this, &CMHillRecordsQueryPanel::OnSourceChanged);
-    m_periodGroup->Disconnect(10, this, &CMHillRecordsQueryPanel::OnPeriodChanged);
-    m_currentGroup->Disconnect(10, this, &CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged);
+    m_sourceGroup->Disconnect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnSourceChanged);
+    m_periodGroup->Disconnect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnPeriodChanged);
+    m_currentGroup->Disconnect(CMUiEvent::kChange, this,
+                               &CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged);
     if (m_countries.Get() != nullptr)
-        m_countries->Disconnect(10, this, &CMHillRecordsQueryPanel::OnCountryChanged);
+        m_countries->Disconnect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnCountryChanged);
 }
 
 void CMHillRecordsQueryPanel::UpdateCurrentVisibility()

@@ -31,11 +31,11 @@ CMHillRecordsScreen::CMHillRecordsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
     {
         m_buttons[i].Reset(
             new CMTextButton(windowManager, texts->GetText(kEntries[i].key), 50.0f, kEntries[i].y, 280.0f, 35.0f));
-        m_buttons[i]->Connect(0, this, &CMHillRecordsScreen::OnOpen, kEntries[i].screen);
+        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMHillRecordsScreen::OnOpen, kEntries[i].screen);
         AddChild(m_buttons[i].Get());
     }
     m_buttons[3].Reset(new CMTextButton(windowManager, texts->GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_buttons[3]->Connect(0, this, &CMHillRecordsScreen::OnBack, 0);
+    m_buttons[3]->Connect(CMUiEvent::kClick, this, &CMHillRecordsScreen::OnBack, 0);
     AddChild(m_buttons[3].Get());
 }
 

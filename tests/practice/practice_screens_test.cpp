@@ -233,7 +233,7 @@ TEST_F(PracticeScreens, MissingCustomHillAndDeletingAPersonalBest)
     Pump();
     EXPECT_EQ(U8(info.GetValue(0)->GetText()), "-");
     Counter played;
-    info.Connect(15, &played, &Counter::On, 0);
+    info.Connect(CMReplayInfoScreen::kPlayEvent, &played, &Counter::On, 0);
     info.Play();
     Pump();
     EXPECT_EQ(info.GetHillErrorBox()->GetParent(), &info);
@@ -264,7 +264,7 @@ TEST_F(PracticeScreens, ABuiltInReplayHillResolvesByItsIdOnly)
     info.OpenFile(ReplayPath(u"Normal"));
     EXPECT_EQ(U8(ResolveReplayHillPath(*info.GetReplay(), *m_frontEnd)), "Data Files\\Hills\\Lindvika-HS104-NOR.hil");
     Counter played;
-    info.Connect(15, &played, &Counter::On, 0);
+    info.Connect(CMReplayInfoScreen::kPlayEvent, &played, &Counter::On, 0);
     info.Play();
     Pump();
     EXPECT_EQ(played.count, 1);
@@ -298,7 +298,7 @@ TEST_F(PracticeScreens, FortyFiveHillsFillThreeColumnsAndClicksKeepTheirIndexes)
     EXPECT_TRUE(hills.GetEntries()[0]->GetNameBox()->IsRightIconVisible());
 
     Counter chosen;
-    hills.Connect(15, &chosen, &Counter::On, 0);
+    hills.Connect(CMPracticeHillScreen::kHillChosenEvent, &chosen, &Counter::On, 0);
     hills.GetFilterBox()->SetText(u"hill141", true);
     Pump();
     EXPECT_EQ(hills.GetScrollBar()->GetItemCount(), 1u);

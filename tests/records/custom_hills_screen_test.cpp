@@ -72,7 +72,7 @@ protected:
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
-        Screen().Connect(15, this, &CustomHillsScreenTest::OnPractice, 0);
+        Screen().Connect(CMCustomHillsScreen::kPracticeEvent, this, &CustomHillsScreenTest::OnPractice, 0);
         m_hillA = HillFixture();
         m_hillB = m_hillA + "<!-- B -->\n";
         m_idA = IdentityOf(m_hillA);
