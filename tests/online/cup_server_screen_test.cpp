@@ -118,8 +118,10 @@ protected:
         menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(ScreenId::OnlineMenu));
         lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(ScreenId::Lobby));
         cup = static_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(ScreenId::CupServer));
-        cup->Connect(15, this, &CupServerScreenTest::OnRoom, 15);
-        cup->Connect(16, this, &CupServerScreenTest::OnRoom, 16);
+        cup->Connect(CMCupServerScreen::kEnterRoomEvent, this, &CupServerScreenTest::OnRoom,
+                     CMCupServerScreen::kEnterRoomEvent);
+        cup->Connect(CMCupServerScreen::kEnterTeamRoomEvent, this, &CupServerScreenTest::OnRoom,
+                     CMCupServerScreen::kEnterTeamRoomEvent);
     }
     void TearDown() override
     {
@@ -348,7 +350,7 @@ TEST_F(CupServerScreenTest, APasswordJoinIsEncipheredAndRefusalsShowTheirBoxes)
                                  "0\n1\n2\n4000\n2\nLabel\n1\n0\n0\n0\n0\n";
     server.Send("JOIN RESULT\nok\n" + snapshot);
     ASSERT_TRUE(Until([&] { return !m_rooms.empty(); }));
-    EXPECT_EQ(m_rooms, std::vector<int32_t>{16});
+    EXPECT_EQ(m_rooms, std::vector<int32_t>{CMCupServerScreen::kEnterTeamRoomEvent});
     EXPECT_EQ(WideToUtf8(cup->GetJoinState()), snapshot);
     EXPECT_FALSE(menu->GetConnection()->IsConnected());
     EXPECT_TRUE(cup->GetConnection()->IsConnected());
