@@ -103,33 +103,34 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
 
     m_intro.Reset(new CMIntroScreen(windowManager));
     MarkStartupStep("intro");
-    m_intro->Connect(15, this, &CMGame::OnIntroDone, 0);
+    m_intro->Connect(CMIntroScreen::kFinishedEvent, this, &CMGame::OnIntroDone, 0);
     CMFrontEndParts parts = MakeFrontEndParts();
     parts.screensLater = true;
     m_frontEnd.Reset(new CMFrontEnd(windowManager, parts));
-    m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
+    m_frontEnd->Connect(CMFrontEnd::kQuitEvent, this, &CMGame::OnFrontEndQuit, 0);
     MarkStartupStep("front-end");
 
     m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
                                                             m_frontEnd->GetCustomHillCatalogue()));
-    m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
+    m_startupDownload->Connect(CMServerDialog::kFinishedEvent, this, &CMGame::OnStartupDownloadDone, 0);
 }
 
 void CMGame::MakeFrontEndScreens()
 {
     m_frontEnd->MakeScreens();
     if (CMMenuScreen* customHills = m_frontEnd->GetScreen(ScreenId::CustomHills))
-        customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
+        customHills->Connect(CMCustomHillsScreen::kPracticeEvent, this, &CMGame::OnStartCustomHillPractice,
+                             0);
     if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(ScreenId::PracticeHill))
-        practiceHills->Connect(15, this, &CMGame::OnStartPractice, 0);
+        practiceHills->Connect(CMPracticeHillScreen::kHillChosenEvent, this, &CMGame::OnStartPractice, 0);
     if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(ScreenId::ReplayInfo))
-        replayInfo->Connect(15, this, &CMGame::OnPlayReplay, 0);
+        replayInfo->Connect(CMReplayInfoScreen::kPlayEvent, this, &CMGame::OnPlayReplay, 0);
 
     if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(ScreenId::OfflineCupMenu))
     {
-        cupMenu->Connect(15, this, &CMGame::OnNewOfflineGame, 0);
-        cupMenu->Connect(16, this, &CMGame::OnLoadOfflineGame, 0);
-        cupMenu->Connect(17, this, &CMGame::OnContinueOfflineGame, 0);
+        cupMenu->Connect(CMOfflineCupMenu::kNewSeasonEvent, this, &CMGame::OnNewOfflineGame, 0);
+        cupMenu->Connect(CMOfflineCupMenu::kLoadSeasonEvent, this, &CMGame::OnLoadOfflineGame, 0);
+        cupMenu->Connect(CMOfflineCupMenu::kContinueSeasonEvent, this, &CMGame::OnContinueOfflineGame, 0);
     }
     m_frontEnd->LoadSettingsFiles();
 }
@@ -157,23 +158,23 @@ void CMGame::LoadSpectatorTextures()
 void CMGame::MakeSeason()
 {
     m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
-    m_season->Connect(15, this, &CMGame::OnCupScreenDone, 0);
+    m_season->Connect(CMOfflineGame::kLeftEvent, this, &CMGame::OnCupScreenDone, 0);
 }
 
 void CMGame::MakeExitUpload()
 {
     m_exitUpload.Reset(
         new CMHillRecordSubmitDialog(GetWindowManager(), m_frontEnd->GetCustomHillCatalogue()));
-    m_exitUpload->Connect(15, this, &CMGame::OnExitUploadDone, 0);
+    m_exitUpload->Connect(CMServerDialog::kFinishedEvent, this, &CMGame::OnExitUploadDone, 0);
 }
 
 void CMGame::MakeModes()
 {
     m_practice.Reset(new CMPracticeMode(GetWindowManager()));
-    m_practice->Connect(15, this, &CMGame::OnPracticeDone, 0);
+    m_practice->Connect(CMPracticeMode::kDoneEvent, this, &CMGame::OnPracticeDone, 0);
     m_replayMode.Reset(new CMReplayMode(GetWindowManager()));
-    m_replayMode->Connect(15, this, &CMGame::OnReplayDone, 0);
-    m_replayMode->Connect(16, this, &CMGame::OnReplayDoneShowInfo, 0);
+    m_replayMode->Connect(CMReplayMode::kDoneEvent, this, &CMGame::OnReplayDone, 0);
+    m_replayMode->Connect(CMReplayMode::kMismatchEvent, this, &CMGame::OnReplayDoneShowInfo, 0);
 }
 
 bool CMGame::HasLaterSteps() const
@@ -288,7 +289,7 @@ void CMGame::ShowQuickJump()
 {
     FinishLaterSteps();
     m_quickJump.Reset(new CMQuickJumpScreen(GetWindowManager()));
-    m_quickJump->Connect(17, this, &CMGame::OnQuickJumpLeft, 0);
+    m_quickJump->Connect(CMQuickJumpScreen::kLeftEvent, this, &CMGame::OnQuickJumpLeft, 0);
     AddChild(m_quickJump.Get());
     m_quickJump->StartJump();
     LogScreen("show jump");

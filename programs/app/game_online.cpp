@@ -17,13 +17,13 @@ void CMGame::MakeOnlineRooms()
 {
     CMWindowManager* windowManager = GetWindowManager();
     m_onlineRoom.Reset(new CMOnlineIndividualRoom(windowManager));
-    m_onlineRoom->Connect(15, this, &CMGame::OnOnlineRoomDone, 0);
+    m_onlineRoom->Connect(CMOnlineRoomBase::kLeftEvent, this, &CMGame::OnOnlineRoomDone, 0);
     m_onlineTeamRoom.Reset(new CMOnlineTeamRoom(windowManager));
-    m_onlineTeamRoom->Connect(15, this, &CMGame::OnOnlineTeamRoomDone, 0);
+    m_onlineTeamRoom->Connect(CMOnlineRoomBase::kLeftEvent, this, &CMGame::OnOnlineTeamRoomDone, 0);
     if (auto* cupServer = dynamic_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(ScreenId::CupServer)))
     {
-        cupServer->Connect(15, this, &CMGame::OnEnterOnlineRoom, 0);
-        cupServer->Connect(16, this, &CMGame::OnEnterOnlineTeamRoom, 0);
+        cupServer->Connect(CMCupServerScreen::kEnterRoomEvent, this, &CMGame::OnEnterOnlineRoom, 0);
+        cupServer->Connect(CMCupServerScreen::kEnterTeamRoomEvent, this, &CMGame::OnEnterOnlineTeamRoom, 0);
         m_onlineRoom->SetConnection(cupServer->GetConnection());
         m_onlineTeamRoom->SetConnection(cupServer->GetConnection());
     }
