@@ -30,11 +30,23 @@
 namespace
 {
 
-// The order the screens are made in (the lobby takes the online menu's
-// connection between 18 and 19, done by the screens' own layer).
-const uint32_t kCreationOrder[] = {0,  1,  5,  6,  2,  3,  4,  7,  8,  10, 11, 12, 13,
-                                   14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 31, 32, 33,
-                                   34, 35, 36, 37, 38, 24, 25, 26, 27, 39, 40, 41, 42};
+// The order the screens are made in (the online menu comes before the lobby
+// and the lobby before the cup server: each takes the connection from the one
+// before it, done by the screens' own layer).
+const ScreenId kCreationOrder[] = {
+    ScreenId::MainMenu,          ScreenId::OfflineCupMenu,     ScreenId::Participants,
+    ScreenId::SkiJumperList,     ScreenId::Calendar,           ScreenId::CupList,
+    ScreenId::CupEditor,         ScreenId::OfflineCupSettings, ScreenId::SkiJumperEdit,
+    ScreenId::TeamSelection,     ScreenId::SuperTeamSelection, ScreenId::TeamEditor,
+    ScreenId::SuperTeamEditor,   ScreenId::EditComp,           ScreenId::OfflineGame,
+    ScreenId::CupStandings,      ScreenId::OnlineMenu,         ScreenId::Lobby,
+    ScreenId::CupServer,         ScreenId::PracticeHill,       ScreenId::PracticeSettings,
+    ScreenId::PlayerList,        ScreenId::PlayerEdit,         ScreenId::HillRecords,
+    ScreenId::LocalHillRecords,  ScreenId::LocalHillRecord,    ScreenId::PersonalHillRecords,
+    ScreenId::OnlineHillRecords, ScreenId::GlobalHillRecords,  ScreenId::HillRecordHistory,
+    ScreenId::PlayerHillRecords, ScreenId::ReplayList,         ScreenId::ReplayInfo,
+    ScreenId::CustomHills,       ScreenId::Settings,           ScreenId::Instructions,
+    ScreenId::Statistics,        ScreenId::PlayerStatistics,   ScreenId::CompetitionSetup};
 
 } // namespace
 
@@ -73,21 +85,22 @@ void CMFrontEnd::MakeScreens()
         return;
     m_screensMade = true;
     const CMFrontEndParts parts = std::exchange(m_screenParts, CMFrontEndParts());
-    for (uint32_t id : kCreationOrder)
+    for (ScreenId id : kCreationOrder)
     {
-        if (id != 0 && id != kSettingsScreen && parts.leftOut.count(id) != 0)
+        if (id != ScreenId::MainMenu && id != ScreenId::Settings && parts.leftOut.count(id) != 0)
             continue;
-        if (id == 0)
-            m_screens[id] = CMCountedPtr<CMMenuScreen>(new CMMainMenu(this));
-        else if (id == 39)
-            m_screens[id] = CMCountedPtr<CMMenuScreen>(new CMInstructionsScreen(this));
+        CMCountedPtr<CMMenuScreen>& screen = m_screens[static_cast<uint32_t>(id)];
+        if (id == ScreenId::MainMenu)
+            screen = CMCountedPtr<CMMenuScreen>(new CMMainMenu(this));
+        else if (id == ScreenId::Instructions)
+            screen = CMCountedPtr<CMMenuScreen>(new CMInstructionsScreen(this));
         else if (CMCountedPtr<CMMenuScreen> own = MakeOwnScreen(id); own.Get() != nullptr)
-            m_screens[id] = own;
+            screen = own;
         else if (const auto maker = parts.screens.find(id); maker != parts.screens.end() && maker->second)
-            m_screens[id] = maker->second(this);
+            screen = maker->second(this);
     }
     // Buttons of screens that do not exist yet look inactive.
-    static_cast<CMMainMenu*>(m_screens[0].Get())->MarkMissingScreens();
+    static_cast<CMMainMenu*>(GetMainMenu())->MarkMissingScreens();
 }
 
 CMFrontEnd::~CMFrontEnd()
@@ -108,7 +121,7 @@ CMFrontEnd::~CMFrontEnd()
 
 void CMFrontEnd::PushScreen(uint32_t id)
 {
-    if (!HasScreen(id))
+    if (!HasScreen(static_cast<ScreenId>(id)))
         throw CMExceptionInvalidData();
     if (!m_stack.empty())
         RemoveChild(m_stack.back());
@@ -155,7 +168,7 @@ void CMFrontEnd::Restart()
     device->SetClearColour(0);
     device->GetCursor()->SetVisible(true);
     PopAllScreens();
-    PushScreen(0);
+    PushScreen(ScreenId::MainMenu);
     ShowStartupNotices();
 }
 
@@ -197,7 +210,7 @@ void CMFrontEnd::UpdateQuitFade()
     if (elapsed > 255)
     {
         m_quitting = false;
-        FireEvent(15);
+        FireEvent(kQuitEvent);
     }
 }
 

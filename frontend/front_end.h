@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/counted_ptr.h"
+#include "frontend/screen_id.h"
 #include "gui/screen_stack.h"
 #include "jumpers/outfit_editor_host.h"
 
@@ -51,13 +52,13 @@ struct CMFrontEndParts
     // CMExceptionFileNotFound.
     using FileReader = std::function<void(CMFrontEnd&, const std::u16string& path)>;
 
-    std::map<uint32_t, ScreenMaker> screens;
+    std::map<ScreenId, ScreenMaker> screens;
     // Ids of screens not to make, the front end's own among them, for a shell
     // around a few screens (a tool or a test of one screen need not build the
     // ski jumper editor's figure, say). The main menu and the settings screen,
     // through which the front end reads and applies its settings, are always
     // made.
-    std::set<uint32_t> leftOut;
+    std::set<ScreenId> leftOut;
     // The screens are made only by CMFrontEnd::MakeScreens, not by the
     // constructor (the game makes them while its intro is shown).
     bool screensLater = false;
@@ -76,8 +77,11 @@ class CMFrontEnd : public CMScreenStack, public CMOutfitEditorHost
 {
 public:
     static constexpr uint32_t kScreenCount = 43;
-    static constexpr uint32_t kSettingsScreen = 27;
     static constexpr uint32_t kOutfitPartKinds = 9;
+    // Its own UI events: the menus have faded out after Quit, and the cups
+    // folder changed (the season reloads its cups).
+    static constexpr uint32_t kQuitEvent = 15;
+    static constexpr uint32_t kCupsChangedEvent = 16;
 
     // Builds the front end with the front end's own screens (the main menu,
     // the instructions) and those of `parts`, less those `parts` leaves out.
@@ -89,15 +93,19 @@ public:
 
     // Screen stack. An id without a screen throws CMExceptionInvalidData
     // before anything changes; popping needs a shown screen.
-    void PushScreen(uint32_t id) override;
+    void PushScreen(ScreenId id) { PushScreen(static_cast<uint32_t>(id)); }
     void PopScreen(int32_t argument) override;
     void PopAllScreens();
     CMMenuScreen* GetCurrentScreen() const { return m_stack.back(); }
     size_t GetDepth() const { return m_stack.size(); }
-    bool HasScreen(uint32_t id) const { return id < kScreenCount && m_screens[id].Get() != nullptr; }
+    bool HasScreen(ScreenId id) const { return GetScreen(id) != nullptr; }
     // The screen of an id, or null.
-    CMMenuScreen* GetScreen(uint32_t id) const { return id < kScreenCount ? m_screens[id].Get() : nullptr; }
-    CMMenuScreen* GetMainMenu() const { return GetScreen(0); }
+    CMMenuScreen* GetScreen(ScreenId id) const
+    {
+        const auto index = static_cast<uint32_t>(id);
+        return index < kScreenCount ? m_screens[index].Get() : nullptr;
+    }
+    CMMenuScreen* GetMainMenu() const { return GetScreen(ScreenId::MainMenu); }
     // The front end's own editing screens (front_end_screens.cpp).
     CMSettingsScreen* GetSettingsScreen() const;
     CMSkiJumperEditScreen* GetSkiJumperEditScreen() const;
@@ -112,7 +120,7 @@ public:
     // Back to the main menu alone, with the cursor shown. The first restart
     // also shows the start-up notices.
     void Restart();
-    // Fades the menus to black; event 15 follows in the first update more
+    // Fades the menus to black; kQuitEvent follows in the first update more
     // than 255 ms later.
     void Quit();
     bool IsQuitting() const { return m_quitting; }
@@ -208,6 +216,9 @@ public:
     bool IsFolderMonitorRunning() const { return m_monitorRunning; }
 
 private:
+    // The stack's interface below the front end; the front end's own callers
+    // name the screen (PushScreen(ScreenId)).
+    void PushScreen(uint32_t id) override;
     enum ListIndex : uint32_t
     {
         kHills,
@@ -299,7 +310,7 @@ private:
     void UpdateLists();
     void ShowStartupNotices();
     // The screens of the front end's own layer; null for other ids.
-    CMCountedPtr<CMMenuScreen> MakeOwnScreen(uint32_t id);
+    CMCountedPtr<CMMenuScreen> MakeOwnScreen(ScreenId id);
     void ReadGeneralSettings();
 
     CMCountedPtr<CMLabel> m_version;

@@ -217,9 +217,8 @@ void CMFrontEnd::UpdateLists()
             m_lastPoll = now;
     }
 
-    // The season answers 16 by reloading its cups.
     if (UpdatePair(kFolderCups, kCups, kFolderRuntimeCups, kRuntimeCups, kRefreshCups))
-        FireEventNow(16);
+        FireEventNow(kCupsChangedEvent);
     UpdatePair(kFolderSkiJumpers, kSkiJumpers, kFolderRuntimeSkiJumpers, kRuntimeSkiJumpers,
                kRefreshSkiJumpers);
 
@@ -304,7 +303,7 @@ void CMFrontEnd::UpdateLists()
 
 void CMFrontEnd::LoadSettingsFiles()
 {
-    if (m_readPracticeSettings && HasScreen(21))
+    if (m_readPracticeSettings && HasScreen(ScreenId::PracticeSettings))
     {
         try
         {
@@ -320,6 +319,6 @@ void CMFrontEnd::LoadSettingsFiles()
 
 void CMFrontEnd::ReloadGlobalHillRecords()
 {
-    if (m_loadGlobalHillRecords && HasScreen(36))
+    if (m_loadGlobalHillRecords && HasScreen(ScreenId::GlobalHillRecords))
         m_loadGlobalHillRecords(*this, User(u"Hovarin\\Hill Records") + u"Global Hill Records.ghr");
 }

@@ -13,23 +13,23 @@
 #include "frontend/startup_notices.h"
 #include "frontend/statistics_screens.h"
 
-CMCountedPtr<CMMenuScreen> CMFrontEnd::MakeOwnScreen(uint32_t id)
+CMCountedPtr<CMMenuScreen> CMFrontEnd::MakeOwnScreen(ScreenId id)
 {
     switch (id)
     {
-    case 6:
+    case ScreenId::SkiJumperList:
         return CMCountedPtr<CMMenuScreen>(new CMSkiJumperListScreen(this));
-    case 8:
+    case ScreenId::SkiJumperEdit:
         return CMCountedPtr<CMMenuScreen>(new CMSkiJumperEditScreen(this));
-    case 22:
+    case ScreenId::PlayerList:
         return CMCountedPtr<CMMenuScreen>(new CMPlayerListScreen(this));
-    case 23:
+    case ScreenId::PlayerEdit:
         return CMCountedPtr<CMMenuScreen>(new CMPlayerEditScreen(this));
-    case kSettingsScreen:
+    case ScreenId::Settings:
         return CMCountedPtr<CMMenuScreen>(new CMSettingsScreen(this));
-    case 40:
+    case ScreenId::Statistics:
         return CMCountedPtr<CMMenuScreen>(new CMStatisticsScreen(this));
-    case 41:
+    case ScreenId::PlayerStatistics:
         return CMCountedPtr<CMMenuScreen>(new CMPlayerStatisticsScreen(this));
     default:
         return CMCountedPtr<CMMenuScreen>();
@@ -38,22 +38,22 @@ CMCountedPtr<CMMenuScreen> CMFrontEnd::MakeOwnScreen(uint32_t id)
 
 CMSettingsScreen* CMFrontEnd::GetSettingsScreen() const
 {
-    return static_cast<CMSettingsScreen*>(GetScreen(kSettingsScreen));
+    return static_cast<CMSettingsScreen*>(GetScreen(ScreenId::Settings));
 }
 
 CMSkiJumperEditScreen* CMFrontEnd::GetSkiJumperEditScreen() const
 {
-    return static_cast<CMSkiJumperEditScreen*>(GetScreen(8));
+    return static_cast<CMSkiJumperEditScreen*>(GetScreen(ScreenId::SkiJumperEdit));
 }
 
 CMPlayerEditScreen* CMFrontEnd::GetPlayerEditScreen() const
 {
-    return static_cast<CMPlayerEditScreen*>(GetScreen(23));
+    return static_cast<CMPlayerEditScreen*>(GetScreen(ScreenId::PlayerEdit));
 }
 
 CMPlayerStatisticsScreen* CMFrontEnd::GetPlayerStatisticsScreen() const
 {
-    return static_cast<CMPlayerStatisticsScreen*>(GetScreen(41));
+    return static_cast<CMPlayerStatisticsScreen*>(GetScreen(ScreenId::PlayerStatistics));
 }
 
 void CMFrontEnd::ReadGeneralSettings()

@@ -72,7 +72,7 @@ CMInstructionsScreen::CMInstructionsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
         y += 25.0f;
     }
     m_back.Reset(new CMTextButton(GetWindowManager(), texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMInstructionsScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMInstructionsScreen::OnBack, 0);
     AddChild(m_back.Get());
 }
 

@@ -134,5 +134,5 @@ void CMIntroScreen::Finish()
 {
     m_finished = true;
     Stop();
-    FireEvent(15);
+    FireEvent(kFinishedEvent);
 }

@@ -20,13 +20,14 @@ class CMSound;
 // The title sequence shown once before the menus: the ski jumper coming out
 // of the dark, the maker's logo, the product logo, the notice typed out and
 // the intro music. A left click or any key ends it early; the picture and the
-// music then fade out together, and event 15 follows.
+// music then fade out together, and kFinishedEvent follows.
 class CMIntroScreen : public CMUiElement
 {
 public:
     // The intro's length without a skip, in ms from the start.
     static constexpr uint32_t kEnd = 11250;
     static constexpr uint32_t kFadeLength = 512;
+    static constexpr uint32_t kFinishedEvent = 15;
 
     explicit CMIntroScreen(CMWindowManager* windowManager);
     ~CMIntroScreen() override;

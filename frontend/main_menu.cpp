@@ -13,18 +13,19 @@ namespace
 struct MenuEntry
 {
     const char16_t* key;
-    uint32_t screen;
+    ScreenId screen;
 };
 
 const MenuEntry kEntries[CMMainMenu::kButtonCount] = {
-    {LanguageKey(u"MM001"), 1},  {LanguageKey(u"MM009"), 17}, {LanguageKey(u"MM003"), 20},
-    {LanguageKey(u"MM004"), 22}, {LanguageKey(u"MM005"), 31}, {LanguageKey(u"MM011"), 40},
-    {LanguageKey(u"MM006"), 24}, {LanguageKey(u"MM012"), 26}, {LanguageKey(u"MM007"), 27},
-    {LanguageKey(u"MM010"), 39}};
+    {LanguageKey(u"MM001"), ScreenId::OfflineCupMenu}, {LanguageKey(u"MM009"), ScreenId::OnlineMenu},
+    {LanguageKey(u"MM003"), ScreenId::PracticeHill},   {LanguageKey(u"MM004"), ScreenId::PlayerList},
+    {LanguageKey(u"MM005"), ScreenId::HillRecords},    {LanguageKey(u"MM011"), ScreenId::Statistics},
+    {LanguageKey(u"MM006"), ScreenId::ReplayList},     {LanguageKey(u"MM012"), ScreenId::CustomHills},
+    {LanguageKey(u"MM007"), ScreenId::Settings},       {LanguageKey(u"MM010"), ScreenId::Instructions}};
 
 } // namespace
 
-uint32_t CMMainMenu::GetButtonScreen(uint32_t index)
+ScreenId CMMainMenu::GetButtonScreen(uint32_t index)
 {
     return kEntries[index].screen;
 }
@@ -38,11 +39,12 @@ CMMainMenu::CMMainMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(f
     {
         m_buttons[i].Reset(new CMTextButton(windowManager, texts.GetText(kEntries[i].key), 50.0f,
                                             160.0f + 40.0f * static_cast<float>(i), 280.0f, 35.0f));
-        m_buttons[i]->Connect(0, this, &CMMainMenu::OnMenuButton, static_cast<int32_t>(kEntries[i].screen));
+        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMMainMenu::OnMenuButton,
+                              ScreenArgument(kEntries[i].screen));
         AddChild(m_buttons[i].Get());
     }
     m_quitButton.Reset(new CMTextButton(windowManager, texts.GetText(u"QUIT"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_quitButton->Connect(0, this, &CMMainMenu::AskQuit, 0);
+    m_quitButton->Connect(CMUiEvent::kClick, this, &CMMainMenu::AskQuit, 0);
     AddChild(m_quitButton.Get());
     // Enter answers YES, Escape the last button, NO.
     m_quitBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"MMQUIT"), this, &CMMainMenu::OnQuitAnswer,
@@ -60,7 +62,7 @@ void CMMainMenu::MarkMissingScreens()
 
 void CMMainMenu::OnMenuButton(int32_t screenId)
 {
-    const uint32_t id = static_cast<uint32_t>(screenId);
+    const ScreenId id = ScreenFromArgument(screenId);
     if (m_owner->HasScreen(id))
         m_owner->PushScreen(id);
 }

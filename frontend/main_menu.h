@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/counted_ptr.h"
+#include "frontend/screen_id.h"
 #include "gui/menu_screen.h"
 
 class CMFrontEnd;
@@ -38,7 +39,7 @@ public:
     CMMessageBox* GetQuitBox() const { return m_quitBox.Get(); }
     bool IsQuitting() const { return m_quitting; }
     // The screen id a button pushes.
-    static uint32_t GetButtonScreen(uint32_t index);
+    static ScreenId GetButtonScreen(uint32_t index);
 
 private:
     void ShowQuitBox();

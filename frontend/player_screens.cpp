@@ -57,10 +57,10 @@ CMPlayerListScreen::CMPlayerListScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fron
     m_scrollBar->SetTarget(m_listView.Get());
     AddChild(m_scrollBar.Get());
     m_newButton.Reset(new CMTextButton(windowManager, texts.GetText(u"PL001"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_newButton->Connect(0, this, &CMPlayerListScreen::OnNewPlayer, 0);
+    m_newButton->Connect(CMUiEvent::kClick, this, &CMPlayerListScreen::OnNewPlayer, 0);
     AddChild(m_newButton.Get());
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMPlayerListScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMPlayerListScreen::OnBack, 0);
     AddChild(m_back.Get());
     RebuildList();
 }
@@ -95,7 +95,7 @@ void CMPlayerListScreen::RebuildList()
 void CMPlayerListScreen::OnNewPlayer(int32_t)
 {
     m_owner->GetPlayerEditScreen()->SetPlayer(std::u16string());
-    m_owner->PushScreen(23);
+    m_owner->PushScreen(ScreenId::PlayerEdit);
 }
 
 void CMPlayerListScreen::OnEntryClicked(int32_t index)
@@ -111,7 +111,7 @@ void CMPlayerListScreen::OnEntryClicked(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(23);
+    m_owner->PushScreen(ScreenId::PlayerEdit);
 }
 
 void CMPlayerListScreen::OnBack(int32_t)
@@ -133,16 +133,16 @@ CMPlayerEditScreen::CMPlayerEditScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fron
     m_sensitivityLabel = AddScreenLabel(this, 50.0f, 240.0f, texts.GetText(u"PLE003"));
     m_sensitivityText = AddScreenLabel(this, 475.0f, 240.0f, std::u16string(), 0xFFFF77u, 2);
     m_slider.Reset(new CMSlider(windowManager, 50.0f, 270.0f, 425.0f, 0.05f, 10.0f, 200));
-    m_slider->Connect(9, this, &CMPlayerEditScreen::UpdateSensitivityText, 0);
+    m_slider->Connect(CMUiEvent::kChanging, this, &CMPlayerEditScreen::UpdateSensitivityText, 0);
     AddChild(m_slider.Get());
     m_cleanUp.Reset(new CMTextButton(windowManager, texts.GetText(u"PLE012"), 840.0f, 892.0f, 190.0f, 35.0f));
-    m_cleanUp->Connect(0, this, &CMPlayerEditScreen::OnCleanUpClicked, 0);
+    m_cleanUp->Connect(CMUiEvent::kClick, this, &CMPlayerEditScreen::OnCleanUpClicked, 0);
     AddChild(m_cleanUp.Get());
     m_delete.Reset(new CMTextButton(windowManager, texts.GetText(u"PLE006"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_delete->Connect(0, this, &CMPlayerEditScreen::OnDeleteClicked, 0);
+    m_delete->Connect(CMUiEvent::kClick, this, &CMPlayerEditScreen::OnDeleteClicked, 0);
     AddChild(m_delete.Get());
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMPlayerEditScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMPlayerEditScreen::OnBack, 0);
     AddChild(m_back.Get());
     m_deleteQuestion.Reset(new CMMessageBox(windowManager, texts.GetText(u"PLE010"), this,
                                             &CMPlayerEditScreen::OnDeleteAnswered, texts.GetText(u"YES").c_str(),

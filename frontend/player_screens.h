@@ -20,7 +20,7 @@ class CMPlayerFileButton;
 class CMSlider;
 class CMTextButton;
 
-// Screen 22: every player file in columns of 22, and a new player.
+// Every player file in columns of 22, and a new player.
 class CMPlayerListScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
@@ -51,7 +51,7 @@ private:
     CMCountedPtr<CMTextButton> m_back;
 };
 
-// Screen 23: a player's name, starting camera and mouse sensitivity; deletes
+// A player's name, starting camera and mouse sensitivity; deletes
 // the player or the data of custom hills that are gone. Leaving saves, except
 // after a delete.
 class CMPlayerEditScreen : public CMMenuScreen

@@ -39,7 +39,7 @@ CMQuickJumpScreen::CMQuickJumpScreen(CMWindowManager* windowManager) : CMJumpScr
     setup.windCompensation = true;
     setup.gateCompensation = true;
     SetupCompetition(setup);
-    Connect(15, this, &CMQuickJumpScreen::OnContinue, 0);
+    Connect(kContinueEvent, this, &CMQuickJumpScreen::OnContinue, 0);
 }
 
 CMQuickJumpScreen::~CMQuickJumpScreen() = default;
@@ -89,7 +89,7 @@ bool CMQuickJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t k
     if (key == kKeyEscape)
     {
         Leave();
-        FireEvent(17);
+        FireEvent(kLeftEvent);
         return true;
     }
     return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);

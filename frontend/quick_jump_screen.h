@@ -13,11 +13,12 @@ class CMWind;
 // A jump on the normal built-in hill straight from the start, until the
 // practice mode exists: noon of 2011-01-01 in snow, no wind, both
 // compensations, the player's mouse. A click after the score starts the next
-// jump; Escape raises event 17 (leave).
+// jump; Escape raises kLeftEvent.
 class CMQuickJumpScreen : public CMJumpScreen
 {
 public:
     static constexpr const char16_t* kHillPath = u"Data Files\\Hills\\Lindvika-HS104-NOR.hil";
+    static constexpr uint32_t kLeftEvent = 17;
 
     // Loads the hill and builds its scene; their errors pass on.
     explicit CMQuickJumpScreen(CMWindowManager* windowManager);

@@ -84,25 +84,25 @@ CMSettingsScreen::CMSettingsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     AddBox(kExactDistances, 85.0f, 655.0f, LanguageKey(u"SET007"), &S::OnRoundingChanged);
     AddHeading(690.0f, LanguageKey(u"SET002"));
     AddSlider(kVolume, 720.0f, LanguageKey(u"SET002A"), 0.0f, 1.0f, 101, &S::OnVolumeChanging);
-    m_sliders[kVolume]->Connect(10, this, &S::OnVolumeChanged, 0);
+    m_sliders[kVolume]->Connect(CMUiEvent::kChange, this, &S::OnVolumeChanged, 0);
     AddHeading(755.0f, LanguageKey(u"SET004"));
     AddBox(kProxy, 85.0f, 785.0f, LanguageKey(u"SET004A"), &S::OnProxyUseChanged);
 
     m_addressLabel = AddScreenLabel(this, 85.0f, 815.0f, texts.GetText(u"SET004B"));
     m_address.Reset(new CMEditBox(windowManager, 100, 165.0f, 815.0f, 300.0f, 30.0f));
-    m_address->Connect(10, this, &S::OnProxyAddressChanged, 0);
+    m_address->Connect(CMUiEvent::kChange, this, &S::OnProxyAddressChanged, 0);
     AddChild(m_address.Get());
     m_portLabel = AddScreenLabel(this, 500.0f, 815.0f, texts.GetText(u"SET004C"));
     m_port.Reset(new CMEditBox(windowManager, 5, 555.0f, 815.0f, 60.0f, 30.0f));
     m_port->SetAllowedCharacters(u"0123456789");
-    m_port->Connect(10, this, &S::OnProxyPortChanged, 0);
+    m_port->Connect(CMUiEvent::kChange, this, &S::OnProxyPortChanged, 0);
     AddChild(m_port.Get());
 
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &S::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &S::OnBack, 0);
     AddChild(m_back.Get());
     m_defaults.Reset(new CMTextButton(windowManager, texts.GetText(u"SETDEF"), 950.0f, 892.0f, 280.0f, 35.0f));
-    m_defaults->Connect(0, this, &S::SetDefaults, 0);
+    m_defaults->Connect(CMUiEvent::kClick, this, &S::SetDefaults, 0);
     AddChild(m_defaults.Get());
 
     SetDefaults();
@@ -122,7 +122,7 @@ void CMSettingsScreen::AddSlider(Slider slider, float y, const char16_t* key, fl
     m_sliderLabels[slider] = AddScreenLabel(this, 85.0f, y, windowManager->GetLanguageTable()->GetText(key));
     m_values[slider] = AddScreenLabel(this, 295.0f, y, std::u16string(), 0xFFFF77u, 2);
     m_sliders[slider].Reset(new CMSlider(windowManager, 315.0f, y + 5.0f, 300.0f, minimum, maximum, positions));
-    m_sliders[slider]->Connect(9, this, handler, 0);
+    m_sliders[slider]->Connect(CMUiEvent::kChanging, this, handler, 0);
     AddChild(m_sliders[slider].Get());
 }
 
@@ -131,7 +131,7 @@ void CMSettingsScreen::AddBox(Box box, float x, float y, const char16_t* key,
 {
     CMWindowManager* windowManager = GetWindowManager();
     m_boxes[box].Reset(new CMCheckBox(windowManager, x, y, 25.0f, 25.0f));
-    m_boxes[box]->Connect(10, this, handler, 0);
+    m_boxes[box]->Connect(CMUiEvent::kChange, this, handler, 0);
     AddChild(m_boxes[box].Get());
     const float aspect = windowManager->GetRenderDevice()->GetUiScale();
     m_boxLabels[box] = AddScreenLabel(this, x + 35.0f / aspect, y, windowManager->GetLanguageTable()->GetText(key));

@@ -15,7 +15,7 @@ class CMLabel;
 class CMSlider;
 class CMTextButton;
 
-// Screen 27: picture, scenery amounts, distance lines, volume and HTTP proxy.
+// The settings: picture, scenery amounts, distance lines, volume and HTTP proxy.
 // Every change takes effect at once through the handlers; the values live in
 // the controls only. The file "Settings.cfg" is read when the screen is
 // pushed (and once at start-up) and written when it is popped.

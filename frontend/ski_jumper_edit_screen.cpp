@@ -43,16 +43,16 @@ CMSkiJumperEditScreen::CMSkiJumperEditScreen(CMFrontEnd* frontEnd) : CMMenuScree
     m_nationLabel = AddScreenLabel(this, 50.0f, 200.0f, texts.GetText(u"WCJ002"));
     m_nation.Reset(new CMSelectionListItem(windowManager, std::u16string(), std::u16string(), 200.0f, 200.0f,
                                            300.0f, 30.0f));
-    m_nation->Connect(0, this, &S::OnNationClicked, 0);
+    m_nation->Connect(CMUiEvent::kClick, this, &S::OnNationClicked, 0);
     AddChild(m_nation.Get());
     m_yearLabel = AddScreenLabel(this, 50.0f, 240.0f, texts.GetText(u"WCJ007"));
     m_yearBox.Reset(new CMEditBox(windowManager, 4, 200.0f, 240.0f, 300.0f, 30.0f, u"-"));
     m_yearBox->SetAllowedCharacters(u"0123456789");
-    m_yearBox->Connect(10, this, &S::OnYearChanged, 0);
+    m_yearBox->Connect(CMUiEvent::kChange, this, &S::OnYearChanged, 0);
     AddChild(m_yearBox.Get());
     m_playerLabel = AddScreenLabel(this, 50.0f, 280.0f, texts.GetText(u"WCJ003"));
     m_playerList.Reset(new CMDropDownList(windowManager, 200.0f, 280.0f, 300.0f, 5, false, 30.0f, 25.0f));
-    m_playerList->Connect(10, this, &S::UpdateSkillVisibility, 0);
+    m_playerList->Connect(CMUiEvent::kChange, this, &S::UpdateSkillVisibility, 0);
     AddChild(m_playerList.Get());
     m_skillHeading = AddScreenLabel(this, 50.0f, 320.0f, texts.GetText(u"WCJ003a"));
     for (uint32_t k = 0; k < 3; ++k)
@@ -61,7 +61,7 @@ CMSkiJumperEditScreen::CMSkiJumperEditScreen(CMFrontEnd* frontEnd) : CMMenuScree
         m_skillLabels[k] = AddScreenLabel(this, 65.0f, y, texts.GetText(kSkillKeys[k]));
         m_skillValues[k] = AddScreenLabel(this, 288.0f, y, std::u16string(), 0xFFFF77u, 2);
         m_skillSliders[k].Reset(new CMSlider(windowManager, 298.0f, y + 5.0f, 202.0f, 600.0f, 1600.0f, 101));
-        m_skillSliders[k]->Connect(9, this, &S::OnSkillChanged, static_cast<int32_t>(k));
+        m_skillSliders[k]->Connect(CMUiEvent::kChanging, this, &S::OnSkillChanged, static_cast<int32_t>(k));
         AddChild(m_skillSliders[k].Get());
     }
     m_preview.Reset(new CMJumperPreview(windowManager, 550.0f, 130.0f, 500.0f, 700.0f));
@@ -69,10 +69,10 @@ CMSkiJumperEditScreen::CMSkiJumperEditScreen(CMFrontEnd* frontEnd) : CMMenuScree
     AddChild(m_outfitEditor.Get());
     AddChild(m_preview.Get());
     m_delete.Reset(new CMTextButton(windowManager, texts.GetText(u"WCJ005"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_delete->Connect(0, this, &S::OnDeleteClicked, 0);
+    m_delete->Connect(CMUiEvent::kClick, this, &S::OnDeleteClicked, 0);
     AddChild(m_delete.Get());
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &S::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &S::OnBack, 0);
     AddChild(m_back.Get());
     m_deleteQuestion.Reset(new CMMessageBox(windowManager, texts.GetText(u"WCJ006"), this, &S::OnDeleteAnswered,
                                             texts.GetText(u"YES").c_str(), texts.GetText(u"NO").c_str()));

@@ -21,7 +21,7 @@ class CMSkiJumper;
 class CMSlider;
 class CMTextButton;
 
-// Screen 8: one ski jumper's name, nation, year of birth, controlling player
+// One ski jumper's name, nation, year of birth, controlling player
 // (or the computer, with its three skills) and outfit, with a turning
 // preview. Leaving saves, except after a delete.
 class CMSkiJumperEditScreen : public CMMenuScreen, public CMFileListListener

@@ -26,16 +26,16 @@ CMSkiJumperListScreen::CMSkiJumperListScreen(CMFrontEnd* frontEnd) : CMMenuScree
     m_scrollBar->SetTarget(m_listView.Get());
     AddChild(m_scrollBar.Get());
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMSkiJumperListScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMSkiJumperListScreen::OnBack, 0);
     AddChild(m_back.Get());
     m_newButton.Reset(new CMTextButton(windowManager, texts.GetText(u"WCP001"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_newButton->Connect(0, this, &CMSkiJumperListScreen::OnNewJumper, 0);
+    m_newButton->Connect(CMUiEvent::kClick, this, &CMSkiJumperListScreen::OnNewJumper, 0);
     AddChild(m_newButton.Get());
     m_filter.Reset(new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
-    m_filter->Connect(10, this, &CMSkiJumperListScreen::ApplyFilter, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMSkiJumperListScreen::ApplyFilter, 0);
     AddChild(m_filter.Get());
 }
 
@@ -124,7 +124,8 @@ void CMSkiJumperListScreen::RebuildList()
         CMCountedPtr<CMFlagListButton> entry(new CMFlagListButton(GetWindowManager(), split.GetName(),
                                                                   split.GetNation(), key, 0.0f, 0.0f, 363.0f,
                                                                   25.0f, true, 0.0f));
-        entry->Connect(0, this, &CMSkiJumperListScreen::OnEntryClicked, static_cast<int32_t>(i));
+        entry->Connect(CMUiEvent::kClick, this, &CMSkiJumperListScreen::OnEntryClicked,
+                       static_cast<int32_t>(i));
         entry->SetBaseColour(ColourOf(*entry));
         m_entries.push_back(entry);
     }
@@ -169,13 +170,13 @@ void CMSkiJumperListScreen::OnEntryClicked(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMSkiJumperListScreen::OnNewJumper(int32_t)
 {
     m_owner->GetSkiJumperEditScreen()->Edit(std::u16string());
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMSkiJumperListScreen::OnBack(int32_t)

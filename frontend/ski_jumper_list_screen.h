@@ -16,7 +16,7 @@ class CMHorizontalScrollBar;
 class CMListView;
 class CMTextButton;
 
-// Screen 6: the ski jumpers of the current folder (the season's copy in
+// The ski jumpers of the current folder (the season's copy in
 // runtime mode) with a word filter; those a player controls in 0xCCFFFF.
 // Opens the ski jumper editor for a jumper or a new one.
 class CMSkiJumperListScreen : public CMMenuScreen, public CMFileListListener

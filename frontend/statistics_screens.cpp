@@ -142,7 +142,7 @@ CMStatisticsScreen::CMStatisticsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fron
     m_scrollBar->SetTarget(m_listView.Get());
     AddChild(m_scrollBar.Get());
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMStatisticsScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMStatisticsScreen::OnBack, 0);
     AddChild(m_back.Get());
 }
 
@@ -187,7 +187,7 @@ void CMStatisticsScreen::OnPlayerClicked(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(41);
+    m_owner->PushScreen(ScreenId::PlayerStatistics);
 }
 
 void CMStatisticsScreen::OnBack(int32_t)
@@ -217,16 +217,16 @@ CMPlayerStatisticsScreen::CMPlayerStatisticsScreen(CMFrontEnd* frontEnd)
     m_scrollBar->SetTarget(m_listView.Get());
     AddChild(m_scrollBar.Get());
     m_reset.Reset(new CMTextButton(windowManager, texts.GetText(u"STAT001"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_reset->Connect(0, this, &CMPlayerStatisticsScreen::OnResetClicked, 0);
+    m_reset->Connect(CMUiEvent::kClick, this, &CMPlayerStatisticsScreen::OnResetClicked, 0);
     AddChild(m_reset.Get());
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMPlayerStatisticsScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMPlayerStatisticsScreen::OnBack, 0);
     AddChild(m_back.Get());
     m_filter.Reset(new CMEditBox(windowManager, 24, 1039.0f, 840.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
-    m_filter->Connect(10, this, &CMPlayerStatisticsScreen::ApplyFilter, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMPlayerStatisticsScreen::ApplyFilter, 0);
     AddChild(m_filter.Get());
     m_resetQuestion.Reset(new CMMessageBox(windowManager, texts.GetText(u"STAT002"), this,
                                            &CMPlayerStatisticsScreen::OnResetAnswer, texts.GetText(u"YES").c_str(),

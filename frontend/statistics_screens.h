@@ -68,7 +68,7 @@ private:
     bool m_custom;
 };
 
-// Screen 40: the players in columns; a click opens screen 41 for the player.
+// The players in columns; a click opens the player statistics for the player.
 class CMStatisticsScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
@@ -79,7 +79,7 @@ public:
     void OnPopped(int32_t argument) override;
     void OnListChanged(CMFileList& list) override;
     void RebuildList();
-    // A player file that cannot be read is reported and screen 41 not shown.
+    // A player file that cannot be read is reported and the player statistics not shown.
     void OnPlayerClicked(int32_t index);
     void OnBack(int32_t unused);
 
@@ -96,7 +96,7 @@ private:
     std::vector<CMCountedPtr<CMPlayerFileButton>> m_items;
 };
 
-// Screen 41: one player's figures per hill (built-in hills, then custom
+// One player's figures per hill (built-in hills, then custom
 // ones) with a filter, a totals row and a reset of the statistics.
 class CMPlayerStatisticsScreen : public CMMenuScreen, public CMFileListListener
 {

@@ -49,7 +49,7 @@ bool CMButtonBase::OnLeftDown(float x, float y, uint32_t, uint8_t)
     SetMouseCapture(true);
     m_leftPressed = true;
     SetVisualState(kPressed);
-    FireEvent(3);
+    FireEvent(CMUiEvent::kPress);
     return true;
 }
 
@@ -58,7 +58,7 @@ bool CMButtonBase::OnLeftUp(float x, float y, uint32_t, uint8_t)
     if (m_rightPressed)
         return false;
     SetMouseCapture(false);
-    FireEvent(4);
+    FireEvent(CMUiEvent::kRelease);
     if (m_leftPressed && HitTest(x, y))
     {
         SetHover(false);
@@ -66,7 +66,7 @@ bool CMButtonBase::OnLeftUp(float x, float y, uint32_t, uint8_t)
         // The next move over the button counts as a new enter.
         ClearMouseInside();
         OnClick();
-        FireEvent(0);
+        FireEvent(CMUiEvent::kClick);
     }
     m_leftPressed = false;
     return true;
@@ -78,7 +78,7 @@ bool CMButtonBase::OnRightDown(float x, float y, uint32_t, uint8_t)
         return false;
     SetMouseCapture(true);
     m_rightPressed = true;
-    FireEvent(6);
+    FireEvent(CMUiEvent::kRightPress);
     return true;
 }
 
@@ -87,11 +87,11 @@ bool CMButtonBase::OnRightUp(float x, float y, uint32_t, uint8_t)
     if (m_leftPressed)
         return false;
     SetMouseCapture(false);
-    FireEvent(7);
+    FireEvent(CMUiEvent::kRightRelease);
     if (m_rightPressed && HitTest(x, y))
     {
         ClearMouseInside();
-        FireEvent(1);
+        FireEvent(CMUiEvent::kRightClick);
     }
     m_rightPressed = false;
     return true;
@@ -100,7 +100,7 @@ bool CMButtonBase::OnRightUp(float x, float y, uint32_t, uint8_t)
 void CMButtonBase::Update()
 {
     if (m_visualState == kPressed)
-        FireEvent(2);
+        FireEvent(CMUiEvent::kHeld);
 }
 
 void CMButtonBase::OnCancel()

@@ -6,9 +6,9 @@
 
 // The press-and-release logic of every clickable widget: the left and right
 // buttons with mouse capture, a visual state (0 normal, 1 pressed, 2
-// highlighted) shown by the subclass, and the events 0 click, 1 right click,
-// 2 held (every frame while pressed with the pointer on it), 3 and 4 left
-// press and release, 6 and 7 right press and release. A left press blocks
+// highlighted) shown by the subclass, and the events kClick, kRightClick, kHeld
+// (every frame while pressed with the pointer on it), kPress and kRelease
+// (left), kRightPress and kRightRelease. A left press blocks
 // the right button until its release, and the other way round.
 class CMButtonBase : public CMSpriteControl
 {
@@ -38,7 +38,7 @@ public:
     void OnCancel() override;
     void Update() override;
 
-    // The click hook, before event 0; nothing in the base.
+    // The click hook, before kClick; nothing in the base.
     virtual void OnClick();
     virtual void ShowHighlighted();
     virtual void ShowPressed();

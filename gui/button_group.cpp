@@ -154,5 +154,5 @@ void CMButtonGroup::OnButtonSelected(int32_t index)
     }
     m_pages[static_cast<size_t>(index)]->SetVisible(true);
     m_selectedIndex = index;
-    FireEvent(10);
+    FireEvent(CMUiEvent::kChange);
 }

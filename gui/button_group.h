@@ -78,7 +78,7 @@ private:
 };
 
 // Radio-style tabs: one page per member, only the selected member's page
-// shown; event 10 when the selection changes. The members are placed and
+// shown; kChange when the selection changes. The members are placed and
 // owned by the caller; the pages belong to the group.
 class CMButtonGroup : public CMUiElement
 {
@@ -88,7 +88,7 @@ public:
 
     // The member's page; the first member is selected at once (no event).
     CMUiElement* AddButton(CMToggleButton* button);
-    // Another member selected silently (event 10); an index past the members
+    // Another member selected silently (kChange); an index past the members
     // does nothing.
     void Select(int32_t index);
     void OnButtonSelected(int32_t index);

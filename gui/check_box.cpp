@@ -26,8 +26,8 @@ CMCheckBoxBase::~CMCheckBoxBase() = default;
 
 void CMCheckBoxBase::FireChanged()
 {
-    FireEvent(10);
-    FireEvent(m_checked ? 11 : 12);
+    FireEvent(CMUiEvent::kChange);
+    FireEvent(m_checked ? CMUiEvent::kChecked : CMUiEvent::kUnchecked);
 }
 
 void CMCheckBoxBase::SetChecked(bool checked)

@@ -11,15 +11,15 @@ class CMSound;
 class CMSpriteQuad;
 
 // The checked state and click logic of a check box: a release inside the box
-// toggles it (wherever the press began) and fires 10 (changed), then 11
-// (switched on) or 12 (switched off). The look comes from the subclass.
+// toggles it (wherever the press began) and fires kChange, then kChecked or
+// kUnchecked. The look comes from the subclass.
 class CMCheckBoxBase : public CMSpriteControl
 {
 public:
     CMCheckBoxBase(CMWindowManager* windowManager, bool checked, float x, float y, float width, float height);
     ~CMCheckBoxBase() override;
 
-    // Fires 10 and 11 or 12 even when the value does not change.
+    // Fires kChange and kChecked or kUnchecked even when the value does not change.
     void SetChecked(bool checked);
     bool IsChecked() const { return m_checked; }
     bool IsPressed() const { return m_pressed; }

@@ -84,7 +84,7 @@ CMColourField::CMColourField(CMWindowManager* windowManager, const std::u16strin
     m_marker->SetVisible(false);
     AddChild(m_marker.Get());
     m_caption.Reset(new CMCaptionButton(windowManager, caption, 0.0f, 0.0f, width - 35.0f, height));
-    m_caption->Connect(0, this, &CMColourField::Select, 0);
+    m_caption->Connect(CMUiEvent::kClick, this, &CMColourField::Select, 0);
     AddChild(m_caption.Get());
     m_swatch.Reset(
         new CMFramedIconButton(windowManager, width - 24.0f / a, (height - 20.0f) / 2.0f, 20.0f / a, 20.0f));
@@ -171,7 +171,7 @@ bool CMPalettePicker::OnLeftUp(float x, float y, uint32_t buttons, uint8_t modif
     }
     SetMouseCapture(false);
     m_dragging = false;
-    FireEvent(10);
+    FireEvent(CMUiEvent::kChange);
     return true;
 }
 
@@ -186,7 +186,7 @@ void CMPalettePicker::PickAtPointer()
     const float hue = GetWidth() > 0.0f ? m_pointerX / GetWidth() : 0.0f;
     const float lightness = GetHeight() > 0.0f ? 1.0f - m_pointerY / GetHeight() : 0.0f;
     m_colour = 0xFF000000u | HueToColour(hue, m_saturation, lightness);
-    FireEvent(9);
+    FireEvent(CMUiEvent::kChanging);
 }
 
 bool CMPalettePicker::OnWheel(float x, float y, float notches, int16_t, uint8_t)
@@ -224,8 +224,8 @@ CMColourPicker::CMColourPicker(CMWindowManager* windowManager, float x, float y,
     m_slider->SetValue(0.0f);
     AddChild(m_slider.Get());
     m_palette->SetLinkedSlider(m_slider.Get());
-    m_slider->Connect(9, this, &CMColourPicker::OnSliderChanging, 0);
-    m_palette->Connect(9, this, &CMColourPicker::OnPaletteChanging, 0);
+    m_slider->Connect(CMUiEvent::kChanging, this, &CMColourPicker::OnSliderChanging, 0);
+    m_palette->Connect(CMUiEvent::kChanging, this, &CMColourPicker::OnPaletteChanging, 0);
 }
 
 CMColourPicker::~CMColourPicker()
@@ -245,5 +245,5 @@ void CMColourPicker::OnSliderChanging(int32_t)
 
 void CMColourPicker::OnPaletteChanging(int32_t)
 {
-    FireEventWithValue(10, static_cast<int32_t>(m_palette->GetColour()));
+    FireEventWithValue(CMUiEvent::kChange, static_cast<int32_t>(m_palette->GetColour()));
 }

@@ -67,8 +67,8 @@ private:
 // A hue-and-lightness palette in which a colour is picked by a click or a drag: hue
 // across, white at the top, the pure hues in the middle and black at the
 // bottom; a grey layer in front fades it towards grey by (1 - saturation).
-// Events 9 on the press, every frame while dragging and on the release, 10 on
-// the release.
+// kChanging on the press, every frame while dragging and on the release,
+// kChange on the release.
 class CMPalettePicker : public CMUiElement
 {
 public:
@@ -93,7 +93,7 @@ public:
     void Update() override;
 
 private:
-    // The colour under the pointer becomes the picked one (event 9).
+    // The colour under the pointer becomes the picked one (kChanging).
     void PickAtPointer();
 
     float m_pointerX = 0.0f;
@@ -110,8 +110,8 @@ private:
 };
 
 // The palette with a vertical slider beside it that fades it towards grey
-// (top full colour, bottom grey). Event 10 carries the picked colour each
-// time the palette fires 9.
+// (top full colour, bottom grey). kChange carries the picked colour each
+// time the palette fires kChanging.
 class CMColourPicker : public CMUiElement
 {
 public:

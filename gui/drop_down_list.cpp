@@ -59,7 +59,7 @@ void CMListBoxBase::Attach(CMUiElement* captionElement, CMUiElement* toggleButto
     listFrameElement->AddChild(m_viewport.Get());
     scrollBar->SetTarget(m_viewport.Get());
     if (toggleButton != nullptr)
-        toggleButton->Connect(0, this, &CMListBoxBase::OnToggleButtonClick, 0);
+        toggleButton->Connect(CMUiEvent::kClick, this, &CMListBoxBase::OnToggleButtonClick, 0);
     SetOpen(false);
     LayoutList(false);
 }
@@ -109,7 +109,7 @@ void CMListBoxBase::Select(int32_t index)
         clamped = std::min(static_cast<uint32_t>(index), count - 1);
     // Only a real change is reported: callers listen for a new selection.
     if (static_cast<int32_t>(clamped) != m_selectedIndex)
-        FireEvent(10);
+        FireEvent(CMUiEvent::kChange);
     if (count == 0)
     {
         m_selectedIndex = 0;
@@ -183,7 +183,7 @@ void CMListBoxBase::Clear()
     SetCaption(std::u16string());
     SetOpen(false);
     LayoutList(false);
-    FireEvent(10);
+    FireEvent(CMUiEvent::kChange);
 }
 
 void CMListBoxBase::SetEnabled(bool enabled)
@@ -358,7 +358,7 @@ bool CMListBoxBase::OnLeftUp(float x, float y, uint32_t, uint8_t)
         }
     }
     SetMouseCapture(false);
-    FireEvent(0);
+    FireEvent(CMUiEvent::kClick);
     return true;
 }
 

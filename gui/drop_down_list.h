@@ -19,8 +19,8 @@ class CMVerticalScrollBar;
 // A one-line selector that opens a list of rows below (or above) itself.
 // While open it lifts itself into the root of the element tree (drawn in
 // front of everything) and is the window manager's popup and modal element;
-// closing puts it back. Event 10 when the selection changes (and on Clear),
-// 0 on every left release it receives (WasRowPicked tells a pick apart).
+// closing puts it back. kChange when the selection changes (and on Clear),
+// kClick on every left release it receives (WasRowPicked tells a pick apart).
 //
 // The selected index -1 stands for the custom text (a value that is not one
 // of the items, shown in red).
@@ -40,7 +40,7 @@ public:
     void AddItem(const std::u16string& text, const std::u16string& key);
     void SetCustomText(const std::u16string& text, const std::u16string& key);
     // The index clamped to the items (-1 and anything past them: the last);
-    // event 10 when that differs from the current selection.
+    // kChange when that differs from the current selection.
     void Select(int32_t index);
     bool SelectByText(const std::u16string& text);
     bool SelectByKey(const std::u16string& key);
@@ -61,7 +61,7 @@ public:
 
     void SetOpen(bool open);
     bool IsOpen() const { return m_open; }
-    // Whether the last left release picked a row: event 0 also follows the
+    // Whether the last left release picked a row: kClick also follows the
     // release that opens the list, or one beside it.
     bool WasRowPicked() const { return m_rowPicked; }
     void LayoutList(bool scrollBarNeeded);
@@ -71,7 +71,7 @@ public:
     CMVerticalScrollBar* GetScrollBar() const { return m_scrollBar; }
     CMUiElement* GetCaptionElement() const { return m_captionElement; }
     CMUiElement* GetListFrameElement() const { return m_listFrameElement; }
-    // The toggle button's event 0.
+    // The toggle button's kClick.
     void OnToggleButtonClick(int32_t unused = 0);
 
     bool OnLeftDown(float x, float y, uint32_t keyState, uint8_t modifiers) override;

@@ -64,7 +64,7 @@ uint32_t CMEditCore::SelectionHigh() const
 void CMEditCore::Notify(bool eachChange)
 {
     if (eachChange == m_notifyEachChange)
-        FireEvent(10);
+        FireEvent(CMUiEvent::kChange);
 }
 
 char16_t CMEditCore::FilterChar(char16_t character) const
@@ -107,7 +107,7 @@ void CMEditCore::SetText(const std::u16string& text, bool notify)
     PlaceCaret(m_cursor);
     ShowSelection(m_selectionStart, m_selectionEnd);
     if (notify || m_notifyEachChange)
-        FireEvent(10);
+        FireEvent(CMUiEvent::kChange);
 }
 
 std::u16string CMEditCore::GetText() const
@@ -448,7 +448,7 @@ bool CMEditCore::Enter()
     if (!m_alwaysActive)
         LeaveEditing();
     Notify(false);
-    FireEvent(13);
+    FireEvent(CMUiEvent::kEnter);
     m_touched = true;
     return true;
 }
@@ -458,8 +458,8 @@ bool CMEditCore::Escape()
     if (m_editingState != 1 || m_alwaysActive)
         return false;
     LeaveEditing();
-    FireEvent(10);
-    FireEvent(14);
+    FireEvent(CMUiEvent::kChange);
+    FireEvent(CMUiEvent::kEscape);
     m_touched = true;
     return true;
 }

@@ -8,8 +8,8 @@
 // The editing engine of every single-line text field: the text, the keys
 // and their effects, typed characters and their filter, the maximum length,
 // the cursor and the selection, mouse selection with scrolling while the
-// pointer is past the field's ends, the clipboard, focus, and the events 10
-// (value changed), 13 (Enter) and 14 (Escape). It draws nothing: every
+// pointer is past the field's ends, the clipboard, focus, and the events kChange
+// (value changed), kEnter and kEscape. It draws nothing: every
 // visible effect goes through the display operations, which the framed
 // edit boxes implement.
 //
@@ -56,7 +56,7 @@ public:
     void SetAllowedCharacters(const std::u16string& characters) { m_allowed = characters; }
     // 0 typed characters to lower case, 1 to upper case, 2 as typed.
     void SetCaseMode(uint32_t mode) { m_caseMode = mode; }
-    // Event 10 after every edit instead of only when editing ends.
+    // kChange after every edit instead of only when editing ends.
     void SetNotifyEachChange(bool on) { m_notifyEachChange = on; }
     // Takes keys and characters while idle, waking on the first.
     void SetTypeAhead(bool on) { m_typeAhead = on; }
@@ -70,7 +70,7 @@ public:
 
     // Text, cursor and selection.
     // Filters the text, cuts it to the maximum length, puts the cursor at its
-    // end and shows it from its start; event 10 when notify is set or with
+    // end and shows it from its start; kChange when notify is set or with
     // notify-each-change.
     void SetText(const std::u16string& text, bool notify);
     // The value for the owner: the stored text as the field shows it.
@@ -156,7 +156,7 @@ private:
     bool Paste(uint16_t repeat);
     bool Enter();
     bool Escape();
-    // Fires event 10 when notify-each-change is `eachChange`: true for the
+    // Fires kChange when notify-each-change is `eachChange`: true for the
     // edits that report at once, false for the end of editing.
     void Notify(bool eachChange);
 

@@ -56,7 +56,7 @@ CMFactorsDialog::CMFactorsDialog(CMWindowManager* windowManager, const CMDialogH
         // back as it is.
         m_fields[k].Reset(new CMEditBox(windowManager, 6, margin, y + 30.0f, 60.0f, 30.0f));
         m_fields[k]->SetAllowedCharacters(u"-.0123456789");
-        m_fields[k]->Connect(10, this, &CMFactorsDialog::Normalise, k);
+        m_fields[k]->Connect(CMUiEvent::kChange, this, &CMFactorsDialog::Normalise, k);
         m_panel->AddChild(m_fields[k].Get());
         m_hints[k].Reset(
             DialogLabel(windowManager, margin + 80.0f, y + 30.0f, std::u16string(), 20.0f, 0xDEB702u));
@@ -65,13 +65,13 @@ CMFactorsDialog::CMFactorsDialog(CMWindowManager* windowManager, const CMDialogH
     const std::u16string& okText = texts.GetText(u"OK");
     const float okWidth = std::max(110.0f / u, MeasureCaption(windowManager, okText) + 50.0f / u);
     m_ok.Reset(new CMTextButton(windowManager, okText, margin, 320.0f, okWidth, 35.0f));
-    m_ok->Connect(0, this, &CMFactorsDialog::Finish, 0);
+    m_ok->Connect(CMUiEvent::kClick, this, &CMFactorsDialog::Finish, 0);
     m_panel->AddChild(m_ok.Get());
     const std::u16string& cancelText = texts.GetText(u"CANCEL");
     const float cancelWidth = std::max(110.0f / u, MeasureCaption(windowManager, cancelText) + 50.0f / u);
     m_cancel.Reset(
         new CMTextButton(windowManager, cancelText, margin + okWidth + 10.0f, 320.0f, cancelWidth, 35.0f));
-    m_cancel->Connect(0, this, &CMFactorsDialog::Finish, 1);
+    m_cancel->Connect(CMUiEvent::kClick, this, &CMFactorsDialog::Finish, 1);
     m_panel->AddChild(m_cancel.Get());
 }
 

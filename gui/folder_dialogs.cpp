@@ -63,20 +63,20 @@ CMFolderDialog::CMFolderDialog(CMWindowManager* windowManager, const std::u16str
         new CMEditBox(windowManager, maxLength, 20.0f / a, listHeight + 80.0f, width - 40.0f / a, 30.0f));
     m_nameBox->SetNotifyEachChange(true);
     m_nameBox->SetTypeAhead(true);
-    m_nameBox->Connect(13, this, &CMFolderDialog::OnButton, 0);
-    m_nameBox->Connect(14, this, &CMFolderDialog::OnButton, 1);
-    m_nameBox->Connect(10, this, &CMFolderDialog::UpdateFilter, 0);
+    m_nameBox->Connect(CMUiEvent::kEnter, this, &CMFolderDialog::OnButton, 0);
+    m_nameBox->Connect(CMUiEvent::kEscape, this, &CMFolderDialog::OnButton, 1);
+    m_nameBox->Connect(CMUiEvent::kChange, this, &CMFolderDialog::UpdateFilter, 0);
     m_panel->AddChild(m_nameBox.Get());
     const std::u16string& okText = texts.GetText(u"OK");
     const float okWidth = std::max(110.0f / u, MeasureCaption(windowManager, okText) + 50.0f / u);
     m_ok.Reset(new CMTextButton(windowManager, okText, 20.0f / a, listHeight + 120.0f, okWidth, 35.0f));
-    m_ok->Connect(0, this, &CMFolderDialog::OnButton, 0);
+    m_ok->Connect(CMUiEvent::kClick, this, &CMFolderDialog::OnButton, 0);
     m_panel->AddChild(m_ok.Get());
     const std::u16string& cancelText = texts.GetText(u"CANCEL");
     const float cancelWidth = std::max(110.0f / u, MeasureCaption(windowManager, cancelText) + 50.0f / u);
     m_cancel.Reset(new CMTextButton(windowManager, cancelText, 20.0f / a + okWidth + 10.0f,
                                     listHeight + 120.0f, cancelWidth, 35.0f));
-    m_cancel->Connect(0, this, &CMFolderDialog::OnButton, 1);
+    m_cancel->Connect(CMUiEvent::kClick, this, &CMFolderDialog::OnButton, 1);
     m_panel->AddChild(m_cancel.Get());
     m_deleteBox.Reset(Question(windowManager, this, &CMFolderDialog::OnDeleteAnswer));
 }
@@ -159,9 +159,9 @@ void CMFolderDialog::Refresh()
                                                   m_list->GetWidth(), kDialogRowHeight, withIcon));
         row->SetEmphasis(IsMarked(name));
         const auto index = static_cast<int32_t>(m_rows.size());
-        row->GetButton()->Connect(0, this, &CMFolderDialog::OnRowClicked, index);
+        row->GetButton()->Connect(CMUiEvent::kClick, this, &CMFolderDialog::OnRowClicked, index);
         if (withIcon)
-            row->GetIconButton()->Connect(0, this, &CMFolderDialog::OnDeleteClicked, index);
+            row->GetIconButton()->Connect(CMUiEvent::kClick, this, &CMFolderDialog::OnDeleteClicked, index);
         m_rows.push_back(row);
     }
     m_bar->SetItemCount(names);

@@ -84,7 +84,7 @@ CMMessageBox::CMMessageBox(CMWindowManager* windowManager, const std::u16string&
         m_escapeIndex = i;
         const float width = std::max(110.0f / u, 50.0f / u + MeasureCaption(windowManager, texts[i]));
         m_buttons[i].Reset(new CMTextButton(windowManager, texts[i], x, 120.0f, width, 35.0f));
-        m_buttons[i]->Connect(0, this, &CMMessageBox::OnButton, i);
+        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMMessageBox::OnButton, i);
         m_panel->AddChild(m_buttons[i].Get());
         x += width + 10.0f / a;
     }
@@ -183,7 +183,7 @@ CMInfoBox::CMInfoBox(CMWindowManager* windowManager, const std::u16string& messa
     const auto lines = static_cast<float>(1 + std::count(message.begin(), message.end(), u'\n'));
     m_button.Reset(new CMTextButton(windowManager, buttonText, 20.0f / DeviceOf(windowManager)->GetUiScale(),
                                     21.0f * lines + 29.0f, 100.0f, 35.0f));
-    m_button->Connect(0, this, &CMInfoBox::OnButton, 0);
+    m_button->Connect(CMUiEvent::kClick, this, &CMInfoBox::OnButton, 0);
     AddChild(m_button.Get());
 }
 

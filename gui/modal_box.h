@@ -62,7 +62,7 @@ public:
     CMNineSlicePanel* GetPanel() const { return m_panel.Get(); }
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
-    // The buttons' event 0.
+    // The buttons' kClick.
     void OnButton(int32_t index);
 
 private:

@@ -13,7 +13,7 @@ CMPlayerFileButton::CMPlayerFileButton(CMUiElement* owner, float x, float y, int
     : CMUiElement(owner->GetWindowManager(), x, y, 270.0f, 25.0f),
       m_button(new CMMenuItemButton(owner->GetWindowManager(), std::u16string(), 0.0f, 0.0f, 270.0f, 25.0f))
 {
-    m_button->Connect(0, chosen, index);
+    m_button->Connect(CMUiEvent::kClick, chosen, index);
     AddChild(m_button.Get());
 }
 

@@ -127,7 +127,7 @@ void CMScrollTrackBase::Clamp()
     if (m_position > GetHighest())
     {
         m_position = GetHighest();
-        FireEvent(15);
+        FireEvent(CMUiEvent::kScroll);
     }
 }
 
@@ -179,7 +179,7 @@ void CMScrollTrackBase::StepBack()
         return;
     --m_position;
     Layout();
-    FireEvent(15);
+    FireEvent(CMUiEvent::kScroll);
 }
 
 void CMScrollTrackBase::StepForward()
@@ -188,7 +188,7 @@ void CMScrollTrackBase::StepForward()
         return;
     ++m_position;
     Layout();
-    FireEvent(15);
+    FireEvent(CMUiEvent::kScroll);
 }
 
 void CMScrollTrackBase::SetPositionFromOffset(float offset)
@@ -200,7 +200,7 @@ void CMScrollTrackBase::SetPositionFromOffset(float offset)
     if (position == m_position)
         return;
     m_position = position;
-    FireEvent(15);
+    FireEvent(CMUiEvent::kScroll);
 }
 
 bool CMScrollTrackBase::OnLeftDown(float x, float y, uint32_t, uint8_t)
@@ -257,7 +257,7 @@ void CMScrollTrackBase::Update()
     if (p < thumbStart && m_position > 0)
     {
         m_position = m_position >= m_pageSize ? m_position - m_pageSize : 0;
-        FireEvent(15);
+        FireEvent(CMUiEvent::kScroll);
     }
     if (thumbStart + thumbSize < p)
     {
@@ -267,7 +267,7 @@ void CMScrollTrackBase::Update()
         else if (static_cast<uint64_t>(m_position) + m_pageSize != m_itemCount)
             m_position = GetHighest();
         if (m_position != before)
-            FireEvent(15);
+            FireEvent(CMUiEvent::kScroll);
     }
     Layout();
 }
@@ -362,9 +362,9 @@ void CMScrollBarBase::SetParts(CMArrowButton* back, CMArrowButton* forward, CMSc
     m_back = back;
     m_forward = forward;
     m_track = track;
-    back->Connect(2, this, &CMScrollBarBase::RepeatBack, 0);
-    forward->Connect(2, this, &CMScrollBarBase::RepeatForward, 0);
-    track->Connect(15, this, &CMScrollBarBase::ApplyToTarget, 0);
+    back->Connect(CMUiEvent::kHeld, this, &CMScrollBarBase::RepeatBack, 0);
+    forward->Connect(CMUiEvent::kHeld, this, &CMScrollBarBase::RepeatForward, 0);
+    track->Connect(CMUiEvent::kScroll, this, &CMScrollBarBase::ApplyToTarget, 0);
     track->SetThumb(thumb);
     AddChild(back);
     AddChild(forward);
@@ -423,7 +423,7 @@ void CMScrollBarBase::ApplyToTarget(int32_t)
         else
             m_target->SetFirstColumn(m_track->GetPosition());
     }
-    FireEvent(10);
+    FireEvent(CMUiEvent::kChange);
 }
 
 bool CMScrollBarBase::TakeStep()

@@ -40,7 +40,7 @@ private:
 // The arithmetic of a scroll bar along one axis: the item count, the page size
 // (items visible at once) and the position (the first visible item), kept
 // within 0 .. max(count - page, 0). It sizes and places its thumb, pages while
-// it is held and fires event 15 whenever the position changes by itself. A
+// it is held and fires kScroll whenever the position changes by itself. A
 // page size below 1 counts as 1 and a track of length 0 maps every offset to
 // position 0, so nothing divides by zero.
 class CMScrollTrackBase : public CMSpriteControl
@@ -56,10 +56,10 @@ public:
     uint32_t GetPageSize() const { return m_pageSize; }
     uint32_t GetItemCount() const { return m_itemCount; }
     uint32_t GetPosition() const { return m_position; }
-    // One item toward the start or the end (event 15 when it moved).
+    // One item toward the start or the end (kScroll when it moved).
     void StepBack();
     void StepForward();
-    // position = count x offset / length + 0.5, truncated; event 15 when it
+    // position = count x offset / length + 0.5, truncated; kScroll when it
     // changed (no clamp, no layout: the dragged thumb follows the pointer).
     void SetPositionFromOffset(float offset);
     // Sizes and places the thumb from the count, page and position.
@@ -87,7 +87,7 @@ protected:
                       float height);
 
 private:
-    // Keeps the position within range; event 15 when it had to move.
+    // Keeps the position within range; kScroll when it had to move.
     void Clamp();
     uint32_t GetHighest() const;
 
@@ -157,14 +157,14 @@ public:
 
 // A scroll bar along one axis: two arrow buttons, a track and its thumb. It
 // repeats line steps while an arrow is held (at most one per 50 ms), passes
-// every position change to its target viewport and reports it with event 10.
+// every position change to its target viewport and reports it with kChange.
 class CMScrollBarBase : public CMUiElement
 {
 public:
     ~CMScrollBarBase() override;
 
-    // Stores the parts, connects the arrows' held events and the track's
-    // event 15, gives the thumb to the track and adds the parts as children.
+    // Stores the parts, connects the arrows' kHeld and the track's
+    // kScroll, gives the thumb to the track and adds the parts as children.
     void SetParts(CMArrowButton* back, CMArrowButton* forward, CMScrollTrackBase* track,
                   CMScrollThumbBase* thumb);
 
@@ -183,7 +183,7 @@ public:
     uint32_t GetPosition() const;
     // The position (clamped), passed on at once.
     void ScrollTo(uint32_t position);
-    // The viewport's first row or column becomes the position; event 10.
+    // The viewport's first row or column becomes the position; kChange.
     void ApplyToTarget(int32_t unused = 0);
     // One line step back or forward unless the last one is 50 ms or less
     // old (the arrows' held events).

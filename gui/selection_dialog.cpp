@@ -82,20 +82,20 @@ CMSelectionDialog::CMSelectionDialog(CMWindowManager* windowManager, const std::
     m_edit.Reset(new CMEditBox(windowManager, 100, margin, listHeight + 80.0f, width - 40.0f / a, 30.0f));
     m_edit->SetNotifyEachChange(true);
     m_edit->SetTypeAhead(true);
-    m_edit->Connect(13, this, &CMSelectionDialog::Accept, 0);
-    m_edit->Connect(14, this, &CMSelectionDialog::Cancel, 0);
-    m_edit->Connect(10, this, &CMSelectionDialog::FilterPass, 0);
+    m_edit->Connect(CMUiEvent::kEnter, this, &CMSelectionDialog::Accept, 0);
+    m_edit->Connect(CMUiEvent::kEscape, this, &CMSelectionDialog::Cancel, 0);
+    m_edit->Connect(CMUiEvent::kChange, this, &CMSelectionDialog::FilterPass, 0);
     m_panel->AddChild(m_edit.Get());
     const std::u16string& okText = texts.GetText(u"OK");
     const float okWidth = std::max(110.0f / u, MeasureCaption(windowManager, okText) + 50.0f / u);
     m_ok.Reset(new CMTextButton(windowManager, okText, margin, listHeight + 120.0f, okWidth, 35.0f));
-    m_ok->Connect(0, this, &CMSelectionDialog::Accept, 0);
+    m_ok->Connect(CMUiEvent::kClick, this, &CMSelectionDialog::Accept, 0);
     m_panel->AddChild(m_ok.Get());
     const std::u16string& cancelText = texts.GetText(u"CANCEL");
     const float cancelWidth = std::max(110.0f / u, MeasureCaption(windowManager, cancelText) + 50.0f / u);
     m_cancel.Reset(new CMTextButton(windowManager, cancelText, margin + okWidth + 10.0f, listHeight + 120.0f,
                                     cancelWidth, 35.0f));
-    m_cancel->Connect(0, this, &CMSelectionDialog::Cancel, 0);
+    m_cancel->Connect(CMUiEvent::kClick, this, &CMSelectionDialog::Cancel, 0);
     m_panel->AddChild(m_cancel.Get());
 }
 
@@ -122,7 +122,7 @@ void CMSelectionDialog::Show()
     {
         CMCountedPtr<CMTwoLineListItem> row(new CMTwoLineListItem(windowManager, key, text, 0.0f, 0.0f,
                                                                   m_list->GetWidth(), kDialogRowHeight));
-        row->GetButton()->Connect(0, this, &CMSelectionDialog::OnRowClick,
+        row->GetButton()->Connect(CMUiEvent::kClick, this, &CMSelectionDialog::OnRowClick,
                                   static_cast<int32_t>(m_rows.size()));
         m_rows.push_back(row);
     }

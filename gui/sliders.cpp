@@ -98,14 +98,14 @@ void CMSliderBase::PlaceKnob()
         else
             m_knob->SetPosition(offset, 0.0f);
     }
-    FireEvent(9);
-    FireEvent(10);
+    FireEvent(CMUiEvent::kChanging);
+    FireEvent(CMUiEvent::kChange);
 }
 
 void CMSliderBase::DragTo(uint32_t position)
 {
     m_position = std::min(position, LastStep());
-    FireEvent(9);
+    FireEvent(CMUiEvent::kChanging);
 }
 
 bool CMSliderBase::OnLeftDown(float x, float y, uint32_t, uint8_t)
@@ -120,7 +120,7 @@ bool CMSliderBase::OnLeftDown(float x, float y, uint32_t, uint8_t)
     f = std::clamp(std::isnan(f) ? 0.0f : f, 0.0f, static_cast<float>(LastStep()));
     m_position = static_cast<uint32_t>(f);
     PlaceKnob();
-    FireEvent(3);
+    FireEvent(CMUiEvent::kPress);
     return true;
 }
 
@@ -128,7 +128,7 @@ bool CMSliderBase::OnLeftUp(float, float, uint32_t, uint8_t)
 {
     SetHover(false);
     SetMouseCapture(false);
-    FireEvent(4);
+    FireEvent(CMUiEvent::kRelease);
     return true;
 }
 
@@ -152,7 +152,7 @@ bool CMSliderKnobBase::OnLeftDown(float x, float y, uint32_t, uint8_t)
     m_grabOffset = m_slider->Along(x, y) - start;
     SetHover(true);
     SetMouseCapture(true);
-    m_slider->FireEvent(3);
+    m_slider->FireEvent(CMUiEvent::kPress);
     return true;
 }
 
@@ -180,7 +180,7 @@ bool CMSliderKnobBase::OnLeftUp(float, float, uint32_t, uint8_t)
     if (m_slider != nullptr)
     {
         m_slider->PlaceKnob();
-        m_slider->FireEvent(4);
+        m_slider->FireEvent(CMUiEvent::kRelease);
     }
     return true;
 }

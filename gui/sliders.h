@@ -9,10 +9,10 @@ class CMNineSliceFrame;
 class CMSliderKnobBase;
 
 // One of `steps` evenly spaced values between a minimum and a maximum, picked
-// by the place of a knob on a track along one axis. Events: 9 value changing
-// (while dragging and whenever the knob is placed), 10 value changed
-// (whenever the knob is placed), 3 and 4 when a press on the track or the
-// knob begins and ends. A slider of fewer than 2 steps, or whose maximum is
+// by the place of a knob on a track along one axis. Events: kChanging
+// (while dragging and whenever the knob is placed), kChange (whenever the
+// knob is placed), kPress and kRelease when a press on the track or the knob
+// begins and ends. A slider of fewer than 2 steps, or whose maximum is
 // its minimum, stays at position 0 and the minimum.
 class CMSliderBase : public CMSpriteControl
 {
@@ -34,7 +34,7 @@ public:
     float GetMaximum() const { return m_maximum; }
     bool IsVertical() const { return m_vertical; }
 
-    // Moves the knob to its step; events 9 and 10.
+    // Moves the knob to its step; kChanging and kChange.
     void PlaceKnob();
 
     // Along the axis: the slider's length and absolute start, the room the
@@ -46,7 +46,7 @@ public:
     // The position of a knob offset: (steps - 1) x offset / room + 0.5,
     // truncated, at most the last step (0 without room or steps).
     uint32_t PositionFromOffset(float offset) const;
-    // Sets the position while the knob is dragged (no placing); event 9.
+    // Sets the position while the knob is dragged (no placing); kChanging.
     void DragTo(uint32_t position);
     CMSliderKnobBase* GetKnob() const { return m_knob; }
 

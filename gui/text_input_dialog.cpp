@@ -39,15 +39,15 @@ CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMRes
     m_edit.Reset(edit != nullptr ? edit
                                  : new CMEditBox(windowManager, layout.maxLength, 20.0f, 60.0f,
                                                  layout.fieldWidth, 30.0f));
-    m_edit->Connect(13, this, &CMTextInputDialog::Finish, 0);
-    m_edit->Connect(14, this, &CMTextInputDialog::Finish, 1);
+    m_edit->Connect(CMUiEvent::kEnter, this, &CMTextInputDialog::Finish, 0);
+    m_edit->Connect(CMUiEvent::kEscape, this, &CMTextInputDialog::Finish, 1);
     m_panel->AddChild(m_edit.Get());
     const std::u16string& okText = texts.GetText(u"OK");
     const float okWidth = layout.fixedButtons
                               ? 110.0f
                               : std::max(110.0f / m, MeasureCaption(windowManager, okText) + 50.0f / m);
     m_ok.Reset(new CMTextButton(windowManager, okText, 20.0f / a, 120.0f, okWidth, 35.0f));
-    m_ok->Connect(0, this, &CMTextInputDialog::Finish, 0);
+    m_ok->Connect(CMUiEvent::kClick, this, &CMTextInputDialog::Finish, 0);
     m_panel->AddChild(m_ok.Get());
     const std::u16string& cancelText = texts.GetText(u"CANCEL");
     const float cancelWidth =
@@ -55,7 +55,7 @@ CMTextInputDialog::CMTextInputDialog(CMWindowManager* windowManager, const CMRes
                             : std::max(110.0f / m, MeasureCaption(windowManager, cancelText) + 50.0f / m);
     m_cancel.Reset(
         new CMTextButton(windowManager, cancelText, 20.0f / a + okWidth + 10.0f, 120.0f, cancelWidth, 35.0f));
-    m_cancel->Connect(0, this, &CMTextInputDialog::Finish, 1);
+    m_cancel->Connect(CMUiEvent::kClick, this, &CMTextInputDialog::Finish, 1);
     m_panel->AddChild(m_cancel.Get());
 }
 

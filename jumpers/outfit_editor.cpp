@@ -30,9 +30,6 @@ constexpr float kHeight = 382.0f;
 constexpr const char16_t* kFont = u"Fonts\\default.xml";
 constexpr float kTextSize = 24.0f;
 constexpr uint32_t kTextColour = 0xffff77u;
-constexpr uint32_t kEventClick = 0;
-constexpr uint32_t kEventChanging = 9;
-constexpr uint32_t kEventChanged = 10;
 constexpr float kPageY = 70.0f;
 // A label beside a control starts at the control's top; others are centred
 // on their y.
@@ -117,7 +114,7 @@ CMOutfitEditor::CMOutfitEditor(CMOutfitEditorHost* host, float x, float y, CMJum
         new CMDropDownList(GetWindowManager(), 0.0f, 30.0f, kWidth, kOutfitPartCount, false, 30.0f, 25.0f));
     for (const char16_t* name : kPartCaptions)
         m_partList->AddItem(GetText(name));
-    m_partList->Connect(kEventChanged, this, &CMOutfitEditor::OnPartChanged, 0);
+    m_partList->Connect(CMUiEvent::kChange, this, &CMOutfitEditor::OnPartChanged, 0);
 
     for (uint32_t part = 0; part < kOutfitPartCount; ++part)
     {
@@ -137,9 +134,9 @@ CMOutfitEditor::CMOutfitEditor(CMOutfitEditorHost* host, float x, float y, CMJum
         new CMTextButton(GetWindowManager(), GetText(u"SSC014"), 150.0f, 352.0f, 140.0f, 30.0f));
     m_randomButton.Reset(
         new CMTextButton(GetWindowManager(), GetText(u"SSCRND"), 300.0f, 352.0f, 150.0f, 30.0f));
-    m_loadButton->Connect(kEventClick, this, &CMOutfitEditor::OnLoadClicked, 0);
-    m_saveButton->Connect(kEventClick, this, &CMOutfitEditor::OnSaveClicked, 0);
-    m_randomButton->Connect(kEventClick, this, &CMOutfitEditor::OnRandom, 0);
+    m_loadButton->Connect(CMUiEvent::kClick, this, &CMOutfitEditor::OnLoadClicked, 0);
+    m_saveButton->Connect(CMUiEvent::kClick, this, &CMOutfitEditor::OnSaveClicked, 0);
+    m_randomButton->Connect(CMUiEvent::kClick, this, &CMOutfitEditor::OnRandom, 0);
     for (CMTextButton* button : {m_loadButton.Get(), m_saveButton.Get(), m_randomButton.Get()})
         AddChild(button);
 
@@ -182,7 +179,7 @@ void CMOutfitEditor::BuildTextureChooser(uint32_t part)
     const float x = m_designLabels[part]->GetTextWidth(0) + 10.0f;
     m_designLists[part].Reset(
         new CMDropDownList(GetWindowManager(), x, 0.0f, kWidth - x, 10, false, 30.0f, 25.0f));
-    m_designLists[part]->Connect(kEventChanged, this, &CMOutfitEditor::OnTextureChosen,
+    m_designLists[part]->Connect(CMUiEvent::kChange, this, &CMOutfitEditor::OnTextureChosen,
                                  static_cast<int32_t>(part));
     page->AddChild(m_designLists[part].Get());
 }
@@ -204,9 +201,9 @@ void CMOutfitEditor::BuildColourFields()
         auto* field = new CMColourField(GetWindowManager(), GetText(place.caption), place.x,
                                         place.row == 0 ? 65.0f : 95.0f, 150.0f, 30.0f);
         m_fields[place.slot].Reset(field);
-        field->GetCaptionButton()->Connect(kEventClick, this, &CMOutfitEditor::OnColourFieldSelected,
+        field->GetCaptionButton()->Connect(CMUiEvent::kClick, this, &CMOutfitEditor::OnColourFieldSelected,
                                            static_cast<int32_t>(place.slot));
-        field->GetSwatchButton()->Connect(kEventClick, this, &CMOutfitEditor::OnColourFieldCopied,
+        field->GetSwatchButton()->Connect(CMUiEvent::kClick, this, &CMOutfitEditor::OnColourFieldCopied,
                                           static_cast<int32_t>(place.slot));
         m_pages[place.part]->AddChild(field);
     }
@@ -215,11 +212,11 @@ void CMOutfitEditor::BuildColourFields()
     m_visorLabel.Reset(AddLabel(goggles, 0.0f, 105.0f, GetText(u"SSC029"), 0));
     m_visorValue.Reset(AddLabel(goggles, kWidth, 105.0f, u"", 2));
     m_visorSlider.Reset(new CMSlider(GetWindowManager(), 0.0f, 135.0f, kWidth, 0.0f, 1.0f, 101));
-    m_visorSlider->Connect(kEventChanging, this, &CMOutfitEditor::OnVisorChanged, 0);
+    m_visorSlider->Connect(CMUiEvent::kChanging, this, &CMOutfitEditor::OnVisorChanged, 0);
     goggles->AddChild(m_visorSlider.Get());
     CMUiElement* suit = m_pages[kOutfitSuit].Get();
     m_cutCheckBox.Reset(new CMCheckBox(GetWindowManager(), 0.0f, 135.0f, 25.0f, 25.0f));
-    m_cutCheckBox->Connect(kEventChanged, this, &CMOutfitEditor::OnSuitCutChanged, 0);
+    m_cutCheckBox->Connect(CMUiEvent::kChange, this, &CMOutfitEditor::OnSuitCutChanged, 0);
     suit->AddChild(m_cutCheckBox.Get());
     const float aspect = GetWindowManager()->GetRenderDevice()->GetUiScale();
     m_cutLabel.Reset(AddLabel(suit, 35.0f / aspect, 135.0f, GetText(u"SSC011"), 0, kBesideControl));
@@ -234,7 +231,7 @@ void CMOutfitEditor::BuildColourEditors()
     m_hexField->SetCaseMode(0);
     m_hexField->SetAllowedCharacters(u"0123456789abcdef");
     m_hexField->FitText(u"dddddd");
-    m_hexField->Connect(kEventChanged, this, &CMOutfitEditor::OnHexChanged, 0);
+    m_hexField->Connect(CMUiEvent::kChange, this, &CMOutfitEditor::OnHexChanged, 0);
     AddChild(m_hexField.Get());
     const char16_t* const captions[3] = {u"R: ", u"G: ", u"B: "};
     for (uint32_t channel = 0; channel < 3; ++channel)
@@ -244,11 +241,11 @@ void CMOutfitEditor::BuildColourEditors()
         m_rgbFields[channel].Reset(new CMEditBox(GetWindowManager(), 3, 30.0f + x, 248.0f, 40.0f, 30.0f));
         m_rgbFields[channel]->SetAllowedCharacters(u"0123456789");
         m_rgbFields[channel]->FitText(u"255");
-        m_rgbFields[channel]->Connect(kEventChanged, this, &CMOutfitEditor::OnRgbChanged, 0);
+        m_rgbFields[channel]->Connect(CMUiEvent::kChange, this, &CMOutfitEditor::OnRgbChanged, 0);
         AddChild(m_rgbFields[channel].Get());
     }
     m_picker.Reset(new CMColourPicker(GetWindowManager(), 0.0f, 282.0f, kWidth, 64.0f));
-    m_picker->Connect(kEventChanged, this, &CMOutfitEditor::OnPickerChanged, 0);
+    m_picker->Connect(CMUiEvent::kChange, this, &CMOutfitEditor::OnPickerChanged, 0);
     AddChild(m_picker.Get());
 }
 

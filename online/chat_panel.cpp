@@ -110,7 +110,7 @@ CMChatPanel::CMChatPanel(CMWindowManager* windowManager) : CMUiElement(windowMan
     m_input.Reset(new CMChatEditBox(windowManager, kMaxInput, 0.0f, 124.0f, 1180.0f, 30.0f));
     m_input->SetSelectionEnabled(false);
     m_input->SetAlwaysActive(true);
-    m_input->Connect(13, this, &CMChatPanel::OnInputEnter, 0);
+    m_input->Connect(CMUiEvent::kEnter, this, &CMChatPanel::OnInputEnter, 0);
     AddChild(m_input.Get());
     SetLayout(0);
 }

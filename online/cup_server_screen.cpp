@@ -150,10 +150,10 @@ CMCupServerScreen::CMCupServerScreen(CMScreenStack* frontEnd) : CMMenuScreen(fro
     AddChild(m_playerBar.Get());
 
     m_joinButton.Reset(new CMTextButton(windowManager, texts.GetText(u"OGS011"), 50.0f, 852.0f, 280.0f, 35.0f));
-    m_joinButton->Connect(0, this, &CMCupServerScreen::OnJoinClicked, 0);
+    m_joinButton->Connect(CMUiEvent::kClick, this, &CMCupServerScreen::OnJoinClicked, 0);
     AddChild(m_joinButton.Get());
     m_backButton.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMCupServerScreen::OnBackClicked, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMCupServerScreen::OnBackClicked, 0);
     AddChild(m_backButton.Get());
 
     const char16_t* ok = texts.GetText(u"OK").c_str();
@@ -430,7 +430,7 @@ void CMCupServerScreen::OnInit(CMLobbyLines& lines)
 
     CMFrontEnd* frontEnd = FrontEnd();
     if (m_lobby != nullptr && frontEnd != nullptr && frontEnd->GetCurrentScreen() == m_lobby)
-        frontEnd->PushScreen(19);
+        frontEnd->PushScreen(ScreenId::CupServer);
 }
 
 void CMCupServerScreen::SetListHeights(bool withMessage)
@@ -575,7 +575,7 @@ void CMCupServerScreen::OnJoinResult(CMLobbyLines& lines, const std::u16string& 
         if (m_lobbyConnection != nullptr)
             m_lobbyConnection->Close();
         m_handingOver = true;
-        FireEventNow(m_roomKind == 1 ? 16 : 15);
+        FireEventNow(m_roomKind == 1 ? kEnterTeamRoomEvent : kEnterRoomEvent);
         m_handingOver = false;
         return;
     }

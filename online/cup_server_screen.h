@@ -26,16 +26,18 @@ class CMPasswordDialog;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// The front end's screen of one cup server (screen 19): it connects to the
+// The front end's screen of one cup server: it connects to the
 // server the player picked in the lobby, keys the connection through the
 // lobby server, shows the cup the server describes with its hills and
 // players, fetches missing custom hills and joins. A join the server accepts
-// hands the connection to a room: event 15 (individual cup) or 16 (team
-// cup), fired at once.
+// hands the connection to a room: kEnterRoomEvent (individual cup) or
+// kEnterTeamRoomEvent (team cup), fired at once.
 class CMCupServerScreen : public CMMenuScreen
 {
 public:
     static constexpr const char16_t* kServerIdentity = u"HVR4 Online Cup Server";
+    static constexpr uint32_t kEnterRoomEvent = 15;
+    static constexpr uint32_t kEnterTeamRoomEvent = 16;
     // More players or hills than this in one cup is a hostile server.
     static constexpr uint32_t kMaxPlayers = 1000;
     static constexpr uint32_t kMaxHills = 1000;

@@ -316,12 +316,12 @@ CMLobbyFriendRow::CMLobbyFriendRow(CMWindowManager* windowManager, CMLobbyScreen
     : CMHighlightBox(windowManager, x, y, 1164.0f, 24.0f), m_lobby(lobby)
 {
     m_entry.Reset(new CMLobbyListEntry(windowManager, 0.0f, 0.0f));
-    m_entry->Connect(0, this, &CMLobbyFriendRow::OnEntryClicked, 0);
+    m_entry->Connect(CMUiEvent::kClick, this, &CMLobbyFriendRow::OnEntryClicked, 0);
     AddChild(m_entry.Get());
     const std::u16string& text = windowManager->GetLanguageTable()->GetText(u"OGLR01");
     const float w = MeasureCaption(windowManager, text);
     m_remove.Reset(new CMCaptionButton(windowManager, text, 1129.0f - w, 0.0f, w + 30.0f, 20.0f));
-    m_remove->Connect(0, this, &CMLobbyFriendRow::OnRemoveClicked, 0);
+    m_remove->Connect(CMUiEvent::kClick, this, &CMLobbyFriendRow::OnRemoveClicked, 0);
     AddChild(m_remove.Get());
 }
 

@@ -92,10 +92,10 @@ CMLobbyScreen::CMLobbyScreen(CMScreenStack* frontEnd) : CMMenuScreen(frontEnd)
         area->AddChild(m_bars[page].Get());
     }
     m_addFriendButton.Reset(new CMTextButton(windowManager, texts.GetText(u"OGL014"), 990.0f, 892.0f, 240.0f, 35.0f));
-    m_addFriendButton->Connect(0, this, &CMLobbyScreen::ShowAddFriendDialog, 0);
+    m_addFriendButton->Connect(CMUiEvent::kClick, this, &CMLobbyScreen::ShowAddFriendDialog, 0);
     AddChild(m_addFriendButton.Get());
     m_backButton.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMLobbyScreen::OnBack, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMLobbyScreen::OnBack, 0);
     AddChild(m_backButton.Get());
     m_friendDialog.Reset(new CMFriendNameDialog(windowManager, this, &CMLobbyScreen::AddFriend));
     m_removeBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"OGL016"), this,

@@ -48,7 +48,7 @@ private:
     size_t m_next = 0;
 };
 
-// The online lobby (front-end screen 18): the cup servers, the player's
+// The online lobby: the cup servers, the player's
 // friends and the people present, on three tabs above the chat panel. It
 // takes over the online game menu's connection after the login and follows
 // the lobby server's messages; the player's lines become chat and commands.

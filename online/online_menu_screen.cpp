@@ -50,10 +50,10 @@ CMOnlineMenuScreen::CMOnlineMenuScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fron
     m_playerLabel.Reset(MakeMenuLabel(windowManager, 50.0f, 160.0f, texts.GetText(u"OG001")));
     AddChild(m_playerLabel.Get());
     m_loginButton.Reset(new CMTextButton(windowManager, texts.GetText(u"OG002"), 50.0f, 200.0f, 280.0f, 35.0f));
-    m_loginButton->Connect(0, this, &CMOnlineMenuScreen::Login, 0);
+    m_loginButton->Connect(CMUiEvent::kClick, this, &CMOnlineMenuScreen::Login, 0);
     AddChild(m_loginButton.Get());
     m_backButton.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMOnlineMenuScreen::OnBack, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMOnlineMenuScreen::OnBack, 0);
     AddChild(m_backButton.Get());
     m_submitCheckBox.Reset(new CMCheckBox(windowManager, 50.0f, 340.0f, 25.0f, 25.0f));
     m_submitCheckBox->SetChecked(true);
@@ -69,7 +69,7 @@ CMOnlineMenuScreen::CMOnlineMenuScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fron
     m_bibList.Reset(new CMBoundDropDownList(windowManager, 50.0f, 420.0f, 450.0f, 10, true));
     m_bibList->SetFixedList(frontEnd->GetBibFiles());
     m_bibList->SelectValue(u"Default", false);
-    m_bibList->Connect(10, this, &CMOnlineMenuScreen::OnBibChanged, 0);
+    m_bibList->Connect(CMUiEvent::kChange, this, &CMOnlineMenuScreen::OnBibChanged, 0);
     AddChild(m_bibList.Get());
     // The player list opens over the widgets below it, so it comes last.
     m_playerList.Reset(new CMDropDownList(windowManager, 70.0f + MeasureCaption(windowManager, texts.GetText(u"OG001")),
@@ -355,7 +355,7 @@ void CMOnlineMenuScreen::HandleLoginMessage(const std::u16string& text)
         m_loginName = m_login->GetLoginName();
         m_nation = m_login->GetNation();
         m_rating = m_login->GetRating();
-        m_frontEnd->PushScreen(18);
+        m_frontEnd->PushScreen(ScreenId::Lobby);
         if (m_lobby != nullptr)
             m_lobby->Enter(m_login->GetSnapshot());
         return;

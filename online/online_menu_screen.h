@@ -25,7 +25,7 @@ class CMPlayer;
 class CMRc4Cipher;
 class CMTextButton;
 
-// The online game menu (front-end screen 17): the player profile, outfit and
+// The online game menu: the player profile, outfit and
 // bib worn online and the record-submission choice; its login button opens
 // the lobby connection, which this screen owns, and runs the login.
 class CMOnlineMenuScreen : public CMMenuScreen, public CMFileListListener, public CMOnlineLoginInfo

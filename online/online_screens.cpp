@@ -7,13 +7,13 @@
 
 void AddOnlineScreens(CMFrontEndParts& parts)
 {
-    parts.screens[17] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::OnlineMenu] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMOnlineMenuScreen(frontEnd)); };
-    parts.screens[18] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::Lobby] = [](CMFrontEnd* frontEnd)
     {
         auto* lobby = new CMLobbyScreen(frontEnd);
-        // Screen 17 is made before 18.
-        if (auto* menu = dynamic_cast<CMOnlineMenuScreen*>(frontEnd->GetScreen(17)))
+        // The online menu is made before the lobby.
+        if (auto* menu = dynamic_cast<CMOnlineMenuScreen*>(frontEnd->GetScreen(ScreenId::OnlineMenu)))
         {
             lobby->SetConnection(menu->GetConnection());
             lobby->SetLoginInfo(menu);
@@ -21,12 +21,12 @@ void AddOnlineScreens(CMFrontEndParts& parts)
         }
         return CMCountedPtr<CMMenuScreen>(lobby);
     };
-    parts.screens[19] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CupServer] = [](CMFrontEnd* frontEnd)
     {
         auto* screen = new CMCupServerScreen(frontEnd);
-        // Screens 17 and 18 are made before 19.
-        auto* menu = dynamic_cast<CMOnlineMenuScreen*>(frontEnd->GetScreen(17));
-        if (auto* lobby = dynamic_cast<CMLobbyScreen*>(frontEnd->GetScreen(18)))
+        // The online menu and the lobby are made before the cup server.
+        auto* menu = dynamic_cast<CMOnlineMenuScreen*>(frontEnd->GetScreen(ScreenId::OnlineMenu));
+        if (auto* lobby = dynamic_cast<CMLobbyScreen*>(frontEnd->GetScreen(ScreenId::Lobby)))
         {
             screen->SetLobby(lobby, menu != nullptr ? menu->GetConnection() : nullptr);
             void (CMCupServerScreen::*connect)(const std::u16string&, const std::u16string&, uint16_t) =

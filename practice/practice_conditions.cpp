@@ -14,7 +14,8 @@ CMVector3 WindFromSpeedAndDirection(float speed, float degrees)
 
 void ReadPracticeConditions(const CMFrontEnd& frontEnd, CMPracticeConditions& conditions)
 {
-    const auto* settings = dynamic_cast<const CMPracticeSettingsScreen*>(frontEnd.GetScreen(21));
+    const auto* settings =
+        dynamic_cast<const CMPracticeSettingsScreen*>(frontEnd.GetScreen(ScreenId::PracticeSettings));
     if (settings == nullptr)
     {
         conditions.wind = WindFromSpeedAndDirection(1.0f, 180.0f);

@@ -8,7 +8,7 @@
 class CMFrontEnd;
 
 // What a practice run starts with: the choices of the practice settings
-// screen (front end screen 21), or the screen's first values where the game
+// screen, or the screen's first values where the game
 // has no such screen.
 struct CMPracticeConditions
 {

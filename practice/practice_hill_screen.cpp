@@ -33,8 +33,10 @@ CMHillListEntry::CMHillListEntry(CMPracticeHillScreen* owner, float x, float y, 
     m_nameBox.Reset(new CMNameBox(GetWindowManager(), u"", u"", u"", 0.0f, 0.0f, 368.0f, kHeight, custom, cpuData,
                                   globalRecords));
     AddChild(m_nameBox.Get());
-    m_nameBox->Connect(0, owner, &CMPracticeHillScreen::OnEntryClicked, static_cast<int32_t>(index));
-    m_nameBox->Connect(1, owner, &CMPracticeHillScreen::OnEntryRightClicked, static_cast<int32_t>(index));
+    m_nameBox->Connect(CMUiEvent::kClick, owner, &CMPracticeHillScreen::OnEntryClicked,
+                       static_cast<int32_t>(index));
+    m_nameBox->Connect(CMUiEvent::kRightClick, owner, &CMPracticeHillScreen::OnEntryRightClicked,
+                       static_cast<int32_t>(index));
 }
 
 CMHillListEntry::~CMHillListEntry() = default;
@@ -66,18 +68,18 @@ CMPracticeHillScreen::CMPracticeHillScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
     AddChild(m_listView.Get());
     AddChild(m_scrollBar.Get());
     m_backButton.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMPracticeHillScreen::OnBack, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMPracticeHillScreen::OnBack, 0);
     AddChild(m_backButton.Get());
     m_settingsButton.Reset(
         new CMTextButton(windowManager, texts.GetText(u"PRA001"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_settingsButton->Connect(0, this, &CMPracticeHillScreen::OnSettings, 0);
+    m_settingsButton->Connect(CMUiEvent::kClick, this, &CMPracticeHillScreen::OnSettings, 0);
     AddChild(m_settingsButton.Get());
     m_filterBox.Reset(
         new CMEditBox(windowManager, 24, 1039.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
     m_filterBox->SetNotifyEachChange(true);
     m_filterBox->SetTypeAhead(true);
     m_filterBox->SetClearOnClick(true);
-    m_filterBox->Connect(10, this, &CMPracticeHillScreen::LayoutList, 0);
+    m_filterBox->Connect(CMUiEvent::kChange, this, &CMPracticeHillScreen::LayoutList, 0);
     AddChild(m_filterBox.Get());
 }
 
@@ -98,8 +100,8 @@ void CMPracticeHillScreen::OnBack(int32_t)
 
 void CMPracticeHillScreen::OnSettings(int32_t)
 {
-    if (FrontEnd()->HasScreen(21))
-        FrontEnd()->PushScreen(21);
+    if (FrontEnd()->HasScreen(ScreenId::PracticeSettings))
+        FrontEnd()->PushScreen(ScreenId::PracticeSettings);
 }
 
 void CMPracticeHillScreen::OnPushed()
@@ -193,7 +195,7 @@ void CMPracticeHillScreen::OnEntryClicked(int32_t index)
     m_selectedHill = entry.GetHillFile();
     m_selectedCustom = entry.IsCustom();
     LogScreen("practice hill " + WideToUtf8(m_selectedHill));
-    FireEvent(15);
+    FireEvent(kHillChosenEvent);
 }
 
 void CMPracticeHillScreen::OnEntryRightClicked(int32_t index)
@@ -201,14 +203,14 @@ void CMPracticeHillScreen::OnEntryRightClicked(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
     // The hill information screen, when the game has one.
-    auto* target = dynamic_cast<CMHillInfoTarget*>(FrontEnd()->GetScreen(14));
+    auto* target = dynamic_cast<CMHillInfoTarget*>(FrontEnd()->GetScreen(ScreenId::EditComp));
     if (target == nullptr)
         return;
     const CMHillListEntry& entry = *m_entries[static_cast<size_t>(index)];
     try
     {
         target->LoadHillInfo(entry.GetHillFile(), entry.IsCustom());
-        FrontEnd()->PushScreen(14);
+        FrontEnd()->PushScreen(ScreenId::EditComp);
     }
     catch (const CMException& error)
     {

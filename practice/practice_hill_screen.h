@@ -43,13 +43,14 @@ private:
     bool m_customHill;
 };
 
-// The practice hill choice (front end screen 20): the built-in hills, then
+// The practice hill choice: the built-in hills, then
 // the custom hills, in columns of 22 that scroll sideways, narrowed by the
-// filter box. A click chooses the hill (event 15; the getters tell which);
+// filter box. A click chooses the hill (kHillChosenEvent; the getters tell which);
 // a right click opens the hill information screen when the game has one.
 class CMPracticeHillScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
+    static constexpr uint32_t kHillChosenEvent = 15;
     explicit CMPracticeHillScreen(CMFrontEnd* frontEnd);
     ~CMPracticeHillScreen() override;
 

@@ -37,7 +37,7 @@ CMPracticeMode::CMPracticeMode(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
     m_jumpScreen.Reset(new CMPracticeJumpScreen(windowManager));
-    m_jumpScreen->Connect(15, this, &CMPracticeMode::NextJump, 0);
+    m_jumpScreen->Connect(CMJumpScreen::kContinueEvent, this, &CMPracticeMode::NextJump, 0);
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     const std::u16string yes = Text(windowManager, u"YES");
     const std::u16string no = Text(windowManager, u"NO");
@@ -253,5 +253,5 @@ void CMPracticeMode::OnPauseResult(int32_t index)
     if (index != 0)
         return;
     Leave();
-    FireEvent(15);
+    FireEvent(kDoneEvent);
 }

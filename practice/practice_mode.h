@@ -21,10 +21,12 @@ class CMWind;
 // Free practice: jump after jump on one hill under the weather, wind and
 // compensations chosen on the practice settings screen. The game object makes
 // one, configures it with the setters before every run, adds it and calls
-// Start. Escape opens the pause menu; leaving raises event 15.
+// Start. Escape opens the pause menu; leaving raises kDoneEvent.
 class CMPracticeMode : public CMUiElement
 {
 public:
+    static constexpr uint32_t kDoneEvent = 15;
+
     explicit CMPracticeMode(CMWindowManager* windowManager);
     ~CMPracticeMode() override;
 

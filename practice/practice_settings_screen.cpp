@@ -94,7 +94,8 @@ CMPracticeSettingsScreen::CMPracticeSettingsScreen(CMFrontEnd* frontEnd) : CMMen
         AddChild(m_valueLabels[s].Get());
         m_sliders[s].Reset(new CMSlider(windowManager, 50.0f, row.sliderY, 425.0f, row.minimum, row.maximum,
                                         row.steps));
-        m_sliders[s]->Connect(9, this, &CMPracticeSettingsScreen::OnSliderChanging, static_cast<int32_t>(s));
+        m_sliders[s]->Connect(CMUiEvent::kChanging, this, &CMPracticeSettingsScreen::OnSliderChanging,
+                              static_cast<int32_t>(s));
         AddChild(m_sliders[s].Get());
     }
     // The meter stands on the direction's row before its widest value: our
@@ -112,10 +113,10 @@ CMPracticeSettingsScreen::CMPracticeSettingsScreen(CMFrontEnd* frontEnd) : CMMen
     AddChild(m_windMeter.Get());
 
     m_dateField.Reset(new CMDateField(windowManager, 50.0f, 330.0f, 100.0f, 30.0f));
-    m_dateField->Connect(10, this, &CMPracticeSettingsScreen::OnDateChanged, 0);
+    m_dateField->Connect(CMUiEvent::kChange, this, &CMPracticeSettingsScreen::OnDateChanged, 0);
     AddChild(m_dateField.Get());
     m_timeField.Reset(new CMTimeField(windowManager, 160.0f, 330.0f, 100.0f, 30.0f));
-    m_timeField->Connect(10, this, &CMPracticeSettingsScreen::OnTimeChanged, 0);
+    m_timeField->Connect(CMUiEvent::kChange, this, &CMPracticeSettingsScreen::OnTimeChanged, 0);
     AddChild(m_timeField.Get());
 
     m_windBox.Reset(new CMCheckBox(windowManager, 50.0f, 805.0f, 25.0f, 25.0f));
@@ -144,7 +145,7 @@ CMPracticeSettingsScreen::CMPracticeSettingsScreen(CMFrontEnd* frontEnd) : CMMen
     m_outfitEditor.Reset(new CMOutfitEditor(frontEnd, 650.0f, kEditorY, m_preview.Get()));
     AddChild(m_outfitEditor.Get());
     m_backButton.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMPracticeSettingsScreen::OnBack, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMPracticeSettingsScreen::OnBack, 0);
     AddChild(m_backButton.Get());
 
     // The lists open over the widgets below them, so they come last, the
@@ -161,7 +162,7 @@ CMPracticeSettingsScreen::CMPracticeSettingsScreen(CMFrontEnd* frontEnd) : CMMen
     }
     AddChild(m_cameraList.Get());
     m_playerList.Reset(new CMDropDownList(windowManager, 170.0f, 160.0f, 305.0f, 5, false, 30.0f, 25.0f));
-    m_playerList->Connect(10, this, &CMPracticeSettingsScreen::OnPlayerChanged, 0);
+    m_playerList->Connect(CMUiEvent::kChange, this, &CMPracticeSettingsScreen::OnPlayerChanged, 0);
     AddChild(m_playerList.Get());
     SetDefaults();
 }
@@ -393,7 +394,7 @@ void CMPracticeSettingsScreen::OnPushed()
     m_outfitEditor->Refresh();
     m_preview->ResetView();
     m_preview->SetBibNation(u"");
-    m_bibList->Connect(10, this, &CMPracticeSettingsScreen::OnBibChanged, 0);
+    m_bibList->Connect(CMUiEvent::kChange, this, &CMPracticeSettingsScreen::OnBibChanged, 0);
     OnBibChanged();
 }
 
@@ -416,7 +417,7 @@ void CMPracticeSettingsScreen::OnPopped(int32_t)
     m_bibList->Unbind();
     m_outfitEditor->Deactivate();
     frontEnd->GetPlayerFiles()->RemoveListener(this);
-    m_bibList->DisconnectAll(10);
+    m_bibList->DisconnectAll(CMUiEvent::kChange);
     SaveProfile();
     m_profile.SetDefaults();
     frontEnd->RunTellingErrors([this] { WriteSettings(GetSettingsPath()); });

@@ -26,7 +26,7 @@ class CMTimeField;
 class CMWindMeter;
 struct CMPracticeSettingsValues;
 
-// The practice settings (front end screen 21): the player, the camera and
+// The practice settings: the player, the camera and
 // mouse sensitivity, date and time, the weather, the wind, the bib, the two
 // compensations and the jumper's outfit beside a turning preview. Its
 // controls hold the conditions of the next practice run, whether or not it

@@ -71,13 +71,13 @@ CMReplayInfoScreen::CMReplayInfoScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fron
         AddChild(m_values[row].Get());
     }
     m_playButton.Reset(new CMTextButton(windowManager, Text(u"RPLI007"), 50.0f, 852.0f, 280.0f, 35.0f));
-    m_playButton->Connect(0, this, &CMReplayInfoScreen::Play, 0);
+    m_playButton->Connect(CMUiEvent::kClick, this, &CMReplayInfoScreen::Play, 0);
     AddChild(m_playButton.Get());
     m_deleteButton.Reset(new CMTextButton(windowManager, Text(u"RPLI008"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_deleteButton->Connect(0, this, &CMReplayInfoScreen::ConfirmDelete, 0);
+    m_deleteButton->Connect(CMUiEvent::kClick, this, &CMReplayInfoScreen::ConfirmDelete, 0);
     AddChild(m_deleteButton.Get());
     m_backButton.Reset(new CMTextButton(windowManager, Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMReplayInfoScreen::OnBack, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMReplayInfoScreen::OnBack, 0);
     AddChild(m_backButton.Get());
 
     const std::u16string yes = Text(u"YES");
@@ -194,7 +194,7 @@ void CMReplayInfoScreen::Play(int32_t)
         return;
     }
     LogScreen("play replay");
-    FireEvent(15);
+    FireEvent(kPlayEvent);
 }
 
 void CMReplayInfoScreen::ConfirmDelete(int32_t)

@@ -20,13 +20,14 @@ class CMTextButton;
 // by its id in "Data Files\Hills", never by the path text the file carries.
 std::u16string ResolveReplayHillPath(const CMReplay& replay, const CMFrontEnd& frontEnd);
 
-// The facts of one replay (front end screen 25): hill, game version, player,
+// The facts of one replay: hill, game version, player,
 // ski jumper, date, gate, length and points, with PLAY, and DELETE for a
-// replay opened from a file. PLAY raises event 15 when the replay can be
+// replay opened from a file. PLAY raises kPlayEvent when the replay can be
 // played here; the game object then takes GetReplay.
 class CMReplayInfoScreen : public CMMenuScreen, public CMReplayInfoTarget
 {
 public:
+    static constexpr uint32_t kPlayEvent = 15;
     static constexpr uint32_t kRowCount = 8;
 
     explicit CMReplayInfoScreen(CMFrontEnd* frontEnd);

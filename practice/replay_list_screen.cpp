@@ -54,18 +54,18 @@ CMReplayListScreen::CMReplayListScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fron
     m_listView.Reset(new CMListView(windowManager, 50.0f, 160.0f, 1180.0f, 660.0f, kColumnWidth, kRowHeight));
     m_scrollBar.Reset(new CMHorizontalScrollBar(windowManager, 50.0f, 820.0f, 1180.0f));
     m_scrollBar->SetTarget(m_listView.Get());
-    m_scrollBar->Connect(10, this, &CMReplayListScreen::OnScrolled, 0);
+    m_scrollBar->Connect(CMUiEvent::kChange, this, &CMReplayListScreen::OnScrolled, 0);
     AddChild(m_listView.Get());
     AddChild(m_scrollBar.Get());
     m_backButton.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMReplayListScreen::OnBack, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMReplayListScreen::OnBack, 0);
     AddChild(m_backButton.Get());
     m_filterBox.Reset(
         new CMEditBox(windowManager, 24, 1039.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
     m_filterBox->SetNotifyEachChange(true);
     m_filterBox->SetTypeAhead(true);
     m_filterBox->SetClearOnClick(true);
-    m_filterBox->Connect(10, this, &CMReplayListScreen::OnFilterEdited, 0);
+    m_filterBox->Connect(CMUiEvent::kChange, this, &CMReplayListScreen::OnFilterEdited, 0);
     AddChild(m_filterBox.Get());
     const std::u16string ok = texts.GetText(u"OK");
     m_errorBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"RPL001"), CMResultHandler(), ok.c_str(),
@@ -184,7 +184,8 @@ void CMReplayListScreen::PlaceVisibleRows()
             row.Reset(new CMReplayListRow(GetWindowManager(), 0.0f, 0.0f));
             row->SetDisplayName(m_displayNames[index]);
             row->SetFileName(m_fileNames[index]);
-            row->GetButton()->Connect(0, this, &CMReplayListScreen::OnRowClicked, static_cast<int32_t>(index));
+            row->GetButton()->Connect(CMUiEvent::kClick, this, &CMReplayListScreen::OnRowClicked,
+                                      static_cast<int32_t>(index));
         }
         row->SetPosition(kColumnWidth * static_cast<float>(k / rows), kRowHeight * static_cast<float>(k % rows));
         if (row->GetParent() == nullptr)
@@ -200,11 +201,11 @@ void CMReplayListScreen::OnRowClicked(int32_t index)
     try
     {
         const std::u16string path = GetDocumentsPath(u"Hovarin\\Replays", true) + name + u".rpl";
-        auto* info = static_cast<CMReplayInfoScreen*>(FrontEnd()->GetScreen(25));
+        auto* info = static_cast<CMReplayInfoScreen*>(FrontEnd()->GetScreen(ScreenId::ReplayInfo));
         if (info == nullptr)
             return;
         info->OpenFile(path);
-        FrontEnd()->PushScreen(25);
+        FrontEnd()->PushScreen(ScreenId::ReplayInfo);
     }
     catch (const CMException&)
     {

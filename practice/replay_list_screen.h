@@ -38,9 +38,9 @@ private:
     std::u16string m_fileName;
 };
 
-// The saved replays of "Hovarin\Replays" (front end screen 24) in columns
+// The saved replays of "Hovarin\Replays" in columns
 // of 22 that scroll sideways, narrowed by the filter box; a click opens the
-// replay on the information screen (25). The list follows the front end's
+// replay on the information screen. The list follows the front end's
 // replay list while the screen is shown. Rows are made only for the columns
 // in view, as the scroll bar brings them in, so a folder of thousands of
 // replays opens at once.

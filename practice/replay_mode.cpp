@@ -25,8 +25,8 @@ CMReplayMode::CMReplayMode(CMWindowManager* windowManager)
     : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
 {
     m_jumpScreen.Reset(new CMReplayJumpScreen(windowManager));
-    m_jumpScreen->Connect(15, this, &CMReplayMode::OnReplayFinished, 0);
-    m_jumpScreen->Connect(16, this, &CMReplayMode::OnReplayMismatch, 0);
+    m_jumpScreen->Connect(CMJumpScreen::kContinueEvent, this, &CMReplayMode::OnReplayFinished, 0);
+    m_jumpScreen->Connect(CMJumpScreen::kReplayMismatchEvent, this, &CMReplayMode::OnReplayMismatch, 0);
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     const std::u16string yes = Text(windowManager, u"YES");
     const std::u16string no = Text(windowManager, u"NO");
@@ -209,7 +209,7 @@ void CMReplayMode::OnPauseResult(int32_t index)
     if (index != 0 || !m_playing)
         return;
     Leave();
-    FireEvent(15);
+    FireEvent(kDoneEvent);
 }
 
 void CMReplayMode::OnReplayFinished(int32_t)
@@ -217,7 +217,7 @@ void CMReplayMode::OnReplayFinished(int32_t)
     if (!m_playing)
         return;
     Leave();
-    FireEvent(15);
+    FireEvent(kDoneEvent);
 }
 
 void CMReplayMode::OnReplayMismatch(int32_t)
@@ -227,5 +227,5 @@ void CMReplayMode::OnReplayMismatch(int32_t)
         return;
     LogScreen("replay mismatch");
     Leave();
-    FireEvent(16);
+    FireEvent(kMismatchEvent);
 }

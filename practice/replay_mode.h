@@ -18,12 +18,15 @@ class CMWind;
 // Plays a saved replay back: the hill, weather, wind and competition as
 // recorded, the jump re-simulated step by step from the recorded controls.
 // The game object makes one, sets the replay and its hill path, adds it and
-// calls Start. Event 15: playback left; event 16: the re-simulation departed
-// from the recording. A hill that cannot be loaded or built is told in an
-// error box whose OK ends the playback with 15.
+// calls Start. A hill that cannot be loaded or built is told in an error box
+// whose OK ends the playback with kDoneEvent.
 class CMReplayMode : public CMUiElement
 {
 public:
+    // The playback was left; the re-simulation departed from the recording.
+    static constexpr uint32_t kDoneEvent = 15;
+    static constexpr uint32_t kMismatchEvent = 16;
+
     explicit CMReplayMode(CMWindowManager* windowManager);
     ~CMReplayMode() override;
 

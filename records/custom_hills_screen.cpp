@@ -84,13 +84,13 @@ CMCustomHillsScreen::CMCustomHillsScreen(CMFrontEnd* frontEnd, CpuTableCheck cpu
         AddChild(element);
 
     m_cpuButton.Reset(AddButton(Text(u"HILLS007"), 50.0f, 842.0f, 280.0f));
-    m_cpuButton->Connect(0, this, &CMCustomHillsScreen::OnCpuAiButton, 0);
+    m_cpuButton->Connect(CMUiEvent::kClick, this, &CMCustomHillsScreen::OnCpuAiButton, 0);
     m_backButton.Reset(AddButton(Text(u"BACK"), 50.0f, 892.0f, 280.0f));
-    m_backButton->Connect(0, this, &CMCustomHillsScreen::OnBack, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMCustomHillsScreen::OnBack, 0);
     m_newButton.Reset(AddButton(Text(u"CH001"), 600.0f, 892.0f, 270.0f));
-    m_newButton->Connect(0, this, &CMCustomHillsScreen::OnDownloadNewHills, 0);
+    m_newButton->Connect(CMUiEvent::kClick, this, &CMCustomHillsScreen::OnDownloadNewHills, 0);
     m_updateButton.Reset(AddButton(Text(u"CH002"), 870.0f + 16.0f / a, 892.0f, 270.0f));
-    m_updateButton->Connect(0, this, &CMCustomHillsScreen::OnUpdateHills, 0);
+    m_updateButton->Connect(CMUiEvent::kClick, this, &CMCustomHillsScreen::OnUpdateHills, 0);
     m_busyLabel.Reset(new CMLabel(windowManager, 602.0f, 844.0f, u"", kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f,
                                   0, 0, -1.0f, -1.0f));
     m_busyLabel->SetVisible(false);
@@ -100,7 +100,7 @@ CMCustomHillsScreen::CMCustomHillsScreen(CMFrontEnd* frontEnd, CpuTableCheck cpu
     m_filter->SetClearOnClick(true);
     m_filter->SetNotifyEachChange(true);
     m_filter->SetAlwaysActive(true);
-    m_filter->Connect(10, this, &CMCustomHillsScreen::OnFilterChanged, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMCustomHillsScreen::OnFilterChanged, 0);
     AddChild(m_filter.Get());
 
     const std::u16string yes = Text(u"YES");
@@ -247,9 +247,11 @@ void CMCustomHillsScreen::RefreshList()
         CMCountedPtr<CMCustomHillRow> row(
             new CMCustomHillRow(windowManager, text, 0.0f, kRow * static_cast<float>(k), m_installedView->GetWidth()));
         const auto index = static_cast<int32_t>(k);
-        row->GetItem()->Connect(0, this, &CMCustomHillsScreen::OnInstalledHillClicked, index);
-        row->GetItem()->Connect(1, this, &CMCustomHillsScreen::OnInstalledHillRightClicked, index);
-        row->GetDeleteButton()->Connect(0, this, &CMCustomHillsScreen::OnDeleteClicked, index);
+        row->GetItem()->Connect(CMUiEvent::kClick, this, &CMCustomHillsScreen::OnInstalledHillClicked, index);
+        row->GetItem()->Connect(CMUiEvent::kRightClick, this,
+                                &CMCustomHillsScreen::OnInstalledHillRightClicked, index);
+        row->GetDeleteButton()->Connect(CMUiEvent::kClick, this, &CMCustomHillsScreen::OnDeleteClicked,
+                                        index);
         m_installedRows.push_back(row);
     }
     m_installedBar->SetItemCount(static_cast<uint32_t>(m_installedRows.size()));
@@ -281,7 +283,8 @@ void CMCustomHillsScreen::RebuildServerLists()
         auto& items = update ? m_updateItems : m_newItems;
         CMCountedPtr<CMCustomHillItem> item(new CMCustomHillItem(
             windowManager, text, 0.0f, kRow * static_cast<float>(items.size()), m_newView->GetWidth()));
-        item->Connect(0, this, &CMCustomHillsScreen::OnServerItemClicked, static_cast<int32_t>(p));
+        item->Connect(CMUiEvent::kClick, this, &CMCustomHillsScreen::OnServerItemClicked,
+                      static_cast<int32_t>(p));
         items.push_back(item);
         (update ? m_updateIndexes : m_newIndexes).push_back(p);
     }
@@ -510,7 +513,7 @@ void CMCustomHillsScreen::OnInstalledHillClicked(int32_t row)
     if (row < 0 || static_cast<size_t>(row) >= m_installedRows.size())
         return;
     m_selectedHill = m_installedRows[static_cast<size_t>(row)]->GetItem()->GetFileName();
-    FireEvent(15);
+    FireEvent(kPracticeEvent);
 }
 
 void CMCustomHillsScreen::OnInstalledHillRightClicked(int32_t row)
@@ -518,13 +521,13 @@ void CMCustomHillsScreen::OnInstalledHillRightClicked(int32_t row)
     if (row < 0 || static_cast<size_t>(row) >= m_installedRows.size())
         return;
     // The competition set-up screen, when the game has one.
-    auto* target = dynamic_cast<CMHillInfoTarget*>(FrontEnd()->GetScreen(14));
+    auto* target = dynamic_cast<CMHillInfoTarget*>(FrontEnd()->GetScreen(ScreenId::EditComp));
     if (target == nullptr)
         return;
     try
     {
         target->LoadHillInfo(m_installedRows[static_cast<size_t>(row)]->GetItem()->GetFileName(), true);
-        FrontEnd()->PushScreen(14);
+        FrontEnd()->PushScreen(ScreenId::EditComp);
     }
     catch (const CMException& error)
     {

@@ -24,16 +24,18 @@ class CMMessageBox;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// The front end's screen of custom hills (id 26): the hills installed in
+// The front end's screen of custom hills: the hills installed in
 // "Custom Hills", the hills the hills server offers that are not installed,
 // and those it offers in a newer version. It installs new hills and updates,
-// deletes installed hills, starts practice on one (event 15, then
+// deletes installed hills, starts practice on one (kPracticeEvent, then
 // GetSelectedHill), and downloads the CPU tables of the installed hills
 // (custom_hills_cpu.cpp). With no server set the lists of the servers stay
 // empty and the request reports that the server cannot be reached.
 class CMCustomHillsScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
+    static constexpr uint32_t kPracticeEvent = 15;
+
     // Whether downloaded bytes are a CPU table that may be stored at the path.
     using CpuTableCheck = std::function<bool(const std::u16string& path, const uint8_t* bytes, uint32_t size)>;
 

@@ -78,14 +78,16 @@ void CMGlobalHillRecordsScreen::OnPushed()
     SelectPeriod(0);
     SelectCurrentOrPrevious(0);
     SelectCountry(u"*");
-    if (auto* history = dynamic_cast<CMHillRecordsQueryPanel*>(frontEnd->GetScreen(37)))
+    if (auto* history =
+            dynamic_cast<CMHillRecordsQueryPanel*>(frontEnd->GetScreen(ScreenId::HillRecordHistory)))
     {
         history->SelectSource(0);
         history->SelectPeriod(0);
         history->SelectCurrentOrPrevious(0);
         history->SelectCountry(u"*");
     }
-    if (auto* player = dynamic_cast<CMHillRecordsQueryPanel*>(frontEnd->GetScreen(38)))
+    if (auto* player =
+            dynamic_cast<CMHillRecordsQueryPanel*>(frontEnd->GetScreen(ScreenId::PlayerHillRecords)))
     {
         player->SelectSource(0);
         player->SelectPeriod(0);
@@ -177,7 +179,8 @@ void CMGlobalHillRecordsScreen::OnReply(uint32_t status, const uint8_t* body, ui
     m_shownPeriod = echo.period;
     m_shownCurrentOrPrevious = echo.currentOrPrevious;
     m_shownCountry = echo.country;
-    if (auto* history = dynamic_cast<CMHillRecordsQueryPanel*>(FrontEnd()->GetScreen(37)))
+    if (auto* history =
+            dynamic_cast<CMHillRecordsQueryPanel*>(FrontEnd()->GetScreen(ScreenId::HillRecordHistory)))
         history->SetCountries(countries);
     SetCountries(countries);
     if (echo.source == 0 && echo.period == 0 && echo.currentOrPrevious == 0 && echo.country == u"*")

@@ -16,7 +16,7 @@ class CMListView;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// The global hill records (screen 36): one row per installed hill with a
+// The global hill records: one row per installed hill with a
 // record in the set. The offline all-time world table is the standard .ghr
 // file; other filters are fetched and shown without being stored.
 class CMGlobalHillRecordsScreen : public CMHillRecordsQueryPanel, public CMFileListListener

@@ -83,7 +83,8 @@ void CMHillRecordHistoryScreen::OnRecordsReply(uint32_t status, const uint8_t* b
     m_shownCurrentOrPrevious = reply.echo.currentOrPrevious;
     m_shownCountry = reply.echo.country;
     CMFrontEnd* frontEnd = FrontEnd();
-    if (auto* global = dynamic_cast<CMHillRecordsQueryPanel*>(frontEnd->GetScreen(36)))
+    if (auto* global =
+            dynamic_cast<CMHillRecordsQueryPanel*>(frontEnd->GetScreen(ScreenId::GlobalHillRecords)))
         global->SetCountries(reply.countries);
     SetCountries(reply.countries);
     m_view->RemoveAllChildren();
@@ -117,7 +118,7 @@ void CMHillRecordHistoryScreen::OnRecordsReply(uint32_t status, const uint8_t* b
     LogScreen("fill history " + std::to_string(m_rows.size()));
     ApplyFilterText();
     if (requester != this)
-        frontEnd->PushScreen(37);
+        frontEnd->PushScreen(ScreenId::HillRecordHistory);
 }
 
 void CMHillRecordHistoryScreen::ApplyFilterText()

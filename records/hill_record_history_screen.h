@@ -11,7 +11,7 @@ class CMListView;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// The ranked records of one hill (screen 37), as the server answers a
+// The ranked records of one hill, as the server answers a
 // one-hill request of any record screen.
 class CMHillRecordHistoryScreen : public CMHillRecordsQueryPanel
 {

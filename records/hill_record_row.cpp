@@ -34,7 +34,7 @@ CMHillRecordRow::~CMHillRecordRow() = default;
 
 void CMHillRecordRow::Connect(CMOnlineHillRecordsScreen* screen, int32_t argument)
 {
-    m_replay->Connect(0, screen, &CMOnlineHillRecordsScreen::OnReplayClicked, argument);
+    m_replay->Connect(CMUiEvent::kClick, screen, &CMOnlineHillRecordsScreen::OnReplayClicked, argument);
     AddChild(m_date.Get());
     AddChild(m_length.Get());
     AddChild(m_replay.Get());

@@ -12,7 +12,7 @@ class CMLabel;
 class CMOnlineHillRecordsScreen;
 class CMSearchFilter;
 
-// One hill of a player's personal records table (screen 35): place, flag,
+// One hill of a player's personal records table: place, flag,
 // size, and once connected the date, length and the replay button.
 class CMHillRecordRow : public CMHighlightBox
 {

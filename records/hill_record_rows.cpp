@@ -45,9 +45,9 @@ CMHillRecordHistoryRow::CMHillRecordHistoryRow(CMHillRecordHistoryScreen* screen
     m_date.Reset(RowLabel(windowManager, 810.0f));
     m_length.Reset(RowLabel(windowManager, 1144.0f, 2));
     m_replay.Reset(ReplayButton(windowManager));
-    m_nameButton->Connect(0, screen, &CMHillRecordHistoryScreen::OnRowNameClicked, rowIndex);
-    m_replay->Connect(0, static_cast<CMHillRecordsQueryPanel*>(screen), &CMHillRecordsQueryPanel::RequestReplay,
-                      static_cast<int32_t>(replayId));
+    m_nameButton->Connect(CMUiEvent::kClick, screen, &CMHillRecordHistoryScreen::OnRowNameClicked, rowIndex);
+    m_replay->Connect(CMUiEvent::kClick, static_cast<CMHillRecordsQueryPanel*>(screen),
+                      &CMHillRecordsQueryPanel::RequestReplay, static_cast<int32_t>(replayId));
     for (CMUiElement* child : {static_cast<CMUiElement*>(m_position.Get()), static_cast<CMUiElement*>(m_nameButton.Get()),
                                static_cast<CMUiElement*>(m_date.Get()), static_cast<CMUiElement*>(m_length.Get()),
                                static_cast<CMUiElement*>(m_replay.Get())})
@@ -114,8 +114,8 @@ CMGlobalHillRecordRow::CMGlobalHillRecordRow(CMGlobalHillRecordsScreen* screen, 
     m_date.Reset(RowLabel(windowManager, 810.0f));
     m_length.Reset(RowLabel(windowManager, 1144.0f, 2));
     m_replay.Reset(ReplayButton(windowManager));
-    m_hillBox->Connect(0, static_cast<CMHillRecordsQueryPanel*>(screen), &CMHillRecordsQueryPanel::RequestRecords,
-                       static_cast<int32_t>(hillId));
+    m_hillBox->Connect(CMUiEvent::kClick, static_cast<CMHillRecordsQueryPanel*>(screen),
+                       &CMHillRecordsQueryPanel::RequestRecords, static_cast<int32_t>(hillId));
     AddChild(m_hillBox.Get());
 }
 
@@ -123,9 +123,9 @@ CMGlobalHillRecordRow::~CMGlobalHillRecordRow() = default;
 
 void CMGlobalHillRecordRow::Connect(CMGlobalHillRecordsScreen* screen, uint32_t replayId, int32_t rowIndex)
 {
-    m_holder->Connect(0, screen, &CMGlobalHillRecordsScreen::OnRowNameClicked, rowIndex);
-    m_replay->Connect(0, static_cast<CMHillRecordsQueryPanel*>(screen), &CMHillRecordsQueryPanel::RequestReplay,
-                      static_cast<int32_t>(replayId));
+    m_holder->Connect(CMUiEvent::kClick, screen, &CMGlobalHillRecordsScreen::OnRowNameClicked, rowIndex);
+    m_replay->Connect(CMUiEvent::kClick, static_cast<CMHillRecordsQueryPanel*>(screen),
+                      &CMHillRecordsQueryPanel::RequestReplay, static_cast<int32_t>(replayId));
     for (CMUiElement* child : {static_cast<CMUiElement*>(m_holder.Get()), static_cast<CMUiElement*>(m_date.Get()),
                                static_cast<CMUiElement*>(m_length.Get()), static_cast<CMUiElement*>(m_replay.Get())})
         AddChild(child);
@@ -212,7 +212,8 @@ CMPlayerHillRecordRow::~CMPlayerHillRecordRow() = default;
 
 void CMPlayerHillRecordRow::Connect(CMHillRecordsQueryPanel* screen, uint32_t replayId)
 {
-    m_replay->Connect(0, screen, &CMHillRecordsQueryPanel::RequestReplay, static_cast<int32_t>(replayId));
+    m_replay->Connect(CMUiEvent::kClick, screen, &CMHillRecordsQueryPanel::RequestReplay,
+                      static_cast<int32_t>(replayId));
     AddChild(m_date.Get());
     AddChild(m_length.Get());
     AddChild(m_replay.Get());

@@ -72,7 +72,7 @@ void CMHillRecordSubmitDialog::Presubmit()
     if (!LoadNextPlayer())
     {
         GetLabel()->SetVisible(false);
-        FireEvent(15);
+        FireEvent(kFinishedEvent);
         return;
     }
     std::string body;

@@ -11,8 +11,8 @@ class CMHillCatalogue;
 
 // The exit dialog: uploads the personal hill records of every player with
 // automatic submission on, one player after the other (pre-submission, then
-// the records the server asks for with their replays), and then fires event
-// 15. It reads player and replay files and writes nothing. With no
+// the records the server asks for with their replays), and then fires
+// kFinishedEvent. It reads player and replay files and writes nothing. With no
 // statistics server set nothing is sent.
 class CMHillRecordSubmitDialog : public CMServerDialog
 {

@@ -36,7 +36,7 @@ void CMHillRecordsDownloadDialog::StartDownload()
     const CMServerSettings& settings = GetServerSettings();
     if (!records.GetAutoDownload() || settings.statistics.host.empty())
     {
-        FireEvent(15);
+        FireEvent(kFinishedEvent);
         return;
     }
     CMServerRequestBody body;
@@ -90,7 +90,7 @@ void CMHillRecordsDownloadDialog::OnReply(uint32_t status, const uint8_t* body, 
         ShowOkBox(error.GetMessage());
         return;
     }
-    FireEvent(15);
+    FireEvent(kFinishedEvent);
 }
 
 void CMHillRecordsDownloadDialog::OnError(int32_t error)

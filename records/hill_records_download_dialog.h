@@ -9,7 +9,7 @@ class CMHillCatalogue;
 
 // The first thing after start-up: when the global hill records file asks for
 // it ("autodownload"), fetches the current global records and replaces the
-// file with them. Every outcome ends with event 15. With no statistics server
+// file with them. Every outcome ends with kFinishedEvent. With no statistics server
 // set nothing is sent.
 class CMHillRecordsDownloadDialog : public CMServerDialog
 {

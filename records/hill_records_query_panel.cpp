@@ -34,7 +34,7 @@ namespace
 const char16_t* const kTabKeys[9] = {u"OFFLINE", u"ONLINE",  u"ALLTIME", u"YEARLY",  u"MONTHLY",
                                      u"WEEKLY",  u"DAILY",   u"CURRENT", u"PREVIOUS"};
 
-CMHillRecordsQueryPanel* PanelOf(CMFrontEnd* frontEnd, uint32_t id)
+CMHillRecordsQueryPanel* PanelOf(CMFrontEnd* frontEnd, ScreenId id)
 {
     return dynamic_cast<CMHillRecordsQueryPanel*>(frontEnd->GetScreen(id));
 }
@@ -116,7 +116,7 @@ CMHillRecordsQueryPanel::CMHillRecordsQueryPanel(CMFrontEnd* frontEnd, bool coun
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
-    m_filter->Connect(10, this, &CMHillRecordsQueryPanel::OnFilterChanged, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnFilterChanged, 0);
     AddChild(m_filter.Get());
     ConnectFilterEvents();
     UpdateCurrentVisibility();
@@ -142,9 +142,9 @@ void CMHillRecordsQueryPanel::AddQueryButtons()
 {
     CMWindowManager* windowManager = GetWindowManager();
     m_refreshButton.Reset(new CMTextButton(windowManager, Text(u"GHR006"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_refreshButton->Connect(0, this, &CMHillRecordsQueryPanel::OnRefreshClicked, 0);
+    m_refreshButton->Connect(CMUiEvent::kClick, this, &CMHillRecordsQueryPanel::OnRefreshClicked, 0);
     m_searchButton.Reset(new CMTextButton(windowManager, Text(u"GHR018"), 840.0f, 892.0f, 190.0f, 35.0f));
-    m_searchButton->Connect(0, this, &CMHillRecordsQueryPanel::ShowPlayerSearch, 0);
+    m_searchButton->Connect(CMUiEvent::kClick, this, &CMHillRecordsQueryPanel::ShowPlayerSearch, 0);
     AddChild(m_refreshButton.Get());
     AddChild(m_searchButton.Get());
     AddBackButton();
@@ -153,7 +153,7 @@ void CMHillRecordsQueryPanel::AddQueryButtons()
 void CMHillRecordsQueryPanel::AddBackButton()
 {
     m_backButton.Reset(new CMTextButton(GetWindowManager(), Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_backButton->Connect(0, this, &CMHillRecordsQueryPanel::OnBackClicked, 0);
+    m_backButton->Connect(CMUiEvent::kClick, this, &CMHillRecordsQueryPanel::OnBackClicked, 0);
     AddChild(m_backButton.Get());
 }
 
@@ -346,7 +346,8 @@ void CMHillRecordsQueryPanel::RequestRecords(int32_t hillId)
     body.AddNumber(GetCurrentOrPreviousIndex());
     Post(kRecordsPath, body, u"GHR011", CMHttpClient::DoneHandler(this, &CMHillRecordsQueryPanel::OnRecordsReply),
          CMHttpClient::ErrorHandler(this, &CMHillRecordsQueryPanel::OnRecordsError));
-    if (auto* history = dynamic_cast<CMHillRecordHistoryScreen*>(FrontEnd()->GetScreen(37)))
+    if (auto* history =
+            dynamic_cast<CMHillRecordHistoryScreen*>(FrontEnd()->GetScreen(ScreenId::HillRecordHistory)))
         history->SetHillId(static_cast<uint32_t>(hillId));
 }
 
@@ -363,7 +364,8 @@ void CMHillRecordsQueryPanel::RequestPlayer(const std::u16string& name)
     if (!Post(kPlayerPath, body, u"GHR012", CMHttpClient::DoneHandler(this, &CMHillRecordsQueryPanel::OnPlayerReply),
               CMHttpClient::ErrorHandler(this, &CMHillRecordsQueryPanel::OnPlayerError)))
         return;
-    if (auto* player = dynamic_cast<CMPlayerHillRecordsScreen*>(frontEnd->GetScreen(38)))
+    if (auto* player =
+            dynamic_cast<CMPlayerHillRecordsScreen*>(frontEnd->GetScreen(ScreenId::PlayerHillRecords)))
         player->SetRequestedName(name);
 }
 
@@ -378,7 +380,7 @@ void CMHillRecordsQueryPanel::OnReplayReply(uint32_t status, const uint8_t* body
         return;
     }
     CMFrontEnd* frontEnd = FrontEnd();
-    auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(25));
+    auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(ScreenId::ReplayInfo));
     if (target == nullptr)
     {
         LogScreen("replay " + std::to_string(reader.GetRemaining()) + " bytes, no replay screen");
@@ -394,7 +396,7 @@ void CMHillRecordsQueryPanel::OnReplayReply(uint32_t status, const uint8_t* body
         Report(u"GHR013", kServerKeyBadReply);
         return;
     }
-    frontEnd->PushScreen(25);
+    frontEnd->PushScreen(ScreenId::ReplayInfo);
 }
 
 void CMHillRecordsQueryPanel::OnReplayError(int32_t error)
@@ -406,7 +408,8 @@ void CMHillRecordsQueryPanel::OnReplayError(int32_t error)
 void CMHillRecordsQueryPanel::OnRecordsReply(uint32_t status, const uint8_t* body, uint32_t length)
 {
     LogRecordExchange(kRecordsPath, status, length);
-    auto* history = dynamic_cast<CMHillRecordHistoryScreen*>(FrontEnd()->GetScreen(37));
+    auto* history =
+        dynamic_cast<CMHillRecordHistoryScreen*>(FrontEnd()->GetScreen(ScreenId::HillRecordHistory));
     if (history == nullptr)
         return;
     history->ClearFilterText(false);
@@ -422,7 +425,8 @@ void CMHillRecordsQueryPanel::OnRecordsError(int32_t error)
 void CMHillRecordsQueryPanel::OnPlayerReply(uint32_t status, const uint8_t* body, uint32_t length)
 {
     LogRecordExchange(kPlayerPath, status, length);
-    if (auto* player = dynamic_cast<CMPlayerHillRecordsScreen*>(FrontEnd()->GetScreen(38)))
+    if (auto* player =
+            dynamic_cast<CMPlayerHillRecordsScreen*>(FrontEnd()->GetScreen(ScreenId::PlayerHillRecords)))
         player->OnPlayerReply(status, body, length, this);
 }
 
@@ -487,20 +491,22 @@ void CMHillRecordsQueryPanel::ClearFilterText(bool fire)
 
 void CMHillRecordsQueryPanel::ConnectFilterEvents()
 {
-    m_sourceGroup->Connect(10, this, &CMHillRecordsQueryPanel::OnSourceChanged, 0);
-    m_periodGroup->Connect(10, this, &CMHillRecordsQueryPanel::OnPeriodChanged, 0);
-    m_currentGroup->Connect(10, this, &CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged, 0);
+    m_sourceGroup->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnSourceChanged, 0);
+    m_periodGroup->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnPeriodChanged, 0);
+    m_currentGroup->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged,
+                            0);
     if (m_countries.Get() != nullptr)
-        m_countries->Connect(10, this, &CMHillRecordsQueryPanel::OnCountryChanged, 0);
+        m_countries->Connect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnCountryChanged, 0);
 }
 
 void CMHillRecordsQueryPanel::DisconnectFilterEvents()
 {
-    m_sourceGroup->Disconnect(10, this, &CMHillRecordsQueryPanel::OnSourceChanged);
-    m_periodGroup->Disconnect(10, this, &CMHillRecordsQueryPanel::OnPeriodChanged);
-    m_currentGroup->Disconnect(10, this, &CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged);
+    m_sourceGroup->Disconnect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnSourceChanged);
+    m_periodGroup->Disconnect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnPeriodChanged);
+    m_currentGroup->Disconnect(CMUiEvent::kChange, this,
+                               &CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged);
     if (m_countries.Get() != nullptr)
-        m_countries->Disconnect(10, this, &CMHillRecordsQueryPanel::OnCountryChanged);
+        m_countries->Disconnect(CMUiEvent::kChange, this, &CMHillRecordsQueryPanel::OnCountryChanged);
 }
 
 void CMHillRecordsQueryPanel::UpdateCurrentVisibility()
@@ -516,7 +522,8 @@ void CMHillRecordsQueryPanel::OnSourceChanged(int32_t)
     {
         Refresh();
         const auto index = static_cast<int32_t>(GetSourceIndex());
-        for (uint32_t id : {36u, 37u, 38u})
+        for (ScreenId id :
+             {ScreenId::GlobalHillRecords, ScreenId::HillRecordHistory, ScreenId::PlayerHillRecords})
         {
             if (CMHillRecordsQueryPanel* panel = PanelOf(FrontEnd(), id))
                 panel->SelectSource(index);
@@ -531,7 +538,8 @@ void CMHillRecordsQueryPanel::OnPeriodChanged(int32_t)
     {
         Refresh();
         const auto index = static_cast<int32_t>(GetPeriodIndex());
-        for (uint32_t id : {36u, 37u, 38u})
+        for (ScreenId id :
+             {ScreenId::GlobalHillRecords, ScreenId::HillRecordHistory, ScreenId::PlayerHillRecords})
         {
             if (CMHillRecordsQueryPanel* panel = PanelOf(FrontEnd(), id))
                 panel->SelectPeriod(index);
@@ -546,7 +554,8 @@ void CMHillRecordsQueryPanel::OnCurrentOrPreviousChanged(int32_t)
         return;
     Refresh();
     const auto index = static_cast<int32_t>(GetCurrentOrPreviousIndex());
-    for (uint32_t id : {36u, 37u, 38u})
+    for (ScreenId id :
+         {ScreenId::GlobalHillRecords, ScreenId::HillRecordHistory, ScreenId::PlayerHillRecords})
     {
         if (CMHillRecordsQueryPanel* panel = PanelOf(FrontEnd(), id))
             panel->SelectCurrentOrPrevious(index);
@@ -562,7 +571,7 @@ void CMHillRecordsQueryPanel::OnCountryChanged(int32_t)
         return;
     Refresh();
     const std::u16string country = GetCountry();
-    for (uint32_t id : {36u, 37u})
+    for (ScreenId id : {ScreenId::GlobalHillRecords, ScreenId::HillRecordHistory})
     {
         if (CMHillRecordsQueryPanel* panel = PanelOf(FrontEnd(), id))
             panel->SelectCountry(country);

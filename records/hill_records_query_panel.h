@@ -24,12 +24,12 @@ class CMTextButton;
 class CMTextInputDialog;
 struct CMPlayerReply;
 
-// The base of the record-table screens (36 global, 37 history, 38 player, 35
-// online personal): the query controls along the bottom (source, period,
+// The base of the record-table screens (global, history, player, online
+// personal): the query controls along the bottom (source, period,
 // current-or-previous, optionally a country list, FILTER, busy label), one
 // HTTP client, and the three requests of the record tables. The source,
-// period, current-or-previous and country choices stay equal on 36, 37 and
-// 38: a change on the screen on top of the stack is copied to the others and
+// period, current-or-previous and country choices stay equal on the global, history and
+// player screens: a change on the screen on top of the stack is copied to the others and
 // re-queries only that screen.
 class CMHillRecordsQueryPanel : public CMMenuScreen
 {

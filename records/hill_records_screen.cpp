@@ -16,7 +16,9 @@ struct Entry
 };
 
 // In member order; from top to bottom the menu reads HR002, HR001, HR003.
-constexpr Entry kEntries[3] = {{u"HR001", 200.0f, 32}, {u"HR003", 240.0f, 34}, {u"HR002", 160.0f, 36}};
+constexpr Entry kEntries[3] = {{u"HR001", 200.0f, ScreenArgument(ScreenId::LocalHillRecords)},
+                               {u"HR003", 240.0f, ScreenArgument(ScreenId::PersonalHillRecords)},
+                               {u"HR002", 160.0f, ScreenArgument(ScreenId::GlobalHillRecords)}};
 
 } // namespace
 
@@ -29,11 +31,11 @@ CMHillRecordsScreen::CMHillRecordsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
     {
         m_buttons[i].Reset(
             new CMTextButton(windowManager, texts->GetText(kEntries[i].key), 50.0f, kEntries[i].y, 280.0f, 35.0f));
-        m_buttons[i]->Connect(0, this, &CMHillRecordsScreen::OnOpen, kEntries[i].screen);
+        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMHillRecordsScreen::OnOpen, kEntries[i].screen);
         AddChild(m_buttons[i].Get());
     }
     m_buttons[3].Reset(new CMTextButton(windowManager, texts->GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_buttons[3]->Connect(0, this, &CMHillRecordsScreen::OnBack, 0);
+    m_buttons[3]->Connect(CMUiEvent::kClick, this, &CMHillRecordsScreen::OnBack, 0);
     AddChild(m_buttons[3].Get());
 }
 
@@ -41,7 +43,7 @@ CMHillRecordsScreen::~CMHillRecordsScreen() = default;
 
 void CMHillRecordsScreen::OnOpen(int32_t screenId)
 {
-    GetFrontEnd()->PushScreen(static_cast<uint32_t>(screenId));
+    static_cast<CMFrontEnd*>(GetFrontEnd())->PushScreen(ScreenFromArgument(screenId));
 }
 
 void CMHillRecordsScreen::OnBack(int32_t)

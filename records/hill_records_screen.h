@@ -8,8 +8,8 @@
 class CMFrontEnd;
 class CMTextButton;
 
-// The hill records menu (screen 31): global records (36), local records (32)
-// and personal records (34), and BACK.
+// The hill records menu: global records, local records and personal records,
+// and BACK.
 class CMHillRecordsScreen : public CMMenuScreen
 {
 public:

@@ -70,10 +70,10 @@ CMLocalHillRecordScreen::CMLocalHillRecordScreen(CMFrontEnd* frontEnd) : CMMenuS
         AddChild(m_rows[k].Get());
     }
     m_delete.Reset(new CMTextButton(windowManager, texts->GetText(u"LHRT006"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_delete->Connect(0, this, &CMLocalHillRecordScreen::OnDeleteClicked, 0);
+    m_delete->Connect(CMUiEvent::kClick, this, &CMLocalHillRecordScreen::OnDeleteClicked, 0);
     AddChild(m_delete.Get());
     m_back.Reset(new CMTextButton(windowManager, texts->GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMLocalHillRecordScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMLocalHillRecordScreen::OnBack, 0);
     AddChild(m_back.Get());
     const std::u16string yes = texts->GetText(u"YES");
     const std::u16string no = texts->GetText(u"NO");

@@ -39,7 +39,7 @@ private:
     CMCountedPtr<CMLabel> m_length;
 };
 
-// The local records of one hill (screen 33): up to 25 entries of its record
+// The local records of one hill: up to 25 entries of its record
 // file, and the deletion of that file.
 class CMLocalHillRecordScreen : public CMMenuScreen
 {

@@ -51,13 +51,13 @@ CMLocalHillRecordsScreen::CMLocalHillRecordsScreen(CMFrontEnd* frontEnd) : CMMen
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
-    m_filter->Connect(10, this, &CMLocalHillRecordsScreen::OnFilterChanged, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMLocalHillRecordsScreen::OnFilterChanged, 0);
     AddChild(m_filter.Get());
     m_deleteAll.Reset(new CMTextButton(windowManager, texts->GetText(u"LHR005"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_deleteAll->Connect(0, this, &CMLocalHillRecordsScreen::OnDeleteAllClicked, 0);
+    m_deleteAll->Connect(CMUiEvent::kClick, this, &CMLocalHillRecordsScreen::OnDeleteAllClicked, 0);
     AddChild(m_deleteAll.Get());
     m_back.Reset(new CMTextButton(windowManager, texts->GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMLocalHillRecordsScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMLocalHillRecordsScreen::OnBack, 0);
     AddChild(m_back.Get());
     const std::u16string yes = texts->GetText(u"YES");
     const std::u16string no = texts->GetText(u"NO");
@@ -151,7 +151,8 @@ void CMLocalHillRecordsScreen::RebuildList()
         row->SetPlace(hillName.GetPlaceWithSuffix());
         row->SetNation(hillName.GetNation());
         row->SetSize(hillName.GetSize());
-        row->Connect(0, this, &CMLocalHillRecordsScreen::OnRowClicked, static_cast<int32_t>(m_rows.size()));
+        row->Connect(CMUiEvent::kClick, this, &CMLocalHillRecordsScreen::OnRowClicked,
+                     static_cast<int32_t>(m_rows.size()));
         m_rows.push_back(row);
     };
     const CMFileList& hills = *frontEnd->GetHillFiles();
@@ -229,7 +230,7 @@ void CMLocalHillRecordsScreen::OnRowClicked(int32_t index)
         return;
     const CMLocalHillRow& row = *m_rows[static_cast<size_t>(index)];
     CMFrontEnd* frontEnd = FrontEnd();
-    auto* screen = dynamic_cast<CMLocalHillRecordScreen*>(frontEnd->GetScreen(33));
+    auto* screen = dynamic_cast<CMLocalHillRecordScreen*>(frontEnd->GetScreen(ScreenId::LocalHillRecord));
     if (screen == nullptr)
         return;
     try
@@ -242,7 +243,7 @@ void CMLocalHillRecordsScreen::OnRowClicked(int32_t index)
         frontEnd->ShowMessage(error.GetMessage());
         return;
     }
-    frontEnd->PushScreen(33);
+    frontEnd->PushScreen(ScreenId::LocalHillRecord);
 }
 
 void CMLocalHillRecordsScreen::OnDeleteAllClicked(int32_t)

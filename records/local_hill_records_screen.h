@@ -17,9 +17,9 @@ class CMMessageBox;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// The local hill records browser (screen 32): every built-in and installed
+// The local hill records browser: every built-in and installed
 // custom hill with the leading entry of its record file, read only once the
-// row has been shown. Opens one hill's records (screen 33) and deletes all
+// row has been shown. Opens one hill's records and deletes all
 // record files.
 class CMLocalHillRecordsScreen : public CMMenuScreen, public CMFileListListener
 {

@@ -56,14 +56,14 @@ CMOnlineHillRecordsScreen::CMOnlineHillRecordsScreen(CMFrontEnd* frontEnd) : CMH
     AddRecordHeader(this, m_headers, 980.0f + 15.0f / a, Text(u"GHR016"));
     AddRecordHeader(this, m_headers, 1194.0f, Text(u"PHRT003"), 2);
     m_autoSubmit.Reset(new CMCheckBox(windowManager, 0.0f, 10.0f, 25.0f, 25.0f));
-    m_autoSubmit->Connect(10, this, &CMOnlineHillRecordsScreen::OnAutoSubmitToggled, 0);
+    m_autoSubmit->Connect(CMUiEvent::kChange, this, &CMOnlineHillRecordsScreen::OnAutoSubmitToggled, 0);
     m_autoSubmitLabel.Reset(MakeRecordLabel(windowManager, 35.0f / a, 10.0f, Text(u"PHRT004"), 0xFFFF77u));
     GetOfflinePage()->AddChild(m_autoSubmit.Get());
     GetOfflinePage()->AddChild(m_autoSubmitLabel.Get());
     m_upload.Reset(new CMTextButton(windowManager, Text(u"PHRT014"), 640.0f, 892.0f, 190.0f, 35.0f));
-    m_upload->Connect(0, this, &CMOnlineHillRecordsScreen::OnUploadClicked, 0);
+    m_upload->Connect(CMUiEvent::kClick, this, &CMOnlineHillRecordsScreen::OnUploadClicked, 0);
     m_deleteAll.Reset(new CMTextButton(windowManager, Text(u"PHRT005"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_deleteAll->Connect(0, this, &CMOnlineHillRecordsScreen::OnDeleteAllClicked, 0);
+    m_deleteAll->Connect(CMUiEvent::kClick, this, &CMOnlineHillRecordsScreen::OnDeleteAllClicked, 0);
     AddChild(m_upload.Get());
     AddChild(m_deleteAll.Get());
     AddBackButton();
@@ -315,7 +315,7 @@ void CMOnlineHillRecordsScreen::OnReplayClicked(int32_t argument)
         const std::u16string path = GetDocumentsPath(u"Hovarin\\Replays", true) + row.GetReplayName() + u".rpl";
         if (ComputeFileMd5Text(path) != row.GetReplayAuth())
             throw CMExceptionInvalidData();
-        auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(25));
+        auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(ScreenId::ReplayInfo));
         if (target == nullptr)
         {
             LogScreen("replay " + WideToUtf8(row.GetReplayName()) + ", no replay screen");
@@ -330,7 +330,7 @@ void CMOnlineHillRecordsScreen::OnReplayClicked(int32_t argument)
         return;
     }
     m_replayProblemKey.clear();
-    frontEnd->PushScreen(25);
+    frontEnd->PushScreen(ScreenId::ReplayInfo);
 }
 
 void CMOnlineHillRecordsScreen::OnReplayBoxClosed(int32_t index)

@@ -16,7 +16,7 @@ class CMListView;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// A player's personal hill records (screen 35): OFFLINE the records of the
+// A player's personal hill records: OFFLINE the records of the
 // player file with their local replays, ONLINE the records the statistics
 // server holds for the chosen period. Uploads the records, deletes them, and
 // keeps the player's automatic-submission switch; the player file is written

@@ -25,10 +25,10 @@ CMPersonalHillRecordsScreen::CMPersonalHillRecordsScreen(CMFrontEnd* frontEnd) :
     AddChild(m_grid.Get());
     AddChild(m_bar.Get());
     m_clearButton.Reset(new CMTextButton(windowManager, texts->GetText(u"PHR001"), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_clearButton->Connect(0, this, &CMPersonalHillRecordsScreen::OnClearAllClicked, 0);
+    m_clearButton->Connect(CMUiEvent::kClick, this, &CMPersonalHillRecordsScreen::OnClearAllClicked, 0);
     AddChild(m_clearButton.Get());
     m_back.Reset(new CMTextButton(windowManager, texts->GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMPersonalHillRecordsScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMPersonalHillRecordsScreen::OnBack, 0);
     AddChild(m_back.Get());
     const std::u16string yes = texts->GetText(u"YES");
     const std::u16string no = texts->GetText(u"NO");
@@ -75,7 +75,7 @@ void CMPersonalHillRecordsScreen::OnPlayerClicked(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_items.size())
         return;
     CMFrontEnd* frontEnd = FrontEnd();
-    auto* screen = dynamic_cast<CMOnlineHillRecordsScreen*>(frontEnd->GetScreen(35));
+    auto* screen = dynamic_cast<CMOnlineHillRecordsScreen*>(frontEnd->GetScreen(ScreenId::OnlineHillRecords));
     if (screen == nullptr)
         return;
     const std::u16string path = frontEnd->GetPlayerFiles()->GetPath(m_items[static_cast<size_t>(index)]->GetFileName());
@@ -90,7 +90,7 @@ void CMPersonalHillRecordsScreen::OnPlayerClicked(int32_t index)
         frontEnd->ShowMessage(error.GetMessage());
         return;
     }
-    frontEnd->PushScreen(35);
+    frontEnd->PushScreen(ScreenId::OnlineHillRecords);
 }
 
 void CMPersonalHillRecordsScreen::OnClearAllClicked(int32_t)

@@ -14,8 +14,8 @@ class CMListView;
 class CMMessageBox;
 class CMTextButton;
 
-// The players whose personal hill records can be looked at (screen 34): one
-// button per player file; a choice opens screen 35. Clears the records of all
+// The players whose personal hill records can be looked at: one
+// button per player file; a choice opens their records. Clears the records of all
 // players at once.
 class CMPersonalHillRecordsScreen : public CMMenuScreen, public CMFileListListener
 {

@@ -96,7 +96,7 @@ void CMPlayerHillRecordsScreen::OnPlayerReply(uint32_t status, const uint8_t* bo
     m_records = MakePlayerHillRecordMap(reply.lines);
     m_shownName = m_requestedName;
     if (requester != this)
-        FrontEnd()->PushScreen(38);
+        FrontEnd()->PushScreen(ScreenId::PlayerHillRecords);
     else
         Fill();
 }

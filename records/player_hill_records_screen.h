@@ -33,7 +33,7 @@ using CMPlayerHillRecordMap = std::map<std::u16string, CMCountedPtr<CMPlayerHill
 // The records of a reply by hill key; a key sent twice keeps its first record.
 CMPlayerHillRecordMap MakePlayerHillRecordMap(const std::vector<CMPlayerReplyLine>& lines);
 
-// The records of one player (screen 38), fetched with "/download-player/":
+// The records of one player, fetched with "/download-player/":
 // one row per installed hill the server sent a record for.
 class CMPlayerHillRecordsScreen : public CMHillRecordsQueryPanel, public CMFileListListener
 {

@@ -15,7 +15,7 @@
 namespace
 {
 
-template <typename Screen> void Register(CMFrontEndParts& parts, uint32_t id)
+template <typename Screen> void Register(CMFrontEndParts& parts, ScreenId id)
 {
     parts.screens[id] = [](CMFrontEnd* frontEnd) { return CMCountedPtr<CMMenuScreen>(new Screen(frontEnd)); };
 }
@@ -24,17 +24,18 @@ template <typename Screen> void Register(CMFrontEndParts& parts, uint32_t id)
 
 void AddRecordScreens(CMFrontEndParts& parts)
 {
-    Register<CMHillRecordsScreen>(parts, 31);
-    Register<CMLocalHillRecordsScreen>(parts, 32);
-    Register<CMLocalHillRecordScreen>(parts, 33);
-    Register<CMPersonalHillRecordsScreen>(parts, 34);
-    Register<CMOnlineHillRecordsScreen>(parts, 35);
-    Register<CMGlobalHillRecordsScreen>(parts, 36);
-    Register<CMHillRecordHistoryScreen>(parts, 37);
-    Register<CMPlayerHillRecordsScreen>(parts, 38);
+    Register<CMHillRecordsScreen>(parts, ScreenId::HillRecords);
+    Register<CMLocalHillRecordsScreen>(parts, ScreenId::LocalHillRecords);
+    Register<CMLocalHillRecordScreen>(parts, ScreenId::LocalHillRecord);
+    Register<CMPersonalHillRecordsScreen>(parts, ScreenId::PersonalHillRecords);
+    Register<CMOnlineHillRecordsScreen>(parts, ScreenId::OnlineHillRecords);
+    Register<CMGlobalHillRecordsScreen>(parts, ScreenId::GlobalHillRecords);
+    Register<CMHillRecordHistoryScreen>(parts, ScreenId::HillRecordHistory);
+    Register<CMPlayerHillRecordsScreen>(parts, ScreenId::PlayerHillRecords);
     parts.loadGlobalHillRecords = [](CMFrontEnd& frontEnd, const std::u16string& path)
     {
-        auto* screen = dynamic_cast<CMGlobalHillRecordsScreen*>(frontEnd.GetScreen(36));
+        auto* screen =
+            dynamic_cast<CMGlobalHillRecordsScreen*>(frontEnd.GetScreen(ScreenId::GlobalHillRecords));
         if (screen == nullptr)
             return;
         const std::u16string damage = screen->LoadFile(&path);

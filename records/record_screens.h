@@ -2,6 +2,6 @@
 
 struct CMFrontEndParts;
 
-// Adds the hill record screens (31 to 38) and the reading of the global
+// Adds the hill record screens and the reading of the global
 // hill records file to the front end's parts.
 void AddRecordScreens(CMFrontEndParts& parts);

@@ -80,7 +80,7 @@ void CMServerDialog::Finish()
 {
     SetCursorShown(false);
     GetWindowManager()->SetMouseCapture(nullptr);
-    FireEvent(15);
+    FireEvent(kFinishedEvent);
 }
 
 bool CMServerDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
@@ -89,7 +89,7 @@ bool CMServerDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
         return false;
     m_client->Abort();
     SetCursorShown(false);
-    FireEvent(15);
+    FireEvent(kFinishedEvent);
     return true;
 }
 

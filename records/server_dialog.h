@@ -18,6 +18,8 @@ class CMServerDialog : public CMUiElement
 {
 public:
     static constexpr uint32_t kTimeLimit = 5000;
+    // Every run of a dialog ends with it.
+    static constexpr uint32_t kFinishedEvent = 15;
 
     CMServerDialog(CMWindowManager* windowManager, const std::u16string& labelText);
     ~CMServerDialog() override;
@@ -39,7 +41,7 @@ public:
 protected:
     std::u16string Text(const char16_t* key) const;
     void SetCursorShown(bool shown);
-    // Escape: the run ends with event 15.
+    // Escape: the run ends with kFinishedEvent.
     void Finish();
     // The label while the client works; the elapsed time from `start`.
     void ShowProgress(const std::u16string& text, uint32_t start);

@@ -110,12 +110,12 @@ CMCalendarScreen::CMCalendarScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
-    m_filter->Connect(10, this, &CMCalendarScreen::OnFilterChanged, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMCalendarScreen::OnFilterChanged, 0);
     m_aiFilter.Reset(new CMCheckBox(windowManager, 270.0f, 842.0f, 25.0f, 25.0f));
-    m_aiFilter->Connect(10, this, &CMCalendarScreen::OnFilterChanged, 0);
+    m_aiFilter->Connect(CMUiEvent::kChange, this, &CMCalendarScreen::OnFilterChanged, 0);
     m_aiLabel.Reset(YellowLabel(windowManager, 270.0f + 35.0f / a, 842.0f, texts.GetText(u"HILLS011"), false));
     m_recordFilter.Reset(new CMCheckBox(windowManager, 350.0f, 842.0f, 25.0f, 25.0f));
-    m_recordFilter->Connect(10, this, &CMCalendarScreen::OnFilterChanged, 0);
+    m_recordFilter->Connect(CMUiEvent::kChange, this, &CMCalendarScreen::OnFilterChanged, 0);
     m_recordLabel.Reset(
         YellowLabel(windowManager, 350.0f + 35.0f / a, 842.0f, texts.GetText(u"HILLS012"), false));
     m_aiLabel->FitTextBefore(m_recordFilter->GetX() - 5.0f / a);
@@ -149,7 +149,7 @@ CMCalendarScreen::CMCalendarScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     {
         CMCountedPtr<CMTextButton> button(new CMTextButton(windowManager, texts.GetText(place.key), place.x,
                                                            place.y, place.width, place.height));
-        button->Connect(0, this, place.handler, 0);
+        button->Connect(CMUiEvent::kClick, this, place.handler, 0);
         AddChild(button.Get());
         m_buttons.push_back(button);
     }
@@ -255,8 +255,8 @@ void CMCalendarScreen::RebuildHillList()
                                                       markers.ai, markers.record));
             box->SetKey(file);
             const auto index = static_cast<int32_t>(m_hills.size());
-            box->Connect(0, this, &CMCalendarScreen::OnHillClick, index);
-            box->Connect(1, this, &CMCalendarScreen::OnHillRightClick, index);
+            box->Connect(CMUiEvent::kClick, this, &CMCalendarScreen::OnHillClick, index);
+            box->Connect(CMUiEvent::kRightClick, this, &CMCalendarScreen::OnHillRightClick, index);
             m_hills.push_back(box);
         }
     }
@@ -310,16 +310,16 @@ void CMCalendarScreen::UpdateCounts()
 void CMCalendarScreen::ConnectRow(CMCalendarEventRow& row, int32_t index)
 {
     CMNameBox& box = *row.GetNameBox();
-    box.DisconnectAll(0);
-    box.DisconnectAll(1);
-    row.GetRemoveButton()->DisconnectAll(0);
-    row.GetModeList()->DisconnectAll(10);
+    box.DisconnectAll(CMUiEvent::kClick);
+    box.DisconnectAll(CMUiEvent::kRightClick);
+    row.GetRemoveButton()->DisconnectAll(CMUiEvent::kClick);
+    row.GetModeList()->DisconnectAll(CMUiEvent::kChange);
     if (row.IsLocked())
         return;
-    box.Connect(0, this, &CMCalendarScreen::OnEventClick, index);
-    box.Connect(1, this, &CMCalendarScreen::OnEventRightClick, index);
-    row.GetRemoveButton()->Connect(0, this, &CMCalendarScreen::RemoveEvent, index);
-    row.GetModeList()->Connect(10, this, &CMCalendarScreen::OnEventModeChanged, index);
+    box.Connect(CMUiEvent::kClick, this, &CMCalendarScreen::OnEventClick, index);
+    box.Connect(CMUiEvent::kRightClick, this, &CMCalendarScreen::OnEventRightClick, index);
+    row.GetRemoveButton()->Connect(CMUiEvent::kClick, this, &CMCalendarScreen::RemoveEvent, index);
+    row.GetModeList()->Connect(CMUiEvent::kChange, this, &CMCalendarScreen::OnEventModeChanged, index);
 }
 
 CMCalendarEventRow* CMCalendarScreen::AddEventRow(const std::u16string& hillFile, bool custom, bool aiMarker,
@@ -439,7 +439,7 @@ void CMCalendarScreen::OnClearClick(int32_t)
 
 void CMCalendarScreen::CloseEventSetup()
 {
-    CMUiElement* setup = m_owner->GetScreen(42);
+    CMUiElement* setup = m_owner->GetScreen(ScreenId::CompetitionSetup);
     if (setup != nullptr && setup->GetParent() != nullptr)
         m_owner->PopScreen(0);
 }
@@ -642,7 +642,7 @@ void CMCalendarScreen::ShuffleEvents(int32_t)
 
 void CMCalendarScreen::OnEventClick(int32_t index)
 {
-    auto* setup = dynamic_cast<CMCompetitionSetupScreen*>(m_owner->GetScreen(42));
+    auto* setup = dynamic_cast<CMCompetitionSetupScreen*>(m_owner->GetScreen(ScreenId::CompetitionSetup));
     if (setup == nullptr || index < 0 || static_cast<size_t>(index) >= m_events.size() ||
         static_cast<uint32_t>(index) < m_lockedCount)
         return;
@@ -656,12 +656,12 @@ void CMCalendarScreen::OnEventClick(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(42);
+    m_owner->PushScreen(ScreenId::CompetitionSetup);
 }
 
 void CMCalendarScreen::OnEventRightClick(int32_t index)
 {
-    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(14));
+    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(ScreenId::EditComp));
     if (target == nullptr || index < 0 || static_cast<size_t>(index) >= m_events.size())
         return;
     const auto i = static_cast<uint32_t>(index);
@@ -674,12 +674,12 @@ void CMCalendarScreen::OnEventRightClick(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(14);
+    m_owner->PushScreen(ScreenId::EditComp);
 }
 
 void CMCalendarScreen::OnHillRightClick(int32_t index)
 {
-    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(14));
+    auto* target = dynamic_cast<CMHillInfoTarget*>(m_owner->GetScreen(ScreenId::EditComp));
     if (target == nullptr || index < 0 || static_cast<size_t>(index) >= m_hills.size())
         return;
     const CMNameBox& box = *m_hills[static_cast<size_t>(index)];
@@ -692,7 +692,7 @@ void CMCalendarScreen::OnHillRightClick(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(14);
+    m_owner->PushScreen(ScreenId::EditComp);
 }
 
 // Files.

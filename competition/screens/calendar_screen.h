@@ -24,7 +24,7 @@ class CMNameListDialog;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// Screen 2, the calendar editor: every hill on the left (filtered), the
+// The calendar editor: every hill on the left (filtered), the
 // season's competitions on the right, each on one hill in one mode with its
 // own settings. It works on the season folder's "Calendar.xml" (Runtime while
 // a season runs): read when pushed, written when popped. The leading events

@@ -25,13 +25,13 @@ void CMCompetitionController::Attach(CMResultSheet* firstSheet, CMResultSheet* r
     m_firstSheet = firstSheet;
     m_roundSheet = roundSheet;
     m_jumpScreen = jumpScreen;
-    roundSheet->Connect(15, this, &CMCompetitionController::OnSheetContinue, 0);
-    roundSheet->Connect(16, this, &CMCompetitionController::OnShowHillInfo, 0);
-    roundSheet->Connect(17, this, &CMCompetitionController::OnShowResults, 0);
-    firstSheet->Connect(15, this, &CMCompetitionController::OnSheetContinue, 0);
-    firstSheet->Connect(16, this, &CMCompetitionController::OnShowHillInfo, 0);
-    firstSheet->Connect(17, this, &CMCompetitionController::OnShowResults, 0);
-    jumpScreen->Connect(15, this, &CMCompetitionController::OnJumpFinished, 0);
+    roundSheet->Connect(CMResultSheet::kContinueEvent, this, &CMCompetitionController::OnSheetContinue, 0);
+    roundSheet->Connect(CMResultSheet::kHillInfoEvent, this, &CMCompetitionController::OnShowHillInfo, 0);
+    roundSheet->Connect(CMResultSheet::kStatsEvent, this, &CMCompetitionController::OnShowResults, 0);
+    firstSheet->Connect(CMResultSheet::kContinueEvent, this, &CMCompetitionController::OnSheetContinue, 0);
+    firstSheet->Connect(CMResultSheet::kHillInfoEvent, this, &CMCompetitionController::OnShowHillInfo, 0);
+    firstSheet->Connect(CMResultSheet::kStatsEvent, this, &CMCompetitionController::OnShowResults, 0);
+    jumpScreen->Connect(CMJumpScreen::kContinueEvent, this, &CMCompetitionController::OnJumpFinished, 0);
 }
 
 void CMCompetitionController::MoveCursorToContinue()
@@ -151,7 +151,7 @@ void CMCompetitionController::OnSheetContinue(int32_t)
     if (m_competitionRun->GetRound() >= m_competitionRun->GetSettings().GetRoundCount())
     {
         LogScreen("competition end");
-        FireEvent(15);
+        FireEvent(kFinishedEvent);
         return;
     }
     m_sheetMode = 0;

@@ -14,11 +14,13 @@ class CMResultSheet;
 // every delay milliseconds counted from the start of the previous one (with
 // a delay of 0 a run of them happens at once), and the cursor put on
 // CONTINUE whenever the sheet waits for the player. The rule it keeps:
-// exactly one of the sheets and the jump screen is a child at a time. Event
-// 15 to the owner: the competition is over.
+// exactly one of the sheets and the jump screen is a child at a time.
 class CMCompetitionController : public CMUiElement
 {
 public:
+    // Its event to the owner: the competition is over.
+    static constexpr uint32_t kFinishedEvent = 15;
+
     ~CMCompetitionController() override;
 
     void SetCpuJumpDelay(uint32_t milliseconds) { m_cpuJumpDelay = milliseconds; }

@@ -203,29 +203,32 @@ CMCompetitionSetupScreen::CMCompetitionSetupScreen(CMFrontEnd* frontEnd) : CMMen
           static_cast<CMUiElement*>(m_rankingCups.Get()), static_cast<CMUiElement*>(m_startOrder.Get())})
         AddChild(child);
 
-    m_startOrder->Connect(10, this, &CMCompetitionSetupScreen::OnStartOrderChanged, 0);
-    m_qualification->Connect(10, this, &CMCompetitionSetupScreen::OnQualificationChanged, 0);
-    m_prequalifiedCount->Connect(10, this, &CMCompetitionSetupScreen::OnPrequalifiedCountChanged, 0);
-    m_rounds->Connect(10, this, &CMCompetitionSetupScreen::OnRoundsChanged, 0);
+    m_startOrder->Connect(CMUiEvent::kChange, this, &CMCompetitionSetupScreen::OnStartOrderChanged, 0);
+    m_qualification->Connect(CMUiEvent::kChange, this, &CMCompetitionSetupScreen::OnQualificationChanged, 0);
+    m_prequalifiedCount->Connect(CMUiEvent::kChange, this,
+                                 &CMCompetitionSetupScreen::OnPrequalifiedCountChanged, 0);
+    m_rounds->Connect(CMUiEvent::kChange, this, &CMCompetitionSetupScreen::OnRoundsChanged, 0);
     for (int32_t i = 0; i < 4; ++i)
     {
-        m_entrants[static_cast<size_t>(i)]->Connect(10, this, &CMCompetitionSetupScreen::OnEntrantsChanged, i);
+        m_entrants[static_cast<size_t>(i)]->Connect(CMUiEvent::kChange, this,
+                                                    &CMCompetitionSetupScreen::OnEntrantsChanged, i);
         if (i < 3)
-            m_knockout[static_cast<size_t>(i)]->Connect(10, this, &CMCompetitionSetupScreen::OnKnockoutChanged, i);
+            m_knockout[static_cast<size_t>(i)]->Connect(CMUiEvent::kChange, this,
+                                                        &CMCompetitionSetupScreen::OnKnockoutChanged, i);
     }
-    m_date->Connect(10, this, &CMCompetitionSetupScreen::OnDateChanged, 0);
-    m_time->Connect(10, this, &CMCompetitionSetupScreen::OnTimeChanged, 0);
+    m_date->Connect(CMUiEvent::kChange, this, &CMCompetitionSetupScreen::OnDateChanged, 0);
+    m_time->Connect(CMUiEvent::kChange, this, &CMCompetitionSetupScreen::OnTimeChanged, 0);
     for (int32_t i = 0; i < kWeatherCount; ++i)
     {
         CMSlider& slider = *m_weather[static_cast<size_t>(i)].slider;
-        slider.Connect(9, this, &CMCompetitionSetupScreen::OnWeatherMoved, i);
-        slider.Connect(3, this, &CMCompetitionSetupScreen::OnWeatherPressed, i);
+        slider.Connect(CMUiEvent::kChanging, this, &CMCompetitionSetupScreen::OnWeatherMoved, i);
+        slider.Connect(CMUiEvent::kPress, this, &CMCompetitionSetupScreen::OnWeatherPressed, i);
     }
-    m_windSpeed->Connect(9, this, &CMCompetitionSetupScreen::OnWindSpeedMoved, 0);
-    m_windDirection->Connect(9, this, &CMCompetitionSetupScreen::OnWindDirectionMoved, 0);
-    m_bibs->Connect(0, this, &CMCompetitionSetupScreen::OnBibReleased, 0);
-    m_fixedWind->Connect(10, this, &CMCompetitionSetupScreen::OnFixedWindChanged, 0);
-    m_back->Connect(0, this, &CMCompetitionSetupScreen::OnBack, 0);
+    m_windSpeed->Connect(CMUiEvent::kChanging, this, &CMCompetitionSetupScreen::OnWindSpeedMoved, 0);
+    m_windDirection->Connect(CMUiEvent::kChanging, this, &CMCompetitionSetupScreen::OnWindDirectionMoved, 0);
+    m_bibs->Connect(CMUiEvent::kClick, this, &CMCompetitionSetupScreen::OnBibReleased, 0);
+    m_fixedWind->Connect(CMUiEvent::kChange, this, &CMCompetitionSetupScreen::OnFixedWindChanged, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMCompetitionSetupScreen::OnBack, 0);
 
     for (uint32_t i = 0; i < kWeatherCount; ++i)
     {
@@ -321,15 +324,15 @@ void CMCompetitionSetupScreen::Open(const std::u16string& hillFile, bool custom,
     const uint32_t order = settings->GetStartOrder();
     // The change is handled here, at once: reported after Open, it would
     // replace the stored cup or competition selected below by the default.
-    m_startOrder->Disconnect(10, this, &CMCompetitionSetupScreen::OnStartOrderChanged);
+    m_startOrder->Disconnect(CMUiEvent::kChange, this, &CMCompetitionSetupScreen::OnStartOrderChanged);
     m_startOrder->Select(order < 4 ? kOrderIndex[order] : 0);
-    m_startOrder->Connect(10, this, &CMCompetitionSetupScreen::OnStartOrderChanged, 0);
+    m_startOrder->Connect(CMUiEvent::kChange, this, &CMCompetitionSetupScreen::OnStartOrderChanged, 0);
     OnStartOrderChanged();
     if (!m_rankingCups->SelectByKey(settings->GetStartOrderCup()))
         m_rankingCups->SetCustomText(settings->GetStartOrderCup() + u"?", settings->GetStartOrderCup());
 
     m_results->Clear();
-    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_owner->GetScreen(2)))
+    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_owner->GetScreen(ScreenId::Calendar)))
     {
         for (uint32_t k = std::min(eventIndex, calendar->GetEventCount()); k-- > 0;)
         {

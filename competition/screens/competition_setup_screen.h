@@ -23,7 +23,7 @@ class CMTextButton;
 class CMTimeField;
 class CMWindMeter;
 
-// Screen 42, the competition setup: the settings of one calendar event (start
+// The competition setup: the settings of one calendar event (start
 // order, qualification, rounds and entrants, cups, date, time, weather, bib,
 // fixed wind). The calendar editor opens it for an event; leaving it always
 // writes the controls back into that event's settings.

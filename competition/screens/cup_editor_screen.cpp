@@ -75,11 +75,11 @@ CMCupEditorScreen::CMCupEditorScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontE
           static_cast<CMUiElement*>(m_scoring.Get()), static_cast<CMUiElement*>(m_type.Get())})
         AddChild(child);
 
-    m_type->Connect(10, this, &CMCupEditorScreen::UpdateVisibility, 0);
-    m_scoring->Connect(10, this, &CMCupEditorScreen::UpdateVisibility, 0);
-    m_leaderBib->Connect(10, this, &CMCupEditorScreen::UpdateVisibility, 0);
-    m_delete->Connect(0, this, &CMCupEditorScreen::OnDelete, 0);
-    m_back->Connect(0, this, &CMCupEditorScreen::OnBack, 0);
+    m_type->Connect(CMUiEvent::kChange, this, &CMCupEditorScreen::UpdateVisibility, 0);
+    m_scoring->Connect(CMUiEvent::kChange, this, &CMCupEditorScreen::UpdateVisibility, 0);
+    m_leaderBib->Connect(CMUiEvent::kChange, this, &CMCupEditorScreen::UpdateVisibility, 0);
+    m_delete->Connect(CMUiEvent::kClick, this, &CMCupEditorScreen::OnDelete, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMCupEditorScreen::OnBack, 0);
 }
 
 CMCupEditorScreen::~CMCupEditorScreen()
@@ -203,7 +203,7 @@ void CMCupEditorScreen::Save()
     if (!m_new && path != oldPath)
         FileDelete(oldPath);
     if (!m_new && m_savedName != m_oldName)
-        FireEventNow(15);
+        FireEventNow(kCupRenamedEvent);
 }
 
 void CMCupEditorScreen::OnDelete(int32_t)

@@ -15,13 +15,15 @@ class CMLabel;
 class CMMessageBox;
 class CMTextButton;
 
-// Screen 4, the cup editor: one custom cup of the cup folder, saved when the
-// player leaves. Event 15 (fired at once, inside the save) tells that an
+// The cup editor: one custom cup of the cup folder, saved when the
+// player leaves. kCupRenamedEvent (fired at once, inside the save) tells that an
 // existing cup now lives under another file title: GetOldName and
 // GetSavedName give both.
 class CMCupEditorScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
+    static constexpr uint32_t kCupRenamedEvent = 15;
+
     explicit CMCupEditorScreen(CMFrontEnd* frontEnd);
     ~CMCupEditorScreen() override;
 

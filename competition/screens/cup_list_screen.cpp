@@ -45,10 +45,10 @@ CMCupListScreen::CMCupListScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd),
     AddChild(m_scrollBar.Get());
     auto* newCup = new CMTextButton(windowManager, texts.GetText(u"CUP-NEW"), 1040.0f, 892.0f, 190.0f, 35.0f);
     m_newButton.Reset(newCup);
-    newCup->Connect(0, this, &CMCupListScreen::OnNewCup, 0);
+    newCup->Connect(CMUiEvent::kClick, this, &CMCupListScreen::OnNewCup, 0);
     auto* back = new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f);
     m_backButton.Reset(back);
-    back->Connect(0, this, &CMCupListScreen::OnBack, 0);
+    back->Connect(CMUiEvent::kClick, this, &CMCupListScreen::OnBack, 0);
     AddChild(newCup);
     AddChild(back);
     m_filter.Reset(
@@ -56,7 +56,7 @@ CMCupListScreen::CMCupListScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd),
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
-    m_filter->Connect(10, this, &CMCupListScreen::OnFilterChanged, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMCupListScreen::OnFilterChanged, 0);
     AddChild(m_filter.Get());
 }
 
@@ -98,7 +98,8 @@ void CMCupListScreen::Rebuild()
     for (uint32_t i = 0; i < cups.GetCount(); ++i)
     {
         CMCountedPtr<CMCupListCell> cell(new CMCupListCell(GetWindowManager(), cups.GetName(i)));
-        cell->GetButton()->Connect(0, this, &CMCupListScreen::OnCellClick, static_cast<int32_t>(i));
+        cell->GetButton()->Connect(CMUiEvent::kClick, this, &CMCupListScreen::OnCellClick,
+                                   static_cast<int32_t>(i));
         m_cells.push_back(cell);
     }
     ApplyFilter(true);
@@ -131,7 +132,7 @@ void CMCupListScreen::OnFilterChanged(int32_t)
 
 void CMCupListScreen::OnCellClick(int32_t index)
 {
-    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(4));
+    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(ScreenId::CupEditor));
     if (editor == nullptr || index < 0 || static_cast<size_t>(index) >= m_cells.size())
         return;
     try
@@ -145,16 +146,16 @@ void CMCupListScreen::OnCellClick(int32_t index)
         m_owner->ShowMessage(error.GetMessage());
         return;
     }
-    m_owner->PushScreen(4);
+    m_owner->PushScreen(ScreenId::CupEditor);
 }
 
 void CMCupListScreen::OnNewCup(int32_t)
 {
-    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(4));
+    auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(ScreenId::CupEditor));
     if (editor == nullptr)
         return;
     editor->Open();
-    m_owner->PushScreen(4);
+    m_owner->PushScreen(ScreenId::CupEditor);
 }
 
 void CMCupListScreen::OnBack(int32_t)

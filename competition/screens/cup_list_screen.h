@@ -34,7 +34,7 @@ private:
     CMCountedPtr<CMMenuItemButton> m_button;
 };
 
-// Screen 3, the cups list: every cup file of the cup folder (the player's or,
+// The cups list: every cup file of the cup folder (the player's or,
 // while a season runs, Runtime's) in columns of 22 that scroll sideways,
 // narrowed by the filter box. A cell opens the cup editor for its cup; the
 // new-cup button opens it empty.

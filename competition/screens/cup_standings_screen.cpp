@@ -105,15 +105,15 @@ CMCupStandingsScreen::CMCupStandingsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(
     m_exportMessage->SetVisible(false);
     AddChild(m_exportMessage.Get());
     m_continue.Reset(new CMTextButton(windowManager, Text(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_continue->Connect(0, this, &CMCupStandingsScreen::OnContinue, 0);
+    m_continue->Connect(CMUiEvent::kClick, this, &CMCupStandingsScreen::OnContinue, 0);
     AddChild(m_continue.Get());
     m_export.Reset(new CMTextButton(windowManager, Text(u"EXPORT"), 340.0f, 892.0f, 200.0f, 35.0f));
-    m_export->Connect(0, this, &CMCupStandingsScreen::OnExport, 0);
+    m_export->Connect(CMUiEvent::kClick, this, &CMCupStandingsScreen::OnExport, 0);
     AddChild(m_export.Get());
     // Last, so that its open list lies over the buttons.
     m_selector.Reset(new CMDropDownList(windowManager, 50.0f, 830.0f, 380.0f, 4, true, 30.0f, 25.0f));
     AddChild(m_selector.Get());
-    m_selector->Connect(10, this, &CMCupStandingsScreen::OnPageChanged, 0);
+    m_selector->Connect(CMUiEvent::kChange, this, &CMCupStandingsScreen::OnPageChanged, 0);
 }
 
 CMCupStandingsScreen::~CMCupStandingsScreen()
@@ -137,7 +137,7 @@ void CMCupStandingsScreen::SetContinueMode(bool continueAfterCompetition)
 
 void CMCupStandingsScreen::ShowPages(CMCupStandings* select)
 {
-    m_selector->Disconnect(10, this, &CMCupStandingsScreen::OnPageChanged);
+    m_selector->Disconnect(CMUiEvent::kChange, this, &CMCupStandingsScreen::OnPageChanged);
     m_selector->Clear();
     for (size_t k = 0; k < m_pages.size(); ++k)
     {
@@ -150,7 +150,7 @@ void CMCupStandingsScreen::ShowPages(CMCupStandings* select)
     }
     if (m_pages.empty())
         m_selector->AddItem(u"-");
-    m_selector->Connect(10, this, &CMCupStandingsScreen::OnPageChanged, 0);
+    m_selector->Connect(CMUiEvent::kChange, this, &CMCupStandingsScreen::OnPageChanged, 0);
 }
 
 CMCupStandings* CMCupStandingsScreen::GetCurrentPage() const

@@ -19,7 +19,7 @@ class CMNationsCupStandings;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// Screen 16: the standings of the season's cups, one cup a page, with the
+// The standings of the season's cups, one cup a page, with the
 // players' jumpers highlighted, and the shown page written as a text report
 // into "Hovarin\Stats". The season object fills the pages (it keeps the
 // standings alive) and pushes the screen after a competition (continue) or

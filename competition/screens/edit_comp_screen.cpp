@@ -35,10 +35,10 @@ CMEditCompScreen::CMEditCompScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     m_edit.Reset(new CMTextButton(windowManager, texts.GetText(u"EDITCOMP"), 980.0f, 892.0f, 250.0f, 35.0f));
     // The caption keeps the margin it has on the left on the right as well.
     m_edit->GetCaption()->FitTextBefore(m_edit->GetWidth() - m_edit->GetCaption()->GetX());
-    m_edit->Connect(0, this, &CMEditCompScreen::OnEditFactors, 0);
+    m_edit->Connect(CMUiEvent::kClick, this, &CMEditCompScreen::OnEditFactors, 0);
     AddChild(m_edit.Get());
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_back->Connect(0, this, &CMEditCompScreen::OnBack, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMEditCompScreen::OnBack, 0);
     AddChild(m_back.Get());
 }
 

@@ -14,7 +14,7 @@ class CMHill;
 class CMHillInfoPanel;
 class CMTextButton;
 
-// Screen 14, the hill information: the facts of one hill and the player's
+// The hill information: the facts of one hill and the player's
 // own wind and gate factors for it, which replace the hill file's wherever
 // the hill is later jumped on. Its only lasting effect is the hill's file in
 // the "Factors" folder. Callers load the hill, then push the screen.

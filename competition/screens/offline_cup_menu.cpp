@@ -20,16 +20,23 @@ struct Layout
 {
     const char16_t* key;
     float y;
-    int32_t screen;
+    int32_t screen; // kNoScreen: no screen of its own
 };
+
+constexpr int32_t kNoScreen = -1;
 
 // The continue button comes after the load button among the members.
 constexpr Layout kLayout[] = {
-    {LanguageKey(u"WC001"), 160.0f, -1},  {LanguageKey(u"WC003"), 200.0f, 2},
-    {LanguageKey(u"OG-CUPS"), 240.0f, 3}, {LanguageKey(u"WC002"), 280.0f, 5},
-    {LanguageKey(u"TC002"), 320.0f, 10},  {LanguageKey(u"STC002"), 360.0f, 11},
-    {LanguageKey(u"WC004"), 400.0f, 7},   {LanguageKey(u"WC005"), 480.0f, -1},
-    {LanguageKey(u"WC016"), 440.0f, -1},  {LanguageKey(u"BACK"), 892.0f, -1},
+    {LanguageKey(u"WC001"), 160.0f, kNoScreen},
+    {LanguageKey(u"WC003"), 200.0f, ScreenArgument(ScreenId::Calendar)},
+    {LanguageKey(u"OG-CUPS"), 240.0f, ScreenArgument(ScreenId::CupList)},
+    {LanguageKey(u"WC002"), 280.0f, ScreenArgument(ScreenId::Participants)},
+    {LanguageKey(u"TC002"), 320.0f, ScreenArgument(ScreenId::TeamSelection)},
+    {LanguageKey(u"STC002"), 360.0f, ScreenArgument(ScreenId::SuperTeamSelection)},
+    {LanguageKey(u"WC004"), 400.0f, ScreenArgument(ScreenId::OfflineCupSettings)},
+    {LanguageKey(u"WC005"), 480.0f, kNoScreen},
+    {LanguageKey(u"WC016"), 440.0f, kNoScreen},
+    {LanguageKey(u"BACK"), 892.0f, kNoScreen},
 };
 
 } // namespace
@@ -47,15 +54,15 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
         AddChild(entry.button.Get());
         const std::u16string key = layout.key;
         if (layout.screen >= 0)
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnScreenButton, layout.screen);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnScreenButton, layout.screen);
         else if (key == u"WC001")
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnNewSeason, 0);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnNewSeason, 0);
         else if (key == u"WC016")
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnContinueSeason, 0);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnContinueSeason, 0);
         else if (key == u"WC005")
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnLoadClicked, 0);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnLoadClicked, 0);
         else
-            entry.button->Connect(0, this, &CMOfflineCupMenu::OnBack, 0);
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnBack, 0);
         m_buttons.push_back(entry);
     }
     const std::u16string ok = texts.GetText(u"OK");
@@ -88,28 +95,28 @@ void CMOfflineCupMenu::OnPushed()
     for (const Entry& entry : m_buttons)
     {
         if (entry.screen >= 0)
-            entry.button->SetEmphasis(!m_owner->HasScreen(static_cast<uint32_t>(entry.screen)));
+            entry.button->SetEmphasis(!m_owner->HasScreen(ScreenFromArgument(entry.screen)));
     }
 }
 
 void CMOfflineCupMenu::OnNewSeason(int32_t)
 {
     LogScreen("offline cup new season");
-    FireEvent(15);
+    FireEvent(kNewSeasonEvent);
 }
 
 void CMOfflineCupMenu::OnContinueSeason(int32_t)
 {
     LogScreen("offline cup continue");
-    FireEvent(17);
+    FireEvent(kContinueSeasonEvent);
 }
 
 void CMOfflineCupMenu::OnScreenButton(int32_t id)
 {
     // A screen that is not built yet: its button is inactive.
-    if (id < 0 || !m_owner->HasScreen(static_cast<uint32_t>(id)))
+    if (id < 0 || !m_owner->HasScreen(ScreenFromArgument(id)))
         return;
-    m_owner->PushScreen(static_cast<uint32_t>(id));
+    m_owner->PushScreen(ScreenFromArgument(id));
 }
 
 void CMOfflineCupMenu::OnBack(int32_t)
@@ -132,7 +139,7 @@ void CMOfflineCupMenu::OnSaveChosen(bool cancelled)
     // display name.
     m_savePath = m_owner->GetSaveGameFiles()->GetPath(m_saveChooser->GetSelectedName());
     LogScreen("offline cup load " + WideToUtf8(m_saveChooser->GetSelectedName()));
-    FireEvent(16);
+    FireEvent(kLoadSeasonEvent);
 }
 
 void CMOfflineCupMenu::OnDeleteSave(bool)

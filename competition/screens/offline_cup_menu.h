@@ -12,13 +12,17 @@ class CMFrontEnd;
 class CMTwoLineMessageBox;
 class CMTextButton;
 
-// Screen 1, the hub of the offline season: starts a new season (event 15),
-// continues the one in progress (17), loads a saved season (16, with the
-// folder at GetSaveGamePath), deletes saved seasons and opens the screens
-// that prepare the next season. The main game object handles the events.
+// The hub of the offline season: starts a new season, continues the one in
+// progress, loads a saved season (with the folder at GetSaveGamePath),
+// deletes saved seasons and opens the screens that prepare the next season.
+// The main game object handles the events.
 class CMOfflineCupMenu : public CMMenuScreen
 {
 public:
+    static constexpr uint32_t kNewSeasonEvent = 15;
+    static constexpr uint32_t kLoadSeasonEvent = 16;
+    static constexpr uint32_t kContinueSeasonEvent = 17;
+
     explicit CMOfflineCupMenu(CMFrontEnd* frontEnd);
     ~CMOfflineCupMenu() override;
 

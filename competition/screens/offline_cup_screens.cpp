@@ -16,32 +16,32 @@
 
 void AddOfflineCupScreens(CMFrontEndParts& parts)
 {
-    parts.screens[1] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::OfflineCupMenu] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMOfflineCupMenu(frontEnd)); };
-    parts.screens[5] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::Participants] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMParticipantsScreen(frontEnd)); };
-    parts.screens[7] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::OfflineCupSettings] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMOfflineCupSettingsScreen(frontEnd)); };
-    parts.screens[14] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::EditComp] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMEditCompScreen(frontEnd)); };
-    parts.screens[15] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::OfflineGame] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMOfflineGameScreen(frontEnd)); };
-    parts.screens[16] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CupStandings] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCupStandingsScreen(frontEnd)); };
-    parts.screens[10] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::TeamSelection] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMTeamSelectionScreen(frontEnd, false)); };
-    parts.screens[11] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::SuperTeamSelection] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMTeamSelectionScreen(frontEnd, true)); };
-    parts.screens[12] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::TeamEditor] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMTeamEditorScreen(frontEnd, false)); };
-    parts.screens[13] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::SuperTeamEditor] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMTeamEditorScreen(frontEnd, true)); };
-    parts.screens[2] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::Calendar] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCalendarScreen(frontEnd)); };
-    parts.screens[3] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CupList] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCupListScreen(frontEnd)); };
-    parts.screens[4] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CupEditor] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCupEditorScreen(frontEnd)); };
-    parts.screens[42] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CompetitionSetup] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCompetitionSetupScreen(frontEnd)); };
 }

@@ -2,8 +2,8 @@
 
 struct CMFrontEndParts;
 
-// Enters the offline cup menu (1), the participants (5), the season
-// settings (7), the hill information (14), the season screen (15) and the cup standings (16) into the
-// front end's screen makers.
-// The team selection screens (10, 11) and the team editors (12, 13) too.
+// Enters the offline season's screens (the offline cup menu, the participants,
+// the season settings, the hill information, the season screen, the cup
+// standings, the calendar, the cups, the competition setup, the team
+// selections and the team editors) into the front end's screen makers.
 void AddOfflineCupScreens(CMFrontEndParts& parts);

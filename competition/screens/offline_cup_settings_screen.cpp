@@ -100,12 +100,13 @@ CMOfflineCupSettingsScreen::CMOfflineCupSettingsScreen(CMFrontEnd* frontEnd)
     // The list opens over the boxes, so it comes last.
     AddChild(m_bibs.Get());
 
-    m_startDate->Connect(10, this, &CMOfflineCupSettingsScreen::OnStartDateChanged, 0);
-    m_finishDate->Connect(10, this, &CMOfflineCupSettingsScreen::OnFinishDateChanged, 0);
-    m_delay->Connect(9, this, &CMOfflineCupSettingsScreen::OnDelayChanged, 0);
-    m_bias->Connect(9, this, &CMOfflineCupSettingsScreen::OnBiasChanged, 0);
-    m_boxes[kGateCompensation]->Connect(10, this, &CMOfflineCupSettingsScreen::OnGateCompensationChanged, 0);
-    m_back->Connect(0, this, &CMOfflineCupSettingsScreen::OnBack, 0);
+    m_startDate->Connect(CMUiEvent::kChange, this, &CMOfflineCupSettingsScreen::OnStartDateChanged, 0);
+    m_finishDate->Connect(CMUiEvent::kChange, this, &CMOfflineCupSettingsScreen::OnFinishDateChanged, 0);
+    m_delay->Connect(CMUiEvent::kChanging, this, &CMOfflineCupSettingsScreen::OnDelayChanged, 0);
+    m_bias->Connect(CMUiEvent::kChanging, this, &CMOfflineCupSettingsScreen::OnBiasChanged, 0);
+    m_boxes[kGateCompensation]->Connect(CMUiEvent::kChange, this,
+                                        &CMOfflineCupSettingsScreen::OnGateCompensationChanged, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMOfflineCupSettingsScreen::OnBack, 0);
 
     const CMOfflineGameSettings defaults;
     m_delay->SetValue(static_cast<float>(defaults.GetCpuDelay()));

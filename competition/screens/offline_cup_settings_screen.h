@@ -14,7 +14,7 @@ class CMLabel;
 class CMSlider;
 class CMTextButton;
 
-// Screen 7: the settings of the next season ("Settings.xml" of "Hovarin\
+// The settings of the next season ("Settings.xml" of "Hovarin\
 // Offline Game"), or of the running one in runtime mode ("Hovarin\Runtime").
 // Read when pushed, written when popped.
 class CMOfflineCupSettingsScreen : public CMMenuScreen

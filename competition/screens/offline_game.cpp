@@ -28,9 +28,6 @@
 namespace
 {
 
-constexpr uint32_t kSeasonScreen = 15;
-constexpr uint32_t kStandingsScreen = 16;
-
 } // namespace
 
 CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
@@ -42,21 +39,24 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
                                               texts.GetText(u"CUP-NC"), texts.GetText(u"CUP-U23"));
     m_state->SetView(this);
     m_controller.Reset(new CMIndividualCompetitionController(windowManager));
-    m_controller->Connect(15, this, &CMOfflineGame::OnIndividualCompetitionFinished, 0);
+    m_controller->Connect(CMCompetitionController::kFinishedEvent, this,
+                          &CMOfflineGame::OnIndividualCompetitionFinished, 0);
     m_teamController.Reset(new CMTeamCompetitionController(windowManager));
-    m_teamController->Connect(15, this, &CMOfflineGame::OnTeamCompetitionFinished, 0);
+    m_teamController->Connect(CMCompetitionController::kFinishedEvent, this,
+                              &CMOfflineGame::OnTeamCompetitionFinished, 0);
     m_loadingScreen.Reset(new CMLoadingScreen(windowManager));
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
     {
-        screen->Connect(15, this, &CMOfflineGame::OnNextCompetition, 0);
-        screen->Connect(16, this, &CMOfflineGame::OnShowStandings, 0);
-        screen->Connect(17, this, &CMOfflineGame::OnLoadGame, 0);
-        screen->Connect(18, this, &CMOfflineGame::OnSaveGame, 0);
-        screen->Connect(19, this, &CMOfflineGame::AskAbort, 0);
+        screen->Connect(CMOfflineGameScreen::kNextCompetitionEvent, this, &CMOfflineGame::OnNextCompetition,
+                        0);
+        screen->Connect(CMOfflineGameScreen::kStandingsEvent, this, &CMOfflineGame::OnShowStandings, 0);
+        screen->Connect(CMOfflineGameScreen::kLoadEvent, this, &CMOfflineGame::OnLoadGame, 0);
+        screen->Connect(CMOfflineGameScreen::kSaveEvent, this, &CMOfflineGame::OnSaveGame, 0);
+        screen->Connect(CMOfflineGameScreen::kAbortEvent, this, &CMOfflineGame::AskAbort, 0);
     }
-    m_frontEnd->Connect(16, this, &CMOfflineGame::OnCupsChanged, 0);
-    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)))
-        editor->Connect(15, this, &CMOfflineGame::OnCupRenamed, 0);
+    m_frontEnd->Connect(CMFrontEnd::kCupsChangedEvent, this, &CMOfflineGame::OnCupsChanged, 0);
+    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor)))
+        editor->Connect(CMCupEditorScreen::kCupRenamedEvent, this, &CMOfflineGame::OnCupRenamed, 0);
     const std::u16string yes = texts.GetText(u"YES");
     const std::u16string no = texts.GetText(u"NO");
     m_abortBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"WCABORT"), this, &CMOfflineGame::OnAbortAnswer,
@@ -67,9 +67,9 @@ CMOfflineGame::~CMOfflineGame()
 {
     CloseRunningController();
     RemoveAllChildren();
-    m_frontEnd->Disconnect(16, this, &CMOfflineGame::OnCupsChanged);
-    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)))
-        editor->Disconnect(15, this, &CMOfflineGame::OnCupRenamed);
+    m_frontEnd->Disconnect(CMFrontEnd::kCupsChangedEvent, this, &CMOfflineGame::OnCupsChanged);
+    if (auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor)))
+        editor->Disconnect(CMCupEditorScreen::kCupRenamedEvent, this, &CMOfflineGame::OnCupRenamed);
     m_state->SetView(nullptr);
 }
 
@@ -88,12 +88,12 @@ void CMOfflineGame::CloseRunningController()
 
 CMOfflineGameScreen* CMOfflineGame::GetSeasonScreen() const
 {
-    return dynamic_cast<CMOfflineGameScreen*>(m_frontEnd->GetScreen(kSeasonScreen));
+    return dynamic_cast<CMOfflineGameScreen*>(m_frontEnd->GetScreen(ScreenId::OfflineGame));
 }
 
 CMCupStandingsScreen* CMOfflineGame::GetStandingsScreen() const
 {
-    return dynamic_cast<CMCupStandingsScreen*>(m_frontEnd->GetScreen(kStandingsScreen));
+    return dynamic_cast<CMCupStandingsScreen*>(m_frontEnd->GetScreen(ScreenId::CupStandings));
 }
 
 template <typename Step> void CMOfflineGame::Guarded(const Step& step)
@@ -139,8 +139,8 @@ void CMOfflineGame::ShowFrontEnd()
         m_frontEnd->GetParent()->RemoveChild(m_frontEnd);
     if (m_frontEnd->GetParent() == nullptr)
         AddChild(m_frontEnd);
-    if (m_frontEnd->GetDepth() == 0 && m_frontEnd->HasScreen(kSeasonScreen))
-        m_frontEnd->PushScreen(kSeasonScreen);
+    if (m_frontEnd->GetDepth() == 0 && m_frontEnd->HasScreen(ScreenId::OfflineGame))
+        m_frontEnd->PushScreen(ScreenId::OfflineGame);
 }
 
 void CMOfflineGame::Show()
@@ -166,7 +166,7 @@ void CMOfflineGame::Show()
         return;
     }
     m_frontEnd->PopAllScreens();
-    m_frontEnd->PushScreen(kSeasonScreen);
+    m_frontEnd->PushScreen(ScreenId::OfflineGame);
     if (m_frontEnd->GetParent() == nullptr)
         AddChild(m_frontEnd);
 }
@@ -299,7 +299,7 @@ void CMOfflineGame::LeaveSeason()
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
         screen->SetCompetitionIndex(0);
     m_frontEnd->SetBackground(u"Sprites\\menubg.jpg");
-    FireEvent(15);
+    FireEvent(kLeftEvent);
 }
 
 void CMOfflineGame::OnCupsChanged(int32_t)
@@ -330,20 +330,20 @@ void CMOfflineGame::OnCupRenamed(int32_t)
 {
     // Fired inside the cup editor's save: its errors go back to the editor,
     // which shows them, also when no season runs.
-    const auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4));
+    const auto* editor = dynamic_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor));
     if (editor != nullptr)
         m_state->OnCupRenamed(editor->GetOldName(), editor->GetSavedName(), m_frontEnd->IsRuntimeMode());
 }
 
 void CMOfflineGame::ClearLockedEvents()
 {
-    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)))
+    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar)))
         calendar->ClearLockedEvents();
 }
 
 void CMOfflineGame::SetLockedEventCount(uint32_t count)
 {
-    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)))
+    if (auto* calendar = dynamic_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar)))
         calendar->SetLockedEventCount(count);
 }
 
@@ -443,5 +443,5 @@ void CMOfflineGame::ShowStandings(const std::vector<CMCupStandings*>& pages, CMC
         screen->AddPage(standings);
     screen->ShowPages(firstPage);
     ShowFrontEnd();
-    m_frontEnd->PushScreen(kStandingsScreen);
+    m_frontEnd->PushScreen(ScreenId::CupStandings);
 }

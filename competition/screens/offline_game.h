@@ -26,7 +26,7 @@ class CMSeasonState;
 // season's state (which keeps everything in "Hovarin\Runtime") and hands
 // over between the front end and the controllers.
 //
-// Event 15: the season was left; the main game object then resets and
+// kLeftEvent: the season was left; the main game object then resets and
 // detaches it.
 //
 // An error in any of its steps never leaves the player stranded: the
@@ -35,6 +35,8 @@ class CMSeasonState;
 class CMOfflineGame : public CMUiElement, public CMSeasonView
 {
 public:
+    static constexpr uint32_t kLeftEvent = 15;
+
     explicit CMOfflineGame(CMFrontEnd* frontEnd);
     ~CMOfflineGame() override;
 
@@ -55,7 +57,7 @@ public:
     void AskAbort(int32_t = 0);
     void OnAbortAnswer(int32_t button);
     void OnCupsChanged(int32_t);
-    // The cup editor's event 15: a cup got a new file title.
+    // The cup editor's kCupRenamedEvent: a cup got a new file title.
     void OnCupRenamed(int32_t);
     void OnIndividualCompetitionFinished(int32_t);
     void OnTeamCompetitionFinished(int32_t);

@@ -33,16 +33,24 @@ struct GameMenuLayout
 {
     const char16_t* key;
     float y;
-    int32_t screen; // -1: no screen of its own
+    int32_t screen; // kNoScreen: no screen of its own
 };
 
+constexpr int32_t kNoScreen = -1;
+
 constexpr GameMenuLayout kGameMenuLayout[] = {
-    {LanguageKey(u"CONT"), 160.0f, -1},    {LanguageKey(u"WC002"), 210.0f, 5},
-    {LanguageKey(u"TC002"), 210.0f, 10},   {LanguageKey(u"STC002"), 210.0f, 11},
-    {LanguageKey(u"WC014"), 250.0f, -1},   {LanguageKey(u"WC003"), 300.0f, 2},
-    {LanguageKey(u"OG-CUPS"), 340.0f, 3},  {LanguageKey(u"WC004"), 380.0f, 7},
-    {LanguageKey(u"SYNC"), 430.0f, -1},    {LanguageKey(u"WC005"), 470.0f, -1},
-    {LanguageKey(u"WC015"), 510.0f, -1},   {LanguageKey(u"ABORT"), 892.0f, -1},
+    {LanguageKey(u"CONT"), 160.0f, kNoScreen},
+    {LanguageKey(u"WC002"), 210.0f, ScreenArgument(ScreenId::Participants)},
+    {LanguageKey(u"TC002"), 210.0f, ScreenArgument(ScreenId::TeamSelection)},
+    {LanguageKey(u"STC002"), 210.0f, ScreenArgument(ScreenId::SuperTeamSelection)},
+    {LanguageKey(u"WC014"), 250.0f, kNoScreen},
+    {LanguageKey(u"WC003"), 300.0f, ScreenArgument(ScreenId::Calendar)},
+    {LanguageKey(u"OG-CUPS"), 340.0f, ScreenArgument(ScreenId::CupList)},
+    {LanguageKey(u"WC004"), 380.0f, ScreenArgument(ScreenId::OfflineCupSettings)},
+    {LanguageKey(u"SYNC"), 430.0f, kNoScreen},
+    {LanguageKey(u"WC005"), 470.0f, kNoScreen},
+    {LanguageKey(u"WC015"), 510.0f, kNoScreen},
+    {LanguageKey(u"ABORT"), 892.0f, kNoScreen},
 };
 
 constexpr const char16_t* kEntrantButtons[] = {u"WC002", u"TC002", u"STC002"};
@@ -61,19 +69,19 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
         const std::u16string key = layout.key;
         CMTextButton& button = *entry.button;
         if (layout.screen >= 0)
-            button.Connect(0, this, &CMOfflineGameScreen::OnScreenButton, layout.screen);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnScreenButton, layout.screen);
         else if (key == u"CONT")
-            button.Connect(0, this, &CMOfflineGameScreen::RequestNextCompetition, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::RequestNextCompetition, 0);
         else if (key == u"WC014")
-            button.Connect(0, this, &CMOfflineGameScreen::OnStandings, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnStandings, 0);
         else if (key == u"SYNC")
-            button.Connect(0, this, &CMOfflineGameScreen::ShowSyncDialog, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowSyncDialog, 0);
         else if (key == u"WC005")
-            button.Connect(0, this, &CMOfflineGameScreen::ShowLoadDialog, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowLoadDialog, 0);
         else if (key == u"WC015")
-            button.Connect(0, this, &CMOfflineGameScreen::ShowSaveDialog, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowSaveDialog, 0);
         else
-            button.Connect(0, this, &CMOfflineGameScreen::OnAbort, 0);
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnAbort, 0);
         m_buttons.push_back(entry);
     }
     const std::u16string ok = Text(u"OK");
@@ -153,7 +161,7 @@ void CMOfflineGameScreen::OnPushed()
     for (const Button& entry : m_buttons)
     {
         if (entry.screen >= 0)
-            entry.button->SetEmphasis(!m_owner->HasScreen(static_cast<uint32_t>(entry.screen)));
+            entry.button->SetEmphasis(!m_owner->HasScreen(ScreenFromArgument(entry.screen)));
     }
     Refresh();
 }
@@ -287,7 +295,7 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
         return;
     }
     LogScreen("season continue request");
-    FireEvent(15);
+    FireEvent(kNextCompetitionEvent);
 }
 
 void CMOfflineGameScreen::ShowMessage(const std::u16string& text)
@@ -310,19 +318,19 @@ void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16s
 
 void CMOfflineGameScreen::OnScreenButton(int32_t id)
 {
-    if (id < 0 || !m_owner->HasScreen(static_cast<uint32_t>(id)))
+    if (id < 0 || !m_owner->HasScreen(ScreenFromArgument(id)))
         return;
-    m_owner->PushScreen(static_cast<uint32_t>(id));
+    m_owner->PushScreen(ScreenFromArgument(id));
 }
 
 void CMOfflineGameScreen::OnStandings(int32_t)
 {
-    FireEvent(16);
+    FireEvent(kStandingsEvent);
 }
 
 void CMOfflineGameScreen::OnAbort(int32_t)
 {
-    FireEvent(19);
+    FireEvent(kAbortEvent);
 }
 
 std::u16string CMOfflineGameScreen::GetLoadName() const
@@ -357,7 +365,7 @@ void CMOfflineGameScreen::ShowSaveDialog(int32_t)
 void CMOfflineGameScreen::OnLoadDialogClosed(bool cancelled)
 {
     if (!cancelled)
-        FireEvent(17);
+        FireEvent(kLoadEvent);
 }
 
 void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
@@ -366,7 +374,7 @@ void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
         return;
     try
     {
-        FireEventNow(18);
+        FireEventNow(kSaveEvent);
     }
     catch (const CMException& error)
     {

@@ -18,17 +18,23 @@ class CMNameListDialog;
 class CMSyncDialog;
 class CMTextButton;
 
-// Screen 15, the hub of a running offline season: names the next
+// The hub of a running offline season: names the next
 // competition of the calendar with its hill panel, leads to the season's
 // other screens, checks that the next competition can be held and reports
-// the player's decisions to the season object:
-//   15 hold the next competition, 16 show the standings, 17 load the season
-//   named by GetLoadName, 18 save under GetSaveName (fired at once, inside
-//   the save dialog's callback), 19 ask whether to abort.
+// the player's decisions to the season object through its events.
 // It reads the season's files in "Hovarin\Runtime" and writes nothing there.
 class CMOfflineGameScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
+    // Hold the next competition, show the standings, load the season named by
+    // GetLoadName, save under GetSaveName (fired at once, inside the save
+    // dialog's callback), ask whether to abort.
+    static constexpr uint32_t kNextCompetitionEvent = 15;
+    static constexpr uint32_t kStandingsEvent = 16;
+    static constexpr uint32_t kLoadEvent = 17;
+    static constexpr uint32_t kSaveEvent = 18;
+    static constexpr uint32_t kAbortEvent = 19;
+
     explicit CMOfflineGameScreen(CMFrontEnd* frontEnd);
     ~CMOfflineGameScreen() override;
 

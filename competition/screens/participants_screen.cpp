@@ -59,9 +59,9 @@ CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd)
           static_cast<CMUiElement*>(m_removeAll.Get()), static_cast<CMUiElement*>(m_new.Get()),
           static_cast<CMUiElement*>(m_back.Get()), static_cast<CMUiElement*>(m_filter.Get())})
         AddChild(child);
-    m_addAll->Connect(0, this, &CMParticipantsScreen::OnAddAll, 0);
-    m_removeAll->Connect(0, this, &CMParticipantsScreen::OnRemoveAll, 0);
-    m_new->Connect(0, this, &CMParticipantsScreen::OnNewSkiJumper, 0);
+    m_addAll->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnAddAll, 0);
+    m_removeAll->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnRemoveAll, 0);
+    m_new->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnNewSkiJumper, 0);
     frontEnd->AddSkiJumperKeyListener(this);
 }
 
@@ -180,11 +180,12 @@ void CMParticipantsScreen::LayoutAvailable()
     {
         CMListRowWidget& row = *m_available[i];
         row.SetPosition(0.0f, kRowStep * static_cast<float>(i));
-        row.GetMainButton()->DisconnectAll(0);
-        row.GetActionButton()->DisconnectAll(0);
-        row.GetMainButton()->Connect(0, this, &CMParticipantsScreen::OnEditAvailable,
+        row.GetMainButton()->DisconnectAll(CMUiEvent::kClick);
+        row.GetActionButton()->DisconnectAll(CMUiEvent::kClick);
+        row.GetMainButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnEditAvailable,
                                      static_cast<int32_t>(i));
-        row.GetActionButton()->Connect(0, this, &CMParticipantsScreen::OnAddClicked, static_cast<int32_t>(i));
+        row.GetActionButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnAddClicked,
+                                       static_cast<int32_t>(i));
     }
 }
 
@@ -194,11 +195,11 @@ void CMParticipantsScreen::LayoutParticipants()
     {
         CMParticipantRow& row = *m_participants[i];
         row.SetPosition(0.0f, kRowStep * static_cast<float>(i));
-        row.GetMainButton()->DisconnectAll(0);
-        row.GetActionButton()->DisconnectAll(0);
-        row.GetMainButton()->Connect(0, this, &CMParticipantsScreen::OnEditParticipant,
+        row.GetMainButton()->DisconnectAll(CMUiEvent::kClick);
+        row.GetActionButton()->DisconnectAll(CMUiEvent::kClick);
+        row.GetMainButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnEditParticipant,
                                      static_cast<int32_t>(i));
-        row.GetActionButton()->Connect(0, this, &CMParticipantsScreen::OnRemoveClicked,
+        row.GetActionButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnRemoveClicked,
                                        static_cast<int32_t>(i));
     }
 }
@@ -229,8 +230,8 @@ void CMParticipantsScreen::AddParticipant(size_t index)
     row->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
     row->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
     const auto slot = static_cast<int32_t>(m_participants.size());
-    row->GetMainButton()->Connect(0, this, &CMParticipantsScreen::OnEditParticipant, slot);
-    row->GetActionButton()->Connect(0, this, &CMParticipantsScreen::OnRemoveClicked, slot);
+    row->GetMainButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnEditParticipant, slot);
+    row->GetActionButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnRemoveClicked, slot);
     m_participants.push_back(row);
     m_startListView->AddChild(row.Get());
     m_poolView->RemoveChild(m_available[index].Get());
@@ -291,7 +292,7 @@ void CMParticipantsScreen::OnEditAvailable(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_available.size())
         return;
     m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_available[static_cast<size_t>(index)]));
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMParticipantsScreen::OnEditParticipant(int32_t index)
@@ -299,13 +300,13 @@ void CMParticipantsScreen::OnEditParticipant(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_participants.size())
         return;
     m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_participants[static_cast<size_t>(index)]));
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMParticipantsScreen::OnNewSkiJumper(int32_t)
 {
     m_owner->GetSkiJumperEditScreen()->Edit(std::u16string());
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMParticipantsScreen::AddListed(const CMStringList& list)

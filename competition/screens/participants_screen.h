@@ -12,7 +12,7 @@ class CMLabel;
 class CMListRowWidget;
 class CMParticipantRow;
 
-// Screen 5: the ski jumpers of the season's individual competitions and
+// The ski jumpers of the season's individual competitions and
 // their start order ("Individual Start List.xml" of the season folder). The
 // available jumpers stand on the left, sorted by name and nation; the
 // participants on the right in start order, reordered by dragging. Named

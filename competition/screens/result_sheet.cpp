@@ -130,10 +130,10 @@ CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(w
     m_stats->SetVisible(false);
     for (CMTextButton* button : {m_continue.Get(), m_export.Get(), m_info.Get(), m_stats.Get()})
         AddChild(button);
-    m_continue->Connect(0, this, &CMResultSheet::OnContinue, 0);
-    m_export->Connect(0, this, &CMResultSheet::OnExport, 0);
-    m_info->Connect(0, this, &CMResultSheet::OnInfo, 0);
-    m_stats->Connect(0, this, &CMResultSheet::OnStats, 0);
+    m_continue->Connect(CMUiEvent::kClick, this, &CMResultSheet::OnContinue, 0);
+    m_export->Connect(CMUiEvent::kClick, this, &CMResultSheet::OnExport, 0);
+    m_info->Connect(CMUiEvent::kClick, this, &CMResultSheet::OnInfo, 0);
+    m_stats->Connect(CMUiEvent::kClick, this, &CMResultSheet::OnStats, 0);
 
     m_message.Reset(BrightYellowLabel(windowManager, 55.0f, 830.0f, std::u16string(), false));
     m_message->SetVisible(false);
@@ -193,17 +193,17 @@ bool CMResultSheet::IsShowingHillInfo() const
 void CMResultSheet::OnContinue(int32_t)
 {
     if (!m_waiting)
-        FireEvent(15);
+        FireEvent(kContinueEvent);
 }
 
 void CMResultSheet::OnInfo(int32_t)
 {
-    FireEvent(16);
+    FireEvent(kHillInfoEvent);
 }
 
 void CMResultSheet::OnStats(int32_t)
 {
-    FireEvent(17);
+    FireEvent(kStatsEvent);
 }
 
 void CMResultSheet::OnExport(int32_t)

@@ -58,11 +58,14 @@ std::u16string HillDisplayName(const CMHill& hill);
 // a results page and a hill page, the three record panels, the next jumper
 // line, the four buttons, the message line and the text export into the
 // documents folder "Hovarin\Stats".
-//
-// Events to the owner: 15 continue (not while waiting), 16 INFO, 17 STATS.
 class CMResultSheet : public CMMenuPageFrame
 {
 public:
+    // Its events to the owner: CONTINUE (not while waiting), INFO and STATS.
+    static constexpr uint32_t kContinueEvent = 15;
+    static constexpr uint32_t kHillInfoEvent = 16;
+    static constexpr uint32_t kStatsEvent = 17;
+
     explicit CMResultSheet(CMWindowManager* windowManager);
     ~CMResultSheet() override;
 

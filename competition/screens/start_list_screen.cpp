@@ -63,10 +63,10 @@ CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMF
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
 
-    m_load->Connect(0, this, &CMStartListScreen::OnLoadClicked, 0);
-    m_save->Connect(0, this, &CMStartListScreen::OnSaveClicked, 0);
-    m_back->Connect(0, this, &CMStartListScreen::OnBack, 0);
-    m_filter->Connect(10, this, &CMStartListScreen::OnFilterChanged, 0);
+    m_load->Connect(CMUiEvent::kClick, this, &CMStartListScreen::OnLoadClicked, 0);
+    m_save->Connect(CMUiEvent::kClick, this, &CMStartListScreen::OnSaveClicked, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMStartListScreen::OnBack, 0);
+    m_filter->Connect(CMUiEvent::kChange, this, &CMStartListScreen::OnFilterChanged, 0);
 
     m_loadDialog.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"LOAD-SL"), 500.0f, 10, 40,
                                             startLists, this, &CMStartListScreen::OnLoadChosen));

@@ -55,7 +55,8 @@ CMSyncDialog::CMSyncDialog(CMWindowManager* windowManager, const CMDialogHandler
     {
         m_columnCaptions[c].Reset(new CMCaptionButton(windowManager, texts.GetText(kColumnKeys[c]),
                                                       160.0f + 100.0f * c + 5.0f / a, 80.0f, 80.0f, 24.0f));
-        m_columnCaptions[c]->Connect(0, this, &CMSyncDialog::ToggleColumn, static_cast<int32_t>(c));
+        m_columnCaptions[c]->Connect(CMUiEvent::kClick, this, &CMSyncDialog::ToggleColumn,
+                                     static_cast<int32_t>(c));
         m_panel->AddChild(m_columnCaptions[c].Get());
     }
     for (uint32_t r = 0; r < kFolderCount; ++r)
@@ -63,7 +64,7 @@ CMSyncDialog::CMSyncDialog(CMWindowManager* windowManager, const CMDialogHandler
         const float y = 110.0f + 30.0f * r;
         m_rowCaptions[r].Reset(
             new CMCaptionButton(windowManager, texts.GetText(kRowKeys[r]), 5.0f / a, y, 140.0f, 24.0f));
-        m_rowCaptions[r]->Connect(0, this, &CMSyncDialog::ToggleRow, static_cast<int32_t>(r));
+        m_rowCaptions[r]->Connect(CMUiEvent::kClick, this, &CMSyncDialog::ToggleRow, static_cast<int32_t>(r));
         m_panel->AddChild(m_rowCaptions[r].Get());
         for (uint32_t c = 0; c < 3; ++c)
         {
@@ -85,11 +86,11 @@ CMSyncDialog::CMSyncDialog(CMWindowManager* windowManager, const CMDialogHandler
     const std::u16string& cancel = texts.GetText(u"CANCEL");
     const float okWidth = std::max(110.0f / a, MeasureCaption(windowManager, ok));
     m_ok.Reset(new CMTextButton(windowManager, ok, 50.0f / a, 470.0f, okWidth, 35.0f));
-    m_ok->Connect(0, this, &CMSyncDialog::Close, 0);
+    m_ok->Connect(CMUiEvent::kClick, this, &CMSyncDialog::Close, 0);
     m_panel->AddChild(m_ok.Get());
     const float cancelWidth = std::max(110.0f / a, MeasureCaption(windowManager, cancel));
     m_cancel.Reset(new CMTextButton(windowManager, cancel, 50.0f / a + okWidth + 10.0f, 470.0f, cancelWidth, 35.0f));
-    m_cancel->Connect(0, this, &CMSyncDialog::Close, 1);
+    m_cancel->Connect(CMUiEvent::kClick, this, &CMSyncDialog::Close, 1);
     m_panel->AddChild(m_cancel.Get());
 }
 

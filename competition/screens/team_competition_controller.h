@@ -18,7 +18,7 @@ class CMTeamQualificationSheet;
 // member groups.
 //
 // The season starts a team event with SetCpuJumpDelay and SetCompetition,
-// shows the controller, and on its event 15 (the competition is over) takes
+// shows the controller, and on its kFinishedEvent takes
 // the results and calls Close.
 class CMTeamCompetitionController : public CMCompetitionController
 {

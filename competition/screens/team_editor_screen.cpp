@@ -81,9 +81,9 @@ CMTeamEditorScreen::CMTeamEditorScreen(CMFrontEnd* frontEnd, bool superTeam)
     AddChild(m_skiJumpers.Get());
     AddChild(m_delete.Get());
     AddChild(m_back.Get());
-    m_skiJumpers->Connect(0, this, &CMTeamEditorScreen::OnSkiJumpersClicked, 0);
-    m_delete->Connect(0, this, &CMTeamEditorScreen::OnDeleteClicked, 0);
-    m_back->Connect(0, this, &CMTeamEditorScreen::OnBack, 0);
+    m_skiJumpers->Connect(CMUiEvent::kClick, this, &CMTeamEditorScreen::OnSkiJumpersClicked, 0);
+    m_delete->Connect(CMUiEvent::kClick, this, &CMTeamEditorScreen::OnDeleteClicked, 0);
+    m_back->Connect(CMUiEvent::kClick, this, &CMTeamEditorScreen::OnBack, 0);
 
     m_deleteQuestion.Reset(new CMMessageBox(windowManager, texts.GetText(u"TE008"), this,
                                             &CMTeamEditorScreen::OnDeleteAnswered, texts.GetText(u"YES").c_str(),
@@ -174,10 +174,12 @@ void CMTeamEditorScreen::ConnectSlots()
     for (size_t i = 0; i < m_rows.size(); ++i)
     {
         CMTeamMemberRow& row = *m_rows[i];
-        row.GetMainButton()->DisconnectAll(0);
-        row.GetActionButton()->DisconnectAll(0);
-        row.GetMainButton()->Connect(0, this, &CMTeamEditorScreen::OnChooseClicked, static_cast<int32_t>(i));
-        row.GetActionButton()->Connect(0, this, &CMTeamEditorScreen::OnEditClicked, static_cast<int32_t>(i));
+        row.GetMainButton()->DisconnectAll(CMUiEvent::kClick);
+        row.GetActionButton()->DisconnectAll(CMUiEvent::kClick);
+        row.GetMainButton()->Connect(CMUiEvent::kClick, this, &CMTeamEditorScreen::OnChooseClicked,
+                                     static_cast<int32_t>(i));
+        row.GetActionButton()->Connect(CMUiEvent::kClick, this, &CMTeamEditorScreen::OnEditClicked,
+                                       static_cast<int32_t>(i));
     }
 }
 
@@ -328,12 +330,12 @@ void CMTeamEditorScreen::OnEditClicked(int32_t slot)
     if (slot < 0 || static_cast<size_t>(slot) >= m_rows.size() || m_rows[static_cast<size_t>(slot)]->GetKey().empty())
         return;
     m_owner->GetSkiJumperEditScreen()->Edit(m_rows[static_cast<size_t>(slot)]->GetKey());
-    m_owner->PushScreen(8);
+    m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMTeamEditorScreen::OnSkiJumpersClicked(int32_t)
 {
-    m_owner->PushScreen(6);
+    m_owner->PushScreen(ScreenId::SkiJumperList);
 }
 
 void CMTeamEditorScreen::OnBack(int32_t)

@@ -18,7 +18,7 @@ class CMNameSetDialog;
 class CMTeamMemberRow;
 class CMTextButton;
 
-// Screens 12 and 13: the members of one nation's team (4 ski jumpers) or
+// The team and super team editors: the members of one nation's team (4 ski jumpers) or
 // super team (2), chosen among that nation's jumpers and ordered by
 // dragging. The team selection screens open a team with EditTeam and push
 // the screen; leaving it writes the team file, DELETE removes it.

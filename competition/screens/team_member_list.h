@@ -12,7 +12,7 @@ class CMSearchFilter;
 
 // One entry of the team lists of the team selection screen: the team's list
 // button with a marker per member and an arrow button beside it. The owner
-// connects both buttons' clicks (event 0).
+// connects both buttons' clicks (kClick).
 class CMTeamMemberList : public CMUiElement
 {
 public:

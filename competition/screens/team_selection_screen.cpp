@@ -96,9 +96,9 @@ CMTeamSelectionScreen::CMTeamSelectionScreen(CMFrontEnd* frontEnd, bool superTea
           static_cast<CMUiElement*>(m_new.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
           static_cast<CMUiElement*>(m_removeAll.Get())})
         AddChild(child);
-    m_new->Connect(0, this, &CMTeamSelectionScreen::OnNewTeamClick, 0);
-    m_addAll->Connect(0, this, &CMTeamSelectionScreen::AddAllTeams, 0);
-    m_removeAll->Connect(0, this, &CMTeamSelectionScreen::RemoveAllTeams, 0);
+    m_new->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnNewTeamClick, 0);
+    m_addAll->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::AddAllTeams, 0);
+    m_removeAll->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::RemoveAllTeams, 0);
 
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     m_nationDialog.Reset(new CMSelectionDialog(GetWindowManager(), texts.GetText(u"SELNAT"), 370.0f, 10, this,
@@ -256,10 +256,12 @@ void CMTeamSelectionScreen::LayOutTeams()
     {
         CMTeamMemberList& entry = *m_pool[i];
         entry.SetPosition(0.0f, kRowStep * static_cast<float>(i));
-        entry.GetListButton()->DisconnectAll(0);
-        entry.GetArrowButton()->DisconnectAll(0);
-        entry.GetListButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamNameClick, static_cast<int32_t>(i));
-        entry.GetArrowButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamAddClick, static_cast<int32_t>(i));
+        entry.GetListButton()->DisconnectAll(CMUiEvent::kClick);
+        entry.GetArrowButton()->DisconnectAll(CMUiEvent::kClick);
+        entry.GetListButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnTeamNameClick,
+                                       static_cast<int32_t>(i));
+        entry.GetArrowButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnTeamAddClick,
+                                        static_cast<int32_t>(i));
     }
 }
 
@@ -269,11 +271,11 @@ void CMTeamSelectionScreen::LayOutStartList()
     {
         CMTeamRow& entry = *m_startList[i];
         entry.SetPosition(0.0f, kRowStep * static_cast<float>(i));
-        entry.GetMainButton()->DisconnectAll(0);
-        entry.GetActionButton()->DisconnectAll(0);
-        entry.GetMainButton()->Connect(0, this, &CMTeamSelectionScreen::OnStartListNameClick,
+        entry.GetMainButton()->DisconnectAll(CMUiEvent::kClick);
+        entry.GetActionButton()->DisconnectAll(CMUiEvent::kClick);
+        entry.GetMainButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnStartListNameClick,
                                        static_cast<int32_t>(i));
-        entry.GetActionButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamRemoveClick,
+        entry.GetActionButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnTeamRemoveClick,
                                          static_cast<int32_t>(i));
     }
 }
@@ -303,8 +305,10 @@ void CMTeamSelectionScreen::AddTeamToStartList(size_t index)
                                                 kRowStep * static_cast<float>(slot), 500.0f, 25.0f));
     entry->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
     entry->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
-    entry->GetMainButton()->Connect(0, this, &CMTeamSelectionScreen::OnStartListNameClick, slot);
-    entry->GetActionButton()->Connect(0, this, &CMTeamSelectionScreen::OnTeamRemoveClick, slot);
+    entry->GetMainButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnStartListNameClick,
+                                    slot);
+    entry->GetActionButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnTeamRemoveClick,
+                                      slot);
     // The pool entry's colours, without asking the catalogue again.
     const CMItemList& from = *m_pool[index]->GetListButton();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)

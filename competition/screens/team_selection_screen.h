@@ -7,6 +7,7 @@
 
 #include "competition/screens/start_list_screen.h"
 #include "core/counted_ptr.h"
+#include "frontend/screen_id.h"
 
 class CMLabel;
 class CMSelectionDialog;
@@ -15,7 +16,7 @@ class CMTeamEditorScreen;
 class CMTeamMemberList;
 class CMTeamRow;
 
-// Screens 10 (teams) and 11 (super teams): which teams take part in the
+// The team and super team selections: which teams take part in the
 // season's team competitions and in which order ("Team Start List.xml" or
 // "Super Team Start List.xml" of the season folder). The pool of teams not
 // taking part stands on the left, sorted and filtered; the start list on the
@@ -34,7 +35,10 @@ public:
     bool IsSuperTeam() const { return m_superTeam; }
     uint32_t GetMemberCount() const { return m_superTeam ? 2u : 4u; }
     const char16_t* GetStartListFileName() const override;
-    uint32_t GetEditorScreenId() const { return m_superTeam ? 13u : 12u; }
+    ScreenId GetEditorScreenId() const
+    {
+        return m_superTeam ? ScreenId::SuperTeamEditor : ScreenId::TeamEditor;
+    }
 
     void OnListChanged(CMFileList& list) override;
 

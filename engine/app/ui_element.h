@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/bound_method.h"
+#include "engine/app/ui_event.h"
 
 class CMLazyChildIndex;
 class CMWindowManager;
@@ -160,7 +161,8 @@ public:
     void SetHover(bool on);
     void ClearMouseInside() { m_mouseInside = false; }
 
-    // Events. Handlers of one id run in the order they were connected.
+    // Events, by id (the widgets' in CMUiEvent, a screen's own in its class).
+    // Handlers of one id run in the order they were connected.
     template <typename Target, typename Class>
     void Connect(uint32_t id, Target* target, void (Class::*method)(int32_t), int32_t argument)
     {

@@ -58,9 +58,6 @@ struct CMJumpScreenSetup
 // playback, checks) one control frame per step. Every game mode derives its
 // own screen and fills the six mode slots at the end.
 //
-// UI events: 15 the player continues after the jump; 16 a replay's state
-// checksum disagreed during playback.
-//
 // Files: jump_screen.cpp (construction, set-up, HUD modes), jump_screen_driving.cpp
 // (jumps, replays, stepping), jump_screen_input.cpp (keys, mouse, texts, saving).
 class CMJumpScreen : public CMUiElement
@@ -69,6 +66,10 @@ public:
     static constexpr float kStepTime = 1.0f / 150.0f;
     static constexpr float kNoTarget = -3.4028235e38f;
     static constexpr uint32_t kMaxStepsPerFrame = 100;
+    // Its own UI events: the player continues after the jump (or leaves the
+    // replay), and a replay's state checksum disagreed during playback.
+    static constexpr uint32_t kContinueEvent = 15;
+    static constexpr uint32_t kReplayMismatchEvent = 16;
 
     explicit CMJumpScreen(CMWindowManager* windowManager);
     ~CMJumpScreen() override;

@@ -537,7 +537,7 @@ void CMJumpScreen::StepOnce()
             if (m_simulation->GetJumperBody()->IsLandingFixApplied())
                 m_landingFixLabel->SetText(u"*** Landing bug fix applied ***");
             else
-                FireEvent(16);
+                FireEvent(kReplayMismatchEvent);
         }
     }
 }

@@ -52,7 +52,7 @@ bool CMJumpScreen::OnLeftDown(float, float, uint32_t, uint8_t)
     StoreMouseSensitivity();
     SaveSettings();
     m_jumpLive = false;
-    FireEvent(15);
+    FireEvent(kContinueEvent);
     return true;
 }
 
@@ -225,7 +225,7 @@ void CMJumpScreen::OnLeavePressed()
     SaveSettings();
     m_replayView = false;
     DeviceOf(GetWindowManager())->GetCursor()->SetVisible(false);
-    FireEvent(15);
+    FireEvent(kContinueEvent);
 }
 
 void CMJumpScreen::OnReplaySpeedChanged()

@@ -126,21 +126,23 @@ CMReplayControlBar::CMReplayControlBar(CMWindowManager* windowManager, CMJumpScr
     for (const Place& place : first)
     {
         m_buttons[place.button].Reset(new CMReplayIconButton(windowManager, place.icon, place.x / a, place.y));
-        m_buttons[place.button]->Connect(0, this, &CMReplayControlBar::OnButton, place.button);
+        m_buttons[place.button]->Connect(CMUiEvent::kClick, this, &CMReplayControlBar::OnButton,
+                                         place.button);
         AddChild(m_buttons[place.button].Get());
     }
     m_speedText.Reset(new CMLabel(windowManager, 243.0f / a, 5.0f, u"1x", kDefaultFont, 18.0f, 0xDDFFFFu, 1.0f,
                                   1.0f, 0, 0, -1.0f, -1.0f));
     AddChild(m_speedText.Get());
     m_slider.Reset(new CMSlider(windowManager, 135.0f / a, 6.0f, 100.0f / a, 0.0f, 1.0f, 9));
-    m_slider->Connect(9, this, &CMReplayControlBar::OnSpeedChanged, 0);
+    m_slider->Connect(CMUiEvent::kChanging, this, &CMReplayControlBar::OnSpeedChanged, 0);
     m_slider->SetValue(1.0f);
     AddChild(m_slider.Get());
     const Place last[] = {{kSave, 5, 299, 5}, {kLeave, 6, 324, 5}};
     for (const Place& place : last)
     {
         m_buttons[place.button].Reset(new CMReplayIconButton(windowManager, place.icon, place.x / a, place.y));
-        m_buttons[place.button]->Connect(0, this, &CMReplayControlBar::OnButton, place.button);
+        m_buttons[place.button]->Connect(CMUiEvent::kClick, this, &CMReplayControlBar::OnButton,
+                                         place.button);
         AddChild(m_buttons[place.button].Get());
     }
 }

@@ -68,7 +68,7 @@ public:
     void SetSpeedIndex(uint32_t index);
     // 2 ^ (index - 7).
     float GetSpeed() const;
-    // The slider's event 9.
+    // The slider's kChanging.
     void OnSpeedChanged(int32_t);
 
     CMReplayIconButton* GetButton(Button button) const { return m_buttons[button].Get(); }

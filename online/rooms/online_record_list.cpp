@@ -74,10 +74,10 @@ CMOnlineRecordList::CMOnlineRecordList(CMWindowManager* windowManager)
 {
     const float a = DeviceOf(windowManager)->GetUiScale();
     m_up.Reset(new CMArrowButton(windowManager, 2, 0.0f, 3.0f, 20.0f / a, 20.0f));
-    m_up->Connect(0, this, &CMOnlineRecordList::OnPreviousPeriod, 0);
+    m_up->Connect(CMUiEvent::kClick, this, &CMOnlineRecordList::OnPreviousPeriod, 0);
     AddChild(m_up.Get());
     m_down.Reset(new CMArrowButton(windowManager, 3, 0.0f, 40.0f, 20.0f / a, 20.0f));
-    m_down->Connect(0, this, &CMOnlineRecordList::OnNextPeriod, 0);
+    m_down->Connect(CMUiEvent::kClick, this, &CMOnlineRecordList::OnNextPeriod, 0);
     AddChild(m_down.Get());
     for (auto& page : m_pages)
     {

@@ -47,9 +47,12 @@ void CMOnlineRoomBase::InstallListScreens(CMRoomScreenFrame* players, CMRoomScre
     m_qualificationScreen.Reset(qualification);
     m_cupScreen->SetChatPanel(m_chat.Get());
     m_qualificationScreen->SetChatPanel(m_chat.Get());
-    m_qualificationScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
-    m_qualificationScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
-    m_qualificationScreen->Connect(17, this, &CMOnlineRoomBase::OnReplayRequested, 0);
+    m_qualificationScreen->Connect(CMOnlineStandingsScreenBase::kHillInfoEvent, this,
+                                   &CMOnlineRoomBase::OnShowHillInfo, 0);
+    m_qualificationScreen->Connect(CMOnlineStandingsScreenBase::kStandingsEvent, this,
+                                   &CMOnlineRoomBase::OnShowStandings, 0);
+    m_qualificationScreen->Connect(CMOnlineStandingsScreenBase::kReplayRequestedEvent, this,
+                                   &CMOnlineRoomBase::OnReplayRequested, 0);
     for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
                                       static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
         screen->SetConnection(m_connection);
@@ -59,16 +62,19 @@ void CMOnlineRoomBase::InstallCompetitionScreen(CMOnlineCompetitionScreenBase* c
 {
     m_competitionScreen.Reset(competition);
     m_competitionScreen->SetChatPanel(m_chat.Get());
-    m_competitionScreen->Connect(15, this, &CMOnlineRoomBase::OnShowHillInfo, 0);
-    m_competitionScreen->Connect(16, this, &CMOnlineRoomBase::OnShowStandings, 0);
-    m_competitionScreen->Connect(17, this, &CMOnlineRoomBase::OnReplayRequested, 0);
+    m_competitionScreen->Connect(CMOnlineStandingsScreenBase::kHillInfoEvent, this,
+                                 &CMOnlineRoomBase::OnShowHillInfo, 0);
+    m_competitionScreen->Connect(CMOnlineStandingsScreenBase::kStandingsEvent, this,
+                                 &CMOnlineRoomBase::OnShowStandings, 0);
+    m_competitionScreen->Connect(CMOnlineStandingsScreenBase::kReplayRequestedEvent, this,
+                                 &CMOnlineRoomBase::OnReplayRequested, 0);
     m_competitionScreen->SetConnection(m_connection);
 }
 
 void CMOnlineRoomBase::InstallJumpScreen(CMOnlineJumpScreen* jumpScreen)
 {
     m_jumpScreen.Reset(jumpScreen);
-    m_jumpScreen->Connect(15, this, &CMOnlineRoomBase::OnJumpFinished, 0);
+    m_jumpScreen->Connect(CMJumpScreen::kContinueEvent, this, &CMOnlineRoomBase::OnJumpFinished, 0);
     m_jumpScreen->SetConnection(m_connection);
     m_jumpScreen->SetPlayer(m_profile.Get());
     m_jumpScreen->SetChatPanel(m_chat.Get());
@@ -425,7 +431,7 @@ void CMOnlineRoomBase::OnLeaveDialogClosed(int32_t button)
     if (button != 0)
         return;
     Leave();
-    FireEvent(15);
+    FireEvent(kLeftEvent);
 }
 
 void CMOnlineRoomBase::Leave()

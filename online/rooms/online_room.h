@@ -32,10 +32,12 @@ class CMRoomStandingsScreen;
 // qualification, competition, jump and cup standings screens, the chat
 // panel, the loading screen and the leaving dialogs. It ends when the
 // player leaves, the connection breaks or the player is kicked out, and
-// reports that by event 15.
+// reports that by kLeftEvent.
 class CMOnlineRoomBase : public CMUiElement, public CMOnlineRoomView
 {
 public:
+    static constexpr uint32_t kLeftEvent = 15;
+
     ~CMOnlineRoomBase() override;
 
     void SetConnection(CMMessageConnection* connection);

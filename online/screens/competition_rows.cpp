@@ -38,8 +38,8 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
         m_rounds[r].Reset(new CMResultRowButton(windowManager, cellX[r], 0.0f, 120.0f, 24.0f, colour, size));
         m_rounds[r]->SetVisible(false);
     }
-    m_rounds[0]->Connect(0, this, &CMOnlineCompetitionJumperRow::OnRound1Clicked, 0);
-    m_rounds[1]->Connect(0, this, &CMOnlineCompetitionJumperRow::OnRound2Clicked, 0);
+    m_rounds[0]->Connect(CMUiEvent::kClick, this, &CMOnlineCompetitionJumperRow::OnRound1Clicked, 0);
+    m_rounds[1]->Connect(CMUiEvent::kClick, this, &CMOnlineCompetitionJumperRow::OnRound2Clicked, 0);
     if (!individual)
         m_memberPlace.Reset(MakeRoomRowLabel(windowManager, 1035.0f, colour, true, size));
 

@@ -20,8 +20,8 @@ struct CMStandingsExport;
 
 // The standings of rounds 1 and 2 of a room's competition: the start list,
 // the jumps as they come and the results, with the hill's online records
-// below; INFO shows the hill instead (event 15), STATS the standings (16); a
-// jump's replay asked for fires event 17 (at once).
+// below; INFO shows the hill instead, STATS the standings; a jump's replay
+// asked for fires kReplayRequestedEvent (at once).
 class CMOnlineCompetitionScreenBase : public CMOnlineStandingsScreenBase
 {
 public:

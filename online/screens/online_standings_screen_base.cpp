@@ -17,10 +17,10 @@ CMOnlineStandingsScreenBase::CMOnlineStandingsScreenBase(CMWindowManager* window
     for (const Header& header : headers)
         AddHeader(Text(header.key), header.x, header.right);
     m_info.Reset(new CMTextButton(windowManager, Text(u"INFO"), 550.0f, 892.0f, 220.0f, 35.0f));
-    m_info->Connect(0, this, &CMOnlineStandingsScreenBase::OnInfo, 0);
+    m_info->Connect(CMUiEvent::kClick, this, &CMOnlineStandingsScreenBase::OnInfo, 0);
     AddChild(m_info.Get());
     m_stats.Reset(new CMTextButton(windowManager, Text(u"STATS"), 550.0f, 892.0f, 220.0f, 35.0f));
-    m_stats->Connect(0, this, &CMOnlineStandingsScreenBase::OnStats, 0);
+    m_stats->Connect(CMUiEvent::kClick, this, &CMOnlineStandingsScreenBase::OnStats, 0);
     m_stats->SetVisible(false);
     AddChild(m_stats.Get());
     m_hillInfo.Reset(new CMHillInfoPanel(windowManager));
@@ -34,12 +34,12 @@ CMOnlineStandingsScreenBase::~CMOnlineStandingsScreenBase() = default;
 
 void CMOnlineStandingsScreenBase::OnInfo(int32_t)
 {
-    FireEvent(15);
+    FireEvent(kHillInfoEvent);
 }
 
 void CMOnlineStandingsScreenBase::OnStats(int32_t)
 {
-    FireEvent(16);
+    FireEvent(kStandingsEvent);
 }
 
 void CMOnlineStandingsScreenBase::SetInfoMode(bool on)
@@ -87,7 +87,7 @@ void CMOnlineStandingsScreenBase::RequestReplay(const std::u16string& name, uint
         return;
     Send(u"DOWNLOAD REPLAY\n" + name + u"\n" + UnsignedToText(GetCupBase()->GetCurrentCompetition()) + u"\n" +
          UnsignedToText(round) + u"\n");
-    FireEventNow(17);
+    FireEventNow(kReplayRequestedEvent);
 }
 
 void CMOnlineStandingsScreenBase::OnExport(int32_t)

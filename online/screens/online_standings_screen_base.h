@@ -15,14 +15,18 @@ class CMTextButton;
 struct CMStandingsExport;
 
 // What the qualification and the competition standings of a room share: the
-// room drives both alike (CMRoomStandingsScreen), both show INFO (event 15)
-// and STATS (16) over the hill's panel, the hill's online records below the
-// list, EXPORT once the results are final and ask for a jump's replay (event
-// 17, at once). Kept in one class so that the two screens keep one layout of
+// room drives both alike (CMRoomStandingsScreen), both show INFO and STATS
+// over the hill's panel (their events), the hill's online records below the
+// list, EXPORT once the results are final and ask for a jump's replay
+// (kReplayRequestedEvent, at once). Kept in one class so that the two screens keep one layout of
 // these parts and one way of asking the server.
 class CMOnlineStandingsScreenBase : public CMRoomScreenFrame, public CMRoomStandingsScreen
 {
 public:
+    static constexpr uint32_t kHillInfoEvent = 15;
+    static constexpr uint32_t kStandingsEvent = 16;
+    static constexpr uint32_t kReplayRequestedEvent = 17;
+
     ~CMOnlineStandingsScreenBase() override;
 
     CMUiElement& GetElement() override { return *this; }

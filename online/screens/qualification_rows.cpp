@@ -20,7 +20,7 @@ CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* wind
     m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
     m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));
     m_jump->SetVisible(false);
-    m_jump->Connect(0, this, &CMOnlineTeamQualificationRow::OnJumpClicked, 0);
+    m_jump->Connect(CMUiEvent::kClick, this, &CMOnlineTeamQualificationRow::OnJumpClicked, 0);
     if (individual)
     {
         m_extra.Reset(MakeRoomRowLabel(windowManager, 1010.0f, colour, true));

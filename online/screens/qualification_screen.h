@@ -31,8 +31,8 @@ struct CMQualificationEntry
 
 // The qualification standings of a room's competition: the start list, the
 // jumps as they come and the result, with the hill's online records below;
-// INFO shows the hill instead (event 15), STATS the standings again (16); a
-// jump's replay asked for fires event 17 (at once).
+// INFO shows the hill instead, STATS the standings again; a jump's replay
+// asked for fires kReplayRequestedEvent (at once).
 class CMOnlineQualificationScreenBase : public CMOnlineStandingsScreenBase
 {
 public:

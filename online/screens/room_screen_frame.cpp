@@ -33,10 +33,10 @@ CMRoomScreenFrame::CMRoomScreenFrame(CMWindowManager* windowManager, bool standi
     m_scrollBar->SetTarget(m_listView.Get());
     AddChild(m_scrollBar.Get());
     m_ready.Reset(new CMTextButton(windowManager, Text(u"OGREADY"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_ready->Connect(0, this, &CMRoomScreenFrame::OnReady, 0);
+    m_ready->Connect(CMUiEvent::kClick, this, &CMRoomScreenFrame::OnReady, 0);
     AddChild(m_ready.Get());
     m_hold.Reset(new CMTextButton(windowManager, Text(u"OGHOLD"), 50.0f, 892.0f, 280.0f, 35.0f));
-    m_hold->Connect(0, this, &CMRoomScreenFrame::OnHold, 0);
+    m_hold->Connect(CMUiEvent::kClick, this, &CMRoomScreenFrame::OnHold, 0);
     m_hold->SetVisible(false);
     AddChild(m_hold.Get());
     if (standings)
@@ -46,7 +46,7 @@ CMRoomScreenFrame::CMRoomScreenFrame(CMWindowManager* windowManager, bool standi
         m_wait->SetVisible(false);
         AddChild(m_wait.Get());
         m_export.Reset(new CMTextButton(windowManager, Text(u"EXPORT"), 340.0f, 892.0f, 200.0f, 35.0f));
-        m_export->Connect(0, this, &CMRoomScreenFrame::OnExport, 0);
+        m_export->Connect(CMUiEvent::kClick, this, &CMRoomScreenFrame::OnExport, 0);
         AddChild(m_export.Get());
     }
     // Right-aligned so that it ends inside the right part of READY or HOLD.

@@ -51,24 +51,25 @@ namespace
 CMFrontEndParts MakeFrontEndParts()
 {
     CMFrontEndParts parts;
-    parts.screens[26] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CustomHills] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, IsValidCustomCpuTable)); };
-    parts.screens[20] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::PracticeHill] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMPracticeHillScreen(frontEnd)); };
-    parts.screens[21] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::PracticeSettings] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMPracticeSettingsScreen(frontEnd)); };
     // At start-up a damaged file must not stop the game: it is kept aside
     // and the player told on the first main menu.
     parts.readPracticeSettings = [](CMFrontEnd& frontEnd, const std::u16string& path)
     {
-        auto* settings = static_cast<CMPracticeSettingsScreen*>(frontEnd.GetScreen(21));
+        auto* settings =
+            static_cast<CMPracticeSettingsScreen*>(frontEnd.GetScreen(ScreenId::PracticeSettings));
         const std::u16string problem = settings->ReadSettingsKeepingDamaged(path);
         if (!problem.empty())
             AddStartupNotice(u"PSTBAD", problem);
     };
-    parts.screens[24] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::ReplayList] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(frontEnd)); };
-    parts.screens[25] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::ReplayInfo] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(frontEnd)); };
     AddOnlineScreens(parts);
     AddRecordScreens(parts);
@@ -102,33 +103,34 @@ CMGame::CMGame(CMWindowManager* windowManager) : CMUiElement(windowManager, 0.0f
 
     m_intro.Reset(new CMIntroScreen(windowManager));
     MarkStartupStep("intro");
-    m_intro->Connect(15, this, &CMGame::OnIntroDone, 0);
+    m_intro->Connect(CMIntroScreen::kFinishedEvent, this, &CMGame::OnIntroDone, 0);
     CMFrontEndParts parts = MakeFrontEndParts();
     parts.screensLater = true;
     m_frontEnd.Reset(new CMFrontEnd(windowManager, parts));
-    m_frontEnd->Connect(15, this, &CMGame::OnFrontEndQuit, 0);
+    m_frontEnd->Connect(CMFrontEnd::kQuitEvent, this, &CMGame::OnFrontEndQuit, 0);
     MarkStartupStep("front-end");
 
     m_startupDownload.Reset(new CMHillRecordsDownloadDialog(windowManager, m_frontEnd->GetCustomHillFiles(),
                                                             m_frontEnd->GetCustomHillCatalogue()));
-    m_startupDownload->Connect(15, this, &CMGame::OnStartupDownloadDone, 0);
+    m_startupDownload->Connect(CMServerDialog::kFinishedEvent, this, &CMGame::OnStartupDownloadDone, 0);
 }
 
 void CMGame::MakeFrontEndScreens()
 {
     m_frontEnd->MakeScreens();
-    if (CMMenuScreen* customHills = m_frontEnd->GetScreen(26))
-        customHills->Connect(15, this, &CMGame::OnStartCustomHillPractice, 0);
-    if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(20))
-        practiceHills->Connect(15, this, &CMGame::OnStartPractice, 0);
-    if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(25))
-        replayInfo->Connect(15, this, &CMGame::OnPlayReplay, 0);
+    if (CMMenuScreen* customHills = m_frontEnd->GetScreen(ScreenId::CustomHills))
+        customHills->Connect(CMCustomHillsScreen::kPracticeEvent, this, &CMGame::OnStartCustomHillPractice,
+                             0);
+    if (CMMenuScreen* practiceHills = m_frontEnd->GetScreen(ScreenId::PracticeHill))
+        practiceHills->Connect(CMPracticeHillScreen::kHillChosenEvent, this, &CMGame::OnStartPractice, 0);
+    if (CMMenuScreen* replayInfo = m_frontEnd->GetScreen(ScreenId::ReplayInfo))
+        replayInfo->Connect(CMReplayInfoScreen::kPlayEvent, this, &CMGame::OnPlayReplay, 0);
 
-    if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(1))
+    if (CMMenuScreen* cupMenu = m_frontEnd->GetScreen(ScreenId::OfflineCupMenu))
     {
-        cupMenu->Connect(15, this, &CMGame::OnNewOfflineGame, 0);
-        cupMenu->Connect(16, this, &CMGame::OnLoadOfflineGame, 0);
-        cupMenu->Connect(17, this, &CMGame::OnContinueOfflineGame, 0);
+        cupMenu->Connect(CMOfflineCupMenu::kNewSeasonEvent, this, &CMGame::OnNewOfflineGame, 0);
+        cupMenu->Connect(CMOfflineCupMenu::kLoadSeasonEvent, this, &CMGame::OnLoadOfflineGame, 0);
+        cupMenu->Connect(CMOfflineCupMenu::kContinueSeasonEvent, this, &CMGame::OnContinueOfflineGame, 0);
     }
     m_frontEnd->LoadSettingsFiles();
 }
@@ -156,23 +158,23 @@ void CMGame::LoadSpectatorTextures()
 void CMGame::MakeSeason()
 {
     m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
-    m_season->Connect(15, this, &CMGame::OnCupScreenDone, 0);
+    m_season->Connect(CMOfflineGame::kLeftEvent, this, &CMGame::OnCupScreenDone, 0);
 }
 
 void CMGame::MakeExitUpload()
 {
     m_exitUpload.Reset(
         new CMHillRecordSubmitDialog(GetWindowManager(), m_frontEnd->GetCustomHillCatalogue()));
-    m_exitUpload->Connect(15, this, &CMGame::OnExitUploadDone, 0);
+    m_exitUpload->Connect(CMServerDialog::kFinishedEvent, this, &CMGame::OnExitUploadDone, 0);
 }
 
 void CMGame::MakeModes()
 {
     m_practice.Reset(new CMPracticeMode(GetWindowManager()));
-    m_practice->Connect(15, this, &CMGame::OnPracticeDone, 0);
+    m_practice->Connect(CMPracticeMode::kDoneEvent, this, &CMGame::OnPracticeDone, 0);
     m_replayMode.Reset(new CMReplayMode(GetWindowManager()));
-    m_replayMode->Connect(15, this, &CMGame::OnReplayDone, 0);
-    m_replayMode->Connect(16, this, &CMGame::OnReplayDoneShowInfo, 0);
+    m_replayMode->Connect(CMReplayMode::kDoneEvent, this, &CMGame::OnReplayDone, 0);
+    m_replayMode->Connect(CMReplayMode::kMismatchEvent, this, &CMGame::OnReplayDoneShowInfo, 0);
 }
 
 bool CMGame::HasLaterSteps() const
@@ -287,7 +289,7 @@ void CMGame::ShowQuickJump()
 {
     FinishLaterSteps();
     m_quickJump.Reset(new CMQuickJumpScreen(GetWindowManager()));
-    m_quickJump->Connect(17, this, &CMGame::OnQuickJumpLeft, 0);
+    m_quickJump->Connect(CMQuickJumpScreen::kLeftEvent, this, &CMGame::OnQuickJumpLeft, 0);
     AddChild(m_quickJump.Get());
     m_quickJump->StartJump();
     LogScreen("show jump");
@@ -314,7 +316,7 @@ void CMGame::OnFrontEndQuit(int32_t)
 
 void CMGame::OnStartCustomHillPractice(int32_t)
 {
-    auto* screen = static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(26));
+    auto* screen = static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(ScreenId::CustomHills));
     const std::u16string hill = screen->GetSelectedHill();
     LogScreen("practice " + WideToUtf8(hill));
     HideFrontEnd(false);
@@ -323,7 +325,7 @@ void CMGame::OnStartCustomHillPractice(int32_t)
 
 void CMGame::OnStartPractice(int32_t)
 {
-    auto* screen = static_cast<CMPracticeHillScreen*>(m_frontEnd->GetScreen(20));
+    auto* screen = static_cast<CMPracticeHillScreen*>(m_frontEnd->GetScreen(ScreenId::PracticeHill));
     const std::u16string hill = screen->GetSelectedHill();
     const bool custom = screen->IsSelectedCustom();
     HideFrontEnd(false);
@@ -431,7 +433,7 @@ void CMGame::OnPlayReplay(int32_t)
 
 void CMGame::StartReplay()
 {
-    auto* info = static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(25));
+    auto* info = static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(ScreenId::ReplayInfo));
     CMReplay* replay = info->GetReplay();
     std::u16string hillPath;
     try
@@ -470,7 +472,7 @@ void CMGame::OnReplayDoneShowInfo(int32_t)
     HideReplay();
     m_frontEnd->RefreshReplays();
     ReturnToFrontEnd(std::u16string());
-    static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(25))->ShowReplayError();
+    static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(ScreenId::ReplayInfo))->ShowReplayError();
 }
 
 void CMGame::OnExitUploadDone(int32_t)
@@ -498,7 +500,7 @@ void CMGame::OnNewOfflineGame(int32_t)
 void CMGame::OnLoadOfflineGame(int32_t)
 {
     HideFrontEnd(true);
-    auto* menu = static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(1));
+    auto* menu = static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
     LoadSavedOfflineGame(menu->GetSaveGamePath());
 }
 

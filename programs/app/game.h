@@ -30,7 +30,7 @@ class CMWindowManager;
 // The main game object: the root of the UI tree, covering the virtual screen.
 // It holds the resources every jump and the intro share, makes every
 // top-level screen once, and moves between them when a screen reports that
-// it is done (events 15, 16, 17): the start-up record download, the intro,
+// it is done (its own events): the start-up record download, the intro,
 // the menus and, on leaving, the record submission.
 //
 class CMGame : public CMUiElement
@@ -58,8 +58,8 @@ public:
     void OnIntroDone(int32_t);
     void OnFrontEndQuit(int32_t);
     void OnExitUploadDone(int32_t);
-    // The offline cup menu's events 15 (new), 16 (load the chosen save) and
-    // 17 (continue the season in Runtime), and the season's event 15.
+    // The offline cup menu's events (new, load the chosen save, continue the
+    // season in Runtime), and the season's kLeftEvent.
     void OnNewOfflineGame(int32_t);
     void OnLoadOfflineGame(int32_t);
     void OnContinueOfflineGame(int32_t);
@@ -69,9 +69,9 @@ public:
     void LoadSavedOfflineGame(const std::u16string& folder);
     void ContinueOfflineGame();
     void HideCupScreen();
-    // The custom hills screen's event 15: practice on its selected hill.
+    // The custom hills screen's kPracticeEvent: practice on its selected hill.
     void OnStartCustomHillPractice(int32_t);
-    // The practice hill screen's event 15.
+    // The practice hill screen's kHillChosenEvent.
     void OnStartPractice(int32_t);
     // Practice on the hill with the conditions of the practice settings
     // screen. Without a player, or with a profile that cannot be read, the
@@ -79,7 +79,7 @@ public:
     void StartPractice(const std::u16string& hill, bool custom);
     void HidePractice();
     void OnPracticeDone(int32_t);
-    // The replay information screen's event 15.
+    // The replay information screen's kPlayEvent.
     void OnPlayReplay(int32_t);
     // Plays the replay of the replay information screen. A hill that cannot
     // be found brings the front end back with the message.
@@ -89,7 +89,7 @@ public:
     void OnReplayDoneShowInfo(int32_t);
 
     // The online cup rooms (game_online.cpp): made once, entered from the
-    // cup-server screen's events 15 and 16, left back to the online menu.
+    // cup-server screen's events, left back to the online menu.
     void EnterOnlineRoom();
     void EnterOnlineTeamRoom();
     void ReturnToOnlineMenu();

@@ -17,13 +17,13 @@ void CMGame::MakeOnlineRooms()
 {
     CMWindowManager* windowManager = GetWindowManager();
     m_onlineRoom.Reset(new CMOnlineIndividualRoom(windowManager));
-    m_onlineRoom->Connect(15, this, &CMGame::OnOnlineRoomDone, 0);
+    m_onlineRoom->Connect(CMOnlineRoomBase::kLeftEvent, this, &CMGame::OnOnlineRoomDone, 0);
     m_onlineTeamRoom.Reset(new CMOnlineTeamRoom(windowManager));
-    m_onlineTeamRoom->Connect(15, this, &CMGame::OnOnlineTeamRoomDone, 0);
-    if (auto* cupServer = dynamic_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(19)))
+    m_onlineTeamRoom->Connect(CMOnlineRoomBase::kLeftEvent, this, &CMGame::OnOnlineTeamRoomDone, 0);
+    if (auto* cupServer = dynamic_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(ScreenId::CupServer)))
     {
-        cupServer->Connect(15, this, &CMGame::OnEnterOnlineRoom, 0);
-        cupServer->Connect(16, this, &CMGame::OnEnterOnlineTeamRoom, 0);
+        cupServer->Connect(CMCupServerScreen::kEnterRoomEvent, this, &CMGame::OnEnterOnlineRoom, 0);
+        cupServer->Connect(CMCupServerScreen::kEnterTeamRoomEvent, this, &CMGame::OnEnterOnlineTeamRoom, 0);
         m_onlineRoom->SetConnection(cupServer->GetConnection());
         m_onlineTeamRoom->SetConnection(cupServer->GetConnection());
     }
@@ -53,9 +53,9 @@ void CMGame::EnterOnlineTeamRoom()
 
 void CMGame::EnterRoom(CMOnlineRoomBase& room)
 {
-    auto* cupServer = static_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(19));
-    auto* menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(17));
-    auto* lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(18));
+    auto* cupServer = static_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(ScreenId::CupServer));
+    auto* menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(ScreenId::OnlineMenu));
+    auto* lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(ScreenId::Lobby));
     try
     {
         room.Enter(cupServer->GetCupName(), cupServer->GetJoinState(), menu->GetPlayerFilePath(), menu->GetOutfit(),
@@ -100,8 +100,8 @@ void CMGame::OnOnlineTeamRoomDone(int32_t)
 
 void CMGame::ReturnToOnlineMenu()
 {
-    m_frontEnd->PushScreen(17);
-    if (auto* menu = dynamic_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(17)))
+    m_frontEnd->PushScreen(ScreenId::OnlineMenu);
+    if (auto* menu = dynamic_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(ScreenId::OnlineMenu)))
         menu->Login();
     LogScreen("online menu");
 }

@@ -91,14 +91,14 @@ TEST_F(FrontEndDataTest, RefreshCupsReadsTheListOfTheModeAndRaises16OnlyForRunti
     CMFrontEnd& frontEnd = Make();
     frontEnd.Update();
     guitest::EventLog events;
-    events.Watch(&frontEnd, {16});
+    events.Watch(&frontEnd, {CMFrontEnd::kCupsChangedEvent});
     const struct
     {
         bool runtime;
         const char16_t* folder;
         std::vector<int32_t> events;
     } cases[] = {{false, u"Hovarin\\Cups\\Cup A.xml", {}},
-                 {true, u"Hovarin\\Runtime\\Cups\\Cup B.xml", {16}}};
+                 {true, u"Hovarin\\Runtime\\Cups\\Cup B.xml", {CMFrontEnd::kCupsChangedEvent}}};
     for (const auto& c : cases)
     {
         frontEnd.SetRuntimeMode(c.runtime);
@@ -121,7 +121,7 @@ TEST_F(FrontEndDataTest, ARefreshInRuntimeModeOutlivesAChangeOfTheOtherModesFold
     frontEnd.Update();
     frontEnd.SetRuntimeMode(true);
     guitest::EventLog events;
-    events.Watch(&frontEnd, {16});
+    events.Watch(&frontEnd, {CMFrontEnd::kCupsChangedEvent});
     ListCounter cups(frontEnd.GetCupFiles());
     ListCounter jumpers(frontEnd.GetSkiJumperFiles());
     Touch(fetest::UserData::Native(u"Hovarin\\Cups\\Cup A.xml"));
@@ -133,7 +133,7 @@ TEST_F(FrontEndDataTest, ARefreshInRuntimeModeOutlivesAChangeOfTheOtherModesFold
     frontEnd.Update();
     EXPECT_EQ(cups.count, 1);
     EXPECT_EQ(jumpers.count, 1);
-    EXPECT_EQ(events.Take(), std::vector<int32_t>{16});
+    EXPECT_EQ(events.Take(), std::vector<int32_t>{CMFrontEnd::kCupsChangedEvent});
 }
 
 TEST_F(FrontEndDataTest, RefreshHillRecordsReadsBothListsInOneUpdate)

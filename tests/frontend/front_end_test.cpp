@@ -69,12 +69,13 @@ private:
 class FrontEndTest : public fetest::ScreenFixture
 {
 protected:
-    // A front end with logging screens at ids 1, 17 and 20.
+    // A front end with logging screens for the offline cup menu, the online
+    // menu and the practice hills.
     CMFrontEnd* MakeFrontEnd()
     {
         CMFrontEndParts parts;
-        for (const auto& [id, name] :
-             std::vector<std::pair<uint32_t, std::string>>{{1, "A"}, {17, "B"}, {20, "C"}})
+        for (const auto& [id, name] : std::vector<std::pair<ScreenId, std::string>>{
+                 {ScreenId::OfflineCupMenu, "A"}, {ScreenId::OnlineMenu, "B"}, {ScreenId::PracticeHill, "C"}})
         {
             parts.screens[id] = [this, name = name](CMFrontEnd* frontEnd)
             { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, name, &m_log)); };
@@ -108,10 +109,10 @@ protected:
 TEST_F(FrontEndTest, PushAndPopCallTheSlotsInOrderAndShowOnlyTheTop)
 {
     CMFrontEnd* frontEnd = MakeFrontEnd();
-    frontEnd->PushScreen(1);
-    frontEnd->PushScreen(17);
-    CMMenuScreen* a = frontEnd->GetScreen(1);
-    CMMenuScreen* b = frontEnd->GetScreen(17);
+    frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    frontEnd->PushScreen(ScreenId::OnlineMenu);
+    CMMenuScreen* a = frontEnd->GetScreen(ScreenId::OfflineCupMenu);
+    CMMenuScreen* b = frontEnd->GetScreen(ScreenId::OnlineMenu);
     EXPECT_EQ(a->GetParent(), nullptr);
     EXPECT_EQ(b->GetParent(), frontEnd);
     EXPECT_EQ(frontEnd->GetCurrentScreen(), b);
@@ -119,15 +120,16 @@ TEST_F(FrontEndTest, PushAndPopCallTheSlotsInOrderAndShowOnlyTheTop)
     EXPECT_EQ(a->GetParent(), frontEnd);
     EXPECT_EQ(m_log, (std::vector<std::string>{"A pushed", "B pushed", "B popped 0", "A resumed"}));
 
-    // Push 9 names no screen: it throws and nothing changes.
-    EXPECT_THROW(frontEnd->PushScreen(9), CMExceptionInvalidData);
-    EXPECT_THROW(frontEnd->PushScreen(43), CMExceptionInvalidData);
+    // 9 and the count name no screen: a push throws and nothing changes.
+    EXPECT_THROW(frontEnd->PushScreen(static_cast<ScreenId>(9)), CMExceptionInvalidData);
+    EXPECT_THROW(frontEnd->PushScreen(static_cast<ScreenId>(CMFrontEnd::kScreenCount)),
+                 CMExceptionInvalidData);
     EXPECT_EQ(frontEnd->GetDepth(), 1u);
     EXPECT_EQ(frontEnd->GetCurrentScreen(), a);
 
     m_log.clear();
-    frontEnd->PushScreen(17);
-    frontEnd->PushScreen(20);
+    frontEnd->PushScreen(ScreenId::OnlineMenu);
+    frontEnd->PushScreen(ScreenId::PracticeHill);
     frontEnd->PopAllScreens();
     EXPECT_EQ(frontEnd->GetDepth(), 0u);
     EXPECT_EQ(m_log, (std::vector<std::string>{"B pushed", "C pushed", "C popped 0", "B resumed",
@@ -137,30 +139,33 @@ TEST_F(FrontEndTest, PushAndPopCallTheSlotsInOrderAndShowOnlyTheTop)
 TEST_F(FrontEndTest, LeftOutScreensAreNotMadeButTheMainMenuAndTheSettingsScreenAre)
 {
     CMFrontEndParts parts;
-    parts.screens[1] = [this](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::OfflineCupMenu] = [this](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, "A", &m_log)); };
-    parts.screens[17] = [this](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::OnlineMenu] = [this](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, "B", &m_log)); };
-    parts.leftOut = {0, 8, 17, 22, CMFrontEnd::kSettingsScreen};
+    parts.leftOut = {ScreenId::MainMenu, ScreenId::SkiJumperEdit, ScreenId::OnlineMenu, ScreenId::PlayerList,
+                     ScreenId::Settings};
     m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
     m_screen->root->AddChild(m_frontEnd.Get());
-    for (uint32_t id : {0u, 1u, 6u, 23u, 27u, 39u, 40u, 41u})
-        EXPECT_TRUE(m_frontEnd->HasScreen(id)) << id;
-    for (uint32_t id : {8u, 17u, 22u})
-        EXPECT_FALSE(m_frontEnd->HasScreen(id)) << id;
+    for (ScreenId id :
+         {ScreenId::MainMenu, ScreenId::OfflineCupMenu, ScreenId::SkiJumperList, ScreenId::PlayerEdit,
+          ScreenId::Settings, ScreenId::Instructions, ScreenId::Statistics, ScreenId::PlayerStatistics})
+        EXPECT_TRUE(m_frontEnd->HasScreen(id)) << ScreenArgument(id);
+    for (ScreenId id : {ScreenId::SkiJumperEdit, ScreenId::OnlineMenu, ScreenId::PlayerList})
+        EXPECT_FALSE(m_frontEnd->HasScreen(id)) << ScreenArgument(id);
     EXPECT_EQ(m_frontEnd->GetSkiJumperEditScreen(), nullptr);
     EXPECT_NE(m_frontEnd->GetSettingsScreen(), nullptr);
     m_frontEnd->Restart();
-    EXPECT_THROW(m_frontEnd->PushScreen(17), CMExceptionInvalidData);
-    m_frontEnd->PushScreen(1);
+    EXPECT_THROW(m_frontEnd->PushScreen(ScreenId::OnlineMenu), CMExceptionInvalidData);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     EXPECT_EQ(m_log, (std::vector<std::string>{"A pushed"}));
 }
 
 TEST_F(FrontEndTest, RestartLeavesTheMainMenuAloneWithTheCursorShown)
 {
     CMFrontEnd* frontEnd = MakeFrontEnd();
-    frontEnd->PushScreen(1);
-    frontEnd->PushScreen(17);
+    frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    frontEnd->PushScreen(ScreenId::OnlineMenu);
     m_screen->device->GetCursor()->SetVisible(false);
     frontEnd->Restart();
     EXPECT_EQ(frontEnd->GetDepth(), 1u);
@@ -173,7 +178,7 @@ TEST_F(FrontEndTest, QuitFadesToBlackAndRaisesFifteenOnceAfter255Ms)
     CMFrontEnd* frontEnd = MakeFrontEnd();
     frontEnd->Restart();
     guitest::EventLog events;
-    events.Watch(frontEnd, {15});
+    events.Watch(frontEnd, {CMFrontEnd::kQuitEvent});
     Frame();
     frontEnd->Quit();
     EXPECT_FALSE(m_screen->device->GetCursor()->IsVisible());
@@ -189,7 +194,7 @@ TEST_F(FrontEndTest, QuitFadesToBlackAndRaisesFifteenOnceAfter255Ms)
         EXPECT_TRUE(events.Take().empty());
     }
     Frame(1);
-    EXPECT_EQ(events.Take(), (std::vector<int32_t>{15}));
+    EXPECT_EQ(events.Take(), (std::vector<int32_t>{CMFrontEnd::kQuitEvent}));
     Frame(16);
     EXPECT_TRUE(events.Take().empty());
     EXPECT_FALSE(frontEnd->IsQuitting());
@@ -212,8 +217,9 @@ TEST_F(FrontEndTest, ShowMessageOpensAModalBoxWithOk)
 TEST_F(FrontEndTest, ABoxOpenedWhileAScreenComesUpStaysModalAndOnTop)
 {
     CMFrontEndParts parts;
-    parts.screens[1] = [](CMFrontEnd* frontEnd) { return CMCountedPtr<CMMenuScreen>(new TellingScreen(frontEnd)); };
-    parts.screens[17] = [this](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::OfflineCupMenu] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new TellingScreen(frontEnd)); };
+    parts.screens[ScreenId::OnlineMenu] = [this](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new LoggingScreen(frontEnd, "B", &m_log)); };
     m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
     m_screen->root->AddChild(m_frontEnd.Get());
@@ -221,12 +227,12 @@ TEST_F(FrontEndTest, ABoxOpenedWhileAScreenComesUpStaysModalAndOnTop)
     {
         if (resume)
         {
-            m_frontEnd->PushScreen(17);
+            m_frontEnd->PushScreen(ScreenId::OnlineMenu);
             m_frontEnd->PopScreen(0);
         }
         else
         {
-            m_frontEnd->PushScreen(1);
+            m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
         }
         CMInfoBox* box = m_frontEnd->GetMessageBox();
         ASSERT_NE(box, nullptr);
@@ -259,7 +265,10 @@ TEST_F(FrontEndTest, MainMenuButtonsPushTheirScreensAndMissingOnesLookInactive)
     CMFrontEnd* frontEnd = MakeFrontEnd();
     frontEnd->Restart();
     auto* menu = static_cast<CMMainMenu*>(frontEnd->GetMainMenu());
-    const uint32_t ids[] = {1, 17, 20, 22, 31, 40, 24, 26, 27, 39};
+    const ScreenId ids[] = {ScreenId::OfflineCupMenu, ScreenId::OnlineMenu,  ScreenId::PracticeHill,
+                            ScreenId::PlayerList,     ScreenId::HillRecords, ScreenId::Statistics,
+                            ScreenId::ReplayList,     ScreenId::CustomHills, ScreenId::Settings,
+                            ScreenId::Instructions};
     for (uint32_t i = 0; i < CMMainMenu::kButtonCount; ++i)
     {
         EXPECT_EQ(CMMainMenu::GetButtonScreen(i), ids[i]);
@@ -267,7 +276,7 @@ TEST_F(FrontEndTest, MainMenuButtonsPushTheirScreensAndMissingOnesLookInactive)
         EXPECT_EQ(button->GetX(), 50.0f);
         EXPECT_EQ(button->GetY(), 160.0f + 40.0f * static_cast<float>(i));
         EXPECT_EQ(button->IsEmphasised(), !frontEnd->HasScreen(ids[i])) << i;
-        button->FireEventNow(0);
+        button->FireEventNow(CMUiEvent::kClick);
         if (frontEnd->HasScreen(ids[i]))
         {
             EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetScreen(ids[i])) << i;
@@ -291,7 +300,7 @@ TEST_F(FrontEndTest, EscapeAsksToQuitAndNeverPopsTheMainMenu)
     EXPECT_EQ(menu->GetQuitBox()->GetParent(), nullptr);
     EXPECT_FALSE(frontEnd->IsQuitting());
     // QUIT opens it again; Enter answers YES.
-    menu->GetQuitButton()->FireEventNow(0);
+    menu->GetQuitButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(WindowManager()->GetModal(), menu->GetQuitBox());
     PressKey(kKeyReturn);
     EXPECT_TRUE(menu->IsQuitting());
@@ -306,7 +315,7 @@ TEST_F(FrontEndTest, InstructionsHaveTheirPageAndBackAndEscapeReturn)
 {
     CMFrontEnd* frontEnd = MakeFrontEnd();
     frontEnd->Restart();
-    frontEnd->PushScreen(39);
+    frontEnd->PushScreen(ScreenId::Instructions);
     auto* page = static_cast<CMInstructionsScreen*>(frontEnd->GetCurrentScreen());
     ASSERT_EQ(page->GetLabels().size(), 38u);
     EXPECT_EQ(page->GetLabels()[0]->GetText(), u"How to jump");
@@ -314,9 +323,9 @@ TEST_F(FrontEndTest, InstructionsHaveTheirPageAndBackAndEscapeReturn)
     EXPECT_EQ(page->GetLabels().back()->GetX(), 265.0f);
     for (const auto& label : page->GetLabels())
         EXPECT_NE(label->GetText(), u"!");
-    page->GetBackButton()->FireEventNow(0);
+    page->GetBackButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
-    frontEnd->PushScreen(39);
+    frontEnd->PushScreen(ScreenId::Instructions);
     PressKey(kKeyEscape);
     EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetMainMenu());
 }
@@ -363,7 +372,7 @@ bool IsInk(uint32_t argb)
 void CheckInstructionsPage(CMFrontEnd* frontEnd, guitest::GlScreen& screen)
 {
     frontEnd->Restart();
-    frontEnd->PushScreen(39);
+    frontEnd->PushScreen(ScreenId::Instructions);
     auto* page = static_cast<CMInstructionsScreen*>(frontEnd->GetCurrentScreen());
     bool takeOffByButton = false;
     bool leanTold = false;

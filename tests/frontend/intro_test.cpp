@@ -42,7 +42,8 @@ protected:
         m_intro.Reset(new CMIntroScreen(WindowManager()));
         m_screen->root->AddChild(m_intro.Get());
         m_intro->Start();
-        m_intro->Connect(15, &m_events, &guitest::EventLog::On, 15);
+        m_intro->Connect(CMIntroScreen::kFinishedEvent, &m_events, &guitest::EventLog::On,
+                         CMIntroScreen::kFinishedEvent);
     }
 
     void TearDown() override
@@ -105,7 +106,7 @@ TEST_F(IntroTest, ASkipAt500FadesOutAndEndsAfter1512)
     EXPECT_EQ(m_intro->GetOverlay()->GetAlpha(), 255u);
     EXPECT_TRUE(m_events.Take().empty());
     RunTo(1513);
-    EXPECT_EQ(m_events.Take(), (std::vector<int32_t>{15}));
+    EXPECT_EQ(m_events.Take(), (std::vector<int32_t>{CMIntroScreen::kFinishedEvent}));
     EXPECT_EQ(m_screen->device->GetClearColour(), 0u);
     RunTo(1600);
     EXPECT_TRUE(m_events.Take().empty());

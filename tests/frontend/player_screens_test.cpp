@@ -23,10 +23,13 @@ namespace
 class PlayerScreensTest : public fetest::MadeFrontEnd
 {
 protected:
-    PlayerScreensTest() { fetest::KeepOnlyScreens(m_parts, {22, 23}); }
+    PlayerScreensTest() { fetest::KeepOnlyScreens(m_parts, {ScreenId::PlayerList, ScreenId::PlayerEdit}); }
 
     CMPlayerEditScreen& Editor() { return *m_frontEnd->GetPlayerEditScreen(); }
-    CMPlayerListScreen& List() { return *static_cast<CMPlayerListScreen*>(m_frontEnd->GetScreen(22)); }
+    CMPlayerListScreen& List()
+    {
+        return *static_cast<CMPlayerListScreen*>(m_frontEnd->GetScreen(ScreenId::PlayerList));
+    }
 
     void Rescan()
     {
@@ -54,7 +57,7 @@ protected:
     void EditAndLeave(const std::u16string& key, const std::u16string& newName)
     {
         Editor().SetPlayer(key);
-        m_frontEnd->PushScreen(23);
+        m_frontEnd->PushScreen(ScreenId::PlayerEdit);
         Pump();
         Editor().GetNameBox()->SetText(newName, true);
         m_frontEnd->PopScreen(0);
@@ -96,7 +99,7 @@ TEST_F(PlayerScreensTest, ARenameKeepsTheProfileAndRenamesTheMapEntries)
 
     Editor().SetPlayer(u"Bob");
     EXPECT_FALSE(Editor().IsNewPlayer());
-    m_frontEnd->PushScreen(23);
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
     Pump();
     Editor().GetCameraList()->Select(7);
     Editor().GetNameBox()->SetText(u"Robert", true);
@@ -128,7 +131,7 @@ TEST_F(PlayerScreensTest, DeletingAsksFirstAndRemovesTheFileAndItsMapEntries)
     CMPlayerMap map;
     map.Save(fetest::MapPath());
     Editor().SetPlayer(u"Bob");
-    m_frontEnd->PushScreen(23);
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
     Pump();
     Editor().OnDeleteClicked();
     EXPECT_EQ(WindowManager()->GetModal(), Editor().GetDeleteQuestion());
@@ -147,7 +150,7 @@ TEST_F(PlayerScreensTest, DeletingAsksFirstAndRemovesTheFileAndItsMapEntries)
     // A new player is only left.
     const auto before = fetest::FilesIn(u"Hovarin\\Players");
     Editor().SetPlayer(u"");
-    m_frontEnd->PushScreen(23);
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
     Editor().OnDeleteAnswered(0);
     Pump();
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Players"), before);
@@ -171,7 +174,7 @@ TEST_F(PlayerScreensTest, TheCleanUpRemovesOnlyTheDataOfCustomHillsThatAreGone)
 
     Editor().SetPlayer(u"Cleo");
     EXPECT_FALSE(Editor().GetCleanUpButton()->IsEmphasised());
-    m_frontEnd->PushScreen(23);
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
     Editor().OnCleanUpClicked();
     EXPECT_EQ(WindowManager()->GetModal(), Editor().GetCleanUpQuestion());
     Editor().GetCleanUpQuestion()->OnButton(0);
@@ -196,7 +199,7 @@ TEST_F(PlayerScreensTest, TheSensitivityIsShownAndSavedClampedWithTwoDecimals)
     {
         MakePlayer(u"Sens", c.stored);
         Editor().SetPlayer(u"Sens");
-        m_frontEnd->PushScreen(23);
+        m_frontEnd->PushScreen(ScreenId::PlayerEdit);
         Pump();
         EXPECT_EQ(Editor().GetSensitivityText()->GetText(), c.shown);
         m_frontEnd->PopScreen(0);
@@ -211,7 +214,7 @@ TEST_F(PlayerScreensTest, TheListShowsEveryPlayerInColumnsOf22)
 {
     for (int i = 0; i < 23; ++i)
         MakePlayer(u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i)));
-    m_frontEnd->PushScreen(22);
+    m_frontEnd->PushScreen(ScreenId::PlayerList);
     Pump();
     CMPlayerListScreen& list = List();
     // The default player as well.
@@ -233,7 +236,7 @@ TEST_F(PlayerScreensTest, ADamagedPlayerFileIsReportedAndTheEditorNotShown)
     fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Players\\Broken.plr"), "not a player file");
     fetest::WriteUserXml(fetest::PlayerPath(u"OtherRoot"), "<profile version=\"HVR4-1.7.0\"/>\n");
     Rescan();
-    m_frontEnd->PushScreen(22);
+    m_frontEnd->PushScreen(ScreenId::PlayerList);
     Pump();
     CMPlayerListScreen& list = List();
     for (const std::u16string key : {u"Broken", u"OtherRoot"})
@@ -269,7 +272,7 @@ TEST_F(PlayerScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
     const std::string mapBefore = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
     const auto filesBefore = fetest::FilesIn(u"Hovarin\\Players");
     Editor().SetPlayer(u"Bob");
-    m_frontEnd->PushScreen(23);
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
     Pump();
     Editor().GetNameBox()->SetText(u"Robert", true);
     {
@@ -312,7 +315,7 @@ TEST_F(PlayerScreensTest, AFailedMapLeavesBothPlayersAndTheMapAsItWas)
     const std::string mapBefore =
         fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
     Editor().SetPlayer(u"Bob");
-    m_frontEnd->PushScreen(23);
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
     Pump();
     Editor().GetNameBox()->SetText(u"Robert", true);
     {
@@ -339,7 +342,7 @@ TEST_F(PlayerScreensTest, APlayerThatCannotBeDeletedStaysOpenWithItsChangesAndIt
     const std::string mapBefore =
         fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"));
     Editor().SetPlayer(u"Bob");
-    m_frontEnd->PushScreen(23);
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
     Pump();
     Editor().GetNameBox()->SetText(u"Robert", true);
     auto filesAfter = fetest::FilesIn(u"Hovarin\\Players");

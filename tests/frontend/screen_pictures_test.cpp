@@ -29,7 +29,7 @@ protected:
 TEST_F(ScreenPictures, Settings)
 {
     MakeFrontEnd();
-    m_frontEnd->PushScreen(27);
+    m_frontEnd->PushScreen(ScreenId::Settings);
     Check("settings");
 }
 
@@ -45,7 +45,7 @@ TEST_F(ScreenPictures, PlayerStatistics)
     const std::u16string path = fetest::UserData::User(u"Hovarin\\Players\\Jo.plr");
     player.SaveAs(path);
     m_frontEnd->GetPlayerStatisticsScreen()->SetPlayer(path);
-    m_frontEnd->PushScreen(41);
+    m_frontEnd->PushScreen(ScreenId::PlayerStatistics);
     Check("player-statistics");
 }
 
@@ -53,7 +53,7 @@ TEST_F(ScreenPictures, PlayerEditor)
 {
     MakeFrontEnd();
     m_frontEnd->GetPlayerEditScreen()->SetPlayer(u"Player");
-    m_frontEnd->PushScreen(23);
+    m_frontEnd->PushScreen(ScreenId::PlayerEdit);
     Check("player-editor");
 }
 
@@ -65,7 +65,7 @@ TEST_F(ScreenPictures, SkiJumperEditorWithItsPreview)
     jumper.Save(fetest::UserData::User(u"Hovarin\\Ski Jumpers\\Anna Berg-NOR.xml"));
     m_frontEnd->GetSkiJumperFiles()->Rescan();
     m_frontEnd->GetSkiJumperEditScreen()->Edit(u"Anna Berg-NOR");
-    m_frontEnd->PushScreen(8);
+    m_frontEnd->PushScreen(ScreenId::SkiJumperEdit);
     Check("ski-jumper-editor");
 }
 

@@ -132,16 +132,16 @@ inline std::u16string MapPath()
 }
 
 // The ski jumper editor, whose 3-D figure (models, outfit textures, bib) is
-// the dearest screen to make; tests of other screens leave it out.
-inline constexpr uint32_t kSkiJumperEditor = 8;
+// the dearest screen to make, is the one the tests of other screens leave out.
 
 // Leaves out every screen but the kept ones (the front end always makes the
 // main menu and the settings screen): a test of one screen need not build
 // all the others.
-inline void KeepOnlyScreens(CMFrontEndParts& parts, std::initializer_list<uint32_t> kept)
+inline void KeepOnlyScreens(CMFrontEndParts& parts, std::initializer_list<ScreenId> kept)
 {
-    for (uint32_t id = 0; id < CMFrontEnd::kScreenCount; ++id)
+    for (uint32_t index = 0; index < CMFrontEnd::kScreenCount; ++index)
     {
+        const auto id = static_cast<ScreenId>(index);
         if (std::find(kept.begin(), kept.end(), id) == kept.end())
             parts.leftOut.insert(id);
     }

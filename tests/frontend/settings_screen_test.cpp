@@ -48,16 +48,16 @@ std::string SettingsText(const std::string& version, const std::string& from = "
 class SettingsScreenTest : public fetest::FrontEndScreens
 {
 protected:
-    SettingsScreenTest() { fetest::KeepOnlyScreens(m_parts, {CMFrontEnd::kSettingsScreen}); }
+    SettingsScreenTest() { fetest::KeepOnlyScreens(m_parts, {ScreenId::Settings}); }
 
     CMSettingsScreen& Screen() { return *m_frontEnd->GetSettingsScreen(); }
     static std::u16string Path() { return CMSettingsScreen::GetSettingsPath(); }
     static std::filesystem::path NativePath() { return fetest::UserData::Native(u"Hovarin\\Settings\\Settings.cfg"); }
 
-    // Pushes screen 27 (which reads the file) and lets the handlers run.
+    // Pushes the settings screen (which reads the file) and lets the handlers run.
     void Open()
     {
-        m_frontEnd->PushScreen(27);
+        m_frontEnd->PushScreen(ScreenId::Settings);
         Pump();
     }
     void Close()
@@ -72,7 +72,7 @@ protected:
 TEST_F(SettingsScreenTest, WithoutAFileTheDefaultsAreShownAndApplied)
 {
     MakeFrontEnd();
-    ASSERT_TRUE(m_frontEnd->HasScreen(27));
+    ASSERT_TRUE(m_frontEnd->HasScreen(ScreenId::Settings));
     Open();
     CMSettingsScreen& screen = Screen();
     EXPECT_EQ(screen.GetTitle()->GetText(), u"SETTINGS");

@@ -47,8 +47,10 @@ public:
 class SkiJumperScreensTest : public fetest::MadeFrontEnd
 {
 protected:
-
-    CMSkiJumperListScreen& List() { return *static_cast<CMSkiJumperListScreen*>(m_frontEnd->GetScreen(6)); }
+    CMSkiJumperListScreen& List()
+    {
+        return *static_cast<CMSkiJumperListScreen*>(m_frontEnd->GetScreen(ScreenId::SkiJumperList));
+    }
     CMSkiJumperEditScreen& Editor() { return *m_frontEnd->GetSkiJumperEditScreen(); }
 
     void Rescan()
@@ -90,7 +92,7 @@ protected:
     void OpenEditor(const std::u16string& key)
     {
         Editor().Edit(key);
-        m_frontEnd->PushScreen(8);
+        m_frontEnd->PushScreen(ScreenId::SkiJumperEdit);
         Pump();
     }
 
@@ -119,7 +121,7 @@ TEST_F(SkiJumperScreensTest, TheFilterMatchesWordBeginningsCodesAndStarredWords)
          {u"Matti Nykanen-FIN", u"Janne Ahonen-FIN", u"Finn Olsen-NOR", u"Kari Hakkinen-NOR", u"Plain"})
         MakeJumper(key);
     Rescan();
-    m_frontEnd->PushScreen(6);
+    m_frontEnd->PushScreen(ScreenId::SkiJumperList);
     Pump();
     const struct
     {
@@ -153,7 +155,7 @@ TEST_F(SkiJumperScreensTest, JumpersOfPlayersAreColouredAndAMapThatIsGoneColours
     MakeJumper(u"Cy-NOR");
     MakePlayer(u"Pat");
     Rescan();
-    m_frontEnd->PushScreen(6);
+    m_frontEnd->PushScreen(ScreenId::SkiJumperList);
     Pump();
     for (size_t i = 0; i < List().GetEntryCount(); ++i)
         EXPECT_EQ(List().GetEntry(i)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
@@ -164,7 +166,7 @@ TEST_F(SkiJumperScreensTest, JumpersOfPlayersAreColouredAndAMapThatIsGoneColours
     // A player whose file is gone counts as none.
     map.Set(u"Bo-SWE", u"Ghost");
     map.Save(fetest::MapPath());
-    m_frontEnd->PushScreen(6);
+    m_frontEnd->PushScreen(ScreenId::SkiJumperList);
     Pump();
     EXPECT_EQ(List().GetEntry(0)->GetBaseColour(), CMSkiJumperListScreen::kPlayerColour);
     EXPECT_EQ(List().GetEntry(1)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
@@ -180,7 +182,7 @@ TEST_F(SkiJumperScreensTest, ADamagedMapIsReportedOnceAndLeftAlone)
     MakeJumper(u"Ann-FIN");
     Rescan();
     fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml"), "<playermap");
-    m_frontEnd->PushScreen(6);
+    m_frontEnd->PushScreen(ScreenId::SkiJumperList);
     Pump();
     EXPECT_FALSE(MessageText().empty());
     EXPECT_EQ(List().GetEntry(0)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
@@ -384,7 +386,7 @@ TEST_F(SkiJumperScreensTest, ADamagedJumperIsReportedAndTheEditorNotShown)
     fetest::WritePlainXml(JumperPath(u"Broken-FIN"), "<skijumper version=\"HVR4-9.9.9\"/>\n");
     fetest::WriteBytes(NativeJumper(u"Cut-FIN"), "<skijumper");
     Rescan();
-    m_frontEnd->PushScreen(6);
+    m_frontEnd->PushScreen(ScreenId::SkiJumperList);
     Pump();
     for (size_t index = 0; index < 2; ++index)
     {

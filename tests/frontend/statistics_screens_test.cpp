@@ -25,7 +25,10 @@ using Row = CMStatisticsRow;
 class StatisticsScreensTest : public fetest::MadeFrontEnd
 {
 protected:
-    StatisticsScreensTest() { fetest::KeepOnlyScreens(m_parts, {40, 41}); }
+    StatisticsScreensTest()
+    {
+        fetest::KeepOnlyScreens(m_parts, {ScreenId::Statistics, ScreenId::PlayerStatistics});
+    }
 
     void SetUp() override
     {
@@ -38,7 +41,10 @@ protected:
     }
 
     CMPlayerStatisticsScreen& Table() { return *m_frontEnd->GetPlayerStatisticsScreen(); }
-    CMStatisticsScreen& Players() { return *static_cast<CMStatisticsScreen*>(m_frontEnd->GetScreen(40)); }
+    CMStatisticsScreen& Players()
+    {
+        return *static_cast<CMStatisticsScreen*>(m_frontEnd->GetScreen(ScreenId::Statistics));
+    }
 
     // 4 jumps on the first hill, 2 of them counted with 1 fall, 235 m and
     // marks summing to 90 between them; a record on the second hill only.
@@ -59,7 +65,7 @@ protected:
     void Open(const std::u16string& key)
     {
         Table().SetPlayer(fetest::PlayerPath(key));
-        m_frontEnd->PushScreen(41);
+        m_frontEnd->PushScreen(ScreenId::PlayerStatistics);
         Pump();
     }
 
@@ -175,7 +181,7 @@ TEST_F(StatisticsScreensTest, TwentyThreePlayersFillTwoColumns)
         player.SaveAs(fetest::PlayerPath(name));
     }
     m_frontEnd->GetPlayerFiles()->Rescan();
-    m_frontEnd->PushScreen(40);
+    m_frontEnd->PushScreen(ScreenId::Statistics);
     Pump();
     // The default player is the 23rd.
     ASSERT_EQ(Players().GetItemCount(), 23u);
@@ -226,7 +232,7 @@ TEST_F(StatisticsScreensTest, ADamagedPlayerIsReportedAndTheTableNotShown)
 {
     fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Players\\Broken.plr"), "junk");
     m_frontEnd->GetPlayerFiles()->Rescan();
-    m_frontEnd->PushScreen(40);
+    m_frontEnd->PushScreen(ScreenId::Statistics);
     Pump();
     Players().OnPlayerClicked(0);
     Pump();

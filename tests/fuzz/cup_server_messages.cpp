@@ -40,8 +40,8 @@ HVR4_FUZZ_TARGET(cup_server_messages)
     CMCountedPtr<CMCupServerScreen> screen(new CMCupServerScreen(stack));
     screen->SetLobby(nullptr, lobby);
     Handover handover;
-    screen->Connect(15, &handover, &Handover::OnRoom, 0);
-    screen->Connect(16, &handover, &Handover::OnRoom, 0);
+    screen->Connect(CMCupServerScreen::kEnterRoomEvent, &handover, &Handover::OnRoom, 0);
+    screen->Connect(CMCupServerScreen::kEnterTeamRoomEvent, &handover, &Handover::OnRoom, 0);
     screen->HandleMessage(u"HELLO\nHVR4 Online Cup Server\n1\na\nb");
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t start = 0;

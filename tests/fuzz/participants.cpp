@@ -151,10 +151,10 @@ void Run(Bytes& bytes)
     CMFrontEnd& frontEnd = *environment.frontEnd;
     const std::u16string seasonList = fuzzfolder::UserPath(u"Offline Game\\Individual Start List.xml");
     WriteList(bytes, seasonList);
-    frontEnd.PushScreen(1);
-    frontEnd.PushScreen(5);
+    frontEnd.PushScreen(ScreenId::OfflineCupMenu);
+    frontEnd.PushScreen(ScreenId::Participants);
     environment.Pump();
-    auto& screen = *static_cast<CMParticipantsScreen*>(frontEnd.GetScreen(5));
+    auto& screen = *static_cast<CMParticipantsScreen*>(frontEnd.GetScreen(ScreenId::Participants));
     CheckParticipants(screen);
     static const char16_t* const filters[] = {u"", u"a", u"NOR", u"\u00F8", u"an-", u"zz"};
     const std::u16string named = fuzzfolder::UserPath(u"Start Lists\\Individual\\Fuzz.xml");
@@ -264,11 +264,11 @@ void RunTeams(Bytes& bytes)
     ParticipantsEnvironment& environment = GetParticipantsEnvironment();
     CMFrontEnd& frontEnd = *environment.frontEnd;
     const bool superTeam = (bytes.Next() & 1) != 0;
-    const uint32_t id = superTeam ? 11 : 10;
+    const ScreenId id = superTeam ? ScreenId::SuperTeamSelection : ScreenId::TeamSelection;
     auto& screen = *static_cast<CMTeamSelectionScreen*>(frontEnd.GetScreen(id));
     const std::u16string seasonList = fuzzfolder::UserPath(u"Offline Game\\") + screen.GetStartListFileName();
     WriteTeamList(bytes, seasonList);
-    frontEnd.PushScreen(1);
+    frontEnd.PushScreen(ScreenId::OfflineCupMenu);
     frontEnd.PushScreen(id);
     environment.Pump();
     CheckTeams(screen);

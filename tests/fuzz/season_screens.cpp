@@ -78,7 +78,10 @@ struct SeasonScreensEnvironment
             fixture.Frame(16);
     }
 
-    CMCalendarScreen& Calendar() const { return *static_cast<CMCalendarScreen*>(frontEnd->GetScreen(2)); }
+    CMCalendarScreen& Calendar() const
+    {
+        return *static_cast<CMCalendarScreen*>(frontEnd->GetScreen(ScreenId::Calendar));
+    }
 
     guitest::WidgetFixture fixture;
     fuzzfolder::UserFolder folder;
@@ -124,7 +127,7 @@ void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         watcher.ProcessChanges();
     }
-    environment.frontEnd->PushScreen(2);
+    environment.frontEnd->PushScreen(ScreenId::Calendar);
     environment.Pump();
     RequireCounts(calendar);
     std::vector<std::u16string> lockedHills;
@@ -181,7 +184,8 @@ void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
                 const uint32_t index = pick % count;
                 calendar.OnEventClick(static_cast<int32_t>(index));
                 environment.Pump();
-                auto* setup = static_cast<CMCompetitionSetupScreen*>(environment.frontEnd->GetScreen(42));
+                auto* setup = static_cast<CMCompetitionSetupScreen*>(
+                    environment.frontEnd->GetScreen(ScreenId::CompetitionSetup));
                 if (environment.frontEnd->GetCurrentScreen() == setup)
                 {
                     setup->GetEntrants(bytes.Next() % 4)->SetText(UnsignedToText(bytes.Next() * 4), true);

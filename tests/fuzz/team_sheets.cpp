@@ -75,7 +75,7 @@ struct TeamSheetsEnvironment
         controller = std::make_unique<CMTeamCompetitionController>(fixture.GetWindowManager());
         controller->SetCpuJumpDelay(0);
         fixture.GetRoot()->AddChild(controller.get());
-        events.Watch(controller.get(), {15});
+        events.Watch(controller.get(), {CMCompetitionController::kFinishedEvent});
     }
 
     hvr4test::ProgramFolder folder;
@@ -190,7 +190,7 @@ HVR4_FUZZ_TARGET(team_sheets)
         }
         env.fixture.GetWindowManager()->RunDeferredCalls();
     }
-    Require(env.events.Take() == std::vector<int32_t>{15});
+    Require(env.events.Take() == std::vector<int32_t>{CMCompetitionController::kFinishedEvent});
     controller.Close();
     Require(controller.GetChildren().empty());
     return 0;

@@ -27,7 +27,8 @@ protected:
     {
         button = fixture.Add(std::make_unique<CMTextButton>(fixture.GetWindowManager(), u"Start", 100.0f,
                                                             100.0f, 200.0f, 40.0f));
-        events.Watch(button, {0, 1, 2, 3, 4, 6, 7});
+        events.Watch(button, {CMUiEvent::kClick, CMUiEvent::kRightClick, CMUiEvent::kHeld, CMUiEvent::kPress,
+                              CMUiEvent::kRelease, CMUiEvent::kRightPress, CMUiEvent::kRightRelease});
     }
 
     WidgetFixture fixture;
@@ -44,7 +45,7 @@ TEST_F(ButtonTest, PressMoveOutAndBackReleaseInsideClicks)
     EXPECT_EQ(button->GetVisualState(), 1u);
     fixture.Frame();
     fixture.Frame();
-    EXPECT_EQ(events.Take(), (Events{3, 2, 2}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kPress, CMUiEvent::kHeld, CMUiEvent::kHeld}));
     // Out: normal, no held events; back in while held: pressed again.
     fixture.Move(500, 500);
     EXPECT_EQ(button->GetVisualState(), 0u);
@@ -53,7 +54,7 @@ TEST_F(ButtonTest, PressMoveOutAndBackReleaseInsideClicks)
     EXPECT_EQ(button->GetVisualState(), 1u);
     fixture.Frame();
     fixture.Release(160, 110);
-    EXPECT_EQ(events.Take(), (Events{2, 4, 0}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kHeld, CMUiEvent::kRelease, CMUiEvent::kClick}));
     EXPECT_EQ(button->GetVisualState(), 0u);
     // The next move counts as a new enter.
     fixture.Move(161, 110);
@@ -71,7 +72,7 @@ TEST_F(ButtonTest, APressReleasedBeforeTheNextFrameStillClicksOnce)
     wm->QueueMessage(CMInputRecord{kMessageLeftButtonUp, 0, fixture.Pixel(150, 120), 0});
     wm->DispatchQueuedMessages();
     fixture.Frame(500);
-    EXPECT_EQ(events.Take(), (Events{3, 4, 0}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kPress, CMUiEvent::kRelease, CMUiEvent::kClick}));
 }
 
 TEST_F(ButtonTest, AReleaseOutsideGivesNoClick)
@@ -80,7 +81,7 @@ TEST_F(ButtonTest, AReleaseOutsideGivesNoClick)
     fixture.Press(150, 120);
     fixture.Move(600, 600);
     fixture.Release(600, 600);
-    EXPECT_EQ(events.Take(), (Events{3, 4}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kPress, CMUiEvent::kRelease}));
     EXPECT_EQ(button->GetVisualState(), 0u);
 }
 
@@ -92,7 +93,8 @@ TEST_F(ButtonTest, RightClicksKeepTheLookAndBlockTheLeftButton)
     // The left button is refused while the right one is held.
     fixture.Press(150, 120);
     fixture.RightRelease(150, 120);
-    EXPECT_EQ(events.Take(), (Events{6, 7, 1}));
+    EXPECT_EQ(events.Take(),
+              (Events{CMUiEvent::kRightPress, CMUiEvent::kRightRelease, CMUiEvent::kRightClick}));
 }
 
 TEST_F(ButtonTest, ACancelDuringAPressEndsItWithoutAClick)
@@ -103,7 +105,7 @@ TEST_F(ButtonTest, ACancelDuringAPressEndsItWithoutAClick)
     EXPECT_EQ(button->GetVisualState(), 0u);
     EXPECT_FALSE(button->IsLeftPressed());
     fixture.Release(150, 120);
-    EXPECT_EQ(events.Take(), (Events{3, 4}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kPress, CMUiEvent::kRelease}));
 }
 
 TEST_F(ButtonTest, EmphasisColoursTheCaptionOnly)
@@ -183,7 +185,7 @@ TEST(CheckBox, AReleaseInsideTogglesAndFiresChangedThenOnOrOff)
     WidgetFixture fixture;
     CMCheckBox* box = fixture.Add(std::make_unique<CMCheckBox>(fixture.GetWindowManager(), 100, 100, 24, 24));
     EventLog events;
-    events.Watch(box, {10, 11, 12});
+    events.Watch(box, {CMUiEvent::kChange, CMUiEvent::kChecked, CMUiEvent::kUnchecked});
     EXPECT_FALSE(box->GetTick()->IsVisible());
     fixture.Move(110, 110);
     EXPECT_EQ(box->GetColour(), 0xFFFFFFu);
@@ -191,7 +193,7 @@ TEST(CheckBox, AReleaseInsideTogglesAndFiresChangedThenOnOrOff)
     fixture.Release(110, 110);
     EXPECT_TRUE(box->IsChecked());
     EXPECT_TRUE(box->GetTick()->IsVisible());
-    EXPECT_EQ(events.Take(), (Events{10, 11}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange, CMUiEvent::kChecked}));
     // A release outside changes nothing.
     fixture.Press(110, 110);
     fixture.Move(400, 400);
@@ -201,12 +203,13 @@ TEST(CheckBox, AReleaseInsideTogglesAndFiresChangedThenOnOrOff)
     EXPECT_TRUE(events.Take().empty());
     fixture.Click(110, 110);
     EXPECT_FALSE(box->IsChecked());
-    EXPECT_EQ(events.Take(), (Events{10, 12}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange, CMUiEvent::kUnchecked}));
     // SetChecked fires even without a change.
     box->SetChecked(false);
     box->SetChecked(true);
     fixture.GetWindowManager()->RunDeferredCalls();
-    EXPECT_EQ(events.Take(), (Events{10, 12, 10, 11}));
+    EXPECT_EQ(events.Take(),
+              (Events{CMUiEvent::kChange, CMUiEvent::kUnchecked, CMUiEvent::kChange, CMUiEvent::kChecked}));
 }
 
 TEST(Panels, FramedPanelsFadeOutlineAndStripTogether)

@@ -32,7 +32,7 @@ protected:
     {
         box = fixture.Add(std::make_unique<CMEditBox>(fixture.GetWindowManager(), maxLength, 100.0f, 100.0f,
                                                       600.0f, 35.0f));
-        events.Watch(box, {10, 13, 14});
+        events.Watch(box, {CMUiEvent::kChange, CMUiEvent::kEnter, CMUiEvent::kEscape});
         return box;
     }
     void Start(const std::u16string& text, uint32_t cursor, uint32_t selectionStart = 0,
@@ -114,7 +114,7 @@ TEST_F(EditCoreTest, TheKeyTable)
          9,
          0,
          0,
-         {10},
+         {CMUiEvent::kChange},
          true},
         {"shift-right selects", u"abcdef", 1, 0, 0, false, 0x27, 3, kShift, u"abcdef", 4, 1, 4, {}, true},
         {"right ends a selection", u"abcdef", 4, 1, 4, false, 0x27, 1, 0, u"abcdef", 5, 0, 0, {}, true},
@@ -167,7 +167,21 @@ TEST_F(EditCoreTest, TheKeyTable)
          true},
         {"left stops at 0", u"abc", 1, 0, 0, false, 0x25, 5, 0, u"abc", 0, 0, 0, {}, true},
         {"backspace at 0 fires nothing", u"abc", 0, 0, 0, true, 0x08, 1, 0, u"abc", 0, 0, 0, {}, true},
-        {"backspace with repeat", u"abcdef", 4, 0, 0, true, 0x08, 3, 0, u"aef", 1, 0, 0, {10}, true},
+        {"backspace with repeat",
+         u"abcdef",
+         4,
+         0,
+         0,
+         true,
+         0x08,
+         3,
+         0,
+         u"aef",
+         1,
+         0,
+         0,
+         {CMUiEvent::kChange},
+         true},
         {"backspace erases a selection, one repeat used",
          u"abcdef",
          5,
@@ -183,14 +197,84 @@ TEST_F(EditCoreTest, TheKeyTable)
          0,
          {},
          true},
-        {"delete at the end still notifies", u"abc", 3, 0, 0, true, 0x2E, 1, 0, u"abc", 3, 0, 0, {10}, true},
+        {"delete at the end still notifies",
+         u"abc",
+         3,
+         0,
+         0,
+         true,
+         0x2E,
+         1,
+         0,
+         u"abc",
+         3,
+         0,
+         0,
+         {CMUiEvent::kChange},
+         true},
         {"delete with repeat", u"abcdef", 1, 0, 0, false, 0x2E, 2, 0, u"adef", 1, 0, 0, {}, true},
         {"ctrl-a selects all", u"abcdef", 2, 0, 0, false, 0x41, 1, kCtrl, u"abcdef", 2, 0, 6, {}, true},
         {"a plain A is no key", u"abcdef", 2, 0, 0, false, 0x41, 1, 0, u"abcdef", 2, 0, 0, {}, true},
-        {"shift-delete cuts", u"abcdef", 4, 1, 4, true, 0x2E, 1, kShift, u"aef", 1, 0, 0, {10}, true},
-        {"enter ends editing", u"abc", 1, 0, 0, false, 0x0D, 1, 0, u"abc", 1, 0, 0, {10, 13}, false},
-        {"enter with notify-each-change", u"abc", 1, 0, 0, true, 0x0D, 1, 0, u"abc", 1, 0, 0, {13}, false},
-        {"escape", u"abc", 1, 0, 0, true, 0x1B, 1, 0, u"abc", 1, 0, 0, {10, 14}, false},
+        {"shift-delete cuts",
+         u"abcdef",
+         4,
+         1,
+         4,
+         true,
+         0x2E,
+         1,
+         kShift,
+         u"aef",
+         1,
+         0,
+         0,
+         {CMUiEvent::kChange},
+         true},
+        {"enter ends editing",
+         u"abc",
+         1,
+         0,
+         0,
+         false,
+         0x0D,
+         1,
+         0,
+         u"abc",
+         1,
+         0,
+         0,
+         {CMUiEvent::kChange, CMUiEvent::kEnter},
+         false},
+        {"enter with notify-each-change",
+         u"abc",
+         1,
+         0,
+         0,
+         true,
+         0x0D,
+         1,
+         0,
+         u"abc",
+         1,
+         0,
+         0,
+         {CMUiEvent::kEnter},
+         false},
+        {"escape",
+         u"abc",
+         1,
+         0,
+         0,
+         true,
+         0x1B,
+         1,
+         0,
+         u"abc",
+         1,
+         0,
+         0,
+         {CMUiEvent::kChange, CMUiEvent::kEscape},
+         false},
     };
     for (const KeyCase& c : cases)
     {
@@ -241,7 +325,7 @@ TEST_F(EditCoreTest, TheMaximumLengthCutsRepeatsAndTakesCharactersWithoutRoom)
     EXPECT_EQ(box->GetCursor(), 4u);
     fixture.Char(u'y');
     EXPECT_EQ(box->GetRawText(), u"abcx");
-    EXPECT_EQ(events.Take(), (Events{10, 10}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange, CMUiEvent::kChange}));
     // SetText keeps the first characters.
     box->SetText(u"0123456789", false);
     EXPECT_EQ(box->GetRawText(), u"0123");
@@ -286,7 +370,7 @@ TEST_F(EditCoreTest, WithoutSelectionTheClipboardAndDeleteAreRefused)
     EXPECT_EQ(box->GetCursor(), 2u);
     EXPECT_EQ(box->GetSelectionStart(), box->GetSelectionEnd());
     fixture.Key(0x0D);
-    EXPECT_EQ(events.Take(), (Events{10, 13}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange, CMUiEvent::kEnter}));
     EXPECT_EQ(box->GetEditingState(), 1u);
     // A press places the cursor, a drag selects nothing.
     fixture.Move(110, 110);
@@ -306,7 +390,7 @@ TEST_F(EditCoreTest, APressOutsideEndsEditingAndTheClickGoesOn)
     fixture.Move(150, 310);
     fixture.Press(150, 310);
     EXPECT_EQ(box->GetEditingState(), 0u);
-    EXPECT_EQ(events.Take(), (Events{10}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange}));
     // The same press started editing the field under it.
     EXPECT_EQ(other->GetEditingState(), 1u);
     fixture.Release(150, 310);
@@ -328,7 +412,7 @@ TEST_F(EditCoreTest, ATypeAheadFieldWakesOnATypedLetterAndSleepsWhenEmptied)
     fixture.Key(0x08);
     EXPECT_EQ(box->GetEditingState(), 0u);
     EXPECT_EQ(fixture.GetWindowManager()->GetKeyboardFocus(), nullptr);
-    EXPECT_EQ(events.Take(), (Events{10, 10}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange, CMUiEvent::kChange}));
 }
 
 TEST_F(EditCoreTest, DraggingPastTheRightEndScrollsEvery20Milliseconds)

@@ -56,7 +56,7 @@ TEST(DropDownList, SelectionClampsAndReportsOnlyRealChanges)
     WidgetFixture fixture;
     CMDropDownList* list = DropDown(fixture, 0);
     EventLog events;
-    events.Watch(list, {10});
+    events.Watch(list, {CMUiEvent::kChange});
     list->Select(3);
     EXPECT_EQ(list->GetSelectedIndex(), 0);
     EXPECT_EQ(list->GetSelectedText(), u"");
@@ -70,7 +70,7 @@ TEST(DropDownList, SelectionClampsAndReportsOnlyRealChanges)
     EXPECT_EQ(list->GetSelectedIndex(), 1);
     list->Select(99);
     fixture.GetWindowManager()->RunDeferredCalls();
-    EXPECT_EQ(events.Take(), (Events{10}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange}));
     EXPECT_EQ(list->GetSelectedKey(), u"two");
     EXPECT_EQ(list->GetRow(2), nullptr);
     EXPECT_EQ(list->GetItemText(2), u"");
@@ -85,7 +85,7 @@ TEST(DropDownList, SelectionClampsAndReportsOnlyRealChanges)
     events.Take();
     list->Select(0);
     fixture.GetWindowManager()->RunDeferredCalls();
-    EXPECT_EQ(events.Take(), (Events{10}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange}));
     EXPECT_EQ(list->GetCaptionLabel()->GetColour(), 0xFFFF77u);
 }
 
@@ -138,7 +138,7 @@ TEST(DropDownList, PressDragAndReleasePicksARowFromTheLiftedList)
         fixture.Add(std::make_unique<CMUiElement>(fixture.GetWindowManager(), 0, 0, 800, 800));
     CMDropDownList* list = DropDown(fixture, 12, 5, false, panel);
     EventLog events;
-    events.Watch(list, {0, 10});
+    events.Watch(list, {CMUiEvent::kClick, CMUiEvent::kChange});
     fixture.Move(150, 315);
     fixture.Press(150, 315);
     EXPECT_TRUE(list->IsOpen());
@@ -154,13 +154,13 @@ TEST(DropDownList, PressDragAndReleasePicksARowFromTheLiftedList)
     EXPECT_EQ(list->GetSelectedIndex(), 2);
     EXPECT_EQ(list->GetParent(), panel);
     EXPECT_EQ(fixture.GetWindowManager()->GetPopup(), nullptr);
-    EXPECT_EQ(events.Take(), (Events{10, 0}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange, CMUiEvent::kClick}));
     EXPECT_TRUE(list->WasRowPicked());
     // A release over the caption leaves the list open: no pick.
     fixture.Press(150, 315);
     fixture.Release(150, 315);
     EXPECT_TRUE(list->IsOpen());
-    EXPECT_EQ(events.Take(), (Events{0}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kClick}));
     EXPECT_FALSE(list->WasRowPicked());
     // A press outside closes it and goes on to what lies there.
     std::vector<std::string> log;
@@ -276,7 +276,7 @@ TEST(ButtonGroup, PressingATabSwapsThePagesAndReportsOnce)
     CMTabButton* second =
         fixture.Add(std::make_unique<CMTabButton>(fixture.GetWindowManager(), u"Two", 210, 470, 150, 30));
     EventLog events;
-    events.Watch(group, {10});
+    events.Watch(group, {CMUiEvent::kChange});
     CMUiElement* page1 = group->AddButton(first);
     CMUiElement* page2 = group->AddButton(second);
     EXPECT_TRUE(first->IsSelected());
@@ -289,7 +289,7 @@ TEST(ButtonGroup, PressingATabSwapsThePagesAndReportsOnce)
     EXPECT_FALSE(first->IsSelected());
     EXPECT_TRUE(page2->IsVisible());
     EXPECT_FALSE(page1->IsVisible());
-    EXPECT_EQ(events.Take(), (Events{10}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange}));
     EXPECT_EQ(second->GetCaption()->GetColour(), 0xEEFFFFu);
     // Hovering the selected tab changes nothing.
     fixture.Move(260, 480);
@@ -301,7 +301,7 @@ TEST(ButtonGroup, PressingATabSwapsThePagesAndReportsOnce)
     EXPECT_TRUE(events.Take().empty());
     group->Select(0);
     fixture.GetWindowManager()->RunDeferredCalls();
-    EXPECT_EQ(events.Take(), (Events{10}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChange}));
     EXPECT_EQ(group->GetSelectedIndex(), 0);
 }
 
@@ -316,7 +316,7 @@ TEST(ColourPicker, DraggingPicksTheFormulasColourAndTheWheelMovesTheSlider)
         std::vector<int32_t>* colours;
         void On(int32_t colour) { colours->push_back(colour); }
     } sink{&colours};
-    picker->Connect(10, &sink, &Sink::On, 0);
+    picker->Connect(CMUiEvent::kChange, &sink, &Sink::On, 0);
     CMPalettePicker* palette = picker->GetPalette();
     // A quarter across, at a quarter of the height.
     fixture.Move(164, 132);
@@ -420,7 +420,7 @@ TEST(ColourPicker, AClickWithinOneFramePicksTheColourUnderThePointer)
         std::vector<int32_t>* colours;
         void On(int32_t colour) { colours->push_back(colour); }
     } sink{&colours};
-    picker->Connect(10, &sink, &Sink::On, 0);
+    picker->Connect(CMUiEvent::kChange, &sink, &Sink::On, 0);
     // Press and release with no frame between them, as a quick click gives.
     fixture.Move(164, 132);
     fixture.Press(164, 132);

@@ -112,7 +112,7 @@ TEST(MenuScreen, AButtonHeldWhenTheScreenChangesIsCancelled)
     CMTextButton button(fixture.GetWindowManager(), u"Go", 100, 200, 200, 40);
     menu.AddChild(&button);
     guitest::EventLog events;
-    events.Watch(&button, {0});
+    events.Watch(&button, {CMUiEvent::kClick});
     fixture.Move(150, 220);
     fixture.Press(150, 220);
     EXPECT_TRUE(button.IsLeftPressed());

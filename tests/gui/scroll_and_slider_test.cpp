@@ -59,17 +59,17 @@ TEST(ScrollBar, ThumbAndPositionFollowTheCountAndPage)
     EXPECT_FLOAT_EQ(track->GetThumb()->GetY(), track->GetHeight() * 0.9f);
     EXPECT_TRUE(list.items[95]->IsShown());
     EXPECT_FALSE(list.items[89]->IsShown());
-    // Fewer items than a page: the position is clamped with event 15 and the
+    // Fewer items than a page: the position is clamped with kScroll and the
     // view follows once the deferred call runs.
     list.bar->ScrollTo(30);
     EventLog events;
-    events.Watch(track, {15});
-    events.Watch(list.bar, {10});
+    events.Watch(track, {CMUiEvent::kScroll});
+    events.Watch(list.bar, {CMUiEvent::kChange});
     list.bar->SetItemCount(5);
     EXPECT_EQ(list.bar->GetPosition(), 0u);
     EXPECT_EQ(list.view->GetFirstRow(), 30u);
     fixture.GetWindowManager()->RunDeferredCalls();
-    EXPECT_EQ(events.Take(), (Events{15, 10}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kScroll, CMUiEvent::kChange}));
     EXPECT_EQ(list.view->GetFirstRow(), 0u);
     EXPECT_FLOAT_EQ(track->GetThumb()->GetHeight(), track->GetHeight());
     // Steps leave it at 0.
@@ -290,14 +290,14 @@ TEST(Slider, APressJumpsTheKnobAndADragSnapsOnRelease)
     CMSlider* slider =
         fixture.Add(std::make_unique<CMSlider>(fixture.GetWindowManager(), 100, 100, 216, 0.0f, 100.0f, 11));
     EventLog events;
-    events.Watch(slider, {3, 4, 9, 10});
+    events.Watch(slider, {CMUiEvent::kPress, CMUiEvent::kRelease, CMUiEvent::kChanging, CMUiEvent::kChange});
     // 110 from the start: f = (110 - 8) x 10 / 200 = 5.1.
     fixture.Move(210, 108);
     fixture.Press(210, 108);
     EXPECT_EQ(slider->GetPosition(), 5u);
-    EXPECT_EQ(events.Take(), (Events{9, 10, 3}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kChanging, CMUiEvent::kChange, CMUiEvent::kPress}));
     fixture.Release(210, 108);
-    EXPECT_EQ(events.Take(), (Events{4}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kRelease}));
     // Drag the knob: 9 on every move, 10 only with the release.
     CMUiElement* knob = slider->GetKnob();
     const float x = knob->GetParentOriginX() + knob->GetX() + 8;
@@ -309,7 +309,8 @@ TEST(Slider, APressJumpsTheKnobAndADragSnapsOnRelease)
     EXPECT_FLOAT_EQ(knob->GetX(), 100.0f + 47.0f);
     fixture.Release(x + 47, 108);
     EXPECT_FLOAT_EQ(knob->GetX(), 140.0f);
-    EXPECT_EQ(events.Take(), (Events{3, 9, 9, 9, 10, 4}));
+    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kPress, CMUiEvent::kChanging, CMUiEvent::kChanging,
+                                     CMUiEvent::kChanging, CMUiEvent::kChange, CMUiEvent::kRelease}));
 }
 
 } // namespace

@@ -293,7 +293,7 @@ TEST_F(OutfitEditorTest, ASwatchCopiesItsColourIntoTheCurrentSlot)
 
 TEST_F(OutfitEditorTest, ThePickersColourGoesIntoTheCurrentSlot)
 {
-    editor->GetPicker()->FireEventWithValue(10, static_cast<int32_t>(0xff3366ccu));
+    editor->GetPicker()->FireEventWithValue(CMUiEvent::kChange, static_cast<int32_t>(0xff3366ccu));
     Settle();
     EXPECT_EQ(Colour(kHelmetShell), 0xff3366ccu);
     EXPECT_EQ(U8(editor->GetHexField()->GetText()), "3366cc");

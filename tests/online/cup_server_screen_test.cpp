@@ -115,11 +115,13 @@ protected:
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
-        menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(17));
-        lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(18));
-        cup = static_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(19));
-        cup->Connect(15, this, &CupServerScreenTest::OnRoom, 15);
-        cup->Connect(16, this, &CupServerScreenTest::OnRoom, 16);
+        menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(ScreenId::OnlineMenu));
+        lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(ScreenId::Lobby));
+        cup = static_cast<CMCupServerScreen*>(m_frontEnd->GetScreen(ScreenId::CupServer));
+        cup->Connect(CMCupServerScreen::kEnterRoomEvent, this, &CupServerScreenTest::OnRoom,
+                     CMCupServerScreen::kEnterRoomEvent);
+        cup->Connect(CMCupServerScreen::kEnterTeamRoomEvent, this, &CupServerScreenTest::OnRoom,
+                     CMCupServerScreen::kEnterTeamRoomEvent);
     }
     void TearDown() override
     {
@@ -158,7 +160,7 @@ protected:
         m_lobby = std::make_unique<FakeLobby>(options);
         std::unique_ptr<CMSettingsFile> key = CreateSettingsKey("Software\\Quillaron\\Hovarin\\Servers\\");
         ASSERT_TRUE(key && key->WriteString("Lobby Server", "127.0.0.1:" + std::to_string(m_lobby->Port())));
-        m_frontEnd->PushScreen(17);
+        m_frontEnd->PushScreen(ScreenId::OnlineMenu);
         ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));
         menu->Login();
         ASSERT_TRUE(Until([&] { return m_frontEnd->GetCurrentScreen() == lobby; }));
@@ -348,7 +350,7 @@ TEST_F(CupServerScreenTest, APasswordJoinIsEncipheredAndRefusalsShowTheirBoxes)
                                  "0\n1\n2\n4000\n2\nLabel\n1\n0\n0\n0\n0\n";
     server.Send("JOIN RESULT\nok\n" + snapshot);
     ASSERT_TRUE(Until([&] { return !m_rooms.empty(); }));
-    EXPECT_EQ(m_rooms, std::vector<int32_t>{16});
+    EXPECT_EQ(m_rooms, std::vector<int32_t>{CMCupServerScreen::kEnterTeamRoomEvent});
     EXPECT_EQ(WideToUtf8(cup->GetJoinState()), snapshot);
     EXPECT_FALSE(menu->GetConnection()->IsConnected());
     EXPECT_TRUE(cup->GetConnection()->IsConnected());
@@ -378,7 +380,7 @@ TEST_F(CupServerScreenTest, ARefusedRoomLogsInAgain)
     {
         cup->GetConnection()->Close();
         m_frontEnd->PopAllScreens();
-        m_frontEnd->PushScreen(17);
+        m_frontEnd->PushScreen(ScreenId::OnlineMenu);
         menu->Login();
     };
     cup->OnJoinClicked(0);

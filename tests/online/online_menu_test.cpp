@@ -79,8 +79,8 @@ protected:
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
-        menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(17));
-        lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(18));
+        menu = static_cast<CMOnlineMenuScreen*>(m_frontEnd->GetScreen(ScreenId::OnlineMenu));
+        lobby = static_cast<CMLobbyScreen*>(m_frontEnd->GetScreen(ScreenId::Lobby));
     }
     void TearDown() override
     {
@@ -126,7 +126,7 @@ protected:
     void EnterAndLogIn(FakeLobby& fake)
     {
         SetLobbyAddress("127.0.0.1:" + std::to_string(fake.Port()));
-        m_frontEnd->PushScreen(17);
+        m_frontEnd->PushScreen(ScreenId::OnlineMenu);
         ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));
         menu->Login();
         ASSERT_EQ(ShownBox(), u"OG006");
@@ -220,7 +220,7 @@ TEST_F(OnlineMenuTest, RefusalsShowTheirBoxesAndOpenNoLobby)
         const char* word;
         const char16_t* box;
     } cases[] = {{"banned", u"OG011"}, {"duplicate", u"OG013"}, {"invalid client", u"OG012"}, {"error", u"OG009"}};
-    m_frontEnd->PushScreen(17);
+    m_frontEnd->PushScreen(ScreenId::OnlineMenu);
     for (const auto& test : cases)
     {
         FakeLobbyOptions options = Options();
@@ -268,7 +268,7 @@ TEST_F(OnlineMenuTest, CancellingTheLoginClosesQuietly)
     options.silent = true;
     FakeLobby fake(options);
     SetLobbyAddress("127.0.0.1:" + std::to_string(fake.Port()));
-    m_frontEnd->PushScreen(17);
+    m_frontEnd->PushScreen(ScreenId::OnlineMenu);
     ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));
     menu->Login();
     ASSERT_TRUE(Until([&] { return menu->GetConnection()->IsConnected(); }));
@@ -299,7 +299,7 @@ TEST_F(OnlineMenuTest, ABibThatCannotBeShownFallsBackToTheDefaultBib)
     write(u"Picture\\Default.xml", bib);
     write(u"Picture\\p.png", "not a picture");
     m_frontEnd->GetCustomBibFiles()->Rescan();
-    m_frontEnd->PushScreen(17);
+    m_frontEnd->PushScreen(ScreenId::OnlineMenu);
     Frame(1);
     const struct
     {
@@ -331,7 +331,7 @@ TEST_F(OnlineMenuTest, ABibThatCannotBeShownFallsBackToTheDefaultBib)
 
 TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
 {
-    m_frontEnd->PushScreen(17);
+    m_frontEnd->PushScreen(ScreenId::OnlineMenu);
     // No file yet: the defaults.
     EXPECT_TRUE(menu->GetSubmitCheckBox()->IsChecked());
     ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));
@@ -342,7 +342,7 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     ASSERT_TRUE(FileExists(path));
     SetChatEnabled(true);
     menu->GetPlayerList()->SelectByText(u"No Pass");
-    m_frontEnd->PushScreen(17);
+    m_frontEnd->PushScreen(ScreenId::OnlineMenu);
     EXPECT_FALSE(menu->GetSubmitCheckBox()->IsChecked());
     EXPECT_FALSE(IsChatEnabled());
     EXPECT_EQ(menu->GetPlayerList()->GetSelectedText(), u"Ann Player");
@@ -364,7 +364,7 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     chat->SetName(u"chat");
     chat->AddAttribute(u"value", u"true");
     SaveXmlFile(*gUserFileWriter, root, path);
-    m_frontEnd->PushScreen(17);
+    m_frontEnd->PushScreen(ScreenId::OnlineMenu);
     EXPECT_TRUE(IsChatEnabled());
     EXPECT_TRUE(menu->GetSubmitCheckBox()->IsChecked());
     m_frontEnd->PopScreen(0);
@@ -376,7 +376,7 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
         std::ofstream out(native, std::ios::binary | std::ios::trunc);
         out << "damaged";
     }
-    m_frontEnd->PushScreen(17);
+    m_frontEnd->PushScreen(ScreenId::OnlineMenu);
     EXPECT_TRUE(menu->GetSubmitCheckBox()->IsChecked());
     EXPECT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Online Game", true) + u"Settings-2.cfg"));
     ASSERT_NE(m_frontEnd->GetMessageBox()->GetParent(), nullptr);

@@ -72,7 +72,7 @@ protected:
     CMPracticeMode& MakeMode(const std::u16string& hill, bool custom, float hours = 12.0f)
     {
         m_mode.Reset(new CMPracticeMode(Manager()));
-        m_mode->Connect(15, &m_left, &Counter::On, 0);
+        m_mode->Connect(CMPracticeMode::kDoneEvent, &m_left, &Counter::On, 0);
         m_mode->SetHill(hill, custom);
         m_mode->SetDate(2011, 1, 1);
         m_mode->SetTime(hours);

@@ -42,10 +42,14 @@ using practicetest::Counter;
 CMFrontEndParts PracticeParts()
 {
     CMFrontEndParts parts;
-    parts.screens[20] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMPracticeHillScreen(f)); };
-    parts.screens[21] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMPracticeSettingsScreen(f)); };
-    parts.screens[24] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(f)); };
-    parts.screens[25] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(f)); };
+    parts.screens[ScreenId::PracticeHill] = [](CMFrontEnd* f)
+    { return CMCountedPtr<CMMenuScreen>(new CMPracticeHillScreen(f)); };
+    parts.screens[ScreenId::PracticeSettings] = [](CMFrontEnd* f)
+    { return CMCountedPtr<CMMenuScreen>(new CMPracticeSettingsScreen(f)); };
+    parts.screens[ScreenId::ReplayList] = [](CMFrontEnd* f)
+    { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(f)); };
+    parts.screens[ScreenId::ReplayInfo] = [](CMFrontEnd* f)
+    { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(f)); };
     return parts;
 }
 
@@ -63,7 +67,7 @@ protected:
         return *m_frontEnd;
     }
 
-    template <typename T> T& Screen(uint32_t id) { return *static_cast<T*>(m_frontEnd->GetScreen(id)); }
+    template <typename T> T& Screen(ScreenId id) { return *static_cast<T*>(m_frontEnd->GetScreen(id)); }
 
     static std::u16string ReplayPath(const std::u16string& name)
     {
@@ -125,9 +129,9 @@ TEST_F(PracticeScreens, ReplayListMakesRowsOnlyForTheColumnsInView)
         Touch(ReplayPath(u"Jump " + UnsignedToText(static_cast<uint32_t>(i))));
     CMFrontEnd& frontEnd = Make();
     Rescan();
-    frontEnd.PushScreen(24);
+    frontEnd.PushScreen(ScreenId::ReplayList);
     Pump();
-    auto& list = Screen<CMReplayListScreen>(24);
+    auto& list = Screen<CMReplayListScreen>(ScreenId::ReplayList);
     EXPECT_EQ(list.GetRowsPerColumn(), 22u);
     EXPECT_EQ(list.GetScrollBar()->GetItemCount(), 5u);
     EXPECT_EQ(list.GetMadeRowCount(), 44u);
@@ -152,9 +156,9 @@ TEST_F(PracticeScreens, FilterRunsOverNamesAndADeletedFileKeepsTheColumn)
         Touch(ReplayPath(u"Zeta " + UnsignedToText(static_cast<uint32_t>(i))));
     CMFrontEnd& frontEnd = Make();
     Rescan();
-    frontEnd.PushScreen(24);
+    frontEnd.PushScreen(ScreenId::ReplayList);
     Pump();
-    auto& list = Screen<CMReplayListScreen>(24);
+    auto& list = Screen<CMReplayListScreen>(ScreenId::ReplayList);
     auto names = [&list]
     {
         std::vector<std::string> shown;
@@ -194,9 +198,9 @@ TEST_F(PracticeScreens, OpeningAnInvalidReplayShowsTheBoxAndKeepsTheList)
     WriteReplay(u"Slash ~1 Name");
     CMFrontEnd& frontEnd = Make();
     Rescan();
-    frontEnd.PushScreen(24);
+    frontEnd.PushScreen(ScreenId::ReplayList);
     Pump();
-    auto& list = Screen<CMReplayListScreen>(24);
+    auto& list = Screen<CMReplayListScreen>(ScreenId::ReplayList);
     ASSERT_EQ(list.GetMatching().size(), 2u);
     list.OnRowClicked(0);
     Pump();
@@ -208,7 +212,7 @@ TEST_F(PracticeScreens, OpeningAnInvalidReplayShowsTheBoxAndKeepsTheList)
     EXPECT_EQ(U8(list.GetRow(1)->GetDisplayName()), "Slash / Name");
     list.OnRowClicked(1);
     Pump();
-    auto& info = Screen<CMReplayInfoScreen>(25);
+    auto& info = Screen<CMReplayInfoScreen>(ScreenId::ReplayInfo);
     EXPECT_EQ(frontEnd.GetCurrentScreen(), &info);
     EXPECT_EQ(U8(info.GetValue(1)->GetText()), "1.13.0");
     EXPECT_EQ(U8(info.GetValue(5)->GetText()), "12");
@@ -222,14 +226,14 @@ TEST_F(PracticeScreens, MissingCustomHillAndDeletingAPersonalBest)
     WriteReplay(u"Custom", true, true);
     CMFrontEnd& frontEnd = Make();
     Rescan();
-    frontEnd.PushScreen(24);
-    auto& info = Screen<CMReplayInfoScreen>(25);
+    frontEnd.PushScreen(ScreenId::ReplayList);
+    auto& info = Screen<CMReplayInfoScreen>(ScreenId::ReplayInfo);
     info.OpenFile(ReplayPath(u"Custom"));
-    frontEnd.PushScreen(25);
+    frontEnd.PushScreen(ScreenId::ReplayInfo);
     Pump();
     EXPECT_EQ(U8(info.GetValue(0)->GetText()), "-");
     Counter played;
-    info.Connect(15, &played, &Counter::On, 0);
+    info.Connect(CMReplayInfoScreen::kPlayEvent, &played, &Counter::On, 0);
     info.Play();
     Pump();
     EXPECT_EQ(info.GetHillErrorBox()->GetParent(), &info);
@@ -256,11 +260,11 @@ TEST_F(PracticeScreens, ABuiltInReplayHillResolvesByItsIdOnly)
 {
     WriteReplay(u"Normal");
     Make();
-    auto& info = Screen<CMReplayInfoScreen>(25);
+    auto& info = Screen<CMReplayInfoScreen>(ScreenId::ReplayInfo);
     info.OpenFile(ReplayPath(u"Normal"));
     EXPECT_EQ(U8(ResolveReplayHillPath(*info.GetReplay(), *m_frontEnd)), "Data Files\\Hills\\Lindvika-HS104-NOR.hil");
     Counter played;
-    info.Connect(15, &played, &Counter::On, 0);
+    info.Connect(CMReplayInfoScreen::kPlayEvent, &played, &Counter::On, 0);
     info.Play();
     Pump();
     EXPECT_EQ(played.count, 1);
@@ -280,9 +284,9 @@ TEST_F(PracticeScreens, FortyFiveHillsFillThreeColumnsAndClicksKeepTheirIndexes)
     }
     CMFrontEnd& frontEnd = Make();
     Rescan();
-    frontEnd.PushScreen(20);
+    frontEnd.PushScreen(ScreenId::PracticeHill);
     Pump();
-    auto& hills = Screen<CMPracticeHillScreen>(20);
+    auto& hills = Screen<CMPracticeHillScreen>(ScreenId::PracticeHill);
     ASSERT_EQ(hills.GetEntries().size(), 45u);
     EXPECT_EQ(hills.GetScrollBar()->GetItemCount(), 3u);
     const CMHillListEntry& last = *hills.GetEntries()[44];
@@ -294,7 +298,7 @@ TEST_F(PracticeScreens, FortyFiveHillsFillThreeColumnsAndClicksKeepTheirIndexes)
     EXPECT_TRUE(hills.GetEntries()[0]->GetNameBox()->IsRightIconVisible());
 
     Counter chosen;
-    hills.Connect(15, &chosen, &Counter::On, 0);
+    hills.Connect(CMPracticeHillScreen::kHillChosenEvent, &chosen, &Counter::On, 0);
     hills.GetFilterBox()->SetText(u"hill141", true);
     Pump();
     EXPECT_EQ(hills.GetScrollBar()->GetItemCount(), 1u);
@@ -328,10 +332,10 @@ TEST_F(PracticeScreens, SettingsFileClampsAndPlayerChangesSaveTheOutgoingPlayer)
     Rescan();
     frontEnd.RefreshPlayers();
     Pump();
-    frontEnd.PushScreen(20);
-    frontEnd.PushScreen(21);
+    frontEnd.PushScreen(ScreenId::PracticeHill);
+    frontEnd.PushScreen(ScreenId::PracticeSettings);
     Pump();
-    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    auto& settings = Screen<CMPracticeSettingsScreen>(ScreenId::PracticeSettings);
     EXPECT_EQ(U8(settings.GetPlayer()), "Anna");
     EXPECT_FLOAT_EQ(settings.GetTurbidity(), 2.0f);
     EXPECT_NEAR(settings.GetWind().x, 0.0f, 1e-5f);
@@ -385,9 +389,9 @@ TEST_F(PracticeScreens, ABibThatCannotBeShownFallsBackToTheDefaultBib)
         "<practice-settings version=\"HVR4-1.12.0\"><bib name=\"Malformed\" custom=\"true\"/>"
         "</practice-settings>");
     CMFrontEnd& frontEnd = Make();
-    frontEnd.PushScreen(21);
+    frontEnd.PushScreen(ScreenId::PracticeSettings);
     Pump();
-    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    auto& settings = Screen<CMPracticeSettingsScreen>(ScreenId::PracticeSettings);
     EXPECT_EQ(frontEnd.GetCurrentScreen(), &settings);
     EXPECT_EQ(U8(settings.GetBibName()), "Malformed");
     EXPECT_EQ(U8(settings.GetJumperPreview()->GetBib().GetName()), "Default");
@@ -414,7 +418,7 @@ TEST_F(PracticeScreens, ABibThatCannotBeShownFallsBackToTheDefaultBib)
     }
     frontEnd.PopScreen(0);
     Pump();
-    EXPECT_EQ(frontEnd.GetCurrentScreen(), frontEnd.GetScreen(0));
+    EXPECT_EQ(frontEnd.GetCurrentScreen(), frontEnd.GetScreen(ScreenId::MainMenu));
 }
 
 TEST_F(PracticeScreens, ADamagedSettingsFileIsKeptAndTheDefaultsUsed)
@@ -422,9 +426,9 @@ TEST_F(PracticeScreens, ADamagedSettingsFileIsKeptAndTheDefaultsUsed)
     fetest::WriteUserXml(CMPracticeSettingsScreen::GetSettingsPath(),
                          "<practice-settings version=\"HVR4-1.10.0\"><turbidity value=\"50\"/></practice-settings>");
     CMFrontEnd& frontEnd = Make();
-    frontEnd.PushScreen(21);
+    frontEnd.PushScreen(ScreenId::PracticeSettings);
     Pump();
-    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    auto& settings = Screen<CMPracticeSettingsScreen>(ScreenId::PracticeSettings);
     EXPECT_FLOAT_EQ(settings.GetTurbidity(), 5.0f);
     EXPECT_TRUE(settings.IsWindCompensation());
     EXPECT_NE(MessageText().find(u"Invalid version: "), std::u16string::npos) << U8(MessageText());
@@ -443,9 +447,9 @@ protected:
 TEST_P(PracticeSettingsAtSize, TheWindCompensationCaptionEndsBeforeTheGateCheckBox)
 {
     CMFrontEnd& frontEnd = Make();
-    frontEnd.PushScreen(21);
+    frontEnd.PushScreen(ScreenId::PracticeSettings);
     Pump();
-    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    auto& settings = Screen<CMPracticeSettingsScreen>(ScreenId::PracticeSettings);
     const CMLabel& wind = *settings.GetCompensationLabel(0);
     EXPECT_EQ(wind.GetText(), WindowManager()->GetLanguageTable()->GetText(u"WINDCMP"));
     EXPECT_LE(hvr4test::TextSpan(wind).second + 2.0f, settings.GetGateCompensationBox()->GetX());
@@ -457,9 +461,9 @@ TEST_P(PracticeSettingsAtSize, TheWindCompensationCaptionEndsBeforeTheGateCheckB
 TEST_P(PracticeSettingsAtSize, TheWindMeterStandsBeforeTheDirectionsValue)
 {
     CMFrontEnd& frontEnd = Make();
-    frontEnd.PushScreen(21);
+    frontEnd.PushScreen(ScreenId::PracticeSettings);
     Pump();
-    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    auto& settings = Screen<CMPracticeSettingsScreen>(ScreenId::PracticeSettings);
     const CMWindMeter& meter = *settings.GetWindMeter();
     const CMLabel& value = *settings.GetValueLabel(CMPracticeSettingsScreen::kWindDirection);
     for (const float degrees : {0.0f, 180.0f, 360.0f})
@@ -473,9 +477,9 @@ TEST_P(PracticeSettingsAtSize, TheWindMeterStandsBeforeTheDirectionsValue)
 TEST_P(PracticeSettingsAtSize, TheJumperPreviewEndsAboveTheOutfitEditor)
 {
     CMFrontEnd& frontEnd = Make();
-    frontEnd.PushScreen(21);
+    frontEnd.PushScreen(ScreenId::PracticeSettings);
     Pump();
-    auto& settings = Screen<CMPracticeSettingsScreen>(21);
+    auto& settings = Screen<CMPracticeSettingsScreen>(ScreenId::PracticeSettings);
     const CMJumperPreview& preview = *settings.GetJumperPreview();
     EXPECT_LE(preview.GetY() + preview.GetHeight(), settings.GetOutfitEditor()->GetY());
     // The view keeps the shape the figure is framed for, so none of it is cut.

@@ -149,7 +149,7 @@ TEST_F(GameTest, TheLaterScreensAreMadeWhileTheIntroIsShown)
     const auto laterMade = [this]
     {
         return std::vector<bool>{m_game->GetFrontEnd()->GetMainMenu() != nullptr,
-                                 m_game->GetFrontEnd()->GetScreen(36) != nullptr,
+                                 m_game->GetFrontEnd()->GetScreen(ScreenId::GlobalHillRecords) != nullptr,
                                  m_game->GetSeason() != nullptr,
                                  m_game->GetPractice() != nullptr,
                                  m_game->GetReplayMode() != nullptr,

@@ -77,7 +77,7 @@ TEST_P(CustomHillsPicture, ThreeListsFiltered)
     network->SetHostLookup([](const std::string&, uint32_t&) { return 11001; });
     network->Startup([this](const CMInputRecord& record) { WindowManager()->QueueMessage(record); });
     CMFrontEndParts parts;
-    parts.screens[26] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CustomHills] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, nullptr)); };
     m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
     m_screen->root->AddChild(m_frontEnd.Get());
@@ -90,8 +90,8 @@ TEST_P(CustomHillsPicture, ThreeListsFiltered)
         std::ofstream(folder / (std::string(name) + ".xml"), std::ios::binary) << (name[0] == 'O' ? other : hill);
     m_frontEnd->RefreshCustomHills();
     SetServerSettings(CMServerSettings());
-    m_frontEnd->PushScreen(26);
-    auto& screen = *static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(26));
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
+    auto& screen = *static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(ScreenId::CustomHills));
     for (int i = 0; i < 500 && screen.GetInstalledRows().size() != 3; ++i)
     {
         Frame();

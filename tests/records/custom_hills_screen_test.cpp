@@ -67,12 +67,12 @@ protected:
         network->SetHostLookup([](const std::string&, uint32_t&) { return 11001; });
         network->Startup([this](const CMInputRecord& record) { WindowManager()->QueueMessage(record); });
         CMFrontEndParts parts;
-        parts.screens[26] = [](CMFrontEnd* frontEnd)
+        parts.screens[ScreenId::CustomHills] = [](CMFrontEnd* frontEnd)
         { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, CheckTable)); };
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
-        Screen().Connect(15, this, &CustomHillsScreenTest::OnPractice, 0);
+        Screen().Connect(CMCustomHillsScreen::kPracticeEvent, this, &CustomHillsScreenTest::OnPractice, 0);
         m_hillA = HillFixture();
         m_hillB = m_hillA + "<!-- B -->\n";
         m_idA = IdentityOf(m_hillA);
@@ -99,7 +99,10 @@ protected:
         return hill.GetIdentity();
     }
 
-    CMCustomHillsScreen& Screen() { return *static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(26)); }
+    CMCustomHillsScreen& Screen()
+    {
+        return *static_cast<CMCustomHillsScreen*>(m_frontEnd->GetScreen(ScreenId::CustomHills));
+    }
 
     void SetServers(uint16_t statistics, uint16_t hills)
     {
@@ -169,7 +172,7 @@ protected:
 TEST_F(CustomHillsScreenTest, WithoutServersTheListRequestFailsOffline)
 {
     InstallHill("Lahti", m_hillA);
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     EXPECT_TRUE(FramesUntil([&] { return Screen().GetInstalledRows().size() == 1; }));
     ASSERT_TRUE(WaitForMessage());
     EXPECT_EQ(Message(), Text(u"CH006") + Text(u"GHR020"));
@@ -183,7 +186,7 @@ TEST_F(CustomHillsScreenTest, ListsAndInstallsTheServersHills)
     HttpPeer stats(Ok(HillList()));
     HttpPeer hills(std::vector<HttpPeer::Reply>{{Ok(m_hillA), 0, false}, {Ok(m_hillB), 0, false}});
     SetServers(stats.Port(), hills.Port());
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     ASSERT_TRUE(FramesUntil([&] { return Screen().GetNewHillItems().size() == 2; }));
     EXPECT_FALSE(Screen().GetNewHillsButton()->IsEmphasised());
     EXPECT_TRUE(Screen().GetUpdatesButton()->IsEmphasised());
@@ -247,7 +250,7 @@ TEST_F(CustomHillsScreenTest, ServerReplyFailuresAreReportedAndApplyNothing)
         SCOPED_TRACE(c.name);
         HttpPeer stats(c.reply);
         SetServers(stats.Port(), stats.Port());
-        m_frontEnd->PushScreen(26);
+        m_frontEnd->PushScreen(ScreenId::CustomHills);
         ASSERT_TRUE(WaitForMessage());
         EXPECT_EQ(Message(), Text(u"CH006") + Text(c.key));
         EXPECT_TRUE(Screen().GetServerEntries().empty());
@@ -261,7 +264,7 @@ TEST_F(CustomHillsScreenTest, AHillThatIsNotTheOneNamedIsNotInstalled)
     HttpPeer stats(Ok(HillList()));
     HttpPeer hills(Ok(m_hillB));
     SetServers(stats.Port(), hills.Port());
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     ASSERT_TRUE(FramesUntil([&] { return Screen().GetNewHillItems().size() == 2; }));
     // Falun sorts first; the server sends Harrachov's bytes for it.
     Screen().OnServerItemClicked(0);
@@ -279,7 +282,7 @@ TEST_F(CustomHillsScreenTest, CpuTablesAreStoredWhenTheyVerify)
     HttpPeer stats(std::vector<HttpPeer::Reply>{{Ok("OK\n"), 0, false}, {Ok("OK\nserver\n77\n" + id + "\n"), 0, false}});
     HttpPeer hills(Ok("GOOD table"));
     SetServers(stats.Port(), hills.Port());
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     // The catalogue reads the hill's identity on its own thread: a busy
     // machine can show the row before the request could name the hill.
     const auto catalogued = [&]
@@ -318,7 +321,7 @@ TEST_F(CustomHillsScreenTest, AForgedTableIsNotStored)
     HttpPeer stats(std::vector<HttpPeer::Reply>{{Ok("OK\n"), 0, false}, {Ok("OK\nserver\n77\n" + id + "\n"), 0, false}});
     HttpPeer hills(Ok("forged"));
     SetServers(stats.Port(), hills.Port());
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     ASSERT_TRUE(FramesUntil([&] { return stats.Requests().size() == 1; }));
     Screen().OnCpuAiConfirmed();
     ASSERT_TRUE(WaitForMessage());
@@ -355,13 +358,13 @@ TEST_F(CustomHillsScreenTest, ADamagedRecordsFileIsKeptAsideAndReportedOnce)
 {
     const std::filesystem::path file = fetest::UserData::Native(u"Hovarin\\Hill Records\\Global Hill Records.ghr");
     std::ofstream(file, std::ios::binary) << "damaged";
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     ASSERT_TRUE(MessageShown());
     EXPECT_EQ(ReadFile(file.parent_path() / "Global Hill Records-2.ghr"), "damaged");
     EXPECT_FALSE(std::filesystem::exists(file));
     CloseModalBox(Screen().GetOkBox());
     m_frontEnd->PopScreen(0);
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     EXPECT_FALSE(MessageShown());
 }
 
@@ -387,25 +390,26 @@ public:
 TEST_F(CustomHillsScreenTest, RightClickOpensTheHillInformationOnlyWhereAScreenOffersIt)
 {
     InstallHill("Lahti", m_hillA);
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     ASSERT_TRUE(FramesUntil([&] { return Screen().GetInstalledRows().size() == 1; }));
     Screen().OnInstalledHillRightClicked(0);
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Screen());
 
-    // A front end with screen 14.
+    // A front end with a hill information screen.
     m_frontEnd->RemoveFromParent();
     m_frontEnd.Reset();
     CMFrontEndParts parts;
-    parts.screens[26] = [](CMFrontEnd* frontEnd)
+    parts.screens[ScreenId::CustomHills] = [](CMFrontEnd* frontEnd)
     { return CMCountedPtr<CMMenuScreen>(new CMCustomHillsScreen(frontEnd, CheckTable)); };
-    parts.screens[14] = [](CMFrontEnd* frontEnd) { return CMCountedPtr<CMMenuScreen>(new HillInfoScreen(frontEnd)); };
+    parts.screens[ScreenId::EditComp] = [](CMFrontEnd* frontEnd)
+    { return CMCountedPtr<CMMenuScreen>(new HillInfoScreen(frontEnd)); };
     m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
     m_screen->root->AddChild(m_frontEnd.Get());
     m_frontEnd->Restart();
-    m_frontEnd->PushScreen(26);
+    m_frontEnd->PushScreen(ScreenId::CustomHills);
     ASSERT_TRUE(FramesUntil([&] { return Screen().GetInstalledRows().size() == 1; }));
     Screen().OnInstalledHillRightClicked(0);
-    auto* info = static_cast<HillInfoScreen*>(m_frontEnd->GetScreen(14));
+    auto* info = static_cast<HillInfoScreen*>(m_frontEnd->GetScreen(ScreenId::EditComp));
     EXPECT_EQ(info->loaded, (std::vector<std::u16string>{u"Lahti"}));
     EXPECT_EQ(info->customFlags, (std::vector<bool>{true}));
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), info);

@@ -53,8 +53,11 @@ protected:
             << "not a record file";
     }
 
-    CMLocalHillRecordsScreen& Browser() { return ScreenOf<CMLocalHillRecordsScreen>(32); }
-    CMLocalHillRecordScreen& Table() { return ScreenOf<CMLocalHillRecordScreen>(33); }
+    CMLocalHillRecordsScreen& Browser()
+    {
+        return ScreenOf<CMLocalHillRecordsScreen>(ScreenId::LocalHillRecords);
+    }
+    CMLocalHillRecordScreen& Table() { return ScreenOf<CMLocalHillRecordScreen>(ScreenId::LocalHillRecord); }
 
     const CMLocalHillRow* RowOf(const std::u16string& fileName)
     {
@@ -71,8 +74,8 @@ protected:
 
 TEST_F(LocalRecordsTest, MenuOpensTheThreeRecordScreensAndGoesBack)
 {
-    m_frontEnd->PushScreen(31);
-    auto& menu = ScreenOf<CMHillRecordsScreen>(31);
+    m_frontEnd->PushScreen(ScreenId::HillRecords);
+    auto& menu = ScreenOf<CMHillRecordsScreen>(ScreenId::HillRecords);
     EXPECT_EQ(menu.GetButton(0)->GetCaption()->GetText(), Text(u"HR001"));
     EXPECT_FLOAT_EQ(menu.GetButton(2)->GetY(), 160.0f);
     EXPECT_FLOAT_EQ(menu.GetButton(0)->GetY(), 200.0f);
@@ -80,18 +83,20 @@ TEST_F(LocalRecordsTest, MenuOpensTheThreeRecordScreensAndGoesBack)
     const struct
     {
         uint32_t button;
-        uint32_t screen;
-    } cases[] = {{2, 36}, {0, 32}, {1, 34}};
+        ScreenId screen;
+    } cases[] = {{2, ScreenId::GlobalHillRecords},
+                 {0, ScreenId::LocalHillRecords},
+                 {1, ScreenId::PersonalHillRecords}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.screen);
-        menu.OnOpen(static_cast<int32_t>(c.screen));
+        SCOPED_TRACE(ScreenArgument(c.screen));
+        menu.OnOpen(ScreenArgument(c.screen));
         EXPECT_EQ(CurrentId(), c.screen);
         m_frontEnd->PopScreen(0);
-        EXPECT_EQ(CurrentId(), 31u);
+        EXPECT_EQ(CurrentId(), ScreenId::HillRecords);
     }
     menu.OnBack(0);
-    EXPECT_EQ(CurrentId(), 0u);
+    EXPECT_EQ(CurrentId(), ScreenId::MainMenu);
 }
 
 // The browser at the sizes the screens are drawn at: every hill's flag ends
@@ -106,7 +111,7 @@ protected:
 
 TEST_P(LocalRecordsAtSize, NoFlagCoversItsHillsSize)
 {
-    m_frontEnd->PushScreen(32);
+    m_frontEnd->PushScreen(ScreenId::LocalHillRecords);
     GameFrame();
     ASSERT_EQ(Browser().GetRows().size(), 3u);
     for (const auto& row : Browser().GetRows())
@@ -126,7 +131,7 @@ TEST_F(LocalRecordsTest, BrowserReadsTheLeadersOfShownRowsAndFiltersThem)
 {
     WriteRecords(kLindvika, 3, u"Mika Lahtinen");
     WriteDamaged(kWolkenried);
-    m_frontEnd->PushScreen(32);
+    m_frontEnd->PushScreen(ScreenId::LocalHillRecords);
     ASSERT_EQ(Browser().GetRows().size(), 3u);
     GameFrame();
     const CMLocalHillRow* lindvika = RowOf(kLindvika);
@@ -155,7 +160,7 @@ TEST_F(LocalRecordsTest, OpeningAHillShowsItsTableAndADamagedFileIsToldNotOpened
 {
     WriteRecords(kLindvika, 25);
     WriteDamaged(kWolkenried);
-    m_frontEnd->PushScreen(32);
+    m_frontEnd->PushScreen(ScreenId::LocalHillRecords);
     GameFrame();
     const auto& rows = Browser().GetRows();
     const auto indexOf = [&](const std::u16string& name)
@@ -167,12 +172,12 @@ TEST_F(LocalRecordsTest, OpeningAHillShowsItsTableAndADamagedFileIsToldNotOpened
     };
     Browser().OnRowClicked(indexOf(kWolkenried));
     GameFrame();
-    EXPECT_EQ(CurrentId(), 32u);
+    EXPECT_EQ(CurrentId(), ScreenId::LocalHillRecords);
     EXPECT_FALSE(FrontEndMessage().empty());
     m_frontEnd->CloseMessage();
 
     Browser().OnRowClicked(indexOf(kLindvika));
-    ASSERT_EQ(CurrentId(), 33u);
+    ASSERT_EQ(CurrentId(), ScreenId::LocalHillRecord);
     EXPECT_EQ(Table().GetTitle() != nullptr, true);
     for (uint32_t k = 0; k < CMLocalHillRecordScreen::kRowCount; ++k)
     {
@@ -185,7 +190,7 @@ TEST_F(LocalRecordsTest, OpeningAHillShowsItsTableAndADamagedFileIsToldNotOpened
 
     // YES deletes the file and goes back to the browser.
     Table().OnDeleteAnswer(0);
-    EXPECT_EQ(CurrentId(), 32u);
+    EXPECT_EQ(CurrentId(), ScreenId::LocalHillRecords);
     EXPECT_FALSE(std::filesystem::exists(fetest::UserData::Native(u"Hovarin\\Hill Records\\Lindvika-HS104-NOR.rec")));
 }
 
@@ -194,12 +199,12 @@ TEST_F(LocalRecordsTest, AHillWithoutRecordsShowsHiddenRowsAndNoGoesNowhere)
     Table().Show(kLindvika, false, CMLocalHillRecordsScreen::GetBuiltInRecordPath(kLindvika));
     for (uint32_t k = 0; k < CMLocalHillRecordScreen::kRowCount; ++k)
         EXPECT_FALSE(Table().GetRow(k)->IsVisible());
-    m_frontEnd->PushScreen(33);
+    m_frontEnd->PushScreen(ScreenId::LocalHillRecord);
     Table().OnDeleteAnswer(1);
-    EXPECT_EQ(CurrentId(), 33u);
+    EXPECT_EQ(CurrentId(), ScreenId::LocalHillRecord);
     // YES on a hill whose file is gone still goes back.
     Table().OnDeleteAnswer(0);
-    EXPECT_NE(CurrentId(), 33u);
+    EXPECT_NE(CurrentId(), ScreenId::LocalHillRecord);
 }
 
 TEST_F(LocalRecordsTest, DeleteAllRemovesEveryRecordFileAndNoKeepsThem)
@@ -207,7 +212,7 @@ TEST_F(LocalRecordsTest, DeleteAllRemovesEveryRecordFileAndNoKeepsThem)
     WriteRecords(kLindvika, 1);
     WriteRecords(kWolkenried, 1);
     std::ofstream(fetest::UserData::Native(u"Hovarin\\Hill Records\\Custom\\abcd.rec")) << "x";
-    m_frontEnd->PushScreen(32);
+    m_frontEnd->PushScreen(ScreenId::LocalHillRecords);
     Browser().OnDeleteAllAnswer(1);
     EXPECT_TRUE(std::filesystem::exists(fetest::UserData::Native(u"Hovarin\\Hill Records\\Lindvika-HS104-NOR.rec")));
     Browser().OnDeleteAllAnswer(0);
@@ -218,7 +223,7 @@ TEST_F(LocalRecordsTest, DeleteAllRemovesEveryRecordFileAndNoKeepsThem)
 
 TEST_F(LocalRecordsTest, TwoChangesSixtyMillisecondsApartRebuildOnce)
 {
-    m_frontEnd->PushScreen(32);
+    m_frontEnd->PushScreen(ScreenId::LocalHillRecords);
     const uint32_t before = Browser().GetRebuildCount();
     Browser().OnListChanged(*m_frontEnd->GetHillRecordFiles());
     Frame(60);
@@ -260,7 +265,7 @@ TEST_F(LocalRecordsTest, RecordFilesAreReadOnlyForRowsThatWereShown)
         records.SaveAs(CMLocalHillRecordsScreen::GetCustomRecordPath(
             *m_frontEnd->GetCustomHillCatalogue()->GetIdByFile(files.GetName(i))));
     }
-    m_frontEnd->PushScreen(32);
+    m_frontEnd->PushScreen(ScreenId::LocalHillRecords);
     GameFrame();
     GameFrame();
     ASSERT_EQ(Browser().GetRows().size(), kHills + 3);

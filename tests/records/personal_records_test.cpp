@@ -31,8 +31,14 @@ namespace
 class PersonalRecordsTest : public rectest::RecordsFixture
 {
 protected:
-    CMPersonalHillRecordsScreen& Players() { return ScreenOf<CMPersonalHillRecordsScreen>(34); }
-    CMOnlineHillRecordsScreen& Records() { return ScreenOf<CMOnlineHillRecordsScreen>(35); }
+    CMPersonalHillRecordsScreen& Players()
+    {
+        return ScreenOf<CMPersonalHillRecordsScreen>(ScreenId::PersonalHillRecords);
+    }
+    CMOnlineHillRecordsScreen& Records()
+    {
+        return ScreenOf<CMOnlineHillRecordsScreen>(ScreenId::OnlineHillRecords);
+    }
 
     static std::u16string PlayerPath(const std::u16string& name)
     {
@@ -74,7 +80,7 @@ protected:
     {
         m_frontEnd->RefreshPlayers();
         GameFrame();
-        m_frontEnd->PushScreen(34);
+        m_frontEnd->PushScreen(ScreenId::PersonalHillRecords);
         const auto& items = Players().GetItems();
         for (size_t k = 0; k < items.size(); ++k)
             if (items[k]->GetFileName() == name)
@@ -91,7 +97,7 @@ TEST_F(PersonalRecordsTest, ThePlayersGridOpensAPlayerAndClearsAll)
     std::ofstream(fetest::UserData::Native(u"Hovarin\\Players\\Carl.plr")) << "damaged";
     OpenPlayer(u"Carl");
     GameFrame();
-    EXPECT_EQ(CurrentId(), 34u);
+    EXPECT_EQ(CurrentId(), ScreenId::PersonalHillRecords);
     EXPECT_FALSE(FrontEndMessage().empty());
     m_frontEnd->CloseMessage();
     ASSERT_GE(Players().GetItems().size(), 3u);
@@ -114,7 +120,7 @@ TEST_F(PersonalRecordsTest, APlayerWithoutPasswordHasNoOnlineTableAndNoSwitch)
 {
     WritePlayer(u"Bert", u"", true, true);
     OpenPlayer(u"Bert");
-    ASSERT_EQ(CurrentId(), 35u);
+    ASSERT_EQ(CurrentId(), ScreenId::OnlineHillRecords);
     GameFrame();
     EXPECT_FALSE(Records().GetTab(1)->IsVisible());
     EXPECT_TRUE(Records().GetUploadButton()->IsEmphasised());
@@ -138,7 +144,7 @@ TEST_F(PersonalRecordsTest, AMissingReplayOffersToRemoveTheRecord)
 {
     WritePlayer(u"Anna", u"pw", false, false);
     OpenPlayer(u"Anna");
-    ASSERT_EQ(CurrentId(), 35u);
+    ASSERT_EQ(CurrentId(), ScreenId::OnlineHillRecords);
     Records().OnReplayClicked(RecordRowIndex());
     EXPECT_TRUE(BoxShown(5));
     EXPECT_EQ(Records().GetReplayProblemKey(), u"Lindvika-HS104-NOR");
@@ -157,7 +163,7 @@ TEST_F(PersonalRecordsTest, OnlineRecordsAreFetchedWithTheLoginHash)
     HttpPeer peer(Ok("OK\n1\n0\n0\nAnna\tx\nWolkenried-HS137-AUT\t2026-02-02\t131.5\t1\t4\n"));
     SetServer(peer.Port());
     OpenPlayer(u"Anna");
-    ASSERT_EQ(CurrentId(), 35u);
+    ASSERT_EQ(CurrentId(), ScreenId::OnlineHillRecords);
     EXPECT_TRUE(Records().GetTab(1)->IsVisible());
     Records().SelectSource(1);
     ASSERT_TRUE(FramesUntil([&] { return Records().GetOnlineRecords().size() == 1; }));
@@ -184,7 +190,7 @@ TEST_F(PersonalRecordsTest, UploadSendsThePlayersRecordsAndTellsRefusals)
                                                {Ok("AUTH\n"), 0, false}});
     SetServer(peer.Port());
     OpenPlayer(u"Anna");
-    ASSERT_EQ(CurrentId(), 35u);
+    ASSERT_EQ(CurrentId(), ScreenId::OnlineHillRecords);
     Records().OnUploadClicked(0);
     ASSERT_TRUE(BoxShown(0));
     Records().GetBox(0)->OnButton(0);
@@ -210,7 +216,7 @@ TEST_F(PersonalRecordsTest, ANameWithALineBreakIsNotUploaded)
         std::vector<HttpPeer::Reply>{{Ok("OK\nLindvika-HS104-NOR\n"), 0, false}, {Ok("OK\n"), 0, false}});
     SetServer(peer.Port());
     OpenPlayer(u"Anna");
-    ASSERT_EQ(CurrentId(), 35u);
+    ASSERT_EQ(CurrentId(), ScreenId::OnlineHillRecords);
     ASSERT_EQ(Records().GetPlayer().GetName(), u"Anna\rAUTH");
     Records().OnUploadClicked(0);
     ASSERT_TRUE(BoxShown(0));

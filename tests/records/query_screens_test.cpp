@@ -40,9 +40,18 @@ const std::string kGlobalReply = "OK\n0\n0\n0\n*\nNOR\tAUT\n"
 class QueryScreensTest : public rectest::RecordsFixture
 {
 protected:
-    CMGlobalHillRecordsScreen& Global() { return ScreenOf<CMGlobalHillRecordsScreen>(36); }
-    CMHillRecordHistoryScreen& History() { return ScreenOf<CMHillRecordHistoryScreen>(37); }
-    CMPlayerHillRecordsScreen& Player() { return ScreenOf<CMPlayerHillRecordsScreen>(38); }
+    CMGlobalHillRecordsScreen& Global()
+    {
+        return ScreenOf<CMGlobalHillRecordsScreen>(ScreenId::GlobalHillRecords);
+    }
+    CMHillRecordHistoryScreen& History()
+    {
+        return ScreenOf<CMHillRecordHistoryScreen>(ScreenId::HillRecordHistory);
+    }
+    CMPlayerHillRecordsScreen& Player()
+    {
+        return ScreenOf<CMPlayerHillRecordsScreen>(ScreenId::PlayerHillRecords);
+    }
 
     static std::u16string Shown(CMHillRecordsQueryPanel& panel)
     {
@@ -68,7 +77,7 @@ TEST_F(QueryScreensTest, OpeningTheGlobalTableAsksOnceAndStoresTheDefaultAnswer)
 {
     HttpPeer peer(Ok(kGlobalReply));
     SetServer(peer.Port());
-    m_frontEnd->PushScreen(36);
+    m_frontEnd->PushScreen(ScreenId::GlobalHillRecords);
     ASSERT_TRUE(FramesUntil([&] { return Global().GetRows().size() == 2; }));
     ASSERT_TRUE(FramesUntil([&] { return peer.Requests().size() >= 1; }));
     EXPECT_EQ(rectest::RequestLine(peer.Requests()[0]), "POST /download-hillrecords/ HTTP/1.0");
@@ -111,7 +120,7 @@ TEST_F(QueryScreensTest, ASourceChangeOnTheGlobalTableAsksOnceAndTheOthersFollow
 {
     HttpPeer peer(Ok(kGlobalReply));
     SetServer(peer.Port());
-    m_frontEnd->PushScreen(36);
+    m_frontEnd->PushScreen(ScreenId::GlobalHillRecords);
     ASSERT_TRUE(FramesUntil([&] { return Global().GetRows().size() == 2 && !Global().GetHttpClient()->IsActive(); }));
     Global().SelectSource(1);
     ASSERT_TRUE(FramesUntil([&] { return peer.Requests().size() >= 2; }));
@@ -151,7 +160,7 @@ TEST_F(QueryScreensTest, TheBusyLabelFadesInAndCountsDots)
 {
     HttpPeer peer(std::vector<HttpPeer::Reply>{{"", 0, true}});
     SetServer(peer.Port());
-    m_frontEnd->PushScreen(36);
+    m_frontEnd->PushScreen(ScreenId::GlobalHillRecords);
     const struct
     {
         uint32_t advance;
@@ -210,7 +219,7 @@ TEST_F(QueryScreensTest, HistoryRowsShareTheirPositionAndRefusalsKeepThem)
                              "3\tCarl\t1\tAUT\t2026-01-03\t140.0\t6\n";
     history.OnRecordsReply(200, reinterpret_cast<const uint8_t*>(good.data()), static_cast<uint32_t>(good.size()),
                            &Global());
-    EXPECT_EQ(CurrentId(), 37u);
+    EXPECT_EQ(CurrentId(), ScreenId::HillRecordHistory);
     const auto& rows = history.GetRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1]->GetName(), u"Berit 2");
@@ -262,7 +271,7 @@ TEST_F(QueryScreensTest, PlayerRepliesFillTheTableOrAreRefused)
                              "Elsewhere\t2026-01-03\t130.0\t1\t4\n";
     player.OnPlayerReply(200, reinterpret_cast<const uint8_t*>(good.data()), static_cast<uint32_t>(good.size()),
                          &Global());
-    EXPECT_EQ(CurrentId(), 38u);
+    EXPECT_EQ(CurrentId(), ScreenId::PlayerHillRecords);
     EXPECT_EQ(player.GetShownName(), u"Anna");
     // The hill that is not installed stays in the map without a row; the
     // first record of a hill wins.
@@ -308,7 +317,7 @@ TEST_F(QueryScreensTest, CustomHillsAddTheirIdentityPrefixes)
         prefixes += WideToUtf8(m_frontEnd->GetCustomHillCatalogue()->GetIdByFile(files.GetName(i))->substr(0, 4)) + "\n";
     HttpPeer peer(Ok(kGlobalReply));
     SetServer(peer.Port());
-    m_frontEnd->PushScreen(36);
+    m_frontEnd->PushScreen(ScreenId::GlobalHillRecords);
     ASSERT_TRUE(FramesUntil([&] { return peer.Requests().size() >= 1 && !Global().GetHttpClient()->IsActive(); }));
     EXPECT_EQ(BodyOf(peer.Requests()[0]), kHead + "*\n*\noffline\n0\n0\n" + prefixes);
     Global().RequestPlayer(u"Anna");

@@ -79,7 +79,7 @@ protected:
         if (m_download.Get() == nullptr)
         {
             m_download.Reset(new CMHillRecordsDownloadDialog(WindowManager(), m_customHills.Get(), m_catalogue.Get()));
-            m_download->Connect(15, this, &RecordDialogsTest::OnDone, 0);
+            m_download->Connect(CMServerDialog::kFinishedEvent, this, &RecordDialogsTest::OnDone, 0);
             m_screen->root->AddChild(m_download.Get());
         }
         return *m_download;
@@ -90,7 +90,7 @@ protected:
         if (m_submit.Get() == nullptr)
         {
             m_submit.Reset(new CMHillRecordSubmitDialog(WindowManager(), m_catalogue.Get()));
-            m_submit->Connect(15, this, &RecordDialogsTest::OnDone, 0);
+            m_submit->Connect(CMServerDialog::kFinishedEvent, this, &RecordDialogsTest::OnDone, 0);
             m_screen->root->AddChild(m_submit.Get());
         }
         return *m_submit;

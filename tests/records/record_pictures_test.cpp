@@ -46,8 +46,8 @@ protected:
 
 TEST_F(RecordPictures, GlobalOnlineDailyWithTheCountryListOpen)
 {
-    auto& global = ScreenOf<CMGlobalHillRecordsScreen>(36);
-    m_frontEnd->PushScreen(36);
+    auto& global = ScreenOf<CMGlobalHillRecordsScreen>(ScreenId::GlobalHillRecords);
+    m_frontEnd->PushScreen(ScreenId::GlobalHillRecords);
     Settle();
     CloseBox(global);
     global.SelectSource(1);
@@ -68,16 +68,17 @@ TEST_F(RecordPictures, GlobalOnlineDailyWithTheCountryListOpen)
 
 TEST_F(RecordPictures, HillHistory)
 {
-    auto& history = ScreenOf<CMHillRecordHistoryScreen>(37);
-    m_frontEnd->PushScreen(36);
+    auto& history = ScreenOf<CMHillRecordHistoryScreen>(ScreenId::HillRecordHistory);
+    m_frontEnd->PushScreen(ScreenId::GlobalHillRecords);
     Settle();
-    CloseBox(ScreenOf<CMGlobalHillRecordsScreen>(36));
+    CloseBox(ScreenOf<CMGlobalHillRecordsScreen>(ScreenId::GlobalHillRecords));
     const std::string reply = "OK\n0\n0\n0\n*\nNOR\tAUT\nLindvika-HS104-NOR\n"
                               "1\tAnna Berg\t1\tNOR\t2026-01-01\t112.5\t5\n"
                               "\tBerit Dahl\t2\tNOR\t2026-01-02\t112.5\t0\n"
                               "3\tCarl Huber\t1\tAUT\t2026-01-03\t110.0\t6\n";
-    history.OnRecordsReply(200, reinterpret_cast<const uint8_t*>(reply.data()), static_cast<uint32_t>(reply.size()),
-                           &ScreenOf<CMGlobalHillRecordsScreen>(36));
+    history.OnRecordsReply(200, reinterpret_cast<const uint8_t*>(reply.data()),
+                           static_cast<uint32_t>(reply.size()),
+                           &ScreenOf<CMGlobalHillRecordsScreen>(ScreenId::GlobalHillRecords));
     Settle();
     EXPECT_TRUE(Matches("hill-history"));
 }
@@ -93,9 +94,9 @@ TEST_F(RecordPictures, PersonalRecordsOfAPlayer)
     player.SetHillRecord(u"Lindvika-HS104-NOR", u"2026-01-01", 111.5f, u"A", u"Anna",
                          ComputeMd5Text(replay.data(), static_cast<uint32_t>(replay.size())), true);
     player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Anna.plr");
-    auto& records = ScreenOf<CMOnlineHillRecordsScreen>(35);
+    auto& records = ScreenOf<CMOnlineHillRecordsScreen>(ScreenId::OnlineHillRecords);
     records.SetPlayer(GetDocumentsPath(u"Hovarin\\Players", true) + u"Anna.plr");
-    m_frontEnd->PushScreen(35);
+    m_frontEnd->PushScreen(ScreenId::OnlineHillRecords);
     Settle();
     EXPECT_TRUE(Matches("personal-records"));
 }
@@ -108,7 +109,7 @@ TEST_F(RecordPictures, LocalBrowser)
         records.Insert(u"Mika Lahtinen", u"2026-02-01", 109.5f);
         records.SaveAs(CMLocalHillRecordsScreen::GetBuiltInRecordPath(hill));
     }
-    m_frontEnd->PushScreen(32);
+    m_frontEnd->PushScreen(ScreenId::LocalHillRecords);
     Settle();
     EXPECT_TRUE(Matches("local-records"));
 }

@@ -64,7 +64,7 @@ protected:
         CMFrontEndParts parts;
         AddRecordScreens(parts);
         // The record screens never open the ski jumper editor.
-        parts.leftOut.insert(fetest::kSkiJumperEditor);
+        parts.leftOut.insert(ScreenId::SkiJumperEdit);
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
@@ -120,18 +120,19 @@ protected:
         CMInfoBox* box = m_frontEnd->GetMessageBox();
         return box != nullptr && box->GetParent() != nullptr ? box->GetMessage()->GetText() : u"";
     }
-    template <typename Screen> Screen& ScreenOf(uint32_t id)
+    template <typename Screen> Screen& ScreenOf(ScreenId id)
     {
         return *dynamic_cast<Screen*>(m_frontEnd->GetScreen(id));
     }
-    uint32_t CurrentId()
+    ScreenId CurrentId()
     {
-        for (uint32_t id = 0; id < CMFrontEnd::kScreenCount; ++id)
+        for (uint32_t index = 0; index < CMFrontEnd::kScreenCount; ++index)
         {
+            const auto id = static_cast<ScreenId>(index);
             if (m_frontEnd->GetScreen(id) == m_frontEnd->GetCurrentScreen())
                 return id;
         }
-        return 999;
+        return static_cast<ScreenId>(CMFrontEnd::kScreenCount);
     }
 
     CMCountedPtr<CMFrontEnd> m_frontEnd;

@@ -1,7 +1,7 @@
 // The jump screen's replay check: a computer player's live jump through the
 // jump screen, written to memory, loaded and played on a new screen gives
 // the same distance and points without one disagreeing step, also when the
-// replay is restarted; one flipped checksum raises event 16 at its step.
+// replay is restarted; one flipped checksum raises kReplayMismatchEvent at its step.
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +26,7 @@ TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen
     Begin(live, &bot, 150.0f);
     EXPECT_TRUE(live.GetTargetCaption(0)->IsVisible());
     EventCounter continued;
-    live.Connect(15, &continued, &EventCounter::On, 0);
+    live.Connect(CMJumpScreen::kContinueEvent, &continued, &EventCounter::On, 0);
     RunUntilScored(live);
     Frame(live, 17);
     const CMJumpSimulation& played = *live.GetSimulation();
@@ -52,13 +52,13 @@ TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen
     CMReplay loaded;
     loaded.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
 
-    // A new screen plays the loaded record: no event 16, the same result.
+    // A new screen plays the loaded record: no kReplayMismatchEvent, the same result.
     CMWind replayWind(false);
     CMJumpScreen& player = MakeScreen();
     player.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", replayWind));
     EventCounter disagreements;
     disagreements.simulation = player.GetSimulation();
-    player.Connect(16, &disagreements, &EventCounter::On, 0);
+    player.Connect(CMJumpScreen::kReplayMismatchEvent, &disagreements, &EventCounter::On, 0);
     player.BeginReplay(&loaded, true);
     player.OnPlayPressed();
     RunUntilScored(player);
@@ -74,7 +74,7 @@ TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen
     EXPECT_TRUE(disagreements.steps.empty());
     EXPECT_EQ(player.GetSimulation()->GetDistance(), played.GetDistance());
 
-    // One flipped checksum raises 16 at its step.
+    // One flipped checksum raises kReplayMismatchEvent at its step.
     CMReplay damaged;
     damaged.LoadFromMemory(copy.data(), static_cast<uint32_t>(copy.size()));
     std::vector<uint16_t> frames = damaged.GetFrames();
@@ -91,7 +91,7 @@ TEST_F(JumpScreenTest, ALiveJumpReplaysBitForBitAndAFlippedChecksumRaisesSixteen
     checker.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", checkWind));
     EventCounter flipped;
     flipped.simulation = checker.GetSimulation();
-    checker.Connect(16, &flipped, &EventCounter::On, 0);
+    checker.Connect(CMJumpScreen::kReplayMismatchEvent, &flipped, &EventCounter::On, 0);
     checker.BeginReplay(&damaged, false);
     checker.OnPlayPressed();
     for (uint32_t step = 0; step < 400; ++step)

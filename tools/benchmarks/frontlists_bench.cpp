@@ -128,7 +128,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         frontEnd->GetPlayerFiles()->Rescan();
 
         std::vector<double> listOpen, listKey, statsOpen, statsKey, jumperRescan, hillRescan;
-        auto* list = static_cast<CMSkiJumperListScreen*>(frontEnd->GetScreen(6));
+        auto* list = static_cast<CMSkiJumperListScreen*>(frontEnd->GetScreen(ScreenId::SkiJumperList));
         CMPlayerStatisticsScreen* stats = frontEnd->GetPlayerStatisticsScreen();
         // The window manager thread's processor time of an action, its
         // deferred handlers and the next frame, the software drawing apart
@@ -143,14 +143,14 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         };
         for (int run = 0; run < runs; ++run)
         {
-            listOpen.push_back(measure([&] { frontEnd->PushScreen(6); }));
+            listOpen.push_back(measure([&] { frontEnd->PushScreen(ScreenId::SkiJumperList); }));
             listKey.push_back(measure([&] { list->GetFilterBox()->SetText(u"j", true); }));
             measure([&] { frontEnd->PopScreen(0); });
             statsOpen.push_back(measure(
                 [&]
                 {
                     stats->SetPlayer(playerPath);
-                    frontEnd->PushScreen(41);
+                    frontEnd->PushScreen(ScreenId::PlayerStatistics);
                 }));
             statsKey.push_back(measure([&] { stats->GetFilterBox()->SetText(u"h", true); }));
             measure([&] { frontEnd->PopScreen(0); });

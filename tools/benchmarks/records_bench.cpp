@@ -142,13 +142,13 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         const double drawing = bench::RunUiFrame(screen);
         return (ReadThreadCpuSeconds() - start - drawing) * 1e3;
     };
-    auto* global = static_cast<CMGlobalHillRecordsScreen*>(frontEnd->GetScreen(36));
-    auto* local = static_cast<CMLocalHillRecordsScreen*>(frontEnd->GetScreen(32));
+    auto* global = static_cast<CMGlobalHillRecordsScreen*>(frontEnd->GetScreen(ScreenId::GlobalHillRecords));
+    auto* local = static_cast<CMLocalHillRecordsScreen*>(frontEnd->GetScreen(ScreenId::LocalHillRecords));
     std::vector<double> parse, fill, key, scroll, reads;
     size_t rows = 0;
     for (int run = 0; run < runs; ++run)
     {
-        frontEnd->PushScreen(36);
+        frontEnd->PushScreen(ScreenId::GlobalHillRecords);
         global->GetHttpClient()->Abort();
         bench::RunUiFrame(screen);
         {
@@ -162,7 +162,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         key.push_back(measure([&] { global->GetFilterBox()->SetText(u"j", true); }));
         measure([&] { frontEnd->PopScreen(0); });
 
-        frontEnd->PushScreen(32);
+        frontEnd->PushScreen(ScreenId::LocalHillRecords);
         bench::RunUiFrame(screen);
         for (uint32_t step = 1; step <= 40; ++step)
             scroll.push_back(measure([&] { local->GetScrollBar()->ScrollTo(step); }));

@@ -67,13 +67,15 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
     const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
     CMFrontEndParts parts;
-    parts.screens[24] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(f)); };
-    parts.screens[25] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(f)); };
+    parts.screens[ScreenId::ReplayList] = [](CMFrontEnd* f)
+    { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(f)); };
+    parts.screens[ScreenId::ReplayInfo] = [](CMFrontEnd* f)
+    { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(f)); };
     CMCountedPtr<CMFrontEnd> frontEnd(new CMFrontEnd(windowManager, parts));
     screen.root->AddChild(frontEnd.Get());
     frontEnd->Restart();
     bench::RunUiFrame(screen);
-    auto* list = static_cast<CMReplayListScreen*>(frontEnd->GetScreen(24));
+    auto* list = static_cast<CMReplayListScreen*>(frontEnd->GetScreen(ScreenId::ReplayList));
 
     const auto measure = [&](const std::function<void()>& action)
     {
@@ -87,7 +89,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     uint32_t made = 0;
     for (int run = 0; run < runs; ++run)
     {
-        open.push_back(measure([&] { frontEnd->PushScreen(24); }));
+        open.push_back(measure([&] { frontEnd->PushScreen(ScreenId::ReplayList); }));
         made = list->GetMadeRowCount();
         key.push_back(measure([&] { list->GetFilterBox()->SetText(u"l", true); }));
         measure([&] { frontEnd->PopScreen(0); });

@@ -215,9 +215,9 @@ void Measure(const fs::path& programFolder, const fs::path& roster, const fs::pa
     for (int i = 0; i < 5; ++i)
         bench::RunUiFrame(screen);
 
-    auto& calendar = *static_cast<CMCalendarScreen*>(frontEnd->GetScreen(2));
-    auto& editor = *static_cast<CMCupEditorScreen*>(frontEnd->GetScreen(4));
-    auto& hillInfo = *static_cast<CMEditCompScreen*>(frontEnd->GetScreen(14));
+    auto& calendar = *static_cast<CMCalendarScreen*>(frontEnd->GetScreen(ScreenId::Calendar));
+    auto& editor = *static_cast<CMCupEditorScreen*>(frontEnd->GetScreen(ScreenId::CupEditor));
+    auto& hillInfo = *static_cast<CMEditCompScreen*>(frontEnd->GetScreen(ScreenId::EditComp));
     CMOfflineGameScreen& seasonScreen = *season->GetSeasonScreen();
     CMCupStandingsScreen& standings = *season->GetStandingsScreen();
     const std::u16string lastHill = [] {
@@ -255,16 +255,16 @@ void Measure(const fs::path& programFolder, const fs::path& roster, const fs::pa
     for (int run = 0; run < runs; ++run)
     {
         timed(seasonPush, [&] { season->Show(); });
-        timed(calendarPush, [&] { frontEnd->PushScreen(2); });
+        timed(calendarPush, [&] { frontEnd->PushScreen(ScreenId::Calendar); });
         timed(setupPush, [&] { calendar.OnEventClick(static_cast<int32_t>(kEvents - 1)); });
         back();
         back();
-        timed(cupsPush, [&] { frontEnd->PushScreen(3); });
+        timed(cupsPush, [&] { frontEnd->PushScreen(ScreenId::CupList); });
         timed(editorPush,
               [&]
               {
                   editor.Open(CupId(static_cast<uint32_t>(run) % kCups));
-                  frontEnd->PushScreen(4);
+                  frontEnd->PushScreen(ScreenId::CupEditor);
               });
         back();
         back();
@@ -272,7 +272,7 @@ void Measure(const fs::path& programFolder, const fs::path& roster, const fs::pa
               [&]
               {
                   hillInfo.LoadHillInfo(lastHill, false);
-                  frontEnd->PushScreen(14);
+                  frontEnd->PushScreen(ScreenId::EditComp);
               });
         back();
         timed(syncPush, [&] { seasonScreen.ShowSyncDialog(); });

@@ -158,7 +158,7 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
     screen.root->AddChild(frontEnd.Get());
     frontEnd->Restart();
     bench::RunUiFrame(screen);
-    for (uint32_t id : {10u, 11u})
+    for (ScreenId id : {ScreenId::TeamSelection, ScreenId::SuperTeamSelection})
     {
         auto& selection = *static_cast<CMTeamSelectionScreen*>(frontEnd->GetScreen(id));
         std::vector<double> push, filter, drag;
@@ -184,7 +184,8 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
             bench::RunUiFrame(screen);
         }
         std::printf("%s selection, %u teams, %u ski jumpers, %zu in the start list\n",
-                    id == 10 ? "team" : "super team", kPoolTeams, kPoolJumpers, selection.GetStartListEntries().size());
+                    id == ScreenId::TeamSelection ? "team" : "super team", kPoolTeams, kPoolJumpers,
+                    selection.GetStartListEntries().size());
         Report("push to the first frame", push, 100.0);
         Report("a filter keystroke to the next frame", filter, 0.0);
         Report("a drag in the start list to the next frame", drag, 0.0);
@@ -246,7 +247,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             bool* flag;
             void On(int32_t) { *flag = true; }
         } watch{&over};
-        controller->Connect(15, &watch, &Watch::On, 0);
+        controller->Connect(CMCompetitionController::kFinishedEvent, &watch, &Watch::On, 0);
         Clock::time_point t0 = Clock::now();
         controller->SetCompetition(run.get());
         start.push_back(Since(t0));

@@ -45,7 +45,10 @@ protected:
         Pump();
     }
 
-    CMCalendarScreen& Calendar() { return *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)); }
+    CMCalendarScreen& Calendar()
+    {
+        return *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
+    }
 
     static std::u16string SetUpCalendar() { return GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml"; }
 
@@ -59,7 +62,7 @@ protected:
         calendar.Save(SetUpCalendar());
         SettleWatchers();
         Calendar().SetLockedEventCount(locked);
-        m_frontEnd->PushScreen(2);
+        m_frontEnd->PushScreen(ScreenId::Calendar);
         Pump();
     }
 
@@ -340,7 +343,7 @@ protected:
 
 TEST_P(CalendarAtSize, TheCpuFiltersCaptionEndsBeforeTheRecordsCheckBox)
 {
-    m_frontEnd->PushScreen(2);
+    m_frontEnd->PushScreen(ScreenId::Calendar);
     Pump();
     const CMLabel& caption = *Calendar().GetAiLabel();
     EXPECT_EQ(caption.GetText(), WindowManager()->GetLanguageTable()->GetText(u"HILLS011"));
@@ -439,7 +442,7 @@ TEST_F(CalendarScreenTest, ADamagedCalendarIsToldAndKeptBeforeTheScreenWritesIts
 {
     fetest::WriteBytes(Native(SetUpCalendar()), "<wrong/>");
     SettleWatchers();
-    m_frontEnd->PushScreen(2);
+    m_frontEnd->PushScreen(ScreenId::Calendar);
     Pump();
     // The move aside is no change to read.
     SettleWatchers();
@@ -507,7 +510,7 @@ TEST_F(CalendarScreenTest, AHalfReadEntryIsLeftOutSoThatTheWrittenCalendarReadsB
                        "<hill file=\"Lindvika-HS104-NOR\"><settings type=\"individual\"><rounds>"
                        "<round entrants=\"many\"/></rounds></settings></hill></calendar>");
     SettleWatchers();
-    m_frontEnd->PushScreen(2);
+    m_frontEnd->PushScreen(ScreenId::Calendar);
     Pump();
     SettleWatchers();
     Pump();

@@ -39,15 +39,18 @@ protected:
 
     CMCompetitionSetupScreen& Screen42()
     {
-        return *static_cast<CMCompetitionSetupScreen*>(m_frontEnd->GetScreen(42));
+        return *static_cast<CMCompetitionSetupScreen*>(m_frontEnd->GetScreen(ScreenId::CompetitionSetup));
     }
-    CMCalendarScreen& Calendar() { return *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)); }
+    CMCalendarScreen& Calendar()
+    {
+        return *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
+    }
     std::u16string T(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
 
     void Open(CMCompetitionSettings& settings, const std::u16string& hill = kSmall, uint32_t index = 0)
     {
         Screen42().Open(hill, false, &settings, index);
-        m_frontEnd->PushScreen(42);
+        m_frontEnd->PushScreen(ScreenId::CompetitionSetup);
         Pump();
     }
 
@@ -84,7 +87,7 @@ protected:
             calendar.AddHill(event.first, event.first == kCustom, &event.second);
         calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
         SettleWatchers();
-        m_frontEnd->PushScreen(2);
+        m_frontEnd->PushScreen(ScreenId::Calendar);
         Pump();
     }
 
@@ -328,7 +331,7 @@ TEST_F(CompetitionSetupTest, ResultsListTheEarlierEventsOfTheSameKindMostRecentF
     calendar.AddHill(kSmall, false, &plain);
     calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
     SettleWatchers();
-    m_frontEnd->PushScreen(2);
+    m_frontEnd->PushScreen(ScreenId::Calendar);
     Pump();
     CMCompetitionSettings& last = Calendar().GetEventSettings(3);
     last.SetStartOrder(3);
@@ -488,7 +491,7 @@ TEST_F(CompetitionSetupTest, AnEventOnAHillThatCannotLoadIsToldAndNotOpened)
     calendar.AddHill(u"Falun-HS134-SWE", true, &plain);
     calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
     SettleWatchers();
-    m_frontEnd->PushScreen(2);
+    m_frontEnd->PushScreen(ScreenId::Calendar);
     Pump();
     ASSERT_EQ(Calendar().GetEventCount(), 1u);
     Calendar().OnEventClick(0);

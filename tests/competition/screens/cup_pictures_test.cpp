@@ -117,18 +117,23 @@ TEST_P(CupPictures, CupMenuParticipantsAndSettings)
     CMFrontEndParts parts;
     AddOfflineCupScreens(parts);
     for (auto it = parts.screens.begin(); it != parts.screens.end();)
-        it = it->first == 1 || it->first == 5 || it->first == 7 ? std::next(it) : parts.screens.erase(it);
+    {
+        const ScreenId id = it->first;
+        const bool kept = id == ScreenId::OfflineCupMenu || id == ScreenId::Participants ||
+                          id == ScreenId::OfflineCupSettings;
+        it = kept ? std::next(it) : parts.screens.erase(it);
+    }
     CMCountedPtr<CMFrontEnd> frontEnd(new CMFrontEnd(WindowManager(), parts));
     m_screen->root->AddChild(frontEnd.Get());
     frontEnd->Restart();
-    frontEnd->PushScreen(1);
+    frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     Pump(4);
     EXPECT_TRUE(Matches("cup-menu"));
-    frontEnd->PushScreen(5);
+    frontEnd->PushScreen(ScreenId::Participants);
     Pump(4);
     EXPECT_TRUE(Matches("participants"));
     frontEnd->PopScreen(0);
-    frontEnd->PushScreen(7);
+    frontEnd->PushScreen(ScreenId::OfflineCupSettings);
     Pump(4);
     EXPECT_TRUE(Matches("cup-settings"));
     frontEnd->PopAllScreens();

@@ -33,11 +33,17 @@ protected:
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
         Pump();
-        m_renames.Watch(&Editor(), {15});
+        m_renames.Watch(&Editor(), {CMCupEditorScreen::kCupRenamedEvent});
     }
 
-    CMCupListScreen& List() { return *static_cast<CMCupListScreen*>(m_frontEnd->GetScreen(3)); }
-    CMCupEditorScreen& Editor() { return *static_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4)); }
+    CMCupListScreen& List()
+    {
+        return *static_cast<CMCupListScreen*>(m_frontEnd->GetScreen(ScreenId::CupList));
+    }
+    CMCupEditorScreen& Editor()
+    {
+        return *static_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor));
+    }
 
     static std::u16string CupPath(const std::u16string& title)
     {
@@ -78,7 +84,7 @@ protected:
     {
         m_frontEnd->RefreshCups();
         Pump();
-        m_frontEnd->PushScreen(3);
+        m_frontEnd->PushScreen(ScreenId::CupList);
         Pump();
     }
 
@@ -86,7 +92,7 @@ protected:
     void Rename(const std::u16string& title, const std::u16string& typed)
     {
         Editor().Open(title);
-        m_frontEnd->PushScreen(4);
+        m_frontEnd->PushScreen(ScreenId::CupEditor);
         Pump();
         Editor().GetNameBox()->SetText(typed, true);
         m_frontEnd->PopScreen(0);
@@ -137,7 +143,8 @@ TEST_F(CupEditorScreensTest, RenamesSaveFirstAndTellTheSeason)
         EXPECT_NO_THROW(ReadCup(saved));
         EXPECT_EQ(fs::exists(Native(CupPath(u"Alpine"))), !c.renamed);
         EXPECT_TRUE(fs::exists(Native(CupPath(u"Other"))));
-        EXPECT_EQ(m_renames.Take(), c.renamed ? std::vector<int32_t>{15} : std::vector<int32_t>{});
+        EXPECT_EQ(m_renames.Take(), c.renamed ? std::vector<int32_t>{CMCupEditorScreen::kCupRenamedEvent}
+                                              : std::vector<int32_t>{});
         CMCalendar calendar;
         calendar.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
         EXPECT_EQ(calendar.GetEntry(0)->GetSettings().GetCup(0), saved);
@@ -153,7 +160,7 @@ TEST_F(CupEditorScreensTest, HiddenValuesAreKeptAndAMissingBibKeepsItsKey)
     EXPECT_TRUE(Editor().GetPriorityList()->IsVisible());
     EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedIndex(), -1);
     EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedText(), u"Gone Bib?");
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     m_frontEnd->PopScreen(0);
     Pump();
@@ -170,7 +177,7 @@ TEST_F(CupEditorScreensTest, HiddenValuesAreKeptAndAMissingBibKeepsItsKey)
     Editor().GetScoringList()->Select(2);
     Pump();
     EXPECT_FALSE(Editor().GetQualificationBox()->IsVisible());
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     m_frontEnd->PopScreen(0);
     Pump();
@@ -187,7 +194,7 @@ TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
     EXPECT_TRUE(Editor().IsNew());
     EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedKey(), u":Default");
     EXPECT_EQ(Editor().GetPriorityList()->GetSelectedKey(), u"1");
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().OnDelete(0);
     Editor().GetDeleteBox()->OnButton(0);
@@ -196,7 +203,7 @@ TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
     EXPECT_NE(m_frontEnd->GetCurrentScreen(), &Editor());
 
     Editor().Open();
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().GetNameBox()->SetText(u"Fresh", true);
     m_frontEnd->PopScreen(0);
@@ -206,7 +213,7 @@ TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
 
     // Deleting an existing cup, after NO first.
     Editor().Open(u"Fresh");
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().OnDelete(0);
     Editor().GetDeleteBox()->OnButton(1);
@@ -222,7 +229,7 @@ TEST_F(CupEditorScreensTest, AFailedWriteKeepsTheOldFile)
 {
     WriteCup(u"Alpine", u"Alpine");
     Editor().Open(u"Alpine");
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().GetNameBox()->SetText(u"Renamed", true);
     {

@@ -53,7 +53,7 @@ protected:
             return;
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
-        fetest::KeepOnlyScreens(parts, {16});
+        fetest::KeepOnlyScreens(parts, {ScreenId::CupStandings});
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
@@ -97,7 +97,10 @@ protected:
         m_nations.SetHeldCount(1);
     }
 
-    CMCupStandingsScreen& Screen() { return *static_cast<CMCupStandingsScreen*>(m_frontEnd->GetScreen(16)); }
+    CMCupStandingsScreen& Screen()
+    {
+        return *static_cast<CMCupStandingsScreen*>(m_frontEnd->GetScreen(ScreenId::CupStandings));
+    }
     std::u16string T(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
 
     void ShowPages(bool continueMode, CMCupStandings* select)
@@ -107,7 +110,7 @@ protected:
         Screen().AddPage(&m_individual);
         Screen().AddPage(&m_nations);
         Screen().ShowPages(select);
-        m_frontEnd->PushScreen(16);
+        m_frontEnd->PushScreen(ScreenId::CupStandings);
         Pump();
     }
 
@@ -209,7 +212,7 @@ TEST_F(CupStandingsScreenTest, NoPagesAndADamagedPlayerMap)
     Screen().SetContinueMode(false);
     Screen().ClearPages();
     Screen().ShowPages(nullptr);
-    m_frontEnd->PushScreen(16);
+    m_frontEnd->PushScreen(ScreenId::CupStandings);
     Pump();
     EXPECT_EQ(Screen().GetTitleText(), u"-");
     EXPECT_EQ(Screen().GetPageSelector()->GetItemText(0), u"-");

@@ -44,17 +44,20 @@ protected:
             return;
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
-        fetest::KeepOnlyScreens(parts, {14});
+        fetest::KeepOnlyScreens(parts, {ScreenId::EditComp});
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_screen->root->AddChild(m_frontEnd.Get());
         m_frontEnd->Restart();
         Pump();
         Screen().LoadHillInfo(hvr4test::kBuiltinHillNames[0], false);
-        m_frontEnd->PushScreen(14);
+        m_frontEnd->PushScreen(ScreenId::EditComp);
         Pump();
     }
 
-    CMEditCompScreen& Screen() { return *static_cast<CMEditCompScreen*>(m_frontEnd->GetScreen(14)); }
+    CMEditCompScreen& Screen()
+    {
+        return *static_cast<CMEditCompScreen*>(m_frontEnd->GetScreen(ScreenId::EditComp));
+    }
     fs::path FactorsFile() { return Native(CMCustomFactors::GetFilePath(*Screen().GetHill())); }
 
     // The dialog opened, the three fields typed, OK.

@@ -27,7 +27,7 @@ protected:
     {
         auto& controller = Show(new CMIndividualCompetitionController(Manager()));
         controller.SetCpuJumpDelay(delay);
-        m_events.Watch(&controller, {15});
+        m_events.Watch(&controller, {CMCompetitionController::kFinishedEvent});
         return controller;
     }
 
@@ -93,8 +93,8 @@ TEST_F(ControllerTest, WithoutDelayOneContinueRunsTheWholeRoundAndTheLastEndsThe
         EXPECT_TRUE(m_events.Take().empty());
         Continue(controller);
     }
-    // The last continue ends it: event 15, nothing shown.
-    EXPECT_EQ(m_events.Take(), std::vector<int32_t>{15});
+    // The last continue ends it: kFinishedEvent, nothing shown.
+    EXPECT_EQ(m_events.Take(), std::vector<int32_t>{CMCompetitionController::kFinishedEvent});
     EXPECT_EQ(Shown(controller), nullptr);
 }
 

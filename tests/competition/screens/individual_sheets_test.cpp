@@ -327,7 +327,8 @@ TEST_F(SheetTest, InfoAndResultsPagesSwapTheirButtons)
 {
     CMIndividualCompetitionSheet& sheet = Sheet();
     guitest::EventLog events;
-    events.Watch(&sheet, {15, 16, 17});
+    events.Watch(&sheet,
+                 {CMResultSheet::kContinueEvent, CMResultSheet::kHillInfoEvent, CMResultSheet::kStatsEvent});
     sheet.ShowHillInfo(true);
     EXPECT_TRUE(sheet.GetHillInfoPanel()->IsVisible());
     EXPECT_TRUE(sheet.GetStatsButton()->IsVisible());
@@ -346,7 +347,9 @@ TEST_F(SheetTest, InfoAndResultsPagesSwapTheirButtons)
     sheet.OnInfo(0);
     sheet.OnStats(0);
     Manager()->RunDeferredCalls();
-    EXPECT_EQ(events.Take(), (std::vector<int32_t>{15, 16, 17}));
+    EXPECT_EQ(events.Take(),
+              (std::vector<int32_t>{CMResultSheet::kContinueEvent, CMResultSheet::kHillInfoEvent,
+                                    CMResultSheet::kStatsEvent}));
 }
 
 TEST_F(SheetTest, TheQualificationSheetShowsStatusesAndExportsItsResult)

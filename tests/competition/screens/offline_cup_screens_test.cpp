@@ -54,12 +54,12 @@ protected:
 
     CMOfflineCupSettingsScreen& Settings()
     {
-        return *static_cast<CMOfflineCupSettingsScreen*>(m_frontEnd->GetScreen(7));
+        return *static_cast<CMOfflineCupSettingsScreen*>(m_frontEnd->GetScreen(ScreenId::OfflineCupSettings));
     }
 
     CMParticipantsScreen& Participants()
     {
-        return *static_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(5));
+        return *static_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(ScreenId::Participants));
     }
 
     void AddSkiJumper(const std::u16string& name, const std::u16string& nation)
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
 {
-    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(1));
-    m_frontEnd->PushScreen(1);
+    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     Pump();
     EXPECT_FALSE(menu.GetButton(u"WC002")->IsEmphasised());
     EXPECT_FALSE(menu.GetButton(u"WC004")->IsEmphasised());
@@ -84,20 +84,22 @@ TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
     menu.OnScreenButton(static_cast<int32_t>(CMFrontEnd::kScreenCount));
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &menu);
     guitest::EventLog events;
-    events.Watch(&menu, {15, 16, 17});
+    events.Watch(&menu, {CMOfflineCupMenu::kNewSeasonEvent, CMOfflineCupMenu::kLoadSeasonEvent,
+                         CMOfflineCupMenu::kContinueSeasonEvent});
     menu.OnNewSeason(0);
     menu.OnContinueSeason(0);
     // A cancelled chooser changes nothing.
     menu.OnSaveChosen(true);
     Pump();
-    EXPECT_EQ(events.Take(), (std::vector<int32_t>{15, 17}));
+    EXPECT_EQ(events.Take(), (std::vector<int32_t>{CMOfflineCupMenu::kNewSeasonEvent,
+                                                   CMOfflineCupMenu::kContinueSeasonEvent}));
     EXPECT_EQ(std::u16string(menu.GetSaveGamePath()), u"");
 }
 
 TEST_F(CupScreensTest, SettingsShowTheDefaultsWithoutAFileAndWriteThemOnPop)
 {
-    m_frontEnd->PushScreen(1);
-    m_frontEnd->PushScreen(7);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
     Pump();
     CMOfflineCupSettingsScreen& screen = Settings();
     EXPECT_EQ(screen.GetDelayLabel()->GetText(), u"50 ms");
@@ -142,8 +144,8 @@ TEST_F(CupScreensTest, StoredValuesMoveToTheSlidersSteps)
         stored.SetGateCompensation(false);
         stored.SetStartDate(u"2026-11-20");
         stored.Save(OfflineGame(u"Settings.xml"));
-        m_frontEnd->PushScreen(1);
-        m_frontEnd->PushScreen(7);
+        m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+        m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
         Pump();
         CMOfflineCupSettingsScreen& screen = Settings();
         EXPECT_EQ(screen.GetDelayLabel()->GetText(), c.delayText);
@@ -165,8 +167,8 @@ TEST_F(CupScreensTest, StoredValuesMoveToTheSlidersSteps)
 TEST_F(CupScreensTest, ADamagedSettingsFileIsKeptAndTold)
 {
     fetest::WriteBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Settings.xml"), "<broken");
-    m_frontEnd->PushScreen(1);
-    m_frontEnd->PushScreen(7);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
     Pump();
     EXPECT_NE(MessageText(), u"");
     EXPECT_TRUE(FileExists(OfflineGame(u"Settings-1.xml")) || FileExists(OfflineGame(u"Settings-2.xml")));
@@ -185,8 +187,8 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     for (const char16_t* id : {u"Carl-AUT", u"Nobody-XYZ", u"Carl-AUT", u"Anna-SWE"})
         list.Add(id);
     list.Save(OfflineGame(u"Individual Start List.xml"));
-    m_frontEnd->PushScreen(1);
-    m_frontEnd->PushScreen(5);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();
     CMParticipantsScreen& screen = Participants();
     EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
@@ -223,8 +225,8 @@ TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
     list.Add(u"Carl-AUT");
     list.Add(u"Anna-SWE");
     list.Save(OfflineGame(u"Individual Start List.xml"));
-    m_frontEnd->PushScreen(1);
-    m_frontEnd->PushScreen(5);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();
     ASSERT_EQ(Participants().GetParticipantIds().size(), 2u);
     const std::string damaged = "<startlist-individual broken";

@@ -159,7 +159,7 @@ TEST_F(OfflineGameTest, EscapeAsksOnTheSeasonScreenOnlyAndNoAnswersKeepTheCompet
     Pump();
     EXPECT_FALSE(IsInputFrozen());
     EXPECT_FALSE(m_season->IsCompetitionRunning());
-    EXPECT_EQ(m_events.Take(), std::vector<int32_t>{15});
+    EXPECT_EQ(m_events.Take(), std::vector<int32_t>{CMOfflineGame::kLeftEvent});
     EXPECT_TRUE(WindowManager()->GetRenderDevice()->GetCursor()->IsVisible());
     CMSeasonState reread(u"a", u"b", u"c", u"d");
     reread.LoadRuntimeState();

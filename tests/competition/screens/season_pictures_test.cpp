@@ -89,7 +89,7 @@ TEST_P(SeasonPictures, CupStandingsPages)
     screen.AddPage(&individual);
     screen.AddPage(&nationsCup);
     screen.ShowPages(&individual);
-    m_frontEnd->PushScreen(16);
+    m_frontEnd->PushScreen(ScreenId::CupStandings);
     Pump();
     EXPECT_TRUE(Matches("standings-individual"));
     screen.ShowPages(&nationsCup);

@@ -77,10 +77,10 @@ protected:
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
         // The season's screens never open the ski jumper editor.
-        parts.leftOut.insert(fetest::kSkiJumperEditor);
+        parts.leftOut.insert(ScreenId::SkiJumperEdit);
         m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
         m_season.Reset(new CMOfflineGame(m_frontEnd.Get()));
-        m_events.Watch(m_season.Get(), {15});
+        m_events.Watch(m_season.Get(), {CMOfflineGame::kLeftEvent});
     }
 
     void TearDown() override

@@ -48,7 +48,10 @@ protected:
                                                GetParam().second, kPictureTolerance);
     }
 
-    CMCalendarScreen& Calendar() { return *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(2)); }
+    CMCalendarScreen& Calendar()
+    {
+        return *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
+    }
 
     // Eight events on the three built-in hills, the fifth a team and the
     // sixth a super team event.
@@ -70,7 +73,7 @@ TEST_P(SetupPictures, CalendarWithLockedEventsAndADrag)
 {
     WriteSeasonCalendar();
     Calendar().SetLockedEventCount(3);
-    m_frontEnd->PushScreen(2);
+    m_frontEnd->PushScreen(ScreenId::Calendar);
     Pump();
     CMCalendarEventRow* row = Calendar().GetEventRow(6);
     CMListView& list = *Calendar().GetEventList();
@@ -86,12 +89,12 @@ TEST_P(SetupPictures, CupsListAndCupEditor)
 {
     m_frontEnd->RefreshCups();
     Pump();
-    m_frontEnd->PushScreen(3);
+    m_frontEnd->PushScreen(ScreenId::CupList);
     Pump();
     EXPECT_TRUE(Matches("cups-list"));
-    auto& editor = *static_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(4));
+    auto& editor = *static_cast<CMCupEditorScreen*>(m_frontEnd->GetScreen(ScreenId::CupEditor));
     editor.Open(m_frontEnd->GetCupFiles()->GetName(0));
-    m_frontEnd->PushScreen(4);
+    m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     EXPECT_TRUE(Matches("cup-editor"));
 }
@@ -99,7 +102,7 @@ TEST_P(SetupPictures, CupsListAndCupEditor)
 TEST_P(SetupPictures, CompetitionSetupIndividualAndTeam)
 {
     WriteSeasonCalendar();
-    m_frontEnd->PushScreen(2);
+    m_frontEnd->PushScreen(ScreenId::Calendar);
     Pump();
     CMCompetitionSettings& individual = Calendar().GetEventSettings(2);
     individual.SetRoundCount(3);

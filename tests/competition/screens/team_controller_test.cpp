@@ -25,7 +25,7 @@ protected:
     {
         auto& controller = Show(new CMTeamCompetitionController(Manager()));
         controller.SetCpuJumpDelay(delay);
-        m_events.Watch(&controller, {15});
+        m_events.Watch(&controller, {CMCompetitionController::kFinishedEvent});
         return controller;
     }
 
@@ -108,7 +108,7 @@ TEST_F(TeamControllerTest, WithoutDelayEachMemberGroupRunsInOneGoAndTheLastConti
                 EXPECT_EQ(controller.GetSheetMode(), 0);
             }
         }
-        EXPECT_EQ(m_events.Take(), std::vector<int32_t>{15});
+        EXPECT_EQ(m_events.Take(), std::vector<int32_t>{CMCompetitionController::kFinishedEvent});
         EXPECT_EQ(Shown(controller), nullptr);
         controller.Close();
         EXPECT_TRUE(controller.GetChildren().empty());
@@ -257,7 +257,7 @@ TEST_F(TeamControllerTest, ARoundWithoutTeamsEndsAtOnce)
     Continue(controller);
     Continue(controller);
     Continue(controller);
-    EXPECT_EQ(m_events.Take(), std::vector<int32_t>{15});
+    EXPECT_EQ(m_events.Take(), std::vector<int32_t>{CMCompetitionController::kFinishedEvent});
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     {
         PushSelection(superTeam);
         EXPECT_TRUE(Editor(superTeam).EditTeam(code));
-        m_frontEnd->PushScreen(superTeam ? 13 : 12);
+        m_frontEnd->PushScreen(superTeam ? ScreenId::SuperTeamEditor : ScreenId::TeamEditor);
         Pump();
         return Editor(superTeam);
     }

@@ -335,7 +335,7 @@ TEST_F(TeamSelection, TheSuperTeamScreenUsesItsOwnFilesAndEditor)
     EXPECT_EQ(screen.GetPoolEntries()[0]->GetListButton()->GetMemberCount(), 2u);
     screen.OnTeamNameClick(0);
     Pump();
-    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(13));
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(ScreenId::SuperTeamEditor));
     EXPECT_EQ(Editor(true).GetMemberId(1), u"Berg-FIN");
     m_frontEnd->PopScreen(0);
     m_frontEnd->PopScreen(0);
@@ -445,15 +445,16 @@ TEST_F(TeamSelection, TheCupMenuOpensBothScreens)
 {
     MakeFourTeams();
     Start();
-    m_frontEnd->PushScreen(1);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     Pump();
-    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(1));
-    for (uint32_t id : {10u, 11u})
+    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
+    for (ScreenId id : {ScreenId::TeamSelection, ScreenId::SuperTeamSelection})
     {
-        menu.OnScreenButton(static_cast<int32_t>(id));
+        menu.OnScreenButton(ScreenArgument(id));
         Pump();
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(id));
-        EXPECT_EQ(Selection(id == 11).GetPoolIds().size(), id == 10 ? 4u : 0u);
+        const bool superTeam = id == ScreenId::SuperTeamSelection;
+        EXPECT_EQ(Selection(superTeam).GetPoolIds().size(), superTeam ? 0u : 4u);
         m_frontEnd->PopScreen(0);
         Pump();
     }

@@ -94,7 +94,7 @@ protected:
         CMFrontEndParts parts;
         AddOfflineCupScreens(parts);
         // The team screens' tests do not open the ski jumper editor.
-        parts.leftOut.insert(fetest::kSkiJumperEditor);
+        parts.leftOut.insert(ScreenId::SkiJumperEdit);
         try
         {
             m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
@@ -117,18 +117,20 @@ protected:
 
     CMTeamSelectionScreen& Selection(bool superTeam = false)
     {
-        return *static_cast<CMTeamSelectionScreen*>(m_frontEnd->GetScreen(superTeam ? 11 : 10));
+        return *static_cast<CMTeamSelectionScreen*>(
+            m_frontEnd->GetScreen(superTeam ? ScreenId::SuperTeamSelection : ScreenId::TeamSelection));
     }
 
     CMTeamEditorScreen& Editor(bool superTeam = false)
     {
-        return *static_cast<CMTeamEditorScreen*>(m_frontEnd->GetScreen(superTeam ? 13 : 12));
+        return *static_cast<CMTeamEditorScreen*>(
+            m_frontEnd->GetScreen(superTeam ? ScreenId::SuperTeamEditor : ScreenId::TeamEditor));
     }
 
     void PushSelection(bool superTeam = false)
     {
-        m_frontEnd->PushScreen(1);
-        m_frontEnd->PushScreen(superTeam ? 11 : 10);
+        m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+        m_frontEnd->PushScreen(superTeam ? ScreenId::SuperTeamSelection : ScreenId::TeamSelection);
         Pump();
     }
 };

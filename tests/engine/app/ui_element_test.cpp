@@ -14,6 +14,11 @@
 namespace
 {
 
+// Ids of the tests' own events (any ids do).
+constexpr uint32_t kEventA = 1;
+constexpr uint32_t kEventB = 3;
+constexpr uint32_t kEventC = 4;
+
 // The child list in front-to-back order.
 std::vector<CMUiElement*> Children(const CMUiElement& element)
 {
@@ -345,17 +350,17 @@ TEST_F(UiElementTest, FiredEventsRunLaterInOrderWithTheirArguments)
 {
     auto source = Make("source", 0, 0, 10, 10);
     auto target = Make("target", 0, 0, 10, 10);
-    source->Connect(3, target.get(), &RecordingElement::Handler, 30);
-    source->Connect(3, source.get(), &RecordingElement::Handler, 31);
-    source->Connect(4, target.get(), &RecordingElement::Handler, 40);
-    source->FireEvent(3);
+    source->Connect(kEventB, target.get(), &RecordingElement::Handler, 30);
+    source->Connect(kEventB, source.get(), &RecordingElement::Handler, 31);
+    source->Connect(kEventC, target.get(), &RecordingElement::Handler, 40);
+    source->FireEvent(kEventB);
     EXPECT_TRUE(log.empty());
-    source->FireEventWithValue(4, -7);
+    source->FireEventWithValue(kEventC, -7);
     wm.RunDeferredCalls();
     EXPECT_EQ(log, (std::vector<std::string>{"target handler 30", "source handler 31", "target handler -7"}));
 
     log.clear();
-    source->FireEventNow(3);
+    source->FireEventNow(kEventB);
     EXPECT_EQ(log, (std::vector<std::string>{"target handler 30", "source handler 31"}));
 }
 
@@ -363,23 +368,23 @@ TEST_F(UiElementTest, DisconnectRemovesOnlyThatHandlerAndNotQueuedCalls)
 {
     auto source = Make("source", 0, 0, 10, 10);
     auto target = Make("target", 0, 0, 10, 10);
-    source->Connect(1, target.get(), &RecordingElement::Handler, 1);
-    source->Connect(1, source.get(), &RecordingElement::Handler, 2);
-    source->Connect(1, target.get(), &RecordingElement::Handler, 3);
-    source->FireEvent(1);
-    source->Disconnect(1, target.get(), &RecordingElement::Handler);
+    source->Connect(kEventA, target.get(), &RecordingElement::Handler, 1);
+    source->Connect(kEventA, source.get(), &RecordingElement::Handler, 2);
+    source->Connect(kEventA, target.get(), &RecordingElement::Handler, 3);
+    source->FireEvent(kEventA);
+    source->Disconnect(kEventA, target.get(), &RecordingElement::Handler);
     wm.RunDeferredCalls();
     EXPECT_EQ(log.size(), 3u);
 
     log.clear();
-    source->FireEvent(1);
+    source->FireEvent(kEventA);
     wm.RunDeferredCalls();
     EXPECT_EQ(log, (std::vector<std::string>{"source handler 2"}));
 
     log.clear();
-    source->DisconnectAll(1);
-    source->FireEvent(1);
-    source->FireEventNow(1);
+    source->DisconnectAll(kEventA);
+    source->FireEvent(kEventA);
+    source->FireEventNow(kEventA);
     wm.RunDeferredCalls();
     EXPECT_TRUE(log.empty());
 }

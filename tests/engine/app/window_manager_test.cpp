@@ -108,7 +108,12 @@ TEST_F(WindowManagerTest, OnlyInputRecordsAreQueued)
 namespace
 {
 
-// Fires event 1 on its first key; event 1's handler fires event 2.
+// Ids of the tests' own events (any ids do).
+constexpr uint32_t kFirstEvent = 1;
+constexpr uint32_t kSecondEvent = 2;
+constexpr uint32_t kOtherEvent = 5;
+
+// Fires kFirstEvent on its first key; that event's handler fires kSecondEvent.
 class ChainElement : public RecordingElement
 {
 public:
@@ -119,14 +124,14 @@ public:
         RecordingElement::OnKeyDown(key, repeat, flags, modifiers);
         if (key == 'A')
         {
-            FireEvent(1);
+            FireEvent(kFirstEvent);
         }
         return true;
     }
     void First(int32_t)
     {
         Log("first");
-        FireEventWithValue(2, 22);
+        FireEventWithValue(kSecondEvent, 22);
     }
 };
 
@@ -137,8 +142,8 @@ TEST_F(WindowManagerTest, DeferredCallsAndTheCallsTheyPostRunBeforeTheNextRecord
     ChainElement chain(&wm, "chain", &log, 0, 0, 10, 10);
     root->AddChild(&chain);
     wm.SetKeyboardFocus(&chain);
-    chain.Connect(1, &chain, &ChainElement::First, 0);
-    chain.Connect(2, &chain, &RecordingElement::Handler, 0);
+    chain.Connect(kFirstEvent, &chain, &ChainElement::First, 0);
+    chain.Connect(kSecondEvent, &chain, &RecordingElement::Handler, 0);
     Queue(kMessageKeyDown, 'A', 1);
     Queue(kMessageKeyDown, 'B', 1);
     wm.DispatchQueuedMessages();
@@ -148,8 +153,8 @@ TEST_F(WindowManagerTest, DeferredCallsAndTheCallsTheyPostRunBeforeTheNextRecord
 
 TEST_F(WindowManagerTest, DeferredCallsPostedOutsideInputRunAtTheNextDispatch)
 {
-    root->Connect(5, root.get(), &RecordingElement::Handler, 9);
-    root->FireEvent(5);
+    root->Connect(kOtherEvent, root.get(), &RecordingElement::Handler, 9);
+    root->FireEvent(kOtherEvent);
     EXPECT_TRUE(log.empty());
     wm.DispatchQueuedMessages();
     EXPECT_EQ(log, (std::vector<std::string>{"root handler 9"}));
@@ -178,20 +183,20 @@ TEST_F(WindowManagerTest, DeferredCallsToADestroyedElementAreDropped)
     Destroyer destroyer(&wm, "destroyer", &log, 0, 0, 10, 10);
     destroyer.victim = Make("victim", 0, 0, 10, 10);
     RecordingElement* victim = destroyer.victim.get();
-    destroyer.Connect(1, &destroyer, &Destroyer::DestroyVictim, 0);
-    victim->Connect(2, victim, &RecordingElement::Handler, 2);
-    destroyer.FireEvent(1);
-    victim->FireEvent(2); // queued in the same pass, after the destroying call
+    destroyer.Connect(kFirstEvent, &destroyer, &Destroyer::DestroyVictim, 0);
+    victim->Connect(kSecondEvent, victim, &RecordingElement::Handler, 2);
+    destroyer.FireEvent(kFirstEvent);
+    victim->FireEvent(kSecondEvent); // queued in the same pass, after the destroying call
     wm.RunDeferredCalls();
     EXPECT_EQ(log, (std::vector<std::string>{"destroyer destroys"}));
 
     log.clear();
     destroyer.victim = Make("victim", 0, 0, 10, 10);
     victim = destroyer.victim.get();
-    victim->Connect(2, victim, &RecordingElement::Handler, 2);
-    destroyer.Connect(2, &destroyer, &RecordingElement::Handler, 3);
-    victim->FireEvent(2);
-    destroyer.FireEvent(2);
+    victim->Connect(kSecondEvent, victim, &RecordingElement::Handler, 2);
+    destroyer.Connect(kSecondEvent, &destroyer, &RecordingElement::Handler, 3);
+    victim->FireEvent(kSecondEvent);
+    destroyer.FireEvent(kSecondEvent);
     destroyer.victim.reset();
     wm.RunDeferredCalls();
     EXPECT_EQ(log, (std::vector<std::string>{"destroyer handler 3"}));

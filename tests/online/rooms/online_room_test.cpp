@@ -114,7 +114,7 @@ protected:
         m_lightMaps = std::make_unique<CMLightMaps>(*m_screen->device);
         m_room.Reset(new CMOnlineIndividualRoom(WindowManager()));
         m_room->SetConnection(m_connection.get());
-        m_room->Connect(15, this, &OnlineRoomTest::OnLeft, 0);
+        m_room->Connect(CMOnlineRoomBase::kLeftEvent, this, &OnlineRoomTest::OnLeft, 0);
         m_screen->root->AddChild(m_room.Get());
     }
     void TearDown() override
@@ -480,13 +480,13 @@ TEST_F(OnlineRoomTest, OnlyRequestedReplaysAreSaved)
     // The player clicks a jump of the standings.
     Frame();
     auto& screen = static_cast<CMOnlineIndividualCompetitionScreen&>(*m_room->GetCompetitionScreen());
-    screen.GetRows().at(u"Bob")->GetRound1Cell()->FireEventNow(0);
+    screen.GetRows().at(u"Bob")->GetRound1Cell()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(LastSent(), u"DOWNLOAD REPLAY\nBob\n1\n1\n");
     m_room->HandleMessage(answer);
     m_room->HandleMessage(answer);
     EXPECT_EQ(saved(), 1);
     // A FAIL answers a request too.
-    screen.GetRows().at(u"Ann")->GetRound1Cell()->FireEventNow(0);
+    screen.GetRows().at(u"Ann")->GetRound1Cell()->FireEventNow(CMUiEvent::kClick);
     m_room->HandleMessage(u"REPLAY\nFAIL");
     m_room->HandleMessage(answer);
     EXPECT_EQ(saved(), 1);

@@ -575,8 +575,8 @@ TEST_F(CompetitionScreenTest, AResultCellAsksForItsReplayOnce)
     screen.Show(m_individual.get(), true, Name(1), u"NOR");
     Frame();
     CMResultRowButton& cell = *KoRow(screen, 2).GetRound1Cell();
-    cell.FireEventNow(0);
-    cell.FireEventNow(0);
+    cell.FireEventNow(CMUiEvent::kClick);
+    cell.FireEventNow(CMUiEvent::kClick);
     ASSERT_EQ(m_connection->sent.size(), 1u);
     EXPECT_EQ(m_connection->sent[0], u"DOWNLOAD REPLAY\n" + Name(2) + u"\n1\n1\n");
     EXPECT_TRUE(cell.IsDimmed());
@@ -590,7 +590,7 @@ TEST_F(CompetitionScreenTest, AResultCellAsksForItsReplayOnce)
     screen.ClearRows();
     screen.MarkForRefresh();
     Frame();
-    KoRow(screen, 2).GetRound1Cell()->FireEventNow(0);
+    KoRow(screen, 2).GetRound1Cell()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(m_connection->sent.size(), 2u);
 }
 
@@ -631,21 +631,21 @@ TEST_F(CompetitionScreenTest, StatusAndExportLookByPhase)
     EXPECT_EQ(KoRow(screen, 1).GetStatusLabel()->GetText(), Text(u"OGLEFT"));
     EXPECT_EQ(KoRow(screen, 1).GetPointsLabel()->GetText(), u"0.0");
     // Phase 4: no Stats folder costs a red line and EXPORT stays usable.
-    screen.GetExportButton()->FireEventNow(0);
+    screen.GetExportButton()->FireEventNow(CMUiEvent::kClick);
     ASSERT_NE(LastChatLine(), nullptr);
     EXPECT_EQ(LastChatLine()->GetLabel()->GetColour(), 0xFF0000u);
     EXPECT_FALSE(screen.IsExported());
     EXPECT_FALSE(screen.GetExportButton()->IsEmphasised());
     // With the folder: exported once, emphasised until the next showing.
     DirCreate(GetDocumentsPath(u"Hovarin\\Stats", false));
-    screen.GetExportButton()->FireEventNow(0);
+    screen.GetExportButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_TRUE(screen.IsExported());
     EXPECT_TRUE(screen.GetExportButton()->IsEmphasised());
     EXPECT_EQ(LastChatLine()->GetLabel()->GetColour(), 0x00FF00u);
     EXPECT_TRUE(FileExists(GetDocumentsPath(u"Hovarin\\Stats", true) + MakeExportFileName(m_individualCup,
         ExportIndividualCompetition(*m_individual, *WindowManager()->GetLanguageTable()).namePart)));
     const size_t lines = m_chat->GetLines().size();
-    screen.GetExportButton()->FireEventNow(0);
+    screen.GetExportButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(m_chat->GetLines().size(), lines);
     screen.Show(m_individual.get(), true, Name(1), u"NOR");
     Frame();
@@ -669,7 +669,7 @@ TEST_F(CompetitionScreenTest, InfoModeTakesTheDuelListAlong)
     EXPECT_FALSE(screen.GetDuelList()->IsVisible());
     screen.SetInfoMode(false);
     EXPECT_TRUE(screen.GetDuelList()->IsVisible());
-    screen.GetInfoButton()->FireEventNow(0);
+    screen.GetInfoButton()->FireEventNow(CMUiEvent::kClick);
 }
 
 // Rows on a wide screen: the box follows the aspect factor.

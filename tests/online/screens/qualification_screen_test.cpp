@@ -211,12 +211,12 @@ TEST_F(QualificationScreenTest, AJumpIsRequestedOnceAShowing)
 {
     Jump(u"Bob", 110.0f, 120.0f);
     ShowAndRefresh(1);
-    Row(u"Bob").GetJumpCell()->FireEventNow(0);
-    Row(u"Bob").GetJumpCell()->FireEventNow(0);
+    Row(u"Bob").GetJumpCell()->FireEventNow(CMUiEvent::kClick);
+    Row(u"Bob").GetJumpCell()->FireEventNow(CMUiEvent::kClick);
     ASSERT_EQ(m_connection->sent.size(), 1u);
     EXPECT_EQ(m_connection->sent[0], u"DOWNLOAD REPLAY\nBob\n1\n0\n");
     ShowAndRefresh(1);
-    Row(u"Bob").GetJumpCell()->FireEventNow(0);
+    Row(u"Bob").GetJumpCell()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(m_connection->sent.size(), 2u);
 }
 
@@ -246,11 +246,11 @@ TEST_F(QualificationScreenTest, ExportOnceAfterTheRoundAndPicture)
         Frame();
     EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/online/references", "room-individual-qualification",
                                                 m_screen->Draw(0xFF000000u), 1280, 960, 4));
-    m_screen2->GetExportButton()->FireEventNow(0);
+    m_screen2->GetExportButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_TRUE(m_screen2->IsExported());
     EXPECT_TRUE(m_screen2->GetExportButton()->IsEmphasised());
     const size_t lines = m_chat->GetLines().size();
-    m_screen2->GetExportButton()->FireEventNow(0);
+    m_screen2->GetExportButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(m_chat->GetLines().size(), lines);
     // The next showing may export again.
     ShowAndRefresh(2);

@@ -150,16 +150,16 @@ TEST_F(RoomListScreensTest, ReadyAndHoldCarryTheStepNumber)
     screen.SetStepNumber(7);
     screen.Show(&cup);
     Frame();
-    screen.GetReadyButton()->FireEventNow(0);
+    screen.GetReadyButton()->FireEventNow(CMUiEvent::kClick);
     ASSERT_EQ(m_connection->sent.size(), 1u);
     EXPECT_EQ(m_connection->sent[0], u"READY\n7\n");
     EXPECT_FALSE(screen.GetReadyButton()->IsVisible());
     EXPECT_TRUE(screen.GetHoldButton()->IsVisible());
-    screen.GetHoldButton()->FireEventNow(0);
+    screen.GetHoldButton()->FireEventNow(CMUiEvent::kClick);
     ASSERT_EQ(m_connection->sent.size(), 2u);
     EXPECT_EQ(m_connection->sent[1], u"HOLD\n7\n");
     EXPECT_TRUE(screen.GetReadyButton()->IsVisible());
-    screen.GetReadyButton()->FireEventNow(0);
+    screen.GetReadyButton()->FireEventNow(CMUiEvent::kClick);
     // A new showing offers READY again.
     screen.Show(&cup);
     EXPECT_TRUE(screen.GetReadyButton()->IsVisible());
@@ -278,22 +278,22 @@ TEST_F(RoomListScreensTest, ExportOncePerShowingAndAFailedSaveIsALine)
     screen.Show(&cup, true);
     Frame();
     // No Stats folder: a red line, and EXPORT stays usable.
-    screen.GetExportButton()->FireEventNow(0);
+    screen.GetExportButton()->FireEventNow(CMUiEvent::kClick);
     ASSERT_NE(LastChatLine(), nullptr);
     EXPECT_EQ(LastChatLine()->GetLabel()->GetColour(), 0xFF0000u);
     EXPECT_FALSE(screen.GetExportButton()->IsEmphasised());
     DirCreate(stats);
-    screen.GetExportButton()->FireEventNow(0);
+    screen.GetExportButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(LastChatLine()->GetLabel()->GetColour(), 0x00FF00u);
     EXPECT_TRUE(screen.GetExportButton()->IsEmphasised());
     const std::u16string name = u"Winter Cup L " + ReplaceAll(Text(u"OWCSTIT1"), u"%1", u"0");
     EXPECT_TRUE(FileExists(stats + u"\\" + EncodeFileName(name) + u".txt"));
     // A second click does nothing until the next showing.
     const size_t lines = m_chat->GetLines().size();
-    screen.GetExportButton()->FireEventNow(0);
+    screen.GetExportButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(m_chat->GetLines().size(), lines);
     screen.Show(&cup, true);
-    screen.GetExportButton()->FireEventNow(0);
+    screen.GetExportButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_TRUE(FileExists(stats + u"\\" + EncodeFileName(name) + u"[2].txt"));
 }
 
