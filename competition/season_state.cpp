@@ -442,6 +442,16 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
     ResetSeason();
 }
 
+void CMSeasonState::DeleteSave(const std::u16string& folder)
+{
+    const std::u16string name = GetFileName(folder, true);
+    if (name.empty() || name == u"." || name == u".." || folder != GetSaveGameFolder() + name)
+        throw CMExceptionDirRemove(PathForMessage(folder));
+    if (!FileExists(folder))
+        throw CMExceptionFileNotFound(PathForMessage(folder));
+    DirRemoveTree(folder);
+}
+
 void CMSeasonState::GetStandingsPages(std::vector<CMCupStandings*>& pages) const
 {
     pages.clear();

@@ -381,7 +381,7 @@ void CMOfflineGameScreen::DeleteEntry(const std::u16string& path)
 {
     try
     {
-        DirRemoveTree(path);
+        CMSeasonState::DeleteSave(path);
     }
     catch (const CMExceptionFile& error)
     {
