@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/random.h"
+#include "core/user_folders.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/global_hill_records.h"
 #include "hill/hill.h"
@@ -23,7 +24,7 @@ CMCompetitionRun::CMCompetitionRun(const std::u16string& hillFile, bool custom,
     m_cpuAi.Reset(new CMCpuAi(static_cast<int32_t>(m_hill->GetK()), m_hill->GetHillSize(),
                               m_hill->GetMeterValue(), m_hill->IsFlyingHill()));
     if (custom)
-        m_cpuAi->LoadCustom(GetDocumentsPath(u"Hovarin\\Custom Hills AI", true) + m_hill->GetIdentity() + u".cpu");
+        m_cpuAi->LoadCustom(GetUserFilePath(kCustomHillAiFolder, m_hill->GetIdentity() + u".cpu"));
     else
         m_cpuAi->LoadShipped(u"Data Files\\Hills\\" + hillFile + u".cpu");
 

@@ -7,6 +7,7 @@
 #include "competition/team_competition.h"
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/user_folders.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
 #include "jumpers/jumper_files.h"
@@ -265,8 +266,7 @@ void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16stri
     // The new id becomes a file name in the Runtime folder and in "Standings.xml".
     if (!jumper_files::IsUsableFileName(newId))
         throw CMExceptionInvalidFile(u"Invalid cup id: " + season_files::Quoted(ShortenForMessage(newId)));
-    const std::u16string path = runtimeMode ? GetRuntimeFolder() + u"Calendar.xml"
-                                            : GetDocumentsPath(u"Hovarin\\Offline Game\\Calendar.xml", false);
+    const std::u16string path = GetUserFilePath(GetSeasonUserFolder(runtimeMode), u"Calendar.xml");
     CMCalendar calendar;
     bool loaded = true;
     try

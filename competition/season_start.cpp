@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "core/time_of_day.h"
+#include "core/user_folders.h"
 #include "hill/global_hill_records.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
@@ -129,8 +130,7 @@ public:
             CheckId(playerId, u"Invalid player id ");
             CMCountedPtr<CMPlayer>& player = m_pools.players[playerId];
             if (player.IsEmpty())
-                player.Reset(
-                    LoadPlayerFile(GetDocumentsPath(u"Hovarin\\Players\\" + playerId + u".plr", false)).release());
+                player.Reset(LoadPlayerFile(GetUserFilePath(kPlayersFolder, playerId + u".plr")).release());
             jumper->SetPlayer(player.Get());
         }
         return jumper.Get();
@@ -369,7 +369,8 @@ void CMSeasonState::StartCompetition()
     try
     {
         playerMap.Load(runtime + u"Player Map.xml");
-        playerMap.RemoveMissingPlayers(CMFileList(GetDocumentsPath(u"Hovarin\\Players", true), u"plr", true, false));
+        playerMap.RemoveMissingPlayers(
+            CMFileList(GetDocumentsPath(kPlayersFolder, true), u"plr", true, false));
         playerMap.RemoveMissingSkiJumpers(CMFileList(runtime + u"Ski Jumpers\\", u"xml", true, false));
     }
     catch (const CMExceptionFileNotFound&)

@@ -9,6 +9,7 @@
 #include "core/file_system.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "core/xml_attribute_readers.h"
 #include "hill/global_hill_records.h"
 #include "jumpers/jumper_files.h"
@@ -33,8 +34,6 @@ const char16_t* const kSetUpFiles[] = {u"Calendar.xml",        u"Player Map.xml"
                                        u"Individual Start List.xml", u"Team Start List.xml",
                                        u"Super Team Start List.xml"};
 constexpr const char16_t* kStandingsFile = u"Standings.xml";
-// The hidden folder in "Hovarin" where a save is built before it is swapped in.
-constexpr const char16_t* kSaveCopyFolder = u"Hovarin\\.season-copy.tmp";
 
 CMCup MakeDefaultCup(const std::u16string& name, uint32_t type, int32_t ageLimit)
 {
@@ -177,22 +176,22 @@ CMSeasonState::~CMSeasonState() = default;
 
 std::u16string CMSeasonState::GetRuntimeFolder()
 {
-    return GetDocumentsPath(u"Hovarin\\Runtime", true);
+    return GetDocumentsPath(kRuntimeFolder, true);
 }
 
 std::u16string CMSeasonState::GetSaveGameFolder()
 {
-    return GetDocumentsPath(u"Hovarin\\Save Game", true);
+    return GetDocumentsPath(kSaveGameFolder, true);
 }
 
 void CMSeasonState::RemoveSaveLeftovers()
 {
-    const std::u16string copy = GetDocumentsPath(kSaveCopyFolder, false);
+    const std::u16string copy = GetDocumentsPath(kSeasonCopyFolder, false);
     if (FileExists(copy))
         DirRemoveTree(copy);
-    platform::RecoverFolderExchanges(GetDocumentsPath(u"Hovarin\\Save Game", false));
+    platform::RecoverFolderExchanges(GetDocumentsPath(kSaveGameFolder, false));
     // A load swaps the Runtime folder the same way.
-    platform::RecoverFolderExchanges(GetDocumentsPath(u"Hovarin", false));
+    platform::RecoverFolderExchanges(GetDocumentsPath(kUserFolder, false));
 }
 
 void CMSeasonState::ResetSeason()
@@ -222,17 +221,17 @@ void CMSeasonState::FollowCompetedCount()
 void CMSeasonState::PrepareNewSeason()
 {
     const std::u16string runtime = GetRuntimeFolder();
-    DirCreate(GetDocumentsPath(u"Hovarin", false));
-    DirCreate(GetDocumentsPath(u"Hovarin\\Runtime", false));
+    DirCreate(GetDocumentsPath(kUserFolder, false));
+    DirCreate(GetDocumentsPath(kRuntimeFolder, false));
     // Without "Standings.xml" a new season cut short reads as unstarted.
     FileDelete(runtime + kStandingsFile);
     for (const char16_t* subfolder : kSubfolders)
     {
         DirCreate(runtime + subfolder);
-        SyncFolderFiles(GetDocumentsPath(std::u16string(u"Hovarin\\") + subfolder, true),
+        SyncFolderFiles(GetDocumentsPath(GetUserSubfolder(kUserFolder, subfolder), true),
                         runtime + subfolder + u"\\", u"xml", true, true, true);
     }
-    const std::u16string setUp = GetDocumentsPath(u"Hovarin\\Offline Game", true);
+    const std::u16string setUp = GetDocumentsPath(kOfflineGameFolder, true);
     for (const char16_t* file : kSetUpFiles)
         FileMirror(setUp + file, runtime + file);
     ResetSeason();
@@ -384,11 +383,11 @@ void CMSeasonState::SaveToFolder(const std::u16string& folder) const
 {
     CheckSaveFolder(folder);
     RemoveSaveLeftovers();
-    DirCreate(GetDocumentsPath(u"Hovarin\\Save Game", false));
+    DirCreate(GetDocumentsPath(kSaveGameFolder, false));
     if (FileExists(folder) && !IsDirectory(folder))
         throw CMExceptionDirCreate(PathForMessage(folder));
 
-    const std::u16string copy = GetDocumentsPath(kSaveCopyFolder, false);
+    const std::u16string copy = GetDocumentsPath(kSeasonCopyFolder, false);
     DirCreate(copy);
     CopySeason(GetRuntimeFolder(), copy + u"\\");
     for (const char16_t* subfolder : kSubfolders)
@@ -406,7 +405,7 @@ void CMSeasonState::SaveToFolder(const std::u16string& folder) const
     {
         if (platform::RenameNoReplace(copy, folder) != platform::FileStatus::Ok)
             throw CMExceptionFileSave(PathForMessage(folder));
-        SyncFolderOrThrow(GetDocumentsPath(u"Hovarin\\Save Game", false));
+        SyncFolderOrThrow(GetDocumentsPath(kSaveGameFolder, false));
     }
 }
 
@@ -416,13 +415,13 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
     if (!IsDirectory(folder))
         throw CMExceptionFileNotFound(PathForMessage(folder));
     RemoveSaveLeftovers();
-    DirCreate(GetDocumentsPath(u"Hovarin", false));
-    const std::u16string runtime = GetDocumentsPath(u"Hovarin\\Runtime", false);
+    DirCreate(GetDocumentsPath(kUserFolder, false));
+    const std::u16string runtime = GetDocumentsPath(kRuntimeFolder, false);
     DirCreate(runtime);
 
     // The save is copied and read beside the running season, which stays as
     // it is until the whole copy has been read; then the two swap in one step.
-    const std::u16string copy = GetDocumentsPath(kSaveCopyFolder, false);
+    const std::u16string copy = GetDocumentsPath(kSeasonCopyFolder, false);
     try
     {
         DirCreate(copy);
@@ -441,6 +440,16 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
     // The copy's place now holds the season that ran before.
     RemoveTreeQuietly(copy);
     ResetSeason();
+}
+
+void CMSeasonState::DeleteSave(const std::u16string& folder)
+{
+    const std::u16string name = GetFileName(folder, true);
+    if (name.empty() || name == u"." || name == u".." || folder != GetSaveGameFolder() + name)
+        throw CMExceptionDirRemove(PathForMessage(folder));
+    if (!FileExists(folder))
+        throw CMExceptionFileNotFound(PathForMessage(folder));
+    DirRemoveTree(folder);
 }
 
 void CMSeasonState::GetStandingsPages(std::vector<CMCupStandings*>& pages) const

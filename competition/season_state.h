@@ -81,6 +81,11 @@ public:
     // step. A save that cannot be read whole throws and leaves the running
     // season, on disk and here, as it was.
     void LoadFromFolder(const std::u16string& folder);
+    // Deletes a save folder, named as for SaveToFolder, with everything in it;
+    // the running season stays as it is. Any child of "Hovarin\Save Game" may
+    // go, also one whose name the game would not give. A folder that is not
+    // there, not such a child or cannot be removed: CMExceptionFile.
+    static void DeleteSave(const std::u16string& folder);
 
     // Upkeep and scoring.
     void LoadCups();

@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 
 namespace protected_file
 {
@@ -45,7 +46,7 @@ bool TryDecode(const CMKey128& key, const uint8_t* bytes, uint32_t size, CMByteB
 
 std::u16string GetUserFolderPrefix()
 {
-    return GetDocumentsPath(u"Hovarin", true);
+    return GetDocumentsPath(kUserFolder, true);
 }
 
 std::u16string GetUserFileRelativePath(const std::u16string& path)

@@ -10,6 +10,7 @@
 #include "core/file_system.h"
 #include "core/files_monitor.h"
 #include "core/language_table.h"
+#include "core/user_folders.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "frontend/file_watcher.h"
@@ -30,27 +31,27 @@ const char16_t* const kPartKindNames[] = {u"Helmets", u"Goggles", u"Faces",    u
 
 // The registered folders, in registration order (the outfit parts follow).
 const char16_t* const kFolders[] = {
-    u"Hovarin\\Ski Jumpers",
-    u"Hovarin\\Runtime\\Ski Jumpers",
-    u"Hovarin\\Teams",
-    u"Hovarin\\Runtime\\Teams",
-    u"Hovarin\\Super Teams",
-    u"Hovarin\\Runtime\\Super Teams",
-    u"Hovarin\\Players",
-    u"Hovarin\\Replays",
-    u"Hovarin\\Custom Hills",
-    u"Hovarin\\Custom Hills AI",
-    u"Hovarin\\Hill Records",
-    u"Hovarin\\Hill Records\\Custom",
-    u"Hovarin\\Outfits",
-    u"Hovarin\\Save Game",
-    u"Hovarin\\Calendars",
-    u"Hovarin\\Start Lists\\Individual",
-    u"Hovarin\\Start Lists\\Team",
-    u"Hovarin\\Start Lists\\Super Team",
-    u"Hovarin\\Cups",
-    u"Hovarin\\Runtime\\Cups",
-    u"Hovarin\\Custom Leader Bibs",
+    kSkiJumpersFolder,
+    kRuntimeSkiJumpersFolder,
+    kTeamsFolder,
+    kRuntimeTeamsFolder,
+    kSuperTeamsFolder,
+    kRuntimeSuperTeamsFolder,
+    kPlayersFolder,
+    kReplaysFolder,
+    kCustomHillsFolder,
+    kCustomHillAiFolder,
+    kHillRecordsFolder,
+    kCustomHillRecordsFolder,
+    kOutfitsFolder,
+    kSaveGameFolder,
+    kCalendarsFolder,
+    kIndividualStartListsFolder,
+    kTeamStartListsFolder,
+    kSuperTeamStartListsFolder,
+    kCupsFolder,
+    kRuntimeCupsFolder,
+    kCustomLeaderBibsFolder,
 };
 
 std::u16string User(const std::u16string& relative)
@@ -84,8 +85,8 @@ void CMFrontEnd::CreateDataLists()
         m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(path, false));
     for (const char16_t* kind : kPartKindNames)
         m_folderIndex[folder++] =
-            m_monitor->AddPath(GetDocumentsPath(std::u16string(u"Hovarin\\Custom Outfits\\") + kind, false));
-    m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false));
+            m_monitor->AddPath(GetDocumentsPath(GetUserSubfolder(kCustomOutfitsFolder, kind), false));
+    m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(kCustomBibsFolder, false));
     m_monitorRunning = m_monitor->StartWatching();
     if (!m_monitorRunning)
     {
@@ -100,48 +101,48 @@ void CMFrontEnd::CreateDataLists()
     m_watchCustomHillAi = true;
 
     m_lists[kHills] = Files(u"Data Files\\Hills\\", u"hil");
-    m_lists[kCustomHills] = Files(User(u"Hovarin\\Custom Hills"), u"xml");
-    m_lists[kCustomHillAi] = Files(User(u"Hovarin\\Custom Hills AI"), u"cpu");
-    m_lists[kHillRecords] = Files(User(u"Hovarin\\Hill Records"), u"rec");
-    m_lists[kCustomHillRecords] = Files(User(u"Hovarin\\Hill Records\\Custom"), u"rec");
-    m_lists[kSkiJumpers] = Files(User(u"Hovarin\\Ski Jumpers"), u"xml");
-    m_lists[kRuntimeSkiJumpers] = Files(User(u"Hovarin\\Runtime\\Ski Jumpers"), u"xml");
-    m_lists[kPlayers] = Files(User(u"Hovarin\\Players"), u"plr");
-    m_lists[kTeams] = Files(User(u"Hovarin\\Teams"), u"xml");
-    m_lists[kRuntimeTeams] = Files(User(u"Hovarin\\Runtime\\Teams"), u"xml");
-    m_lists[kSuperTeams] = Files(User(u"Hovarin\\Super Teams"), u"xml");
-    m_lists[kRuntimeSuperTeams] = Files(User(u"Hovarin\\Runtime\\Super Teams"), u"xml");
-    m_lists[kReplays] = Files(User(u"Hovarin\\Replays"), u"rpl");
-    m_lists[kOutfits] = Files(User(u"Hovarin\\Outfits"), u"xml");
+    m_lists[kCustomHills] = Files(User(kCustomHillsFolder), u"xml");
+    m_lists[kCustomHillAi] = Files(User(kCustomHillAiFolder), u"cpu");
+    m_lists[kHillRecords] = Files(User(kHillRecordsFolder), u"rec");
+    m_lists[kCustomHillRecords] = Files(User(kCustomHillRecordsFolder), u"rec");
+    m_lists[kSkiJumpers] = Files(User(kSkiJumpersFolder), u"xml");
+    m_lists[kRuntimeSkiJumpers] = Files(User(kRuntimeSkiJumpersFolder), u"xml");
+    m_lists[kPlayers] = Files(User(kPlayersFolder), u"plr");
+    m_lists[kTeams] = Files(User(kTeamsFolder), u"xml");
+    m_lists[kRuntimeTeams] = Files(User(kRuntimeTeamsFolder), u"xml");
+    m_lists[kSuperTeams] = Files(User(kSuperTeamsFolder), u"xml");
+    m_lists[kRuntimeSuperTeams] = Files(User(kRuntimeSuperTeamsFolder), u"xml");
+    m_lists[kReplays] = Files(User(kReplaysFolder), u"rpl");
+    m_lists[kOutfits] = Files(User(kOutfitsFolder), u"xml");
     for (uint32_t kind = 0; kind < kOutfitPartKinds; ++kind)
     {
         const std::u16string name = kPartKindNames[kind];
-        m_lists[kOutfitParts + 2 * kind] = Folders(User(u"Hovarin\\Custom Outfits\\" + name));
+        m_lists[kOutfitParts + 2 * kind] = Folders(User(GetUserSubfolder(kCustomOutfitsFolder, name)));
         m_lists[kOutfitParts + 2 * kind + 1] = Folders(u"Data Files\\Outfits\\" + name + u"\\");
     }
     m_lists[kBibs] = Folders(u"Data Files\\Outfits\\Bibs\\");
-    m_lists[kCustomBibs] = Folders(User(u"Hovarin\\Custom Outfits\\Bibs"));
-    m_lists[kSaveGames] = Folders(User(u"Hovarin\\Save Game"));
-    m_lists[kCalendars] = Files(User(u"Hovarin\\Calendars"), u"xml");
-    m_lists[kIndividualStartLists] = Files(User(u"Hovarin\\Start Lists\\Individual"), u"xml");
-    m_lists[kTeamStartLists] = Files(User(u"Hovarin\\Start Lists\\Team"), u"xml");
-    m_lists[kSuperTeamStartLists] = Files(User(u"Hovarin\\Start Lists\\Super Team"), u"xml");
-    m_lists[kCups] = Files(User(u"Hovarin\\Cups"), u"xml");
-    m_lists[kRuntimeCups] = Files(User(u"Hovarin\\Runtime\\Cups"), u"xml");
-    m_lists[kLeaderBibs] = Folders(User(u"Hovarin\\Custom Leader Bibs"));
+    m_lists[kCustomBibs] = Folders(User(kCustomBibsFolder));
+    m_lists[kSaveGames] = Folders(User(kSaveGameFolder));
+    m_lists[kCalendars] = Files(User(kCalendarsFolder), u"xml");
+    m_lists[kIndividualStartLists] = Files(User(kIndividualStartListsFolder), u"xml");
+    m_lists[kTeamStartLists] = Files(User(kTeamStartListsFolder), u"xml");
+    m_lists[kSuperTeamStartLists] = Files(User(kSuperTeamStartListsFolder), u"xml");
+    m_lists[kCups] = Files(User(kCupsFolder), u"xml");
+    m_lists[kRuntimeCups] = Files(User(kRuntimeCupsFolder), u"xml");
+    m_lists[kLeaderBibs] = Folders(User(kCustomLeaderBibsFolder));
 
-    m_customHillCatalogue.Reset(new CMHillCatalogue(User(u"Hovarin\\Custom Hills"), u"xml"));
+    m_customHillCatalogue.Reset(new CMHillCatalogue(User(kCustomHillsFolder), u"xml"));
     StartAndProcess(*m_customHillCatalogue);
-    const char16_t* const teamFolders[] = {u"Hovarin\\Teams", u"Hovarin\\Runtime\\Teams",
-                                           u"Hovarin\\Super Teams", u"Hovarin\\Runtime\\Super Teams"};
+    const char16_t* const teamFolders[] = {kTeamsFolder, kRuntimeTeamsFolder, kSuperTeamsFolder,
+                                           kRuntimeSuperTeamsFolder};
     for (uint32_t i = 0; i < 4; ++i)
     {
         m_teamCatalogues[i].Reset(new CMTeamDatabase(i / 2, User(teamFolders[i]), u"xml"));
         StartAndProcess(*m_teamCatalogues[i]);
     }
-    m_fileWatchers[0].Reset(new CMFileWatcher(User(u"Hovarin\\Offline Game"), u"xml", kSettleMilliseconds));
+    m_fileWatchers[0].Reset(new CMFileWatcher(User(kOfflineGameFolder), u"xml", kSettleMilliseconds));
     StartAndProcess(*m_fileWatchers[0]);
-    m_fileWatchers[1].Reset(new CMFileWatcher(User(u"Hovarin\\Runtime"), u"xml", kSettleMilliseconds));
+    m_fileWatchers[1].Reset(new CMFileWatcher(User(kRuntimeFolder), u"xml", kSettleMilliseconds));
     StartAndProcess(*m_fileWatchers[1]);
 
     if (List(kPlayers)->GetCount() == 0)
@@ -156,7 +157,7 @@ void CMFrontEnd::CreateDefaultPlayer()
     CMPlayer player;
     const std::u16string& name = GetWindowManager()->GetLanguageTable()->GetText(u"PLDFLT");
     player.SetName(name);
-    player.SaveAs(User(u"Hovarin\\Players") + EncodeFileName(name) + u".plr");
+    player.SaveAs(GetUserFilePath(kPlayersFolder, EncodeFileName(name) + u".plr"));
 }
 
 void CMFrontEnd::SetWatchCustomHills(bool on)
@@ -307,7 +308,7 @@ void CMFrontEnd::LoadSettingsFiles()
     {
         try
         {
-            m_readPracticeSettings(*this, User(u"Hovarin\\Practice") + u"Settings.cfg");
+            m_readPracticeSettings(*this, GetUserFilePath(kPracticeFolder, u"Settings.cfg"));
         }
         catch (const CMExceptionFileNotFound&)
         {
@@ -320,5 +321,5 @@ void CMFrontEnd::LoadSettingsFiles()
 void CMFrontEnd::ReloadGlobalHillRecords()
 {
     if (m_loadGlobalHillRecords && HasScreen(ScreenId::GlobalHillRecords))
-        m_loadGlobalHillRecords(*this, User(u"Hovarin\\Hill Records") + u"Global Hill Records.ghr");
+        m_loadGlobalHillRecords(*this, GetUserFilePath(kHillRecordsFolder, u"Global Hill Records.ghr"));
 }

@@ -10,6 +10,7 @@
 #include "core/language_table.h"
 #include "core/shown_path.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "core/xml_file.h"
 #include "frontend/kept_file.h"
 #include "frontend/startup_notices.h"
@@ -70,12 +71,12 @@ void RemoveIfEmpty(const std::u16string& folder)
 
 void MigrateSkiJumpers()
 {
-    const std::u16string folder = UserPath(u"Hovarin\\Ski Jumpers") + u"\\";
+    const std::u16string folder = GetDocumentsPath(kSkiJumpersFolder, true);
     CMFileList oldFiles(folder, u"skj", true, false);
     if (oldFiles.GetCount() == 0)
         return;
-    DirCreate(UserPath(u"Hovarin\\Old\\Ski Jumpers"));
-    const std::u16string mapPath = UserPath(u"Hovarin\\Offline Game") + u"\\Player Map.xml";
+    DirCreate(UserPath(kOldSkiJumpersFolder));
+    const std::u16string mapPath = GetUserFilePath(kOfflineGameFolder, u"Player Map.xml");
     CMPlayerMap map;
     LoadPlayerMap(map, mapPath);
     for (uint32_t i = 0; i < oldFiles.GetCount(); ++i)
@@ -112,7 +113,7 @@ void MigrateSkiJumpers()
                     map.Set(EncodeFileName(jumper.GetId()), jumper.GetPlayerFile());
             }
         }
-        SetAside(oldPath, u"Hovarin\\Old\\Ski Jumpers", name + u".skj");
+        SetAside(oldPath, kOldSkiJumpersFolder, name + u".skj");
     }
     map.Save(mapPath);
 }
@@ -128,10 +129,10 @@ template <typename Season> void ConvertSeasonFile(const std::u16string& from, co
 
 void MigrateWorldCup()
 {
-    const std::u16string folder = UserPath(u"Hovarin\\World Cup");
+    const std::u16string folder = UserPath(kWorldCupFolder);
     if (!IsDirectory(folder))
         return;
-    const std::u16string offline = UserPath(u"Hovarin\\Offline Game");
+    const std::u16string offline = UserPath(kOfflineGameFolder);
     DirCreate(offline);
     const struct
     {
@@ -158,26 +159,26 @@ void MigrateWorldCup()
             AddStartupNotice(std::u16string(LanguageKey(u"MIGBAD")),
                              std::u16string(file.oldName) + u"\n" + error.GetMessage());
         }
-        SetAside(oldPath, u"Hovarin\\Old\\World Cup", file.oldName);
+        SetAside(oldPath, kOldWorldCupFolder, file.oldName);
     }
     RemoveIfEmpty(folder);
 }
 
 void SetAsideTeams()
 {
-    CMFileList oldFiles(UserPath(u"Hovarin\\Teams") + u"\\", u"skt", true, false);
+    CMFileList oldFiles(GetDocumentsPath(kTeamsFolder, true), u"skt", true, false);
     if (oldFiles.GetCount() == 0)
         return;
-    DirCreate(UserPath(u"Hovarin\\Old\\Teams"));
+    DirCreate(UserPath(kOldTeamsFolder));
     for (uint32_t i = 0; i < oldFiles.GetCount(); ++i)
-        SetAside(oldFiles.GetPathAt(i), u"Hovarin\\Old\\Teams", oldFiles.GetName(i) + u".skt");
+        SetAside(oldFiles.GetPathAt(i), kOldTeamsFolder, oldFiles.GetName(i) + u".skt");
 }
 
 // The converter makes the season's folder before it reads the save, so a
 // refused save is met once: later starts find the folder and leave the file.
 void MigrateWorldCupSave(WorldCupSaveConverter convert)
 {
-    const std::u16string saves = UserPath(u"Hovarin\\Save Game");
+    const std::u16string saves = UserPath(kSaveGameFolder);
     const std::u16string save = saves + u"\\World Cup.sav";
     const std::u16string target = saves + u"\\World Cup";
     if (convert == nullptr || !FileExists(save) || IsDirectory(target))
@@ -192,26 +193,26 @@ void MigrateWorldCupSave(WorldCupSaveConverter convert)
         AddStartupNotice(std::u16string(LanguageKey(u"MIGBAD")), u"World Cup.sav\n" + error.GetMessage());
         return;
     }
-    SetAside(save, u"Hovarin\\Old\\Save Game", u"World Cup.sav");
+    SetAside(save, kOldSaveGameFolder, u"World Cup.sav");
 }
 
 void SetAsideTeamCupSave()
 {
-    const std::u16string save = UserPath(u"Hovarin\\Save Game") + u"\\Team Cup.sav";
+    const std::u16string save = GetUserFilePath(kSaveGameFolder, u"Team Cup.sav");
     if (FileExists(save))
-        SetAside(save, u"Hovarin\\Old\\Save Game", u"Team Cup.sav");
+        SetAside(save, kOldSaveGameFolder, u"Team Cup.sav");
 }
 
 void SetAsideTeamCup()
 {
-    const std::u16string folder = UserPath(u"Hovarin\\Team Cup");
+    const std::u16string folder = UserPath(kTeamCupFolder);
     if (!IsDirectory(folder))
         return;
     for (const char16_t* file : {u"Teams.cfg", u"Hills.cfg", u"Settings.cfg"})
     {
         const std::u16string path = folder + u"\\" + file;
         if (FileExists(path))
-            SetAside(path, u"Hovarin\\Old\\Team Cup", file);
+            SetAside(path, kOldTeamCupFolder, file);
     }
     RemoveIfEmpty(folder);
 }
@@ -220,7 +221,7 @@ void SetAsideTeamCup()
 
 void MigrateOldUserData(WorldCupSaveConverter convertWorldCupSave)
 {
-    DirCreate(UserPath(u"Hovarin\\Old"));
+    DirCreate(UserPath(kOldFolder));
     MigrateSkiJumpers();
     SetAsideTeams();
     MigrateWorldCup();

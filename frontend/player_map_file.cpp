@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
@@ -12,7 +13,7 @@ namespace player_map_file
 
 std::u16string GetPath(bool runtime)
 {
-    return GetDocumentsPath(runtime ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true) + u"Player Map.xml";
+    return GetUserFilePath(GetSeasonUserFolder(runtime), u"Player Map.xml");
 }
 
 Outcome Load(CMPlayerMap& map, const std::u16string& path, std::u16string* error)

@@ -9,6 +9,7 @@
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "core/xml_file.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
@@ -44,7 +45,7 @@ const SliderDefault kDefaultPositions[] = {{kBrightness, 50},   {kContrast, 50},
 
 std::u16string CMSettingsScreen::GetSettingsPath()
 {
-    return GetDocumentsPath(u"Hovarin\\Settings", true) + u"Settings.cfg";
+    return GetUserFilePath(kSettingsFolder, u"Settings.cfg");
 }
 
 CMSettingsScreen::CMSettingsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)

@@ -4,6 +4,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/nation_codes.h"
@@ -142,9 +143,7 @@ void CMSkiJumperEditScreen::OnPushed()
     CMOfflineGameSettings settings;
     try
     {
-        settings.Load(GetDocumentsPath(m_owner->IsRuntimeMode() ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game",
-                                       true) +
-                      u"Settings.xml");
+        settings.Load(GetUserFilePath(GetSeasonUserFolder(m_owner->IsRuntimeMode()), u"Settings.xml"));
     }
     catch (const CMExceptionFileNotFound&)
     {

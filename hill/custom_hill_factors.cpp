@@ -5,6 +5,7 @@
 #include "core/file_system.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "core/xml_attribute_readers.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
@@ -122,7 +123,7 @@ std::u16string CMCustomFactors::GetFilePath(const CMHill& hill)
     const std::u16string& name = hill.GetFileName();
     if (!IsSafeHillName(name))
         throw CMExceptionInvalidFile(name);
-    return GetDocumentsPath(u"Hovarin\\Factors", true) + name + (hill.IsCustom() ? u"-C" : u"") + u".xml";
+    return GetUserFilePath(kFactorsFolder, name + (hill.IsCustom() ? u"-C" : u"") + u".xml");
 }
 
 bool CMCustomFactors::LoadForHill(const CMHill& hill)

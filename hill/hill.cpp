@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/user_folders.h"
 #include "hill/hill_name.h"
 #include "hill/safe_hill_name.h"
 
@@ -37,8 +38,8 @@ void CMHill::SetSource(const std::u16string& path, bool custom, const std::u16st
 std::u16string CMHill::GetRecordFilePath() const
 {
     if (m_custom)
-        return GetDocumentsPath(u"Hovarin\\Hill Records\\Custom", true) + m_identity + u".rec";
-    return GetDocumentsPath(u"Hovarin\\Hill Records", true) + m_fileName + u".rec";
+        return GetUserFilePath(kCustomHillRecordsFolder, m_identity + u".rec");
+    return GetUserFilePath(kHillRecordsFolder, m_fileName + u".rec");
 }
 
 std::u16string CMHill::FormatTitle(const std::u16string& suffix) const
@@ -56,7 +57,7 @@ std::u16string CMHill::GetHillFilePath(const std::u16string& name, bool custom)
     if (!IsSafeHillName(name))
         throw CMExceptionInvalidFile(name);
     if (custom)
-        return GetDocumentsPath(u"Hovarin\\Custom Hills", false) + u"\\" + name + u".xml";
+        return GetUserFilePath(kCustomHillsFolder, name + u".xml");
     return u"Data Files\\Hills\\" + name + u".hil";
 }
 

@@ -12,6 +12,7 @@
 #include "core/scrambled_file_codec.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "core/xml_attribute_readers.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
@@ -199,8 +200,7 @@ void CMReplay::ReadRoot(const CMXmlElement& root)
     const std::u16string storedHill = root.GetAttribute(u"hillfile");
     m_hillHash = root.GetAttributeOrDefault(u"hash", u"");
     CheckHillPath(storedHill);
-    m_hillFile =
-        m_hillHash.empty() ? storedHill : GetDocumentsPath(u"Hovarin\\Custom Hills", true) + storedHill;
+    m_hillFile = m_hillHash.empty() ? storedHill : GetUserFilePath(kCustomHillsFolder, storedHill);
     m_gameVersion = root.GetAttribute(u"gameversion");
     m_localRecord = TextToFloat(root.GetAttribute(u"lhillrecord"));
     m_globalRecord = TextToFloat(root.GetAttribute(u"ghillrecord"));

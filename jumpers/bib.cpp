@@ -4,6 +4,7 @@
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "core/xml_attribute_readers.h"
 #include "jumpers/jumper_files.h"
 
@@ -177,7 +178,7 @@ std::u16string ResolveBibPath(const std::u16string& design, bool custom, const s
     CheckName(design, u"bib");
     CheckName(fileName, u"bib resource");
     const std::u16string folder =
-        custom ? GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", true) : u"Data Files\\Outfits\\Bibs\\";
+        custom ? GetDocumentsPath(kCustomBibsFolder, true) : u"Data Files\\Outfits\\Bibs\\";
     return folder + design + u"\\" + fileName;
 }
 
@@ -185,5 +186,5 @@ std::u16string ResolveLeaderBibPath(const std::u16string& leaderBib, const std::
 {
     CheckName(leaderBib, u"leader bib");
     CheckName(fileName, u"bib resource");
-    return GetDocumentsPath(u"Hovarin\\Custom Leader Bibs", true) + leaderBib + u"\\" + fileName;
+    return GetUserFilePath(kCustomLeaderBibsFolder, leaderBib + u"\\" + fileName);
 }

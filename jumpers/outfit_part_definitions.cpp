@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/user_folders.h"
 #include "jumpers/jumper_files.h"
 #include "jumpers/outfit.h"
 
@@ -64,7 +65,7 @@ std::u16string OutfitPartFolder(const std::u16string& kindFolder, const std::u16
     if (design.empty())
         return u"";
     const std::u16string root =
-        custom ? GetDocumentsPath(u"Hovarin\\Custom Outfits", true) : u"Data Files\\Outfits\\";
+        custom ? GetDocumentsPath(kCustomOutfitsFolder, true) : u"Data Files\\Outfits\\";
     return root + kindFolder + u"\\" + design;
 }
 

@@ -11,6 +11,7 @@
 #include "core/program_keys.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "hill/hill_catalogue.h"
 #include "hill/hill_name.h"
 #include "jumpers/jumper_files.h"
@@ -24,7 +25,7 @@ constexpr uint32_t kTokenBits = 128;
 
 std::u16string ReplayPath(const std::u16string& name)
 {
-    return GetDocumentsPath(u"Hovarin\\Replays", true) + name + u".rpl";
+    return GetUserFilePath(kReplaysFolder, name + u".rpl");
 }
 
 std::string Utf8(const std::u16string& text)

@@ -8,6 +8,7 @@
 #include "core/rc4_cipher.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
@@ -105,7 +106,7 @@ CMOnlineMenuScreen::~CMOnlineMenuScreen()
 
 std::u16string CMOnlineMenuScreen::GetSettingsPath()
 {
-    return GetDocumentsPath(u"Hovarin\\Online Game", true) + u"Settings.cfg";
+    return GetUserFilePath(kOnlineGameFolder, u"Settings.cfg");
 }
 
 void CMOnlineMenuScreen::OnPushed()
@@ -160,7 +161,7 @@ void CMOnlineMenuScreen::OnPopped(int32_t)
         CloseModalBox(box.Get());
     try
     {
-        DirCreate(GetDocumentsPath(u"Hovarin\\Online Game", false));
+        DirCreate(GetDocumentsPath(kOnlineGameFolder, false));
         SaveSettings(GetSettingsPath());
     }
     catch (const CMException& error)
@@ -265,8 +266,8 @@ void CMOnlineMenuScreen::OnLoginCancelled(int32_t)
 
 void CMOnlineMenuScreen::Login(int32_t)
 {
-    m_playerFilePath = GetDocumentsPath(u"Hovarin\\Players", true) + EncodeFileName(m_playerList->GetSelectedText()) +
-                       u"." + u"plr";
+    m_playerFilePath = GetDocumentsPath(kPlayersFolder, true) +
+                       EncodeFileName(m_playerList->GetSelectedText()) + u"." + u"plr";
     try
     {
         m_player->Load(m_playerFilePath);

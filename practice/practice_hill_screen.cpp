@@ -5,6 +5,7 @@
 #include "core/language_table.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/hill_info_target.h"
@@ -138,7 +139,7 @@ void CMPracticeHillScreen::RebuildList()
     CMGlobalHillRecords records;
     try
     {
-        records.Load(GetDocumentsPath(u"Hovarin\\Hill Records", true) + u"Global Hill Records.ghr");
+        records.Load(GetUserFilePath(kHillRecordsFolder, u"Global Hill Records.ghr"));
     }
     catch (const CMException&)
     {

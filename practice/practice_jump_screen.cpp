@@ -7,6 +7,7 @@
 #include "core/language_table.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
@@ -41,7 +42,7 @@ CMPracticeJumpScreen::~CMPracticeJumpScreen() = default;
 
 void CMPracticeJumpScreen::LoadPlayer(const std::u16string& name)
 {
-    m_player.Load(GetDocumentsPath(u"Hovarin\\Players", true) + EncodeFileName(name) + u".plr");
+    m_player.Load(GetUserFilePath(kPlayersFolder, EncodeFileName(name) + u".plr"));
     GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(m_player.GetMouseSensitivity());
 }
 

@@ -6,6 +6,7 @@
 #include "core/language_table.h"
 #include "core/load_timer.h"
 #include "core/random.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
@@ -127,7 +128,7 @@ void CMPracticeMode::LoadRecords()
     try
     {
         CMGlobalHillRecords global;
-        global.Load(GetDocumentsPath(u"Hovarin\\Hill Records", true) + u"Global Hill Records.ghr");
+        global.Load(GetUserFilePath(kHillRecordsFolder, u"Global Hill Records.ghr"));
         if (const CMCountedPtr<CMGlobalHillRecord> record = global.FindRecord(m_hillName))
             m_globalRecord = record->GetLength();
     }

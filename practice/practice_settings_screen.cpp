@@ -12,6 +12,7 @@
 #include "core/text_conversion.h"
 #include "core/time_of_day.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
 #include "engine/app/window_manager.h"
@@ -176,7 +177,7 @@ CMFrontEnd* CMPracticeSettingsScreen::FrontEnd() const
 
 std::u16string CMPracticeSettingsScreen::GetSettingsPath()
 {
-    return GetDocumentsPath(u"Hovarin\\Practice", true) + u"Settings.cfg";
+    return GetUserFilePath(kPracticeFolder, u"Settings.cfg");
 }
 
 void CMPracticeSettingsScreen::SetDefaults()
@@ -445,7 +446,7 @@ void CMPracticeSettingsScreen::OnPlayerChanged(int32_t)
     if (m_playerList->GetCount() > 0 && m_playerList->GetSelectedIndex() >= 0)
     {
         const std::u16string path =
-            GetDocumentsPath(u"Hovarin\\Players", true) + EncodeFileName(m_playerList->GetSelectedText()) + u".plr";
+            GetUserFilePath(kPlayersFolder, EncodeFileName(m_playerList->GetSelectedText()) + u".plr");
         // A damaged profile is told; the screen goes on with the defaults.
         if (FrontEnd()->RunTellingErrors([this, &path] { m_profile.Load(path); }))
         {

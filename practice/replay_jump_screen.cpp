@@ -4,6 +4,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
 #include "engine/app/window_manager.h"
@@ -25,7 +26,7 @@ CMReplayJumpScreen::~CMReplayJumpScreen() = default;
 
 std::u16string CMReplayJumpScreen::GetSettingsPath()
 {
-    return GetDocumentsPath(u"Hovarin\\Settings", true) + u"Replay.cfg";
+    return GetUserFilePath(kSettingsFolder, u"Replay.cfg");
 }
 
 std::u16string CMReplayJumpScreen::BibText(uint32_t bibNumber, uint32_t member)

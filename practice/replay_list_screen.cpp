@@ -7,6 +7,7 @@
 #include "core/language_table.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/screen_log.h"
@@ -200,7 +201,7 @@ void CMReplayListScreen::OnRowClicked(int32_t index)
     const std::u16string& name = m_fileNames[static_cast<size_t>(index)];
     try
     {
-        const std::u16string path = GetDocumentsPath(u"Hovarin\\Replays", true) + name + u".rpl";
+        const std::u16string path = GetUserFilePath(kReplaysFolder, name + u".rpl");
         auto* info = static_cast<CMReplayInfoScreen*>(FrontEnd()->GetScreen(ScreenId::ReplayInfo));
         if (info == nullptr)
             return;

@@ -9,6 +9,7 @@
 #include "core/program_keys.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
 #include "engine/app/window_manager.h"
@@ -27,12 +28,12 @@ constexpr const char16_t* kAiVersion = u"HVR4-1.9.0";
 
 std::u16string AiSettingsPath()
 {
-    return GetDocumentsPath(u"Hovarin\\Settings\\AI.cfg", false);
+    return GetUserFilePath(kSettingsFolder, u"AI.cfg");
 }
 
 std::u16string CpuTablePath(const std::u16string& name)
 {
-    return GetDocumentsPath(u"Hovarin\\Custom Hills AI", true) + EncodeFileName(name) + u".cpu";
+    return GetUserFilePath(kCustomHillAiFolder, EncodeFileName(name) + u".cpu");
 }
 
 // The key text of "AI.cfg" and the stored tables (the reader of the tables

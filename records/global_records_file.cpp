@@ -2,11 +2,12 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/user_folders.h"
 #include "hill/global_hill_records.h"
 
 std::u16string GetGlobalHillRecordsPath()
 {
-    return GetDocumentsPath(u"Hovarin\\Hill Records", true) + CMGlobalHillRecords::kFileName;
+    return GetUserFilePath(kHillRecordsFolder, CMGlobalHillRecords::kFileName);
 }
 
 std::u16string LoadGlobalHillRecordsFile(CMGlobalHillRecords& records)

@@ -7,6 +7,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "engine/net/http_client.h"
@@ -30,7 +31,7 @@ CMHillRecordSubmitDialog::~CMHillRecordSubmitDialog() = default;
 
 void CMHillRecordSubmitDialog::CollectRecords()
 {
-    m_players.Reset(new CMFileList(GetDocumentsPath(u"Hovarin\\Players", true), u"plr", true, false));
+    m_players.Reset(new CMFileList(GetDocumentsPath(kPlayersFolder, true), u"plr", true, false));
     m_playerIndex = 0;
     // Without a server there is nobody to send to.
     if (GetServerSettings().statistics.host.empty())

@@ -5,6 +5,7 @@
 #include "core/language_table.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
@@ -84,12 +85,12 @@ std::vector<CMFileList*> CMLocalHillRecordsScreen::WatchedLists() const
 
 std::u16string CMLocalHillRecordsScreen::GetBuiltInRecordPath(const std::u16string& fileName)
 {
-    return GetDocumentsPath(u"Hovarin\\Hill Records", true) + fileName + u".rec";
+    return GetUserFilePath(kHillRecordsFolder, fileName + u".rec");
 }
 
 std::u16string CMLocalHillRecordsScreen::GetCustomRecordPath(const std::u16string& hillId)
 {
-    return GetDocumentsPath(u"Hovarin\\Hill Records\\Custom", true) + hillId + u".rec";
+    return GetUserFilePath(kCustomHillRecordsFolder, hillId + u".rec");
 }
 
 void CMLocalHillRecordsScreen::OnPushed()
@@ -277,7 +278,7 @@ void CMLocalHillRecordsScreen::OnDeleteAllAnswer(int32_t answer)
         const CMFileList& hills = *frontEnd->GetHillFiles();
         for (uint32_t i = 0; i < hills.GetCount(); ++i)
             remove(GetBuiltInRecordPath(hills.GetName(i)));
-        const CMFileList custom(GetDocumentsPath(u"Hovarin\\Hill Records\\Custom", true), u"rec", true, false);
+        const CMFileList custom(GetDocumentsPath(kCustomHillRecordsFolder, true), u"rec", true, false);
         for (uint32_t i = 0; i < custom.GetCount(); ++i)
             remove(custom.GetPathAt(i));
         if (!failure.empty())

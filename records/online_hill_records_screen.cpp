@@ -5,6 +5,7 @@
 #include "core/file_system.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "engine/net/server_requests.h"
@@ -312,7 +313,7 @@ void CMOnlineHillRecordsScreen::OnReplayClicked(int32_t argument)
         // replay folder and nothing else.
         if (!jumper_files::IsUsableFileName(row.GetReplayName()))
             throw CMExceptionInvalidData();
-        const std::u16string path = GetDocumentsPath(u"Hovarin\\Replays", true) + row.GetReplayName() + u".rpl";
+        const std::u16string path = GetUserFilePath(kReplaysFolder, row.GetReplayName() + u".rpl");
         if (ComputeFileMd5Text(path) != row.GetReplayAuth())
             throw CMExceptionInvalidData();
         auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(ScreenId::ReplayInfo));

@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "core/xml_element.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
@@ -47,7 +48,7 @@ void LoadRecords(CMGlobalHillRecords& records)
 {
     try
     {
-        records.Load(GetDocumentsPath(u"Hovarin\\Hill Records", true) + u"Global Hill Records.ghr");
+        records.Load(GetUserFilePath(kHillRecordsFolder, u"Global Hill Records.ghr"));
     }
     catch (const CMException&)
     {
@@ -197,8 +198,7 @@ void CMCalendarScreen::Register(bool on)
 
 std::u16string CMCalendarScreen::GetCalendarPath() const
 {
-    return GetDocumentsPath(m_owner->IsRuntimeMode() ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true) +
-           kCalendarFile;
+    return GetUserFilePath(GetSeasonUserFolder(m_owner->IsRuntimeMode()), kCalendarFile);
 }
 
 void CMCalendarScreen::ClearLockedEvents()

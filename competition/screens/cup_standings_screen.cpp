@@ -15,6 +15,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/file_watcher.h"
@@ -384,8 +385,8 @@ void CMCupStandingsScreen::OnExport(int32_t)
     try
     {
         // A folder the player removed while the game ran comes back.
-        DirCreate(GetDocumentsPath(u"Hovarin\\Stats", false));
-        const std::u16string folder = GetDocumentsPath(u"Hovarin\\Stats", true);
+        DirCreate(GetDocumentsPath(kStatsFolder, false));
+        const std::u16string folder = GetDocumentsPath(kStatsFolder, true);
         const std::u16string base = name + u" " + GetTodayText() + u" " + MakeTitle(*page, false);
         const std::u16string path = MakeUniquePath(folder + EncodeFileName(base) + u".txt");
         const std::string bytes = "\xEF\xBB\xBF" + WideToUtf8(MakeReport(*page));

@@ -5,6 +5,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/screen_log.h"
@@ -113,7 +114,7 @@ void CMEditCompScreen::OnFactorsDialogClosed(bool cancelled)
         const std::u16string path = CMCustomFactors::GetFilePath(*m_hill);
         if (m_factors.HasHeadWind() || m_factors.HasTailWind() || m_factors.HasGate())
         {
-            DirCreate(GetDocumentsPath(u"Hovarin\\Factors", false));
+            DirCreate(GetDocumentsPath(kFactorsFolder, false));
             m_factors.Save(path);
         }
         else if (FileExists(path))

@@ -1,8 +1,8 @@
 #include "competition/screens/offline_cup_menu.h"
 
+#include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/file_list.h"
-#include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
@@ -147,7 +147,7 @@ void CMOfflineCupMenu::OnDeleteSave(bool)
     const std::u16string path = m_saveChooser->GetDeletePath();
     try
     {
-        DirRemoveTree(path);
+        CMSeasonState::DeleteSave(path);
     }
     catch (const CMExceptionFile& error)
     {

@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
@@ -130,8 +131,7 @@ CMLabel* CMOfflineCupSettingsScreen::MakeLabel(float x, float y, const std::u16s
 
 std::u16string CMOfflineCupSettingsScreen::GetSettingsPath() const
 {
-    return GetDocumentsPath(m_owner->IsRuntimeMode() ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true) +
-           u"Settings.xml";
+    return GetUserFilePath(GetSeasonUserFolder(m_owner->IsRuntimeMode()), u"Settings.xml");
 }
 
 void CMOfflineCupSettingsScreen::OnPushed()

@@ -13,6 +13,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "frontend/loading_screen.h"
@@ -152,7 +153,7 @@ void CMOfflineGame::Show()
         try
         {
             m_state->GetGlobalHillRecords().Load(
-                GetDocumentsPath(u"Hovarin\\Hill Records", true) + u"Global Hill Records.ghr");
+                GetUserFilePath(kHillRecordsFolder, u"Global Hill Records.ghr"));
         }
         catch (const CMExceptionFileNotFound&)
         {

@@ -10,6 +10,7 @@
 #include "core/language_table.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "frontend/file_watcher.h"
@@ -388,7 +389,7 @@ void CMOfflineGameScreen::DeleteEntry(const std::u16string& path)
 {
     try
     {
-        DirRemoveTree(path);
+        CMSeasonState::DeleteSave(path);
     }
     catch (const CMExceptionFile& error)
     {
@@ -425,7 +426,7 @@ void CMOfflineGameScreen::OnSync(bool cancelled)
         return;
     try
     {
-        dialog->Synchronise(CMSeasonState::GetRuntimeFolder(), GetDocumentsPath(u"Hovarin", true));
+        dialog->Synchronise(CMSeasonState::GetRuntimeFolder(), GetDocumentsPath(kUserFolder, true));
         LogScreen("season sync");
     }
     catch (const CMException& error)

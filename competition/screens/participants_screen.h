@@ -23,7 +23,7 @@ public:
     explicit CMParticipantsScreen(CMFrontEnd* frontEnd);
     ~CMParticipantsScreen() override;
 
-    // "Hovarin\Runtime\" in runtime mode, else "Hovarin\Offline Game\".
+    // The season folder of the front end's mode, with its "\".
     std::u16string GetSeasonFolder() const;
     const char16_t* GetStartListFileName() const override;
 

@@ -6,6 +6,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/screen_log.h"
@@ -279,7 +280,7 @@ bool CMResultSheet::WriteExport(const std::u16string& baseName, const std::u16st
 {
     try
     {
-        const std::u16string folder = GetDocumentsPath(u"Hovarin\\Stats", true);
+        const std::u16string folder = GetDocumentsPath(kStatsFolder, true);
         const std::u16string path = MakeUniquePath(folder + EncodeFileName(baseName) + u".txt");
         std::string bytes = "\xEF\xBB\xBF" + WideToUtf8(text);
         FileSave(path, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));

@@ -2,12 +2,13 @@
 
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "jumpers/player_map.h"
 
 std::u16string GetSeasonFolder(const CMFrontEnd& frontEnd)
 {
-    return GetDocumentsPath(frontEnd.IsRuntimeMode() ? u"Hovarin\\Runtime" : u"Hovarin\\Offline Game", true);
+    return GetDocumentsPath(GetSeasonUserFolder(frontEnd.IsRuntimeMode()), true);
 }
 
 void ReadSeasonPlayerMap(CMFrontEnd& frontEnd, CMPlayerMap& map)

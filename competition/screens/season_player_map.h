@@ -8,8 +8,7 @@ class CMPlayerMap;
 // The season's player map, a file of the season folder.
 inline constexpr const char16_t* kPlayerMapFile = u"Player Map.xml";
 
-// The folder of the season the menus work on: "Hovarin\Runtime\" in runtime
-// mode, else "Hovarin\Offline Game\", under the documents folder.
+// The full path, with its "\", of the season folder of the front end's mode.
 std::u16string GetSeasonFolder(const CMFrontEnd& frontEnd);
 
 // Reads the season's "Player Map.xml" into the map and drops players and ski

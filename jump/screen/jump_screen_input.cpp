@@ -6,6 +6,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/clock.h"
 #include "engine/app/input_devices.h"
 #include "engine/app/mouse.h"
@@ -307,7 +308,7 @@ std::u16string CMJumpScreen::GetDefaultReplayName() const
 
 std::u16string CMJumpScreen::SaveReplay(const std::u16string& name, bool overwrite, bool personalBest)
 {
-    std::u16string path = GetDocumentsPath(u"Hovarin\\Replays", true) + EncodeFileName(name) + u".rpl";
+    std::u16string path = GetUserFilePath(kReplaysFolder, EncodeFileName(name) + u".rpl");
     if (!overwrite)
         path = MakeUniquePath(path);
     CMReplay* replay = GetShownReplay();

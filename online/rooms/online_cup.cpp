@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/random.h"
+#include "core/user_folders.h"
 #include "hill/hill.h"
 #include "online/rooms/online_ranking.h"
 
@@ -78,7 +79,7 @@ void CMOnlineCupBase::LoadGlobalHillRecords()
 {
     try
     {
-        m_globalHillRecords.Load(GetDocumentsPath(u"Hovarin\\Hill Records", true) + u"Global Hill Records.ghr");
+        m_globalHillRecords.Load(GetUserFilePath(kHillRecordsFolder, u"Global Hill Records.ghr"));
     }
     catch (const CMExceptionFileNotFound&)
     {

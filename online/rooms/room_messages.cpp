@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
 #include "hill/hill_reference.h"
@@ -307,7 +308,7 @@ void CMOnlineRoomModel::OnReplay(CMLobbyLines& lines)
         CMReplay replay;
         replay.LoadFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
         const std::u16string path =
-            MakeUniquePath(GetDocumentsPath(u"Hovarin\\Replays", true) + EncodeFileName(title) + u".rpl");
+            MakeUniquePath(GetUserFilePath(kReplaysFolder, EncodeFileName(title) + u".rpl"));
         replay.Write(&path, nullptr);
         Notice(u"RPLSAVED", GetFileName(path, true));
     }

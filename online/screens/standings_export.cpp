@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "hill/hill.h"
 #include "hill/hill_name.h"
 #include "online/chat_panel.h"
@@ -529,7 +530,7 @@ bool SaveStandingsExport(const CMOnlineCupBase& cup, const CMStandingsExport& st
     try
     {
         const std::u16string path =
-            MakeUniquePath(GetDocumentsPath(u"Hovarin\\Stats", true) + MakeExportFileName(cup, standings.namePart));
+            MakeUniquePath(GetUserFilePath(kStatsFolder, MakeExportFileName(cup, standings.namePart)));
         std::string bytes = "\xEF\xBB\xBF" + WideToUtf8(standings.text);
         FileSave(path, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
         if (chat != nullptr)

@@ -10,6 +10,7 @@
 #include "core/exception.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "platform/folder_exchange.h"
 #include "tests/competition/season_test_support.h"
 #include "tests/support/expect_message.h"
@@ -178,6 +179,45 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder)
         files[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path());
     }
     return files;
+}
+
+TEST_F(SeasonStateTest, DeletingASaveRemovesOnlyItsFolder)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_state->SaveToFolder(saves + u"Mine");
+    m_state->SaveToFolder(saves + u"Other");
+    WriteFile(Hovarin() / "Save Game" / "Mine" / "Notes" / "kept by the player.txt", "x");
+    const std::string standings = ReadFile(Runtime() / "Standings.xml");
+
+    CMSeasonState::DeleteSave(saves + u"Mine");
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "Mine"));
+    EXPECT_TRUE(fs::exists(Hovarin() / "Save Game" / "Other" / "Standings.xml"));
+    EXPECT_EQ(ReadFile(Runtime() / "Standings.xml"), standings);
+    EXPECT_TRUE(fs::exists(Runtime() / "Cups" / "Four Hills.xml"));
+}
+
+TEST_F(SeasonStateTest, ASaveThatIsNotThereOrCannotGoIsReportedAndNothingIsRemoved)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_state->SaveToFolder(saves + u"Mine");
+    // A file where a save folder would be cannot be removed as a folder.
+    WriteFile(Hovarin() / "Save Game" / "Stray", "x");
+    const auto before = Snapshot(Hovarin());
+
+    hvr4test::ExpectThrowWithMessage<CMExceptionFile>([&] { CMSeasonState::DeleteSave(saves + u"Missing"); },
+                                                      u"File not found:\n" +
+                                                          PathForMessage(saves + u"Missing"));
+    EXPECT_THROW(CMSeasonState::DeleteSave(saves + u"Stray"), CMExceptionFile);
+    for (const std::u16string& folder :
+         {saves + u"..", saves + u".", saves + u"Mine\\Cups", GetDocumentsPath(kRuntimeFolder, false), saves})
+        hvr4test::ExpectThrowWithMessage<CMExceptionFile>([&] { CMSeasonState::DeleteSave(folder); },
+                                                          u"Could not remove the directory:\n" +
+                                                              PathForMessage(folder));
+    EXPECT_EQ(Snapshot(Hovarin()), before);
 }
 
 // The names whose entries differ between two snapshots.

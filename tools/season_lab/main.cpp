@@ -43,7 +43,8 @@ struct Options
 };
 
 const char kUsage[] =
-    "usage: season_lab --home DIR [--set DIR] [--seed N] [--competitions N] [--resume] [--save NAME] [--check]\n"
+    "usage: season_lab --home DIR [--set DIR] [--seed N] [--competitions N] [--resume] [--save NAME] "
+    "[--check]\n"
     "  --home DIR          the HOME whose documents folder holds the season\n"
     "  --set DIR           the roster to start a new season from (tools/season_set writes one)\n"
     "  --seed N            the clock-seed readings before competition i are (N, i)\n"
