@@ -1,6 +1,7 @@
 // Turning the next calendar entry of the season into a running competition.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "competition/individual_competition.h"
 #include "competition/season_state.h"
@@ -168,12 +169,11 @@ public:
             default:
                 break;
             }
-            std::u16string bib;
-            std::u16string cupName;
-            const int32_t kind = JumperBib(settings, run, id, bib, cupName);
-            CMIndividualResult* entry = run.AddJumper(jumper, key, kind, IsPrequalified(settings, id), entryNumbers[i]);
-            if (kind == CMCompetitionEntry::kCustomCupLeader)
-                entry->SetLeaderBib(bib, cupName);
+            const LeaderBib leader = JumperBib(settings, run, id);
+            CMIndividualResult* entry =
+                run.AddJumper(jumper, key, leader.kind, IsPrequalified(settings, id), entryNumbers[i]);
+            if (leader.kind == CMCompetitionEntry::kCustomCupLeader)
+                entry->SetLeaderBib(leader.bib, leader.cupName);
         }
     }
 
@@ -227,29 +227,12 @@ public:
             default:
                 break;
             }
-            std::u16string bib;
-            std::u16string cupName;
-            int32_t kind = CMCompetitionEntry::kNoLeaderBib;
-            int32_t best = std::numeric_limits<int32_t>::min();
-            for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
-            {
-                const CMCupStandings* standings = m_season.FindCustom(settings.GetCup(c));
-                if (standings == nullptr || standings->GetCupType() != CMCup::kNationsCup)
-                    continue;
-                const CMCup* cup = standings->GetCup();
-                if (cup == nullptr || cup->GetLeaderBib().empty() || cup->GetLeaderBibPriority() <= best ||
-                    !Leads(*static_cast<const CMNationsCupStandings*>(standings), name))
-                    continue;
-                kind = CMCompetitionEntry::kCustomCupLeader;
-                bib = cup->GetLeaderBib();
-                cupName = cup->GetName();
-                best = cup->GetLeaderBibPriority();
-            }
-            if (settings.UsesDefaultCups() && best < 0 && Leads(m_season.m_nationsCup, name))
-                kind = CMCompetitionEntry::kNationsLeader;
-            CMTeamResult* entry = run.AddTeam(team.Get(), key, kind, entryNumbers[i]);
-            if (kind == CMCompetitionEntry::kCustomCupLeader)
-                entry->SetLeaderBib(bib, cupName);
+            LeaderBib leader = CustomCupBib<CMNationsCupStandings>(settings, name);
+            if (settings.UsesDefaultCups() && leader.priority < 0 && Leads(m_season.m_nationsCup, name))
+                leader.kind = CMCompetitionEntry::kNationsLeader;
+            CMTeamResult* entry = run.AddTeam(team.Get(), key, leader.kind, entryNumbers[i]);
+            if (leader.kind == CMCompetitionEntry::kCustomCupLeader)
+                entry->SetLeaderBib(leader.bib, leader.cupName);
         }
     }
 
@@ -269,35 +252,58 @@ private:
         return entrant != nullptr ? entrant->GetRank() : kNoPlace;
     }
 
-    int32_t JumperBib(const CMCompetitionSettings& settings, const CMIndividualCompetition& run,
-                      const std::u16string& id, std::u16string& bib, std::u16string& cupName) const
+    // The leader's bib an entrant wears, and for a custom cup's its text and
+    // the cup's name.
+    struct LeaderBib
     {
         int32_t kind = CMCompetitionEntry::kNoLeaderBib;
-        int32_t best = std::numeric_limits<int32_t>::min();
+        std::u16string bib;
+        std::u16string cupName;
+        // The custom cup's bib priority, the lowest without one.
+        int32_t priority = std::numeric_limits<int32_t>::min();
+    };
+
+    // Of the competition's custom cups of the entrant's kind (individual or
+    // nations cup standings), the bib of the one of highest priority that
+    // the entrant leads.
+    template <typename Standings>
+    LeaderBib CustomCupBib(const CMCompetitionSettings& settings, const std::u16string& id) const
+    {
+        const uint32_t cupType =
+            std::is_same_v<Standings, CMNationsCupStandings> ? CMCup::kNationsCup : CMCup::kIndividualCup;
+        LeaderBib leader;
         for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
         {
             const CMCupStandings* standings = m_season.FindCustom(settings.GetCup(c));
-            if (standings == nullptr || standings->GetCupType() != CMCup::kIndividualCup)
+            if (standings == nullptr || standings->GetCupType() != cupType)
                 continue;
             const CMCup* cup = standings->GetCup();
-            if (cup == nullptr || cup->GetLeaderBib().empty() || cup->GetLeaderBibPriority() <= best ||
-                !Leads(*static_cast<const CMIndividualCupStandings*>(standings), id))
+            if (cup == nullptr || cup->GetLeaderBib().empty() ||
+                cup->GetLeaderBibPriority() <= leader.priority ||
+                !Leads(*static_cast<const Standings*>(standings), id))
                 continue;
-            kind = CMCompetitionEntry::kCustomCupLeader;
-            bib = cup->GetLeaderBib();
-            cupName = cup->GetName();
-            best = cup->GetLeaderBibPriority();
+            leader.kind = CMCompetitionEntry::kCustomCupLeader;
+            leader.bib = cup->GetLeaderBib();
+            leader.cupName = cup->GetName();
+            leader.priority = cup->GetLeaderBibPriority();
         }
-        if (settings.UsesDefaultCups() && best < 0)
+        return leader;
+    }
+
+    LeaderBib JumperBib(const CMCompetitionSettings& settings, const CMIndividualCompetition& run,
+                        const std::u16string& id) const
+    {
+        LeaderBib leader = CustomCupBib<CMIndividualCupStandings>(settings, id);
+        if (settings.UsesDefaultCups() && leader.priority < 0)
         {
             if (Leads(m_season.m_worldCup, id))
-                kind = CMCompetitionEntry::kWorldCupLeader;
+                leader.kind = CMCompetitionEntry::kWorldCupLeader;
             else if (run.GetHill()->IsFlyingHill() && Leads(m_season.m_skiFlyingCup, id))
-                kind = CMCompetitionEntry::kSkiFlyingLeader;
+                leader.kind = CMCompetitionEntry::kSkiFlyingLeader;
             else if (Leads(m_season.m_under23Cup, id))
-                kind = CMCompetitionEntry::kUnder23Leader;
+                leader.kind = CMCompetitionEntry::kUnder23Leader;
         }
-        return kind;
+        return leader;
     }
 
     bool IsPrequalified(const CMCompetitionSettings& settings, const std::u16string& id) const

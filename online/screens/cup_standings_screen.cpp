@@ -94,22 +94,11 @@ void CMOnlineCupStandingsScreenBase::OnExport(int32_t)
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamCupStandingsScreen::CMOnlineTeamCupStandingsScreen(CMWindowManager* windowManager)
-    : CMOnlineCupStandingsScreenBase(windowManager)
+    : CMRoomCupStandingsScreen(windowManager)
 {
 }
 
 CMOnlineTeamCupStandingsScreen::~CMOnlineTeamCupStandingsScreen() = default;
-
-void CMOnlineTeamCupStandingsScreen::Show(const CMOnlineTeamCup* cup, bool buttonsOn)
-{
-    m_cup = cup;
-    ShowCup(buttonsOn);
-}
-
-const CMOnlineCupBase* CMOnlineTeamCupStandingsScreen::GetCupBase() const
-{
-    return m_cup;
-}
 
 CMStandingsExport CMOnlineTeamCupStandingsScreen::MakeExport() const
 {
@@ -188,22 +177,11 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualCupStandingsScreen::CMOnlineIndividualCupStandingsScreen(CMWindowManager* windowManager)
-    : CMOnlineCupStandingsScreenBase(windowManager)
+    : CMRoomCupStandingsScreen(windowManager)
 {
 }
 
 CMOnlineIndividualCupStandingsScreen::~CMOnlineIndividualCupStandingsScreen() = default;
-
-void CMOnlineIndividualCupStandingsScreen::Show(const CMOnlineIndividualCup* cup, bool buttonsOn)
-{
-    m_cup = cup;
-    ShowCup(buttonsOn);
-}
-
-const CMOnlineCupBase* CMOnlineIndividualCupStandingsScreen::GetCupBase() const
-{
-    return m_cup;
-}
 
 CMStandingsExport CMOnlineIndividualCupStandingsScreen::MakeExport() const
 {
