@@ -1,6 +1,7 @@
 // Turning the next calendar entry of the season into a running competition.
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "competition/individual_competition.h"
@@ -43,6 +44,17 @@ bool Leads(const CMNationsCupStandings& standings, const std::u16string& nation)
 {
     const CMNationsCupEntrant* entrant = standings.FindEntrant(nation);
     return entrant != nullptr && entrant->GetRank() == 1;
+}
+
+// The entry numbers 0 to count - 1 in a random order.
+std::vector<uint32_t> ShuffledEntryNumbers(uint32_t count, CMRandom& random)
+{
+    std::vector<uint32_t> numbers(count);
+    for (uint32_t i = 0; i < count; ++i)
+        numbers[i] = i;
+    for (uint32_t i = 0; i < count; ++i)
+        std::swap(numbers[i], numbers[i + random.Next() % (count - i)]);
+    return numbers;
 }
 
 } // namespace
@@ -146,32 +158,14 @@ public:
         {
             CMSkiJumper* jumper = LoadJumper(list.Get(i));
             const std::u16string id = jumper->GetId();
-            uint32_t key = kNoPlace;
-            switch (settings.GetStartOrder())
-            {
-            case CMCompetitionSettings::kStartRandom:
-                key = entryNumbers[i];
-                break;
-            case CMCompetitionSettings::kStartCustom:
-                key = n - i;
-                break;
-            case CMCompetitionSettings::kStartRanking:
-                key = RankingKey(settings.GetStartOrderCup(), id, entryNumbers[i]);
-                break;
-            case CMCompetitionSettings::kStartResults:
-            {
-                const int32_t place = m_season.m_individualHistory.GetRank(settings.GetStartOrderCompetition(), id);
-                if (place == -1)
-                    continue;
-                key = static_cast<uint32_t>(place);
-                break;
-            }
-            default:
-                break;
-            }
+            const std::optional<uint32_t> key =
+                StartKey(settings, n - i, entryNumbers[i], m_season.m_individualHistory, id,
+                         [&] { return RankingKey(settings.GetStartOrderCup(), id, entryNumbers[i]); });
+            if (!key)
+                continue;
             const LeaderBib leader = JumperBib(settings, run, id);
             CMIndividualResult* entry =
-                run.AddJumper(jumper, key, leader.kind, IsPrequalified(settings, id), entryNumbers[i]);
+                run.AddJumper(jumper, *key, leader.kind, IsPrequalified(settings, id), entryNumbers[i]);
             if (leader.kind == CMCompetitionEntry::kCustomCupLeader)
                 entry->SetLeaderBib(leader.bib, leader.cupName);
         }
@@ -192,51 +186,60 @@ public:
             for (uint32_t m = 0; m < team->GetMemberCount(); ++m)
                 team->SetMemberJumper(m, LoadJumper(team->GetMember(m)));
             const std::u16string& name = team->GetName();
-            uint32_t key = kNoPlace;
-            switch (settings.GetStartOrder())
-            {
-            case CMCompetitionSettings::kStartRandom:
-                key = entryNumbers[i];
-                break;
-            case CMCompetitionSettings::kStartCustom:
-                key = n - i;
-                break;
-            case CMCompetitionSettings::kStartRanking:
-            {
-                const std::u16string& cup = settings.GetStartOrderCup();
-                const CMCupStandings* standings =
-                    cup == u":NC" ? &m_season.m_nationsCup : m_season.FindCustom(cup);
-                if (standings != nullptr && standings->GetCupType() == CMCup::kNationsCup)
-                {
-                    const CMNationsCupEntrant* entrant =
-                        static_cast<const CMNationsCupStandings*>(standings)->FindEntrant(name);
-                    key = entrant != nullptr ? entrant->GetRank() : kNoPlace;
-                }
-                else
-                    key = entryNumbers[i];
-                break;
-            }
-            case CMCompetitionSettings::kStartResults:
-            {
-                const int32_t place = m_season.m_teamHistory.GetRank(settings.GetStartOrderCompetition(), name);
-                if (place == -1)
-                    continue;
-                key = static_cast<uint32_t>(place);
-                break;
-            }
-            default:
-                break;
-            }
+            const std::optional<uint32_t> key =
+                StartKey(settings, n - i, entryNumbers[i], m_season.m_teamHistory, name,
+                         [&] { return TeamRankingKey(settings.GetStartOrderCup(), name, entryNumbers[i]); });
+            if (!key)
+                continue;
             LeaderBib leader = CustomCupBib<CMNationsCupStandings>(settings, name);
             if (settings.UsesDefaultCups() && leader.priority < 0 && Leads(m_season.m_nationsCup, name))
                 leader.kind = CMCompetitionEntry::kNationsLeader;
-            CMTeamResult* entry = run.AddTeam(team.Get(), key, leader.kind, entryNumbers[i]);
+            CMTeamResult* entry = run.AddTeam(team.Get(), *key, leader.kind, entryNumbers[i]);
             if (leader.kind == CMCompetitionEntry::kCustomCupLeader)
                 entry->SetLeaderBib(leader.bib, leader.cupName);
         }
     }
 
 private:
+    // The key that orders an entrant at the start: its entry number drawn
+    // at random, its place from the end of the list for a custom order, the
+    // ranking's key, or its place in an earlier competition (none where it
+    // did not take part).
+    template <typename Ranking>
+    std::optional<uint32_t> StartKey(const CMCompetitionSettings& settings, uint32_t placeFromEnd,
+                                     uint32_t entryNumber, const CMRankingHistory& history,
+                                     const std::u16string& id, Ranking ranking) const
+    {
+        switch (settings.GetStartOrder())
+        {
+        case CMCompetitionSettings::kStartRandom:
+            return entryNumber;
+        case CMCompetitionSettings::kStartCustom:
+            return placeFromEnd;
+        case CMCompetitionSettings::kStartRanking:
+            return ranking();
+        case CMCompetitionSettings::kStartResults:
+        {
+            const int32_t place = history.GetRank(settings.GetStartOrderCompetition(), id);
+            if (place == -1)
+                return std::nullopt;
+            return static_cast<uint32_t>(place);
+        }
+        default:
+            return kNoPlace;
+        }
+    }
+
+    uint32_t TeamRankingKey(const std::u16string& cup, const std::u16string& name, uint32_t entryNumber) const
+    {
+        const CMCupStandings* standings = cup == u":NC" ? &m_season.m_nationsCup : m_season.FindCustom(cup);
+        if (standings == nullptr || standings->GetCupType() != CMCup::kNationsCup)
+            return entryNumber;
+        const CMNationsCupEntrant* entrant =
+            static_cast<const CMNationsCupStandings*>(standings)->FindEntrant(name);
+        return entrant != nullptr ? entrant->GetRank() : kNoPlace;
+    }
+
     uint32_t RankingKey(const std::u16string& cup, const std::u16string& id, uint32_t entryNumber) const
     {
         const CMCupStandings* standings = nullptr;
@@ -435,26 +438,14 @@ void CMSeasonState::StartCompetition()
     {
         CMIndividualStartList list;
         list.Load(runtime + u"Individual Start List.xml");
-        std::vector<uint32_t> numbers(list.GetCount());
-        for (uint32_t i = 0; i < numbers.size(); ++i)
-            numbers[i] = i;
-        const uint32_t n = static_cast<uint32_t>(numbers.size());
-        for (uint32_t i = 0; i < n; ++i)
-            std::swap(numbers[i], numbers[i + random.Next() % (n - i)]);
-        builder.AddJumpers(*individual, numbers, list);
+        builder.AddJumpers(*individual, ShuffledEntryNumbers(list.GetCount(), random), list);
     }
     else
     {
         CMTeamStartList list;
         const bool superTeam = settings.GetType() == CMCompetitionSettings::kSuperTeam;
         list.Load(runtime + (superTeam ? u"Super Team Start List.xml" : u"Team Start List.xml"));
-        std::vector<uint32_t> numbers(list.GetCount());
-        for (uint32_t i = 0; i < numbers.size(); ++i)
-            numbers[i] = i;
-        const uint32_t n = static_cast<uint32_t>(numbers.size());
-        for (uint32_t i = 0; i < n; ++i)
-            std::swap(numbers[i], numbers[i + random.Next() % (n - i)]);
-        builder.AddTeams(*team, numbers, list);
+        builder.AddTeams(*team, ShuffledEntryNumbers(list.GetCount(), random), list);
     }
 
     // Everything loaded: the start becomes the season's. Both earlier runs go,

@@ -114,12 +114,9 @@ bool CMOnlineTeamCupStandingsScreen::CompareStandings(const CMOnlineTeamStanding
 
 void CMOnlineTeamCupStandingsScreen::Refresh()
 {
-    if (m_cup == nullptr)
+    if (!BeginRows())
         return;
-    SetCupTitle();
     CMListView& view = *GetListView();
-    view.RemoveAllChildren();
-    m_rows.Begin();
     std::vector<const CMOnlineTeamStanding*> entries;
     for (const auto& standing : m_cup->GetTeamStandings())
         entries.push_back(standing.second.Get());
@@ -170,8 +167,7 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
             ++z;
         }
     }
-    GetScrollBar()->SetItemCount(z);
-    m_rows.End();
+    EndRows(z);
 }
 
 // Individual -----------------------------------------------------------------------------
@@ -200,12 +196,9 @@ bool CMOnlineIndividualCupStandingsScreen::CompareStandings(const CMOnlineIndivi
 
 void CMOnlineIndividualCupStandingsScreen::Refresh()
 {
-    if (m_cup == nullptr)
+    if (!BeginRows())
         return;
-    SetCupTitle();
     CMListView& view = *GetListView();
-    view.RemoveAllChildren();
-    m_rows.Begin();
     std::vector<const CMOnlineIndividualPlayerSlot*> entries;
     for (const auto& slot : m_cup->GetPlayers())
     {
@@ -247,6 +240,5 @@ void CMOnlineIndividualCupStandingsScreen::Refresh()
         view.AddChild(row);
         ++i;
     }
-    GetScrollBar()->SetItemCount(i);
-    m_rows.End();
+    EndRows(i);
 }

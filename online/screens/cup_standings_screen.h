@@ -48,6 +48,21 @@ protected:
     using CMOnlineCupStandingsScreenBase::CMOnlineCupStandingsScreenBase;
 
     const CMOnlineCupBase* GetCupBase() const override { return m_cup; }
+    // Starts filling the list again: false without a cup.
+    bool BeginRows()
+    {
+        if (m_cup == nullptr)
+            return false;
+        SetCupTitle();
+        this->GetListView()->RemoveAllChildren();
+        m_rows.Begin();
+        return true;
+    }
+    void EndRows(uint32_t rowCount)
+    {
+        this->GetScrollBar()->SetItemCount(rowCount);
+        m_rows.End();
+    }
 
     const Cup* m_cup = nullptr;
     CMKeyedRows<Row> m_rows;
