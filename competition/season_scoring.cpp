@@ -149,6 +149,29 @@ void CMSeasonState::RecountCompetitions()
     m_under23Cup.SetScheduledCount(world);
 }
 
+void CMSeasonState::BeginFinishedCompetition(bool team)
+{
+    ++m_competed;
+    FollowCompetedCount();
+    if (m_view != nullptr)
+        m_view->CloseCompetition(team);
+}
+
+void CMSeasonState::SaveFinishedCompetition(const CMRankingHistory& history,
+                                            const std::u16string& historyFile, CMCupStandings* firstPage)
+{
+    // The history first: "Standings.xml" with its count commits the competition.
+    const std::u16string runtime = GetRuntimeFolder();
+    history.Save(runtime + historyFile);
+    WriteStandings(runtime + u"Standings.xml");
+    if (m_view != nullptr)
+    {
+        std::vector<CMCupStandings*> pages;
+        GetStandingsPages(pages);
+        m_view->ShowStandings(pages, firstPage, true);
+    }
+}
+
 void CMSeasonState::CountFinishedStandings(CMCupStandings& standings, CMCupStandings*& firstPage)
 {
     standings.CountCompetition();
@@ -162,10 +185,7 @@ void CMSeasonState::OnIndividualCompetitionFinished()
         return;
     const CMIndividualCompetition& run = *m_individualRun;
     const CMCompetitionSettings& settings = run.GetSettings();
-    ++m_competed;
-    FollowCompetedCount();
-    if (m_view != nullptr)
-        m_view->CloseCompetition(false);
+    BeginFinishedCompetition(false);
 
     CMCupStandings* firstPage = nullptr;
     if (settings.UsesDefaultCups())
@@ -201,16 +221,7 @@ void CMSeasonState::OnIndividualCompetitionFinished()
             m_individualHistory.AddRanking(m_competed, entry.GetSkiJumper()->GetId(),
                                            static_cast<int32_t>(entry.GetRank()));
     }
-    // The history first: "Standings.xml" with its count commits the competition.
-    const std::u16string runtime = GetRuntimeFolder();
-    m_individualHistory.Save(runtime + u"Individual Results.xml");
-    WriteStandings(runtime + u"Standings.xml");
-    if (m_view != nullptr)
-    {
-        std::vector<CMCupStandings*> pages;
-        GetStandingsPages(pages);
-        m_view->ShowStandings(pages, firstPage, true);
-    }
+    SaveFinishedCompetition(m_individualHistory, u"Individual Results.xml", firstPage);
 }
 
 void CMSeasonState::OnTeamCompetitionFinished()
@@ -219,10 +230,7 @@ void CMSeasonState::OnTeamCompetitionFinished()
         return;
     const CMTeamCompetition& run = *m_teamRun;
     const CMCompetitionSettings& settings = run.GetSettings();
-    ++m_competed;
-    FollowCompetedCount();
-    if (m_view != nullptr)
-        m_view->CloseCompetition(true);
+    BeginFinishedCompetition(true);
 
     CMCupStandings* firstPage = nullptr;
     if (settings.UsesDefaultCups())
@@ -250,15 +258,7 @@ void CMSeasonState::OnTeamCompetitionFinished()
         if (entry.GetRank() != CMCompetitionEntry::kNoRank)
             m_teamHistory.AddRanking(m_competed, entry.GetTeam()->GetName(), static_cast<int32_t>(entry.GetRank()));
     }
-    const std::u16string runtime = GetRuntimeFolder();
-    m_teamHistory.Save(runtime + u"Team Results.xml");
-    WriteStandings(runtime + u"Standings.xml");
-    if (m_view != nullptr)
-    {
-        std::vector<CMCupStandings*> pages;
-        GetStandingsPages(pages);
-        m_view->ShowStandings(pages, firstPage, true);
-    }
+    SaveFinishedCompetition(m_teamHistory, u"Team Results.xml", firstPage);
 }
 
 void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode)

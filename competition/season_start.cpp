@@ -1,6 +1,8 @@
 // Turning the next calendar entry of the season into a running competition.
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "competition/individual_competition.h"
 #include "competition/season_state.h"
@@ -43,6 +45,17 @@ bool Leads(const CMNationsCupStandings& standings, const std::u16string& nation)
 {
     const CMNationsCupEntrant* entrant = standings.FindEntrant(nation);
     return entrant != nullptr && entrant->GetRank() == 1;
+}
+
+// The entry numbers 0 to count - 1 in a random order.
+std::vector<uint32_t> ShuffledEntryNumbers(uint32_t count, CMRandom& random)
+{
+    std::vector<uint32_t> numbers(count);
+    for (uint32_t i = 0; i < count; ++i)
+        numbers[i] = i;
+    for (uint32_t i = 0; i < count; ++i)
+        std::swap(numbers[i], numbers[i + random.Next() % (count - i)]);
+    return numbers;
 }
 
 } // namespace
@@ -145,35 +158,16 @@ public:
         {
             CMSkiJumper* jumper = LoadJumper(list.Get(i));
             const std::u16string id = jumper->GetId();
-            uint32_t key = kNoPlace;
-            switch (settings.GetStartOrder())
-            {
-            case CMCompetitionSettings::kStartRandom:
-                key = entryNumbers[i];
-                break;
-            case CMCompetitionSettings::kStartCustom:
-                key = n - i;
-                break;
-            case CMCompetitionSettings::kStartRanking:
-                key = RankingKey(settings.GetStartOrderCup(), id, entryNumbers[i]);
-                break;
-            case CMCompetitionSettings::kStartResults:
-            {
-                const int32_t place = m_season.m_individualHistory.GetRank(settings.GetStartOrderCompetition(), id);
-                if (place == -1)
-                    continue;
-                key = static_cast<uint32_t>(place);
-                break;
-            }
-            default:
-                break;
-            }
-            std::u16string bib;
-            std::u16string cupName;
-            const int32_t kind = JumperBib(settings, run, id, bib, cupName);
-            CMIndividualResult* entry = run.AddJumper(jumper, key, kind, IsPrequalified(settings, id), entryNumbers[i]);
-            if (kind == CMCompetitionEntry::kCustomCupLeader)
-                entry->SetLeaderBib(bib, cupName);
+            const std::optional<uint32_t> key =
+                StartKey(settings, n - i, entryNumbers[i], m_season.m_individualHistory, id,
+                         [&] { return RankingKey(settings.GetStartOrderCup(), id, entryNumbers[i]); });
+            if (!key)
+                continue;
+            const LeaderBib leader = JumperBib(settings, run, id);
+            CMIndividualResult* entry =
+                run.AddJumper(jumper, *key, leader.kind, IsPrequalified(settings, id), entryNumbers[i]);
+            if (leader.kind == CMCompetitionEntry::kCustomCupLeader)
+                entry->SetLeaderBib(leader.bib, leader.cupName);
         }
     }
 
@@ -192,68 +186,60 @@ public:
             for (uint32_t m = 0; m < team->GetMemberCount(); ++m)
                 team->SetMemberJumper(m, LoadJumper(team->GetMember(m)));
             const std::u16string& name = team->GetName();
-            uint32_t key = kNoPlace;
-            switch (settings.GetStartOrder())
-            {
-            case CMCompetitionSettings::kStartRandom:
-                key = entryNumbers[i];
-                break;
-            case CMCompetitionSettings::kStartCustom:
-                key = n - i;
-                break;
-            case CMCompetitionSettings::kStartRanking:
-            {
-                const std::u16string& cup = settings.GetStartOrderCup();
-                const CMCupStandings* standings =
-                    cup == u":NC" ? &m_season.m_nationsCup : m_season.FindCustom(cup);
-                if (standings != nullptr && standings->GetCupType() == CMCup::kNationsCup)
-                {
-                    const CMNationsCupEntrant* entrant =
-                        static_cast<const CMNationsCupStandings*>(standings)->FindEntrant(name);
-                    key = entrant != nullptr ? entrant->GetRank() : kNoPlace;
-                }
-                else
-                    key = entryNumbers[i];
-                break;
-            }
-            case CMCompetitionSettings::kStartResults:
-            {
-                const int32_t place = m_season.m_teamHistory.GetRank(settings.GetStartOrderCompetition(), name);
-                if (place == -1)
-                    continue;
-                key = static_cast<uint32_t>(place);
-                break;
-            }
-            default:
-                break;
-            }
-            std::u16string bib;
-            std::u16string cupName;
-            int32_t kind = CMCompetitionEntry::kNoLeaderBib;
-            int32_t best = std::numeric_limits<int32_t>::min();
-            for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
-            {
-                const CMCupStandings* standings = m_season.FindCustom(settings.GetCup(c));
-                if (standings == nullptr || standings->GetCupType() != CMCup::kNationsCup)
-                    continue;
-                const CMCup* cup = standings->GetCup();
-                if (cup == nullptr || cup->GetLeaderBib().empty() || cup->GetLeaderBibPriority() <= best ||
-                    !Leads(*static_cast<const CMNationsCupStandings*>(standings), name))
-                    continue;
-                kind = CMCompetitionEntry::kCustomCupLeader;
-                bib = cup->GetLeaderBib();
-                cupName = cup->GetName();
-                best = cup->GetLeaderBibPriority();
-            }
-            if (settings.UsesDefaultCups() && best < 0 && Leads(m_season.m_nationsCup, name))
-                kind = CMCompetitionEntry::kNationsLeader;
-            CMTeamResult* entry = run.AddTeam(team.Get(), key, kind, entryNumbers[i]);
-            if (kind == CMCompetitionEntry::kCustomCupLeader)
-                entry->SetLeaderBib(bib, cupName);
+            const std::optional<uint32_t> key =
+                StartKey(settings, n - i, entryNumbers[i], m_season.m_teamHistory, name,
+                         [&] { return TeamRankingKey(settings.GetStartOrderCup(), name, entryNumbers[i]); });
+            if (!key)
+                continue;
+            LeaderBib leader = CustomCupBib<CMNationsCupStandings>(settings, name);
+            if (settings.UsesDefaultCups() && leader.priority < 0 && Leads(m_season.m_nationsCup, name))
+                leader.kind = CMCompetitionEntry::kNationsLeader;
+            CMTeamResult* entry = run.AddTeam(team.Get(), *key, leader.kind, entryNumbers[i]);
+            if (leader.kind == CMCompetitionEntry::kCustomCupLeader)
+                entry->SetLeaderBib(leader.bib, leader.cupName);
         }
     }
 
 private:
+    // The key that orders an entrant at the start: its entry number drawn
+    // at random, its place from the end of the list for a custom order, the
+    // ranking's key, or its place in an earlier competition (none where it
+    // did not take part).
+    template <typename Ranking>
+    std::optional<uint32_t> StartKey(const CMCompetitionSettings& settings, uint32_t placeFromEnd,
+                                     uint32_t entryNumber, const CMRankingHistory& history,
+                                     const std::u16string& id, Ranking ranking) const
+    {
+        switch (settings.GetStartOrder())
+        {
+        case CMCompetitionSettings::kStartRandom:
+            return entryNumber;
+        case CMCompetitionSettings::kStartCustom:
+            return placeFromEnd;
+        case CMCompetitionSettings::kStartRanking:
+            return ranking();
+        case CMCompetitionSettings::kStartResults:
+        {
+            const int32_t place = history.GetRank(settings.GetStartOrderCompetition(), id);
+            if (place == -1)
+                return std::nullopt;
+            return static_cast<uint32_t>(place);
+        }
+        default:
+            return kNoPlace;
+        }
+    }
+
+    uint32_t TeamRankingKey(const std::u16string& cup, const std::u16string& name, uint32_t entryNumber) const
+    {
+        const CMCupStandings* standings = cup == u":NC" ? &m_season.m_nationsCup : m_season.FindCustom(cup);
+        if (standings == nullptr || standings->GetCupType() != CMCup::kNationsCup)
+            return entryNumber;
+        const CMNationsCupEntrant* entrant =
+            static_cast<const CMNationsCupStandings*>(standings)->FindEntrant(name);
+        return entrant != nullptr ? entrant->GetRank() : kNoPlace;
+    }
+
     uint32_t RankingKey(const std::u16string& cup, const std::u16string& id, uint32_t entryNumber) const
     {
         const CMCupStandings* standings = nullptr;
@@ -269,35 +255,58 @@ private:
         return entrant != nullptr ? entrant->GetRank() : kNoPlace;
     }
 
-    int32_t JumperBib(const CMCompetitionSettings& settings, const CMIndividualCompetition& run,
-                      const std::u16string& id, std::u16string& bib, std::u16string& cupName) const
+    // The leader's bib an entrant wears, and for a custom cup's its text and
+    // the cup's name.
+    struct LeaderBib
     {
         int32_t kind = CMCompetitionEntry::kNoLeaderBib;
-        int32_t best = std::numeric_limits<int32_t>::min();
+        std::u16string bib;
+        std::u16string cupName;
+        // The custom cup's bib priority, the lowest without one.
+        int32_t priority = std::numeric_limits<int32_t>::min();
+    };
+
+    // Of the competition's custom cups of the entrant's kind (individual or
+    // nations cup standings), the bib of the one of highest priority that
+    // the entrant leads.
+    template <typename Standings>
+    LeaderBib CustomCupBib(const CMCompetitionSettings& settings, const std::u16string& id) const
+    {
+        const uint32_t cupType =
+            std::is_same_v<Standings, CMNationsCupStandings> ? CMCup::kNationsCup : CMCup::kIndividualCup;
+        LeaderBib leader;
         for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
         {
             const CMCupStandings* standings = m_season.FindCustom(settings.GetCup(c));
-            if (standings == nullptr || standings->GetCupType() != CMCup::kIndividualCup)
+            if (standings == nullptr || standings->GetCupType() != cupType)
                 continue;
             const CMCup* cup = standings->GetCup();
-            if (cup == nullptr || cup->GetLeaderBib().empty() || cup->GetLeaderBibPriority() <= best ||
-                !Leads(*static_cast<const CMIndividualCupStandings*>(standings), id))
+            if (cup == nullptr || cup->GetLeaderBib().empty() ||
+                cup->GetLeaderBibPriority() <= leader.priority ||
+                !Leads(*static_cast<const Standings*>(standings), id))
                 continue;
-            kind = CMCompetitionEntry::kCustomCupLeader;
-            bib = cup->GetLeaderBib();
-            cupName = cup->GetName();
-            best = cup->GetLeaderBibPriority();
+            leader.kind = CMCompetitionEntry::kCustomCupLeader;
+            leader.bib = cup->GetLeaderBib();
+            leader.cupName = cup->GetName();
+            leader.priority = cup->GetLeaderBibPriority();
         }
-        if (settings.UsesDefaultCups() && best < 0)
+        return leader;
+    }
+
+    LeaderBib JumperBib(const CMCompetitionSettings& settings, const CMIndividualCompetition& run,
+                        const std::u16string& id) const
+    {
+        LeaderBib leader = CustomCupBib<CMIndividualCupStandings>(settings, id);
+        if (settings.UsesDefaultCups() && leader.priority < 0)
         {
             if (Leads(m_season.m_worldCup, id))
-                kind = CMCompetitionEntry::kWorldCupLeader;
+                leader.kind = CMCompetitionEntry::kWorldCupLeader;
             else if (run.GetHill()->IsFlyingHill() && Leads(m_season.m_skiFlyingCup, id))
-                kind = CMCompetitionEntry::kSkiFlyingLeader;
+                leader.kind = CMCompetitionEntry::kSkiFlyingLeader;
             else if (Leads(m_season.m_under23Cup, id))
-                kind = CMCompetitionEntry::kUnder23Leader;
+                leader.kind = CMCompetitionEntry::kUnder23Leader;
         }
-        return kind;
+        return leader;
     }
 
     bool IsPrequalified(const CMCompetitionSettings& settings, const std::u16string& id) const
@@ -430,26 +439,14 @@ void CMSeasonState::StartCompetition()
     {
         CMIndividualStartList list;
         list.Load(runtime + u"Individual Start List.xml");
-        std::vector<uint32_t> numbers(list.GetCount());
-        for (uint32_t i = 0; i < numbers.size(); ++i)
-            numbers[i] = i;
-        const uint32_t n = static_cast<uint32_t>(numbers.size());
-        for (uint32_t i = 0; i < n; ++i)
-            std::swap(numbers[i], numbers[i + random.Next() % (n - i)]);
-        builder.AddJumpers(*individual, numbers, list);
+        builder.AddJumpers(*individual, ShuffledEntryNumbers(list.GetCount(), random), list);
     }
     else
     {
         CMTeamStartList list;
         const bool superTeam = settings.GetType() == CMCompetitionSettings::kSuperTeam;
         list.Load(runtime + (superTeam ? u"Super Team Start List.xml" : u"Team Start List.xml"));
-        std::vector<uint32_t> numbers(list.GetCount());
-        for (uint32_t i = 0; i < numbers.size(); ++i)
-            numbers[i] = i;
-        const uint32_t n = static_cast<uint32_t>(numbers.size());
-        for (uint32_t i = 0; i < n; ++i)
-            std::swap(numbers[i], numbers[i + random.Next() % (n - i)]);
-        builder.AddTeams(*team, numbers, list);
+        builder.AddTeams(*team, ShuffledEntryNumbers(list.GetCount(), random), list);
     }
 
     // Everything loaded: the start becomes the season's. Both earlier runs go,

@@ -131,7 +131,13 @@ private:
     class StartBuilder;
 
     void FollowCompetedCount();
+    // Counts a finished competition and closes its screens.
+    void BeginFinishedCompetition(bool team);
     void CountFinishedStandings(CMCupStandings& standings, CMCupStandings*& firstPage);
+    // Saves the finished competition's ranking history under its file name
+    // and the standings, and shows the standings from the first page.
+    void SaveFinishedCompetition(const CMRankingHistory& history, const std::u16string& historyFile,
+                                 CMCupStandings* firstPage);
     CMCupStandings* FindCustom(const std::u16string& id) const;
     void LoadCalendarOrEmpty(CMCalendar& calendar) const;
 

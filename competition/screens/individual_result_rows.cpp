@@ -8,32 +8,6 @@
 #include "gui/label.h"
 #include "gui/widget_sheet.h"
 
-namespace
-{
-
-CMLabel* MakeCell(CMWindowManager* windowManager, float x, uint32_t colour, bool right)
-{
-    return new CMLabel(windowManager, x, 0.0f, std::u16string(), kDefaultFont, 24.0f, colour, 1.0f, 1.0f,
-                       right ? 2u : 0u, 0, -1.0f, -1.0f);
-}
-
-float NationFlagX(CMWindowManager* windowManager)
-{
-    return 410.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
-}
-
-CMFlagSprite* MakeFlag(CMWindowManager* windowManager)
-{
-    return new CMFlagSprite(windowManager, NationFlagX(windowManager), 4.0f, 16.0f);
-}
-
-CMLabel* MakeNationCell(CMWindowManager* windowManager, uint32_t colour)
-{
-    return MakeCell(windowManager, NationFlagX(windowManager) - kNationCodeGap, colour, true);
-}
-
-} // namespace
-
 float GetRoundColumnOffset(uint32_t roundCount, uint32_t column)
 {
     const float i = static_cast<float>(column);
@@ -49,29 +23,84 @@ float GetResultRowWidth(CMWindowManager* windowManager)
     return 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale();
 }
 
+CMLabel* MakeResultCell(CMWindowManager* windowManager, float x, uint32_t colour, bool right, float size)
+{
+    return new CMLabel(windowManager, x, 0.0f, std::u16string(), kDefaultFont, size, colour, 1.0f, 1.0f,
+                       right ? 2u : 0u, 0, -1.0f, -1.0f);
+}
+
+namespace
+{
+
+float NationFlagX(CMWindowManager* windowManager, float x)
+{
+    return x + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+}
+
+} // namespace
+
+CMFlagSprite* MakeResultFlag(CMWindowManager* windowManager, float x)
+{
+    return new CMFlagSprite(windowManager, NationFlagX(windowManager, x), 4.0f, 16.0f);
+}
+
+CMLabel* MakeResultNationCell(CMWindowManager* windowManager, float x, uint32_t colour)
+{
+    return MakeResultCell(windowManager, NationFlagX(windowManager, x) - kNationCodeGap, colour, true);
+}
+
+CMRoundCells::CMRoundCells(uint32_t roundCount) : m_count(std::clamp<uint32_t>(roundCount, 1, 4)) {}
+
+CMRoundCells::~CMRoundCells() = default;
+
+void CMRoundCells::AddTo(CMUiElement& row, uint32_t colour)
+{
+    for (uint32_t i = 0; i < m_count; ++i)
+    {
+        const float offset = GetRoundColumnOffset(m_count, i);
+        m_values[i].Reset(MakeResultCell(row.GetWindowManager(), 780.0f + offset, colour, true));
+        m_marks[i].Reset(MakeResultCell(row.GetWindowManager(), 781.0f + offset, colour, false));
+        row.AddChild(m_values[i].Get());
+        row.AddChild(m_marks[i].Get());
+    }
+}
+
+void CMRoundCells::SetValue(uint32_t round, const std::u16string& text)
+{
+    if (round < m_count)
+        m_values[round]->SetText(text);
+}
+
+void CMRoundCells::SetMarks(uint32_t round, const std::u16string& text)
+{
+    if (round < m_count)
+        m_marks[round]->SetText(text);
+}
+
+void CMRoundCells::SetColour(uint32_t round, uint32_t colour)
+{
+    if (round >= m_count)
+        return;
+    m_values[round]->SetColour(colour);
+    m_marks[round]->SetColour(colour);
+}
+
 CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, float x, float y,
                                              uint32_t colour, uint32_t roundCount)
-    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), kHeight),
-      m_roundCount(std::clamp<uint32_t>(roundCount, 1, 4)), m_colour(colour)
+    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), kHeight), m_colour(colour),
+      m_rounds(roundCount)
 {
-    m_rank.Reset(MakeCell(windowManager, 38.0f, colour, true));
-    m_bib.Reset(MakeCell(windowManager, 78.0f, colour, true));
-    m_luckyLoser.Reset(MakeCell(windowManager, 79.0f, colour, false));
-    m_name.Reset(MakeCell(windowManager, 110.0f, colour, false));
-    m_nation.Reset(MakeNationCell(windowManager, colour));
-    m_flag.Reset(MakeFlag(windowManager));
+    m_rank.Reset(MakeResultCell(windowManager, 38.0f, colour, true));
+    m_bib.Reset(MakeResultCell(windowManager, 78.0f, colour, true));
+    m_luckyLoser.Reset(MakeResultCell(windowManager, 79.0f, colour, false));
+    m_name.Reset(MakeResultCell(windowManager, 110.0f, colour, false));
+    m_nation.Reset(MakeResultNationCell(windowManager, 410.0f, colour));
+    m_flag.Reset(MakeResultFlag(windowManager, 410.0f));
     for (CMLabel* label : {m_rank.Get(), m_bib.Get(), m_luckyLoser.Get(), m_name.Get(), m_nation.Get()})
         AddChild(label);
     AddChild(m_flag.Get());
-    for (uint32_t i = 0; i < m_roundCount; ++i)
-    {
-        const float offset = GetRoundColumnOffset(m_roundCount, i);
-        m_rounds[i].Reset(MakeCell(windowManager, 780.0f + offset, colour, true));
-        m_marks[i].Reset(MakeCell(windowManager, 781.0f + offset, colour, false));
-        AddChild(m_rounds[i].Get());
-        AddChild(m_marks[i].Get());
-    }
-    m_total.Reset(MakeCell(windowManager, 1144.0f, colour, true));
+    m_rounds.AddTo(*this, colour);
+    m_total.Reset(MakeResultCell(windowManager, 1144.0f, colour, true));
     AddChild(m_total.Get());
 }
 
@@ -102,14 +131,12 @@ void CMIndividualResultRow::SetNation(const std::u16string& code)
 
 void CMIndividualResultRow::SetRoundText(uint32_t round, const std::u16string& text)
 {
-    if (round < m_roundCount)
-        m_rounds[round]->SetText(text);
+    m_rounds.SetValue(round, text);
 }
 
 void CMIndividualResultRow::SetRoundMarks(uint32_t round, const std::u16string& text)
 {
-    if (round < m_roundCount)
-        m_marks[round]->SetText(text);
+    m_rounds.SetMarks(round, text);
 }
 
 void CMIndividualResultRow::SetTotalText(const std::u16string& text)
@@ -123,31 +150,28 @@ void CMIndividualResultRow::SetColour(uint32_t colour)
     for (CMLabel* label :
          {m_rank.Get(), m_bib.Get(), m_luckyLoser.Get(), m_name.Get(), m_nation.Get(), m_total.Get()})
         label->SetColour(colour);
-    for (uint32_t i = 0; i < m_roundCount; ++i)
-        SetRoundColour(i, colour);
+    for (uint32_t i = 0; i < m_rounds.GetCount(); ++i)
+        m_rounds.SetColour(i, colour);
 }
 
 void CMIndividualResultRow::SetRoundColour(uint32_t round, uint32_t colour)
 {
-    if (round >= m_roundCount)
-        return;
-    m_rounds[round]->SetColour(colour);
-    m_marks[round]->SetColour(colour);
+    m_rounds.SetColour(round, colour);
 }
 
 CMIndividualQualificationRow::CMIndividualQualificationRow(CMWindowManager* windowManager, float x, float y,
                                                            uint32_t colour)
     : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), CMIndividualResultRow::kHeight)
 {
-    m_rank.Reset(MakeCell(windowManager, 38.0f, colour, true));
-    m_bib.Reset(MakeCell(windowManager, 78.0f, colour, true));
-    m_name.Reset(MakeCell(windowManager, 110.0f, colour, false));
-    m_nation.Reset(MakeNationCell(windowManager, colour));
-    m_flag.Reset(MakeFlag(windowManager));
-    m_distance.Reset(MakeCell(windowManager, 780.0f, colour, true));
-    m_marks.Reset(MakeCell(windowManager, 781.0f, colour, false));
-    m_points.Reset(MakeCell(windowManager, 920.0f, colour, true));
-    m_status.Reset(MakeCell(windowManager, 1144.0f, colour, true));
+    m_rank.Reset(MakeResultCell(windowManager, 38.0f, colour, true));
+    m_bib.Reset(MakeResultCell(windowManager, 78.0f, colour, true));
+    m_name.Reset(MakeResultCell(windowManager, 110.0f, colour, false));
+    m_nation.Reset(MakeResultNationCell(windowManager, 410.0f, colour));
+    m_flag.Reset(MakeResultFlag(windowManager, 410.0f));
+    m_distance.Reset(MakeResultCell(windowManager, 780.0f, colour, true));
+    m_marks.Reset(MakeResultCell(windowManager, 781.0f, colour, false));
+    m_points.Reset(MakeResultCell(windowManager, 920.0f, colour, true));
+    m_status.Reset(MakeResultCell(windowManager, 1144.0f, colour, true));
     for (CMLabel* label : {m_rank.Get(), m_bib.Get(), m_name.Get(), m_nation.Get()})
         AddChild(label);
     AddChild(m_flag.Get());

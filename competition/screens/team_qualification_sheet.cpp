@@ -3,23 +3,17 @@
 #include <algorithm>
 
 #include "competition/screens/screen_colours.h"
-#include "competition/screens/team_competition_sheet.h"
 #include "competition/screens/team_result_rows.h"
 #include "competition/team_competition.h"
 #include "competition/team_result.h"
-#include "core/date.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/colour_functions.h"
 #include "gui/grid_viewport.h"
-#include "gui/label.h"
-#include "gui/scroll_bars.h"
-#include "hill/hill.h"
 #include "jump/screen/hill_panels.h"
 #include "jumpers/season/team.h"
-#include "jumpers/ski_jumper.h"
 
 namespace
 {
@@ -46,22 +40,21 @@ MemberTexts MakeMemberTexts(const CMTeamResult& entry, uint32_t member)
     return texts;
 }
 
-} // namespace
-
-CMTeamQualificationSheet::CMTeamQualificationSheet(CMWindowManager* windowManager) : CMResultSheet(windowManager)
+std::vector<CMTeamResult*> StartOrder(const CMTeamCompetition& run)
 {
-    AddHeader(u"TCCS001", 88.0f, true);
-    AddHeader(u"BIB", 128.0f, true);
-    AddHeader(u"TCCS002", 160.0f, false);
-    AddHeader(u"TCCS003", 410.0f, false);
-    AddHeader(u"WCQS004", 830.0f, true);
-    AddHeader(u"TCCS005", 1149.0f, true);
-    SetListHeight(625.0f);
+    std::vector<CMTeamResult*> entries;
+    for (uint32_t p = 0; p < run.GetStartOrderCount(); ++p)
+        entries.push_back(run.GetStartOrderEntry(p));
+    return entries;
 }
 
-CMTeamQualificationSheet::~CMTeamQualificationSheet()
+} // namespace
+
+CMTeamQualificationSheet::CMTeamQualificationSheet(CMWindowManager* windowManager)
+    : CMTeamSheetOf(windowManager, u"TCQSTITC")
 {
-    GetResultList()->RemoveAllChildren();
+    AddHeader(u"WCQS004", 830.0f, true);
+    AddHeader(u"TCCS005", 1149.0f, true);
 }
 
 std::u16string CMTeamQualificationSheet::MakeRankText(const CMTeamResult& entry)
@@ -71,57 +64,30 @@ std::u16string CMTeamQualificationSheet::MakeRankText(const CMTeamResult& entry)
 
 void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, int32_t sheetMode)
 {
-    m_run = run;
     const uint32_t members = run->GetMemberCount();
     GetHillInfoPanel()->Fill(*run->GetHill());
-    HideMessage();
     const char16_t* key = sheetMode == 0 ? u"TCQSTITA" : sheetMode == 1 ? u"TCQSTITB" : u"TCQSTITC";
     SetTitle(MakeSheetHillName(*run) + u" - " + Text(key));
     GetExportButton()->SetEmphasis(sheetMode != 2);
 
-    CMListView& list = *GetResultList();
-    list.RemoveAllChildren();
-    m_blocks.clear();
-    m_blockEntries.clear();
+    StartBlocks(run, StartOrder(*run), CompareTrialSheetOrder);
     float best = 0.0f;
-    for (uint32_t p = 0; p < run->GetStartOrderCount(); ++p)
-    {
-        CMTeamResult* entry = run->GetStartOrderEntry(p);
-        m_blockEntries.push_back(entry);
+    for (const CMTeamResult* entry : GetBlockEntries())
         for (uint32_t i = 0; i < members; ++i)
             best = std::max(best, entry->GetDistance(0, i));
-    }
-    std::stable_sort(m_blockEntries.begin(), m_blockEntries.end(),
-                     [](const CMTeamResult* a, const CMTeamResult* b) { return CompareTrialSheetOrder(a, b); });
 
-    std::u16string lastRank;
-    const float blockHeight = CMTeamBlockBase::kRowHeight * static_cast<float>(members + 1);
-    for (size_t k = 0; k < m_blockEntries.size(); ++k)
+    for (size_t k = 0; k < GetBlockEntries().size(); ++k)
     {
-        const CMTeamResult& entry = *m_blockEntries[k];
-        const CMTeam& team = *entry.GetTeam();
-        CMCountedPtr<CMTeamTrialResultBlock> block(new CMTeamTrialResultBlock(
-            GetWindowManager(), 0.0f, blockHeight * static_cast<float>(k), kTeamColour, members));
-        const std::u16string rank = MakeRankText(entry);
-        if (rank == u"-" || rank != lastRank)
-        {
-            block->SetRankText(rank);
-            lastRank = rank;
-        }
-        block->SetNumberText(UnsignedToText(entry.GetQualificationStartNumber()));
-        block->SetNameText(Text(u"CC-" + team.GetName()));
-        block->SetNation(team.GetName());
-        if (entry.HasJumped(0, 0))
-            block->SetTotalText(FloatToText(entry.GetTrialPoints(), 1));
-        list.AddChild(block.Get());
+        const CMTeamResult& entry = *GetBlockEntries()[k];
+        CMTeamTrialResultBlock& block = KeepBlock(
+            new CMTeamTrialResultBlock(GetWindowManager(), 0.0f, GetBlockY(k), kTeamColour, members));
+        AddTeamLine(block, entry, MakeRankText(entry), entry.GetQualificationStartNumber(),
+                    entry.HasJumped(0, 0) ? FloatToText(entry.GetTrialPoints(), 1) : std::u16string());
         for (uint32_t i = 0; i < members; ++i)
         {
-            CMTeamTrialResultRow& line = *block->GetMemberRow(i);
-            const CMSkiJumper* jumper = team.GetMemberJumper(i);
-            const uint32_t colour = jumper != nullptr && jumper->GetPlayer() != nullptr ? 0xCCFFFFu : 0xFFFF77u;
-            line.SetColour(colour);
-            line.SetNumberText(CMTeamCompetitionSheet::MakeMemberNumber(entry.GetQualificationStartNumber(), i));
-            line.SetNameText(MakeSheetJumperName(jumper));
+            CMTeamTrialResultRow& line = *block.GetMemberRow(i);
+            const uint32_t colour =
+                AddMemberLine(line, *entry.GetTeam(), i, entry.GetQualificationStartNumber());
             const MemberTexts texts = MakeMemberTexts(entry, i);
             line.SetDistance(texts.distance);
             line.SetMark(texts.mark);
@@ -129,74 +95,39 @@ void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn
             line.SetRank(texts.rank);
             if (entry.HasJumped(0, i) && FloatCompare(entry.GetDistance(0, i), best, 0.01f) == 0)
                 line.SetDistanceColour(MakeColourBrighter(colour));
-            list.AddChild(&line);
         }
-        m_blocks.push_back(block);
     }
-    GetScrollBar()->SetItemCount(static_cast<uint32_t>((members + 1) * m_blockEntries.size()));
-
-    const CMSkiJumper* jumper = nullptr;
-    std::u16string nextLine;
-    if (onTurn != nullptr)
-    {
-        jumper = onTurn->GetTeam()->GetMemberJumper(std::min<uint32_t>(member, members - 1));
-        nextLine =
-            Text(u"WCNEXT") + u" " + onTurn->GetTeam()->GetName() + u" - " + MakeSheetJumperName(jumper);
-    }
-    FillRecordPanels(*run, jumper, nextLine, true);
+    FinishBlocks(onTurn, member, true);
     LogScreen("sheet round 0 mode " + std::to_string(sheetMode));
 }
 
 std::u16string CMTeamQualificationSheet::MakeExportText() const
 {
-    if (m_run == nullptr)
+    if (GetRun() == nullptr)
         return {};
-    const CMTeamCompetition& run = *m_run;
+    const CMTeamCompetition& run = *GetRun();
     const uint32_t members = run.GetMemberCount();
-    std::u16string text = Text(GetTeamReportKey(run)) + u" " + GetTodayText() + u"\r\n";
-    text += MakeSheetHillName(run) + u" " + Text(u"TCQSTITC") + u"\r\n\r\n";
-    text += FitExportLeft(Text(u"TCQS001"), 5) + u" " + FitExportLeft(Text(u"BIB"), 5) + u" " +
-            FitExportLeft(Text(u"TCQS002"), 30) + u" " + FitExportLeft(Text(u"TCQS003"), 8) + u" " +
-            FitExportRight(Text(u"WCQS004"), 12) + u"   " + FitExportRight(Text(u"TCQS005"), 10) + u"\r\n";
-
-    std::vector<CMTeamResult*> entries;
-    for (uint32_t p = 0; p < run.GetStartOrderCount(); ++p)
-        entries.push_back(run.GetStartOrderEntry(p));
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const CMTeamResult* a, const CMTeamResult* b) { return CompareTrialSheetOrder(a, b); });
+    std::u16string text =
+        MakeExportTitle() +
+        MakeExportColumns(Text(u"TCQS001"), Text(u"BIB"), Text(u"TCQS002"), Text(u"TCQS003"), 8) +
+        FitExportRight(Text(u"WCQS004"), 12) + u"   " + FitExportRight(Text(u"TCQS005"), 10) + u"\r\n";
     CMExportRankColumn ranks;
-    for (const CMTeamResult* entry : entries)
+    for (const CMTeamResult* entry : SortedEntries(StartOrder(run), CompareTrialSheetOrder))
     {
         const CMTeam& team = *entry->GetTeam();
-        const std::u16string rank = MakeRankText(*entry);
-        text += FitExportLeft(ranks.Next(rank), 5) + u" " +
-                FitExportLeft(UnsignedToText(entry->GetQualificationStartNumber()), 5) + u" " +
-                FitExportLeft(Text(u"CC-" + team.GetName()), 30) + u" " + FitExportLeft(team.GetName(), 8) + u" " +
-                FitExportRight(std::u16string(), 12) + FitExportLeft(std::u16string(), 2) + u" " +
+        const uint32_t number = entry->GetQualificationStartNumber();
+        text += MakeExportTeamColumns(ranks, MakeRankText(*entry), number, team, 8, 15) +
                 FitExportRight(FloatToText(entry->GetTrialPoints(), 1), 10) + u"\r\n";
         for (uint32_t i = 0; i < members; ++i)
         {
             const MemberTexts texts = MakeMemberTexts(*entry, i);
-            text += FitExportLeft(std::u16string(), 5) + u" " +
-                    FitExportLeft(CMTeamCompetitionSheet::MakeMemberNumber(entry->GetQualificationStartNumber(), i),
-                                  5) +
-                    u" " + FitExportLeft(MakeSheetJumperName(team.GetMemberJumper(i)), 30) + u" " +
-                    FitExportLeft(std::u16string(), 8) + u" " +
-                    FitExportRight(FormatDistance(entry->GetDistance(0, i)), 12) + FitExportLeft(texts.mark, 2) +
-                    u" " + FitExportRight(FloatToText(entry->GetPoints(0, i), 1), 10) + u" " +
+            text += MakeExportMemberColumns(number, team, i, 8) +
+                    FitExportRight(FormatDistance(entry->GetDistance(0, i)), 12) +
+                    FitExportLeft(texts.mark, 2) + u" " +
+                    FitExportRight(FloatToText(entry->GetPoints(0, i), 1), 10) + u" " +
                     FitExportRight(u"(" + UnsignedToText(entry->GetMemberRank(i)) + u".)", 7) + u"\r\n";
         }
         text += u"\r\n";
     }
     return text;
-}
-
-void CMTeamQualificationSheet::Export()
-{
-    if (m_run == nullptr || GetExportButton()->IsEmphasised())
-        return;
-    const std::u16string name = Text(GetTeamReportKey(*m_run)) + u" " + GetTodayText() + u" " +
-                                MakeSheetHillName(*m_run) + u" " + Text(u"TCQSTITC");
-    if (WriteExport(name, MakeExportText()))
-        GetExportButton()->SetEmphasis(true);
 }

@@ -9,73 +9,59 @@
 #include "gui/label.h"
 #include "gui/widget_sheet.h"
 
-namespace
+CMTeamSheetLine::CMTeamSheetLine(CMWindowManager* windowManager, float x, float y, uint32_t colour)
+    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), CMIndividualResultRow::kHeight)
 {
-
-CMLabel* MakeCell(CMWindowManager* windowManager, float x, float size, uint32_t colour, bool right)
-{
-    return new CMLabel(windowManager, x, 0.0f, std::u16string(), kDefaultFont, size, colour, 1.0f, 1.0f,
-                       right ? 2u : 0u, 0, -1.0f, -1.0f);
-}
-
-CMFlagSprite* MakeFlag(CMWindowManager* windowManager, float x)
-{
-    const float s = DeviceOf(windowManager)->GetHalfwayUiScale();
-    return new CMFlagSprite(windowManager, x + 40.0f / s, 4.0f, 16.0f);
-}
-
-} // namespace
-
-CMTeamResultRow::CMTeamResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
-                                 uint32_t roundCount)
-    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), 25.0f),
-      m_roundCount(std::clamp<uint32_t>(roundCount, 1, 4))
-{
-    m_number.Reset(MakeCell(windowManager, 78.0f, 24.0f, colour, true));
-    m_name.Reset(MakeCell(windowManager, 115.0f, 22.0f, colour, false));
+    m_number.Reset(MakeResultCell(windowManager, 78.0f, colour, true));
+    m_name.Reset(MakeResultCell(windowManager, 115.0f, colour, false, 22.0f));
     // Cells the line has room for but no sheet fills.
-    m_spareLeft.Reset(MakeCell(windowManager, 300.0f, 22.0f, colour, false));
-    m_spareRight.Reset(MakeCell(windowManager, 480.0f, 22.0f, colour, true));
-    m_spareFlag.Reset(MakeFlag(windowManager, 300.0f));
+    m_spareLeft.Reset(MakeResultCell(windowManager, 300.0f, colour, false, 22.0f));
+    m_spareRight.Reset(MakeResultCell(windowManager, 480.0f, colour, true, 22.0f));
+    m_spareFlag.Reset(MakeResultFlag(windowManager, 300.0f));
     for (CMLabel* label : {m_number.Get(), m_name.Get(), m_spareLeft.Get(), m_spareRight.Get()})
         AddChild(label);
     AddChild(m_spareFlag.Get());
-    for (uint32_t i = 0; i < m_roundCount; ++i)
-    {
-        const float offset = GetRoundColumnOffset(m_roundCount, i);
-        m_rounds[i].Reset(MakeCell(windowManager, 780.0f + offset, 24.0f, colour, true));
-        m_marks[i].Reset(MakeCell(windowManager, 781.0f + offset, 24.0f, colour, false));
-        AddChild(m_rounds[i].Get());
-        AddChild(m_marks[i].Get());
-    }
-    m_total.Reset(MakeCell(windowManager, 1099.0f, 22.0f, colour, true));
-    m_rank.Reset(MakeCell(windowManager, 1144.0f, 22.0f, colour, true));
+}
+
+CMTeamSheetLine::~CMTeamSheetLine() = default;
+
+void CMTeamSheetLine::SetNumberText(const std::u16string& text)
+{
+    m_number->SetText(text);
+}
+
+void CMTeamSheetLine::SetNameText(const std::u16string& text)
+{
+    m_name->SetText(text);
+}
+
+void CMTeamSheetLine::SetColour(uint32_t colour)
+{
+    for (CMLabel* label : {m_number.Get(), m_name.Get(), m_spareLeft.Get(), m_spareRight.Get()})
+        label->SetColour(colour);
+}
+
+CMTeamResultRow::CMTeamResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
+                                 uint32_t roundCount)
+    : CMTeamSheetLine(windowManager, x, y, colour), m_rounds(roundCount)
+{
+    m_rounds.AddTo(*this, colour);
+    m_total.Reset(MakeResultCell(windowManager, 1099.0f, colour, true, 22.0f));
+    m_rank.Reset(MakeResultCell(windowManager, 1144.0f, colour, true, 22.0f));
     AddChild(m_total.Get());
     AddChild(m_rank.Get());
 }
 
 CMTeamResultRow::~CMTeamResultRow() = default;
 
-void CMTeamResultRow::SetNumberText(const std::u16string& text)
-{
-    m_number->SetText(text);
-}
-
-void CMTeamResultRow::SetNameText(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
 void CMTeamResultRow::SetRoundDistance(uint32_t round, const std::u16string& text)
 {
-    if (round < m_roundCount)
-        m_rounds[round]->SetText(text);
+    m_rounds.SetValue(round, text);
 }
 
 void CMTeamResultRow::SetRoundMark(uint32_t round, const std::u16string& text)
 {
-    if (round < m_roundCount)
-        m_marks[round]->SetText(text);
+    m_rounds.SetMarks(round, text);
 }
 
 void CMTeamResultRow::SetTotal(const std::u16string& text)
@@ -90,52 +76,31 @@ void CMTeamResultRow::SetRank(const std::u16string& text)
 
 void CMTeamResultRow::SetColour(uint32_t colour)
 {
-    for (CMLabel* label :
-         {m_number.Get(), m_name.Get(), m_spareLeft.Get(), m_spareRight.Get(), m_total.Get(), m_rank.Get()})
-        label->SetColour(colour);
-    for (uint32_t i = 0; i < m_roundCount; ++i)
-        SetRoundColour(i, colour);
+    CMTeamSheetLine::SetColour(colour);
+    m_total->SetColour(colour);
+    m_rank->SetColour(colour);
+    for (uint32_t i = 0; i < m_rounds.GetCount(); ++i)
+        m_rounds.SetColour(i, colour);
 }
 
 void CMTeamResultRow::SetRoundColour(uint32_t round, uint32_t colour)
 {
-    if (round >= m_roundCount)
-        return;
-    m_rounds[round]->SetColour(colour);
-    m_marks[round]->SetColour(colour);
+    m_rounds.SetColour(round, colour);
 }
 
 CMTeamTrialResultRow::CMTeamTrialResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour)
-    : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), 25.0f)
+    : CMTeamSheetLine(windowManager, x, y, colour)
 {
-    m_number.Reset(MakeCell(windowManager, 78.0f, 24.0f, colour, true));
-    m_name.Reset(MakeCell(windowManager, 115.0f, 22.0f, colour, false));
-    m_spareLeft.Reset(MakeCell(windowManager, 300.0f, 22.0f, colour, false));
-    m_spareRight.Reset(MakeCell(windowManager, 480.0f, 22.0f, colour, true));
-    m_spareFlag.Reset(MakeFlag(windowManager, 300.0f));
-    m_distance.Reset(MakeCell(windowManager, 780.0f, 22.0f, colour, true));
-    m_mark.Reset(MakeCell(windowManager, 781.0f, 22.0f, colour, false));
-    m_points.Reset(MakeCell(windowManager, 1099.0f, 22.0f, colour, true));
-    m_rank.Reset(MakeCell(windowManager, 1144.0f, 22.0f, colour, true));
+    m_distance.Reset(MakeResultCell(windowManager, 780.0f, colour, true, 22.0f));
+    m_mark.Reset(MakeResultCell(windowManager, 781.0f, colour, false, 22.0f));
+    m_points.Reset(MakeResultCell(windowManager, 1099.0f, colour, true, 22.0f));
+    m_rank.Reset(MakeResultCell(windowManager, 1144.0f, colour, true, 22.0f));
     m_distance->SetVisible(false);
-    for (CMLabel* label : {m_number.Get(), m_name.Get(), m_spareLeft.Get(), m_spareRight.Get()})
-        AddChild(label);
-    AddChild(m_spareFlag.Get());
     for (CMLabel* label : {m_distance.Get(), m_mark.Get(), m_points.Get(), m_rank.Get()})
         AddChild(label);
 }
 
 CMTeamTrialResultRow::~CMTeamTrialResultRow() = default;
-
-void CMTeamTrialResultRow::SetNumberText(const std::u16string& text)
-{
-    m_number->SetText(text);
-}
-
-void CMTeamTrialResultRow::SetNameText(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
 
 void CMTeamTrialResultRow::SetDistance(const std::u16string& text)
 {
@@ -160,8 +125,8 @@ void CMTeamTrialResultRow::SetRank(const std::u16string& text)
 
 void CMTeamTrialResultRow::SetColour(uint32_t colour)
 {
-    for (CMLabel* label : {m_number.Get(), m_name.Get(), m_spareLeft.Get(), m_spareRight.Get(), m_distance.Get(),
-                           m_mark.Get(), m_points.Get(), m_rank.Get()})
+    CMTeamSheetLine::SetColour(colour);
+    for (CMLabel* label : {m_distance.Get(), m_mark.Get(), m_points.Get(), m_rank.Get()})
         label->SetColour(colour);
 }
 
@@ -177,13 +142,12 @@ CMTeamBlockBase::CMTeamBlockBase(CMWindowManager* windowManager, float x, float 
       m_memberCount(std::clamp<uint32_t>(memberCount, 1, 4))
 {
     ShowStrong();
-    m_rank.Reset(MakeCell(windowManager, 38.0f, 24.0f, colour, true));
-    m_number.Reset(MakeCell(windowManager, 78.0f, 24.0f, colour, true));
-    m_name.Reset(MakeCell(windowManager, 110.0f, 24.0f, colour, false));
-    const float flagX = 360.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_nation.Reset(MakeCell(windowManager, flagX - kNationCodeGap, 24.0f, colour, true));
-    m_flag.Reset(MakeFlag(windowManager, 360.0f));
-    m_total.Reset(MakeCell(windowManager, 1099.0f, 24.0f, colour, true));
+    m_rank.Reset(MakeResultCell(windowManager, 38.0f, colour, true));
+    m_number.Reset(MakeResultCell(windowManager, 78.0f, colour, true));
+    m_name.Reset(MakeResultCell(windowManager, 110.0f, colour, false));
+    m_nation.Reset(MakeResultNationCell(windowManager, 360.0f, colour));
+    m_flag.Reset(MakeResultFlag(windowManager, 360.0f));
+    m_total.Reset(MakeResultCell(windowManager, 1099.0f, colour, true));
     for (CMLabel* label : {m_rank.Get(), m_number.Get(), m_name.Get(), m_nation.Get()})
         AddChild(label);
     AddChild(m_flag.Get());
@@ -192,7 +156,7 @@ CMTeamBlockBase::CMTeamBlockBase(CMWindowManager* windowManager, float x, float 
 
 CMTeamBlockBase::~CMTeamBlockBase() = default;
 
-void CMTeamBlockBase::SetMemberLine(uint32_t member, CMHighlightBox* line)
+void CMTeamBlockBase::SetMemberLine(uint32_t member, CMTeamSheetLine* line)
 {
     m_members.at(member).Reset(line);
     line->SetHighlighted((member & 1) != 0);

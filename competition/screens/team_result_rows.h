@@ -4,84 +4,92 @@
 #include <cstdint>
 #include <string>
 
+#include "competition/screens/individual_result_rows.h"
 #include "core/counted_ptr.h"
 #include "gui/row_bands.h"
 
 class CMFlagSprite;
 class CMLabel;
 
-// One member's line of a team competition sheet, 25 high: the start and
-// member number, the name, distance and fall mark of every round, the
-// member's total points and his place among all team members.
-class CMTeamResultRow : public CMHighlightBox
+// A member's line of a team sheet's block, 25 high: the start and member
+// number, the name and cells the line has room for but no sheet fills; the
+// sheets add their result cells right of them.
+class CMTeamSheetLine : public CMHighlightBox
+{
+public:
+    ~CMTeamSheetLine() override;
+
+    void SetNumberText(const std::u16string& text);
+    void SetNameText(const std::u16string& text);
+    // Every text of the line.
+    virtual void SetColour(uint32_t colour);
+
+    CMLabel* GetNumberLabel() const { return m_number.Get(); }
+    CMLabel* GetNameLabel() const { return m_name.Get(); }
+
+protected:
+    CMTeamSheetLine(CMWindowManager* windowManager, float x, float y, uint32_t colour);
+
+private:
+    CMCountedPtr<CMLabel> m_number;
+    CMCountedPtr<CMLabel> m_name;
+    CMCountedPtr<CMLabel> m_spareLeft;
+    CMCountedPtr<CMLabel> m_spareRight;
+    CMCountedPtr<CMFlagSprite> m_spareFlag;
+};
+
+// One member's line of a team competition sheet: the distance and fall mark
+// of every round, the member's total points and his place among all team
+// members.
+class CMTeamResultRow : public CMTeamSheetLine
 {
 public:
     // The count of rounds is clamped to 1..4.
     CMTeamResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t roundCount);
     ~CMTeamResultRow() override;
 
-    void SetNumberText(const std::u16string& text);
-    void SetNameText(const std::u16string& text);
     // Rounds past the line's count are ignored.
     void SetRoundDistance(uint32_t round, const std::u16string& text);
     void SetRoundMark(uint32_t round, const std::u16string& text);
     void SetTotal(const std::u16string& text);
     void SetRank(const std::u16string& text);
-    void SetColour(uint32_t colour);
+    void SetColour(uint32_t colour) override;
     void SetRoundColour(uint32_t round, uint32_t colour);
 
-    uint32_t GetRoundCount() const { return m_roundCount; }
-    CMLabel* GetNumberLabel() const { return m_number.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetRoundLabel(uint32_t round) const { return m_rounds[round].Get(); }
-    CMLabel* GetRoundMarkLabel(uint32_t round) const { return m_marks[round].Get(); }
+    uint32_t GetRoundCount() const { return m_rounds.GetCount(); }
+    CMLabel* GetRoundLabel(uint32_t round) const { return m_rounds.GetValueLabel(round); }
+    CMLabel* GetRoundMarkLabel(uint32_t round) const { return m_rounds.GetMarksLabel(round); }
     CMLabel* GetTotalLabel() const { return m_total.Get(); }
     CMLabel* GetRankLabel() const { return m_rank.Get(); }
 
 private:
-    uint32_t m_roundCount;
-    CMCountedPtr<CMLabel> m_number;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_spareLeft;
-    CMCountedPtr<CMLabel> m_spareRight;
-    CMCountedPtr<CMFlagSprite> m_spareFlag;
-    std::array<CMCountedPtr<CMLabel>, 4> m_rounds;
-    std::array<CMCountedPtr<CMLabel>, 4> m_marks;
+    CMRoundCells m_rounds;
     CMCountedPtr<CMLabel> m_total;
     CMCountedPtr<CMLabel> m_rank;
 };
 
 // One member's line of the trial round sheet: one distance with its fall
 // mark, the trial points and the member's place.
-class CMTeamTrialResultRow : public CMHighlightBox
+class CMTeamTrialResultRow : public CMTeamSheetLine
 {
 public:
     CMTeamTrialResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMTeamTrialResultRow() override;
 
-    void SetNumberText(const std::u16string& text);
-    void SetNameText(const std::u16string& text);
     // The distance cell is hidden while its text is empty.
     void SetDistance(const std::u16string& text);
     void SetMark(const std::u16string& text);
     void SetPoints(const std::u16string& text);
     void SetRank(const std::u16string& text);
-    void SetColour(uint32_t colour);
+    void SetColour(uint32_t colour) override;
     void SetDistanceColour(uint32_t colour);
 
-    CMLabel* GetNumberLabel() const { return m_number.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
     CMLabel* GetDistanceLabel() const { return m_distance.Get(); }
     CMLabel* GetMarkLabel() const { return m_mark.Get(); }
     CMLabel* GetPointsLabel() const { return m_points.Get(); }
     CMLabel* GetRankLabel() const { return m_rank.Get(); }
 
 private:
-    CMCountedPtr<CMLabel> m_number;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_spareLeft;
-    CMCountedPtr<CMLabel> m_spareRight;
-    CMCountedPtr<CMFlagSprite> m_spareFlag;
     CMCountedPtr<CMLabel> m_distance;
     CMCountedPtr<CMLabel> m_mark;
     CMCountedPtr<CMLabel> m_points;
@@ -107,7 +115,7 @@ public:
     void SetTotalText(const std::u16string& text);
 
     uint32_t GetMemberCount() const { return m_memberCount; }
-    CMHighlightBox* GetMemberLine(uint32_t member) const { return m_members.at(member).Get(); }
+    CMTeamSheetLine* GetMemberLine(uint32_t member) const { return m_members.at(member).Get(); }
     CMLabel* GetRankLabel() const { return m_rank.Get(); }
     CMLabel* GetNumberLabel() const { return m_number.Get(); }
     CMLabel* GetNameLabel() const { return m_name.Get(); }
@@ -119,7 +127,7 @@ protected:
     // The member count is clamped to 1..4.
     CMTeamBlockBase(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t memberCount);
     // Takes member line i; odd lines are shaded.
-    void SetMemberLine(uint32_t member, CMHighlightBox* line);
+    void SetMemberLine(uint32_t member, CMTeamSheetLine* line);
 
 private:
     uint32_t m_memberCount;
@@ -129,7 +137,7 @@ private:
     CMCountedPtr<CMLabel> m_nation;
     CMCountedPtr<CMFlagSprite> m_flag;
     CMCountedPtr<CMLabel> m_total;
-    std::array<CMCountedPtr<CMHighlightBox>, 4> m_members;
+    std::array<CMCountedPtr<CMTeamSheetLine>, 4> m_members;
 };
 
 // A team's block on the competition sheet.

@@ -170,28 +170,11 @@ void CMOnlineCompetitionScreenBase::OnResultClicked(CMOnlineCompetitionJumperRow
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamCompetitionScreen::CMOnlineTeamCompetitionScreen(CMWindowManager* windowManager)
-    : CMOnlineCompetitionScreenBase(windowManager, false)
+    : CMRoomCompetitionScreen(windowManager, false)
 {
 }
 
 CMOnlineTeamCompetitionScreen::~CMOnlineTeamCompetitionScreen() = default;
-
-CMOnlineTeamCompetition* CMOnlineTeamCompetitionScreen::Competition() const
-{
-    return static_cast<CMOnlineTeamCompetition*>(m_competition);
-}
-
-void CMOnlineTeamCompetitionScreen::Show(CMOnlineTeamCompetition* competition, bool buttonsOn,
-                                         const std::u16string& localName, const std::u16string& localNation)
-{
-    ShowCompetition(competition, buttonsOn, localName, localNation);
-}
-
-void CMOnlineTeamCompetitionScreen::ShowStandings(bool buttonsOn, const std::u16string& loginName,
-                                                  const std::u16string& nation)
-{
-    Show(m_source ? m_source() : nullptr, buttonsOn, loginName, nation);
-}
 
 void CMOnlineTeamCompetitionScreen::ClearRows()
 {
@@ -206,11 +189,6 @@ bool CMOnlineTeamCompetitionScreen::CompareTeamStandings(const CMOnlineTeam* a, 
     if (a->HasResult() != b->HasResult())
         return a->HasResult();
     return a->GetStartNumber() < b->GetStartNumber();
-}
-
-void CMOnlineTeamCompetitionScreen::Rank()
-{
-    Competition()->Rank();
 }
 
 void CMOnlineTeamCompetitionScreen::RefreshRows()
@@ -300,11 +278,6 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
     m_rows.End();
 }
 
-const CMOnlineCupBase* CMOnlineTeamCompetitionScreen::GetCupBase() const
-{
-    return Competition() != nullptr ? Competition()->GetCup() : nullptr;
-}
-
 CMStandingsExport CMOnlineTeamCompetitionScreen::MakeExport() const
 {
     return ExportTeamCompetition(*Competition(), *GetWindowManager()->GetLanguageTable());
@@ -313,7 +286,7 @@ CMStandingsExport CMOnlineTeamCompetitionScreen::MakeExport() const
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualCompetitionScreen::CMOnlineIndividualCompetitionScreen(CMWindowManager* windowManager)
-    : CMOnlineCompetitionScreenBase(windowManager, true)
+    : CMRoomCompetitionScreen(windowManager, true)
 {
     const float width = RoomRowWidth(windowManager);
     m_separator.Reset(new CMShadeBox(windowManager, 0.0f, 0.0f, width, 1.5f));
@@ -334,23 +307,6 @@ CMOnlineIndividualCompetitionScreen::CMOnlineIndividualCompetitionScreen(CMWindo
 }
 
 CMOnlineIndividualCompetitionScreen::~CMOnlineIndividualCompetitionScreen() = default;
-
-CMOnlineIndividualCompetition* CMOnlineIndividualCompetitionScreen::Competition() const
-{
-    return static_cast<CMOnlineIndividualCompetition*>(m_competition);
-}
-
-void CMOnlineIndividualCompetitionScreen::Show(CMOnlineIndividualCompetition* competition, bool buttonsOn,
-                                               const std::u16string& localName, const std::u16string& localNation)
-{
-    ShowCompetition(competition, buttonsOn, localName, localNation);
-}
-
-void CMOnlineIndividualCompetitionScreen::ShowStandings(bool buttonsOn, const std::u16string& loginName,
-                                                        const std::u16string& nation)
-{
-    Show(m_source ? m_source() : nullptr, buttonsOn, loginName, nation);
-}
 
 void CMOnlineIndividualCompetitionScreen::ClearRows()
 {
@@ -391,11 +347,6 @@ uint32_t CMOnlineIndividualCompetitionScreen::EntryColour(const CMOnlineIndividu
         return colour;
     // The local player's colour is pale already: it is dimmed less.
     return ScaleColour(colour, player.IsLocal() ? 0.65f : 0.5f);
-}
-
-void CMOnlineIndividualCompetitionScreen::Rank()
-{
-    Competition()->Rank();
 }
 
 std::u16string CMOnlineIndividualCompetitionScreen::TitleSuffix() const
@@ -589,11 +540,6 @@ void CMOnlineIndividualCompetitionScreen::FillDuelRow(CMOnlineIndividualCompetit
     row.SetLuckyLoserMark(entry->IsLuckyLoser() ? u"*" : u"");
     row.SetPlace(PlaceText(*entry));
     row.SetAlpha(entry->IsPairWinner() ? 64u : 0u);
-}
-
-const CMOnlineCupBase* CMOnlineIndividualCompetitionScreen::GetCupBase() const
-{
-    return Competition() != nullptr ? Competition()->GetCup() : nullptr;
 }
 
 CMStandingsExport CMOnlineIndividualCompetitionScreen::MakeExport() const

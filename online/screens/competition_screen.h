@@ -7,6 +7,7 @@
 
 #include "online/screens/competition_rows.h"
 #include "online/screens/online_standings_screen_base.h"
+#include "online/screens/room_competition_screen.h"
 
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
@@ -50,7 +51,8 @@ protected:
                           uint32_t colour, const float longest[2], bool brighten) const;
 };
 
-class CMOnlineTeamCompetitionScreen : public CMOnlineCompetitionScreenBase
+class CMOnlineTeamCompetitionScreen
+    : public CMRoomCompetitionScreen<CMOnlineCompetitionScreenBase, CMOnlineTeamCompetition>
 {
 public:
     using Rows = CMKeyedRows<CMOnlineTeamCompetitionRow>;
@@ -58,11 +60,6 @@ public:
     explicit CMOnlineTeamCompetitionScreen(CMWindowManager* windowManager);
     ~CMOnlineTeamCompetitionScreen() override;
 
-    // The room's current competition is read through this getter at each showing.
-    void SetCompetitionSource(std::function<CMOnlineTeamCompetition*()> source) { m_source = std::move(source); }
-    void Show(CMOnlineTeamCompetition* competition, bool buttonsOn, const std::u16string& localName,
-              const std::u16string& localNation);
-    void ShowStandings(bool buttonsOn, const std::u16string& loginName, const std::u16string& nation) override;
     void ClearRows() override;
     // Place (unsigned), then teams with a result, then the smaller bib.
     static bool CompareTeamStandings(const CMOnlineTeam* a, const CMOnlineTeam* b);
@@ -70,19 +67,15 @@ public:
     const Rows::Map& GetRows() const { return m_rows.Get(); }
 
 protected:
-    void Rank() override;
     void RefreshRows() override;
-    const CMOnlineCupBase* GetCupBase() const override;
     CMStandingsExport MakeExport() const override;
 
 private:
-    CMOnlineTeamCompetition* Competition() const;
-
     Rows m_rows;
-    std::function<CMOnlineTeamCompetition*()> m_source;
 };
 
-class CMOnlineIndividualCompetitionScreen : public CMOnlineCompetitionScreenBase
+class CMOnlineIndividualCompetitionScreen
+    : public CMRoomCompetitionScreen<CMOnlineCompetitionScreenBase, CMOnlineIndividualCompetition>
 {
 public:
     using Rows = CMKeyedRows<CMOnlineIndividualCompetitionRow>;
@@ -90,13 +83,6 @@ public:
     explicit CMOnlineIndividualCompetitionScreen(CMWindowManager* windowManager);
     ~CMOnlineIndividualCompetitionScreen() override;
 
-    void SetCompetitionSource(std::function<CMOnlineIndividualCompetition*()> source)
-    {
-        m_source = std::move(source);
-    }
-    void Show(CMOnlineIndividualCompetition* competition, bool buttonsOn, const std::u16string& localName,
-              const std::u16string& localNation);
-    void ShowStandings(bool buttonsOn, const std::u16string& loginName, const std::u16string& nation) override;
     void ClearRows() override;
     // Place (unsigned), then jumped in round 1, then the round-1 position.
     static bool CompareIndividualStandings(const CMOnlineIndividualResult* a, const CMOnlineIndividualResult* b);
@@ -112,15 +98,12 @@ public:
     CMShadeBox* GetSeparator() const { return m_separator.Get(); }
 
 protected:
-    void Rank() override;
     std::u16string TitleSuffix() const override;
     void RefreshRows() override;
     void SetStandingsPartsVisible(bool visible) override;
-    const CMOnlineCupBase* GetCupBase() const override;
     CMStandingsExport MakeExport() const override;
 
 private:
-    CMOnlineIndividualCompetition* Competition() const;
     std::u16string PlaceText(const CMOnlineIndividualResult& entry) const;
     void FillDuelRow(CMOnlineIndividualCompetitionRow& row, const CMOnlineIndividualResult* entry);
     void SetListHeight(float height);
@@ -130,5 +113,4 @@ private:
     CMCountedPtr<CMListView> m_duelList;
     std::array<CMCountedPtr<CMOnlineIndividualCompetitionRow>, 2> m_duelRows;
     bool m_duelShown = false;
-    std::function<CMOnlineIndividualCompetition*()> m_source;
 };

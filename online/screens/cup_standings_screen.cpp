@@ -94,22 +94,11 @@ void CMOnlineCupStandingsScreenBase::OnExport(int32_t)
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamCupStandingsScreen::CMOnlineTeamCupStandingsScreen(CMWindowManager* windowManager)
-    : CMOnlineCupStandingsScreenBase(windowManager)
+    : CMRoomCupStandingsScreen(windowManager)
 {
 }
 
 CMOnlineTeamCupStandingsScreen::~CMOnlineTeamCupStandingsScreen() = default;
-
-void CMOnlineTeamCupStandingsScreen::Show(const CMOnlineTeamCup* cup, bool buttonsOn)
-{
-    m_cup = cup;
-    ShowCup(buttonsOn);
-}
-
-const CMOnlineCupBase* CMOnlineTeamCupStandingsScreen::GetCupBase() const
-{
-    return m_cup;
-}
 
 CMStandingsExport CMOnlineTeamCupStandingsScreen::MakeExport() const
 {
@@ -125,12 +114,9 @@ bool CMOnlineTeamCupStandingsScreen::CompareStandings(const CMOnlineTeamStanding
 
 void CMOnlineTeamCupStandingsScreen::Refresh()
 {
-    if (m_cup == nullptr)
+    if (!BeginRows())
         return;
-    SetCupTitle();
     CMListView& view = *GetListView();
-    view.RemoveAllChildren();
-    m_rows.Begin();
     std::vector<const CMOnlineTeamStanding*> entries;
     for (const auto& standing : m_cup->GetTeamStandings())
         entries.push_back(standing.second.Get());
@@ -181,29 +167,17 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
             ++z;
         }
     }
-    GetScrollBar()->SetItemCount(z);
-    m_rows.End();
+    EndRows(z);
 }
 
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualCupStandingsScreen::CMOnlineIndividualCupStandingsScreen(CMWindowManager* windowManager)
-    : CMOnlineCupStandingsScreenBase(windowManager)
+    : CMRoomCupStandingsScreen(windowManager)
 {
 }
 
 CMOnlineIndividualCupStandingsScreen::~CMOnlineIndividualCupStandingsScreen() = default;
-
-void CMOnlineIndividualCupStandingsScreen::Show(const CMOnlineIndividualCup* cup, bool buttonsOn)
-{
-    m_cup = cup;
-    ShowCup(buttonsOn);
-}
-
-const CMOnlineCupBase* CMOnlineIndividualCupStandingsScreen::GetCupBase() const
-{
-    return m_cup;
-}
 
 CMStandingsExport CMOnlineIndividualCupStandingsScreen::MakeExport() const
 {
@@ -222,12 +196,9 @@ bool CMOnlineIndividualCupStandingsScreen::CompareStandings(const CMOnlineIndivi
 
 void CMOnlineIndividualCupStandingsScreen::Refresh()
 {
-    if (m_cup == nullptr)
+    if (!BeginRows())
         return;
-    SetCupTitle();
     CMListView& view = *GetListView();
-    view.RemoveAllChildren();
-    m_rows.Begin();
     std::vector<const CMOnlineIndividualPlayerSlot*> entries;
     for (const auto& slot : m_cup->GetPlayers())
     {
@@ -269,6 +240,5 @@ void CMOnlineIndividualCupStandingsScreen::Refresh()
         view.AddChild(row);
         ++i;
     }
-    GetScrollBar()->SetItemCount(i);
-    m_rows.End();
+    EndRows(i);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/rooms/online_cup.h"
 #include "online/screens/cup_standings_rows.h"
 #include "online/screens/room_screen_frame.h"
 
@@ -30,46 +31,68 @@ protected:
     std::u16string PointsText(uint32_t cupPoints, float jumpPoints) const;
 };
 
-class CMOnlineTeamCupStandingsScreen : public CMOnlineCupStandingsScreenBase
+// The standings screen of one kind of cup (team or individual) with its rows.
+template <typename Cup, typename Row> class CMRoomCupStandingsScreen : public CMOnlineCupStandingsScreenBase
+{
+public:
+    void SetCup(const Cup* cup) { m_cup = cup; }
+    void Show(const Cup* cup, bool buttonsOn)
+    {
+        m_cup = cup;
+        ShowCup(buttonsOn);
+    }
+    void ExportStats(int32_t unused) { OnExport(unused); }
+    const typename CMKeyedRows<Row>::Map& GetRows() const { return m_rows.Get(); }
+
+protected:
+    using CMOnlineCupStandingsScreenBase::CMOnlineCupStandingsScreenBase;
+
+    const CMOnlineCupBase* GetCupBase() const override { return m_cup; }
+    // Starts filling the list again: false without a cup.
+    bool BeginRows()
+    {
+        if (m_cup == nullptr)
+            return false;
+        SetCupTitle();
+        this->GetListView()->RemoveAllChildren();
+        m_rows.Begin();
+        return true;
+    }
+    void EndRows(uint32_t rowCount)
+    {
+        this->GetScrollBar()->SetItemCount(rowCount);
+        m_rows.End();
+    }
+
+    const Cup* m_cup = nullptr;
+    CMKeyedRows<Row> m_rows;
+};
+
+class CMOnlineTeamCupStandingsScreen
+    : public CMRoomCupStandingsScreen<CMOnlineTeamCup, CMOnlineTeamCupStandingsRow>
 {
 public:
     explicit CMOnlineTeamCupStandingsScreen(CMWindowManager* windowManager);
     ~CMOnlineTeamCupStandingsScreen() override;
 
-    void SetCup(const CMOnlineTeamCup* cup) { m_cup = cup; }
-    void Show(const CMOnlineTeamCup* cup, bool buttonsOn);
-    void ExportStats(int32_t unused) { OnExport(unused); }
     static bool CompareStandings(const CMOnlineTeamStanding* a, const CMOnlineTeamStanding* b);
-    const CMKeyedRows<CMOnlineTeamCupStandingsRow>::Map& GetRows() const { return m_rows.Get(); }
 
 protected:
-    const CMOnlineCupBase* GetCupBase() const override;
     CMStandingsExport MakeExport() const override;
     void Refresh() override;
-
-private:
-    const CMOnlineTeamCup* m_cup = nullptr;
-    CMKeyedRows<CMOnlineTeamCupStandingsRow> m_rows;
 };
 
-class CMOnlineIndividualCupStandingsScreen : public CMOnlineCupStandingsScreenBase
+class CMOnlineIndividualCupStandingsScreen
+    : public CMRoomCupStandingsScreen<CMOnlineIndividualCup, CMOnlineIndividualCupStandingsRow>
 {
 public:
     explicit CMOnlineIndividualCupStandingsScreen(CMWindowManager* windowManager);
     ~CMOnlineIndividualCupStandingsScreen() override;
 
-    void SetCup(const CMOnlineIndividualCup* cup) { m_cup = cup; }
-    void Show(const CMOnlineIndividualCup* cup, bool buttonsOn);
-    void ExportStats(int32_t unused) { OnExport(unused); }
-    static bool CompareStandings(const CMOnlineIndividualPlayerSlot* a, const CMOnlineIndividualPlayerSlot* b);
-    const CMKeyedRows<CMOnlineIndividualCupStandingsRow>::Map& GetRows() const { return m_rows.Get(); }
+    static bool CompareStandings(const CMOnlineIndividualPlayerSlot* a,
+                                 const CMOnlineIndividualPlayerSlot* b);
 
 protected:
-    const CMOnlineCupBase* GetCupBase() const override;
     CMStandingsExport MakeExport() const override;
     void Refresh() override;
-
-private:
-    const CMOnlineIndividualCup* m_cup = nullptr;
-    CMKeyedRows<CMOnlineIndividualCupStandingsRow> m_rows;
 };

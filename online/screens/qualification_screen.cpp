@@ -173,28 +173,11 @@ void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamQualificationScreen::CMOnlineTeamQualificationScreen(CMWindowManager* windowManager)
-    : CMOnlineQualificationScreenBase(windowManager, false)
+    : CMRoomCompetitionScreen(windowManager, false)
 {
 }
 
 CMOnlineTeamQualificationScreen::~CMOnlineTeamQualificationScreen() = default;
-
-CMOnlineTeamCompetition* CMOnlineTeamQualificationScreen::Competition() const
-{
-    return static_cast<CMOnlineTeamCompetition*>(m_competition);
-}
-
-void CMOnlineTeamQualificationScreen::Show(CMOnlineTeamCompetition* competition, bool buttonsOn,
-                                           const std::u16string& localName, const std::u16string& localNation)
-{
-    ShowCompetition(competition, buttonsOn, localName, localNation);
-}
-
-void CMOnlineTeamQualificationScreen::ShowStandings(bool buttonsOn, const std::u16string& loginName,
-                                                    const std::u16string& nation)
-{
-    Show(m_source ? m_source() : nullptr, buttonsOn, loginName, nation);
-}
 
 bool CMOnlineTeamQualificationScreen::CompareEntries(const CMQualificationEntry& a, const CMQualificationEntry& b)
 {
@@ -207,11 +190,6 @@ bool CMOnlineTeamQualificationScreen::CompareEntries(const CMQualificationEntry&
     if (!jumpedA)
         return a.startOrder < b.startOrder;
     return a.results->GetDraw() < b.results->GetDraw();
-}
-
-void CMOnlineTeamQualificationScreen::Rank()
-{
-    Competition()->Rank();
 }
 
 std::vector<CMQualificationEntry> CMOnlineTeamQualificationScreen::CollectEntries() const
@@ -261,11 +239,6 @@ void CMOnlineTeamQualificationScreen::SetVariantCells(CMOnlineTeamQualificationR
     row.SetTeam(entry.teamNation, entry.teamNumeral);
 }
 
-const CMOnlineCupBase* CMOnlineTeamQualificationScreen::GetCupBase() const
-{
-    return Competition() != nullptr ? Competition()->GetCup() : nullptr;
-}
-
 CMStandingsExport CMOnlineTeamQualificationScreen::MakeExport() const
 {
     return ExportTeamQualification(*Competition(), *GetWindowManager()->GetLanguageTable());
@@ -274,28 +247,11 @@ CMStandingsExport CMOnlineTeamQualificationScreen::MakeExport() const
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualQualificationScreen::CMOnlineIndividualQualificationScreen(CMWindowManager* windowManager)
-    : CMOnlineQualificationScreenBase(windowManager, true)
+    : CMRoomCompetitionScreen(windowManager, true)
 {
 }
 
 CMOnlineIndividualQualificationScreen::~CMOnlineIndividualQualificationScreen() = default;
-
-CMOnlineIndividualCompetition* CMOnlineIndividualQualificationScreen::Competition() const
-{
-    return static_cast<CMOnlineIndividualCompetition*>(m_competition);
-}
-
-void CMOnlineIndividualQualificationScreen::Show(CMOnlineIndividualCompetition* competition, bool buttonsOn,
-                                                 const std::u16string& localName, const std::u16string& localNation)
-{
-    ShowCompetition(competition, buttonsOn, localName, localNation);
-}
-
-void CMOnlineIndividualQualificationScreen::ShowStandings(bool buttonsOn, const std::u16string& loginName,
-                                                          const std::u16string& nation)
-{
-    Show(m_source ? m_source() : nullptr, buttonsOn, loginName, nation);
-}
 
 bool CMOnlineIndividualQualificationScreen::CompareEntries(const CMQualificationEntry& a,
                                                            const CMQualificationEntry& b)
@@ -307,11 +263,6 @@ bool CMOnlineIndividualQualificationScreen::CompareEntries(const CMQualification
     if (jumpedA != jumpedB)
         return jumpedA;
     return a.startOrder < b.startOrder;
-}
-
-void CMOnlineIndividualQualificationScreen::Rank()
-{
-    Competition()->Rank();
 }
 
 std::u16string CMOnlineIndividualQualificationScreen::TitleSuffix() const
@@ -354,11 +305,6 @@ void CMOnlineIndividualQualificationScreen::SetVariantCells(CMOnlineTeamQualific
                                                             const CMQualificationEntry& entry)
 {
     row.SetQualification(entry.qualification);
-}
-
-const CMOnlineCupBase* CMOnlineIndividualQualificationScreen::GetCupBase() const
-{
-    return Competition() != nullptr ? Competition()->GetCup() : nullptr;
 }
 
 CMStandingsExport CMOnlineIndividualQualificationScreen::MakeExport() const

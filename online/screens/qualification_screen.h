@@ -6,6 +6,7 @@
 
 #include "online/screens/online_standings_screen_base.h"
 #include "online/screens/qualification_rows.h"
+#include "online/screens/room_competition_screen.h"
 
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
@@ -58,57 +59,35 @@ private:
     CMKeyedRows<CMOnlineTeamQualificationRow> m_rows;
 };
 
-class CMOnlineTeamQualificationScreen : public CMOnlineQualificationScreenBase
+class CMOnlineTeamQualificationScreen
+    : public CMRoomCompetitionScreen<CMOnlineQualificationScreenBase, CMOnlineTeamCompetition>
 {
 public:
     explicit CMOnlineTeamQualificationScreen(CMWindowManager* windowManager);
     ~CMOnlineTeamQualificationScreen() override;
 
-    // The room's current competition is read through this getter at each showing.
-    void SetCompetitionSource(std::function<CMOnlineTeamCompetition*()> source) { m_source = std::move(source); }
-    void Show(CMOnlineTeamCompetition* competition, bool buttonsOn, const std::u16string& localName,
-              const std::u16string& localNation);
-    void ShowStandings(bool buttonsOn, const std::u16string& loginName, const std::u16string& nation) override;
     static bool CompareEntries(const CMQualificationEntry& a, const CMQualificationEntry& b);
 
 protected:
-    void Rank() override;
     std::vector<CMQualificationEntry> CollectEntries() const override;
     CMOnlineTeamQualificationRow* MakeRow(float y, uint32_t colour) override;
     void SetVariantCells(CMOnlineTeamQualificationRow& row, const CMQualificationEntry& entry) override;
-    const CMOnlineCupBase* GetCupBase() const override;
     CMStandingsExport MakeExport() const override;
-
-private:
-    CMOnlineTeamCompetition* Competition() const;
-    std::function<CMOnlineTeamCompetition*()> m_source;
 };
 
-class CMOnlineIndividualQualificationScreen : public CMOnlineQualificationScreenBase
+class CMOnlineIndividualQualificationScreen
+    : public CMRoomCompetitionScreen<CMOnlineQualificationScreenBase, CMOnlineIndividualCompetition>
 {
 public:
     explicit CMOnlineIndividualQualificationScreen(CMWindowManager* windowManager);
     ~CMOnlineIndividualQualificationScreen() override;
 
-    void SetCompetitionSource(std::function<CMOnlineIndividualCompetition*()> source)
-    {
-        m_source = std::move(source);
-    }
-    void Show(CMOnlineIndividualCompetition* competition, bool buttonsOn, const std::u16string& localName,
-              const std::u16string& localNation);
-    void ShowStandings(bool buttonsOn, const std::u16string& loginName, const std::u16string& nation) override;
     static bool CompareEntries(const CMQualificationEntry& a, const CMQualificationEntry& b);
 
 protected:
-    void Rank() override;
     std::u16string TitleSuffix() const override;
     std::vector<CMQualificationEntry> CollectEntries() const override;
     CMOnlineTeamQualificationRow* MakeRow(float y, uint32_t colour) override;
     void SetVariantCells(CMOnlineTeamQualificationRow& row, const CMQualificationEntry& entry) override;
-    const CMOnlineCupBase* GetCupBase() const override;
     CMStandingsExport MakeExport() const override;
-
-private:
-    CMOnlineIndividualCompetition* Competition() const;
-    std::function<CMOnlineIndividualCompetition*()> m_source;
 };

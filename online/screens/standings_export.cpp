@@ -40,6 +40,18 @@ public:
         m_text += text;
         return *this;
     }
+    // A player's name (nameWidth wide), nation and rating.
+    CMExportLine& Player(const CMOnlinePlayer& player, uint32_t nameWidth)
+    {
+        return Left(player.GetName(), nameWidth).Left(player.GetNation(), 8).Right(player.GetRatingText(), 8);
+    }
+    // The cup standings' counts of wins, second and third places and
+    // competitions.
+    CMExportLine& Placings(const std::u16string& wins, const std::u16string& seconds,
+                           const std::u16string& thirds, const std::u16string& competitions)
+    {
+        return Right(wins, 5).Right(seconds, 5).Right(thirds, 5).Right(competitions, 5);
+    }
     void EndInto(std::u16string& out)
     {
         if (m_blankPending)
@@ -128,6 +140,42 @@ std::u16string Heading(const CMOnlineCupBase& cup, const std::u16string& title)
     return cup.GetCupName() + u" " + cup.GetCupLabel() + u"\r\n" + title + u"\r\n\r\n";
 }
 
+// Lines 1 to 3 of an individual competition's report: a knock-out one's
+// title ends in the KO mark.
+std::u16string Heading(const CMOnlineIndividualCompetition& competition, const std::u16string& namePart,
+                       const CMLanguageTable& texts)
+{
+    std::u16string title = namePart;
+    if (competition.IsKnockOut())
+        title += u" (" + texts.GetText(u"KO") + u")";
+    return Heading(*competition.GetCup(), title);
+}
+
+// The head line of a competition's or qualification's list (prefix OWCCS or
+// OWCQS) up to its first distance and the distance's mark column.
+CMExportLine JumpHeads(const CMLanguageTable& texts, const std::u16string& prefix, uint32_t nameWidth)
+{
+    CMExportLine line;
+    line.Left(texts.GetText(prefix + u"001"), 5)
+        .Left(texts.GetText(u"BIB"), 5)
+        .Left(texts.GetText(prefix + u"002"), nameWidth)
+        .Left(texts.GetText(prefix + u"003"), 8)
+        .Right(texts.GetText(prefix + u"004"), 8)
+        .Right(texts.GetText(prefix + u"005"), 12, false)
+        .Left(u"", 2);
+    return line;
+}
+
+// The head line of a competition's list, both rounds and the total.
+void CompetitionHeads(std::u16string& text, const CMLanguageTable& texts, uint32_t nameWidth)
+{
+    JumpHeads(texts, u"OWCCS", nameWidth)
+        .Right(texts.GetText(u"OWCCS006"), 10, false)
+        .Left(u"", 2)
+        .Right(texts.GetText(u"OWCCS007"), 10)
+        .EndInto(text);
+}
+
 std::u16string CupTitle(const CMOnlineCupBase& cup, const CMLanguageTable& texts)
 {
     const uint32_t current = cup.GetCurrentCompetition();
@@ -174,14 +222,7 @@ CMStandingsExport ExportTeamQualification(const CMOnlineTeamCompetition& competi
     const CMOnlineTeamCup& cup = *competition.GetCup();
     const std::u16string namePart = HillDisplayName(competition) + u" " + texts.GetText(u"OWCQSTITC");
     std::u16string text = Heading(cup, namePart);
-    CMExportLine()
-        .Left(texts.GetText(u"OWCQS001"), 5)
-        .Left(texts.GetText(u"BIB"), 5)
-        .Left(texts.GetText(u"OWCQS002"), 24)
-        .Left(texts.GetText(u"OWCQS003"), 8)
-        .Right(texts.GetText(u"OWCQS004"), 8)
-        .Right(texts.GetText(u"OWCQS005"), 12, false)
-        .Left(u"", 2)
+    JumpHeads(texts, u"OWCQS", 24)
         .Right(texts.GetText(u"OWCQS006"), 10)
         .Left(u"", 6, false)
         .Raw(texts.GetText(u"OWCQS007B"))
@@ -210,9 +251,7 @@ CMStandingsExport ExportTeamQualification(const CMOnlineTeamCompetition& competi
         CMExportLine()
             .Left(places.Next(entry->HasJumped(0) ? PlaceText(entry->GetQualificationPlace()) : u"-"), 5)
             .Left(UnsignedToText(entry->GetStartNumber()), 5)
-            .Left(player.GetName(), 24)
-            .Left(player.GetNation(), 8)
-            .Right(player.GetRatingText(), 8)
+            .Player(player, 24)
             .Right(QualificationDistance(*entry), 12, false)
             .Left(FallMark(*entry, 0), 2)
             .Right(FloatToText(entry->GetPoints(0), 1), 10)
@@ -226,20 +265,9 @@ CMStandingsExport ExportTeamQualification(const CMOnlineTeamCompetition& competi
 CMStandingsExport ExportIndividualQualification(const CMOnlineIndividualCompetition& competition,
                                                 const CMLanguageTable& texts)
 {
-    const CMOnlineIndividualCup& cup = *competition.GetCup();
     const std::u16string namePart = HillDisplayName(competition) + u" " + texts.GetText(u"OWCQSTITC");
-    std::u16string title = namePart;
-    if (competition.IsKnockOut())
-        title += u" (" + texts.GetText(u"KO") + u")";
-    std::u16string text = Heading(cup, title);
-    CMExportLine()
-        .Left(texts.GetText(u"OWCQS001"), 5)
-        .Left(texts.GetText(u"BIB"), 5)
-        .Left(texts.GetText(u"OWCQS002"), 24)
-        .Left(texts.GetText(u"OWCQS003"), 8)
-        .Right(texts.GetText(u"OWCQS004"), 8)
-        .Right(texts.GetText(u"OWCQS005"), 12, false)
-        .Left(u"", 2)
+    std::u16string text = Heading(competition, namePart, texts);
+    JumpHeads(texts, u"OWCQS", 24)
         .Right(texts.GetText(u"OWCQS006"), 10)
         .Right(texts.GetText(u"OWCQS007"), 11)
         .EndInto(text);
@@ -277,9 +305,7 @@ CMStandingsExport ExportIndividualQualification(const CMOnlineIndividualCompetit
         CMExportLine()
             .Left(places.Next(entry->HasJumped(0) ? PlaceText(entry->GetQualificationPlace()) : u"-"), 5)
             .Left(UnsignedToText(entry->GetRound0Bib()), 5)
-            .Left(player.GetName(), 24)
-            .Left(player.GetNation(), 8)
-            .Right(player.GetRatingText(), 8)
+            .Player(player, 24)
             .Right(QualificationDistance(*entry), 12, false)
             .Left(marks, 2)
             .Right(FloatToText(entry->GetPoints(0), 1), 10)
@@ -294,18 +320,7 @@ CMStandingsExport ExportTeamCompetition(const CMOnlineTeamCompetition& competiti
     const CMOnlineTeamCup& cup = *competition.GetCup();
     const std::u16string namePart = HillDisplayName(competition) + u" " + texts.GetText(u"OWCCSTITE");
     std::u16string text = Heading(cup, namePart);
-    CMExportLine()
-        .Left(texts.GetText(u"OWCCS001"), 5)
-        .Left(texts.GetText(u"BIB"), 5)
-        .Left(texts.GetText(u"OWCCS002"), 28)
-        .Left(texts.GetText(u"OWCCS003"), 8)
-        .Right(texts.GetText(u"OWCCS004"), 8)
-        .Right(texts.GetText(u"OWCCS005"), 12, false)
-        .Left(u"", 2)
-        .Right(texts.GetText(u"OWCCS006"), 10, false)
-        .Left(u"", 2)
-        .Right(texts.GetText(u"OWCCS007"), 10)
-        .EndInto(text);
+    CompetitionHeads(text, texts, 28);
     std::vector<const CMOnlineTeam*> teams;
     for (const auto& team : competition.GetTeams())
         teams.push_back(team.second.Get());
@@ -346,9 +361,7 @@ CMStandingsExport ExportTeamCompetition(const CMOnlineTeamCompetition& competiti
             CMExportLine()
                 .Left(u"", 5)
                 .Left(UnsignedToText(team->GetStartNumber()) + u"-" + UnsignedToText(k + 1), 5)
-                .Left(player.GetName(), 28)
-                .Left(player.GetNation(), 8)
-                .Right(player.GetRatingText(), 8)
+                .Player(player, 28)
                 .Right(RoundDistance(*member, 1), 12, false)
                 .Left(FallMark(*member, 1), 2)
                 .Right(RoundDistance(*member, 2), 10, false)
@@ -365,24 +378,9 @@ CMStandingsExport ExportTeamCompetition(const CMOnlineTeamCompetition& competiti
 CMStandingsExport ExportIndividualCompetition(const CMOnlineIndividualCompetition& competition,
                                               const CMLanguageTable& texts)
 {
-    const CMOnlineIndividualCup& cup = *competition.GetCup();
     const std::u16string namePart = HillDisplayName(competition) + u" " + texts.GetText(u"OWCCSTITE");
-    std::u16string title = namePart;
-    if (competition.IsKnockOut())
-        title += u" (" + texts.GetText(u"KO") + u")";
-    std::u16string text = Heading(cup, title);
-    CMExportLine()
-        .Left(texts.GetText(u"OWCCS001"), 5)
-        .Left(texts.GetText(u"BIB"), 5)
-        .Left(texts.GetText(u"OWCCS002"), 24)
-        .Left(texts.GetText(u"OWCCS003"), 8)
-        .Right(texts.GetText(u"OWCCS004"), 8)
-        .Right(texts.GetText(u"OWCCS005"), 12, false)
-        .Left(u"", 2)
-        .Right(texts.GetText(u"OWCCS006"), 10, false)
-        .Left(u"", 2)
-        .Right(texts.GetText(u"OWCCS007"), 10)
-        .EndInto(text);
+    std::u16string text = Heading(competition, namePart, texts);
+    CompetitionHeads(text, texts, 24);
     std::vector<const CMOnlineIndividualResult*> rows;
     for (const auto& participant : competition.GetParticipants())
     {
@@ -414,9 +412,7 @@ CMStandingsExport ExportIndividualCompetition(const CMOnlineIndividualCompetitio
         CMExportLine()
             .Left(places.Next(entry->HasJumped(1) ? PlaceText(entry->GetCompetitionPlace()) : u"-"), 5)
             .Left(bib, 5)
-            .Left(player.GetName(), 24)
-            .Left(player.GetNation(), 8)
-            .Right(player.GetRatingText(), 8)
+            .Player(player, 24)
             .Right(RoundDistance(*entry, 1), 12, false)
             .Left(marks, 2)
             .Right(RoundDistance(*entry, 2), 10, false)
@@ -434,10 +430,7 @@ CMStandingsExport ExportTeamCupStandings(const CMOnlineTeamCup& cup, const CMLan
         .Left(texts.GetText(u"OWCS001"), 5)
         .Left(texts.GetText(u"OWCS002"), 28)
         .Left(texts.GetText(u"OWCS003"), 8)
-        .Right(u"I", 5)
-        .Right(u"II", 5)
-        .Right(u"III", 5)
-        .Right(u"N", 5)
+        .Placings(u"I", u"II", u"III", u"N")
         .Right(texts.GetText(u"OWCS005"), 10)
         .EndInto(text);
     std::vector<const CMOnlineTeamStanding*> rows;
@@ -455,10 +448,9 @@ CMStandingsExport ExportTeamCupStandings(const CMOnlineTeamCup& cup, const CMLan
             .Left(places.Next(PlaceText(standing->GetPlace())), 5)
             .Left(TeamDisplayName(*standing, texts), 28)
             .Left(standing->GetNation(), 8)
-            .Right(PlacingCountText(standing->GetWins()), 5)
-            .Right(PlacingCountText(standing->GetSecondPlaces()), 5)
-            .Right(PlacingCountText(standing->GetThirdPlaces()), 5)
-            .Right(UnsignedToText(standing->GetCompetitions()), 5)
+            .Placings(PlacingCountText(standing->GetWins()), PlacingCountText(standing->GetSecondPlaces()),
+                      PlacingCountText(standing->GetThirdPlaces()),
+                      UnsignedToText(standing->GetCompetitions()))
             .Right(CupPoints(cup.GetScoring(), standing->GetCupPoints(), standing->GetJumpPoints()), 10)
             .EndInto(text);
     }
@@ -473,10 +465,7 @@ CMStandingsExport ExportIndividualCupStandings(const CMOnlineIndividualCup& cup,
         .Left(texts.GetText(u"OWCS002"), 24)
         .Left(texts.GetText(u"OWCS003"), 8)
         .Right(texts.GetText(u"OWCS004"), 8)
-        .Right(u"I", 5)
-        .Right(u"II", 5)
-        .Right(u"III", 5)
-        .Right(u"N", 5)
+        .Placings(u"I", u"II", u"III", u"N")
         .Right(texts.GetText(u"OWCS005"), 10)
         .EndInto(text);
     std::vector<const CMOnlineIndividualPlayerSlot*> rows;
@@ -496,14 +485,13 @@ CMStandingsExport ExportIndividualCupStandings(const CMOnlineIndividualCup& cup,
         const CMOnlinePlayer& player = *slot->GetPlayer();
         CMExportLine()
             .Left(places.Next(PlaceText(static_cast<uint32_t>(slot->GetPlace()))), 5)
-            .Left(player.GetName(), 24)
-            .Left(player.GetNation(), 8)
-            .Right(player.GetRatingText(), 8)
-            .Right(PlacingCountText(static_cast<uint32_t>(slot->GetWins())), 5)
-            .Right(PlacingCountText(static_cast<uint32_t>(slot->GetSecondPlaces())), 5)
-            .Right(PlacingCountText(static_cast<uint32_t>(slot->GetThirdPlaces())), 5)
-            .Right(UnsignedToText(static_cast<uint32_t>(slot->GetCompetitions())), 5)
-            .Right(CupPoints(cup.GetScoring(), static_cast<uint32_t>(slot->GetCupPoints()), slot->GetJumpPoints()),
+            .Player(player, 24)
+            .Placings(PlacingCountText(static_cast<uint32_t>(slot->GetWins())),
+                      PlacingCountText(static_cast<uint32_t>(slot->GetSecondPlaces())),
+                      PlacingCountText(static_cast<uint32_t>(slot->GetThirdPlaces())),
+                      UnsignedToText(static_cast<uint32_t>(slot->GetCompetitions())))
+            .Right(CupPoints(cup.GetScoring(), static_cast<uint32_t>(slot->GetCupPoints()),
+                             slot->GetJumpPoints()),
                    10)
             .EndInto(text);
     }
