@@ -47,6 +47,7 @@
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
 #include "platform/timing.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -638,18 +639,8 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: ambient_bench <program folder> [frames]\n");
-        return 2;
-    }
-    const uint32_t frames = argc >= 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 200;
-    try
-    {
-        return RunBenchmark(std::filesystem::absolute(argv[1]), frames);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+        return bench::Usage("ambient_bench <program folder> [frames]");
+    const uint32_t frames = bench::CountArgument(argc, argv, 2, 200);
+    return bench::Guarded("error: ",
+                          [&] { return RunBenchmark(std::filesystem::absolute(argv[1]), frames); });
 }

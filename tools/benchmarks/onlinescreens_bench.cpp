@@ -33,7 +33,9 @@
 #include "tests/gui/widget_fixture.h"
 #include "tests/online/lobby_doubles.h"
 #include "tests/support/builtin_hills.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_user_data.h"
 
 namespace
 {
@@ -79,20 +81,11 @@ void Report(const char* what, std::vector<double> samples)
 int main(int argc, char** argv)
 {
     if (argc < 4)
-    {
-        std::fprintf(stderr, "usage: onlinescreens_bench <build folder> <source folder> <work folder>\n");
-        return 2;
-    }
-    setenv("HVR4_BUILD_DIR", argv[1], 1);
-    setenv("HVR4_SOURCE_DIR", argv[2], 1);
+        return bench::Usage("onlinescreens_bench <build folder> <source folder> <work folder>");
+    bench::SetBuildAndSourceFolders(argv);
     const std::filesystem::path work = argv[3];
-    std::filesystem::create_directories(work / "home");
-    setenv("HOME", (work / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    ResetDocumentsPathForTesting();
-    for (const char16_t* folder :
-         {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays", u"Hovarin\\Stats"})
-        DirCreate(GetDocumentsPath(folder, false));
+    bench::UseWorkHome(work, {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays",
+                              u"Hovarin\\Stats"});
 
     guitest::WidgetFixture fixture;
     hvr4test::ProgramFolder program(std::filesystem::path(argv[1]) / "game");

@@ -35,7 +35,9 @@
 #include "platform/main_window.h"
 #include "platform/timing.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_window.h"
 
 namespace
 {
@@ -165,21 +167,10 @@ CMResourceRef<CMModel> FigureModel()
 
 int Run(uint32_t frames)
 {
-    if (!platform::InitVideo())
-    {
-        std::fprintf(stderr, "no video\n");
+    bench::HiddenDevice hidden;
+    if (!hidden.Open(kWidth, kHeight))
         return 1;
-    }
-    auto window = std::make_unique<platform::HiddenGlWindow>();
-    if (!window->Create(kWidth, kHeight))
-    {
-        std::fprintf(stderr, "no window\n");
-        return 1;
-    }
-    auto device = std::make_unique<CMRenderDevice>();
-    device->InitWithDevice(std::make_unique<platform::GlDevice>(*window, kWidth, kHeight, 0, false), 22,
-                           false, 1280, 960);
-    device->BeginRenderThread();
+    CMRenderDevice* device = hidden.device.get();
     {
         gfxtest::ArchiveScope archive(ArchiveEntries());
         std::unique_ptr<CMScene> scene(device->GetSpriteRenderer()->CreateScene());
@@ -282,9 +273,6 @@ int Run(uint32_t frames)
         std::printf("software skinning per frame (processor time): median %.3f ms, mean %.3f ms\n",
                     skin.median * 1e3, skin.mean * 1e3);
     }
-    device.reset();
-    window.reset();
-    platform::QuitVideo();
     return 0;
 }
 
@@ -292,14 +280,5 @@ int Run(uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    try
-    {
-        const uint32_t frames = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 200u;
-        return Run(frames == 0 ? 200u : frames);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+    return bench::RunForFrames(argc, argv, 200, Run);
 }

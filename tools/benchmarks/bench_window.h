@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "engine/graphics/render_device.h"
+#include "platform/gl_device.h"
+#include "platform/gl_target.h"
+#include "platform/main_window.h"
+#include "tools/benchmarks/bench_main.h"
+
+namespace bench
+{
+
+// A render device on a hidden window with its render thread running, for
+// the drawing benchmarks without a window manager; closed with the video at
+// the end.
+class HiddenDevice
+{
+public:
+    HiddenDevice() = default;
+    ~HiddenDevice()
+    {
+        device.reset();
+        m_window.reset();
+        if (m_video)
+            platform::QuitVideo();
+    }
+    HiddenDevice(const HiddenDevice&) = delete;
+    HiddenDevice& operator=(const HiddenDevice&) = delete;
+
+    // False, after telling why, where there is no video or no window.
+    bool Open(uint32_t width, uint32_t height)
+    {
+        m_video = platform::InitVideo();
+        if (!m_video)
+        {
+            std::fprintf(stderr, "no video\n");
+            return false;
+        }
+        m_window = std::make_unique<platform::HiddenGlWindow>();
+        if (!m_window->Create(width, height))
+        {
+            std::fprintf(stderr, "no window\n");
+            return false;
+        }
+        device = std::make_unique<CMRenderDevice>();
+        device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
+                               false, 1280, 960);
+        device->BeginRenderThread();
+        return true;
+    }
+
+    std::unique_ptr<CMRenderDevice> device;
+
+private:
+    bool m_video = false;
+    std::unique_ptr<platform::HiddenGlWindow> m_window;
+};
+
+// The main of a drawing benchmark whose one argument is the frame count,
+// `fallback` where it is missing or 0.
+inline int RunForFrames(int argc, char** argv, uint32_t fallback, int (*run)(uint32_t))
+{
+    return Guarded("error: ",
+                   [&]
+                   {
+                       const uint32_t frames = CountArgument(argc, argv, 1, fallback);
+                       return run(frames == 0 ? fallback : frames);
+                   });
+}
+
+} // namespace bench
