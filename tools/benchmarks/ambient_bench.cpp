@@ -638,9 +638,5 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return bench::Usage("ambient_bench <program folder> [frames]");
-    const uint32_t frames = bench::CountArgument(argc, argv, 2, 200);
-    return bench::Guarded("error: ",
-                          [&] { return RunBenchmark(std::filesystem::absolute(argv[1]), frames); });
+    return bench::RunOnProgramFolder(argc, argv, "ambient_bench", 200, RunBenchmark);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
@@ -52,6 +54,33 @@ inline int Guarded(const char* prefix, const std::function<int()>& body)
         std::fprintf(stderr, "%s%s\n", prefix, WideToUtf8(error.GetMessage()).c_str());
     }
     return 1;
+}
+
+// The main of a benchmark run as `<name> <program folder> <work folder>
+// [runs]`: both folders made absolute, `runs` where the count is missing.
+inline int RunOnFolders(int argc, char** argv, const char* name, int runs,
+                        void (*measure)(const std::filesystem::path&, const std::filesystem::path&, int))
+{
+    if (argc < 3)
+        return Usage((std::string(name) + " <program folder> <work folder> [runs]").c_str());
+    runs = RunsArgument(argc, argv, 3, runs);
+    return Guarded((std::string(name) + ": ").c_str(),
+                   [&]
+                   {
+                       measure(std::filesystem::absolute(argv[1]), std::filesystem::absolute(argv[2]), runs);
+                       return 0;
+                   });
+}
+
+// The main of a drawing benchmark run as `<name> <program folder> [frames]`:
+// the folder made absolute, `frames` where the count is missing.
+inline int RunOnProgramFolder(int argc, char** argv, const char* name, uint32_t frames,
+                              int (*run)(const std::filesystem::path&, uint32_t))
+{
+    if (argc < 2)
+        return Usage((std::string(name) + " <program folder> [frames]").c_str());
+    frames = CountArgument(argc, argv, 2, frames);
+    return Guarded("error: ", [&] { return run(std::filesystem::absolute(argv[1]), frames); });
 }
 
 } // namespace bench

@@ -50,6 +50,12 @@ inline double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The steady clock's reading in seconds.
+inline double WallSeconds()
+{
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
 // Ends a figure's line, with its goal where it has one (above 0).
 inline void EndWithGoal(double goal)
 {

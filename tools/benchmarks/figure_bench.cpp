@@ -205,8 +205,5 @@ int RunBenchmark(const fs::path& programFolder, uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return bench::Usage("figure_bench <program folder> [frames]");
-    const uint32_t frames = bench::CountArgument(argc, argv, 2, 100);
-    return bench::Guarded("error: ", [&] { return RunBenchmark(fs::absolute(argv[1]), frames); });
+    return bench::RunOnProgramFolder(argc, argv, "figure_bench", 100, RunBenchmark);
 }

@@ -127,13 +127,5 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return bench::Usage("frontlists_bench <program folder> <work folder> [runs]");
-    const int runs = bench::RunsArgument(argc, argv, 3, 10);
-    return bench::Guarded("frontlists_bench: ",
-                          [&]
-                          {
-                              Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
-                              return 0;
-                          });
+    return bench::RunOnFolders(argc, argv, "frontlists_bench", 10, Measure);
 }

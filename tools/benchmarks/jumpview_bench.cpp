@@ -453,9 +453,5 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return bench::Usage("jumpview_bench <program folder> [frames]");
-    const uint32_t frames = bench::CountArgument(argc, argv, 2, 600);
-    return bench::Guarded("error: ",
-                          [&] { return RunBenchmark(std::filesystem::absolute(argv[1]), frames); });
+    return bench::RunOnProgramFolder(argc, argv, "jumpview_bench", 600, RunBenchmark);
 }

@@ -34,6 +34,7 @@
 #include "tests/online/lobby_doubles.h"
 #include "tests/support/builtin_hills.h"
 #include "tools/benchmarks/bench_main.h"
+#include "tools/benchmarks/bench_online.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
 
@@ -87,20 +88,9 @@ int main(int argc, char** argv)
     bench::UseWorkHome(work, {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays",
                               u"Hovarin\\Stats"});
 
-    guitest::WidgetFixture fixture;
-    hvr4test::ProgramFolder program(std::filesystem::path(argv[1]) / "game");
-    hvr4test::ProgramArchive archive(program);
-    CMUserFileReader reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
-    CMUserFileWriter writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
-    gUserFileReader = &reader;
-    gUserFileWriter = &writer;
-    const std::u16string playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr";
-    {
-        CMPlayer player;
-        player.SetName(u"Ann");
-        player.SaveAs(playerPath);
-    }
-    CMWindowManager* windowManager = fixture.GetWindowManager();
+    bench::OnlineGround ground(argv[1]);
+    const std::u16string& playerPath = ground.playerPath;
+    CMWindowManager* windowManager = ground.GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
 
     // Refreshes of the list screens beside ranking alone.
@@ -296,9 +286,8 @@ int main(int argc, char** argv)
         Report((std::string(e.name) + ": text").c_str(), text);
         Report((std::string(e.name) + ": text and file").c_str(), saved);
     }
-    std::printf("goals: refresh median %.1f us (under 2000), flooded frame %+.1f us beside quiet (within 1000)\n",
-                worstRefresh, extra);
-    gUserFileReader = nullptr;
-    gUserFileWriter = nullptr;
+    std::printf(
+        "goals: refresh median %.1f us (under 2000), flooded frame %+.1f us beside quiet (within 1000)\n",
+        worstRefresh, extra);
     return worstRefresh < 2000.0 && extra < 1000.0 ? 0 : 1;
 }

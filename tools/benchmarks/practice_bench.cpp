@@ -147,18 +147,10 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return bench::Usage("practice_bench <program folder> <work folder> [runs]");
-    const int runs = bench::RunsArgument(argc, argv, 3, 5);
     // The jump's physics, as the game's start-up sets it up.
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
-    const int result = bench::Guarded("practice_bench: ",
-                                      [&]
-                                      {
-                                          Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
-                                          return 0;
-                                      });
+    const int result = bench::RunOnFolders(argc, argv, "practice_bench", 5, Measure);
     dCloseODE();
     return result;
 }

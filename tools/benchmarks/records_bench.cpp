@@ -156,13 +156,5 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return bench::Usage("records_bench <program folder> <work folder> [runs]");
-    const int runs = bench::RunsArgument(argc, argv, 3, 5);
-    return bench::Guarded("records_bench: ",
-                          [&]
-                          {
-                              Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
-                              return 0;
-                          });
+    return bench::RunOnFolders(argc, argv, "records_bench", 5, Measure);
 }

@@ -31,6 +31,7 @@
 #include "tests/online/lobby_doubles.h"
 #include "tests/support/builtin_hills.h"
 #include "tools/benchmarks/bench_main.h"
+#include "tools/benchmarks/bench_online.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
 
@@ -72,21 +73,9 @@ int main(int argc, char** argv)
     bench::UseWorkHome(work,
                        {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays"});
 
-    guitest::WidgetFixture fixture;
-    hvr4test::ProgramFolder program(std::filesystem::path(argv[1]) / "game");
-    hvr4test::ProgramArchive archive(program);
-    CMUserFileReader reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
-    CMUserFileWriter writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
-    gUserFileReader = &reader;
-    gUserFileWriter = &writer;
-    const std::u16string playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr";
-    {
-        CMPlayer player;
-        player.SetName(u"Ann");
-        player.SaveAs(playerPath);
-    }
-
-    CMWindowManager* windowManager = fixture.GetWindowManager();
+    bench::OnlineGround ground(argv[1]);
+    const std::u16string& playerPath = ground.playerPath;
+    CMWindowManager* windowManager = ground.GetWindowManager();
     // The jump screen of START CUP dresses its jumpers from the model cache,
     // lights the hill with the light maps and reads the mouse, all of which
     // the game makes at start-up.
@@ -196,7 +185,5 @@ int main(int argc, char** argv)
     std::printf("  result + Rank        median %9.1f\n", bench::Median(results));
     std::printf("  FinishRound+NextRound median %9.1f\n", bench::Median(rounds));
     std::printf("  RankStandings (50)   median %9.1f\n", bench::Median(ranks));
-    gUserFileReader = nullptr;
-    gUserFileWriter = nullptr;
     return largest < 1000.0 ? 0 : 1;
 }

@@ -51,11 +51,6 @@ constexpr uint32_t kJoints = 16;
 constexpr uint32_t kRingVertices = 24;
 constexpr uint32_t kRingsPerJoint = 8;
 
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 std::vector<uint32_t> Checker(uint32_t size)
 {
     std::vector<uint32_t> pixels(size * size);
@@ -253,13 +248,13 @@ int Run(uint32_t frames)
             figure.UpdateSkinnedVertices();
             const double cpuSkin = ReadThreadCpuSeconds() - cpuStart;
 
-            const double wallStart = WallSeconds();
+            const double wallStart = bench::WallSeconds();
             if (device->RenderFrame() != CMRenderDevice::kFrameShown)
             {
                 std::fprintf(stderr, "frame not shown\n");
                 return 1;
             }
-            const double wall = WallSeconds() - wallStart;
+            const double wall = bench::WallSeconds() - wallStart;
             if (frame >= warmUp)
             {
                 frameTimes.push_back(wall);

@@ -334,16 +334,8 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return bench::Usage("sheets_bench <program folder> <work folder> [runs]");
-    const int runs = bench::RunsArgument(argc, argv, 3, 5);
     dInitODE2(0);
-    const int result = bench::Guarded("sheets_bench: ",
-                                      [&]
-                                      {
-                                          Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
-                                          return 0;
-                                      });
+    const int result = bench::RunOnFolders(argc, argv, "sheets_bench", 5, Measure);
     dCloseODE();
     return result;
 }

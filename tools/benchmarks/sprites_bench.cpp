@@ -50,11 +50,6 @@ constexpr uint32_t kHeight = 960;
 constexpr uint32_t kTextures = 10;
 constexpr uint32_t kSheetSize = 256;
 
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 std::u16string SheetName(uint32_t index)
 {
     return u"Sprites\\sheet" + std::u16string(1, static_cast<char16_t>(u'0' + index)) + u".png";
@@ -170,7 +165,7 @@ void Measure(const char* name, CMRenderDevice& device, const std::vector<Placed>
     for (uint32_t frame = 0; frame < frames + warmUp; ++frame)
     {
         const double cpuStart = ReadThreadCpuSeconds();
-        const double wallStart = WallSeconds();
+        const double wallStart = bench::WallSeconds();
         if (moving)
         {
             const float phase = static_cast<float>(frame) * 0.05f;
@@ -182,7 +177,7 @@ void Measure(const char* name, CMRenderDevice& device, const std::vector<Placed>
         if (frame >= warmUp)
         {
             cpu.push_back(ReadThreadCpuSeconds() - cpuStart);
-            wall.push_back(WallSeconds() - wallStart);
+            wall.push_back(bench::WallSeconds() - wallStart);
         }
         drawCalls = device.GetSpriteRenderer()->GetLastDrawCalls();
         quads = device.GetSpriteRenderer()->GetLastQuadsDrawn();
