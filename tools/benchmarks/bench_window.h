@@ -22,7 +22,7 @@ public:
     HiddenDevice() = default;
     ~HiddenDevice()
     {
-        device.reset();
+        m_device.reset();
         m_window.reset();
         if (m_video)
             platform::QuitVideo();
@@ -30,33 +30,33 @@ public:
     HiddenDevice(const HiddenDevice&) = delete;
     HiddenDevice& operator=(const HiddenDevice&) = delete;
 
-    // False, after telling why, where there is no video or no window.
-    bool Open(uint32_t width, uint32_t height)
+    // The device; null, after telling why, where there is no video or no
+    // window.
+    CMRenderDevice* Open(uint32_t width, uint32_t height)
     {
         m_video = platform::InitVideo();
         if (!m_video)
         {
             std::fprintf(stderr, "no video\n");
-            return false;
+            return nullptr;
         }
         m_window = std::make_unique<platform::HiddenGlWindow>();
         if (!m_window->Create(width, height))
         {
             std::fprintf(stderr, "no window\n");
-            return false;
+            return nullptr;
         }
-        device = std::make_unique<CMRenderDevice>();
-        device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
-                               false, 1280, 960);
-        device->BeginRenderThread();
-        return true;
+        m_device = std::make_unique<CMRenderDevice>();
+        m_device->InitWithDevice(std::make_unique<platform::GlDevice>(*m_window, width, height, 0, false), 22,
+                                 false, 1280, 960);
+        m_device->BeginRenderThread();
+        return m_device.get();
     }
-
-    std::unique_ptr<CMRenderDevice> device;
 
 private:
     bool m_video = false;
     std::unique_ptr<platform::HiddenGlWindow> m_window;
+    std::unique_ptr<CMRenderDevice> m_device;
 };
 
 // The main of a drawing benchmark whose one argument is the frame count,

@@ -69,11 +69,8 @@ int main(int argc, char** argv)
     if (argc < 4)
         return bench::Usage("room_bench <build folder> <source folder> <work folder>");
     bench::SetBuildAndSourceFolders(argv);
-    const std::filesystem::path work = argv[3];
-    bench::UseWorkHome(work,
-                       {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays"});
-
-    bench::OnlineGround ground(argv[1]);
+    bench::OnlineGround ground(
+        argv[1], argv[3], {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays"});
     const std::u16string& playerPath = ground.playerPath;
     CMWindowManager* windowManager = ground.GetWindowManager();
     // The jump screen of START CUP dresses its jumpers from the model cache,

@@ -163,9 +163,9 @@ CMResourceRef<CMModel> FigureModel()
 int Run(uint32_t frames)
 {
     bench::HiddenDevice hidden;
-    if (!hidden.Open(kWidth, kHeight))
+    CMRenderDevice* device = hidden.Open(kWidth, kHeight);
+    if (device == nullptr)
         return 1;
-    CMRenderDevice* device = hidden.device.get();
     {
         gfxtest::ArchiveScope archive(ArchiveEntries());
         std::unique_ptr<CMScene> scene(device->GetSpriteRenderer()->CreateScene());

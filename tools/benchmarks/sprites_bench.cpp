@@ -193,9 +193,9 @@ void Measure(const char* name, CMRenderDevice& device, const std::vector<Placed>
 int Run(uint32_t frames)
 {
     bench::HiddenDevice hidden;
-    if (!hidden.Open(kWidth, kHeight))
+    CMRenderDevice* device = hidden.Open(kWidth, kHeight);
+    if (device == nullptr)
         return 1;
-    CMRenderDevice* device = hidden.device.get();
     {
         gfxtest::ArchiveScope archive(ArchiveEntries());
         std::vector<CMResourceRef<CMTexture>> sheets;
