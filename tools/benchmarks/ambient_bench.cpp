@@ -186,6 +186,21 @@ private:
     CMRenderObject* m_inner;
 };
 
+using TimedObjects = std::vector<std::unique_ptr<CpuTimedObject>>;
+
+void ShowAll(const TimedObjects& objects, bool visible)
+{
+    for (const auto& timed : objects)
+        timed->SetVisible(visible);
+}
+
+// Starts the objects' figures again for the next run.
+void ClearTimes(const TimedObjects& objects)
+{
+    for (const auto& timed : objects)
+        timed->times.clear();
+}
+
 // Simulation steps of 1/150 s that fall into frames of some length.
 class StepClock
 {
@@ -265,17 +280,9 @@ public:
         m_splash->Update(seconds, ambient.wind);
     }
 
-    void Show(bool visible) override
-    {
-        for (const auto& timed : m_timed)
-            timed->SetVisible(visible);
-    }
+    void Show(bool visible) override { ShowAll(m_timed, visible); }
 
-    void ResetFigures() override
-    {
-        for (const auto& timed : m_timed)
-            timed->times.clear();
-    }
+    void ResetFigures() override { ClearTimes(m_timed); }
 
     void PrintFigures() const override
     {
@@ -301,7 +308,7 @@ private:
     std::unique_ptr<CMPrecipitation> m_snow;
     std::unique_ptr<CMSplash> m_splash;
     std::vector<std::unique_ptr<CMTrails>> m_trails;
-    std::vector<std::unique_ptr<CpuTimedObject>> m_timed;
+    TimedObjects m_timed;
     StepClock m_clock;
     uint32_t m_step = 0;
     CMVector3 m_lastTarget;
@@ -364,15 +371,10 @@ public:
     void Show(bool visible) override
     {
         m_light->Enable(visible);
-        for (const auto& timed : m_timed)
-            timed->SetVisible(visible);
+        ShowAll(m_timed, visible);
     }
 
-    void ResetFigures() override
-    {
-        for (const auto& timed : m_timed)
-            timed->times.clear();
-    }
+    void ResetFigures() override { ClearTimes(m_timed); }
 
     void PrintFigures() const override
     {
@@ -395,7 +397,7 @@ private:
     std::unique_ptr<CMLight> m_light;
     std::vector<std::unique_ptr<CMClothFlag>> m_flags;
     std::vector<std::unique_ptr<CMMeshObject>> m_meshes;
-    std::vector<std::unique_ptr<CpuTimedObject>> m_timed;
+    TimedObjects m_timed;
     StepClock m_clock;
     uint32_t m_step = 0;
 };

@@ -36,6 +36,7 @@
 #include "practice/practice_mode.h"
 #include "tests/gui/gl_screen.h"
 #include "tools/benchmarks/bench_game_screen.h"
+#include "tools/benchmarks/bench_jump.h"
 #include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
@@ -148,9 +149,6 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 int main(int argc, char** argv)
 {
     // The jump's physics, as the game's start-up sets it up.
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    const int result = bench::RunOnFolders(argc, argv, "practice_bench", 5, Measure);
-    dCloseODE();
-    return result;
+    return bench::WithOde(true,
+                          [&] { return bench::RunOnFolders(argc, argv, "practice_bench", 5, Measure); });
 }

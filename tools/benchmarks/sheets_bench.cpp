@@ -51,6 +51,7 @@
 #include "platform/timing.h"
 #include "tests/gui/gl_screen.h"
 #include "tools/benchmarks/bench_game_screen.h"
+#include "tools/benchmarks/bench_jump.h"
 #include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
@@ -334,8 +335,5 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    dInitODE2(0);
-    const int result = bench::RunOnFolders(argc, argv, "sheets_bench", 5, Measure);
-    dCloseODE();
-    return result;
+    return bench::WithOde(false, [&] { return bench::RunOnFolders(argc, argv, "sheets_bench", 5, Measure); });
 }

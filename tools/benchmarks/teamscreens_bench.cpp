@@ -50,6 +50,7 @@
 #include "jumpers/ski_jumper.h"
 #include "tests/gui/gl_screen.h"
 #include "tools/benchmarks/bench_game_screen.h"
+#include "tools/benchmarks/bench_jump.h"
 #include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
@@ -311,9 +312,6 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    const int result = bench::RunOnFolders(argc, argv, "teamscreens_bench", 5, Measure);
-    dCloseODE();
-    return result;
+    return bench::WithOde(true,
+                          [&] { return bench::RunOnFolders(argc, argv, "teamscreens_bench", 5, Measure); });
 }
