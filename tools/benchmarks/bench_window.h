@@ -60,14 +60,20 @@ private:
 };
 
 // The main of a drawing benchmark whose one argument is the frame count,
-// `fallback` where it is missing or 0.
-inline int RunForFrames(int argc, char** argv, uint32_t fallback, int (*run)(uint32_t))
+// `fallback` where it is missing or 0: `run` draws on a hidden device of
+// width x height.
+inline int RunForFrames(int argc, char** argv, uint32_t fallback, uint32_t width, uint32_t height,
+                        int (*run)(CMRenderDevice& device, uint32_t frames))
 {
     return Guarded("error: ",
                    [&]
                    {
                        const uint32_t frames = CountArgument(argc, argv, 1, fallback);
-                       return run(frames == 0 ? fallback : frames);
+                       HiddenDevice hidden;
+                       CMRenderDevice* device = hidden.Open(width, height);
+                       if (device == nullptr)
+                           return 1;
+                       return run(*device, frames == 0 ? fallback : frames);
                    });
 }
 

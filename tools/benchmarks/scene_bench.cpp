@@ -160,15 +160,11 @@ CMResourceRef<CMModel> FigureModel()
     return model;
 }
 
-int Run(uint32_t frames)
+int Run(CMRenderDevice& device, uint32_t frames)
 {
-    bench::HiddenDevice hidden;
-    CMRenderDevice* device = hidden.Open(kWidth, kHeight);
-    if (device == nullptr)
-        return 1;
     {
         gfxtest::ArchiveScope archive(ArchiveEntries());
-        std::unique_ptr<CMScene> scene(device->GetSpriteRenderer()->CreateScene());
+        std::unique_ptr<CMScene> scene(device.GetSpriteRenderer()->CreateScene());
         scene->SetPerspective(1.0f * 4.0f / 3.0f, 4.0f / 3.0f, 0.5f, 200.0f);
 
         std::vector<std::unique_ptr<CMLight>> lights;
@@ -249,7 +245,7 @@ int Run(uint32_t frames)
             const double cpuSkin = ReadThreadCpuSeconds() - cpuStart;
 
             const double wallStart = bench::WallSeconds();
-            if (device->RenderFrame() != CMRenderDevice::kFrameShown)
+            if (device.RenderFrame() != CMRenderDevice::kFrameShown)
             {
                 std::fprintf(stderr, "frame not shown\n");
                 return 1;
@@ -275,5 +271,5 @@ int Run(uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    return bench::RunForFrames(argc, argv, 200, Run);
+    return bench::RunForFrames(argc, argv, 200, kWidth, kHeight, Run);
 }

@@ -190,30 +190,26 @@ void Measure(const char* name, CMRenderDevice& device, const std::vector<Placed>
         name, quads, drawCalls, c.median * 1e3, c.mean * 1e3, w.median * 1e3, w.mean * 1e3);
 }
 
-int Run(uint32_t frames)
+int Run(CMRenderDevice& device, uint32_t frames)
 {
-    bench::HiddenDevice hidden;
-    CMRenderDevice* device = hidden.Open(kWidth, kHeight);
-    if (device == nullptr)
-        return 1;
     {
         gfxtest::ArchiveScope archive(ArchiveEntries());
         std::vector<CMResourceRef<CMTexture>> sheets;
         for (uint32_t t = 0; t < kTextures; ++t)
-            sheets.emplace_back(device->GetTextureCache()->GetTexture(SheetName(t), 3, 0));
-        CMSpriteRenderer& renderer = *device->GetSpriteRenderer();
+            sheets.emplace_back(device.GetTextureCache()->GetTexture(SheetName(t), 3, 0));
+        CMSpriteRenderer& renderer = *device.GetSpriteRenderer();
         std::printf("sprites at %u x %u, %u frames each (processor time of the drawing thread; llvmpipe "
                     "rasterises on threads of its own)\n",
                     kWidth, kHeight, frames);
         {
             const std::vector<Placed> menu = MenuScreen(renderer, sheets);
-            Measure("menu frame, still", *device, menu, false, frames);
-            Measure("menu frame, all moving", *device, menu, true, frames);
+            Measure("menu frame, still", device, menu, false, frames);
+            Measure("menu frame, all moving", device, menu, true, frames);
         }
         {
             const std::vector<Placed> many = ManySprites(renderer);
-            Measure("5000 sprites, still", *device, many, false, frames);
-            Measure("5000 sprites, all moving", *device, many, true, frames);
+            Measure("5000 sprites, still", device, many, false, frames);
+            Measure("5000 sprites, all moving", device, many, true, frames);
         }
     }
     return 0;
@@ -223,5 +219,5 @@ int Run(uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    return bench::RunForFrames(argc, argv, 200, Run);
+    return bench::RunForFrames(argc, argv, 200, kWidth, kHeight, Run);
 }
