@@ -23,7 +23,8 @@ add_custom_command(OUTPUT ${hvr4_fe_outputs}
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${HVR4_ARCHIVE_GEN_DIR}/Sounds
                    COMMAND ${HVR4_OGGENC} -Q --serial 7 -q 3 -o ${HVR4_ARCHIVE_GEN_DIR}/Sounds/intro.ogg
                            ${hvr4_fe_scratch}/intro.wav
-                   DEPENDS ${HVR4_GEN_TOOLS}/front_end_data.py ${HVR4_GEN_TOOLS}/png.py hvr4-font hvr4-image
+                   DEPENDS ${HVR4_GEN_TOOLS}/front_end_data.py ${HVR4_GEN_TOOLS}/png.py
+                           ${HVR4_GEN_TOOLS}/texture_tools.py ${HVR4_GEN_TOOLS}/wave_tools.py hvr4-font hvr4-image
                    VERBATIM)
 add_custom_target(gen_front_end DEPENDS ${hvr4_fe_outputs})
 hvr4_archive_generator(gen_front_end OUTPUTS Sprites/quillaron.png Sprites/hvr.png Sprites/menubg.jpg

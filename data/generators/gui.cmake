@@ -18,6 +18,7 @@ add_custom_command(OUTPUT ${hvr4_gui_outputs}
                    COMMAND ${HVR4_OGGENC} -Q --serial 2 -q 4 -o ${HVR4_ARCHIVE_GEN_DIR}/Sounds/down.ogg
                            ${hvr4_gui_scratch}/down.wav
                    DEPENDS ${HVR4_GEN_TOOLS}/gui_data.py ${HVR4_GEN_TOOLS}/models.py ${HVR4_GEN_TOOLS}/png.py
+                           ${HVR4_GEN_TOOLS}/wave_tools.py
                            hvr4-image
                    VERBATIM)
 add_custom_target(gen_gui_data DEPENDS ${hvr4_gui_outputs})

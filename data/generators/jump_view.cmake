@@ -18,7 +18,7 @@ add_custom_command(OUTPUT ${hvr4_jump_sound_outputs}
                    COMMAND ${Python3_EXECUTABLE} ${HVR4_GEN_TOOLS}/jump_sounds.py ${hvr4_jump_sounds_scratch}
                    COMMAND ${CMAKE_COMMAND} -E make_directory ${HVR4_ARCHIVE_GEN_DIR}/Sounds
                    ${hvr4_jump_sound_commands}
-                   DEPENDS ${HVR4_GEN_TOOLS}/jump_sounds.py
+                   DEPENDS ${HVR4_GEN_TOOLS}/jump_sounds.py ${HVR4_GEN_TOOLS}/wave_tools.py
                    COMMENT "Synthesising the jump sounds" VERBATIM)
 add_custom_target(gen_jump_sounds DEPENDS ${hvr4_jump_sound_outputs})
 hvr4_archive_generator(gen_jump_sounds OUTPUTS ${hvr4_jump_sound_names})

@@ -47,6 +47,7 @@
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
 #include "platform/timing.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -185,6 +186,21 @@ private:
     CMRenderObject* m_inner;
 };
 
+using TimedObjects = std::vector<std::unique_ptr<CpuTimedObject>>;
+
+void ShowAll(const TimedObjects& objects, bool visible)
+{
+    for (const auto& timed : objects)
+        timed->SetVisible(visible);
+}
+
+// Starts the objects' figures again for the next run.
+void ClearTimes(const TimedObjects& objects)
+{
+    for (const auto& timed : objects)
+        timed->times.clear();
+}
+
 // Simulation steps of 1/150 s that fall into frames of some length.
 class StepClock
 {
@@ -264,17 +280,9 @@ public:
         m_splash->Update(seconds, ambient.wind);
     }
 
-    void Show(bool visible) override
-    {
-        for (const auto& timed : m_timed)
-            timed->SetVisible(visible);
-    }
+    void Show(bool visible) override { ShowAll(m_timed, visible); }
 
-    void ResetFigures() override
-    {
-        for (const auto& timed : m_timed)
-            timed->times.clear();
-    }
+    void ResetFigures() override { ClearTimes(m_timed); }
 
     void PrintFigures() const override
     {
@@ -300,7 +308,7 @@ private:
     std::unique_ptr<CMPrecipitation> m_snow;
     std::unique_ptr<CMSplash> m_splash;
     std::vector<std::unique_ptr<CMTrails>> m_trails;
-    std::vector<std::unique_ptr<CpuTimedObject>> m_timed;
+    TimedObjects m_timed;
     StepClock m_clock;
     uint32_t m_step = 0;
     CMVector3 m_lastTarget;
@@ -363,15 +371,10 @@ public:
     void Show(bool visible) override
     {
         m_light->Enable(visible);
-        for (const auto& timed : m_timed)
-            timed->SetVisible(visible);
+        ShowAll(m_timed, visible);
     }
 
-    void ResetFigures() override
-    {
-        for (const auto& timed : m_timed)
-            timed->times.clear();
-    }
+    void ResetFigures() override { ClearTimes(m_timed); }
 
     void PrintFigures() const override
     {
@@ -394,7 +397,7 @@ private:
     std::unique_ptr<CMLight> m_light;
     std::vector<std::unique_ptr<CMClothFlag>> m_flags;
     std::vector<std::unique_ptr<CMMeshObject>> m_meshes;
-    std::vector<std::unique_ptr<CpuTimedObject>> m_timed;
+    TimedObjects m_timed;
     StepClock m_clock;
     uint32_t m_step = 0;
 };
@@ -637,19 +640,5 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: ambient_bench <program folder> [frames]\n");
-        return 2;
-    }
-    const uint32_t frames = argc >= 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 200;
-    try
-    {
-        return RunBenchmark(std::filesystem::absolute(argv[1]), frames);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+    return bench::RunOnProgramFolder(argc, argv, "ambient_bench", 200, RunBenchmark);
 }

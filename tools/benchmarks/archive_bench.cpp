@@ -20,6 +20,7 @@
 #include "core/random.h"
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/data_tool/data_tool.h"
 #include "tools/data_tool/rsa_key.h"
@@ -143,10 +144,7 @@ int Run(const fs::path& folder)
 int main(int argc, char** argv)
 {
     if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: archive_bench <work folder>\n");
-        return 2;
-    }
+        return bench::Usage("archive_bench <work folder>");
     try
     {
         return Run(argv[1]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <ode/ode.h>
@@ -12,6 +13,18 @@
 
 namespace bench
 {
+
+// The body's exit code with ODE open around it as the game's start-up opens
+// it (`threadData`: with this thread's data too).
+inline int WithOde(bool threadData, const std::function<int()>& body)
+{
+    dInitODE2(0);
+    if (threadData)
+        dAllocateODEDataForThread(dAllocateMaskAll);
+    const int result = body();
+    dCloseODE();
+    return result;
+}
 
 // A jump simulation on the large built-in hill in calm air, with ODE set up
 // for this thread while it lives; shared by the physics benchmarks.

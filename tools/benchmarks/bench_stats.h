@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -39,6 +40,37 @@ struct Timing
 inline Timing Summarise(const std::vector<double>& samples)
 {
     return Timing{Median(samples), Mean(samples)};
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The wall time since `start`, in milliseconds.
+inline double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The steady clock's reading in seconds.
+inline double WallSeconds()
+{
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// Ends a figure's line, with its goal where it has one (above 0).
+inline void EndWithGoal(double goal)
+{
+    if (goal > 0.0)
+        std::printf("  (goal: at most %.0f ms)", goal);
+    std::printf("\n");
+}
+
+// A line of the front end benchmarks: the median and best of the samples,
+// in milliseconds, and the goal where there is one.
+inline void ReportBest(const char* what, const std::vector<double>& samples, double goal)
+{
+    std::printf("%-58s median %8.2f ms  best %8.2f ms", what, Median(samples),
+                *std::min_element(samples.begin(), samples.end()));
+    EndWithGoal(goal);
 }
 
 // The best of `runs` timings of `action`, in seconds.

@@ -2,10 +2,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/program_keys.h"
+#include "core/signed_file_reader.h"
+#include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "tests/frontend/user_folders.h"
 #include "tests/jumpers/figure_test_support.h"
@@ -50,11 +55,45 @@ public:
     jumpertest::ProgramFolderScope& GetFolder() { return *m_folder; }
     CMProgramKeys& GetKeys() { return m_keys; }
 
+    // The English texts of the program folder, read through its data key.
+    void LoadEnglishTexts(CMLanguageTable& table)
+    {
+        const CMRsaPublicKey& dataKey = m_keys.GetRsaKey(program_key::kData);
+        CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
+        table.Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
+    }
+
 private:
     std::unique_ptr<jumpertest::ProgramFolderScope> m_folder;
     CMProgramKeys m_keys;
     std::unique_ptr<CMUserFileReader> m_reader;
     std::unique_ptr<CMUserFileWriter> m_writer;
 };
+
+// HOME and XDG_CONFIG_HOME below `work`, with the given folders below the
+// documents folder; what is there already stays.
+inline void UseWorkHome(const std::filesystem::path& work, std::initializer_list<const char16_t*> folders)
+{
+    std::filesystem::create_directories(work / "home");
+    setenv("HOME", (work / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+    ResetDocumentsPathForTesting();
+    for (const char16_t* folder : folders)
+        DirCreate(GetDocumentsPath(folder, false));
+}
+
+// `count` custom hill files of one line each, named "Hill <i>-NOR HS<size>"
+// for the catalogue to read.
+inline void WriteCustomHills(uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const std::string text = "<hill name=\"Hill " + std::to_string(i) + "\"/>\n";
+        gPlainFileWriter->Write(GetDocumentsPath(u"Hovarin\\Custom Hills", true) + u"Hill " +
+                                    UnsignedToText(i) + u"-NOR HS" + UnsignedToText(100 + i % 140) + u".xml",
+                                reinterpret_cast<const uint8_t*>(text.c_str()),
+                                static_cast<uint32_t>(text.size() + 1), nullptr);
+    }
+}
 
 } // namespace bench

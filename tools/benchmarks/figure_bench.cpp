@@ -34,6 +34,7 @@
 #include "platform/timing.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/jumpers/figure_test_support.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -204,19 +205,5 @@ int RunBenchmark(const fs::path& programFolder, uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: figure_bench <program folder> [frames]\n");
-        return 2;
-    }
-    const uint32_t frames = argc >= 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 100;
-    try
-    {
-        return RunBenchmark(fs::absolute(argv[1]), frames);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+    return bench::RunOnProgramFolder(argc, argv, "figure_bench", 100, RunBenchmark);
 }

@@ -30,6 +30,7 @@
 #include "core/program_keys.h"
 #include "hill/hill.h"
 #include "hill/hill_catalogue.h"
+#include "tools/benchmarks/bench_main.h"
 
 namespace
 {
@@ -226,10 +227,7 @@ int BuiltInHills(const fs::path& game)
 int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3)
-    {
-        std::fprintf(stderr, "usage: hills_bench <work folder> [<program folder>]\n");
-        return 2;
-    }
+        return bench::Usage("hills_bench <work folder> [<program folder>]");
     try
     {
         const int result = Catalogue(argv[1]);

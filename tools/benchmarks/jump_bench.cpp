@@ -15,6 +15,7 @@
 
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/jump_lab/jump_lab.h"
 
 namespace
@@ -32,10 +33,7 @@ double ProcessorSeconds()
 int main(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: jump_bench <program folder>\n");
-        return 2;
-    }
+        return bench::Usage("jump_bench <program folder>");
     std::filesystem::current_path(argv[1]);
     const std::unique_ptr<CMHill> hill = jumplab::LoadHill("Wolkenried-HS137-AUT");
     dInitODE2(0);

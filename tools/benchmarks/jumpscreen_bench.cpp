@@ -40,9 +40,11 @@
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
 #include "tests/engine/ui_test_support.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/jump_lab/bot_input.h"
 #include "tools/jump_lab/jump_lab.h"
+#include "tools/program_globals.h"
 
 namespace
 {
@@ -87,13 +89,7 @@ void MeasureReplay(const CMReplay& source, uint32_t frames, uint32_t rounds, dou
 int Run(const std::filesystem::path& programFolder)
 {
     std::filesystem::current_path(programFolder);
-    CMProgramKeys keys;
-    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-    gProgramKeys = &keys;
-    const CMRsaPublicKey& archiveKey = keys.GetRsaKey(program_key::kArchive);
-    CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", archiveKey.exponent,
-                           archiveKey.modulus);
-    gResourcePack = &archive;
+    const toolsupport::ProgramGlobals globals;
     SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
     CMHill hill;
     hill.Load(CMHill::GetHillFilePath(kHill, false), false, GetVisibilitySetting(), false);
@@ -199,8 +195,6 @@ int Run(const std::filesystem::path& programFolder)
     platform::QuitVideo();
     dCloseODE();
     SetClockSeedSourceForTesting(std::nullopt);
-    gResourcePack = nullptr;
-    gProgramKeys = nullptr;
     return result;
 }
 
@@ -209,17 +203,6 @@ int Run(const std::filesystem::path& programFolder)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: jumpscreen_bench <program folder>\n");
-        return 2;
-    }
-    try
-    {
-        return Run(argv[1]);
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "%s\n", WideToUtf8(error.GetMessage()).c_str());
-        return 1;
-    }
+        return bench::Usage("jumpscreen_bench <program folder>");
+    return bench::Guarded("", [&] { return Run(argv[1]); });
 }

@@ -63,8 +63,10 @@
 #include "platform/main_window.h"
 #include "platform/timing.h"
 #include "tests/engine/ui_test_support.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/jump_lab/bot_input.h"
+#include "tools/program_globals.h"
 
 namespace
 {
@@ -356,13 +358,7 @@ void PrintKind(const std::string& name, const Figures& figures, const Figures& e
 int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
 {
     std::filesystem::current_path(programFolder);
-    CMProgramKeys keys;
-    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-    gProgramKeys = &keys;
-    const CMRsaPublicKey& archiveKey = keys.GetRsaKey(program_key::kArchive);
-    CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", archiveKey.exponent,
-                           archiveKey.modulus);
-    gResourcePack = &archive;
+    const toolsupport::ProgramGlobals globals;
     std::unique_ptr<CMHill> hill = std::make_unique<CMHill>();
     hill->Load(CMHill::GetHillFilePath(u"Gorazdna-HS232-SLO", false), false, 1000.0f, false);
 
@@ -450,8 +446,6 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
     }
     platform::QuitVideo();
     dCloseODE();
-    gResourcePack = nullptr;
-    gProgramKeys = nullptr;
     return 0;
 }
 
@@ -459,19 +453,5 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: jumpview_bench <program folder> [frames]\n");
-        return 2;
-    }
-    const uint32_t frames = argc >= 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 600;
-    try
-    {
-        return RunBenchmark(std::filesystem::absolute(argv[1]), frames);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+    return bench::RunOnProgramFolder(argc, argv, "jumpview_bench", 600, RunBenchmark);
 }

@@ -39,6 +39,7 @@
 #include "tests/gui/widget_fixture.h"
 #include "tests/online/lobby_doubles.h"
 #include "tests/support/loopback_peer.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/ui_frame.h"
 
@@ -281,12 +282,8 @@ void Snapshot(guitest::GlScreen& screen, uint32_t people)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: lobby_bench <build folder> <source folder>\n");
-        return 2;
-    }
-    setenv("HVR4_BUILD_DIR", argv[1], 1);
-    setenv("HVR4_SOURCE_DIR", argv[2], 1);
+        return bench::Usage("lobby_bench <build folder> <source folder>");
+    bench::SetBuildAndSourceFolders(argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The widgets' entries and the flags of the nations the rows show.
     std::map<std::u16string, CMByteBuffer> entries = guitest::WidgetEntries();

@@ -16,6 +16,8 @@
 #include <string>
 
 #include "platform/process.h"
+#include "tools/benchmarks/bench_main.h"
+#include "tools/benchmarks/bench_settings.h"
 
 namespace
 {
@@ -43,21 +45,9 @@ int main(int argc, char** argv)
     const std::string game = fs::absolute(argv[1]).string();
     const std::string defaults = fs::absolute(argv[2]).string();
     const fs::path work = fs::absolute(argv[3]);
-    const int seconds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 10;
+    const int seconds = bench::RunsArgument(argc, argv, 4, 10);
 
-    fs::remove_all(work);
-    const fs::path home = work / "home";
-    const fs::path config = home / ".config";
-    const fs::path runtime = work / "runtime";
-    fs::create_directories(config);
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("HVR4_NO_MESSAGE_BOX", "1", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    PrepareBenchUser(work);
     std::fflush(stdout);
     if (std::system(("'" + defaults + "'").c_str()) != 0)
     {

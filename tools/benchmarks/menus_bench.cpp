@@ -30,6 +30,7 @@
 #include "programs/app/game.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/jumpers/figure_test_support.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_settings.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
@@ -109,10 +110,7 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
     bench::UserData data(programFolder, work / "inprocess");
     guitest::GlScreen screen(kMenuWidth, kMenuHeight, data.GetFolder().ReadAllEntries());
     CMWindowManager* windowManager = screen.GetWindowManager();
-    const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
-    CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan",
-                                            u"HVR4-1.13.0");
+    data.LoadEnglishTexts(*windowManager->GetLanguageTable());
     std::vector<double> loads;
     std::vector<double> updates;
     std::vector<double> menuFrames;
@@ -170,29 +168,14 @@ void MeasureInProcess(const fs::path& programFolder, const fs::path& work)
 int main(int argc, char** argv)
 {
     if (argc < 4)
-    {
-        std::fprintf(stderr, "usage: menus_bench <game program> <program folder> <work folder> [runs]\n");
-        return 2;
-    }
+        return bench::Usage("menus_bench <game program> <program folder> <work folder> [runs]");
     const std::string game = argv[1];
     const fs::path programFolder = fs::absolute(argv[2]);
     const fs::path work = fs::absolute(argv[3]);
-    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    const int runs = bench::RunsArgument(argc, argv, 4, 5);
     try
     {
-        fs::remove_all(work);
-        const fs::path home = work / "home";
-        const fs::path config = home / ".config";
-        const fs::path runtime = work / "runtime";
-        fs::create_directories(config);
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all);
-        std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("HVR4_NO_MESSAGE_BOX", "1", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
+        const fs::path config = PrepareBenchUser(work);
         if (!WriteBenchSettings(config))
         {
             std::fprintf(stderr, "menus_bench: no display to write settings for\n");

@@ -27,11 +27,12 @@
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
-#include "tests/online/lobby_doubles.h"
 #include "platform/input_messages.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
+#include "tests/online/lobby_doubles.h"
 #include "tests/support/loopback_peer.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -195,12 +196,8 @@ void LobbyFrames(guitest::GlScreen& screen, int frames)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: online_bench <build folder> <source folder> [messages]\n");
-        return 2;
-    }
-    setenv("HVR4_BUILD_DIR", argv[1], 1);
-    setenv("HVR4_SOURCE_DIR", argv[2], 1);
+        return bench::Usage("online_bench <build folder> <source folder> [messages]");
+    bench::SetBuildAndSourceFolders(argv);
     const size_t messages = argc > 3 ? static_cast<size_t>(std::atoi(argv[3])) : 20000;
     {
         CMWindowManager wm(nullptr);

@@ -33,7 +33,10 @@
 #include "tests/gui/widget_fixture.h"
 #include "tests/online/lobby_doubles.h"
 #include "tests/support/builtin_hills.h"
+#include "tools/benchmarks/bench_main.h"
+#include "tools/benchmarks/bench_online.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_user_data.h"
 
 namespace
 {
@@ -79,35 +82,13 @@ void Report(const char* what, std::vector<double> samples)
 int main(int argc, char** argv)
 {
     if (argc < 4)
-    {
-        std::fprintf(stderr, "usage: onlinescreens_bench <build folder> <source folder> <work folder>\n");
-        return 2;
-    }
-    setenv("HVR4_BUILD_DIR", argv[1], 1);
-    setenv("HVR4_SOURCE_DIR", argv[2], 1);
-    const std::filesystem::path work = argv[3];
-    std::filesystem::create_directories(work / "home");
-    setenv("HOME", (work / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    ResetDocumentsPathForTesting();
-    for (const char16_t* folder :
-         {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays", u"Hovarin\\Stats"})
-        DirCreate(GetDocumentsPath(folder, false));
-
-    guitest::WidgetFixture fixture;
-    hvr4test::ProgramFolder program(std::filesystem::path(argv[1]) / "game");
-    hvr4test::ProgramArchive archive(program);
-    CMUserFileReader reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
-    CMUserFileWriter writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
-    gUserFileReader = &reader;
-    gUserFileWriter = &writer;
-    const std::u16string playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr";
-    {
-        CMPlayer player;
-        player.SetName(u"Ann");
-        player.SaveAs(playerPath);
-    }
-    CMWindowManager* windowManager = fixture.GetWindowManager();
+        return bench::Usage("onlinescreens_bench <build folder> <source folder> <work folder>");
+    bench::SetBuildAndSourceFolders(argv);
+    bench::OnlineGround ground(
+        argv[1], argv[3],
+        {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays", u"Hovarin\\Stats"});
+    const std::u16string& playerPath = ground.playerPath;
+    CMWindowManager* windowManager = ground.GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
 
     // Refreshes of the list screens beside ranking alone.
@@ -303,9 +284,8 @@ int main(int argc, char** argv)
         Report((std::string(e.name) + ": text").c_str(), text);
         Report((std::string(e.name) + ": text and file").c_str(), saved);
     }
-    std::printf("goals: refresh median %.1f us (under 2000), flooded frame %+.1f us beside quiet (within 1000)\n",
-                worstRefresh, extra);
-    gUserFileReader = nullptr;
-    gUserFileWriter = nullptr;
+    std::printf(
+        "goals: refresh median %.1f us (under 2000), flooded frame %+.1f us beside quiet (within 1000)\n",
+        worstRefresh, extra);
     return worstRefresh < 2000.0 && extra < 1000.0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 
 #include "tests/jump/jump_test_support.h"
 #include "tools/benchmarks/bench_jump.h"
+#include "tools/benchmarks/bench_main.h"
 
 namespace
 {
@@ -67,10 +68,7 @@ Split Measure(CMJumpSimulation& simulation, uint32_t gate, bool limp, bool colli
 int main(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: physics_bench <program folder>\n");
-        return 2;
-    }
+        return bench::Usage("physics_bench <program folder>");
     bench::BenchJump jump(argv[1]);
     CMJumpSimulation& simulation = *jump.simulation;
     const uint32_t gate = jump.GetDefaultGate();

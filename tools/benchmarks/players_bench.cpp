@@ -15,6 +15,7 @@
 #include "core/user_file_codec.h"
 #include "core/xml_file.h"
 #include "jumpers/player.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -43,10 +44,7 @@ void Fill(CMPlayer& player)
 int main(int argc, char** argv)
 {
     if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: players_bench <work folder>\n");
-        return 2;
-    }
+        return bench::Usage("players_bench <work folder>");
     const std::filesystem::path work = std::filesystem::absolute(argv[1]);
     std::filesystem::remove_all(work);
     std::filesystem::create_directories(work / "home" / "Documents" / "Hovarin" / "Players");

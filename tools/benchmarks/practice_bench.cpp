@@ -35,6 +35,9 @@
 #include "jumpers/player.h"
 #include "practice/practice_mode.h"
 #include "tests/gui/gl_screen.h"
+#include "tools/benchmarks/bench_game_screen.h"
+#include "tools/benchmarks/bench_jump.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
 #include "tools/benchmarks/ui_frame.h"
@@ -43,21 +46,14 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 const char16_t* const kHills[] = {u"Lindvika-HS104-NOR", u"Wolkenried-HS137-AUT", u"Gorazdna-HS232-SLO"};
-
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 void Report(const char* what, const std::vector<double>& samples, double goal)
 {
     std::printf("  %-40s first %8.1f ms  median %8.1f ms", what, samples.front(), bench::Median(samples));
-    if (goal > 0.0)
-        std::printf("  (goal: at most %.0f ms)", goal);
-    std::printf("\n");
+    bench::EndWithGoal(goal);
 }
 
 // The settings screen's defaults: 1000 m, every amount full.
@@ -85,16 +81,11 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Bench.plr");
     UseDefaultSceneryAmounts();
 
-    guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
-    CMWindowManager* windowManager = screen.GetWindowManager();
+    bench::JumpingScreen game(data);
+    guitest::GlScreen& screen = game.screen;
+    CMWindowManager* windowManager = game.windowManager;
     // The jump steps by the clock: a stopped one would never reach a step.
     windowManager->GetClock()->SetTimeSource([] { return PreciseTime(); });
-    const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
-    CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
-    const CMLightMaps lightMaps(*windowManager->GetRenderDevice());
-    windowManager->GetInputDevices()->Create();
     CMLoadTimer::SetCounting(true);
 
     const char* const partNames[CMLoadTimer::kPartCount] = {"hill model (file, terrain, placements)",
@@ -124,14 +115,14 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             CMLoadTimer::Reset();
             const Clock::time_point t0 = Clock::now();
             mode->Start();
-            const double start = Since(t0);
+            const double start = bench::MillisecondsSince(t0);
             if (mode->GetErrorBox() != nullptr)
                 throw CMException(u"The hill did not start.");
             const Clock::time_point t1 = Clock::now();
             windowManager->RunDeferredCalls();
             bench::RunUiFrame(screen);
-            figures.frame.push_back(Since(t1));
-            figures.total.push_back(Since(t0));
+            figures.frame.push_back(bench::MillisecondsSince(t1));
+            figures.total.push_back(bench::MillisecondsSince(t0));
             double counted = 0.0;
             for (uint32_t part = 0; part < CMLoadTimer::kPartCount; ++part)
             {
@@ -157,25 +148,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: practice_bench <program folder> <work folder> [runs]\n");
-        return 2;
-    }
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     // The jump's physics, as the game's start-up sets it up.
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    int result = 0;
-    try
-    {
-        Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "practice_bench: %s\n", WideToUtf8(error.GetMessage()).c_str());
-        result = 1;
-    }
-    dCloseODE();
-    return result;
+    return bench::WithOde(true,
+                          [&] { return bench::RunOnFolders(argc, argv, "practice_bench", 5, Measure); });
 }

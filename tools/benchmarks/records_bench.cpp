@@ -42,6 +42,8 @@
 #include "records/record_screens.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/jumpers/figure_test_support.h"
+#include "tools/benchmarks/bench_game_screen.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
 #include "tools/benchmarks/ui_frame.h"
@@ -55,54 +57,18 @@ constexpr uint32_t kCustomHills = 1000;
 constexpr uint32_t kReplyHills = 3000;
 constexpr uint32_t kReplyCustomHills = 300;
 
-void WriteHills()
-{
-    for (uint32_t i = 0; i < kCustomHills; ++i)
-    {
-        const std::string text = "<hill name=\"Hill " + std::to_string(i) + "\"/>\n";
-        gPlainFileWriter->Write(GetDocumentsPath(u"Hovarin\\Custom Hills", true) + u"Hill " + UnsignedToText(i) +
-                                    u"-NOR HS" + UnsignedToText(100 + i % 140) + u".xml",
-                                reinterpret_cast<const uint8_t*>(text.c_str()),
-                                static_cast<uint32_t>(text.size() + 1), nullptr);
-    }
-}
-
-void Report(const char* what, const std::vector<double>& samples, double goal)
-{
-    std::printf("%-58s median %8.2f ms  best %8.2f ms  (goal: at most %.0f ms)\n", what, bench::Median(samples),
-                *std::min_element(samples.begin(), samples.end()), goal);
-}
-
 void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 {
     bench::UserData data(programFolder, work / "home");
-    WriteHills();
-    guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
-    CMWindowManager* windowManager = screen.GetWindowManager();
-    const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
-    CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
+    bench::WriteCustomHills(kCustomHills);
     CMFrontEndParts parts;
     AddRecordScreens(parts);
-    CMCountedPtr<CMFrontEnd> frontEnd(new CMFrontEnd(windowManager, parts));
-    screen.root->AddChild(frontEnd.Get());
-    frontEnd->Restart();
-    bench::RunUiFrame(screen);
-
+    bench::FrontEndScreen ui(data, parts);
+    CMFrontEnd* frontEnd = ui.frontEnd.Get();
+    guitest::GlScreen& screen = ui.screen;
+    ui.WaitForCustomHills(kCustomHills, 6000);
     CMHillCatalogue& catalogue = *frontEnd->GetCustomHillCatalogue();
     CMFileList& customHills = *frontEnd->GetCustomHillFiles();
-    for (int wait = 0; wait < 6000; ++wait)
-    {
-        catalogue.ProcessChanges();
-        customHills.Rescan();
-        uint32_t known = 0;
-        for (uint32_t i = 0; i < customHills.GetCount(); ++i)
-            known += catalogue.GetIdByFile(customHills.GetName(i)) != nullptr ? 1 : 0;
-        if (customHills.GetCount() == kCustomHills && known == kCustomHills)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 
     // The reply: the built-in hills, 300 installed custom hills, and made-up
     // hills up to 3,000 lines.
@@ -134,14 +100,6 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         records.SaveAs(CMLocalHillRecordsScreen::GetCustomRecordPath(*catalogue.GetIdByFile(customHills.GetName(i))));
     }
 
-    const auto measure = [&](const std::function<void()>& action)
-    {
-        const double start = ReadThreadCpuSeconds();
-        action();
-        windowManager->RunDeferredCalls();
-        const double drawing = bench::RunUiFrame(screen);
-        return (ReadThreadCpuSeconds() - start - drawing) * 1e3;
-    };
     auto* global = static_cast<CMGlobalHillRecordsScreen*>(frontEnd->GetScreen(ScreenId::GlobalHillRecords));
     auto* local = static_cast<CMLocalHillRecordsScreen*>(frontEnd->GetScreen(ScreenId::LocalHillRecords));
     std::vector<double> parse, fill, key, scroll, reads;
@@ -157,15 +115,15 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             alone.ParseServerReply(bytes, size);
             parse.push_back((ReadThreadCpuSeconds() - start) * 1e3);
         }
-        fill.push_back(measure([&] { global->OnReply(200, bytes, size); }));
+        fill.push_back(ui.Measure([&] { global->OnReply(200, bytes, size); }));
         rows = global->GetRows().size();
-        key.push_back(measure([&] { global->GetFilterBox()->SetText(u"j", true); }));
-        measure([&] { frontEnd->PopScreen(0); });
+        key.push_back(ui.Measure([&] { global->GetFilterBox()->SetText(u"j", true); }));
+        ui.Measure([&] { frontEnd->PopScreen(0); });
 
         frontEnd->PushScreen(ScreenId::LocalHillRecords);
         bench::RunUiFrame(screen);
         for (uint32_t step = 1; step <= 40; ++step)
-            scroll.push_back(measure([&] { local->GetScrollBar()->ScrollTo(step); }));
+            scroll.push_back(ui.Measure([&] { local->GetScrollBar()->ScrollTo(step); }));
         // The files alone: the first entries of one screenful of rows.
         const auto& localRows = local->GetRows();
         const double start = ReadThreadCpuSeconds();
@@ -182,37 +140,21 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             }
         }
         reads.push_back((ReadThreadCpuSeconds() - start) * 1e3 / 25.0);
-        measure([&] { frontEnd->PopScreen(0); });
+        ui.Measure([&] { frontEnd->PopScreen(0); });
     }
     std::printf("global reply of %u hills, %zu rows in the table; local browser of %u rows; %d runs\n", lines, rows,
                 static_cast<uint32_t>(local->GetRows().size()), runs);
-    Report("global: ParseServerReply alone", parse, 100.0);
-    Report("global: reply to the filled table and its frame", fill, 100.0);
-    Report("global: one filter keystroke and its frame", key, 16.0);
-    Report("local: one row of scrolling and its frame", scroll, 5.0);
-    std::printf("%-58s median %8.3f ms\n", "local: reading one row's first entry alone", bench::Median(reads));
-    frontEnd->PopAllScreens();
-    frontEnd->RemoveFromParent();
+    bench::ReportBest("global: ParseServerReply alone", parse, 100.0);
+    bench::ReportBest("global: reply to the filled table and its frame", fill, 100.0);
+    bench::ReportBest("global: one filter keystroke and its frame", key, 16.0);
+    bench::ReportBest("local: one row of scrolling and its frame", scroll, 5.0);
+    std::printf("%-58s median %8.3f ms\n", "local: reading one row's first entry alone",
+                bench::Median(reads));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: records_bench <program folder> <work folder> [runs]\n");
-        return 2;
-    }
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    try
-    {
-        Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "records_bench: %s\n", WideToUtf8(error.GetMessage()).c_str());
-        return 1;
-    }
-    return 0;
+    return bench::RunOnFolders(argc, argv, "records_bench", 5, Measure);
 }

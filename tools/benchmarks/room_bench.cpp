@@ -30,7 +30,10 @@
 #include "tests/gui/widget_fixture.h"
 #include "tests/online/lobby_doubles.h"
 #include "tests/support/builtin_hills.h"
+#include "tools/benchmarks/bench_main.h"
+#include "tools/benchmarks/bench_online.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_user_data.h"
 
 namespace
 {
@@ -64,35 +67,12 @@ std::u16string Result(uint32_t k, uint32_t round)
 int main(int argc, char** argv)
 {
     if (argc < 4)
-    {
-        std::fprintf(stderr, "usage: room_bench <build folder> <source folder> <work folder>\n");
-        return 2;
-    }
-    setenv("HVR4_BUILD_DIR", argv[1], 1);
-    setenv("HVR4_SOURCE_DIR", argv[2], 1);
-    const std::filesystem::path work = argv[3];
-    std::filesystem::create_directories(work / "home");
-    setenv("HOME", (work / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
-    ResetDocumentsPathForTesting();
-    for (const char16_t* folder : {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays"})
-        DirCreate(GetDocumentsPath(folder, false));
-
-    guitest::WidgetFixture fixture;
-    hvr4test::ProgramFolder program(std::filesystem::path(argv[1]) / "game");
-    hvr4test::ProgramArchive archive(program);
-    CMUserFileReader reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
-    CMUserFileWriter writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix());
-    gUserFileReader = &reader;
-    gUserFileWriter = &writer;
-    const std::u16string playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr";
-    {
-        CMPlayer player;
-        player.SetName(u"Ann");
-        player.SaveAs(playerPath);
-    }
-
-    CMWindowManager* windowManager = fixture.GetWindowManager();
+        return bench::Usage("room_bench <build folder> <source folder> <work folder>");
+    bench::SetBuildAndSourceFolders(argv);
+    bench::OnlineGround ground(
+        argv[1], argv[3], {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays"});
+    const std::u16string& playerPath = ground.playerPath;
+    CMWindowManager* windowManager = ground.GetWindowManager();
     // The jump screen of START CUP dresses its jumpers from the model cache,
     // lights the hill with the light maps and reads the mouse, all of which
     // the game makes at start-up.
@@ -202,7 +182,5 @@ int main(int argc, char** argv)
     std::printf("  result + Rank        median %9.1f\n", bench::Median(results));
     std::printf("  FinishRound+NextRound median %9.1f\n", bench::Median(rounds));
     std::printf("  RankStandings (50)   median %9.1f\n", bench::Median(ranks));
-    gUserFileReader = nullptr;
-    gUserFileWriter = nullptr;
     return largest < 1000.0 ? 0 : 1;
 }

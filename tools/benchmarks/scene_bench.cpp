@@ -35,7 +35,9 @@
 #include "platform/main_window.h"
 #include "platform/timing.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_window.h"
 
 namespace
 {
@@ -48,11 +50,6 @@ constexpr uint32_t kGroundRows = 10;
 constexpr uint32_t kJoints = 16;
 constexpr uint32_t kRingVertices = 24;
 constexpr uint32_t kRingsPerJoint = 8;
-
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::vector<uint32_t> Checker(uint32_t size)
 {
@@ -163,26 +160,11 @@ CMResourceRef<CMModel> FigureModel()
     return model;
 }
 
-int Run(uint32_t frames)
+int Run(CMRenderDevice& device, uint32_t frames)
 {
-    if (!platform::InitVideo())
-    {
-        std::fprintf(stderr, "no video\n");
-        return 1;
-    }
-    auto window = std::make_unique<platform::HiddenGlWindow>();
-    if (!window->Create(kWidth, kHeight))
-    {
-        std::fprintf(stderr, "no window\n");
-        return 1;
-    }
-    auto device = std::make_unique<CMRenderDevice>();
-    device->InitWithDevice(std::make_unique<platform::GlDevice>(*window, kWidth, kHeight, 0, false), 22,
-                           false, 1280, 960);
-    device->BeginRenderThread();
     {
         gfxtest::ArchiveScope archive(ArchiveEntries());
-        std::unique_ptr<CMScene> scene(device->GetSpriteRenderer()->CreateScene());
+        std::unique_ptr<CMScene> scene(device.GetSpriteRenderer()->CreateScene());
         scene->SetPerspective(1.0f * 4.0f / 3.0f, 4.0f / 3.0f, 0.5f, 200.0f);
 
         std::vector<std::unique_ptr<CMLight>> lights;
@@ -262,13 +244,13 @@ int Run(uint32_t frames)
             figure.UpdateSkinnedVertices();
             const double cpuSkin = ReadThreadCpuSeconds() - cpuStart;
 
-            const double wallStart = WallSeconds();
-            if (device->RenderFrame() != CMRenderDevice::kFrameShown)
+            const double wallStart = bench::WallSeconds();
+            if (device.RenderFrame() != CMRenderDevice::kFrameShown)
             {
                 std::fprintf(stderr, "frame not shown\n");
                 return 1;
             }
-            const double wall = WallSeconds() - wallStart;
+            const double wall = bench::WallSeconds() - wallStart;
             if (frame >= warmUp)
             {
                 frameTimes.push_back(wall);
@@ -282,9 +264,6 @@ int Run(uint32_t frames)
         std::printf("software skinning per frame (processor time): median %.3f ms, mean %.3f ms\n",
                     skin.median * 1e3, skin.mean * 1e3);
     }
-    device.reset();
-    window.reset();
-    platform::QuitVideo();
     return 0;
 }
 
@@ -292,14 +271,5 @@ int Run(uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    try
-    {
-        const uint32_t frames = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 200u;
-        return Run(frames == 0 ? 200u : frames);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+    return bench::RunForFrames(argc, argv, 200, kWidth, kHeight, Run);
 }

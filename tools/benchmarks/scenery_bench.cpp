@@ -41,6 +41,7 @@
 #include "platform/gl_target.h"
 #include "platform/main_window.h"
 #include "tests/frontend/hill_scene_support.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -303,18 +304,11 @@ int Run(const fs::path& programFolder, uint32_t frames)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: scenery_bench <program folder>\n");
-        return 2;
-    }
-    try
-    {
-        const uint32_t frames = argc >= 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 100;
-        return Run(fs::absolute(argv[1]), frames);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+        return bench::Usage("scenery_bench <program folder>");
+    return bench::Guarded("error: ",
+                          [&]
+                          {
+                              const uint32_t frames = bench::CountArgument(argc, argv, 2, 100);
+                              return Run(fs::absolute(argv[1]), frames);
+                          });
 }

@@ -28,6 +28,8 @@
 #include "core/user_file_codec.h"
 #include "hill/hill.h"
 #include "jumpers/season/calendar.h"
+#include "tools/benchmarks/bench_main.h"
+#include "tools/program_globals.h"
 
 namespace
 {
@@ -138,40 +140,15 @@ void Run(const fs::path& work, const fs::path& roster)
 int main(int argc, char** argv)
 {
     if (argc != 4)
-    {
-        std::fprintf(stderr, "usage: season_bench <work folder> <program folder> <roster folder>\n");
-        return 2;
-    }
+        return bench::Usage("season_bench <work folder> <program folder> <roster folder>");
     const fs::path work = fs::absolute(argv[1]);
     const fs::path roster = fs::absolute(argv[3]);
     fs::current_path(argv[2]);
-    try
-    {
-        CMProgramKeys keys;
-        keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-        gProgramKeys = &keys;
-        const CMRsaPublicKey& archiveKey = keys.GetRsaKey(program_key::kArchive);
-        CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", archiveKey.exponent,
-                               archiveKey.modulus);
-        gResourcePack = &archive;
-        CMUserFileReader userReader(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-        CMUserFileWriter userWriter(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-        gUserFileReader = &userReader;
-        gUserFileWriter = &userWriter;
-        CMCaseTable upper;
-        upper.Load(u"Case\\uppercase.xml");
-        gUpperCaseTable = &upper;
-        Run(work, roster);
-        gUpperCaseTable = nullptr;
-        gUserFileReader = nullptr;
-        gUserFileWriter = nullptr;
-        gResourcePack = nullptr;
-        gProgramKeys = nullptr;
-    }
-    catch (const CMException& exception)
-    {
-        std::fprintf(stderr, "season_bench: %s\n", WideToUtf8(exception.GetMessage()).c_str());
-        return 1;
-    }
-    return 0;
+    return bench::Guarded("season_bench: ",
+                          [&]
+                          {
+                              const toolsupport::ProgramGlobals globals(true);
+                              Run(work, roster);
+                              return 0;
+                          });
 }

@@ -18,6 +18,7 @@
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
 #include "jumpers/season/team_database.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -106,18 +107,11 @@ void Run(const std::filesystem::path& work, const std::filesystem::path& game)
 int main(int argc, char** argv)
 {
     if (argc != 3)
-    {
-        std::fprintf(stderr, "usage: seasonfiles_bench <work folder> <program folder>\n");
-        return 2;
-    }
-    try
-    {
-        Run(argv[1], argv[2]);
-    }
-    catch (const CMException& exception)
-    {
-        std::fprintf(stderr, "seasonfiles_bench: %s\n", WideToUtf8(exception.GetMessage()).c_str());
-        return 1;
-    }
-    return 0;
+        return bench::Usage("seasonfiles_bench <work folder> <program folder>");
+    return bench::Guarded("seasonfiles_bench: ",
+                          [&]
+                          {
+                              Run(argv[1], argv[2]);
+                              return 0;
+                          });
 }

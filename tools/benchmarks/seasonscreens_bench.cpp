@@ -49,6 +49,8 @@
 #include "jumpers/ski_jumper.h"
 #include "platform/timing.h"
 #include "tests/gui/gl_screen.h"
+#include "tools/benchmarks/bench_game_screen.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
 #include "tools/benchmarks/ui_frame.h"
@@ -57,7 +59,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr uint32_t kEvents = 30;
 constexpr uint32_t kHeld = 29;
@@ -65,11 +67,6 @@ constexpr uint32_t kCustomHills = 300;
 constexpr uint32_t kJumpers = 100;
 constexpr uint32_t kCups = 10;
 constexpr double kGoal = 100.0;
-
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 std::u16string CupId(uint32_t i)
 {
@@ -185,15 +182,12 @@ void Measure(const fs::path& programFolder, const fs::path& roster, const fs::pa
     WriteSetUp(roster);
     const Clock::time_point played = Clock::now();
     PlaySeason();
-    std::printf("Runtime after %u of %u competitions (%u jumpers, %u cups, %u custom hills) in %.0f ms\n", kHeld,
-                kEvents, kJumpers, kCups, kCustomHills, Since(played));
+    std::printf("Runtime after %u of %u competitions (%u jumpers, %u cups, %u custom hills) in %.0f ms\n",
+                kHeld, kEvents, kJumpers, kCups, kCustomHills, bench::MillisecondsSince(played));
 
-    guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
-    CMWindowManager* windowManager = screen.GetWindowManager();
-    const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
-    CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
+    bench::GameScreen game(data);
+    guitest::GlScreen& screen = game.screen;
+    CMWindowManager* windowManager = game.windowManager;
     CMFrontEndParts parts;
     AddOfflineCupScreens(parts);
     CMCountedPtr<CMFrontEnd> frontEnd(new CMFrontEnd(windowManager, parts));
@@ -233,14 +227,14 @@ void Measure(const fs::path& programFolder, const fs::path& roster, const fs::pa
         action();
         windowManager->RunDeferredCalls();
         const double drawing = bench::RunUiFrame(screen);
-        sample.total.push_back(Since(start));
+        sample.total.push_back(bench::MillisecondsSince(start));
         sample.drawing.push_back(drawing);
     };
     const auto reads = [](std::vector<double>& samples, const std::function<void()>& action)
     {
         const Clock::time_point start = Clock::now();
         action();
-        samples.push_back(Since(start));
+        samples.push_back(bench::MillisecondsSince(start));
     };
     const auto back = [&]
     {
@@ -352,20 +346,13 @@ void Measure(const fs::path& programFolder, const fs::path& roster, const fs::pa
 int main(int argc, char** argv)
 {
     if (argc < 4 || argc > 5)
-    {
-        std::fprintf(stderr,
-                     "usage: seasonscreens_bench <program folder> <roster folder> <work folder> [runs]\n");
-        return 2;
-    }
-    const int runs = argc == 5 ? std::max(1, std::atoi(argv[4])) : 5;
-    try
-    {
-        Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]), runs);
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "seasonscreens_bench: %s\n", WideToUtf8(error.GetMessage()).c_str());
-        return 1;
-    }
-    return 0;
+        return bench::Usage("seasonscreens_bench <program folder> <roster folder> <work folder> [runs]");
+    const int runs = bench::RunsArgument(argc, argv, 4, 5);
+    return bench::Guarded("seasonscreens_bench: ",
+                          [&]
+                          {
+                              Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]),
+                                      runs);
+                              return 0;
+                          });
 }

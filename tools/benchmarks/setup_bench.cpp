@@ -23,6 +23,7 @@
 #include "platform/settings_store.h"
 #include "programs/app/startup.h"
 #include "setup/setup_dialog.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -117,13 +118,10 @@ double TimeUntilDialog(const std::string& program, const fs::path& log)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: setup_bench <program folder> <work folder> [runs]\n");
-        return 2;
-    }
+        return bench::Usage("setup_bench <program folder> <work folder> [runs]");
     const std::string folder = fs::absolute(argv[1]).string();
     const fs::path work = fs::absolute(argv[2]);
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int runs = bench::RunsArgument(argc, argv, 3, 5);
 
     // A user of its own: the settings and the lock stay in the work folder.
     fs::remove_all(work);

@@ -50,6 +50,9 @@
 #include "jumpers/ski_jumper.h"
 #include "platform/timing.h"
 #include "tests/gui/gl_screen.h"
+#include "tools/benchmarks/bench_game_screen.h"
+#include "tools/benchmarks/bench_jump.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
 #include "tools/benchmarks/ui_frame.h"
@@ -84,9 +87,7 @@ void Report(const std::string& what, const Sample& sample, double goal)
     std::printf("%-46s median %7.2f ms  best %7.2f ms  drawing %6.2f ms  wall %7.2f ms", what.c_str(),
                 bench::Median(sample.total), *std::min_element(sample.total.begin(), sample.total.end()),
                 bench::Median(sample.drawing), bench::Median(sample.wall));
-    if (goal > 0.0)
-        std::printf("  (goal: at most %.0f ms)", goal);
-    std::printf("\n");
+    bench::EndWithGoal(goal);
 }
 
 std::vector<std::unique_ptr<CMSkiJumper>> MakeJumpers()
@@ -303,15 +304,8 @@ private:
 void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 {
     bench::UserData data(programFolder, work / "home");
-    guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
-    CMWindowManager* windowManager = screen.GetWindowManager();
-    const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
-    CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan",
-                                            u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
-    const CMLightMaps lightMaps(*windowManager->GetRenderDevice());
-    windowManager->GetInputDevices()->Create();
+    bench::JumpingScreen game(data);
+    guitest::GlScreen& screen = game.screen;
 
     // The hill in full: the controller's jump screen builds its scene.
     CMCountedPtr<CMHill> hill(new CMHill());
@@ -341,23 +335,5 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: sheets_bench <program folder> <work folder> [runs]\n");
-        return 2;
-    }
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    dInitODE2(0);
-    int status = 0;
-    try
-    {
-        Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "sheets_bench: %s\n", WideToUtf8(error.GetMessage()).c_str());
-        status = 1;
-    }
-    dCloseODE();
-    return status;
+    return bench::WithOde(false, [&] { return bench::RunOnFolders(argc, argv, "sheets_bench", 5, Measure); });
 }

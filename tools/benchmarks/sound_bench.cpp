@@ -15,6 +15,7 @@
 
 #include "core/file_reader.h"
 #include "engine/sound/sound_decoders.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -165,10 +166,7 @@ int Run(const fs::path& work, int runs)
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3)
-    {
-        std::fprintf(stderr, "usage: sound_bench <work folder> [runs]\n");
-        return 2;
-    }
+        return bench::Usage("sound_bench <work folder> [runs]");
     const int runs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
     try
     {

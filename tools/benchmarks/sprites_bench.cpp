@@ -38,7 +38,9 @@
 #include "platform/main_window.h"
 #include "platform/timing.h"
 #include "tests/engine/graphics_test_support.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_window.h"
 
 namespace
 {
@@ -47,11 +49,6 @@ constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 960;
 constexpr uint32_t kTextures = 10;
 constexpr uint32_t kSheetSize = 256;
-
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::u16string SheetName(uint32_t index)
 {
@@ -168,7 +165,7 @@ void Measure(const char* name, CMRenderDevice& device, const std::vector<Placed>
     for (uint32_t frame = 0; frame < frames + warmUp; ++frame)
     {
         const double cpuStart = ReadThreadCpuSeconds();
-        const double wallStart = WallSeconds();
+        const double wallStart = bench::WallSeconds();
         if (moving)
         {
             const float phase = static_cast<float>(frame) * 0.05f;
@@ -180,7 +177,7 @@ void Measure(const char* name, CMRenderDevice& device, const std::vector<Placed>
         if (frame >= warmUp)
         {
             cpu.push_back(ReadThreadCpuSeconds() - cpuStart);
-            wall.push_back(WallSeconds() - wallStart);
+            wall.push_back(bench::WallSeconds() - wallStart);
         }
         drawCalls = device.GetSpriteRenderer()->GetLastDrawCalls();
         quads = device.GetSpriteRenderer()->GetLastQuadsDrawn();
@@ -193,46 +190,28 @@ void Measure(const char* name, CMRenderDevice& device, const std::vector<Placed>
         name, quads, drawCalls, c.median * 1e3, c.mean * 1e3, w.median * 1e3, w.mean * 1e3);
 }
 
-int Run(uint32_t frames)
+int Run(CMRenderDevice& device, uint32_t frames)
 {
-    if (!platform::InitVideo())
-    {
-        std::fprintf(stderr, "no video\n");
-        return 1;
-    }
-    auto window = std::make_unique<platform::HiddenGlWindow>();
-    if (!window->Create(kWidth, kHeight))
-    {
-        std::fprintf(stderr, "no window\n");
-        return 1;
-    }
-    auto device = std::make_unique<CMRenderDevice>();
-    device->InitWithDevice(std::make_unique<platform::GlDevice>(*window, kWidth, kHeight, 0, false), 22,
-                           false, 1280, 960);
-    device->BeginRenderThread();
     {
         gfxtest::ArchiveScope archive(ArchiveEntries());
         std::vector<CMResourceRef<CMTexture>> sheets;
         for (uint32_t t = 0; t < kTextures; ++t)
-            sheets.emplace_back(device->GetTextureCache()->GetTexture(SheetName(t), 3, 0));
-        CMSpriteRenderer& renderer = *device->GetSpriteRenderer();
+            sheets.emplace_back(device.GetTextureCache()->GetTexture(SheetName(t), 3, 0));
+        CMSpriteRenderer& renderer = *device.GetSpriteRenderer();
         std::printf("sprites at %u x %u, %u frames each (processor time of the drawing thread; llvmpipe "
                     "rasterises on threads of its own)\n",
                     kWidth, kHeight, frames);
         {
             const std::vector<Placed> menu = MenuScreen(renderer, sheets);
-            Measure("menu frame, still", *device, menu, false, frames);
-            Measure("menu frame, all moving", *device, menu, true, frames);
+            Measure("menu frame, still", device, menu, false, frames);
+            Measure("menu frame, all moving", device, menu, true, frames);
         }
         {
             const std::vector<Placed> many = ManySprites(renderer);
-            Measure("5000 sprites, still", *device, many, false, frames);
-            Measure("5000 sprites, all moving", *device, many, true, frames);
+            Measure("5000 sprites, still", device, many, false, frames);
+            Measure("5000 sprites, all moving", device, many, true, frames);
         }
     }
-    device.reset();
-    window.reset();
-    platform::QuitVideo();
     return 0;
 }
 
@@ -240,14 +219,5 @@ int Run(uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    try
-    {
-        const uint32_t frames = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 200u;
-        return Run(frames == 0 ? 200u : frames);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+    return bench::RunForFrames(argc, argv, 200, kWidth, kHeight, Run);
 }

@@ -17,35 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_settings.h"
 #include "tools/benchmarks/bench_stats.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: startup_bench <game program> <work folder> [runs] [frames]\n");
-        return 2;
-    }
+        return bench::Usage("startup_bench <game program> <work folder> [runs] [frames]");
     const std::string game = argv[1];
     const std::filesystem::path work = std::filesystem::absolute(argv[2]);
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    const int frames = argc > 4 ? std::max(1, std::atoi(argv[4])) : 300;
+    const int runs = bench::RunsArgument(argc, argv, 3, 5);
+    const int frames = bench::RunsArgument(argc, argv, 4, 300);
 
     // A user of its own: settings, documents and lock stay in the work folder.
-    std::filesystem::remove_all(work);
-    const std::filesystem::path home = work / "home";
-    const std::filesystem::path config = home / ".config";
-    const std::filesystem::path runtime = work / "runtime";
-    std::filesystem::create_directories(config);
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n";
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("HVR4_NO_MESSAGE_BOX", "1", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    const std::filesystem::path config = PrepareBenchUser(work);
     setenv("HVR4_BENCH_FRAMES", std::to_string(frames).c_str(), 1);
     setenv("HVR4_BENCH_MENU", "1", 1);
     // The intro is skipped by a key as soon as the screen log tells it is shown.

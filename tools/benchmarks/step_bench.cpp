@@ -11,6 +11,7 @@
 
 #include "tests/jump/jump_test_support.h"
 #include "tools/benchmarks/bench_jump.h"
+#include "tools/benchmarks/bench_main.h"
 
 namespace
 {
@@ -60,10 +61,7 @@ double PerStep(double seconds, uint32_t steps)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: step_bench <program folder>\n");
-        return 2;
-    }
+        return bench::Usage("step_bench <program folder>");
     bench::BenchJump jump(argv[1]);
     CMJumpSimulation* simulation = jump.simulation.get();
     simulation->SetReplayVersion(u"HVR4-1.13.0");

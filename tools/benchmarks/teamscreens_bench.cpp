@@ -49,6 +49,9 @@
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 #include "tests/gui/gl_screen.h"
+#include "tools/benchmarks/bench_game_screen.h"
+#include "tools/benchmarks/bench_jump.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/bench_user_data.h"
 #include "tools/benchmarks/ui_frame.h"
@@ -57,15 +60,10 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr const char16_t* kHill = u"Lindvika-HS104-NOR";
 constexpr uint32_t kTeams = 12;
-
-double Since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 void Report(const char* what, const std::vector<double>& samples, double goal)
 {
@@ -167,11 +165,11 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
             Clock::time_point t0 = Clock::now();
             frontEnd->PushScreen(id);
             bench::RunUiFrame(screen);
-            push.push_back(Since(t0));
+            push.push_back(bench::MillisecondsSince(t0));
             t0 = Clock::now();
             selection.GetFilterBox()->SetText(u"u", true);
             bench::RunUiFrame(screen);
-            filter.push_back(Since(t0));
+            filter.push_back(bench::MillisecondsSince(t0));
             CMTeamRow* entry = selection.GetStartListEntries().front().Get();
             const float y = 200.0f + 300.0f;
             t0 = Clock::now();
@@ -179,7 +177,7 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
             selection.OnStartListDragOver(entry, selection.GetStartListView(), 0.0f, y);
             selection.OnStartListDragEnd(entry, nullptr, 0.0f, y);
             bench::RunUiFrame(screen);
-            drag.push_back(Since(t0));
+            drag.push_back(bench::MillisecondsSince(t0));
             frontEnd->PopScreen(0);
             bench::RunUiFrame(screen);
         }
@@ -196,14 +194,9 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
 void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 {
     bench::UserData data(programFolder, work / "home");
-    guitest::GlScreen screen(1280, 960, data.GetFolder().ReadAllEntries());
-    CMWindowManager* windowManager = screen.GetWindowManager();
-    const CMRsaPublicKey& dataKey = data.GetKeys().GetRsaKey(program_key::kData);
-    CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-    windowManager->GetLanguageTable()->Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
-    const CMLightMaps lightMaps(*windowManager->GetRenderDevice());
-    windowManager->GetInputDevices()->Create();
+    bench::JumpingScreen game(data);
+    guitest::GlScreen& screen = game.screen;
+    CMWindowManager* windowManager = game.windowManager;
     SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
 
     CMCompetitionSettings settings(false);
@@ -235,7 +228,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
                 if (round < settings.GetRoundCount())
                     run->NextRound();
             }
-            cpuAlone.push_back(Since(t0));
+            cpuAlone.push_back(bench::MillisecondsSince(t0));
         }
         auto run = cpuRoster.MakeRun(settings);
         CMCountedPtr<CMTeamCompetitionController> controller(new CMTeamCompetitionController(windowManager));
@@ -250,14 +243,14 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         controller->Connect(CMCompetitionController::kFinishedEvent, &watch, &Watch::On, 0);
         Clock::time_point t0 = Clock::now();
         controller->SetCompetition(run.get());
-        start.push_back(Since(t0));
+        start.push_back(bench::MillisecondsSince(t0));
         double played = 0.0;
         for (int click = 0; click < 100 && !over; ++click)
         {
             t0 = Clock::now();
             controller->GetCompetitionSheet()->OnContinue(0);
             windowManager->RunDeferredCalls();
-            const double ms = Since(t0);
+            const double ms = bench::MillisecondsSince(t0);
             played += ms;
             if (controller->GetSheetMode() == 1 || (controller->GetSheetMode() == 2 && !over))
                 group.push_back(ms);
@@ -267,7 +260,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         {
             t0 = Clock::now();
             controller->GetCompetitionSheet()->Fill(run.get(), nullptr, 0, 2);
-            fill.push_back(Since(t0));
+            fill.push_back(bench::MillisecondsSince(t0));
         }
         controller->Close();
         controller->RemoveFromParent();
@@ -298,7 +291,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         jump->ResetView();
         windowManager->RunDeferredCalls();
         bench::RunUiFrame(screen);
-        jumpScreen.push_back(Since(t0));
+        jumpScreen.push_back(bench::MillisecondsSince(t0));
         jump->Leave();
     }
     jump->ClearScene();
@@ -320,24 +313,6 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: teamscreens_bench <program folder> <work folder> [runs]\n");
-        return 2;
-    }
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
-    try
-    {
-        Measure(fs::absolute(argv[1]), fs::absolute(argv[2]), runs);
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "teamscreens_bench: %s\n", WideToUtf8(error.GetMessage()).c_str());
-        dCloseODE();
-        return 1;
-    }
-    dCloseODE();
-    return 0;
+    return bench::WithOde(true,
+                          [&] { return bench::RunOnFolders(argc, argv, "teamscreens_bench", 5, Measure); });
 }

@@ -32,6 +32,7 @@
 #include "platform/timing.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 #include "tools/benchmarks/ui_frame.h"
 
@@ -172,20 +173,12 @@ int Run(uint32_t frames)
 int main(int argc, char** argv)
 {
     if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: widgets_bench <build folder> <source folder> [frames]\n");
-        return 2;
-    }
-    setenv("HVR4_BUILD_DIR", argv[1], 1);
-    setenv("HVR4_SOURCE_DIR", argv[2], 1);
-    try
-    {
-        const uint32_t frames = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 200u;
-        return Run(frames);
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "widgets_bench: %s\n", WideToUtf8(error.GetMessage()).c_str());
-    }
-    return 1;
+        return bench::Usage("widgets_bench <build folder> <source folder> [frames]");
+    bench::SetBuildAndSourceFolders(argv);
+    return bench::Guarded("widgets_bench: ",
+                          [&]
+                          {
+                              const uint32_t frames = bench::CountArgument(argc, argv, 3, 200);
+                              return Run(frames);
+                          });
 }

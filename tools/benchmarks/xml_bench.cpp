@@ -16,6 +16,7 @@
 #include "core/file_writer.h"
 #include "core/text_conversion.h"
 #include "core/xml_file.h"
+#include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
 
 namespace
@@ -166,13 +167,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <work folder>\n", argv[0]);
         return 2;
     }
-    try
-    {
-        return Run(argv[1]);
-    }
-    catch (const CMException& e)
-    {
-        std::fprintf(stderr, "error: %s\n", WideToUtf8(e.GetMessage()).c_str());
-        return 1;
-    }
+    return bench::Guarded("error: ", [&] { return Run(argv[1]); });
 }

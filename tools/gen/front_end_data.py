@@ -23,61 +23,12 @@ and its "letters-0.png"). The same inputs always give the same bytes.
 import math
 import os
 import re
-import struct
 import sys
-import wave
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png  # noqa: E402
-
-RATE = 44100
-
-
-def read_png(path):
-    """RGBA pixels of an 8-bit RGBA, non-interlaced PNG (what hvr4-font writes)."""
-    with open(path, "rb") as source:
-        data = source.read()
-    position = 8
-    idat = b""
-    width = height = 0
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour != 6:
-                raise ValueError("%s: not 8-bit RGBA" % path)
-        elif kind == b"IDAT":
-            idat += body
-        position += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * 4
-    pixels = bytearray(height * stride)
-    previous = bytearray(stride)
-    offset = 0
-    for y in range(height):
-        kind = raw[offset]
-        line = bytearray(raw[offset + 1:offset + 1 + stride])
-        offset += 1 + stride
-        for x in range(stride):
-            left = line[x - 4] if x >= 4 else 0
-            up = previous[x]
-            corner = previous[x - 4] if x >= 4 else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[x] = (line[x] + predictor) & 255
-        pixels[y * stride:(y + 1) * stride] = line
-        previous = line
-    return width, height, pixels
+from texture_tools import read_png  # noqa: E402
+from wave_tools import RATE, write_wave  # noqa: E402
 
 
 def read_font(folder):
@@ -234,7 +185,7 @@ def chord_music(path):
     count = int(RATE * seconds)
     # Four chords, three seconds each (A minor, F, C, G), with a soft bell.
     chords = [(220.0, 261.63, 329.63), (174.61, 220.0, 261.63), (130.81, 196.0, 261.63), (196.0, 246.94, 293.66)]
-    frames = bytearray()
+    samples = []
     for n in range(count):
         t = n / RATE
         index = min(3, int(t / 3.0))
@@ -247,14 +198,8 @@ def chord_music(path):
         value += 0.08 * math.exp(-local * 3.0) * math.sin(2 * math.pi * chords[index][2] * 2 * t)
         # Fade the end out.
         value *= min(1.0, (seconds - t) / 1.0)
-        frames += struct.pack("<h", int(max(-1.0, min(1.0, value)) * 32767))
-    temporary = path + ".tmp"
-    with wave.open(temporary, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(bytes(frames))
-    os.replace(temporary, path)
+        samples.append(value)
+    write_wave(path, samples)
 
 
 def main():

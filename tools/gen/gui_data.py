@@ -19,16 +19,14 @@ The same inputs always give the same bytes.
 
 import math
 import os
-import struct
 import sys
-import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png  # noqa: E402
 import models  # noqa: E402
+from wave_tools import RATE, write_wave  # noqa: E402
 
 SAMPLES = 4
-RATE = 44100
 
 
 def segment_distance(x, y, a, b):
@@ -96,20 +94,13 @@ def background():
 
 def tone(path, frequency, milliseconds, decay, volume):
     count = RATE * milliseconds // 1000
-    frames = bytearray()
+    samples = []
     for n in range(count):
         t = n / RATE
         envelope = math.exp(-t * decay) * min(1.0, n / 40.0)
-        value = volume * envelope * (math.sin(2 * math.pi * frequency * t) +
-                                     0.3 * math.sin(2 * math.pi * 2 * frequency * t))
-        frames += struct.pack("<h", int(max(-1.0, min(1.0, value)) * 32767))
-    temporary = path + ".tmp"
-    with wave.open(temporary, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(bytes(frames))
-    os.replace(temporary, path)
+        samples.append(volume * envelope * (math.sin(2 * math.pi * frequency * t) +
+                                            0.3 * math.sin(2 * math.pi * 2 * frequency * t)))
+    write_wave(path, samples)
 
 
 def wind_arrow():

@@ -39,15 +39,13 @@ def save(folder, name, canvas):
 def surface(size, base, variation, cells, octaves, seed, speckle=0.0):
     """A tiling surface: base colour varied by noise (and fine speckles)."""
     noise = Noise(size, cells, octaves, seed)
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         n = noise.at(x, y) - 0.5
         s = (hash01(x, y, seed + 7) - 0.5) * speckle
         return tuple(clamp(c + n * variation + s) for c in base) + (1.0,)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def snow():
@@ -57,7 +55,6 @@ def snow():
 def track(kind):
     size = 128
     noise = Noise(size, 8, 3, 23)
-    canvas = Canvas(size, size)
     if kind == "winter":
         base, groove = (0.9, 0.93, 0.98), (0.62, 0.7, 0.82)
     elif kind == "ceramic":
@@ -86,13 +83,11 @@ def track(kind):
             colour = mix(colour, (1.0, 1.0, 1.0), 0.3 * clamp(hash01(x // 8, y, 37) - 0.6))
         return tuple(clamp(c + 0.08 * n) for c in colour) + (1.0,)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def banner():
     size = 128
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         v = (y + 0.5) / size
@@ -103,8 +98,7 @@ def banner():
             colour = (0.85, 0.1, 0.12)
         return colour + (1.0,)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 # Blocky letters of the logo, 5 x 7 cells each.
@@ -246,7 +240,6 @@ def twig_atlas():
 
 def inrun_light(on):
     width, height = 128, 32
-    canvas = Canvas(width, height)
 
     def pixel(x, y):
         u = (x + 0.5) / width
@@ -262,41 +255,35 @@ def inrun_light(on):
         lens = clamp((0.45 - across) / 0.1) * clamp((along - 0.2) / 0.1)
         return mix((0.45, 0.46, 0.48), (0.85, 0.86, 0.84), lens) + (housing,)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(width, height, pixel)
 
 
 def lightmap(soft):
     size = 256
     noise = Noise(size, 2 if soft else 4, 4, 41 if soft else 43)
-    canvas = Canvas(size, size)
     depth = 0.16 if soft else 0.24
 
     def pixel(x, y):
         value = 1.0 - depth * noise.at(x, y) ** 1.5
         return (value, value, value, 1.0)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def start_shine():
     width, height = 128, 64
-    canvas = Canvas(width, height)
 
     def pixel(x, y):
         u = (x + 0.5) / width / 0.8  # the ribbon uses u 0 .. 0.8
         across = abs((y + 0.5) / height - 0.5) * 2.0
         return (1.0, 0.95, 0.8, clamp(1.0 - u) ** 1.5 * clamp(1.0 - across) ** 2)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(width, height, pixel)
 
 
 def wood():
     size = 128
     noise = Noise(size, 4, 3, 61)
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         n = noise.at(x, y)
@@ -307,20 +294,17 @@ def wood():
         base = mix((0.62, 0.45, 0.28), (0.5, 0.34, 0.2), grain * 0.6)
         return tuple(clamp(c * (1.0 - 0.5 * seam) + (n - 0.5) * 0.1) for c in base) + (1.0,)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def metal():
     size = 128
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         value = 0.76 + hash01(0, y, 71) * 0.08 + hash01(x // 16, y, 73) * 0.04
         return (value, value, value + 0.02, 1.0)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def main():

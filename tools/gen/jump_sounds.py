@@ -23,11 +23,11 @@ script always writes the same bytes.
 import math
 import os
 import random
-import struct
 import sys
-import wave
 
-RATE = 44100
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wave_tools import RATE, write_wave  # noqa: E402
+
 TAU = 2.0 * math.pi
 
 
@@ -111,11 +111,16 @@ def start(noise):
     return normalise(times(signal, envelope(count, 300, 3.0)), 0.7)
 
 
+def swaying_loop(signal, hertz, depth, fade):
+    """The signal swelling and easing `hertz` times a second by `depth`, as
+    a loop whose tail is faded over its head for `fade` seconds."""
+    sway = [1.0 + depth * math.sin(TAU * hertz * n / RATE) for n in range(len(signal))]
+    return normalise(seamless(times(signal, sway), int(fade * RATE)), 0.6)
+
+
 def body_slide(noise):
     count = int(2.1 * RATE)
-    hiss = highpass(lowpass(noise.white(count), 2500.0), 300.0)
-    rub = [1.0 + 0.3 * math.sin(TAU * 3.0 * n / RATE) for n in range(count)]
-    return normalise(seamless(times(hiss, rub), int(0.1 * RATE)), 0.6)
+    return swaying_loop(highpass(lowpass(noise.white(count), 2500.0), 300.0), 3.0, 0.3, 0.1)
 
 
 def ski_slide(noise):
@@ -138,9 +143,7 @@ def takeoff(noise):
 
 def air(noise):
     count = int(2.6 * RATE)
-    rush = lowpass(highpass(noise.white(count), 200.0), 3000.0)
-    swell = [1.0 + 0.25 * math.sin(TAU * 0.8 * n / RATE) for n in range(count)]
-    return normalise(seamless(times(rush, swell), int(0.15 * RATE)), 0.6)
+    return swaying_loop(lowpass(highpass(noise.white(count), 200.0), 3000.0), 0.8, 0.25, 0.15)
 
 
 def landing(noise):
@@ -181,17 +184,6 @@ def wind(noise):
 SOUNDS = [("light", light), ("timeout", timeout), ("start", start), ("bodyslide", body_slide),
           ("skislide", ski_slide), ("takeoff", takeoff), ("air", air), ("landing", landing),
           ("bodyhit", body_hit), ("wind", wind)]
-
-
-def write_wave(path, samples):
-    frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, x)) * 32767)) for x in samples)
-    temporary = path + ".tmp"
-    with wave.open(temporary, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(frames)
-    os.replace(temporary, path)
 
 
 def main():

@@ -35,7 +35,6 @@ from texture_tools import Canvas, Noise, clamp, hash01, mix  # noqa: E402
 def rock():
     size = 128
     noise = Noise(size, 4, 5, 81)
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         n = noise.at(x, y)
@@ -43,14 +42,12 @@ def rock():
         value = 0.55 + (n - 0.5) * 0.6 - crack
         return (value, value * 0.97, value * 0.92, 1.0)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def grass():
     size = 128
     noise = Noise(size, 8, 4, 83)
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         n = noise.at(x, y)
@@ -58,8 +55,7 @@ def grass():
         value = 0.75 + (n - 0.5) * 0.5 + blade - 0.12
         return (value * 0.95, value, value * 0.85, 1.0)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def banner_rows():
@@ -84,7 +80,6 @@ def banner_rows():
 def zone(winter):
     size = 64
     noise = Noise(size, 4, 3, 87 if winter else 89)
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         n = noise.at(x, y)
@@ -93,26 +88,22 @@ def zone(winter):
             return (1.0, 1.0, 1.0, clamp(0.75 + (n - 0.5) * 0.6 + (hash01(x, y, 91) - 0.5) * 0.2))
         return (0.95 + (n - 0.5) * 0.08,) * 3 + (1.0,)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def distance_snow():
     width, height = 64, 64
-    canvas = Canvas(width, height)
 
     def pixel(x, y):
         u = (x + 0.5) / width
         edge = clamp(min(u, 1.0 - u) / 0.25)
         return (1.0, 1.0, 1.0, edge * (0.8 + 0.2 * hash01(x, y, 93)))
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(width, height, pixel)
 
 
 def board():
     size = 64
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         v = (y + 0.5) / size
@@ -120,21 +111,18 @@ def board():
         value = 0.95 - 0.1 * v - 0.5 * frame
         return (value, value, value, 1.0)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def generic_line():
     size = 64
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         u = (x + 0.5) / size
         core = clamp(1.0 - abs(u - 0.5) * 2.0) ** 0.7
         return (1.0, 1.0, 1.0, 0.35 + 0.65 * core)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def windows():
@@ -161,7 +149,6 @@ def fence():
 
 def glass():
     size = 64
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         frame = x < 4 or y < 4 or x % 32 < 2
@@ -170,8 +157,7 @@ def glass():
             return (0.3, 0.3, 0.32, 1.0)
         return (0.6 + sheen, 0.75 + sheen, 0.85 + sheen, 0.55)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def needles():
@@ -204,14 +190,12 @@ def far_tree(winter):
 
 def stadium_glow():
     size = 64
-    canvas = Canvas(size, size)
 
     def pixel(x, y):
         d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) / (size / 2)
         return (1.0, 0.97, 0.9, clamp(1.0 - d) ** 2)
 
-    canvas.fill(pixel)
-    return canvas
+    return Canvas.painted(size, size, pixel)
 
 
 def windflag_ribbon():

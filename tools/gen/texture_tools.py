@@ -147,6 +147,13 @@ class Canvas:
             for x in range(self.width):
                 self.pixels[y * self.width + x] = list(function(x, y))
 
+    @staticmethod
+    def painted(width, height, function):
+        """A new canvas with every pixel set to function(x, y)."""
+        canvas = Canvas(width, height)
+        canvas.fill(function)
+        return canvas
+
     def blend(self, x, y, rgb, alpha):
         """Paints rgb over the pixel with coverage alpha ("over")."""
         if not (0 <= x < self.width and 0 <= y < self.height) or alpha <= 0.0:

@@ -495,55 +495,44 @@ std::string FormatJump(uint32_t index, const JumpResult& r)
 
 std::string FormatSummary(const std::vector<JumpResult>& results)
 {
-    std::vector<double> speeds;
-    std::vector<double> distances;
-    std::vector<double> flights;
-    std::vector<double> points;
+    // One figure of every jump, or of the jumps that flew only (the air's
+    // figures mean nothing without a flight).
+    const auto column = [&results](float JumpResult::*field, bool flownOnly = false)
+    {
+        std::vector<double> values;
+        for (const JumpResult& r : results)
+            if (!flownOnly || r.flightTime > 0.0f)
+                values.push_back(r.*field);
+        return values;
+    };
     std::vector<double> markSums;
-    std::vector<double> drags;
-    std::vector<double> lifts;
-    std::vector<double> inrunDrags;
-    std::vector<double> skiAngles;
-    std::vector<double> trunkAngles;
-    std::vector<double> pelvises;
     uint32_t types[kLandingTypeCount] = {};
     for (const JumpResult& r : results)
     {
-        speeds.push_back(r.takeoffSpeed);
-        distances.push_back(r.distance);
-        flights.push_back(r.flightTime);
-        points.push_back(r.points);
         double sum = 0.0;
         for (int i = 0; i < 5; ++i)
             sum += r.counted[i] ? r.marks[i] : 0.0f;
         markSums.push_back(sum);
-        pelvises.push_back(r.highestPelvis);
-        inrunDrags.push_back(r.inrunDragArea);
-        if (r.flightTime > 0.0f)
-        {
-            drags.push_back(r.dragArea);
-            lifts.push_back(r.liftArea);
-            skiAngles.push_back(r.skiAngle);
-            trunkAngles.push_back(r.trunkAngle);
-        }
         ++types[r.landing];
     }
+    const std::vector<double> distances = column(&JumpResult::distance);
     std::string text = Format("%u jumps                mean  deviation    minimum    maximum\n",
                               static_cast<uint32_t>(results.size()));
-    const std::pair<const char*, const std::vector<double>*> rows[] = {{"take-off speed (km/h)", &speeds},
-                                                                       {"distance (m)", &distances},
-                                                                       {"flight time (s)", &flights},
-                                                                       {"highest pelvis (m)", &pelvises},
-                                                                       {"points", &points},
-                                                                       {"counting marks", &markSums},
-                                                                       {"drag area (m2)", &drags},
-                                                                       {"lift area (m2)", &lifts},
-                                                                       {"in-run drag (m2)", &inrunDrags},
-                                                                       {"ski angle (deg)", &skiAngles},
-                                                                       {"trunk angle (deg)", &trunkAngles}};
+    const std::pair<const char*, std::vector<double>> rows[] = {
+        {"take-off speed (km/h)", column(&JumpResult::takeoffSpeed)},
+        {"distance (m)", distances},
+        {"flight time (s)", column(&JumpResult::flightTime)},
+        {"highest pelvis (m)", column(&JumpResult::highestPelvis)},
+        {"points", column(&JumpResult::points)},
+        {"counting marks", markSums},
+        {"drag area (m2)", column(&JumpResult::dragArea, true)},
+        {"lift area (m2)", column(&JumpResult::liftArea, true)},
+        {"in-run drag (m2)", column(&JumpResult::inrunDragArea)},
+        {"ski angle (deg)", column(&JumpResult::skiAngle, true)},
+        {"trunk angle (deg)", column(&JumpResult::trunkAngle, true)}};
     for (const auto& [name, values] : rows)
     {
-        const Figures f = Summarise(*values);
+        const Figures f = Summarise(values);
         text += Format("%-21s %8.2f %10.2f %10.2f %10.2f\n", name, f.mean, f.deviation, f.minimum, f.maximum);
     }
     if (!distances.empty())
@@ -559,25 +548,12 @@ std::string FormatSummary(const std::vector<JumpResult>& results)
         text += Format("distance p10 %.1f  p50 %.1f  p90 %.1f\n", percentile(0.1), percentile(0.5),
                        percentile(0.9));
     }
-    std::vector<double> drops;
-    std::vector<double> starts;
-    std::vector<double> ends;
-    std::vector<double> pushSpeeds;
-    std::vector<double> airLosses;
-    std::vector<double> otherLosses;
-    for (const JumpResult& r : results)
-    {
-        drops.push_back(r.inrunDrop);
-        starts.push_back(r.inrunStartX);
-        ends.push_back(r.inrunEndX);
-        pushSpeeds.push_back(r.inrunSpeed);
-        airLosses.push_back(r.inrunAirLoss);
-        otherLosses.push_back(r.inrunOtherLoss);
-    }
+    const auto mean = [&](float JumpResult::*field) { return Summarise(column(field)).mean; };
     text += Format("in-run to the push: x %.2f to %.2f, drop %.2f m, %.2f km/h; per kg air %.1f J, "
                    "friction and the rest %.1f J\n",
-                   Summarise(starts).mean, Summarise(ends).mean, Summarise(drops).mean,
-                   Summarise(pushSpeeds).mean, Summarise(airLosses).mean, Summarise(otherLosses).mean);
+                   mean(&JumpResult::inrunStartX), mean(&JumpResult::inrunEndX), mean(&JumpResult::inrunDrop),
+                   mean(&JumpResult::inrunSpeed), mean(&JumpResult::inrunAirLoss),
+                   mean(&JumpResult::inrunOtherLoss));
     text += "landings:";
     for (int type = 0; type < kLandingTypeCount; ++type)
         text += Format(" %s %u%s", LandingTypeName(static_cast<LandingType>(type)), types[type],

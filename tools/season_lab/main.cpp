@@ -27,6 +27,7 @@
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "jumpers/season/calendar.h"
+#include "tools/program_globals.h"
 
 namespace
 {
@@ -205,20 +206,7 @@ int Run(const Options& options)
         DirCreate(GetDocumentsPath(folder, false));
     CMSeasonState::RemoveSaveLeftovers();
 
-    CMProgramKeys keys;
-    keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-    gProgramKeys = &keys;
-    const CMRsaPublicKey& archiveKey = keys.GetRsaKey(program_key::kArchive);
-    CMResourcePack archive(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3", archiveKey.exponent,
-                           archiveKey.modulus);
-    gResourcePack = &archive;
-    CMUserFileReader userReader(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-    CMUserFileWriter userWriter(keys.GetKeyText(program_key::kUser), keys.GetBindingPrefix());
-    gUserFileReader = &userReader;
-    gUserFileWriter = &userWriter;
-    CMCaseTable upper;
-    upper.Load(u"Case\\uppercase.xml");
-    gUpperCaseTable = &upper;
+    const toolsupport::ProgramGlobals globals(true);
 
     CMSeasonState state(u"World Cup", u"Ski Flying World Cup", u"Nations Cup", u"Under-23 Cup");
     if (options.check)
@@ -228,11 +216,6 @@ int Run(const Options& options)
     }
     else
         Play(options, state);
-    gUpperCaseTable = nullptr;
-    gUserFileReader = nullptr;
-    gUserFileWriter = nullptr;
-    gResourcePack = nullptr;
-    gProgramKeys = nullptr;
     return 0;
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "core/case_table.h"
+#include "core/file_globals.h"
+#include "core/program_keys.h"
+#include "core/resource_pack.h"
+#include "core/user_file_codec.h"
+
+namespace toolsupport
+{
+
+// The built program folder's keys and resource archive in the game's globals
+// while it lives, for the tools and benchmarks that run in that folder (the
+// working folder). For seasons also the protected-file reader and writer and
+// the upper-case table, as the game's start-up sets them.
+class ProgramGlobals
+{
+public:
+    explicit ProgramGlobals(bool seasons = false)
+    {
+        m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
+        gProgramKeys = &m_keys;
+        const CMRsaPublicKey& archiveKey = m_keys.GetRsaKey(program_key::kArchive);
+        m_archive = std::make_unique<CMResourcePack>(u"Data Files\\Resources\\Resource.000", u"HVR4-1.12.3",
+                                                     archiveKey.exponent, archiveKey.modulus);
+        gResourcePack = m_archive.get();
+        if (!seasons)
+            return;
+        m_userReader = std::make_unique<CMUserFileReader>(m_keys.GetKeyText(program_key::kUser),
+                                                          m_keys.GetBindingPrefix());
+        m_userWriter = std::make_unique<CMUserFileWriter>(m_keys.GetKeyText(program_key::kUser),
+                                                          m_keys.GetBindingPrefix());
+        gUserFileReader = m_userReader.get();
+        gUserFileWriter = m_userWriter.get();
+        m_upper = std::make_unique<CMCaseTable>();
+        m_upper->Load(u"Case\\uppercase.xml");
+        gUpperCaseTable = m_upper.get();
+    }
+
+    ~ProgramGlobals()
+    {
+        if (m_upper != nullptr)
+        {
+            gUpperCaseTable = nullptr;
+            gUserFileReader = nullptr;
+            gUserFileWriter = nullptr;
+        }
+        gResourcePack = nullptr;
+        gProgramKeys = nullptr;
+    }
+
+    ProgramGlobals(const ProgramGlobals&) = delete;
+    ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+
+private:
+    CMProgramKeys m_keys;
+    std::unique_ptr<CMResourcePack> m_archive;
+    std::unique_ptr<CMUserFileReader> m_userReader;
+    std::unique_ptr<CMUserFileWriter> m_userWriter;
+    std::unique_ptr<CMCaseTable> m_upper;
+};
+
+} // namespace toolsupport
