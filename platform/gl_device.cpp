@@ -93,6 +93,19 @@ void ForgetBuffer(Buffer*& bound, const Buffer* buffer, std::vector<uint32_t>& d
         dead.push_back(buffer->deviceHandle);
 }
 
+// The frame buffer that holds the finished frame: a multisampled one is first
+// resolved into its single-sample twin.
+GLuint ResolveFrame(const GlApi& gl, bool multisampled, GLuint frameBuffer, GLuint resolveFrameBuffer,
+                    GLint width, GLint height)
+{
+    if (!multisampled)
+        return frameBuffer;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFrameBuffer);
+    gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return resolveFrameBuffer;
+}
+
 bool IsSoftwareRasterizer(const GLubyte* renderer)
 {
     if (renderer == nullptr)
@@ -674,14 +687,7 @@ bool GlDevice::Present()
     const GlApi& gl = Gl();
     const auto width = static_cast<GLint>(m_width);
     const auto height = static_cast<GLint>(m_height);
-    GLuint source = m_frameBuffer;
-    if (m_samples > 0)
-    {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFrameBuffer);
-        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = m_resolveFrameBuffer;
-    }
+    const GLuint source = ResolveFrame(gl, m_samples > 0, m_frameBuffer, m_resolveFrameBuffer, width, height);
     uint32_t windowWidth = 0;
     uint32_t windowHeight = 0;
     m_target.GetDrawableSize(windowWidth, windowHeight);
@@ -724,14 +730,7 @@ bool GlDevice::ReadBackBuffer(std::vector<uint32_t>& pixels)
     const GlApi& gl = Gl();
     const auto width = static_cast<GLint>(m_width);
     const auto height = static_cast<GLint>(m_height);
-    GLuint source = m_frameBuffer;
-    if (m_samples > 0)
-    {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFrameBuffer);
-        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = m_resolveFrameBuffer;
-    }
+    const GLuint source = ResolveFrame(gl, m_samples > 0, m_frameBuffer, m_resolveFrameBuffer, width, height);
     pixels.assign(static_cast<size_t>(m_width) * m_height, 0u);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_drawsToWindow ? 0 : source);
     gl.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
