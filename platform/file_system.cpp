@@ -561,14 +561,29 @@ FileStatus CopyFileAtomically(const std::u16string& from, const std::u16string& 
     return ReplaceAtomically(system, filler);
 }
 
-FileStatus RenameNoReplace(const std::u16string& from, const std::u16string& to)
+namespace
 {
-    std::string source;
-    std::string target;
+
+// The system forms of a rename's two paths: NotFound when the source has
+// none, Other when the target has none.
+FileStatus RenamePaths(const std::u16string& from, const std::u16string& to, std::string& source,
+                       std::string& target)
+{
     if (!ToSystemPath(from, source))
         return FileStatus::NotFound;
     if (!ToSystemPath(to, target))
         return FileStatus::Other;
+    return FileStatus::Ok;
+}
+
+} // namespace
+
+FileStatus RenameNoReplace(const std::u16string& from, const std::u16string& to)
+{
+    std::string source;
+    std::string target;
+    if (const FileStatus status = RenamePaths(from, to, source, target); status != FileStatus::Ok)
+        return status;
 
     int result = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP))
@@ -612,10 +627,8 @@ FileStatus RenameReplace(const std::u16string& from, const std::u16string& to)
 {
     std::string source;
     std::string target;
-    if (!ToSystemPath(from, source))
-        return FileStatus::NotFound;
-    if (!ToSystemPath(to, target))
-        return FileStatus::Other;
+    if (const FileStatus status = RenamePaths(from, to, source, target); status != FileStatus::Ok)
+        return status;
     if (::rename(source.c_str(), target.c_str()) != 0)
         return LastError();
     FileStatus status = SyncSystemFolder(FolderOf(target));
