@@ -59,35 +59,7 @@ inline CMQuaternion operator*(const CMQuaternion& a, const CMQuaternion& b)
 }
 
 // The four-component vector operations, as on CMVector4.
-inline CMQuaternion operator+(const CMQuaternion& a, const CMQuaternion& b)
-{
-    return CMQuaternion(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
-}
-inline CMQuaternion operator-(const CMQuaternion& a, const CMQuaternion& b)
-{
-    return CMQuaternion(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
-}
-inline CMQuaternion operator*(const CMQuaternion& q, float s)
-{
-    return CMQuaternion(q.x * s, q.y * s, q.z * s, q.w * s);
-}
-inline CMQuaternion operator*(float s, const CMQuaternion& q)
-{
-    return CMQuaternion(q.x * s, q.y * s, q.z * s, q.w * s);
-}
-inline CMQuaternion operator/(const CMQuaternion& q, float s)
-{
-    return CMQuaternion(q.x / s, q.y / s, q.z / s, q.w / s);
-}
-inline bool operator!=(const CMQuaternion& a, const CMQuaternion& b)
-{
-    return a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z || a.z > b.z || a.w < b.w ||
-           a.w > b.w;
-}
-inline bool operator==(const CMQuaternion& a, const CMQuaternion& b)
-{
-    return !(a != b);
-}
+template <> inline constexpr bool kFourComponents<CMQuaternion> = true;
 
 inline float Dot(const CMQuaternion& a, const CMQuaternion& b)
 {

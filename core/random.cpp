@@ -57,12 +57,7 @@ void CMRandom::Seed(uint32_t seed)
 {
     m_seed = seed;
     if (m_shuffle)
-    {
-        for (uint32_t& entry : m_table)
-        {
-            entry = Step();
-        }
-    }
+        m_table.Fill([this] { return Step(); });
 }
 
 uint32_t CMRandom::SeedFromClock()
@@ -81,14 +76,7 @@ uint32_t CMRandom::Step()
 
 uint32_t CMRandom::Next()
 {
-    if (!m_shuffle)
-    {
-        return Step();
-    }
-    uint32_t index = Step() & 127u;
-    uint32_t result = m_table[index];
-    m_table[index] = Step();
-    return result;
+    return m_shuffle ? m_table.Draw([this] { return Step(); }) : Step();
 }
 
 float CMRandom::Uniform(float a, float b)
@@ -118,12 +106,7 @@ void CMModRandom::Seed(uint32_t seed)
 {
     m_seed = seed;
     if (m_shuffle)
-    {
-        for (uint32_t& entry : m_table)
-        {
-            entry = Step();
-        }
-    }
+        m_table.Fill([this] { return Step(); });
 }
 
 uint32_t CMModRandom::Step()
@@ -136,14 +119,7 @@ uint32_t CMModRandom::Step()
 
 uint32_t CMModRandom::Next()
 {
-    if (!m_shuffle)
-    {
-        return Step();
-    }
-    uint32_t index = Step() & 127u;
-    uint32_t result = m_table[index];
-    m_table[index] = Step();
-    return result;
+    return m_shuffle ? m_table.Draw([this] { return Step(); }) : Step();
 }
 
 uint32_t GetClockSeed()

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/big_integer.h"
+#include "core/shuffle_table.h"
 #include "platform/machine_state.h"
 
 // The game's seeded pseudo-random generator. Its sequence for a given seed is
@@ -41,7 +42,7 @@ private:
 
     uint32_t m_seed = 0;
     float m_gaussianDivisor;
-    uint32_t m_table[128] = {};
+    CMShuffleTable m_table;
     bool m_shuffle;
 };
 
@@ -60,7 +61,7 @@ private:
     uint32_t Step();
 
     uint32_t m_seed = 0;
-    uint32_t m_table[128] = {};
+    CMShuffleTable m_table;
     bool m_shuffle;
 };
 

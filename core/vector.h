@@ -9,6 +9,8 @@
 // Equality tests compare with < and >: a component pair that is neither less
 // nor greater (a NaN included) counts as equal.
 
+#include <type_traits>
+
 class CMMatrix4;
 
 class CMVector2
@@ -227,32 +229,39 @@ public:
     }
 };
 
-inline CMVector4 operator+(const CMVector4& a, const CMVector4& b)
+// The component-wise operations of the four-component types (CMVector4 and
+// CMQuaternion, which opts in beside its class).
+template <typename T> inline constexpr bool kFourComponents = false;
+template <> inline constexpr bool kFourComponents<CMVector4> = true;
+template <typename T, typename Result = T>
+using FourComponentsOnly = std::enable_if_t<kFourComponents<T>, Result>;
+
+template <typename T> FourComponentsOnly<T> operator+(const T& a, const T& b)
 {
-    return CMVector4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+    return T(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
 }
-inline CMVector4 operator-(const CMVector4& a, const CMVector4& b)
+template <typename T> FourComponentsOnly<T> operator-(const T& a, const T& b)
 {
-    return CMVector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+    return T(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
 }
-inline CMVector4 operator*(const CMVector4& v, float s)
+template <typename T> FourComponentsOnly<T> operator*(const T& v, float s)
 {
-    return CMVector4(v.x * s, v.y * s, v.z * s, v.w * s);
+    return T(v.x * s, v.y * s, v.z * s, v.w * s);
 }
-inline CMVector4 operator*(float s, const CMVector4& v)
+template <typename T> FourComponentsOnly<T> operator*(float s, const T& v)
 {
-    return CMVector4(v.x * s, v.y * s, v.z * s, v.w * s);
+    return T(v.x * s, v.y * s, v.z * s, v.w * s);
 }
-inline CMVector4 operator/(const CMVector4& v, float s)
+template <typename T> FourComponentsOnly<T> operator/(const T& v, float s)
 {
-    return CMVector4(v.x / s, v.y / s, v.z / s, v.w / s);
+    return T(v.x / s, v.y / s, v.z / s, v.w / s);
 }
-inline bool operator!=(const CMVector4& a, const CMVector4& b)
+template <typename T> FourComponentsOnly<T, bool> operator!=(const T& a, const T& b)
 {
     return a.x < b.x || a.x > b.x || a.y < b.y || a.y > b.y || a.z < b.z || a.z > b.z || a.w < b.w ||
            a.w > b.w;
 }
-inline bool operator==(const CMVector4& a, const CMVector4& b)
+template <typename T> FourComponentsOnly<T, bool> operator==(const T& a, const T& b)
 {
     return !(a != b);
 }

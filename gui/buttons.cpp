@@ -44,23 +44,16 @@ CMCountedPtr<CMNineSliceFrame> ButtonFrame(CMWindowManager* windowManager, float
 
 CMTextButton::CMTextButton(CMWindowManager* windowManager, const std::u16string& caption, float x, float y,
                            float width, float height)
-    : CMButtonBase(windowManager, x, y, width, height),
-      m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound))
+    : CMFramedButton(windowManager, x, y, width, height)
 {
-    m_normalFrame = ButtonFrame(windowManager, width, height, 0.0f);
-    m_highlightFrame = ButtonFrame(windowManager, width, height, 12.0f);
-    m_pressedFrame = ButtonFrame(windowManager, width, height, 24.0f);
+    MakeFrames([&](uint32_t look) { return ButtonFrame(windowManager, width, height, 12.0f * look); });
     m_caption.Reset(
         Caption(windowManager, caption, 15.0f / DeviceOf(windowManager)->GetUiScale(), height / 2.0f - 1.0f));
     AddChild(m_caption.Get());
     ShowNormal();
 }
 
-CMTextButton::~CMTextButton()
-{
-    SetDrawable(nullptr);
-}
+CMTextButton::~CMTextButton() = default;
 
 void CMTextButton::SetEmphasis(bool emphasised)
 {
@@ -71,23 +64,6 @@ void CMTextButton::SetEmphasis(bool emphasised)
 void CMTextButton::SetCaption(const std::u16string& caption)
 {
     m_caption->SetText(caption);
-}
-
-void CMTextButton::ShowNormal()
-{
-    SetDrawable(m_normalFrame.Get());
-}
-
-void CMTextButton::ShowHighlighted()
-{
-    SetDrawable(m_highlightFrame.Get());
-    PlayWidgetSound(m_highlightSound);
-}
-
-void CMTextButton::ShowPressed()
-{
-    SetDrawable(m_pressedFrame.Get());
-    PlayWidgetSound(m_pressSound);
 }
 
 CMCaptionButton::CMCaptionButton(CMWindowManager* windowManager, const std::u16string& caption, float x,

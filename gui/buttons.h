@@ -6,6 +6,7 @@
 #include "core/counted_ptr.h"
 #include "engine/graphics/resource.h"
 #include "gui/button_base.h"
+#include "gui/framed_button.h"
 
 class CMDrawable2D;
 class CMLabel;
@@ -19,7 +20,7 @@ class CMSpriteQuad;
 
 // A framed push button with a caption; the frame changes with the state,
 // the caption only with the emphasis (0xDEB702).
-class CMTextButton : public CMButtonBase
+class CMTextButton : public CMFramedButton
 {
 public:
     CMTextButton(CMWindowManager* windowManager, const std::u16string& caption, float x, float y, float width,
@@ -31,17 +32,8 @@ public:
     void SetCaption(const std::u16string& caption);
     CMLabel* GetCaption() const { return m_caption.Get(); }
 
-    void ShowNormal() override;
-    void ShowHighlighted() override;
-    void ShowPressed() override;
-
 private:
-    CMCountedPtr<CMNineSliceFrame> m_normalFrame;
-    CMCountedPtr<CMNineSliceFrame> m_highlightFrame;
-    CMCountedPtr<CMNineSliceFrame> m_pressedFrame;
     CMCountedPtr<CMLabel> m_caption;
-    CMResourceRef<CMSound> m_highlightSound;
-    CMResourceRef<CMSound> m_pressSound;
     bool m_emphasised = false;
 };
 

@@ -18,16 +18,9 @@
 
 CMFramedIconButton::CMFramedIconButton(CMWindowManager* windowManager, float x, float y, float width,
                                        float height)
-    : CMButtonBase(windowManager, x, y, width, height),
-      m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound))
+    : CMFramedButton(windowManager, x, y, width, height)
 {
-    m_normalFrame =
-        CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(36.0f, 200.0f, false).cells);
-    m_highlightFrame =
-        CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(40.0f, 200.0f, false).cells);
-    m_pressedFrame =
-        CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(44.0f, 200.0f, false).cells);
+    MakeFrames([&](uint32_t look) { return ThinFrame(windowManager, width, height, look, false); });
     CMRenderDevice* device = DeviceOf(windowManager);
     const float p = device->GetUnitsPerPixelX() / device->GetUiScale();
     const float q = device->GetUnitsPerPixelY();
@@ -40,7 +33,6 @@ CMFramedIconButton::CMFramedIconButton(CMWindowManager* windowManager, float x, 
 
 CMFramedIconButton::~CMFramedIconButton()
 {
-    SetDrawable(nullptr);
     m_icon.Release();
 }
 
@@ -54,24 +46,23 @@ uint32_t CMFramedIconButton::GetIconColour() const
     return m_icon->GetColour();
 }
 
+// The normal look is faded; the others are opaque.
 void CMFramedIconButton::ShowNormal()
 {
-    SetDrawable(m_normalFrame.Get());
+    CMFramedButton::ShowNormal();
     SetAlpha(153);
 }
 
 void CMFramedIconButton::ShowHighlighted()
 {
-    SetDrawable(m_highlightFrame.Get());
+    CMFramedButton::ShowHighlighted();
     SetAlpha(255);
-    PlayWidgetSound(m_highlightSound);
 }
 
 void CMFramedIconButton::ShowPressed()
 {
-    SetDrawable(m_pressedFrame.Get());
+    CMFramedButton::ShowPressed();
     SetAlpha(255);
-    PlayWidgetSound(m_pressSound);
 }
 
 CMColourField::CMColourField(CMWindowManager* windowManager, const std::u16string& caption, float x, float y,

@@ -6,7 +6,7 @@
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
 #include "engine/graphics/resource.h"
-#include "gui/button_base.h"
+#include "gui/framed_button.h"
 
 class CMCaptionButton;
 class CMNineSlicePanel;
@@ -17,7 +17,7 @@ class CMSpriteQuad;
 class CMVerticalSlider;
 
 // A small framed button showing a colour swatch.
-class CMFramedIconButton : public CMButtonBase
+class CMFramedIconButton : public CMFramedButton
 {
 public:
     CMFramedIconButton(CMWindowManager* windowManager, float x, float y, float width, float height);
@@ -32,13 +32,8 @@ public:
     void ShowPressed() override;
 
 private:
-    CMCountedPtr<CMNineSliceFrame> m_normalFrame;
-    CMCountedPtr<CMNineSliceFrame> m_highlightFrame;
-    CMCountedPtr<CMNineSliceFrame> m_pressedFrame;
     CMCountedPtr<CMSpriteControl> m_icon;
     CMCountedPtr<CMSpriteQuad> m_iconSprite;
-    CMResourceRef<CMSound> m_highlightSound;
-    CMResourceRef<CMSound> m_pressSound;
 };
 
 // One colour slot of the outfit editor: a caption button, a swatch button and

@@ -34,13 +34,9 @@ uint32_t PageOf(float length, float cell)
 
 CMArrowButton::CMArrowButton(CMWindowManager* windowManager, uint32_t direction, float x, float y,
                              float width, float height)
-    : CMButtonBase(windowManager, x, y, width, height),
-      m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound))
+    : CMFramedButton(windowManager, x, y, width, height)
 {
-    m_normalFrame = CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(36.0f, 200.0f).cells);
-    m_highlightFrame = CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(40.0f, 200.0f).cells);
-    m_pressedFrame = CreatePixelFrame(windowManager, width, height, 1.0f, ThinPatch(44.0f, 200.0f).cells);
+    MakeFrames([&](uint32_t look) { return ThinFrame(windowManager, width, height, look); });
     static const CMSheetRect kIcons[4] = {
         {48, 200, 53, 210}, {54, 200, 59, 210}, {60, 200, 70, 205}, {60, 206, 70, 211}};
     const float a = AspectFactor(windowManager);
@@ -64,25 +60,7 @@ CMArrowButton::CMArrowButton(CMWindowManager* windowManager, uint32_t direction,
 
 CMArrowButton::~CMArrowButton()
 {
-    SetDrawable(nullptr);
     m_icon.Release();
-}
-
-void CMArrowButton::ShowNormal()
-{
-    SetDrawable(m_normalFrame.Get());
-}
-
-void CMArrowButton::ShowHighlighted()
-{
-    SetDrawable(m_highlightFrame.Get());
-    PlayWidgetSound(m_highlightSound);
-}
-
-void CMArrowButton::ShowPressed()
-{
-    SetDrawable(m_pressedFrame.Get());
-    PlayWidgetSound(m_pressSound);
 }
 
 CMScrollTrackBase::CMScrollTrackBase(CMWindowManager* windowManager, bool vertical, float x, float y,

@@ -5,7 +5,7 @@
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
 #include "engine/graphics/resource.h"
-#include "gui/button_base.h"
+#include "gui/framed_button.h"
 #include "gui/sprite_control.h"
 
 class CMGridViewport;
@@ -16,25 +16,16 @@ class CMSpriteQuad;
 
 // The small framed button with an arrow icon at the ends of the scroll bars.
 // Direction 0 left, 1 right, 2 up, 3 down.
-class CMArrowButton : public CMButtonBase
+class CMArrowButton : public CMFramedButton
 {
 public:
     CMArrowButton(CMWindowManager* windowManager, uint32_t direction, float x, float y, float width,
                   float height);
     ~CMArrowButton() override;
 
-    void ShowNormal() override;
-    void ShowHighlighted() override;
-    void ShowPressed() override;
-
 private:
-    CMCountedPtr<CMNineSliceFrame> m_normalFrame;
-    CMCountedPtr<CMNineSliceFrame> m_highlightFrame;
-    CMCountedPtr<CMNineSliceFrame> m_pressedFrame;
     CMCountedPtr<CMSpriteControl> m_icon;
     CMCountedPtr<CMSpriteQuad> m_iconSprite;
-    CMResourceRef<CMSound> m_highlightSound;
-    CMResourceRef<CMSound> m_pressSound;
 };
 
 // The arithmetic of a scroll bar along one axis: the item count, the page size

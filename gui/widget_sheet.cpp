@@ -81,6 +81,13 @@ CMCountedPtr<CMNineSliceFrame> CreatePixelFrame(CMWindowManager* windowManager, 
     return frame;
 }
 
+CMCountedPtr<CMNineSliceFrame> ThinFrame(CMWindowManager* windowManager, float width, float height,
+                                         uint32_t look, bool centre)
+{
+    return CreatePixelFrame(windowManager, width, height, 1.0f,
+                            ThinPatch(36.0f + 4.0f * static_cast<float>(look), 200.0f, centre).cells);
+}
+
 float MeasureCaption(CMWindowManager* windowManager, const std::u16string& text)
 {
     CMResourceRef<CMBitmapFont> font(DeviceOf(windowManager)->GetFontManager()->GetFont(kDefaultFont));

@@ -55,6 +55,12 @@ CMCountedPtr<CMNineSliceFrame> CreatePixelFrame(CMWindowManager* windowManager, 
                                                 float pixels, const CMSheetRect (&cells)[3][3],
                                                 uint32_t colourKey = 0);
 
+// A small button's frame of one-pixel borders from the 4 x 4 patches at
+// (36, 200), (40, 200) and (44, 200) for looks 0, 1 and 2 (normal,
+// highlighted, pressed); without centre its middle stays empty.
+CMCountedPtr<CMNineSliceFrame> ThinFrame(CMWindowManager* windowManager, float width, float height,
+                                         uint32_t look, bool centre = true);
+
 // Sets the cells of a frame from the sheet: cells[row][column], rows and
 // columns from the top left; a rectangle whose right is below its left
 // leaves its cell empty.

@@ -420,30 +420,46 @@ std::u16string FromSystemPath(const std::string& systemPath)
     return out;
 }
 
-FileStatus QueryEntry(const std::u16string& path, EntryInfo& info)
+namespace
+{
+
+// Runs a POSIX call (0 on success) on a path's system form: NotFound for a
+// path without one, the call's errno as a status when it fails.
+template <typename Call> FileStatus OnSystemPath(const std::u16string& path, Call call)
 {
     std::string system;
     if (!ToSystemPath(path, system))
         return FileStatus::NotFound;
+    return call(system) == 0 ? FileStatus::Ok : LastError();
+}
+
+// The kind and size of an entry from its status (stat or lstat).
+template <typename Stat> FileStatus DescribeEntry(const std::u16string& path, EntryInfo& info, Stat stat)
+{
     struct stat status;
-    if (::stat(system.c_str(), &status) != 0)
-        return LastError();
+    const FileStatus result =
+        OnSystemPath(path, [&](const std::string& system) { return stat(system, status); });
+    if (result != FileStatus::Ok)
+        return result;
     info.kind = KindFromMode(status.st_mode);
     info.size = static_cast<uint64_t>(status.st_size);
     return FileStatus::Ok;
 }
 
+} // namespace
+
+FileStatus QueryEntry(const std::u16string& path, EntryInfo& info)
+{
+    return DescribeEntry(path, info,
+                         [](const std::string& system, struct stat& status)
+                         { return ::stat(system.c_str(), &status); });
+}
+
 FileStatus QueryLink(const std::u16string& path, EntryInfo& info)
 {
-    std::string system;
-    if (!ToSystemPath(path, system))
-        return FileStatus::NotFound;
-    struct stat status;
-    if (::lstat(WithoutTrailingSlash(system).c_str(), &status) != 0)
-        return LastError();
-    info.kind = KindFromMode(status.st_mode);
-    info.size = static_cast<uint64_t>(status.st_size);
-    return FileStatus::Ok;
+    return DescribeEntry(path, info,
+                         [](const std::string& system, struct stat& status)
+                         { return ::lstat(WithoutTrailingSlash(system).c_str(), &status); });
 }
 
 File::~File()
@@ -545,14 +561,29 @@ FileStatus CopyFileAtomically(const std::u16string& from, const std::u16string& 
     return ReplaceAtomically(system, filler);
 }
 
-FileStatus RenameNoReplace(const std::u16string& from, const std::u16string& to)
+namespace
 {
-    std::string source;
-    std::string target;
+
+// The system forms of a rename's two paths: NotFound when the source has
+// none, Other when the target has none.
+FileStatus RenamePaths(const std::u16string& from, const std::u16string& to, std::string& source,
+                       std::string& target)
+{
     if (!ToSystemPath(from, source))
         return FileStatus::NotFound;
     if (!ToSystemPath(to, target))
         return FileStatus::Other;
+    return FileStatus::Ok;
+}
+
+} // namespace
+
+FileStatus RenameNoReplace(const std::u16string& from, const std::u16string& to)
+{
+    std::string source;
+    std::string target;
+    if (const FileStatus status = RenamePaths(from, to, source, target); status != FileStatus::Ok)
+        return status;
 
     int result = ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP))
@@ -596,10 +627,8 @@ FileStatus RenameReplace(const std::u16string& from, const std::u16string& to)
 {
     std::string source;
     std::string target;
-    if (!ToSystemPath(from, source))
-        return FileStatus::NotFound;
-    if (!ToSystemPath(to, target))
-        return FileStatus::Other;
+    if (const FileStatus status = RenamePaths(from, to, source, target); status != FileStatus::Ok)
+        return status;
     if (::rename(source.c_str(), target.c_str()) != 0)
         return LastError();
     FileStatus status = SyncSystemFolder(FolderOf(target));
@@ -625,22 +654,12 @@ FileStatus MoveFile(const std::u16string& from, const std::u16string& to)
 
 FileStatus DeleteFile(const std::u16string& path)
 {
-    std::string system;
-    if (!ToSystemPath(path, system))
-        return FileStatus::NotFound;
-    if (::unlink(system.c_str()) != 0)
-        return LastError();
-    return FileStatus::Ok;
+    return OnSystemPath(path, [](const std::string& system) { return ::unlink(system.c_str()); });
 }
 
 FileStatus MakeFolder(const std::u16string& path)
 {
-    std::string system;
-    if (!ToSystemPath(path, system))
-        return FileStatus::NotFound;
-    if (::mkdir(system.c_str(), 0777) != 0)
-        return LastError();
-    return FileStatus::Ok;
+    return OnSystemPath(path, [](const std::string& system) { return ::mkdir(system.c_str(), 0777); });
 }
 
 FileStatus RemoveFolder(const std::u16string& path)

@@ -60,6 +60,52 @@ template <typename Draw> void DrawInPieces(uint32_t primitiveCount, uint32_t per
         draw(done, std::min(piece, primitiveCount - done));
 }
 
+// Stores a state and marks its uniform group for upload only when it changed.
+template <typename T> void StoreChange(GlStateTranslator& translator, UniformGroup group, T& current, T value)
+{
+    if (current != value)
+    {
+        current = value;
+        translator.Touch(group);
+    }
+}
+
+// Stores a per-stage state (texture stage or sampler); state 0 and the
+// states past the table are not settable.
+template <size_t StateCount>
+bool StoreStageState(uint32_t (&table)[kStageCount][StateCount], uint32_t stage, uint32_t state,
+                     uint32_t value, bool valid)
+{
+    if (stage >= kStageCount || state == 0 || state >= StateCount || !valid)
+        return false;
+    table[stage][state] = value;
+    return true;
+}
+
+// A buffer the device is losing: no longer bound, its GL name queued for
+// deletion on the drawing thread.
+template <typename Buffer>
+void ForgetBuffer(Buffer*& bound, const Buffer* buffer, std::vector<uint32_t>& dead)
+{
+    if (bound == buffer)
+        bound = nullptr;
+    if (buffer->deviceHandle != 0)
+        dead.push_back(buffer->deviceHandle);
+}
+
+// The frame buffer that holds the finished frame: a multisampled one is first
+// resolved into its single-sample twin.
+GLuint ResolveFrame(const GlApi& gl, bool multisampled, GLuint frameBuffer, GLuint resolveFrameBuffer,
+                    GLint width, GLint height)
+{
+    if (!multisampled)
+        return frameBuffer;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFrameBuffer);
+    gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return resolveFrameBuffer;
+}
+
 bool IsSoftwareRasterizer(const GLubyte* renderer)
 {
     if (renderer == nullptr)
@@ -301,33 +347,20 @@ bool GlDevice::SetRenderState(RenderState state, uint32_t value)
     const uint32_t index = Index(state);
     if (index == 0 || index >= kRenderStateCount || !IsValidRenderState(state, value))
         return false;
-    uint32_t& current = m_translator.States().render[index];
-    if (current != value)
-    {
-        current = value;
-        m_translator.Touch(kMiscGroup);
-    }
+    StoreChange(m_translator, kMiscGroup, m_translator.States().render[index], value);
     return true;
 }
 
 bool GlDevice::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value)
 {
-    const auto index = static_cast<uint32_t>(state);
-    if (stage >= kStageCount || index == 0 || index >= kTextureStageStateCount ||
-        !IsValidTextureStageState(state, value))
-        return false;
-    m_translator.States().stage[stage][index] = value;
-    return true;
+    return StoreStageState(m_translator.States().stage, stage, static_cast<uint32_t>(state), value,
+                           IsValidTextureStageState(state, value));
 }
 
 bool GlDevice::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value)
 {
-    const auto index = static_cast<uint32_t>(state);
-    if (sampler >= kStageCount || index == 0 || index >= kSamplerStateCount ||
-        !IsValidSamplerState(state, value))
-        return false;
-    m_translator.States().sampler[sampler][index] = value;
-    return true;
+    return StoreStageState(m_translator.States().sampler, sampler, static_cast<uint32_t>(state), value,
+                           IsValidSamplerState(state, value));
 }
 
 bool GlDevice::SetTransform(TransformSlot slot, const Matrix& matrix)
@@ -355,12 +388,7 @@ bool GlDevice::EnableLight(uint32_t index, bool enable)
 {
     if (index >= kLightCount)
         return false;
-    bool& enabled = m_translator.States().lightEnabled[index];
-    if (enabled != enable)
-    {
-        enabled = enable;
-        m_translator.Touch(kLightingGroup);
-    }
+    StoreChange(m_translator, kLightingGroup, m_translator.States().lightEnabled[index], enable);
     return true;
 }
 
@@ -407,12 +435,7 @@ bool GlDevice::SetTexture(uint32_t stage, Texture* texture)
 
 bool GlDevice::SetVertexFormat(uint32_t format)
 {
-    DeviceStates& states = m_translator.States();
-    if (states.vertexFormat != format)
-    {
-        states.vertexFormat = format;
-        m_translator.Touch(kMiscGroup);
-    }
+    StoreChange(m_translator, kMiscGroup, m_translator.States().vertexFormat, format);
     return true;
 }
 
@@ -664,14 +687,7 @@ bool GlDevice::Present()
     const GlApi& gl = Gl();
     const auto width = static_cast<GLint>(m_width);
     const auto height = static_cast<GLint>(m_height);
-    GLuint source = m_frameBuffer;
-    if (m_samples > 0)
-    {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFrameBuffer);
-        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = m_resolveFrameBuffer;
-    }
+    const GLuint source = ResolveFrame(gl, m_samples > 0, m_frameBuffer, m_resolveFrameBuffer, width, height);
     uint32_t windowWidth = 0;
     uint32_t windowHeight = 0;
     m_target.GetDrawableSize(windowWidth, windowHeight);
@@ -714,14 +730,7 @@ bool GlDevice::ReadBackBuffer(std::vector<uint32_t>& pixels)
     const GlApi& gl = Gl();
     const auto width = static_cast<GLint>(m_width);
     const auto height = static_cast<GLint>(m_height);
-    GLuint source = m_frameBuffer;
-    if (m_samples > 0)
-    {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFrameBuffer);
-        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = m_resolveFrameBuffer;
-    }
+    const GLuint source = ResolveFrame(gl, m_samples > 0, m_frameBuffer, m_resolveFrameBuffer, width, height);
     pixels.assign(static_cast<size_t>(m_width) * m_height, 0u);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_drawsToWindow ? 0 : source);
     gl.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
@@ -775,20 +784,12 @@ void GlDevice::OnTextureGone(Texture* texture)
 
 void GlDevice::OnVertexBufferGone(VertexBuffer* buffer)
 {
-    DeviceStates& states = m_translator.States();
-    if (states.stream == buffer)
-        states.stream = nullptr;
-    if (buffer->deviceHandle != 0)
-        m_deadBuffers.push_back(buffer->deviceHandle);
+    ForgetBuffer(m_translator.States().stream, buffer, m_deadBuffers);
 }
 
 void GlDevice::OnIndexBufferGone(IndexBuffer* buffer)
 {
-    DeviceStates& states = m_translator.States();
-    if (states.indices == buffer)
-        states.indices = nullptr;
-    if (buffer->deviceHandle != 0)
-        m_deadBuffers.push_back(buffer->deviceHandle);
+    ForgetBuffer(m_translator.States().indices, buffer, m_deadBuffers);
 }
 
 } // namespace platform

@@ -9,8 +9,9 @@
 CMNineSliceFrame::CMNineSliceFrame(CMRenderDevice* device, float leftWidth, float middleWidth,
                                    float rightWidth, float topHeight, float middleHeight, float bottomHeight,
                                    float originX, float originY)
-    : CMDrawable2D(device), m_leftWidth(leftWidth), m_middleWidth(middleWidth), m_rightWidth(rightWidth),
-      m_topHeight(topHeight), m_middleHeight(middleHeight), m_bottomHeight(bottomHeight)
+    : CMCompositeDrawable(device), m_leftWidth(leftWidth), m_middleWidth(middleWidth),
+      m_rightWidth(rightWidth), m_topHeight(topHeight), m_middleHeight(middleHeight),
+      m_bottomHeight(bottomHeight)
 {
     m_originX = originX;
     m_originY = originY;
@@ -81,59 +82,17 @@ void CMNineSliceFrame::SetSize(float width, float height)
 
 void CMNineSliceFrame::SetOrigin(float x, float y)
 {
-    ForEachCell([&](CMSpriteQuad& cell)
+    ForEachQuad([&](CMSpriteQuad& cell)
                 { cell.SetOrigin(cell.GetOriginX() - m_originX + x, cell.GetOriginY() - m_originY + y); });
     m_originX = x;
     m_originY = y;
 }
 
-void CMNineSliceFrame::SetLayer(uint32_t layer)
+void CMNineSliceFrame::ForEachQuad(const std::function<void(CMSpriteQuad&)>& action) const
 {
-    ForEachCell([&](CMSpriteQuad& cell) { cell.SetLayer(layer); });
-}
-
-void CMNineSliceFrame::SetColour(uint32_t rgb)
-{
-    ForEachCell([&](CMSpriteQuad& cell) { cell.SetColour(rgb); });
-}
-
-void CMNineSliceFrame::SetAlpha(uint32_t alpha)
-{
-    ForEachCell([&](CMSpriteQuad& cell) { cell.SetAlpha(alpha); });
-}
-
-void CMNineSliceFrame::SetVisible(bool visible)
-{
-    m_visible = visible;
-    ForEachCell([&](CMSpriteQuad& cell) { cell.SetVisible(visible); });
-}
-
-void CMNineSliceFrame::Translate(float dx, float dy)
-{
-    ForEachCell([&](CMSpriteQuad& cell) { cell.Translate(dx, dy); });
-}
-
-void CMNineSliceFrame::Rotate(float angle)
-{
-    ForEachCell([&](CMSpriteQuad& cell) { cell.Rotate(angle); });
-}
-
-void CMNineSliceFrame::Scale(float sx, float sy)
-{
-    ForEachCell([&](CMSpriteQuad& cell) { cell.Scale(sx, sy); });
-}
-
-void CMNineSliceFrame::MultiplyTransform(const CMMatrix4& matrix)
-{
-    ForEachCell([&](CMSpriteQuad& cell) { cell.MultiplyTransform(matrix); });
-}
-
-void CMNineSliceFrame::ResetTransform()
-{
-    ForEachCell([&](CMSpriteQuad& cell) { cell.ResetTransform(); });
-}
-
-void CMNineSliceFrame::SetTransform(const CMMatrix4& matrix)
-{
-    ForEachCell([&](CMSpriteQuad& cell) { cell.SetTransform(matrix); });
+    for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
+    {
+        if (cell)
+            action(*cell);
+    }
 }

@@ -4,15 +4,13 @@
 #include <string>
 
 #include "core/counted_ptr.h"
-#include "engine/sprites/drawable_2d.h"
+#include "engine/sprites/composite_drawable.h"
 #include "engine/sprites/sprite_quad.h"
 
 // A frame of 3 x 3 quads: the corners keep their size while the edges and
 // the centre stretch. Cells are numbered column + 3 x row - 4 for columns and
 // rows 1 to 3 (0 top-left, 8 bottom-right); a cell never set draws nothing.
-// Every operation except SetSize and SetOrigin is passed to each cell as it
-// is.
-class CMNineSliceFrame : public CMDrawable2D
+class CMNineSliceFrame : public CMCompositeDrawable
 {
 public:
     static constexpr uint32_t kCellCount = 9;
@@ -21,18 +19,8 @@ public:
                      float topHeight, float middleHeight, float bottomHeight, float originX, float originY);
     ~CMNineSliceFrame() override;
 
-    void SetLayer(uint32_t layer) override;
     // Moves every cell by the change of the frame's origin.
     void SetOrigin(float x, float y) override;
-    void SetColour(uint32_t rgb) override;
-    void SetAlpha(uint32_t alpha) override;
-    void SetVisible(bool visible) override;
-    void Translate(float dx, float dy) override;
-    void Rotate(float angle) override;
-    void Scale(float sx, float sy) override;
-    void MultiplyTransform(const CMMatrix4& matrix) override;
-    void ResetTransform() override;
-    void SetTransform(const CMMatrix4& matrix) override;
     // The middle column and row take what the borders leave (never below 0).
     void SetSize(float width, float height) override;
 
@@ -63,15 +51,8 @@ private:
     float CellHeight(uint32_t row) const;
     float CellOriginX(uint32_t column) const;
     float CellOriginY(uint32_t row) const;
-    // Calls action(quad) for every cell that has been set.
-    template <typename Action> void ForEachCell(Action action) const
-    {
-        for (const CMCountedPtr<CMSpriteQuad>& cell : m_cells)
-        {
-            if (cell)
-                action(*cell);
-        }
-    }
+    // Every cell that has been set.
+    void ForEachQuad(const std::function<void(CMSpriteQuad&)>& action) const override;
 
     CMCountedPtr<CMSpriteQuad> m_cells[kCellCount];
     float m_leftWidth;

@@ -5,7 +5,7 @@
 #include "core/exception.h"
 
 CMSpriteGroup::CMSpriteGroup(CMRenderDevice* device, float width, float height, float originX, float originY)
-    : CMDrawable2D(device)
+    : CMCompositeDrawable(device)
 {
     m_width = width;
     m_height = height;
@@ -77,63 +77,8 @@ void CMSpriteGroup::SetOrigin(float x, float y)
     m_originY = y;
 }
 
-void CMSpriteGroup::SetLayer(uint32_t layer)
+void CMSpriteGroup::ForEachQuad(const std::function<void(CMSpriteQuad&)>& action) const
 {
     for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->SetLayer(layer);
-}
-
-void CMSpriteGroup::SetColour(uint32_t rgb)
-{
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->SetColour(rgb);
-}
-
-void CMSpriteGroup::SetAlpha(uint32_t alpha)
-{
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->SetAlpha(alpha);
-}
-
-void CMSpriteGroup::SetVisible(bool visible)
-{
-    m_visible = visible;
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->SetVisible(visible);
-}
-
-void CMSpriteGroup::Translate(float dx, float dy)
-{
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->Translate(dx, dy);
-}
-
-void CMSpriteGroup::Rotate(float angle)
-{
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->Rotate(angle);
-}
-
-void CMSpriteGroup::Scale(float sx, float sy)
-{
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->Scale(sx, sy);
-}
-
-void CMSpriteGroup::MultiplyTransform(const CMMatrix4& matrix)
-{
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->MultiplyTransform(matrix);
-}
-
-void CMSpriteGroup::ResetTransform()
-{
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->ResetTransform();
-}
-
-void CMSpriteGroup::SetTransform(const CMMatrix4& matrix)
-{
-    for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->SetTransform(matrix);
+        action(*quad);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/counted_ptr.h"
-#include "engine/sprites/drawable_2d.h"
+#include "engine/sprites/composite_drawable.h"
 #include "engine/sprites/sprite_quad.h"
 
 class CMTexture;
@@ -13,26 +13,15 @@ class CMTexture;
 // Quads moved, coloured, shown and scaled together (a line of text is a
 // group of glyph quads). Its width and height are the requested size, -1
 // standing for the natural size: the extent of the quads, measured from the
-// point the transform places. Every operation except SetSize and SetOrigin is
-// passed to each quad as it is.
-class CMSpriteGroup : public CMDrawable2D
+// point the transform places.
+class CMSpriteGroup : public CMCompositeDrawable
 {
 public:
     CMSpriteGroup(CMRenderDevice* device, float width, float height, float originX, float originY);
     ~CMSpriteGroup() override;
 
-    void SetLayer(uint32_t layer) override;
     // Moves every quad by the change of the group's origin.
     void SetOrigin(float x, float y) override;
-    void SetColour(uint32_t rgb) override;
-    void SetAlpha(uint32_t alpha) override;
-    void SetVisible(bool visible) override;
-    void Translate(float dx, float dy) override;
-    void Rotate(float angle) override;
-    void Scale(float sx, float sy) override;
-    void MultiplyTransform(const CMMatrix4& matrix) override;
-    void ResetTransform() override;
-    void SetTransform(const CMMatrix4& matrix) override;
     // Stores the requested size (-1: natural) and scales every quad about
     // the origin from the natural size to it; a natural width or height of 0
     // keeps scale 1.
@@ -57,6 +46,8 @@ public:
     }
 
 private:
+    void ForEachQuad(const std::function<void(CMSpriteQuad&)>& action) const override;
+
     std::vector<CMCountedPtr<CMSpriteQuad>> m_quads;
     float m_minX = 0.0f;
     float m_maxX = 0.0f;

@@ -67,26 +67,21 @@ void CMHillModel::BuildInrunSnow()
     MergeProfileStations(stations, x0, x1, right);
     SortStations(stations);
 
-    float s = 0.0f;
-    CMVector2 previous;
-    for (uint32_t k = 0; k < stations.size(); ++k)
-    {
-        const float x = stations[k];
-        const CMVector2 point(x, top->GetY(x));
-        if (k > 0)
-            s += (point - previous).Length();
-        previous = point;
-        const float zr = right->GetExactY(x);
-        const float zl = left->GetExactY(x);
-        for (uint32_t side = 0; side < 2; ++side)
-        {
-            const float z = side == 0 ? zr : zl;
-            CMModelVertex* vertex = AddVertex(*batch, 2 * k + side, CMVector3(x, point.y, z));
-            vertex->SetColor(0, colour);
-            vertex->SetTexCoord(0, s, z);
-            vertex->SetTexCoord(1, 0.01f * s, 0.01f * z);
-        }
-    }
+    ForEachStation(stations, *top, 0.0f,
+                   [&](uint32_t k, const CMVector2& point, float s)
+                   {
+                       const float x = point.x;
+                       const float zr = right->GetExactY(x);
+                       const float zl = left->GetExactY(x);
+                       for (uint32_t side = 0; side < 2; ++side)
+                       {
+                           const float z = side == 0 ? zr : zl;
+                           CMModelVertex* vertex = AddVertex(*batch, 2 * k + side, CMVector3(x, point.y, z));
+                           vertex->SetColor(0, colour);
+                           vertex->SetTexCoord(0, s, z);
+                           vertex->SetTexCoord(1, 0.01f * s, 0.01f * z);
+                       }
+                   });
     AddStripFaces(*batch, static_cast<uint32_t>(stations.size()));
 }
 
@@ -110,6 +105,20 @@ TrackSurface ChooseTrack(bool snowed, const std::u16string& type)
     if (type == u"ceramic")
         return {u"Textures\\track-ceramic.png", u"Materials\\metal.xml", 0.4703125f, 1.5f};
     return {u"Textures\\track-summer.png", u"Materials\\plastic.xml", 0.86f, 1.5f};
+}
+
+// Adds a profile's height at the point's x to `across` (the point's y or z)
+// and, for an n other than 0, moves the point n along the profile's normal
+// there (its x and `across`).
+void OffsetFromProfile(CMVector3& point, float& across, const CMHillProfile& profile, float n)
+{
+    across += profile.GetExactY(point.x);
+    if (n != 0.0f)
+    {
+        const CMVector2 normal = profile.GetExactNormal(point.x);
+        point.x += n * normal.x;
+        across += n * normal.y;
+    }
 }
 
 } // namespace
@@ -162,41 +171,37 @@ void CMHillModel::BuildInrunTrack()
     const float c = z0 - track.width / 2.0f;
     const float d = z0 + track.width / 2.0f;
     // The texture goes on from the snowed top part.
-    float s = top->GetArcLength(top->GetFirstX(), x0);
-    CMVector2 previous;
-    for (uint32_t k = 0; k < stations.size(); ++k)
-    {
-        const float x = stations[k];
-        const CMVector2 point(x, top->GetY(x));
-        if (k > 0)
-            s += (point - previous).Length();
-        previous = point;
-        const float zr = right->GetY(x);
-        const float zl = left->GetY(x);
-        const auto sideVertices = [&](const Strip& strip, float za, float zb)
-        {
-            const float scale = strip.snow ? 0.1f : 1.0f;
-            for (uint32_t side = 0; side < 2; ++side)
-            {
-                const float z = side == 0 ? za : zb;
-                CMModelVertex* vertex = AddVertex(*strip.batch, 2 * k + side, CMVector3(x, point.y, z));
-                vertex->SetColor(0, strip.colour);
-                vertex->SetTexCoord(0, scale * s, scale * z);
-                vertex->SetTexCoord(1, 0.01f * s, 0.01f * z);
-            }
-        };
-        sideVertices(rightOuter, zr, g1);
-        sideVertices(rightInner, g1, c);
-        for (uint32_t side = 0; side < 2; ++side)
-        {
-            const float z = side == 0 ? c : d;
-            CMModelVertex* vertex = AddVertex(*middle, 2 * k + side, CMVector3(x, point.y, z));
-            vertex->SetTexCoord(0, s / track.repeat, static_cast<float>(side));
-            vertex->SetTexCoord(1, 0.01f * s, 0.01f * z);
-        }
-        sideVertices(leftInner, d, g2);
-        sideVertices(leftOuter, g2, zl);
-    }
+    ForEachStation(stations, *top, top->GetArcLength(top->GetFirstX(), x0),
+                   [&](uint32_t k, const CMVector2& point, float s)
+                   {
+                       const float x = point.x;
+                       const float zr = right->GetY(x);
+                       const float zl = left->GetY(x);
+                       const auto sideVertices = [&](const Strip& strip, float za, float zb)
+                       {
+                           const float scale = strip.snow ? 0.1f : 1.0f;
+                           for (uint32_t side = 0; side < 2; ++side)
+                           {
+                               const float z = side == 0 ? za : zb;
+                               CMModelVertex* vertex =
+                                   AddVertex(*strip.batch, 2 * k + side, CMVector3(x, point.y, z));
+                               vertex->SetColor(0, strip.colour);
+                               vertex->SetTexCoord(0, scale * s, scale * z);
+                               vertex->SetTexCoord(1, 0.01f * s, 0.01f * z);
+                           }
+                       };
+                       sideVertices(rightOuter, zr, g1);
+                       sideVertices(rightInner, g1, c);
+                       for (uint32_t side = 0; side < 2; ++side)
+                       {
+                           const float z = side == 0 ? c : d;
+                           CMModelVertex* vertex = AddVertex(*middle, 2 * k + side, CMVector3(x, point.y, z));
+                           vertex->SetTexCoord(0, s / track.repeat, static_cast<float>(side));
+                           vertex->SetTexCoord(1, 0.01f * s, 0.01f * z);
+                       }
+                       sideVertices(leftInner, d, g2);
+                       sideVertices(leftOuter, g2, zl);
+                   });
     const auto count = static_cast<uint32_t>(stations.size());
     AddStripFaces(*leftInner.batch, count);
     AddStripFaces(*middle, count);
@@ -210,15 +215,7 @@ void CMHillModel::BuildInrunTrack()
 CMVector3 CMHillModel::ReferenceHeight(CMVector3 point, const std::u16string& refy, float ny) const
 {
     if (const CMHillProfile* profile = m_hill.GetProfile(refy, true))
-    {
-        point.y += profile->GetExactY(point.x);
-        if (ny != 0.0f)
-        {
-            const CMVector2 normal = profile->GetExactNormal(point.x);
-            point.x += ny * normal.x;
-            point.y += ny * normal.y;
-        }
-    }
+        OffsetFromProfile(point, point.y, *profile, ny);
     else if (refy == u"terrain")
         point.y += m_hill.GetTerrainHeight(point.x, point.z);
     return point;
@@ -227,15 +224,7 @@ CMVector3 CMHillModel::ReferenceHeight(CMVector3 point, const std::u16string& re
 CMVector3 CMHillModel::ReferenceLateral(CMVector3 point, const std::u16string& refz, float nz) const
 {
     if (const CMHillProfile* profile = m_hill.GetProfile(refz, true))
-    {
-        point.z += profile->GetExactY(point.x);
-        if (nz != 0.0f)
-        {
-            const CMVector2 normal = profile->GetExactNormal(point.x);
-            point.x += nz * normal.x;
-            point.z += nz * normal.y;
-        }
-    }
+        OffsetFromProfile(point, point.z, *profile, nz);
     return point;
 }
 

@@ -453,29 +453,25 @@ void CMHillModel::BuildBannerStrip(float d1, float d2, float z1, float z2, const
     std::vector<float> stations{xa, xb};
     MergeProfileStations(stations, xa, xb, top);
     SortStations(stations);
-    float s = d1;
-    CMVector2 previous;
-    for (uint32_t r = 0; r < stations.size(); ++r)
-    {
-        const CMVector2 point(stations[r], top->GetY(stations[r]));
-        if (r > 0)
-            s += (point - previous).Length();
-        previous = point;
-        const float zb = z2 + (side2 != nullptr ? side2->GetY(point.x) : 0.0f);
-        const float za = z1 + (side1 != nullptr ? side1->GetY(point.x) : 0.0f);
-        for (uint32_t k = 0; k < 2; ++k)
-        {
-            const float z = k == 0 ? zb : za;
-            CMModelVertex* vertex = AddVertex(*batch, 2 * r + k, CMVector3(point.x, point.y, z));
-            if (grass)
-                SetGroundVertex(*vertex);
-            else
-            {
-                vertex->SetTexCoord(0, s * 0.1f, z * 0.1f);
-                vertex->SetColor(0, colour);
-            }
-        }
-    }
+    ForEachStation(stations, *top, d1,
+                   [&](uint32_t r, const CMVector2& point, float s)
+                   {
+                       const float zb = z2 + (side2 != nullptr ? side2->GetY(point.x) : 0.0f);
+                       const float za = z1 + (side1 != nullptr ? side1->GetY(point.x) : 0.0f);
+                       for (uint32_t k = 0; k < 2; ++k)
+                       {
+                           const float z = k == 0 ? zb : za;
+                           CMModelVertex* vertex =
+                               AddVertex(*batch, 2 * r + k, CMVector3(point.x, point.y, z));
+                           if (grass)
+                               SetGroundVertex(*vertex);
+                           else
+                           {
+                               vertex->SetTexCoord(0, s * 0.1f, z * 0.1f);
+                               vertex->SetColor(0, colour);
+                           }
+                       }
+                   });
     for (uint32_t r = 0; r + 1 < stations.size(); ++r)
     {
         const uint32_t a = 2 * r;

@@ -97,6 +97,24 @@ void SortStations(std::vector<float>& stations);
 // Appends a station, failing as too large beyond the vertex bound.
 void AddStation(std::vector<float>& stations, float x);
 
+// Calls each(index, point, s) for every station in turn: the point (x, y(x))
+// on the profile and s, `start` plus the lengths of the straight pieces
+// between the stations so far (the texture distance along a strip).
+template <typename Each>
+void ForEachStation(const std::vector<float>& stations, const CMHillProfile& profile, float start, Each each)
+{
+    float s = start;
+    CMVector2 previous;
+    for (uint32_t k = 0; k < stations.size(); ++k)
+    {
+        const CMVector2 point(stations[k], profile.GetY(stations[k]));
+        if (k > 0)
+            s += (point - previous).Length();
+        previous = point;
+        each(k, point, s);
+    }
+}
+
 // Walks `length` metres down a profile's sample points from (x, y(x)): a row
 // at the start, one at every sample point passed and one where the length is
 // used up or the profile's last point is reached; row (point, covered) is

@@ -31,38 +31,13 @@ constexpr IconRect kIcons[] = {
     {219, 231, 5, 12}, {232, 243, 5, 11}, {244, 255, 5, 11},
 };
 
-// A frame from the 4 x 4 texel block at (x0, 200): single corner texels,
-// the middle two texels for edges and centre.
-CMCountedPtr<CMNineSliceFrame> MakeButtonFrame(CMWindowManager* windowManager, float x0, float width, float height)
-{
-    CMRenderDevice* device = DeviceOf(windowManager);
-    const float bx = device->GetUnitsPerPixelX() / device->GetUiScale();
-    const float by = device->GetUnitsPerPixelY();
-    CMCountedPtr<CMNineSliceFrame> frame(device->GetSpriteRenderer()->CreateNineSliceFrame(
-        bx, width - 2.0f * bx, bx, by, height - 2.0f * by, by, 0.0f, 0.0f));
-    const float columns[3][2] = {{x0, x0}, {x0 + 1.0f, x0 + 2.0f}, {x0 + 3.0f, x0 + 3.0f}};
-    const float rows[3][2] = {{200.0f, 200.0f}, {201.0f, 202.0f}, {203.0f, 203.0f}};
-    CMSheetRect cells[3][3];
-    for (int row = 0; row < 3; ++row)
-    {
-        for (int column = 0; column < 3; ++column)
-            cells[row][column] = {columns[column][0], rows[row][0], columns[column][1], rows[row][1]};
-    }
-    SetSheetCells(*frame, cells);
-    return frame;
-}
-
 } // namespace
 
 CMReplayIconButton::CMReplayIconButton(CMWindowManager* windowManager, int32_t type, float x, float y)
-    : CMButtonBase(windowManager, x, y, 21.0f / DeviceOf(windowManager)->GetUiScale(), 21.0f),
-      m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound))
+    : CMFramedButton(windowManager, x, y, 21.0f / DeviceOf(windowManager)->GetUiScale(), 21.0f)
 {
     const float a = DeviceOf(windowManager)->GetUiScale();
-    m_normalFrame = MakeButtonFrame(windowManager, 36.0f, 21.0f / a, 21.0f);
-    m_highlightFrame = MakeButtonFrame(windowManager, 40.0f, 21.0f / a, 21.0f);
-    m_pressedFrame = MakeButtonFrame(windowManager, 44.0f, 21.0f / a, 21.0f);
+    MakeFrames([&](uint32_t look) { return ThinFrame(windowManager, 21.0f / a, 21.0f, look); });
     if (type >= 0 && type < 7)
     {
         const IconRect& icon = kIcons[type];
@@ -75,7 +50,6 @@ CMReplayIconButton::CMReplayIconButton(CMWindowManager* windowManager, int32_t t
 
 CMReplayIconButton::~CMReplayIconButton()
 {
-    SetDrawable(nullptr);
     if (m_icon)
     {
         m_icon->SetDrawable(nullptr);
@@ -85,25 +59,23 @@ CMReplayIconButton::~CMReplayIconButton()
 
 void CMReplayIconButton::ShowHighlighted()
 {
-    SetDrawable(m_highlightFrame.Get());
+    CMFramedButton::ShowHighlighted();
     SetAlpha(255);
     if (m_icon)
         m_icon->SetColour(0xEEEEEEu);
-    PlayWidgetSound(m_highlightSound);
 }
 
 void CMReplayIconButton::ShowPressed()
 {
-    SetDrawable(m_pressedFrame.Get());
+    CMFramedButton::ShowPressed();
     SetAlpha(255);
     if (m_icon)
         m_icon->SetColour(0xDDDDDDu);
-    PlayWidgetSound(m_pressSound);
 }
 
 void CMReplayIconButton::ShowNormal()
 {
-    SetDrawable(m_normalFrame.Get());
+    CMFramedButton::ShowNormal();
     SetAlpha(0);
     if (m_icon)
         m_icon->SetColour(0xCCCCCCu);

@@ -5,7 +5,7 @@
 
 #include "core/counted_ptr.h"
 #include "engine/graphics/resource.h"
-#include "gui/button_base.h"
+#include "gui/framed_button.h"
 #include "gui/panels.h"
 #include "gui/text_input_dialog.h"
 
@@ -20,7 +20,7 @@ class CMSpriteQuad;
 // sheet (types 0 restart, 1 pause and step, 2 slow motion, 3 play, 4 fast,
 // 5 save, 6 leave; another type has no icon). Its frame is invisible until
 // the pointer is over it.
-class CMReplayIconButton : public CMButtonBase
+class CMReplayIconButton : public CMFramedButton
 {
 public:
     CMReplayIconButton(CMWindowManager* windowManager, int32_t type, float x, float y);
@@ -33,13 +33,8 @@ public:
     CMSpriteControl* GetIcon() const { return m_icon.Get(); }
 
 private:
-    CMCountedPtr<CMNineSliceFrame> m_normalFrame;
-    CMCountedPtr<CMNineSliceFrame> m_highlightFrame;
-    CMCountedPtr<CMNineSliceFrame> m_pressedFrame;
     CMCountedPtr<CMSpriteQuad> m_iconSprite;
     CMCountedPtr<CMSpriteControl> m_icon;
-    CMResourceRef<CMSound> m_highlightSound;
-    CMResourceRef<CMSound> m_pressSound;
 };
 
 // The replay view's bar in the top left corner: seven buttons wired to the
