@@ -54,8 +54,10 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
                  &byte, 1);
 
     CMFrontEndParts parts;
-    parts.screens[ScreenId::ReplayList] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(f)); };
-    parts.screens[ScreenId::ReplayInfo] = [](CMFrontEnd* f) { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(f)); };
+    parts.screens[ScreenId::ReplayList] = [](CMFrontEnd* f)
+    { return CMCountedPtr<CMMenuScreen>(new CMReplayListScreen(f)); };
+    parts.screens[ScreenId::ReplayInfo] = [](CMFrontEnd* f)
+    { return CMCountedPtr<CMMenuScreen>(new CMReplayInfoScreen(f)); };
     bench::FrontEndScreen ui(data, parts);
     CMFrontEnd* frontEnd = ui.frontEnd.Get();
     auto* list = static_cast<CMReplayListScreen*>(frontEnd->GetScreen(ScreenId::ReplayList));
