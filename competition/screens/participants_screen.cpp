@@ -154,7 +154,7 @@ void CMParticipantsScreen::RebuildPool()
             m_available.push_back(MakeAvailable(jumpers.GetName(i)));
     }
     RemoveMissingParticipants();
-    LayoutAvailable();
+    LayOutPool();
     ApplyFilter(true);
 }
 
@@ -170,53 +170,35 @@ void CMParticipantsScreen::RemoveMissingParticipants()
         }
     }
     m_startListBar->SetItemCount(static_cast<uint32_t>(m_participants.size()));
-    LayoutParticipants();
+    LayOutStartList();
 }
 
-void CMParticipantsScreen::LayoutAvailable()
+void CMParticipantsScreen::LayOutPool()
 {
     std::stable_sort(m_available.begin(), m_available.end(), LessByNameAndNation);
     for (size_t i = 0; i < m_available.size(); ++i)
     {
         CMListRowWidget& row = *m_available[i];
-        row.SetPosition(0.0f, kRowStep * static_cast<float>(i));
-        row.GetMainButton()->DisconnectAll(CMUiEvent::kClick);
-        row.GetActionButton()->DisconnectAll(CMUiEvent::kClick);
-        row.GetMainButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnEditAvailable,
-                                     static_cast<int32_t>(i));
-        row.GetActionButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnAddClicked,
-                                       static_cast<int32_t>(i));
+        PlaceRow(row, i, *row.GetMainButton(), *row.GetActionButton(),
+                 CMEventMethod(this, &CMParticipantsScreen::OnEditAvailable),
+                 CMEventMethod(this, &CMParticipantsScreen::OnAddClicked));
     }
 }
 
-void CMParticipantsScreen::LayoutParticipants()
+void CMParticipantsScreen::LayOutStartList()
 {
     for (size_t i = 0; i < m_participants.size(); ++i)
     {
         CMParticipantRow& row = *m_participants[i];
-        row.SetPosition(0.0f, kRowStep * static_cast<float>(i));
-        row.GetMainButton()->DisconnectAll(CMUiEvent::kClick);
-        row.GetActionButton()->DisconnectAll(CMUiEvent::kClick);
-        row.GetMainButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnEditParticipant,
-                                     static_cast<int32_t>(i));
-        row.GetActionButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnRemoveClicked,
-                                       static_cast<int32_t>(i));
+        PlaceRow(row, i, *row.GetMainButton(), *row.GetActionButton(),
+                 CMEventMethod(this, &CMParticipantsScreen::OnEditParticipant),
+                 CMEventMethod(this, &CMParticipantsScreen::OnRemoveClicked));
     }
 }
 
 void CMParticipantsScreen::ApplyFilter(bool keepPosition)
 {
     ShowMatchingPool(m_available, keepPosition);
-}
-
-void CMParticipantsScreen::RefreshLists()
-{
-    m_startListBar->SetItemCount(static_cast<uint32_t>(m_participants.size()));
-    m_poolBar->SetItemCount(static_cast<uint32_t>(m_available.size()));
-    LayoutAvailable();
-    LayoutParticipants();
-    UpdateCounts();
-    ApplyFilter(true);
 }
 
 void CMParticipantsScreen::AddParticipant(size_t index)
@@ -361,5 +343,5 @@ void CMParticipantsScreen::UpdateSkiJumper(const std::u16string& oldId, const st
 void CMParticipantsScreen::MoveStartListRow(CMUiElement* dragged, uint32_t slot)
 {
     MoveRow(m_participants, dragged, slot);
-    LayoutParticipants();
+    LayOutStartList();
 }

@@ -63,8 +63,6 @@ private:
     std::u16string PlayerOf(const std::u16string& id) const;
     CMCountedPtr<CMListRowWidget> MakeAvailable(const std::u16string& id);
     void RemoveMissingParticipants();
-    void LayoutAvailable();
-    void LayoutParticipants();
     void AddParticipant(size_t index);
     void RemoveParticipant(size_t index);
 
@@ -72,10 +70,12 @@ private:
     void RefreshStartListFiles() const override;
     std::unique_ptr<CMStringList> NewStartList() const override;
     size_t GetStartListSize() const override { return m_participants.size(); }
+    size_t GetPoolSize() const override { return m_available.size(); }
     CMUiElement* GetStartListRow(size_t index) const override;
     void ClearStartList() override;
     void RebuildPool() override;
-    void RefreshLists() override;
+    void LayOutPool() override;
+    void LayOutStartList() override;
     void ApplyFilter(bool keepPosition) override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;

@@ -176,6 +176,26 @@ void CMStartListScreen::UpdateCounts()
     m_startListCount->SetText(UnsignedToText(static_cast<uint32_t>(GetStartListSize())));
 }
 
+void CMStartListScreen::PlaceRow(CMUiElement& row, size_t index, CMUiElement& main, CMUiElement& action,
+                                 const CMEventMethod& onMain, const CMEventMethod& onAction)
+{
+    row.SetPosition(0.0f, kRowStep * static_cast<float>(index));
+    main.DisconnectAll(CMUiEvent::kClick);
+    action.DisconnectAll(CMUiEvent::kClick);
+    main.Connect(CMUiEvent::kClick, onMain, static_cast<int32_t>(index));
+    action.Connect(CMUiEvent::kClick, onAction, static_cast<int32_t>(index));
+}
+
+void CMStartListScreen::RefreshLists()
+{
+    m_startListBar->SetItemCount(static_cast<uint32_t>(GetStartListSize()));
+    m_poolBar->SetItemCount(static_cast<uint32_t>(GetPoolSize()));
+    LayOutPool();
+    LayOutStartList();
+    UpdateCounts();
+    ApplyFilter(true);
+}
+
 void CMStartListScreen::OpenDialog(CMUiElement& dialog)
 {
     if (dialog.GetParent() == nullptr)

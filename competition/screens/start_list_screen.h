@@ -109,6 +109,13 @@ protected:
         m_poolBar->SetItemCount(shown);
         UpdateCounts();
     }
+    // Sets a row at its place in its list and points its two buttons at
+    // `onMain` and `onAction` with its index, in place of earlier handlers
+    // (the indexes change as rows come and go).
+    static void PlaceRow(CMUiElement& row, size_t index, CMUiElement& main, CMUiElement& action,
+                         const CMEventMethod& onMain, const CMEventMethod& onAction);
+    // Both lists' bars, rows and counts after rows came or went.
+    void RefreshLists();
     // Moves the dragged row of `rows` to `slot`.
     template <typename Row>
     static void MoveRow(std::vector<CMCountedPtr<Row>>& rows, CMUiElement* dragged, uint32_t slot)
@@ -129,10 +136,12 @@ protected:
     // A list of the file's kind.
     virtual std::unique_ptr<CMStringList> NewStartList() const = 0;
     virtual size_t GetStartListSize() const = 0;
+    virtual size_t GetPoolSize() const = 0;
     virtual CMUiElement* GetStartListRow(size_t index) const = 0;
     virtual void ClearStartList() = 0;
     virtual void RebuildPool() = 0;
-    virtual void RefreshLists() = 0;
+    virtual void LayOutPool() = 0;
+    virtual void LayOutStartList() = 0;
     virtual void ApplyFilter(bool keepPosition) = 0;
     // The list's ids that find a pool row join the start list.
     virtual void AddListed(const CMStringList& list) = 0;

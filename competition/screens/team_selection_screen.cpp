@@ -229,7 +229,7 @@ void CMTeamSelectionScreen::RebuildPool()
         m_pool.push_back(MakePoolEntry(id));
     }
     RemoveMissingStartListTeams();
-    LayOutTeams();
+    LayOutPool();
     ApplyFilter(true);
 }
 
@@ -247,7 +247,7 @@ void CMTeamSelectionScreen::RemoveMissingStartListTeams()
     LayOutStartList();
 }
 
-void CMTeamSelectionScreen::LayOutTeams()
+void CMTeamSelectionScreen::LayOutPool()
 {
     std::stable_sort(m_pool.begin(), m_pool.end(),
                      [](const CMCountedPtr<CMTeamMemberList>& a, const CMCountedPtr<CMTeamMemberList>& b)
@@ -255,13 +255,9 @@ void CMTeamSelectionScreen::LayOutTeams()
     for (size_t i = 0; i < m_pool.size(); ++i)
     {
         CMTeamMemberList& entry = *m_pool[i];
-        entry.SetPosition(0.0f, kRowStep * static_cast<float>(i));
-        entry.GetListButton()->DisconnectAll(CMUiEvent::kClick);
-        entry.GetArrowButton()->DisconnectAll(CMUiEvent::kClick);
-        entry.GetListButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnTeamNameClick,
-                                       static_cast<int32_t>(i));
-        entry.GetArrowButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnTeamAddClick,
-                                        static_cast<int32_t>(i));
+        PlaceRow(entry, i, *entry.GetListButton(), *entry.GetArrowButton(),
+                 CMEventMethod(this, &CMTeamSelectionScreen::OnTeamNameClick),
+                 CMEventMethod(this, &CMTeamSelectionScreen::OnTeamAddClick));
     }
 }
 
@@ -270,29 +266,15 @@ void CMTeamSelectionScreen::LayOutStartList()
     for (size_t i = 0; i < m_startList.size(); ++i)
     {
         CMTeamRow& entry = *m_startList[i];
-        entry.SetPosition(0.0f, kRowStep * static_cast<float>(i));
-        entry.GetMainButton()->DisconnectAll(CMUiEvent::kClick);
-        entry.GetActionButton()->DisconnectAll(CMUiEvent::kClick);
-        entry.GetMainButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnStartListNameClick,
-                                       static_cast<int32_t>(i));
-        entry.GetActionButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnTeamRemoveClick,
-                                         static_cast<int32_t>(i));
+        PlaceRow(entry, i, *entry.GetMainButton(), *entry.GetActionButton(),
+                 CMEventMethod(this, &CMTeamSelectionScreen::OnStartListNameClick),
+                 CMEventMethod(this, &CMTeamSelectionScreen::OnTeamRemoveClick));
     }
 }
 
 void CMTeamSelectionScreen::ApplyFilter(bool keepPosition)
 {
     ShowMatchingPool(m_pool, keepPosition);
-}
-
-void CMTeamSelectionScreen::RefreshLists()
-{
-    m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
-    m_poolBar->SetItemCount(static_cast<uint32_t>(m_pool.size()));
-    LayOutTeams();
-    LayOutStartList();
-    UpdateCounts();
-    ApplyFilter(true);
 }
 
 void CMTeamSelectionScreen::AddTeamToStartList(size_t index)

@@ -101,8 +101,6 @@ private:
     template <typename Entry> void RefreshColours(Entry& entry, const std::u16string& teamId) const;
     CMCountedPtr<CMTeamMemberList> MakePoolEntry(const std::u16string& teamId) const;
     void RemoveMissingStartListTeams();
-    void LayOutTeams();
-    void LayOutStartList();
     void AddTeamToStartList(size_t index);
     void RemoveTeamFromStartList(size_t index);
     void AddTeamById(const std::u16string& teamId);
@@ -112,11 +110,13 @@ private:
     void RefreshStartListFiles() const override;
     std::unique_ptr<CMStringList> NewStartList() const override;
     size_t GetStartListSize() const override { return m_startList.size(); }
+    size_t GetPoolSize() const override { return m_pool.size(); }
     CMUiElement* GetStartListRow(size_t index) const override;
     void ClearStartList() override;
     // Every team to the pool.
     void RebuildPool() override;
-    void RefreshLists() override;
+    void LayOutPool() override;
+    void LayOutStartList() override;
     void ApplyFilter(bool keepPosition) override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
