@@ -8,6 +8,7 @@
 #include "core/file_system.h"
 #include "core/program_keys.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "jumpers/player.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/builtin_hills.h"
@@ -28,7 +29,7 @@ public:
         : m_home(work, folders), program(buildFolder / "game"), m_archive(program),
           m_reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix()),
           m_writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix()),
-          playerPath(GetDocumentsPath(u"Hovarin\\Players", true) + u"Ann.plr")
+          playerPath(GetDocumentsPath(kPlayersFolder, true) + u"Ann.plr")
     {
         gUserFileReader = &m_reader;
         gUserFileWriter = &m_writer;

@@ -12,6 +12,7 @@
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "tests/frontend/user_folders.h"
 #include "tests/jumpers/figure_test_support.h"
 
@@ -89,8 +90,8 @@ inline void WriteCustomHills(uint32_t count)
     for (uint32_t i = 0; i < count; ++i)
     {
         const std::string text = "<hill name=\"Hill " + std::to_string(i) + "\"/>\n";
-        gPlainFileWriter->Write(GetDocumentsPath(u"Hovarin\\Custom Hills", true) + u"Hill " +
-                                    UnsignedToText(i) + u"-NOR HS" + UnsignedToText(100 + i % 140) + u".xml",
+        gPlainFileWriter->Write(GetDocumentsPath(kCustomHillsFolder, true) + u"Hill " + UnsignedToText(i) +
+                                    u"-NOR HS" + UnsignedToText(100 + i % 140) + u".xml",
                                 reinterpret_cast<const uint8_t*>(text.c_str()),
                                 static_cast<uint32_t>(text.size() + 1), nullptr);
     }

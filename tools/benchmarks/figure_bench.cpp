@@ -22,6 +22,7 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
@@ -105,7 +106,7 @@ void MeasureBuilds(CMRenderDevice* device)
 // built-in picture.
 void WriteFourLabelBib()
 {
-    std::string bibs = WideToUtf8(GetDocumentsPath(u"Hovarin\\Custom Outfits\\Bibs", false));
+    std::string bibs = WideToUtf8(GetDocumentsPath(kCustomBibsFolder, false));
     for (char& c : bibs)
         c = c == '\\' ? '/' : c;
     const fs::path folder = fs::path(bibs) / "Four";

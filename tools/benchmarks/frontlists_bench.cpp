@@ -26,6 +26,7 @@
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "frontend/front_end.h"
@@ -60,7 +61,7 @@ void WriteData()
     for (uint32_t i = 0; i < kJumpers; ++i)
     {
         CMSkiJumper jumper;
-        jumper.Save(GetDocumentsPath(u"Hovarin\\Ski Jumpers", true) + u"Jumper " + UnsignedToText(i) +
+        jumper.Save(GetDocumentsPath(kSkiJumpersFolder, true) + u"Jumper " + UnsignedToText(i) +
                     u" Lastname-" + nations[i % 10] + u".xml");
     }
     bench::WriteCustomHills(kCustomHills);
@@ -88,7 +89,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             player.SetHillRecord(*id + u"*", u"2026-01-01", 110.0f, u"", u"", u"", true);
         }
     }
-    const std::u16string playerPath = GetDocumentsPath(u"Hovarin\\Players", true) + u"Bench.plr";
+    const std::u16string playerPath = GetDocumentsPath(kPlayersFolder, true) + u"Bench.plr";
     player.SaveAs(playerPath);
     frontEnd->GetPlayerFiles()->Rescan();
 

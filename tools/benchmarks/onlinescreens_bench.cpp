@@ -22,6 +22,7 @@
 #include "core/program_keys.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "jumpers/outfit.h"
 #include "jumpers/player.h"
 #include "online/rooms/online_individual_room.h"
@@ -85,8 +86,7 @@ int main(int argc, char** argv)
         return bench::Usage("onlinescreens_bench <build folder> <source folder> <work folder>");
     bench::SetBuildAndSourceFolders(argv);
     bench::OnlineGround ground(
-        argv[1], argv[3],
-        {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays", u"Hovarin\\Stats"});
+        argv[1], argv[3], {kUserFolder, kPlayersFolder, kHillRecordsFolder, kReplaysFolder, kStatsFolder});
     const std::u16string& playerPath = ground.playerPath;
     CMWindowManager* windowManager = ground.GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();

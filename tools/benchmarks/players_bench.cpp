@@ -13,6 +13,7 @@
 #include "core/file_system.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "core/xml_file.h"
 #include "jumpers/player.h"
 #include "tools/benchmarks/bench_main.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
 
     try
     {
-        const std::u16string path = GetDocumentsPath(u"Hovarin\\Players\\Benchmark.plr", false);
+        const std::u16string path = GetUserFilePath(kPlayersFolder, u"Benchmark.plr");
         CMPlayer player;
         Fill(player);
         const double save = bench::Best(kRuns, [&] { player.SaveAs(path); });

@@ -27,6 +27,7 @@
 #include "core/program_keys.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/clock.h"
 #include "engine/app/input_devices.h"
 #include "engine/app/window_manager.h"
@@ -78,7 +79,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     bench::UserData data(programFolder, work / "home");
     CMPlayer player;
     player.SetName(u"Bench");
-    player.SaveAs(GetDocumentsPath(u"Hovarin\\Players", true) + u"Bench.plr");
+    player.SaveAs(GetDocumentsPath(kPlayersFolder, true) + u"Bench.plr");
     UseDefaultSceneryAmounts();
 
     bench::JumpingScreen game(data);

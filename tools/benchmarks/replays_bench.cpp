@@ -22,6 +22,7 @@
 #include "core/program_keys.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "gui/edit_box.h"
@@ -49,7 +50,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     // The list reads names only: the files' contents play no part.
     const uint8_t byte = 0;
     for (uint32_t i = 0; i < kReplays; ++i)
-        FileSave(GetDocumentsPath(u"Hovarin\\Replays", true) + u"Lindvika Player " + UnsignedToText(i) +
+        FileSave(GetDocumentsPath(kReplaysFolder, true) + u"Lindvika Player " + UnsignedToText(i) +
                      u" 101.25 m.rpl",
                  &byte, 1);
 

@@ -21,6 +21,7 @@
 #include "core/program_keys.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "engine/app/input_devices.h"
 #include "frontend/light_maps.h"
 #include "jumpers/jumper_models.h"
@@ -69,8 +70,8 @@ int main(int argc, char** argv)
     if (argc < 4)
         return bench::Usage("room_bench <build folder> <source folder> <work folder>");
     bench::SetBuildAndSourceFolders(argv);
-    bench::OnlineGround ground(
-        argv[1], argv[3], {u"Hovarin", u"Hovarin\\Players", u"Hovarin\\Hill Records", u"Hovarin\\Replays"});
+    bench::OnlineGround ground(argv[1], argv[3],
+                               {kUserFolder, kPlayersFolder, kHillRecordsFolder, kReplaysFolder});
     const std::u16string& playerPath = ground.playerPath;
     CMWindowManager* windowManager = ground.GetWindowManager();
     // The jump screen of START CUP dresses its jumpers from the model cache,

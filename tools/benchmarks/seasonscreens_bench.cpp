@@ -38,6 +38,7 @@
 #include "core/random.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "gui/drop_down_list.h"
 #include "hill/hill.h"
@@ -78,7 +79,7 @@ std::u16string CupId(uint32_t i)
 // of the roster's first 30 events.
 void WriteSetUp(const fs::path& roster)
 {
-    std::u16string documents = GetDocumentsPath(u"Hovarin", false);
+    std::u16string documents = GetDocumentsPath(kUserFolder, false);
     std::replace(documents.begin(), documents.end(), u'\\', u'/');
     const fs::path hovarin = fs::path(WideToUtf8(documents));
     for (const char* folder : {"Ski Jumpers", "Teams", "Super Teams", "Cups"})
@@ -87,7 +88,7 @@ void WriteSetUp(const fs::path& roster)
     fs::create_directories(hovarin / "Offline Game");
     for (const char* file : {"Settings.xml", "Team Start List.xml", "Super Team Start List.xml"})
         fs::copy_file(roster / file, hovarin / "Offline Game" / file, fs::copy_options::overwrite_existing);
-    const std::u16string setUp = GetDocumentsPath(u"Hovarin\\Offline Game", true);
+    const std::u16string setUp = GetDocumentsPath(kOfflineGameFolder, true);
 
     CMIndividualStartList list;
     list.Load(Utf8ToWide(fs::absolute(roster / "Individual Start List.xml").string()));
@@ -98,7 +99,7 @@ void WriteSetUp(const fs::path& roster)
         jumper.SetName(u"Extra " + UnsignedToText(i));
         jumper.SetNation(nations[i % 6]);
         const std::u16string id = jumper.GetName() + u"-" + jumper.GetNation();
-        jumper.Save(GetDocumentsPath(u"Hovarin\\Ski Jumpers", true) + id + u".xml");
+        jumper.Save(GetDocumentsPath(kSkiJumpersFolder, true) + id + u".xml");
         list.Add(id);
     }
     list.Save(setUp + u"Individual Start List.xml");
@@ -108,12 +109,12 @@ void WriteSetUp(const fs::path& roster)
         CMCup cup;
         cup.SetName(CupId(i));
         cup.SetType(i % 3 == 2 ? 1 : 0);
-        cup.Save(GetDocumentsPath(u"Hovarin\\Cups", true) + CupId(i) + u".xml");
+        cup.Save(GetDocumentsPath(kCupsFolder, true) + CupId(i) + u".xml");
     }
     for (uint32_t i = 0; i < kCustomHills; ++i)
     {
         const std::string text = "<hill name=\"Hill " + std::to_string(i) + "\"/>\n";
-        gPlainFileWriter->Write(GetDocumentsPath(u"Hovarin\\Custom Hills", true) + u"Hill " + UnsignedToText(i) +
+        gPlainFileWriter->Write(GetDocumentsPath(kCustomHillsFolder, true) + u"Hill " + UnsignedToText(i) +
                                     u"-HS" + UnsignedToText(100 + i % 140) + u"-NOR.xml",
                                 reinterpret_cast<const uint8_t*>(text.c_str()),
                                 static_cast<uint32_t>(text.size() + 1), nullptr);

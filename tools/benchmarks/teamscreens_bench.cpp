@@ -34,6 +34,7 @@
 #include "core/random.h"
 #include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "engine/app/clock.h"
 #include "engine/app/input_devices.h"
 #include "engine/app/window_manager.h"
@@ -125,7 +126,7 @@ void WriteSelectionData()
         jumper.SetName(u"Jumper " + UnsignedToText(i + 1));
         jumper.SetNation(codes[i % kPoolTeams]);
         const std::u16string id = jumper.GetName() + u"-" + codes[i % kPoolTeams];
-        jumper.Save(GetDocumentsPath(u"Hovarin\\Ski Jumpers", true) + id + u".xml");
+        jumper.Save(GetDocumentsPath(kSkiJumpersFolder, true) + id + u".xml");
         members[i % kPoolTeams].push_back(id);
     }
     CMTeamStartList teams;
@@ -137,14 +138,14 @@ void WriteSelectionData()
             team.SetName(codes[t]);
             for (uint32_t m = 0; m < team.GetMemberCount(); ++m)
                 team.SetMember(m, members[t][m]);
-            team.Save(GetDocumentsPath(superTeam ? u"Hovarin\\Super Teams" : u"Hovarin\\Teams", true) + codes[t] +
+            team.Save(GetDocumentsPath(superTeam ? kSuperTeamsFolder : kTeamsFolder, true) + codes[t] +
                       u".xml");
         }
         if (t % 2 == 0)
             teams.Add(codes[t]);
     }
-    teams.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Team Start List.xml");
-    teams.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Super Team Start List.xml");
+    teams.Save(GetDocumentsPath(kOfflineGameFolder, true) + u"Team Start List.xml");
+    teams.Save(GetDocumentsPath(kOfflineGameFolder, true) + u"Super Team Start List.xml");
 }
 
 void MeasureSelection(guitest::GlScreen& screen, int runs)

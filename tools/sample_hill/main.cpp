@@ -8,6 +8,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "platform/file_system.h"
 
 int main(int argc, char** argv)
@@ -20,8 +21,8 @@ int main(int argc, char** argv)
     try
     {
         const std::u16string source = Utf8ToWide(argv[1]);
-        const std::u16string product = GetDocumentsPath(u"Hovarin", false);
-        const std::u16string folder = GetDocumentsPath(u"Hovarin\\Custom Hills", false);
+        const std::u16string product = GetDocumentsPath(kUserFolder, false);
+        const std::u16string folder = GetDocumentsPath(kCustomHillsFolder, false);
         DirCreate(GetDocumentsPath());
         DirCreate(product);
         DirCreate(folder);

@@ -26,6 +26,7 @@
 #include "core/resource_pack.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
+#include "core/user_folders.h"
 #include "jumpers/season/calendar.h"
 #include "tools/program_globals.h"
 
@@ -202,7 +203,7 @@ int Run(const Options& options)
     std::filesystem::create_directories(options.home + "/Documents");
     ResetDocumentsPathForTesting();
     // The user folders the game's start-up makes and a season uses.
-    for (const char16_t* folder : {u"Hovarin", u"Hovarin\\Hill Records", u"Hovarin\\Players"})
+    for (const char16_t* folder : {kUserFolder, kHillRecordsFolder, kPlayersFolder})
         DirCreate(GetDocumentsPath(folder, false));
     CMSeasonState::RemoveSaveLeftovers();
 

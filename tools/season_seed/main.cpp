@@ -11,6 +11,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
+#include "core/user_folders.h"
 #include "jumpers/player_map.h"
 #include "jumpers/season/start_lists.h"
 
@@ -34,18 +35,18 @@ int main(int argc, char** argv)
     {
         const std::u16string set = Utf8ToWide(argv[1]) + u"/";
         DirCreate(GetDocumentsPath());
-        DirCreate(GetDocumentsPath(u"Hovarin", false));
+        DirCreate(GetDocumentsPath(kUserFolder, false));
         for (const char16_t* folder : kFolders)
         {
-            const std::u16string target = GetDocumentsPath(std::u16string(u"Hovarin\\") + folder, true);
-            DirCreate(GetDocumentsPath(std::u16string(u"Hovarin\\") + folder, false));
+            const std::u16string target = GetDocumentsPath(GetUserSubfolder(kUserFolder, folder), true);
+            DirCreate(GetDocumentsPath(GetUserSubfolder(kUserFolder, folder), false));
             if (CMFileList(target, u"xml", true, false).GetCount() != 0)
                 continue;
             SyncFolderFiles(set + folder + u"/", target, u"xml", true, false, false);
             std::printf("Copied the season roster's %s\n", WideToUtf8(folder).c_str());
         }
-        const std::u16string setUp = GetDocumentsPath(u"Hovarin\\Offline Game", true);
-        DirCreate(GetDocumentsPath(u"Hovarin\\Offline Game", false));
+        const std::u16string setUp = GetDocumentsPath(kOfflineGameFolder, true);
+        DirCreate(GetDocumentsPath(kOfflineGameFolder, false));
         if (CMFileList(setUp, u"xml", true, false).GetCount() != 0)
             return 0;
         for (const char16_t* file : kSetUpFiles)
