@@ -447,8 +447,7 @@ void CMSeasonState::DeleteSave(const std::u16string& folder)
     const std::u16string name = GetFileName(folder, true);
     if (name.empty() || name == u"." || name == u".." || folder != GetSaveGameFolder() + name)
         throw CMExceptionDirRemove(PathForMessage(folder));
-    if (!FileExists(folder))
-        throw CMExceptionFileNotFound(PathForMessage(folder));
+    // A save already gone leaves nothing to do.
     DirRemoveTree(folder);
 }
 

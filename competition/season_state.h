@@ -84,7 +84,8 @@ public:
     // Deletes a save folder, named as for SaveToFolder, with everything in it;
     // the running season stays as it is. Any child of "Hovarin\Save Game" may
     // go, also one whose name the game would not give. A folder that is not
-    // there, not such a child or cannot be removed: CMExceptionFile.
+    // there is already gone; a folder that is not such a child or cannot be
+    // removed: CMExceptionFile.
     static void DeleteSave(const std::u16string& folder);
 
     // Upkeep and scoring.

@@ -198,7 +198,7 @@ TEST_F(SeasonStateTest, DeletingASaveRemovesOnlyItsFolder)
     EXPECT_TRUE(fs::exists(Runtime() / "Cups" / "Four Hills.xml"));
 }
 
-TEST_F(SeasonStateTest, ASaveThatIsNotThereOrCannotGoIsReportedAndNothingIsRemoved)
+TEST_F(SeasonStateTest, ASaveThatCannotGoIsReportedAndNothingIsRemoved)
 {
     InstallRoster();
     m_state->PrepareNewSeason();
@@ -208,9 +208,8 @@ TEST_F(SeasonStateTest, ASaveThatIsNotThereOrCannotGoIsReportedAndNothingIsRemov
     WriteFile(Hovarin() / "Save Game" / "Stray", "x");
     const auto before = Snapshot(Hovarin());
 
-    hvr4test::ExpectThrowWithMessage<CMExceptionFile>([&] { CMSeasonState::DeleteSave(saves + u"Missing"); },
-                                                      u"File not found:\n" +
-                                                          PathForMessage(saves + u"Missing"));
+    // One already gone leaves nothing to do.
+    CMSeasonState::DeleteSave(saves + u"Missing");
     EXPECT_THROW(CMSeasonState::DeleteSave(saves + u"Stray"), CMExceptionFile);
     for (const std::u16string& folder :
          {saves + u"..", saves + u".", saves + u"Mine\\Cups", GetDocumentsPath(kRuntimeFolder, false), saves})
