@@ -266,8 +266,8 @@ void CMOnlineMenuScreen::OnLoginCancelled(int32_t)
 
 void CMOnlineMenuScreen::Login(int32_t)
 {
-    m_playerFilePath = GetDocumentsPath(kPlayersFolder, true) +
-                       EncodeFileName(m_playerList->GetSelectedText()) + u"." + u"plr";
+    m_playerFilePath =
+        GetUserFilePath(kPlayersFolder, EncodeFileName(m_playerList->GetSelectedText()) + u"." + u"plr");
     try
     {
         m_player->Load(m_playerFilePath);

@@ -29,7 +29,7 @@ public:
         : m_home(work, folders), program(buildFolder / "game"), m_archive(program),
           m_reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix()),
           m_writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix()),
-          playerPath(GetDocumentsPath(kPlayersFolder, true) + u"Ann.plr")
+          playerPath(GetUserFilePath(kPlayersFolder, u"Ann.plr"))
     {
         gUserFileReader = &m_reader;
         gUserFileWriter = &m_writer;

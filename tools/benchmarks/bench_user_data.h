@@ -90,10 +90,10 @@ inline void WriteCustomHills(uint32_t count)
     for (uint32_t i = 0; i < count; ++i)
     {
         const std::string text = "<hill name=\"Hill " + std::to_string(i) + "\"/>\n";
-        gPlainFileWriter->Write(GetDocumentsPath(kCustomHillsFolder, true) + u"Hill " + UnsignedToText(i) +
-                                    u"-NOR HS" + UnsignedToText(100 + i % 140) + u".xml",
-                                reinterpret_cast<const uint8_t*>(text.c_str()),
-                                static_cast<uint32_t>(text.size() + 1), nullptr);
+        gPlainFileWriter->Write(
+            GetUserFilePath(kCustomHillsFolder, u"Hill " + UnsignedToText(i) + u"-NOR HS" +
+                                                    UnsignedToText(100 + i % 140) + u".xml"),
+            reinterpret_cast<const uint8_t*>(text.c_str()), static_cast<uint32_t>(text.size() + 1), nullptr);
     }
 }
 

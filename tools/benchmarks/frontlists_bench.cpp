@@ -61,8 +61,8 @@ void WriteData()
     for (uint32_t i = 0; i < kJumpers; ++i)
     {
         CMSkiJumper jumper;
-        jumper.Save(GetDocumentsPath(kSkiJumpersFolder, true) + u"Jumper " + UnsignedToText(i) +
-                    u" Lastname-" + nations[i % 10] + u".xml");
+        jumper.Save(GetUserFilePath(kSkiJumpersFolder, u"Jumper " + UnsignedToText(i) + u" Lastname-" +
+                                                           nations[i % 10] + u".xml"));
     }
     bench::WriteCustomHills(kCustomHills);
 }
@@ -89,7 +89,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             player.SetHillRecord(*id + u"*", u"2026-01-01", 110.0f, u"", u"", u"", true);
         }
     }
-    const std::u16string playerPath = GetDocumentsPath(kPlayersFolder, true) + u"Bench.plr";
+    const std::u16string playerPath = GetUserFilePath(kPlayersFolder, u"Bench.plr");
     player.SaveAs(playerPath);
     frontEnd->GetPlayerFiles()->Rescan();
 

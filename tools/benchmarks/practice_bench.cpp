@@ -79,7 +79,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     bench::UserData data(programFolder, work / "home");
     CMPlayer player;
     player.SetName(u"Bench");
-    player.SaveAs(GetDocumentsPath(kPlayersFolder, true) + u"Bench.plr");
+    player.SaveAs(GetUserFilePath(kPlayersFolder, u"Bench.plr"));
     UseDefaultSceneryAmounts();
 
     bench::JumpingScreen game(data);

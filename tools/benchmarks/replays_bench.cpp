@@ -50,8 +50,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     // The list reads names only: the files' contents play no part.
     const uint8_t byte = 0;
     for (uint32_t i = 0; i < kReplays; ++i)
-        FileSave(GetDocumentsPath(kReplaysFolder, true) + u"Lindvika Player " + UnsignedToText(i) +
-                     u" 101.25 m.rpl",
+        FileSave(GetUserFilePath(kReplaysFolder, u"Lindvika Player " + UnsignedToText(i) + u" 101.25 m.rpl"),
                  &byte, 1);
 
     CMFrontEndParts parts;

@@ -99,7 +99,7 @@ void WriteSetUp(const fs::path& roster)
         jumper.SetName(u"Extra " + UnsignedToText(i));
         jumper.SetNation(nations[i % 6]);
         const std::u16string id = jumper.GetName() + u"-" + jumper.GetNation();
-        jumper.Save(GetDocumentsPath(kSkiJumpersFolder, true) + id + u".xml");
+        jumper.Save(GetUserFilePath(kSkiJumpersFolder, id + u".xml"));
         list.Add(id);
     }
     list.Save(setUp + u"Individual Start List.xml");
@@ -109,15 +109,15 @@ void WriteSetUp(const fs::path& roster)
         CMCup cup;
         cup.SetName(CupId(i));
         cup.SetType(i % 3 == 2 ? 1 : 0);
-        cup.Save(GetDocumentsPath(kCupsFolder, true) + CupId(i) + u".xml");
+        cup.Save(GetUserFilePath(kCupsFolder, CupId(i) + u".xml"));
     }
     for (uint32_t i = 0; i < kCustomHills; ++i)
     {
         const std::string text = "<hill name=\"Hill " + std::to_string(i) + "\"/>\n";
-        gPlainFileWriter->Write(GetDocumentsPath(kCustomHillsFolder, true) + u"Hill " + UnsignedToText(i) +
-                                    u"-HS" + UnsignedToText(100 + i % 140) + u"-NOR.xml",
-                                reinterpret_cast<const uint8_t*>(text.c_str()),
-                                static_cast<uint32_t>(text.size() + 1), nullptr);
+        gPlainFileWriter->Write(
+            GetUserFilePath(kCustomHillsFolder, u"Hill " + UnsignedToText(i) + u"-HS" +
+                                                    UnsignedToText(100 + i % 140) + u"-NOR.xml"),
+            reinterpret_cast<const uint8_t*>(text.c_str()), static_cast<uint32_t>(text.size() + 1), nullptr);
     }
 
     CMCalendar all;

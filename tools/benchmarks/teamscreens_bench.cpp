@@ -126,7 +126,7 @@ void WriteSelectionData()
         jumper.SetName(u"Jumper " + UnsignedToText(i + 1));
         jumper.SetNation(codes[i % kPoolTeams]);
         const std::u16string id = jumper.GetName() + u"-" + codes[i % kPoolTeams];
-        jumper.Save(GetDocumentsPath(kSkiJumpersFolder, true) + id + u".xml");
+        jumper.Save(GetUserFilePath(kSkiJumpersFolder, id + u".xml"));
         members[i % kPoolTeams].push_back(id);
     }
     CMTeamStartList teams;
@@ -144,8 +144,8 @@ void WriteSelectionData()
         if (t % 2 == 0)
             teams.Add(codes[t]);
     }
-    teams.Save(GetDocumentsPath(kOfflineGameFolder, true) + u"Team Start List.xml");
-    teams.Save(GetDocumentsPath(kOfflineGameFolder, true) + u"Super Team Start List.xml");
+    teams.Save(GetUserFilePath(kOfflineGameFolder, u"Team Start List.xml"));
+    teams.Save(GetUserFilePath(kOfflineGameFolder, u"Super Team Start List.xml"));
 }
 
 void MeasureSelection(guitest::GlScreen& screen, int runs)
