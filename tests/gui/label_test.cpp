@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "engine/app/ui_element.h"
 #include "engine/sprites/bitmap_font.h"
 #include "engine/sprites/sprite_group.h"
 #include "engine/sprites/sprite_quad.h"
 #include "gui/hud_text_box.h"
 #include "gui/label.h"
+#include "gui/label_cells.h"
 #include "gui/panels.h"
 #include "tests/gui/widget_fixture.h"
 
@@ -168,6 +170,40 @@ TEST(HudTextBox, StatesColourThePanelAndMarksColourTheTexts)
     box->SetOpacity(0.5f);
     EXPECT_EQ(box->GetValue()->GetAlpha(), 127u);
     EXPECT_EQ(box->GetAlpha(), 127u * kFramedPanelStripAlpha / 255u);
+}
+
+TEST(LabelCells, ColumnsWithoutALabelReadEmptyAndOnlyMadeOnesJoinTheRow)
+{
+    WidgetFixture fixture;
+    enum Cell : uint32_t
+    {
+        kRank,
+        kName,
+        kUnused,
+        kPoints,
+        kCellCount
+    };
+    CMLabelCells cells(kCellCount);
+    cells.Set(kRank, Label(fixture, u"1").release());
+    cells.Set(kName, Label(fixture, u"").release());
+    cells.Set(kPoints, Label(fixture, u"").release());
+    cells.Set(kCellCount, Label(fixture, u"past the end").release()); // ignored, not leaked
+
+    cells.SetText(kName, u"Ann");
+    cells.SetText(kUnused, u"lost");
+    cells.SetColour(kPoints, 0xff00ff00u);
+    EXPECT_EQ(cells.GetText(kRank), u"1");
+    EXPECT_EQ(cells.GetText(kName), u"Ann");
+    EXPECT_EQ(cells.GetText(kUnused), u"");
+    EXPECT_EQ(cells.Get(kUnused), nullptr);
+    EXPECT_EQ(cells.Get(kCellCount), nullptr);
+    EXPECT_EQ(cells.Get(kPoints)->GetColour(), 0xff00ff00u);
+
+    CMUiElement row(fixture.GetWindowManager(), 0.0f, 0.0f, 100.0f, 25.0f);
+    cells.AddTo(row, kName);
+    ASSERT_EQ(row.GetChildren().size(), 2u);
+    cells.AddTo(row, kRank, kName);
+    EXPECT_EQ(row.GetChildren().size(), 3u);
 }
 
 } // namespace

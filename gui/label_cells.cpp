@@ -1,0 +1,49 @@
+#include "gui/label_cells.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gui/label.h"
+
+CMLabelCells::CMLabelCells(uint32_t count) : m_labels(count) {}
+
+CMLabelCells::~CMLabelCells() = default;
+
+void CMLabelCells::Set(uint32_t column, CMLabel* label)
+{
+    CMCountedPtr<CMLabel> held(label);
+    if (column < m_labels.size())
+        m_labels[column] = std::move(held);
+}
+
+void CMLabelCells::AddTo(CMUiElement& row, uint32_t first, uint32_t end) const
+{
+    end = std::min<uint32_t>(end, GetCount());
+    for (uint32_t column = first; column < end; ++column)
+        if (m_labels[column])
+            row.AddChild(m_labels[column].Get());
+}
+
+void CMLabelCells::SetText(uint32_t column, const std::u16string& text)
+{
+    if (CMLabel* label = Get(column))
+        label->SetText(text);
+}
+
+const std::u16string& CMLabelCells::GetText(uint32_t column) const
+{
+    static const std::u16string kEmpty;
+    const CMLabel* label = Get(column);
+    return label ? label->GetText() : kEmpty;
+}
+
+void CMLabelCells::SetColour(uint32_t column, uint32_t colour)
+{
+    if (CMLabel* label = Get(column))
+        label->SetColour(colour);
+}
+
+CMLabel* CMLabelCells::Get(uint32_t column) const
+{
+    return column < m_labels.size() ? m_labels[column].Get() : nullptr;
+}

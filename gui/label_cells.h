@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/counted_ptr.h"
+
+class CMLabel;
+class CMUiElement;
+
+// The text cells of a list row, one per column of the row's own `Cell`
+// enum. A row fills and reads its columns through one pair of calls instead
+// of a setter and a getter per column; a column the row leaves without a
+// label reads as an empty text and ignores what is written to it.
+class CMLabelCells
+{
+public:
+    explicit CMLabelCells(uint32_t count);
+    ~CMLabelCells();
+
+    // Takes the label of a column. A column past the count is a fault of the
+    // row: the label is destroyed and nothing changes.
+    void Set(uint32_t column, CMLabel* label);
+    // Puts the labels of columns [first, end) into the row, in column order.
+    void AddTo(CMUiElement& row, uint32_t first = 0, uint32_t end = UINT32_MAX) const;
+
+    void SetText(uint32_t column, const std::u16string& text);
+    const std::u16string& GetText(uint32_t column) const;
+    void SetColour(uint32_t column, uint32_t colour);
+    CMLabel* Get(uint32_t column) const;
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_labels.size()); }
+
+private:
+    std::vector<CMCountedPtr<CMLabel>> m_labels;
+};
