@@ -80,8 +80,11 @@ public:
     static constexpr uint32_t kOutfitPartKinds = 9;
     // Its own UI events: the menus have faded out after Quit, and the cups
     // folder changed (the season reloads its cups).
-    static constexpr uint32_t kQuitEvent = 15;
-    static constexpr uint32_t kCupsChangedEvent = 16;
+    enum Event : uint32_t
+    {
+        kQuitEvent = 15,
+        kCupsChangedEvent
+    };
 
     // Builds the front end with the front end's own screens (the main menu,
     // the instructions) and those of `parts`, less those `parts` leaves out.

@@ -27,7 +27,10 @@ public:
     // The intro's length without a skip, in ms from the start.
     static constexpr uint32_t kEnd = 11250;
     static constexpr uint32_t kFadeLength = 512;
-    static constexpr uint32_t kFinishedEvent = 15;
+    enum Event : uint32_t
+    {
+        kFinishedEvent = 15
+    };
 
     explicit CMIntroScreen(CMWindowManager* windowManager);
     ~CMIntroScreen() override;

@@ -18,7 +18,10 @@ class CMQuickJumpScreen : public CMJumpScreen
 {
 public:
     static constexpr const char16_t* kHillPath = u"Data Files\\Hills\\Lindvika-HS104-NOR.hil";
-    static constexpr uint32_t kLeftEvent = 17;
+    enum Event : uint32_t
+    {
+        kLeftEvent = 17
+    };
 
     // Loads the hill and builds its scene; their errors pass on.
     explicit CMQuickJumpScreen(CMWindowManager* windowManager);

@@ -36,8 +36,11 @@ class CMCupServerScreen : public CMMenuScreen
 {
 public:
     static constexpr const char16_t* kServerIdentity = u"HVR4 Online Cup Server";
-    static constexpr uint32_t kEnterRoomEvent = 15;
-    static constexpr uint32_t kEnterTeamRoomEvent = 16;
+    enum Event : uint32_t
+    {
+        kEnterRoomEvent = 15,
+        kEnterTeamRoomEvent
+    };
     // More players or hills than this in one cup is a hostile server.
     static constexpr uint32_t kMaxPlayers = 1000;
     static constexpr uint32_t kMaxHills = 1000;

@@ -50,7 +50,10 @@ private:
 class CMPracticeHillScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
-    static constexpr uint32_t kHillChosenEvent = 15;
+    enum Event : uint32_t
+    {
+        kHillChosenEvent = 15
+    };
     explicit CMPracticeHillScreen(CMFrontEnd* frontEnd);
     ~CMPracticeHillScreen() override;
 

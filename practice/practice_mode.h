@@ -25,7 +25,10 @@ class CMWind;
 class CMPracticeMode : public CMUiElement
 {
 public:
-    static constexpr uint32_t kDoneEvent = 15;
+    enum Event : uint32_t
+    {
+        kDoneEvent = 15
+    };
 
     explicit CMPracticeMode(CMWindowManager* windowManager);
     ~CMPracticeMode() override;

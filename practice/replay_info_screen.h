@@ -27,7 +27,10 @@ std::u16string ResolveReplayHillPath(const CMReplay& replay, const CMFrontEnd& f
 class CMReplayInfoScreen : public CMMenuScreen, public CMReplayInfoTarget
 {
 public:
-    static constexpr uint32_t kPlayEvent = 15;
+    enum Event : uint32_t
+    {
+        kPlayEvent = 15
+    };
     static constexpr uint32_t kRowCount = 8;
 
     explicit CMReplayInfoScreen(CMFrontEnd* frontEnd);

@@ -24,8 +24,11 @@ class CMReplayMode : public CMUiElement
 {
 public:
     // The playback was left; the re-simulation departed from the recording.
-    static constexpr uint32_t kDoneEvent = 15;
-    static constexpr uint32_t kMismatchEvent = 16;
+    enum Event : uint32_t
+    {
+        kDoneEvent = 15,
+        kMismatchEvent
+    };
 
     explicit CMReplayMode(CMWindowManager* windowManager);
     ~CMReplayMode() override;

@@ -34,7 +34,10 @@ class CMVerticalScrollBar;
 class CMCustomHillsScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
-    static constexpr uint32_t kPracticeEvent = 15;
+    enum Event : uint32_t
+    {
+        kPracticeEvent = 15
+    };
 
     // Whether downloaded bytes are a CPU table that may be stored at the path.
     using CpuTableCheck = std::function<bool(const std::u16string& path, const uint8_t* bytes, uint32_t size)>;

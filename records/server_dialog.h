@@ -19,7 +19,10 @@ class CMServerDialog : public CMUiElement
 public:
     static constexpr uint32_t kTimeLimit = 5000;
     // Every run of a dialog ends with it.
-    static constexpr uint32_t kFinishedEvent = 15;
+    enum Event : uint32_t
+    {
+        kFinishedEvent = 15
+    };
 
     CMServerDialog(CMWindowManager* windowManager, const std::u16string& labelText);
     ~CMServerDialog() override;

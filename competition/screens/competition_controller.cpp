@@ -24,7 +24,7 @@ void CMCompetitionController::Attach(CMResultSheet* firstSheet, CMResultSheet* r
 {
     m_firstSheet = firstSheet;
     m_roundSheet = roundSheet;
-    m_jumpScreen = jumpScreen;
+    m_attachedJumpScreen = jumpScreen;
     roundSheet->Connect(CMResultSheet::kContinueEvent, this, &CMCompetitionController::OnSheetContinue, 0);
     roundSheet->Connect(CMResultSheet::kHillInfoEvent, this, &CMCompetitionController::OnShowHillInfo, 0);
     roundSheet->Connect(CMResultSheet::kStatsEvent, this, &CMCompetitionController::OnShowResults, 0);
@@ -96,9 +96,9 @@ void CMCompetitionController::PlayJumps()
         if (IsPlayerOnTurn())
         {
             PrepareJumpScreen();
-            AddChild(m_jumpScreen);
-            m_currentView = m_jumpScreen;
-            m_jumpScreen->ResetView();
+            AddChild(m_attachedJumpScreen);
+            m_currentView = m_attachedJumpScreen;
+            m_attachedJumpScreen->ResetView();
             ShowCursor(GetWindowManager(), false);
             m_cpuRunning = false;
             LogScreen("show competition jump");
@@ -133,8 +133,8 @@ void CMCompetitionController::RemoveSheet()
 
 void CMCompetitionController::HideJumpScreen()
 {
-    m_jumpScreen->Leave();
-    RemoveChild(m_jumpScreen);
+    m_attachedJumpScreen->Leave();
+    RemoveChild(m_attachedJumpScreen);
 }
 
 void CMCompetitionController::OnSheetContinue(int32_t)
@@ -191,7 +191,7 @@ void CMCompetitionController::Close(CMUiElement& controller, CMJumpScreen& jumpS
 
 void CMCompetitionController::Close()
 {
-    Close(*this, *m_jumpScreen);
+    Close(*this, *m_attachedJumpScreen);
     m_cpuRunning = false;
     m_currentView = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
 
 class CMCompetitionRun;
@@ -19,7 +20,10 @@ class CMCompetitionController : public CMUiElement
 {
 public:
     // Its event to the owner: the competition is over.
-    static constexpr uint32_t kFinishedEvent = 15;
+    enum Event : uint32_t
+    {
+        kFinishedEvent = 15
+    };
 
     ~CMCompetitionController() override;
 
@@ -89,7 +93,41 @@ private:
     CMCompetitionRun* m_competitionRun = nullptr;
     CMResultSheet* m_firstSheet = nullptr;
     CMResultSheet* m_roundSheet = nullptr;
-    CMJumpScreen* m_jumpScreen = nullptr;
+    CMJumpScreen* m_attachedJumpScreen = nullptr;
     uint32_t m_cpuJumpDelay = 100;
     uint32_t m_lastCpuJumpTime = 0;
+};
+
+// A controller that makes, attaches and owns its own kinds of the round-0
+// sheet, the rounds' sheet and the jump screen.
+template <typename QualificationSheet, typename CompetitionSheet, typename JumpScreen>
+class CMCompetitionControllerOf : public CMCompetitionController
+{
+public:
+    ~CMCompetitionControllerOf() override
+    {
+        // The children go before the screens they are.
+        RemoveAllChildren();
+        m_jumpScreen.Reset();
+        m_competitionSheet.Reset();
+        m_qualificationSheet.Reset();
+    }
+
+    QualificationSheet* GetQualificationSheet() const { return m_qualificationSheet.Get(); }
+    CompetitionSheet* GetCompetitionSheet() const { return m_competitionSheet.Get(); }
+    JumpScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
+
+protected:
+    explicit CMCompetitionControllerOf(CMWindowManager* windowManager)
+        : CMCompetitionController(windowManager)
+    {
+        m_competitionSheet.Reset(new CompetitionSheet(windowManager));
+        m_qualificationSheet.Reset(new QualificationSheet(windowManager));
+        m_jumpScreen.Reset(new JumpScreen(windowManager));
+        Attach(m_qualificationSheet.Get(), m_competitionSheet.Get(), m_jumpScreen.Get());
+    }
+
+    CMCountedPtr<QualificationSheet> m_qualificationSheet;
+    CMCountedPtr<CompetitionSheet> m_competitionSheet;
+    CMCountedPtr<JumpScreen> m_jumpScreen;
 };

@@ -22,7 +22,10 @@ class CMTextButton;
 class CMCupEditorScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
-    static constexpr uint32_t kCupRenamedEvent = 15;
+    enum Event : uint32_t
+    {
+        kCupRenamedEvent = 15
+    };
 
     explicit CMCupEditorScreen(CMFrontEnd* frontEnd);
     ~CMCupEditorScreen() override;

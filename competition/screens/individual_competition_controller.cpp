@@ -10,21 +10,11 @@
 #include "jumpers/ski_jumper.h"
 
 CMIndividualCompetitionController::CMIndividualCompetitionController(CMWindowManager* windowManager)
-    : CMCompetitionController(windowManager)
+    : CMCompetitionControllerOf(windowManager)
 {
-    m_competitionSheet.Reset(new CMIndividualCompetitionSheet(windowManager));
-    m_qualificationSheet.Reset(new CMIndividualQualificationSheet(windowManager));
-    m_jumpScreen.Reset(new CMIndividualJumpScreen(windowManager));
-    Attach(m_qualificationSheet.Get(), m_competitionSheet.Get(), m_jumpScreen.Get());
 }
 
-CMIndividualCompetitionController::~CMIndividualCompetitionController()
-{
-    RemoveAllChildren();
-    m_jumpScreen.Reset();
-    m_competitionSheet.Reset();
-    m_qualificationSheet.Reset();
-}
+CMIndividualCompetitionController::~CMIndividualCompetitionController() = default;
 
 bool CMIndividualCompetitionController::IsHumanAt(uint32_t position) const
 {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "competition/screens/competition_controller.h"
-#include "core/counted_ptr.h"
 
 class CMIndividualCompetition;
 class CMIndividualCompetitionSheet;
@@ -14,7 +13,9 @@ class CMIndividualQualificationSheet;
 // qualification sheet in round 0, the competition sheet in the rounds, the
 // jump screen whenever a player's jumper is on turn. CPU jumps are computed
 // by the competition one after the other (see CMCompetitionController).
-class CMIndividualCompetitionController : public CMCompetitionController
+class CMIndividualCompetitionController
+    : public CMCompetitionControllerOf<CMIndividualQualificationSheet, CMIndividualCompetitionSheet,
+                                       CMIndividualJumpScreen>
 {
 public:
     explicit CMIndividualCompetitionController(CMWindowManager* windowManager);
@@ -27,9 +28,6 @@ public:
     void UpdateSheet() override;
     void NextJumper() override;
 
-    CMIndividualCompetitionSheet* GetCompetitionSheet() const { return m_competitionSheet.Get(); }
-    CMIndividualQualificationSheet* GetQualificationSheet() const { return m_qualificationSheet.Get(); }
-    CMIndividualJumpScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
     bool IsCpuRunning() const { return m_cpuRunning; }
 
 private:
@@ -42,7 +40,4 @@ private:
     void StartNextRound() override;
 
     CMIndividualCompetition* m_competition = nullptr;
-    CMCountedPtr<CMIndividualQualificationSheet> m_qualificationSheet;
-    CMCountedPtr<CMIndividualCompetitionSheet> m_competitionSheet;
-    CMCountedPtr<CMIndividualJumpScreen> m_jumpScreen;
 };

@@ -19,9 +19,12 @@ class CMTextButton;
 class CMOfflineCupMenu : public CMMenuScreen
 {
 public:
-    static constexpr uint32_t kNewSeasonEvent = 15;
-    static constexpr uint32_t kLoadSeasonEvent = 16;
-    static constexpr uint32_t kContinueSeasonEvent = 17;
+    enum Event : uint32_t
+    {
+        kNewSeasonEvent = 15,
+        kLoadSeasonEvent,
+        kContinueSeasonEvent
+    };
 
     explicit CMOfflineCupMenu(CMFrontEnd* frontEnd);
     ~CMOfflineCupMenu() override;

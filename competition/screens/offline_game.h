@@ -35,7 +35,10 @@ class CMSeasonState;
 class CMOfflineGame : public CMUiElement, public CMSeasonView
 {
 public:
-    static constexpr uint32_t kLeftEvent = 15;
+    enum Event : uint32_t
+    {
+        kLeftEvent = 15
+    };
 
     explicit CMOfflineGame(CMFrontEnd* frontEnd);
     ~CMOfflineGame() override;

@@ -29,11 +29,14 @@ public:
     // Hold the next competition, show the standings, load the season named by
     // GetLoadName, save under GetSaveName (fired at once, inside the save
     // dialog's callback), ask whether to abort.
-    static constexpr uint32_t kNextCompetitionEvent = 15;
-    static constexpr uint32_t kStandingsEvent = 16;
-    static constexpr uint32_t kLoadEvent = 17;
-    static constexpr uint32_t kSaveEvent = 18;
-    static constexpr uint32_t kAbortEvent = 19;
+    enum Event : uint32_t
+    {
+        kNextCompetitionEvent = 15,
+        kStandingsEvent,
+        kLoadEvent,
+        kSaveEvent,
+        kAbortEvent
+    };
 
     explicit CMOfflineGameScreen(CMFrontEnd* frontEnd);
     ~CMOfflineGameScreen() override;

@@ -45,9 +45,9 @@ bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCounted
 } // namespace
 
 CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd)
-    : CMStartListScreen(frontEnd,
-                        Look{u"WCPTIT", u"WCP004", u"WCP005", u"WCP001", u"ADDALLSJ", u"REMALLSJ", 842.0f, 0},
-                        frontEnd->GetIndividualStartListFiles())
+    : CMStartListScreenOf(
+          frontEnd, Look{u"WCPTIT", u"WCP004", u"WCP005", u"WCP001", u"ADDALLSJ", u"REMALLSJ", 842.0f, 0},
+          frontEnd->GetIndividualStartListFiles())
 {
     for (CMUiElement* child :
          {static_cast<CMUiElement*>(m_poolCaption.Get()), static_cast<CMUiElement*>(m_poolCount.Get()),
@@ -81,24 +81,9 @@ const char16_t* CMParticipantsScreen::GetStartListFileName() const
     return kStartListFile;
 }
 
-CMFileList* CMParticipantsScreen::StartListFiles() const
-{
-    return m_owner->GetIndividualStartListFiles();
-}
-
 void CMParticipantsScreen::RefreshStartListFiles() const
 {
     m_owner->RefreshIndividualStartLists();
-}
-
-std::unique_ptr<CMStringList> CMParticipantsScreen::NewStartList() const
-{
-    return std::make_unique<CMIndividualStartList>();
-}
-
-CMUiElement* CMParticipantsScreen::GetStartListRow(size_t index) const
-{
-    return m_participants[index].Get();
 }
 
 CMParticipantsScreen::Identity CMParticipantsScreen::Split(const std::u16string& id)
@@ -126,9 +111,9 @@ CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakeAvailable(const std::u16
 
 void CMParticipantsScreen::ShowPlayers()
 {
-    for (const auto& row : m_available)
+    for (const auto& row : m_pool)
         row->SetMarker(PlayerOf(RowId(*row)));
-    for (const auto& row : m_participants)
+    for (const auto& row : m_startList)
         row->SetMarker(PlayerOf(RowId(*row)));
 }
 
@@ -143,15 +128,15 @@ void CMParticipantsScreen::OnListChanged(CMFileList& list)
 void CMParticipantsScreen::RebuildPool()
 {
     m_poolView->RemoveAllChildren();
-    m_available.clear();
+    m_pool.clear();
     std::set<std::u16string> chosen;
-    for (const auto& row : m_participants)
+    for (const auto& row : m_startList)
         chosen.insert(RowId(*row));
     const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
     for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
     {
         if (chosen.count(jumpers.GetName(i)) == 0)
-            m_available.push_back(MakeAvailable(jumpers.GetName(i)));
+            m_pool.push_back(MakeAvailable(jumpers.GetName(i)));
     }
     RemoveMissingParticipants();
     LayOutPool();
@@ -161,24 +146,24 @@ void CMParticipantsScreen::RebuildPool()
 void CMParticipantsScreen::RemoveMissingParticipants()
 {
     const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
-    for (size_t i = m_participants.size(); i-- > 0;)
+    for (size_t i = m_startList.size(); i-- > 0;)
     {
-        if (!jumpers.Contains(RowId(*m_participants[i])))
+        if (!jumpers.Contains(RowId(*m_startList[i])))
         {
-            m_startListView->RemoveChild(m_participants[i].Get());
-            m_participants.erase(m_participants.begin() + static_cast<std::ptrdiff_t>(i));
+            m_startListView->RemoveChild(m_startList[i].Get());
+            m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    m_startListBar->SetItemCount(static_cast<uint32_t>(m_participants.size()));
+    m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
     LayOutStartList();
 }
 
 void CMParticipantsScreen::LayOutPool()
 {
-    std::stable_sort(m_available.begin(), m_available.end(), LessByNameAndNation);
-    for (size_t i = 0; i < m_available.size(); ++i)
+    std::stable_sort(m_pool.begin(), m_pool.end(), LessByNameAndNation);
+    for (size_t i = 0; i < m_pool.size(); ++i)
     {
-        CMListRowWidget& row = *m_available[i];
+        CMListRowWidget& row = *m_pool[i];
         PlaceRow(row, i, *row.GetMainButton(), *row.GetActionButton(),
                  CMEventMethod(this, &CMParticipantsScreen::OnEditAvailable),
                  CMEventMethod(this, &CMParticipantsScreen::OnAddClicked));
@@ -187,54 +172,43 @@ void CMParticipantsScreen::LayOutPool()
 
 void CMParticipantsScreen::LayOutStartList()
 {
-    for (size_t i = 0; i < m_participants.size(); ++i)
+    for (size_t i = 0; i < m_startList.size(); ++i)
     {
-        CMParticipantRow& row = *m_participants[i];
+        CMParticipantRow& row = *m_startList[i];
         PlaceRow(row, i, *row.GetMainButton(), *row.GetActionButton(),
                  CMEventMethod(this, &CMParticipantsScreen::OnEditParticipant),
                  CMEventMethod(this, &CMParticipantsScreen::OnRemoveClicked));
     }
 }
 
-void CMParticipantsScreen::ApplyFilter(bool keepPosition)
-{
-    ShowMatchingPool(m_available, keepPosition);
-}
-
 void CMParticipantsScreen::AddParticipant(size_t index)
 {
-    if (index >= m_available.size())
+    if (index >= m_pool.size())
         return;
-    const Identity identity = Split(RowId(*m_available[index]));
+    const Identity identity = Split(RowId(*m_pool[index]));
     CMCountedPtr<CMParticipantRow> row(new CMParticipantRow(
         GetWindowManager(), identity.name, identity.nation, identity.id, PlayerOf(identity.id), 0.0f,
-        kRowStep * static_cast<float>(m_participants.size()), 500.0f, 25.0f));
+        kRowStep * static_cast<float>(m_startList.size()), 500.0f, 25.0f));
     row->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
     row->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
-    const auto slot = static_cast<int32_t>(m_participants.size());
+    const auto slot = static_cast<int32_t>(m_startList.size());
     row->GetMainButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnEditParticipant, slot);
     row->GetActionButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnRemoveClicked, slot);
-    m_participants.push_back(row);
+    m_startList.push_back(row);
     m_startListView->AddChild(row.Get());
-    m_poolView->RemoveChild(m_available[index].Get());
-    m_available.erase(m_available.begin() + static_cast<std::ptrdiff_t>(index));
+    m_poolView->RemoveChild(m_pool[index].Get());
+    m_pool.erase(m_pool.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void CMParticipantsScreen::RemoveParticipant(size_t index)
 {
-    if (index >= m_participants.size())
+    if (index >= m_startList.size())
         return;
-    CMCountedPtr<CMListRowWidget> row = MakeAvailable(RowId(*m_participants[index]));
-    m_available.push_back(row);
+    CMCountedPtr<CMListRowWidget> row = MakeAvailable(RowId(*m_startList[index]));
+    m_pool.push_back(row);
     m_poolView->AddChild(row.Get());
-    m_startListView->RemoveChild(m_participants[index].Get());
-    m_participants.erase(m_participants.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
-void CMParticipantsScreen::ClearStartList()
-{
-    m_startListView->RemoveAllChildren();
-    m_participants.clear();
+    m_startListView->RemoveChild(m_startList[index].Get());
+    m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void CMParticipantsScreen::OnAddClicked(int32_t index)
@@ -256,7 +230,7 @@ void CMParticipantsScreen::OnRemoveClicked(int32_t index)
 
 void CMParticipantsScreen::OnAddAll(int32_t)
 {
-    while (!m_available.empty())
+    while (!m_pool.empty())
         AddParticipant(0);
     RefreshLists();
     m_startListBar->ScrollToEnd();
@@ -264,24 +238,24 @@ void CMParticipantsScreen::OnAddAll(int32_t)
 
 void CMParticipantsScreen::OnRemoveAll(int32_t)
 {
-    while (!m_participants.empty())
+    while (!m_startList.empty())
         RemoveParticipant(0);
     RefreshLists();
 }
 
 void CMParticipantsScreen::OnEditAvailable(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_available.size())
+    if (index < 0 || static_cast<size_t>(index) >= m_pool.size())
         return;
-    m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_available[static_cast<size_t>(index)]));
+    m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_pool[static_cast<size_t>(index)]));
     m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
 void CMParticipantsScreen::OnEditParticipant(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_participants.size())
+    if (index < 0 || static_cast<size_t>(index) >= m_startList.size())
         return;
-    m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_participants[static_cast<size_t>(index)]));
+    m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_startList[static_cast<size_t>(index)]));
     m_owner->PushScreen(ScreenId::SkiJumperEdit);
 }
 
@@ -298,23 +272,23 @@ void CMParticipantsScreen::AddListed(const CMStringList& list)
         // Ids without a ski jumper and repeated ids find no available row.
         const std::u16string& id = list.Get(i);
         const auto found =
-            std::find_if(m_available.begin(), m_available.end(),
+            std::find_if(m_pool.begin(), m_pool.end(),
                          [&id](const CMCountedPtr<CMListRowWidget>& row) { return RowId(*row) == id; });
-        if (found != m_available.end())
-            AddParticipant(static_cast<size_t>(found - m_available.begin()));
+        if (found != m_pool.end())
+            AddParticipant(static_cast<size_t>(found - m_pool.begin()));
     }
 }
 
 void CMParticipantsScreen::FillStartList(CMStringList& list) const
 {
-    for (const auto& row : m_participants)
+    for (const auto& row : m_startList)
         list.Add(RowId(*row));
 }
 
 std::vector<std::u16string> CMParticipantsScreen::GetParticipantIds() const
 {
     std::vector<std::u16string> ids;
-    for (const auto& row : m_participants)
+    for (const auto& row : m_startList)
         ids.push_back(RowId(*row));
     return ids;
 }
@@ -322,14 +296,14 @@ std::vector<std::u16string> CMParticipantsScreen::GetParticipantIds() const
 std::vector<std::u16string> CMParticipantsScreen::GetAvailableIds() const
 {
     std::vector<std::u16string> ids;
-    for (const auto& row : m_available)
+    for (const auto& row : m_pool)
         ids.push_back(RowId(*row));
     return ids;
 }
 
 void CMParticipantsScreen::UpdateSkiJumper(const std::u16string& oldId, const std::u16string& newId)
 {
-    for (const auto& row : m_participants)
+    for (const auto& row : m_startList)
     {
         if (RowId(*row) == oldId)
         {
@@ -338,10 +312,4 @@ void CMParticipantsScreen::UpdateSkiJumper(const std::u16string& oldId, const st
             return;
         }
     }
-}
-
-void CMParticipantsScreen::MoveStartListRow(CMUiElement* dragged, uint32_t slot)
-{
-    MoveRow(m_participants, dragged, slot);
-    LayOutStartList();
 }

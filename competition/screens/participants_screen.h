@@ -9,6 +9,7 @@
 #include "frontend/front_end.h"
 
 class CMLabel;
+class CMIndividualStartList;
 class CMListRowWidget;
 class CMParticipantRow;
 
@@ -17,7 +18,9 @@ class CMParticipantRow;
 // available jumpers stand on the left, sorted by name and nation; the
 // participants on the right in start order, reordered by dragging. Named
 // start lists are loaded and saved from "Hovarin\Start Lists\Individual".
-class CMParticipantsScreen : public CMStartListScreen, public CMSkiJumperKeyListener
+class CMParticipantsScreen
+    : public CMStartListScreenOf<CMListRowWidget, CMParticipantRow, CMIndividualStartList>,
+      public CMSkiJumperKeyListener
 {
 public:
     explicit CMParticipantsScreen(CMFrontEnd* frontEnd);
@@ -48,8 +51,8 @@ public:
     CMVerticalScrollBar* GetParticipantBar() const { return m_startListBar.Get(); }
     CMLabel* GetAvailableCount() const { return m_poolCount.Get(); }
     CMLabel* GetParticipantCount() const { return m_startListCount.Get(); }
-    const std::vector<CMCountedPtr<CMListRowWidget>>& GetAvailableRows() const { return m_available; }
-    const std::vector<CMCountedPtr<CMParticipantRow>>& GetParticipantRows() const { return m_participants; }
+    const std::vector<CMCountedPtr<CMListRowWidget>>& GetAvailableRows() const { return m_pool; }
+    const std::vector<CMCountedPtr<CMParticipantRow>>& GetParticipantRows() const { return m_startList; }
 
 private:
     struct Identity
@@ -66,22 +69,11 @@ private:
     void AddParticipant(size_t index);
     void RemoveParticipant(size_t index);
 
-    CMFileList* StartListFiles() const override;
     void RefreshStartListFiles() const override;
-    std::unique_ptr<CMStringList> NewStartList() const override;
-    size_t GetStartListSize() const override { return m_participants.size(); }
-    size_t GetPoolSize() const override { return m_available.size(); }
-    CMUiElement* GetStartListRow(size_t index) const override;
-    void ClearStartList() override;
     void RebuildPool() override;
     void LayOutPool() override;
     void LayOutStartList() override;
-    void ApplyFilter(bool keepPosition) override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
-    void MoveStartListRow(CMUiElement* dragged, uint32_t slot) override;
     void ShowPlayers() override;
-
-    std::vector<CMCountedPtr<CMListRowWidget>> m_available;
-    std::vector<CMCountedPtr<CMParticipantRow>> m_participants;
 };

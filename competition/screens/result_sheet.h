@@ -62,9 +62,12 @@ class CMResultSheet : public CMMenuPageFrame
 {
 public:
     // Its events to the owner: CONTINUE (not while waiting), INFO and STATS.
-    static constexpr uint32_t kContinueEvent = 15;
-    static constexpr uint32_t kHillInfoEvent = 16;
-    static constexpr uint32_t kStatsEvent = 17;
+    enum Event : uint32_t
+    {
+        kContinueEvent = 15,
+        kHillInfoEvent,
+        kStatsEvent
+    };
 
     explicit CMResultSheet(CMWindowManager* windowManager);
     ~CMResultSheet() override;

@@ -26,7 +26,7 @@ constexpr float kListHeight = 630.0f;
 } // namespace
 
 CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMFileList* startLists)
-    : CMMenuScreen(frontEnd), m_owner(frontEnd), m_scrollPace(look.scrollPace)
+    : CMMenuScreen(frontEnd), m_owner(frontEnd), m_startListFiles(startLists), m_scrollPace(look.scrollPace)
 {
     CMWindowManager* windowManager = GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();

@@ -131,7 +131,8 @@ protected:
         }
     }
 
-    virtual CMFileList* StartListFiles() const = 0;
+    // The folder of named start lists of the screen's kind.
+    CMFileList* StartListFiles() const { return m_startListFiles; }
     virtual void RefreshStartListFiles() const = 0;
     // A list of the file's kind.
     virtual std::unique_ptr<CMStringList> NewStartList() const = 0;
@@ -153,6 +154,7 @@ protected:
     virtual CMFileList* WatchedTeamFiles() const { return nullptr; }
 
     CMFrontEnd* m_owner;
+    CMFileList* m_startListFiles;
     CMCountedPtr<CMLabel> m_poolCaption;
     CMCountedPtr<CMLabel> m_poolCount;
     CMCountedPtr<CMLabel> m_startListCaption;
@@ -185,4 +187,34 @@ private:
     CMFileList* m_skiJumperList = nullptr;
     CMFileList* m_playerList = nullptr;
     CMFileWatcher* m_watcher = nullptr;
+};
+
+// The start-list screen over its two kinds of rows, the pool's and the
+// start list's, kept in their lists' order, and the kind of its start-list
+// files. Counting, clearing, filtering and reordering are the same for every
+// kind of row.
+template <typename PoolRow, typename StartRow, typename StartListFile>
+class CMStartListScreenOf : public CMStartListScreen
+{
+protected:
+    using CMStartListScreen::CMStartListScreen;
+
+    std::unique_ptr<CMStringList> NewStartList() const override { return std::make_unique<StartListFile>(); }
+    size_t GetStartListSize() const override { return m_startList.size(); }
+    size_t GetPoolSize() const override { return m_pool.size(); }
+    CMUiElement* GetStartListRow(size_t index) const override { return m_startList[index].Get(); }
+    void ClearStartList() override
+    {
+        m_startListView->RemoveAllChildren();
+        m_startList.clear();
+    }
+    void ApplyFilter(bool keepPosition) override { ShowMatchingPool(m_pool, keepPosition); }
+    void MoveStartListRow(CMUiElement* dragged, uint32_t slot) override
+    {
+        MoveRow(m_startList, dragged, slot);
+        LayOutStartList();
+    }
+
+    std::vector<CMCountedPtr<PoolRow>> m_pool;
+    std::vector<CMCountedPtr<StartRow>> m_startList;
 };

@@ -11,21 +11,11 @@
 #include "jumpers/ski_jumper.h"
 
 CMTeamCompetitionController::CMTeamCompetitionController(CMWindowManager* windowManager)
-    : CMCompetitionController(windowManager)
+    : CMCompetitionControllerOf(windowManager)
 {
-    m_competitionSheet.Reset(new CMTeamCompetitionSheet(windowManager));
-    m_trialSheet.Reset(new CMTeamQualificationSheet(windowManager));
-    m_jumpScreen.Reset(new CMTeamJumpScreen(windowManager));
-    Attach(m_trialSheet.Get(), m_competitionSheet.Get(), m_jumpScreen.Get());
 }
 
-CMTeamCompetitionController::~CMTeamCompetitionController()
-{
-    RemoveAllChildren();
-    m_jumpScreen.Reset();
-    m_competitionSheet.Reset();
-    m_trialSheet.Reset();
-}
+CMTeamCompetitionController::~CMTeamCompetitionController() = default;
 
 bool CMTeamCompetitionController::IsPersonOnTurn() const
 {
@@ -50,8 +40,8 @@ void CMTeamCompetitionController::UpdateSheet()
     CMTeamResult* team = anyone ? m_run->GetStartOrderEntry(m_position) : nullptr;
     if (m_run->GetRound() == 0)
     {
-        m_trialSheet->Fill(m_run, team, m_member, m_sheetMode);
-        ShowSheet(*m_trialSheet);
+        m_qualificationSheet->Fill(m_run, team, m_member, m_sheetMode);
+        ShowSheet(*m_qualificationSheet);
     }
     else
     {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "competition/screens/competition_controller.h"
-#include "core/counted_ptr.h"
 
 class CMTeamCompetition;
 class CMTeamCompetitionSheet;
@@ -20,7 +19,8 @@ class CMTeamQualificationSheet;
 // The season starts a team event with SetCpuJumpDelay and SetCompetition,
 // shows the controller, and on its kFinishedEvent takes
 // the results and calls Close.
-class CMTeamCompetitionController : public CMCompetitionController
+class CMTeamCompetitionController
+    : public CMCompetitionControllerOf<CMTeamQualificationSheet, CMTeamCompetitionSheet, CMTeamJumpScreen>
 {
 public:
     explicit CMTeamCompetitionController(CMWindowManager* windowManager);
@@ -37,9 +37,6 @@ public:
     void OnShowInfo(int32_t) { OnShowHillInfo(0); }
     void OnShowStats(int32_t) { OnShowResults(0); }
 
-    CMTeamCompetitionSheet* GetCompetitionSheet() const { return m_competitionSheet.Get(); }
-    CMTeamQualificationSheet* GetTrialSheet() const { return m_trialSheet.Get(); }
-    CMTeamJumpScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
     CMUiElement* GetCurrentView() const { return m_currentView; }
     uint32_t GetMember() const { return m_member; }
     bool IsWaiting() const { return m_cpuRunning; }
@@ -54,8 +51,5 @@ private:
     void StartNextRound() override;
 
     CMTeamCompetition* m_run = nullptr;
-    CMCountedPtr<CMTeamQualificationSheet> m_trialSheet;
-    CMCountedPtr<CMTeamCompetitionSheet> m_competitionSheet;
-    CMCountedPtr<CMTeamJumpScreen> m_jumpScreen;
     uint32_t m_member = 0;
 };

@@ -79,11 +79,11 @@ const std::vector<std::u16string>& CMTeamSelectionScreen::GetNationCodes()
 }
 
 CMTeamSelectionScreen::CMTeamSelectionScreen(CMFrontEnd* frontEnd, bool superTeam)
-    : CMStartListScreen(frontEnd,
-                        Look{superTeam ? u"TCSTTIT" : u"TCTTIT", superTeam ? u"TCT004B" : u"TCT004",
-                             superTeam ? u"TCT005B" : u"TCT005", u"TCT001", u"HILLS002", u"HILLS003", 852.0f,
-                             kScrollPace},
-                        StartListsOf(*frontEnd, superTeam)),
+    : CMStartListScreenOf(frontEnd,
+                          Look{superTeam ? u"TCSTTIT" : u"TCTTIT", superTeam ? u"TCT004B" : u"TCT004",
+                               superTeam ? u"TCT005B" : u"TCT005", u"TCT001", u"HILLS002", u"HILLS003",
+                               852.0f, kScrollPace},
+                          StartListsOf(*frontEnd, superTeam)),
       m_superTeam(superTeam)
 {
     for (CMUiElement* child :
@@ -123,21 +123,6 @@ CMFileList* CMTeamSelectionScreen::TeamFiles() const
 CMTeamDatabase* CMTeamSelectionScreen::TeamCatalogue() const
 {
     return m_superTeam ? m_owner->GetSuperTeamCatalogue() : m_owner->GetTeamCatalogue();
-}
-
-CMFileList* CMTeamSelectionScreen::StartListFiles() const
-{
-    return StartListsOf(*m_owner, m_superTeam);
-}
-
-std::unique_ptr<CMStringList> CMTeamSelectionScreen::NewStartList() const
-{
-    return std::make_unique<CMTeamStartList>();
-}
-
-CMUiElement* CMTeamSelectionScreen::GetStartListRow(size_t index) const
-{
-    return m_startList[index].Get();
 }
 
 void CMTeamSelectionScreen::RefreshStartListFiles() const
@@ -272,11 +257,6 @@ void CMTeamSelectionScreen::LayOutStartList()
     }
 }
 
-void CMTeamSelectionScreen::ApplyFilter(bool keepPosition)
-{
-    ShowMatchingPool(m_pool, keepPosition);
-}
-
 void CMTeamSelectionScreen::AddTeamToStartList(size_t index)
 {
     if (index >= m_pool.size())
@@ -325,12 +305,6 @@ void CMTeamSelectionScreen::AddTeamById(const std::u16string& teamId)
                                     { return PoolId(*entry) == teamId; });
     if (found != m_pool.end())
         AddTeamToStartList(static_cast<size_t>(found - m_pool.begin()));
-}
-
-void CMTeamSelectionScreen::ClearStartList()
-{
-    m_startListView->RemoveAllChildren();
-    m_startList.clear();
 }
 
 void CMTeamSelectionScreen::OnTeamAddClick(int32_t index)
@@ -450,10 +424,4 @@ std::vector<std::u16string> CMTeamSelectionScreen::GetPoolIds() const
     for (const auto& entry : m_pool)
         ids.push_back(PoolId(*entry));
     return ids;
-}
-
-void CMTeamSelectionScreen::MoveStartListRow(CMUiElement* dragged, uint32_t slot)
-{
-    MoveRow(m_startList, dragged, slot);
-    LayOutStartList();
 }

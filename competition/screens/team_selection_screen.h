@@ -15,6 +15,7 @@ class CMTeamDatabase;
 class CMTeamEditorScreen;
 class CMTeamMemberList;
 class CMTeamRow;
+class CMTeamStartList;
 
 // The team and super team selections: which teams take part in the
 // season's team competitions and in which order ("Team Start List.xml" or
@@ -23,7 +24,7 @@ class CMTeamRow;
 // right, reordered by dragging. A team's name opens the team editor; NEW
 // TEAM offers the nations without a team. Named start lists are loaded and
 // saved from "Hovarin\Start Lists\Team" or "...\Super Team".
-class CMTeamSelectionScreen : public CMStartListScreen
+class CMTeamSelectionScreen : public CMStartListScreenOf<CMTeamMemberList, CMTeamRow, CMTeamStartList>
 {
 public:
     // The nations offered for new teams, in the order offered.
@@ -106,26 +107,16 @@ private:
     void AddTeamById(const std::u16string& teamId);
     void OpenEditor(const std::u16string& teamId);
 
-    CMFileList* StartListFiles() const override;
     void RefreshStartListFiles() const override;
-    std::unique_ptr<CMStringList> NewStartList() const override;
-    size_t GetStartListSize() const override { return m_startList.size(); }
-    size_t GetPoolSize() const override { return m_pool.size(); }
-    CMUiElement* GetStartListRow(size_t index) const override;
-    void ClearStartList() override;
     // Every team to the pool.
     void RebuildPool() override;
     void LayOutPool() override;
     void LayOutStartList() override;
-    void ApplyFilter(bool keepPosition) override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
-    void MoveStartListRow(CMUiElement* dragged, uint32_t slot) override;
     void ShowPlayers() override { RebuildPool(); }
     CMFileList* WatchedTeamFiles() const override { return TeamFiles(); }
 
-    std::vector<CMCountedPtr<CMTeamMemberList>> m_pool;
-    std::vector<CMCountedPtr<CMTeamRow>> m_startList;
     CMCountedPtr<CMSelectionDialog> m_nationDialog;
     bool m_superTeam;
     // Team id -> file name, of the folder of teams as last read.

@@ -68,8 +68,11 @@ public:
     static constexpr uint32_t kMaxStepsPerFrame = 100;
     // Its own UI events: the player continues after the jump (or leaves the
     // replay), and a replay's state checksum disagreed during playback.
-    static constexpr uint32_t kContinueEvent = 15;
-    static constexpr uint32_t kReplayMismatchEvent = 16;
+    enum Event : uint32_t
+    {
+        kContinueEvent = 15,
+        kReplayMismatchEvent
+    };
 
     explicit CMJumpScreen(CMWindowManager* windowManager);
     ~CMJumpScreen() override;

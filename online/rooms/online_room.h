@@ -36,7 +36,10 @@ class CMRoomStandingsScreen;
 class CMOnlineRoomBase : public CMUiElement, public CMOnlineRoomView
 {
 public:
-    static constexpr uint32_t kLeftEvent = 15;
+    enum Event : uint32_t
+    {
+        kLeftEvent = 15
+    };
 
     ~CMOnlineRoomBase() override;
 

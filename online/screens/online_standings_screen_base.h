@@ -23,9 +23,12 @@ struct CMStandingsExport;
 class CMOnlineStandingsScreenBase : public CMRoomScreenFrame, public CMRoomStandingsScreen
 {
 public:
-    static constexpr uint32_t kHillInfoEvent = 15;
-    static constexpr uint32_t kStandingsEvent = 16;
-    static constexpr uint32_t kReplayRequestedEvent = 17;
+    enum Event : uint32_t
+    {
+        kHillInfoEvent = 15,
+        kStandingsEvent,
+        kReplayRequestedEvent
+    };
 
     ~CMOnlineStandingsScreenBase() override;
 

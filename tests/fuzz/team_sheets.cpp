@@ -173,7 +173,7 @@ HVR4_FUZZ_TARGET(team_sheets)
                 run->RecordJump(entry, member, distance, points, (in.Byte() & 1) != 0);
         }
         CMTeamCompetitionSheet& sheet = *controller.GetCompetitionSheet();
-        CMTeamQualificationSheet& trialSheet = *controller.GetTrialSheet();
+        CMTeamQualificationSheet& trialSheet = *controller.GetQualificationSheet();
         const int32_t mode = controller.GetSheetMode();
         if (round == 0)
         {

@@ -255,8 +255,8 @@ TEST_F(OfflineGameTest, ATeamEventPlaysOnTheTeamSheetsAndEndsOnTheNationsCup)
     {
         if (controller.GetCompetitionSheet()->GetParent() != nullptr)
             controller.GetCompetitionSheet()->OnContinue(0);
-        else if (controller.GetTrialSheet()->GetParent() != nullptr)
-            controller.GetTrialSheet()->OnContinue(0);
+        else if (controller.GetQualificationSheet()->GetParent() != nullptr)
+            controller.GetQualificationSheet()->OnContinue(0);
         Pump(2);
     }
     ASSERT_FALSE(m_season->IsCompetitionRunning());

@@ -57,8 +57,8 @@ protected:
         CMUiElement* shown = Shown(controller);
         if (shown == controller.GetCompetitionSheet())
             controller.GetCompetitionSheet()->OnContinue(0);
-        else if (shown == controller.GetTrialSheet())
-            controller.GetTrialSheet()->OnContinue(0);
+        else if (shown == controller.GetQualificationSheet())
+            controller.GetQualificationSheet()->OnContinue(0);
         else
             ADD_FAILURE() << "no sheet to continue on";
         Manager()->RunDeferredCalls();
@@ -124,15 +124,15 @@ TEST_F(TeamControllerTest, ATrialRoundShowsTheTrialSheetAndLeadsToRoundOne)
     CMTeamCompetitionController& controller = Controller(0);
     controller.SetCompetition(run.get());
     EXPECT_EQ(run->GetRound(), 0u);
-    EXPECT_EQ(Shown(controller), controller.GetTrialSheet());
+    EXPECT_EQ(Shown(controller), controller.GetQualificationSheet());
     // INFO on one sheet turns both to the hill page, STATS back.
-    controller.GetTrialSheet()->OnInfo(0);
+    controller.GetQualificationSheet()->OnInfo(0);
     Manager()->RunDeferredCalls();
     EXPECT_TRUE(controller.GetCompetitionSheet()->IsShowingHillInfo());
-    EXPECT_TRUE(controller.GetTrialSheet()->IsShowingHillInfo());
-    controller.GetTrialSheet()->OnStats(0);
+    EXPECT_TRUE(controller.GetQualificationSheet()->IsShowingHillInfo());
+    controller.GetQualificationSheet()->OnStats(0);
     Manager()->RunDeferredCalls();
-    EXPECT_FALSE(controller.GetTrialSheet()->IsShowingHillInfo());
+    EXPECT_FALSE(controller.GetQualificationSheet()->IsShowingHillInfo());
     for (uint32_t member = 0; member < 4; ++member)
         Continue(controller);
     EXPECT_EQ(Jumped(*run, 0, 3), 2u);
