@@ -45,15 +45,6 @@ public:
     void OnEditParticipant(int32_t index);
     void OnNewSkiJumper(int32_t);
 
-    CMListView* GetAvailableView() const { return m_poolView.Get(); }
-    CMListView* GetParticipantView() const { return m_startListView.Get(); }
-    CMVerticalScrollBar* GetAvailableBar() const { return m_poolBar.Get(); }
-    CMVerticalScrollBar* GetParticipantBar() const { return m_startListBar.Get(); }
-    CMLabel* GetAvailableCount() const { return m_poolCount.Get(); }
-    CMLabel* GetParticipantCount() const { return m_startListCount.Get(); }
-    const std::vector<CMCountedPtr<CMListRowWidget>>& GetAvailableRows() const { return m_pool; }
-    const std::vector<CMCountedPtr<CMParticipantRow>>& GetParticipantRows() const { return m_startList; }
-
 private:
     struct Identity
     {

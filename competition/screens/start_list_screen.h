@@ -65,6 +65,12 @@ public:
     bool OnDragAccept(CMUiElement*, CMUiElement*, float, float) { return true; }
 
     CMEditBox* GetFilterBox() const { return m_filter.Get(); }
+    CMListView* GetPoolView() const { return m_poolView.Get(); }
+    CMListView* GetStartListView() const { return m_startListView.Get(); }
+    CMVerticalScrollBar* GetPoolBar() const { return m_poolBar.Get(); }
+    CMVerticalScrollBar* GetStartListBar() const { return m_startListBar.Get(); }
+    CMLabel* GetPoolCount() const { return m_poolCount.Get(); }
+    CMLabel* GetStartListCount() const { return m_startListCount.Get(); }
     const CMPlayerMap& GetPlayerMap() const { return m_playerMap; }
     CMNameListDialog* GetSaveDialog() const { return m_saveDialog.Get(); }
     CMFileNameDialog* GetLoadDialog() const { return m_loadDialog.Get(); }
@@ -196,6 +202,10 @@ private:
 template <typename PoolRow, typename StartRow, typename StartListFile>
 class CMStartListScreenOf : public CMStartListScreen
 {
+public:
+    const std::vector<CMCountedPtr<PoolRow>>& GetPoolRows() const { return m_pool; }
+    const std::vector<CMCountedPtr<StartRow>>& GetStartListRows() const { return m_startList; }
+
 protected:
     using CMStartListScreen::CMStartListScreen;
 

@@ -82,14 +82,6 @@ public:
         return OnDragEnd(entry, at, x, y);
     }
 
-    CMListView* GetPoolView() const { return m_poolView.Get(); }
-    CMListView* GetStartListView() const { return m_startListView.Get(); }
-    CMVerticalScrollBar* GetPoolBar() const { return m_poolBar.Get(); }
-    CMVerticalScrollBar* GetStartListBar() const { return m_startListBar.Get(); }
-    CMLabel* GetPoolCount() const { return m_poolCount.Get(); }
-    CMLabel* GetStartListCount() const { return m_startListCount.Get(); }
-    const std::vector<CMCountedPtr<CMTeamMemberList>>& GetPoolEntries() const { return m_pool; }
-    const std::vector<CMCountedPtr<CMTeamRow>>& GetStartListEntries() const { return m_startList; }
     CMSelectionDialog* GetNationDialog() const { return m_nationDialog.Get(); }
 
 private:

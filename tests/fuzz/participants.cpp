@@ -139,10 +139,10 @@ void CheckParticipants(const CMParticipantsScreen& screen)
     std::multiset<std::u16string> all(participants.begin(), participants.end());
     all.insert(available.begin(), available.end());
     Require(all == std::multiset<std::u16string>(std::begin(kKnown), std::end(kKnown)));
-    Require(screen.GetParticipantCount()->GetText() ==
+    Require(screen.GetStartListCount()->GetText() ==
             UnsignedToText(static_cast<uint32_t>(participants.size())));
-    Require(screen.GetParticipantRows().size() == participants.size());
-    Require(screen.GetAvailableRows().size() == available.size());
+    Require(screen.GetStartListRows().size() == participants.size());
+    Require(screen.GetPoolRows().size() == available.size());
 }
 
 void Run(Bytes& bytes)
@@ -179,7 +179,7 @@ void Run(Bytes& bytes)
             break;
         case 5:
         {
-            const auto& rows = screen.GetParticipantRows();
+            const auto& rows = screen.GetStartListRows();
             if (rows.empty())
                 break;
             CMUiElement* row = rows[bytes.Next() % rows.size()].Get();
@@ -256,7 +256,7 @@ void CheckTeams(const CMTeamSelectionScreen& screen)
     all.insert(pool.begin(), pool.end());
     Require(all == std::multiset<std::u16string>(std::begin(kKnownTeams), std::end(kKnownTeams)));
     Require(screen.GetStartListCount()->GetText() == UnsignedToText(static_cast<uint32_t>(chosen.size())));
-    Require(screen.GetStartListEntries().size() == chosen.size());
+    Require(screen.GetStartListRows().size() == chosen.size());
 }
 
 void RunTeams(Bytes& bytes)
@@ -296,7 +296,7 @@ void RunTeams(Bytes& bytes)
             break;
         case 5:
         {
-            const auto& entries = screen.GetStartListEntries();
+            const auto& entries = screen.GetStartListRows();
             if (entries.empty())
                 break;
             CMUiElement* entry = entries[bytes.Next() % entries.size()].Get();

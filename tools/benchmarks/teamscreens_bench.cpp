@@ -171,7 +171,7 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
             selection.GetFilterBox()->SetText(u"u", true);
             bench::RunUiFrame(screen);
             filter.push_back(bench::MillisecondsSince(t0));
-            CMTeamRow* entry = selection.GetStartListEntries().front().Get();
+            CMTeamRow* entry = selection.GetStartListRows().front().Get();
             const float y = 200.0f + 300.0f;
             t0 = Clock::now();
             selection.OnStartListDragBegin(entry, nullptr, 0.0f, y);
@@ -184,7 +184,7 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
         }
         std::printf("%s selection, %u teams, %u ski jumpers, %zu in the start list\n",
                     id == ScreenId::TeamSelection ? "team" : "super team", kPoolTeams, kPoolJumpers,
-                    selection.GetStartListEntries().size());
+                    selection.GetStartListRows().size());
         Report("push to the first frame", push, 100.0);
         Report("a filter keystroke to the next frame", filter, 0.0);
         Report("a drag in the start list to the next frame", drag, 0.0);

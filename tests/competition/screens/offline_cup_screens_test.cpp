@@ -194,8 +194,8 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
     // Sorted by name (capitals first), then nation.
     EXPECT_EQ(screen.GetAvailableIds(), (std::vector<std::u16string>{u"Anna-FIN", u"bea-NOR"}));
-    EXPECT_EQ(screen.GetParticipantCount()->GetText(), u"2");
-    EXPECT_EQ(screen.GetAvailableCount()->GetText(), u"2");
+    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"2");
+    EXPECT_EQ(screen.GetPoolCount()->GetText(), u"2");
     screen.OnAddAll(0);
     EXPECT_EQ(screen.GetParticipantIds(),
               (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE", u"Anna-FIN", u"bea-NOR"}));

@@ -52,7 +52,7 @@ protected:
         return cells;
     }
 
-    CMTeamRow& StartEntry(uint32_t index) { return *Selection().GetStartListEntries().at(index); }
+    CMTeamRow& StartEntry(uint32_t index) { return *Selection().GetStartListRows().at(index); }
 
     // Mouse input through the window manager, at 1280 x 960 one pixel a unit.
     void Mouse(uint32_t message, uint32_t state, float x, float y)
@@ -142,7 +142,7 @@ TEST_F(TeamSelection, MemberCellsTellKnownJumpersAndPlayers)
     };
     for (const Case& c : cases)
     {
-        const auto& pool = screen.GetPoolEntries();
+        const auto& pool = screen.GetPoolRows();
         const auto found = std::find_if(pool.begin(), pool.end(), [&c](const auto& entry)
                                         { return entry->GetListButton()->GetKey() == c.team; });
         ASSERT_NE(found, pool.end()) << WideToUtf8(c.team);
@@ -174,7 +174,7 @@ TEST_F(TeamSelection, AddingAppendsAndRemovingReturnsToTheSortedPlace)
     EXPECT_EQ(StartEntry(1).GetY(), 30.0f);
     screen.OnTeamRemoveClick(0);
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"FIN", u"GER", u"NOR"}));
-    EXPECT_EQ(screen.GetPoolEntries()[2]->GetY(), 60.0f);
+    EXPECT_EQ(screen.GetPoolRows()[2]->GetY(), 60.0f);
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT"}));
     // Out-of-range clicks (stale handlers) do nothing.
     screen.OnTeamAddClick(9);
@@ -259,7 +259,7 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
     // A player takes a member: cell and entry turn 0xCCFFFF.
     SavePlayerMap({{u"Eck-GER", u"Pat"}});
     screen.OnPlayerMapFileChanged(0);
-    const auto& pool = screen.GetPoolEntries();
+    const auto& pool = screen.GetPoolRows();
     ASSERT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"GER", u"NOR"}));
     EXPECT_EQ(pool[1]->GetListButton()->GetItemState(0), kPerson);
     EXPECT_EQ(pool[1]->GetListButton()->GetBaseColour(), kPerson);
@@ -331,8 +331,8 @@ TEST_F(TeamSelection, TheSuperTeamScreenUsesItsOwnFilesAndEditor)
     EXPECT_TRUE(screen.IsSuperTeam());
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"GER"}));
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"FIN"}));
-    EXPECT_EQ(screen.GetStartListEntries()[0]->GetItemList()->GetMemberCount(), 2u);
-    EXPECT_EQ(screen.GetPoolEntries()[0]->GetListButton()->GetMemberCount(), 2u);
+    EXPECT_EQ(screen.GetStartListRows()[0]->GetItemList()->GetMemberCount(), 2u);
+    EXPECT_EQ(screen.GetPoolRows()[0]->GetListButton()->GetMemberCount(), 2u);
     screen.OnTeamNameClick(0);
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(ScreenId::SuperTeamEditor));
@@ -377,7 +377,7 @@ TEST_F(TeamSelection, ADamagedPlayerMapIsToldAndLeftAsItIs)
     PushSelection();
     EXPECT_NE(MessageText(), u"");
     EXPECT_TRUE(Selection().GetPlayerMap().GetEntries().empty());
-    const auto& fin = *Selection().GetPoolEntries()[1];
+    const auto& fin = *Selection().GetPoolRows()[1];
     EXPECT_EQ(fin.GetListButton()->GetKey(), u"FIN");
     EXPECT_EQ(fin.GetListButton()->GetItemState(1), kCpu);
     EXPECT_EQ(fin.GetListButton()->GetBaseColour(), kCpu);
