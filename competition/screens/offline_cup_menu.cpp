@@ -16,17 +16,8 @@
 namespace
 {
 
-struct Layout
-{
-    const char16_t* key;
-    float y;
-    int32_t screen; // kNoScreen: no screen of its own
-};
-
-constexpr int32_t kNoScreen = -1;
-
 // The continue button comes after the load button among the members.
-constexpr Layout kLayout[] = {
+constexpr CMScreenButtons::Place kLayout[] = {
     {LanguageKey(u"WC001"), 160.0f, kNoScreen},
     {LanguageKey(u"WC003"), 200.0f, ScreenArgument(ScreenId::Calendar)},
     {LanguageKey(u"OG-CUPS"), 240.0f, ScreenArgument(ScreenId::CupList)},
@@ -46,24 +37,19 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     CMWindowManager* windowManager = GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     SetTitle(texts.GetText(u"WCTIT"));
-    for (const Layout& layout : kLayout)
+    m_buttons.Make(*this, kLayout);
+    for (const CMScreenButtons::Entry& entry : m_buttons.GetEntries())
     {
-        Entry entry{layout.key, layout.screen,
-                    CMCountedPtr<CMTextButton>(new CMTextButton(windowManager, texts.GetText(layout.key),
-                                                                50.0f, layout.y, 280.0f, 35.0f))};
-        AddChild(entry.button.Get());
-        const std::u16string key = layout.key;
-        if (layout.screen >= 0)
-            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnScreenButton, layout.screen);
-        else if (key == u"WC001")
+        if (entry.screen != kNoScreen)
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnScreenButton, entry.screen);
+        else if (entry.key == u"WC001")
             entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnNewSeason, 0);
-        else if (key == u"WC016")
+        else if (entry.key == u"WC016")
             entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnContinueSeason, 0);
-        else if (key == u"WC005")
+        else if (entry.key == u"WC005")
             entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnLoadClicked, 0);
         else
             entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnBack, 0);
-        m_buttons.push_back(entry);
     }
     const std::u16string ok = texts.GetText(u"OK");
     m_errorBox.Reset(new CMTwoLineMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(),
@@ -82,21 +68,12 @@ CMOfflineCupMenu::~CMOfflineCupMenu()
 
 CMTextButton* CMOfflineCupMenu::GetButton(const std::u16string& key) const
 {
-    for (const Entry& entry : m_buttons)
-    {
-        if (entry.key == key)
-            return entry.button.Get();
-    }
-    return nullptr;
+    return m_buttons.Find(key);
 }
 
 void CMOfflineCupMenu::OnPushed()
 {
-    for (const Entry& entry : m_buttons)
-    {
-        if (entry.screen >= 0)
-            entry.button->SetEmphasis(!m_owner->HasScreen(ScreenFromArgument(entry.screen)));
-    }
+    m_buttons.DimMissingScreens(*m_owner);
 }
 
 void CMOfflineCupMenu::OnNewSeason(int32_t)

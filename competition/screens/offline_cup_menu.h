@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/counted_ptr.h"
+#include "frontend/screen_buttons.h"
 #include "gui/menu_screen.h"
 
 class CMFileNameDialog;
@@ -48,15 +49,8 @@ public:
     CMTwoLineMessageBox* GetErrorBox() const { return m_errorBox.Get(); }
 
 private:
-    struct Entry
-    {
-        std::u16string key;
-        int32_t screen; // -1 for the buttons that are no screen
-        CMCountedPtr<CMTextButton> button;
-    };
-
     CMFrontEnd* m_owner;
-    std::vector<Entry> m_buttons;
+    CMScreenButtons m_buttons;
     CMCountedPtr<CMTwoLineMessageBox> m_errorBox;
     CMCountedPtr<CMFileNameDialog> m_saveChooser;
     std::u16string m_savePath;

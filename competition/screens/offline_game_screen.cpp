@@ -30,16 +30,7 @@
 namespace
 {
 
-struct GameMenuLayout
-{
-    const char16_t* key;
-    float y;
-    int32_t screen; // kNoScreen: no screen of its own
-};
-
-constexpr int32_t kNoScreen = -1;
-
-constexpr GameMenuLayout kGameMenuLayout[] = {
+constexpr CMScreenButtons::Place kGameMenuLayout[] = {
     {LanguageKey(u"CONT"), 160.0f, kNoScreen},
     {LanguageKey(u"WC002"), 210.0f, ScreenArgument(ScreenId::Participants)},
     {LanguageKey(u"TC002"), 210.0f, ScreenArgument(ScreenId::TeamSelection)},
@@ -61,29 +52,24 @@ constexpr const char16_t* kEntrantButtons[] = {u"WC002", u"TC002", u"STC002"};
 CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
 {
     CMWindowManager* windowManager = GetWindowManager();
-    for (const GameMenuLayout& layout : kGameMenuLayout)
+    m_buttons.Make(*this, kGameMenuLayout);
+    for (const CMScreenButtons::Entry& entry : m_buttons.GetEntries())
     {
-        Button entry{layout.key, layout.screen,
-                     CMCountedPtr<CMTextButton>(
-                         new CMTextButton(windowManager, Text(layout.key), 50.0f, layout.y, 280.0f, 35.0f))};
-        AddChild(entry.button.Get());
-        const std::u16string key = layout.key;
         CMTextButton& button = *entry.button;
-        if (layout.screen >= 0)
-            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnScreenButton, layout.screen);
-        else if (key == u"CONT")
+        if (entry.screen != kNoScreen)
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnScreenButton, entry.screen);
+        else if (entry.key == u"CONT")
             button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::RequestNextCompetition, 0);
-        else if (key == u"WC014")
+        else if (entry.key == u"WC014")
             button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnStandings, 0);
-        else if (key == u"SYNC")
+        else if (entry.key == u"SYNC")
             button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowSyncDialog, 0);
-        else if (key == u"WC005")
+        else if (entry.key == u"WC005")
             button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowLoadDialog, 0);
-        else if (key == u"WC015")
+        else if (entry.key == u"WC015")
             button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::ShowSaveDialog, 0);
         else
             button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnAbort, 0);
-        m_buttons.push_back(entry);
     }
     const std::u16string ok = Text(u"OK");
     m_messageBox.Reset(
@@ -120,12 +106,7 @@ const std::u16string& CMOfflineGameScreen::Text(const std::u16string& key) const
 
 CMTextButton* CMOfflineGameScreen::GetButton(const std::u16string& key) const
 {
-    for (const Button& entry : m_buttons)
-    {
-        if (entry.key == key)
-            return entry.button.Get();
-    }
-    return nullptr;
+    return m_buttons.Find(key);
 }
 
 void CMOfflineGameScreen::SetCompetitionIndex(uint32_t index)
@@ -159,11 +140,7 @@ void CMOfflineGameScreen::OnPushed()
         m_listening = true;
     }
     // Screens that are not there show their buttons inactive.
-    for (const Button& entry : m_buttons)
-    {
-        if (entry.screen >= 0)
-            entry.button->SetEmphasis(!m_owner->HasScreen(ScreenFromArgument(entry.screen)));
-    }
+    m_buttons.DimMissingScreens(*m_owner);
     Refresh();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/counted_ptr.h"
 #include "core/file_list.h"
+#include "frontend/screen_buttons.h"
 #include "gui/menu_screen.h"
 
 class CMCompetitionHillPanel;
@@ -90,13 +91,6 @@ public:
     CMSyncDialog* GetSyncDialog() const { return m_syncDialog.Get(); }
 
 private:
-    struct Button
-    {
-        std::u16string key;
-        int32_t screen;
-        CMCountedPtr<CMTextButton> button;
-    };
-
     void RefreshFromFiles();
     void SetScreenTitle(const std::u16string& title);
     void ShowNoCompetition(const std::u16string& title);
@@ -105,7 +99,7 @@ private:
     const std::u16string& Text(const std::u16string& key) const;
 
     CMFrontEnd* m_owner;
-    std::vector<Button> m_buttons;
+    CMScreenButtons m_buttons;
     CMCountedPtr<CMMessageBox> m_messageBox;
     CMCountedPtr<CMTwoLineMessageBox> m_failureBox;
     CMCountedPtr<CMFileNameDialog> m_loadDialog;
