@@ -33,10 +33,10 @@ TEST(NationColumnRowsTest, CodesEndBeforeTheirFlags)
 
     CMCountedPtr<CMLobbyChatterRow> chatter(new CMLobbyChatterRow(windowManager, 0.0f, 0.0f, 0xFFFF77u));
     chatter->SetNation(u"NOR");
-    ExpectCodeEndsBeforeFlag(*chatter->GetNationLabel(), *chatter->GetFlag());
+    ExpectCodeEndsBeforeFlag(*chatter->GetLabel(CMLobbyChatterRow::kNation), *chatter->GetFlag());
 
     CMCountedPtr<CMLobbyListEntry> friendEntry(new CMLobbyListEntry(windowManager, 0.0f, 0.0f));
-    ExpectCodeEndsBeforeFlag(*friendEntry->GetNationLabel(), *friendEntry->GetFlag());
+    ExpectCodeEndsBeforeFlag(*friendEntry->GetLabel(CMLobbyListEntry::kNation), *friendEntry->GetFlag());
 
     CMCountedPtr<CMOnlineRecordRow> record(new CMOnlineRecordRow(windowManager, 0.0f));
     record->SetTexts(u"WR", u"", u"Anna", u"NOR", u"123.46 m");
