@@ -110,8 +110,9 @@ TEST_F(RoomListScreensTest, PlayersScreenListsEveryoneAndKeepsRows)
     {
         const CMOnlineTeamPlayerRow& row = *rows.at(c.name);
         EXPECT_EQ(row.GetY(), c.y) << WideToUtf8(c.name);
-        EXPECT_EQ(row.GetNameLabel()->GetColour(), c.colour) << WideToUtf8(c.name);
-        EXPECT_EQ(row.GetStatusLabel()->GetText(), Text(c.status)) << WideToUtf8(c.name);
+        EXPECT_EQ(row.GetLabel(CMOnlineTeamPlayerRow::kName)->GetColour(), c.colour) << WideToUtf8(c.name);
+        EXPECT_EQ(row.GetLabel(CMOnlineTeamPlayerRow::kStatus)->GetText(), Text(c.status))
+            << WideToUtf8(c.name);
         EXPECT_EQ(row.GetChatOffMarker()->IsVisible(), c.dot) << WideToUtf8(c.name);
         EXPECT_EQ(row.IsHighlighted(), c.y == 25.0f || c.y == 75.0f) << WideToUtf8(c.name);
     }
