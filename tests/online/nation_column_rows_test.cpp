@@ -26,7 +26,7 @@ TEST(NationColumnRowsTest, CodesEndBeforeTheirFlags)
 
     CMCountedPtr<CMCupServerPlayerRow> player(new CMCupServerPlayerRow(windowManager, 0.0f, 0.0f));
     player->SetNation(u"NOR");
-    ExpectCodeEndsBeforeFlag(*player->GetNationLabel(), *player->GetFlag());
+    ExpectCodeEndsBeforeFlag(*player->GetLabel(CMCupServerPlayerRow::kNation), *player->GetFlag());
 
     CMCountedPtr<CMLobbyServerEntry> server(new CMLobbyServerEntry(windowManager, nullptr, 0.0f, 0.0f));
     ExpectCodeEndsBeforeFlag(*server->GetLabel(CMLobbyServerEntry::kNation), *server->GetFlag());
@@ -40,7 +40,7 @@ TEST(NationColumnRowsTest, CodesEndBeforeTheirFlags)
 
     CMCountedPtr<CMOnlineRecordRow> record(new CMOnlineRecordRow(windowManager, 0.0f));
     record->SetTexts(u"WR", u"", u"Anna", u"NOR", u"123.46 m");
-    ExpectCodeEndsBeforeFlag(*record->GetNationLabel(), *record->GetFlag());
+    ExpectCodeEndsBeforeFlag(*record->GetLabel(CMOnlineRecordRow::kNation), *record->GetFlag());
 }
 
 TEST(NationColumnRowsTest, AHillsFlagEndsBeforeItsSize)
@@ -52,7 +52,7 @@ TEST(NationColumnRowsTest, AHillsFlagEndsBeforeItsSize)
     for (const char16_t* size : {u"HS232", u"K90", u""})
     {
         hill->SetSize(size);
-        const CMLabel& label = *hill->GetSizeLabel();
+        const CMLabel& label = *hill->GetLabel(CMCupServerHillRow::kSize);
         const CMFlagSprite& flag = *hill->GetFlag();
         const float room = label.GetX() - (flag.GetX() + flag.GetWidth() + kNationCodeGap);
         ASSERT_GT(room, 0.0f);
