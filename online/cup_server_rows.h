@@ -17,13 +17,9 @@ public:
     CMCupServerPlayerRow(CMWindowManager* windowManager, float x, float y);
     ~CMCupServerPlayerRow() override;
 
-    enum Cell : uint32_t
-    {
-        kName,
-        kNation,
-        kRating,
-        kCellCount
-    };
+    // clang-format off
+    enum Cell : uint32_t { kName, kNation, kRating, kCellCount };
+    // clang-format on
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
@@ -44,12 +40,9 @@ public:
     CMCupServerHillRow(CMWindowManager* windowManager, float x, float y, bool highlighted);
     ~CMCupServerHillRow() override;
 
-    enum Cell : uint32_t
-    {
-        kName,
-        kSize,
-        kCellCount
-    };
+    // clang-format off
+    enum Cell : uint32_t { kName, kSize, kCellCount };
+    // clang-format on
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }

@@ -116,13 +116,9 @@ public:
     CMLobbyChatterRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMLobbyChatterRow() override;
 
-    enum Cell : uint32_t
-    {
-        kName,
-        kNation,
-        kRating,
-        kCellCount
-    };
+    // clang-format off
+    enum Cell : uint32_t { kName, kNation, kRating, kCellCount };
+    // clang-format on
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     void SetNation(const std::u16string& code);
@@ -146,14 +142,9 @@ public:
     CMLobbyListEntry(CMWindowManager* windowManager, float x, float y);
     ~CMLobbyListEntry() override;
 
-    enum Cell : uint32_t
-    {
-        kName,
-        kNation,
-        kRating,
-        kPresence,
-        kCellCount
-    };
+    // clang-format off
+    enum Cell : uint32_t { kName, kNation, kRating, kPresence, kCellCount };
+    // clang-format on
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     const std::u16string& GetName() const { return m_cells.GetText(kName); }

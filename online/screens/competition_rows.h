@@ -90,15 +90,9 @@ public:
     CMOnlineTeamCompetitionRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMOnlineTeamCompetitionRow() override;
 
-    enum Cell : uint32_t
-    {
-        kPlace,
-        kBib,
-        kName,
-        kNation,
-        kPoints,
-        kCellCount
-    };
+    // clang-format off
+    enum Cell : uint32_t { kPlace, kBib, kName, kNation, kPoints, kCellCount };
+    // clang-format on
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }

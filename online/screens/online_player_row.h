@@ -18,14 +18,9 @@ public:
     CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMOnlineTeamPlayerRow() override;
 
-    enum Cell : uint32_t
-    {
-        kName,
-        kNation,
-        kRating,
-        kStatus,
-        kCellCount
-    };
+    // clang-format off
+    enum Cell : uint32_t { kName, kNation, kRating, kStatus, kCellCount };
+    // clang-format on
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
