@@ -22,34 +22,22 @@ CMLabel* RowLabel(CMWindowManager* windowManager, float x, uint32_t colour, bool
 CMCupServerPlayerRow::CMCupServerPlayerRow(CMWindowManager* windowManager, float x, float y)
     : CMUiElement(windowManager, x, y, 714.0f, 24.0f)
 {
-    const float b = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_name.Reset(RowLabel(windowManager, 4.0f, kRowColour, false));
-    const float flagX = 260.0f + 40.0f / b;
-    m_nation.Reset(RowLabel(windowManager, flagX - kNationCodeGap, kRowColour, true));
+    const float flagX = 260.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+    m_cells.Set(kName, RowLabel(windowManager, 4.0f, kRowColour, false));
+    m_cells.Set(kNation, RowLabel(windowManager, flagX - kNationCodeGap, kRowColour, true));
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
-    m_rating.Reset(RowLabel(windowManager, 694.0f, kRowColour, true));
-    AddChild(m_name.Get());
-    AddChild(m_nation.Get());
+    m_cells.Set(kRating, RowLabel(windowManager, 694.0f, kRowColour, true));
+    m_cells.AddTo(*this, kName, kRating);
     AddChild(m_flag.Get());
-    AddChild(m_rating.Get());
+    m_cells.AddTo(*this, kRating);
 }
 
 CMCupServerPlayerRow::~CMCupServerPlayerRow() = default;
 
-void CMCupServerPlayerRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
 void CMCupServerPlayerRow::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
-}
-
-void CMCupServerPlayerRow::SetRating(const std::u16string& text)
-{
-    m_rating->SetText(text);
 }
 
 CMCupServerHillRow::CMCupServerHillRow(CMWindowManager* windowManager, float x, float y, bool highlighted)
@@ -57,20 +45,15 @@ CMCupServerHillRow::CMCupServerHillRow(CMWindowManager* windowManager, float x, 
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     const uint32_t colour = highlighted ? kHighlightColour : kRowColour;
-    m_name.Reset(RowLabel(windowManager, 4.0f, colour, false));
+    m_cells.Set(kName, RowLabel(windowManager, 4.0f, colour, false));
     m_flag.Reset(new CMFlagSprite(windowManager, 364.0f - 85.0f / m, 5.0f, 16.0f));
-    m_size.Reset(RowLabel(windowManager, 364.0f, colour, true));
-    AddChild(m_name.Get());
+    m_cells.Set(kSize, RowLabel(windowManager, 364.0f, colour, true));
+    AddChild(m_cells.Get(kName));
     AddChild(m_flag.Get());
-    AddChild(m_size.Get());
+    AddChild(m_cells.Get(kSize));
 }
 
 CMCupServerHillRow::~CMCupServerHillRow() = default;
-
-void CMCupServerHillRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
 
 void CMCupServerHillRow::SetNation(const std::u16string& code)
 {
@@ -79,6 +62,7 @@ void CMCupServerHillRow::SetNation(const std::u16string& code)
 
 void CMCupServerHillRow::SetSize(const std::u16string& text)
 {
-    m_size->SetText(text);
-    PlaceFlagBeforeText(*m_flag, *m_size, 364.0f - 85.0f / DeviceOf(GetWindowManager())->GetHalfwayUiScale());
+    m_cells.SetText(kSize, text);
+    PlaceFlagBeforeText(*m_flag, *m_cells.Get(kSize),
+                        364.0f - 85.0f / DeviceOf(GetWindowManager())->GetHalfwayUiScale());
 }

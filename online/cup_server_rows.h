@@ -4,6 +4,7 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "gui/label_cells.h"
 
 class CMFlagSprite;
 class CMLabel;
@@ -16,20 +17,18 @@ public:
     CMCupServerPlayerRow(CMWindowManager* windowManager, float x, float y);
     ~CMCupServerPlayerRow() override;
 
-    void SetName(const std::u16string& text);
-    void SetNation(const std::u16string& code);
-    void SetRating(const std::u16string& text);
+    // clang-format off
+    enum Cell : uint32_t { kName, kNation, kRating, kCellCount };
+    // clang-format on
 
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
-    CMLabel* GetRatingLabel() const { return m_rating.Get(); }
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
+    void SetNation(const std::u16string& code);
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_rating;
 };
 
 // A hill of the cup-server screen's list (384 x 24): the name in 0x93F67C
@@ -41,17 +40,19 @@ public:
     CMCupServerHillRow(CMWindowManager* windowManager, float x, float y, bool highlighted);
     ~CMCupServerHillRow() override;
 
-    void SetName(const std::u16string& text);
+    // clang-format off
+    enum Cell : uint32_t { kName, kSize, kCellCount };
+    // clang-format on
+
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     void SetNation(const std::u16string& code);
     using CMUiElement::SetSize;
+    // Also moves the flag to stand just before the size.
     void SetSize(const std::u16string& text);
-
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetSizeLabel() const { return m_size.Get(); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
-    CMCountedPtr<CMLabel> m_name;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_size;
 };

@@ -319,7 +319,7 @@ void CMCupServerScreen::HandleMessage(const std::u16string& text)
             const std::u16string rating = lines.Next();
             auto found = m_playerRows.find(player);
             if (found != m_playerRows.end())
-                found->second->SetRating(rating);
+                found->second->SetText(CMCupServerPlayerRow::kRating, rating);
         }
     }
     else if (name == u"UPDATE STATE")
@@ -454,7 +454,8 @@ void CMCupServerScreen::AddHillRow(uint32_t index, const std::u16string& text, u
     const CMHillName name(reference.GetFileName(), reference.HasHillId());
     CMCountedPtr<CMCupServerHillRow> row(
         new CMCupServerHillRow(GetWindowManager(), 0.0f, 24.0f * static_cast<float>(index), highlighted));
-    row->SetName((twoPerHill ? u"2 x " : u"") + name.GetPlaceWithSuffix() + (reference.HasHillId() ? u"*" : u""));
+    row->SetText(CMCupServerHillRow::kName, (twoPerHill ? u"2 x " : u"") + name.GetPlaceWithSuffix() +
+                                                (reference.HasHillId() ? u"*" : u""));
     row->SetNation(name.GetNation());
     row->SetSize(name.GetSize());
     m_hillView->AddChild(row.Get());
@@ -469,9 +470,9 @@ void CMCupServerScreen::AddPlayerRow(const std::u16string& name, const std::u16s
     if (m_playerRows.size() >= kMaxPlayers)
         throw CMExceptionInvalidData(u"Too many players on the cup server.");
     CMCountedPtr<CMCupServerPlayerRow> row(new CMCupServerPlayerRow(GetWindowManager(), 0.0f, 0.0f));
-    row->SetName(name);
+    row->SetText(CMCupServerPlayerRow::kName, name);
     row->SetNation(nation);
-    row->SetRating(rating);
+    row->SetText(CMCupServerPlayerRow::kRating, rating);
     m_playerRows[name] = row;
     m_playerView->AddChild(row.Get());
 }

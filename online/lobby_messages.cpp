@@ -156,17 +156,17 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     entry->SetName(name);
     entry->SetAddress(address);
     entry->SetPort(port);
-    entry->SetDisplayText(CutText(display));
+    entry->SetText(CMLobbyServerEntry::kDisplay, CutText(display));
     if (type == 0)
-        entry->SetTypeText(Text(u"OGL003A"));
+        entry->SetText(CMLobbyServerEntry::kType, Text(u"OGL003A"));
     else if (type == 1)
-        entry->SetTypeText(Text(u"OGL003B"));
+        entry->SetText(CMLobbyServerEntry::kType, Text(u"OGL003B"));
     if (nationLimit == u"WORLD")
         entry->SetNationLimit(Text(u"OGLWRL"));
     else
         entry->SetNationLimit(CutText(nationLimit));
-    entry->SetPasswordText(Text(password ? u"YES" : u"NO"));
-    entry->SetRatingRangeText(UnsignedToText(minimum) + u"-" + UnsignedToText(maximum));
+    entry->SetText(CMLobbyServerEntry::kPassword, Text(password ? u"YES" : u"NO"));
+    entry->SetText(CMLobbyServerEntry::kRating, UnsignedToText(minimum) + u"-" + UnsignedToText(maximum));
     entry->SetState(CutText(state));
     entry->SetStateTotal(CutText(stateTotal));
     entry->ShowState();
@@ -174,7 +174,7 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     entry->SetPlayers(CutText(players));
     entry->SetPlayersTotal(CutText(playersTotal));
     entry->ShowPlayers();
-    entry->SetKnockoutText(knockout == u"0" ? u"-" : CutText(knockout));
+    entry->SetText(CMLobbyServerEntry::kKnockout, knockout == u"0" ? u"-" : CutText(knockout));
     const uint32_t rating = m_login != nullptr ? m_login->GetRating() : 0;
     const std::u16string nation = m_login != nullptr ? m_login->GetNation() : std::u16string();
     entry->SetJoinable(!password && minimum <= rating && rating <= maximum &&
@@ -213,9 +213,9 @@ void CMLobbyScreen::MakeChatterRow(const CMLobbyChatter& chatter, uint32_t colou
 {
     RemoveChatterRow(chatter.GetName());
     CMCountedPtr<CMLobbyChatterRow> row(new CMLobbyChatterRow(GetWindowManager(), 0.0f, 0.0f, colour));
-    row->SetName(chatter.GetName());
+    row->SetText(CMLobbyChatterRow::kName, chatter.GetName());
     row->SetNation(chatter.GetNation());
-    row->SetRatingText(chatter.GetRating());
+    row->SetText(CMLobbyChatterRow::kRating, chatter.GetRating());
     row->SetChatFlag(chatter.GetChatFlag());
     m_chatterRows[chatter.GetName()] = row;
     m_views[kChatterPage]->AddChild(row.Get());
@@ -260,18 +260,18 @@ void CMLobbyScreen::ApplyPresence(CMLobbyListEntry& entry, const std::u16string&
     if (server != m_servers.end())
     {
         entry.SetServerName(presence);
-        entry.SetPresenceText(server->second->GetDisplayText());
+        entry.SetText(CMLobbyListEntry::kPresence, server->second->GetText(CMLobbyServerEntry::kDisplay));
         entry.SetJoinable(server->second->IsJoinable());
         return;
     }
     entry.SetServerName(std::u16string());
     entry.SetJoinable(false);
     if (presence == u"offline")
-        entry.SetPresenceText(Text(u"OGL018"));
+        entry.SetText(CMLobbyListEntry::kPresence, Text(u"OGL018"));
     else if (presence == u"lobby")
-        entry.SetPresenceText(Text(u"OGL019"));
+        entry.SetText(CMLobbyListEntry::kPresence, Text(u"OGL019"));
     else
-        entry.SetPresenceText(std::u16string());
+        entry.SetText(CMLobbyListEntry::kPresence, std::u16string());
 }
 
 void CMLobbyScreen::HandleMessage(const std::u16string& text)
@@ -330,7 +330,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
         const auto row = m_friends.find(lines.Next());
         const std::u16string rating = lines.Next();
         if (row != m_friends.end())
-            row->second->GetEntry()->SetRatingText(CutText(rating));
+            row->second->GetEntry()->SetText(CMLobbyListEntry::kRating, CutText(rating));
     }
     else if (name == u"UPDATE FRIEND SERVER")
     {
@@ -365,7 +365,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
         {
             const auto server = m_servers.find(where);
             if (server != m_servers.end())
-                Notice(u"CHAT035", chatterName, server->second->GetDisplayText());
+                Notice(u"CHAT035", chatterName, server->second->GetText(CMLobbyServerEntry::kDisplay));
         }
         RemoveChatterRow(chatterName);
         m_chat->RemoveCompletionName(chatterName);
@@ -375,7 +375,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
         const std::u16string player = lines.Next();
         const auto server = m_servers.find(lines.Next());
         if (server != m_servers.end())
-            Notice(u"CHAT036", player, server->second->GetDisplayText());
+            Notice(u"CHAT036", player, server->second->GetText(CMLobbyServerEntry::kDisplay));
     }
     else if (name == u"SAY PUBLIC")
     {

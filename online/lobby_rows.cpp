@@ -62,15 +62,14 @@ CMLobbyServerEntry::CMLobbyServerEntry(CMWindowManager* windowManager, CMLobbySc
     {
         float x;
         bool right;
-    } places[kLabels] = {{4.0f, false},   {350.0f, false}, {450.0f, false},  {600.0f, false}, {740.0f, false},
-                         {900.0f, true},  {990.0f, true},  {1030.0f, true},  {1144.0f, true}};
-    for (uint32_t i = 0; i < kLabels; ++i)
-    {
-        m_labels[i].Reset(
-            i == kNation ? MakeNationLabel(windowManager, places[i].x, kLookNormal.closed)
-                         : MakeRowLabel(windowManager, places[i].x, kLookNormal.closed, places[i].right));
-        AddChild(m_labels[i].Get());
-    }
+    } places[kCellCount] = {{4.0f, false},   {350.0f, false}, {450.0f, false},
+                            {600.0f, false}, {740.0f, false}, {900.0f, true},
+                            {990.0f, true},  {1030.0f, true}, {1144.0f, true}};
+    for (uint32_t i = 0; i < kCellCount; ++i)
+        m_cells.Set(i, i == kNation
+                           ? MakeNationLabel(windowManager, places[i].x, kLookNormal.closed)
+                           : MakeRowLabel(windowManager, places[i].x, kLookNormal.closed, places[i].right));
+    m_cells.AddTo(*this);
     m_flag.Reset(MakeFlag(windowManager, 350.0f));
     AddChild(m_flag.Get());
     m_joinable = false;
@@ -79,61 +78,26 @@ CMLobbyServerEntry::CMLobbyServerEntry(CMWindowManager* windowManager, CMLobbySc
 
 CMLobbyServerEntry::~CMLobbyServerEntry() = default;
 
-void CMLobbyServerEntry::SetDisplayText(const std::u16string& text)
-{
-    m_labels[kDisplay]->SetText(text);
-}
-
 void CMLobbyServerEntry::SetNationLimit(const std::u16string& text)
 {
-    m_labels[kNation]->SetText(text);
+    m_cells.SetText(kNation, text);
     m_flag->SetNation(text);
-}
-
-void CMLobbyServerEntry::SetTypeText(const std::u16string& text)
-{
-    m_labels[kType]->SetText(text);
-}
-
-void CMLobbyServerEntry::SetRatingRangeText(const std::u16string& text)
-{
-    m_labels[kRating]->SetText(text);
-}
-
-void CMLobbyServerEntry::SetPasswordText(const std::u16string& text)
-{
-    m_labels[kPassword]->SetText(text);
-}
-
-void CMLobbyServerEntry::SetKnockoutText(const std::u16string& text)
-{
-    m_labels[kKnockout]->SetText(text);
 }
 
 void CMLobbyServerEntry::ShowState()
 {
-    m_labels[kState]->SetText(m_state + u"/" + m_stateTotal);
+    m_cells.SetText(kState, m_state + u"/" + m_stateTotal);
 }
 
 void CMLobbyServerEntry::ShowPlayers()
 {
-    m_labels[kPlayers]->SetText(m_players + u"/" + m_playersTotal);
+    m_cells.SetText(kPlayers, m_players + u"/" + m_playersTotal);
 }
 
 void CMLobbyServerEntry::SetStateExtra(const std::u16string& text)
 {
     m_stateExtra = text;
-    m_labels[kStateExtra]->SetText(u"(" + text + u")");
-}
-
-const std::u16string& CMLobbyServerEntry::GetDisplayText() const
-{
-    return m_labels[kDisplay]->GetText();
-}
-
-const std::u16string& CMLobbyServerEntry::GetNationText() const
-{
-    return m_labels[kNation]->GetText();
+    m_cells.SetText(kStateExtra, u"(" + text + u")");
 }
 
 void CMLobbyServerEntry::SetJoinable(bool joinable)
@@ -144,11 +108,8 @@ void CMLobbyServerEntry::SetJoinable(bool joinable)
 
 void CMLobbyServerEntry::Colour(uint32_t colour)
 {
-    for (const CMCountedPtr<CMLabel>& label : m_labels)
-    {
-        if (label.Get() != nullptr)
-            label->SetColour(colour);
-    }
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, colour);
 }
 
 void CMLobbyServerEntry::OnClick()
@@ -179,43 +140,32 @@ void CMLobbyServerEntry::ShowHighlighted()
 CMLobbyChatterRow::CMLobbyChatterRow(CMWindowManager* windowManager, float x, float y, uint32_t colour)
     : CMHighlightBox(windowManager, x, y, 1164.0f + 16.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(), 24.0f)
 {
-    m_name.Reset(MakeRowLabel(windowManager, 4.0f, colour, false));
-    AddChild(m_name.Get());
+    m_cells.Set(kName, MakeRowLabel(windowManager, 4.0f, colour, false));
+    AddChild(m_cells.Get(kName));
     m_marker.Reset(new CMLabel(windowManager, 270.0f, 12.0f, u"\u00B7", kDefaultFont, 40.0f, 0xA01806u, 1.0f, 1.0f,
                                0, 1, -1.0f, -1.0f));
     m_marker->SetVisible(false);
     AddChild(m_marker.Get());
-    m_nation.Reset(MakeNationLabel(windowManager, 300.0f, colour));
-    AddChild(m_nation.Get());
+    m_cells.Set(kNation, MakeNationLabel(windowManager, 300.0f, colour));
+    AddChild(m_cells.Get(kNation));
     m_flag.Reset(MakeFlag(windowManager, 300.0f));
     AddChild(m_flag.Get());
-    m_rating.Reset(MakeRowLabel(windowManager, 1144.0f, colour, true));
-    AddChild(m_rating.Get());
+    m_cells.Set(kRating, MakeRowLabel(windowManager, 1144.0f, colour, true));
+    AddChild(m_cells.Get(kRating));
 }
 
 CMLobbyChatterRow::~CMLobbyChatterRow() = default;
 
-void CMLobbyChatterRow::SetName(const std::u16string& name)
-{
-    m_name->SetText(name);
-}
-
-void CMLobbyChatterRow::SetRatingText(const std::u16string& text)
-{
-    m_rating->SetText(text);
-}
-
 void CMLobbyChatterRow::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
 }
 
 void CMLobbyChatterRow::SetColour(uint32_t colour)
 {
-    m_name->SetColour(colour);
-    m_nation->SetColour(colour);
-    m_rating->SetColour(colour);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, colour);
 }
 
 void CMLobbyChatterRow::SetChatFlag(bool on)
@@ -230,41 +180,23 @@ CMLobbyListEntry::CMLobbyListEntry(CMWindowManager* windowManager, float x, floa
 {
     m_highlightSound = GetWidgetSound(windowManager, u"Sounds\\highlight.ogg");
     m_downSound = GetWidgetSound(windowManager, u"Sounds\\down.ogg");
-    m_name.Reset(MakeRowLabel(windowManager, 4.0f, kLookNormal.closed, false));
-    AddChild(m_name.Get());
-    m_nation.Reset(MakeNationLabel(windowManager, 300.0f, kLookNormal.closed));
-    AddChild(m_nation.Get());
+    m_cells.Set(kName, MakeRowLabel(windowManager, 4.0f, kLookNormal.closed, false));
+    m_cells.Set(kNation, MakeNationLabel(windowManager, 300.0f, kLookNormal.closed));
+    m_cells.Set(kRating, MakeRowLabel(windowManager, 450.0f, kLookNormal.closed, false));
+    m_cells.Set(kPresence, MakeRowLabel(windowManager, 610.0f, kLookNormal.closed, false));
+    m_cells.AddTo(*this, kName, kRating);
     m_flag.Reset(MakeFlag(windowManager, 300.0f));
     AddChild(m_flag.Get());
-    m_rating.Reset(MakeRowLabel(windowManager, 450.0f, kLookNormal.closed, false));
-    AddChild(m_rating.Get());
-    m_presence.Reset(MakeRowLabel(windowManager, 610.0f, kLookNormal.closed, false));
-    AddChild(m_presence.Get());
+    m_cells.AddTo(*this, kRating);
     m_joinable = false;
     ShowNormal();
 }
 
 CMLobbyListEntry::~CMLobbyListEntry() = default;
 
-void CMLobbyListEntry::SetName(const std::u16string& name)
-{
-    m_nameText = name;
-    m_name->SetText(name);
-}
-
-void CMLobbyListEntry::SetRatingText(const std::u16string& text)
-{
-    m_rating->SetText(text);
-}
-
-void CMLobbyListEntry::SetPresenceText(const std::u16string& text)
-{
-    m_presence->SetText(text);
-}
-
 void CMLobbyListEntry::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
     m_flag->SetAlpha(m_joinable ? 238u : 144u);
 }
@@ -277,10 +209,8 @@ void CMLobbyListEntry::SetJoinable(bool joinable)
 
 void CMLobbyListEntry::Colour(uint32_t colour, uint32_t flagAlpha)
 {
-    m_name->SetColour(colour);
-    m_nation->SetColour(colour);
-    m_rating->SetColour(colour);
-    m_presence->SetColour(colour);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, colour);
     m_flag->SetAlpha(flagAlpha);
 }
 

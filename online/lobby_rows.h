@@ -6,6 +6,7 @@
 #include "core/counted_ptr.h"
 #include "engine/graphics/resource.h"
 #include "gui/button_base.h"
+#include "gui/label_cells.h"
 #include "gui/row_bands.h"
 
 class CMCaptionButton;
@@ -28,35 +29,8 @@ public:
     void SetPort(uint16_t port) { m_port = port; }
     uint16_t GetPort() const { return m_port; }
 
-    void SetDisplayText(const std::u16string& text);
-    void SetNationLimit(const std::u16string& text);
-    void SetTypeText(const std::u16string& text);
-    void SetRatingRangeText(const std::u16string& text);
-    void SetPasswordText(const std::u16string& text);
-    void SetKnockoutText(const std::u16string& text);
-    void SetState(const std::u16string& text) { m_state = text; }
-    void SetStateTotal(const std::u16string& text) { m_stateTotal = text; }
-    void ShowState();
-    void SetPlayers(const std::u16string& text) { m_players = text; }
-    void SetPlayersTotal(const std::u16string& text) { m_playersTotal = text; }
-    void ShowPlayers();
-    void SetStateExtra(const std::u16string& text);
-    const std::u16string& GetDisplayText() const;
-    const std::u16string& GetNationText() const;
-    void SetJoinable(bool joinable);
-    bool IsJoinable() const { return m_joinable; }
-
-    void OnClick() override;
-    void ShowNormal() override;
-    void ShowPressed() override;
-    void ShowHighlighted() override;
-
-    CMHighlightBox* GetBar() const { return m_bar.Get(); }
-    CMLabel* GetLabel(uint32_t index) const { return index < kLabels ? m_labels[index].Get() : nullptr; }
-    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
-
-    // Label indices.
-    enum : uint32_t
+    // The label columns; the state and players columns show "n/total".
+    enum Cell : uint32_t
     {
         kDisplay,
         kNation,
@@ -67,8 +41,30 @@ public:
         kState,
         kStateExtra,
         kPlayers,
-        kLabels
+        kCellCount
     };
+
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    const std::u16string& GetText(Cell cell) const { return m_cells.GetText(cell); }
+    void SetNationLimit(const std::u16string& text);
+    void SetState(const std::u16string& text) { m_state = text; }
+    void SetStateTotal(const std::u16string& text) { m_stateTotal = text; }
+    void ShowState();
+    void SetPlayers(const std::u16string& text) { m_players = text; }
+    void SetPlayersTotal(const std::u16string& text) { m_playersTotal = text; }
+    void ShowPlayers();
+    void SetStateExtra(const std::u16string& text);
+    void SetJoinable(bool joinable);
+    bool IsJoinable() const { return m_joinable; }
+
+    void OnClick() override;
+    void ShowNormal() override;
+    void ShowPressed() override;
+    void ShowHighlighted() override;
+
+    CMHighlightBox* GetBar() const { return m_bar.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
     void Colour(uint32_t colour);
@@ -86,7 +82,7 @@ private:
     CMCountedPtr<CMHighlightBox> m_bar;
     CMResourceRef<CMSound> m_highlightSound;
     CMResourceRef<CMSound> m_downSound;
-    CMCountedPtr<CMLabel> m_labels[kLabels];
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
 };
 
@@ -120,24 +116,23 @@ public:
     CMLobbyChatterRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMLobbyChatterRow() override;
 
-    void SetName(const std::u16string& name);
-    void SetRatingText(const std::u16string& text);
+    // clang-format off
+    enum Cell : uint32_t { kName, kNation, kRating, kCellCount };
+    // clang-format on
+
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     void SetNation(const std::u16string& code);
     void SetColour(uint32_t colour);
     void SetChatFlag(bool on);
 
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
-    CMLabel* GetRatingLabel() const { return m_rating.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMLabel* GetChatOffMarker() const { return m_marker.Get(); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
-    CMCountedPtr<CMLabel> m_name;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMLabel> m_marker;
-    CMCountedPtr<CMLabel> m_nation;
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_rating;
 };
 
 // The clickable part of a friend's row.
@@ -147,10 +142,12 @@ public:
     CMLobbyListEntry(CMWindowManager* windowManager, float x, float y);
     ~CMLobbyListEntry() override;
 
-    void SetName(const std::u16string& name);
-    const std::u16string& GetName() const { return m_nameText; }
-    void SetRatingText(const std::u16string& text);
-    void SetPresenceText(const std::u16string& text);
+    // clang-format off
+    enum Cell : uint32_t { kName, kNation, kRating, kPresence, kCellCount };
+    // clang-format on
+
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    const std::u16string& GetName() const { return m_cells.GetText(kName); }
     void SetNation(const std::u16string& code);
     void SetServerName(const std::u16string& name) { m_serverName = name; }
     const std::u16string& GetServerName() const { return m_serverName; }
@@ -161,25 +158,18 @@ public:
     void ShowPressed() override;
     void ShowHighlighted() override;
 
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
-    CMLabel* GetRatingLabel() const { return m_rating.Get(); }
-    CMLabel* GetPresenceLabel() const { return m_presence.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
     void Colour(uint32_t colour, uint32_t flagAlpha);
 
     bool m_joinable = false;
-    std::u16string m_nameText;
     std::u16string m_serverName;
     CMResourceRef<CMSound> m_highlightSound;
     CMResourceRef<CMSound> m_downSound;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_rating;
-    CMCountedPtr<CMLabel> m_presence;
 };
 
 // One row of the friend list: the entry and its remove button.

@@ -1,6 +1,7 @@
 #include "online/lobby_screen.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/exception.h"
 #include "core/language_table.h"
@@ -194,9 +195,9 @@ void CMLobbyScreen::AddFriendRow(const std::u16string& name, const std::u16strin
         return;
     CMCountedPtr<CMLobbyFriendRow> row(new CMLobbyFriendRow(GetWindowManager(), this, 0.0f, 0.0f));
     CMLobbyListEntry& entry = *row->GetEntry();
-    entry.SetName(name);
+    entry.SetText(CMLobbyListEntry::kName, name);
     entry.SetNation(CutText(nation));
-    entry.SetRatingText(CutText(rating));
+    entry.SetText(CMLobbyListEntry::kRating, CutText(rating));
     ApplyPresence(entry, presence);
     m_friends[name] = row;
     m_views[kFriendPage]->AddChild(row.Get());
@@ -238,9 +239,12 @@ bool CMLobbyScreen::CompareServerEntries(const CMLobbyServerEntry* a, const CMLo
 {
     if (a->IsJoinable() != b->IsJoinable())
         return a->IsJoinable();
-    if (a->GetDisplayText() != b->GetDisplayText())
-        return a->GetDisplayText() < b->GetDisplayText();
-    return a->GetNationText() < b->GetNationText();
+    const auto key = [](const CMLobbyServerEntry* entry)
+    {
+        return std::tie(entry->GetText(CMLobbyServerEntry::kDisplay),
+                        entry->GetText(CMLobbyServerEntry::kNation));
+    };
+    return key(a) < key(b);
 }
 
 void CMLobbyScreen::LayoutServerList()

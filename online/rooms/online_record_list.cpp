@@ -28,19 +28,16 @@ CMOnlineRecordRow::CMOnlineRecordRow(CMWindowManager* windowManager, float y)
     : CMUiElement(windowManager, 0.0f, y, 415.0f, 20.0f)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_kind.Reset(RecordRowLabel(windowManager, 0.0f, 24.0f, false));
-    m_period.Reset(RecordRowLabel(windowManager, 20.0f / m, 16.0f, false));
-    m_name.Reset(RecordRowLabel(windowManager, 45.0f, 24.0f, false));
     const float flagX = 270.0f + 35.0f / m;
-    m_nation.Reset(RecordRowLabel(windowManager, flagX - kNationCodeGap, 24.0f, true));
+    m_cells.Set(kKind, RecordRowLabel(windowManager, 0.0f, 24.0f, false));
+    m_cells.Set(kPeriod, RecordRowLabel(windowManager, 20.0f / m, 16.0f, false));
+    m_cells.Set(kName, RecordRowLabel(windowManager, 45.0f, 24.0f, false));
+    m_cells.Set(kNation, RecordRowLabel(windowManager, flagX - kNationCodeGap, 24.0f, true));
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
-    m_distance.Reset(RecordRowLabel(windowManager, 415.0f, 24.0f, true));
-    AddChild(m_kind.Get());
-    AddChild(m_period.Get());
-    AddChild(m_name.Get());
-    AddChild(m_nation.Get());
+    m_cells.Set(kDistance, RecordRowLabel(windowManager, 415.0f, 24.0f, true));
+    m_cells.AddTo(*this, kKind, kDistance);
     AddChild(m_flag.Get());
-    AddChild(m_distance.Get());
+    m_cells.AddTo(*this, kDistance);
 }
 
 CMOnlineRecordRow::~CMOnlineRecordRow() = default;
@@ -49,11 +46,11 @@ void CMOnlineRecordRow::SetTexts(const std::u16string& kind, const std::u16strin
                                  const std::u16string& name, const std::u16string& nation,
                                  const std::u16string& distance)
 {
-    m_kind->SetText(kind);
-    m_period->SetText(period);
-    m_name->SetText(name);
-    m_nation->SetText(nation);
-    m_distance->SetText(distance);
+    m_cells.SetText(kKind, kind);
+    m_cells.SetText(kPeriod, period);
+    m_cells.SetText(kName, name);
+    m_cells.SetText(kNation, nation);
+    m_cells.SetText(kDistance, distance);
     m_flag->SetNation(nation);
 }
 

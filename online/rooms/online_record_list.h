@@ -5,6 +5,7 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "gui/label_cells.h"
 
 class CMArrowButton;
 class CMFlagSprite;
@@ -19,22 +20,18 @@ public:
     CMOnlineRecordRow(CMWindowManager* windowManager, float y);
     ~CMOnlineRecordRow() override;
 
+    // clang-format off
+    enum Cell : uint32_t { kKind, kPeriod, kName, kNation, kDistance, kCellCount };
+    // clang-format on
+
     void SetTexts(const std::u16string& kind, const std::u16string& period, const std::u16string& name,
                   const std::u16string& nation, const std::u16string& distance);
-    CMLabel* GetKindLabel() const { return m_kind.Get(); }
-    CMLabel* GetPeriodLabel() const { return m_period.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
-    CMLabel* GetDistanceLabel() const { return m_distance.Get(); }
 
 private:
-    CMCountedPtr<CMLabel> m_kind;
-    CMCountedPtr<CMLabel> m_period;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_distance;
 };
 
 // The three record lines of one period.

@@ -28,10 +28,14 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
     const float size = JumperTextSize(individual);
     if (individual)
     {
-        m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
-        m_luckyLoser.Reset(MakeRoomRowLabel(windowManager, 69.0f, colour, false));
+        m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true));
+        m_cells.Set(kLuckyLoser, MakeRoomRowLabel(windowManager, 69.0f, colour, false));
     }
-    m_dot->SetVisible(individual);
+    else
+    {
+        m_cells.Set(kMemberPlace, MakeRoomRowLabel(windowManager, 1035.0f, colour, true, size));
+    }
+    m_cells.Get(kDot)->SetVisible(individual);
     const float cellX[2] = {620.0f, 750.0f};
     for (size_t r = 0; r < 2; ++r)
     {
@@ -40,23 +44,7 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
     }
     m_rounds[0]->Connect(CMUiEvent::kClick, this, &CMOnlineCompetitionJumperRow::OnRound1Clicked, 0);
     m_rounds[1]->Connect(CMUiEvent::kClick, this, &CMOnlineCompetitionJumperRow::OnRound2Clicked, 0);
-    if (!individual)
-        m_memberPlace.Reset(MakeRoomRowLabel(windowManager, 1035.0f, colour, true, size));
-
-    if (individual)
-        AddChild(m_place.Get());
-    AddChild(m_bib.Get());
-    if (individual)
-        AddChild(m_luckyLoser.Get());
-    for (CMUiElement* child :
-         {static_cast<CMUiElement*>(m_name.Get()), static_cast<CMUiElement*>(m_dot.Get()),
-          static_cast<CMUiElement*>(m_nation.Get()), static_cast<CMUiElement*>(m_flag.Get()),
-          static_cast<CMUiElement*>(m_rating.Get()), static_cast<CMUiElement*>(m_rounds[0].Get()),
-          static_cast<CMUiElement*>(m_rounds[1].Get()), static_cast<CMUiElement*>(m_points.Get())})
-        AddChild(child);
-    if (!individual)
-        AddChild(m_memberPlace.Get());
-    AddChild(m_status.Get());
+    AddCells({m_rounds[0].Get(), m_rounds[1].Get()});
 }
 
 CMOnlineCompetitionJumperRow::~CMOnlineCompetitionJumperRow() = default;
@@ -97,12 +85,7 @@ void CMOnlineCompetitionJumperRow::SetRound2Records(uint32_t worldMask, uint32_t
 
 void CMOnlineCompetitionJumperRow::SetColour(uint32_t colour)
 {
-    for (CMLabel* label : {m_place.Get(), m_bib.Get(), m_luckyLoser.Get(), m_name.Get(), m_nation.Get(),
-                           m_rating.Get(), m_points.Get(), m_memberPlace.Get(), m_status.Get()})
-    {
-        if (label != nullptr)
-            label->SetColour(colour);
-    }
+    ColourCells(colour);
     m_rounds[0]->SetBaseColour(colour);
     m_rounds[1]->SetBaseColour(colour);
 }
@@ -153,11 +136,6 @@ CMOnlineTeamCompetitionDetailRow::CMOnlineTeamCompetitionDetailRow(CMWindowManag
 
 CMOnlineTeamCompetitionDetailRow::~CMOnlineTeamCompetitionDetailRow() = default;
 
-void CMOnlineTeamCompetitionDetailRow::SetMemberPlace(const std::u16string& text)
-{
-    m_memberPlace->SetText(text);
-}
-
 CMOnlineIndividualCompetitionRow::CMOnlineIndividualCompetitionRow(CMWindowManager* windowManager, float x,
                                                                    float y, uint32_t colour,
                                                                    CMResultClickHandler onClick)
@@ -168,35 +146,20 @@ CMOnlineIndividualCompetitionRow::CMOnlineIndividualCompetitionRow(CMWindowManag
 
 CMOnlineIndividualCompetitionRow::~CMOnlineIndividualCompetitionRow() = default;
 
-void CMOnlineIndividualCompetitionRow::SetPlace(const std::u16string& text)
-{
-    m_place->SetText(text);
-}
-
-void CMOnlineIndividualCompetitionRow::SetLuckyLoserMark(const std::u16string& text)
-{
-    m_luckyLoser->SetText(text);
-}
-
 // Team rows ------------------------------------------------------------------------------
 
 CMOnlineTeamCompetitionRow::CMOnlineTeamCompetitionRow(CMWindowManager* windowManager, float x, float y,
                                                        uint32_t colour)
     : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
 {
-    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
-    m_bib.Reset(MakeRoomRowLabel(windowManager, 68.0f, colour, true));
-    m_name.Reset(MakeRoomRowLabel(windowManager, 100.0f, colour, false));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true));
-    m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
-    m_points.Reset(MakeRoomRowLabel(windowManager, 990.0f, colour, true));
-    AddChild(m_place.Get());
-    AddChild(m_bib.Get());
-    AddChild(m_name.Get());
-    AddChild(m_nation.Get());
+    const float flagX = 350.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+    const float cellX[kCellCount] = {28.0f, 68.0f, 100.0f, flagX - kNationCodeGap, 990.0f};
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName));
+    m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
+    m_cells.AddTo(*this, kPlace, kPoints);
     AddChild(m_flag.Get());
-    AddChild(m_points.Get());
+    m_cells.AddTo(*this, kPoints);
     for (uint32_t slot = 0; slot < 4; ++slot)
     {
         m_members[slot].Reset(new CMOnlineTeamCompetitionDetailRow(windowManager, x, y + 25.0f * (slot + 1), colour));
@@ -208,28 +171,8 @@ CMOnlineTeamCompetitionRow::CMOnlineTeamCompetitionRow(CMWindowManager* windowMa
 
 CMOnlineTeamCompetitionRow::~CMOnlineTeamCompetitionRow() = default;
 
-void CMOnlineTeamCompetitionRow::SetPlace(const std::u16string& text)
-{
-    m_place->SetText(text);
-}
-
-void CMOnlineTeamCompetitionRow::SetBib(const std::u16string& text)
-{
-    m_bib->SetText(text);
-}
-
-void CMOnlineTeamCompetitionRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
 void CMOnlineTeamCompetitionRow::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
-}
-
-void CMOnlineTeamCompetitionRow::SetPoints(const std::u16string& text)
-{
-    m_points->SetText(text);
 }

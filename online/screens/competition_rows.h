@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "gui/label_cells.h"
 #include "gui/row_bands.h"
 #include "online/screens/online_jumper_row.h"
 
@@ -42,9 +43,6 @@ public:
     bool MarkRound1Requested();
     bool MarkRound2Requested();
 
-    CMLabel* GetBibLabel() const { return m_bib.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetChatOffMarker() const { return m_dot.Get(); }
     CMResultRowButton* GetRound1Cell() const { return m_rounds[0].Get(); }
     CMResultRowButton* GetRound2Cell() const { return m_rounds[1].Get(); }
 
@@ -56,10 +54,6 @@ protected:
                                  bool individual);
     void SetClickHandler(CMResultClickHandler handler) { m_onClick = std::move(handler); }
 
-    CMCountedPtr<CMLabel> m_place;
-    CMCountedPtr<CMLabel> m_luckyLoser;
-    CMCountedPtr<CMLabel> m_memberPlace;
-
 private:
     void OnRound1Clicked(int32_t unused);
     void OnRound2Clicked(int32_t unused);
@@ -68,7 +62,8 @@ private:
     CMResultClickHandler m_onClick;
 };
 
-// One member of a team under the team's row.
+// One member of a team under the team's row; its member place cell shows the
+// member's own place among all jumpers, "(n.)".
 class CMOnlineTeamCompetitionDetailRow : public CMOnlineCompetitionJumperRow
 {
 public:
@@ -76,9 +71,6 @@ public:
     ~CMOnlineTeamCompetitionDetailRow() override;
 
     void ConnectResultButtons(CMResultClickHandler handler) { SetClickHandler(std::move(handler)); }
-    // The member's own place among all jumpers, "(n.)".
-    void SetMemberPlace(const std::u16string& text);
-    CMLabel* GetMemberPlaceLabel() const { return m_memberPlace.Get(); }
 };
 
 // One jumper of an individual competition.
@@ -88,11 +80,6 @@ public:
     CMOnlineIndividualCompetitionRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
                                      CMResultClickHandler onClick);
     ~CMOnlineIndividualCompetitionRow() override;
-
-    void SetPlace(const std::u16string& text);
-    void SetLuckyLoserMark(const std::u16string& text);
-    CMLabel* GetPlaceLabel() const { return m_place.Get(); }
-    CMLabel* GetLuckyLoserLabel() const { return m_luckyLoser.Get(); }
 };
 
 // A team's row with the rows of its four member places, which stand 25, 50,
@@ -103,23 +90,17 @@ public:
     CMOnlineTeamCompetitionRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMOnlineTeamCompetitionRow() override;
 
-    void SetPlace(const std::u16string& text);
-    void SetBib(const std::u16string& text);
-    void SetName(const std::u16string& text);
+    // clang-format off
+    enum Cell : uint32_t { kPlace, kBib, kName, kNation, kPoints, kCellCount };
+    // clang-format on
+
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     void SetNation(const std::u16string& code);
-    void SetPoints(const std::u16string& text);
     CMOnlineTeamCompetitionDetailRow* GetDetailRow(uint32_t slot) const { return m_members[slot].Get(); }
 
-    CMLabel* GetPlaceLabel() const { return m_place.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetPointsLabel() const { return m_points.Get(); }
-
 private:
-    CMCountedPtr<CMLabel> m_place;
-    CMCountedPtr<CMLabel> m_bib;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_points;
     std::array<CMCountedPtr<CMOnlineTeamCompetitionDetailRow>, 4> m_members;
 };

@@ -107,9 +107,9 @@ void CMOnlineCompetitionScreenBase::FillJumperLine(CMOnlineCompetitionJumperRow&
                                                    const CMOnlineRoundResults& entry, const CMOnlinePlayer& player,
                                                    uint32_t colour)
 {
-    row.SetName(player.GetName());
+    row.SetText(CMOnlineJumperRow::kName, player.GetName());
     row.SetNation(player.GetNation());
-    row.SetRating(player.GetRatingText());
+    row.SetText(CMOnlineJumperRow::kRating, player.GetRatingText());
     for (uint32_t r = 1; r <= 2; ++r)
     {
         std::u16string distance = entry.HasJumped(r) ? FormatDistance(entry.GetDistance(r)) : std::u16string();
@@ -130,7 +130,7 @@ void CMOnlineCompetitionScreenBase::FillJumperLine(CMOnlineCompetitionJumperRow&
         }
     }
     row.SetChatOn(player.IsChatOn());
-    row.SetStatus(StatusText(entry, player));
+    row.SetText(CMOnlineJumperRow::kStatus, StatusText(entry, player));
     row.SetColour(colour);
 }
 
@@ -164,7 +164,7 @@ void CMOnlineCompetitionScreenBase::OnResultClicked(CMOnlineCompetitionJumperRow
 {
     const bool first = round == 1 ? row.MarkRound1Requested() : row.MarkRound2Requested();
     if (first)
-        RequestReplay(row.GetName(), round);
+        RequestReplay(row.GetText(CMOnlineJumperRow::kName), round);
 }
 
 // Team -----------------------------------------------------------------------------------
@@ -193,6 +193,8 @@ bool CMOnlineTeamCompetitionScreen::CompareTeamStandings(const CMOnlineTeam* a, 
 
 void CMOnlineTeamCompetitionScreen::RefreshRows()
 {
+    using Team = CMOnlineTeamCompetitionRow;
+    using Line = CMOnlineTeamCompetitionDetailRow;
     CMListView& view = *GetListView();
     view.RemoveAllChildren();
     m_rows.Begin();
@@ -239,11 +241,12 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
         ++n;
         const std::u16string place = team.HasResult() ? UnsignedToText(team.GetPlace()) + u"." : u"-";
         // Equal place texts, "-" included, show on the first team only.
-        row->SetPlace(t == 0 || place != lastPlace ? place : std::u16string());
+        row->SetText(Team::kPlace, t == 0 || place != lastPlace ? place : std::u16string());
         lastPlace = place;
         const std::u16string bib = UnsignedToText(team.GetStartNumber());
-        row->SetBib(bib);
-        row->SetName(NationDisplayName(standing.GetNation(), texts) + u" " + standing.GetNumeral());
+        row->SetText(Team::kBib, bib);
+        row->SetText(Team::kName,
+                     NationDisplayName(standing.GetNation(), texts) + u" " + standing.GetNumeral());
         row->SetNation(standing.GetNation());
         bool anyPresent = false;
         for (uint32_t j = 0; j < 4; ++j)
@@ -252,7 +255,8 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
             if (member != nullptr && member->GetSlot()->GetPlayer()->IsPresent())
                 anyPresent = true;
         }
-        row->SetPoints(team.HasResult() || !anyPresent ? FloatToText(team.GetTotal(), 1) : std::u16string());
+        row->SetText(Team::kPoints,
+                     team.HasResult() || !anyPresent ? FloatToText(team.GetTotal(), 1) : std::u16string());
         view.AddChild(row);
         for (uint32_t j = 0; j < 4; ++j)
         {
@@ -265,11 +269,12 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
             ++n;
             const uint32_t colour = PlayerColour(player);
             const bool jumped = member->HasJumped(1);
-            line.SetBib(bib + u"-" + UnsignedToText(j + 1));
+            line.SetText(Line::kBib, bib + u"-" + UnsignedToText(j + 1));
             FillJumperLine(line, *member, player, colour);
             line.SetRound1Mark(member->HasFallen(1) ? u"*" : u"");
-            line.SetPoints(jumped ? FloatToText(member->GetTotalPoints(), 1) : std::u16string());
-            line.SetMemberPlace(jumped ? u"(" + UnsignedToText(member->GetRoundPlace()) + u".)" : std::u16string());
+            line.SetText(Line::kPoints, jumped ? FloatToText(member->GetTotalPoints(), 1) : std::u16string());
+            line.SetText(Line::kMemberPlace,
+                         jumped ? u"(" + UnsignedToText(member->GetRoundPlace()) + u".)" : std::u16string());
             ColourRoundCells(line, *member, colour, longest, true);
             view.AddChild(&line);
         }
@@ -378,6 +383,7 @@ void CMOnlineIndividualCompetitionScreen::SetStandingsPartsVisible(bool visible)
 
 void CMOnlineIndividualCompetitionScreen::RefreshRows()
 {
+    using Row = CMOnlineIndividualCompetitionRow;
     CMOnlineIndividualCompetition& competition = *Competition();
     const bool knockOut = competition.IsKnockOut();
     const uint32_t round = competition.GetRound();
@@ -431,19 +437,20 @@ void CMOnlineIndividualCompetitionScreen::RefreshRows()
         const std::u16string place = PlaceText(entry);
         if (place == lastPlace && place != u"-")
         {
-            row->SetPlace(std::u16string());
+            row->SetText(Row::kPlace, std::u16string());
         }
         else
         {
-            row->SetPlace(place);
+            row->SetText(Row::kPlace, place);
             lastPlace = place;
         }
-        row->SetBib(UnsignedToText(entry.GetRound1Bib()));
-        row->SetLuckyLoserMark(entry.IsLuckyLoser() ? u"*" : u"");
+        row->SetText(Row::kBib, UnsignedToText(entry.GetRound1Bib()));
+        row->SetText(Row::kLuckyLoser, entry.IsLuckyLoser() ? u"*" : u"");
         row->SetRound1Mark(std::u16string(entry.HasFallen(1) ? u"*" : u"") +
                            (entry.HasFallExemption(1) ? u"*" : u""));
-        row->SetPoints(entry.HasJumped(1) || !entry.IsPresent() ? FloatToText(entry.GetTotalPoints(), 1)
-                                                                 : std::u16string());
+        row->SetText(Row::kPoints, entry.HasJumped(1) || !entry.IsPresent()
+                                       ? FloatToText(entry.GetTotalPoints(), 1)
+                                       : std::u16string());
         const bool jumped = entry.HasJumped(1);
         const bool odd = i % 2 == 1;
         const bool pairBand = (entry.GetPairPosition() & 2u) != 0;
@@ -495,23 +502,20 @@ void CMOnlineIndividualCompetitionScreen::RefreshRows()
 void CMOnlineIndividualCompetitionScreen::FillDuelRow(CMOnlineIndividualCompetitionRow& row,
                                                       const CMOnlineIndividualResult* entry)
 {
+    using Row = CMOnlineIndividualCompetitionRow;
     if (entry == nullptr)
     {
         // An odd field's last jumper has no opponent: a blank line.
         row.SetColour(ScaleColour(0xFFFF77u, 0.5f));
         const std::u16string none;
-        row.SetPlace(none);
-        row.SetBib(none);
-        row.SetLuckyLoserMark(none);
-        row.SetName(none);
+        for (Row::Cell cell :
+             {Row::kPlace, Row::kBib, Row::kLuckyLoser, Row::kName, Row::kRating, Row::kPoints, Row::kStatus})
+            row.SetText(cell, none);
         row.SetNation(none);
-        row.SetRating(none);
         row.SetRound1Distance(none);
         row.SetRound1Mark(none);
         row.SetRound2Distance(none);
         row.SetRound2Mark(none);
-        row.SetPoints(none);
-        row.SetStatus(none);
         row.SetRound1Records(0, 0, 0, 0);
         row.SetRound2Records(0, 0, 0, 0);
         row.SetChatOn(true);
@@ -521,14 +525,15 @@ void CMOnlineIndividualCompetitionScreen::FillDuelRow(CMOnlineIndividualCompetit
     const CMOnlinePlayer& player = *entry->GetSlot()->GetPlayer();
     const uint32_t colour = EntryColour(*entry, true);
     row.SetColour(colour);
-    row.SetBib(UnsignedToText(entry->GetRound1Bib()));
-    row.SetName(player.GetName());
+    row.SetText(Row::kBib, UnsignedToText(entry->GetRound1Bib()));
+    row.SetText(Row::kName, player.GetName());
     row.SetNation(player.GetNation());
-    row.SetRating(player.GetRatingText());
+    row.SetText(Row::kRating, player.GetRatingText());
     row.SetChatOn(player.IsChatOn());
-    row.SetStatus(StatusText(*entry, player));
-    row.SetPoints(entry->HasJumped(1) || !entry->IsPresent() ? FloatToText(entry->GetTotalPoints(), 1)
-                                                             : std::u16string());
+    row.SetText(Row::kStatus, StatusText(*entry, player));
+    row.SetText(Row::kPoints, entry->HasJumped(1) || !entry->IsPresent()
+                                  ? FloatToText(entry->GetTotalPoints(), 1)
+                                  : std::u16string());
     std::u16string distance = entry->HasJumped(1) ? FormatDistance(entry->GetDistance(1)) : std::u16string();
     if (ShowsDash(*entry, 1))
         distance = u"-";
@@ -537,8 +542,8 @@ void CMOnlineIndividualCompetitionScreen::FillDuelRow(CMOnlineIndividualCompetit
                          RecordOrderRow());
     row.SetRound1Mark(std::u16string(entry->HasFallen(1) ? u"*" : u"") + (entry->HasFallExemption(1) ? u"*" : u""));
     row.SetRound2Distance(std::u16string());
-    row.SetLuckyLoserMark(entry->IsLuckyLoser() ? u"*" : u"");
-    row.SetPlace(PlaceText(*entry));
+    row.SetText(Row::kLuckyLoser, entry->IsLuckyLoser() ? u"*" : u"");
+    row.SetText(Row::kPlace, PlaceText(*entry));
     row.SetAlpha(entry->IsPairWinner() ? 64u : 0u);
 }
 

@@ -6,90 +6,57 @@
 #include "gui/widget_sheet.h"
 #include "online/screens/online_player_row.h"
 
-CMOnlineIndividualCupStandingsRow::CMOnlineIndividualCupStandingsRow(CMWindowManager* windowManager, float x,
-                                                                     float y, uint32_t colour, float size)
+CMOnlineCupStandingsRow::CMOnlineCupStandingsRow(CMWindowManager* windowManager, float x, float y,
+                                                 uint32_t colour, float size, bool jumper)
     : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
 {
-    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true, size));
-    m_name.Reset(MakeRoomRowLabel(windowManager, 50.0f, colour, false, size));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f + 40.0f / m - kNationCodeGap, colour, true, size));
-    m_flag.Reset(new CMFlagSprite(windowManager, 300.0f + 40.0f / m, 4.0f, 16.0f));
-    m_rating.Reset(MakeRoomRowLabel(windowManager, 480.0f, colour, true, size));
-    m_change.Reset(MakeRoomRowLabel(windowManager, 525.0f, colour, true, size));
-    m_first.Reset(MakeRoomRowLabel(windowManager, 660.0f, colour, true, size));
-    m_second.Reset(MakeRoomRowLabel(windowManager, 720.0f, colour, true, size));
-    m_third.Reset(MakeRoomRowLabel(windowManager, 780.0f, colour, true, size));
-    m_competitions.Reset(MakeRoomRowLabel(windowManager, 860.0f, colour, true, size));
-    m_points.Reset(MakeRoomRowLabel(windowManager, 1010.0f, colour, true, size));
-    m_status.Reset(MakeRoomRowLabel(windowManager, 1144.0f, colour, true, size));
-    m_marker.Reset(MakeChatOffMarker(windowManager, 270.0f));
-    AddChild(m_place.Get());
-    AddChild(m_name.Get());
-    AddChild(m_nation.Get());
+    const float flagX = 300.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+    const float cellX[kCellCount] = {
+        28.0f,   50.0f,  flagX - kNationCodeGap, 480.0f, 525.0f, 660.0f, 720.0f, 780.0f, 860.0f,
+        1010.0f, 1144.0f};
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+    {
+        const bool jumperOnly = cell == kRating || cell == kRatingChange || cell == kStatus;
+        if (jumper || !jumperOnly)
+            m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName, size));
+    }
+    m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
+    m_cells.AddTo(*this, kPlace, kRating);
     AddChild(m_flag.Get());
-    for (CMLabel* label : {m_rating.Get(), m_change.Get(), m_first.Get(), m_second.Get(), m_third.Get(),
-                           m_competitions.Get(), m_points.Get(), m_status.Get(), m_marker.Get()})
-        AddChild(label);
+    m_cells.AddTo(*this, kRating);
 }
 
-CMOnlineIndividualCupStandingsRow::~CMOnlineIndividualCupStandingsRow() = default;
+CMOnlineCupStandingsRow::~CMOnlineCupStandingsRow() = default;
 
-void CMOnlineIndividualCupStandingsRow::SetPlace(const std::u16string& text)
+void CMOnlineCupStandingsRow::SetNation(const std::u16string& code)
 {
-    m_place->SetText(text);
-}
-
-void CMOnlineIndividualCupStandingsRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
-void CMOnlineIndividualCupStandingsRow::SetNation(const std::u16string& code)
-{
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
 }
 
-void CMOnlineIndividualCupStandingsRow::SetRating(const std::u16string& text)
+void CMOnlineCupStandingsRow::SetPlacings(const std::u16string& first, const std::u16string& second,
+                                          const std::u16string& third)
 {
-    m_rating->SetText(text);
+    m_cells.SetText(kFirst, first);
+    m_cells.SetText(kSecond, second);
+    m_cells.SetText(kThird, third);
 }
 
-void CMOnlineIndividualCupStandingsRow::SetRatingChange(const std::u16string& text)
+void CMOnlineCupStandingsRow::SetColour(uint32_t colour)
 {
-    m_change->SetText(text);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, colour);
 }
 
-void CMOnlineIndividualCupStandingsRow::SetPlacings(const std::u16string& first, const std::u16string& second,
-                                                    const std::u16string& third)
+CMOnlineIndividualCupStandingsRow::CMOnlineIndividualCupStandingsRow(CMWindowManager* windowManager, float x,
+                                                                     float y, uint32_t colour, float size)
+    : CMOnlineCupStandingsRow(windowManager, x, y, colour, size, true)
 {
-    m_first->SetText(first);
-    m_second->SetText(second);
-    m_third->SetText(third);
+    m_marker.Reset(MakeChatOffMarker(windowManager, 270.0f));
+    AddChild(m_marker.Get());
 }
 
-void CMOnlineIndividualCupStandingsRow::SetCompetitions(const std::u16string& text)
-{
-    m_competitions->SetText(text);
-}
-
-void CMOnlineIndividualCupStandingsRow::SetPoints(const std::u16string& text)
-{
-    m_points->SetText(text);
-}
-
-void CMOnlineIndividualCupStandingsRow::SetStatus(const std::u16string& text)
-{
-    m_status->SetText(text);
-}
-
-void CMOnlineIndividualCupStandingsRow::SetColour(uint32_t colour)
-{
-    for (CMLabel* label : {m_place.Get(), m_name.Get(), m_nation.Get(), m_rating.Get(), m_change.Get(), m_first.Get(),
-                           m_second.Get(), m_third.Get(), m_competitions.Get(), m_points.Get(), m_status.Get()})
-        label->SetColour(colour);
-}
+CMOnlineIndividualCupStandingsRow::~CMOnlineIndividualCupStandingsRow() = default;
 
 void CMOnlineIndividualCupStandingsRow::SetChatOn(bool on)
 {
@@ -98,25 +65,8 @@ void CMOnlineIndividualCupStandingsRow::SetChatOn(bool on)
 
 CMOnlineTeamCupStandingsRow::CMOnlineTeamCupStandingsRow(CMWindowManager* windowManager, float x, float y,
                                                          uint32_t colour)
-    : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
+    : CMOnlineCupStandingsRow(windowManager, x, y, colour, 24.0f, false)
 {
-    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
-    m_name.Reset(MakeRoomRowLabel(windowManager, 50.0f, colour, false));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f + 40.0f / m - kNationCodeGap, colour, true));
-    m_flag.Reset(new CMFlagSprite(windowManager, 300.0f + 40.0f / m, 4.0f, 16.0f));
-    m_first.Reset(MakeRoomRowLabel(windowManager, 660.0f, colour, true));
-    m_second.Reset(MakeRoomRowLabel(windowManager, 720.0f, colour, true));
-    m_third.Reset(MakeRoomRowLabel(windowManager, 780.0f, colour, true));
-    m_competitions.Reset(MakeRoomRowLabel(windowManager, 860.0f, colour, true));
-    m_points.Reset(MakeRoomRowLabel(windowManager, 1010.0f, colour, true));
-    AddChild(m_place.Get());
-    AddChild(m_name.Get());
-    AddChild(m_nation.Get());
-    AddChild(m_flag.Get());
-    for (CMLabel* label :
-         {m_first.Get(), m_second.Get(), m_third.Get(), m_competitions.Get(), m_points.Get()})
-        AddChild(label);
     for (uint32_t k = 0; k < 4; ++k)
         m_members[k].Reset(
             new CMOnlineTeamCupStandingsMemberRow(windowManager, x, y + 25.0f * static_cast<float>(k + 1), colour));
@@ -125,44 +75,3 @@ CMOnlineTeamCupStandingsRow::CMOnlineTeamCupStandingsRow(CMWindowManager* window
 }
 
 CMOnlineTeamCupStandingsRow::~CMOnlineTeamCupStandingsRow() = default;
-
-void CMOnlineTeamCupStandingsRow::SetPlace(const std::u16string& text)
-{
-    m_place->SetText(text);
-}
-
-void CMOnlineTeamCupStandingsRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
-void CMOnlineTeamCupStandingsRow::SetNation(const std::u16string& code)
-{
-    m_nation->SetText(code);
-    m_flag->SetNation(code);
-}
-
-void CMOnlineTeamCupStandingsRow::SetPlacings(const std::u16string& first, const std::u16string& second,
-                                              const std::u16string& third)
-{
-    m_first->SetText(first);
-    m_second->SetText(second);
-    m_third->SetText(third);
-}
-
-void CMOnlineTeamCupStandingsRow::SetCompetitions(const std::u16string& text)
-{
-    m_competitions->SetText(text);
-}
-
-void CMOnlineTeamCupStandingsRow::SetPoints(const std::u16string& text)
-{
-    m_points->SetText(text);
-}
-
-void CMOnlineTeamCupStandingsRow::SetColour(uint32_t colour)
-{
-    for (CMLabel* label : {m_place.Get(), m_name.Get(), m_nation.Get(), m_first.Get(), m_second.Get(), m_third.Get(),
-                           m_competitions.Get(), m_points.Get()})
-        label->SetColour(colour);
-}

@@ -114,6 +114,8 @@ bool CMOnlineTeamCupStandingsScreen::CompareStandings(const CMOnlineTeamStanding
 
 void CMOnlineTeamCupStandingsScreen::Refresh()
 {
+    using Team = CMOnlineTeamCupStandingsRow;
+    using Member = CMOnlineTeamCupStandingsMemberRow;
     if (!BeginRows())
         return;
     CMListView& view = *GetListView();
@@ -139,13 +141,14 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
             m_rows.Put(standing->GetName(), row);
         }
         ++z;
-        row->SetPlace(places.Next(standing->GetPlace()));
-        row->SetName(NationDisplayName(standing->GetNation(), texts) + u" " + standing->GetNumeral());
+        row->SetText(Team::kPlace, places.Next(standing->GetPlace()));
+        row->SetText(Team::kName,
+                     NationDisplayName(standing->GetNation(), texts) + u" " + standing->GetNumeral());
         row->SetNation(standing->GetNation());
         row->SetPlacings(PlacingCountText(standing->GetWins()), PlacingCountText(standing->GetSecondPlaces()),
                          PlacingCountText(standing->GetThirdPlaces()));
-        row->SetCompetitions(UnsignedToText(standing->GetCompetitions()));
-        row->SetPoints(PointsText(standing->GetCupPoints(), standing->GetJumpPoints()));
+        row->SetText(Team::kCompetitions, UnsignedToText(standing->GetCompetitions()));
+        row->SetText(Team::kPoints, PointsText(standing->GetCupPoints(), standing->GetJumpPoints()));
         view.AddChild(row);
         for (uint32_t k = 0; k < 4; ++k)
         {
@@ -157,12 +160,12 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
             member.SetPosition(0.0f, 25.0f * static_cast<float>(z));
             member.SetHighlighted(k % 2 == 1);
             member.SetColour(PlayerColour(player));
-            member.SetName(player.GetName());
+            member.SetText(Member::kName, player.GetName());
             member.SetNation(player.GetNation());
-            member.SetRating(player.GetRatingText());
-            member.SetRatingChange(u"(" + player.GetChangeText() + u")");
+            member.SetText(Member::kRating, player.GetRatingText());
+            member.SetText(Member::kRatingChange, u"(" + player.GetChangeText() + u")");
             member.SetChatOn(player.IsChatOn());
-            member.SetStatus(StatusText(player));
+            member.SetText(Member::kStatus, StatusText(player));
             view.AddChild(&member);
             ++z;
         }
@@ -196,6 +199,7 @@ bool CMOnlineIndividualCupStandingsScreen::CompareStandings(const CMOnlineIndivi
 
 void CMOnlineIndividualCupStandingsScreen::Refresh()
 {
+    using Row = CMOnlineIndividualCupStandingsRow;
     if (!BeginRows())
         return;
     CMListView& view = *GetListView();
@@ -225,18 +229,19 @@ void CMOnlineIndividualCupStandingsScreen::Refresh()
             m_rows.Put(player.GetName(), row);
         }
         row->SetHighlighted(i % 2 == 1);
-        row->SetPlace(places.Next(static_cast<uint32_t>(slot->GetPlace())));
-        row->SetName(player.GetName());
+        row->SetText(Row::kPlace, places.Next(static_cast<uint32_t>(slot->GetPlace())));
+        row->SetText(Row::kName, player.GetName());
         row->SetNation(player.GetNation());
-        row->SetRating(player.GetRatingText());
-        row->SetRatingChange(u"(" + player.GetChangeText() + u")");
+        row->SetText(Row::kRating, player.GetRatingText());
+        row->SetText(Row::kRatingChange, u"(" + player.GetChangeText() + u")");
         row->SetPlacings(PlacingCountText(static_cast<uint32_t>(slot->GetWins())),
                          PlacingCountText(static_cast<uint32_t>(slot->GetSecondPlaces())),
                          PlacingCountText(static_cast<uint32_t>(slot->GetThirdPlaces())));
-        row->SetCompetitions(UnsignedToText(static_cast<uint32_t>(slot->GetCompetitions())));
-        row->SetPoints(PointsText(static_cast<uint32_t>(slot->GetCupPoints()), slot->GetJumpPoints()));
+        row->SetText(Row::kCompetitions, UnsignedToText(static_cast<uint32_t>(slot->GetCompetitions())));
+        row->SetText(Row::kPoints,
+                     PointsText(static_cast<uint32_t>(slot->GetCupPoints()), slot->GetJumpPoints()));
         row->SetChatOn(player.IsChatOn());
-        row->SetStatus(StatusText(player));
+        row->SetText(Row::kStatus, StatusText(player));
         view.AddChild(row);
         ++i;
     }

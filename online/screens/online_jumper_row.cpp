@@ -11,55 +11,45 @@ CMOnlineJumperRow::CMOnlineJumperRow(CMWindowManager* windowManager, float x, fl
     : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_bib.Reset(MakeRoomRowLabel(windowManager, 68.0f, colour, true));
-    m_name.Reset(MakeRoomRowLabel(windowManager, nameX, colour, false));
-    m_dot.Reset(MakeChatOffMarker(windowManager, 320.0f));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true, size));
+    m_cells.Set(kBib, MakeRoomRowLabel(windowManager, 68.0f, colour, true));
+    m_cells.Set(kName, MakeRoomRowLabel(windowManager, nameX, colour, false));
+    m_cells.Set(kDot, MakeChatOffMarker(windowManager, 320.0f));
+    m_cells.Set(kNation,
+                MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true, size));
     m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
-    m_rating.Reset(MakeRoomRowLabel(windowManager, 530.0f, colour, true, size));
-    m_points.Reset(MakeRoomRowLabel(windowManager, pointsX, colour, true, size));
-    m_status.Reset(MakeRoomRowLabel(windowManager, 1144.0f, colour, true, size));
+    m_cells.Set(kRating, MakeRoomRowLabel(windowManager, 530.0f, colour, true, size));
+    m_cells.Set(kPoints, MakeRoomRowLabel(windowManager, pointsX, colour, true, size));
+    m_cells.Set(kStatus, MakeRoomRowLabel(windowManager, 1144.0f, colour, true, size));
 }
 
 CMOnlineJumperRow::~CMOnlineJumperRow() = default;
 
-void CMOnlineJumperRow::SetBib(const std::u16string& text)
+void CMOnlineJumperRow::AddCells(std::initializer_list<CMUiElement*> jumpCells)
 {
-    m_bib->SetText(text);
+    m_cells.AddTo(*this, kPlace, kRating);
+    AddChild(m_flag.Get());
+    m_cells.AddTo(*this, kRating, kPoints);
+    for (CMUiElement* cell : jumpCells)
+        AddChild(cell);
+    m_cells.AddTo(*this, kPoints);
 }
 
-void CMOnlineJumperRow::SetName(const std::u16string& text)
+void CMOnlineJumperRow::ColourCells(uint32_t colour)
 {
-    m_name->SetText(text);
-}
-
-const std::u16string& CMOnlineJumperRow::GetName() const
-{
-    return m_name->GetText();
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+    {
+        if (cell != kDot)
+            m_cells.SetColour(cell, colour);
+    }
 }
 
 void CMOnlineJumperRow::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
-}
-
-void CMOnlineJumperRow::SetRating(const std::u16string& text)
-{
-    m_rating->SetText(text);
-}
-
-void CMOnlineJumperRow::SetPoints(const std::u16string& text)
-{
-    m_points->SetText(text);
-}
-
-void CMOnlineJumperRow::SetStatus(const std::u16string& text)
-{
-    m_status->SetText(text);
 }
 
 void CMOnlineJumperRow::SetChatOn(bool on)
 {
-    m_dot->SetVisible(!on);
+    m_cells.Get(kDot)->SetVisible(!on);
 }

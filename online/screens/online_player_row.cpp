@@ -27,48 +27,30 @@ float RoomRowWidth(CMWindowManager* windowManager)
 CMOnlineTeamPlayerRow::CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y, uint32_t colour)
     : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
 {
-    const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_name.Reset(MakeRoomRowLabel(windowManager, 4.0f, colour, false));
-    m_nation.Reset(MakeRoomRowLabel(windowManager, 300.0f + 40.0f / m - kNationCodeGap, colour, true));
-    m_flag.Reset(new CMFlagSprite(windowManager, 300.0f + 40.0f / m, 4.0f, 16.0f));
-    m_rating.Reset(MakeRoomRowLabel(windowManager, 480.0f, colour, true));
-    m_status.Reset(MakeRoomRowLabel(windowManager, 1144.0f, colour, true));
+    const float flagX = 300.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
+    const float cellX[kCellCount] = {4.0f, flagX - kNationCodeGap, 480.0f, 1144.0f};
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName));
+    m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
     m_marker.Reset(MakeChatOffMarker(windowManager, 270.0f));
-    AddChild(m_name.Get());
-    AddChild(m_nation.Get());
+    m_cells.AddTo(*this, kName, kRating);
     AddChild(m_flag.Get());
-    AddChild(m_rating.Get());
-    AddChild(m_status.Get());
+    m_cells.AddTo(*this, kRating);
     AddChild(m_marker.Get());
 }
 
 CMOnlineTeamPlayerRow::~CMOnlineTeamPlayerRow() = default;
 
-void CMOnlineTeamPlayerRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
 void CMOnlineTeamPlayerRow::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
-}
-
-void CMOnlineTeamPlayerRow::SetRating(const std::u16string& text)
-{
-    m_rating->SetText(text);
-}
-
-void CMOnlineTeamPlayerRow::SetStatus(const std::u16string& text)
-{
-    m_status->SetText(text);
 }
 
 void CMOnlineTeamPlayerRow::SetColour(uint32_t colour)
 {
-    for (CMLabel* label : {m_name.Get(), m_nation.Get(), m_rating.Get(), m_status.Get()})
-        label->SetColour(colour);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, colour);
 }
 
 void CMOnlineTeamPlayerRow::SetChatOn(bool on)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "gui/label_cells.h"
 #include "gui/row_bands.h"
 
 class CMFlagSprite;
@@ -17,23 +18,20 @@ public:
     CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMOnlineTeamPlayerRow() override;
 
-    void SetName(const std::u16string& text);
+    // clang-format off
+    enum Cell : uint32_t { kName, kNation, kRating, kStatus, kCellCount };
+    // clang-format on
+
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     void SetNation(const std::u16string& code);
-    void SetRating(const std::u16string& text);
-    void SetStatus(const std::u16string& text);
     void SetColour(uint32_t colour);
     void SetChatOn(bool on);
-
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetStatusLabel() const { return m_status.Get(); }
     CMLabel* GetChatOffMarker() const { return m_marker.Get(); }
 
 private:
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_rating;
-    CMCountedPtr<CMLabel> m_status;
     CMCountedPtr<CMLabel> m_marker;
 };
 

@@ -58,10 +58,10 @@ void CMOnlinePlayersScreenBase::Refresh()
             m_rows.Put(player->GetName(), row);
         }
         row->SetHighlighted(i % 2 == 1);
-        row->SetName(player->GetName());
+        row->SetText(CMOnlineTeamPlayerRow::kName, player->GetName());
         row->SetNation(player->GetNation());
-        row->SetRating(player->GetRatingText());
-        row->SetStatus(StatusText(*player));
+        row->SetText(CMOnlineTeamPlayerRow::kRating, player->GetRatingText());
+        row->SetText(CMOnlineTeamPlayerRow::kStatus, StatusText(*player));
         row->SetChatOn(player->IsChatOn());
         view.AddChild(row);
         ++i;

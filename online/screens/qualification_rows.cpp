@@ -17,36 +17,23 @@ CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* wind
                                                            bool individual)
     : CMOnlineJumperRow(windowManager, x, y, colour, 100.0f, 830.0f, 24.0f), m_onReplay(std::move(onReplay))
 {
-    m_place.Reset(MakeRoomRowLabel(windowManager, 28.0f, colour, true));
+    m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true));
     m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));
     m_jump->SetVisible(false);
     m_jump->Connect(CMUiEvent::kClick, this, &CMOnlineTeamQualificationRow::OnJumpClicked, 0);
     if (individual)
     {
-        m_extra.Reset(MakeRoomRowLabel(windowManager, 1010.0f, colour, true));
+        m_cells.Set(kQualification, MakeRoomRowLabel(windowManager, 1010.0f, colour, true));
     }
     else
     {
-        m_extra.Reset(MakeRoomRowLabel(windowManager, 930.0f, colour, false));
-        m_numeral.Reset(MakeRoomRowLabel(windowManager, 965.0f, colour, false));
+        m_cells.Set(kTeam, MakeRoomRowLabel(windowManager, 930.0f, colour, false));
+        m_cells.Set(kTeamNumeral, MakeRoomRowLabel(windowManager, 965.0f, colour, false));
     }
-    for (CMUiElement* child : {static_cast<CMUiElement*>(m_place.Get()), static_cast<CMUiElement*>(m_bib.Get()),
-                               static_cast<CMUiElement*>(m_name.Get()), static_cast<CMUiElement*>(m_dot.Get()),
-                               static_cast<CMUiElement*>(m_nation.Get()), static_cast<CMUiElement*>(m_flag.Get()),
-                               static_cast<CMUiElement*>(m_rating.Get()), static_cast<CMUiElement*>(m_jump.Get()),
-                               static_cast<CMUiElement*>(m_points.Get()), static_cast<CMUiElement*>(m_extra.Get())})
-        AddChild(child);
-    if (m_numeral.Get() != nullptr)
-        AddChild(m_numeral.Get());
-    AddChild(m_status.Get());
+    AddCells({m_jump.Get()});
 }
 
 CMOnlineTeamQualificationRow::~CMOnlineTeamQualificationRow() = default;
-
-void CMOnlineTeamQualificationRow::SetPlace(const std::u16string& text)
-{
-    m_place->SetText(text);
-}
 
 void CMOnlineTeamQualificationRow::SetDistance(const std::u16string& text)
 {
@@ -67,24 +54,13 @@ void CMOnlineTeamQualificationRow::SetRecordMarks(uint32_t worldMask, uint32_t n
 
 void CMOnlineTeamQualificationRow::SetTeam(const std::u16string& nation, const std::u16string& numeral)
 {
-    m_extra->SetText(nation);
-    if (m_numeral.Get() != nullptr)
-        m_numeral->SetText(numeral);
-}
-
-void CMOnlineTeamQualificationRow::SetQualification(const std::u16string& text)
-{
-    m_extra->SetText(text);
+    m_cells.SetText(kTeam, nation);
+    m_cells.SetText(kTeamNumeral, numeral);
 }
 
 void CMOnlineTeamQualificationRow::SetColour(uint32_t colour)
 {
-    for (CMLabel* label : {m_place.Get(), m_bib.Get(), m_name.Get(), m_nation.Get(), m_rating.Get(), m_points.Get(),
-                           m_extra.Get(), m_numeral.Get(), m_status.Get()})
-    {
-        if (label != nullptr)
-            label->SetColour(colour);
-    }
+    ColourCells(colour);
     m_jump->SetBaseColour(colour);
 }
 

@@ -23,13 +23,11 @@ public:
                                  CMReplayHandler onReplay);
     ~CMOnlineTeamQualificationRow() override;
 
-    void SetPlace(const std::u16string& text);
     // Shows the jump cell exactly when the text is not empty.
     void SetDistance(const std::u16string& text);
     void SetMark(const std::u16string& text);
     void SetRecordMarks(uint32_t worldMask, uint32_t nationalMask, uint32_t personalMask, uint32_t orderRow);
     void SetTeam(const std::u16string& nation, const std::u16string& numeral);
-    void SetQualification(const std::u16string& text);
     // Every cell but the dot and the flag, the jump cell included.
     void SetColour(uint32_t colour);
     void SetJumpColour(uint32_t colour);
@@ -37,23 +35,17 @@ public:
     // cell and gives true.
     bool MarkReplayRequested();
 
-    CMLabel* GetPlaceLabel() const { return m_place.Get(); }
-    CMLabel* GetExtraLabel() const { return m_extra.Get(); }
     CMResultRowButton* GetJumpCell() const { return m_jump.Get(); }
 
 protected:
-    // The individual row: one qualification cell in place of the team cells.
+    // The individual row: the qualification cell in place of the team cells.
     CMOnlineTeamQualificationRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
                                  CMReplayHandler onReplay, bool individual);
 
 private:
     void OnJumpClicked(int32_t unused);
 
-    CMCountedPtr<CMLabel> m_place;
     CMCountedPtr<CMResultRowButton> m_jump;
-    // Team nation (team row) or the qualification cell (individual row).
-    CMCountedPtr<CMLabel> m_extra;
-    CMCountedPtr<CMLabel> m_numeral;
     CMReplayHandler m_onReplay;
 };
 

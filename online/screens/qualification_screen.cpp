@@ -59,6 +59,7 @@ void CMOnlineQualificationScreenBase::ShowCompetition(CMOnlineCompetitionBase* c
 
 void CMOnlineQualificationScreenBase::Refresh()
 {
+    using Row = CMOnlineTeamQualificationRow;
     if (m_competition == nullptr)
         return;
     Rank();
@@ -134,16 +135,16 @@ void CMOnlineQualificationScreenBase::Refresh()
             lastPlace = place;
         else
             place.clear();
-        row->SetPlace(place);
-        row->SetBib(UnsignedToText(entry.bib));
-        row->SetName(player.GetName());
+        row->SetText(Row::kPlace, place);
+        row->SetText(Row::kBib, UnsignedToText(entry.bib));
+        row->SetText(Row::kName, player.GetName());
         row->SetNation(player.GetNation());
-        row->SetRating(player.GetRatingText());
+        row->SetText(Row::kRating, player.GetRatingText());
         row->SetDistance(distance);
         row->SetMark(mark);
         row->SetRecordMarks(results.GetWorldPeriods(0), results.GetNationalPeriods(0),
                             results.GetPersonalPeriods(0), orderRow);
-        row->SetPoints(points);
+        row->SetText(Row::kPoints, points);
         SetVariantCells(*row, entry);
         row->SetChatOn(player.IsChatOn());
         const std::u16string* status = nullptr;
@@ -155,7 +156,7 @@ void CMOnlineQualificationScreenBase::Refresh()
             status = &Text(u"OGHOLD");
         else
             status = &Text(u"OGJUMP");
-        row->SetStatus(*status);
+        row->SetText(Row::kStatus, *status);
         view.AddChild(row);
         ++i;
     }
@@ -167,7 +168,7 @@ void CMOnlineQualificationScreenBase::Refresh()
 void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow& row)
 {
     if (row.MarkReplayRequested())
-        CMOnlineStandingsScreenBase::RequestReplay(row.GetName(), 0);
+        CMOnlineStandingsScreenBase::RequestReplay(row.GetText(CMOnlineJumperRow::kName), 0);
 }
 
 // Team -----------------------------------------------------------------------------------
@@ -304,7 +305,7 @@ CMOnlineTeamQualificationRow* CMOnlineIndividualQualificationScreen::MakeRow(flo
 void CMOnlineIndividualQualificationScreen::SetVariantCells(CMOnlineTeamQualificationRow& row,
                                                             const CMQualificationEntry& entry)
 {
-    row.SetQualification(entry.qualification);
+    row.SetText(CMOnlineJumperRow::kQualification, entry.qualification);
 }
 
 CMStandingsExport CMOnlineIndividualQualificationScreen::MakeExport() const

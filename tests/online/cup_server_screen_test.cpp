@@ -236,9 +236,9 @@ TEST_F(CupServerScreenTest, TheCupIsDescribedAndKeptCurrent)
     EXPECT_EQ(cup->GetDescriptionValue(3)->GetText(), u"1000-2000");
     EXPECT_NE(cup->GetDescriptionValue(0)->GetText(), u"WORLD");
     ASSERT_EQ(cup->GetHillRows().size(), 3u);
-    EXPECT_EQ(cup->GetHillRows()[0]->GetNameLabel()->GetText(), u"2 x Lindvika");
-    EXPECT_EQ(cup->GetHillRows()[2]->GetNameLabel()->GetText(), u"2 x Custom*");
-    EXPECT_EQ(cup->GetHillRows()[1]->GetNameLabel()->GetColour(), 0x93F67Cu);
+    EXPECT_EQ(cup->GetHillRows()[0]->GetLabel(CMCupServerHillRow::kName)->GetText(), u"2 x Lindvika");
+    EXPECT_EQ(cup->GetHillRows()[2]->GetLabel(CMCupServerHillRow::kName)->GetText(), u"2 x Custom*");
+    EXPECT_EQ(cup->GetHillRows()[1]->GetLabel(CMCupServerHillRow::kName)->GetColour(), 0x93F67Cu);
     auto row = cup->GetPlayerRows().begin();
     EXPECT_EQ((row++)->first, u"Anna");
     EXPECT_EQ((row++)->first, u"anna");
@@ -255,7 +255,7 @@ TEST_F(CupServerScreenTest, TheCupIsDescribedAndKeptCurrent)
     server.Send("UPDATE STATE\nRunning");
     ASSERT_TRUE(Until([&] { return cup->GetStateValue()->GetText() == u"Running/3"; }));
     EXPECT_EQ(cup->GetPlayersValue()->GetText(), u"312/600");
-    EXPECT_EQ(cup->GetPlayerRows().at(u"bob")->GetRatingLabel()->GetText(), u"1510");
+    EXPECT_EQ(cup->GetPlayerRows().at(u"bob")->GetLabel(CMCupServerPlayerRow::kRating)->GetText(), u"1510");
     server.Send("REMOVE PLAYER\nanna");
     ASSERT_TRUE(Until([&] { return cup->GetPlayersValue()->GetText() == u"311/600"; }));
 

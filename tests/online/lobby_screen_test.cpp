@@ -86,9 +86,9 @@ protected:
     {
         return *lobby->GetServers().at(name);
     }
-    std::u16string Label(const CMLobbyServerEntry& entry, uint32_t index) const
+    std::u16string Label(const CMLobbyServerEntry& entry, CMLobbyServerEntry::Cell cell) const
     {
-        return entry.GetLabel(index)->GetText();
+        return entry.GetLabel(cell)->GetText();
     }
     void Line(const std::u16string& line) { lobby->HandleChatLine(line); }
     const std::u16string& Text(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
@@ -119,13 +119,16 @@ TEST_F(LobbyScreenTest, TheSnapshotFillsTheListsAndGreets)
     EXPECT_EQ(Label(ServerEntry(u"a"), CMLobbyServerEntry::kPlayers), u"2/40");
     EXPECT_EQ(Label(ServerEntry(u"a"), CMLobbyServerEntry::kKnockout), u"-");
     EXPECT_EQ(lobby->GetChatters().size(), 2u);
-    EXPECT_EQ(lobby->GetChatterRows().at(u"Me")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xCCFFFFu);
-    EXPECT_EQ(lobby->GetChatterRows().at(u"Anna")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0x93F67Cu);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"Me")->GetLabel(CMLobbyChatterRow::kName)->GetColour() & 0xFFFFFFu,
+              0xCCFFFFu);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"Anna")->GetLabel(CMLobbyChatterRow::kName)->GetColour() &
+                  0xFFFFFFu,
+              0x93F67Cu);
     EXPECT_TRUE(lobby->GetChatterRows().at(u"Anna")->GetChatOffMarker()->IsVisible());
     ASSERT_EQ(lobby->GetFriendCount(), 1u);
     const CMLobbyListEntry& anna = *lobby->GetFriends().at(u"Anna")->GetEntry();
     EXPECT_EQ(anna.GetServerName(), u"b");
-    EXPECT_EQ(anna.GetPresenceLabel()->GetText(), u"Beta");
+    EXPECT_EQ(anna.GetLabel(CMLobbyListEntry::kPresence)->GetText(), u"Beta");
     EXPECT_TRUE(anna.IsJoinable());
     EXPECT_EQ(lobby->GetTab(2)->GetCaption()->GetText(), Text(u"OGL020") + u" (2)");
     EXPECT_EQ(LastChat(), ReplaceAll(Text(u"OGL017"), u"%1", u"Good day"));
@@ -160,7 +163,8 @@ TEST_F(LobbyScreenTest, JoinableFollowsPasswordRatingAndNation)
         EXPECT_EQ(Label(entry, CMLobbyServerEntry::kRating), test.range);
         EXPECT_EQ(Label(entry, CMLobbyServerEntry::kKnockout), u"00");
         EXPECT_EQ(Label(entry, CMLobbyServerEntry::kType), u"");
-        EXPECT_EQ(entry.GetLabel(0)->GetColour() & 0xFFFFFFu, test.joinable ? 0xFFFF77u : 0xDEB702u);
+        EXPECT_EQ(entry.GetLabel(CMLobbyServerEntry::kDisplay)->GetColour() & 0xFFFFFFu,
+                  test.joinable ? 0xFFFF77u : 0xDEB702u);
     }
     // A repeated name replaces the entry.
     EXPECT_EQ(lobby->GetServers().size(), 1u);
@@ -237,7 +241,8 @@ TEST_F(LobbyScreenTest, ChattersComeAndGo)
     lobby->HandleMessage(u"ADD CHATTER\nBob\nUSA\n1000\nfalse");
     lobby->LayoutChangedLists();
     EXPECT_EQ(LastChat(), u"Bob has come to the lobby.");
-    EXPECT_EQ(lobby->GetChatterRows().at(u"Bob")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0x93F67Cu);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"Bob")->GetLabel(CMLobbyChatterRow::kName)->GetColour() & 0xFFFFFFu,
+              0x93F67Cu);
     EXPECT_TRUE(lobby->GetChatterRows().at(u"Bob")->GetChatOffMarker()->IsVisible());
     lobby->HandleMessage(u"CHAT ON\nBob");
     EXPECT_FALSE(lobby->GetChatterRows().at(u"Bob")->GetChatOffMarker()->IsVisible());
@@ -267,12 +272,12 @@ TEST_F(LobbyScreenTest, FriendsAreAddedRemovedAndJoined)
     lobby->HandleMessage(u"ADD FRIEND RESULT\nNobody\nfalse");
     EXPECT_EQ(LastChat(), u"Nobody could not be added as a friend.");
     CMLobbyListEntry* anna = lobby->GetFriends().at(u"Anna")->GetEntry();
-    EXPECT_EQ(anna->GetPresenceLabel()->GetText(), Text(u"OGL019"));
+    EXPECT_EQ(anna->GetLabel(CMLobbyListEntry::kPresence)->GetText(), Text(u"OGL019"));
     lobby->JoinServerByName(anna);
     EXPECT_TRUE(chosen.empty());
     lobby->HandleMessage(u"UPDATE FRIEND SERVER\nAnna\ns");
     lobby->HandleMessage(u"UPDATE FRIEND ELO\nAnna\n1250");
-    EXPECT_EQ(anna->GetRatingLabel()->GetText(), u"1250");
+    EXPECT_EQ(anna->GetLabel(CMLobbyListEntry::kRating)->GetText(), u"1250");
     EXPECT_FALSE(anna->IsJoinable());
     lobby->JoinServerByName(anna);
     // Not joinable, yet the server decides.
@@ -463,12 +468,18 @@ TEST_F(LobbyScreenTest, ASnapshotOfThousandsOfPeopleFillsItsListOverFrames)
     {
         EXPECT_EQ(name, u"P" + UnsignedToText(10000 + i));
         EXPECT_EQ(row->GetY(), 24.0f * static_cast<float>(i));
-        EXPECT_EQ(row->GetNameLabel()->GetText(), name);
+        EXPECT_EQ(row->GetLabel(CMLobbyChatterRow::kName)->GetText(), name);
         ++i;
     }
-    EXPECT_EQ(lobby->GetChatterRows().at(u"P10000")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xCCFFFFu);
-    EXPECT_EQ(lobby->GetChatterRows().at(u"P10001")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0x93F67Cu);
-    EXPECT_EQ(lobby->GetChatterRows().at(u"P10005")->GetNameLabel()->GetColour() & 0xFFFFFFu, 0xFFFF77u);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"P10000")->GetLabel(CMLobbyChatterRow::kName)->GetColour() &
+                  0xFFFFFFu,
+              0xCCFFFFu);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"P10001")->GetLabel(CMLobbyChatterRow::kName)->GetColour() &
+                  0xFFFFFFu,
+              0x93F67Cu);
+    EXPECT_EQ(lobby->GetChatterRows().at(u"P10005")->GetLabel(CMLobbyChatterRow::kName)->GetColour() &
+                  0xFFFFFFu,
+              0xFFFF77u);
     EXPECT_FALSE(lobby->GetChatterRows().at(u"P10002")->GetChatOffMarker()->IsVisible());
 }
 
@@ -492,9 +503,9 @@ TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
     lobby->HandleMessage(u"UPDATE PLAYERS\ns\n" + huge);
     lobby->HandleMessage(u"UPDATE STATE\ns\n" + huge);
     const CMLobbyServerEntry& server = ServerEntry(u"s");
-    EXPECT_EQ(server.GetDisplayText().size(), most);
-    for (uint32_t label = 0; label < CMLobbyServerEntry::kLabels; ++label)
-        EXPECT_LE(Label(server, label).size(), 2 * most + 2) << label;
+    EXPECT_EQ(server.GetText(CMLobbyServerEntry::kDisplay).size(), most);
+    for (uint32_t cell = 0; cell < CMLobbyServerEntry::kCellCount; ++cell)
+        EXPECT_LE(server.GetText(CMLobbyServerEntry::Cell(cell)).size(), 2 * most + 2) << cell;
     EXPECT_FALSE(server.IsJoinable());
 
     lobby->LayoutChangedLists();
@@ -505,7 +516,8 @@ TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
     {
         EXPECT_EQ(lobby->GetChatters().at(name)->GetNation().size(), most);
         EXPECT_EQ(lobby->GetChatters().at(name)->GetRating().size(), most);
-        EXPECT_EQ(lobby->GetChatterRows().at(name)->GetRatingLabel()->GetText().size(), most);
+        EXPECT_EQ(lobby->GetChatterRows().at(name)->GetLabel(CMLobbyChatterRow::kRating)->GetText().size(),
+                  most);
     }
     EXPECT_EQ(lobby->GetChatPanel()->GetCompletionNames().count(huge), 0u);
     EXPECT_EQ(LastChat(), u"Bob has come to the lobby.");
@@ -514,14 +526,14 @@ TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
     lobby->HandleMessage(u"ADD FRIEND RESULT\nCid\ntrue\n" + huge + u"\n" + huge + u"\nlobby");
     ASSERT_EQ(lobby->GetFriendCount(), 1u);
     const CMLobbyListEntry& cid = *lobby->GetFriends().at(u"Cid")->GetEntry();
-    EXPECT_EQ(cid.GetRatingLabel()->GetText().size(), most);
+    EXPECT_EQ(cid.GetLabel(CMLobbyListEntry::kRating)->GetText().size(), most);
     lobby->HandleMessage(u"UPDATE FRIEND ELO\nCid\n" + huge);
-    EXPECT_EQ(cid.GetRatingLabel()->GetText().size(), most);
+    EXPECT_EQ(cid.GetLabel(CMLobbyListEntry::kRating)->GetText().size(), most);
 
     // A cut never parts the two halves of a pair.
     lobby->HandleMessage(u"ADD SERVER\n" + Server(u"t", std::u16string(most - 1, u'a') + u"\U0001F3BF and on", u"0",
                                                    u"WORLD", u"false", u"0", u"3000"));
-    EXPECT_EQ(ServerEntry(u"t").GetDisplayText(), std::u16string(most - 1, u'a'));
+    EXPECT_EQ(ServerEntry(u"t").GetText(CMLobbyServerEntry::kDisplay), std::u16string(most - 1, u'a'));
 }
 
 } // namespace

@@ -26,21 +26,21 @@ TEST(NationColumnRowsTest, CodesEndBeforeTheirFlags)
 
     CMCountedPtr<CMCupServerPlayerRow> player(new CMCupServerPlayerRow(windowManager, 0.0f, 0.0f));
     player->SetNation(u"NOR");
-    ExpectCodeEndsBeforeFlag(*player->GetNationLabel(), *player->GetFlag());
+    ExpectCodeEndsBeforeFlag(*player->GetLabel(CMCupServerPlayerRow::kNation), *player->GetFlag());
 
     CMCountedPtr<CMLobbyServerEntry> server(new CMLobbyServerEntry(windowManager, nullptr, 0.0f, 0.0f));
     ExpectCodeEndsBeforeFlag(*server->GetLabel(CMLobbyServerEntry::kNation), *server->GetFlag());
 
     CMCountedPtr<CMLobbyChatterRow> chatter(new CMLobbyChatterRow(windowManager, 0.0f, 0.0f, 0xFFFF77u));
     chatter->SetNation(u"NOR");
-    ExpectCodeEndsBeforeFlag(*chatter->GetNationLabel(), *chatter->GetFlag());
+    ExpectCodeEndsBeforeFlag(*chatter->GetLabel(CMLobbyChatterRow::kNation), *chatter->GetFlag());
 
     CMCountedPtr<CMLobbyListEntry> friendEntry(new CMLobbyListEntry(windowManager, 0.0f, 0.0f));
-    ExpectCodeEndsBeforeFlag(*friendEntry->GetNationLabel(), *friendEntry->GetFlag());
+    ExpectCodeEndsBeforeFlag(*friendEntry->GetLabel(CMLobbyListEntry::kNation), *friendEntry->GetFlag());
 
     CMCountedPtr<CMOnlineRecordRow> record(new CMOnlineRecordRow(windowManager, 0.0f));
     record->SetTexts(u"WR", u"", u"Anna", u"NOR", u"123.46 m");
-    ExpectCodeEndsBeforeFlag(*record->GetNationLabel(), *record->GetFlag());
+    ExpectCodeEndsBeforeFlag(*record->GetLabel(CMOnlineRecordRow::kNation), *record->GetFlag());
 }
 
 TEST(NationColumnRowsTest, AHillsFlagEndsBeforeItsSize)
@@ -52,7 +52,7 @@ TEST(NationColumnRowsTest, AHillsFlagEndsBeforeItsSize)
     for (const char16_t* size : {u"HS232", u"K90", u""})
     {
         hill->SetSize(size);
-        const CMLabel& label = *hill->GetSizeLabel();
+        const CMLabel& label = *hill->GetLabel(CMCupServerHillRow::kSize);
         const CMFlagSprite& flag = *hill->GetFlag();
         const float room = label.GetX() - (flag.GetX() + flag.GetWidth() + kNationCodeGap);
         ASSERT_GT(room, 0.0f);

@@ -30,20 +30,21 @@ TEST(OnlineRecordListTest, PagesRowsAndThePeriodSharedByEveryWindow)
     list->Fill(none, 1, u"abc*", u"Me", u"FIN");
     list->Fill(world, 2, u"abc*", u"Me", u"FIN");
     const CMOnlineRecordRow& personal = *list->GetPage(0)->GetRow(0);
-    EXPECT_EQ(personal.GetKindLabel()->GetText(), texts.GetText(u"OPB"));
-    EXPECT_EQ(personal.GetPeriodLabel()->GetText(), u"");
-    EXPECT_EQ(personal.GetNameLabel()->GetText(), u"Me");
-    EXPECT_EQ(personal.GetDistanceLabel()->GetText(), texts.GetText(u"SNA"));
+    EXPECT_EQ(personal.GetLabel(CMOnlineRecordRow::kKind)->GetText(), texts.GetText(u"OPB"));
+    EXPECT_EQ(personal.GetLabel(CMOnlineRecordRow::kPeriod)->GetText(), u"");
+    EXPECT_EQ(personal.GetLabel(CMOnlineRecordRow::kName)->GetText(), u"Me");
+    EXPECT_EQ(personal.GetLabel(CMOnlineRecordRow::kDistance)->GetText(), texts.GetText(u"SNA"));
     const CMOnlineRecordRow& national = *list->GetPage(2)->GetRow(1);
-    EXPECT_EQ(national.GetNameLabel()->GetText(), texts.GetText(u"SNA"));
-    EXPECT_EQ(national.GetNationLabel()->GetText(), u"");
-    EXPECT_EQ(national.GetPeriodLabel()->GetText(), u"30");
+    EXPECT_EQ(national.GetLabel(CMOnlineRecordRow::kName)->GetText(), texts.GetText(u"SNA"));
+    EXPECT_EQ(national.GetLabel(CMOnlineRecordRow::kNation)->GetText(), u"");
+    EXPECT_EQ(national.GetLabel(CMOnlineRecordRow::kPeriod)->GetText(), u"30");
     // Period 0 (the last day) is page 4.
     const CMOnlineRecordRow& record = *list->GetPage(4)->GetRow(2);
-    EXPECT_EQ(record.GetNameLabel()->GetText(), u"Anna");
-    EXPECT_EQ(record.GetDistanceLabel()->GetText(), u"123.46 m");
-    EXPECT_EQ(record.GetPeriodLabel()->GetText(), u"1");
-    EXPECT_EQ(list->GetPage(3)->GetRow(2)->GetNameLabel()->GetText(), texts.GetText(u"SNA"));
+    EXPECT_EQ(record.GetLabel(CMOnlineRecordRow::kName)->GetText(), u"Anna");
+    EXPECT_EQ(record.GetLabel(CMOnlineRecordRow::kDistance)->GetText(), u"123.46 m");
+    EXPECT_EQ(record.GetLabel(CMOnlineRecordRow::kPeriod)->GetText(), u"1");
+    EXPECT_EQ(list->GetPage(3)->GetRow(2)->GetLabel(CMOnlineRecordRow::kName)->GetText(),
+              texts.GetText(u"SNA"));
 
     for (int i = 0; i < 6; ++i)
         list->OnNextPeriod(0);

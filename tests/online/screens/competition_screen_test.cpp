@@ -333,27 +333,28 @@ TEST_F(CompetitionScreenTest, TeamRowsPlacesPointsAndMembers)
     for (const auto& [key, row] : screen.GetRows())
         byY.push_back(row.Get());
     std::sort(byY.begin(), byY.end(), [](auto* a, auto* b) { return a->GetY() < b->GetY(); });
-    EXPECT_EQ(byY[0]->GetPlaceLabel()->GetText(), u"-");
-    EXPECT_EQ(byY[1]->GetPlaceLabel()->GetText(), u"");
-    EXPECT_EQ(byY[2]->GetPlaceLabel()->GetText(), u"");
+    EXPECT_EQ(byY[0]->GetLabel(CMOnlineTeamCompetitionRow::kPlace)->GetText(), u"-");
+    EXPECT_EQ(byY[1]->GetLabel(CMOnlineTeamCompetitionRow::kPlace)->GetText(), u"");
+    EXPECT_EQ(byY[2]->GetLabel(CMOnlineTeamCompetitionRow::kPlace)->GetText(), u"");
     // A nation text over 24 units gives the code; member rows follow their team.
     const CMOnlineTeamCompetitionRow& vin = TeamRow(screen, u"VIN-1");
-    EXPECT_EQ(vin.GetNameLabel()->GetText(), u"VIN I");
-    EXPECT_EQ(TeamRow(screen, u"NOR-1").GetNameLabel()->GetText(),
+    EXPECT_EQ(vin.GetLabel(CMOnlineTeamCompetitionRow::kName)->GetText(), u"VIN I");
+    EXPECT_EQ(TeamRow(screen, u"NOR-1").GetLabel(CMOnlineTeamCompetitionRow::kName)->GetText(),
               NationDisplayName(u"NOR", *WindowManager()->GetLanguageTable()) + u" I");
     EXPECT_EQ(vin.GetAlpha(), 64u);
     for (uint32_t j = 0; j < 4; ++j)
     {
         EXPECT_EQ(vin.GetDetailRow(j)->GetY(), vin.GetY() + 25.0f * (j + 1)) << j;
         EXPECT_EQ(vin.GetDetailRow(j)->IsHighlighted(), j % 2 == 1) << j;
-        EXPECT_EQ(vin.GetDetailRow(j)->GetBibLabel()->GetText(),
-                  UnsignedToText(m_team->GetTeams().at(u"VIN-1")->GetStartNumber()) + u"-" + UnsignedToText(j + 1));
-        EXPECT_EQ(vin.GetDetailRow(j)->GetStatusLabel()->GetText(), Text(u"OGHOLD")) << j;
+        EXPECT_EQ(vin.GetDetailRow(j)->GetLabel(CMOnlineJumperRow::kBib)->GetText(),
+                  UnsignedToText(m_team->GetTeams().at(u"VIN-1")->GetStartNumber()) + u"-" +
+                      UnsignedToText(j + 1));
+        EXPECT_EQ(vin.GetDetailRow(j)->GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGHOLD")) << j;
     }
     // The mixed team has two members: the list holds 3 teams and 10 members.
     EXPECT_EQ(screen.GetListView()->GetChildren().size(), 13u);
     EXPECT_EQ(screen.GetScrollBar()->GetItemCount(), 13u);
-    EXPECT_EQ(TeamRow(screen, u"NOR-1").GetPointsLabel()->GetText(), u"");
+    EXPECT_EQ(TeamRow(screen, u"NOR-1").GetLabel(CMOnlineTeamCompetitionRow::kPoints)->GetText(), u"");
 
     // Round 1 under way: Norway and VIN tie, the mixed team has all left.
     const CMOnlineTeamCompetitionRow* kept = &TeamRow(screen, u"NOR-1");
@@ -369,11 +370,11 @@ TEST_F(CompetitionScreenTest, TeamRowsPlacesPointsAndMembers)
     const CMOnlineTeamCompetitionRow& nor = TeamRow(screen, u"NOR-1");
     const CMOnlineTeamCompetitionRow& first = nor.GetY() < vin.GetY() ? nor : vin;
     const CMOnlineTeamCompetitionRow& second = nor.GetY() < vin.GetY() ? vin : nor;
-    EXPECT_EQ(first.GetPlaceLabel()->GetText(), u"1.");
-    EXPECT_EQ(second.GetPlaceLabel()->GetText(), u"");
-    EXPECT_EQ(nor.GetPointsLabel()->GetText(), u"110.0");
-    EXPECT_EQ(TeamRow(screen, u"MIX-1").GetPointsLabel()->GetText(), u"0.0");
-    EXPECT_EQ(TeamRow(screen, u"MIX-1").GetPlaceLabel()->GetText(), u"-");
+    EXPECT_EQ(first.GetLabel(CMOnlineTeamCompetitionRow::kPlace)->GetText(), u"1.");
+    EXPECT_EQ(second.GetLabel(CMOnlineTeamCompetitionRow::kPlace)->GetText(), u"");
+    EXPECT_EQ(nor.GetLabel(CMOnlineTeamCompetitionRow::kPoints)->GetText(), u"110.0");
+    EXPECT_EQ(TeamRow(screen, u"MIX-1").GetLabel(CMOnlineTeamCompetitionRow::kPoints)->GetText(), u"0.0");
+    EXPECT_EQ(TeamRow(screen, u"MIX-1").GetLabel(CMOnlineTeamCompetitionRow::kPlace)->GetText(), u"-");
     // Members: Ann's jump and place; Bob left before his: "-", left; the
     // round-2 cell stays empty in round 1.
     const uint32_t annSlot = m_team->FindParticipant(u"Ann")->GetMemberIndex();
@@ -381,17 +382,17 @@ TEST_F(CompetitionScreenTest, TeamRowsPlacesPointsAndMembers)
     const CMOnlineTeamCompetitionDetailRow& ann = *nor.GetDetailRow(annSlot);
     const CMOnlineTeamCompetitionDetailRow& bob = *nor.GetDetailRow(bobSlot);
     EXPECT_EQ(ann.GetRound1Cell()->GetLeftLabel()->GetText(), FormatDistance(100.0f));
-    EXPECT_EQ(ann.GetMemberPlaceLabel()->GetText(), u"(1.)");
-    EXPECT_EQ(ann.GetPointsLabel()->GetText(), u"110.0");
-    EXPECT_EQ(ann.GetStatusLabel()->GetText(), Text(u"OGHOLD"));
+    EXPECT_EQ(ann.GetLabel(CMOnlineJumperRow::kMemberPlace)->GetText(), u"(1.)");
+    EXPECT_EQ(ann.GetLabel(CMOnlineJumperRow::kPoints)->GetText(), u"110.0");
+    EXPECT_EQ(ann.GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGHOLD"));
     EXPECT_EQ(bob.GetRound1Cell()->GetLeftLabel()->GetText(), u"-");
     EXPECT_TRUE(bob.GetRound1Cell()->IsVisible());
     EXPECT_FALSE(bob.GetRound2Cell()->IsVisible());
-    EXPECT_EQ(bob.GetStatusLabel()->GetText(), Text(u"OGLEFT"));
-    EXPECT_EQ(bob.GetPointsLabel()->GetText(), u"");
-    EXPECT_EQ(bob.GetNameLabel()->GetColour(), 0x93F67Cu);
+    EXPECT_EQ(bob.GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGLEFT"));
+    EXPECT_EQ(bob.GetLabel(CMOnlineJumperRow::kPoints)->GetText(), u"");
+    EXPECT_EQ(bob.GetLabel(CMOnlineJumperRow::kName)->GetColour(), 0x93F67Cu);
     const uint32_t cidSlot = m_team->FindParticipant(u"Cid")->GetMemberIndex();
-    EXPECT_EQ(nor.GetDetailRow(cidSlot)->GetStatusLabel()->GetText(), Text(u"OGJUMP"));
+    EXPECT_EQ(nor.GetDetailRow(cidSlot)->GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGJUMP"));
     // Both jumps within 0.005 m of the longest are bright.
     EXPECT_EQ(ann.GetRound1Cell()->GetBaseColour(), MakeColourBrighter(0xCCFFFFu));
     const CMOnlineTeamCompetitionDetailRow& eva = *vin.GetDetailRow(m_team->FindParticipant(u"Eva")->GetMemberIndex());
@@ -401,7 +402,7 @@ TEST_F(CompetitionScreenTest, TeamRowsPlacesPointsAndMembers)
     m_teamCup.FindPlayer(u"Jon")->GetPlayer()->SetPresent(true);
     screen.MarkForRefresh();
     Frame();
-    EXPECT_EQ(TeamRow(screen, u"MIX-1").GetPointsLabel()->GetText(), u"");
+    EXPECT_EQ(TeamRow(screen, u"MIX-1").GetLabel(CMOnlineTeamCompetitionRow::kPoints)->GetText(), u"");
 
     // Round 2: the "-" of a member who left shows there too.
     m_team->FinishRound();
@@ -454,9 +455,9 @@ TEST_F(CompetitionScreenTest, KnockOutOrderBandsSeparatorAndDuel)
     const uint32_t order[] = {3, 4, 5, 2, 6, 1, 7};
     for (uint32_t i = 0; i < 7; ++i)
         EXPECT_EQ(KoRow(screen, order[i]).GetY(), 25.0f * i) << i;
-    EXPECT_EQ(KoRow(screen, 3).GetPlaceLabel()->GetText(), u"1.");
-    EXPECT_EQ(KoRow(screen, 5).GetPlaceLabel()->GetText(), u"-");
-    EXPECT_EQ(KoRow(screen, 2).GetPlaceLabel()->GetText(), u"-");
+    EXPECT_EQ(KoRow(screen, 3).GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"1.");
+    EXPECT_EQ(KoRow(screen, 5).GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"-");
+    EXPECT_EQ(KoRow(screen, 2).GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"-");
     // Jumped rows band by row, the rest pair by pair.
     const bool bands[] = {false, true, true, true, false, false, true};
     for (uint32_t i = 0; i < 7; ++i)
@@ -469,9 +470,9 @@ TEST_F(CompetitionScreenTest, KnockOutOrderBandsSeparatorAndDuel)
     EXPECT_TRUE(screen.GetDuelList()->IsVisible());
     EXPECT_EQ(screen.GetListView()->GetHeight(), 425.0f);
     EXPECT_EQ(screen.GetScrollBar()->GetHeight(), 425.0f);
-    EXPECT_EQ(screen.GetDuelRow(0)->GetName(), Name(5));
-    EXPECT_EQ(screen.GetDuelRow(1)->GetName(), Name(2));
-    EXPECT_EQ(screen.GetDuelRow(0)->GetPlaceLabel()->GetText(), u"-");
+    EXPECT_EQ(screen.GetDuelRow(0)->GetText(CMOnlineJumperRow::kName), Name(5));
+    EXPECT_EQ(screen.GetDuelRow(1)->GetText(CMOnlineJumperRow::kName), Name(2));
+    EXPECT_EQ(screen.GetDuelRow(0)->GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"-");
     EXPECT_EQ(screen.GetDuelRow(0)->GetAlpha(), 0u);
 
     // Both pairs done: the pair winner's duel bar; no separator when the
@@ -482,7 +483,7 @@ TEST_F(CompetitionScreenTest, KnockOutOrderBandsSeparatorAndDuel)
     ASSERT_TRUE(m_individual->FindParticipant(Name(2))->IsPairWinner());
     EXPECT_EQ(screen.GetDuelRow(1)->GetAlpha(), 64u);
     EXPECT_EQ(screen.GetDuelRow(0)->GetAlpha(), 0u);
-    EXPECT_EQ(screen.GetDuelRow(0)->GetPlaceLabel()->GetText(),
+    EXPECT_EQ(screen.GetDuelRow(0)->GetLabel(CMOnlineJumperRow::kPlace)->GetText(),
               UnsignedToText(m_individual->FindParticipant(Name(5))->GetCompetitionPlace()) + u".");
     EXPECT_FALSE(screen.GetSeparator()->IsVisible());
 }
@@ -494,12 +495,12 @@ TEST_F(CompetitionScreenTest, TheLastOfAnOddFieldHasABlankDuelRow)
     screen.SetPhase(0);
     screen.Show(m_individual.get(), true, Name(7), u"NOR");
     Frame();
-    EXPECT_EQ(screen.GetDuelRow(0)->GetName(), Name(7));
+    EXPECT_EQ(screen.GetDuelRow(0)->GetText(CMOnlineJumperRow::kName), Name(7));
     const CMOnlineIndividualCompetitionRow& blank = *screen.GetDuelRow(1);
-    EXPECT_EQ(blank.GetName(), u"");
-    EXPECT_EQ(blank.GetBibLabel()->GetText(), u"");
-    EXPECT_EQ(blank.GetNameLabel()->GetColour(), 0x7F7F3Bu);
-    EXPECT_FALSE(blank.GetChatOffMarker()->IsVisible());
+    EXPECT_EQ(blank.GetText(CMOnlineJumperRow::kName), u"");
+    EXPECT_EQ(blank.GetLabel(CMOnlineJumperRow::kBib)->GetText(), u"");
+    EXPECT_EQ(blank.GetLabel(CMOnlineJumperRow::kName)->GetColour(), 0x7F7F3Bu);
+    EXPECT_FALSE(blank.GetLabel(CMOnlineJumperRow::kDot)->IsVisible());
     EXPECT_FALSE(blank.GetRound1Cell()->IsVisible());
     EXPECT_EQ(blank.GetAlpha(), 0u);
 }
@@ -535,7 +536,7 @@ TEST_F(CompetitionScreenTest, NoDuelWithoutTheLocalPlayerOrAfterRound1)
     EXPECT_EQ(screen.GetRows().size(), 6u);
     // Every row still to jump shows "-".
     for (uint32_t k = 1; k <= 6; ++k)
-        EXPECT_EQ(KoRow(screen, k).GetPlaceLabel()->GetText(), u"-") << k;
+        EXPECT_EQ(KoRow(screen, k).GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"-") << k;
 }
 
 TEST_F(CompetitionScreenTest, DimmedLosersInALargeField)
@@ -552,14 +553,14 @@ TEST_F(CompetitionScreenTest, DimmedLosersInALargeField)
     for (uint32_t k = 1; k <= 40; ++k)
     {
         const CMOnlineIndividualResult& entry = *m_individual->FindParticipant(Name(k));
-        const uint32_t colour = KoRow(screen, k).GetNameLabel()->GetColour();
+        const uint32_t colour = KoRow(screen, k).GetLabel(CMOnlineJumperRow::kName)->GetColour();
         const bool out = !entry.IsPairWinner() && !entry.IsLuckyLoser() && !entry.HasFallExemption(1);
         EXPECT_EQ(colour, out ? (k == 40 ? 0x84A5A5u : 0x7F7F3Bu) : (k == 40 ? 0xCCFFFFu : 0xFFFF77u)) << k;
         dimmed += out ? 1 : 0;
         if (entry.IsLuckyLoser())
         {
             ++lucky;
-            EXPECT_EQ(KoRow(screen, k).GetLuckyLoserLabel()->GetText(), u"*") << k;
+            EXPECT_EQ(KoRow(screen, k).GetLabel(CMOnlineJumperRow::kLuckyLoser)->GetText(), u"*") << k;
         }
     }
     EXPECT_EQ(dimmed, 10u);
@@ -613,8 +614,9 @@ TEST_F(CompetitionScreenTest, StatusAndExportLookByPhase)
         Frame();
         EXPECT_EQ(screen.GetExportButton()->IsEmphasised(), c.emphasised) << c.phase;
         const CMOnlineIndividualResult& waiting = *m_individual->GetStartListEntry(2);
-        const std::u16string& status = screen.GetRows().at(waiting.GetSlot()->GetPlayer()->GetName())
-                                           ->GetStatusLabel()
+        const std::u16string& status = screen.GetRows()
+                                           .at(waiting.GetSlot()->GetPlayer()->GetName())
+                                           ->GetLabel(CMOnlineJumperRow::kStatus)
                                            ->GetText();
         if (waiting.GetSlot()->GetPlayer()->GetName() == Name(4))
             EXPECT_EQ(status, Text(u"OGREADY")) << c.phase;
@@ -624,12 +626,15 @@ TEST_F(CompetitionScreenTest, StatusAndExportLookByPhase)
             EXPECT_EQ(status, Text(c.phase == 0 ? u"OGHOLD" : u"OGJUMP")) << c.phase;
         const CMOnlineIndividualResult& jumped = *m_individual->GetStartListEntry(0);
         if (jumped.GetSlot()->GetPlayer()->GetName() != Name(4))
-            EXPECT_EQ(screen.GetRows().at(jumped.GetSlot()->GetPlayer()->GetName())->GetStatusLabel()->GetText(),
+            EXPECT_EQ(screen.GetRows()
+                          .at(jumped.GetSlot()->GetPlayer()->GetName())
+                          ->GetLabel(CMOnlineJumperRow::kStatus)
+                          ->GetText(),
                       Text(u"OGHOLD"))
                 << c.phase;
     }
-    EXPECT_EQ(KoRow(screen, 1).GetStatusLabel()->GetText(), Text(u"OGLEFT"));
-    EXPECT_EQ(KoRow(screen, 1).GetPointsLabel()->GetText(), u"0.0");
+    EXPECT_EQ(KoRow(screen, 1).GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGLEFT"));
+    EXPECT_EQ(KoRow(screen, 1).GetLabel(CMOnlineJumperRow::kPoints)->GetText(), u"0.0");
     // Phase 4: no Stats folder costs a red line and EXPORT stays usable.
     screen.GetExportButton()->FireEventNow(CMUiEvent::kClick);
     ASSERT_NE(LastChatLine(), nullptr);
@@ -694,7 +699,7 @@ TEST_F(CompetitionScreenWide, RowWidthAtTheWidestAspect)
     EXPECT_EQ(row->GetWidth(), 1168.0f);
     // The chat dot never takes the row's colour.
     row->SetColour(0x123456u);
-    EXPECT_EQ(row->GetChatOffMarker()->GetColour(), 0xA01806u);
+    EXPECT_EQ(row->GetLabel(CMOnlineJumperRow::kDot)->GetColour(), 0xA01806u);
     // An empty distance hides the cell; a text shows it again.
     row->SetRound1Distance(u"99.00 m");
     EXPECT_TRUE(row->GetRound1Cell()->IsVisible());
@@ -720,11 +725,11 @@ TEST_F(CompetitionScreenWide, PictureOfAKnockOutRound1)
     for (int i = 0; i < 4; ++i)
         Frame();
     ASSERT_TRUE(screen.GetDuelList()->IsVisible());
-    EXPECT_EQ(KoRow(screen, 33).GetNameLabel()->GetColour(), 0x84A5A5u);
-    EXPECT_EQ(KoRow(screen, 32).GetNameLabel()->GetColour(), 0x497B3Eu);
-    EXPECT_EQ(KoRow(screen, 31).GetNameLabel()->GetColour(), 0x7F7F3Bu);
-    EXPECT_EQ(KoRow(screen, 30).GetNameLabel()->GetColour(), 0xFFFF77u);
-    EXPECT_EQ(screen.GetDuelRow(1)->GetName(), Name(18));
+    EXPECT_EQ(KoRow(screen, 33).GetLabel(CMOnlineJumperRow::kName)->GetColour(), 0x84A5A5u);
+    EXPECT_EQ(KoRow(screen, 32).GetLabel(CMOnlineJumperRow::kName)->GetColour(), 0x497B3Eu);
+    EXPECT_EQ(KoRow(screen, 31).GetLabel(CMOnlineJumperRow::kName)->GetColour(), 0x7F7F3Bu);
+    EXPECT_EQ(KoRow(screen, 30).GetLabel(CMOnlineJumperRow::kName)->GetColour(), 0xFFFF77u);
+    EXPECT_EQ(screen.GetDuelRow(1)->GetText(CMOnlineJumperRow::kName), Name(18));
     EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/online/references", "room-knock-out-round-1-1920",
                                                 m_screen->Draw(0xFF000000u), 1920, 1080, 4));
 }

@@ -138,9 +138,9 @@ TEST_F(QualificationScreenTest, PlacesBrightestJumpAndStatusByPhase)
     // Start list: nobody jumped; every row shows "-", status on hold.
     for (const char16_t* name : {u"Ann", u"Bob", u"Cid", u"Dan"})
     {
-        EXPECT_EQ(Row(name).GetPlaceLabel()->GetText(), u"-");
+        EXPECT_EQ(Row(name).GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"-");
         EXPECT_FALSE(Row(name).GetJumpCell()->IsVisible());
-        EXPECT_EQ(Row(name).GetStatusLabel()->GetText(), Text(u"OGHOLD"));
+        EXPECT_EQ(Row(name).GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGHOLD"));
     }
     EXPECT_TRUE(m_screen2->GetExportButton()->IsEmphasised());
     EXPECT_EQ(m_screen2->GetTitle()->GetText().find(u" (" + Text(u"KO") + u")"), std::u16string::npos);
@@ -160,9 +160,9 @@ TEST_F(QualificationScreenTest, PlacesBrightestJumpAndStatusByPhase)
     const float cidY = Row(u"Cid").GetY();
     const CMOnlineTeamQualificationRow& first = bobY < cidY ? Row(u"Bob") : Row(u"Cid");
     const CMOnlineTeamQualificationRow& second = bobY < cidY ? Row(u"Cid") : Row(u"Bob");
-    EXPECT_EQ(first.GetPlaceLabel()->GetText(), u"1.");
-    EXPECT_EQ(second.GetPlaceLabel()->GetText(), u"");
-    EXPECT_EQ(Row(u"Dan").GetPlaceLabel()->GetText(), u"3.");
+    EXPECT_EQ(first.GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"1.");
+    EXPECT_EQ(second.GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"");
+    EXPECT_EQ(Row(u"Dan").GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"3.");
     // Within 0.005 m of the longest: both brighter; the fall is not.
     const uint32_t bright = MakeColourBrighter(0xFFFF77u);
     EXPECT_EQ(Row(u"Bob").GetJumpCell()->GetBaseColour(), bright);
@@ -171,13 +171,13 @@ TEST_F(QualificationScreenTest, PlacesBrightestJumpAndStatusByPhase)
     // Ann left before her jump: "-" in the plain colour, 0.0 points.
     EXPECT_EQ(Row(u"Ann").GetJumpCell()->GetLeftLabel()->GetText(), u"-");
     EXPECT_EQ(Row(u"Ann").GetJumpCell()->GetBaseColour(), 0xCCFFFFu);
-    EXPECT_EQ(Row(u"Ann").GetPointsLabel()->GetText(), u"0.0");
-    EXPECT_EQ(Row(u"Ann").GetStatusLabel()->GetText(), Text(u"OGLEFT"));
-    EXPECT_EQ(Row(u"Bob").GetStatusLabel()->GetText(), Text(u"OGHOLD"));
+    EXPECT_EQ(Row(u"Ann").GetLabel(CMOnlineJumperRow::kPoints)->GetText(), u"0.0");
+    EXPECT_EQ(Row(u"Ann").GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGLEFT"));
+    EXPECT_EQ(Row(u"Bob").GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGHOLD"));
     m_cup.FindPlayer(u"Dan")->GetPlayer()->SetReady(true);
     m_screen2->MarkForRefresh();
     Frame();
-    EXPECT_EQ(Row(u"Dan").GetStatusLabel()->GetText(), Text(u"OGREADY"));
+    EXPECT_EQ(Row(u"Dan").GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGREADY"));
     EXPECT_TRUE(m_screen2->GetExportButton()->IsEmphasised());
     // Phase 2: EXPORT becomes usable.
     m_screen2->SetPhase(2);
@@ -279,8 +279,8 @@ TEST_F(QualificationScreenTest, TeamRowsShowTheirTeamAndTeamMates)
     screen->Show(competition.get(), true, u"Ann", u"NOR");
     Frame();
     // Before the teams are formed: no team cells, no team-mate colour.
-    EXPECT_EQ(screen->GetRows().at(u"Bob")->GetExtraLabel()->GetText(), u"");
-    EXPECT_EQ(screen->GetRows().at(u"Bob")->GetPlaceLabel()->GetColour(), 0x93F67Cu);
+    EXPECT_EQ(screen->GetRows().at(u"Bob")->GetLabel(CMOnlineJumperRow::kTeam)->GetText(), u"");
+    EXPECT_EQ(screen->GetRows().at(u"Bob")->GetLabel(CMOnlineJumperRow::kPlace)->GetColour(), 0x93F67Cu);
     float points = 130.0f;
     for (const char16_t* name : names)
     {
@@ -301,13 +301,15 @@ TEST_F(QualificationScreenTest, TeamRowsShowTheirTeamAndTeamMates)
         const CMOnlineTeamResult& entry = *competition->FindParticipant(name);
         const CMOnlineTeamQualificationRow& row = *screen->GetRows().at(name);
         ASSERT_NE(entry.GetTeam(), nullptr) << WideToUtf8(name);
-        EXPECT_EQ(row.GetExtraLabel()->GetText(), entry.GetTeam()->GetStanding()->GetNation()) << WideToUtf8(name);
+        EXPECT_EQ(row.GetLabel(CMOnlineJumperRow::kTeam)->GetText(),
+                  entry.GetTeam()->GetStanding()->GetNation())
+            << WideToUtf8(name);
         uint32_t expected = name == std::u16string(u"Bob") ? 0x93F67Cu : 0xFFFF77u;
         if (entry.GetTeam() == annTeam)
             expected = 0x9BCFF5u;
         if (name == std::u16string(u"Ann"))
             expected = 0xCCFFFFu;
-        EXPECT_EQ(row.GetPlaceLabel()->GetColour(), expected) << WideToUtf8(name);
+        EXPECT_EQ(row.GetLabel(CMOnlineJumperRow::kPlace)->GetColour(), expected) << WideToUtf8(name);
     }
     screen->RemoveFromParent();
 }

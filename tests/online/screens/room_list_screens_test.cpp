@@ -110,8 +110,9 @@ TEST_F(RoomListScreensTest, PlayersScreenListsEveryoneAndKeepsRows)
     {
         const CMOnlineTeamPlayerRow& row = *rows.at(c.name);
         EXPECT_EQ(row.GetY(), c.y) << WideToUtf8(c.name);
-        EXPECT_EQ(row.GetNameLabel()->GetColour(), c.colour) << WideToUtf8(c.name);
-        EXPECT_EQ(row.GetStatusLabel()->GetText(), Text(c.status)) << WideToUtf8(c.name);
+        EXPECT_EQ(row.GetLabel(CMOnlineTeamPlayerRow::kName)->GetColour(), c.colour) << WideToUtf8(c.name);
+        EXPECT_EQ(row.GetLabel(CMOnlineTeamPlayerRow::kStatus)->GetText(), Text(c.status))
+            << WideToUtf8(c.name);
         EXPECT_EQ(row.GetChatOffMarker()->IsVisible(), c.dot) << WideToUtf8(c.name);
         EXPECT_EQ(row.IsHighlighted(), c.y == 25.0f || c.y == 75.0f) << WideToUtf8(c.name);
     }
@@ -227,8 +228,10 @@ TEST_F(RoomListScreensTest, IndividualCupStandingsShowTiedPlacesOnce)
     {
         const CMOnlineIndividualCupStandingsRow& row = *screen.GetRows().at(s.name);
         EXPECT_EQ(row.GetY(), y) << WideToUtf8(s.name);
-        EXPECT_EQ(row.GetPlaceLabel()->GetText(), s.placeText) << WideToUtf8(s.name);
-        EXPECT_EQ(row.GetPointsLabel()->GetText(), s.points) << WideToUtf8(s.name);
+        EXPECT_EQ(row.GetLabel(CMOnlineIndividualCupStandingsRow::kPlace)->GetText(), s.placeText)
+            << WideToUtf8(s.name);
+        EXPECT_EQ(row.GetLabel(CMOnlineIndividualCupStandingsRow::kPoints)->GetText(), s.points)
+            << WideToUtf8(s.name);
         y += 25.0f;
     }
     // Not offered READY: the wait button stands in its place.
@@ -255,10 +258,11 @@ TEST_F(RoomListScreensTest, TeamCupStandingsListMembersUnderTheirTeam)
     Frame();
     const CMOnlineTeamCupStandingsRow& team = *screen.GetRows().at(u"NOR-1");
     EXPECT_EQ(team.GetY(), 0.0f);
-    EXPECT_EQ(team.GetNameLabel()->GetColour(), 0xFFFFB2u);
-    EXPECT_EQ(team.GetNameLabel()->GetText(), Text(u"CC-NOR") + u" I");
+    EXPECT_EQ(team.GetLabel(CMOnlineTeamCupStandingsRow::kName)->GetColour(), 0xFFFFB2u);
+    EXPECT_EQ(team.GetLabel(CMOnlineTeamCupStandingsRow::kName)->GetText(), Text(u"CC-NOR") + u" I");
     EXPECT_EQ(team.GetMemberRow(0)->GetY(), 25.0f);
-    EXPECT_EQ(team.GetMemberRow(0)->GetNameLabel()->GetColour(), 0xCCFFFFu);
+    EXPECT_EQ(team.GetMemberRow(0)->GetLabel(CMOnlineTeamCupStandingsMemberRow::kName)->GetColour(),
+              0xCCFFFFu);
     EXPECT_EQ(team.GetMemberRow(1)->GetY(), 50.0f);
     EXPECT_TRUE(team.GetMemberRow(1)->IsHighlighted());
     EXPECT_EQ(screen.GetRows().at(u"AUT-1")->GetY(), 75.0f);
