@@ -17,9 +17,13 @@ public:
     CMCupServerPlayerRow(CMWindowManager* windowManager, float x, float y);
     ~CMCupServerPlayerRow() override;
 
-    // clang-format off
-    enum Cell : uint32_t { kName, kNation, kRating, kCellCount };
-    // clang-format on
+    enum Cell : uint32_t
+    {
+        kName,
+        kNation,
+        kRating,
+        kCellCount
+    };
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
@@ -40,9 +44,12 @@ public:
     CMCupServerHillRow(CMWindowManager* windowManager, float x, float y, bool highlighted);
     ~CMCupServerHillRow() override;
 
-    // clang-format off
-    enum Cell : uint32_t { kName, kSize, kCellCount };
-    // clang-format on
+    enum Cell : uint32_t
+    {
+        kName,
+        kSize,
+        kCellCount
+    };
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }

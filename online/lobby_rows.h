@@ -116,9 +116,13 @@ public:
     CMLobbyChatterRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMLobbyChatterRow() override;
 
-    // clang-format off
-    enum Cell : uint32_t { kName, kNation, kRating, kCellCount };
-    // clang-format on
+    enum Cell : uint32_t
+    {
+        kName,
+        kNation,
+        kRating,
+        kCellCount
+    };
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     void SetNation(const std::u16string& code);
@@ -142,9 +146,14 @@ public:
     CMLobbyListEntry(CMWindowManager* windowManager, float x, float y);
     ~CMLobbyListEntry() override;
 
-    // clang-format off
-    enum Cell : uint32_t { kName, kNation, kRating, kPresence, kCellCount };
-    // clang-format on
+    enum Cell : uint32_t
+    {
+        kName,
+        kNation,
+        kRating,
+        kPresence,
+        kCellCount
+    };
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     const std::u16string& GetName() const { return m_cells.GetText(kName); }

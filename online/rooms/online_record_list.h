@@ -20,9 +20,15 @@ public:
     CMOnlineRecordRow(CMWindowManager* windowManager, float y);
     ~CMOnlineRecordRow() override;
 
-    // clang-format off
-    enum Cell : uint32_t { kKind, kPeriod, kName, kNation, kDistance, kCellCount };
-    // clang-format on
+    enum Cell : uint32_t
+    {
+        kKind,
+        kPeriod,
+        kName,
+        kNation,
+        kDistance,
+        kCellCount
+    };
 
     void SetTexts(const std::u16string& kind, const std::u16string& period, const std::u16string& name,
                   const std::u16string& nation, const std::u16string& distance);

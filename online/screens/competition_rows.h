@@ -90,9 +90,15 @@ public:
     CMOnlineTeamCompetitionRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMOnlineTeamCompetitionRow() override;
 
-    // clang-format off
-    enum Cell : uint32_t { kPlace, kBib, kName, kNation, kPoints, kCellCount };
-    // clang-format on
+    enum Cell : uint32_t
+    {
+        kPlace,
+        kBib,
+        kName,
+        kNation,
+        kPoints,
+        kCellCount
+    };
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }

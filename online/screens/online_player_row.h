@@ -18,9 +18,14 @@ public:
     CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMOnlineTeamPlayerRow() override;
 
-    // clang-format off
-    enum Cell : uint32_t { kName, kNation, kRating, kStatus, kCellCount };
-    // clang-format on
+    enum Cell : uint32_t
+    {
+        kName,
+        kNation,
+        kRating,
+        kStatus,
+        kCellCount
+    };
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
