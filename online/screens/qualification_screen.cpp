@@ -24,6 +24,44 @@ namespace
 
 constexpr uint32_t kTeamMateColour = 0x9BCFF5u;
 
+// By place, then those who jumped before those who have not; among those who
+// have not, by start order, and among those who have, by the draw where
+// `jumpedByDraw` (a team's trial) or else by start order too.
+bool CompareByPlaceAndJump(const CMQualificationEntry& a, const CMQualificationEntry& b, bool jumpedByDraw)
+{
+    if (a.place != b.place)
+        return a.place < b.place;
+    const bool jumpedA = a.results->HasJumped(0);
+    const bool jumpedB = b.results->HasJumped(0);
+    if (jumpedA != jumpedB)
+        return jumpedA;
+    if (jumpedA && jumpedByDraw)
+        return a.results->GetDraw() < b.results->GetDraw();
+    return a.startOrder < b.startOrder;
+}
+
+// An entry for each participant with its results, player and place, the rest
+// filled by `fill`, in the order of `less`.
+template <typename Competition, typename Fill>
+std::vector<CMQualificationEntry> CollectSorted(const Competition& competition, Fill fill,
+                                                bool (*less)(const CMQualificationEntry&,
+                                                             const CMQualificationEntry&))
+{
+    std::vector<CMQualificationEntry> entries;
+    for (const auto& participant : competition.GetParticipants())
+    {
+        const auto& result = *participant.second;
+        CMQualificationEntry entry;
+        entry.results = &result;
+        entry.player = result.GetSlot()->GetPlayer().Get();
+        entry.place = result.GetQualificationPlace();
+        fill(result, entry);
+        entries.push_back(entry);
+    }
+    std::sort(entries.begin(), entries.end(), less);
+    return entries;
+}
+
 } // namespace
 
 CMOnlineQualificationScreenBase::CMOnlineQualificationScreenBase(CMWindowManager* windowManager,
@@ -182,50 +220,34 @@ CMOnlineTeamQualificationScreen::~CMOnlineTeamQualificationScreen() = default;
 
 bool CMOnlineTeamQualificationScreen::CompareEntries(const CMQualificationEntry& a, const CMQualificationEntry& b)
 {
-    if (a.place != b.place)
-        return a.place < b.place;
-    const bool jumpedA = a.results->HasJumped(0);
-    const bool jumpedB = b.results->HasJumped(0);
-    if (jumpedA != jumpedB)
-        return jumpedA;
-    if (!jumpedA)
-        return a.startOrder < b.startOrder;
-    return a.results->GetDraw() < b.results->GetDraw();
+    return CompareByPlaceAndJump(a, b, true);
 }
 
 std::vector<CMQualificationEntry> CMOnlineTeamQualificationScreen::CollectEntries() const
 {
-    std::vector<CMQualificationEntry> entries;
-    for (const auto& participant : Competition()->GetParticipants())
+    auto fill = [](const CMOnlineTeamResult& result, CMQualificationEntry& entry)
     {
-        const CMOnlineTeamResult& result = *participant.second;
-        CMQualificationEntry entry;
-        entry.results = &result;
-        entry.player = result.GetSlot()->GetPlayer().Get();
-        entry.place = result.GetQualificationPlace();
         entry.bib = result.GetStartNumber();
         entry.startOrder = result.GetStartNumber();
-        if (const CMOnlineTeam* team = result.GetTeam())
+        const CMOnlineTeam* team = result.GetTeam();
+        if (team == nullptr)
+            return;
+        if (!entry.player->IsLocal())
         {
-            if (!entry.player->IsLocal())
+            for (uint32_t k = 0; k < 4; ++k)
             {
-                for (uint32_t k = 0; k < 4; ++k)
-                {
-                    const CMOnlineTeamResult* member = team->GetMember(k);
-                    if (member != nullptr && member->GetSlot()->GetPlayer()->IsLocal())
-                        entry.teamMate = true;
-                }
-            }
-            if (const CMOnlineTeamStanding* standing = team->GetStanding())
-            {
-                entry.teamNation = standing->GetNation();
-                entry.teamNumeral = standing->GetNumeral();
+                const CMOnlineTeamResult* member = team->GetMember(k);
+                if (member != nullptr && member->GetSlot()->GetPlayer()->IsLocal())
+                    entry.teamMate = true;
             }
         }
-        entries.push_back(entry);
-    }
-    std::sort(entries.begin(), entries.end(), &CMOnlineTeamQualificationScreen::CompareEntries);
-    return entries;
+        if (const CMOnlineTeamStanding* standing = team->GetStanding())
+        {
+            entry.teamNation = standing->GetNation();
+            entry.teamNumeral = standing->GetNumeral();
+        }
+    };
+    return CollectSorted(*Competition(), fill, &CMOnlineTeamQualificationScreen::CompareEntries);
 }
 
 CMOnlineTeamQualificationRow* CMOnlineTeamQualificationScreen::MakeRow(float y, uint32_t colour)
@@ -257,13 +279,7 @@ CMOnlineIndividualQualificationScreen::~CMOnlineIndividualQualificationScreen() 
 bool CMOnlineIndividualQualificationScreen::CompareEntries(const CMQualificationEntry& a,
                                                            const CMQualificationEntry& b)
 {
-    if (a.place != b.place)
-        return a.place < b.place;
-    const bool jumpedA = a.results->HasJumped(0);
-    const bool jumpedB = b.results->HasJumped(0);
-    if (jumpedA != jumpedB)
-        return jumpedA;
-    return a.startOrder < b.startOrder;
+    return CompareByPlaceAndJump(a, b, false);
 }
 
 std::u16string CMOnlineIndividualQualificationScreen::TitleSuffix() const
@@ -273,14 +289,8 @@ std::u16string CMOnlineIndividualQualificationScreen::TitleSuffix() const
 
 std::vector<CMQualificationEntry> CMOnlineIndividualQualificationScreen::CollectEntries() const
 {
-    std::vector<CMQualificationEntry> entries;
-    for (const auto& participant : Competition()->GetParticipants())
+    auto fill = [this](const CMOnlineIndividualResult& result, CMQualificationEntry& entry)
     {
-        const CMOnlineIndividualResult& result = *participant.second;
-        CMQualificationEntry entry;
-        entry.results = &result;
-        entry.player = result.GetSlot()->GetPlayer().Get();
-        entry.place = result.GetQualificationPlace();
         entry.bib = result.GetRound0Bib();
         entry.startOrder = result.GetRound0StartOrder();
         if (result.IsPrequalified())
@@ -290,10 +300,8 @@ std::vector<CMQualificationEntry> CMOnlineIndividualQualificationScreen::Collect
         else if (result.IsQualified())
             entry.qualification = Text(u"OWCQS008");
         entry.fallExemption = result.HasFallExemption(0);
-        entries.push_back(entry);
-    }
-    std::sort(entries.begin(), entries.end(), &CMOnlineIndividualQualificationScreen::CompareEntries);
-    return entries;
+    };
+    return CollectSorted(*Competition(), fill, &CMOnlineIndividualQualificationScreen::CompareEntries);
 }
 
 CMOnlineTeamQualificationRow* CMOnlineIndividualQualificationScreen::MakeRow(float y, uint32_t colour)
