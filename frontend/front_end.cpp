@@ -214,6 +214,20 @@ void CMFrontEnd::UpdateQuitFade()
     }
 }
 
+void CMFrontEnd::PushPreparedScreen(ScreenId id, const std::function<void()>& prepare)
+{
+    try
+    {
+        prepare();
+    }
+    catch (const CMException& error)
+    {
+        ShowMessage(error.GetMessage());
+        return;
+    }
+    PushScreen(id);
+}
+
 void CMFrontEnd::ShowMessage(const std::u16string& text)
 {
     CMWindowManager* windowManager = GetWindowManager();

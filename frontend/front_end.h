@@ -97,6 +97,10 @@ public:
     // Screen stack. An id without a screen throws CMExceptionInvalidData
     // before anything changes; popping needs a shown screen.
     void PushScreen(ScreenId id) { PushScreen(static_cast<uint32_t>(id)); }
+    // Fills the screen of `id` through `prepare` (from a file, mostly), then
+    // pushes it. A failure of `prepare` is shown as a message instead and
+    // nothing is pushed, so a damaged file never opens a half-filled screen.
+    void PushPreparedScreen(ScreenId id, const std::function<void()>& prepare);
     void PopScreen(int32_t argument) override;
     void PopAllScreens();
     CMMenuScreen* GetCurrentScreen() const { return m_stack.back(); }

@@ -102,16 +102,9 @@ void CMPlayerListScreen::OnEntryClicked(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
-    try
-    {
-        m_owner->GetPlayerEditScreen()->SetPlayer(m_entries[index]->GetFileName());
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->PushScreen(ScreenId::PlayerEdit);
+    m_owner->PushPreparedScreen(
+        ScreenId::PlayerEdit,
+        [&] { m_owner->GetPlayerEditScreen()->SetPlayer(m_entries[index]->GetFileName()); });
 }
 
 void CMPlayerListScreen::OnBack(int32_t)

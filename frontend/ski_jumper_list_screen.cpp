@@ -161,16 +161,8 @@ void CMSkiJumperListScreen::OnEntryClicked(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return;
-    try
-    {
-        m_owner->GetSkiJumperEditScreen()->Edit(m_entries[index]->GetKey());
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->PushScreen(ScreenId::SkiJumperEdit);
+    m_owner->PushPreparedScreen(ScreenId::SkiJumperEdit,
+                                [&] { m_owner->GetSkiJumperEditScreen()->Edit(m_entries[index]->GetKey()); });
 }
 
 void CMSkiJumperListScreen::OnNewJumper(int32_t)

@@ -177,17 +177,12 @@ void CMStatisticsScreen::OnPlayerClicked(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_items.size())
         return;
-    try
+    const auto open = [&]
     {
-        m_owner->GetPlayerStatisticsScreen()->SetPlayer(
-            m_owner->GetPlayerFiles()->GetPath(m_items[index]->GetFileName()));
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->PushScreen(ScreenId::PlayerStatistics);
+        const std::u16string path = m_owner->GetPlayerFiles()->GetPath(m_items[index]->GetFileName());
+        m_owner->GetPlayerStatisticsScreen()->SetPlayer(path);
+    };
+    m_owner->PushPreparedScreen(ScreenId::PlayerStatistics, open);
 }
 
 void CMStatisticsScreen::OnBack(int32_t)

@@ -647,16 +647,9 @@ void CMCalendarScreen::OnEventClick(int32_t index)
         static_cast<uint32_t>(index) < m_lockedCount)
         return;
     const auto i = static_cast<uint32_t>(index);
-    try
-    {
-        setup->Open(GetEventHill(i), IsEventHillCustom(i), &GetEventSettings(i), i);
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->PushScreen(ScreenId::CompetitionSetup);
+    m_owner->PushPreparedScreen(
+        ScreenId::CompetitionSetup,
+        [&] { setup->Open(GetEventHill(i), IsEventHillCustom(i), &GetEventSettings(i), i); });
 }
 
 void CMCalendarScreen::OnEventRightClick(int32_t index)
@@ -665,16 +658,8 @@ void CMCalendarScreen::OnEventRightClick(int32_t index)
     if (target == nullptr || index < 0 || static_cast<size_t>(index) >= m_events.size())
         return;
     const auto i = static_cast<uint32_t>(index);
-    try
-    {
-        target->LoadHillInfo(GetEventHill(i), IsEventHillCustom(i));
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->PushScreen(ScreenId::EditComp);
+    m_owner->PushPreparedScreen(ScreenId::EditComp,
+                                [&] { target->LoadHillInfo(GetEventHill(i), IsEventHillCustom(i)); });
 }
 
 void CMCalendarScreen::OnHillRightClick(int32_t index)
@@ -683,16 +668,8 @@ void CMCalendarScreen::OnHillRightClick(int32_t index)
     if (target == nullptr || index < 0 || static_cast<size_t>(index) >= m_hills.size())
         return;
     const CMNameBox& box = *m_hills[static_cast<size_t>(index)];
-    try
-    {
-        target->LoadHillInfo(box.GetKey(), box.IsCustom());
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->PushScreen(ScreenId::EditComp);
+    m_owner->PushPreparedScreen(ScreenId::EditComp,
+                                [&] { target->LoadHillInfo(box.GetKey(), box.IsCustom()); });
 }
 
 // Files.

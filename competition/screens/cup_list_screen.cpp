@@ -135,18 +135,12 @@ void CMCupListScreen::OnCellClick(int32_t index)
     auto* editor = dynamic_cast<CMCupEditorScreen*>(m_owner->GetScreen(ScreenId::CupEditor));
     if (editor == nullptr || index < 0 || static_cast<size_t>(index) >= m_cells.size())
         return;
-    try
+    const auto open = [&]
     {
-        // The listed title: EncodeFileName of the shown text may name
-        // another file.
+        // The listed title: EncodeFileName of the shown text may name another file.
         editor->Open(m_cells[static_cast<size_t>(index)]->GetFileTitle());
-    }
-    catch (const CMException& error)
-    {
-        m_owner->ShowMessage(error.GetMessage());
-        return;
-    }
-    m_owner->PushScreen(ScreenId::CupEditor);
+    };
+    m_owner->PushPreparedScreen(ScreenId::CupEditor, open);
 }
 
 void CMCupListScreen::OnNewCup(int32_t)
