@@ -186,25 +186,25 @@ TEST_F(TeamSheetTest, TiesBestDistancesAndPeopleShowOnTheSheet)
         EXPECT_EQ(block->GetMemberRow(0)->GetLabel(CMTeamResultRow::kRank)->GetText().front(), u'(');
     }
     // No global record: "SNA" and no value; a CPU member: "PLCPU".
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetTextLabel()->GetText(), u"n/a");
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetValueLabel()->GetText(), u"");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"n/a");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kValue)->GetText(), u"");
     EXPECT_TRUE(sheet.GetPersonalRecordPanel()->IsVisible());
     // A record with a replay: the country in parentheses here, after ", "
     // on the trial sheet.
     run->SetGlobalHillRecord(CMCountedPtr<CMGlobalHillRecord>(
         new CMGlobalHillRecord(u"Ann", u"NOR", u"2020-01-01", 105.5f, 1, 7)));
     sheet.Fill(run.get(), nullptr, 0, 1);
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetTextLabel()->GetText(), u"Ann (NOR)");
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetValueLabel()->GetText(), u"105.50 m");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"Ann (NOR)");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kValue)->GetText(), u"105.50 m");
     EXPECT_FALSE(sheet.GetPersonalRecordPanel()->IsVisible());
     EXPECT_EQ(sheet.GetNextJumperLabel()->GetText(), u"");
     CMTeamQualificationSheet& trial = TrialSheet();
     trial.Fill(run.get(), nullptr, 0, 0);
-    EXPECT_EQ(trial.GetGlobalRecordPanel()->GetTextLabel()->GetText(), u"Ann, NOR");
+    EXPECT_EQ(trial.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"Ann, NOR");
     run->SetGlobalHillRecord(CMCountedPtr<CMGlobalHillRecord>(
         new CMGlobalHillRecord(u"Ann", u"NOR", u"2020-01-01", 105.5f, 1, 0)));
     sheet.Fill(run.get(), nullptr, 0, 1);
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetTextLabel()->GetText(), u"n/a");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"n/a");
 }
 
 TEST_F(TeamSheetTest, TheFinalResultListsEveryTeamAndExportsOnce)
