@@ -14,10 +14,7 @@ CMCupStandingsRow::CMCupStandingsRow(CMWindowManager* windowManager, float x, fl
                      {kValue2, 830.0f, true},
                      {kValue3, 910.0f, true},
                      {kValue4, 1144.0f, true}});
-    m_cells.Set(kNation, MakeResultNationCell(windowManager, 410.0f, colour));
-    m_flag.Reset(MakeResultFlag(windowManager, 410.0f));
-    m_cells.AddTo(*this, kRank, kValue1);
-    AddChild(m_flag.Get());
+    AddNationCells(*this, m_cells, kNation, 410.0f, colour, m_flag);
     m_cells.AddTo(*this, kValue1);
 }
 

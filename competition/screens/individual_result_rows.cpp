@@ -56,6 +56,15 @@ void MakeResultCells(CMLabelCells& cells, CMWindowManager* windowManager, uint32
         cells.Set(place.cell, MakeResultCell(windowManager, place.x, colour, place.right, size));
 }
 
+void AddNationCells(CMUiElement& row, CMLabelCells& cells, uint32_t nation, float x, uint32_t colour,
+                    CMCountedPtr<CMFlagSprite>& flag)
+{
+    cells.Set(nation, MakeResultNationCell(row.GetWindowManager(), x, colour));
+    flag.Reset(MakeResultFlag(row.GetWindowManager(), x));
+    cells.AddTo(row, 0, nation + 1);
+    row.AddChild(flag.Get());
+}
+
 CMRoundCells::CMRoundCells(uint32_t roundCount) : m_count(std::clamp<uint32_t>(roundCount, 1, 4)) {}
 
 CMRoundCells::~CMRoundCells() = default;
@@ -103,10 +112,7 @@ CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, flo
                      {kLuckyLoser, 79.0f, false},
                      {kName, 110.0f, false},
                      {kTotal, 1144.0f, true}});
-    m_cells.Set(kNation, MakeResultNationCell(windowManager, 410.0f, colour));
-    m_flag.Reset(MakeResultFlag(windowManager, 410.0f));
-    m_cells.AddTo(*this, kRank, kTotal);
-    AddChild(m_flag.Get());
+    AddNationCells(*this, m_cells, kNation, 410.0f, colour, m_flag);
     m_rounds.AddTo(*this, colour);
     AddChild(m_cells.Get(kTotal));
 }
@@ -155,10 +161,7 @@ CMIndividualQualificationRow::CMIndividualQualificationRow(CMWindowManager* wind
                      {kMarks, 781.0f, false},
                      {kPoints, 920.0f, true},
                      {kStatus, 1144.0f, true}});
-    m_cells.Set(kNation, MakeResultNationCell(windowManager, 410.0f, colour));
-    m_flag.Reset(MakeResultFlag(windowManager, 410.0f));
-    m_cells.AddTo(*this, kRank, kDistance);
-    AddChild(m_flag.Get());
+    AddNationCells(*this, m_cells, kNation, 410.0f, colour, m_flag);
     m_cells.AddTo(*this, kDistance);
 }
 

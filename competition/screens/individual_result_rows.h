@@ -30,6 +30,11 @@ CMLabel* MakeResultCell(CMWindowManager* windowManager, float x, uint32_t colour
 CMFlagSprite* MakeResultFlag(CMWindowManager* windowManager, float x);
 CMLabel* MakeResultNationCell(CMWindowManager* windowManager, float x, uint32_t colour);
 
+// Makes the row's nation cell and its flag at x, then adds the row's cells
+// up to the nation's and the flag to the row.
+void AddNationCells(CMUiElement& row, CMLabelCells& cells, uint32_t nation, float x, uint32_t colour,
+                    CMCountedPtr<CMFlagSprite>& flag);
+
 // Where a row's text cell stands: its column, x and whether it is
 // right-aligned to x.
 struct CMResultCellPlace

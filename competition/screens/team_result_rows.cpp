@@ -99,10 +99,7 @@ CMTeamBlockBase::CMTeamBlockBase(CMWindowManager* windowManager, float x, float 
     MakeResultCells(
         m_cells, windowManager, colour,
         {{kRank, 38.0f, true}, {kNumber, 78.0f, true}, {kName, 110.0f, false}, {kTotal, 1099.0f, true}});
-    m_cells.Set(kNation, MakeResultNationCell(windowManager, 360.0f, colour));
-    m_flag.Reset(MakeResultFlag(windowManager, 360.0f));
-    m_cells.AddTo(*this, kRank, kTotal);
-    AddChild(m_flag.Get());
+    AddNationCells(*this, m_cells, kNation, 360.0f, colour, m_flag);
     AddChild(m_cells.Get(kTotal));
 }
 
