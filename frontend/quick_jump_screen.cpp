@@ -20,7 +20,7 @@ CMQuickJumpScreen::CMQuickJumpScreen(CMWindowManager* windowManager) : CMJumpScr
 {
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
     m_infoBar->SetColumnCount(1);
-    m_infoBar->SetBibText(u"V1");
+    m_infoBar->SetText(CMJumperInfoBar::kBib, u"V1");
     AddChild(m_infoBar.Get());
     m_mouseInput = std::make_unique<CMMouseInput>(windowManager->GetInputDevices()->GetMouse());
     m_hill = std::make_unique<CMHill>();
@@ -58,8 +58,8 @@ void CMQuickJumpScreen::StartJump()
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     m_scoreLogged = false;
     m_infoBar->SetColumnText(0, std::u16string());
-    m_infoBar->SetPointsText(std::u16string());
-    m_infoBar->SetNameText(name);
+    m_infoBar->SetText(CMJumperInfoBar::kPoints, std::u16string());
+    m_infoBar->SetText(CMJumperInfoBar::kName, name);
     ResetView();
 }
 
@@ -74,7 +74,7 @@ void CMQuickJumpScreen::Update()
         // as the settings say.
         const std::u16string distance = FormatDistance(simulation.GetDistance());
         m_infoBar->SetColumnText(0, distance);
-        m_infoBar->SetPointsText(FloatToText(simulation.GetPoints(), 1));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FloatToText(simulation.GetPoints(), 1));
         LogScreen("jump scored " + WideToUtf8(distance));
     }
 }

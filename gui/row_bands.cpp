@@ -39,30 +39,13 @@ CMLabel* PanelLabel(CMWindowManager* windowManager, float x, uint32_t alignment)
 CMInfoPanel::CMInfoPanel(CMWindowManager* windowManager, float x, float y)
     : CMUiElement(windowManager, x, y, 430.0f, 20.0f)
 {
-    m_caption.Reset(PanelLabel(windowManager, 0.0f, 0));
-    AddChild(m_caption.Get());
-    m_text.Reset(PanelLabel(windowManager, 45.0f, 0));
-    AddChild(m_text.Get());
-    m_value.Reset(PanelLabel(windowManager, 430.0f, 2));
-    AddChild(m_value.Get());
+    m_cells.Set(kCaption, PanelLabel(windowManager, 0.0f, 0));
+    m_cells.Set(kText, PanelLabel(windowManager, 45.0f, 0));
+    m_cells.Set(kValue, PanelLabel(windowManager, 430.0f, 2));
+    m_cells.AddTo(*this);
 }
 
 CMInfoPanel::~CMInfoPanel() = default;
-
-void CMInfoPanel::SetCaption(const std::u16string& text)
-{
-    m_caption->SetText(text);
-}
-
-void CMInfoPanel::SetText(const std::u16string& text)
-{
-    m_text->SetText(text);
-}
-
-void CMInfoPanel::SetValue(const std::u16string& text)
-{
-    m_value->SetText(text);
-}
 
 CMHighlightBox::CMHighlightBox(CMWindowManager* windowManager, float x, float y, float width, float height)
     : CMSpriteControl(windowManager, nullptr, x, y, width, height),

@@ -5,6 +5,7 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "gui/label_cells.h"
 #include "gui/sprite_control.h"
 
 class CMLabel;
@@ -44,19 +45,22 @@ private:
 class CMInfoPanel : public CMUiElement
 {
 public:
+    enum Cell : uint32_t
+    {
+        kCaption,
+        kText,
+        kValue,
+        kCellCount
+    };
+
     CMInfoPanel(CMWindowManager* windowManager, float x, float y);
     ~CMInfoPanel() override;
 
-    void SetCaption(const std::u16string& text);
-    void SetText(const std::u16string& text);
-    void SetValue(const std::u16string& text);
-    CMLabel* GetTextLabel() const { return m_text.Get(); }
-    CMLabel* GetValueLabel() const { return m_value.Get(); }
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
 
 private:
-    CMCountedPtr<CMLabel> m_caption;
-    CMCountedPtr<CMLabel> m_text;
-    CMCountedPtr<CMLabel> m_value;
+    CMLabelCells m_cells{kCellCount};
 };
 
 // The band behind a list row: faint stripes on odd rows (alpha 24), stronger

@@ -92,11 +92,11 @@ void CMPracticeJumpScreen::StartJump(const CMOutfit& outfit, float localRecord, 
 void CMPracticeJumpScreen::ShowJumperInfo()
 {
     m_resultShown = false;
-    m_infoBar->SetBibText(u"V1");
-    m_infoBar->SetNameText(Text(GetWindowManager(), u"PRANAME"));
+    m_infoBar->SetText(CMJumperInfoBar::kBib, u"V1");
+    m_infoBar->SetText(CMJumperInfoBar::kName, Text(GetWindowManager(), u"PRANAME"));
     m_infoBar->SetColumnText(0, std::u16string());
-    m_infoBar->SetPointsText(std::u16string());
-    m_infoBar->SetRankText(std::u16string());
+    m_infoBar->SetText(CMJumperInfoBar::kPoints, std::u16string());
+    m_infoBar->SetText(CMJumperInfoBar::kRank, std::u16string());
 }
 
 bool CMPracticeJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers)
@@ -149,8 +149,8 @@ void CMPracticeJumpScreen::OnJumpScored()
                   WideToUtf8(FloatToText(points, 1)) + " gate " + WideToUtf8(UnsignedToText(simulation->GetGate())));
     }
     m_infoBar->SetColumnText(0, FormatDistance(distance));
-    m_infoBar->SetPointsText(FloatToText(points, 1));
-    m_infoBar->SetRankText(UnsignedToText(m_rank));
+    m_infoBar->SetText(CMJumperInfoBar::kPoints, FloatToText(points, 1));
+    m_infoBar->SetText(CMJumperInfoBar::kRank, UnsignedToText(m_rank));
     m_resultShown = true;
 }
 

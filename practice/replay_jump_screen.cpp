@@ -97,11 +97,12 @@ void CMReplayJumpScreen::ShowJumperInfo()
     m_resultShown = false;
     if (m_playedReplay == nullptr)
         return;
-    m_infoBar->SetBibText(BibText(m_playedReplay->GetBibNumber(), m_playedReplay->GetMember()));
-    m_infoBar->SetNameText(m_playedReplay->GetJumperName());
+    m_infoBar->SetText(CMJumperInfoBar::kBib,
+                       BibText(m_playedReplay->GetBibNumber(), m_playedReplay->GetMember()));
+    m_infoBar->SetText(CMJumperInfoBar::kName, m_playedReplay->GetJumperName());
     m_infoBar->SetNation(m_playedReplay->GetCountry());
     m_infoBar->SetColumnText(0, std::u16string());
-    m_infoBar->SetPointsText(std::u16string());
+    m_infoBar->SetText(CMJumperInfoBar::kPoints, std::u16string());
 }
 
 void CMReplayJumpScreen::OnJumpScored()
@@ -110,7 +111,8 @@ void CMReplayJumpScreen::OnJumpScored()
     if (m_resultShown || m_playedReplay == nullptr)
         return;
     m_infoBar->SetColumnText(0, FormatDistance(simulation->GetDistance()));
-    m_infoBar->SetPointsText(PointsText(m_playedReplay->GetPoints(), simulation->GetPoints()));
+    m_infoBar->SetText(CMJumperInfoBar::kPoints,
+                       PointsText(m_playedReplay->GetPoints(), simulation->GetPoints()));
     m_resultShown = true;
     LogScreen("replay played " + WideToUtf8(FloatToText(simulation->GetDistance(), 2)) + " " +
               WideToUtf8(FloatToText(simulation->GetPoints(), 2)) + " gate " +

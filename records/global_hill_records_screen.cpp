@@ -220,8 +220,8 @@ void CMGlobalHillRecordsScreen::Fill(const CMGlobalHillRecords& records)
             row->Connect(this, record->GetReplayId(), static_cast<int32_t>(m_rows.size()));
             row->SetName(record->GetName());
             row->SetNationCode(record->GetCountry());
-            row->SetDate(record->GetDate());
-            row->SetLength(RecordLengthText(record->GetLength()));
+            row->SetText(CMGlobalHillRecordRow::kDate, record->GetDate());
+            row->SetText(CMGlobalHillRecordRow::kLength, RecordLengthText(record->GetLength()));
         }
         row->SetNormalLook();
         m_rows.push_back(row);

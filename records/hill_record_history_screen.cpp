@@ -108,11 +108,11 @@ void CMHillRecordHistoryScreen::OnRecordsReply(uint32_t status, const uint8_t* b
         CMCountedPtr<CMHillRecordHistoryRow> row(
             new CMHillRecordHistoryRow(this, 0.0f, 0.0f, line.replayId, static_cast<int32_t>(m_rows.size())));
         row->SetNormalLook();
-        row->SetPositionText(position);
+        row->SetText(CMHillRecordHistoryRow::kPosition, position);
         row->SetName(name);
         row->SetNationCode(line.country);
-        row->SetDate(line.date);
-        row->SetLength(line.length + u" m");
+        row->SetText(CMHillRecordHistoryRow::kDate, line.date);
+        row->SetText(CMHillRecordHistoryRow::kLength, line.length + u" m");
         m_rows.push_back(row);
     }
     LogScreen("fill history " + std::to_string(m_rows.size()));
@@ -130,8 +130,8 @@ void CMHillRecordHistoryScreen::ApplyFilterText()
                          row.SetHighlighted(k % 2 == 1);
                          // Of rows sharing a position only the first shown
                          // displays it.
-                         row.SetPositionVisible(row.GetPositionText() != previous);
-                         previous = row.GetPositionText();
+                         row.SetPositionVisible(row.GetText(CMHillRecordHistoryRow::kPosition) != previous);
+                         previous = row.GetText(CMHillRecordHistoryRow::kPosition);
                      });
 }
 

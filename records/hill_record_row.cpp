@@ -18,16 +18,14 @@ CMHillRecordRow::CMHillRecordRow(CMOnlineHillRecordsScreen* screen, float x, flo
 {
     CMWindowManager* windowManager = GetWindowManager();
     const float b = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_place.Reset(MakeRecordLabel(windowManager, 4.0f, 0.0f, u"", 0xFFFF77u));
+    MakeRecordCells(m_cells, windowManager,
+                    {{kPlace, 4.0f, 0}, {kSize, 320.0f, 2}, {kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
     m_flag.Reset(new CMFlagSprite(windowManager, 320.0f - 85.0f / b, 4.0f, 16.0f));
-    m_size.Reset(MakeRecordLabel(windowManager, 320.0f, 0.0f, u"", 0xFFFF77u, 2));
-    m_date.Reset(MakeRecordLabel(windowManager, 810.0f, 0.0f, u"", 0xFFFF77u));
-    m_length.Reset(MakeRecordLabel(windowManager, 1144.0f, 0.0f, u"", 0xFFFF77u, 2));
     m_replay.Reset(new CMCaptionButton(windowManager, windowManager->GetLanguageTable()->GetText(u"RPLVIEW2"), 930.0f,
                                        0.0f, 150.0f, 24.0f));
-    AddChild(m_place.Get());
+    AddChild(m_cells.Get(kPlace));
     AddChild(m_flag.Get());
-    AddChild(m_size.Get());
+    AddChild(m_cells.Get(kSize));
 }
 
 CMHillRecordRow::~CMHillRecordRow() = default;
@@ -35,14 +33,13 @@ CMHillRecordRow::~CMHillRecordRow() = default;
 void CMHillRecordRow::Connect(CMOnlineHillRecordsScreen* screen, int32_t argument)
 {
     m_replay->Connect(CMUiEvent::kClick, screen, &CMOnlineHillRecordsScreen::OnReplayClicked, argument);
-    AddChild(m_date.Get());
-    AddChild(m_length.Get());
+    m_cells.AddTo(*this, kDate);
     AddChild(m_replay.Get());
 }
 
 void CMHillRecordRow::SetPlace(const std::u16string& text)
 {
-    m_place->SetText(m_custom ? text + u"*" : text);
+    m_cells.SetText(kPlace, m_custom ? text + u"*" : text);
 }
 
 void CMHillRecordRow::SetNation(const std::u16string& code)
@@ -51,25 +48,10 @@ void CMHillRecordRow::SetNation(const std::u16string& code)
     m_flag->SetNation(code);
 }
 
-void CMHillRecordRow::SetSize(const std::u16string& text)
-{
-    m_size->SetText(text);
-}
-
-void CMHillRecordRow::SetDate(const std::u16string& text)
-{
-    m_date->SetText(text);
-}
-
-void CMHillRecordRow::SetLength(const std::u16string& text)
-{
-    m_length->SetText(text);
-}
-
 void CMHillRecordRow::SetNormalLook()
 {
-    for (CMLabel* label : {m_place.Get(), m_size.Get(), m_date.Get(), m_length.Get()})
-        label->SetColour(0xFFFF77u);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, 0xFFFF77u);
     m_flag->SetAlpha(255);
     m_replay->SetEmphasis(false);
 }
@@ -84,6 +66,6 @@ void CMHillRecordRow::SetReplay(const std::u16string& replayName, const std::u16
 
 bool CMHillRecordRow::Matches(const CMSearchFilter& filter) const
 {
-    return filter.Matches(m_place->GetText().c_str(), m_nation.c_str(), m_size->GetText().c_str(),
-                          m_date->GetText().c_str());
+    return filter.Matches(m_cells.GetText(kPlace).c_str(), m_nation.c_str(), m_cells.GetText(kSize).c_str(),
+                          m_cells.GetText(kDate).c_str());
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "gui/label_cells.h"
 #include "gui/row_bands.h"
 
 class CMCaptionButton;
@@ -17,17 +18,25 @@ class CMSearchFilter;
 class CMHillRecordRow : public CMHighlightBox
 {
 public:
+    enum Cell : uint32_t
+    {
+        kPlace,
+        kSize,
+        kDate,
+        kLength,
+        kCellCount
+    };
+
     CMHillRecordRow(CMOnlineHillRecordsScreen* screen, float x, float y, bool custom);
     ~CMHillRecordRow() override;
 
     // The argument is the row index (offline) or the replay id (online).
     void Connect(CMOnlineHillRecordsScreen* screen, int32_t argument);
+    // A custom hill's place is followed by "*".
     void SetPlace(const std::u16string& text);
     void SetNation(const std::u16string& code);
-    using CMHighlightBox::SetSize;
-    void SetSize(const std::u16string& text);
-    void SetDate(const std::u16string& text);
-    void SetLength(const std::u16string& text);
+    // Size, date and length.
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     void SetNormalLook();
     // Empty texts hide the replay button.
     void SetReplay(const std::u16string& replayName, const std::u16string& replayAuth);
@@ -37,19 +46,14 @@ public:
     const std::u16string& GetKey() const { return m_key; }
     bool Matches(const CMSearchFilter& filter) const;
 
-    CMLabel* GetPlaceLabel() const { return m_place.Get(); }
-    CMLabel* GetDateLabel() const { return m_date.Get(); }
-    CMLabel* GetLengthLabel() const { return m_length.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMCaptionButton* GetReplayButton() const { return m_replay.Get(); }
 
 private:
     using CMHighlightBox::Connect;
 
-    CMCountedPtr<CMLabel> m_place;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_size;
-    CMCountedPtr<CMLabel> m_date;
-    CMCountedPtr<CMLabel> m_length;
     CMCountedPtr<CMCaptionButton> m_replay;
     std::u16string m_replayName;
     std::u16string m_replayAuth;

@@ -28,11 +28,6 @@ CMCaptionButton* ReplayButton(CMWindowManager* windowManager)
                                150.0f, 24.0f);
 }
 
-CMLabel* RowLabel(CMWindowManager* windowManager, float x, uint32_t alignment = 0)
-{
-    return MakeRecordLabel(windowManager, x, 0.0f, u"", 0xFFFF77u, alignment);
-}
-
 } // namespace
 
 CMHillRecordHistoryRow::CMHillRecordHistoryRow(CMHillRecordHistoryScreen* screen, float x, float y,
@@ -40,35 +35,24 @@ CMHillRecordHistoryRow::CMHillRecordHistoryRow(CMHillRecordHistoryScreen* screen
     : CMHighlightBox(screen->GetWindowManager(), x, y, RowWidth(screen->GetWindowManager()), 24.0f)
 {
     CMWindowManager* windowManager = GetWindowManager();
-    m_position.Reset(RowLabel(windowManager, 28.0f, 2));
+    MakeRecordCells(m_cells, windowManager,
+                    {{kPosition, 28.0f, 2}, {kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
     m_nameButton.Reset(new CMReplayListButton(windowManager, u"", u"", 50.0f, 0.0f, 360.0f, 24.0f));
-    m_date.Reset(RowLabel(windowManager, 810.0f));
-    m_length.Reset(RowLabel(windowManager, 1144.0f, 2));
     m_replay.Reset(ReplayButton(windowManager));
     m_nameButton->Connect(CMUiEvent::kClick, screen, &CMHillRecordHistoryScreen::OnRowNameClicked, rowIndex);
     m_replay->Connect(CMUiEvent::kClick, static_cast<CMHillRecordsQueryPanel*>(screen),
                       &CMHillRecordsQueryPanel::RequestReplay, static_cast<int32_t>(replayId));
-    for (CMUiElement* child : {static_cast<CMUiElement*>(m_position.Get()), static_cast<CMUiElement*>(m_nameButton.Get()),
-                               static_cast<CMUiElement*>(m_date.Get()), static_cast<CMUiElement*>(m_length.Get()),
-                               static_cast<CMUiElement*>(m_replay.Get())})
-        AddChild(child);
+    AddChild(m_cells.Get(kPosition));
+    AddChild(m_nameButton.Get());
+    m_cells.AddTo(*this, kDate);
+    AddChild(m_replay.Get());
 }
 
 CMHillRecordHistoryRow::~CMHillRecordHistoryRow() = default;
 
-void CMHillRecordHistoryRow::SetPositionText(const std::u16string& text)
-{
-    m_position->SetText(text);
-}
-
-const std::u16string& CMHillRecordHistoryRow::GetPositionText() const
-{
-    return m_position->GetText();
-}
-
 void CMHillRecordHistoryRow::SetPositionVisible(bool visible)
 {
-    m_position->SetVisible(visible);
+    m_cells.Get(kPosition)->SetVisible(visible);
 }
 
 void CMHillRecordHistoryRow::SetName(const std::u16string& text)
@@ -82,27 +66,17 @@ void CMHillRecordHistoryRow::SetNationCode(const std::u16string& code)
     m_nameButton->SetNationCode(code);
 }
 
-void CMHillRecordHistoryRow::SetDate(const std::u16string& text)
-{
-    m_date->SetText(text);
-}
-
-void CMHillRecordHistoryRow::SetLength(const std::u16string& text)
-{
-    m_length->SetText(text);
-}
-
 void CMHillRecordHistoryRow::SetNormalLook()
 {
     m_nameButton->SetMarked(false);
     m_replay->SetEmphasis(false);
-    for (CMLabel* label : {m_position.Get(), m_date.Get(), m_length.Get()})
-        label->SetColour(0xFFFF77u);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, 0xFFFF77u);
 }
 
 bool CMHillRecordHistoryRow::Matches(const CMSearchFilter& filter) const
 {
-    return filter.Matches(m_name.c_str(), m_position->GetText().c_str(), m_date->GetText().c_str());
+    return filter.Matches(m_name.c_str(), m_cells.GetText(kPosition).c_str(), m_cells.GetText(kDate).c_str());
 }
 
 CMGlobalHillRecordRow::CMGlobalHillRecordRow(CMGlobalHillRecordsScreen* screen, float x, float y, uint32_t hillId)
@@ -111,8 +85,7 @@ CMGlobalHillRecordRow::CMGlobalHillRecordRow(CMGlobalHillRecordsScreen* screen, 
     CMWindowManager* windowManager = GetWindowManager();
     m_hillBox.Reset(new CMNameBox(windowManager, u"", u"", u"", 0.0f, 0.0f, 368.0f, 24.0f, false, false, false));
     m_holder.Reset(new CMReplayListButton(windowManager, u"", u"", 370.0f, 0.0f, 360.0f, 24.0f));
-    m_date.Reset(RowLabel(windowManager, 810.0f));
-    m_length.Reset(RowLabel(windowManager, 1144.0f, 2));
+    MakeRecordCells(m_cells, windowManager, {{kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
     m_replay.Reset(ReplayButton(windowManager));
     m_hillBox->Connect(CMUiEvent::kClick, static_cast<CMHillRecordsQueryPanel*>(screen),
                        &CMHillRecordsQueryPanel::RequestRecords, static_cast<int32_t>(hillId));
@@ -126,15 +99,17 @@ void CMGlobalHillRecordRow::Connect(CMGlobalHillRecordsScreen* screen, uint32_t 
     m_holder->Connect(CMUiEvent::kClick, screen, &CMGlobalHillRecordsScreen::OnRowNameClicked, rowIndex);
     m_replay->Connect(CMUiEvent::kClick, static_cast<CMHillRecordsQueryPanel*>(screen),
                       &CMHillRecordsQueryPanel::RequestReplay, static_cast<int32_t>(replayId));
-    for (CMUiElement* child : {static_cast<CMUiElement*>(m_holder.Get()), static_cast<CMUiElement*>(m_date.Get()),
-                               static_cast<CMUiElement*>(m_length.Get()), static_cast<CMUiElement*>(m_replay.Get())})
+    for (CMUiElement* child :
+         {static_cast<CMUiElement*>(m_holder.Get()), static_cast<CMUiElement*>(m_cells.Get(kDate)),
+          static_cast<CMUiElement*>(m_cells.Get(kLength)), static_cast<CMUiElement*>(m_replay.Get())})
         AddChild(child);
 }
 
 void CMGlobalHillRecordRow::DetachRecord()
 {
-    for (CMUiElement* child : {static_cast<CMUiElement*>(m_holder.Get()), static_cast<CMUiElement*>(m_date.Get()),
-                               static_cast<CMUiElement*>(m_length.Get()), static_cast<CMUiElement*>(m_replay.Get())})
+    for (CMUiElement* child :
+         {static_cast<CMUiElement*>(m_holder.Get()), static_cast<CMUiElement*>(m_cells.Get(kDate)),
+          static_cast<CMUiElement*>(m_cells.Get(kLength)), static_cast<CMUiElement*>(m_replay.Get())})
     {
         if (child->GetParent() == this)
             RemoveChild(child);
@@ -167,29 +142,19 @@ void CMGlobalHillRecordRow::SetNationCode(const std::u16string& code)
     m_holder->SetNationCode(code);
 }
 
-void CMGlobalHillRecordRow::SetDate(const std::u16string& text)
-{
-    m_date->SetText(text);
-}
-
-void CMGlobalHillRecordRow::SetLength(const std::u16string& text)
-{
-    m_length->SetText(text);
-}
-
 void CMGlobalHillRecordRow::SetNormalLook()
 {
     m_holder->SetMarked(false);
     m_hillBox->SetColour(false);
     m_replay->SetEmphasis(false);
-    m_date->SetColour(0xFFFF77u);
-    m_length->SetColour(0xFFFF77u);
+    m_cells.SetColour(kDate, 0xFFFF77u);
+    m_cells.SetColour(kLength, 0xFFFF77u);
 }
 
 bool CMGlobalHillRecordRow::Matches(const CMSearchFilter& filter) const
 {
     return filter.Matches(m_hillBox->GetText().c_str(), m_hillBox->GetNationCode().c_str(),
-                          m_hillBox->GetSecondText().c_str(), m_name.c_str(), m_date->GetText().c_str());
+                          m_hillBox->GetSecondText().c_str(), m_name.c_str(), m_cells.GetText(kDate).c_str());
 }
 
 CMPlayerHillRecordRow::CMPlayerHillRecordRow(CMHillRecordsQueryPanel* screen, float x, float y)
@@ -197,15 +162,13 @@ CMPlayerHillRecordRow::CMPlayerHillRecordRow(CMHillRecordsQueryPanel* screen, fl
 {
     CMWindowManager* windowManager = GetWindowManager();
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_hill.Reset(RowLabel(windowManager, 4.0f));
+    MakeRecordCells(m_cells, windowManager,
+                    {{kHill, 4.0f, 0}, {kSize, 328.0f, 2}, {kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
     m_flag.Reset(new CMFlagSprite(windowManager, 328.0f - 85.0f / m, 5.0f, 16.0f));
-    m_size.Reset(RowLabel(windowManager, 328.0f, 2));
-    m_date.Reset(RowLabel(windowManager, 810.0f));
-    m_length.Reset(RowLabel(windowManager, 1144.0f, 2));
     m_replay.Reset(ReplayButton(windowManager));
-    AddChild(m_hill.Get());
+    AddChild(m_cells.Get(kHill));
     AddChild(m_flag.Get());
-    AddChild(m_size.Get());
+    AddChild(m_cells.Get(kSize));
 }
 
 CMPlayerHillRecordRow::~CMPlayerHillRecordRow() = default;
@@ -214,29 +177,8 @@ void CMPlayerHillRecordRow::Connect(CMHillRecordsQueryPanel* screen, uint32_t re
 {
     m_replay->Connect(CMUiEvent::kClick, screen, &CMHillRecordsQueryPanel::RequestReplay,
                       static_cast<int32_t>(replayId));
-    AddChild(m_date.Get());
-    AddChild(m_length.Get());
+    m_cells.AddTo(*this, kDate);
     AddChild(m_replay.Get());
-}
-
-void CMPlayerHillRecordRow::SetHill(const std::u16string& text)
-{
-    m_hill->SetText(text);
-}
-
-void CMPlayerHillRecordRow::SetSize(const std::u16string& text)
-{
-    m_size->SetText(text);
-}
-
-void CMPlayerHillRecordRow::SetDate(const std::u16string& text)
-{
-    m_date->SetText(text);
-}
-
-void CMPlayerHillRecordRow::SetLength(const std::u16string& text)
-{
-    m_length->SetText(text);
 }
 
 void CMPlayerHillRecordRow::SetNation(const std::u16string& code)
@@ -247,14 +189,14 @@ void CMPlayerHillRecordRow::SetNation(const std::u16string& code)
 
 void CMPlayerHillRecordRow::SetNormalLook()
 {
-    for (CMLabel* label : {m_hill.Get(), m_size.Get(), m_date.Get(), m_length.Get()})
-        label->SetColour(0xFFFF77u);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, 0xFFFF77u);
     m_flag->SetAlpha(229);
     m_replay->SetEmphasis(false);
 }
 
 bool CMPlayerHillRecordRow::Matches(const CMSearchFilter& filter) const
 {
-    return filter.Matches(m_hill->GetText().c_str(), m_nation.c_str(), m_size->GetText().c_str(),
-                          m_date->GetText().c_str());
+    return filter.Matches(m_cells.GetText(kHill).c_str(), m_nation.c_str(), m_cells.GetText(kSize).c_str(),
+                          m_cells.GetText(kDate).c_str());
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "gui/label_cells.h"
 #include "gui/row_bands.h"
 
 class CMCaptionButton;
@@ -21,29 +22,33 @@ class CMSearchFilter;
 class CMHillRecordHistoryRow : public CMHighlightBox
 {
 public:
+    enum Cell : uint32_t
+    {
+        kPosition,
+        kDate,
+        kLength,
+        kCellCount
+    };
+
     CMHillRecordHistoryRow(CMHillRecordHistoryScreen* screen, float x, float y, uint32_t replayId,
                            int32_t rowIndex);
     ~CMHillRecordHistoryRow() override;
 
-    void SetPositionText(const std::u16string& text);
-    const std::u16string& GetPositionText() const;
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    const std::u16string& GetText(Cell cell) const { return m_cells.GetText(cell); }
     void SetPositionVisible(bool visible);
     void SetName(const std::u16string& text);
     const std::u16string& GetName() const { return m_name; }
     void SetNationCode(const std::u16string& code);
-    void SetDate(const std::u16string& text);
-    void SetLength(const std::u16string& text);
     void SetNormalLook();
     bool Matches(const CMSearchFilter& filter) const;
 
-    CMLabel* GetPositionLabel() const { return m_position.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMCaptionButton* GetReplayButton() const { return m_replay.Get(); }
 
 private:
-    CMCountedPtr<CMLabel> m_position;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMReplayListButton> m_nameButton;
-    CMCountedPtr<CMLabel> m_date;
-    CMCountedPtr<CMLabel> m_length;
     CMCountedPtr<CMCaptionButton> m_replay;
     std::u16string m_name;
 };
@@ -53,6 +58,13 @@ private:
 class CMGlobalHillRecordRow : public CMHighlightBox
 {
 public:
+    enum Cell : uint32_t
+    {
+        kDate,
+        kLength,
+        kCellCount
+    };
+
     CMGlobalHillRecordRow(CMGlobalHillRecordsScreen* screen, float x, float y, uint32_t hillId);
     ~CMGlobalHillRecordRow() override;
 
@@ -64,15 +76,13 @@ public:
     void SetName(const std::u16string& text);
     const std::u16string& GetName() const { return m_name; }
     void SetNationCode(const std::u16string& code);
-    void SetDate(const std::u16string& text);
-    void SetLength(const std::u16string& text);
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     void SetNormalLook();
     bool Matches(const CMSearchFilter& filter) const;
 
     CMNameBox* GetHillBox() const { return m_hillBox.Get(); }
     CMReplayListButton* GetHolderButton() const { return m_holder.Get(); }
-    CMLabel* GetDateLabel() const { return m_date.Get(); }
-    CMLabel* GetLengthLabel() const { return m_length.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMCaptionButton* GetReplayButton() const { return m_replay.Get(); }
 
 private:
@@ -80,8 +90,7 @@ private:
 
     CMCountedPtr<CMNameBox> m_hillBox;
     CMCountedPtr<CMReplayListButton> m_holder;
-    CMCountedPtr<CMLabel> m_date;
-    CMCountedPtr<CMLabel> m_length;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMCaptionButton> m_replay;
     std::u16string m_name;
 };
@@ -91,32 +100,33 @@ private:
 class CMPlayerHillRecordRow : public CMHighlightBox
 {
 public:
+    enum Cell : uint32_t
+    {
+        kHill,
+        kSize,
+        kDate,
+        kLength,
+        kCellCount
+    };
+
     CMPlayerHillRecordRow(CMHillRecordsQueryPanel* screen, float x, float y);
     ~CMPlayerHillRecordRow() override;
 
     void Connect(CMHillRecordsQueryPanel* screen, uint32_t replayId);
-    void SetHill(const std::u16string& text);
-    using CMHighlightBox::SetSize;
-    void SetSize(const std::u16string& text);
-    void SetDate(const std::u16string& text);
-    void SetLength(const std::u16string& text);
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     void SetNation(const std::u16string& code);
     void SetNormalLook();
     bool Matches(const CMSearchFilter& filter) const;
 
-    CMLabel* GetHillLabel() const { return m_hill.Get(); }
-    CMLabel* GetDateLabel() const { return m_date.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
     CMCaptionButton* GetReplayButton() const { return m_replay.Get(); }
 
 private:
     using CMHighlightBox::Connect;
 
-    CMCountedPtr<CMLabel> m_hill;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_size;
-    CMCountedPtr<CMLabel> m_date;
-    CMCountedPtr<CMLabel> m_length;
     CMCountedPtr<CMCaptionButton> m_replay;
     std::u16string m_nation;
 };

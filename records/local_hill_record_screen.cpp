@@ -19,40 +19,17 @@
 CMLocalRecordRow::CMLocalRecordRow(CMWindowManager* windowManager, float x, float y)
     : CMHighlightBox(windowManager, x, y, 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(), 24.0f)
 {
-    m_position.Reset(MakeRecordLabel(windowManager, 28.0f, 0.0f, u"", 0xFFFF77u, 2));
-    m_name.Reset(MakeRecordLabel(windowManager, 50.0f, 0.0f, u"", 0xFFFF77u));
-    m_date.Reset(MakeRecordLabel(windowManager, 810.0f, 0.0f, u"", 0xFFFF77u));
-    m_length.Reset(MakeRecordLabel(windowManager, 1144.0f, 0.0f, u"", 0xFFFF77u, 2));
-    for (CMLabel* label : {m_position.Get(), m_name.Get(), m_date.Get(), m_length.Get()})
-        AddChild(label);
+    MakeRecordCells(m_cells, windowManager,
+                    {{kPosition, 28.0f, 2}, {kName, 50.0f, 0}, {kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
+    m_cells.AddTo(*this);
 }
 
 CMLocalRecordRow::~CMLocalRecordRow() = default;
 
-void CMLocalRecordRow::SetPosition(const std::u16string& text)
-{
-    m_position->SetText(text);
-}
-
-void CMLocalRecordRow::SetName(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
-void CMLocalRecordRow::SetDate(const std::u16string& text)
-{
-    m_date->SetText(text);
-}
-
-void CMLocalRecordRow::SetLength(const std::u16string& text)
-{
-    m_length->SetText(text);
-}
-
 void CMLocalRecordRow::Clear()
 {
-    for (CMLabel* label : {m_position.Get(), m_name.Get(), m_date.Get(), m_length.Get()})
-        label->SetText(u"");
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetText(cell, u"");
 }
 
 CMLocalHillRecordScreen::CMLocalHillRecordScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd)
@@ -114,10 +91,11 @@ void CMLocalHillRecordScreen::Show(const std::u16string& fileName, bool custom, 
             continue;
         }
         const CMHillRecordEntry& entry = *records.GetEntry(k);
-        row.SetPosition(entry.GetPosition() != 0 ? UnsignedToText(entry.GetPosition()) + u"." : u"");
-        row.SetName(entry.GetName());
-        row.SetDate(entry.GetDate());
-        row.SetLength(RecordLengthText(entry.GetLength()));
+        row.SetText(CMLocalRecordRow::kPosition,
+                    entry.GetPosition() != 0 ? UnsignedToText(entry.GetPosition()) + u"." : u"");
+        row.SetText(CMLocalRecordRow::kName, entry.GetName());
+        row.SetText(CMLocalRecordRow::kDate, entry.GetDate());
+        row.SetText(CMLocalRecordRow::kLength, RecordLengthText(entry.GetLength()));
         row.SetHighlighted(k % 2 == 1);
         row.SetVisible(true);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/counted_ptr.h"
+#include "gui/label_cells.h"
 #include "gui/menu_screen.h"
 #include "gui/row_bands.h"
 
@@ -17,26 +18,26 @@ class CMTextButton;
 class CMLocalRecordRow : public CMHighlightBox
 {
 public:
+    enum Cell : uint32_t
+    {
+        kPosition,
+        kName,
+        kDate,
+        kLength,
+        kCellCount
+    };
+
     explicit CMLocalRecordRow(CMWindowManager* windowManager, float x, float y);
     ~CMLocalRecordRow() override;
 
-    using CMHighlightBox::SetPosition;
-    void SetPosition(const std::u16string& text);
-    void SetName(const std::u16string& text);
-    void SetDate(const std::u16string& text);
-    void SetLength(const std::u16string& text);
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    // Empties every cell.
     void Clear();
 
-    CMLabel* GetPositionLabel() const { return m_position.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetDateLabel() const { return m_date.Get(); }
-    CMLabel* GetLengthLabel() const { return m_length.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
 
 private:
-    CMCountedPtr<CMLabel> m_position;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_date;
-    CMCountedPtr<CMLabel> m_length;
+    CMLabelCells m_cells{kCellCount};
 };
 
 // The local records of one hill: up to 25 entries of its record

@@ -207,17 +207,17 @@ void CMLocalHillRecordsScreen::LoadRowDetails(CMLocalHillRow& row)
     {
         // A damaged or locked file must not end the browsing; opening the
         // hill tells what is wrong with it.
-        row.SetHolder(u"?");
-        row.SetDate(u"?");
-        row.SetLength(u"?");
+        row.SetText(CMLocalHillRow::kHolder, u"?");
+        row.SetText(CMLocalHillRow::kDate, u"?");
+        row.SetText(CMLocalHillRow::kLength, u"?");
         return;
     }
     if (records.GetCount() == 0)
         return;
     const CMHillRecordEntry& entry = *records.GetEntry(0);
-    row.SetHolder(entry.GetName());
-    row.SetDate(entry.GetDate());
-    row.SetLength(RecordLengthText(entry.GetLength()));
+    row.SetText(CMLocalHillRow::kHolder, entry.GetName());
+    row.SetText(CMLocalHillRow::kDate, entry.GetDate());
+    row.SetText(CMLocalHillRow::kLength, RecordLengthText(entry.GetLength()));
 }
 
 void CMLocalHillRecordsScreen::OnFilterChanged(int32_t)

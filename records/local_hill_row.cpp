@@ -17,17 +17,17 @@ CMLocalHillRow::CMLocalHillRow(CMWindowManager* windowManager, bool custom)
 {
     const float b = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_shade.Reset(new CMHighlightBox(windowManager, 0.0f, 0.0f, GetWidth(), 24.0f));
-    m_place.Reset(MakeRecordLabel(windowManager, 4.0f, 0.0f, u"", 0xFFFF77u));
+    MakeRecordCells(m_cells, windowManager,
+                    {{kPlace, 4.0f, 0},
+                     {kSize, 320.0f, 2},
+                     {kHolder, 370.0f, 0},
+                     {kDate, 810.0f, 0},
+                     {kLength, 1144.0f, 2}});
     m_flag.Reset(new CMFlagSprite(windowManager, 320.0f - 85.0f / b, 4.0f, 16.0f));
-    m_size.Reset(MakeRecordLabel(windowManager, 320.0f, 0.0f, u"", 0xFFFF77u, 2));
-    m_holder.Reset(MakeRecordLabel(windowManager, 370.0f, 0.0f, u"", 0xFFFF77u));
-    m_date.Reset(MakeRecordLabel(windowManager, 810.0f, 0.0f, u"", 0xFFFF77u));
-    m_length.Reset(MakeRecordLabel(windowManager, 1144.0f, 0.0f, u"", 0xFFFF77u, 2));
-    for (CMUiElement* child : {static_cast<CMUiElement*>(m_shade.Get()), static_cast<CMUiElement*>(m_place.Get()),
-                               static_cast<CMUiElement*>(m_flag.Get()), static_cast<CMUiElement*>(m_size.Get()),
-                               static_cast<CMUiElement*>(m_holder.Get()), static_cast<CMUiElement*>(m_date.Get()),
-                               static_cast<CMUiElement*>(m_length.Get())})
-        AddChild(child);
+    AddChild(m_shade.Get());
+    AddChild(m_cells.Get(kPlace));
+    AddChild(m_flag.Get());
+    m_cells.AddTo(*this, kSize);
     ApplyLook(0xFFFF77u, 204);
 }
 
@@ -35,7 +35,7 @@ CMLocalHillRow::~CMLocalHillRow() = default;
 
 void CMLocalHillRow::SetPlace(const std::u16string& text)
 {
-    m_place->SetText(m_custom ? text + u"*" : text);
+    m_cells.SetText(kPlace, m_custom ? text + u"*" : text);
 }
 
 void CMLocalHillRow::SetNation(const std::u16string& code)
@@ -46,23 +46,9 @@ void CMLocalHillRow::SetNation(const std::u16string& code)
 
 void CMLocalHillRow::SetSize(const std::u16string& text)
 {
-    m_size->SetText(text);
-    PlaceFlagBeforeText(*m_flag, *m_size, 320.0f - 85.0f / DeviceOf(GetWindowManager())->GetHalfwayUiScale());
-}
-
-void CMLocalHillRow::SetHolder(const std::u16string& text)
-{
-    m_holder->SetText(text);
-}
-
-void CMLocalHillRow::SetDate(const std::u16string& text)
-{
-    m_date->SetText(text);
-}
-
-void CMLocalHillRow::SetLength(const std::u16string& text)
-{
-    m_length->SetText(text);
+    m_cells.SetText(kSize, text);
+    PlaceFlagBeforeText(*m_flag, *m_cells.Get(kSize),
+                        320.0f - 85.0f / DeviceOf(GetWindowManager())->GetHalfwayUiScale());
 }
 
 void CMLocalHillRow::SetShaded(bool shaded)
@@ -72,14 +58,14 @@ void CMLocalHillRow::SetShaded(bool shaded)
 
 bool CMLocalHillRow::Matches(const CMSearchFilter& filter) const
 {
-    return filter.Matches(m_place->GetText().c_str(), m_nation.c_str(), m_size->GetText().c_str(),
-                          m_holder->GetText().c_str(), m_date->GetText().c_str());
+    return filter.Matches(m_cells.GetText(kPlace).c_str(), m_nation.c_str(), m_cells.GetText(kSize).c_str(),
+                          m_cells.GetText(kHolder).c_str(), m_cells.GetText(kDate).c_str());
 }
 
 void CMLocalHillRow::ApplyLook(uint32_t colour, uint32_t flagAlpha)
 {
-    for (CMLabel* label : {m_place.Get(), m_size.Get(), m_holder.Get(), m_date.Get(), m_length.Get()})
-        label->SetColour(colour);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, colour);
     m_flag->SetAlpha(flagAlpha);
 }
 

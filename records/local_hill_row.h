@@ -5,6 +5,7 @@
 #include "core/counted_ptr.h"
 #include "engine/graphics/resource.h"
 #include "gui/button_base.h"
+#include "gui/label_cells.h"
 
 class CMFlagSprite;
 class CMHighlightBox;
@@ -17,6 +18,16 @@ class CMSound;
 class CMLocalHillRow : public CMButtonBase
 {
 public:
+    enum Cell : uint32_t
+    {
+        kPlace,
+        kSize,
+        kHolder,
+        kDate,
+        kLength,
+        kCellCount
+    };
+
     CMLocalHillRow(CMWindowManager* windowManager, bool custom);
     ~CMLocalHillRow() override;
 
@@ -30,9 +41,8 @@ public:
     const std::u16string& GetNation() const { return m_nation; }
     using CMButtonBase::SetSize;
     void SetSize(const std::u16string& text);
-    void SetHolder(const std::u16string& text);
-    void SetDate(const std::u16string& text);
-    void SetLength(const std::u16string& text);
+    // Holder, date and length.
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     void SetShaded(bool shaded);
     // Place, nation code, size, holder and date as shown now.
     bool Matches(const CMSearchFilter& filter) const;
@@ -40,12 +50,8 @@ public:
     bool IsLoaded() const { return m_loaded; }
     bool IsCustom() const { return m_custom; }
 
-    CMLabel* GetPlaceLabel() const { return m_place.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
-    CMLabel* GetSizeLabel() const { return m_size.Get(); }
-    CMLabel* GetHolderLabel() const { return m_holder.Get(); }
-    CMLabel* GetDateLabel() const { return m_date.Get(); }
-    CMLabel* GetLengthLabel() const { return m_length.Get(); }
     CMHighlightBox* GetShade() const { return m_shade.Get(); }
 
     void ShowNormal() override;
@@ -56,12 +62,8 @@ private:
     void ApplyLook(uint32_t colour, uint32_t flagAlpha);
 
     CMCountedPtr<CMHighlightBox> m_shade;
-    CMCountedPtr<CMLabel> m_place;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_size;
-    CMCountedPtr<CMLabel> m_holder;
-    CMCountedPtr<CMLabel> m_date;
-    CMCountedPtr<CMLabel> m_length;
     CMResourceRef<CMSound> m_highlightSound;
     CMResourceRef<CMSound> m_pressSound;
     std::u16string m_recordPath;

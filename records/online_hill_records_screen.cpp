@@ -155,12 +155,12 @@ void CMOnlineHillRecordsScreen::FillOfflineRows()
             const CMHillName name(fileName, custom);
             row->SetPlace(name.GetPlaceWithSuffix());
             row->SetNation(name.GetNation());
-            row->SetSize(name.GetSize());
+            row->SetText(CMHillRecordRow::kSize, name.GetSize());
             const CMPersonalHillRecord* record = key.empty() ? nullptr : m_player.FindHillRecord(key);
             if (record != nullptr)
             {
-                row->SetDate(record->GetDate());
-                row->SetLength(RecordLengthText(record->GetLength()));
+                row->SetText(CMHillRecordRow::kDate, record->GetDate());
+                row->SetText(CMHillRecordRow::kLength, RecordLengthText(record->GetLength()));
                 row->SetReplay(record->GetReplayName(), record->GetReplayAuth());
                 row->Connect(this, static_cast<int32_t>(m_rows.size()));
                 row->SetKey(key);
@@ -187,12 +187,12 @@ void CMOnlineHillRecordsScreen::FillOnlineRows()
             const CMHillName name(fileName, custom);
             row->SetPlace(name.GetPlaceWithSuffix());
             row->SetNation(name.GetNation());
-            row->SetSize(name.GetSize());
+            row->SetText(CMHillRecordRow::kSize, name.GetSize());
             if (record.replayId != 0)
             {
                 row->Connect(this, static_cast<int32_t>(record.replayId));
-                row->SetDate(record.date);
-                row->SetLength(record.lengthText);
+                row->SetText(CMHillRecordRow::kDate, record.date);
+                row->SetText(CMHillRecordRow::kLength, record.lengthText);
             }
             row->SetKey(key);
             m_rows.push_back(row);

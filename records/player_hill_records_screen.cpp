@@ -115,14 +115,15 @@ void CMPlayerHillRecordsScreen::Fill()
         row->SetNormalLook();
         row->SetHighlighted(m_rows.size() % 2 == 1);
         const CMHillName name(fileName, custom);
-        row->SetHill(custom ? name.GetPlaceWithSuffix() + u"*" : name.GetPlaceWithSuffix());
+        row->SetText(CMPlayerHillRecordRow::kHill,
+                     custom ? name.GetPlaceWithSuffix() + u"*" : name.GetPlaceWithSuffix());
         row->SetNation(name.GetNation());
-        row->SetSize(name.GetSize());
+        row->SetText(CMPlayerHillRecordRow::kSize, name.GetSize());
         if (record.replayId != 0)
         {
             row->Connect(this, record.replayId);
-            row->SetDate(record.date);
-            row->SetLength(record.lengthText);
+            row->SetText(CMPlayerHillRecordRow::kDate, record.date);
+            row->SetText(CMPlayerHillRecordRow::kLength, record.lengthText);
         }
         m_rows.push_back(row);
     });

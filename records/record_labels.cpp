@@ -2,6 +2,7 @@
 
 #include "core/text_conversion.h"
 #include "gui/label.h"
+#include "gui/label_cells.h"
 #include "gui/widget_sheet.h"
 
 CMLabel* MakeRecordLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
@@ -9,6 +10,13 @@ CMLabel* MakeRecordLabel(CMWindowManager* windowManager, float x, float y, const
 {
     return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, colour, 1.0f, 1.0f, alignment, 0, -1.0f,
                        -1.0f);
+}
+
+void MakeRecordCells(CMLabelCells& cells, CMWindowManager* windowManager,
+                     std::initializer_list<CMRecordCellPlace> places)
+{
+    for (const CMRecordCellPlace& place : places)
+        cells.Set(place.cell, MakeRecordLabel(windowManager, place.x, 0.0f, u"", 0xFFFF77u, place.alignment));
 }
 
 void AddRecordHeader(CMUiElement* owner, std::vector<CMCountedPtr<CMLabel>>& held, float x,

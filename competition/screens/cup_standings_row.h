@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "gui/label_cells.h"
 #include "gui/row_bands.h"
 
 class CMFlagSprite;
@@ -14,30 +15,31 @@ class CMLabel;
 class CMCupStandingsRow : public CMHighlightBox
 {
 public:
+    enum Cell : uint32_t
+    {
+        kRank,
+        kName,
+        kNation,
+        kValue1,
+        kValue2,
+        kValue3,
+        kValue4,
+        kCellCount
+    };
+
     CMCupStandingsRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMCupStandingsRow() override;
 
-    void SetRank(const std::u16string& text);
-    void SetName(const std::u16string& text);
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     // The code and its flag (none when the archive has no flag for it).
     void SetNation(const std::u16string& code);
-    void SetValue1(const std::u16string& text);
-    void SetValue2(const std::u16string& text);
-    void SetValue3(const std::u16string& text);
-    void SetValue4(const std::u16string& text);
 
-    CMLabel* GetRankLabel() const { return m_rank.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
-    CMLabel* GetValueLabel(uint32_t i) const;
 
 private:
-    CMCountedPtr<CMLabel> m_rank;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_values[4];
 };
 
 // One line of the nations cup's standings: the same cells, the nation's

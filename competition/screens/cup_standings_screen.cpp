@@ -334,13 +334,13 @@ void CMCupStandingsScreen::Render()
         CMCountedPtr<CMCupStandingsRow> row(
             nations ? new CMNationsCupStandingsRow(GetWindowManager(), 0.0f, y, colour)
                     : new CMCupStandingsRow(GetWindowManager(), 0.0f, y, colour));
-        row->SetRank(line.rank);
-        row->SetName(line.name);
+        row->SetText(CMCupStandingsRow::kRank, line.rank);
+        row->SetText(CMCupStandingsRow::kName, line.name);
         row->SetNation(line.nation);
-        row->SetValue1(line.gold);
-        row->SetValue2(line.silver);
-        row->SetValue3(line.bronze);
-        row->SetValue4(line.points);
+        row->SetText(CMCupStandingsRow::kValue1, line.gold);
+        row->SetText(CMCupStandingsRow::kValue2, line.silver);
+        row->SetText(CMCupStandingsRow::kValue3, line.bronze);
+        row->SetText(CMCupStandingsRow::kValue4, line.points);
         row->SetHighlighted(i % 2 == 1);
         m_list->AddChild(row.Get());
         m_rows.push_back(row);

@@ -225,19 +225,19 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
         const RowTexts texts = MakeRowTexts(entry);
         if (texts.rank == u"-" || texts.rank != lastRank)
         {
-            row->SetRankText(texts.rank);
+            row->SetText(CMIndividualResultRow::kRank, texts.rank);
             lastRank = texts.rank;
         }
-        row->SetBibText(UnsignedToText(entry.GetBibNumber()));
-        row->SetLuckyLoserMark(entry.IsLuckyLoser() ? u"*" : u"");
-        row->SetNameText(entry.GetSkiJumper()->GetName());
+        row->SetText(CMIndividualResultRow::kBib, UnsignedToText(entry.GetBibNumber()));
+        row->SetText(CMIndividualResultRow::kLuckyLoser, entry.IsLuckyLoser() ? u"*" : u"");
+        row->SetText(CMIndividualResultRow::kName, entry.GetSkiJumper()->GetName());
         row->SetNation(entry.GetSkiJumper()->GetNation());
         for (uint32_t k = 0; k < n; ++k)
         {
             row->SetRoundText(k, texts.values[k]);
             row->SetRoundMarks(k, texts.marks[k]);
         }
-        row->SetTotalText(texts.total);
+        row->SetText(CMIndividualResultRow::kTotal, texts.total);
 
         const bool jumped = entry.HasJumped(r);
         const bool odd = (x & 1) != 0;
@@ -295,18 +295,18 @@ void CMIndividualCompetitionSheet::FillDuelRow(CMCountedPtr<CMIndividualResultRo
     row.Reset(new CMIndividualResultRow(GetWindowManager(), 0.0f, y, 0xFFFFFFu, n));
     row->SetColour(RowColour(*entry, true, r));
     row->SetHighlighted(false);
-    row->SetBibText(UnsignedToText(entry->GetBibNumber()));
-    row->SetNameText(entry->GetSkiJumper()->GetName());
+    row->SetText(CMIndividualResultRow::kBib, UnsignedToText(entry->GetBibNumber()));
+    row->SetText(CMIndividualResultRow::kName, entry->GetSkiJumper()->GetName());
     row->SetNation(entry->GetSkiJumper()->GetNation());
     if (r >= 1 && entry->HasJumped(r))
     {
         row->SetRoundText(r - 1, FormatDistance(entry->GetDistance(r)));
         if (entry->HasFallen(r))
             row->SetRoundMarks(r - 1, r < n && entry->IsAdvancedByFallRule(r) ? u"**" : u"*");
-        row->SetTotalText(FloatToText(entry->GetPoints(r), 1));
+        row->SetText(CMIndividualResultRow::kTotal, FloatToText(entry->GetPoints(r), 1));
     }
-    row->SetLuckyLoserMark(entry->IsLuckyLoser() ? u"*" : u"");
-    row->SetRankText(RankText(*entry));
+    row->SetText(CMIndividualResultRow::kLuckyLoser, entry->IsLuckyLoser() ? u"*" : u"");
+    row->SetText(CMIndividualResultRow::kRank, RankText(*entry));
     if (entry->HasWonPair())
         row->ShowStrong();
     m_duelList->AddChild(row.Get());

@@ -185,20 +185,20 @@ void CMIndividualJumpScreen::ShowJumperInfo()
         for (CMJumperResultPanel* panel : {&own, &other})
         {
             panel->SetDistanceText(std::u16string());
-            panel->SetPointsText(std::u16string());
-            panel->SetRankText(std::u16string());
+            panel->SetText(CMJumperResultPanel::kPoints, std::u16string());
+            panel->SetText(CMJumperResultPanel::kRank, std::u16string());
         }
-        other.SetBibText(UnsignedToText(opponent->GetBibNumber()));
-        other.SetNameText(opponent->GetSkiJumper()->GetName());
+        other.SetText(CMJumperResultPanel::kBib, UnsignedToText(opponent->GetBibNumber()));
+        other.SetText(CMJumperResultPanel::kName, opponent->GetSkiJumper()->GetName());
         other.SetNation(opponent->GetSkiJumper()->GetNation());
         if (opponent->HasJumped(round))
         {
             other.SetDistanceText(FormatDistance(opponent->GetDistance(round)));
-            other.SetPointsText(FormatJumpPoints(opponent->GetPoints(round)));
-            other.SetRankText(FormatJumpRank(m_opponentRank));
+            other.SetText(CMJumperResultPanel::kPoints, FormatJumpPoints(opponent->GetPoints(round)));
+            other.SetText(CMJumperResultPanel::kRank, FormatJumpRank(m_opponentRank));
         }
-        own.SetBibText(bib);
-        own.SetNameText(jumper.GetName());
+        own.SetText(CMJumperResultPanel::kBib, bib);
+        own.SetText(CMJumperResultPanel::kName, jumper.GetName());
         own.SetNation(jumper.GetNation());
         return;
     }
@@ -206,8 +206,8 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     const bool knockout = settings.IsKnockoutRound(round);
     m_infoBar->SetColumnCount(round == 0 || knockout ? 1
                                                      : std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4));
-    m_infoBar->SetBibText(bib);
-    m_infoBar->SetNameText(jumper.GetName());
+    m_infoBar->SetText(CMJumperInfoBar::kBib, bib);
+    m_infoBar->SetText(CMJumperInfoBar::kName, jumper.GetName());
     m_infoBar->SetNation(jumper.GetNation());
     for (uint32_t i = 0; i < 4; ++i)
     {
@@ -216,13 +216,13 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     }
     if (round <= 1 || knockout)
     {
-        m_infoBar->SetPointsText(std::u16string());
-        m_infoBar->SetRankText(std::u16string());
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, std::u16string());
+        m_infoBar->SetText(CMJumperInfoBar::kRank, std::u16string());
     }
     else
     {
-        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
-        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetPreviousRank()));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetTotalPoints()));
+        m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetPreviousRank()));
     }
 }
 
@@ -256,10 +256,10 @@ void CMIndividualJumpScreen::ShowScoredPanels(float distance)
         CMJumperResultPanel& own = first ? *m_duelFirst : *m_duelSecond;
         CMJumperResultPanel& other = first ? *m_duelSecond : *m_duelFirst;
         own.SetDistanceText(distanceText);
-        own.SetPointsText(FormatJumpPoints(m_entry->GetPoints(round)));
-        own.SetRankText(FormatJumpRank(m_entry->GetRank()));
+        own.SetText(CMJumperResultPanel::kPoints, FormatJumpPoints(m_entry->GetPoints(round)));
+        own.SetText(CMJumperResultPanel::kRank, FormatJumpRank(m_entry->GetRank()));
         if (!first)
-            other.SetRankText(FormatJumpRank(m_entry->GetOpponent()->GetRank()));
+            other.SetText(CMJumperResultPanel::kRank, FormatJumpRank(m_entry->GetOpponent()->GetRank()));
         CMJumperResultPanel& winner = m_entry->HasWonPair() ? own : other;
         CMJumperResultPanel& loser = m_entry->HasWonPair() ? other : own;
         winner.Brighten();
@@ -269,20 +269,20 @@ void CMIndividualJumpScreen::ShowScoredPanels(float distance)
     if (m_competition->GetSettings().IsKnockoutRound(round))
     {
         m_infoBar->SetColumnText(0, distanceText);
-        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetPoints(round)));
-        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetRank()));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetPoints(round)));
+        m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetRank()));
         return;
     }
     m_infoBar->SetColumnText(round == 0 ? 0 : round - 1, distanceText);
     if (round == 0)
     {
-        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetPoints(0)));
-        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetQualificationRank()));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetPoints(0)));
+        m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetQualificationRank()));
     }
     else
     {
-        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
-        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetRank()));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetTotalPoints()));
+        m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetRank()));
     }
 }
 

@@ -95,17 +95,18 @@ void CMIndividualQualificationSheet::Fill(CMIndividualCompetition* competition, 
         RowTexts texts = MakeRowTexts(entry);
         if (texts.rank == u"-" || texts.rank != lastRank)
         {
-            row->SetRankText(texts.rank);
+            row->SetText(CMIndividualQualificationRow::kRank, texts.rank);
             lastRank = texts.rank;
         }
-        row->SetBibText(UnsignedToText(entry.GetQualificationBibNumber()));
-        row->SetNameText(entry.GetSkiJumper()->GetName());
+        row->SetText(CMIndividualQualificationRow::kBib, UnsignedToText(entry.GetQualificationBibNumber()));
+        row->SetText(CMIndividualQualificationRow::kName, entry.GetSkiJumper()->GetName());
         row->SetNation(entry.GetSkiJumper()->GetNation());
-        row->SetDistanceText(texts.distance);
+        row->SetText(CMIndividualQualificationRow::kDistance, texts.distance);
         // On the sheet a fall that still qualified shows twice.
-        row->SetMarksText(entry.IsAdvancedByFallRule(0) ? u"**" : texts.marks);
-        row->SetPointsText(texts.points);
-        row->SetStatusText(texts.status);
+        row->SetText(CMIndividualQualificationRow::kMarks,
+                     entry.IsAdvancedByFallRule(0) ? u"**" : texts.marks);
+        row->SetText(CMIndividualQualificationRow::kPoints, texts.points);
+        row->SetText(CMIndividualQualificationRow::kStatus, texts.status);
         row->SetHighlighted((x & 1) != 0);
         list.AddChild(row.Get());
         m_rows.push_back(row);

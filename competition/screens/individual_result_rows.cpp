@@ -49,6 +49,22 @@ CMLabel* MakeResultNationCell(CMWindowManager* windowManager, float x, uint32_t 
     return MakeResultCell(windowManager, NationFlagX(windowManager, x) - kNationCodeGap, colour, true);
 }
 
+void MakeResultCells(CMLabelCells& cells, CMWindowManager* windowManager, uint32_t colour,
+                     std::initializer_list<CMResultCellPlace> places, float size)
+{
+    for (const CMResultCellPlace& place : places)
+        cells.Set(place.cell, MakeResultCell(windowManager, place.x, colour, place.right, size));
+}
+
+void AddNationCells(CMUiElement& row, CMLabelCells& cells, uint32_t nation, float x, uint32_t colour,
+                    CMCountedPtr<CMFlagSprite>& flag)
+{
+    cells.Set(nation, MakeResultNationCell(row.GetWindowManager(), x, colour));
+    flag.Reset(MakeResultFlag(row.GetWindowManager(), x));
+    cells.AddTo(row, 0, nation + 1);
+    row.AddChild(flag.Get());
+}
+
 CMRoundCells::CMRoundCells(uint32_t roundCount) : m_count(std::clamp<uint32_t>(roundCount, 1, 4)) {}
 
 CMRoundCells::~CMRoundCells() = default;
@@ -90,42 +106,22 @@ CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, flo
     : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), kHeight), m_colour(colour),
       m_rounds(roundCount)
 {
-    m_rank.Reset(MakeResultCell(windowManager, 38.0f, colour, true));
-    m_bib.Reset(MakeResultCell(windowManager, 78.0f, colour, true));
-    m_luckyLoser.Reset(MakeResultCell(windowManager, 79.0f, colour, false));
-    m_name.Reset(MakeResultCell(windowManager, 110.0f, colour, false));
-    m_nation.Reset(MakeResultNationCell(windowManager, 410.0f, colour));
-    m_flag.Reset(MakeResultFlag(windowManager, 410.0f));
-    for (CMLabel* label : {m_rank.Get(), m_bib.Get(), m_luckyLoser.Get(), m_name.Get(), m_nation.Get()})
-        AddChild(label);
-    AddChild(m_flag.Get());
+    MakeResultCells(m_cells, windowManager, colour,
+                    {{kRank, 38.0f, true},
+                     {kBib, 78.0f, true},
+                     {kLuckyLoser, 79.0f, false},
+                     {kName, 110.0f, false},
+                     {kTotal, 1144.0f, true}});
+    AddNationCells(*this, m_cells, kNation, 410.0f, colour, m_flag);
     m_rounds.AddTo(*this, colour);
-    m_total.Reset(MakeResultCell(windowManager, 1144.0f, colour, true));
-    AddChild(m_total.Get());
+    AddChild(m_cells.Get(kTotal));
 }
 
 CMIndividualResultRow::~CMIndividualResultRow() = default;
 
-void CMIndividualResultRow::SetRankText(const std::u16string& text)
-{
-    m_rank->SetText(text);
-}
-void CMIndividualResultRow::SetBibText(const std::u16string& text)
-{
-    m_bib->SetText(text);
-}
-void CMIndividualResultRow::SetLuckyLoserMark(const std::u16string& text)
-{
-    m_luckyLoser->SetText(text);
-}
-void CMIndividualResultRow::SetNameText(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
 void CMIndividualResultRow::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
 }
 
@@ -139,17 +135,11 @@ void CMIndividualResultRow::SetRoundMarks(uint32_t round, const std::u16string& 
     m_rounds.SetMarks(round, text);
 }
 
-void CMIndividualResultRow::SetTotalText(const std::u16string& text)
-{
-    m_total->SetText(text);
-}
-
 void CMIndividualResultRow::SetColour(uint32_t colour)
 {
     m_colour = colour;
-    for (CMLabel* label :
-         {m_rank.Get(), m_bib.Get(), m_luckyLoser.Get(), m_name.Get(), m_nation.Get(), m_total.Get()})
-        label->SetColour(colour);
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.SetColour(cell, colour);
     for (uint32_t i = 0; i < m_rounds.GetCount(); ++i)
         m_rounds.SetColour(i, colour);
 }
@@ -163,62 +153,28 @@ CMIndividualQualificationRow::CMIndividualQualificationRow(CMWindowManager* wind
                                                            uint32_t colour)
     : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), CMIndividualResultRow::kHeight)
 {
-    m_rank.Reset(MakeResultCell(windowManager, 38.0f, colour, true));
-    m_bib.Reset(MakeResultCell(windowManager, 78.0f, colour, true));
-    m_name.Reset(MakeResultCell(windowManager, 110.0f, colour, false));
-    m_nation.Reset(MakeResultNationCell(windowManager, 410.0f, colour));
-    m_flag.Reset(MakeResultFlag(windowManager, 410.0f));
-    m_distance.Reset(MakeResultCell(windowManager, 780.0f, colour, true));
-    m_marks.Reset(MakeResultCell(windowManager, 781.0f, colour, false));
-    m_points.Reset(MakeResultCell(windowManager, 920.0f, colour, true));
-    m_status.Reset(MakeResultCell(windowManager, 1144.0f, colour, true));
-    for (CMLabel* label : {m_rank.Get(), m_bib.Get(), m_name.Get(), m_nation.Get()})
-        AddChild(label);
-    AddChild(m_flag.Get());
-    for (CMLabel* label : {m_distance.Get(), m_marks.Get(), m_points.Get(), m_status.Get()})
-        AddChild(label);
+    MakeResultCells(m_cells, windowManager, colour,
+                    {{kRank, 38.0f, true},
+                     {kBib, 78.0f, true},
+                     {kName, 110.0f, false},
+                     {kDistance, 780.0f, true},
+                     {kMarks, 781.0f, false},
+                     {kPoints, 920.0f, true},
+                     {kStatus, 1144.0f, true}});
+    AddNationCells(*this, m_cells, kNation, 410.0f, colour, m_flag);
+    m_cells.AddTo(*this, kDistance);
 }
 
 CMIndividualQualificationRow::~CMIndividualQualificationRow() = default;
 
-void CMIndividualQualificationRow::SetRankText(const std::u16string& text)
-{
-    m_rank->SetText(text);
-}
-void CMIndividualQualificationRow::SetBibText(const std::u16string& text)
-{
-    m_bib->SetText(text);
-}
-void CMIndividualQualificationRow::SetNameText(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
 void CMIndividualQualificationRow::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_cells.SetText(kNation, code);
     m_flag->SetNation(code);
-}
-
-void CMIndividualQualificationRow::SetDistanceText(const std::u16string& text)
-{
-    m_distance->SetText(text);
-}
-void CMIndividualQualificationRow::SetMarksText(const std::u16string& text)
-{
-    m_marks->SetText(text);
-}
-void CMIndividualQualificationRow::SetPointsText(const std::u16string& text)
-{
-    m_points->SetText(text);
-}
-void CMIndividualQualificationRow::SetStatusText(const std::u16string& text)
-{
-    m_status->SetText(text);
 }
 
 void CMIndividualQualificationRow::SetDistanceColour(uint32_t colour)
 {
-    m_distance->SetColour(colour);
-    m_marks->SetColour(colour);
+    m_cells.SetColour(kDistance, colour);
+    m_cells.SetColour(kMarks, colour);
 }

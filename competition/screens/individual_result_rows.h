@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "core/counted_ptr.h"
+#include "gui/label_cells.h"
 #include "gui/row_bands.h"
 
 class CMFlagSprite;
@@ -27,6 +29,23 @@ CMLabel* MakeResultCell(CMWindowManager* windowManager, float x, uint32_t colour
 // interface scale. The column's code ends kNationCodeGap left of the flag.
 CMFlagSprite* MakeResultFlag(CMWindowManager* windowManager, float x);
 CMLabel* MakeResultNationCell(CMWindowManager* windowManager, float x, uint32_t colour);
+
+// Makes the row's nation cell and its flag at x, then adds the row's cells
+// up to the nation's and the flag to the row.
+void AddNationCells(CMUiElement& row, CMLabelCells& cells, uint32_t nation, float x, uint32_t colour,
+                    CMCountedPtr<CMFlagSprite>& flag);
+
+// Where a row's text cell stands: its column, x and whether it is
+// right-aligned to x.
+struct CMResultCellPlace
+{
+    uint32_t cell;
+    float x;
+    bool right;
+};
+// Makes the row's text cell of every place, in the colour and the size.
+void MakeResultCells(CMLabelCells& cells, CMWindowManager* windowManager, uint32_t colour,
+                     std::initializer_list<CMResultCellPlace> places, float size = 24.0f);
 
 // The cells of a result row's rounds: a value and its marks a round, at the
 // round column offsets right of 780.
@@ -62,46 +81,44 @@ class CMIndividualResultRow : public CMHighlightBox
 {
 public:
     static constexpr float kHeight = 25.0f;
+    // The text cells but the rounds'.
+    enum Cell : uint32_t
+    {
+        kRank,
+        kBib,
+        kLuckyLoser,
+        kName,
+        kNation,
+        kTotal,
+        kCellCount
+    };
 
     // The row count of rounds is clamped to 1..4.
     CMIndividualResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
                           uint32_t roundCount);
     ~CMIndividualResultRow() override;
 
-    void SetRankText(const std::u16string& text);
-    void SetBibText(const std::u16string& text);
-    void SetLuckyLoserMark(const std::u16string& text);
-    void SetNameText(const std::u16string& text);
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    // The code and its flag.
     void SetNation(const std::u16string& code);
     // Rounds past the row's count are ignored.
     void SetRoundText(uint32_t round, const std::u16string& text);
     void SetRoundMarks(uint32_t round, const std::u16string& text);
-    void SetTotalText(const std::u16string& text);
     void SetColour(uint32_t colour);
     void SetRoundColour(uint32_t round, uint32_t colour);
 
     uint32_t GetRoundCount() const { return m_rounds.GetCount(); }
     uint32_t GetRowColour() const { return m_colour; }
-    CMLabel* GetRankLabel() const { return m_rank.Get(); }
-    CMLabel* GetBibLabel() const { return m_bib.Get(); }
-    CMLabel* GetLuckyLoserLabel() const { return m_luckyLoser.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
     CMLabel* GetRoundLabel(uint32_t round) const { return m_rounds.GetValueLabel(round); }
     CMLabel* GetRoundMarksLabel(uint32_t round) const { return m_rounds.GetMarksLabel(round); }
-    CMLabel* GetTotalLabel() const { return m_total.Get(); }
 
 private:
     uint32_t m_colour;
-    CMCountedPtr<CMLabel> m_rank;
-    CMCountedPtr<CMLabel> m_bib;
-    CMCountedPtr<CMLabel> m_luckyLoser;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
     CMRoundCells m_rounds;
-    CMCountedPtr<CMLabel> m_total;
 };
 
 // One row of the qualification list: rank, bib, name, nation with flag,
@@ -109,36 +126,31 @@ private:
 class CMIndividualQualificationRow : public CMHighlightBox
 {
 public:
+    enum Cell : uint32_t
+    {
+        kRank,
+        kBib,
+        kName,
+        kNation,
+        kDistance,
+        kMarks,
+        kPoints,
+        kStatus,
+        kCellCount
+    };
+
     CMIndividualQualificationRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMIndividualQualificationRow() override;
 
-    void SetRankText(const std::u16string& text);
-    void SetBibText(const std::u16string& text);
-    void SetNameText(const std::u16string& text);
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    // The code and its flag.
     void SetNation(const std::u16string& code);
-    void SetDistanceText(const std::u16string& text);
-    void SetMarksText(const std::u16string& text);
-    void SetPointsText(const std::u16string& text);
-    void SetStatusText(const std::u16string& text);
+    // The distance and its marks.
     void SetDistanceColour(uint32_t colour);
 
-    CMLabel* GetRankLabel() const { return m_rank.Get(); }
-    CMLabel* GetBibLabel() const { return m_bib.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
-    CMLabel* GetDistanceLabel() const { return m_distance.Get(); }
-    CMLabel* GetMarksLabel() const { return m_marks.Get(); }
-    CMLabel* GetPointsLabel() const { return m_points.Get(); }
-    CMLabel* GetStatusLabel() const { return m_status.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
 
 private:
-    CMCountedPtr<CMLabel> m_rank;
-    CMCountedPtr<CMLabel> m_bib;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_distance;
-    CMCountedPtr<CMLabel> m_marks;
-    CMCountedPtr<CMLabel> m_points;
-    CMCountedPtr<CMLabel> m_status;
 };

@@ -112,11 +112,11 @@ CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(w
     m_scrollBar->SetTarget(m_resultList.Get());
 
     m_personalRecord.Reset(new CMInfoPanel(windowManager, 800.0f, 867.0f));
-    m_personalRecord->SetCaption(texts.GetText(u"SPHR"));
+    m_personalRecord->SetText(CMInfoPanel::kCaption, texts.GetText(u"SPHR"));
     m_localRecord.Reset(new CMInfoPanel(windowManager, 800.0f, 887.0f));
-    m_localRecord->SetCaption(texts.GetText(u"SLHR"));
+    m_localRecord->SetText(CMInfoPanel::kCaption, texts.GetText(u"SLHR"));
     m_globalRecord.Reset(new CMInfoPanel(windowManager, 800.0f, 907.0f));
-    m_globalRecord->SetCaption(texts.GetText(u"SGHR"));
+    m_globalRecord->SetText(CMInfoPanel::kCaption, texts.GetText(u"SGHR"));
     AddChild(m_personalRecord.Get());
     AddChild(m_localRecord.Get());
     AddChild(m_globalRecord.Get());
@@ -231,46 +231,48 @@ void CMResultSheet::FillRecordPanels(const CMCompetitionRun& run, const CMSkiJum
     const CMGlobalHillRecord* global = run.GetGlobalHillRecord();
     if (global != nullptr && global->GetReplayId() != 0)
     {
-        m_globalRecord->SetText(commaCountry ? global->GetName() + u", " + global->GetCountry()
+        m_globalRecord->SetText(CMInfoPanel::kText,
+                                commaCountry ? global->GetName() + u", " + global->GetCountry()
                                              : global->GetName() + u" (" + global->GetCountry() + u")");
-        m_globalRecord->SetValue(Metres(global->GetLength()));
+        m_globalRecord->SetText(CMInfoPanel::kValue, Metres(global->GetLength()));
     }
     else
     {
-        m_globalRecord->SetText(Text(u"SNA"));
-        m_globalRecord->SetValue(std::u16string());
+        m_globalRecord->SetText(CMInfoPanel::kText, Text(u"SNA"));
+        m_globalRecord->SetText(CMInfoPanel::kValue, std::u16string());
     }
 
     const CMHillRecords* local = run.GetHillRecords();
     if (local != nullptr && local->GetCount() > 0)
     {
-        m_localRecord->SetText(local->GetEntry(0)->GetName());
-        m_localRecord->SetValue(Metres(local->GetEntry(0)->GetLength()));
+        m_localRecord->SetText(CMInfoPanel::kText, local->GetEntry(0)->GetName());
+        m_localRecord->SetText(CMInfoPanel::kValue, Metres(local->GetEntry(0)->GetLength()));
     }
     else
     {
-        m_localRecord->SetText(Text(u"SNA"));
-        m_localRecord->SetValue(std::u16string());
+        m_localRecord->SetText(CMInfoPanel::kText, Text(u"SNA"));
+        m_localRecord->SetText(CMInfoPanel::kValue, std::u16string());
     }
 
     if (onTurn == nullptr)
     {
-        m_personalRecord->SetText(std::u16string());
-        m_personalRecord->SetValue(std::u16string());
+        m_personalRecord->SetText(CMInfoPanel::kText, std::u16string());
+        m_personalRecord->SetText(CMInfoPanel::kValue, std::u16string());
         m_personalRecord->SetVisible(false);
         m_nextJumper->SetText(std::u16string());
         return;
     }
     if (const CMPlayer* player = onTurn->GetPlayer())
     {
-        m_personalRecord->SetText(player->GetName());
+        m_personalRecord->SetText(CMInfoPanel::kText, player->GetName());
         const CMPersonalHillRecord* record = player->FindHillRecord(run.GetHill()->GetId());
-        m_personalRecord->SetValue(record != nullptr ? Metres(record->GetLength()) : Text(u"SNA"));
+        m_personalRecord->SetText(CMInfoPanel::kValue,
+                                  record != nullptr ? Metres(record->GetLength()) : Text(u"SNA"));
     }
     else
     {
-        m_personalRecord->SetText(Text(u"PLCPU"));
-        m_personalRecord->SetValue(Text(u"SNA"));
+        m_personalRecord->SetText(CMInfoPanel::kText, Text(u"PLCPU"));
+        m_personalRecord->SetText(CMInfoPanel::kValue, Text(u"SNA"));
     }
     m_personalRecord->SetVisible(true);
     m_nextJumper->SetText(nextLine);

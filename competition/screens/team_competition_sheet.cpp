@@ -95,8 +95,8 @@ void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, 
             }
             if (entry.HasJumped(1, i))
             {
-                line.SetTotal(FloatToText(entry.GetMemberTotal(i), 1));
-                line.SetRank(u"(" + UnsignedToText(entry.GetMemberRank(i)) + u".)");
+                line.SetText(CMTeamResultRow::kTotal, FloatToText(entry.GetMemberTotal(i), 1));
+                line.SetText(CMTeamResultRow::kRank, u"(" + UnsignedToText(entry.GetMemberRank(i)) + u".)");
             }
         }
     }

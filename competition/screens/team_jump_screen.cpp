@@ -149,26 +149,27 @@ void CMTeamJumpScreen::ShowJumperInfo()
     const CMSkiJumper* jumper = team.GetMemberJumper(m_member);
     m_infoBar->SetColumnCount(round == 0 ? 1 : std::clamp<uint32_t>(m_run->GetSettings().GetRoundCount(), 1, 4));
     const uint32_t number = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
-    m_infoBar->SetBibText(UnsignedToText(number) + u"-" + UnsignedToText(m_member + 1));
-    m_infoBar->SetNameText(team.GetName() + u": " + (jumper != nullptr ? jumper->GetName() : std::u16string()));
+    m_infoBar->SetText(CMJumperInfoBar::kBib, UnsignedToText(number) + u"-" + UnsignedToText(m_member + 1));
+    m_infoBar->SetText(CMJumperInfoBar::kName,
+                       team.GetName() + u": " + (jumper != nullptr ? jumper->GetName() : std::u16string()));
     m_infoBar->SetNation(team.GetName());
     for (uint32_t c = 0; c < 4; ++c)
         m_infoBar->SetColumnText(c, c + 1 < round ? FormatDistance(m_entry->GetDistance(c + 1, m_member))
                                                   : std::u16string());
     if (round == 0 && m_member > 0)
     {
-        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTrialPoints()));
-        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetPreviousRank()));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetTrialPoints()));
+        m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetPreviousRank()));
     }
     else if (round >= 1 && (m_member > 0 || round >= 2))
     {
-        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
-        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetPreviousRank()));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetTotalPoints()));
+        m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetPreviousRank()));
     }
     else
     {
-        m_infoBar->SetPointsText(std::u16string());
-        m_infoBar->SetRankText(std::u16string());
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, std::u16string());
+        m_infoBar->SetText(CMJumperInfoBar::kRank, std::u16string());
     }
 }
 
@@ -197,13 +198,13 @@ void CMTeamJumpScreen::HandleResult()
     }
     if (round == 0)
     {
-        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTrialPoints()));
-        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetQualificationRank()));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetTrialPoints()));
+        m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetQualificationRank()));
     }
     else
     {
-        m_infoBar->SetPointsText(FormatJumpPoints(m_entry->GetTotalPoints()));
-        m_infoBar->SetRankText(FormatJumpRank(m_entry->GetRank()));
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetTotalPoints()));
+        m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetRank()));
     }
     m_resultHandled = true;
 }

@@ -90,9 +90,9 @@ void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn
                 AddMemberLine(line, *entry.GetTeam(), i, entry.GetQualificationStartNumber());
             const MemberTexts texts = MakeMemberTexts(entry, i);
             line.SetDistance(texts.distance);
-            line.SetMark(texts.mark);
-            line.SetPoints(texts.points);
-            line.SetRank(texts.rank);
+            line.SetText(CMTeamTrialResultRow::kMark, texts.mark);
+            line.SetText(CMTeamTrialResultRow::kPoints, texts.points);
+            line.SetText(CMTeamTrialResultRow::kRank, texts.rank);
             if (entry.HasJumped(0, i) && FloatCompare(entry.GetDistance(0, i), best, 0.01f) == 0)
                 line.SetDistanceColour(MakeColourBrighter(colour));
         }

@@ -6,6 +6,7 @@
 
 #include "competition/screens/individual_result_rows.h"
 #include "core/counted_ptr.h"
+#include "gui/label_cells.h"
 #include "gui/row_bands.h"
 
 class CMFlagSprite;
@@ -17,24 +18,32 @@ class CMLabel;
 class CMTeamSheetLine : public CMHighlightBox
 {
 public:
+    // The line's own text cells; the sheets' lines number their result
+    // cells on from kLineCellCount.
+    enum LineCell : uint32_t
+    {
+        kNumber,
+        kName,
+        kSpareLeft,
+        kSpareRight,
+        kLineCellCount
+    };
+
     ~CMTeamSheetLine() override;
 
-    void SetNumberText(const std::u16string& text);
-    void SetNameText(const std::u16string& text);
+    void SetText(uint32_t cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     // Every text of the line.
     virtual void SetColour(uint32_t colour);
 
-    CMLabel* GetNumberLabel() const { return m_number.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
+    CMLabel* GetLabel(uint32_t cell) const { return m_cells.Get(cell); }
 
 protected:
-    CMTeamSheetLine(CMWindowManager* windowManager, float x, float y, uint32_t colour);
+    // The line holds `cellCount` text cells and makes its own.
+    CMTeamSheetLine(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t cellCount);
+
+    CMLabelCells m_cells;
 
 private:
-    CMCountedPtr<CMLabel> m_number;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_spareLeft;
-    CMCountedPtr<CMLabel> m_spareRight;
     CMCountedPtr<CMFlagSprite> m_spareFlag;
 };
 
@@ -44,6 +53,13 @@ private:
 class CMTeamResultRow : public CMTeamSheetLine
 {
 public:
+    enum Cell : uint32_t
+    {
+        kTotal = kLineCellCount,
+        kRank,
+        kCellCount
+    };
+
     // The count of rounds is clamped to 1..4.
     CMTeamResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t roundCount);
     ~CMTeamResultRow() override;
@@ -51,21 +67,15 @@ public:
     // Rounds past the line's count are ignored.
     void SetRoundDistance(uint32_t round, const std::u16string& text);
     void SetRoundMark(uint32_t round, const std::u16string& text);
-    void SetTotal(const std::u16string& text);
-    void SetRank(const std::u16string& text);
     void SetColour(uint32_t colour) override;
     void SetRoundColour(uint32_t round, uint32_t colour);
 
     uint32_t GetRoundCount() const { return m_rounds.GetCount(); }
     CMLabel* GetRoundLabel(uint32_t round) const { return m_rounds.GetValueLabel(round); }
     CMLabel* GetRoundMarkLabel(uint32_t round) const { return m_rounds.GetMarksLabel(round); }
-    CMLabel* GetTotalLabel() const { return m_total.Get(); }
-    CMLabel* GetRankLabel() const { return m_rank.Get(); }
 
 private:
     CMRoundCells m_rounds;
-    CMCountedPtr<CMLabel> m_total;
-    CMCountedPtr<CMLabel> m_rank;
 };
 
 // One member's line of the trial round sheet: one distance with its fall
@@ -73,27 +83,22 @@ private:
 class CMTeamTrialResultRow : public CMTeamSheetLine
 {
 public:
+    enum Cell : uint32_t
+    {
+        kDistance = kLineCellCount,
+        kMark,
+        kPoints,
+        kRank,
+        kCellCount
+    };
+
     CMTeamTrialResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
     ~CMTeamTrialResultRow() override;
 
     // The distance cell is hidden while its text is empty.
     void SetDistance(const std::u16string& text);
-    void SetMark(const std::u16string& text);
-    void SetPoints(const std::u16string& text);
-    void SetRank(const std::u16string& text);
-    void SetColour(uint32_t colour) override;
+    // The distance and its mark.
     void SetDistanceColour(uint32_t colour);
-
-    CMLabel* GetDistanceLabel() const { return m_distance.Get(); }
-    CMLabel* GetMarkLabel() const { return m_mark.Get(); }
-    CMLabel* GetPointsLabel() const { return m_points.Get(); }
-    CMLabel* GetRankLabel() const { return m_rank.Get(); }
-
-private:
-    CMCountedPtr<CMLabel> m_distance;
-    CMCountedPtr<CMLabel> m_mark;
-    CMCountedPtr<CMLabel> m_points;
-    CMCountedPtr<CMLabel> m_rank;
 };
 
 // The team line of a team sheet's block: rank, start number, team name,
@@ -105,23 +110,26 @@ class CMTeamBlockBase : public CMHighlightBox
 {
 public:
     static constexpr float kRowHeight = 25.0f;
+    enum Cell : uint32_t
+    {
+        kRank,
+        kNumber,
+        kName,
+        kNation,
+        kTotal,
+        kCellCount
+    };
 
     ~CMTeamBlockBase() override;
 
-    void SetRankText(const std::u16string& text);
-    void SetNumberText(const std::u16string& text);
-    void SetNameText(const std::u16string& text);
+    void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
+    // The code and its flag.
     void SetNation(const std::u16string& code);
-    void SetTotalText(const std::u16string& text);
 
     uint32_t GetMemberCount() const { return m_memberCount; }
     CMTeamSheetLine* GetMemberLine(uint32_t member) const { return m_members.at(member).Get(); }
-    CMLabel* GetRankLabel() const { return m_rank.Get(); }
-    CMLabel* GetNumberLabel() const { return m_number.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
+    CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
-    CMLabel* GetTotalLabel() const { return m_total.Get(); }
 
 protected:
     // The member count is clamped to 1..4.
@@ -131,12 +139,8 @@ protected:
 
 private:
     uint32_t m_memberCount;
-    CMCountedPtr<CMLabel> m_rank;
-    CMCountedPtr<CMLabel> m_number;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_total;
     std::array<CMCountedPtr<CMTeamSheetLine>, 4> m_members;
 };
 

@@ -69,14 +69,14 @@ void CMTeamSheet::AddTeamLine(CMTeamBlockBase& block, const CMTeamResult& entry,
     const CMTeam& team = *entry.GetTeam();
     if (rank == u"-" || rank != m_lastRank)
     {
-        block.SetRankText(rank);
+        block.SetText(CMTeamBlockBase::kRank, rank);
         m_lastRank = rank;
     }
-    block.SetNumberText(UnsignedToText(startNumber));
-    block.SetNameText(Text(u"CC-" + team.GetName()));
+    block.SetText(CMTeamBlockBase::kNumber, UnsignedToText(startNumber));
+    block.SetText(CMTeamBlockBase::kName, Text(u"CC-" + team.GetName()));
     block.SetNation(team.GetName());
     if (!total.empty())
-        block.SetTotalText(total);
+        block.SetText(CMTeamBlockBase::kTotal, total);
     GetResultList()->AddChild(&block);
 }
 
@@ -86,8 +86,8 @@ uint32_t CMTeamSheet::AddMemberLine(CMTeamSheetLine& line, const CMTeam& team, u
     const CMSkiJumper* jumper = team.GetMemberJumper(member);
     const uint32_t colour = jumper != nullptr && jumper->GetPlayer() != nullptr ? kPlayerColour : kCpuColour;
     line.SetColour(colour);
-    line.SetNumberText(MakeMemberNumber(startNumber, member));
-    line.SetNameText(MakeSheetJumperName(jumper));
+    line.SetText(CMTeamSheetLine::kNumber, MakeMemberNumber(startNumber, member));
+    line.SetText(CMTeamSheetLine::kName, MakeSheetJumperName(jumper));
     GetResultList()->AddChild(&line);
     return colour;
 }

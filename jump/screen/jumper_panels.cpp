@@ -1,6 +1,7 @@
 #include "jump/screen/jumper_panels.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
@@ -26,6 +27,21 @@ CMLabel* MakeBarLabel(CMWindowManager* windowManager, float x, uint32_t alignmen
                        alignment, 1, -1.0f, -1.0f);
 }
 
+// Where a text of a bar stands: its field, x and alignment.
+struct BarPlace
+{
+    uint32_t field;
+    float x;
+    uint32_t alignment;
+};
+
+void MakeBarLabels(CMLabelCells& texts, CMWindowManager* windowManager, float size,
+                   std::initializer_list<BarPlace> places)
+{
+    for (const BarPlace& place : places)
+        texts.Set(place.field, MakeBarLabel(windowManager, place.x, place.alignment, size));
+}
+
 } // namespace
 
 CMJumperInfoBar::CMJumperInfoBar(CMWindowManager* windowManager, bool yellowRank)
@@ -41,14 +57,14 @@ CMJumperInfoBar::CMJumperInfoBar(CMWindowManager* windowManager, bool yellowRank
     }
     m_outline.Reset(new CMFrameBox(windowManager, 0.0f, 0.0f, 1240.0f, 40.0f));
     AddChild(m_outline.Get());
-    m_bib.Reset(MakeBarLabel(windowManager, 31.0f, 1, 26.0f));
-    m_name.Reset(MakeBarLabel(windowManager, 80.0f, 0, 26.0f));
-    m_nation.Reset(MakeBarLabel(windowManager, 460.0f, 2, 26.0f));
-    m_points.Reset(MakeBarLabel(windowManager, 1220.0f, 2, 26.0f));
-    m_rank.Reset(MakeBarLabel(windowManager, 1071.0f, 1, 26.0f));
-    m_extra.Reset(MakeBarLabel(windowManager, 1130.0f, 1, 26.0f));
-    for (CMLabel* label : {m_bib.Get(), m_name.Get(), m_nation.Get(), m_points.Get(), m_rank.Get(), m_extra.Get()})
-        AddChild(label);
+    MakeBarLabels(m_texts, windowManager, 26.0f,
+                  {{kBib, 31.0f, 1},
+                   {kName, 80.0f, 0},
+                   {kNation, 460.0f, 2},
+                   {kPoints, 1220.0f, 2},
+                   {kRank, 1071.0f, 1},
+                   {kExtra, 1130.0f, 1}});
+    m_texts.AddTo(*this);
     m_flag.Reset(new CMFlagSprite(windowManager, 470.0f, 11.0f, 18.0f));
     AddChild(m_flag.Get());
     for (CMCountedPtr<CMLabel>& column : m_columns)
@@ -61,34 +77,9 @@ CMJumperInfoBar::CMJumperInfoBar(CMWindowManager* windowManager, bool yellowRank
 
 CMJumperInfoBar::~CMJumperInfoBar() = default;
 
-void CMJumperInfoBar::SetBibText(const std::u16string& text)
-{
-    m_bib->SetText(text);
-}
-
-void CMJumperInfoBar::SetNameText(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
-
-void CMJumperInfoBar::SetPointsText(const std::u16string& text)
-{
-    m_points->SetText(text);
-}
-
-void CMJumperInfoBar::SetRankText(const std::u16string& text)
-{
-    m_rank->SetText(text);
-}
-
-void CMJumperInfoBar::SetExtraText(const std::u16string& text)
-{
-    m_extra->SetText(text);
-}
-
 void CMJumperInfoBar::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_texts.SetText(kNation, code);
     m_flag->SetNation(code);
 }
 
@@ -120,7 +111,7 @@ void CMJumperInfoBar::SetColumnCount(uint32_t count)
 
 void CMJumperInfoBar::ShowExtra(bool show)
 {
-    m_extra->SetVisible(show);
+    m_texts.Get(kExtra)->SetVisible(show);
 }
 
 CMJumperResultPanel::CMJumperResultPanel(CMWindowManager* windowManager, bool left)
@@ -136,67 +127,42 @@ CMJumperResultPanel::CMJumperResultPanel(CMWindowManager* windowManager, bool le
     }
     m_outline.Reset(new CMFrameBox(windowManager, 0.0f, 0.0f, 618.0f, 40.0f));
     AddChild(m_outline.Get());
-    m_bib.Reset(MakeBarLabel(windowManager, 26.0f, 1, 24.0f));
-    m_name.Reset(MakeBarLabel(windowManager, 65.0f, 0, 24.0f));
-    m_nation.Reset(MakeBarLabel(windowManager, 330.0f, 2, 24.0f));
-    for (CMLabel* label : {m_bib.Get(), m_name.Get(), m_nation.Get()})
-        AddChild(label);
+    MakeBarLabels(m_texts, windowManager, 24.0f,
+                  {{kBib, 26.0f, 1},
+                   {kName, 65.0f, 0},
+                   {kNation, 330.0f, 2},
+                   {kDistance, 450.0f, 2},
+                   {kPoints, 603.0f, 2},
+                   {kRank, 491.0f, 1},
+                   {kLastCell, 540.0f, 1}});
+    m_texts.AddTo(*this, kBib, kDistance);
     m_flag.Reset(new CMFlagSprite(windowManager, 340.0f, 11.0f, 18.0f));
     AddChild(m_flag.Get());
-    m_distance.Reset(MakeBarLabel(windowManager, 450.0f, 2, 24.0f));
-    m_points.Reset(MakeBarLabel(windowManager, 603.0f, 2, 24.0f));
-    m_rank.Reset(MakeBarLabel(windowManager, 491.0f, 1, 24.0f));
-    m_lastCell.Reset(MakeBarLabel(windowManager, 540.0f, 1, 24.0f));
-    for (CMLabel* label : {m_distance.Get(), m_points.Get(), m_rank.Get(), m_lastCell.Get()})
-        AddChild(label);
+    m_texts.AddTo(*this, kDistance);
 }
 
 CMJumperResultPanel::~CMJumperResultPanel() = default;
-
-void CMJumperResultPanel::SetBibText(const std::u16string& text)
-{
-    m_bib->SetText(text);
-}
-
-void CMJumperResultPanel::SetNameText(const std::u16string& text)
-{
-    m_name->SetText(text);
-}
 
 void CMJumperResultPanel::SetDistanceText(const std::u16string& text)
 {
     // A distance with two decimals and its unit is wider in our font than the
     // room between the flag and the cell's end: it gets smaller letters
     // rather than run under the flag.
-    const float room = m_distance->GetX() - (m_flag->GetX() + m_flag->GetWidth() + kNationCodeGap);
-    m_distance->SetText(text);
-    m_distance->SetTextSize(m_distance->GetSizeToFit(text, 24.0f, room));
-}
-
-void CMJumperResultPanel::SetPointsText(const std::u16string& text)
-{
-    m_points->SetText(text);
-}
-
-void CMJumperResultPanel::SetRankText(const std::u16string& text)
-{
-    m_rank->SetText(text);
-}
-
-void CMJumperResultPanel::SetLastCellText(const std::u16string& text)
-{
-    m_lastCell->SetText(text);
+    CMLabel& distance = *m_texts.Get(kDistance);
+    const float room = distance.GetX() - (m_flag->GetX() + m_flag->GetWidth() + kNationCodeGap);
+    distance.SetText(text);
+    distance.SetTextSize(distance.GetSizeToFit(text, 24.0f, room));
 }
 
 void CMJumperResultPanel::SetNation(const std::u16string& code)
 {
-    m_nation->SetText(code);
+    m_texts.SetText(kNation, code);
     m_flag->SetNation(code);
 }
 
 void CMJumperResultPanel::ShowLastCell(bool show)
 {
-    m_lastCell->SetVisible(show);
+    m_texts.Get(kLastCell)->SetVisible(show);
 }
 
 void CMJumperResultPanel::SetHighlighted(bool highlighted)
@@ -250,9 +216,8 @@ void CMJumperResultPanel::Recolour(float factor)
     m_cells[4]->SetColour(ScaleColour(panel, b));
     m_cells[3]->SetColour(ScaleColour(kYellow, b));
     const uint32_t text = ScaleColour(0xFFFFFFu, b);
-    for (CMLabel* label : {m_bib.Get(), m_name.Get(), m_nation.Get(), m_distance.Get(), m_points.Get(), m_rank.Get(),
-                           m_lastCell.Get()})
-        label->SetColour(text);
+    for (uint32_t field = 0; field < kFieldCount; ++field)
+        m_texts.SetColour(field, text);
     m_flag->SetColour(text);
     m_flag->SetAlpha(text & 0xFFu);
 }

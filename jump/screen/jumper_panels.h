@@ -6,6 +6,7 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "gui/label_cells.h"
 
 class CMFlagSprite;
 class CMFrameBar;
@@ -17,15 +18,23 @@ class CMLabel;
 class CMJumperInfoBar : public CMUiElement
 {
 public:
+    // The texts of the bar but the value columns'.
+    enum Field : uint32_t
+    {
+        kBib,
+        kName,
+        kNation,
+        kPoints,
+        kRank,
+        kExtra,
+        kFieldCount
+    };
+
     // With `yellowRank` the rank cell is yellow, else blue.
     CMJumperInfoBar(CMWindowManager* windowManager, bool yellowRank);
     ~CMJumperInfoBar() override;
 
-    void SetBibText(const std::u16string& text);
-    void SetNameText(const std::u16string& text);
-    void SetPointsText(const std::u16string& text);
-    void SetRankText(const std::u16string& text);
-    void SetExtraText(const std::u16string& text);
+    void SetText(Field field, const std::u16string& text) { m_texts.SetText(field, text); }
     // The code as text and its flag; empty clears both.
     void SetNation(const std::u16string& code);
     // Column 0 to 3.
@@ -37,23 +46,13 @@ public:
 
     CMFrameBar* GetCell(uint32_t i) const { return m_cells[i].Get(); }
     CMLabel* GetColumn(uint32_t i) const { return m_columns[i].Get(); }
-    CMLabel* GetExtraLabel() const { return m_extra.Get(); }
-    CMLabel* GetNationLabel() const { return m_nation.Get(); }
-    CMLabel* GetBibLabel() const { return m_bib.Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetPointsLabel() const { return m_points.Get(); }
-    CMLabel* GetRankLabel() const { return m_rank.Get(); }
+    CMLabel* GetLabel(Field field) const { return m_texts.Get(field); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
     std::array<CMCountedPtr<CMFrameBar>, 5> m_cells;
     CMCountedPtr<CMFrameBox> m_outline;
-    CMCountedPtr<CMLabel> m_bib;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
-    CMCountedPtr<CMLabel> m_points;
-    CMCountedPtr<CMLabel> m_rank;
-    CMCountedPtr<CMLabel> m_extra;
+    CMLabelCells m_texts{kFieldCount};
     CMCountedPtr<CMFlagSprite> m_flag;
     std::array<CMCountedPtr<CMLabel>, 4> m_columns;
 };
@@ -64,16 +63,25 @@ private:
 class CMJumperResultPanel : public CMUiElement
 {
 public:
+    enum Field : uint32_t
+    {
+        kBib,
+        kName,
+        kNation,
+        kDistance,
+        kPoints,
+        kRank,
+        kLastCell,
+        kFieldCount
+    };
+
     // The left panel at x 20, the right one at x 642.
     CMJumperResultPanel(CMWindowManager* windowManager, bool left);
     ~CMJumperResultPanel() override;
 
-    void SetBibText(const std::u16string& text);
-    void SetNameText(const std::u16string& text);
+    void SetText(Field field, const std::u16string& text) { m_texts.SetText(field, text); }
+    // A distance too wide for its room gets smaller letters.
     void SetDistanceText(const std::u16string& text);
-    void SetPointsText(const std::u16string& text);
-    void SetRankText(const std::u16string& text);
-    void SetLastCellText(const std::u16string& text);
     void SetNation(const std::u16string& code);
     void ShowLastCell(bool show);
     void SetHighlighted(bool highlighted);
@@ -85,9 +93,7 @@ public:
     void Update() override;
 
     CMFrameBar* GetCell(uint32_t i) const { return m_cells[i].Get(); }
-    CMLabel* GetNameLabel() const { return m_name.Get(); }
-    CMLabel* GetLastCellLabel() const { return m_lastCell.Get(); }
-    CMLabel* GetDistanceLabel() const { return m_distance.Get(); }
+    CMLabel* GetLabel(Field field) const { return m_texts.Get(field); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
     bool IsFading() const { return m_fading; }
 
@@ -97,14 +103,8 @@ private:
 
     std::array<CMCountedPtr<CMFrameBar>, 5> m_cells;
     CMCountedPtr<CMFrameBox> m_outline;
-    CMCountedPtr<CMLabel> m_bib;
-    CMCountedPtr<CMLabel> m_name;
-    CMCountedPtr<CMLabel> m_nation;
+    CMLabelCells m_texts{kFieldCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_distance;
-    CMCountedPtr<CMLabel> m_points;
-    CMCountedPtr<CMLabel> m_rank;
-    CMCountedPtr<CMLabel> m_lastCell;
     bool m_highlighted = false;
     bool m_active = true;
     bool m_fading = false;

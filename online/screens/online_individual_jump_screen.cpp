@@ -111,24 +111,24 @@ void CMOnlineIndividualJumpScreen::ShowJumperInfo()
     if (opponent != nullptr)
     {
         const CMOnlinePlayer& other = *opponent->GetSlot()->GetPlayer();
-        m_opponentPanel->SetBibText(UnsignedToText(opponent->GetRound1Bib()));
-        m_opponentPanel->SetNameText(other.GetName());
+        m_opponentPanel->SetText(CMJumperResultPanel::kBib, UnsignedToText(opponent->GetRound1Bib()));
+        m_opponentPanel->SetText(CMJumperResultPanel::kName, other.GetName());
         m_opponentPanel->SetNation(other.GetNation());
     }
     else
     {
-        m_opponentPanel->SetBibText(std::u16string());
-        m_opponentPanel->SetNameText(std::u16string());
+        m_opponentPanel->SetText(CMJumperResultPanel::kBib, std::u16string());
+        m_opponentPanel->SetText(CMJumperResultPanel::kName, std::u16string());
         m_opponentPanel->SetNation(std::u16string());
     }
-    m_jumperPanel->SetBibText(UnsignedToText(m_entry->GetRound1Bib()));
-    m_jumperPanel->SetNameText(player.GetName());
+    m_jumperPanel->SetText(CMJumperResultPanel::kBib, UnsignedToText(m_entry->GetRound1Bib()));
+    m_jumperPanel->SetText(CMJumperResultPanel::kName, player.GetName());
     m_jumperPanel->SetNation(player.GetNation());
     for (CMJumperResultPanel* panel : {m_jumperPanel.Get(), m_opponentPanel.Get()})
     {
         panel->SetDistanceText(std::u16string());
-        panel->SetPointsText(std::u16string());
-        panel->SetRankText(std::u16string());
+        panel->SetText(CMJumperResultPanel::kPoints, std::u16string());
+        panel->SetText(CMJumperResultPanel::kRank, std::u16string());
     }
 }
 
@@ -141,14 +141,14 @@ void CMOnlineIndividualJumpScreen::ShowScoredTexts(const std::u16string& distanc
         return;
     }
     m_jumperPanel->SetDistanceText(distance);
-    m_jumperPanel->SetPointsText(points);
-    m_jumperPanel->SetRankText(rank);
+    m_jumperPanel->SetText(CMJumperResultPanel::kPoints, points);
+    m_jumperPanel->SetText(CMJumperResultPanel::kRank, rank);
 }
 
 void CMOnlineIndividualJumpScreen::ShowCountdownText(const std::u16string& text)
 {
     if (m_pairMode)
-        m_jumperPanel->SetLastCellText(text);
+        m_jumperPanel->SetText(CMJumperResultPanel::kLastCell, text);
     else
         CMOnlineJumpScreen::ShowCountdownText(text);
 }

@@ -167,20 +167,20 @@ void CMOnlineJumpScreen::FillInfoBar(const std::u16string& bib, const std::u16st
 {
     const uint32_t round = m_competition->GetRound();
     m_infoBar->SetColumnCount(round == 0 ? 1 : 2);
-    m_infoBar->SetBibText(bib);
-    m_infoBar->SetNameText(name);
+    m_infoBar->SetText(CMJumperInfoBar::kBib, bib);
+    m_infoBar->SetText(CMJumperInfoBar::kName, name);
     m_infoBar->SetNation(nation);
     m_infoBar->SetColumnText(1, std::u16string());
     if (round < 2)
     {
         m_infoBar->SetColumnText(0, std::u16string());
-        m_infoBar->SetPointsText(std::u16string());
-        m_infoBar->SetRankText(std::u16string());
+        m_infoBar->SetText(CMJumperInfoBar::kPoints, std::u16string());
+        m_infoBar->SetText(CMJumperInfoBar::kRank, std::u16string());
         return;
     }
     m_infoBar->SetColumnText(0, FormatDistance(m_entry->GetDistance(1)));
-    m_infoBar->SetPointsText(FloatToText(m_entry->GetTotalPoints(), 1));
-    m_infoBar->SetRankText(UnsignedToText(placeAfterRound1));
+    m_infoBar->SetText(CMJumperInfoBar::kPoints, FloatToText(m_entry->GetTotalPoints(), 1));
+    m_infoBar->SetText(CMJumperInfoBar::kRank, UnsignedToText(placeAfterRound1));
 }
 
 void CMOnlineJumpScreen::SetCountdown(uint32_t milliseconds)
@@ -251,13 +251,13 @@ void CMOnlineJumpScreen::ShowScoredTexts(const std::u16string& distance, const s
                                          const std::u16string& rank)
 {
     m_infoBar->SetColumnText(m_competition->GetRound() == 2 ? 1 : 0, distance);
-    m_infoBar->SetPointsText(points);
-    m_infoBar->SetRankText(rank);
+    m_infoBar->SetText(CMJumperInfoBar::kPoints, points);
+    m_infoBar->SetText(CMJumperInfoBar::kRank, rank);
 }
 
 void CMOnlineJumpScreen::ShowCountdownText(const std::u16string& text)
 {
-    m_infoBar->SetExtraText(text);
+    m_infoBar->SetText(CMJumperInfoBar::kExtra, text);
 }
 
 void CMOnlineJumpScreen::HandleResult()

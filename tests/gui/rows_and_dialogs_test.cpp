@@ -269,8 +269,8 @@ TEST(RowBands, HighlightBoxesInfoPanelsAndPlayerFiles)
     CMShadeBox* shade = fixture.Add(std::make_unique<CMShadeBox>(fixture.GetWindowManager(), 0, 0, 100, 100));
     EXPECT_EQ(shade->GetAlpha(), 32u);
     CMInfoPanel* panel = fixture.Add(std::make_unique<CMInfoPanel>(fixture.GetWindowManager(), 800, 867));
-    panel->SetValue(u"134.5 m");
-    EXPECT_EQ(panel->GetValueLabel()->GetX(), 430.0f);
+    panel->SetText(CMInfoPanel::kValue, u"134.5 m");
+    EXPECT_EQ(panel->GetLabel(CMInfoPanel::kValue)->GetX(), 430.0f);
     struct Owner : CMUiElement
     {
         using CMUiElement::CMUiElement;

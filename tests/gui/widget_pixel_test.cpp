@@ -269,9 +269,9 @@ TEST_P(WidgetPixelTest, EveryListRowInItsLooks)
     }
     Make<CMShadeBox>(760.0f, 280.0f, 200.0f, 100.0f);
     CMInfoPanel* info = Make<CMInfoPanel>(800.0f, 867.0f);
-    info->SetCaption(u"PB");
-    info->SetText(u"Ola Hansen");
-    info->SetValue(u"134.5 m");
+    info->SetText(CMInfoPanel::kCaption, u"PB");
+    info->SetText(CMInfoPanel::kText, u"Ola Hansen");
+    info->SetText(CMInfoPanel::kValue, u"134.5 m");
     Make<CMListRowWidget>(u"Anna Berg", u"FIN", u"Anna Berg-FIN", u"", 40.0f, 420.0f, 470.0f, 25.0f);
     Make<CMParticipantRow>(u"Ola Hansen", u"NOR", u"Ola Hansen-NOR", u"Player", 40.0f, 450.0f, 500.0f, 25.0f)
         ->ShowBackground(true);

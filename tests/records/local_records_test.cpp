@@ -117,10 +117,10 @@ TEST_P(LocalRecordsAtSize, NoFlagCoversItsHillsSize)
     for (const auto& row : Browser().GetRows())
     {
         const CMFlagSprite& flag = *row->GetFlag();
-        const auto size = hvr4test::TextSpan(*row->GetSizeLabel());
+        const auto size = hvr4test::TextSpan(*row->GetLabel(CMLocalHillRow::kSize));
         EXPECT_LE(flag.GetX() + flag.GetWidth(), size.first) << hvr4test::Narrow(row->GetFileName());
         // The flag stays clear of the place before it.
-        EXPECT_GT(flag.GetX(), hvr4test::TextSpan(*row->GetPlaceLabel()).second)
+        EXPECT_GT(flag.GetX(), hvr4test::TextSpan(*row->GetLabel(CMLocalHillRow::kPlace)).second)
             << hvr4test::Narrow(row->GetFileName());
     }
 }
@@ -137,13 +137,13 @@ TEST_F(LocalRecordsTest, BrowserReadsTheLeadersOfShownRowsAndFiltersThem)
     const CMLocalHillRow* lindvika = RowOf(kLindvika);
     ASSERT_NE(lindvika, nullptr);
     EXPECT_TRUE(lindvika->IsLoaded());
-    EXPECT_EQ(lindvika->GetHolderLabel()->GetText(), u"Mika Lahtinen");
-    EXPECT_EQ(lindvika->GetLengthLabel()->GetText(), u"150.00 m");
-    EXPECT_EQ(lindvika->GetPlaceLabel()->GetText(), u"Lindvika");
+    EXPECT_EQ(lindvika->GetLabel(CMLocalHillRow::kHolder)->GetText(), u"Mika Lahtinen");
+    EXPECT_EQ(lindvika->GetLabel(CMLocalHillRow::kLength)->GetText(), u"150.00 m");
+    EXPECT_EQ(lindvika->GetLabel(CMLocalHillRow::kPlace)->GetText(), u"Lindvika");
     // A damaged file shows "?" and does not stop the list.
     const CMLocalHillRow* wolkenried = RowOf(kWolkenried);
-    EXPECT_EQ(wolkenried->GetHolderLabel()->GetText(), u"?");
-    EXPECT_EQ(wolkenried->GetLengthLabel()->GetText(), u"?");
+    EXPECT_EQ(wolkenried->GetLabel(CMLocalHillRow::kHolder)->GetText(), u"?");
+    EXPECT_EQ(wolkenried->GetLabel(CMLocalHillRow::kLength)->GetText(), u"?");
     EXPECT_EQ(Browser().GetFileReadCount(), 3u);
 
     // The holder's name finds the hill once its row was read; shading follows
@@ -185,8 +185,8 @@ TEST_F(LocalRecordsTest, OpeningAHillShowsItsTableAndADamagedFileIsToldNotOpened
         EXPECT_TRUE(Table().GetRow(k)->IsVisible());
         EXPECT_EQ(Table().GetRow(k)->IsHighlighted(), k % 2 == 1);
     }
-    EXPECT_EQ(Table().GetRow(2)->GetPositionLabel()->GetText(), u"3.");
-    EXPECT_EQ(Table().GetRow(0)->GetLengthLabel()->GetText(), u"150.00 m");
+    EXPECT_EQ(Table().GetRow(2)->GetLabel(CMLocalRecordRow::kPosition)->GetText(), u"3.");
+    EXPECT_EQ(Table().GetRow(0)->GetLabel(CMLocalRecordRow::kLength)->GetText(), u"150.00 m");
 
     // YES deletes the file and goes back to the browser.
     Table().OnDeleteAnswer(0);

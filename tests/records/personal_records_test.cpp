@@ -132,7 +132,7 @@ TEST_F(PersonalRecordsTest, APlayerWithoutPasswordHasNoOnlineTableAndNoSwitch)
     CloseModalBox(Records().GetBox(4));
     // The offline table lists every hill; the record row has its replay.
     ASSERT_NE(RecordRow(), nullptr);
-    EXPECT_EQ(RecordRow()->GetLengthLabel()->GetText(), u"150.50 m");
+    EXPECT_EQ(RecordRow()->GetLabel(CMHillRecordRow::kLength)->GetText(), u"150.50 m");
     EXPECT_EQ(Records().GetRows().size(), 3u);
     m_frontEnd->PopScreen(0);
     CMPlayer saved;
@@ -172,7 +172,7 @@ TEST_F(PersonalRecordsTest, OnlineRecordsAreFetchedWithTheLoginHash)
                                               WideToUtf8(Records().GetPlayer().GetLoginHash()) +
                                               "\nonline\n0\n0\n");
     ASSERT_EQ(Records().GetRows().size(), 1u);
-    EXPECT_EQ(Records().GetRows()[0]->GetDateLabel()->GetText(), u"2026-02-02");
+    EXPECT_EQ(Records().GetRows()[0]->GetLabel(CMHillRecordRow::kDate)->GetText(), u"2026-02-02");
     EXPECT_TRUE(Records().GetUploadButton()->IsEmphasised());
     EXPECT_TRUE(Records().GetDeleteAllButton()->IsEmphasised());
 

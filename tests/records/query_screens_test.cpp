@@ -84,7 +84,7 @@ TEST_F(QueryScreensTest, OpeningTheGlobalTableAsksOnceAndStoresTheDefaultAnswer)
     EXPECT_EQ(BodyOf(peer.Requests()[0]), kHead + "*\n*\noffline\n0\n0\n");
     const auto& rows = Global().GetRows();
     EXPECT_EQ(rows[0]->GetName(), u"Anna");
-    EXPECT_EQ(rows[0]->GetLengthLabel()->GetText(), u"150.50 m");
+    EXPECT_EQ(rows[0]->GetLabel(CMGlobalHillRecordRow::kLength)->GetText(), u"150.50 m");
     EXPECT_EQ(rows[0]->GetHillBox()->GetText(), u"Lindvika");
     // A record without replay shows its hill box alone.
     EXPECT_EQ(rows[1]->GetHolderButton()->GetParent(), nullptr);
@@ -224,16 +224,16 @@ TEST_F(QueryScreensTest, HistoryRowsShareTheirPositionAndRefusalsKeepThem)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1]->GetName(), u"Berit 2");
     EXPECT_EQ(rows[0]->GetName(), u"Anna");
-    EXPECT_EQ(rows[1]->GetPositionText(), u"1");
-    EXPECT_TRUE(rows[0]->GetPositionLabel()->IsVisible());
-    EXPECT_FALSE(rows[1]->GetPositionLabel()->IsVisible());
+    EXPECT_EQ(rows[1]->GetText(CMHillRecordHistoryRow::kPosition), u"1");
+    EXPECT_TRUE(rows[0]->GetLabel(CMHillRecordHistoryRow::kPosition)->IsVisible());
+    EXPECT_FALSE(rows[1]->GetLabel(CMHillRecordHistoryRow::kPosition)->IsVisible());
     EXPECT_EQ(history.m_shownSource, 1u);
     EXPECT_EQ(history.m_shownPeriod, 2u);
     EXPECT_EQ(history.m_shownCountry, u"NOR");
     // Hiding the first row lets the second show the shared position.
     history.GetFilterBox()->SetText(u"berit", false);
     Frame();
-    EXPECT_TRUE(rows[1]->GetPositionLabel()->IsVisible());
+    EXPECT_TRUE(rows[1]->GetLabel(CMHillRecordHistoryRow::kPosition)->IsVisible());
     // Its own reply does not push it again.
     const size_t depth = m_frontEnd->GetDepth();
     history.OnRecordsReply(200, reinterpret_cast<const uint8_t*>(good.data()), static_cast<uint32_t>(good.size()),
@@ -279,7 +279,7 @@ TEST_F(QueryScreensTest, PlayerRepliesFillTheTableOrAreRefused)
     EXPECT_EQ(player.GetRecords().at(u"Lindvika-HS104-NOR")->lengthText, u"150.5 m");
     const auto& rows = player.GetRows();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]->GetDateLabel()->GetText(), u"2026-01-01");
+    EXPECT_EQ(rows[0]->GetLabel(CMPlayerHillRecordRow::kDate)->GetText(), u"2026-01-01");
     // Replay id 0: hill, flag and size only.
     EXPECT_EQ(rows[1]->GetReplayButton()->GetParent(), nullptr);
 

@@ -218,13 +218,13 @@ TEST_P(CupPictures, StandingsRows)
     {
         CMCountedPtr<CMCupStandingsRow> row(new CMCupStandingsRow(
             WindowManager(), 50.0f, 200.0f + 30.0f * static_cast<float>(i), rows[i].colour));
-        row->SetRank(rows[i].rank);
-        row->SetName(rows[i].name);
+        row->SetText(CMCupStandingsRow::kRank, rows[i].rank);
+        row->SetText(CMCupStandingsRow::kName, rows[i].name);
         row->SetNation(rows[i].nation);
-        row->SetValue1(UnsignedToText(400 - 60 * i));
-        row->SetValue2(i == 0 ? u"2" : u"-");
-        row->SetValue3(i == 1 ? u"1" : u"-");
-        row->SetValue4(u"-");
+        row->SetText(CMCupStandingsRow::kValue1, UnsignedToText(400 - 60 * i));
+        row->SetText(CMCupStandingsRow::kValue2, i == 0 ? u"2" : u"-");
+        row->SetText(CMCupStandingsRow::kValue3, i == 1 ? u"1" : u"-");
+        row->SetText(CMCupStandingsRow::kValue4, u"-");
         row->SetHighlighted(rows[i].shaded);
         holder->AddChild(row.Get());
         kept.push_back(row);

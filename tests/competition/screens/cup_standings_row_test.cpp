@@ -30,21 +30,21 @@ TEST(CupStandingsRowTest, WidthAndFlagFollowTheAspectFactor)
         EXPECT_NEAR(row.GetWidth(), c.rowWidth, 1e-3f) << c.width;
         EXPECT_EQ(row.GetHeight(), 25.0f);
         EXPECT_NEAR(row.GetFlag()->GetX(), c.flagX, 1e-3f) << c.width;
-        row.SetRank(u"1.");
-        row.SetName(u"Ola");
+        row.SetText(CMCupStandingsRow::kRank, u"1.");
+        row.SetText(CMCupStandingsRow::kName, u"Ola");
         row.SetNation(u"NOR");
         EXPECT_NE(row.GetFlag()->GetSprite(), nullptr);
-        row.SetValue1(u"100");
-        row.SetValue4(u"250");
-        EXPECT_EQ(row.GetRankLabel()->GetText(), u"1.");
-        EXPECT_EQ(row.GetNameLabel()->GetColour(), 0xCCFFFFu);
-        EXPECT_EQ(row.GetNationLabel()->GetText(), u"NOR");
-        EXPECT_EQ(row.GetValueLabel(0)->GetText(), u"100");
-        EXPECT_EQ(row.GetValueLabel(3)->GetText(), u"250");
-        EXPECT_EQ(row.GetValueLabel(4), nullptr);
+        row.SetText(CMCupStandingsRow::kValue1, u"100");
+        row.SetText(CMCupStandingsRow::kValue4, u"250");
+        EXPECT_EQ(row.GetLabel(CMCupStandingsRow::kRank)->GetText(), u"1.");
+        EXPECT_EQ(row.GetLabel(CMCupStandingsRow::kName)->GetColour(), 0xCCFFFFu);
+        EXPECT_EQ(row.GetLabel(CMCupStandingsRow::kNation)->GetText(), u"NOR");
+        EXPECT_EQ(row.GetLabel(CMCupStandingsRow::kValue1)->GetText(), u"100");
+        EXPECT_EQ(row.GetLabel(CMCupStandingsRow::kValue4)->GetText(), u"250");
+        EXPECT_EQ(row.GetLabel(CMCupStandingsRow::kCellCount), nullptr);
         // A code without a flag picture keeps its text and shows no flag.
         row.SetNation(u"QQQ");
-        EXPECT_EQ(row.GetNationLabel()->GetText(), u"QQQ");
+        EXPECT_EQ(row.GetLabel(CMCupStandingsRow::kNation)->GetText(), u"QQQ");
         EXPECT_EQ(row.GetFlag()->GetSprite(), nullptr);
     }
 }

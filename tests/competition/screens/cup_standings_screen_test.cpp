@@ -127,7 +127,7 @@ TEST_F(CupStandingsScreenTest, RowsTitlesAndPointsFollowThePageAndItsScoring)
     EXPECT_EQ(Screen().GetPageSelector()->GetItemText(1), u"Nations Cup (1/1)");
     EXPECT_EQ(Screen().GetTitleText(), u"Nations Cup - " + ReplaceAll(T(u"TCSTIT2"), u"%1", u"1/1"));
     ASSERT_EQ(Screen().GetRows().size(), 2u);
-    EXPECT_EQ(Screen().GetRows()[0]->GetNameLabel()->GetText(), T(u"CC-NOR"));
+    EXPECT_EQ(Screen().GetRows()[0]->GetLabel(CMCupStandingsRow::kName)->GetText(), T(u"CC-NOR"));
     EXPECT_NE(dynamic_cast<CMNationsCupStandingsRow*>(Screen().GetRows()[0].Get()), nullptr);
 
     struct Case
@@ -148,15 +148,15 @@ TEST_F(CupStandingsScreenTest, RowsTitlesAndPointsFollowThePageAndItsScoring)
         EXPECT_EQ(Screen().GetPointsHeader()->GetText(), T(c.header)) << c.scoring;
         const auto& rows = Screen().GetRows();
         ASSERT_EQ(rows.size(), 5u);
-        EXPECT_EQ(rows[0]->GetNameLabel()->GetText(), u"Lund");
-        EXPECT_EQ(rows[0]->GetValueLabel(3)->GetText(), c.firstPoints) << c.scoring;
+        EXPECT_EQ(rows[0]->GetLabel(CMCupStandingsRow::kName)->GetText(), u"Lund");
+        EXPECT_EQ(rows[0]->GetLabel(CMCupStandingsRow::kValue4)->GetText(), c.firstPoints) << c.scoring;
         // Rank 3 twice, by name; the second shows no rank.
-        EXPECT_EQ(rows[2]->GetNameLabel()->GetText(), u"Aas");
-        EXPECT_EQ(rows[2]->GetRankLabel()->GetText(), u"3.");
-        EXPECT_EQ(rows[3]->GetRankLabel()->GetText(), u"");
-        EXPECT_EQ(rows[4]->GetRankLabel()->GetText(), u"5.");
-        EXPECT_EQ(rows[2]->GetValueLabel(1)->GetText(), u"-"); // no silver
-        EXPECT_EQ(rows[3]->GetValueLabel(1)->GetText(), u"1");
+        EXPECT_EQ(rows[2]->GetLabel(CMCupStandingsRow::kName)->GetText(), u"Aas");
+        EXPECT_EQ(rows[2]->GetLabel(CMCupStandingsRow::kRank)->GetText(), u"3.");
+        EXPECT_EQ(rows[3]->GetLabel(CMCupStandingsRow::kRank)->GetText(), u"");
+        EXPECT_EQ(rows[4]->GetLabel(CMCupStandingsRow::kRank)->GetText(), u"5.");
+        EXPECT_EQ(rows[2]->GetLabel(CMCupStandingsRow::kValue2)->GetText(), u"-"); // no silver
+        EXPECT_EQ(rows[3]->GetLabel(CMCupStandingsRow::kValue2)->GetText(), u"1");
         EXPECT_FALSE(rows[0]->IsHighlighted());
         EXPECT_TRUE(rows[1]->IsHighlighted());
     }

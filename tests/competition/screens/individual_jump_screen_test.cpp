@@ -159,8 +159,8 @@ TEST_F(JumpScreenTest, TheSecondOfAPairSeesTheOpponentsJump)
     EXPECT_TRUE(screen.GetDuelPanelSecond()->IsVisible());
     CMJumperResultPanel* own = second ? screen.GetDuelPanelSecond() : screen.GetDuelPanelFirst();
     CMJumperResultPanel* other = second ? screen.GetDuelPanelFirst() : screen.GetDuelPanelSecond();
-    EXPECT_EQ(own->GetNameLabel()->GetText(), u"J1");
-    EXPECT_EQ(other->GetNameLabel()->GetText(), opponent->GetSkiJumper()->GetName());
+    EXPECT_EQ(own->GetLabel(CMJumperResultPanel::kName)->GetText(), u"J1");
+    EXPECT_EQ(other->GetLabel(CMJumperResultPanel::kName)->GetText(), opponent->GetSkiJumper()->GetName());
 }
 
 } // namespace

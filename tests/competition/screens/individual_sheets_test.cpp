@@ -52,7 +52,7 @@ protected:
     {
         std::vector<std::u16string> texts;
         for (const auto& row : sheet.GetRows())
-            texts.push_back(row->GetRankLabel()->GetText());
+            texts.push_back(row->GetLabel(CMIndividualResultRow::kRank)->GetText());
         return texts;
     }
 
@@ -128,7 +128,7 @@ TEST_F(SheetTest, SharedLongestDistancesAreLitOnEveryRowAndNeverOnASingleRow)
             EXPECT_EQ(sheet.GetRows()[x]->GetRoundLabel(0)->GetColour(),
                       c.lit[x] ? MakeColourBrighter(base) : base)
                 << c.jumpers << " row " << x;
-            EXPECT_EQ(sheet.GetRows()[x]->GetNameLabel()->GetColour(), base);
+            EXPECT_EQ(sheet.GetRows()[x]->GetLabel(CMIndividualResultRow::kName)->GetColour(), base);
         }
         // Nobody on turn: the personal record panel hides.
         EXPECT_FALSE(sheet.GetPersonalRecordPanel()->IsVisible());
@@ -305,19 +305,22 @@ TEST_F(SheetTest, KnockoutRoundsSortByPairsDimTheLosersAndShowTheLastPair)
     ASSERT_NE(sheet.GetDuelRowSecond(), nullptr);
     const CMIndividualResult* first = run->GetStartOrderEntry(0);
     const CMIndividualResult* second = run->GetStartOrderEntry(1);
-    EXPECT_EQ(sheet.GetDuelRowFirst()->GetNameLabel()->GetText(), first->GetSkiJumper()->GetName());
-    EXPECT_EQ(sheet.GetDuelRowSecond()->GetNameLabel()->GetText(), second->GetSkiJumper()->GetName());
+    EXPECT_EQ(sheet.GetDuelRowFirst()->GetLabel(CMIndividualResultRow::kName)->GetText(),
+              first->GetSkiJumper()->GetName());
+    EXPECT_EQ(sheet.GetDuelRowSecond()->GetLabel(CMIndividualResultRow::kName)->GetText(),
+              second->GetSkiJumper()->GetName());
     EXPECT_EQ(sheet.GetDuelRowFirst()->GetRoundLabel(0)->GetText(), FormatDistance(110.0f));
-    EXPECT_EQ(sheet.GetDuelRowFirst()->GetTotalLabel()->GetText(), u"120.0");
+    EXPECT_EQ(sheet.GetDuelRowFirst()->GetLabel(CMIndividualResultRow::kTotal)->GetText(), u"120.0");
     // The jumped rows come first, the better first; the loser is out and
     // dimmed (a CPU jumper to half).
     EXPECT_EQ(sheet.GetRowEntries()[0], first);
     EXPECT_EQ(sheet.GetRowEntries()[1], second);
     const auto base = [](const CMIndividualResult* entry)
     { return entry->GetSkiJumper()->GetPlayer() != nullptr ? kHuman : kCpu; };
-    EXPECT_EQ(sheet.GetRows()[0]->GetNameLabel()->GetColour(), base(first));
+    EXPECT_EQ(sheet.GetRows()[0]->GetLabel(CMIndividualResultRow::kName)->GetColour(), base(first));
     const float dim = base(second) == kHuman ? 0.65f : 0.5f;
-    EXPECT_EQ(sheet.GetRows()[1]->GetNameLabel()->GetColour(), ScaleColour(base(second), dim));
+    EXPECT_EQ(sheet.GetRows()[1]->GetLabel(CMIndividualResultRow::kName)->GetColour(),
+              ScaleColour(base(second), dim));
     // The rows that still jump follow in start order.
     for (size_t x = 2; x < sheet.GetRowEntries().size(); ++x)
         EXPECT_EQ(sheet.GetRowEntries()[x], run->GetStartOrderEntry(static_cast<uint32_t>(x))) << x;
@@ -381,7 +384,8 @@ TEST_F(SheetTest, TheQualificationSheetShowsStatusesAndExportsItsResult)
         const std::u16string status = entry.IsPrequalified() ? u"Pre-qual."
                                       : entry.HasAdvanced(0) ? u"Qualified"
                                                              : u"";
-        EXPECT_EQ(sheet.GetRows()[x]->GetStatusLabel()->GetText(), status) << x;
+        EXPECT_EQ(sheet.GetRows()[x]->GetLabel(CMIndividualQualificationRow::kStatus)->GetText(), status)
+            << x;
         if (x > 0)
             EXPECT_FALSE(CompareTrialSheetOrder(sheet.GetRowEntries()[x], sheet.GetRowEntries()[x - 1]));
     }

@@ -78,17 +78,19 @@ TEST_F(TeamJumpScreenTest, TheTrialShowsOneColumnAndAfterTheJumpItsPointsAndTria
     CMJumperInfoBar& bar = *screen.GetInfoBar();
     EXPECT_TRUE(bar.GetColumn(0)->IsVisible());
     EXPECT_FALSE(bar.GetColumn(1)->IsVisible());
-    EXPECT_EQ(Text(bar.GetBibLabel()), UnsignedToText(entry.GetQualificationStartNumber()) + u"-2");
-    EXPECT_EQ(Text(bar.GetNameLabel()), entry.GetTeam()->GetName() + u": " + entry.GetTeam()->GetName() + u"2");
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kBib)),
+              UnsignedToText(entry.GetQualificationStartNumber()) + u"-2");
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kName)),
+              entry.GetTeam()->GetName() + u": " + entry.GetTeam()->GetName() + u"2");
     // Member 1 sees the team's trial points and its place after member 0.
-    EXPECT_EQ(Text(bar.GetPointsLabel()), FloatToText(entry.GetTrialPoints(), 1));
-    EXPECT_EQ(Text(bar.GetRankLabel()), UnsignedToText(entry.GetPreviousRank()));
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kPoints)), FloatToText(entry.GetTrialPoints(), 1));
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kRank)), UnsignedToText(entry.GetPreviousRank()));
     EXPECT_EQ(Text(bar.GetColumn(0)), u"");
     JumpToTheEnd(screen);
     EXPECT_TRUE(entry.HasJumped(0, 1));
     EXPECT_EQ(Text(bar.GetColumn(0)), FormatDistance(entry.GetDistance(0, 1)));
-    EXPECT_EQ(Text(bar.GetPointsLabel()), FloatToText(entry.GetTrialPoints(), 1));
-    EXPECT_EQ(Text(bar.GetRankLabel()), UnsignedToText(entry.GetQualificationRank()));
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kPoints)), FloatToText(entry.GetTrialPoints(), 1));
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kRank)), UnsignedToText(entry.GetQualificationRank()));
     // Recorded once: later frames change nothing; the person's statistics are kept.
     const float points = entry.GetPoints(0, 1);
     Frame(screen, 17);
@@ -145,8 +147,8 @@ TEST_F(TeamJumpScreenTest, RoundTwoShowsTheFirstRoundsDistanceAndMemberZeroOfRou
     CMJumperInfoBar& bar = *screen.GetInfoBar();
     EXPECT_TRUE(bar.GetColumn(1)->IsVisible());
     EXPECT_FALSE(bar.GetColumn(2)->IsVisible());
-    EXPECT_EQ(Text(bar.GetPointsLabel()), u"");
-    EXPECT_EQ(Text(bar.GetRankLabel()), u"");
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kPoints)), u"");
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kRank)), u"");
     for (uint32_t m = 0; m < 4; ++m)
         Group(*run, m);
     run->NextRound();
@@ -157,10 +159,10 @@ TEST_F(TeamJumpScreenTest, RoundTwoShowsTheFirstRoundsDistanceAndMemberZeroOfRou
     const CMTeamResult& entry = *screen.GetEntry();
     EXPECT_EQ(Text(bar.GetColumn(0)), FormatDistance(entry.GetDistance(1, 1)));
     EXPECT_EQ(Text(bar.GetColumn(1)), u"");
-    EXPECT_EQ(Text(bar.GetPointsLabel()), FloatToText(entry.GetTotalPoints(), 1));
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kPoints)), FloatToText(entry.GetTotalPoints(), 1));
     JumpToTheEnd(screen);
     EXPECT_EQ(Text(bar.GetColumn(1)), FormatDistance(entry.GetDistance(2, 1)));
-    EXPECT_EQ(Text(bar.GetRankLabel()), UnsignedToText(entry.GetRank()));
+    EXPECT_EQ(Text(bar.GetLabel(CMJumperInfoBar::kRank)), UnsignedToText(entry.GetRank()));
 }
 
 TEST_F(TeamJumpScreenTest, GateKeysStayWithinTheJuryGateAndFiveBelow)

@@ -56,7 +56,7 @@ protected:
     {
         std::vector<std::u16string> texts;
         for (const CMTeamBlockBase* block : blocks)
-            texts.push_back(block->GetRankLabel()->GetText());
+            texts.push_back(block->GetLabel(CMTeamBlockBase::kRank)->GetText());
         return texts;
     }
 
@@ -118,7 +118,7 @@ TEST_F(TeamSheetTest, RoundHeadersAndMemberCellsFollowTheRoundCount)
         EXPECT_EQ(sheet.GetScrollBar()->GetItemCount(), 2 * (members + 1));
         // Mode 0: every team "-", no totals, EXPORT inactive, the start list title.
         EXPECT_EQ(RankTexts(Blocks(sheet)), (std::vector<std::u16string>{u"-", u"-"}));
-        EXPECT_EQ(sheet.GetBlocks()[0]->GetTotalLabel()->GetText(), u"");
+        EXPECT_EQ(sheet.GetBlocks()[0]->GetLabel(CMTeamBlockBase::kTotal)->GetText(), u"");
         EXPECT_TRUE(sheet.GetExportButton()->IsEmphasised());
         EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Start list, round 1");
         // Blocks follow each other by (members + 1) rows; member lines below
@@ -129,14 +129,15 @@ TEST_F(TeamSheetTest, RoundHeadersAndMemberCellsFollowTheRoundCount)
             const CMTeamResultRow& line = *sheet.GetBlocks()[1]->GetMemberRow(m);
             EXPECT_FLOAT_EQ(line.GetY(), 25.0f * static_cast<float>(members + 2 + m));
             EXPECT_EQ(line.IsHighlighted(), (m & 1) != 0);
-            EXPECT_EQ(line.GetNumberLabel()->GetText(), u"2-" + UnsignedToText(m + 1));
+            EXPECT_EQ(line.GetLabel(CMTeamSheetLine::kNumber)->GetText(), u"2-" + UnsignedToText(m + 1));
         }
         // Before the round the blocks stand in start-number order.
         const CMTeamResult& first = *sheet.GetBlockEntries()[0];
         EXPECT_EQ(first.GetStartNumber(), 1u);
         const std::u16string code = first.GetTeam()->GetName();
-        EXPECT_EQ(sheet.GetBlocks()[0]->GetNameLabel()->GetText(), code == u"FIN" ? u"Finland" : u"Germany");
-        EXPECT_EQ(sheet.GetBlocks()[0]->GetNationLabel()->GetText(), code);
+        EXPECT_EQ(sheet.GetBlocks()[0]->GetLabel(CMTeamBlockBase::kName)->GetText(),
+                  code == u"FIN" ? u"Finland" : u"Germany");
+        EXPECT_EQ(sheet.GetBlocks()[0]->GetLabel(CMTeamBlockBase::kNation)->GetText(), code);
         const std::u16string next = run->GetStartOrderEntry(0)->GetTeam()->GetName();
         EXPECT_EQ(sheet.GetNextJumperLabel()->GetText(), u"Next: " + next + u" - " + next + u"1");
     }
@@ -164,7 +165,7 @@ TEST_F(TeamSheetTest, TiesBestDistancesAndPeopleShowOnTheSheet)
         for (uint32_t m = 0; m < 4; ++m)
         {
             const CMTeamResultRow& line = *block->GetMemberRow(m);
-            const uint32_t base = line.GetNameLabel()->GetColour();
+            const uint32_t base = line.GetLabel(CMTeamSheetLine::kName)->GetColour();
             if (line.GetRoundLabel(0)->GetColour() != base)
             {
                 EXPECT_EQ(line.GetRoundLabel(0)->GetColour(), MakeColourBrighter(base));
@@ -176,33 +177,34 @@ TEST_F(TeamSheetTest, TiesBestDistancesAndPeopleShowOnTheSheet)
     // The person's line in its own colour; total and place only after a jump.
     for (const auto& block : sheet.GetBlocks())
     {
-        const bool germany = block->GetNationLabel()->GetText() == u"GER";
-        EXPECT_EQ(block->GetMemberRow(2)->GetNameLabel()->GetColour(), germany ? kPerson : kCpu);
-        EXPECT_EQ(block->GetMemberRow(2)->GetTotalLabel()->GetText(), u"");
-        EXPECT_EQ(block->GetMemberRow(2)->GetRankLabel()->GetText(), u"");
-        EXPECT_NE(block->GetMemberRow(0)->GetRankLabel()->GetText(), u"");
-        EXPECT_EQ(block->GetMemberRow(0)->GetRankLabel()->GetText().front(), u'(');
+        const bool germany = block->GetLabel(CMTeamBlockBase::kNation)->GetText() == u"GER";
+        EXPECT_EQ(block->GetMemberRow(2)->GetLabel(CMTeamSheetLine::kName)->GetColour(),
+                  germany ? kPerson : kCpu);
+        EXPECT_EQ(block->GetMemberRow(2)->GetLabel(CMTeamResultRow::kTotal)->GetText(), u"");
+        EXPECT_EQ(block->GetMemberRow(2)->GetLabel(CMTeamResultRow::kRank)->GetText(), u"");
+        EXPECT_NE(block->GetMemberRow(0)->GetLabel(CMTeamResultRow::kRank)->GetText(), u"");
+        EXPECT_EQ(block->GetMemberRow(0)->GetLabel(CMTeamResultRow::kRank)->GetText().front(), u'(');
     }
     // No global record: "SNA" and no value; a CPU member: "PLCPU".
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetTextLabel()->GetText(), u"n/a");
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetValueLabel()->GetText(), u"");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"n/a");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kValue)->GetText(), u"");
     EXPECT_TRUE(sheet.GetPersonalRecordPanel()->IsVisible());
     // A record with a replay: the country in parentheses here, after ", "
     // on the trial sheet.
     run->SetGlobalHillRecord(CMCountedPtr<CMGlobalHillRecord>(
         new CMGlobalHillRecord(u"Ann", u"NOR", u"2020-01-01", 105.5f, 1, 7)));
     sheet.Fill(run.get(), nullptr, 0, 1);
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetTextLabel()->GetText(), u"Ann (NOR)");
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetValueLabel()->GetText(), u"105.50 m");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"Ann (NOR)");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kValue)->GetText(), u"105.50 m");
     EXPECT_FALSE(sheet.GetPersonalRecordPanel()->IsVisible());
     EXPECT_EQ(sheet.GetNextJumperLabel()->GetText(), u"");
     CMTeamQualificationSheet& trial = TrialSheet();
     trial.Fill(run.get(), nullptr, 0, 0);
-    EXPECT_EQ(trial.GetGlobalRecordPanel()->GetTextLabel()->GetText(), u"Ann, NOR");
+    EXPECT_EQ(trial.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"Ann, NOR");
     run->SetGlobalHillRecord(CMCountedPtr<CMGlobalHillRecord>(
         new CMGlobalHillRecord(u"Ann", u"NOR", u"2020-01-01", 105.5f, 1, 0)));
     sheet.Fill(run.get(), nullptr, 0, 1);
-    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetTextLabel()->GetText(), u"n/a");
+    EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"n/a");
 }
 
 TEST_F(TeamSheetTest, TheFinalResultListsEveryTeamAndExportsOnce)
@@ -333,7 +335,8 @@ TEST_F(TeamSheetTest, TheTrialSheetShowsTrialRanksAndExportsTheTrialResult)
     sheet.Fill(run.get(), run->GetStartOrderEntry(0), 0, 0);
     EXPECT_EQ(RankTexts(Blocks(sheet)), (std::vector<std::u16string>{u"-", u"-", u"-"}));
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Trial round start list");
-    EXPECT_FALSE(sheet.GetBlocks()[0]->GetMemberRow(0)->GetDistanceLabel()->IsVisible());
+    EXPECT_FALSE(
+        sheet.GetBlocks()[0]->GetMemberRow(0)->GetLabel(CMTeamTrialResultRow::kDistance)->IsVisible());
     EXPECT_TRUE(sheet.GetExportButton()->IsEmphasised());
     sheet.OnExport(0);
     EXPECT_TRUE(sheet.GetExportedPath().empty());
@@ -345,11 +348,12 @@ TEST_F(TeamSheetTest, TheTrialSheetShowsTrialRanksAndExportsTheTrialResult)
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Trial round result");
     EXPECT_EQ(RankTexts(Blocks(sheet)), (std::vector<std::u16string>{u"1.", u"2.", u""}));
     const CMTeamTrialResultRow& best = *sheet.GetBlocks()[0]->GetMemberRow(3);
-    EXPECT_TRUE(best.GetDistanceLabel()->IsVisible());
-    EXPECT_EQ(best.GetDistanceLabel()->GetText(), FormatDistance(125.0f));
-    EXPECT_EQ(best.GetDistanceLabel()->GetColour(), MakeColourBrighter(kCpu));
-    EXPECT_EQ(sheet.GetBlocks()[1]->GetMemberRow(0)->GetDistanceLabel()->GetColour(), kCpu);
-    EXPECT_EQ(sheet.GetBlocks()[0]->GetTotalLabel()->GetText(), u"480.0");
+    EXPECT_TRUE(best.GetLabel(CMTeamTrialResultRow::kDistance)->IsVisible());
+    EXPECT_EQ(best.GetLabel(CMTeamTrialResultRow::kDistance)->GetText(), FormatDistance(125.0f));
+    EXPECT_EQ(best.GetLabel(CMTeamTrialResultRow::kDistance)->GetColour(), MakeColourBrighter(kCpu));
+    EXPECT_EQ(sheet.GetBlocks()[1]->GetMemberRow(0)->GetLabel(CMTeamTrialResultRow::kDistance)->GetColour(),
+              kCpu);
+    EXPECT_EQ(sheet.GetBlocks()[0]->GetLabel(CMTeamBlockBase::kTotal)->GetText(), u"480.0");
     EXPECT_FALSE(sheet.GetExportButton()->IsEmphasised());
     sheet.OnExport(0);
     ASSERT_FALSE(sheet.GetExportedPath().empty());

@@ -183,30 +183,30 @@ TEST_F(JumpScreenPixelTest, JumperBarsAndHillPanel)
     panel->Fill(hvr4test::SharedBuiltinHill(u"Lindvika-HS104-NOR"));
     CMJumperInfoBar* bar = m_screen->Keep(std::make_unique<CMJumperInfoBar>(windowManager, true));
     bar->SetPosition(20.0f, 720.0f);
-    bar->SetBibText(u"17");
-    bar->SetNameText(u"Jumper Name");
+    bar->SetText(CMJumperInfoBar::kBib, u"17");
+    bar->SetText(CMJumperInfoBar::kName, u"Jumper Name");
     bar->SetNation(u"NOR");
     bar->SetColumnCount(2);
     bar->SetColumnText(0, u"101.5 m");
     bar->SetColumnText(1, u"98.0 m");
-    bar->SetRankText(u"3");
-    bar->SetPointsText(u"245.6");
-    bar->SetExtraText(u"+1");
+    bar->SetText(CMJumperInfoBar::kRank, u"3");
+    bar->SetText(CMJumperInfoBar::kPoints, u"245.6");
+    bar->SetText(CMJumperInfoBar::kExtra, u"+1");
     CMJumperResultPanel* left = m_screen->Keep(std::make_unique<CMJumperResultPanel>(windowManager, true));
     CMJumperResultPanel* right = m_screen->Keep(std::make_unique<CMJumperResultPanel>(windowManager, false));
     // As a room shows a pair: the left panel after its jump, the right one
     // with its start countdown in the last cell (its figures not yet set).
     for (CMJumperResultPanel* p : {left, right})
     {
-        p->SetBibText(u"5");
-        p->SetNameText(u"Name");
+        p->SetText(CMJumperResultPanel::kBib, u"5");
+        p->SetText(CMJumperResultPanel::kName, u"Name");
         p->SetNation(u"AUT");
     }
     left->SetDistanceText(u"101.50 m");
-    left->SetPointsText(u"120.1");
-    left->SetRankText(u"1");
+    left->SetText(CMJumperResultPanel::kPoints, u"120.1");
+    left->SetText(CMJumperResultPanel::kRank, u"1");
     left->ShowLastCell(false);
-    right->SetLastCellText(u"(12)");
+    right->SetText(CMJumperResultPanel::kLastCell, u"(12)");
     right->ShowLastCell(true);
     left->SetHighlighted(false);
     right->SetHighlighted(true);

@@ -273,10 +273,10 @@ TEST_F(WidgetTest, InfoBarColumns)
     bar.SetColumnCount(1);
     EXPECT_FLOAT_EQ(bar.GetColumn(0)->GetX(), 840.0f);
     bar.SetNation(u"XXX");
-    EXPECT_EQ(U8(bar.GetNationLabel()->GetText()), "XXX");
+    EXPECT_EQ(U8(bar.GetLabel(CMJumperInfoBar::kNation)->GetText()), "XXX");
     EXPECT_EQ(bar.GetFlag()->GetSprite(), nullptr);
     bar.ShowExtra(false);
-    EXPECT_FALSE(bar.GetExtraLabel()->IsVisible());
+    EXPECT_FALSE(bar.GetLabel(CMJumperInfoBar::kExtra)->IsVisible());
 }
 
 TEST_F(WidgetTest, ResultPanelColoursAndFades)
@@ -318,7 +318,7 @@ TEST_F(WidgetTest, AResultPanelsDistanceStaysClearOfTheFlag)
     CMJumperResultPanel panel(Manager(), true);
     panel.SetNation(u"ITA");
     const CMFlagSprite& flag = *panel.GetFlag();
-    const CMLabel& distance = *panel.GetDistanceLabel();
+    const CMLabel& distance = *panel.GetLabel(CMJumperResultPanel::kDistance);
     for (const char16_t* text : {u"101.50 m", u"99.5 m", u"245.00 m"})
     {
         panel.SetDistanceText(text);

@@ -448,7 +448,7 @@ TEST_F(OnlineJumpScreenTest, TheCountdownRunsOnItsOwn)
     {
         Frame(step.ms);
         EXPECT_EQ(screen.GetRemainingCountdown(), step.remaining) << step.ms;
-        EXPECT_EQ(screen.GetInfoBar()->GetExtraLabel()->GetText(), step.text) << step.ms;
+        EXPECT_EQ(screen.GetInfoBar()->GetLabel(CMJumperInfoBar::kExtra)->GetText(), step.text) << step.ms;
     }
 }
 
@@ -474,13 +474,13 @@ TEST_F(OnlineJumpScreenTest, AKnockOutPairShowsBothPanels)
     EXPECT_TRUE(screen.GetJumperPanel()->IsVisible());
     EXPECT_TRUE(screen.GetOpponentPanel()->IsVisible());
     EXPECT_FALSE(screen.GetInfoBar()->IsVisible());
-    EXPECT_EQ(screen.GetJumperPanel()->GetNameLabel()->GetText(), u"Ann");
-    EXPECT_EQ(screen.GetOpponentPanel()->GetNameLabel()->GetText(),
+    EXPECT_EQ(screen.GetJumperPanel()->GetLabel(CMJumperResultPanel::kName)->GetText(), u"Ann");
+    EXPECT_EQ(screen.GetOpponentPanel()->GetLabel(CMJumperResultPanel::kName)->GetText(),
               entry->GetOpponent()->GetSlot()->GetPlayer()->GetName());
     // The countdown goes into the jumper's panel.
     room.HandleMessage(u"FINISH ROUND\n5000");
     Frame(1000);
-    EXPECT_EQ(screen.GetJumperPanel()->GetLastCellLabel()->GetText(), u"(4)");
+    EXPECT_EQ(screen.GetJumperPanel()->GetLabel(CMJumperResultPanel::kLastCell)->GetText(), u"(4)");
 }
 
 TEST_F(OnlineJumpScreenTest, TeamRoundsShowTheTeamBeforeTheName)
@@ -490,8 +490,9 @@ TEST_F(OnlineJumpScreenTest, TeamRoundsShowTheTeamBeforeTheName)
     ASSERT_EQ(room.GetState(), kRoomJump);
     CMOnlineTeamResult* entry = room.GetCompetition()->FindParticipant(u"Ann");
     ASSERT_EQ(room.GetCompetition()->GetRound(), 0u);
-    EXPECT_EQ(screen.GetInfoBar()->GetBibLabel()->GetText(), UnsignedToText(entry->GetStartNumber()));
-    EXPECT_EQ(screen.GetInfoBar()->GetNameLabel()->GetText(), u"Ann");
+    EXPECT_EQ(screen.GetInfoBar()->GetLabel(CMJumperInfoBar::kBib)->GetText(),
+              UnsignedToText(entry->GetStartNumber()));
+    EXPECT_EQ(screen.GetInfoBar()->GetLabel(CMJumperInfoBar::kName)->GetText(), u"Ann");
     EXPECT_EQ(screen.GetJumpBib().GetVariant(), u"Default");
     JumpUntilHandled(screen);
     // The others jump; the round ends and the teams are formed.
@@ -505,9 +506,9 @@ TEST_F(OnlineJumpScreenTest, TeamRoundsShowTheTeamBeforeTheName)
     ASSERT_EQ(room.GetCompetition()->GetRound(), 1u);
     ASSERT_NE(entry->GetTeam(), nullptr);
     const CMOnlineTeam& team = *entry->GetTeam();
-    EXPECT_EQ(screen.GetInfoBar()->GetBibLabel()->GetText(),
+    EXPECT_EQ(screen.GetInfoBar()->GetLabel(CMJumperInfoBar::kBib)->GetText(),
               UnsignedToText(team.GetStartNumber()) + u"-" + UnsignedToText(entry->GetMemberIndex() + 1));
-    EXPECT_EQ(screen.GetInfoBar()->GetNameLabel()->GetText(),
+    EXPECT_EQ(screen.GetInfoBar()->GetLabel(CMJumperInfoBar::kName)->GetText(),
               team.GetStanding()->GetNation() + u" " + team.GetStanding()->GetNumeral() + u": Ann");
     EXPECT_FALSE(screen.IsResultHandled());
 }
