@@ -2,28 +2,19 @@
 
 #include <cstring>
 
+#include "platform/hex_digits.h"
+
 namespace
 {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Reads one to `maxDigits` hexadecimal digits at `p`.
 bool ReadField(const char*& p, int maxDigits, uint32_t& value)
 {
     value = 0;
     int digits = 0;
-    while (digits < maxDigits && HexDigit(*p) >= 0)
+    while (digits < maxDigits && platform::HexDigitValue(*p) >= 0)
     {
-        value = value * 16 + static_cast<uint32_t>(HexDigit(*p));
+        value = value * 16 + static_cast<uint32_t>(platform::HexDigitValue(*p));
         ++p;
         ++digits;
     }
@@ -36,14 +27,6 @@ bool ReadSeparator(const char*& p)
     if (*p == 0)
         return false;
     return *p++ == '-';
-}
-
-// Appends `digits` upper-case hexadecimal digits of the value.
-void AppendHex(std::string& text, uint32_t value, int digits)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        text.push_back(kDigits[(value >> shift) & 15]);
 }
 
 } // namespace
@@ -76,17 +59,17 @@ bool CMGuid::Format(const CMGuidValue* value)
     m_data3 = value->data3;
     std::memcpy(m_data4, value->data4, sizeof m_data4);
     m_text.clear();
-    AppendHex(m_text, m_data1, 8);
+    platform::AppendHexDigits(m_text, m_data1, 8);
     m_text.push_back('-');
-    AppendHex(m_text, m_data2, 4);
+    platform::AppendHexDigits(m_text, m_data2, 4);
     m_text.push_back('-');
-    AppendHex(m_text, m_data3, 4);
+    platform::AppendHexDigits(m_text, m_data3, 4);
     m_text.push_back('-');
     for (int i = 0; i < 8; ++i)
     {
         if (i == 2)
             m_text.push_back('-');
-        AppendHex(m_text, m_data4[i], 2);
+        platform::AppendHexDigits(m_text, m_data4[i], 2);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -282,8 +283,12 @@ void CheckLength(const std::string& text)
         throw CMExceptionInvalidData();
 }
 
-// "%.*f".
-std::string FormatFixed(double value, int decimals)
+// The printf-style forms share their frame: the default precision, the words
+// for values without digits, the sign and the length check. `magnitude` writes
+// the digits of |value| from its exact decimal expansion.
+using MagnitudeFormat = std::string (*)(std::string exact, int fractionDigits, int decimals);
+
+std::string FormatFloat(double value, int decimals, MagnitudeFormat magnitude)
 {
     if (decimals < 0)
         decimals = kDefaultDecimals;
@@ -293,7 +298,16 @@ std::string FormatFixed(double value, int decimals)
         throw CMExceptionInvalidData();
 
     int fractionDigits = 0;
-    std::string digits = ExactDecimal(std::fabs(value), fractionDigits);
+    std::string exact = ExactDecimal(std::fabs(value), fractionDigits);
+    std::string text = std::signbit(value) ? "-" : "";
+    text += magnitude(std::move(exact), fractionDigits, decimals);
+    CheckLength(text);
+    return text;
+}
+
+// "%.*f" of a magnitude.
+std::string FixedMagnitude(std::string digits, int fractionDigits, int decimals)
+{
     if (fractionDigits <= decimals)
     {
         if (fractionDigits == 0 && decimals > 0)
@@ -308,23 +322,12 @@ std::string FormatFixed(double value, int decimals)
         if (up)
             IncrementLastDigit(digits);
     }
-    std::string text = std::signbit(value) ? "-" + digits : digits;
-    CheckLength(text);
-    return text;
+    return digits;
 }
 
-// "%.*e" with a signed three-digit exponent.
-std::string FormatExponent(double value, int decimals)
+// "%.*e" of a magnitude, with a signed three-digit exponent.
+std::string ExponentMagnitude(std::string exact, int fractionDigits, int decimals)
 {
-    if (decimals < 0)
-        decimals = kDefaultDecimals;
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    if (static_cast<size_t>(decimals) > kMaxFormattedLength)
-        throw CMExceptionInvalidData();
-
-    int fractionDigits = 0;
-    const std::string exact = ExactDecimal(std::fabs(value), fractionDigits);
     const size_t integerDigits =
         exact.size() - (fractionDigits > 0 ? static_cast<size_t>(fractionDigits) + 1 : 0);
     std::string all;
@@ -362,8 +365,7 @@ std::string FormatExponent(double value, int decimals)
             significant.append(wanted - significant.size(), '0');
     }
 
-    std::string text = std::signbit(value) ? "-" : "";
-    text += significant[0];
+    std::string text(1, significant[0]);
     if (decimals > 0)
     {
         text += '.';
@@ -374,8 +376,17 @@ std::string FormatExponent(double value, int decimals)
     if (exponentDigits.size() < 3)
         text.append(3 - exponentDigits.size(), '0');
     text += exponentDigits;
-    CheckLength(text);
     return text;
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    return FormatFloat(value, decimals, FixedMagnitude);
+}
+
+std::string FormatExponent(double value, int decimals)
+{
+    return FormatFloat(value, decimals, ExponentMagnitude);
 }
 
 std::string FormatHex(uint32_t value, int minimumDigits)

@@ -377,13 +377,18 @@ bool CMEditCore::Delete(uint16_t repeat)
     return true;
 }
 
-void CMEditCore::FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd)
+void CMEditCore::ShowEdit(uint32_t selectionStart, uint32_t selectionEnd)
 {
     Notify(true);
     m_touched = true;
     ShowText(m_text);
     PlaceCaret(m_cursor);
     SetSelection(selectionStart, selectionEnd);
+}
+
+void CMEditCore::FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd)
+{
+    ShowEdit(selectionStart, selectionEnd);
     if (m_typeAhead && m_text.empty())
     {
         CMUiElement::SetKeyboardFocus(false);
@@ -405,11 +410,7 @@ bool CMEditCore::Cut()
         return true;
     CopySelection();
     EraseSelection();
-    Notify(true);
-    m_touched = true;
-    ShowText(m_text);
-    PlaceCaret(m_cursor);
-    SetSelection(0, 0);
+    ShowEdit(0, 0);
     return true;
 }
 
@@ -433,11 +434,7 @@ bool CMEditCore::Paste(uint16_t repeat)
         m_text.insert(m_cursor, pasted, 0, count);
         m_cursor += static_cast<uint32_t>(count);
     }
-    Notify(true);
-    m_touched = true;
-    ShowText(m_text);
-    PlaceCaret(m_cursor);
-    SetSelection(0, 0);
+    ShowEdit(0, 0);
     return true;
 }
 

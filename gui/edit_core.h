@@ -148,6 +148,9 @@ private:
     bool FinishMove(uint32_t cursor, bool extend, uint32_t anchor);
     bool Backspace(uint16_t repeat, uint8_t modifiers);
     bool Delete(uint16_t repeat);
+    // Reports and shows a change of the text, with the cursor and the given
+    // selection.
+    void ShowEdit(uint32_t selectionStart, uint32_t selectionEnd);
     void FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd);
     // The selected characters, as shown, onto the clipboard.
     void CopySelection();

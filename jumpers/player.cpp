@@ -73,7 +73,7 @@ CMPlayer::CMPlayer()
     SetDefaults();
 }
 
-CMPlayer::CMCameraView CMPlayer::DefaultView(uint32_t camera)
+CMCameraView CMPlayer::DefaultView(uint32_t camera)
 {
     CMCameraView view;
     // The third camera looks down on the jumper.
@@ -93,7 +93,7 @@ void CMPlayer::SetDefaults()
     m_records.clear();
 }
 
-CMPlayer::CMCameraView CMPlayer::GetView(uint32_t camera) const
+CMCameraView CMPlayer::GetView(uint32_t camera) const
 {
     return camera < kCameraCount ? m_cameras[camera] : DefaultView(camera);
 }

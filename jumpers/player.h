@@ -10,6 +10,7 @@
 #include "core/file_reader.h"
 #include "core/vector.h"
 #include "jumpers/camera_settings.h"
+#include "jumpers/camera_view.h"
 #include "jumpers/hill_statistics.h"
 #include "jumpers/personal_hill_record.h"
 
@@ -133,19 +134,6 @@ public:
     void ApplySubmitReply(const void* reply, uint32_t length, const CMHillCatalogue& customHills);
 
 private:
-    // The view of one jump camera; the jump view gives the values meaning.
-    struct CMCameraView
-    {
-        float zoom = 1.0f;
-        float alpha = 0.0f;
-        float beta = 0.0f;
-        float distance = 0.0f;
-        CMVector3 position;
-        bool freeLook = false;
-        float alpha2 = 0.0f;
-        float beta2 = 0.0f;
-    };
-
     static CMCameraView DefaultView(uint32_t camera);
     // The camera's view; the default view for a camera above 11.
     CMCameraView GetView(uint32_t camera) const;

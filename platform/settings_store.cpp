@@ -11,25 +11,13 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "platform/hex_digits.h"
 #include "platform/trailing_slash.h"
 
 namespace platform
 {
 namespace
 {
-
-const char kHexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 char LowerCase(char c)
 {
@@ -109,10 +97,11 @@ public:
             char e = m_line[m_pos++];
             if (e == '\\' || e == '"')
                 out.push_back(e);
-            else if (e == 'x' && m_pos + 1 < m_line.size() && HexValue(m_line[m_pos]) >= 0 &&
-                     HexValue(m_line[m_pos + 1]) >= 0)
+            else if (e == 'x' && m_pos + 1 < m_line.size() && HexDigitValue(m_line[m_pos]) >= 0 &&
+                     HexDigitValue(m_line[m_pos + 1]) >= 0)
             {
-                out.push_back(static_cast<char>(HexValue(m_line[m_pos]) * 16 + HexValue(m_line[m_pos + 1])));
+                out.push_back(
+                    static_cast<char>(HexDigitValue(m_line[m_pos]) * 16 + HexDigitValue(m_line[m_pos + 1])));
                 m_pos += 2;
             }
             else
@@ -125,9 +114,9 @@ public:
     {
         size_t start = m_pos;
         value = 0;
-        while (m_pos < m_line.size() && m_pos - start < 8 && HexValue(m_line[m_pos]) >= 0)
-            value = value * 16 + static_cast<uint32_t>(HexValue(m_line[m_pos++]));
-        return m_pos > start && (m_pos >= m_line.size() || HexValue(m_line[m_pos]) < 0);
+        while (m_pos < m_line.size() && m_pos - start < 8 && HexDigitValue(m_line[m_pos]) >= 0)
+            value = value * 16 + static_cast<uint32_t>(HexDigitValue(m_line[m_pos++]));
+        return m_pos > start && (m_pos >= m_line.size() || HexDigitValue(m_line[m_pos]) < 0);
     }
     // Bytes of two hexadecimal digits separated by commas, possibly none.
     bool TakeByteList(std::vector<uint8_t>& out)
@@ -138,9 +127,11 @@ public:
         for (;;)
         {
             SkipBlanks();
-            if (m_pos + 1 >= m_line.size() || HexValue(m_line[m_pos]) < 0 || HexValue(m_line[m_pos + 1]) < 0)
+            if (m_pos + 1 >= m_line.size() || HexDigitValue(m_line[m_pos]) < 0 ||
+                HexDigitValue(m_line[m_pos + 1]) < 0)
                 return false;
-            out.push_back(static_cast<uint8_t>(HexValue(m_line[m_pos]) * 16 + HexValue(m_line[m_pos + 1])));
+            out.push_back(
+                static_cast<uint8_t>(HexDigitValue(m_line[m_pos]) * 16 + HexDigitValue(m_line[m_pos + 1])));
             m_pos += 2;
             if (AtEnd())
                 return true;
@@ -214,19 +205,12 @@ void AppendQuoted(std::string& out, const uint8_t* bytes, size_t count)
         else if (b < 0x20 || b == 0x7F)
         {
             out += "\\x";
-            out.push_back(kHexDigits[b >> 4]);
-            out.push_back(kHexDigits[b & 15]);
+            AppendHexDigits(out, b, 2);
         }
         else
             out.push_back(static_cast<char>(b));
     }
     out.push_back('"');
-}
-
-void AppendHex(std::string& out, uint32_t value, int digits)
-{
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        out.push_back(kHexDigits[(value >> shift) & 15]);
 }
 
 // A text that the sz form can carry: one terminating 0 byte and no other.
@@ -311,13 +295,13 @@ std::string FormatSettingsText(const std::vector<SettingValue>& values)
             uint32_t word = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
                             (static_cast<uint32_t>(value.data[3]) << 24);
             out += "dword:";
-            AppendHex(out, word, 8);
+            AppendHexDigits(out, word, 8);
         }
         else
         {
             out += "hex(";
             std::string type;
-            AppendHex(type, value.type, 8);
+            AppendHexDigits(type, value.type, 8);
             size_t nonZero = type.find_first_not_of('0');
             out += nonZero == std::string::npos ? "0" : type.substr(nonZero);
             out += "):";
@@ -325,7 +309,7 @@ std::string FormatSettingsText(const std::vector<SettingValue>& values)
             {
                 if (i > 0)
                     out.push_back(',');
-                AppendHex(out, value.data[i], 2);
+                AppendHexDigits(out, value.data[i], 2);
             }
         }
         out.push_back('\n');

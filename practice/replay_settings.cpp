@@ -52,7 +52,7 @@ void CMReplaySettings::ReadXml(const CMXmlElement& root, const std::u16string& p
         const uint32_t index = TextToUnsigned(element.GetAttribute(u"camera"));
         if (index >= kCameraCount)
             continue;
-        Camera& camera = read.m_cameras[index];
+        CMCameraView& camera = read.m_cameras[index];
         camera.zoom = TextToFloat(element.GetAttribute(u"zoom"));
         camera.alpha = Optional(element, u"alpha");
         camera.beta = Optional(element, u"beta");
@@ -74,7 +74,7 @@ std::unique_ptr<CMXmlElement> CMReplaySettings::BuildXml() const
     root->AddAttribute(u"sensitivity", Decimals(m_sensitivity));
     for (uint32_t i = 0; i < kCameraCount; ++i)
     {
-        const Camera& camera = m_cameras[i];
+        const CMCameraView& camera = m_cameras[i];
         CMXmlElement* element = root->CreateChild();
         element->SetName(u"camerazoom");
         element->AddAttribute(u"camera", UnsignedToText(i));

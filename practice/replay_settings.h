@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/vector.h"
+#include "jumpers/camera_view.h"
 
 class CMXmlElement;
 
@@ -58,19 +59,7 @@ public:
     std::unique_ptr<CMXmlElement> BuildXml() const;
 
 private:
-    struct Camera
-    {
-        float zoom = 1.0f;
-        float alpha = 0.0f;
-        float beta = 0.0f;
-        float distance = 0.0f;
-        CMVector3 position;
-        bool freeLook = false;
-        float alpha2 = 0.0f;
-        float beta2 = 0.0f;
-    };
-
     uint32_t m_camera = 1;
-    std::array<Camera, kCameraCount> m_cameras{};
+    std::array<CMCameraView, kCameraCount> m_cameras{};
     float m_sensitivity = 3.0f;
 };

@@ -512,11 +512,26 @@ void CMGame::OnContinueOfflineGame(int32_t)
 
 void CMGame::StartNewOfflineGame()
 {
-    LogScreen("season new");
+    ShowSeason("season new", [this] { m_season->PrepareNewSeason(); });
+}
+
+void CMGame::LoadSavedOfflineGame(const std::u16string& folder)
+{
+    ShowSeason("season load", [this, &folder] { m_season->LoadFromFolder(folder); });
+}
+
+void CMGame::ContinueOfflineGame()
+{
+    ShowSeason("season continue", [] {});
+}
+
+void CMGame::ShowSeason(const char* logName, const std::function<void()>& prepare)
+{
+    LogScreen(logName);
     m_frontEnd->SetRuntimeMode(true);
     try
     {
-        m_season->PrepareNewSeason();
+        prepare();
     }
     catch (const CMException& error)
     {
@@ -526,33 +541,6 @@ void CMGame::StartNewOfflineGame()
         m_frontEnd->QueueMessage(error.GetMessage());
         return;
     }
-    AddChild(m_season.Get());
-    m_season->Show();
-}
-
-void CMGame::LoadSavedOfflineGame(const std::u16string& folder)
-{
-    LogScreen("season load");
-    m_frontEnd->SetRuntimeMode(true);
-    try
-    {
-        m_season->LoadFromFolder(folder);
-    }
-    catch (const CMException& error)
-    {
-        m_frontEnd->SetRuntimeMode(false);
-        ShowFrontEnd();
-        m_frontEnd->QueueMessage(error.GetMessage());
-        return;
-    }
-    AddChild(m_season.Get());
-    m_season->Show();
-}
-
-void CMGame::ContinueOfflineGame()
-{
-    LogScreen("season continue");
-    m_frontEnd->SetRuntimeMode(true);
     AddChild(m_season.Get());
     m_season->Show();
 }

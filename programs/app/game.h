@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,8 @@ public:
     void StartNewOfflineGame();
     void LoadSavedOfflineGame(const std::u16string& folder);
     void ContinueOfflineGame();
+    // Runtime mode, `prepare` on the season, then the season's screens.
+    void ShowSeason(const char* logName, const std::function<void()>& prepare);
     void HideCupScreen();
     // The custom hills screen's kPracticeEvent: practice on its selected hill.
     void OnStartCustomHillPractice(int32_t);

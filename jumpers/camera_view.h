@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/vector.h"
+
+// The view of one jump camera, as a player keeps it and a replay stores it;
+// the jump view gives the values meaning.
+struct CMCameraView
+{
+    float zoom = 1.0f;
+    float alpha = 0.0f;
+    float beta = 0.0f;
+    float distance = 0.0f;
+    CMVector3 position;
+    bool freeLook = false;
+    float alpha2 = 0.0f;
+    float beta2 = 0.0f;
+};
