@@ -216,7 +216,7 @@ void CMLobbyScreen::MakeChatterRow(const CMLobbyChatter& chatter, uint32_t colou
     row->SetText(CMLobbyChatterRow::kName, chatter.GetName());
     row->SetNation(chatter.GetNation());
     row->SetText(CMLobbyChatterRow::kRating, chatter.GetRating());
-    row->SetChatFlag(chatter.GetChatFlag());
+    row->SetChatOn(chatter.GetChatFlag());
     m_chatterRows[chatter.GetName()] = row;
     m_views[kChatterPage]->AddChild(row.Get());
     ChatterListChanged();
@@ -431,7 +431,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
         const std::u16string person = lines.Next();
         const auto row = m_chatterRows.find(person);
         if (row != m_chatterRows.end())
-            row->second->SetChatFlag(on);
+            row->second->SetChatOn(on);
         const auto chatter = m_chatters.find(person);
         if (chatter != m_chatters.end())
             chatter->second->SetChatFlag(on);

@@ -138,13 +138,12 @@ void CMLobbyServerEntry::ShowHighlighted()
 // --- chatter row --------------------------------------------------------------
 
 CMLobbyChatterRow::CMLobbyChatterRow(CMWindowManager* windowManager, float x, float y, uint32_t colour)
-    : CMHighlightBox(windowManager, x, y, 1164.0f + 16.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(), 24.0f)
+    : CMNationChatRow(windowManager, x, y, 1164.0f + 16.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(),
+                      24.0f, kCellCount, kNation)
 {
     m_cells.Set(kName, MakeRowLabel(windowManager, 4.0f, colour, false));
     AddChild(m_cells.Get(kName));
-    m_marker.Reset(new CMLabel(windowManager, 270.0f, 12.0f, u"\u00B7", kDefaultFont, 40.0f, 0xA01806u, 1.0f, 1.0f,
-                               0, 1, -1.0f, -1.0f));
-    m_marker->SetVisible(false);
+    m_marker.Reset(MakeChatOffMarker(windowManager, 270.0f));
     AddChild(m_marker.Get());
     m_cells.Set(kNation, MakeNationLabel(windowManager, 300.0f, colour));
     AddChild(m_cells.Get(kNation));
@@ -155,23 +154,6 @@ CMLobbyChatterRow::CMLobbyChatterRow(CMWindowManager* windowManager, float x, fl
 }
 
 CMLobbyChatterRow::~CMLobbyChatterRow() = default;
-
-void CMLobbyChatterRow::SetNation(const std::u16string& code)
-{
-    m_cells.SetText(kNation, code);
-    m_flag->SetNation(code);
-}
-
-void CMLobbyChatterRow::SetColour(uint32_t colour)
-{
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        m_cells.SetColour(cell, colour);
-}
-
-void CMLobbyChatterRow::SetChatFlag(bool on)
-{
-    m_marker->SetVisible(!on);
-}
 
 // --- friend entry ---------------------------------------------------------------
 

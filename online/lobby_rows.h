@@ -8,6 +8,7 @@
 #include "gui/button_base.h"
 #include "gui/label_cells.h"
 #include "gui/row_bands.h"
+#include "online/nation_chat_row.h"
 
 class CMCaptionButton;
 class CMFlagSprite;
@@ -110,7 +111,7 @@ private:
 };
 
 // One row of the lobby's chatter list.
-class CMLobbyChatterRow : public CMHighlightBox
+class CMLobbyChatterRow : public CMNationChatRow
 {
 public:
     CMLobbyChatterRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
@@ -125,18 +126,9 @@ public:
     };
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
-    void SetNation(const std::u16string& code);
-    void SetColour(uint32_t colour);
-    void SetChatFlag(bool on);
 
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
-    CMLabel* GetChatOffMarker() const { return m_marker.Get(); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
-
-private:
-    CMLabelCells m_cells{kCellCount};
-    CMCountedPtr<CMLabel> m_marker;
-    CMCountedPtr<CMFlagSprite> m_flag;
 };
 
 // The clickable part of a friend's row.

@@ -34,9 +34,7 @@ CMSpriteControl* Indicator(CMWindowManager* windowManager, CMSpriteQuad* sprite,
 
 CMCustomHillItem::CMCustomHillItem(CMWindowManager* windowManager, const CMCustomHillItemText& text, float x,
                                    float y, float width)
-    : CMButtonBase(windowManager, x, y, width, kHeight), m_text(text),
-      m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound))
+    : CMHillListButton(windowManager, x, y, width, kHeight, {0xFFFF77u, 0xEEFFFFu, 0x77FFFFu}), m_text(text)
 {
     const float r = width;
     const float e = text.display.empty() ? 0.0f : 100.0f;
@@ -89,23 +87,6 @@ void CMCustomHillItem::ApplyLook(uint32_t colour, uint32_t alpha)
     m_flag->SetAlpha(faded);
     m_first->SetAlpha(faded);
     m_second->SetAlpha(faded);
-}
-
-void CMCustomHillItem::ShowNormal()
-{
-    ApplyLook(0xFFFF77u, 204);
-}
-
-void CMCustomHillItem::ShowHighlighted()
-{
-    ApplyLook(0xEEFFFFu, 255);
-    PlayWidgetSound(m_highlightSound);
-}
-
-void CMCustomHillItem::ShowPressed()
-{
-    ApplyLook(0x77FFFFu, 255);
-    PlayWidgetSound(m_pressSound);
 }
 
 CMCustomHillRow::CMCustomHillRow(CMWindowManager* windowManager, const CMCustomHillItemText& text, float x,

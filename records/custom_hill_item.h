@@ -3,14 +3,12 @@
 #include <string>
 
 #include "core/counted_ptr.h"
-#include "engine/graphics/resource.h"
-#include "gui/button_base.h"
+#include "records/hill_list_button.h"
 
 class CMFlagSprite;
 class CMIconButton;
 class CMLabel;
 class CMSearchFilter;
-class CMSound;
 class CMSpriteControl;
 class CMSpriteQuad;
 
@@ -29,7 +27,7 @@ struct CMCustomHillItemText
 
 // One hill of the custom hills screen's lists: place, size, flag, the two
 // indicators, version and, for a server's hill, its display text, 25 high.
-class CMCustomHillItem : public CMButtonBase
+class CMCustomHillItem : public CMHillListButton
 {
 public:
     CMCustomHillItem(CMWindowManager* windowManager, const CMCustomHillItemText& text, float x, float y,
@@ -44,12 +42,8 @@ public:
     CMSpriteControl* GetSecondIndicator() const { return m_second.Get(); }
     CMLabel* GetPlaceLabel() const { return m_place.Get(); }
 
-    void ShowNormal() override;
-    void ShowHighlighted() override;
-    void ShowPressed() override;
-
 private:
-    void ApplyLook(uint32_t colour, uint32_t alpha);
+    void ApplyLook(uint32_t colour, uint32_t alpha) override;
 
     CMCustomHillItemText m_text;
     CMCountedPtr<CMLabel> m_place;
@@ -61,8 +55,6 @@ private:
     CMCountedPtr<CMSpriteControl> m_second;
     CMCountedPtr<CMLabel> m_version;
     CMCountedPtr<CMLabel> m_display;
-    CMResourceRef<CMSound> m_highlightSound;
-    CMResourceRef<CMSound> m_pressSound;
 };
 
 // A row of the installed list: the hill's item and its delete button.

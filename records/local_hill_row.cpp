@@ -11,9 +11,9 @@
 #include "records/record_labels.h"
 
 CMLocalHillRow::CMLocalHillRow(CMWindowManager* windowManager, bool custom)
-    : CMButtonBase(windowManager, 0.0f, 0.0f, 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(), 24.0f),
-      m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound)), m_custom(custom)
+    : CMHillListButton(windowManager, 0.0f, 0.0f, 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(),
+                       24.0f, {0xFFFF77u, 0x77FFFFu, 0xEEFFFFu}),
+      m_custom(custom)
 {
     const float b = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_shade.Reset(new CMHighlightBox(windowManager, 0.0f, 0.0f, GetWidth(), 24.0f));
@@ -67,21 +67,4 @@ void CMLocalHillRow::ApplyLook(uint32_t colour, uint32_t flagAlpha)
     for (uint32_t cell = 0; cell < kCellCount; ++cell)
         m_cells.SetColour(cell, colour);
     m_flag->SetAlpha(flagAlpha);
-}
-
-void CMLocalHillRow::ShowNormal()
-{
-    ApplyLook(0xFFFF77u, 204);
-}
-
-void CMLocalHillRow::ShowHighlighted()
-{
-    ApplyLook(0x77FFFFu, 255);
-    PlayWidgetSound(m_highlightSound);
-}
-
-void CMLocalHillRow::ShowPressed()
-{
-    ApplyLook(0xEEFFFFu, 255);
-    PlayWidgetSound(m_pressSound);
 }

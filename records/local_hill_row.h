@@ -3,19 +3,17 @@
 #include <string>
 
 #include "core/counted_ptr.h"
-#include "engine/graphics/resource.h"
-#include "gui/button_base.h"
 #include "gui/label_cells.h"
+#include "records/hill_list_button.h"
 
 class CMFlagSprite;
 class CMHighlightBox;
 class CMLabel;
 class CMSearchFilter;
-class CMSound;
 
 // One hill of the local hill records browser: place, flag, size, and the
 // leading entry of its record file (holder, date, length) once read.
-class CMLocalHillRow : public CMButtonBase
+class CMLocalHillRow : public CMHillListButton
 {
 public:
     enum Cell : uint32_t
@@ -54,18 +52,12 @@ public:
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
     CMHighlightBox* GetShade() const { return m_shade.Get(); }
 
-    void ShowNormal() override;
-    void ShowHighlighted() override;
-    void ShowPressed() override;
-
 private:
-    void ApplyLook(uint32_t colour, uint32_t flagAlpha);
+    void ApplyLook(uint32_t colour, uint32_t flagAlpha) override;
 
     CMCountedPtr<CMHighlightBox> m_shade;
     CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMResourceRef<CMSound> m_highlightSound;
-    CMResourceRef<CMSound> m_pressSound;
     std::u16string m_recordPath;
     std::u16string m_fileName;
     std::u16string m_nation;

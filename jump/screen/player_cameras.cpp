@@ -3,21 +3,32 @@
 #include "jump/screen/jump_view.h"
 #include "jumpers/player.h"
 
+namespace
+{
+
+// The profile and the view name a camera's settings alike, so one copy serves
+// both directions. `From` may be non-const: the view works out some values
+// when asked for them.
+template <typename From, typename To> void CopyCamera(From& from, To& to, uint32_t i)
+{
+    to.SetCameraZoom(i, from.GetCameraZoom(i));
+    to.SetCameraAlpha(i, from.GetCameraAlpha(i));
+    to.SetCameraBeta(i, from.GetCameraBeta(i));
+    to.SetCameraDistance(i, from.GetCameraDistance(i));
+    to.SetCameraFreeLook(i, from.GetCameraFreeLook(i));
+    to.SetCameraAlpha2(i, from.GetCameraAlpha2(i));
+    to.SetCameraBeta2(i, from.GetCameraBeta2(i));
+    const CMVector3 at = from.GetCameraPosition(i);
+    to.SetCameraPosition(i, at.x, at.y, at.z);
+}
+
+} // namespace
+
 void LoadPlayerCameras(const CMPlayer& player, CMJumpView& view)
 {
     view.SelectCamera(static_cast<int32_t>(player.GetCamera()));
     for (uint32_t i = 0; i < CMPlayer::kCameraCount; ++i)
-    {
-        view.SetCameraZoomSetting(i, player.GetCameraZoom(i));
-        view.SetCameraAlpha(i, player.GetCameraAlpha(i));
-        view.SetCameraBeta(i, player.GetCameraBeta(i));
-        view.SetCameraDistance(i, player.GetCameraDistance(i));
-        view.SetCameraFreeLook(i, player.GetCameraFreeLook(i));
-        view.SetCameraAlpha2(i, player.GetCameraAlpha2(i));
-        view.SetCameraBeta2(i, player.GetCameraBeta2(i));
-        const CMVector3 at = player.GetCameraPosition(i);
-        view.SetCameraPosition(i, at.x, at.y, at.z);
-    }
+        CopyCamera(player, view, i);
 }
 
 void StorePlayerCamera(CMJumpView& view, CMPlayer& player)
@@ -26,14 +37,5 @@ void StorePlayerCamera(CMJumpView& view, CMPlayer& player)
     // The free cameras beyond the profile's own are not kept.
     if (camera < 0 || camera >= static_cast<int32_t>(CMPlayer::kCameraCount))
         return;
-    const auto i = static_cast<uint32_t>(camera);
-    player.SetCameraZoom(i, view.GetCameraZoom(i));
-    player.SetCameraAlpha(i, view.GetCameraAlpha(i));
-    player.SetCameraBeta(i, view.GetCameraBeta(i));
-    player.SetCameraDistance(i, view.GetCameraDistance(i));
-    player.SetCameraFreeLook(i, view.GetCameraFreeLook(i));
-    player.SetCameraAlpha2(i, view.GetCameraAlpha2(i));
-    player.SetCameraBeta2(i, view.GetCameraBeta2(i));
-    const CMVector3 at = view.GetCameraPosition(i);
-    player.SetCameraPosition(i, at.x, at.y, at.z);
+    CopyCamera(view, player, static_cast<uint32_t>(camera));
 }

@@ -11,21 +11,14 @@ CMLabel* MakeRoomRowLabel(CMWindowManager* windowManager, float x, uint32_t colo
                        right ? 2u : 0u, 0, -1.0f, -1.0f);
 }
 
-CMLabel* MakeChatOffMarker(CMWindowManager* windowManager, float x)
-{
-    CMLabel* marker = new CMLabel(windowManager, x, 12.0f, u"\u00B7", kDefaultFont, 40.0f, 0xA01806u, 1.0f, 1.0f, 0,
-                                  1, -1.0f, -1.0f);
-    marker->SetVisible(false);
-    return marker;
-}
-
 float RoomRowWidth(CMWindowManager* windowManager)
 {
     return 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale();
 }
 
-CMOnlineTeamPlayerRow::CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y, uint32_t colour)
-    : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
+CMOnlineTeamPlayerRow::CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y,
+                                             uint32_t colour)
+    : CMNationChatRow(windowManager, x, y, RoomRowWidth(windowManager), 25.0f, kCellCount, kNation)
 {
     const float flagX = 300.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
     const float cellX[kCellCount] = {4.0f, flagX - kNationCodeGap, 480.0f, 1144.0f};
@@ -40,20 +33,3 @@ CMOnlineTeamPlayerRow::CMOnlineTeamPlayerRow(CMWindowManager* windowManager, flo
 }
 
 CMOnlineTeamPlayerRow::~CMOnlineTeamPlayerRow() = default;
-
-void CMOnlineTeamPlayerRow::SetNation(const std::u16string& code)
-{
-    m_cells.SetText(kNation, code);
-    m_flag->SetNation(code);
-}
-
-void CMOnlineTeamPlayerRow::SetColour(uint32_t colour)
-{
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        m_cells.SetColour(cell, colour);
-}
-
-void CMOnlineTeamPlayerRow::SetChatOn(bool on)
-{
-    m_marker->SetVisible(!on);
-}

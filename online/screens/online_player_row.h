@@ -6,13 +6,14 @@
 #include "core/counted_ptr.h"
 #include "gui/label_cells.h"
 #include "gui/row_bands.h"
+#include "online/nation_chat_row.h"
 
 class CMFlagSprite;
 class CMLabel;
 
 // A player's row on the players screen of a room: name, nation with flag,
 // rating and readiness, and the dot of a player whose chat is off.
-class CMOnlineTeamPlayerRow : public CMHighlightBox
+class CMOnlineTeamPlayerRow : public CMNationChatRow
 {
 public:
     CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
@@ -29,21 +30,12 @@ public:
 
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
-    void SetNation(const std::u16string& code);
-    void SetColour(uint32_t colour);
-    void SetChatOn(bool on);
-    CMLabel* GetChatOffMarker() const { return m_marker.Get(); }
-
-private:
-    CMLabelCells m_cells{kCellCount};
-    CMCountedPtr<CMFlagSprite> m_flag;
-    CMCountedPtr<CMLabel> m_marker;
 };
 
 // The individual room's players screen shows the same row.
 using CMOnlineIndividualPlayerRow = CMOnlineTeamPlayerRow;
 
 // The labels of the room's list rows.
-CMLabel* MakeRoomRowLabel(CMWindowManager* windowManager, float x, uint32_t colour, bool right, float size = 24.0f);
-CMLabel* MakeChatOffMarker(CMWindowManager* windowManager, float x);
+CMLabel* MakeRoomRowLabel(CMWindowManager* windowManager, float x, uint32_t colour, bool right,
+                          float size = 24.0f);
 float RoomRowWidth(CMWindowManager* windowManager);
