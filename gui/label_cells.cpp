@@ -43,6 +43,12 @@ void CMLabelCells::SetColour(uint32_t column, uint32_t colour)
         label->SetColour(colour);
 }
 
+void CMLabelCells::SetColourAll(uint32_t colour)
+{
+    for (uint32_t column = 0; column < GetCount(); ++column)
+        SetColour(column, colour);
+}
+
 CMLabel* CMLabelCells::Get(uint32_t column) const
 {
     return column < m_labels.size() ? m_labels[column].Get() : nullptr;

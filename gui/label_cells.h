@@ -28,6 +28,8 @@ public:
     void SetText(uint32_t column, const std::u16string& text);
     const std::u16string& GetText(uint32_t column) const;
     void SetColour(uint32_t column, uint32_t colour);
+    // Every cell of the row in one colour.
+    void SetColourAll(uint32_t colour);
     CMLabel* Get(uint32_t column) const;
     uint32_t GetCount() const { return static_cast<uint32_t>(m_labels.size()); }
 

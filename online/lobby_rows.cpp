@@ -108,8 +108,7 @@ void CMLobbyServerEntry::SetJoinable(bool joinable)
 
 void CMLobbyServerEntry::Colour(uint32_t colour)
 {
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        m_cells.SetColour(cell, colour);
+    m_cells.SetColourAll(colour);
 }
 
 void CMLobbyServerEntry::OnClick()
@@ -191,8 +190,7 @@ void CMLobbyListEntry::SetJoinable(bool joinable)
 
 void CMLobbyListEntry::Colour(uint32_t colour, uint32_t flagAlpha)
 {
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        m_cells.SetColour(cell, colour);
+    m_cells.SetColourAll(colour);
     m_flag->SetAlpha(flagAlpha);
 }
 

@@ -20,8 +20,7 @@ void CMNationChatRow::SetNation(const std::u16string& code)
 
 void CMNationChatRow::SetColour(uint32_t colour)
 {
-    for (uint32_t cell = 0; cell < m_cells.GetCount(); ++cell)
-        m_cells.SetColour(cell, colour);
+    m_cells.SetColourAll(colour);
 }
 
 void CMNationChatRow::SetChatOn(bool on)

@@ -138,8 +138,7 @@ void CMIndividualResultRow::SetRoundMarks(uint32_t round, const std::u16string& 
 void CMIndividualResultRow::SetColour(uint32_t colour)
 {
     m_colour = colour;
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        m_cells.SetColour(cell, colour);
+    m_cells.SetColourAll(colour);
     for (uint32_t i = 0; i < m_rounds.GetCount(); ++i)
         m_rounds.SetColour(i, colour);
 }

@@ -28,8 +28,7 @@ CMTeamSheetLine::~CMTeamSheetLine() = default;
 
 void CMTeamSheetLine::SetColour(uint32_t colour)
 {
-    for (uint32_t cell = 0; cell < m_cells.GetCount(); ++cell)
-        m_cells.SetColour(cell, colour);
+    m_cells.SetColourAll(colour);
 }
 
 CMTeamResultRow::CMTeamResultRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,

@@ -9,6 +9,7 @@
 #include "engine/net/http_reply_reader.h"
 #include "engine/net/network.h"
 #include "engine/net/socket.h"
+#include "platform/hex_digits.h"
 
 namespace
 {
@@ -16,7 +17,6 @@ namespace
 // Bytes that would end or split the request line become %XX.
 std::string EncodeRequestPath(const char* path)
 {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string text;
     for (const char* p = path; *p != '\0'; ++p)
     {
@@ -24,8 +24,7 @@ std::string EncodeRequestPath(const char* path)
         if (byte <= 0x20 || byte == 0x7F)
         {
             text += '%';
-            text += kHex[byte >> 4];
-            text += kHex[byte & 15];
+            platform::AppendHexDigits(text, byte, 2);
         }
         else
         {

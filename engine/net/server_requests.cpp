@@ -3,6 +3,7 @@
 #include "core/byte_reader.h"
 #include "core/exception.h"
 #include "core/text_conversion.h"
+#include "platform/hex_digits.h"
 
 void CMServerRequestBody::AddLine(const std::string& line)
 {
@@ -60,7 +61,6 @@ const char16_t* GetServerFailureKey(CMServerReplyWord word)
 
 std::string EncodeUriPathPart(const std::string& text)
 {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string encoded;
     for (const char c : text)
     {
@@ -75,8 +75,7 @@ std::string EncodeUriPathPart(const std::string& text)
         else
         {
             encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 15];
+            platform::AppendHexDigits(encoded, byte, 2);
         }
     }
     return encoded;

@@ -216,8 +216,7 @@ void CMJumperResultPanel::Recolour(float factor)
     m_cells[4]->SetColour(ScaleColour(panel, b));
     m_cells[3]->SetColour(ScaleColour(kYellow, b));
     const uint32_t text = ScaleColour(0xFFFFFFu, b);
-    for (uint32_t field = 0; field < kFieldCount; ++field)
-        m_texts.SetColour(field, text);
+    m_texts.SetColourAll(text);
     m_flag->SetColour(text);
     m_flag->SetAlpha(text & 0xFFu);
 }

@@ -44,8 +44,7 @@ void CMOnlineCupStandingsRow::SetPlacings(const std::u16string& first, const std
 
 void CMOnlineCupStandingsRow::SetColour(uint32_t colour)
 {
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        m_cells.SetColour(cell, colour);
+    m_cells.SetColourAll(colour);
 }
 
 CMOnlineIndividualCupStandingsRow::CMOnlineIndividualCupStandingsRow(CMWindowManager* windowManager, float x,
