@@ -162,33 +162,33 @@ HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreateDevice, CMExceptionGraphics,
 HVR4_FIXED_EXCEPTION(CMExceptionGraphicsAdapterNotFound, CMExceptionGraphics,
                      u"Could not find the selected video adapter.\n" + GetSettingsAdvice(false))
 
-HVR4_GIVEN_EXCEPTION(CMExceptionDS, CMException)
-HVR4_FIXED_EXCEPTION(CMExceptionDSInit, CMExceptionDS, u"Could not initialize Direct Sound object.")
-HVR4_FIXED_EXCEPTION(CMExceptionDSCreate, CMExceptionDS, u"Could not create Direct Sound object.")
-HVR4_FIXED_EXCEPTION(CMExceptionDSDriverNotFound, CMExceptionDS,
+HVR4_GIVEN_EXCEPTION(CMExceptionSound, CMException)
+HVR4_FIXED_EXCEPTION(CMExceptionSoundInit, CMExceptionSound, u"Could not initialize Direct Sound object.")
+HVR4_FIXED_EXCEPTION(CMExceptionSoundCreate, CMExceptionSound, u"Could not create Direct Sound object.")
+HVR4_FIXED_EXCEPTION(CMExceptionSoundDriverNotFound, CMExceptionSound,
                      u"Could not find the selected audio driver.\n" + GetSettingsAdvice(false))
-HVR4_FIXED_EXCEPTION(CMExceptionDSBuffer, CMExceptionDS, u"Direct Sound Buffer failure.")
-HVR4_FIXED_EXCEPTION(CMExceptionDSEnumerate, CMExceptionDS, u"Could not enumerate Direct Sound devices")
+HVR4_FIXED_EXCEPTION(CMExceptionSoundBuffer, CMExceptionSound, u"Direct Sound Buffer failure.")
+HVR4_FIXED_EXCEPTION(CMExceptionSoundEnumerate, CMExceptionSound, u"Could not enumerate Direct Sound devices")
 
-HVR4_FIXED_EXCEPTION(CMExceptionDICreate, CMException, u"Could not create Direct Input object.")
+HVR4_FIXED_EXCEPTION(CMExceptionInputCreate, CMException, u"Could not create Direct Input object.")
 
 // Base of the mouse errors; also thrown itself with a given message.
-HVR4_GIVEN_EXCEPTION(CMExceptionDIMouse, CMException)
+HVR4_GIVEN_EXCEPTION(CMExceptionMouse, CMException)
 
-class CMExceptionDIMouseInit : public CMExceptionDIMouse
+class CMExceptionMouseInit : public CMExceptionMouse
 {
 public:
-    explicit CMExceptionDIMouseInit(std::string source = {}, int32_t line = 0)
-        : CMExceptionDIMouse(u"Failed to init Direct Input mouse device.", std::move(source), line)
+    explicit CMExceptionMouseInit(std::string source = {}, int32_t line = 0)
+        : CMExceptionMouse(u"Failed to init Direct Input mouse device.", std::move(source), line)
     {
     }
 };
 
-class CMExceptionDICreateMouse : public CMExceptionDIMouse
+class CMExceptionMouseCreate : public CMExceptionMouse
 {
 public:
-    explicit CMExceptionDICreateMouse(std::string source = {}, int32_t line = 0)
-        : CMExceptionDIMouse(u"Could not create Direct Input mouse device.", std::move(source), line)
+    explicit CMExceptionMouseCreate(std::string source = {}, int32_t line = 0)
+        : CMExceptionMouse(u"Could not create Direct Input mouse device.", std::move(source), line)
     {
     }
 };

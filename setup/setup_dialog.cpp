@@ -119,7 +119,7 @@ bool CMSetupDialog::OnInitDialog()
     {
         m_soundDrivers = m_sources.MakeSoundDriverList();
     }
-    catch (const CMExceptionDSEnumerate&)
+    catch (const CMExceptionSoundEnumerate&)
     {
         return Stop(setup_message::kDriversFailed);
     }

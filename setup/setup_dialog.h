@@ -66,7 +66,7 @@ public:
     virtual ~CMSetupSources();
     // CMExceptionAdapterList when the displays cannot be listed.
     virtual std::unique_ptr<CMAdapterList> MakeAdapterList();
-    // CMExceptionDSEnumerate when the outputs cannot be listed.
+    // CMExceptionSoundEnumerate when the outputs cannot be listed.
     virtual std::unique_ptr<CMSoundDriverList> MakeSoundDriverList();
     // Enumerated; CMException when the program's folder is unknown.
     virtual std::unique_ptr<CMLanguageList> MakeLanguageList();

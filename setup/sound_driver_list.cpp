@@ -21,7 +21,7 @@ CMSoundDriverList::CMSoundDriverList()
 {
     std::vector<platform::AudioOutput> entries;
     if (!platform::ListSoundDriverEntries(entries))
-        throw CMExceptionDSEnumerate();
+        throw CMExceptionSoundEnumerate();
     AddEntries(entries);
 }
 

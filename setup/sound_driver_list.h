@@ -31,7 +31,7 @@ private:
 class CMSoundDriverList
 {
 public:
-    // Lists the drivers; CMExceptionDSEnumerate when the system cannot list
+    // Lists the drivers; CMExceptionSoundEnumerate when the system cannot list
     // its outputs.
     CMSoundDriverList();
     // The list of these driver entries, in their order.

@@ -47,7 +47,7 @@ CMSound::CMSound(CMSoundDevice* device, const std::u16string& file, uint32_t fla
         std::unique_ptr<platform::AudioVoice> voice =
             device->GetAudioDevice()->CreateVoice(pcm, m_data->GetLength());
         if (!voice)
-            throw CMExceptionDSBuffer();
+            throw CMExceptionSoundBuffer();
         m_voice.Reset(voice.release());
         Fill();
         SetVolume(1.0f);
@@ -76,13 +76,13 @@ void CMSound::Play(uint32_t priority, bool loop)
     if (RestoreIfLost())
         Fill();
     if (!m_voice->Play(loop))
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
 }
 
 void CMSound::Stop()
 {
     if (m_voice && IsPlaying() && !m_voice->Stop())
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
 }
 
 void CMSound::StopAndRewind()
@@ -102,18 +102,18 @@ void CMSound::Fill()
         return;
     RestoreIfLost();
     if (!m_voice->Fill(m_data->GetSamples()))
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
 }
 
 void CMSound::SetVolume(float volume)
 {
     if (!m_volumeControl)
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
     m_volume = volume;
     if (!m_voice)
         return;
     if (!m_voice->SetVolume(VolumeToAttenuation(volume * m_masterVolume)))
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
 }
 
 void CMSound::SetMasterVolume(float master)
@@ -125,16 +125,16 @@ void CMSound::SetMasterVolume(float master)
 void CMSound::SetFrequency(uint32_t hertz)
 {
     if (!m_frequencyControl)
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
     m_frequency = hertz;
     if (m_voice && !m_voice->SetFrequency(hertz))
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
 }
 
 void CMSound::SetPosition(uint32_t byteOffset)
 {
     if (m_voice && !m_voice->SetPosition(byteOffset))
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
 }
 
 bool CMSound::IsPlaying()
@@ -143,7 +143,7 @@ bool CMSound::IsPlaying()
         return false;
     bool playing = false;
     if (!m_voice->GetPlaying(playing))
-        throw CMExceptionDSBuffer();
+        throw CMExceptionSoundBuffer();
     return playing;
 }
 

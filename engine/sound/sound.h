@@ -31,14 +31,14 @@ int32_t VolumeToAttenuation(float volume);
 // uninitialised (no sound) the sound has no data and no voice and every
 // operation does nothing.
 //
-// Failing calls on the voice throw CMExceptionDSBuffer "Direct Sound Buffer
+// Failing calls on the voice throw CMExceptionSoundBuffer "Direct Sound Buffer
 // failure.".
 class CMSound : public CMResource
 {
 public:
     // With an initialised device: takes the file's data from the device's
     // sound-data cache (its errors pass on) and makes a voice for it
-    // (CMExceptionDSBuffer when the output cannot play its format), fills it
+    // (CMExceptionSoundBuffer when the output cannot play its format), fills it
     // and sets the volume to 1.0. Registers with the device in every mode.
     CMSound(CMSoundDevice* device, const std::u16string& file, uint32_t flags);
     ~CMSound() override;
@@ -63,7 +63,7 @@ public:
     void SetVolume(float volume);
     void SetMasterVolume(float master);
     // Playback rate in Hz (100 to 200000, 0 for the data's own rate); only for
-    // sounds made with kSoundFrequencyControl, else CMExceptionDSBuffer.
+    // sounds made with kSoundFrequencyControl, else CMExceptionSoundBuffer.
     void SetFrequency(uint32_t hertz);
     // Play position as a byte offset into the PCM (below its length).
     void SetPosition(uint32_t byteOffset);

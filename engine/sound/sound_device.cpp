@@ -19,7 +19,7 @@ std::vector<platform::AudioOutput> ListDriverEntries()
 {
     std::vector<platform::AudioOutput> entries;
     if (!platform::ListSoundDriverEntries(entries))
-        throw CMExceptionDSEnumerate();
+        throw CMExceptionSoundEnumerate();
     return entries;
 }
 
@@ -117,7 +117,7 @@ void CMSoundDevice::Init(const CMGuid& driver, const std::string& description, u
         CMSoundDriverList drivers;
         const CMSoundDriver* found = drivers.FindDriver(driver, description);
         if (found == nullptr)
-            throw CMExceptionDSDriverNotFound();
+            throw CMExceptionSoundDriverNotFound();
         // The settings' description may name "No sounds" when the identifier
         // is unknown.
         if (found->GetGuid() == noSound)
@@ -138,7 +138,7 @@ void CMSoundDevice::UseOutput(std::unique_ptr<platform::AudioDevice> output, uin
                               uint32_t samplesPerSecond, uint32_t bitsPerSample)
 {
     if (!output)
-        throw CMExceptionDSCreate();
+        throw CMExceptionSoundCreate();
     m_output.Reset(output.release());
     SetPrimaryFormat(channels, samplesPerSecond, bitsPerSample);
 }
@@ -148,7 +148,7 @@ void CMSoundDevice::SetPrimaryFormat(uint32_t channels, uint32_t samplesPerSecon
     if (!IsInitialised())
         return;
     if (!m_output->SetOutputFormat(channels, samplesPerSecond, bitsPerSample))
-        throw CMExceptionDSInit();
+        throw CMExceptionSoundInit();
 }
 
 void CMSoundDevice::SetMasterVolume(float volume)

@@ -40,7 +40,7 @@ private:
 class CMSoundDriverList
 {
 public:
-    // Lists the drivers; CMExceptionDSEnumerate when the system cannot list
+    // Lists the drivers; CMExceptionSoundEnumerate when the system cannot list
     // its output devices.
     CMSoundDriverList();
     // The list for these outputs ("No sounds" first, then the outputs).
@@ -86,20 +86,20 @@ public:
     // and description and sets its format (the game: 2 channels, 44100 Hz,
     // 16 bit). A description that finds "No sounds" also leaves the device
     // uninitialised. Failures:
-    //   no driver found:                 CMExceptionDSDriverNotFound
-    //   the devices cannot be listed:    CMExceptionDSEnumerate
-    //   the device does not open:        CMExceptionDSCreate
-    //   the format is refused:           CMExceptionDSInit
+    //   no driver found:                 CMExceptionSoundDriverNotFound
+    //   the devices cannot be listed:    CMExceptionSoundEnumerate
+    //   the device does not open:        CMExceptionSoundCreate
+    //   the format is refused:           CMExceptionSoundInit
     void Init(const CMGuid& driver, const std::string& description, uint32_t channels,
               uint32_t samplesPerSecond, uint32_t bitsPerSample);
     // The same on an output that is already open (tests pass a loopback
     // device, render from it and measure the samples). Null:
-    // CMExceptionDSCreate.
+    // CMExceptionSoundCreate.
     void InitWithOutput(std::unique_ptr<platform::AudioDevice> output, uint32_t channels,
                         uint32_t samplesPerSecond, uint32_t bitsPerSample);
 
     // The output's format (1 or 2 channels, 8 or 16 bits, 100 to 200000 Hz);
-    // CMExceptionDSInit when refused. Nothing while not initialised.
+    // CMExceptionSoundInit when refused. Nothing while not initialised.
     void SetPrimaryFormat(uint32_t channels, uint32_t samplesPerSecond, uint32_t bitsPerSample);
 
     // A factor on every sound's own volume, applied to every live sound.
@@ -129,7 +129,7 @@ private:
     };
 
     void MakeCaches();
-    // Takes the opened output (null: CMExceptionDSCreate) and sets its format.
+    // Takes the opened output (null: CMExceptionSoundCreate) and sets its format.
     void UseOutput(std::unique_ptr<platform::AudioDevice> output, uint32_t channels,
                    uint32_t samplesPerSecond, uint32_t bitsPerSample);
 

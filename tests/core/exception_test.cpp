@@ -46,15 +46,15 @@ TEST(Exception, FixedAndComposedTexts)
         {CMExceptionGraphicsCreateDevice(), u"Could not create Direct3D device."},
         {CMExceptionGraphicsAdapterNotFound(),
          u"Could not find the selected video adapter.\n" + GetSettingsAdvice(false)},
-        {CMExceptionDSInit(), u"Could not initialize Direct Sound object."},
-        {CMExceptionDSCreate(), u"Could not create Direct Sound object."},
-        {CMExceptionDSDriverNotFound(),
+        {CMExceptionSoundInit(), u"Could not initialize Direct Sound object."},
+        {CMExceptionSoundCreate(), u"Could not create Direct Sound object."},
+        {CMExceptionSoundDriverNotFound(),
          u"Could not find the selected audio driver.\n" + GetSettingsAdvice(false)},
-        {CMExceptionDSBuffer(), u"Direct Sound Buffer failure."},
-        {CMExceptionDSEnumerate(), u"Could not enumerate Direct Sound devices"},
-        {CMExceptionDICreate(), u"Could not create Direct Input object."},
-        {CMExceptionDIMouseInit(), u"Failed to init Direct Input mouse device."},
-        {CMExceptionDICreateMouse(), u"Could not create Direct Input mouse device."},
+        {CMExceptionSoundBuffer(), u"Direct Sound Buffer failure."},
+        {CMExceptionSoundEnumerate(), u"Could not enumerate Direct Sound devices"},
+        {CMExceptionInputCreate(), u"Could not create Direct Input object."},
+        {CMExceptionMouseInit(), u"Failed to init Direct Input mouse device."},
+        {CMExceptionMouseCreate(), u"Could not create Direct Input mouse device."},
         {CMExceptionNetworkInit(), u"Could not initialize Windows Sockets."},
         {CMExceptionTimer(), u"Clock error!"},
         {CMExceptionXMLSyntaxError::FromElement(u"Bad thing", 12), u"Bad thing at line 12."},
@@ -90,9 +90,9 @@ TEST(Exception, KindsCatchAsTheirBases)
     }
     try
     {
-        throw CMExceptionDIMouseInit();
+        throw CMExceptionMouseInit();
     }
-    catch (const CMExceptionDIMouse&)
+    catch (const CMExceptionMouse&)
     {
         SUCCEED();
     }

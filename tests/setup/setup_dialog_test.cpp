@@ -108,7 +108,7 @@ public:
     std::unique_ptr<CMSoundDriverList> MakeSoundDriverList() override
     {
         if (driversFail)
-            throw CMExceptionDSEnumerate();
+            throw CMExceptionSoundEnumerate();
         if (noDrivers)
             return std::make_unique<CMSoundDriverList>(std::vector<platform::AudioOutput>{});
         return std::make_unique<CMSoundDriverList>(platform::MakeSoundDriverEntries(outputs));

@@ -123,7 +123,7 @@ TEST(SoundDevice, NoSoundDriverLeavesTheDeviceSilentButUsable)
     EXPECT_EQ(sound->GetMasterVolume(), 0.25f);
     device.SetPrimaryFormat(7, 1, 3);
     // Frequency control is still checked.
-    EXPECT_THROW(missing->SetFrequency(30000), CMExceptionDSBuffer);
+    EXPECT_THROW(missing->SetFrequency(30000), CMExceptionSoundBuffer);
 }
 
 TEST(SoundDevice, DriversOfTheSettingsOpenTheOutput)
@@ -158,7 +158,7 @@ TEST(SoundDevice, UnknownDriversAndFormatsAreRefused)
     const CMGuid unknown = Guid("5E0B41C6-2DA6-4C8E-9D07-3B4A4C1FDE21");
     {
         CMSoundDevice device;
-        hvr4test::ExpectThrowWithMessage<CMExceptionDSDriverNotFound>(
+        hvr4test::ExpectThrowWithMessage<CMExceptionSoundDriverNotFound>(
             [&] { device.Init(unknown, "Some Card", 2, 44100, 16); },
             u"Could not find the selected audio driver.\n" + GetSettingsAdvice(false));
         EXPECT_FALSE(device.IsInitialised());
@@ -167,14 +167,14 @@ TEST(SoundDevice, UnknownDriversAndFormatsAreRefused)
     for (uint32_t channels : {0u, 3u})
     {
         CMSoundDevice device;
-        hvr4test::ExpectThrowWithMessage<CMExceptionDSInit>(
+        hvr4test::ExpectThrowWithMessage<CMExceptionSoundInit>(
             [&] { device.Init(Guid(kDefault), "", channels, 44100, 16); },
             u"Could not initialize Direct Sound object.");
     }
     CMSoundDevice device;
-    EXPECT_THROW(device.Init(Guid(kDefault), "", 2, 44100, 24), CMExceptionDSInit);
-    EXPECT_THROW(device.Init(Guid(kDefault), "", 2, 50, 16), CMExceptionDSInit);
-    EXPECT_THROW(device.InitWithOutput(nullptr, 2, 44100, 16), CMExceptionDSCreate);
+    EXPECT_THROW(device.Init(Guid(kDefault), "", 2, 44100, 24), CMExceptionSoundInit);
+    EXPECT_THROW(device.Init(Guid(kDefault), "", 2, 50, 16), CMExceptionSoundInit);
+    EXPECT_THROW(device.InitWithOutput(nullptr, 2, 44100, 16), CMExceptionSoundCreate);
 }
 
 TEST(SoundCache, KeysAreTheFileAndTheFlags)
@@ -236,8 +236,8 @@ TEST(SoundCache, FilesThatCannotPlayLeaveNothingBehind)
     hvr4test::ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { cache.GetSound(u"Sounds\\none.ogg", 0); },
                                                               u"File not found:\nSounds\\none.ogg");
     // Four channels decode, but the output plays one or two.
-    hvr4test::ExpectThrowWithMessage<CMExceptionDSBuffer>([&] { cache.GetSound(u"Sounds\\quad.wav", 0); },
-                                                          u"Direct Sound Buffer failure.");
+    hvr4test::ExpectThrowWithMessage<CMExceptionSoundBuffer>([&] { cache.GetSound(u"Sounds\\quad.wav", 0); },
+                                                             u"Direct Sound Buffer failure.");
     EXPECT_EQ(cache.GetCount(), 0u);
     EXPECT_EQ(device.GetSoundDataCache()->GetCount(), 0u);
     EXPECT_EQ(device.GetSoundCount(), 0u);
@@ -294,15 +294,15 @@ TEST(SoundFrequency, OnlySoundsWithFrequencyControlTakeOne)
     CMResourceRef<CMSound> plain(device.GetSoundCache()->GetSound(u"Sounds\\down.wav", 0));
     CMResourceRef<CMSound> pitched(device.GetSoundCache()->GetSound(u"Sounds\\down.wav", 2));
     EXPECT_EQ(plain->GetFrequency(), 44100u);
-    EXPECT_THROW(plain->SetFrequency(30000), CMExceptionDSBuffer);
+    EXPECT_THROW(plain->SetFrequency(30000), CMExceptionSoundBuffer);
     pitched->SetFrequency(30000);
     EXPECT_EQ(pitched->GetFrequency(), 30000u);
     pitched->SetFrequency(0);
-    EXPECT_THROW(pitched->SetFrequency(99), CMExceptionDSBuffer);
-    EXPECT_THROW(pitched->SetFrequency(200001), CMExceptionDSBuffer);
+    EXPECT_THROW(pitched->SetFrequency(99), CMExceptionSoundBuffer);
+    EXPECT_THROW(pitched->SetFrequency(200001), CMExceptionSoundBuffer);
     // Positions lie inside the PCM (441 stereo frames of 16 bits).
     pitched->SetPosition(1760);
-    EXPECT_THROW(pitched->SetPosition(1764), CMExceptionDSBuffer);
+    EXPECT_THROW(pitched->SetPosition(1764), CMExceptionSoundBuffer);
 }
 
 } // namespace

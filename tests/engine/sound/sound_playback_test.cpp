@@ -230,7 +230,7 @@ TEST_F(SoundPlayback, OtherOutputFormats)
         centred.push_back(static_cast<int16_t>(bytes[i] - 128));
     EXPECT_GT(soundtest::Rms(centred, 1, 0), 10.0);
     EXPECT_NEAR(soundtest::MeasureFrequency(centred, 1, 22050), 441.0, 2.0);
-    EXPECT_THROW(m_device.SetPrimaryFormat(2, 44100, 32), CMExceptionDSInit);
+    EXPECT_THROW(m_device.SetPrimaryFormat(2, 44100, 32), CMExceptionSoundInit);
 }
 
 } // namespace
