@@ -455,23 +455,26 @@ void CMGame::HideReplay()
     RemoveChild(m_replayMode.Get());
 }
 
-void CMGame::OnReplayDone(int32_t)
+bool CMGame::LeaveReplay()
 {
     // A late notice of a playback that already ended finds nothing to do.
     if (m_replayMode->GetParent() == nullptr)
-        return;
+        return false;
     HideReplay();
     m_frontEnd->RefreshReplays();
     ReturnToFrontEnd(std::u16string());
+    return true;
+}
+
+void CMGame::OnReplayDone(int32_t)
+{
+    LeaveReplay();
 }
 
 void CMGame::OnReplayDoneShowInfo(int32_t)
 {
-    if (m_replayMode->GetParent() == nullptr)
+    if (!LeaveReplay())
         return;
-    HideReplay();
-    m_frontEnd->RefreshReplays();
-    ReturnToFrontEnd(std::u16string());
     static_cast<CMReplayInfoScreen*>(m_frontEnd->GetScreen(ScreenId::ReplayInfo))->ShowReplayError();
 }
 

@@ -88,6 +88,9 @@ public:
     // be found brings the front end back with the message.
     void StartReplay();
     void HideReplay();
+    // Closes the playback and returns to the front end; false when it had
+    // already ended.
+    bool LeaveReplay();
     void OnReplayDone(int32_t);
     void OnReplayDoneShowInfo(int32_t);
 
