@@ -73,7 +73,7 @@ bool TeamMemberBefore(const CMOnlineTeamResult* a, const CMOnlineTeamResult* b)
 
 CMOnlineTeamCompetition::CMOnlineTeamCompetition(CMOnlineTeamCup* cup, const CMOnlineCupHill& hill,
                                                  bool sharedWind, bool fromSnapshot)
-    : CMOnlineCompetitionBase(cup->LoadCompetitionHill(hill, fromSnapshot), hill, sharedWind, 0), m_cup(cup)
+    : CMOnlineEntryCompetition(cup, cup->LoadCompetitionHill(hill, fromSnapshot), hill, sharedWind, 0)
 {
 }
 
@@ -91,28 +91,6 @@ CMOnlineTeam* CMOnlineTeamCompetition::AddTeam(CMOnlineTeamStanding* standing)
     m_teams[standing->GetName()] = team;
     m_teamList.push_back(team.Get());
     return team.Get();
-}
-
-CMOnlineTeamResult* CMOnlineTeamCompetition::FindParticipant(const std::u16string& name) const
-{
-    auto found = m_participants.find(name);
-    return found == m_participants.end() ? nullptr : found->second.Get();
-}
-
-void CMOnlineTeamCompetition::Start()
-{
-    m_startList.clear();
-    for (const auto& [name, entry] : m_participants)
-        m_startList.push_back(entry.Get());
-    StartRound();
-}
-
-void CMOnlineTeamCompetition::NextRound()
-{
-    if (m_round >= 2)
-        return;
-    ++m_round;
-    StartRound();
 }
 
 void CMOnlineTeamCompetition::StartRound()
@@ -272,10 +250,10 @@ CMOnlineIndividualCompetition::CMOnlineIndividualCompetition(CMOnlineIndividualC
                                                              bool cupQualification,
                                                              uint32_t prequalifiedCount, bool knockOut,
                                                              bool sharedWind, bool fromSnapshot)
-    : CMOnlineCompetitionBase(cup->LoadCompetitionHill(hill, fromSnapshot), hill, sharedWind,
-                              cupQualification || knockOut ? 0 : 1),
+    : CMOnlineEntryCompetition(cup, cup->LoadCompetitionHill(hill, fromSnapshot), hill, sharedWind,
+                               cupQualification || knockOut ? 0 : 1),
       m_hasQualification(cupQualification || knockOut), m_knockOut(knockOut),
-      m_prequalifiedCount(prequalifiedCount), m_cup(cup)
+      m_prequalifiedCount(prequalifiedCount)
 {
 }
 
@@ -287,28 +265,6 @@ CMOnlineIndividualCompetition::AddParticipant(const CMCountedPtr<CMOnlineIndivid
         new CMOnlineIndividualResult(slot, cupPlace, cupPlace <= m_prequalifiedCount, draw));
     m_participants[slot->GetPlayer()->GetName()] = entry;
     return entry.Get();
-}
-
-CMOnlineIndividualResult* CMOnlineIndividualCompetition::FindParticipant(const std::u16string& name) const
-{
-    auto found = m_participants.find(name);
-    return found == m_participants.end() ? nullptr : found->second.Get();
-}
-
-void CMOnlineIndividualCompetition::Start()
-{
-    m_startList.clear();
-    for (const auto& [name, entry] : m_participants)
-        m_startList.push_back(entry.Get());
-    StartRound();
-}
-
-void CMOnlineIndividualCompetition::NextRound()
-{
-    if (m_round >= 2)
-        return;
-    ++m_round;
-    StartRound();
 }
 
 uint32_t CMOnlineIndividualCompetition::Bib(uint32_t position, uint32_t count) const

@@ -68,49 +68,85 @@ private:
     CMCountedPtr<CMGlobalHillRecord> m_globalRecord;
 };
 
+// What both kinds of competition keep alike over their own kinds of cup and
+// result entry: the entries by player name, the start list of the round and
+// the cup. Starting and each next round make the start list the kind's way.
+template <class Cup, class Result> class CMOnlineEntryCompetition : public CMOnlineCompetitionBase
+{
+public:
+    Result* FindParticipant(const std::u16string& name) const
+    {
+        auto found = m_participants.find(name);
+        return found == m_participants.end() ? nullptr : found->second.Get();
+    }
+
+    void Start()
+    {
+        m_startList.clear();
+        for (const auto& [name, entry] : m_participants)
+            m_startList.push_back(entry.Get());
+        StartRound();
+    }
+
+    // Round 2 is the last; a further call changes nothing.
+    void NextRound()
+    {
+        if (m_round >= 2)
+            return;
+        ++m_round;
+        StartRound();
+    }
+
+    size_t GetStartListCount() const { return m_startList.size(); }
+    Result* GetStartListEntry(size_t index) const { return m_startList[index]; }
+    const std::map<std::u16string, CMCountedPtr<Result>>& GetParticipants() const { return m_participants; }
+    Cup* GetCup() const { return m_cup; }
+
+protected:
+    CMOnlineEntryCompetition(Cup* cup, const CMCountedPtr<CMHill>& loaded, const CMOnlineCupHill& hill,
+                             bool sharedWind, uint32_t firstRound)
+        : CMOnlineCompetitionBase(loaded, hill, sharedWind, firstRound), m_cup(cup)
+    {
+    }
+
+    // Orders the start list of the round begun.
+    virtual void StartRound() = 0;
+
+    std::map<std::u16string, CMCountedPtr<Result>> m_participants;
+    std::vector<Result*> m_startList;
+    Cup* m_cup;
+};
+
 // A team competition: the qualification (round 0) forms teams of four by
 // nation and mixed teams of the rest; rounds 1 and 2 are team rounds, the
 // best 8 teams reaching round 2.
-class CMOnlineTeamCompetition : public CMOnlineCompetitionBase
+class CMOnlineTeamCompetition : public CMOnlineEntryCompetition<CMOnlineTeamCup, CMOnlineTeamResult>
 {
 public:
     CMOnlineTeamCompetition(CMOnlineTeamCup* cup, const CMOnlineCupHill& hill, bool sharedWind, bool fromSnapshot);
 
     CMOnlineTeamResult* AddParticipant(const CMCountedPtr<CMOnlineTeamPlayerSlot>& slot, uint32_t draw);
     CMOnlineTeam* AddTeam(CMOnlineTeamStanding* standing);
-    CMOnlineTeamResult* FindParticipant(const std::u16string& name) const;
 
-    void Start();
     void FinishRound();
-    // Round 2 is the last; a further call changes nothing.
-    void NextRound();
     void Rank();
     void FormTeams();
 
-    size_t GetStartListCount() const { return m_startList.size(); }
-    CMOnlineTeamResult* GetStartListEntry(size_t index) const { return m_startList[index]; }
     const std::map<std::u16string, CMCountedPtr<CMOnlineTeam>>& GetTeams() const { return m_teams; }
     size_t GetTeamCount() const { return m_teamList.size(); }
     CMOnlineTeam* GetTeam(size_t index) const { return m_teamList[index]; }
-    const std::map<std::u16string, CMCountedPtr<CMOnlineTeamResult>>& GetParticipants() const
-    {
-        return m_participants;
-    }
-    CMOnlineTeamCup* GetCup() const { return m_cup; }
 
 private:
-    void StartRound();
+    void StartRound() override;
 
-    std::map<std::u16string, CMCountedPtr<CMOnlineTeamResult>> m_participants;
     std::map<std::u16string, CMCountedPtr<CMOnlineTeam>> m_teams;
-    std::vector<CMOnlineTeamResult*> m_startList;
     std::vector<CMOnlineTeam*> m_teamList;
-    CMOnlineTeamCup* m_cup;
 };
 
 // An individual competition: an optional qualification, optional knock-out
 // pairs in round 1, and the best 30 (plus fall exemptions) in round 2.
-class CMOnlineIndividualCompetition : public CMOnlineCompetitionBase
+class CMOnlineIndividualCompetition
+    : public CMOnlineEntryCompetition<CMOnlineIndividualCup, CMOnlineIndividualResult>
 {
 public:
     CMOnlineIndividualCompetition(CMOnlineIndividualCup* cup, const CMOnlineCupHill& hill, bool cupQualification,
@@ -118,32 +154,21 @@ public:
 
     CMOnlineIndividualResult* AddParticipant(const CMCountedPtr<CMOnlineIndividualPlayerSlot>& slot,
                                              uint32_t cupPlace, uint32_t draw);
-    CMOnlineIndividualResult* FindParticipant(const std::u16string& name) const;
 
-    void Start();
     void FinishRound();
-    // Round 2 is the last; a further call changes nothing.
-    void NextRound();
     void Rank();
 
     // The elimination rules the room also applies to the local player.
     bool FailsQualification(const CMOnlineIndividualResult& entry) const;
     bool GoesOnToRound2(const CMOnlineIndividualResult& entry) const;
 
-    size_t GetStartListCount() const { return m_startList.size(); }
-    CMOnlineIndividualResult* GetStartListEntry(size_t index) const { return m_startList[index]; }
-    const std::map<std::u16string, CMCountedPtr<CMOnlineIndividualResult>>& GetParticipants() const
-    {
-        return m_participants;
-    }
-    CMOnlineIndividualCup* GetCup() const { return m_cup; }
     bool IsKnockOut() const { return m_knockOut; }
     bool HasQualification() const { return m_hasQualification; }
     void SetReversedBibs(bool flag) { m_reversedBibs = flag; }
     void SetOrderByQualification(bool flag) { m_orderByQualification = flag; }
 
 private:
-    void StartRound();
+    void StartRound() override;
     void StartKnockOutRound();
     void StartFinalRound();
     std::vector<CMOnlineIndividualResult*> QualificationOrder() const;
@@ -154,12 +179,9 @@ private:
     void GiveFallExemptions(uint32_t round);
     uint32_t Bib(uint32_t position, uint32_t count) const;
 
-    std::map<std::u16string, CMCountedPtr<CMOnlineIndividualResult>> m_participants;
-    std::vector<CMOnlineIndividualResult*> m_startList;
     bool m_hasQualification;
     bool m_knockOut;
     uint32_t m_prequalifiedCount;
     bool m_reversedBibs = true;
     bool m_orderByQualification = true;
-    CMOnlineIndividualCup* m_cup;
 };

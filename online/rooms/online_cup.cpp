@@ -47,6 +47,18 @@ void RankCupEntries(std::vector<Entry*> entries, int32_t scoring, Name name, Cup
     }
 }
 
+// One more competition in a standing's tally, and a podium place counted.
+template <typename Standing> void TallyFinish(Standing& standing, uint32_t place)
+{
+    standing.SetCompetitions(standing.GetCompetitions() + 1);
+    if (place == 1)
+        standing.SetWins(standing.GetWins() + 1);
+    else if (place == 2)
+        standing.SetSecondPlaces(standing.GetSecondPlaces() + 1);
+    else if (place == 3)
+        standing.SetThirdPlaces(standing.GetThirdPlaces() + 1);
+}
+
 } // namespace
 
 // Shared part -----------------------------------------------------------------
@@ -194,12 +206,7 @@ CMOnlineTeamCompetition* CMOnlineTeamCup::StartCompetition(uint32_t number, uint
     competition->SetWeatherSeed(weatherSeed);
     competition->SetTimeOfDay(DrawTimeOfDay(*competition->GetHill(), seed));
 
-    std::vector<CMCountedPtr<CMOnlineTeamPlayerSlot>> participants;
-    for (const auto& [name, slot] : m_players)
-    {
-        if (fromSnapshot ? slot->IsInCompetition() : slot->GetPlayer()->IsPresent())
-            participants.push_back(slot);
-    }
+    const std::vector<CMCountedPtr<CMOnlineTeamPlayerSlot>> participants = CollectParticipants(fromSnapshot);
     const std::vector<uint32_t> draws = DrawNumbers(seed, static_cast<uint32_t>(participants.size()));
     for (size_t k = 0; k < participants.size(); ++k)
     {
@@ -248,13 +255,7 @@ void CMOnlineTeamCup::AwardCupPoints(const CMOnlineTeamCompetition& competition)
         if (place <= 8)
             standing.AddCupPoints(kTeamCupPoints[place]);
         standing.AddJumpPoints(team->GetRoundSum(1) + team->GetRoundSum(2));
-        standing.SetCompetitions(standing.GetCompetitions() + 1);
-        if (place == 1)
-            standing.SetWins(standing.GetWins() + 1);
-        else if (place == 2)
-            standing.SetSecondPlaces(standing.GetSecondPlaces() + 1);
-        else if (place == 3)
-            standing.SetThirdPlaces(standing.GetThirdPlaces() + 1);
+        TallyFinish(standing, place);
     }
     RankStandings();
 }
@@ -313,12 +314,8 @@ CMOnlineIndividualCompetition* CMOnlineIndividualCup::StartCompetition(uint32_t 
     competition->SetOrderByQualification(m_orderByQualification);
     competition->SetTimeOfDay(DrawTimeOfDay(*competition->GetHill(), seed));
 
-    std::vector<CMCountedPtr<CMOnlineIndividualPlayerSlot>> participants;
-    for (const auto& [name, slot] : m_players)
-    {
-        if (fromSnapshot ? slot->IsInCompetition() : slot->GetPlayer()->IsPresent())
-            participants.push_back(slot);
-    }
+    const std::vector<CMCountedPtr<CMOnlineIndividualPlayerSlot>> participants =
+        CollectParticipants(fromSnapshot);
     const std::vector<uint32_t> draws = DrawNumbers(seed, static_cast<uint32_t>(participants.size()));
     for (size_t k = 0; k < participants.size(); ++k)
     {
@@ -353,13 +350,7 @@ void CMOnlineIndividualCup::AwardCupPoints(const CMOnlineIndividualCompetition& 
         if (place <= 30)
             slot.AddCupPoints(static_cast<int32_t>(kIndividualCupPoints[place]));
         slot.AddJumpPoints(entry->GetTotalPoints());
-        slot.SetCompetitions(slot.GetCompetitions() + 1);
-        if (place == 1)
-            slot.SetWins(slot.GetWins() + 1);
-        else if (place == 2)
-            slot.SetSecondPlaces(slot.GetSecondPlaces() + 1);
-        else if (place == 3)
-            slot.SetThirdPlaces(slot.GetThirdPlaces() + 1);
+        TallyFinish(slot, place);
     }
     RankStandings();
 }

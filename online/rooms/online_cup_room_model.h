@@ -45,13 +45,13 @@ public:
     void ReleaseDroppedCompetition() override { m_retired.reset(); }
 
 protected:
-    // Both competitions forgotten and the cup emptied; the bib is the
-    // caller's to set.
-    void ResetCupAndCompetitions()
+    // Both competitions forgotten and the cup emptied, under its new bib.
+    void ResetCup(const std::u16string& bibName, bool customBib) override
     {
         m_competition.reset();
         m_retired.reset();
         m_cup.Reset();
+        m_cup.SetBib(bibName, customBib);
     }
 
     CMOnlinePlayer* AddCupPlayer(const std::u16string& name, const std::u16string& nation,

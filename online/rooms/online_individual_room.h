@@ -1,29 +1,14 @@
 #pragma once
 
+#include "online/rooms/online_cup_room.h"
 #include "online/rooms/online_individual_room_model.h"
-#include "online/rooms/online_room.h"
-
-class CMOnlineIndividualJumpScreen;
+#include "online/screens/online_individual_jump_screen.h"
 
 // The room of an online individual cup.
-class CMOnlineIndividualRoom : public CMOnlineRoomBase
+class CMOnlineIndividualRoom
+    : public CMOnlineCupRoom<CMOnlineIndividualRoomModel, CMOnlineIndividualJumpScreen>
 {
 public:
     explicit CMOnlineIndividualRoom(CMWindowManager* windowManager);
     ~CMOnlineIndividualRoom() override;
-
-    CMOnlineIndividualCup& GetCup() { return Model().GetCup(); }
-    CMOnlineIndividualCompetition* GetCompetition() const { return Model().GetCompetition(); }
-
-    void CompetitionStarted() override;
-    void CompetitionDropped() override;
-
-private:
-    CMOnlineIndividualRoomModel& Model() const
-    {
-        return static_cast<CMOnlineIndividualRoomModel&>(GetModel());
-    }
-
-    // Held by the base; the room's own kind of it.
-    CMOnlineIndividualJumpScreen* m_typedJumpScreen = nullptr;
 };

@@ -10,12 +10,6 @@ CMOnlineIndividualRoomModel::CMOnlineIndividualRoomModel(const CMLanguageTable& 
 
 CMOnlineIndividualRoomModel::~CMOnlineIndividualRoomModel() = default;
 
-void CMOnlineIndividualRoomModel::ResetCup(const std::u16string& bibName, bool customBib)
-{
-    ResetCupAndCompetitions();
-    GetCup().SetBib(bibName, customBib);
-}
-
 bool CMOnlineIndividualRoomModel::IsLocalSlotEnabledForCup() const
 {
     const CMOnlineIndividualPlayerSlot* slot = GetCup().FindPlayer(GetLoginName());
@@ -43,8 +37,6 @@ void CMOnlineIndividualRoomModel::ReadPlayerStandings(CMLobbyLines& lines, const
     slot->SetCupPoints(cupPoints);
     slot->SetJumpPoints(jumpPoints);
 }
-
-void CMOnlineIndividualRoomModel::ReadTeamStandings(CMLobbyLines&) {}
 
 void CMOnlineIndividualRoomModel::ReadSettingsAfterDay(CMLobbyLines& lines)
 {

@@ -15,10 +15,8 @@ public:
     bool IsLocalSlotEnabledForCup() const override;
 
 protected:
-    void ResetCup(const std::u16string& bibName, bool customBib) override;
     void ReadSnapshotHeader(CMLobbyLines& lines) override;
     void ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name) override;
-    void ReadTeamStandings(CMLobbyLines& lines) override;
     void ReadSettingsAfterDay(CMLobbyLines& lines) override;
     void ReadOrderEntry(CMLobbyLines& lines) override;
     uint32_t GetOrderEntryLines() const override;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/counted_ptr.h"
 #include "core/exception.h"
@@ -59,6 +60,19 @@ public:
     {
         for (auto it = m_players.begin(); it != m_players.end();)
             it = it->second->GetPlayer()->IsPresent() ? std::next(it) : m_players.erase(it);
+    }
+
+    // The slots that take part in a competition, in name order: those the
+    // snapshot marks as in it, or else those present.
+    std::vector<CMCountedPtr<Slot>> CollectParticipants(bool fromSnapshot) const
+    {
+        std::vector<CMCountedPtr<Slot>> participants;
+        for (const auto& [name, slot] : m_players)
+        {
+            if (fromSnapshot ? slot->IsInCompetition() : slot->GetPlayer()->IsPresent())
+                participants.push_back(slot);
+        }
+        return participants;
     }
 
     const CMPlayers& GetPlayers() const { return m_players; }

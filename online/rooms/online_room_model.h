@@ -150,11 +150,13 @@ protected:
     virtual void ResetForNewCup() = 0;
     virtual void MarkPlayerAbsent(const std::u16string& name) = 0;
     // Snapshot parts: the qualification header line (individual), the rest
-    // of a player block, the team block, the settings after the day.
-    virtual void ReadSnapshotHeader(CMLobbyLines& lines) = 0;
-    virtual void ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name) = 0;
-    virtual void ReadTeamStandings(CMLobbyLines& lines) = 0;
-    virtual void ReadSettingsAfterDay(CMLobbyLines& lines) = 0;
+    // of a player block (individual), the team block (team), the settings
+    // after the day (individual). A room whose snapshot lacks a part reads
+    // nothing for it.
+    virtual void ReadSnapshotHeader(CMLobbyLines& /*lines*/) {}
+    virtual void ReadPlayerStandings(CMLobbyLines& /*lines*/, const std::u16string& /*name*/) {}
+    virtual void ReadTeamStandings(CMLobbyLines& /*lines*/) {}
+    virtual void ReadSettingsAfterDay(CMLobbyLines& /*lines*/) {}
     // A hill order entry (one line in a team cup, two in an individual cup)
     // and its line count.
     virtual void ReadOrderEntry(CMLobbyLines& lines) = 0;

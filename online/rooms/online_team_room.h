@@ -1,26 +1,13 @@
 #pragma once
 
-#include "online/rooms/online_room.h"
+#include "online/rooms/online_cup_room.h"
 #include "online/rooms/online_team_room_model.h"
-
-class CMOnlineTeamJumpScreen;
+#include "online/screens/online_team_jump_screen.h"
 
 // The room of an online team cup.
-class CMOnlineTeamRoom : public CMOnlineRoomBase
+class CMOnlineTeamRoom : public CMOnlineCupRoom<CMOnlineTeamRoomModel, CMOnlineTeamJumpScreen>
 {
 public:
     explicit CMOnlineTeamRoom(CMWindowManager* windowManager);
     ~CMOnlineTeamRoom() override;
-
-    CMOnlineTeamCup& GetCup() { return Model().GetCup(); }
-    CMOnlineTeamCompetition* GetCompetition() const { return Model().GetCompetition(); }
-
-    void CompetitionStarted() override;
-    void CompetitionDropped() override;
-
-private:
-    CMOnlineTeamRoomModel& Model() const { return static_cast<CMOnlineTeamRoomModel&>(GetModel()); }
-
-    // Held by the base; the room's own kind of it.
-    CMOnlineTeamJumpScreen* m_typedJumpScreen = nullptr;
 };

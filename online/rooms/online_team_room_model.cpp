@@ -15,24 +15,11 @@ CMOnlineTeamRoomModel::CMOnlineTeamRoomModel(const CMLanguageTable& texts) : CMO
 
 CMOnlineTeamRoomModel::~CMOnlineTeamRoomModel() = default;
 
-void CMOnlineTeamRoomModel::ResetCup(const std::u16string& bibName, bool customBib)
-{
-    ResetCupAndCompetitions();
-    GetCup().SetBib(bibName, customBib ? 1 : 0);
-}
-
 bool CMOnlineTeamRoomModel::IsLocalSlotEnabledForCup() const
 {
     const CMOnlineTeamPlayerSlot* slot = GetCup().FindPlayer(GetLoginName());
     return slot != nullptr && slot->IsInCompetition();
 }
-
-void CMOnlineTeamRoomModel::ReadSnapshotHeader(CMLobbyLines&)
-{
-    // The team snapshot has no qualification line.
-}
-
-void CMOnlineTeamRoomModel::ReadPlayerStandings(CMLobbyLines&, const std::u16string&) {}
 
 void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
 {
@@ -61,8 +48,6 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
         }
     }
 }
-
-void CMOnlineTeamRoomModel::ReadSettingsAfterDay(CMLobbyLines&) {}
 
 void CMOnlineTeamRoomModel::ReadOrderEntry(CMLobbyLines& lines)
 {

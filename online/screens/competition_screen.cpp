@@ -38,15 +38,10 @@ float RowY(size_t index)
 } // namespace
 
 CMOnlineCompetitionScreenBase::CMOnlineCompetitionScreenBase(CMWindowManager* windowManager, bool individual)
-    : CMOnlineStandingsScreenBase(windowManager, {{u"OWCCS001", 78.0f, true},
-                                                  {u"BIB", 118.0f, true},
-                                                  {u"OWCCS002", 150.0f, false},
-                                                  {u"OWCCS003", 400.0f, false},
-                                                  {u"OWCCS004", 580.0f, true},
-                                                  {u"OWCCS005", 750.0f, true},
-                                                  {u"OWCCS006", 880.0f, true},
-                                                  {u"OWCCS007", individual ? 1060.0f : 1040.0f, true},
-                                                  {u"OWCCS008", 1194.0f, true}})
+    : CMOnlineStandingsScreenBase(
+          windowManager,
+          {u"OWCCS001", u"OWCCS002", u"OWCCS003", u"OWCCS004", u"OWCCS005", u"OWCCS006", u"OWCCS008"},
+          {u"OWCCS007", individual ? 1060.0f : 1040.0f, true})
 {
 }
 

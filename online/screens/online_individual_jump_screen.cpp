@@ -7,7 +7,7 @@
 #include "online/rooms/online_player.h"
 
 CMOnlineIndividualJumpScreen::CMOnlineIndividualJumpScreen(CMWindowManager* windowManager)
-    : CMOnlineJumpScreen(windowManager)
+    : CMOnlineRoomJumpScreen(windowManager)
 {
     m_jumperPanel.Reset(new CMJumperResultPanel(windowManager, true));
     m_opponentPanel.Reset(new CMJumperResultPanel(windowManager, false));
@@ -19,20 +19,14 @@ CMOnlineIndividualJumpScreen::CMOnlineIndividualJumpScreen(CMWindowManager* wind
 
 CMOnlineIndividualJumpScreen::~CMOnlineIndividualJumpScreen() = default;
 
-void CMOnlineIndividualJumpScreen::SetCompetition(CMOnlineIndividualCompetition* competition,
-                                                  uint32_t startTimeLimit)
-{
-    m_competition = nullptr;
-    m_entry = nullptr;
-    SetCompetitionBase(competition, startTimeLimit);
-    m_competition = competition;
-}
-
 void CMOnlineIndividualJumpScreen::StartJump(CMOnlineRoundResults* entry)
 {
-    m_entry = static_cast<CMOnlineIndividualResult*>(entry);
-    m_pairMode = m_competition->IsKnockOut() && m_competition->GetRound() == 1 && m_entry->GetOpponent() != nullptr;
-    StartJumpBase(entry);
+    // The shared start prepares the panels and shows the jumper, so it must
+    // already know whether this is a pair's jump.
+    const auto& jumping = *static_cast<const CMOnlineIndividualResult*>(entry);
+    m_pairMode =
+        m_competition->IsKnockOut() && m_competition->GetRound() == 1 && jumping.GetOpponent() != nullptr;
+    CMOnlineRoomJumpScreen::StartJump(entry);
 }
 
 void CMOnlineIndividualJumpScreen::ShowCountdown(bool on)
@@ -64,21 +58,6 @@ void CMOnlineIndividualJumpScreen::ChooseBib()
 uint32_t CMOnlineIndividualJumpScreen::GetBibNumber() const
 {
     return m_competition->GetRound() == 0 ? m_entry->GetRound0Bib() : m_entry->GetRound1Bib();
-}
-
-CMOnlineCupBase& CMOnlineIndividualJumpScreen::GetCupBase() const
-{
-    return *m_competition->GetCup();
-}
-
-CMOnlinePlayer* CMOnlineIndividualJumpScreen::GetEntryPlayer() const
-{
-    return m_entry->GetSlot()->GetPlayer().Get();
-}
-
-uint32_t CMOnlineIndividualJumpScreen::RankAmongStartList(float total) const
-{
-    return CountProvisionalRank(*m_competition, m_entry, total);
 }
 
 void CMOnlineIndividualJumpScreen::PreparePanels()

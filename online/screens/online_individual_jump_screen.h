@@ -3,25 +3,21 @@
 #include <cstdint>
 #include <string>
 
-#include "online/screens/online_jump_screen.h"
+#include "online/screens/online_room_jump_screen.h"
 
 class CMJumperResultPanel;
-class CMOnlineIndividualCompetition;
-class CMOnlineIndividualResult;
 
 // The jump screen of the individual room. In a knock-out round 1 with an
 // opponent (pair mode) the two pair panels take the info bar's place: the
 // local jumper's panel on the left, steady, the opponent's on the right,
 // pulsing. The cup leader wears "Leader", knock-out pairs red and blue.
-class CMOnlineIndividualJumpScreen : public CMOnlineJumpScreen
+class CMOnlineIndividualJumpScreen
+    : public CMOnlineRoomJumpScreen<CMOnlineIndividualCompetition, CMOnlineIndividualResult>
 {
 public:
     explicit CMOnlineIndividualJumpScreen(CMWindowManager* windowManager);
     ~CMOnlineIndividualJumpScreen() override;
 
-    // Stores the competition and sets the screen up for its hill and day;
-    // the scene's errors pass on.
-    void SetCompetition(CMOnlineIndividualCompetition* competition, uint32_t startTimeLimit);
     void StartJump(CMOnlineRoundResults* entry) override;
     void ShowCountdown(bool on) override;
 
@@ -36,12 +32,9 @@ public:
     bool IsPairMode() const { return m_pairMode; }
 
 protected:
-    CMOnlineCupBase& GetCupBase() const override;
-    CMOnlinePlayer* GetEntryPlayer() const override;
     void ChooseBib() override;
     uint32_t GetBibNumber() const override;
     int32_t GetMemberNumber() const override { return 0; }
-    uint32_t RankAmongStartList(float total) const override;
     void ShowScoredTexts(const std::u16string& distance, const std::u16string& points,
                          const std::u16string& rank) override;
     void ShowCountdownText(const std::u16string& text) override;
@@ -50,7 +43,5 @@ protected:
 private:
     CMCountedPtr<CMJumperResultPanel> m_jumperPanel;
     CMCountedPtr<CMJumperResultPanel> m_opponentPanel;
-    CMOnlineIndividualCompetition* m_competition = nullptr;
-    CMOnlineIndividualResult* m_entry = nullptr;
     bool m_pairMode = false;
 };

@@ -11,10 +11,19 @@
 #include "online/screens/standings_export.h"
 
 CMOnlineStandingsScreenBase::CMOnlineStandingsScreenBase(CMWindowManager* windowManager,
-                                                         std::initializer_list<Header> headers)
+                                                         const HeaderKeys& keys, const Header& own)
     : CMRoomScreenFrame(windowManager, true)
 {
-    for (const Header& header : headers)
+    const auto& [place, name, nation, rating, firstScore, secondScore, status] = keys;
+    for (const Header& header : {Header{place, 78.0f, true},
+                                 {u"BIB", 118.0f, true},
+                                 {name, 150.0f, false},
+                                 {nation, 400.0f, false},
+                                 {rating, 580.0f, true},
+                                 {firstScore, 750.0f, true},
+                                 {secondScore, 880.0f, true},
+                                 own,
+                                 {status, 1194.0f, true}})
         AddHeader(Text(header.key), header.x, header.right);
     m_info.Reset(new CMTextButton(windowManager, Text(u"INFO"), 550.0f, 892.0f, 220.0f, 35.0f));
     m_info->Connect(CMUiEvent::kClick, this, &CMOnlineStandingsScreenBase::OnInfo, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "online/screens/room_screen_frame.h"
@@ -55,6 +55,10 @@ public:
     CMOnlineRecordList* GetRecordList() const { return m_records.Get(); }
 
 protected:
+    // The texts' keys of the column headers that both screens put at the
+    // same places (place, name, nation, rating, the two scores, status);
+    // only their texts differ.
+    using HeaderKeys = std::array<const char16_t*, 7>;
     // A column header: its text's key, its x and whether it is right-aligned.
     struct Header
     {
@@ -62,7 +66,8 @@ protected:
         float x;
         bool right;
     };
-    CMOnlineStandingsScreenBase(CMWindowManager* windowManager, std::initializer_list<Header> headers);
+    // `own` is the screen's own column, between the scores and the status.
+    CMOnlineStandingsScreenBase(CMWindowManager* windowManager, const HeaderKeys& keys, const Header& own);
 
     // The screen's part of a showing; `clearRows` drops the rows of an
     // earlier showing.

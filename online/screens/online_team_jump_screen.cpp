@@ -6,31 +6,18 @@
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
 
-CMOnlineTeamJumpScreen::CMOnlineTeamJumpScreen(CMWindowManager* windowManager) : CMOnlineJumpScreen(windowManager)
+CMOnlineTeamJumpScreen::CMOnlineTeamJumpScreen(CMWindowManager* windowManager)
+    : CMOnlineRoomJumpScreen(windowManager)
 {
 }
 
 CMOnlineTeamJumpScreen::~CMOnlineTeamJumpScreen() = default;
-
-void CMOnlineTeamJumpScreen::SetCompetition(CMOnlineTeamCompetition* competition, uint32_t startTimeLimit)
-{
-    m_competition = nullptr;
-    m_entry = nullptr;
-    SetCompetitionBase(competition, startTimeLimit);
-    m_competition = competition;
-}
 
 bool CMOnlineTeamJumpScreen::InTeamRound() const
 {
     // Rounds 1 and 2 are jumped by teams; a member without a team jumps
     // alone.
     return m_competition->GetRound() != 0 && m_entry->GetTeam() != nullptr;
-}
-
-void CMOnlineTeamJumpScreen::StartJump(CMOnlineRoundResults* entry)
-{
-    m_entry = static_cast<CMOnlineTeamResult*>(entry);
-    StartJumpBase(entry);
 }
 
 CMBibChain CMOnlineTeamJumpScreen::BibChain(const CMOnlineTeamResult& entry, uint32_t round,
@@ -57,21 +44,6 @@ uint32_t CMOnlineTeamJumpScreen::GetBibNumber() const
 int32_t CMOnlineTeamJumpScreen::GetMemberNumber() const
 {
     return InTeamRound() ? static_cast<int32_t>(m_entry->GetMemberIndex() + 1) : 0;
-}
-
-CMOnlineCupBase& CMOnlineTeamJumpScreen::GetCupBase() const
-{
-    return *m_competition->GetCup();
-}
-
-CMOnlinePlayer* CMOnlineTeamJumpScreen::GetEntryPlayer() const
-{
-    return m_entry->GetSlot()->GetPlayer().Get();
-}
-
-uint32_t CMOnlineTeamJumpScreen::RankAmongStartList(float total) const
-{
-    return CountProvisionalRank(*m_competition, m_entry, total);
 }
 
 void CMOnlineTeamJumpScreen::ShowJumperInfo()

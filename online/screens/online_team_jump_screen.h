@@ -3,24 +3,16 @@
 #include <cstdint>
 #include <string>
 
-#include "online/screens/online_jump_screen.h"
-
-class CMOnlineTeamCompetition;
-class CMOnlineTeamResult;
+#include "online/screens/online_room_jump_screen.h"
 
 // The jump screen of the team room: the info bar shows the team's start
 // number with the member ("3-2") and the team before the name; the team bibs
 // go by member and by the team's place.
-class CMOnlineTeamJumpScreen : public CMOnlineJumpScreen
+class CMOnlineTeamJumpScreen : public CMOnlineRoomJumpScreen<CMOnlineTeamCompetition, CMOnlineTeamResult>
 {
 public:
     explicit CMOnlineTeamJumpScreen(CMWindowManager* windowManager);
     ~CMOnlineTeamJumpScreen() override;
-
-    // Stores the competition and sets the screen up for its hill and day;
-    // the scene's errors pass on.
-    void SetCompetition(CMOnlineTeamCompetition* competition, uint32_t startTimeLimit);
-    void StartJump(CMOnlineRoundResults* entry) override;
 
     void ShowJumperInfo() override;
     void ShowJumperPanels(bool show) override;
@@ -30,16 +22,10 @@ public:
                                bool custom);
 
 protected:
-    CMOnlineCupBase& GetCupBase() const override;
-    CMOnlinePlayer* GetEntryPlayer() const override;
     void ChooseBib() override;
     uint32_t GetBibNumber() const override;
     int32_t GetMemberNumber() const override;
-    uint32_t RankAmongStartList(float total) const override;
 
 private:
     bool InTeamRound() const;
-
-    CMOnlineTeamCompetition* m_competition = nullptr;
-    CMOnlineTeamResult* m_entry = nullptr;
 };

@@ -66,16 +66,10 @@ std::vector<CMQualificationEntry> CollectSorted(const Competition& competition, 
 
 CMOnlineQualificationScreenBase::CMOnlineQualificationScreenBase(CMWindowManager* windowManager,
                                                                  bool individual)
-    : CMOnlineStandingsScreenBase(windowManager, {{u"OWCQS001", 78.0f, true},
-                                                  {u"BIB", 118.0f, true},
-                                                  {u"OWCQS002", 150.0f, false},
-                                                  {u"OWCQS003", 400.0f, false},
-                                                  {u"OWCQS004", 580.0f, true},
-                                                  {u"OWCQS005", 750.0f, true},
-                                                  {u"OWCQS006", 880.0f, true},
-                                                  individual ? Header{u"OWCQS007", 1060.0f, true}
-                                                             : Header{u"OWCQS007B", 980.0f, false},
-                                                  {u"OWCQS010", 1194.0f, true}})
+    : CMOnlineStandingsScreenBase(
+          windowManager,
+          {u"OWCQS001", u"OWCQS002", u"OWCQS003", u"OWCQS004", u"OWCQS005", u"OWCQS006", u"OWCQS010"},
+          individual ? Header{u"OWCQS007", 1060.0f, true} : Header{u"OWCQS007B", 980.0f, false})
 {
 }
 
