@@ -1,20 +1,16 @@
 #include "core/directory_monitor.h"
 
 #include "core/exception.h"
+#include "platform/mapped_bits.h"
 
 namespace
 {
 
 uint32_t WatchBits(uint32_t notifyFilter)
 {
-    uint32_t what = 0;
-    if (notifyFilter & kNotifyFileNames)
-        what |= platform::kWatchFileNames;
-    if (notifyFilter & kNotifyFolderNames)
-        what |= platform::kWatchFolderNames;
-    if (notifyFilter & kNotifyLastWrite)
-        what |= platform::kWatchWrites;
-    return what;
+    return platform::MappedBits(notifyFilter, {{kNotifyFileNames, platform::kWatchFileNames},
+                                               {kNotifyFolderNames, platform::kWatchFolderNames},
+                                               {kNotifyLastWrite, platform::kWatchWrites}});
 }
 
 } // namespace
