@@ -1,6 +1,7 @@
 #include "core/byte_reader.h"
 
 #include "core/exception.h"
+#include "core/take_token.h"
 #include "core/text_conversion.h"
 
 CMByteReader::CMByteReader(const void* bytes, uint32_t length)
@@ -17,16 +18,7 @@ CMByteReader::CMByteReader(const void* bytes, uint32_t length)
 
 std::string CMByteReader::ReadToken(const std::string& separator)
 {
-    size_t found = separator.empty() ? std::string::npos : m_data.find(separator, m_position);
-    if (found == std::string::npos)
-    {
-        std::string rest = m_data.substr(m_position);
-        m_position = static_cast<uint32_t>(m_data.size());
-        return rest;
-    }
-    std::string token = m_data.substr(m_position, found - m_position);
-    m_position = static_cast<uint32_t>(found + separator.size());
-    return token;
+    return TakeToken(m_data, m_position, separator);
 }
 
 std::u16string CMByteReader::ReadTokenW(const std::string& separator)

@@ -1,22 +1,16 @@
 #include "core/directory_monitor.h"
 
-#include <system_error>
-
 #include "core/exception.h"
+#include "platform/mapped_bits.h"
 
 namespace
 {
 
 uint32_t WatchBits(uint32_t notifyFilter)
 {
-    uint32_t what = 0;
-    if (notifyFilter & kNotifyFileNames)
-        what |= platform::kWatchFileNames;
-    if (notifyFilter & kNotifyFolderNames)
-        what |= platform::kWatchFolderNames;
-    if (notifyFilter & kNotifyLastWrite)
-        what |= platform::kWatchWrites;
-    return what;
+    return platform::MappedBits(notifyFilter, {{kNotifyFileNames, platform::kWatchFileNames},
+                                               {kNotifyFolderNames, platform::kWatchFolderNames},
+                                               {kNotifyLastWrite, platform::kWatchWrites}});
 }
 
 } // namespace
@@ -25,7 +19,7 @@ CMDirectoryMonitor::CMDirectoryMonitor(uint32_t notifyFilter) : m_notifyFilter(n
 {
     for (std::atomic<int32_t>& flag : m_changed)
         flag.store(0);
-    if (!m_stop.IsValid())
+    if (!m_worker.IsValid())
         throw CMExceptionDirectoryMonitor();
 }
 
@@ -44,7 +38,7 @@ int CMDirectoryMonitor::AddPath(const std::u16string& folder)
 
 bool CMDirectoryMonitor::StartWatching()
 {
-    if (m_worker.joinable() || m_watcher)
+    if (m_worker.IsRunning() || m_watcher)
         return false;
     auto watcher = std::make_unique<platform::FolderWatcher>();
     if (!watcher->IsValid())
@@ -59,25 +53,14 @@ bool CMDirectoryMonitor::StartWatching()
     }
     m_watcher = std::move(watcher);
     m_watchedCount = m_folders.size();
-    m_stop.Clear();
-    try
-    {
-        m_worker = std::thread(&CMDirectoryMonitor::Run, this);
-    }
-    catch (const std::system_error&)
-    {
+    if (!m_worker.Start([this] { Run(); }))
         throw CMExceptionDirectoryMonitor();
-    }
     return true;
 }
 
 void CMDirectoryMonitor::StopWatching()
 {
-    if (m_worker.joinable())
-    {
-        m_stop.Raise();
-        m_worker.join();
-    }
+    m_worker.Stop();
     m_watcher.reset();
 }
 
@@ -91,17 +74,9 @@ bool CMDirectoryMonitor::IsChanged(int index)
 void CMDirectoryMonitor::Run()
 {
     std::vector<platform::FolderEvent> events;
-    for (;;)
+    bool overflow = false;
+    while (m_watcher->WaitForEvents(m_worker.StopSignal(), events, overflow))
     {
-        const platform::FolderWatcher::WaitResult result = m_watcher->Wait(m_stop, -1);
-        if (result == platform::FolderWatcher::WaitResult::Stopped ||
-            result == platform::FolderWatcher::WaitResult::Failed)
-            return;
-        if (result != platform::FolderWatcher::WaitResult::Changes)
-            continue;
-        bool overflow = false;
-        if (!m_watcher->ReadEvents(events, overflow))
-            return;
         if (overflow)
         {
             // Changes were lost: any folder may have changed.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/worker_thread.h"
 #include "platform/folder_watch.h"
 
 // What a CMDirectoryMonitor reports as a change of a folder.
@@ -53,8 +53,7 @@ private:
     std::atomic<int32_t> m_changed[kMaxFolders];
     std::vector<std::u16string> m_folders;
     size_t m_watchedCount = 0; // folders the worker watches; fixed while it runs
-    platform::WakeSignal m_stop;
     std::unique_ptr<platform::FolderWatcher> m_watcher;
-    std::thread m_worker;
+    CMWorkerThread m_worker;
     uint32_t m_notifyFilter;
 };

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstring>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/exception.h"
@@ -76,7 +76,7 @@ CMFilesMonitor::CMFilesMonitor(const std::u16string& folder, const std::u16strin
     : m_folder(folder), m_fileList(new CMFileList(folder, extension, true, false)), m_lastRetry(Now()),
       m_suffix(u"." + extension)
 {
-    if (!m_stop.IsValid() || !m_watcher.IsValid() ||
+    if (!m_worker.IsValid() || !m_watcher.IsValid() ||
         m_watcher.AddFolder(m_folder, platform::kWatchFileNames | platform::kWatchWrites) < 0)
         throw CMExceptionFilesMonitor();
 }
@@ -88,43 +88,23 @@ CMFilesMonitor::~CMFilesMonitor()
 
 bool CMFilesMonitor::StartThread()
 {
-    if (m_worker.joinable())
+    if (m_worker.IsRunning())
         return true;
-    m_stop.Clear();
-    try
-    {
-        m_worker = std::thread(&CMFilesMonitor::Run, this);
-    }
-    catch (const std::system_error&)
-    {
+    if (!m_worker.Start([this] { Run(); }))
         throw CMExceptionFilesMonitor();
-    }
     return true;
 }
 
 void CMFilesMonitor::StopThread()
 {
-    if (!m_worker.joinable())
-        return;
-    m_stop.Raise();
-    m_worker.join();
+    m_worker.Stop();
 }
 
 void CMFilesMonitor::Run()
 {
-    for (;;)
-    {
-        const platform::FolderWatcher::WaitResult result = m_watcher.Wait(m_stop, -1);
-        if (result == platform::FolderWatcher::WaitResult::Stopped ||
-            result == platform::FolderWatcher::WaitResult::Failed)
-            return;
-        if (result != platform::FolderWatcher::WaitResult::Changes)
-            continue;
-        bool overflow = false;
-        if (!m_watcher.ReadEvents(m_events, overflow))
-            return;
+    bool overflow = false;
+    while (m_watcher.WaitForEvents(m_worker.StopSignal(), m_events, overflow))
         QueueEvents(m_events, overflow);
-    }
 }
 
 void CMFilesMonitor::QueueEvents(const std::vector<platform::FolderEvent>& events, bool overflow)

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/counted_ptr.h"
 #include "core/file_list.h"
+#include "core/worker_thread.h"
 #include "platform/folder_watch.h"
 
 // Keeps a catalogue (made by a subclass) in step with one folder's files of
@@ -77,7 +77,6 @@ private:
     // Whether the worker reported anything since the last ProcessChanges:
     // only then may writes still be under way. Guarded by m_queueMutex.
     bool m_changesReported = false;
-    platform::WakeSignal m_stop;
     platform::FolderWatcher m_watcher;
     std::mutex m_queueMutex;
     std::vector<platform::FolderEvent> m_events; // the worker's read buffer, reused
@@ -89,7 +88,7 @@ private:
     CMCountedPtr<CMFileList> m_fileList;
     uint32_t m_lastRetry;
     std::u16string m_suffix; // "." + extension, matched exactly
-    std::thread m_worker;
+    CMWorkerThread m_worker;
 };
 
 // Replaces the millisecond clock that times the retries (null: the real one).

@@ -1,5 +1,6 @@
 #include "core/language_table.h"
 
+#include "core/append_replacing.h"
 #include "core/exception.h"
 #include "core/shown_path.h"
 #include "core/xml_file.h"
@@ -20,15 +21,7 @@ std::u16string DecodeContent(const std::u16string& content)
 {
     std::u16string text;
     text.reserve(content.size());
-    for (char16_t c : content)
-    {
-        if (c == u'|')
-            text += u'\n';
-        else if (c == u'\u00A4')
-            text += u'|';
-        else
-            text += c;
-    }
+    AppendReplacing(text, content, {{u'|', u"\n"}, {u'\u00A4', u"|"}});
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "core/text_conversion.h"
 
 #include "core/exception.h"
+#include "core/take_token.h"
 
 #include <atomic>
 #include <bit>
@@ -800,16 +801,7 @@ std::u16string CMTokenizer::Next(const std::u16string& separator)
 {
     if (m_position >= m_text.size())
         return {};
-    const size_t found = separator.empty() ? std::u16string::npos : m_text.find(separator, m_position);
-    if (found == std::u16string::npos)
-    {
-        std::u16string rest = m_text.substr(m_position);
-        m_position = static_cast<uint32_t>(m_text.size());
-        return rest;
-    }
-    std::u16string piece = m_text.substr(m_position, found - m_position);
-    m_position = static_cast<uint32_t>(found + separator.size());
-    return piece;
+    return TakeToken(m_text, m_position, separator);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/append_replacing.h"
 #include "core/exception.h"
 #include "core/quoted_text.h"
 
@@ -26,36 +27,12 @@ std::u16string AtLine(const std::u16string& text, uint32_t line)
 // saved in a form that no longer reads back.
 void AppendEscapedWord(std::u16string& out, std::u16string_view word)
 {
-    for (char16_t c : word)
-    {
-        switch (c)
-        {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    AppendReplacing(out, word, {{u'&', u"&amp;"}, {u'<', u"&lt;"}, {u'>', u"&gt;"}});
 }
 
 void AppendEscapedAttribute(std::u16string& out, std::u16string_view value)
 {
-    for (char16_t c : value)
-    {
-        if (c == u'&')
-            out += u"&amp;";
-        else if (c == u'"')
-            out += u"&quot;";
-        else
-            out += c;
-    }
+    AppendReplacing(out, value, {{u'&', u"&amp;"}, {u'"', u"&quot;"}});
 }
 
 } // namespace

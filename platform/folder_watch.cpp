@@ -201,6 +201,18 @@ bool FolderWatcher::ReadEvents(std::vector<FolderEvent>& events, bool& overflow)
     return true;
 }
 
+bool FolderWatcher::WaitForEvents(const WakeSignal& wake, std::vector<FolderEvent>& events, bool& overflow)
+{
+    for (;;)
+    {
+        const WaitResult result = Wait(wake, -1);
+        if (result == WaitResult::Stopped || result == WaitResult::Failed)
+            return false;
+        if (result == WaitResult::Changes)
+            return ReadEvents(events, overflow);
+    }
+}
+
 void InjectFolderWatchOverflowForTesting()
 {
     gInjectOverflow.store(true);

@@ -93,6 +93,11 @@ public:
     // Returns false when the changes cannot be read.
     bool ReadEvents(std::vector<FolderEvent>& events, bool& overflow);
 
+    // A worker's wait for the next changes: waits without limit (through
+    // interruptions) and reads them as ReadEvents does. False, reading
+    // nothing, once the wake signal is raised or the watcher fails.
+    bool WaitForEvents(const WakeSignal& wake, std::vector<FolderEvent>& events, bool& overflow);
+
 private:
     struct Watch
     {

@@ -51,13 +51,18 @@ void KeepDriverLoaded()
 // list give the same pixels in the same order.
 constexpr uint32_t kSoftwarePrimitivesPerDraw = 100;
 
-// Calls draw(first primitive, count) for each piece of at most `perDraw`
-// primitives in turn (0: all in one).
-template <typename Draw> void DrawInPieces(uint32_t primitiveCount, uint32_t perDraw, Draw&& draw)
+// Calls draw(mode, first element, elements) for each piece of at most
+// `perDraw` primitives of the type in turn (0: all in one); the elements are
+// the vertices or indices the pieces take, counted from the draw's first.
+template <typename Draw>
+void DrawInPieces(PrimitiveType type, uint32_t primitiveCount, uint32_t perDraw, Draw&& draw)
 {
+    const uint32_t perPrimitive = type == PrimitiveType::TriangleList ? 3 : 1;
+    const GLenum mode = type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS;
     const uint32_t piece = perDraw != 0 ? perDraw : primitiveCount;
     for (uint32_t done = 0; done < primitiveCount; done += piece)
-        draw(done, std::min(piece, primitiveCount - done));
+        draw(mode, static_cast<uint64_t>(done) * perPrimitive,
+             std::min(piece, primitiveCount - done) * perPrimitive);
 }
 
 // Stores a state and marks its uniform group for upload only when it changed.
@@ -599,7 +604,10 @@ bool GlDevice::FinishDrawPreparation(const VertexLayout& layout)
         if (texture != nullptr)
             UploadTexture(*texture);
     }
-    return m_translator.PrepareDraw(layout);
+    if (!m_translator.PrepareDraw(layout))
+        return false;
+    ForgetClearedPlanes();
+    return true;
 }
 
 bool GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount)
@@ -617,15 +625,10 @@ bool GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
         return true;
     if (!FinishDrawPreparation(layout))
         return false;
-    ForgetClearedPlanes();
-    const uint32_t perPrimitive = type == PrimitiveType::TriangleList ? 3 : 1;
-    const GLenum mode = type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS;
-    DrawInPieces(primitiveCount, m_primitivesPerDraw,
-                 [&](uint32_t first, uint32_t count)
-                 {
-                     gl.DrawArrays(mode, static_cast<GLint>(startVertex + first * perPrimitive),
-                                   static_cast<GLsizei>(count * perPrimitive));
-                 });
+    DrawInPieces(
+        type, primitiveCount, m_primitivesPerDraw,
+        [&](GLenum mode, uint64_t first, uint32_t count)
+        { gl.DrawArrays(mode, static_cast<GLint>(startVertex + first), static_cast<GLsizei>(count)); });
     return gl.GetError() == GL_NO_ERROR;
 }
 
@@ -665,15 +668,12 @@ bool GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
     UploadBuffer(*indices, GL_ELEMENT_ARRAY_BUFFER);
     if (!FinishDrawPreparation(layout))
         return false;
-    ForgetClearedPlanes();
-    const uint32_t perPrimitive = type == PrimitiveType::TriangleList ? 3 : 1;
-    const GLenum mode = type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_POINTS;
-    DrawInPieces(primitiveCount, m_primitivesPerDraw,
-                 [&](uint32_t first, uint32_t part)
+    DrawInPieces(type, primitiveCount, m_primitivesPerDraw,
+                 [&](GLenum mode, uint64_t first, uint32_t part)
                  {
-                     const uint64_t index = startIndex + static_cast<uint64_t>(first) * perPrimitive;
+                     const uint64_t index = startIndex + first;
                      gl.DrawElementsBaseVertex(
-                         mode, static_cast<GLsizei>(part * perPrimitive), GL_UNSIGNED_SHORT,
+                         mode, static_cast<GLsizei>(part), GL_UNSIGNED_SHORT,
                          reinterpret_cast<const void*>(static_cast<uintptr_t>(index * 2)), baseVertex);
                  });
     return gl.GetError() == GL_NO_ERROR;

@@ -93,6 +93,8 @@ private:
     // Binds the stream source for a draw of `vertices` vertices from
     // `firstVertex`; false when they do not lie inside the buffer.
     bool PrepareStream(const VertexLayout& layout, uint64_t firstVertex, uint64_t vertices);
+    // Uploads the bound textures and the draw's states; a draw that follows
+    // makes the last clears no longer repeatable.
     bool FinishDrawPreparation(const VertexLayout& layout);
 
     // A depth or stencil clear that repeats the last one over part of its

@@ -1,6 +1,8 @@
 #include "platform/gl_shader_cache.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/gl_api.h"
@@ -189,6 +191,21 @@ std::string OperationExpression(uint32_t op, const std::string& a1, const std::s
     }
 }
 
+// The driver's log of a shader or program that did not reach `status`
+// (compiled, linked); none when it did. The getters are the shader's or the
+// program's pair, which share their signatures.
+std::optional<std::string> FailureLog(PFNGLGETSHADERIVPROC getParameter, PFNGLGETSHADERINFOLOGPROC getLog,
+                                      uint32_t name, GLenum status)
+{
+    GLint ok = 0;
+    getParameter(name, status, &ok);
+    if (ok != 0)
+        return std::nullopt;
+    char log[2048] = {};
+    getLog(name, sizeof log - 1, nullptr, log);
+    return std::string(log);
+}
+
 bool CompileShader(uint32_t type, const std::string& source, uint32_t& shader)
 {
     const GlApi& gl = Gl();
@@ -196,13 +213,10 @@ bool CompileShader(uint32_t type, const std::string& source, uint32_t& shader)
     const char* text = source.c_str();
     gl.ShaderSource(shader, 1, &text, nullptr);
     gl.CompileShader(shader);
-    GLint ok = 0;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0)
+    if (const std::optional<std::string> log =
+            FailureLog(gl.GetShaderiv, gl.GetShaderInfoLog, shader, GL_COMPILE_STATUS))
     {
-        char log[2048] = {};
-        gl.GetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-        std::fprintf(stderr, "HVR4: shader not compiled: %s\n%s\n", log, source.c_str());
+        std::fprintf(stderr, "HVR4: shader not compiled: %s\n%s\n", log->c_str(), source.c_str());
         gl.DeleteShader(shader);
         shader = 0;
         return false;
@@ -423,13 +437,10 @@ GlProgram* GlShaderCache::Get(const ProgramKey& key)
     gl.LinkProgram(name);
     gl.DeleteShader(vertex);
     gl.DeleteShader(fragment);
-    GLint linked = 0;
-    gl.GetProgramiv(name, GL_LINK_STATUS, &linked);
-    if (linked == 0)
+    if (const std::optional<std::string> log =
+            FailureLog(gl.GetProgramiv, gl.GetProgramInfoLog, name, GL_LINK_STATUS))
     {
-        char log[2048] = {};
-        gl.GetProgramInfoLog(name, sizeof log - 1, nullptr, log);
-        std::fprintf(stderr, "HVR4: program not linked: %s\n", log);
+        std::fprintf(stderr, "HVR4: program not linked: %s\n", log->c_str());
         gl.DeleteProgram(name);
         return nullptr;
     }

@@ -48,26 +48,18 @@ VertexLayout ComputeVertexLayout(uint32_t format)
         layout.weightCount = (format & vf::kLastBetaUByte4) != 0 ? betas - 1 : betas;
         offset += 4 * betas;
     }
-    if ((format & vf::kNormal) != 0)
+    // Places the component of `size` bytes next when the format has it.
+    auto place = [&](uint32_t flag, int32_t& component, uint32_t size)
     {
-        layout.normal = static_cast<int32_t>(offset);
-        offset += 12;
-    }
-    if ((format & vf::kPointSize) != 0)
-    {
-        layout.pointSize = static_cast<int32_t>(offset);
-        offset += 4;
-    }
-    if ((format & vf::kDiffuse) != 0)
-    {
-        layout.diffuse = static_cast<int32_t>(offset);
-        offset += 4;
-    }
-    if ((format & vf::kSpecular) != 0)
-    {
-        layout.specular = static_cast<int32_t>(offset);
-        offset += 4;
-    }
+        if ((format & flag) == 0)
+            return;
+        component = static_cast<int32_t>(offset);
+        offset += size;
+    };
+    place(vf::kNormal, layout.normal, 12);
+    place(vf::kPointSize, layout.pointSize, 4);
+    place(vf::kDiffuse, layout.diffuse, 4);
+    place(vf::kSpecular, layout.specular, 4);
     const uint32_t sets = (format & vf::kTexCountMask) >> vf::kTexCountShift;
     for (uint32_t set = 0; set < sets && set < 8; ++set)
     {

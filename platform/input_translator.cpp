@@ -7,6 +7,7 @@
 
 #include "platform/input_messages.h"
 #include "platform/key_snapshot.h"
+#include "platform/mapped_bits.h"
 
 namespace platform
 {
@@ -293,14 +294,7 @@ void AppendUtf16(const char* text, std::u16string& out)
 
 uint32_t ButtonBits(uint32_t sdlState)
 {
-    uint32_t bits = 0;
-    if (sdlState & SDL_BUTTON_LMASK)
-        bits |= 1;
-    if (sdlState & SDL_BUTTON_RMASK)
-        bits |= 2;
-    if (sdlState & SDL_BUTTON_MMASK)
-        bits |= 4;
-    return bits;
+    return MappedBits(sdlState, {{SDL_BUTTON_LMASK, 1}, {SDL_BUTTON_RMASK, 2}, {SDL_BUTTON_MMASK, 4}});
 }
 
 } // namespace
@@ -316,30 +310,15 @@ void InputTranslator::SetScale(uint32_t windowWidth, uint32_t windowHeight, uint
 
 uint8_t InputTranslator::Modifiers() const
 {
-    uint8_t bits = 0;
-    if (m_sdlModifiers & KMOD_ALT)
-        bits |= kModifierAlt;
-    if (m_sdlModifiers & KMOD_CTRL)
-        bits |= kModifierControl;
-    if (m_sdlModifiers & KMOD_SHIFT)
-        bits |= kModifierShift;
-    return bits;
+    return static_cast<uint8_t>(
+        MappedBits(m_sdlModifiers,
+                   {{KMOD_ALT, kModifierAlt}, {KMOD_CTRL, kModifierControl}, {KMOD_SHIFT, kModifierShift}}));
 }
 
 uint32_t InputTranslator::MouseKeyState() const
 {
-    uint32_t state = 0;
-    if (m_buttons & 1)
-        state |= kMouseStateLeft;
-    if (m_buttons & 2)
-        state |= kMouseStateRight;
-    if (m_buttons & 4)
-        state |= kMouseStateMiddle;
-    if (m_sdlModifiers & KMOD_SHIFT)
-        state |= kMouseStateShift;
-    if (m_sdlModifiers & KMOD_CTRL)
-        state |= kMouseStateControl;
-    return state;
+    return MappedBits(m_buttons, {{1, kMouseStateLeft}, {2, kMouseStateRight}, {4, kMouseStateMiddle}}) |
+           MappedBits(m_sdlModifiers, {{KMOD_SHIFT, kMouseStateShift}, {KMOD_CTRL, kMouseStateControl}});
 }
 
 uint32_t InputTranslator::ScalePosition(int32_t x, int32_t y)

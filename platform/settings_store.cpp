@@ -12,6 +12,7 @@
 
 #include "platform/file_system.h"
 #include "platform/hex_digits.h"
+#include "platform/split_lines.h"
 #include "platform/trailing_slash.h"
 
 namespace platform
@@ -246,16 +247,8 @@ bool ParseSettingsText(const std::string& text, std::vector<SettingValue>& value
     // for a name finds the earlier one at once.
     std::unordered_map<std::string, size_t> positions;
     bool intact = true;
-    size_t start = 0;
-    while (start < text.size())
+    for (const std::string& line : SplitLines(text))
     {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == ';' || line[first] == '#' || line[first] == '[')
             continue;

@@ -509,11 +509,7 @@ void CMWindowManager::DispatchQueuedMessages()
 
 bool CMWindowManager::DispatchKey(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers)
 {
-    CMUiMessage uiMessage;
-    uiMessage.message = message;
-    uiMessage.param = param;
-    uiMessage.packed = packed;
-    uiMessage.modifiers = modifiers;
+    CMUiMessage uiMessage{.message = message, .param = param, .packed = packed, .modifiers = modifiers};
     if (m_keyboardFocus != nullptr && m_keyboardFocus->DispatchMessage(uiMessage))
     {
         return true;
@@ -552,13 +548,8 @@ bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t p
         return DispatchDrag(message, param, x, y, modifiers);
     }
 
-    CMUiMessage uiMessage;
-    uiMessage.message = message;
-    uiMessage.param = param;
-    uiMessage.packed = packed;
-    uiMessage.x = x;
-    uiMessage.y = y;
-    uiMessage.modifiers = modifiers;
+    CMUiMessage uiMessage{
+        .message = message, .param = param, .packed = packed, .x = x, .y = y, .modifiers = modifiers};
 
     if (m_hover != nullptr && message == kMessageMouseMove)
     {

@@ -3,7 +3,7 @@
 #include "core/exception.h"
 #include "engine/graphics/render_device.h"
 
-CMDynamicIndexBuffer::CMDynamicIndexBuffer(CMRenderDevice* device, uint32_t capacity) : m_capacity(capacity)
+CMDynamicIndexBuffer::CMDynamicIndexBuffer(CMRenderDevice* device, uint32_t capacity) : m_ring(capacity)
 {
     if (device == nullptr || capacity == 0)
         throw CMExceptionGraphicsDevice();
@@ -14,21 +14,8 @@ CMDynamicIndexBuffer::~CMDynamicIndexBuffer() = default;
 
 uint16_t* CMDynamicIndexBuffer::Lock(uint32_t count)
 {
-    if (count > m_capacity)
-        throw CMExceptionGraphicsDevice();
-    uint8_t* data = nullptr;
-    if (static_cast<uint64_t>(m_writePosition) + count > m_capacity)
-    {
-        data = m_buffer->Lock(0, count * 2, platform::lock_flags::kDiscard);
-        m_rangeStart = 0;
-        m_writePosition = count;
-    }
-    else
-    {
-        data = m_buffer->Lock(m_writePosition * 2, count * 2, platform::lock_flags::kNoOverwrite);
-        m_rangeStart = m_writePosition;
-        m_writePosition += count;
-    }
+    const uint32_t flags = m_ring.Take(count);
+    uint8_t* data = m_buffer->Lock(m_ring.GetRangeStart() * 2, count * 2, flags);
     CheckDeviceCall(data != nullptr);
     return reinterpret_cast<uint16_t*>(data);
 }

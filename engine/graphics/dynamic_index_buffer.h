@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/counted_ptr.h"
+#include "engine/graphics/buffer_ring.h"
 #include "platform/graphics_device.h"
 
 class CMRenderDevice;
@@ -23,13 +24,11 @@ public:
     void Unlock();
 
     platform::IndexBuffer* GetBuffer() const { return m_buffer.Get(); }
-    uint32_t GetCapacity() const { return m_capacity; }
-    uint32_t GetWritePosition() const { return m_writePosition; }
-    uint32_t GetRangeStart() const { return m_rangeStart; }
+    uint32_t GetCapacity() const { return m_ring.GetCapacity(); }
+    uint32_t GetWritePosition() const { return m_ring.GetWritePosition(); }
+    uint32_t GetRangeStart() const { return m_ring.GetRangeStart(); }
 
 private:
     CMCountedPtr<platform::IndexBuffer> m_buffer;
-    uint32_t m_capacity;
-    uint32_t m_writePosition = 0;
-    uint32_t m_rangeStart = 0;
+    CMBufferRing m_ring;
 };

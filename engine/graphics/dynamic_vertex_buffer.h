@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/counted_ptr.h"
+#include "engine/graphics/buffer_ring.h"
 #include "platform/graphics_device.h"
 
 class CMRenderDevice;
@@ -30,17 +31,15 @@ public:
     void Unlock();
 
     platform::VertexBuffer* GetBuffer() const { return m_buffer.Get(); }
-    uint32_t GetCapacity() const { return m_capacity; }
-    uint32_t GetWritePosition() const { return m_writePosition; }
-    uint32_t GetRangeStart() const { return m_rangeStart; }
+    uint32_t GetCapacity() const { return m_ring.GetCapacity(); }
+    uint32_t GetWritePosition() const { return m_ring.GetWritePosition(); }
+    uint32_t GetRangeStart() const { return m_ring.GetRangeStart(); }
     uint32_t GetVertexSize() const { return m_vertexSize; }
     uint32_t GetFormat() const { return m_format; }
 
 private:
     CMCountedPtr<platform::VertexBuffer> m_buffer;
-    uint32_t m_capacity;
-    uint32_t m_writePosition = 0;
-    uint32_t m_rangeStart = 0;
+    CMBufferRing m_ring;
     uint32_t m_vertexSize;
     uint32_t m_format;
 };

@@ -36,6 +36,24 @@ void CheckDeviceCall(bool succeeded)
         throw CMExceptionGraphicsDevice();
 }
 
+namespace
+{
+
+// Sends a state through `send` unless the cache says the device holds that
+// value already. A state enters the cache only once the device took it, so a
+// refused value is never taken for one already sent.
+template <typename State, typename Send>
+void SendUnlessCached(std::map<State, uint32_t>& cache, State state, uint32_t value, Send&& send)
+{
+    const auto found = cache.find(state);
+    if (found != cache.end() && found->second == value)
+        return;
+    CheckDeviceCall(send());
+    cache[state] = value;
+}
+
+} // namespace
+
 CMRenderDevice::CMRenderDevice()
 {
     // The cursor exists from the start, so the window manager can ask it
@@ -327,16 +345,10 @@ void CMRenderDevice::ResendStates()
     }
 }
 
-// A state enters the cache only once the device took it, so a refused value
-// is never taken for one already sent.
 void CMRenderDevice::SetRenderState(platform::RenderState state, uint32_t value)
 {
     RequireDevice();
-    const auto found = m_renderStates.find(state);
-    if (found != m_renderStates.end() && found->second == value)
-        return;
-    CheckDeviceCall(m_device->SetRenderState(state, value));
-    m_renderStates[state] = value;
+    SendUnlessCached(m_renderStates, state, value, [&] { return m_device->SetRenderState(state, value); });
 }
 
 void CMRenderDevice::SetTextureStageState(uint32_t stage, platform::TextureStageState state, uint32_t value)
@@ -344,12 +356,8 @@ void CMRenderDevice::SetTextureStageState(uint32_t stage, platform::TextureStage
     if (stage >= platform::kStageCount)
         throw CMExceptionInvalidData();
     RequireDevice();
-    auto& cache = m_stageStates[stage];
-    const auto found = cache.find(state);
-    if (found != cache.end() && found->second == value)
-        return;
-    CheckDeviceCall(m_device->SetTextureStageState(stage, state, value));
-    cache[state] = value;
+    SendUnlessCached(m_stageStates[stage], state, value,
+                     [&] { return m_device->SetTextureStageState(stage, state, value); });
 }
 
 void CMRenderDevice::SetSamplerState(uint32_t sampler, platform::SamplerState state, uint32_t value)
@@ -357,12 +365,8 @@ void CMRenderDevice::SetSamplerState(uint32_t sampler, platform::SamplerState st
     if (sampler >= platform::kStageCount)
         throw CMExceptionInvalidData();
     RequireDevice();
-    auto& cache = m_samplerStates[sampler];
-    const auto found = cache.find(state);
-    if (found != cache.end() && found->second == value)
-        return;
-    CheckDeviceCall(m_device->SetSamplerState(sampler, state, value));
-    cache[state] = value;
+    SendUnlessCached(m_samplerStates[sampler], state, value,
+                     [&] { return m_device->SetSamplerState(sampler, state, value); });
 }
 
 void CMRenderDevice::CopySamplerFiltering(uint32_t from, uint32_t to)

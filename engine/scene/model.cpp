@@ -140,11 +140,16 @@ void CMModelVertex::SetFloat(CMVertexComponent component, float value)
         std::memcpy(m_data + offset, &value, sizeof value);
 }
 
+void CMModelVertex::SetFloats(CMVertexComponent first, float x, float y, float z)
+{
+    SetFloat(first, x);
+    SetFloat(Component(first, 1), y);
+    SetFloat(Component(first, 2), z);
+}
+
 void CMModelVertex::SetPosition(float x, float y, float z)
 {
-    SetFloat(CMVertexComponent::X, x);
-    SetFloat(CMVertexComponent::Y, y);
-    SetFloat(CMVertexComponent::Z, z);
+    SetFloats(CMVertexComponent::X, x, y, z);
 }
 
 void CMModelVertex::SetRhw(float rhw)
@@ -167,9 +172,7 @@ float CMModelVertex::GetWeight(uint32_t i) const
 
 void CMModelVertex::SetNormal(float x, float y, float z)
 {
-    SetFloat(CMVertexComponent::NormalX, x);
-    SetFloat(CMVertexComponent::NormalY, y);
-    SetFloat(CMVertexComponent::NormalZ, z);
+    SetFloats(CMVertexComponent::NormalX, x, y, z);
 }
 
 void CMModelVertex::SetPointSize(float size)

@@ -141,6 +141,8 @@ public:
 private:
     float GetFloat(CMVertexComponent component) const;
     void SetFloat(CMVertexComponent component, float value);
+    // Sets `first` and the two components after it (x, y, z of a vector).
+    void SetFloats(CMVertexComponent first, float x, float y, float z);
 
     const CMVertexFormat* m_format;
     uint32_t m_index;

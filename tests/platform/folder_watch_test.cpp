@@ -203,6 +203,29 @@ TEST(FolderWatch, WaitEndsOnTheSignalWhichStaysRaisedUntilCleared)
     EXPECT_TRUE(events.empty());
 }
 
+TEST(FolderWatch, WaitForEventsReadsTheNextChangesUntilTheSignalIsRaised)
+{
+    TempFolder dir;
+    FolderWatcher watcher;
+    ASSERT_EQ(watcher.AddFolder(dir.Wide(), platform::kWatchFileNames), 0);
+    WakeSignal wake;
+    std::vector<FolderEvent> events;
+    bool overflow = true;
+
+    dir.WriteFile("x", "");
+    ASSERT_TRUE(watcher.WaitForEvents(wake, events, overflow));
+    EXPECT_FALSE(overflow);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].name, u"x");
+
+    // Raised from another thread while the wait blocks: nothing is read.
+    std::thread raiser([&] { wake.Raise(); });
+    EXPECT_FALSE(watcher.WaitForEvents(wake, events, overflow));
+    raiser.join();
+    dir.WriteFile("y", "");
+    EXPECT_FALSE(watcher.WaitForEvents(wake, events, overflow)); // the signal wins
+}
+
 TEST(FolderWatch, TooManyChangesAtOnceAreReportedAsOverflow)
 {
     std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/file_system.h"
+#include "platform/split_lines.h"
 
 namespace datatool
 {
@@ -53,17 +54,9 @@ std::vector<CMSourceLine> ReadSourceLines(const std::string& path)
         text.erase(0, 3);
     std::vector<CMSourceLine> lines;
     size_t number = 0;
-    size_t start = 0;
-    while (start < text.size())
+    for (std::string& line : platform::SplitLines(text))
     {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#')
             continue;
         lines.push_back({number, std::move(line)});
