@@ -61,6 +61,7 @@ set(hvr4_scene_model_names 3DModels/judgetower-summer.xml 3DModels/judgetower-wi
 list(TRANSFORM hvr4_scene_model_names PREPEND ${HVR4_ARCHIVE_GEN_DIR}/ OUTPUT_VARIABLE hvr4_scene_model_outputs)
 add_custom_command(OUTPUT ${hvr4_scene_model_outputs}
                    COMMAND ${Python3_EXECUTABLE} ${HVR4_GEN_TOOLS}/scene_models.py ${HVR4_ARCHIVE_GEN_DIR}
-                   DEPENDS ${HVR4_GEN_TOOLS}/scene_models.py ${HVR4_GEN_TOOLS}/models.py VERBATIM)
+                   DEPENDS ${HVR4_GEN_TOOLS}/scene_models.py ${HVR4_GEN_TOOLS}/models.py
+                           ${HVR4_GEN_TOOLS}/meshkit.py VERBATIM)
 add_custom_target(gen_scene_models DEPENDS ${hvr4_scene_model_outputs})
 hvr4_archive_generator(gen_scene_models OUTPUTS ${hvr4_scene_model_names})

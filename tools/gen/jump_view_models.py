@@ -143,9 +143,8 @@ def main():
     write_model(os.path.join(folder, "skijumper-shadow.xml"), "The jumper's shadow: a box per body part.",
                 body_shadow())
     write_model(os.path.join(folder, "ski-shadow.xml"), "A ski's shadow: its outline.", ski_shadow())
-    models.write_model(os.path.join(folder, "startbanner.xml"), "The start banner: posts and panel.",
-                       banner_frame())
-    models.write_model(os.path.join(folder, "startbanner-light.xml"), "The start banner's lamp.", banner_lamp())
+    write_model(os.path.join(folder, "startbanner.xml"), "The start banner: posts and panel.", banner_frame())
+    write_model(os.path.join(folder, "startbanner-light.xml"), "The start banner's lamp.", banner_lamp())
     shadow_texture(os.path.join(root, "Textures", "shadow.png"))
     banner_texture(os.path.join(root, "Textures", "startbanner.png"))
 
