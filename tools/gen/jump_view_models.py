@@ -125,12 +125,7 @@ def shadow_texture(path):
 
 def banner_texture(path):
     width, height = 128, 32
-    pixels = png.new_image(width, height, (246, 246, 242, 255))
-    for x in range(width):
-        for y in range(height):
-            if x < 3 or y < 3 or x >= width - 3 or y >= height - 3:
-                png.set_pixel(pixels, width, x, y, (40, 48, 72, 255))
-    png.write_png(path, width, height, pixels)
+    png.write_png(path, width, height, png.framed_image(width, height, (246, 246, 242, 255), (40, 48, 72, 255), 3))
 
 
 def main():

@@ -43,3 +43,13 @@ def new_image(width, height, rgba=(0, 0, 0, 0)):
 def set_pixel(pixels, width, x, y, rgba):
     i = (y * width + x) * 4
     pixels[i:i + 4] = bytes(rgba)
+
+
+def framed_image(width, height, rgba, frame_rgba, frame):
+    """A plain image inside a frame `frame` pixels wide along its edges."""
+    pixels = new_image(width, height, rgba)
+    for y in range(height):
+        for x in range(width):
+            if x < frame or y < frame or x >= width - frame or y >= height - frame:
+                set_pixel(pixels, width, x, y, frame_rgba)
+    return pixels
