@@ -18,7 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png import new_image, set_pixel, write_png  # noqa: E402
+from png import image_folder, new_image, set_pixel, write_png  # noqa: E402
 
 ORB_CENTRE = (0.5, 0.75)
 ORB_RADIUS = 0.25
@@ -161,10 +161,7 @@ def clouds(size, seed, cells, octaves, stretch, cover, softness):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: sky_textures.py <archive folder>")
-    folder = os.path.join(sys.argv[1], "Textures")
-    os.makedirs(folder, exist_ok=True)
+    folder = image_folder("usage: sky_textures.py <archive folder>", "Textures")
 
     def save(name, size, pixels):
         write_png(os.path.join(folder, name), size, size, pixels)
