@@ -18,6 +18,7 @@
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/builtin_hills.h"
 #include "tools/benchmarks/bench_user_data.h"
+#include "tools/user_file_codecs.h"
 
 namespace bench
 {
@@ -50,20 +51,11 @@ public:
     OnlineGround(const std::filesystem::path& buildFolder, const std::filesystem::path& work,
                  std::initializer_list<const char16_t*> folders)
         : m_home(work, folders), program(buildFolder / "game"), m_archive(program),
-          m_reader(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix()),
-          m_writer(program.GetKeys().GetKeyText(program_key::kUser), program.GetKeys().GetBindingPrefix()),
-          playerPath(GetUserFilePath(kPlayersFolder, u"Ann.plr"))
+          m_userFiles(program.GetKeys()), playerPath(GetUserFilePath(kPlayersFolder, u"Ann.plr"))
     {
-        gUserFileReader = &m_reader;
-        gUserFileWriter = &m_writer;
         CMPlayer player;
         player.SetName(u"Ann");
         player.SaveAs(playerPath);
-    }
-    ~OnlineGround()
-    {
-        gUserFileReader = nullptr;
-        gUserFileWriter = nullptr;
     }
     OnlineGround(const OnlineGround&) = delete;
     OnlineGround& operator=(const OnlineGround&) = delete;
@@ -97,8 +89,7 @@ public:
 
 private:
     hvr4test::ProgramArchive m_archive;
-    CMUserFileReader m_reader;
-    CMUserFileWriter m_writer;
+    toolsupport::UserFileCodecs m_userFiles;
 
 public:
     const std::u16string playerPath;
