@@ -6,7 +6,7 @@
 #include "core/file_globals.h"
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
-#include "core/user_file_codec.h"
+#include "tools/user_file_codecs.h"
 
 namespace toolsupport
 {
@@ -28,12 +28,7 @@ public:
         gResourcePack = m_archive.get();
         if (!seasons)
             return;
-        m_userReader = std::make_unique<CMUserFileReader>(m_keys.GetKeyText(program_key::kUser),
-                                                          m_keys.GetBindingPrefix());
-        m_userWriter = std::make_unique<CMUserFileWriter>(m_keys.GetKeyText(program_key::kUser),
-                                                          m_keys.GetBindingPrefix());
-        gUserFileReader = m_userReader.get();
-        gUserFileWriter = m_userWriter.get();
+        m_userFiles = std::make_unique<UserFileCodecs>(m_keys);
         m_upper = std::make_unique<CMCaseTable>();
         m_upper->Load(u"Case\\uppercase.xml");
         gUpperCaseTable = m_upper.get();
@@ -42,11 +37,7 @@ public:
     ~ProgramGlobals()
     {
         if (m_upper != nullptr)
-        {
             gUpperCaseTable = nullptr;
-            gUserFileReader = nullptr;
-            gUserFileWriter = nullptr;
-        }
         gResourcePack = nullptr;
         gProgramKeys = nullptr;
     }
@@ -57,8 +48,7 @@ public:
 private:
     CMProgramKeys m_keys;
     std::unique_ptr<CMResourcePack> m_archive;
-    std::unique_ptr<CMUserFileReader> m_userReader;
-    std::unique_ptr<CMUserFileWriter> m_userWriter;
+    std::unique_ptr<UserFileCodecs> m_userFiles;
     std::unique_ptr<CMCaseTable> m_upper;
 };
 

@@ -8,13 +8,8 @@ foreach(season "" "winter-")
     endforeach()
   endforeach()
 endforeach()
-list(TRANSFORM hvr4_crowd_entries PREPEND ${HVR4_ARCHIVE_GEN_DIR}/ OUTPUT_VARIABLE hvr4_crowd_outputs)
-add_custom_command(OUTPUT ${hvr4_crowd_outputs}
-                   COMMAND ${Python3_EXECUTABLE} ${HVR4_GEN_TOOLS}/crowd_textures.py ${HVR4_ARCHIVE_GEN_DIR}
-                   DEPENDS ${HVR4_GEN_TOOLS}/crowd_textures.py ${HVR4_GEN_TOOLS}/png.py
-                   COMMENT "Drawing the spectator crowd images" VERBATIM)
-add_custom_target(gen_crowd DEPENDS ${hvr4_crowd_outputs})
-hvr4_archive_generator(gen_crowd OUTPUTS ${hvr4_crowd_entries})
+hvr4_archive_script(gen_crowd crowd_textures.py OUTPUTS ${hvr4_crowd_entries} DEPENDS ${HVR4_GEN_TOOLS}/png.py
+                    COMMENT "Drawing the spectator crowd images")
 
 # The crowd's material, written by hand in data/materials/crowd.xml, enters
 # the archive under the name the crowd asks for.

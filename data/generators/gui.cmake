@@ -17,7 +17,8 @@ add_custom_command(OUTPUT ${hvr4_gui_outputs}
                            ${hvr4_gui_scratch}/highlight.wav
                    COMMAND ${HVR4_OGGENC} -Q --serial 2 -q 4 -o ${HVR4_ARCHIVE_GEN_DIR}/Sounds/down.ogg
                            ${hvr4_gui_scratch}/down.wav
-                   DEPENDS ${HVR4_GEN_TOOLS}/gui_data.py ${HVR4_GEN_TOOLS}/models.py ${HVR4_GEN_TOOLS}/png.py
+                   DEPENDS ${HVR4_GEN_TOOLS}/gui_data.py ${HVR4_GEN_TOOLS}/models.py ${HVR4_GEN_TOOLS}/meshkit.py
+                           ${HVR4_GEN_TOOLS}/png.py
                            ${HVR4_GEN_TOOLS}/wave_tools.py
                            hvr4-image
                    VERBATIM)

@@ -25,11 +25,7 @@ hvr4_archive_generator(gen_jump_sounds OUTPUTS ${hvr4_jump_sound_names})
 
 set(hvr4_jump_view_names 3DModels/startbanner.xml 3DModels/startbanner-light.xml 3DModels/skijumper-shadow.xml
     3DModels/ski-shadow.xml Textures/shadow.png Textures/startbanner.png)
-list(TRANSFORM hvr4_jump_view_names PREPEND ${HVR4_ARCHIVE_GEN_DIR}/ OUTPUT_VARIABLE hvr4_jump_view_outputs)
-add_custom_command(OUTPUT ${hvr4_jump_view_outputs}
-                   COMMAND ${Python3_EXECUTABLE} ${HVR4_GEN_TOOLS}/jump_view_models.py ${HVR4_ARCHIVE_GEN_DIR}
-                   DEPENDS ${HVR4_GEN_TOOLS}/jump_view_models.py ${HVR4_GEN_TOOLS}/models.py
-                           ${HVR4_GEN_TOOLS}/scene_models.py ${HVR4_GEN_TOOLS}/meshkit.py ${HVR4_GEN_TOOLS}/png.py
-                   COMMENT "Writing the jump view's models" VERBATIM)
-add_custom_target(gen_jump_view_models DEPENDS ${hvr4_jump_view_outputs})
-hvr4_archive_generator(gen_jump_view_models OUTPUTS ${hvr4_jump_view_names})
+hvr4_archive_script(gen_jump_view_models jump_view_models.py OUTPUTS ${hvr4_jump_view_names}
+                    DEPENDS ${HVR4_GEN_TOOLS}/models.py ${HVR4_GEN_TOOLS}/scene_models.py
+                            ${HVR4_GEN_TOOLS}/meshkit.py ${HVR4_GEN_TOOLS}/png.py
+                    COMMENT "Writing the jump view's models")

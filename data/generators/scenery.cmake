@@ -58,9 +58,5 @@ hvr4_archive_generator(gen_site OUTPUTS ${hvr4_site_names} Textures/banner.jpg)
 set(hvr4_scene_model_names 3DModels/judgetower-summer.xml 3DModels/judgetower-winter.xml 3DModels/tree-summer.xml
     3DModels/tree-winter.xml 3DModels/tree-summer-far.xml 3DModels/tree-winter-far.xml
     3DModels/stadium-light-frame.xml 3DModels/stadium-light-shine.xml 3DModels/windflag.xml)
-list(TRANSFORM hvr4_scene_model_names PREPEND ${HVR4_ARCHIVE_GEN_DIR}/ OUTPUT_VARIABLE hvr4_scene_model_outputs)
-add_custom_command(OUTPUT ${hvr4_scene_model_outputs}
-                   COMMAND ${Python3_EXECUTABLE} ${HVR4_GEN_TOOLS}/scene_models.py ${HVR4_ARCHIVE_GEN_DIR}
-                   DEPENDS ${HVR4_GEN_TOOLS}/scene_models.py ${HVR4_GEN_TOOLS}/models.py VERBATIM)
-add_custom_target(gen_scene_models DEPENDS ${hvr4_scene_model_outputs})
-hvr4_archive_generator(gen_scene_models OUTPUTS ${hvr4_scene_model_names})
+hvr4_archive_script(gen_scene_models scene_models.py OUTPUTS ${hvr4_scene_model_names}
+                    DEPENDS ${HVR4_GEN_TOOLS}/models.py ${HVR4_GEN_TOOLS}/meshkit.py)

@@ -72,6 +72,19 @@ inline int RunOnFolders(int argc, char** argv, const char* name, int runs,
                    });
 }
 
+// The main of a benchmark run as `<name> <build folder> <source folder>
+// [frames]`: the folders told to the test support, `frames` where the count
+// is missing.
+inline int RunOnBuildAndSourceFolders(int argc, char** argv, const char* name, uint32_t frames,
+                                      int (*run)(uint32_t))
+{
+    if (argc < 3)
+        return Usage((std::string(name) + " <build folder> <source folder> [frames]").c_str());
+    SetBuildAndSourceFolders(argv);
+    return Guarded((std::string(name) + ": ").c_str(),
+                   [&] { return run(CountArgument(argc, argv, 3, frames)); });
+}
+
 // The main of a drawing benchmark run as `<name> <program folder> [frames]`:
 // the folder made absolute, `frames` where the count is missing.
 inline int RunOnProgramFolder(int argc, char** argv, const char* name, uint32_t frames,

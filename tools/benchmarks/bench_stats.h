@@ -50,6 +50,12 @@ inline double MillisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The wall time since `start`, in seconds.
+inline double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // The steady clock's reading in seconds.
 inline double WallSeconds()
 {

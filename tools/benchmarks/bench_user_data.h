@@ -15,6 +15,7 @@
 #include "core/user_folders.h"
 #include "tests/frontend/user_folders.h"
 #include "tests/jumpers/figure_test_support.h"
+#include "tools/user_file_codecs.h"
 
 namespace bench
 {
@@ -34,22 +35,12 @@ public:
         ResetDocumentsPathForTesting();
         m_folder = std::make_unique<jumpertest::ProgramFolderScope>(programFolder);
         m_keys.Load(*gPlainFileReader, CMProgramKeys::kPath);
-        m_reader = std::make_unique<CMUserFileReader>(m_keys.GetKeyText(program_key::kUser),
-                                                      m_keys.GetBindingPrefix());
-        m_writer = std::make_unique<CMUserFileWriter>(m_keys.GetKeyText(program_key::kUser),
-                                                      m_keys.GetBindingPrefix());
-        gUserFileReader = m_reader.get();
-        gUserFileWriter = m_writer.get();
+        m_userFiles = std::make_unique<toolsupport::UserFileCodecs>(m_keys);
         gProgramKeys = &m_keys;
         for (const char16_t* relative : fetest::UserFolders())
             DirCreate(GetDocumentsPath(relative, false));
     }
-    ~UserData()
-    {
-        gUserFileReader = nullptr;
-        gUserFileWriter = nullptr;
-        gProgramKeys = nullptr;
-    }
+    ~UserData() { gProgramKeys = nullptr; }
     UserData(const UserData&) = delete;
     UserData& operator=(const UserData&) = delete;
 
@@ -67,8 +58,7 @@ public:
 private:
     std::unique_ptr<jumpertest::ProgramFolderScope> m_folder;
     CMProgramKeys m_keys;
-    std::unique_ptr<CMUserFileReader> m_reader;
-    std::unique_ptr<CMUserFileWriter> m_writer;
+    std::unique_ptr<toolsupport::UserFileCodecs> m_userFiles;
 };
 
 // HOME and XDG_CONFIG_HOME below `work`, with the given folders below the

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "hill/hill.h"
+#include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 float Degrees(float degrees)
 {
@@ -30,9 +31,18 @@ void BuildFlyingHill(CMHill& hill)
                           Degrees(3.0f), 12.0f, 45.0f, 60.0f, 0, 0);
 }
 
-double Seconds(Clock::time_point from)
+// Prints the rate of `lookups` heights, lookup(i) giving the i-th; their
+// sum goes to a volatile so that the optimiser keeps every lookup.
+template <typename Lookup> void ReportLookups(const char* what, int lookups, Lookup lookup)
 {
-    return std::chrono::duration<double>(Clock::now() - from).count();
+    volatile float sink = 0.0f;
+    float sum = 0.0f;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < lookups; ++i)
+        sum += lookup(i);
+    sink = sum;
+    (void)sink;
+    std::printf("%-23s%6.1f million lookups per second\n", what, lookups / bench::SecondsSince(start) / 1e6);
 }
 
 } // namespace
@@ -48,14 +58,14 @@ int main()
     }
 
     const int builds = 2000;
-    Clock::time_point start = Clock::now();
+    const Clock::time_point start = Clock::now();
     for (int i = 0; i < builds; ++i)
     {
         CMHill hill;
         BuildFlyingHill(hill);
     }
     std::printf("construction: %.1f us per hill (inrun and landing hill, %d builds)\n",
-                Seconds(start) * 1e6 / builds, builds);
+                bench::SecondsSince(start) * 1e6 / builds, builds);
 
     CMHill hill;
     BuildFlyingHill(hill);
@@ -73,36 +83,15 @@ int main()
     }
     const size_t mask = xs.size() - 1;
 
-    volatile float sink = 0.0f;
-    float sum = 0.0f;
-    start = Clock::now();
-    for (int i = 0; i < lookups; ++i)
-        sum += landing.GetY(xs[static_cast<size_t>(i) & mask]);
-    sink = sum;
-    std::printf("GetY, random x:        %6.1f million lookups per second\n", lookups / Seconds(start) / 1e6);
-
-    sum = 0.0f;
-    start = Clock::now();
-    for (int i = 0; i < lookups; ++i)
-        sum += landing.GetExactY(xs[static_cast<size_t>(i) & mask]);
-    sink = sum;
-    std::printf("GetExactY, random x:   %6.1f million lookups per second\n", lookups / Seconds(start) / 1e6);
-
+    ReportLookups("GetY, random x:", lookups,
+                  [&](int i) { return landing.GetY(xs[static_cast<size_t>(i) & mask]); });
+    ReportLookups("GetExactY, random x:", lookups,
+                  [&](int i) { return landing.GetExactY(xs[static_cast<size_t>(i) & mask]); });
     // Down the hill in steps of a few centimetres, as at 150 steps a second.
     const float step = end / 10000.0f;
-    sum = 0.0f;
-    start = Clock::now();
-    for (int i = 0; i < lookups; ++i)
-        sum += landing.GetExactY(static_cast<float>(i % 10000) * step);
-    sink = sum;
-    std::printf("GetExactY, walking x:  %6.1f million lookups per second\n", lookups / Seconds(start) / 1e6);
-
-    sum = 0.0f;
-    start = Clock::now();
-    for (int i = 0; i < lookups; ++i)
-        sum += landing.GetY(static_cast<float>(i % 10000) * step);
-    sink = sum;
-    std::printf("GetY, walking x:       %6.1f million lookups per second\n", lookups / Seconds(start) / 1e6);
-    (void)sink;
+    ReportLookups("GetExactY, walking x:", lookups,
+                  [&](int i) { return landing.GetExactY(static_cast<float>(i % 10000) * step); });
+    ReportLookups("GetY, walking x:", lookups,
+                  [&](int i) { return landing.GetY(static_cast<float>(i % 10000) * step); });
     return 0;
 }

@@ -31,6 +31,7 @@
 #include "hill/hill.h"
 #include "hill/hill_catalogue.h"
 #include "tools/benchmarks/bench_main.h"
+#include "tools/benchmarks/bench_stats.h"
 
 namespace
 {
@@ -43,11 +44,6 @@ constexpr int kRuns = 7;
 constexpr int kFullLoads = 5;
 constexpr int kPartialLoads = 200;
 constexpr float kVisibility = 1000.0f;
-
-double Seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
 
 std::u16string Wide(const std::string& text)
 {
@@ -124,7 +120,7 @@ int Catalogue(const fs::path& work)
         const Clock::time_point start = Clock::now();
         CMHillCatalogue catalogue(folderPath, u"xml");
         catalogue.ProcessChanges();
-        const double seconds = Seconds(start);
+        const double seconds = bench::SecondsSince(start);
         if (catalogue.GetEntryCount() != kHillCount)
         {
             std::printf("catalogue: %u entries instead of %d\n", catalogue.GetEntryCount(), kHillCount);
@@ -153,7 +149,7 @@ int Catalogue(const fs::path& work)
             found += catalogue.FindFileById(id) != nullptr;
     }
     std::printf("catalogue: FindFileById %.2f us per lookup among %d files (%zu found)\n",
-                Seconds(start) * 1e6 / (rounds * kHillCount), kHillCount, found);
+                bench::SecondsSince(start) * 1e6 / (rounds * kHillCount), kHillCount, found);
     gProgramKeys = nullptr;
     return 0;
 }
@@ -173,7 +169,7 @@ LoadTimes TimeLoads(const std::u16string& path, bool partial, int runs, std::uni
         hill = std::make_unique<CMHill>();
         const Clock::time_point start = Clock::now();
         hill->Load(path, false, kVisibility, partial);
-        const double seconds = Seconds(start);
+        const double seconds = bench::SecondsSince(start);
         times.best = std::min(times.best, seconds);
         times.total += seconds;
     }

@@ -26,7 +26,6 @@
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
-#include "engine/sound/sound_device.h"
 #include "frontend/light_maps.h"
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
@@ -37,11 +36,9 @@
 #include "jumpers/jumper_models.h"
 #include "jumpers/outfit.h"
 #include "platform/gl_device.h"
-#include "platform/gl_target.h"
-#include "platform/main_window.h"
-#include "tests/engine/ui_test_support.h"
 #include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_window.h"
 #include "tools/jump_lab/bot_input.h"
 #include "tools/jump_lab/jump_lab.h"
 #include "tools/program_globals.h"
@@ -96,26 +93,16 @@ int Run(const std::filesystem::path& programFolder)
 
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
-    if (!platform::InitVideo())
-    {
-        std::fprintf(stderr, "no video\n");
-        return 1;
-    }
     int result = 0;
     {
-        platform::HiddenGlWindow window;
-        if (!window.Create(64, 48))
-        {
-            std::fprintf(stderr, "no OpenGL window\n");
-            platform::QuitVideo();
+        bench::HiddenWindowManager hidden;
+        CMWindowManager* opened = hidden.Open(64, 48);
+        if (opened == nullptr)
             return 1;
-        }
-        FakeMainWindowLink link;
-        CMWindowManager windowManager(&link);
-        windowManager.GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
+        CMWindowManager& windowManager = *opened;
         CMRenderDevice& device = *windowManager.GetRenderDevice();
-        device.InitWithDevice(std::make_unique<platform::GlDevice>(window, 320, 240, 0, false), 22, false, 1280,
-                              960);
+        device.InitWithDevice(std::make_unique<platform::GlDevice>(hidden.GetWindow(), 320, 240, 0, false),
+                              22, false, 1280, 960);
         uint32_t now = 100000;
         windowManager.GetClock()->SetTimeSource([&now] { return now; });
         {
@@ -192,7 +179,6 @@ int Run(const std::filesystem::path& programFolder)
             windowManager.SetRoot(nullptr);
         }
     }
-    platform::QuitVideo();
     dCloseODE();
     SetClockSeedSourceForTesting(std::nullopt);
     return result;

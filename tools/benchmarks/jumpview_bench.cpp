@@ -44,7 +44,6 @@
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/render_object.h"
 #include "engine/scene/stencil_mesh_object.h"
-#include "engine/sound/sound_device.h"
 #include "engine/world/cloud_layer.h"
 #include "engine/world/crowd.h"
 #include "engine/world/precipitation.h"
@@ -59,12 +58,10 @@
 #include "jumpers/jumper_models.h"
 #include "jumpers/outfit.h"
 #include "platform/gl_device.h"
-#include "platform/gl_target.h"
-#include "platform/main_window.h"
 #include "platform/timing.h"
-#include "tests/engine/ui_test_support.h"
 #include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_stats.h"
+#include "tools/benchmarks/bench_window.h"
 #include "tools/jump_lab/bot_input.h"
 #include "tools/program_globals.h"
 
@@ -373,25 +370,15 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
 
     dInitODE2(0);
     dAllocateODEDataForThread(dAllocateMaskAll);
-    if (!platform::InitVideo())
-    {
-        std::fprintf(stderr, "no video\n");
-        return 1;
-    }
     {
         // A window of the back buffer's size, drawn into as the game draws
         // into its own window when it shows the back buffer unscaled.
-        platform::HiddenGlWindow window;
-        if (!window.Create(kWidth, kHeight, true))
-        {
-            std::fprintf(stderr, "no OpenGL window\n");
-            platform::QuitVideo();
+        bench::HiddenWindowManager hidden;
+        CMWindowManager* opened = hidden.Open(kWidth, kHeight, true);
+        if (opened == nullptr)
             return 1;
-        }
-        FakeMainWindowLink link;
-        CMWindowManager windowManager(&link);
-        windowManager.GetSoundDevice()->Init(CMSoundDevice::GetNoSoundDriver(), "", 2, 44100, 16);
-        auto gl = std::make_unique<platform::GlDevice>(window, kWidth, kHeight, 0, false);
+        CMWindowManager& windowManager = *opened;
+        auto gl = std::make_unique<platform::GlDevice>(hidden.GetWindow(), kWidth, kHeight, 0, false);
         const platform::GlDevice& glDevice = *gl;
         auto counting = std::make_unique<CountingDevice>(std::move(gl));
         CountingDevice& counter = *counting;
@@ -444,7 +431,6 @@ int RunBenchmark(const std::filesystem::path& programFolder, uint32_t frames)
         }
         device.EndRenderThread();
     }
-    platform::QuitVideo();
     dCloseODE();
     return 0;
 }

@@ -266,8 +266,5 @@ int Run(uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return bench::Usage("lists_bench <build folder> <source folder> [frames]");
-    bench::SetBuildAndSourceFolders(argv);
-    return bench::Guarded("lists_bench: ", [&] { return Run(bench::CountArgument(argc, argv, 3, 100)); });
+    return bench::RunOnBuildAndSourceFolders(argc, argv, "lists_bench", 100, Run);
 }

@@ -23,7 +23,6 @@
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/user_folders.h"
-#include "jumpers/outfit.h"
 #include "jumpers/player.h"
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
@@ -43,13 +42,9 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+using bench::RoomPlayerName;
 constexpr uint32_t kPlayers = 50;
 constexpr uint32_t kTeams = 12;
-
-std::u16string Name(uint32_t k)
-{
-    return k == 0 ? u"Ann" : (k < 10 ? u"P0" : u"P") + UnsignedToText(k);
-}
 
 const char16_t* const kNations[kTeams] = {u"AUT", u"CZE", u"FIN", u"FRA", u"GER", u"ITA",
                                           u"JPN", u"NOR", u"POL", u"SLO", u"SUI", u"USA"};
@@ -59,15 +54,6 @@ double Micro(const std::function<void()>& action)
     const auto start = Clock::now();
     action();
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-std::u16string Snapshot()
-{
-    std::u16string text = u"1\nWAITPLAYERS\n0\ntrue\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n0\n0\n0\n" +
-                          UnsignedToText(kPlayers) + u"\n";
-    for (uint32_t k = 0; k < kPlayers; ++k)
-        text += Name(k) + u"\nNOR\n1500\ntrue\ntrue\nfalse\nfalse\nfalse\n0\n0\n0\n0\n0\n0\n";
-    return text + u"1\n2\n5000\n50\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
 }
 
 void Report(const char* what, std::vector<double> samples)
@@ -87,7 +73,6 @@ int main(int argc, char** argv)
     bench::SetBuildAndSourceFolders(argv);
     bench::OnlineGround ground(
         argv[1], argv[3], {kUserFolder, kPlayersFolder, kHillRecordsFolder, kReplaysFolder, kStatsFolder});
-    const std::u16string& playerPath = ground.playerPath;
     CMWindowManager* windowManager = ground.GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
 
@@ -98,7 +83,7 @@ int main(int argc, char** argv)
     cup.AddHillOrder(0, true);
     for (uint32_t k = 0; k < kPlayers; ++k)
     {
-        CMOnlineIndividualPlayerSlot& slot = *cup.AddPlayer(Name(k), kNations[k % kTeams], u"1500");
+        CMOnlineIndividualPlayerSlot& slot = *cup.AddPlayer(RoomPlayerName(k), kNations[k % kTeams], u"1500");
         slot.SetInCup(true);
         slot.SetCupPoints(static_cast<int32_t>((k * 37) % 400));
     }
@@ -110,7 +95,7 @@ int main(int argc, char** argv)
         standing.SetCupPoints((t * 53) % 400);
         for (uint32_t m = 0; m < 4; ++m)
         {
-            const std::u16string name = Name(t * 4 + m);
+            const std::u16string name = RoomPlayerName(t * 4 + m);
             teamCup.AddPlayer(name, kNations[t], u"1500");
             standing.SetMember(m, teamCup.GetPlayers().find(name)->second);
         }
@@ -150,13 +135,13 @@ int main(int argc, char** argv)
     // jumped, the local player's duel below) and a 12-team round 1 (half the
     // members jumped).
     for (uint32_t k = 0; k < kPlayers; ++k)
-        cup.FindPlayer(Name(k))->SetInCompetition(true);
-    cup.FindPlayer(Name(0))->GetPlayer()->SetLocal(true);
+        cup.FindPlayer(RoomPlayerName(k))->SetInCompetition(true);
+    cup.FindPlayer(RoomPlayerName(0))->GetPlayer()->SetLocal(true);
     std::unique_ptr<CMOnlineIndividualCompetition> knockOut(cup.StartCompetition(1, 12345, 678, true));
     knockOut->Start();
     for (uint32_t k = 0; k < kPlayers; ++k)
     {
-        CMOnlineIndividualResult& entry = *knockOut->FindParticipant(Name(k));
+        CMOnlineIndividualResult& entry = *knockOut->FindParticipant(RoomPlayerName(k));
         entry.SetJumped(0, true);
         entry.SetPoints(0, 150.0f - static_cast<float>(k));
         entry.SetDistance(0, 110.0f - static_cast<float>(k) / 2.0f);
@@ -196,9 +181,9 @@ int main(int argc, char** argv)
         new CMOnlineIndividualCompetitionScreen(windowManager));
     CMCountedPtr<CMOnlineTeamCompetitionScreen> teamScreen(new CMOnlineTeamCompetitionScreen(windowManager));
     knockOutScreen->SetPhase(1);
-    knockOutScreen->Show(knockOut.get(), true, Name(0), u"AUT");
+    knockOutScreen->Show(knockOut.get(), true, RoomPlayerName(0), u"AUT");
     teamScreen->SetPhase(1);
-    teamScreen->Show(teamCompetition.get(), true, Name(0), u"AUT");
+    teamScreen->Show(teamCompetition.get(), true, RoomPlayerName(0), u"AUT");
     refreshes("competition, knock-out round 1, 50 jumpers", *knockOutScreen);
     refreshes("competition, 12 teams + 48 members", *teamScreen);
     std::vector<double> knockOutRanks;
@@ -213,10 +198,7 @@ int main(int argc, char** argv)
 
     // The room's frames while the server floods it, beside quiet ones.
     onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
-    CMCountedPtr<CMOnlineIndividualRoom> room(new CMOnlineIndividualRoom(windowManager));
-    room->SetConnection(&connection);
-    CMOutfit outfit;
-    room->Enter(u"Bench Cup", Snapshot(), playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);
+    const CMCountedPtr<CMOnlineIndividualRoom> room = ground.EnterWaitingRoom(connection, kPlayers);
     std::vector<double> quiet;
     std::vector<double> flooded;
     for (int frame = 0; frame < 200; ++frame)
@@ -226,13 +208,21 @@ int main(int argc, char** argv)
         // Ten messages between two frames; the frame pays for one refresh.
         for (uint32_t m = 0; m < 10; ++m)
         {
-            const uint32_t k = (frame * 10 + m) % kPlayers;
+            const std::u16string name = RoomPlayerName((frame * 10 + m) % kPlayers);
             switch (m % 4)
             {
-            case 0: room->HandleMessage(u"PL READY\n" + Name(k)); break;
-            case 1: room->HandleMessage(u"PL HOLD\n" + Name(k)); break;
-            case 2: room->HandleMessage(u"SAY PUBLIC\n" + Name(k) + u"\nhello"); break;
-            default: room->HandleMessage(u"PL RESULT\n" + Name(k) + u"\n101.5\n120.3\nfalse"); break;
+            case 0:
+                room->HandleMessage(u"PL READY\n" + name);
+                break;
+            case 1:
+                room->HandleMessage(u"PL HOLD\n" + name);
+                break;
+            case 2:
+                room->HandleMessage(u"SAY PUBLIC\n" + name + u"\nhello");
+                break;
+            default:
+                room->HandleMessage(u"PL RESULT\n" + name + u"\n101.5\n120.3\nfalse");
+                break;
             }
         }
         flooded.push_back(Micro([&] { room->UpdateTree(); }));
@@ -246,12 +236,12 @@ int main(int argc, char** argv)
     std::printf("exports (microseconds)\n");
     std::unique_ptr<CMOnlineIndividualCompetition> competition;
     for (uint32_t k = 0; k < kPlayers; ++k)
-        cup.FindPlayer(Name(k))->SetInCompetition(true);
+        cup.FindPlayer(RoomPlayerName(k))->SetInCompetition(true);
     competition.reset(cup.StartCompetition(1, 12345, 678, true));
     competition->Start();
     for (uint32_t k = 0; k < kPlayers; ++k)
     {
-        CMOnlineIndividualResult* entry = competition->FindParticipant(Name(k));
+        CMOnlineIndividualResult* entry = competition->FindParticipant(RoomPlayerName(k));
         entry->SetJumped(1, true);
         entry->SetPoints(1, 200.0f - static_cast<float>(k));
         entry->SetDistance(1, 120.0f - static_cast<float>(k) / 2.0f);

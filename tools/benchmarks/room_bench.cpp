@@ -25,7 +25,6 @@
 #include "engine/app/input_devices.h"
 #include "frontend/light_maps.h"
 #include "jumpers/jumper_models.h"
-#include "jumpers/outfit.h"
 #include "jumpers/player.h"
 #include "online/rooms/online_individual_room.h"
 #include "tests/gui/widget_fixture.h"
@@ -40,26 +39,13 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+using bench::RoomPlayerName;
 constexpr uint32_t kPlayers = 50;
-
-std::u16string Name(uint32_t k)
-{
-    return k == 0 ? u"Ann" : (k < 10 ? u"P0" : u"P") + UnsignedToText(k);
-}
-
-std::u16string Snapshot()
-{
-    std::u16string text = u"1\nWAITPLAYERS\n0\ntrue\nx\nfalse\n10\n1\nLindvika-HS104-NOR\n0\n0\n0\n" +
-                          UnsignedToText(kPlayers) + u"\n";
-    for (uint32_t k = 0; k < kPlayers; ++k)
-        text += Name(k) + u"\nNOR\n1500\ntrue\ntrue\nfalse\nfalse\nfalse\n0\n0\n0\n0\n0\n0\n";
-    return text + u"1\n2\n5000\n50\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
-}
 
 std::u16string Result(uint32_t k, uint32_t round)
 {
     const float points = 200.0f - static_cast<float>(k) + static_cast<float>((k * 7 + round * 13) % 11);
-    return u"PL RESULT\n" + Name(k) + u"\n" + FloatToText(90.0f + points / 10.0f, 1) + u"\n" +
+    return u"PL RESULT\n" + RoomPlayerName(k) + u"\n" + FloatToText(90.0f + points / 10.0f, 1) + u"\n" +
            FloatToText(points, 1) + u"\n" + (k % 9 == 0 ? u"true" : u"false");
 }
 
@@ -72,7 +58,6 @@ int main(int argc, char** argv)
     bench::SetBuildAndSourceFolders(argv);
     bench::OnlineGround ground(argv[1], argv[3],
                                {kUserFolder, kPlayersFolder, kHillRecordsFolder, kReplaysFolder});
-    const std::u16string& playerPath = ground.playerPath;
     CMWindowManager* windowManager = ground.GetWindowManager();
     // The jump screen of START CUP dresses its jumpers from the model cache,
     // lights the hill with the light maps and reads the mouse, all of which
@@ -81,14 +66,11 @@ int main(int argc, char** argv)
     const CMLightMaps lightMaps(*windowManager->GetRenderDevice());
     windowManager->GetInputDevices()->Create();
     onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
-    CMCountedPtr<CMOnlineIndividualRoom> room(new CMOnlineIndividualRoom(windowManager));
-    room->SetConnection(&connection);
-    CMOutfit outfit;
-    room->Enter(u"Bench Cup", Snapshot(), playerPath, outfit, u"", false, u"Ann", u"NOR", true, nullptr);
+    const CMCountedPtr<CMOnlineIndividualRoom> room = ground.EnterWaitingRoom(connection, kPlayers);
 
     std::vector<std::u16string> messages;
     for (uint32_t k = 0; k < kPlayers; ++k)
-        messages.push_back(u"ADD PLAYER\n" + Name(k) + u"\nNOR\n1500\ntrue");
+        messages.push_back(u"ADD PLAYER\n" + RoomPlayerName(k) + u"\nNOR\n1500\ntrue");
     messages.push_back(u"START CUP\n5000\n1\n0\ntrue\n50\nLabel\n12345\n678");
     for (uint32_t round = 0; round < 3; ++round)
     {
@@ -96,7 +78,7 @@ int main(int argc, char** argv)
         for (uint32_t k = 0; k < kPlayers; ++k)
         {
             messages.push_back(Result(k, round));
-            messages.push_back(u"PL READY\n" + Name(k));
+            messages.push_back(u"PL READY\n" + RoomPlayerName(k));
         }
         messages.push_back(u"FINISH ROUND\n5000");
         if (round < 2)
@@ -148,7 +130,7 @@ int main(int argc, char** argv)
     CMOnlineIndividualCup cup;
     cup.SetQualification(true);
     for (uint32_t k = 0; k < kPlayers; ++k)
-        cup.AddPlayer(Name(k), u"NOR", u"1500");
+        cup.AddPlayer(RoomPlayerName(k), u"NOR", u"1500");
     cup.AddHill(u"Lindvika-HS104-NOR", u"Lindvika-HS104-NOR", u"");
     cup.AddHillOrder(0, true);
     std::unique_ptr<CMOnlineIndividualCompetition> competition(cup.StartCompetition(1, 12345, 678, false));
@@ -160,7 +142,7 @@ int main(int argc, char** argv)
     {
         for (uint32_t k = 0; k < kPlayers; ++k)
         {
-            CMOnlineIndividualResult* entry = competition->FindParticipant(Name(k));
+            CMOnlineIndividualResult* entry = competition->FindParticipant(RoomPlayerName(k));
             const auto start = Clock::now();
             entry->SetJumped(competition->GetRound(), true);
             entry->SetPoints(competition->GetRound(), 200.0f - static_cast<float>(k));

@@ -48,18 +48,12 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr float kVisibility = 1000.0f;
 constexpr int kLoads = 3;
 constexpr int kBuilds = 5;
 
 const char16_t* const kHills[] = {u"Lindvika-HS104-NOR", u"Wolkenried-HS137-AUT", u"Gorazdna-HS232-SLO"};
-
-double Milliseconds(Clock::time_point from)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
 
 struct Counts
 {
@@ -93,10 +87,10 @@ void BenchHill(const std::u16string& name)
     std::unique_ptr<CMHill> hill;
     for (int i = 0; i < kLoads; ++i)
     {
-        const auto start = Clock::now();
+        const auto start = bench::Clock::now();
         hill = std::make_unique<CMHill>();
         hill->Load(CMHill::GetHillFilePath(name, false), false, kVisibility, false);
-        loads.push_back(Milliseconds(start));
+        loads.push_back(bench::MillisecondsSince(start));
     }
     std::printf("%s: full load %.1f ms (median of %d)\n", WideToUtf8(name).c_str(), bench::Median(loads),
                 kLoads);
@@ -108,12 +102,12 @@ void BenchHill(const std::u16string& name)
         for (int i = 0; i < kBuilds; ++i)
         {
             CMPlacementGrid grid;
-            auto start = Clock::now();
+            auto start = bench::Clock::now();
             CMResourceRef<CMHillModel> model(new CMHillModel(*hill, nullptr, grid, snowiness));
-            opaque.push_back(Milliseconds(start));
-            start = Clock::now();
+            opaque.push_back(bench::MillisecondsSince(start));
+            start = bench::Clock::now();
             CMResourceRef<CMHillBlendModel> blended(new CMHillBlendModel(*hill, snowiness, true));
-            blend.push_back(Milliseconds(start));
+            blend.push_back(bench::MillisecondsSince(start));
             if (i == 0)
             {
                 counts[0].Add(*model);
@@ -138,7 +132,7 @@ void BenchPlacement()
     const int calls = 200000;
     CMPlacementGrid grid;
     int placed = 0;
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     for (int i = 0; i < calls; ++i)
     {
         // Houses of 10 to 25 m over the site, as the building builder tries them.
@@ -147,7 +141,7 @@ void BenchPlacement()
                           random.Uniform(0.0f, 6.2831853f), w, random.Uniform(0.5f, 1.0f) * w, 3.0f))
             ++placed;
     }
-    const double seconds = Milliseconds(start) / 1000.0;
+    const double seconds = bench::MillisecondsSince(start) / 1000.0;
     std::printf("placement grid: %.0f TryPlace calls per second (%d of %d placed)\n", calls / seconds, placed,
                 calls);
 }
@@ -170,7 +164,7 @@ std::vector<double> Frames(CMRenderDevice& device, CMScene& scene, hillscene::Hi
         const float x = hill.GetKPointX() * (0.5f + 0.5f * t);
         const CMVector3 eye(x - 10.0f, top->GetY(x) + 12.0f, -25.0f);
         const CMVector3 target(x + 20.0f, top->GetY(x + 20.0f), 0.0f);
-        const auto start = Clock::now();
+        const auto start = bench::Clock::now();
         const std::clock_t cpuStart = std::clock();
         view.Look(eye, target);
         if (snow != nullptr)
@@ -184,7 +178,7 @@ std::vector<double> Frames(CMRenderDevice& device, CMScene& scene, hillscene::Hi
                                   0xFF000000u, 1.0f, 0));
         scene.Render();
         CheckDeviceCall(gd->Present());
-        times.push_back(Milliseconds(start));
+        times.push_back(bench::MillisecondsSince(start));
         if (cpu != nullptr)
             cpu->push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }

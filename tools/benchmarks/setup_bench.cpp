@@ -30,12 +30,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
 
 // The median time of `runs` calls of `action`, in milliseconds.
 template <typename Action> double MedianMs(int runs, Action action)
@@ -45,7 +40,7 @@ template <typename Action> double MedianMs(int runs, Action action)
     {
         const auto start = Clock::now();
         action();
-        samples.push_back(MillisecondsSince(start));
+        samples.push_back(bench::MillisecondsSince(start));
     }
     return bench::Median(samples);
 }
@@ -98,11 +93,11 @@ double TimeUntilDialog(const std::string& program, const fs::path& log)
     const std::string search =
         "xdotool search --all --onlyvisible --pid " + pid + " --name '^Hovarin Setup$' 2>/dev/null";
     double shown = -1.0;
-    while (MillisecondsSince(start) < 30000.0)
+    while (bench::MillisecondsSince(start) < 30000.0)
     {
         if (!Run(search).empty())
         {
-            shown = MillisecondsSince(start);
+            shown = bench::MillisecondsSince(start);
             break;
         }
         // Gently: a flood of connections can keep the display from the program.

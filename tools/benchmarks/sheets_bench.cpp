@@ -152,6 +152,14 @@ public:
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count());
     }
 
+    // A new widget of the screen's window manager, shown on the screen.
+    template <typename Widget> CMCountedPtr<Widget> AddToScreen()
+    {
+        CMCountedPtr<Widget> widget(new Widget(m_screen.GetWindowManager()));
+        m_screen.root->AddChild(widget.Get());
+        return widget;
+    }
+
     static void PlayRound(CMIndividualCompetition& run, uint32_t from)
     {
         for (uint32_t p = from; p < run.GetStartOrderCount(); ++p)
@@ -168,9 +176,7 @@ public:
     {
         const CMCompetitionSettings settings = Settings(knockout);
         auto run = MakeRun(settings);
-        CMCountedPtr<CMIndividualCompetitionSheet> sheet(
-            new CMIndividualCompetitionSheet(m_screen.GetWindowManager()));
-        m_screen.root->AddChild(sheet.Get());
+        const CMCountedPtr<CMIndividualCompetitionSheet> sheet = AddToScreen<CMIndividualCompetitionSheet>();
         run->Begin();
         Measure(m_results[label + "sheet mode 0 (start list, 70 rows)"],
                 [&] { sheet->Fill(run.get(), run->GetStartOrderEntry(0), 0); });
@@ -202,9 +208,8 @@ public:
     {
         const CMCompetitionSettings settings = Settings(knockout);
         auto run = MakeRun(settings);
-        CMCountedPtr<CMIndividualCompetitionController> controller(
-            new CMIndividualCompetitionController(m_screen.GetWindowManager()));
-        m_screen.root->AddChild(controller.Get());
+        const CMCountedPtr<CMIndividualCompetitionController> controller =
+            AddToScreen<CMIndividualCompetitionController>();
         controller->SetCpuJumpDelay(100);
         controller->SetCompetition(run.get());
         bench::RunUiFrame(m_screen);

@@ -172,13 +172,5 @@ int Run(uint32_t frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return bench::Usage("widgets_bench <build folder> <source folder> [frames]");
-    bench::SetBuildAndSourceFolders(argv);
-    return bench::Guarded("widgets_bench: ",
-                          [&]
-                          {
-                              const uint32_t frames = bench::CountArgument(argc, argv, 3, 200);
-                              return Run(frames);
-                          });
+    return bench::RunOnBuildAndSourceFolders(argc, argv, "widgets_bench", 200, Run);
 }

@@ -273,52 +273,64 @@ int OpenSigned(const std::vector<std::string>& raw, std::ostream&)
     return 0;
 }
 
-int UserFile(const std::vector<std::string>& raw, std::ostream&)
+// One way of a file codec: the key text options as given, the bytes read and
+// the bytes to write.
+using CodecStep = std::function<void(const CMArguments& args, const CMByteBuffer& from, CMByteBuffer& to)>;
+
+// The codec commands: the file named first, passed through `step` into the
+// file named second. Encoding needs both; a decoding without the second only
+// checks the first.
+int Transcode(const std::vector<std::string>& raw, size_t minimumFiles, const CodecStep& step)
 {
     const CMArguments args(raw, kKeyTextOptions);
-    args.ExpectPositional(2, 2);
-    const CMByteBuffer body = ReadBytes(args.Positional()[0]);
-    CMByteBuffer image;
-    CMUserFileWriter(KeyText(args), BindingPrefix(args))
-        .Encode(Utf8ToWide(args.Get("relative")), body.data(), static_cast<uint32_t>(body.size()), image);
-    WriteBytes(args.Positional()[1], image);
+    args.ExpectPositional(minimumFiles, 2);
+    const CMByteBuffer input = ReadBytes(args.Positional()[0]);
+    CMByteBuffer output;
+    step(args, input, output);
+    Emit(args, 1, output);
     return 0;
+}
+
+int UserFile(const std::vector<std::string>& raw, std::ostream&)
+{
+    return Transcode(raw, 2,
+                     [](const CMArguments& args, const CMByteBuffer& body, CMByteBuffer& image)
+                     {
+                         CMUserFileWriter(KeyText(args), BindingPrefix(args))
+                             .Encode(Utf8ToWide(args.Get("relative")), body.data(),
+                                     static_cast<uint32_t>(body.size()), image);
+                     });
 }
 
 int OpenUserFile(const std::vector<std::string>& raw, std::ostream&)
 {
-    const CMArguments args(raw, kKeyTextOptions);
-    args.ExpectPositional(1, 2);
-    const CMByteBuffer image = ReadBytes(args.Positional()[0]);
-    CMByteBuffer body;
-    if (!CMUserFileReader(KeyText(args), BindingPrefix(args))
-             .Decode(Utf8ToWide(args.Get("relative")), image.data(), static_cast<uint32_t>(image.size()),
-                     body))
-        throw std::runtime_error(args.Positional()[0] + ": not a protected file of that path and key");
-    Emit(args, 1, body);
-    return 0;
+    return Transcode(raw, 1,
+                     [](const CMArguments& args, const CMByteBuffer& image, CMByteBuffer& body)
+                     {
+                         if (!CMUserFileReader(KeyText(args), BindingPrefix(args))
+                                  .Decode(Utf8ToWide(args.Get("relative")), image.data(),
+                                          static_cast<uint32_t>(image.size()), body))
+                             throw std::runtime_error(args.Positional()[0] +
+                                                      ": not a protected file of that path and key");
+                     });
 }
 
 int Scramble(const std::vector<std::string>& raw, std::ostream&)
 {
-    const CMArguments args(raw, kKeyTextOptions);
-    args.ExpectPositional(2, 2);
-    const CMByteBuffer body = ReadBytes(args.Positional()[0]);
-    CMByteBuffer image;
-    CMScrambledFileWriter(KeyText(args)).Encode(body.data(), static_cast<uint32_t>(body.size()), image);
-    WriteBytes(args.Positional()[1], image);
-    return 0;
+    return Transcode(raw, 2,
+                     [](const CMArguments& args, const CMByteBuffer& body, CMByteBuffer& image) {
+                         CMScrambledFileWriter(KeyText(args))
+                             .Encode(body.data(), static_cast<uint32_t>(body.size()), image);
+                     });
 }
 
 int Unscramble(const std::vector<std::string>& raw, std::ostream&)
 {
-    const CMArguments args(raw, kKeyTextOptions);
-    args.ExpectPositional(1, 2);
-    const CMByteBuffer image = ReadBytes(args.Positional()[0]);
-    CMByteBuffer body;
-    CMScrambledFileReader(KeyText(args)).Decode(image.data(), static_cast<uint32_t>(image.size()), body);
-    Emit(args, 1, body);
-    return 0;
+    return Transcode(raw, 1,
+                     [](const CMArguments& args, const CMByteBuffer& image, CMByteBuffer& body) {
+                         CMScrambledFileReader(KeyText(args))
+                             .Decode(image.data(), static_cast<uint32_t>(image.size()), body);
+                     });
 }
 
 int Pack(const std::vector<std::string>& raw, std::ostream& out)

@@ -102,12 +102,7 @@ def render(design, width, height, aspect, shape=None):
 
 def no_flag():
     width, height = 64, 32
-    pixels = png.new_image(width, height, (245, 245, 245, 255))
-    for y in range(height):
-        for x in range(width):
-            if x < 2 or y < 2 or x >= width - 2 or y >= height - 2:
-                png.set_pixel(pixels, width, x, y, (170, 170, 170, 255))
-    return width, height, pixels
+    return width, height, png.framed_image(width, height, (245, 245, 245, 255), (170, 170, 170, 255), 2)
 
 
 def texture_name(code):

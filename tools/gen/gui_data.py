@@ -24,6 +24,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png  # noqa: E402
 import models  # noqa: E402
+from meshkit import write_model  # noqa: E402
 from wave_tools import RATE, write_wave  # noqa: E402
 
 SAMPLES = 4
@@ -143,7 +144,7 @@ def main():
     width, height, pixels = logo()
     png.write_png(os.path.join(root, "Sprites", "hvr-logo.png"), width, height, pixels)
     comment, batches = wind_arrow()
-    models.write_model(os.path.join(root, "3DModels", "windmeter.xml"), comment, batches)
+    write_model(os.path.join(root, "3DModels", "windmeter.xml"), comment, batches)
     size, pixels = background()
     png.write_png(os.path.join(scratch, "statsbg.png"), size, size, pixels)
     tone(os.path.join(scratch, "highlight.wav"), 1760.0, 45, 90.0, 0.35)

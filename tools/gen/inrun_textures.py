@@ -29,7 +29,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from png import write_png  # noqa: E402
-from texture_tools import Canvas, Noise, clamp, hash01, mix, read_png  # noqa: E402
+from texture_tools import Canvas, clamp, hash01, mix, read_png  # noqa: E402
 
 
 def save(folder, name, canvas):
@@ -38,14 +38,11 @@ def save(folder, name, canvas):
 
 def surface(size, base, variation, cells, octaves, seed, speckle=0.0):
     """A tiling surface: base colour varied by noise (and fine speckles)."""
-    noise = Noise(size, cells, octaves, seed)
-
-    def pixel(x, y):
-        n = noise.at(x, y) - 0.5
+    def pixel(x, y, n):
         s = (hash01(x, y, seed + 7) - 0.5) * speckle
-        return tuple(clamp(c + n * variation + s) for c in base) + (1.0,)
+        return tuple(clamp(c + (n - 0.5) * variation + s) for c in base) + (1.0,)
 
-    return Canvas.painted(size, size, pixel)
+    return Canvas.noise_painted(size, cells, octaves, seed, pixel)
 
 
 def snow():
@@ -54,7 +51,6 @@ def snow():
 
 def track(kind):
     size = 128
-    noise = Noise(size, 8, 3, 23)
     if kind == "winter":
         base, groove = (0.9, 0.93, 0.98), (0.62, 0.7, 0.82)
     elif kind == "ceramic":
@@ -62,10 +58,9 @@ def track(kind):
     else:
         base, groove = (0.86, 0.86, 0.84), (0.55, 0.56, 0.55)
 
-    def pixel(x, y):
+    def pixel(x, y, n):
         v = (y + 0.5) / size
         u = (x + 0.5) / size
-        n = noise.at(x, y) - 0.5
         # Two grooves, one for each ski, across v.
         depth = 0.0
         for centre in (0.27, 0.73):
@@ -81,9 +76,9 @@ def track(kind):
             colour = mix(colour, (0.7, 0.7, 0.68), 0.25 * hash01(0, y, 31))
         else:
             colour = mix(colour, (1.0, 1.0, 1.0), 0.3 * clamp(hash01(x // 8, y, 37) - 0.6))
-        return tuple(clamp(c + 0.08 * n) for c in colour) + (1.0,)
+        return tuple(clamp(c + 0.08 * (n - 0.5)) for c in colour) + (1.0,)
 
-    return Canvas.painted(size, size, pixel)
+    return Canvas.noise_painted(size, 8, 3, 23, pixel)
 
 
 def banner():
@@ -259,15 +254,13 @@ def inrun_light(on):
 
 
 def lightmap(soft):
-    size = 256
-    noise = Noise(size, 2 if soft else 4, 4, 41 if soft else 43)
     depth = 0.16 if soft else 0.24
 
-    def pixel(x, y):
-        value = 1.0 - depth * noise.at(x, y) ** 1.5
+    def pixel(x, y, n):
+        value = 1.0 - depth * n ** 1.5
         return (value, value, value, 1.0)
 
-    return Canvas.painted(size, size, pixel)
+    return Canvas.noise_painted(256, 2 if soft else 4, 4, 41 if soft else 43, pixel)
 
 
 def start_shine():
@@ -282,11 +275,7 @@ def start_shine():
 
 
 def wood():
-    size = 128
-    noise = Noise(size, 4, 3, 61)
-
-    def pixel(x, y):
-        n = noise.at(x, y)
+    def pixel(x, y, n):
         # Planks across v with grain along u.
         plank = (y // 32) % 2
         grain = 0.5 + 0.5 * math.sin((y + 6.0 * n) * 1.3 + plank * 2.0)
@@ -294,7 +283,7 @@ def wood():
         base = mix((0.62, 0.45, 0.28), (0.5, 0.34, 0.2), grain * 0.6)
         return tuple(clamp(c * (1.0 - 0.5 * seam) + (n - 0.5) * 0.1) for c in base) + (1.0,)
 
-    return Canvas.painted(size, size, pixel)
+    return Canvas.noise_painted(128, 4, 3, 61, pixel)
 
 
 def metal():

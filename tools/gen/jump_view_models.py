@@ -125,12 +125,7 @@ def shadow_texture(path):
 
 def banner_texture(path):
     width, height = 128, 32
-    pixels = png.new_image(width, height, (246, 246, 242, 255))
-    for x in range(width):
-        for y in range(height):
-            if x < 3 or y < 3 or x >= width - 3 or y >= height - 3:
-                png.set_pixel(pixels, width, x, y, (40, 48, 72, 255))
-    png.write_png(path, width, height, pixels)
+    png.write_png(path, width, height, png.framed_image(width, height, (246, 246, 242, 255), (40, 48, 72, 255), 3))
 
 
 def main():
@@ -143,9 +138,8 @@ def main():
     write_model(os.path.join(folder, "skijumper-shadow.xml"), "The jumper's shadow: a box per body part.",
                 body_shadow())
     write_model(os.path.join(folder, "ski-shadow.xml"), "A ski's shadow: its outline.", ski_shadow())
-    models.write_model(os.path.join(folder, "startbanner.xml"), "The start banner: posts and panel.",
-                       banner_frame())
-    models.write_model(os.path.join(folder, "startbanner-light.xml"), "The start banner's lamp.", banner_lamp())
+    write_model(os.path.join(folder, "startbanner.xml"), "The start banner: posts and panel.", banner_frame())
+    write_model(os.path.join(folder, "startbanner-light.xml"), "The start banner's lamp.", banner_lamp())
     shadow_texture(os.path.join(root, "Textures", "shadow.png"))
     banner_texture(os.path.join(root, "Textures", "startbanner.png"))
 

@@ -19,6 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png  # noqa: E402
+from meshkit import write_model  # noqa: E402
 
 TEXTURE = "Textures\\test-checker.png"
 MATERIAL = "Materials\\plastic.xml"
@@ -67,28 +68,19 @@ class Batch:
         self.faces.append(outward(self.positions, (ids[0], ids[1], ids[2]), direction))
         self.faces.append(outward(self.positions, (ids[0], ids[2], ids[3]), direction))
 
+    def xml(self):
+        """The batch as lines of the model file."""
+        lines = ["\t" + element("batch", self.attributes, close=False)]
+        lines += ["\t\t" + element("vertex", items) for items in self.vertices]
+        lines += ["\t\t" + element("face", [("v1", str(face[0])), ("v2", str(face[1])), ("v3", str(face[2]))])
+                  for face in self.faces]
+        lines.append("\t</batch>")
+        return lines
+
 
 def element(name, items, close=True):
     text = "<" + name + "".join(' %s="%s"' % item for item in items)
     return text + ("/>" if close else ">")
-
-
-def write_model(path, comment, batches):
-    lines = ["<3dmodel>", "\t<!-- %s -->" % comment]
-    for batch in batches:
-        lines.append("\t" + element("batch", batch.attributes, close=False))
-        for items in batch.vertices:
-            lines.append("\t\t" + element("vertex", items))
-        for face in batch.faces:
-            lines.append("\t\t" + element("face", [("v1", str(face[0])), ("v2", str(face[1])),
-                                                   ("v3", str(face[2]))]))
-        lines.append("\t</batch>")
-    lines.append("</3dmodel>")
-    data = ("\ufeff" + "\n".join(lines) + "\n").encode("utf-8")
-    temporary = path + ".tmp"
-    with open(temporary, "wb") as out:
-        out.write(data)
-    os.replace(temporary, path)
 
 
 def cube():

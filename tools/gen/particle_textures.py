@@ -98,10 +98,7 @@ def trail_image():
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: particle_textures.py <archive folder>")
-    folder = os.path.join(sys.argv[1], "Textures")
-    os.makedirs(folder, exist_ok=True)
+    folder = png.image_folder("usage: particle_textures.py <archive folder>", "Textures")
     for name, make in (("precipitation.png", precipitation_image), ("splash.png", splash_image),
                        ("trail.png", trail_image)):
         width, height, pixels = make()

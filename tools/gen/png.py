@@ -4,7 +4,9 @@ Pixels are a bytearray of width * height * 4 bytes, RGBA, rows top to bottom.
 The output is byte-for-byte the same for the same pixels, so generated
 archive entries only change when their generator changes.
 """
+import os
 import struct
+import sys
 import zlib
 
 
@@ -28,12 +30,22 @@ def encode_png(width, height, rgba):
 
 def write_png(path, width, height, rgba):
     """Writes the image to path (its folder must exist), via a temporary file."""
-    import os
     data = encode_png(width, height, rgba)
     temporary = path + ".tmp"
     with open(temporary, "wb") as out:
         out.write(data)
     os.replace(temporary, path)
+
+
+def image_folder(usage, name):
+    """The folder `name` below the archive folder that the command line
+    names alone, made where missing; any other command line ends the program
+    with the usage line."""
+    if len(sys.argv) != 2:
+        sys.exit(usage)
+    folder = os.path.join(sys.argv[1], name)
+    os.makedirs(folder, exist_ok=True)
+    return folder
 
 
 def new_image(width, height, rgba=(0, 0, 0, 0)):
@@ -43,3 +55,13 @@ def new_image(width, height, rgba=(0, 0, 0, 0)):
 def set_pixel(pixels, width, x, y, rgba):
     i = (y * width + x) * 4
     pixels[i:i + 4] = bytes(rgba)
+
+
+def framed_image(width, height, rgba, frame_rgba, frame):
+    """A plain image inside a frame `frame` pixels wide along its edges."""
+    pixels = new_image(width, height, rgba)
+    for y in range(height):
+        for x in range(width):
+            if x < frame or y < frame or x >= width - frame or y >= height - frame:
+                set_pixel(pixels, width, x, y, frame_rgba)
+    return pixels

@@ -28,7 +28,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from models import Batch, number, outward, write_model  # noqa: E402
+from meshkit import write_model  # noqa: E402
+from models import Batch, number, outward  # noqa: E402
 
 
 def box(batch, start, low, high, colour="0xffffffff", uv_scale=1.0, skip=()):

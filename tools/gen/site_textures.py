@@ -29,33 +29,25 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from inrun_textures import digit_tile, read_digit_font, save, surface  # noqa: E402
 from png import write_png  # noqa: E402
-from texture_tools import Canvas, Noise, clamp, hash01, mix  # noqa: E402
+from texture_tools import Canvas, clamp, hash01, mix  # noqa: E402
 
 
 def rock():
-    size = 128
-    noise = Noise(size, 4, 5, 81)
-
-    def pixel(x, y):
-        n = noise.at(x, y)
+    def pixel(x, y, n):
         crack = clamp(1.0 - abs(n - 0.5) * 30.0) * 0.35
         value = 0.55 + (n - 0.5) * 0.6 - crack
         return (value, value * 0.97, value * 0.92, 1.0)
 
-    return Canvas.painted(size, size, pixel)
+    return Canvas.noise_painted(128, 4, 5, 81, pixel)
 
 
 def grass():
-    size = 128
-    noise = Noise(size, 8, 4, 83)
-
-    def pixel(x, y):
-        n = noise.at(x, y)
+    def pixel(x, y, n):
         blade = hash01(x, y, 85) * 0.25
         value = 0.75 + (n - 0.5) * 0.5 + blade - 0.12
         return (value * 0.95, value, value * 0.85, 1.0)
 
-    return Canvas.painted(size, size, pixel)
+    return Canvas.noise_painted(128, 8, 4, 83, pixel)
 
 
 def banner_rows():
@@ -78,17 +70,13 @@ def banner_rows():
 
 
 def zone(winter):
-    size = 64
-    noise = Noise(size, 4, 3, 87 if winter else 89)
-
-    def pixel(x, y):
-        n = noise.at(x, y)
+    def pixel(x, y, n):
         if winter:
             # Sprayed colour: uneven, grainy.
             return (1.0, 1.0, 1.0, clamp(0.75 + (n - 0.5) * 0.6 + (hash01(x, y, 91) - 0.5) * 0.2))
         return (0.95 + (n - 0.5) * 0.08,) * 3 + (1.0,)
 
-    return Canvas.painted(size, size, pixel)
+    return Canvas.noise_painted(64, 4, 3, 87 if winter else 89, pixel)
 
 
 def distance_snow():

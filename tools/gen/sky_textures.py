@@ -18,7 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png import new_image, set_pixel, write_png  # noqa: E402
+from png import image_folder, new_image, set_pixel, write_png  # noqa: E402
 
 ORB_CENTRE = (0.5, 0.75)
 ORB_RADIUS = 0.25
@@ -39,35 +39,41 @@ def orb_coordinates(size, x, y):
     return (u - ORB_CENTRE[0]) / ORB_RADIUS, (v - ORB_CENTRE[1]) / ORB_RADIUS
 
 
-def sun(size):
+def orb_image(size, pixel):
+    """An orb's image: pixel(dx, dy) colours the pixel whose centre is there
+    in units of the orb radius (see orb_coordinates); None leaves it clear."""
     pixels = new_image(size, size)
     for y in range(size):
         for x in range(size):
-            dx, dy = orb_coordinates(size, x, y)
-            r = math.hypot(dx, dy)
-            # A bright disc to 0.6 of the radius with a soft rim to 1.0.
-            core = clamp((0.72 - r) / 0.12)
-            halo = clamp(1.0 - r) ** 2 * 0.6
-            a = clamp(core + halo)
-            if a <= 0.0:
-                continue
-            set_pixel(pixels, size, x, y, (255, byte(0.97 - 0.07 * (1.0 - core)), byte(0.88 - 0.2 * (1.0 - core)),
-                                           byte(a)))
+            rgba = pixel(*orb_coordinates(size, x, y))
+            if rgba is not None:
+                set_pixel(pixels, size, x, y, rgba)
     return pixels
+
+
+def sun(size):
+    def pixel(dx, dy):
+        r = math.hypot(dx, dy)
+        # A bright disc to 0.6 of the radius with a soft rim to 1.0.
+        core = clamp((0.72 - r) / 0.12)
+        halo = clamp(1.0 - r) ** 2 * 0.6
+        a = clamp(core + halo)
+        if a <= 0.0:
+            return None
+        return (255, byte(0.97 - 0.07 * (1.0 - core)), byte(0.88 - 0.2 * (1.0 - core)), byte(a))
+
+    return orb_image(size, pixel)
 
 
 def shine(size):
-    pixels = new_image(size, size)
-    for y in range(size):
-        for x in range(size):
-            dx, dy = orb_coordinates(size, x, y)
-            r = math.hypot(dx, dy)
-            if r >= 1.0:
-                continue
-            # Falls to nothing at the circle, inside the triangle, so no edge shows.
-            a = (1.0 - r) ** 3 * 0.55
-            set_pixel(pixels, size, x, y, (255, 250, 235, byte(a)))
-    return pixels
+    def pixel(dx, dy):
+        r = math.hypot(dx, dy)
+        if r >= 1.0:
+            return None
+        # Falls to nothing at the circle, inside the triangle, so no edge shows.
+        return (255, 250, 235, byte((1.0 - r) ** 3 * 0.55))
+
+    return orb_image(size, pixel)
 
 
 def lattice(ix, iy, seed):
@@ -101,25 +107,24 @@ def moon(size, phase):
     if phase == 1:
         elongation = math.pi
     light = (math.sin(elongation), 0.0, -math.cos(elongation))
-    pixels = new_image(size, size)
-    for y in range(size):
-        for x in range(size):
-            dx, dy = orb_coordinates(size, x, y)
-            r2 = dx * dx + dy * dy
-            if r2 >= 1.0:
-                continue
-            nz = math.sqrt(1.0 - r2)
-            lit = dx * light[0] + dy * light[1] + nz * light[2]
-            # Soft terminator; the dark side keeps a faint earthshine.
-            brightness = clamp(lit * 4.0 + 0.5) * 0.92 + 0.03
-            # Darker seas: low-frequency noise over the disc.
-            sea = (value_noise((dx + 1.0) * 2.0, (dy + 1.0) * 2.0, 64, 64, 7) * 2.0 +
-                   value_noise((dx + 1.0) * 5.0, (dy + 1.0) * 5.0, 64, 64, 8)) / 3.0
-            sea = 0.8 + 0.2 * clamp((sea - 0.3) * 2.5)
-            edge = clamp((1.0 - math.sqrt(r2)) * size * ORB_RADIUS * 0.5)
-            value = brightness * sea
-            set_pixel(pixels, size, x, y, (byte(value), byte(value * 0.98), byte(value * 0.94), byte(edge)))
-    return pixels
+
+    def pixel(dx, dy):
+        r2 = dx * dx + dy * dy
+        if r2 >= 1.0:
+            return None
+        nz = math.sqrt(1.0 - r2)
+        lit = dx * light[0] + dy * light[1] + nz * light[2]
+        # Soft terminator; the dark side keeps a faint earthshine.
+        brightness = clamp(lit * 4.0 + 0.5) * 0.92 + 0.03
+        # Darker seas: low-frequency noise over the disc.
+        sea = (value_noise((dx + 1.0) * 2.0, (dy + 1.0) * 2.0, 64, 64, 7) * 2.0 +
+               value_noise((dx + 1.0) * 5.0, (dy + 1.0) * 5.0, 64, 64, 8)) / 3.0
+        sea = 0.8 + 0.2 * clamp((sea - 0.3) * 2.5)
+        edge = clamp((1.0 - math.sqrt(r2)) * size * ORB_RADIUS * 0.5)
+        value = brightness * sea
+        return (byte(value), byte(value * 0.98), byte(value * 0.94), byte(edge))
+
+    return orb_image(size, pixel)
 
 
 def clouds(size, seed, cells, octaves, stretch, cover, softness):
@@ -161,10 +166,7 @@ def clouds(size, seed, cells, octaves, stretch, cover, softness):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: sky_textures.py <archive folder>")
-    folder = os.path.join(sys.argv[1], "Textures")
-    os.makedirs(folder, exist_ok=True)
+    folder = image_folder("usage: sky_textures.py <archive folder>", "Textures")
 
     def save(name, size, pixels):
         write_png(os.path.join(folder, name), size, size, pixels)

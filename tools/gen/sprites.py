@@ -366,10 +366,7 @@ def startlight_image():
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: sprites.py <archive folder>")
-    folder = os.path.join(sys.argv[1], "Sprites")
-    os.makedirs(folder, exist_ok=True)
+    folder = png.image_folder("usage: sprites.py <archive folder>", "Sprites")
     for name, make in (("cursor.png", cursor_image), ("common-v2.png", common_image)):
         size, pixels = make()
         png.write_png(os.path.join(folder, name), size, size, pixels)

@@ -154,6 +154,14 @@ class Canvas:
         canvas.fill(function)
         return canvas
 
+    @staticmethod
+    def noise_painted(size, cells, octaves, seed, function):
+        """A new square canvas with every pixel set to function(x, y, n), n
+        the value of Noise(size, cells, octaves, seed) there, so that the
+        texture tiles."""
+        noise = Noise(size, cells, octaves, seed)
+        return Canvas.painted(size, size, lambda x, y: function(x, y, noise.at(x, y)))
+
     def blend(self, x, y, rgb, alpha):
         """Paints rgb over the pixel with coverage alpha ("over")."""
         if not (0 <= x < self.width and 0 <= y < self.height) or alpha <= 0.0:

@@ -10,33 +10,25 @@
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
 #include "platform/file_system.h"
+#include "tools/run_on_argument.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: hvr4-sample-hill <hill file>\n");
-        return 2;
-    }
-    try
-    {
-        const std::u16string source = Utf8ToWide(argv[1]);
-        const std::u16string product = GetDocumentsPath(kUserFolder, false);
-        const std::u16string folder = GetDocumentsPath(kCustomHillsFolder, false);
-        DirCreate(GetDocumentsPath());
-        DirCreate(product);
-        DirCreate(folder);
-        if (CMFileList(folder + u"\\", u"xml", true, false).GetCount() != 0)
+    return toolsupport::RunOnArgument(
+        argc, argv, "hvr4-sample-hill", "<hill file>",
+        [](const std::u16string& source)
+        {
+            const std::u16string product = GetDocumentsPath(kUserFolder, false);
+            const std::u16string folder = GetDocumentsPath(kCustomHillsFolder, false);
+            DirCreate(GetDocumentsPath());
+            DirCreate(product);
+            DirCreate(folder);
+            if (CMFileList(folder + u"\\", u"xml", true, false).GetCount() != 0)
+                return 0;
+            const std::u16string target = folder + u"\\" + GetFileName(source, true);
+            FileCopy(source, target);
+            // The player reads the path in the form the system shows it.
+            std::printf("Copied the sample custom hill to %s\n", platform::GetPathForDisplay(target).c_str());
             return 0;
-        const std::u16string target = folder + u"\\" + GetFileName(source, true);
-        FileCopy(source, target);
-        // The player reads the path in the form the system shows it.
-        std::printf("Copied the sample custom hill to %s\n", platform::GetPathForDisplay(target).c_str());
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "hvr4-sample-hill: %s\n", WideToUtf8(error.GetMessage()).c_str());
-        return 1;
-    }
-    return 0;
+        });
 }

@@ -14,6 +14,7 @@
 #include "core/user_folders.h"
 #include "jumpers/player_map.h"
 #include "jumpers/season/start_lists.h"
+#include "tools/run_on_argument.h"
 
 namespace
 {
@@ -26,45 +27,37 @@ constexpr const char16_t* kSetUpFiles[] = {u"Calendar.xml", u"Settings.xml", u"I
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: hvr4-season-seed <season set folder>\n");
-        return 2;
-    }
-    try
-    {
-        const std::u16string set = Utf8ToWide(argv[1]) + u"/";
-        DirCreate(GetDocumentsPath());
-        DirCreate(GetDocumentsPath(kUserFolder, false));
-        for (const char16_t* folder : kFolders)
+    return toolsupport::RunOnArgument(
+        argc, argv, "hvr4-season-seed", "<season set folder>",
+        [](const std::u16string& setFolder)
         {
-            const std::u16string target = GetDocumentsPath(GetUserSubfolder(kUserFolder, folder), true);
-            DirCreate(GetDocumentsPath(GetUserSubfolder(kUserFolder, folder), false));
-            if (CMFileList(target, u"xml", true, false).GetCount() != 0)
-                continue;
-            SyncFolderFiles(set + folder + u"/", target, u"xml", true, false, false);
-            std::printf("Copied the season roster's %s\n", WideToUtf8(folder).c_str());
-        }
-        const std::u16string setUp = GetDocumentsPath(kOfflineGameFolder, true);
-        DirCreate(GetDocumentsPath(kOfflineGameFolder, false));
-        if (CMFileList(setUp, u"xml", true, false).GetCount() != 0)
+            const std::u16string set = setFolder + u"/";
+            DirCreate(GetDocumentsPath());
+            DirCreate(GetDocumentsPath(kUserFolder, false));
+            for (const char16_t* folder : kFolders)
+            {
+                const std::u16string target = GetDocumentsPath(GetUserSubfolder(kUserFolder, folder), true);
+                DirCreate(GetDocumentsPath(GetUserSubfolder(kUserFolder, folder), false));
+                if (CMFileList(target, u"xml", true, false).GetCount() != 0)
+                    continue;
+                SyncFolderFiles(set + folder + u"/", target, u"xml", true, false, false);
+                std::printf("Copied the season roster's %s\n", WideToUtf8(folder).c_str());
+            }
+            const std::u16string setUp = GetDocumentsPath(kOfflineGameFolder, true);
+            DirCreate(GetDocumentsPath(kOfflineGameFolder, false));
+            if (CMFileList(setUp, u"xml", true, false).GetCount() != 0)
+                return 0;
+            for (const char16_t* file : kSetUpFiles)
+                FileCopy(set + file, setUp + file);
+            CMIndividualStartList list;
+            list.Load(setUp + u"Individual Start List.xml");
+            if (list.GetCount() != 0)
+            {
+                CMPlayerMap map;
+                map.Set(list.Get(0), u"Player");
+                map.Save(setUp + u"Player Map.xml");
+            }
+            std::printf("Set up an offline season in Hovarin/Offline Game\n");
             return 0;
-        for (const char16_t* file : kSetUpFiles)
-            FileCopy(set + file, setUp + file);
-        CMIndividualStartList list;
-        list.Load(setUp + u"Individual Start List.xml");
-        if (list.GetCount() != 0)
-        {
-            CMPlayerMap map;
-            map.Set(list.Get(0), u"Player");
-            map.Save(setUp + u"Player Map.xml");
-        }
-        std::printf("Set up an offline season in Hovarin/Offline Game\n");
-    }
-    catch (const CMException& error)
-    {
-        std::fprintf(stderr, "hvr4-season-seed: %s\n", WideToUtf8(error.GetMessage()).c_str());
-        return 1;
-    }
-    return 0;
+        });
 }

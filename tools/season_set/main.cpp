@@ -21,6 +21,7 @@
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
+#include "tools/run_on_argument.h"
 
 namespace
 {
@@ -157,19 +158,10 @@ void Write(const std::u16string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: hvr4-season-set FOLDER\n");
-        return 2;
-    }
-    try
-    {
-        Write(Utf8ToWide(argv[1]));
-    }
-    catch (const CMException& exception)
-    {
-        std::fprintf(stderr, "hvr4-season-set: %s\n", WideToUtf8(exception.GetMessage()).c_str());
-        return 1;
-    }
-    return 0;
+    return toolsupport::RunOnArgument(argc, argv, "hvr4-season-set", "FOLDER",
+                                      [](const std::u16string& folder)
+                                      {
+                                          Write(folder);
+                                          return 0;
+                                      });
 }
