@@ -9,6 +9,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "gui/buttons.h"
+#include "gui/create_row_marker.h"
 #include "gui/dialog_rows.h"
 #include "gui/edit_box.h"
 #include "gui/flag_sprite.h"
@@ -31,10 +32,7 @@ CMTwoLineListItem::CMTwoLineListItem(CMWindowManager* windowManager, const std::
                                      const std::u16string& text, float x, float y, float width, float height)
     : CMUiElement(windowManager, x, y, width, height), m_text(text), m_key(key)
 {
-    m_marker.Reset(new CMNineSlicePanel(windowManager, 0.0f, 0.0f, width, height));
-    m_marker->SetAlpha(96);
-    m_marker->SetColour(0x222255u);
-    m_marker->SetVisible(false);
+    m_marker.Reset(CreateRowMarker(windowManager, width, height));
     AddChild(m_marker.Get());
     m_button.Reset(
         new CMFlagListButton(windowManager, text, key, key, 0.0f, 0.0f, width - 10.0f, height, true, 0.0f));
