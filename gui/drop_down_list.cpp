@@ -126,19 +126,20 @@ void CMListBoxBase::Select(int32_t index)
 
 bool CMListBoxBase::SelectByText(const std::u16string& text)
 {
-    const auto found = std::find(m_texts.begin(), m_texts.end(), text);
-    if (found == m_texts.end())
-        return false;
-    Select(static_cast<int32_t>(found - m_texts.begin()));
-    return true;
+    return SelectFirst(m_texts, text);
 }
 
 bool CMListBoxBase::SelectByKey(const std::u16string& key)
 {
-    const auto found = std::find(m_keys.begin(), m_keys.end(), key);
-    if (found == m_keys.end())
+    return SelectFirst(m_keys, key);
+}
+
+bool CMListBoxBase::SelectFirst(const std::vector<std::u16string>& values, const std::u16string& value)
+{
+    const auto found = std::find(values.begin(), values.end(), value);
+    if (found == values.end())
         return false;
-    Select(static_cast<int32_t>(found - m_keys.begin()));
+    Select(static_cast<int32_t>(found - values.begin()));
     return true;
 }
 

@@ -103,6 +103,9 @@ protected:
     uint32_t GetVisibleRows() const { return m_visibleRows; }
 
 private:
+    // Selects the first item whose text or key in `values` is `value`;
+    // false when there is none.
+    bool SelectFirst(const std::vector<std::u16string>& values, const std::u16string& value);
     uint32_t ShownRows() const;
     // The row under an absolute point of the open list, or -1.
     int64_t RowAt(float x, float y) const;

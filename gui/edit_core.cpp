@@ -327,14 +327,9 @@ bool CMEditCore::Backspace(uint16_t repeat, uint8_t modifiers)
 {
     if (m_cursor == 0 && !HasSelection())
         return true;
-    uint32_t remaining = repeat;
-    uint32_t selectionStart = m_selectionStart;
-    uint32_t selectionEnd = m_selectionEnd;
-    if (EraseSelection())
-    {
-        selectionStart = selectionEnd = 0;
-        remaining = remaining > 0 ? remaining - 1 : 0;
-    }
+    const bool erased = EraseSelection();
+    // An erased selection is the first of the repeated deletions.
+    const uint32_t remaining = erased && repeat > 0 ? repeat - 1u : repeat;
     m_cursor = std::min(m_cursor, static_cast<uint32_t>(m_text.size()));
     if (m_cursor > 0)
     {
@@ -356,24 +351,19 @@ bool CMEditCore::Backspace(uint16_t repeat, uint8_t modifiers)
         m_text.erase(point, m_cursor - point);
         m_cursor = point;
     }
-    FinishDeletion(selectionStart, selectionEnd);
+    FinishDeletion(erased);
     return true;
 }
 
 bool CMEditCore::Delete(uint16_t repeat)
 {
-    uint32_t remaining = repeat;
-    uint32_t selectionStart = m_selectionStart;
-    uint32_t selectionEnd = m_selectionEnd;
-    if (EraseSelection())
-    {
-        selectionStart = selectionEnd = 0;
-        remaining = remaining > 0 ? remaining - 1 : 0;
-    }
+    const bool erased = EraseSelection();
+    // An erased selection is the first of the repeated deletions.
+    const uint32_t remaining = erased && repeat > 0 ? repeat - 1u : repeat;
     const auto length = static_cast<uint32_t>(m_text.size());
     m_cursor = std::min(m_cursor, length);
     m_text.erase(m_cursor, std::min(remaining, length - m_cursor));
-    FinishDeletion(selectionStart, selectionEnd);
+    FinishDeletion(erased);
     return true;
 }
 
@@ -386,9 +376,13 @@ void CMEditCore::ShowEdit(uint32_t selectionStart, uint32_t selectionEnd)
     SetSelection(selectionStart, selectionEnd);
 }
 
-void CMEditCore::FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd)
+void CMEditCore::FinishDeletion(bool selectionErased)
 {
-    ShowEdit(selectionStart, selectionEnd);
+    // A selection left in place keeps its stored ends.
+    if (selectionErased)
+        ShowEdit(0, 0);
+    else
+        ShowEdit(m_selectionStart, m_selectionEnd);
     if (m_typeAhead && m_text.empty())
     {
         CMUiElement::SetKeyboardFocus(false);

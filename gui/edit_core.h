@@ -151,7 +151,8 @@ private:
     // Reports and shows a change of the text, with the cursor and the given
     // selection.
     void ShowEdit(uint32_t selectionStart, uint32_t selectionEnd);
-    void FinishDeletion(uint32_t selectionStart, uint32_t selectionEnd);
+    // Shows the deletion with no selection when it erased the selection.
+    void FinishDeletion(bool selectionErased);
     // The selected characters, as shown, onto the clipboard.
     void CopySelection();
     bool Cut();

@@ -1,14 +1,11 @@
 #include "gui/factors_dialog.h"
 
-#include <algorithm>
-
 #include "core/exception.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "gui/buttons.h"
-#include "gui/dim_overlay.h"
 #include "gui/edit_box.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
@@ -28,51 +25,33 @@ CMLabel* DialogLabel(CMWindowManager* windowManager, float x, float y, const std
 } // namespace
 
 CMFactorsDialog::CMFactorsDialog(CMWindowManager* windowManager, const CMDialogHandler& handler)
-    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
+    : CMPanelDialog(windowManager, 490.0f, 290.0f, 300.0f, 380.0f,
+                    windowManager->GetLanguageTable()->GetText(u"EDITCOMP"),
+                    20.0f / DeviceOf(windowManager)->GetUiScale()),
+      m_handler(handler)
 {
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    const float a = DeviceOf(windowManager)->GetUiScale();
-    const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
-    const float margin = 20.0f / a;
-    m_overlay.Reset(new CMDimOverlay(windowManager));
-    m_overlay->SetColour(0x000000u);
-    m_overlay->SetAlpha(85);
-    AddChild(m_overlay.Get());
-    m_panel.Reset(new CMNineSlicePanel(windowManager, 490.0f, 290.0f, 300.0f, 380.0f));
-    m_panel->SetAlpha(kDialogPanelAlpha);
-    AddChild(m_panel.Get());
-    m_title.Reset(DialogLabel(windowManager, margin, 20.0f, texts.GetText(u"EDITCOMP"), 28.0f, 0xFFFF77u));
+    const float margin = 20.0f / DeviceOf(windowManager)->GetUiScale();
     // As far from the panel's right border as from its left.
-    m_title->FitTextBefore(m_panel->GetWidth() - margin);
-    m_panel->AddChild(m_title.Get());
+    GetTitle()->FitTextBefore(GetPanel()->GetWidth() - margin);
     static const char16_t* const kKeys[3] = {u"FACTOR1", u"FACTOR2", u"FACTOR3"};
     for (int32_t k = 0; k < 3; ++k)
     {
         const float y = 70.0f + 80.0f * static_cast<float>(k);
         m_labels[k].Reset(DialogLabel(windowManager, margin, y, texts.GetText(kKeys[k]), 24.0f, 0xFFFF77u));
-        m_panel->AddChild(m_labels[k].Get());
+        GetPanel()->AddChild(m_labels[k].Get());
         // The factors range from -20 to 20: a minus sign, and room for
         // "-20.00", so that a stored factor below zero is shown and written
         // back as it is.
         m_fields[k].Reset(new CMEditBox(windowManager, 6, margin, y + 30.0f, 60.0f, 30.0f));
         m_fields[k]->SetAllowedCharacters(u"-.0123456789");
         m_fields[k]->Connect(CMUiEvent::kChange, this, &CMFactorsDialog::Normalise, k);
-        m_panel->AddChild(m_fields[k].Get());
+        GetPanel()->AddChild(m_fields[k].Get());
         m_hints[k].Reset(
             DialogLabel(windowManager, margin + 80.0f, y + 30.0f, std::u16string(), 20.0f, 0xDEB702u));
-        m_panel->AddChild(m_hints[k].Get());
+        GetPanel()->AddChild(m_hints[k].Get());
     }
-    const std::u16string& okText = texts.GetText(u"OK");
-    const float okWidth = std::max(110.0f / u, MeasureCaption(windowManager, okText) + 50.0f / u);
-    m_ok.Reset(new CMTextButton(windowManager, okText, margin, 320.0f, okWidth, 35.0f));
-    m_ok->Connect(CMUiEvent::kClick, this, &CMFactorsDialog::Finish, 0);
-    m_panel->AddChild(m_ok.Get());
-    const std::u16string& cancelText = texts.GetText(u"CANCEL");
-    const float cancelWidth = std::max(110.0f / u, MeasureCaption(windowManager, cancelText) + 50.0f / u);
-    m_cancel.Reset(
-        new CMTextButton(windowManager, cancelText, margin + okWidth + 10.0f, 320.0f, cancelWidth, 35.0f));
-    m_cancel->Connect(CMUiEvent::kClick, this, &CMFactorsDialog::Finish, 1);
-    m_panel->AddChild(m_cancel.Get());
+    AddButtons(margin, 320.0f, DeviceOf(windowManager)->GetHalfwayUiScale());
 }
 
 CMFactorsDialog::~CMFactorsDialog() = default;
@@ -93,8 +72,7 @@ void CMFactorsDialog::Show(const std::u16string& headWind, const std::u16string&
         m_fields[k]->SetText(*values[k], false);
         m_hints[k]->SetText(HintText(*hills[k]));
     }
-    GetWindowManager()->ClearInputTargets();
-    GetWindowManager()->SetModal(this);
+    OpenModal(nullptr);
 }
 
 const std::u16string& CMFactorsDialog::GetValue1() const

@@ -4,14 +4,11 @@
 #include <string>
 
 #include "core/counted_ptr.h"
-#include "engine/app/ui_element.h"
+#include "gui/panel_dialog.h"
 #include "gui/selection_dialog.h"
 
-class CMDimOverlay;
 class CMEditBox;
 class CMLabel;
-class CMNineSlicePanel;
-class CMTextButton;
 
 // The small modal dialog in which the player overrides a hill's three
 // compensation factors (head wind, tail wind, start gate): three numeric
@@ -19,7 +16,7 @@ class CMTextButton;
 // nothing or a number with two decimals from -20.00 to 20.00. The result
 // handler gets false for OK and Enter, true for CANCEL and Escape, after the
 // dialog has closed.
-class CMFactorsDialog : public CMUiElement
+class CMFactorsDialog : public CMPanelDialog
 {
 public:
     CMFactorsDialog(CMWindowManager* windowManager, const CMDialogHandler& handler);
@@ -39,9 +36,6 @@ public:
     const std::u16string& GetValue3() const;
     CMEditBox* GetField(uint32_t index) const { return index < 3 ? m_fields[index].Get() : nullptr; }
     CMLabel* GetHint(uint32_t index) const { return index < 3 ? m_hints[index].Get() : nullptr; }
-    CMTextButton* GetOkButton() const { return m_ok.Get(); }
-    CMTextButton* GetCancelButton() const { return m_cancel.Get(); }
-    CMLabel* GetTitle() const { return m_title.Get(); }
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     // Field k's text read, clamped to -20 .. 20 and written with two
@@ -52,14 +46,13 @@ public:
     // The hint beside a field: "(" + text + ")", or "(-)" without a text.
     static std::u16string HintText(const std::u16string& hillText);
 
+protected:
+    void AnswerOk() override { Finish(0); }
+    void AnswerCancel() override { Finish(1); }
+
 private:
-    CMCountedPtr<CMDimOverlay> m_overlay;
-    CMCountedPtr<CMNineSlicePanel> m_panel;
-    CMCountedPtr<CMLabel> m_title;
     CMCountedPtr<CMLabel> m_labels[3];
     CMCountedPtr<CMEditBox> m_fields[3];
     CMCountedPtr<CMLabel> m_hints[3];
-    CMCountedPtr<CMTextButton> m_ok;
-    CMCountedPtr<CMTextButton> m_cancel;
     CMDialogHandler m_handler;
 };

@@ -10,75 +10,38 @@
 #include "engine/graphics/render_device.h"
 #include "gui/buttons.h"
 #include "gui/dialog_rows.h"
-#include "gui/dim_overlay.h"
 #include "gui/edit_box.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
 #include "gui/panels.h"
+#include "gui/row_at.h"
 #include "gui/scroll_bars.h"
-#include "gui/widget_sheet.h"
-#include "platform/input_messages.h"
-
-namespace
-{
-
-CMMessageBox* Question(CMWindowManager* windowManager, CMFolderDialog* dialog,
-                       void (CMFolderDialog::*answer)(int32_t))
-{
-    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    return new CMMessageBox(windowManager, std::u16string(), CMResultHandler(dialog, answer),
-                            texts.GetText(u"YES").c_str(), texts.GetText(u"NO").c_str(), nullptr);
-}
-
-} // namespace
+#include "gui/show_matching_rows.h"
 
 CMFolderDialog::CMFolderDialog(CMWindowManager* windowManager, const std::u16string& title, float width,
                                uint32_t rows, uint32_t maxLength, CMFileList* fileList,
                                const CMDialogHandler& handler)
-    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler), m_fileList(fileList)
+    : CMPanelDialog(windowManager, 640.0f - width / 2.0f, 480.0f - DialogListPanelHeight(rows) / 2.0f, width,
+                    DialogListPanelHeight(rows), title, 20.0f / DeviceOf(windowManager)->GetUiScale()),
+      m_handler(handler), m_fileList(fileList)
 {
-    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     const float a = DeviceOf(windowManager)->GetUiScale();
-    const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
     const float listHeight = static_cast<float>(rows) * kDialogRowHeight;
-    m_overlay.Reset(new CMDimOverlay(windowManager));
-    m_overlay->SetColour(0x000000u);
-    m_overlay->SetAlpha(85);
-    AddChild(m_overlay.Get());
-    m_panel.Reset(new CMNineSlicePanel(windowManager, 640.0f - width / 2.0f,
-                                       480.0f - (listHeight + 180.0f) / 2.0f, width, listHeight + 180.0f));
-    m_panel->SetAlpha(kDialogPanelAlpha);
-    AddChild(m_panel.Get());
-    m_title.Reset(new CMLabel(windowManager, 20.0f / a, 20.0f, title, kDefaultFont, 28.0f, 0xFFFF77u, 1.0f,
-                              1.0f, 0, 0, -1.0f, -1.0f));
-    m_panel->AddChild(m_title.Get());
     m_list.Reset(new CMListView(windowManager, 20.0f / a, 60.0f, width - 56.0f / a, listHeight, 0.0f,
                                 kDialogRowHeight));
-    m_panel->AddChild(m_list.Get());
+    GetPanel()->AddChild(m_list.Get());
     m_bar.Reset(new CMVerticalScrollBar(windowManager, width - 36.0f / a, 60.0f, listHeight));
     m_bar->SetTarget(m_list.Get());
-    m_panel->AddChild(m_bar.Get());
+    GetPanel()->AddChild(m_bar.Get());
     m_nameBox.Reset(
         new CMEditBox(windowManager, maxLength, 20.0f / a, listHeight + 80.0f, width - 40.0f / a, 30.0f));
     m_nameBox->SetNotifyEachChange(true);
     m_nameBox->SetTypeAhead(true);
-    m_nameBox->Connect(CMUiEvent::kEnter, this, &CMFolderDialog::OnButton, 0);
-    m_nameBox->Connect(CMUiEvent::kEscape, this, &CMFolderDialog::OnButton, 1);
     m_nameBox->Connect(CMUiEvent::kChange, this, &CMFolderDialog::UpdateFilter, 0);
-    m_panel->AddChild(m_nameBox.Get());
-    const std::u16string& okText = texts.GetText(u"OK");
-    const float okWidth = std::max(110.0f / u, MeasureCaption(windowManager, okText) + 50.0f / u);
-    m_ok.Reset(new CMTextButton(windowManager, okText, 20.0f / a, listHeight + 120.0f, okWidth, 35.0f));
-    m_ok->Connect(CMUiEvent::kClick, this, &CMFolderDialog::OnButton, 0);
-    m_panel->AddChild(m_ok.Get());
-    const std::u16string& cancelText = texts.GetText(u"CANCEL");
-    const float cancelWidth = std::max(110.0f / u, MeasureCaption(windowManager, cancelText) + 50.0f / u);
-    m_cancel.Reset(new CMTextButton(windowManager, cancelText, 20.0f / a + okWidth + 10.0f,
-                                    listHeight + 120.0f, cancelWidth, 35.0f));
-    m_cancel->Connect(CMUiEvent::kClick, this, &CMFolderDialog::OnButton, 1);
-    m_panel->AddChild(m_cancel.Get());
-    m_deleteBox.Reset(Question(windowManager, this, &CMFolderDialog::OnDeleteAnswer));
+    AddField(*m_nameBox);
+    AddButtons(20.0f / a, listHeight + 120.0f, DeviceOf(windowManager)->GetHalfwayUiScale());
+    m_deleteBox.Reset(NewQuestion(CMResultHandler(this, &CMFolderDialog::OnDeleteAnswer)));
 }
 
 CMFolderDialog::~CMFolderDialog()
@@ -95,7 +58,7 @@ CMTextRow* CMFolderDialog::GetRow(size_t index) const
 
 void CMFolderDialog::SetTitle(const std::u16string& text)
 {
-    m_title->SetText(text);
+    GetTitle()->SetText(text);
 }
 
 std::u16string CMFolderDialog::GetDisplayText(const std::u16string& name) const
@@ -110,11 +73,7 @@ bool CMFolderDialog::IsMarked(const std::u16string&) const
 
 void CMFolderDialog::Show()
 {
-    CMWindowManager* windowManager = GetWindowManager();
-    windowManager->ClearInputTargets();
-    windowManager->SetModal(this);
-    m_nameBox->SetText(std::u16string(), true);
-    m_nameBox->SetKeyboardFocus(true);
+    OpenModal(m_nameBox.Get());
     if (m_fileList != nullptr && !m_listening)
     {
         m_fileList->AddListener(this);
@@ -172,34 +131,20 @@ void CMFolderDialog::Refresh()
 void CMFolderDialog::UpdateFilter(int32_t reset)
 {
     const bool refused = IsOkRefused();
-    if (m_ok->IsEmphasised() != refused)
-        m_ok->SetEmphasis(refused);
+    if (GetOkButton()->IsEmphasised() != refused)
+        GetOkButton()->SetEmphasis(refused);
     const std::u16string& typed = m_nameBox->GetRawText();
     const CMSearchFilter filter(typed);
-    m_list->RemoveAllChildren();
-    if (reset == 0)
-        m_bar->ScrollToTop();
-    const uint32_t shown = PlaceMatchingRows(
-        *m_list, m_rows, kDialogRowHeight,
+    ShowMatchingRows(
+        *m_list, *m_bar, reset != 0, m_rows, kDialogRowHeight,
         [&](const CMTextRow& row) { return filter.Matches(row.GetText().c_str()); },
         [&](CMTextRow& row) { row.ShowPanel(row.GetText() == typed); });
-    m_bar->SetItemCount(shown);
 }
 
 void CMFolderDialog::OnRowClicked(int32_t index)
 {
-    // A click queued before the rows were rebuilt may name none of them.
-    if (index < 0 || static_cast<size_t>(index) >= m_rows.size())
-        return;
-    m_nameBox->SetText(m_rows[static_cast<size_t>(index)]->GetText(), true);
-}
-
-void CMFolderDialog::OnButton(int32_t cancel)
-{
-    if (cancel == 0)
-        Accept();
-    else
-        Cancel();
+    if (const CMTextRow* row = RowAt(m_rows, index))
+        m_nameBox->SetText(row->GetText(), true);
 }
 
 void CMFolderDialog::Confirm()
@@ -233,13 +178,20 @@ void CMFolderDialog::ResumeAfterQuestion()
         GetWindowManager()->SetModal(this);
 }
 
+CMMessageBox* CMFolderDialog::NewQuestion(const CMResultHandler& answer) const
+{
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    return new CMMessageBox(GetWindowManager(), std::u16string(), answer, texts.GetText(u"YES").c_str(),
+                            texts.GetText(u"NO").c_str(), nullptr);
+}
+
 void CMFolderDialog::OnDeleteClicked(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_rows.size() || m_fileList == nullptr)
+    const CMTextRow* row = RowAt(m_rows, index);
+    if (row == nullptr || m_fileList == nullptr)
         return;
-    const CMTextRow& row = *m_rows[static_cast<size_t>(index)];
-    m_deletePath = m_fileList->GetPath(row.GetName());
-    Ask(*m_deleteBox, m_deletePrompt + u"\n" + row.GetText());
+    m_deletePath = m_fileList->GetPath(row->GetName());
+    Ask(*m_deleteBox, m_deletePrompt + u"\n" + row->GetText());
 }
 
 void CMFolderDialog::OnDeleteAnswer(int32_t answer)
@@ -249,27 +201,6 @@ void CMFolderDialog::OnDeleteAnswer(int32_t answer)
     if (answer == 0 && m_deleteHandler.IsSet())
         m_deleteHandler(false);
     m_deletePath.clear();
-}
-
-bool CMFolderDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
-{
-    if (key == kKeyEscape)
-        Cancel();
-    else if (key == kKeyReturn)
-        Accept();
-    else
-        return false;
-    return true;
-}
-
-CMNameListDialog::CMNameListDialog(CMWindowManager* windowManager, const std::u16string& title, float width,
-                                   uint32_t rows, uint32_t maxLength, CMFileList* fileList,
-                                   const CMDialogHandler& handler)
-    : CMFolderDialog(windowManager, title, width, rows, maxLength, fileList, handler)
-{
-    m_overwriteBox.Reset(
-        Question(windowManager, this,
-                 static_cast<void (CMFolderDialog::*)(int32_t)>(&CMNameListDialog::OnOverwriteAnswer)));
 }
 
 CMNameListDialog::~CMNameListDialog() = default;
@@ -299,13 +230,6 @@ void CMNameListDialog::OnOverwriteAnswer(int32_t answer)
         Confirm();
     else
         ResumeAfterQuestion();
-}
-
-CMFileNameDialog::CMFileNameDialog(CMWindowManager* windowManager, const std::u16string& title, float width,
-                                   uint32_t rows, uint32_t maxLength, CMFileList* fileList,
-                                   const CMDialogHandler& handler)
-    : CMFolderDialog(windowManager, title, width, rows, maxLength, fileList, handler)
-{
 }
 
 CMFileNameDialog::~CMFileNameDialog() = default;

@@ -8,16 +8,13 @@
 #include "core/counted_ptr.h"
 #include "core/file_list.h"
 #include "engine/app/ui_element.h"
+#include "gui/modal_box.h"
+#include "gui/panel_dialog.h"
 #include "gui/selection_dialog.h"
 #include "gui/string_order.h"
 
-class CMDimOverlay;
 class CMEditBox;
-class CMLabel;
 class CMListView;
-class CMMessageBox;
-class CMNineSlicePanel;
-class CMTextButton;
 class CMTextRow;
 class CMVerticalScrollBar;
 
@@ -27,9 +24,19 @@ class CMVerticalScrollBar;
 // a file is deleted. The dialogs never touch files: the owner reads the
 // result in its result handler (false: confirmed, true: cancelled) and
 // deletes in its delete handler.
-class CMFolderDialog : public CMUiElement, public CMFileListListener
+class CMFolderDialog : public CMPanelDialog, public CMFileListListener
 {
 public:
+    // The dialogs below take these as their own constructors.
+    CMFolderDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
+                   uint32_t maxLength, CMFileList* fileList, const CMDialogHandler& handler);
+    template <typename Target, typename Class>
+    CMFolderDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
+                   uint32_t maxLength, CMFileList* fileList, Target* target, void (Class::*method)(bool))
+        : CMFolderDialog(windowManager, title, width, rows, maxLength, fileList,
+                         CMDialogHandler(target, method))
+    {
+    }
     ~CMFolderDialog() override;
 
     // Rows built after this get a delete icon.
@@ -54,7 +61,6 @@ public:
     const std::u16string& GetDeletePath() const { return m_deletePath; }
 
     CMEditBox* GetNameBox() const { return m_nameBox.Get(); }
-    CMTextButton* GetOkButton() const { return m_ok.Get(); }
     CMListView* GetListView() const { return m_list.Get(); }
     CMVerticalScrollBar* GetScrollBar() const { return m_bar.Get(); }
     CMMessageBox* GetDeleteBox() const { return m_deleteBox.Get(); }
@@ -62,11 +68,9 @@ public:
     CMTextRow* GetRow(size_t index) const;
 
     void OnListChanged(CMFileList& list) override;
-    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
     virtual void Accept() = 0;
     void Cancel();
-    void OnButton(int32_t cancel);
     // Reset 0 scrolls to the top, 1 keeps the position.
     void UpdateFilter(int32_t reset);
     void OnRowClicked(int32_t index);
@@ -74,9 +78,8 @@ public:
     void OnDeleteAnswer(int32_t answer);
 
 protected:
-    CMFolderDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
-                   uint32_t maxLength, CMFileList* fileList, const CMDialogHandler& handler);
-
+    void AnswerOk() override { Accept(); }
+    void AnswerCancel() override { Cancel(); }
     // The text shown for a file; an empty text leaves the file out.
     virtual std::u16string GetDisplayText(const std::u16string& name) const;
     // Whether a file's row shows the emphasised caption.
@@ -90,18 +93,15 @@ protected:
     void Ask(CMMessageBox& box, const std::u16string& text);
     // The dialog takes the keys again once a question has closed.
     void ResumeAfterQuestion();
+    // A YES/NO question box reporting to `answer`.
+    CMMessageBox* NewQuestion(const CMResultHandler& answer) const;
     CMFileList* GetFileList() const { return m_fileList; }
     const std::vector<CMCountedPtr<CMTextRow>>& GetRows() const { return m_rows; }
 
 private:
-    CMCountedPtr<CMDimOverlay> m_overlay;
-    CMCountedPtr<CMNineSlicePanel> m_panel;
     CMCountedPtr<CMVerticalScrollBar> m_bar;
     CMCountedPtr<CMListView> m_list;
-    CMCountedPtr<CMLabel> m_title;
     CMCountedPtr<CMEditBox> m_nameBox;
-    CMCountedPtr<CMTextButton> m_ok;
-    CMCountedPtr<CMTextButton> m_cancel;
     CMCountedPtr<CMMessageBox> m_deleteBox;
     std::u16string m_deletePrompt;
     std::u16string m_deletePath;
@@ -117,15 +117,7 @@ private:
 class CMNameListDialog : public CMFolderDialog
 {
 public:
-    CMNameListDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
-                     uint32_t maxLength, CMFileList* fileList, const CMDialogHandler& handler);
-    template <typename Target, typename Class>
-    CMNameListDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
-                     uint32_t maxLength, CMFileList* fileList, Target* target, void (Class::*method)(bool))
-        : CMNameListDialog(windowManager, title, width, rows, maxLength, fileList,
-                           CMDialogHandler(target, method))
-    {
-    }
+    using CMFolderDialog::CMFolderDialog;
     ~CMNameListDialog() override;
 
     void SetOverwritePrompt(const std::u16string& text) { m_overwritePrompt = text; }
@@ -138,7 +130,8 @@ protected:
     bool IsOkRefused() const override;
 
 private:
-    CMCountedPtr<CMMessageBox> m_overwriteBox;
+    CMCountedPtr<CMMessageBox> m_overwriteBox{
+        NewQuestion(CMResultHandler(this, &CMNameListDialog::OnOverwriteAnswer))};
     std::u16string m_overwritePrompt;
 };
 
@@ -147,15 +140,7 @@ private:
 class CMFileNameDialog : public CMFolderDialog
 {
 public:
-    CMFileNameDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
-                     uint32_t maxLength, CMFileList* fileList, const CMDialogHandler& handler);
-    template <typename Target, typename Class>
-    CMFileNameDialog(CMWindowManager* windowManager, const std::u16string& title, float width, uint32_t rows,
-                     uint32_t maxLength, CMFileList* fileList, Target* target, void (Class::*method)(bool))
-        : CMFileNameDialog(windowManager, title, width, rows, maxLength, fileList,
-                           CMDialogHandler(target, method))
-    {
-    }
+    using CMFolderDialog::CMFolderDialog;
     ~CMFileNameDialog() override;
 
     void SetAllowEmpty(bool allow) { m_allowEmpty = allow; }

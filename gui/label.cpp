@@ -36,10 +36,7 @@ void CMLabel::SetText(const std::u16string& text)
     if (text == m_text)
         return;
     m_text = text;
-    if (IsVisible() && IsShown())
-        LayOut();
-    else
-        m_laidOut = false;
+    LayOutWhenShown();
 }
 
 void CMLabel::SetMaxWidth(float width)
@@ -55,10 +52,7 @@ void CMLabel::SetTextSize(float size)
     if (size == m_size)
         return;
     m_size = size;
-    if (IsVisible() && IsShown())
-        LayOut();
-    else
-        m_laidOut = false;
+    LayOutWhenShown();
 }
 
 float CMLabel::GetSizeToFit(const std::u16string& text, float size, float room) const
@@ -104,10 +98,7 @@ void CMLabel::SetWrapWidth(float width)
     if (width == m_wrapWidth)
         return;
     m_wrapWidth = width;
-    if (IsVisible() && IsShown())
-        LayOut();
-    else
-        m_laidOut = false;
+    LayOutWhenShown();
 }
 
 std::u16string CMLabel::GetShownText() const
@@ -163,6 +154,14 @@ void CMLabel::OnVisibilityChanged()
     if (!m_laidOut && IsVisible() && IsShown())
         LayOut();
     CMSpriteControl::OnVisibilityChanged();
+}
+
+void CMLabel::LayOutWhenShown()
+{
+    if (IsVisible() && IsShown())
+        LayOut();
+    else
+        m_laidOut = false;
 }
 
 void CMLabel::LayOut()

@@ -76,6 +76,8 @@ public:
     static uint64_t GetTotalLayoutCount() { return s_totalLayouts; }
 
 private:
+    // A hidden label lays its text out only once it shows.
+    void LayOutWhenShown();
     void LayOut();
 
     CMCountedPtr<CMSpriteGroup> m_textDrawable;

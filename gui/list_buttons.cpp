@@ -121,17 +121,6 @@ std::u16string GetRecordPeriodName(uint32_t period)
 namespace
 {
 
-// The looks of the name box and the replay list button: (colour, alpha)
-// for not marked and marked, normal, highlighted and pressed.
-struct Look
-{
-    uint32_t colour;
-    uint32_t alpha;
-};
-constexpr Look kLooks[3][2] = {{{0xFFFF77u, 204}, {0xDEB702u, 144}},
-                               {{0x77FFFFu, 255}, {0x56B78Au, 204}},
-                               {{0xEEFFFFu, 255}, {0xCDB78Au, 221}}};
-
 CMSpriteControl* IconControl(CMWindowManager* windowManager, CMSpriteQuad* sprite, float x)
 {
     auto* icon = new CMSpriteControl(windowManager, sprite, x, 8.0f, 11.0f, 11.0f);
@@ -144,9 +133,7 @@ CMSpriteControl* IconControl(CMWindowManager* windowManager, CMSpriteQuad* sprit
 CMNameBox::CMNameBox(CMWindowManager* windowManager, const std::u16string& name,
                      const std::u16string& nationCode, const std::u16string& secondText, float x, float y,
                      float width, float height, bool custom, bool leftIconVisible, bool rightIconVisible)
-    : CMButtonBase(windowManager, x, y, width, height),
-      m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound)), m_custom(custom)
+    : CMMarkableRowButton(windowManager, x, y, width, height), m_custom(custom)
 {
     m_nameLabel.Reset(RowLabel(windowManager, 4.0f, height / 2.0f, std::u16string(), 0, 24.0f));
     SetName(name);
@@ -202,12 +189,6 @@ void CMNameBox::SetNationCode(const std::u16string& code)
     m_nationCode = code;
 }
 
-void CMNameBox::SetMarked(bool marked)
-{
-    m_marked = marked;
-    ShowNormal();
-}
-
 void CMNameBox::SetLeftIconVisible(bool visible)
 {
     m_leftIconVisible = visible;
@@ -235,32 +216,10 @@ void CMNameBox::ApplyLook(uint32_t colour, uint32_t alpha)
     m_rightIcon->SetAlpha(faded);
 }
 
-void CMNameBox::ShowNormal()
-{
-    const Look& look = kLooks[0][m_marked ? 1 : 0];
-    ApplyLook(look.colour, look.alpha);
-}
-
-void CMNameBox::ShowHighlighted()
-{
-    const Look& look = kLooks[1][m_marked ? 1 : 0];
-    ApplyLook(look.colour, look.alpha);
-    PlayWidgetSound(m_highlightSound);
-}
-
-void CMNameBox::ShowPressed()
-{
-    const Look& look = kLooks[2][m_marked ? 1 : 0];
-    ApplyLook(look.colour, look.alpha);
-    PlayWidgetSound(m_pressSound);
-}
-
 CMReplayListButton::CMReplayListButton(CMWindowManager* windowManager, const std::u16string& name,
                                        const std::u16string& nationCode, float x, float y, float width,
                                        float height)
-    : CMButtonBase(windowManager, x, y, width, height),
-      m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound))
+    : CMMarkableRowButton(windowManager, x, y, width, height)
 {
     const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_nameLabel.Reset(RowLabel(windowManager, 0.0f, height / 2.0f, name, 0, 24.0f));
@@ -287,37 +246,11 @@ void CMReplayListButton::SetNationCode(const std::u16string& code)
     m_flag->SetNation(code);
 }
 
-void CMReplayListButton::SetMarked(bool marked)
-{
-    m_marked = marked;
-    ShowNormal();
-}
-
 void CMReplayListButton::ApplyLook(uint32_t colour, uint32_t alpha)
 {
     m_nameLabel->SetColour(colour);
     m_nationLabel->SetColour(colour);
     m_flag->SetAlpha((alpha + 255u) / 2u);
-}
-
-void CMReplayListButton::ShowNormal()
-{
-    const Look& look = kLooks[0][m_marked ? 1 : 0];
-    ApplyLook(look.colour, look.alpha);
-}
-
-void CMReplayListButton::ShowHighlighted()
-{
-    const Look& look = kLooks[1][m_marked ? 1 : 0];
-    ApplyLook(look.colour, look.alpha);
-    PlayWidgetSound(m_highlightSound);
-}
-
-void CMReplayListButton::ShowPressed()
-{
-    const Look& look = kLooks[2][m_marked ? 1 : 0];
-    ApplyLook(look.colour, look.alpha);
-    PlayWidgetSound(m_pressSound);
 }
 
 CMResultRowButton::CMResultRowButton(CMWindowManager* windowManager, float x, float y, float width,

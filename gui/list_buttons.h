@@ -7,6 +7,7 @@
 #include "core/counted_ptr.h"
 #include "engine/graphics/resource.h"
 #include "gui/button_base.h"
+#include "gui/markable_row_button.h"
 
 class CMFlagSprite;
 class CMLabel;
@@ -67,7 +68,7 @@ private:
 // A named entry with a nation flag, a right-aligned second text, two small
 // indicator icons and a key (hill lists, calendar rows). A custom entry shows
 // its name followed by "*". Marked rows show gold looks.
-class CMNameBox : public CMButtonBase
+class CMNameBox : public CMMarkableRowButton
 {
 public:
     CMNameBox(CMWindowManager* windowManager, const std::u16string& name, const std::u16string& nationCode,
@@ -83,12 +84,9 @@ public:
     const std::u16string& GetNationCode() const { return m_nationCode; }
     void SetKey(const std::u16string& key) { m_key = key; }
     const std::u16string& GetKey() const { return m_key; }
-    // Shows the normal look of the new state at once.
-    void SetMarked(bool marked);
     // Screens speak of the marked look as the row's colour; declared here so
     // such a call marks the row instead of tinting the whole control.
     void SetColour(bool marked) { SetMarked(marked); }
-    bool IsMarked() const { return m_marked; }
     bool IsCustom() const { return m_custom; }
     void SetLeftIconVisible(bool visible);
     bool IsLeftIconVisible() const { return m_leftIconVisible; }
@@ -100,12 +98,8 @@ public:
     CMLabel* GetNameLabel() const { return m_nameLabel.Get(); }
     CMSpriteControl* GetLeftIcon() const { return m_leftIcon.Get(); }
 
-    void ShowNormal() override;
-    void ShowHighlighted() override;
-    void ShowPressed() override;
-
 private:
-    void ApplyLook(uint32_t colour, uint32_t alpha);
+    void ApplyLook(uint32_t colour, uint32_t alpha) override;
 
     CMCountedPtr<CMLabel> m_nameLabel;
     CMCountedPtr<CMFlagSprite> m_flag;
@@ -114,9 +108,6 @@ private:
     CMCountedPtr<CMSpriteControl> m_rightIcon;
     CMCountedPtr<CMSpriteQuad> m_leftSprite;
     CMCountedPtr<CMSpriteControl> m_leftIcon;
-    CMResourceRef<CMSound> m_highlightSound;
-    CMResourceRef<CMSound> m_pressSound;
-    bool m_marked = false;
     std::u16string m_key;
     std::u16string m_nationCode;
     bool m_custom;
@@ -126,7 +117,7 @@ private:
 
 // A record-list row: a name, a nation-code text and its flag, and a marked
 // state (gold looks).
-class CMReplayListButton : public CMButtonBase
+class CMReplayListButton : public CMMarkableRowButton
 {
 public:
     CMReplayListButton(CMWindowManager* windowManager, const std::u16string& name,
@@ -135,25 +126,16 @@ public:
 
     void SetName(const std::u16string& text);
     void SetNationCode(const std::u16string& code);
-    void SetMarked(bool marked);
-    bool IsMarked() const { return m_marked; }
     CMLabel* GetNameLabel() const { return m_nameLabel.Get(); }
     CMLabel* GetNationLabel() const { return m_nationLabel.Get(); }
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
-    void ShowNormal() override;
-    void ShowHighlighted() override;
-    void ShowPressed() override;
-
 private:
-    void ApplyLook(uint32_t colour, uint32_t alpha);
+    void ApplyLook(uint32_t colour, uint32_t alpha) override;
 
     CMCountedPtr<CMLabel> m_nameLabel;
     CMCountedPtr<CMLabel> m_nationLabel;
     CMCountedPtr<CMFlagSprite> m_flag;
-    CMResourceRef<CMSound> m_highlightSound;
-    CMResourceRef<CMSound> m_pressSound;
-    bool m_marked = false;
 };
 
 // A cell of a result row: two texts meeting at the column width - 40 and up

@@ -10,6 +10,7 @@
 #include "engine/sprites/font_manager.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "gui/buttons.h"
+#include "gui/create_row_marker.h"
 #include "gui/dim_overlay.h"
 #include "gui/label.h"
 #include "gui/panels.h"
@@ -212,10 +213,7 @@ CMTextRow::CMTextRow(CMWindowManager* windowManager, const std::u16string& name,
                      float x, float y, float width, float height, bool withIcon)
     : CMUiElement(windowManager, x, y, width, height), m_name(name), m_text(text)
 {
-    m_panel.Reset(new CMNineSlicePanel(windowManager, 0.0f, 0.0f, width, height));
-    m_panel->SetAlpha(96);
-    m_panel->SetColour(0x222255u);
-    m_panel->SetVisible(false);
+    m_panel.Reset(CreateRowMarker(windowManager, width, height));
     AddChild(m_panel.Get());
     m_button.Reset(new CMMenuItemButton(windowManager, text, 0.0f, 0.0f, width - 35.0f, height));
     AddChild(m_button.Get());

@@ -3,9 +3,7 @@
 #include <cstdint>
 
 #include "core/counted_ptr.h"
-#include "gui/sprite_control.h"
-
-class CMNineSliceFrame;
+#include "gui/frame_control.h"
 
 // The frames and panels cut from the widget sheet as nine-slice frames
 // (corners keep their size, edges and centre stretch). None handles input.
@@ -18,39 +16,24 @@ class CMNineSliceFrame;
 // its text.
 constexpr uint32_t kDialogPanelAlpha = 255;
 
-class CMNineSlicePanel : public CMSpriteControl
+class CMNineSlicePanel : public CMFrameControl
 {
 public:
     CMNineSlicePanel(CMWindowManager* windowManager, float x, float y, float width, float height);
-    ~CMNineSlicePanel() override;
-    CMNineSliceFrame* GetFrame() const { return m_frame.Get(); }
-
-private:
-    CMCountedPtr<CMNineSliceFrame> m_frame;
 };
 
 // A vertical-gradient strip in a colour; alpha 170.
-class CMFrameBar : public CMSpriteControl
+class CMFrameBar : public CMFrameControl
 {
 public:
     CMFrameBar(CMWindowManager* windowManager, float x, float y, float width, float height, uint32_t colour);
-    ~CMFrameBar() override;
-    CMNineSliceFrame* GetFrame() const { return m_frame.Get(); }
-
-private:
-    CMCountedPtr<CMNineSliceFrame> m_frame;
 };
 
 // A one-pixel outline in 0xABCCEB at alpha 153.
-class CMFrameBox : public CMSpriteControl
+class CMFrameBox : public CMFrameControl
 {
 public:
     CMFrameBox(CMWindowManager* windowManager, float x, float y, float width, float height);
-    ~CMFrameBox() override;
-    CMNineSliceFrame* GetFrame() const { return m_frame.Get(); }
-
-private:
-    CMCountedPtr<CMNineSliceFrame> m_frame;
 };
 
 // A strip in 0x5588BB with an outline on top: the background of the jump
@@ -76,12 +59,8 @@ private:
 };
 
 // The horizontal band behind menu titles.
-class CMMenuStrip : public CMSpriteControl
+class CMMenuStrip : public CMFrameControl
 {
 public:
     CMMenuStrip(CMWindowManager* windowManager, float x, float y, float width, float height);
-    ~CMMenuStrip() override;
-
-private:
-    CMCountedPtr<CMNineSliceFrame> m_frame;
 };

@@ -9,8 +9,8 @@
 #include "engine/sound/sound.h"
 #include "engine/sprites/nine_slice_frame.h"
 #include "gui/buttons.h"
+#include "gui/create_row_marker.h"
 #include "gui/dialog_rows.h"
-#include "gui/dim_overlay.h"
 #include "gui/edit_box.h"
 #include "gui/flag_sprite.h"
 #include "gui/grid_viewport.h"
@@ -18,9 +18,10 @@
 #include "gui/list_buttons.h"
 #include "gui/modal_box.h"
 #include "gui/panels.h"
+#include "gui/row_at.h"
 #include "gui/scroll_bars.h"
+#include "gui/show_matching_rows.h"
 #include "gui/widget_sheet.h"
-#include "platform/input_messages.h"
 
 namespace
 {
@@ -31,10 +32,7 @@ CMTwoLineListItem::CMTwoLineListItem(CMWindowManager* windowManager, const std::
                                      const std::u16string& text, float x, float y, float width, float height)
     : CMUiElement(windowManager, x, y, width, height), m_text(text), m_key(key)
 {
-    m_marker.Reset(new CMNineSlicePanel(windowManager, 0.0f, 0.0f, width, height));
-    m_marker->SetAlpha(96);
-    m_marker->SetColour(0x222255u);
-    m_marker->SetVisible(false);
+    m_marker.Reset(CreateRowMarker(windowManager, width, height));
     AddChild(m_marker.Get());
     m_button.Reset(
         new CMFlagListButton(windowManager, text, key, key, 0.0f, 0.0f, width - 10.0f, height, true, 0.0f));
@@ -55,48 +53,26 @@ bool CMTwoLineListItem::IsMarked() const
 
 CMSelectionDialog::CMSelectionDialog(CMWindowManager* windowManager, const std::u16string& title, float width,
                                      uint32_t visibleRows, const CMDialogHandler& handler)
-    : CMUiElement(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f), m_handler(handler)
+    : CMPanelDialog(windowManager, 640.0f - width / 2.0f, 480.0f - DialogListPanelHeight(visibleRows) / 2.0f,
+                    width, DialogListPanelHeight(visibleRows), title,
+                    20.0f / DeviceOf(windowManager)->GetUiScale()),
+      m_handler(handler)
 {
-    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     const float a = DeviceOf(windowManager)->GetUiScale();
-    const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
     const float margin = 20.0f / a;
     const float listHeight = static_cast<float>(visibleRows) * kDialogRowHeight;
     const float listWidth = width - 40.0f / a - 16.0f / a;
-    m_overlay.Reset(new CMDimOverlay(windowManager));
-    m_overlay->SetColour(0x000000u);
-    m_overlay->SetAlpha(85);
-    AddChild(m_overlay.Get());
-    m_panel.Reset(new CMNineSlicePanel(windowManager, 640.0f - width / 2.0f,
-                                       480.0f - (listHeight + 180.0f) / 2.0f, width, listHeight + 180.0f));
-    m_panel->SetAlpha(kDialogPanelAlpha);
-    AddChild(m_panel.Get());
-    m_title.Reset(new CMLabel(windowManager, margin, 20.0f, title, kDefaultFont, 28.0f, 0xFFFF77u, 1.0f, 1.0f,
-                              0, 0, -1.0f, -1.0f));
-    m_panel->AddChild(m_title.Get());
     m_list.Reset(new CMListView(windowManager, margin, 60.0f, listWidth, listHeight, 0.0f, kDialogRowHeight));
-    m_panel->AddChild(m_list.Get());
+    GetPanel()->AddChild(m_list.Get());
     m_bar.Reset(new CMVerticalScrollBar(windowManager, margin + listWidth, 60.0f, listHeight));
     m_bar->SetTarget(m_list.Get());
-    m_panel->AddChild(m_bar.Get());
+    GetPanel()->AddChild(m_bar.Get());
     m_edit.Reset(new CMEditBox(windowManager, 100, margin, listHeight + 80.0f, width - 40.0f / a, 30.0f));
     m_edit->SetNotifyEachChange(true);
     m_edit->SetTypeAhead(true);
-    m_edit->Connect(CMUiEvent::kEnter, this, &CMSelectionDialog::Accept, 0);
-    m_edit->Connect(CMUiEvent::kEscape, this, &CMSelectionDialog::Cancel, 0);
     m_edit->Connect(CMUiEvent::kChange, this, &CMSelectionDialog::FilterPass, 0);
-    m_panel->AddChild(m_edit.Get());
-    const std::u16string& okText = texts.GetText(u"OK");
-    const float okWidth = std::max(110.0f / u, MeasureCaption(windowManager, okText) + 50.0f / u);
-    m_ok.Reset(new CMTextButton(windowManager, okText, margin, listHeight + 120.0f, okWidth, 35.0f));
-    m_ok->Connect(CMUiEvent::kClick, this, &CMSelectionDialog::Accept, 0);
-    m_panel->AddChild(m_ok.Get());
-    const std::u16string& cancelText = texts.GetText(u"CANCEL");
-    const float cancelWidth = std::max(110.0f / u, MeasureCaption(windowManager, cancelText) + 50.0f / u);
-    m_cancel.Reset(new CMTextButton(windowManager, cancelText, margin + okWidth + 10.0f, listHeight + 120.0f,
-                                    cancelWidth, 35.0f));
-    m_cancel->Connect(CMUiEvent::kClick, this, &CMSelectionDialog::Cancel, 0);
-    m_panel->AddChild(m_cancel.Get());
+    AddField(*m_edit);
+    AddButtons(margin, listHeight + 120.0f, DeviceOf(windowManager)->GetHalfwayUiScale());
 }
 
 CMSelectionDialog::~CMSelectionDialog()
@@ -111,16 +87,12 @@ void CMSelectionDialog::AddItem(const std::u16string& key, const std::u16string&
 
 void CMSelectionDialog::Show()
 {
-    CMWindowManager* windowManager = GetWindowManager();
-    windowManager->ClearInputTargets();
-    windowManager->SetModal(this);
-    m_edit->SetText(std::u16string(), true);
-    m_edit->SetKeyboardFocus(true);
+    OpenModal(m_edit.Get());
     m_list->RemoveAllChildren();
     m_rows.clear();
     for (const auto& [text, key] : m_entries)
     {
-        CMCountedPtr<CMTwoLineListItem> row(new CMTwoLineListItem(windowManager, key, text, 0.0f, 0.0f,
+        CMCountedPtr<CMTwoLineListItem> row(new CMTwoLineListItem(GetWindowManager(), key, text, 0.0f, 0.0f,
                                                                   m_list->GetWidth(), kDialogRowHeight));
         row->GetButton()->Connect(CMUiEvent::kClick, this, &CMSelectionDialog::OnRowClick,
                                   static_cast<int32_t>(m_rows.size()));
@@ -139,24 +111,19 @@ void CMSelectionDialog::FilterPass(int32_t)
 {
     const std::u16string& text = m_edit->GetRawText();
     const bool found = m_entries.count(text) != 0;
-    m_ok->SetEmphasis(!found && !(m_allowEmpty && text.empty()));
+    GetOkButton()->SetEmphasis(!found && !(m_allowEmpty && text.empty()));
     const CMSearchFilter filter(text);
-    m_list->RemoveAllChildren();
-    m_bar->ScrollTo(0);
-    const uint32_t shown = PlaceMatchingRows(
-        *m_list, m_rows, kDialogRowHeight,
+    ShowMatchingRows(
+        *m_list, *m_bar, false, m_rows, kDialogRowHeight,
         [&](const CMTwoLineListItem& row)
         { return filter.Matches(row.GetText().c_str()) || filter.Matches(row.GetKey().c_str()); },
         [&](CMTwoLineListItem& row) { row.SetMarked(row.GetText() == text); });
-    m_bar->SetItemCount(shown);
 }
 
 void CMSelectionDialog::OnRowClick(int32_t index)
 {
-    // A click queued before the rows were rebuilt may name none of them.
-    if (index < 0 || static_cast<size_t>(index) >= m_rows.size())
-        return;
-    m_edit->SetText(m_rows[static_cast<size_t>(index)]->GetText(), true);
+    if (const CMTwoLineListItem* row = RowAt(m_rows, index))
+        m_edit->SetText(row->GetText(), true);
 }
 
 void CMSelectionDialog::Close(bool cancelled)
@@ -179,17 +146,6 @@ void CMSelectionDialog::Accept(int32_t)
 void CMSelectionDialog::Cancel(int32_t)
 {
     Close(true);
-}
-
-bool CMSelectionDialog::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
-{
-    if (key == kKeyEscape)
-        Cancel();
-    else if (key == kKeyReturn)
-        Accept();
-    else
-        return false;
-    return true;
 }
 
 CMSelectionListItem::CMSelectionListItem(CMWindowManager* windowManager, const std::u16string& key,

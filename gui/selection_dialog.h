@@ -10,9 +10,9 @@
 #include "engine/app/ui_element.h"
 #include "engine/graphics/resource.h"
 #include "gui/button_base.h"
+#include "gui/panel_dialog.h"
 #include "gui/string_order.h"
 
-class CMDimOverlay;
 class CMEditBox;
 class CMFlagListButton;
 class CMFlagSprite;
@@ -54,7 +54,7 @@ private:
 // the typed words, and only a text equal to an entry's text (or the empty
 // text, when allowed) is accepted. The handler gets false when accepted,
 // true when cancelled; the owner then asks for the key.
-class CMSelectionDialog : public CMUiElement
+class CMSelectionDialog : public CMPanelDialog
 {
 public:
     CMSelectionDialog(CMWindowManager* windowManager, const std::u16string& title, float width,
@@ -77,7 +77,6 @@ public:
     std::u16string GetSelectedKey() const;
 
     CMEditBox* GetEditBox() const { return m_edit.Get(); }
-    CMTextButton* GetOkButton() const { return m_ok.Get(); }
     CMListView* GetListView() const { return m_list.Get(); }
     size_t GetRowCount() const { return m_rows.size(); }
     CMTwoLineListItem* GetRow(size_t index) const
@@ -85,23 +84,21 @@ public:
         return index < m_rows.size() ? m_rows[index].Get() : nullptr;
     }
 
-    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void Accept(int32_t unused = 0);
     void Cancel(int32_t unused = 0);
     void FilterPass(int32_t unused = 0);
     void OnRowClick(int32_t index);
 
+protected:
+    void AnswerOk() override { Accept(); }
+    void AnswerCancel() override { Cancel(); }
+
 private:
     void Close(bool cancelled);
 
-    CMCountedPtr<CMDimOverlay> m_overlay;
-    CMCountedPtr<CMNineSlicePanel> m_panel;
     CMCountedPtr<CMVerticalScrollBar> m_bar;
     CMCountedPtr<CMListView> m_list;
-    CMCountedPtr<CMLabel> m_title;
     CMCountedPtr<CMEditBox> m_edit;
-    CMCountedPtr<CMTextButton> m_ok;
-    CMCountedPtr<CMTextButton> m_cancel;
     CMDialogHandler m_handler;
     std::vector<CMCountedPtr<CMTwoLineListItem>> m_rows;
     std::map<std::u16string, std::u16string, CMWStringLess> m_entries;

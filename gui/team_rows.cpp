@@ -139,6 +139,15 @@ void CMListRowBase::SetMarker(const std::u16string& marker)
     m_main->SetBaseColour(MarkerColour(marker));
 }
 
+void CMListRowBase::SetData(const std::u16string& name, const std::u16string& nationCode,
+                            const std::u16string& key, const std::u16string& marker)
+{
+    m_main->SetName(name);
+    m_main->SetNationCode(nationCode);
+    m_main->SetKey(key);
+    SetMarker(marker);
+}
+
 void CMListRowBase::ShowBackground(bool show)
 {
     if (m_band)
@@ -170,15 +179,6 @@ CMParticipantRow::CMParticipantRow(CMWindowManager* windowManager, const std::u1
     SetMarker(marker);
 }
 
-void CMParticipantRow::SetData(const std::u16string& name, const std::u16string& nationCode,
-                               const std::u16string& key, const std::u16string& marker)
-{
-    GetMainButton()->SetName(name);
-    GetMainButton()->SetNationCode(nationCode);
-    GetMainButton()->SetKey(key);
-    SetMarker(marker);
-}
-
 CMTeamMemberRow::CMTeamMemberRow(CMWindowManager* windowManager, const std::u16string& name,
                                  const std::u16string& nationCode, const std::u16string& key, float x,
                                  float y, float width, float height)
@@ -191,10 +191,7 @@ CMTeamMemberRow::CMTeamMemberRow(CMWindowManager* windowManager, const std::u16s
 void CMTeamMemberRow::SetData(const std::u16string& name, const std::u16string& nationCode,
                               const std::u16string& key, const std::u16string& marker)
 {
-    GetMainButton()->SetName(name);
-    GetMainButton()->SetNationCode(nationCode);
-    GetMainButton()->SetKey(key);
-    SetMarker(marker);
+    CMListRowBase::SetData(name, nationCode, key, marker);
     m_key = key;
 }
 

@@ -80,6 +80,9 @@ public:
 
 protected:
     CMListRowBase(CMWindowManager* windowManager, float x, float y, float width, float height);
+    // The main button's name, nation code and key, and the marker.
+    void SetData(const std::u16string& name, const std::u16string& nationCode, const std::u16string& key,
+                 const std::u16string& marker);
     // The band (for draggable rows), then the main and action buttons, then
     // the handle at (handleX, 2).
     void Build(bool draggable, CMFlagListButton* main, CMUiElement* action, float handleX);
@@ -109,8 +112,7 @@ public:
     CMParticipantRow(CMWindowManager* windowManager, const std::u16string& name,
                      const std::u16string& nationCode, const std::u16string& key,
                      const std::u16string& marker, float x, float y, float width, float height);
-    void SetData(const std::u16string& name, const std::u16string& nationCode, const std::u16string& key,
-                 const std::u16string& marker);
+    using CMListRowBase::SetData;
 };
 
 // A draggable row of a team's members while teams are edited.

@@ -4,20 +4,16 @@
 #include <string>
 
 #include "core/counted_ptr.h"
-#include "engine/app/ui_element.h"
 #include "gui/modal_box.h"
+#include "gui/panel_dialog.h"
 
-class CMDimOverlay;
 class CMEditBox;
-class CMLabel;
-class CMNineSlicePanel;
-class CMTextButton;
 
 // A modal dialog asking for one line of text (at most 36 characters) under
 // the title "GHR018", with OK and CANCEL. It reports 0 (OK, Enter) or 1
 // (CANCEL, Escape) to its result handler once it has closed; the owner then
 // reads the text.
-class CMTextInputDialog : public CMUiElement
+class CMTextInputDialog : public CMPanelDialog
 {
 public:
     CMTextInputDialog(CMWindowManager* windowManager, const CMResultHandler& handler);
@@ -33,10 +29,6 @@ public:
     void Show();
     std::u16string GetText() const;
     CMEditBox* GetEditBox() const { return m_edit.Get(); }
-    CMTextButton* GetOkButton() const { return m_ok.Get(); }
-    CMTextButton* GetCancelButton() const { return m_cancel.Get(); }
-
-    bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
 protected:
     // The layout a dialog of this kind changes: the title's key, the panel's
@@ -63,13 +55,10 @@ protected:
     void Finish(int32_t result);
     // The dialog has closed with `result`; the handler is told next.
     virtual void OnClosed(int32_t result);
+    void AnswerOk() override { Finish(0); }
+    void AnswerCancel() override { Finish(1); }
 
 private:
-    CMCountedPtr<CMDimOverlay> m_overlay;
-    CMCountedPtr<CMNineSlicePanel> m_panel;
-    CMCountedPtr<CMLabel> m_title;
     CMCountedPtr<CMEditBox> m_edit;
-    CMCountedPtr<CMTextButton> m_ok;
-    CMCountedPtr<CMTextButton> m_cancel;
     CMResultHandler m_handler;
 };

@@ -1,6 +1,7 @@
 // Drop-down lists (also bound to a watched folder), row and check lists,
 // tabs, the colour picker, the text input and selection dialogs, and the
 // ordering functions.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
+#include "gui/row_at.h"
 #include "gui/row_list.h"
 #include "gui/scroll_bars.h"
 #include "gui/selection_dialog.h"
@@ -581,6 +583,21 @@ TEST_F(SelectionDialogTest, ARowClickTakesItsTextAndEnterAccepts)
     EXPECT_EQ(owner.cancels, std::vector<bool>{false});
     EXPECT_EQ(dialog->GetSelectedKey(), u"NOR");
     EXPECT_EQ(dialog->GetParent(), nullptr);
+}
+
+TEST(RowAt, NamesOnlyTheRowsThereAre)
+{
+    std::vector<CMCountedPtr<int>> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.emplace_back(new int(i));
+    const struct
+    {
+        int32_t index;
+        const int* row;
+    } cases[] = {{-1, nullptr}, {0, rows[0].Get()}, {2, rows[2].Get()}, {3, nullptr}, {INT32_MIN, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RowAt(rows, c.index), c.row) << c.index;
+    EXPECT_EQ(RowAt(std::vector<CMCountedPtr<int>>(), 0), nullptr);
 }
 
 TEST_F(SelectionDialogTest, EmptyTextIsAcceptedOnlyWhenAllowedAndEscapeCancels)
