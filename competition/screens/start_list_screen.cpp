@@ -196,6 +196,39 @@ void CMStartListScreen::RefreshLists()
     ApplyFilter(true);
 }
 
+bool CMStartListScreen::AddRow(int32_t poolIndex)
+{
+    if (poolIndex < 0)
+        return false;
+    if (static_cast<size_t>(poolIndex) < GetPoolSize())
+        AddToStartList(static_cast<size_t>(poolIndex));
+    RefreshLists();
+    return true;
+}
+
+void CMStartListScreen::RemoveRow(int32_t index)
+{
+    if (index < 0)
+        return;
+    if (static_cast<size_t>(index) < GetStartListSize())
+        RemoveFromStartList(static_cast<size_t>(index));
+    RefreshLists();
+}
+
+void CMStartListScreen::AddAllRows()
+{
+    while (GetPoolSize() != 0)
+        AddToStartList(0);
+    RefreshLists();
+}
+
+void CMStartListScreen::RemoveAllRows()
+{
+    while (GetStartListSize() != 0)
+        RemoveFromStartList(0);
+    RefreshLists();
+}
+
 void CMStartListScreen::OpenDialog(CMUiElement& dialog)
 {
     if (dialog.GetParent() == nullptr)
