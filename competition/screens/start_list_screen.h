@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "competition/screens/list_screens.h"
+#include "competition/screens/row_drag.h"
 #include "core/counted_ptr.h"
 #include "core/file_list.h"
 #include "core/search_filter.h"
@@ -130,20 +131,6 @@ protected:
     void RemoveRow(int32_t index);
     void AddAllRows();
     void RemoveAllRows();
-    // Moves the dragged row of `rows` to `slot`.
-    template <typename Row>
-    static void MoveRow(std::vector<CMCountedPtr<Row>>& rows, CMUiElement* dragged, uint32_t slot)
-    {
-        const auto found =
-            std::find_if(rows.begin(), rows.end(),
-                         [dragged](const CMCountedPtr<Row>& row) { return row.Get() == dragged; });
-        if (found != rows.end())
-        {
-            CMCountedPtr<Row> moved = *found;
-            rows.erase(found);
-            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(slot), moved);
-        }
-    }
 
     // The folder of named start lists of the screen's kind.
     CMFileList* StartListFiles() const { return m_startListFiles; }
@@ -254,7 +241,7 @@ protected:
     void ApplyFilter(bool keepPosition) override { ShowMatchingPool(m_pool, keepPosition); }
     void MoveStartListRow(CMUiElement* dragged, uint32_t slot) override
     {
-        MoveRow(m_startList, dragged, slot);
+        MoveDraggedRow(m_startList, dragged, slot);
         LayOutStartList();
     }
     void LayOutStartList() override
