@@ -15,18 +15,6 @@ void CMIndividualResult::SetDistance(uint32_t round, float distance)
     m_jumped[round] = true;
 }
 
-void CMIndividualResult::SetCompensatedDistance(uint32_t round, float distance)
-{
-    if (round < kRounds)
-        m_compensated[round] = distance;
-}
-
-void CMIndividualResult::SetPoints(uint32_t round, float points)
-{
-    if (round < kRounds)
-        m_points[round] = points;
-}
-
 float CMIndividualResult::GetTotalPoints() const
 {
     return m_points[1] + m_points[2] + m_points[3] + m_points[4];
@@ -35,18 +23,6 @@ float CMIndividualResult::GetTotalPoints() const
 bool CMIndividualResult::HasStartedInRounds() const
 {
     return HasStarted(1) || HasStarted(2) || HasStarted(3) || HasStarted(4);
-}
-
-void CMIndividualResult::SetFallen(uint32_t round, bool fallen)
-{
-    if (round < kRounds)
-        m_fallen[round] = fallen;
-}
-
-void CMIndividualResult::SetAdvancedByFallRule(uint32_t round, bool on)
-{
-    if (round < kAdvanceRounds)
-        m_byFallRule[round] = on;
 }
 
 bool CMIndividualResult::IsInContention(uint32_t round) const

@@ -37,9 +37,12 @@ public:
     // Also marks the round as jumped.
     void SetDistance(uint32_t round, float distance);
     float GetCompensatedDistance(uint32_t round) const { return round < kRounds ? m_compensated[round] : 0.0f; }
-    void SetCompensatedDistance(uint32_t round, float distance);
+    void SetCompensatedDistance(uint32_t round, float distance)
+    {
+        SetInRound(m_compensated, round, distance);
+    }
     float GetPoints(uint32_t round) const { return round < kRounds ? m_points[round] : 0.0f; }
-    void SetPoints(uint32_t round, float points);
+    void SetPoints(uint32_t round, float points) { SetInRound(m_points, round, points); }
     // Rounds 1 to 4; the qualification never counts.
     float GetTotalPoints() const;
     bool HasJumped(uint32_t round) const { return round < kRounds && m_jumped[round]; }
@@ -49,9 +52,9 @@ public:
     // Whether any jump of rounds 1 to 4 started.
     bool HasStartedInRounds() const;
     bool HasFallen(uint32_t round) const { return round < kRounds && m_fallen[round]; }
-    void SetFallen(uint32_t round, bool fallen);
+    void SetFallen(uint32_t round, bool fallen) { SetInRound(m_fallen, round, fallen); }
     bool IsAdvancedByFallRule(uint32_t round) const { return round < kAdvanceRounds && m_byFallRule[round]; }
-    void SetAdvancedByFallRule(uint32_t round, bool on);
+    void SetAdvancedByFallRule(uint32_t round, bool on) { SetInRound(m_byFallRule, round, on); }
 
     CMIndividualResult* GetOpponent() const { return m_opponent; }
     void SetOpponent(CMIndividualResult* opponent) { m_opponent = opponent; }
@@ -69,6 +72,14 @@ public:
     bool IsInContention(uint32_t round) const;
 
 private:
+    // Rounds past the array are not stored.
+    template <typename Value, size_t N>
+    static void SetInRound(std::array<Value, N>& values, uint32_t round, Value value)
+    {
+        if (round < N)
+            values[round] = value;
+    }
+
     CMSkiJumper* m_jumper;
     uint32_t m_bibNumber = 0;
     uint32_t m_qualificationBibNumber = 0;

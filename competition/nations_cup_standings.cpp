@@ -26,18 +26,24 @@ CMNationsCupEntrant* CMNationsCupStandings::FindOrAdd(const std::u16string& nati
     return entrant != nullptr ? entrant : AddEntrant(nation);
 }
 
+void CMNationsCupStandings::AddResult(const std::u16string& nation, uint32_t cupPoints, float jumpPoints,
+                                      uint32_t rank)
+{
+    if (nation.empty())
+        return;
+    CMNationsCupEntrant* entrant = FindOrAdd(nation);
+    entrant->AddCupPoints(cupPoints);
+    entrant->AddJumpPoints(jumpPoints);
+    entrant->AddMedal(rank);
+}
+
 void CMNationsCupStandings::AddIndividualCompetition(const CMIndividualCompetition& run)
 {
     for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
     {
         const CMIndividualResult& result = *run.GetEntrant(i);
-        const std::u16string& nation = result.GetSkiJumper()->GetNation();
-        if (nation.empty())
-            continue;
-        CMNationsCupEntrant* entrant = FindOrAdd(nation);
-        entrant->AddCupPoints(GetIndividualCupPoints(result.GetRank()));
-        entrant->AddJumpPoints(result.GetTotalPoints());
-        entrant->AddMedal(result.GetRank());
+        AddResult(result.GetSkiJumper()->GetNation(), GetIndividualCupPoints(result.GetRank()),
+                  result.GetTotalPoints(), result.GetRank());
     }
     Sort();
 }
@@ -48,16 +54,12 @@ void CMNationsCupStandings::AddTeamCompetition(const CMTeamCompetition& run)
     for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
     {
         const CMTeamResult& result = *run.GetEntrant(i);
-        const std::u16string& nation = result.GetTeam()->GetName();
-        if (nation.empty())
-            continue;
-        CMNationsCupEntrant* entrant = FindOrAdd(nation);
-        if (type == CMCompetitionSettings::kTeam)
-            entrant->AddCupPoints(GetTeamCupPoints(result.GetRank()));
-        else if (type == CMCompetitionSettings::kSuperTeam)
-            entrant->AddCupPoints(GetSuperTeamCupPoints(result.GetRank()));
-        entrant->AddJumpPoints(result.GetTotalPoints());
-        entrant->AddMedal(result.GetRank());
+        const uint32_t rank = result.GetRank();
+        // Other kinds of run give the nations no cup points.
+        const uint32_t cupPoints = type == CMCompetitionSettings::kTeam        ? GetTeamCupPoints(rank)
+                                   : type == CMCompetitionSettings::kSuperTeam ? GetSuperTeamCupPoints(rank)
+                                                                               : 0;
+        AddResult(result.GetTeam()->GetName(), cupPoints, result.GetTotalPoints(), rank);
     }
     Sort();
 }

@@ -34,4 +34,7 @@ protected:
 
 private:
     CMNationsCupEntrant* FindOrAdd(const std::u16string& nation);
+    // One result's points and medal to its nation; a result without a
+    // nation counts for none.
+    void AddResult(const std::u16string& nation, uint32_t cupPoints, float jumpPoints, uint32_t rank);
 };

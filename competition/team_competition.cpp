@@ -18,6 +18,38 @@ using entry_order::kHighest;
 using entry_order::kTolerance;
 using entry_order::SortEntries;
 
+// A team's place in an order by points: the teams that jumped first, the
+// others by start number; among those that jumped the higher points, a tie
+// going to the later starter.
+struct PointsPlace
+{
+    bool jumped;
+    float points;
+    uint32_t startNumber;
+};
+
+bool IsAhead(const PointsPlace& a, const PointsPlace& b)
+{
+    if (a.jumped != b.jumped)
+        return a.jumped;
+    if (!a.jumped)
+        return a.startNumber < b.startNumber;
+    const int order = FloatCompare(a.points, b.points, kTolerance);
+    if (order != 0)
+        return order > 0;
+    return a.startNumber > b.startNumber;
+}
+
+PointsPlace TotalPlace(const CMTeamResult& entry)
+{
+    return PointsPlace{entry.HasJumped(1, 0), entry.GetTotalPoints(), entry.GetStartNumber()};
+}
+
+PointsPlace TrialPlace(const CMTeamResult& entry)
+{
+    return PointsPlace{entry.HasJumped(0, 0), entry.GetTrialPoints(), entry.GetQualificationStartNumber()};
+}
+
 } // namespace
 
 CMTeamCompetition::CMTeamCompetition(const std::u16string& hillFile, bool custom,
@@ -61,30 +93,12 @@ uint32_t CMTeamCompetition::GetMemberCount() const
 
 bool CMTeamCompetition::CompareTotal(const CMTeamResult* a, const CMTeamResult* b)
 {
-    const bool jumpedA = a->HasJumped(1, 0);
-    const bool jumpedB = b->HasJumped(1, 0);
-    if (jumpedA != jumpedB)
-        return jumpedA;
-    if (!jumpedA)
-        return a->GetStartNumber() < b->GetStartNumber();
-    const int order = FloatCompare(a->GetTotalPoints(), b->GetTotalPoints(), kTolerance);
-    if (order != 0)
-        return order > 0;
-    return a->GetStartNumber() > b->GetStartNumber();
+    return IsAhead(TotalPlace(*a), TotalPlace(*b));
 }
 
 bool CMTeamCompetition::CompareTrial(const CMTeamResult* a, const CMTeamResult* b)
 {
-    const bool jumpedA = a->HasJumped(0, 0);
-    const bool jumpedB = b->HasJumped(0, 0);
-    if (jumpedA != jumpedB)
-        return jumpedA;
-    if (!jumpedA)
-        return a->GetQualificationStartNumber() < b->GetQualificationStartNumber();
-    const int order = FloatCompare(a->GetTrialPoints(), b->GetTrialPoints(), kTolerance);
-    if (order != 0)
-        return order > 0;
-    return a->GetQualificationStartNumber() > b->GetQualificationStartNumber();
+    return IsAhead(TrialPlace(*a), TrialPlace(*b));
 }
 
 bool CMTeamCompetition::CompareFinalOrder(const CMTeamResult* a, const CMTeamResult* b)

@@ -674,16 +674,17 @@ void CMCalendarScreen::OnHillRightClick(int32_t index)
 
 // Files.
 
-std::u16string CMCalendarScreen::ReadCalendar(const std::u16string& path, CMCalendar& calendar, uint32_t& usable)
+std::u16string CMCalendarScreen::ReadCalendar(const std::u16string& path, CMCalendar& calendar,
+                                              uint32_t& usable) const
 {
     usable = 0;
     try
     {
         calendar.Load(path);
+        usable = calendar.GetCount();
     }
     catch (const CMExceptionFileNotFound&)
     {
-        return std::u16string();
     }
     catch (const CMException& error)
     {
@@ -694,7 +695,7 @@ std::u16string CMCalendarScreen::ReadCalendar(const std::u16string& path, CMCale
             --usable;
         return error.GetMessage();
     }
-    usable = calendar.GetCount();
+    m_owner->CloseMessage();
     return std::u16string();
 }
 
@@ -703,9 +704,7 @@ void CMCalendarScreen::LoadCalendar(const std::u16string& path, bool keepLocked)
     CMCalendar calendar;
     uint32_t usable = 0;
     const std::u16string error = ReadCalendar(path, calendar, usable);
-    if (error.empty())
-        m_owner->CloseMessage();
-    else
+    if (!error.empty())
         m_owner->QueueMessage(kLoadFailure + error);
     FillFromCalendar(calendar, usable, keepLocked);
 }
@@ -717,9 +716,7 @@ void CMCalendarScreen::LoadSeasonCalendar()
     CMCalendar calendar;
     uint32_t usable = 0;
     const std::u16string error = ReadCalendar(path, calendar, usable);
-    if (error.empty())
-        m_owner->CloseMessage();
-    else
+    if (!error.empty())
     {
         m_owner->QueueMessage(
             KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), kLoadFailure + error, path));

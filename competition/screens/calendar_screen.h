@@ -119,9 +119,10 @@ private:
         bool record;
     };
     Markers MarkersOf(const std::u16string& hillFile, bool custom, const CMGlobalHillRecords& records) const;
-    // The calendar file into `calendar`; the error's message, or empty.
-    // `usable` counts the leading entries that were read whole.
-    static std::u16string ReadCalendar(const std::u16string& path, CMCalendar& calendar, uint32_t& usable);
+    // The calendar file into `calendar`; the error's message, or empty (a
+    // missing file is no error), when the message line of an earlier load
+    // closes. `usable` counts the leading entries that were read whole.
+    std::u16string ReadCalendar(const std::u16string& path, CMCalendar& calendar, uint32_t& usable) const;
     void FillFromCalendar(const CMCalendar& calendar, uint32_t usable, bool keepLocked);
     // The season's own file: a damaged one is moved aside (and the player
     // told) before the pop writes over it.

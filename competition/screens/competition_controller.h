@@ -98,9 +98,9 @@ private:
     uint32_t m_lastCpuJumpTime = 0;
 };
 
-// A controller that makes, attaches and owns its own kinds of the round-0
-// sheet, the rounds' sheet and the jump screen.
-template <typename QualificationSheet, typename CompetitionSheet, typename JumpScreen>
+// A controller of one kind of competition that makes, attaches and owns its
+// own kinds of the round-0 sheet, the rounds' sheet and the jump screen.
+template <typename Competition, typename QualificationSheet, typename CompetitionSheet, typename JumpScreen>
 class CMCompetitionControllerOf : public CMCompetitionController
 {
 public:
@@ -116,6 +116,7 @@ public:
     QualificationSheet* GetQualificationSheet() const { return m_qualificationSheet.Get(); }
     CompetitionSheet* GetCompetitionSheet() const { return m_competitionSheet.Get(); }
     JumpScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
+    Competition* GetCompetition() const { return m_competition; }
 
 protected:
     explicit CMCompetitionControllerOf(CMWindowManager* windowManager)
@@ -127,7 +128,18 @@ protected:
         Attach(m_qualificationSheet.Get(), m_competitionSheet.Get(), m_jumpScreen.Get());
     }
 
+    // The competition (borrowed) from its start, begun, and on the jump
+    // screen.
+    void BeginCompetition(Competition* competition)
+    {
+        m_competition = competition;
+        Restart(competition);
+        competition->Begin();
+        m_jumpScreen->SetCompetition(competition);
+    }
+
     CMCountedPtr<QualificationSheet> m_qualificationSheet;
     CMCountedPtr<CompetitionSheet> m_competitionSheet;
     CMCountedPtr<JumpScreen> m_jumpScreen;
+    Competition* m_competition = nullptr;
 };

@@ -114,6 +114,13 @@ void CMCompetitionJumpScreen::Update()
     CMJumpScreen::Update();
 }
 
+void CMCompetitionJumpScreen::ShowJumperInfo()
+{
+    m_resultHandled = false;
+    if (HasEntry())
+        ShowEntryInfo();
+}
+
 void CMCompetitionJumpScreen::OnJumpScored()
 {
     if (!m_resultHandled && HasEntry())

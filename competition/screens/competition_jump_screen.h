@@ -25,6 +25,9 @@ public:
     void Update() override;
     void OnJumpScored() override;
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
+    // Shown for every jump prepared, so the coming jump's result is still to
+    // be taken.
+    void ShowJumperInfo() override;
 
     // Tests drive the jumps with an input of their own; null goes back to the
     // mouse.
@@ -53,6 +56,8 @@ protected:
     virtual bool HasEntry() const = 0;
     // Once the jump is scored: the result to the run and to the panels.
     virtual void HandleResult() = 0;
+    // The info bar or panels of the jumper prepared.
+    virtual void ShowEntryInfo() = 0;
 
     CMCountedPtr<CMJumperInfoBar> m_infoBar;
     const CMBib* m_jumpBib = nullptr;

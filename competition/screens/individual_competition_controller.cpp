@@ -23,10 +23,7 @@ bool CMIndividualCompetitionController::IsHumanAt(uint32_t position) const
 
 void CMIndividualCompetitionController::SetCompetition(CMIndividualCompetition* competition)
 {
-    m_competition = competition;
-    Restart(competition);
-    competition->Begin();
-    m_jumpScreen->SetCompetition(competition);
+    BeginCompetition(competition);
     m_competitionSheet->SetCurrentEntry(nullptr);
     ShowFirstSheet();
 }

@@ -14,8 +14,8 @@ class CMIndividualQualificationSheet;
 // jump screen whenever a player's jumper is on turn. CPU jumps are computed
 // by the competition one after the other (see CMCompetitionController).
 class CMIndividualCompetitionController
-    : public CMCompetitionControllerOf<CMIndividualQualificationSheet, CMIndividualCompetitionSheet,
-                                       CMIndividualJumpScreen>
+    : public CMCompetitionControllerOf<CMIndividualCompetition, CMIndividualQualificationSheet,
+                                       CMIndividualCompetitionSheet, CMIndividualJumpScreen>
 {
 public:
     explicit CMIndividualCompetitionController(CMWindowManager* windowManager);
@@ -23,7 +23,6 @@ public:
 
     // Begins the competition (borrowed) and shows its first start list.
     void SetCompetition(CMIndividualCompetition* competition);
-    CMIndividualCompetition* GetCompetition() const { return m_competition; }
 
     void UpdateSheet() override;
     void NextJumper() override;
@@ -38,6 +37,4 @@ private:
     void PlayCpuJump() override;
     void FinishEmptyRound() override;
     void StartNextRound() override;
-
-    CMIndividualCompetition* m_competition = nullptr;
 };

@@ -67,7 +67,7 @@ bool CMIndividualCompetitionSheet::CompareKnockoutOrder(uint32_t round, const CM
 }
 
 CMIndividualCompetitionSheet::CMIndividualCompetitionSheet(CMWindowManager* windowManager)
-    : CMResultSheet(windowManager)
+    : CMIndividualSheet(windowManager, u"WCCSTITF")
 {
     const float a = DeviceOf(windowManager)->GetUiScale();
     AddHeader(u"WCCS001", 88.0f, true);
@@ -319,10 +319,8 @@ std::u16string CMIndividualCompetitionSheet::MakeExportText() const
     const CMCompetitionSettings& settings = m_competition->GetSettings();
     const uint32_t n = std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4);
     const uint32_t r = m_competition->GetRound();
-    const std::u16string hillName = HillDisplayName(*m_competition->GetHill());
 
-    std::u16string text = Text(u"CS-IND") + u" " + GetTodayText() + u"\r\n";
-    text += hillName + u" " + Text(u"WCCSTITF");
+    std::u16string text = MakeExportTitle();
     if (settings.IsKnockoutRound(r))
         text += u" (" + Text(u"KO") + u")";
     text += u"\r\n\r\n";
@@ -351,14 +349,4 @@ std::u16string CMIndividualCompetitionSheet::MakeExportText() const
         text += FitExportRight(texts.total, 10) + u"\r\n";
     }
     return text;
-}
-
-void CMIndividualCompetitionSheet::Export()
-{
-    if (m_competition == nullptr || GetExportButton()->IsEmphasised())
-        return;
-    const std::u16string baseName = Text(u"CS-IND") + u" " + GetTodayText() + u" " +
-                                    HillDisplayName(*m_competition->GetHill()) + u" " + Text(u"WCCSTITF");
-    if (WriteExport(baseName, MakeExportText()))
-        GetExportButton()->SetEmphasis(true);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "competition/screens/result_sheet.h"
+#include "competition/screens/individual_sheet.h"
 
 class CMIndividualResultRow;
 class CMShadeBox;
@@ -14,26 +14,23 @@ class CMShadeBox;
 // list (mode 0), the round under way (1) and its result (2), with the last
 // knockout pair in a list of its own, and the text export of the final
 // result.
-class CMIndividualCompetitionSheet : public CMResultSheet
+class CMIndividualCompetitionSheet : public CMIndividualSheet
 {
 public:
     explicit CMIndividualCompetitionSheet(CMWindowManager* windowManager);
     ~CMIndividualCompetitionSheet() override;
 
-    // Rebuilds every row and text from the competition.
-    void Fill(CMIndividualCompetition* competition, CMIndividualResult* onTurn, int32_t sheetMode);
     void SetCurrentEntry(CMIndividualResult* entry) { m_currentEntry = entry; }
     CMIndividualResult* GetCurrentEntry() const { return m_currentEntry; }
-    void Export() override;
-    // The export's text (what Export writes), for the current fill.
-    std::u16string MakeExportText() const;
+    // Rebuilds every row and text from the competition.
+    void Fill(CMIndividualCompetition* competition, CMIndividualResult* onTurn, int32_t sheetMode);
+    std::u16string MakeExportText() const override;
 
     // The knockout order of the sheet's rows in round r.
     static bool CompareKnockoutOrder(uint32_t round, const CMIndividualResult* a,
                                      const CMIndividualResult* b);
 
     const std::vector<CMCountedPtr<CMIndividualResultRow>>& GetRows() const { return m_rows; }
-    const std::vector<CMIndividualResult*>& GetRowEntries() const { return m_rowEntries; }
     CMIndividualResultRow* GetDuelRowFirst() const { return m_duelRowFirst.Get(); }
     CMIndividualResultRow* GetDuelRowSecond() const { return m_duelRowSecond.Get(); }
     CMListView* GetDuelList() const { return m_duelList.Get(); }
@@ -53,14 +50,12 @@ private:
     uint32_t RowColour(const CMIndividualResult& entry, bool knockout, uint32_t round) const;
     void FillDuelRow(CMCountedPtr<CMIndividualResultRow>& row, float y, CMIndividualResult* entry);
 
-    CMIndividualCompetition* m_competition = nullptr;
     CMIndividualResult* m_currentEntry = nullptr;
     int32_t m_sheetMode = 0;
     std::array<CMLabel*, 4> m_roundHeaders{};
     CMCountedPtr<CMShadeBox> m_separator;
     CMCountedPtr<CMListView> m_duelList;
     std::vector<CMCountedPtr<CMIndividualResultRow>> m_rows;
-    std::vector<CMIndividualResult*> m_rowEntries;
     CMCountedPtr<CMIndividualResultRow> m_duelRowFirst;
     CMCountedPtr<CMIndividualResultRow> m_duelRowSecond;
 };

@@ -165,11 +165,17 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     ShowJumperInfo();
 }
 
-void CMIndividualJumpScreen::ShowJumperInfo()
+void CMIndividualJumpScreen::ShowJumperPanels(bool visible)
 {
-    m_resultHandled = false;
-    if (m_entry == nullptr || m_competition == nullptr)
+    if (!m_infoBar)
         return;
+    m_duelFirst->SetVisible(m_duelMode && visible);
+    m_duelSecond->SetVisible(m_duelMode && visible);
+    m_infoBar->SetVisible(!m_duelMode && visible);
+}
+
+void CMIndividualJumpScreen::ShowEntryInfo()
+{
     const uint32_t round = m_competition->GetRound();
     const CMSkiJumper& jumper = *m_entry->GetSkiJumper();
     const std::u16string bib =
@@ -285,13 +291,3 @@ void CMIndividualJumpScreen::ShowScoredPanels(float distance)
         m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetRank()));
     }
 }
-
-void CMIndividualJumpScreen::ShowJumperPanels(bool visible)
-{
-    if (!m_infoBar)
-        return;
-    m_duelFirst->SetVisible(m_duelMode && visible);
-    m_duelSecond->SetVisible(m_duelMode && visible);
-    m_infoBar->SetVisible(!m_duelMode && visible);
-}
-

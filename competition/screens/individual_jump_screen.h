@@ -40,7 +40,6 @@ public:
     // Once per jump of a player's jumper at a start-order position.
     void PrepareJump(uint32_t position);
 
-    void ShowJumperInfo() override;
     void ShowJumperPanels(bool visible) override;
 
     const CMBib& GetBib(BibIndex index) const { return m_bibs[index]; }
@@ -61,6 +60,7 @@ private:
     bool IsFirstOfPair() const;
     bool HasEntry() const override { return m_entry != nullptr; }
     void HandleResult() override;
+    void ShowEntryInfo() override;
     void ShowScoredPanels(float distance);
 
     CMCountedPtr<CMJumperResultPanel> m_duelFirst;

@@ -18,7 +18,7 @@
 #include "jumpers/ski_jumper.h"
 
 CMIndividualQualificationSheet::CMIndividualQualificationSheet(CMWindowManager* windowManager)
-    : CMResultSheet(windowManager)
+    : CMIndividualSheet(windowManager, u"WCQSTITC")
 {
     AddHeader(u"WCQS001", 88.0f, true);
     AddHeader(u"BIB", 128.0f, true);
@@ -120,8 +120,7 @@ std::u16string CMIndividualQualificationSheet::MakeExportText() const
 {
     if (m_competition == nullptr)
         return {};
-    std::u16string text = Text(u"CS-IND") + u" " + GetTodayText() + u"\r\n";
-    text += HillDisplayName(*m_competition->GetHill()) + u" " + Text(u"WCQSTITC") + u"\r\n\r\n";
+    std::u16string text = MakeExportTitle() + u"\r\n\r\n";
     text += FitExportLeft(Text(u"WCQS001"), 5) + u" " + FitExportLeft(Text(u"BIB"), 5) + u" " +
             FitExportLeft(Text(u"WCQS002"), 30) + u" " + FitExportLeft(Text(u"WCQS003"), 8) + u" " +
             FitExportRight(Text(u"WCQS004"), 12) + u"   " + FitExportRight(Text(u"WCQS005"), 10) + u" " +
@@ -138,14 +137,4 @@ std::u16string CMIndividualQualificationSheet::MakeExportText() const
                 FitExportRight(texts.points, 10) + u" " + FitExportRight(texts.status, 11) + u"\r\n";
     }
     return text;
-}
-
-void CMIndividualQualificationSheet::Export()
-{
-    if (m_competition == nullptr || GetExportButton()->IsEmphasised())
-        return;
-    const std::u16string baseName = Text(u"CS-IND") + u" " + GetTodayText() + u" " +
-                                    HillDisplayName(*m_competition->GetHill()) + u" " + Text(u"WCQSTITC");
-    if (WriteExport(baseName, MakeExportText()))
-        GetExportButton()->SetEmphasis(true);
 }

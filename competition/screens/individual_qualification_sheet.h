@@ -4,25 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "competition/screens/result_sheet.h"
+#include "competition/screens/individual_sheet.h"
 
 class CMIndividualQualificationRow;
 
 // The sheet of the qualification round of an individual competition: one
 // distance, points and a status column (qualified, prequalified), and the
 // text export of its result.
-class CMIndividualQualificationSheet : public CMResultSheet
+class CMIndividualQualificationSheet : public CMIndividualSheet
 {
 public:
     explicit CMIndividualQualificationSheet(CMWindowManager* windowManager);
     ~CMIndividualQualificationSheet() override;
 
     void Fill(CMIndividualCompetition* competition, CMSkiJumper* onTurn, int32_t sheetMode);
-    void Export() override;
-    std::u16string MakeExportText() const;
+    std::u16string MakeExportText() const override;
 
     const std::vector<CMCountedPtr<CMIndividualQualificationRow>>& GetRows() const { return m_rows; }
-    const std::vector<CMIndividualResult*>& GetRowEntries() const { return m_rowEntries; }
 
 private:
     struct RowTexts
@@ -35,7 +33,5 @@ private:
     };
     RowTexts MakeRowTexts(const CMIndividualResult& entry) const;
 
-    CMIndividualCompetition* m_competition = nullptr;
     std::vector<CMCountedPtr<CMIndividualQualificationRow>> m_rows;
-    std::vector<CMIndividualResult*> m_rowEntries;
 };

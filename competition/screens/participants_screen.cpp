@@ -47,7 +47,11 @@ bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCounted
 CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd)
     : CMStartListScreenOf(
           frontEnd, Look{u"WCPTIT", u"WCP004", u"WCP005", u"WCP001", u"ADDALLSJ", u"REMALLSJ", 842.0f, 0},
-          frontEnd->GetIndividualStartListFiles())
+          frontEnd->GetIndividualStartListFiles(),
+          RowClicks{CMEventMethod(this, &CMParticipantsScreen::OnEditAvailable),
+                    CMEventMethod(this, &CMParticipantsScreen::OnAddClicked),
+                    CMEventMethod(this, &CMParticipantsScreen::OnEditParticipant),
+                    CMEventMethod(this, &CMParticipantsScreen::OnRemoveClicked)})
 {
     for (CMUiElement* child :
          {static_cast<CMUiElement*>(m_poolCaption.Get()), static_cast<CMUiElement*>(m_poolCount.Get()),
@@ -138,109 +142,43 @@ void CMParticipantsScreen::RebuildPool()
         if (chosen.count(jumpers.GetName(i)) == 0)
             m_pool.push_back(MakeAvailable(jumpers.GetName(i)));
     }
-    RemoveMissingParticipants();
+    RemoveGoneFromStartList([&jumpers](const CMParticipantRow& row)
+                            { return !jumpers.Contains(RowId(row)); });
     LayOutPool();
     ApplyFilter(true);
-}
-
-void CMParticipantsScreen::RemoveMissingParticipants()
-{
-    const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
-    for (size_t i = m_startList.size(); i-- > 0;)
-    {
-        if (!jumpers.Contains(RowId(*m_startList[i])))
-        {
-            m_startListView->RemoveChild(m_startList[i].Get());
-            m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
-    m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
-    LayOutStartList();
 }
 
 void CMParticipantsScreen::LayOutPool()
 {
     std::stable_sort(m_pool.begin(), m_pool.end(), LessByNameAndNation);
     for (size_t i = 0; i < m_pool.size(); ++i)
-    {
-        CMListRowWidget& row = *m_pool[i];
-        PlaceRow(row, i, *row.GetMainButton(), *row.GetActionButton(),
-                 CMEventMethod(this, &CMParticipantsScreen::OnEditAvailable),
-                 CMEventMethod(this, &CMParticipantsScreen::OnAddClicked));
-    }
+        PlacePoolRow(i, *m_pool[i]->GetMainButton(), *m_pool[i]->GetActionButton());
 }
 
-void CMParticipantsScreen::LayOutStartList()
+void CMParticipantsScreen::AddToStartList(size_t index)
 {
-    for (size_t i = 0; i < m_startList.size(); ++i)
-    {
-        CMParticipantRow& row = *m_startList[i];
-        PlaceRow(row, i, *row.GetMainButton(), *row.GetActionButton(),
-                 CMEventMethod(this, &CMParticipantsScreen::OnEditParticipant),
-                 CMEventMethod(this, &CMParticipantsScreen::OnRemoveClicked));
-    }
-}
-
-void CMParticipantsScreen::AddParticipant(size_t index)
-{
-    if (index >= m_pool.size())
-        return;
     const Identity identity = Split(RowId(*m_pool[index]));
     CMCountedPtr<CMParticipantRow> row(new CMParticipantRow(
         GetWindowManager(), identity.name, identity.nation, identity.id, PlayerOf(identity.id), 0.0f,
         kRowStep * static_cast<float>(m_startList.size()), 500.0f, 25.0f));
-    row->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
-    row->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
-    const auto slot = static_cast<int32_t>(m_startList.size());
-    row->GetMainButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnEditParticipant, slot);
-    row->GetActionButton()->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnRemoveClicked, slot);
-    m_startList.push_back(row);
-    m_startListView->AddChild(row.Get());
-    m_poolView->RemoveChild(m_pool[index].Get());
-    m_pool.erase(m_pool.begin() + static_cast<std::ptrdiff_t>(index));
+    MoveToStartList(index, row);
 }
 
-void CMParticipantsScreen::RemoveParticipant(size_t index)
+void CMParticipantsScreen::RemoveFromStartList(size_t index)
 {
-    if (index >= m_startList.size())
-        return;
-    CMCountedPtr<CMListRowWidget> row = MakeAvailable(RowId(*m_startList[index]));
-    m_pool.push_back(row);
-    m_poolView->AddChild(row.Get());
-    m_startListView->RemoveChild(m_startList[index].Get());
-    m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(index));
+    MoveToPool(index, MakeAvailable(RowId(*m_startList[index])));
 }
 
 void CMParticipantsScreen::OnAddClicked(int32_t index)
 {
-    if (index < 0)
-        return;
-    AddParticipant(static_cast<size_t>(index));
-    RefreshLists();
-    m_startListBar->ScrollToEnd();
-}
-
-void CMParticipantsScreen::OnRemoveClicked(int32_t index)
-{
-    if (index < 0)
-        return;
-    RemoveParticipant(static_cast<size_t>(index));
-    RefreshLists();
+    if (AddRow(index))
+        m_startListBar->ScrollToEnd();
 }
 
 void CMParticipantsScreen::OnAddAll(int32_t)
 {
-    while (!m_pool.empty())
-        AddParticipant(0);
-    RefreshLists();
+    AddAllRows();
     m_startListBar->ScrollToEnd();
-}
-
-void CMParticipantsScreen::OnRemoveAll(int32_t)
-{
-    while (!m_startList.empty())
-        RemoveParticipant(0);
-    RefreshLists();
 }
 
 void CMParticipantsScreen::OnEditAvailable(int32_t index)
@@ -275,7 +213,7 @@ void CMParticipantsScreen::AddListed(const CMStringList& list)
             std::find_if(m_pool.begin(), m_pool.end(),
                          [&id](const CMCountedPtr<CMListRowWidget>& row) { return RowId(*row) == id; });
         if (found != m_pool.end())
-            AddParticipant(static_cast<size_t>(found - m_pool.begin()));
+            AddToStartList(static_cast<size_t>(found - m_pool.begin()));
     }
 }
 
@@ -287,10 +225,7 @@ void CMParticipantsScreen::FillStartList(CMStringList& list) const
 
 std::vector<std::u16string> CMParticipantsScreen::GetParticipantIds() const
 {
-    std::vector<std::u16string> ids;
-    for (const auto& row : m_startList)
-        ids.push_back(RowId(*row));
-    return ids;
+    return GetStartListIds();
 }
 
 std::vector<std::u16string> CMParticipantsScreen::GetAvailableIds() const

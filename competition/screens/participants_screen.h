@@ -38,9 +38,9 @@ public:
     std::vector<std::u16string> GetAvailableIds() const;
 
     void OnAddClicked(int32_t index);
-    void OnRemoveClicked(int32_t index);
+    void OnRemoveClicked(int32_t index) { RemoveRow(index); }
     void OnAddAll(int32_t);
-    void OnRemoveAll(int32_t);
+    void OnRemoveAll(int32_t) { RemoveAllRows(); }
     void OnEditAvailable(int32_t index);
     void OnEditParticipant(int32_t index);
     void OnNewSkiJumper(int32_t);
@@ -56,15 +56,13 @@ private:
     static const std::u16string& RowId(const CMUiElement& row);
     std::u16string PlayerOf(const std::u16string& id) const;
     CMCountedPtr<CMListRowWidget> MakeAvailable(const std::u16string& id);
-    void RemoveMissingParticipants();
-    void AddParticipant(size_t index);
-    void RemoveParticipant(size_t index);
 
-    void RefreshStartListFiles() const override;
     void RebuildPool() override;
     void LayOutPool() override;
-    void LayOutStartList() override;
+    void ShowPlayers() override;
+    void RefreshStartListFiles() const override;
+    void AddToStartList(size_t poolIndex) override;
+    void RemoveFromStartList(size_t index) override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
-    void ShowPlayers() override;
 };

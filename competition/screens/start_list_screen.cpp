@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -196,6 +197,39 @@ void CMStartListScreen::RefreshLists()
     ApplyFilter(true);
 }
 
+bool CMStartListScreen::AddRow(int32_t poolIndex)
+{
+    if (poolIndex < 0)
+        return false;
+    if (static_cast<size_t>(poolIndex) < GetPoolSize())
+        AddToStartList(static_cast<size_t>(poolIndex));
+    RefreshLists();
+    return true;
+}
+
+void CMStartListScreen::RemoveRow(int32_t index)
+{
+    if (index < 0)
+        return;
+    if (static_cast<size_t>(index) < GetStartListSize())
+        RemoveFromStartList(static_cast<size_t>(index));
+    RefreshLists();
+}
+
+void CMStartListScreen::AddAllRows()
+{
+    while (GetPoolSize() != 0)
+        AddToStartList(0);
+    RefreshLists();
+}
+
+void CMStartListScreen::RemoveAllRows()
+{
+    while (GetStartListSize() != 0)
+        RemoveFromStartList(0);
+    RefreshLists();
+}
+
 void CMStartListScreen::OpenDialog(CMUiElement& dialog)
 {
     if (dialog.GetParent() == nullptr)
@@ -338,28 +372,13 @@ bool CMStartListScreen::OnDragOver(CMUiElement* dragged, CMUiElement*, float, fl
     }
     else
         m_autoScroll = true;
-    // The other rows close up around the slot under the pointer.
-    const uint32_t target = SlotAt(rel);
-    uint32_t slot = 0;
-    for (size_t i = 0; i < GetStartListSize(); ++i)
-    {
-        CMUiElement* row = GetStartListRow(i);
-        if (row == dragged)
-            continue;
-        if (slot == target)
-            ++slot;
-        row->SetPosition(0.0f, kRowStep * static_cast<float>(slot));
-        ++slot;
-    }
-    dragged->SetPosition(5.0f, kRowStep * static_cast<float>(target));
+    ShowRowDrag(*dragged, SlotAt(rel), GetStartListSize(), [this](size_t i) { return GetStartListRow(i); });
     return true;
 }
 
 bool CMStartListScreen::OnDragEnd(CMUiElement* dragged, CMUiElement*, float, float y)
 {
-    auto* row = static_cast<CMListRowBase*>(dragged);
-    row->ShowBackground(false);
-    row->SetPosition(0.0f, row->GetY());
+    EndRowDrag(*dragged);
     m_autoScroll = false;
     MoveStartListRow(dragged, SlotAt(y - (m_startListView->GetY() + m_startListView->GetParentOriginY())));
     return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "competition/screens/list_screens.h"
+#include "competition/screens/row_drag.h"
 #include "core/counted_ptr.h"
 #include "core/file_list.h"
 #include "core/search_filter.h"
@@ -122,20 +123,14 @@ protected:
                          const CMEventMethod& onMain, const CMEventMethod& onAction);
     // Both lists' bars, rows and counts after rows came or went.
     void RefreshLists();
-    // Moves the dragged row of `rows` to `slot`.
-    template <typename Row>
-    static void MoveRow(std::vector<CMCountedPtr<Row>>& rows, CMUiElement* dragged, uint32_t slot)
-    {
-        const auto found =
-            std::find_if(rows.begin(), rows.end(),
-                         [dragged](const CMCountedPtr<Row>& row) { return row.Get() == dragged; });
-        if (found != rows.end())
-        {
-            CMCountedPtr<Row> moved = *found;
-            rows.erase(found);
-            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(slot), moved);
-        }
-    }
+    // What a row's add and remove buttons (with the row's index; a negative
+    // one does nothing, one past the list only shows the lists anew), ADD ALL
+    // and REMOVE ALL do besides scrolling; the lists are shown anew. AddRow
+    // is false for a negative index.
+    bool AddRow(int32_t poolIndex);
+    void RemoveRow(int32_t index);
+    void AddAllRows();
+    void RemoveAllRows();
 
     // The folder of named start lists of the screen's kind.
     CMFileList* StartListFiles() const { return m_startListFiles; }
@@ -146,6 +141,10 @@ protected:
     virtual size_t GetPoolSize() const = 0;
     virtual CMUiElement* GetStartListRow(size_t index) const = 0;
     virtual void ClearStartList() = 0;
+    // The pool's row at `poolIndex` joins the end of the start list.
+    virtual void AddToStartList(size_t poolIndex) = 0;
+    // The start list's row at `index` goes back to the pool.
+    virtual void RemoveFromStartList(size_t index) = 0;
     virtual void RebuildPool() = 0;
     virtual void LayOutPool() = 0;
     virtual void LayOutStartList() = 0;
@@ -205,9 +204,30 @@ class CMStartListScreenOf : public CMStartListScreen
 public:
     const std::vector<CMCountedPtr<PoolRow>>& GetPoolRows() const { return m_pool; }
     const std::vector<CMCountedPtr<StartRow>>& GetStartListRows() const { return m_startList; }
+    // The start list's ids in order: the keys of its rows' main buttons.
+    std::vector<std::u16string> GetStartListIds() const
+    {
+        std::vector<std::u16string> ids;
+        for (const auto& row : m_startList)
+            ids.push_back(row->GetMainButton()->GetKey());
+        return ids;
+    }
 
 protected:
-    using CMStartListScreen::CMStartListScreen;
+    // What the clicks on a row's two buttons call, with the row's index.
+    struct RowClicks
+    {
+        CMEventMethod poolName;
+        CMEventMethod poolAdd;
+        CMEventMethod startListName;
+        CMEventMethod startListRemove;
+    };
+
+    CMStartListScreenOf(CMFrontEnd* frontEnd, const Look& look, CMFileList* startLists,
+                        const RowClicks& clicks)
+        : CMStartListScreen(frontEnd, look, startLists), m_clicks(clicks)
+    {
+    }
 
     std::unique_ptr<CMStringList> NewStartList() const override { return std::make_unique<StartListFile>(); }
     size_t GetStartListSize() const override { return m_startList.size(); }
@@ -221,10 +241,65 @@ protected:
     void ApplyFilter(bool keepPosition) override { ShowMatchingPool(m_pool, keepPosition); }
     void MoveStartListRow(CMUiElement* dragged, uint32_t slot) override
     {
-        MoveRow(m_startList, dragged, slot);
+        MoveDraggedRow(m_startList, dragged, slot);
+        LayOutStartList();
+    }
+    void LayOutStartList() override
+    {
+        for (size_t i = 0; i < m_startList.size(); ++i)
+        {
+            StartRow& row = *m_startList[i];
+            PlaceRow(row, i, *row.GetMainButton(), *row.GetActionButton(), m_clicks.startListName,
+                     m_clicks.startListRemove);
+        }
+    }
+
+    // Sets the pool's row at `index` at its place, its buttons `name` and
+    // `add` answering with the index.
+    void PlacePoolRow(size_t index, CMUiElement& name, CMUiElement& add)
+    {
+        PlaceRow(*m_pool[index], index, name, add, m_clicks.poolName, m_clicks.poolAdd);
+    }
+    // `row` ends the start list, draggable and answering clicks at once, in
+    // place of the pool's row at `poolIndex`.
+    void MoveToStartList(size_t poolIndex, const CMCountedPtr<StartRow>& row)
+    {
+        row->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
+        row->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
+        const auto slot = static_cast<int32_t>(m_startList.size());
+        row->GetMainButton()->Connect(CMUiEvent::kClick, m_clicks.startListName, slot);
+        row->GetActionButton()->Connect(CMUiEvent::kClick, m_clicks.startListRemove, slot);
+        m_startList.push_back(row);
+        m_startListView->AddChild(row.Get());
+        m_poolView->RemoveChild(m_pool[poolIndex].Get());
+        m_pool.erase(m_pool.begin() + static_cast<std::ptrdiff_t>(poolIndex));
+    }
+    // `row` joins the pool in place of the start list's row at `index`.
+    void MoveToPool(size_t index, const CMCountedPtr<PoolRow>& row)
+    {
+        m_pool.push_back(row);
+        m_poolView->AddChild(row.Get());
+        m_startListView->RemoveChild(m_startList[index].Get());
+        m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    // Drops the start-list rows whose file is gone (`isGone(row)`).
+    template <typename IsGone> void RemoveGoneFromStartList(IsGone isGone)
+    {
+        for (size_t i = m_startList.size(); i-- > 0;)
+        {
+            if (isGone(*m_startList[i]))
+            {
+                m_startListView->RemoveChild(m_startList[i].Get());
+                m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
         LayOutStartList();
     }
 
     std::vector<CMCountedPtr<PoolRow>> m_pool;
     std::vector<CMCountedPtr<StartRow>> m_startList;
+
+private:
+    RowClicks m_clicks;
 };

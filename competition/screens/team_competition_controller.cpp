@@ -17,35 +17,33 @@ CMTeamCompetitionController::CMTeamCompetitionController(CMWindowManager* window
 
 CMTeamCompetitionController::~CMTeamCompetitionController() = default;
 
-bool CMTeamCompetitionController::IsPersonOnTurn() const
+bool CMTeamCompetitionController::IsPlayerOnTurn() const
 {
-    const CMSkiJumper* jumper = m_run->GetStartOrderEntry(m_position)->GetTeam()->GetMemberJumper(m_member);
+    const CMSkiJumper* jumper =
+        m_competition->GetStartOrderEntry(m_position)->GetTeam()->GetMemberJumper(m_member);
     return jumper != nullptr && jumper->GetPlayer() != nullptr;
 }
 
 void CMTeamCompetitionController::SetCompetition(CMTeamCompetition* run)
 {
-    m_run = run;
     m_member = 0;
-    Restart(run);
-    run->Begin();
-    m_jumpScreen->SetCompetition(run);
+    BeginCompetition(run);
     ShowFirstSheet();
 }
 
 void CMTeamCompetitionController::UpdateSheet()
 {
     // A start order emptied by the run leaves nobody on turn.
-    const bool anyone = !m_roundFinished && m_position < m_run->GetStartOrderCount();
-    CMTeamResult* team = anyone ? m_run->GetStartOrderEntry(m_position) : nullptr;
-    if (m_run->GetRound() == 0)
+    const bool anyone = !m_roundFinished && m_position < m_competition->GetStartOrderCount();
+    CMTeamResult* team = anyone ? m_competition->GetStartOrderEntry(m_position) : nullptr;
+    if (m_competition->GetRound() == 0)
     {
-        m_qualificationSheet->Fill(m_run, team, m_member, m_sheetMode);
+        m_qualificationSheet->Fill(m_competition, team, m_member, m_sheetMode);
         ShowSheet(*m_qualificationSheet);
     }
     else
     {
-        m_competitionSheet->Fill(m_run, team, m_member, m_sheetMode);
+        m_competitionSheet->Fill(m_competition, team, m_member, m_sheetMode);
         ShowSheet(*m_competitionSheet);
     }
 }
@@ -60,8 +58,8 @@ void CMTeamCompetitionController::FinishEmptyRound()
 
 void CMTeamCompetitionController::SetStartGate(int32_t gate)
 {
-    m_run->SetCurrentGroup(m_member);
-    m_run->SetGroupGate(m_run->GetRound(), m_member, gate);
+    m_competition->SetCurrentGroup(m_member);
+    m_competition->SetGroupGate(m_competition->GetRound(), m_member, gate);
 }
 
 void CMTeamCompetitionController::PrepareJumpScreen()
@@ -71,28 +69,28 @@ void CMTeamCompetitionController::PrepareJumpScreen()
 
 void CMTeamCompetitionController::PlayCpuJump()
 {
-    CMTeamResult* entry = m_run->GetStartOrderEntry(m_position);
+    CMTeamResult* entry = m_competition->GetStartOrderEntry(m_position);
     const uint32_t member = m_member;
-    m_run->SimulateCpuJump(entry, member);
+    m_competition->SimulateCpuJump(entry, member);
     const CMSkiJumper* jumper = entry->GetTeam()->GetMemberJumper(member);
-    LogScreen("jump recorded round " + std::to_string(m_run->GetRound()) + " " +
+    LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +
               WideToUtf8(jumper != nullptr ? jumper->GetName() : std::u16string()) + " " +
-              WideToUtf8(FloatToText(entry->GetDistance(m_run->GetRound(), member), 2)) + " " +
-              WideToUtf8(FloatToText(entry->GetPoints(m_run->GetRound(), member), 1)) + " cpu");
+              WideToUtf8(FloatToText(entry->GetDistance(m_competition->GetRound(), member), 2)) + " " +
+              WideToUtf8(FloatToText(entry->GetPoints(m_competition->GetRound(), member), 1)) + " cpu");
     NextJumper();
 }
 
 void CMTeamCompetitionController::NextJumper()
 {
     ++m_position;
-    if (m_position >= m_run->GetStartOrderCount())
+    if (m_position >= m_competition->GetStartOrderCount())
     {
         m_position = 0;
         ++m_member;
-        m_run->FinishGroup();
+        m_competition->FinishGroup();
         // The sheet waits for the player between member groups.
         m_cpuRunning = false;
-        if (m_member > m_run->GetMemberCount() - 1)
+        if (m_member > m_competition->GetMemberCount() - 1)
         {
             m_member = 0;
             EndRound();
@@ -100,11 +98,11 @@ void CMTeamCompetitionController::NextJumper()
         }
     }
     // FinishGroup may re-sort the order, but never empties it.
-    if (m_position < m_run->GetStartOrderCount())
-        m_cpuRunning = m_cpuRunning && !IsPersonOnTurn();
+    if (m_position < m_competition->GetStartOrderCount())
+        m_cpuRunning = m_cpuRunning && !IsPlayerOnTurn();
 }
 
 void CMTeamCompetitionController::StartNextRound()
 {
-    m_run->NextRound();
+    m_competition->NextRound();
 }

@@ -20,7 +20,8 @@ class CMTeamQualificationSheet;
 // shows the controller, and on its kFinishedEvent takes
 // the results and calls Close.
 class CMTeamCompetitionController
-    : public CMCompetitionControllerOf<CMTeamQualificationSheet, CMTeamCompetitionSheet, CMTeamJumpScreen>
+    : public CMCompetitionControllerOf<CMTeamCompetition, CMTeamQualificationSheet, CMTeamCompetitionSheet,
+                                       CMTeamJumpScreen>
 {
 public:
     explicit CMTeamCompetitionController(CMWindowManager* windowManager);
@@ -28,10 +29,6 @@ public:
 
     // Begins the run (borrowed) and shows its first start list.
     void SetCompetition(CMTeamCompetition* run);
-    CMTeamCompetition* GetCompetition() const { return m_run; }
-
-    void UpdateSheet() override;
-    void NextJumper() override;
     void HideSheet() { RemoveSheet(); }
 
     void OnShowInfo(int32_t) { OnShowHillInfo(0); }
@@ -41,15 +38,16 @@ public:
     uint32_t GetMember() const { return m_member; }
     bool IsWaiting() const { return m_cpuRunning; }
 
+    void UpdateSheet() override;
+    void NextJumper() override;
+
 private:
-    bool IsPersonOnTurn() const;
-    bool IsPlayerOnTurn() const override { return IsPersonOnTurn(); }
+    bool IsPlayerOnTurn() const override;
     void SetStartGate(int32_t gate) override;
     void PrepareJumpScreen() override;
     void PlayCpuJump() override;
     void FinishEmptyRound() override;
     void StartNextRound() override;
 
-    CMTeamCompetition* m_run = nullptr;
     uint32_t m_member = 0;
 };

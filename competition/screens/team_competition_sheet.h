@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "competition/screens/team_result_rows.h"
 #include "competition/screens/team_sheet.h"
@@ -17,12 +16,10 @@ class CMTeamCompetitionSheet : public CMTeamSheetOf<CMTeamResultBlock>
 public:
     explicit CMTeamCompetitionSheet(CMWindowManager* windowManager);
 
-    // Sheet mode 0 before the round, 1 while it runs, 2 after it. The team
-    // on turn (none after a round) and its member fill the next-jumper line.
-    void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, int32_t sheetMode);
-    std::u16string MakeExportText() const override;
-
     CMLabel* GetRoundHeader(uint32_t round) const { return m_roundHeaders[round]; }
+
+    void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, int32_t sheetMode) override;
+    std::u16string MakeExportText() const override;
 
     // The rank text of a team: its rank and "." once member 0 jumped in
     // round 1, else "-".

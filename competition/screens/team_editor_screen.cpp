@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "competition/screens/list_screens.h"
+#include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -387,35 +388,15 @@ bool CMTeamEditorScreen::OnDragBegin(CMUiElement* row, CMUiElement*, float, floa
 
 bool CMTeamEditorScreen::OnDragOver(CMUiElement* dragged, CMUiElement*, float, float y)
 {
-    const uint32_t k = SlotAt(y - (m_area->GetY() + m_area->GetParentOriginY()));
-    uint32_t slot = 0;
-    for (const auto& row : m_rows)
-    {
-        if (row.Get() == dragged)
-            continue;
-        if (slot == k)
-            ++slot;
-        row->SetPosition(0.0f, kRowStep * static_cast<float>(slot));
-        ++slot;
-    }
-    dragged->SetPosition(5.0f, kRowStep * static_cast<float>(k));
+    ShowRowDrag(*dragged, SlotAt(y - (m_area->GetY() + m_area->GetParentOriginY())), m_rows.size(),
+                [this](size_t i) -> CMUiElement* { return m_rows[i].Get(); });
     return true;
 }
 
 bool CMTeamEditorScreen::OnDragEnd(CMUiElement* dragged, CMUiElement*, float, float y)
 {
-    auto* moved = static_cast<CMListRowBase*>(dragged);
-    moved->ShowBackground(false);
-    moved->SetPosition(0.0f, moved->GetY());
-    const uint32_t k = SlotAt(y - (m_area->GetY() + m_area->GetParentOriginY()));
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [dragged](const CMCountedPtr<CMTeamMemberRow>& row)
-                                    { return row.Get() == dragged; });
-    if (found != m_rows.end())
-    {
-        CMCountedPtr<CMTeamMemberRow> row = *found;
-        m_rows.erase(found);
-        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(k), row);
-    }
+    EndRowDrag(*dragged);
+    MoveDraggedRow(m_rows, dragged, SlotAt(y - (m_area->GetY() + m_area->GetParentOriginY())));
     // Each row at its slot also when the drop came without a drag-over.
     LayOutRows();
     ConnectSlots();

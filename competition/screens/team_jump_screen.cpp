@@ -139,11 +139,8 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     ShowJumperInfo();
 }
 
-void CMTeamJumpScreen::ShowJumperInfo()
+void CMTeamJumpScreen::ShowEntryInfo()
 {
-    m_resultHandled = false;
-    if (m_entry == nullptr || m_run == nullptr)
-        return;
     const uint32_t round = m_run->GetRound();
     const CMTeam& team = *m_entry->GetTeam();
     const CMSkiJumper* jumper = team.GetMemberJumper(m_member);

@@ -34,7 +34,6 @@ public:
     // member index.
     void PrepareJump(uint32_t position, uint32_t member);
 
-    void ShowJumperInfo() override;
     void ShowJumperPanels(bool visible) override;
 
     // The bibs tried, in order, for member m (0..3) of a team: its team bib,
@@ -59,6 +58,7 @@ private:
     CMPlayer* GetPlayer() const override;
     bool HasEntry() const override { return m_entry != nullptr; }
     void HandleResult() override;
+    void ShowEntryInfo() override;
 
     std::array<CMBib, 4> m_teamBibs;
     std::array<CMBib, 4> m_leaderBibs;

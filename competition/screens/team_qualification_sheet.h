@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "competition/screens/team_result_rows.h"
 #include "competition/screens/team_sheet.h"
@@ -15,7 +14,7 @@ class CMTeamQualificationSheet : public CMTeamSheetOf<CMTeamTrialResultBlock>
 public:
     explicit CMTeamQualificationSheet(CMWindowManager* windowManager);
 
-    void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, int32_t sheetMode);
+    void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, int32_t sheetMode) override;
     std::u16string MakeExportText() const override;
 
     // The trial rank and "." once member 0 jumped in the trial, else "-".

@@ -83,7 +83,11 @@ CMTeamSelectionScreen::CMTeamSelectionScreen(CMFrontEnd* frontEnd, bool superTea
                           Look{superTeam ? u"TCSTTIT" : u"TCTTIT", superTeam ? u"TCT004B" : u"TCT004",
                                superTeam ? u"TCT005B" : u"TCT005", u"TCT001", u"HILLS002", u"HILLS003",
                                852.0f, kScrollPace},
-                          StartListsOf(*frontEnd, superTeam)),
+                          StartListsOf(*frontEnd, superTeam),
+                          RowClicks{CMEventMethod(this, &CMTeamSelectionScreen::OnTeamNameClick),
+                                    CMEventMethod(this, &CMTeamSelectionScreen::OnTeamAddClick),
+                                    CMEventMethod(this, &CMTeamSelectionScreen::OnStartListNameClick),
+                                    CMEventMethod(this, &CMTeamSelectionScreen::OnTeamRemoveClick)}),
       m_superTeam(superTeam)
 {
     for (CMUiElement* child :
@@ -213,23 +217,9 @@ void CMTeamSelectionScreen::RebuildPool()
             continue;
         m_pool.push_back(MakePoolEntry(id));
     }
-    RemoveMissingStartListTeams();
+    RemoveGoneFromStartList([this](const CMTeamRow& entry) { return m_files.count(EntryId(entry)) == 0; });
     LayOutPool();
     ApplyFilter(true);
-}
-
-void CMTeamSelectionScreen::RemoveMissingStartListTeams()
-{
-    for (size_t i = m_startList.size(); i-- > 0;)
-    {
-        if (m_files.count(EntryId(*m_startList[i])) == 0)
-        {
-            m_startListView->RemoveChild(m_startList[i].Get());
-            m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
-    m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
-    LayOutStartList();
 }
 
 void CMTeamSelectionScreen::LayOutPool()
@@ -238,54 +228,25 @@ void CMTeamSelectionScreen::LayOutPool()
                      [](const CMCountedPtr<CMTeamMemberList>& a, const CMCountedPtr<CMTeamMemberList>& b)
                      { return a->GetListButton()->GetName() < b->GetListButton()->GetName(); });
     for (size_t i = 0; i < m_pool.size(); ++i)
-    {
-        CMTeamMemberList& entry = *m_pool[i];
-        PlaceRow(entry, i, *entry.GetListButton(), *entry.GetArrowButton(),
-                 CMEventMethod(this, &CMTeamSelectionScreen::OnTeamNameClick),
-                 CMEventMethod(this, &CMTeamSelectionScreen::OnTeamAddClick));
-    }
+        PlacePoolRow(i, *m_pool[i]->GetListButton(), *m_pool[i]->GetArrowButton());
 }
 
-void CMTeamSelectionScreen::LayOutStartList()
+void CMTeamSelectionScreen::AddToStartList(size_t index)
 {
-    for (size_t i = 0; i < m_startList.size(); ++i)
-    {
-        CMTeamRow& entry = *m_startList[i];
-        PlaceRow(entry, i, *entry.GetMainButton(), *entry.GetActionButton(),
-                 CMEventMethod(this, &CMTeamSelectionScreen::OnStartListNameClick),
-                 CMEventMethod(this, &CMTeamSelectionScreen::OnTeamRemoveClick));
-    }
-}
-
-void CMTeamSelectionScreen::AddTeamToStartList(size_t index)
-{
-    if (index >= m_pool.size())
-        return;
     const std::u16string id = PoolId(*m_pool[index]);
-    const auto slot = static_cast<int32_t>(m_startList.size());
-    CMCountedPtr<CMTeamRow> entry(new CMTeamRow(GetWindowManager(), DisplayName(id), id, GetMemberCount(), 0.0f,
-                                                kRowStep * static_cast<float>(slot), 500.0f, 25.0f));
-    entry->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
-    entry->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
-    entry->GetMainButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnStartListNameClick,
-                                    slot);
-    entry->GetActionButton()->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnTeamRemoveClick,
-                                      slot);
+    CMCountedPtr<CMTeamRow> entry(new CMTeamRow(GetWindowManager(), DisplayName(id), id, GetMemberCount(),
+                                                0.0f, kRowStep * static_cast<float>(m_startList.size()),
+                                                500.0f, 25.0f));
     // The pool entry's colours, without asking the catalogue again.
     const CMItemList& from = *m_pool[index]->GetListButton();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
         entry->GetItemList()->SetItemState(j, from.GetItemState(j));
     entry->SetBaseColour(from.GetBaseColour());
-    m_startList.push_back(entry);
-    m_startListView->AddChild(entry.Get());
-    m_poolView->RemoveChild(m_pool[index].Get());
-    m_pool.erase(m_pool.begin() + static_cast<std::ptrdiff_t>(index));
+    MoveToStartList(index, entry);
 }
 
-void CMTeamSelectionScreen::RemoveTeamFromStartList(size_t index)
+void CMTeamSelectionScreen::RemoveFromStartList(size_t index)
 {
-    if (index >= m_startList.size())
-        return;
     const std::u16string id = EntryId(*m_startList[index]);
     CMCountedPtr<CMTeamMemberList> entry(new CMTeamMemberList(GetWindowManager(), DisplayName(id), id,
                                                               GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
@@ -293,10 +254,7 @@ void CMTeamSelectionScreen::RemoveTeamFromStartList(size_t index)
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
         entry->GetListButton()->SetItemState(j, from.GetItemState(j));
     entry->SetBaseColour(from.GetBaseColour());
-    m_pool.push_back(entry);
-    m_poolView->AddChild(entry.Get());
-    m_startListView->RemoveChild(m_startList[index].Get());
-    m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(index));
+    MoveToPool(index, entry);
 }
 
 void CMTeamSelectionScreen::AddTeamById(const std::u16string& teamId)
@@ -304,38 +262,13 @@ void CMTeamSelectionScreen::AddTeamById(const std::u16string& teamId)
     const auto found = std::find_if(m_pool.begin(), m_pool.end(), [&teamId](const CMCountedPtr<CMTeamMemberList>& entry)
                                     { return PoolId(*entry) == teamId; });
     if (found != m_pool.end())
-        AddTeamToStartList(static_cast<size_t>(found - m_pool.begin()));
+        AddToStartList(static_cast<size_t>(found - m_pool.begin()));
 }
 
 void CMTeamSelectionScreen::OnTeamAddClick(int32_t index)
 {
-    if (index < 0)
-        return;
-    AddTeamToStartList(static_cast<size_t>(index));
-    RefreshLists();
-    m_startListBar->ScrollToTop();
-}
-
-void CMTeamSelectionScreen::OnTeamRemoveClick(int32_t index)
-{
-    if (index < 0)
-        return;
-    RemoveTeamFromStartList(static_cast<size_t>(index));
-    RefreshLists();
-}
-
-void CMTeamSelectionScreen::AddAllTeams(int32_t)
-{
-    while (!m_pool.empty())
-        AddTeamToStartList(0);
-    RefreshLists();
-}
-
-void CMTeamSelectionScreen::RemoveAllTeams(int32_t)
-{
-    while (!m_startList.empty())
-        RemoveTeamFromStartList(0);
-    RefreshLists();
+    if (AddRow(index))
+        m_startListBar->ScrollToTop();
 }
 
 void CMTeamSelectionScreen::OpenEditor(const std::u16string& teamId)
@@ -408,14 +341,6 @@ void CMTeamSelectionScreen::FillStartList(CMStringList& list) const
 std::u16string CMTeamSelectionScreen::GetStartListTeamId(uint32_t index) const
 {
     return index < m_startList.size() ? EntryId(*m_startList[index]) : std::u16string();
-}
-
-std::vector<std::u16string> CMTeamSelectionScreen::GetStartListIds() const
-{
-    std::vector<std::u16string> ids;
-    for (const auto& entry : m_startList)
-        ids.push_back(EntryId(*entry));
-    return ids;
 }
 
 std::vector<std::u16string> CMTeamSelectionScreen::GetPoolIds() const

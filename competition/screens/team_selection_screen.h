@@ -49,16 +49,15 @@ public:
     // True when the team's member is a ski jumper with a file; `playerId` is
     // then the player controlling him, empty for none.
     bool GetMemberPlayer(const std::u16string& teamId, uint32_t member, std::u16string& playerId) const;
-    std::vector<std::u16string> GetStartListIds() const;
     // The pool in its sorted order, shown or not.
     std::vector<std::u16string> GetPoolIds() const;
 
     void OnTeamAddClick(int32_t index);
-    void OnTeamRemoveClick(int32_t index);
+    void OnTeamRemoveClick(int32_t index) { RemoveRow(index); }
     void OnTeamNameClick(int32_t index);
     void OnStartListNameClick(int32_t index);
-    void AddAllTeams(int32_t);
-    void RemoveAllTeams(int32_t);
+    void AddAllTeams(int32_t) { AddAllRows(); }
+    void RemoveAllTeams(int32_t) { RemoveAllRows(); }
     void OnNewTeamClick(int32_t);
     void OnNationChosen(bool cancelled);
     void OpenLoadDialog(int32_t) { OnLoadClicked(0); }
@@ -93,21 +92,19 @@ private:
     std::u16string FileOf(const std::u16string& teamId) const;
     template <typename Entry> void RefreshColours(Entry& entry, const std::u16string& teamId) const;
     CMCountedPtr<CMTeamMemberList> MakePoolEntry(const std::u16string& teamId) const;
-    void RemoveMissingStartListTeams();
-    void AddTeamToStartList(size_t index);
-    void RemoveTeamFromStartList(size_t index);
     void AddTeamById(const std::u16string& teamId);
     void OpenEditor(const std::u16string& teamId);
 
-    void RefreshStartListFiles() const override;
     // Every team to the pool.
     void RebuildPool() override;
     void LayOutPool() override;
-    void LayOutStartList() override;
-    void AddListed(const CMStringList& list) override;
-    void FillStartList(CMStringList& list) const override;
     void ShowPlayers() override { RebuildPool(); }
     CMFileList* WatchedTeamFiles() const override { return TeamFiles(); }
+    void RefreshStartListFiles() const override;
+    void AddToStartList(size_t poolIndex) override;
+    void RemoveFromStartList(size_t index) override;
+    void AddListed(const CMStringList& list) override;
+    void FillStartList(CMStringList& list) const override;
 
     CMCountedPtr<CMSelectionDialog> m_nationDialog;
     bool m_superTeam;
