@@ -12,21 +12,18 @@
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/skeleton.h"
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/world/flag_texture.h"
 #include "frontend/territory_codes.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_renderer.h"
-#include "jumpers/jumper_materials.h"
+#include "jumpers/jumper_figure.h"
 #include "jumpers/outfit.h"
 #include "jumpers/outfit_texture_builder.h"
 #include "platform/user_locale.h"
 
 namespace
 {
-
-const char16_t* const kSkiJoints[] = {u"tail", u"mid", u"head", u"pin", u"connector"};
 
 // The figure in flight: the head tilted about 19 degrees forward; the other
 // joints rest in the skeleton's own pose.
@@ -41,26 +38,6 @@ CMMatrix4 HeadPose()
         for (int c = 0; c < 4; ++c)
             head.m[r * 4 + c] = rows[r][c];
     return head;
-}
-
-CMCountedPtr<CMSkeleton> MakeSkiSkeleton()
-{
-    CMCountedPtr<CMSkeleton> skeleton(new CMSkeleton);
-    for (const char16_t* joint : kSkiJoints)
-        skeleton->AddJoint(joint);
-    return skeleton;
-}
-
-void Pose(CMSkeleton& skeleton, const char16_t* name, const CMMatrix4& pose)
-{
-    if (CMSkeletonJoint* joint = skeleton.FindJoint(name))
-        joint->BlendToward(pose, 0.0f);
-}
-
-CMCountedPtr<CMMeshObject> MakePart(CMScene* scene, const char16_t* model, CMSkeleton* skeleton,
-                                    const CMMatrix4* local)
-{
-    return CMCountedPtr<CMMeshObject>(new CMMeshObject(scene, model, skeleton, local, false));
 }
 
 void SetUpLight(CMLight& light, float r, float g, float b, float ambient, float dx)
@@ -128,10 +105,7 @@ CMIntroJumper::~CMIntroJumper()
 {
     // The scene goes last, after everything drawn in it.
     SetScene(nullptr);
-    m_rightSki.Reset();
-    m_leftSki.Reset();
-    m_head.Reset();
-    m_body.Reset();
+    m_figure.reset();
     m_scene->SetFog(nullptr);
     m_fog.reset();
     m_light2.reset();
@@ -147,44 +121,31 @@ void CMIntroJumper::Setup()
 
 void CMIntroJumper::Build()
 {
-    CMRenderDevice* device = GetWindowManager()->GetRenderDevice();
-    m_materials.Reset(new CMJumperMaterials(device->GetMaterialCache()));
-    m_textureBuilder.Reset(new CMOutfitTextureBuilder(device));
-
-    m_bodySkeleton.Reset(new CMSkeleton);
-    m_bodySkeleton->Load(u"3DModels\\sj-skeleton.xml");
-    m_leftSkiSkeleton = MakeSkiSkeleton();
-    m_rightSkiSkeleton = MakeSkiSkeleton();
-
-    m_bibRenderer.Reset(new CMBibRenderer(device));
-    m_flagTexture.Reset(new CMFlagTexture(device));
-
     const CMMatrix4 leftSki = CMMatrix4::Translation(0.15f, -1.09f, -0.23f);
     const CMMatrix4 rightSki = CMMatrix4::Translation(-0.15f, -1.09f, -0.23f);
-    m_body = MakePart(m_scene.get(), u"%skijumper-modern", m_bodySkeleton.Get(), nullptr);
-    m_head = MakePart(m_scene.get(), u"%skijumper-head", m_bodySkeleton.Get(), nullptr);
-    m_leftSki = MakePart(m_scene.get(), u"3DModels\\lski.xml", m_leftSkiSkeleton.Get(), &leftSki);
-    m_rightSki = MakePart(m_scene.get(), u"3DModels\\rski.xml", m_rightSkiSkeleton.Get(), &rightSki);
+    m_figure = std::make_unique<CMJumperFigure>(GetWindowManager()->GetRenderDevice(), m_scene.get(),
+                                                &leftSki, &rightSki);
+    m_figure->PoseJoint(u"tail", CMMatrix4::Identity());
+    m_figure->PoseJoint(u"head", HeadPose());
+}
 
-    Pose(*m_bodySkeleton, u"tail", CMMatrix4::Identity());
-    Pose(*m_bodySkeleton, u"head", HeadPose());
-
-    for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})
-        mesh->SetVisible(true);
+CMMeshObject* CMIntroJumper::GetBodyMesh() const
+{
+    return m_figure != nullptr ? m_figure->GetBody() : nullptr;
 }
 
 void CMIntroJumper::Dress()
 {
     Build();
     m_dressed = true;
-    m_textureBuilder->Build(CMOutfit());
+    m_figure->GetTextureBuilder()->Build(CMOutfit());
     m_nation = GetUserNation();
-    m_flagTexture->SetNation(m_nation);
+    m_figure->GetFlagTexture()->SetNation(m_nation);
     CMBib bib;
     // A bib that cannot be loaded is printed blank, not half-read.
     if (!bib.Load(u"Default", u"Default", false))
         bib = CMBib();
-    m_bibRenderer->Render(bib, 1, 0, u"Quillaron", m_nation, u"", u"");
+    m_figure->GetBibRenderer()->Render(bib, 1, 0, u"Quillaron", m_nation, u"", u"");
 }
 
 void CMIntroJumper::Update()
@@ -199,7 +160,8 @@ void CMIntroJumper::Update()
         CMMatrix4::RotationX(-1.2f) * CMMatrix4::Translation(0.0f, t / 6500.0f - 0.55f, 7.3f - t / 900.0f);
     if (m_dressed)
     {
-        for (CMMeshObject* mesh : {m_body.Get(), m_head.Get(), m_leftSki.Get(), m_rightSki.Get()})
+        for (CMMeshObject* mesh :
+             {m_figure->GetBody(), m_figure->GetHead(), m_figure->GetLeftSki(), m_figure->GetRightSki()})
             mesh->SetTransform(world);
     }
 }

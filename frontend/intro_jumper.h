@@ -7,15 +7,11 @@
 #include "core/counted_ptr.h"
 #include "gui/scene_view.h"
 
-class CMBibRenderer;
-class CMFlagTexture;
 class CMFog;
-class CMJumperMaterials;
+class CMJumperFigure;
 class CMLight;
 class CMMeshObject;
-class CMOutfitTextureBuilder;
 class CMScene;
-class CMSkeleton;
 
 // The game's nation code for a three-letter country code of the user's
 // locale ("CHE" -> "SUI"); "FIN" for a country the table lacks.
@@ -45,7 +41,7 @@ public:
 
     const std::u16string& GetNation() const { return m_nation; }
     // Null until the figure is dressed.
-    CMMeshObject* GetBodyMesh() const { return m_body.Get(); }
+    CMMeshObject* GetBodyMesh() const;
     CMScene* GetIntroScene() const { return m_scene.get(); }
 
 private:
@@ -64,17 +60,7 @@ private:
     std::unique_ptr<CMLight> m_light2;
     std::unique_ptr<CMFog> m_fog;
     uint32_t m_start = 0;
-    CMCountedPtr<CMSkeleton> m_bodySkeleton;
-    CMCountedPtr<CMSkeleton> m_leftSkiSkeleton;
-    CMCountedPtr<CMSkeleton> m_rightSkiSkeleton;
-    CMCountedPtr<CMMeshObject> m_body;
-    CMCountedPtr<CMMeshObject> m_head;
-    CMCountedPtr<CMMeshObject> m_leftSki;
-    CMCountedPtr<CMMeshObject> m_rightSki;
-    CMCountedPtr<CMJumperMaterials> m_materials;
-    CMCountedPtr<CMOutfitTextureBuilder> m_textureBuilder;
-    CMCountedPtr<CMBibRenderer> m_bibRenderer;
-    CMCountedPtr<CMFlagTexture> m_flagTexture;
+    std::unique_ptr<CMJumperFigure> m_figure;
     std::u16string m_nation;
     bool m_dressed = false;
     uint32_t m_updates = 0; // since Setup, its own included

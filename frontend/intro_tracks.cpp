@@ -2,75 +2,35 @@
 
 #include <algorithm>
 
-#include "core/matrix.h"
-#include "engine/graphics/render_device.h"
 #include "gui/label.h"
 #include "gui/sprite_control.h"
-
-namespace
-{
-
-// 255 alpha steps over 2100 ms.
-constexpr float kFadeRate = 0.12142857f;
-
-// The logos keep their proportions on wide displays.
-void Scale(CMSpriteControl* logo, CMRenderDevice* device, float zoom)
-{
-    const float wide = 0.75f * device->GetAspectRatio();
-    logo->SetTransform(CMMatrix4::Scaling(zoom / wide, zoom, 1.0f));
-}
-
-uint32_t FadeAlpha(uint32_t elapsed)
-{
-    return static_cast<uint32_t>(static_cast<float>(elapsed) * kFadeRate);
-}
-
-} // namespace
-
-CMIntroLogoFade::CMIntroLogoFade(CMSpriteControl* logo, CMRenderDevice* device, uint32_t start)
-    : m_logo(logo), m_device(device), m_start(start)
-{
-}
 
 void CMIntroLogoFade::Update(uint32_t t)
 {
     const uint32_t s = m_start;
-    if (t < s && m_logo->IsVisible())
-        m_logo->SetVisible(false);
-    if (t >= s && t < s + 4500 && !m_logo->IsVisible())
-        m_logo->SetVisible(true);
+    ShowFromStart(t);
     if (t > s + 4500 && m_logo->IsVisible())
         m_logo->SetVisible(false);
-    if (t >= s && t < s + 2100)
-        m_logo->SetAlpha(FadeAlpha(t - s));
+    FadeIn(t);
     if (t >= s + 2100 && t < s + 2200)
         m_logo->SetAlpha(255);
     if (t >= s + 2200 && t < s + 4300)
         m_logo->SetAlpha(static_cast<uint32_t>(255.0f - static_cast<float>(t - s - 2200) * kFadeRate));
     if (t > s && t <= s + 4300)
-        Scale(m_logo, m_device, 1.0f / (1.0f - static_cast<float>(t - s) * 0.0002f));
-}
-
-CMIntroLogoAppear::CMIntroLogoAppear(CMSpriteControl* logo, CMRenderDevice* device, uint32_t start)
-    : m_logo(logo), m_device(device), m_start(start)
-{
+        SetZoom(1.0f / (1.0f - static_cast<float>(t - s) * 0.0002f));
 }
 
 void CMIntroLogoAppear::Update(uint32_t t)
 {
     const uint32_t s = m_start;
-    if (t < s && m_logo->IsVisible())
-        m_logo->SetVisible(false);
-    if (t >= s && t < s + 4500 && !m_logo->IsVisible())
-        m_logo->SetVisible(true);
-    if (t >= s && t < s + 2100)
-        m_logo->SetAlpha(FadeAlpha(t - s));
+    ShowFromStart(t);
+    FadeIn(t);
     if (t >= s + 2100)
         m_logo->SetAlpha(255);
     if (t > s)
     {
         const float d = static_cast<float>(std::min<uint32_t>(t - s, 1500));
-        Scale(m_logo, m_device, 1.0f / (0.0004f * d + 0.1f));
+        SetZoom(1.0f / (0.0004f * d + 0.1f));
     }
 }
 

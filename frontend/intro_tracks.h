@@ -3,41 +3,29 @@
 #include <cstdint>
 #include <string>
 
-class CMRenderDevice;
+#include "frontend/intro_logo_track.h"
+
 class CMLabel;
-class CMSpriteControl;
 
 // The timed parts of the intro. Each is driven once a frame with the intro
 // time t in ms and sets what its element shows at that time.
 
 // A logo that fades in from S over 2.1 s, stays 0.1 s, fades out by
 // S + 4.3 s and grows all the while; shown from S to S + 4.5 s.
-class CMIntroLogoFade
+class CMIntroLogoFade : public CMIntroLogoTrack
 {
 public:
-    CMIntroLogoFade(CMSpriteControl* logo, CMRenderDevice* device, uint32_t start);
-    virtual ~CMIntroLogoFade() = default;
+    using CMIntroLogoTrack::CMIntroLogoTrack;
     void Update(uint32_t t);
-
-private:
-    CMSpriteControl* m_logo;
-    CMRenderDevice* m_device;
-    uint32_t m_start;
 };
 
 // A logo that comes in at ten times its size from S, shrinking to 1 / 0.7
 // of it by S + 1.5 s, fading in over 2.1 s, and stays.
-class CMIntroLogoAppear
+class CMIntroLogoAppear : public CMIntroLogoTrack
 {
 public:
-    CMIntroLogoAppear(CMSpriteControl* logo, CMRenderDevice* device, uint32_t start);
-    virtual ~CMIntroLogoAppear() = default;
+    using CMIntroLogoTrack::CMIntroLogoTrack;
     void Update(uint32_t t);
-
-private:
-    CMSpriteControl* m_logo;
-    CMRenderDevice* m_device;
-    uint32_t m_start;
 };
 
 // A text typed into a label from S, one character every 15 ms.

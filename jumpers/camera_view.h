@@ -15,3 +15,11 @@ struct CMCameraView
     float alpha2 = 0.0f;
     float beta2 = 0.0f;
 };
+
+class CMXmlElement;
+
+// A view as a "camerazoom" element holds it in the player and replay-settings
+// files, beside the camera's index, which the file's owner reads and writes.
+// Every attribute but the zoom may be missing and then reads as 0.
+CMCameraView ReadCameraView(const CMXmlElement& element);
+void AddCameraViewAttributes(CMXmlElement& element, const CMCameraView& view);

@@ -13,12 +13,9 @@
 #include "engine/scene/light.h"
 #include "engine/scene/mesh_object.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/skeleton.h"
 #include "engine/sprites/sprite_renderer.h"
-#include "engine/world/flag_texture.h"
 #include "jumpers/bib_renderer.h"
-#include "jumpers/jumper_materials.h"
-#include "jumpers/outfit_texture_builder.h"
+#include "jumpers/jumper_figure.h"
 
 namespace
 {
@@ -30,23 +27,6 @@ constexpr float kDragRate = 0.02f;
 // The skis stand on their tails, turned 1.8 radians about x.
 constexpr float kSkiTurn = 1.8f;
 
-const char16_t* const kSkiJoints[] = {u"tail", u"mid", u"head", u"pin", u"connector"};
-
-CMCountedPtr<CMSkeleton> MakeSkiSkeleton()
-{
-    CMCountedPtr<CMSkeleton> skeleton(new CMSkeleton);
-    for (const char16_t* joint : kSkiJoints)
-        skeleton->AddJoint(joint);
-    return skeleton;
-}
-
-CMCountedPtr<CMMeshObject> MakeFigurePart(CMScene* scene, const std::u16string& model, CMSkeleton* skeleton)
-{
-    CMCountedPtr<CMMeshObject> mesh(new CMMeshObject(scene, model, skeleton, nullptr, false));
-    mesh->SetVisible(true);
-    return mesh;
-}
-
 } // namespace
 
 CMJumperPreview::CMJumperPreview(CMWindowManager* windowManager, float x, float y, float width, float height)
@@ -56,28 +36,12 @@ CMJumperPreview::CMJumperPreview(CMWindowManager* windowManager, float x, float 
     m_scene.reset(device->GetSpriteRenderer()->CreateScene());
     SetScene(m_scene.get());
 
-    m_bodySkeleton.Reset(new CMSkeleton);
-    m_bodySkeleton->Load(u"3DModels\\sj-skeleton.xml");
+    m_figure = std::make_unique<CMJumperFigure>(device, m_scene.get());
     // The feet turned 5 degrees about the ankles' axis.
     const CMMatrix4 feet = CMMatrix4::Translation(0.0f, 1.01f, 0.01f) * CMMatrix4::RotationX(kPi / 36.0f) *
                            CMMatrix4::Translation(0.0f, -1.01f, -0.01f);
-    for (const char16_t* ankle : {u"lankle", u"rankle"})
-    {
-        if (CMSkeletonJoint* joint = m_bodySkeleton->FindJoint(ankle))
-            joint->BlendToward(feet, 0.0f);
-    }
-    m_leftSkiSkeleton = MakeSkiSkeleton();
-    m_rightSkiSkeleton = MakeSkiSkeleton();
-
-    m_materials.Reset(new CMJumperMaterials(device->GetMaterialCache()));
-    m_textureBuilder.Reset(new CMOutfitTextureBuilder(device));
-    m_bibRenderer.Reset(new CMBibRenderer(device));
-    m_flagTexture.Reset(new CMFlagTexture(device));
-
-    m_body = MakeFigurePart(m_scene.get(), u"%skijumper-modern", m_bodySkeleton.Get());
-    m_head = MakeFigurePart(m_scene.get(), u"%skijumper-head", m_bodySkeleton.Get());
-    m_leftSki = MakeFigurePart(m_scene.get(), u"3DModels\\lski.xml", m_leftSkiSkeleton.Get());
-    m_rightSki = MakeFigurePart(m_scene.get(), u"3DModels\\rski.xml", m_rightSkiSkeleton.Get());
+    m_figure->PoseJoint(u"lankle", feet);
+    m_figure->PoseJoint(u"rankle", feet);
 
     m_light = std::make_unique<CMLight>(m_scene.get());
     m_light->SetType(platform::LightType::Directional);
@@ -101,10 +65,7 @@ CMJumperPreview::~CMJumperPreview()
         GetWindowManager()->SetMouseCapture(nullptr);
     // The scene goes last, after everything drawn in it and its light.
     SetScene(nullptr);
-    m_rightSki.Reset();
-    m_leftSki.Reset();
-    m_head.Reset();
-    m_body.Reset();
+    m_figure.reset();
     m_light.reset();
 }
 
@@ -126,7 +87,7 @@ bool CMJumperPreview::SetBib(const std::u16string& bib, const std::u16string& va
 
 void CMJumperPreview::RenderBib()
 {
-    m_bibRenderer->Render(m_bib, 1, m_member, m_bibName, m_bibNation, u"", u"");
+    m_figure->GetBibRenderer()->Render(m_bib, 1, m_member, m_bibName, m_bibNation, u"", u"");
 }
 
 std::u16string CMJumperPreview::WearBib(const std::u16string& bib, bool custom)
@@ -172,9 +133,7 @@ std::u16string CMJumperPreview::WearDefaultBib(const std::u16string& problem)
 
 void CMJumperPreview::SetSuitCut(bool modern)
 {
-    m_body->SetVisible(false);
-    m_body = MakeFigurePart(m_scene.get(), modern ? u"%skijumper-modern" : u"%skijumper-classic",
-                            m_bodySkeleton.Get());
+    m_figure->SetBody(modern ? u"%skijumper-modern" : u"%skijumper-classic");
     m_modern = modern;
     PlaceFigure();
 }
@@ -224,10 +183,10 @@ void CMJumperPreview::Update()
 void CMJumperPreview::PlaceFigure()
 {
     const CMMatrix4 figure = CMMatrix4::RotationY(m_yaw) * CMMatrix4::RotationX(m_pitch);
-    m_body->SetTransform(figure);
-    m_head->SetTransform(figure);
-    m_leftSki->SetTransform(CMMatrix4::RotationX(kSkiTurn) * CMMatrix4::Translation(0.3f, 0.0f, -0.3f) *
-                            figure);
-    m_rightSki->SetTransform(CMMatrix4::RotationX(kSkiTurn) * CMMatrix4::Translation(-0.3f, 0.0f, -0.3f) *
-                             figure);
+    m_figure->GetBody()->SetTransform(figure);
+    m_figure->GetHead()->SetTransform(figure);
+    m_figure->GetLeftSki()->SetTransform(CMMatrix4::RotationX(kSkiTurn) *
+                                         CMMatrix4::Translation(0.3f, 0.0f, -0.3f) * figure);
+    m_figure->GetRightSki()->SetTransform(CMMatrix4::RotationX(kSkiTurn) *
+                                          CMMatrix4::Translation(-0.3f, 0.0f, -0.3f) * figure);
 }

@@ -7,15 +7,10 @@
 #include "core/counted_ptr.h"
 #include "gui/scene_view.h"
 #include "jumpers/bib.h"
+#include "jumpers/jumper_figure.h"
 
-class CMBibRenderer;
-class CMFlagTexture;
-class CMJumperMaterials;
 class CMLight;
-class CMMeshObject;
-class CMOutfitTextureBuilder;
 class CMScene;
-class CMSkeleton;
 
 // A dressed 3-D ski jumper standing in a little scene of its own, with his
 // skis upright beside him, wearing the outfit textures and a printed bib. The
@@ -54,7 +49,7 @@ public:
     std::u16string PrintBib();
     // The modern or the classic body on the same skeleton.
     void SetSuitCut(bool modern);
-    CMOutfitTextureBuilder* GetTextureBuilder() const { return m_textureBuilder.Get(); }
+    CMOutfitTextureBuilder* GetTextureBuilder() const { return m_figure->GetTextureBuilder(); }
 
     bool OnLeftDown(float x, float y, uint32_t keys, uint8_t modifiers) override;
     bool OnLeftUp(float x, float y, uint32_t keys, uint8_t modifiers) override;
@@ -69,11 +64,7 @@ public:
     bool IsModernCut() const { return m_modern; }
     const CMBib& GetBib() const { return m_bib; }
     CMScene* GetPreviewScene() const { return m_scene.get(); }
-    CMSkeleton* GetBodySkeleton() const { return m_bodySkeleton.Get(); }
-    CMMeshObject* GetBodyMesh() const { return m_body.Get(); }
-    CMMeshObject* GetHeadMesh() const { return m_head.Get(); }
-    CMMeshObject* GetLeftSkiMesh() const { return m_leftSki.Get(); }
-    CMMeshObject* GetRightSkiMesh() const { return m_rightSki.Get(); }
+    const CMJumperFigure& GetFigure() const { return *m_figure; }
 
 private:
     // The figure's and the skis' world matrices from the yaw and pitch.
@@ -84,17 +75,7 @@ private:
 
     std::unique_ptr<CMScene> m_scene;
     std::unique_ptr<CMLight> m_light;
-    CMCountedPtr<CMSkeleton> m_bodySkeleton;
-    CMCountedPtr<CMSkeleton> m_leftSkiSkeleton;
-    CMCountedPtr<CMSkeleton> m_rightSkiSkeleton;
-    CMCountedPtr<CMMeshObject> m_body;
-    CMCountedPtr<CMMeshObject> m_head;
-    CMCountedPtr<CMMeshObject> m_leftSki;
-    CMCountedPtr<CMMeshObject> m_rightSki;
-    CMCountedPtr<CMJumperMaterials> m_materials;
-    CMCountedPtr<CMOutfitTextureBuilder> m_textureBuilder;
-    CMCountedPtr<CMBibRenderer> m_bibRenderer;
-    CMCountedPtr<CMFlagTexture> m_flagTexture;
+    std::unique_ptr<CMJumperFigure> m_figure;
     CMBib m_bib;
     std::u16string m_bibNation;
     std::u16string m_bibName;

@@ -56,11 +56,6 @@ template <typename Map> void RemoveMissingCustom(Map& map, const CMPlayer::HillI
     }
 }
 
-float ReadFloat(const CMXmlElement& element, const char16_t* name)
-{
-    return TextToFloat(element.GetAttributeOrDefault(name, u"0.0"));
-}
-
 void AddFloat(CMXmlElement& element, const char16_t* name, float value)
 {
     element.AddAttribute(name, FloatToText(value, 2));
@@ -245,15 +240,7 @@ void CMPlayer::ReadCameraZoom(const CMXmlElement& element)
     const uint32_t camera = TextToUnsigned(element.GetAttribute(u"camera"));
     if (camera >= kCameraCount)
         return;
-    CMCameraView& view = m_cameras[camera];
-    view.zoom = TextToFloat(element.GetAttribute(u"zoom"));
-    view.alpha = ReadFloat(element, u"alpha");
-    view.beta = ReadFloat(element, u"beta");
-    view.distance = ReadFloat(element, u"distance");
-    view.position = CMVector3(ReadFloat(element, u"x"), ReadFloat(element, u"y"), ReadFloat(element, u"z"));
-    view.freeLook = TextToBoolean(element.GetAttributeOrDefault(u"freelook", u"false"));
-    view.alpha2 = ReadFloat(element, u"alpha2");
-    view.beta2 = ReadFloat(element, u"beta2");
+    m_cameras[camera] = ReadCameraView(element);
 }
 
 std::unique_ptr<CMXmlElement> CMPlayer::WriteDocument() const
@@ -290,20 +277,10 @@ std::unique_ptr<CMXmlElement> CMPlayer::WriteDocument() const
     }
     for (uint32_t camera = 0; camera < kCameraCount; ++camera)
     {
-        const CMCameraView& view = m_cameras[camera];
         CMXmlElement* element = root->CreateChild();
         element->SetName(u"camerazoom");
         element->AddAttribute(u"camera", UnsignedToText(camera));
-        AddFloat(*element, u"zoom", view.zoom);
-        AddFloat(*element, u"alpha", view.alpha);
-        AddFloat(*element, u"beta", view.beta);
-        AddFloat(*element, u"distance", view.distance);
-        AddFloat(*element, u"x", view.position.x);
-        AddFloat(*element, u"y", view.position.y);
-        AddFloat(*element, u"z", view.position.z);
-        element->AddAttribute(u"freelook", BooleanToText(view.freeLook));
-        AddFloat(*element, u"alpha2", view.alpha2);
-        AddFloat(*element, u"beta2", view.beta2);
+        AddCameraViewAttributes(*element, m_cameras[camera]);
     }
     return root;
 }

@@ -30,7 +30,7 @@ constexpr uint32_t kPageDown = 0x22;
 
 } // namespace
 
-CMPracticeJumpScreen::CMPracticeJumpScreen(CMWindowManager* windowManager) : CMJumpScreen(windowManager)
+CMPracticeJumpScreen::CMPracticeJumpScreen(CMWindowManager* windowManager) : CMPlayerJumpScreen(windowManager)
 {
     m_infoBar.Reset(new CMJumperInfoBar(windowManager, true));
     m_infoBar->SetColumnCount(1);
@@ -42,8 +42,8 @@ CMPracticeJumpScreen::~CMPracticeJumpScreen() = default;
 
 void CMPracticeJumpScreen::LoadPlayer(const std::u16string& name)
 {
-    m_player.Load(GetUserFilePath(kPlayersFolder, EncodeFileName(name) + u".plr"));
-    GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(m_player.GetMouseSensitivity());
+    m_player->Load(GetUserFilePath(kPlayersFolder, EncodeFileName(name) + u".plr"));
+    GetWindowManager()->GetInputDevices()->GetMouse()->SetSensitivity(m_player->GetMouseSensitivity());
 }
 
 bool CMPracticeJumpScreen::SetBib(const std::u16string& name, const std::u16string& variant, bool custom)
@@ -76,10 +76,10 @@ void CMPracticeJumpScreen::StartJump(const CMOutfit& outfit, float localRecord, 
 {
     CMJumpSimulation* simulation = GetSimulation();
     float personalRecord = 0.0f;
-    if (const CMPersonalHillRecord* record = m_player.FindHillRecord(simulation->GetHill()->GetId()))
+    if (const CMPersonalHillRecord* record = m_player->FindHillRecord(simulation->GetHill()->GetId()))
         personalRecord = record->GetLength();
 
-    LoadPlayerCameras(m_player, *GetView());
+    LoadPlayerCameras(*m_player, *GetView());
 
     simulation->GetWind()->PrepareJump(GetClockSeed());
     const std::u16string name = Text(GetWindowManager(), u"PRANAME");
@@ -143,8 +143,9 @@ void CMPracticeJumpScreen::OnJumpScored()
     {
         m_rank = RankAmong(m_results, points);
         m_results.insert(points);
-        m_player.AddJumpStatistics(simulation->GetHill()->GetId(), simulation->GetGate() == simulation->GetJuryGate(),
-                                   distance, simulation->GetStyleMarksSum(), simulation->HasFallen());
+        m_player->AddJumpStatistics(simulation->GetHill()->GetId(),
+                                    simulation->GetGate() == simulation->GetJuryGate(), distance,
+                                    simulation->GetStyleMarksSum(), simulation->HasFallen());
         LogScreen("jump scored " + WideToUtf8(FloatToText(distance, 2)) + " " +
                   WideToUtf8(FloatToText(points, 1)) + " gate " + WideToUtf8(UnsignedToText(simulation->GetGate())));
     }
@@ -154,42 +155,8 @@ void CMPracticeJumpScreen::OnJumpScored()
     m_resultShown = true;
 }
 
-bool CMPracticeJumpScreen::StoreCameraSettings()
-{
-    StorePlayerCamera(*GetView(), m_player);
-    return true;
-}
-
-void CMPracticeJumpScreen::StoreCameraMode()
-{
-    const int32_t camera = GetView()->GetCamera();
-    if (camera >= 0)
-        m_player.SetCamera(static_cast<uint32_t>(camera));
-}
-
 void CMPracticeJumpScreen::ShowJumperPanels(bool show)
 {
     if (m_infoBar)
         m_infoBar->SetVisible(show);
-}
-
-void CMPracticeJumpScreen::StoreMouseSensitivity()
-{
-    m_player.SetMouseSensitivity(GetWindowManager()->GetInputDevices()->GetMouse()->GetSensitivity());
-}
-
-void CMPracticeJumpScreen::SaveSettings()
-{
-    // A profile that was never loaded has no file of its own to go back to.
-    if (m_player.GetFilePath().empty())
-        return;
-    try
-    {
-        m_player.Save();
-    }
-    catch (const CMException& error)
-    {
-        // The jump goes on; the player learns that the profile kept its old state.
-        ShowMessage(error.GetMessageText());
-    }
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/counted_ptr.h"
-#include "jump/screen/jump_screen.h"
+#include "jump/screen/player_jump_screen.h"
 #include "jumpers/bib.h"
 #include "jumpers/player.h"
 
@@ -21,7 +21,7 @@ class CMMouseInput;
 //
 // Practice writes no records: the records only show during the jump, and
 // only the profile's statistics grow.
-class CMPracticeJumpScreen : public CMJumpScreen
+class CMPracticeJumpScreen : public CMPlayerJumpScreen
 {
 public:
     explicit CMPracticeJumpScreen(CMWindowManager* windowManager);
@@ -41,11 +41,7 @@ public:
     void OnJumpScored() override;
 
     void ShowJumperInfo() override;
-    bool StoreCameraSettings() override;
-    void StoreCameraMode() override;
     void ShowJumperPanels(bool show) override;
-    void StoreMouseSensitivity() override;
-    void SaveSettings() override;
 
     // The rank a jump of these points takes among `results` (equal points
     // share the better rank).
@@ -56,16 +52,20 @@ public:
     uint32_t GetBaseGate() const { return m_baseGate; }
     uint32_t GetRank() const { return m_rank; }
     const std::multiset<float, std::greater<float>>& GetResults() const { return m_results; }
-    CMPlayer& GetPlayer() { return m_player; }
+    CMPlayer& GetPlayer() { return *m_player; }
     CMJumperInfoBar* GetInfoBar() const { return m_infoBar.Get(); }
     const CMBib& GetBib() const { return m_bib; }
     bool IsResultShownInBar() const { return m_resultShown; }
+
+protected:
+    CMPlayer* GetPlayer() const override { return m_player.get(); }
 
 private:
     CMCountedPtr<CMJumperInfoBar> m_infoBar;
     std::unique_ptr<CMMouseInput> m_mouseInput;
     bool m_resultShown = false;
-    CMPlayer m_player;
+    // Held apart so that the profile hooks of the base may change it from a const accessor.
+    std::unique_ptr<CMPlayer> m_player = std::make_unique<CMPlayer>();
     std::multiset<float, std::greater<float>> m_results;
     uint32_t m_rank = 0;
     uint32_t m_gate = 1;

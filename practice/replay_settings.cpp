@@ -16,11 +16,6 @@ std::u16string Decimals(float value)
     return FloatToText(value, 2);
 }
 
-float Optional(const CMXmlElement& element, std::u16string_view name)
-{
-    return TextToFloat(element.GetAttributeOrDefault(name, u"0.0"));
-}
-
 } // namespace
 
 void CMReplaySettings::Read(const std::u16string& path)
@@ -52,15 +47,7 @@ void CMReplaySettings::ReadXml(const CMXmlElement& root, const std::u16string& p
         const uint32_t index = TextToUnsigned(element.GetAttribute(u"camera"));
         if (index >= kCameraCount)
             continue;
-        CMCameraView& camera = read.m_cameras[index];
-        camera.zoom = TextToFloat(element.GetAttribute(u"zoom"));
-        camera.alpha = Optional(element, u"alpha");
-        camera.beta = Optional(element, u"beta");
-        camera.distance = Optional(element, u"distance");
-        camera.position = CMVector3(Optional(element, u"x"), Optional(element, u"y"), Optional(element, u"z"));
-        camera.freeLook = TextToBoolean(element.GetAttributeOrDefault(u"freelook", u"false"));
-        camera.alpha2 = Optional(element, u"alpha2");
-        camera.beta2 = Optional(element, u"beta2");
+        read.m_cameras[index] = ReadCameraView(element);
     }
     *this = read;
 }
@@ -74,20 +61,10 @@ std::unique_ptr<CMXmlElement> CMReplaySettings::BuildXml() const
     root->AddAttribute(u"sensitivity", Decimals(m_sensitivity));
     for (uint32_t i = 0; i < kCameraCount; ++i)
     {
-        const CMCameraView& camera = m_cameras[i];
         CMXmlElement* element = root->CreateChild();
         element->SetName(u"camerazoom");
         element->AddAttribute(u"camera", UnsignedToText(i));
-        element->AddAttribute(u"zoom", Decimals(camera.zoom));
-        element->AddAttribute(u"alpha", Decimals(camera.alpha));
-        element->AddAttribute(u"beta", Decimals(camera.beta));
-        element->AddAttribute(u"distance", Decimals(camera.distance));
-        element->AddAttribute(u"x", Decimals(camera.position.x));
-        element->AddAttribute(u"y", Decimals(camera.position.y));
-        element->AddAttribute(u"z", Decimals(camera.position.z));
-        element->AddAttribute(u"freelook", camera.freeLook ? u"true" : u"false");
-        element->AddAttribute(u"alpha2", Decimals(camera.alpha2));
-        element->AddAttribute(u"beta2", Decimals(camera.beta2));
+        AddCameraViewAttributes(*element, m_cameras[i]);
     }
     return root;
 }

@@ -152,12 +152,8 @@ void CMGlobalHillRecordsScreen::OnReply(uint32_t status, const uint8_t* body, ui
 {
     LogRecordExchange(kRecordsPath, status, length);
     CMByteReader reader(body, length);
-    const std::string word = ReadRecordReplyWord(status, reader);
-    if (word != "OK")
-    {
-        Report(u"GHR011", GetRecordFailureKey(word));
+    if (!AcceptReplyWord(status, reader, u"GHR011"))
         return;
-    }
     // Everything is read before anything changes: a reply that cannot be
     // read leaves the table, the set and the shown filters as they were.
     CMRecordQueryEcho echo;

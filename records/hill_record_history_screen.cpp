@@ -61,12 +61,8 @@ void CMHillRecordHistoryScreen::OnRecordsReply(uint32_t status, const uint8_t* b
                                                CMHillRecordsQueryPanel* requester)
 {
     CMByteReader reader(body, length);
-    const std::string word = ReadRecordReplyWord(status, reader);
-    if (word != "OK")
-    {
-        Report(u"GHR011", GetRecordFailureKey(word));
+    if (!AcceptReplyWord(status, reader, u"GHR011"))
         return;
-    }
     CMHistoryReply reply;
     try
     {

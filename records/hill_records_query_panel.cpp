@@ -184,6 +184,16 @@ void CMHillRecordsQueryPanel::ForEachInstalledHill(
     }
 }
 
+bool CMHillRecordsQueryPanel::AcceptReplyWord(uint32_t status, CMByteReader& reader,
+                                              const char16_t* requestKey)
+{
+    const std::string word = ReadRecordReplyWord(status, reader);
+    if (word == "OK")
+        return true;
+    Report(requestKey, GetRecordFailureKey(word));
+    return false;
+}
+
 bool CMHillRecordsQueryPanel::AcceptPlayerReply(uint32_t status, const uint8_t* body, uint32_t length,
                                                 const std::u16string& notFound, CMPlayerReply& reply)
 {
@@ -373,12 +383,8 @@ void CMHillRecordsQueryPanel::OnReplayReply(uint32_t status, const uint8_t* body
 {
     LogRecordExchange(kReplayPath, status, length);
     CMByteReader reader(body, length);
-    const std::string word = ReadRecordReplyWord(status, reader);
-    if (word != "OK")
-    {
-        Report(u"GHR013", GetRecordFailureKey(word));
+    if (!AcceptReplyWord(status, reader, u"GHR013"))
         return;
-    }
     CMFrontEnd* frontEnd = FrontEnd();
     auto* target = dynamic_cast<CMReplayInfoTarget*>(frontEnd->GetScreen(ScreenId::ReplayInfo));
     if (target == nullptr)

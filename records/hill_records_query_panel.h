@@ -13,6 +13,7 @@
 #include "gui/scroll_bars.h"
 
 class CMButtonGroup;
+class CMByteReader;
 class CMDropDownList;
 class CMEditBox;
 class CMFrontEnd;
@@ -152,6 +153,9 @@ protected:
     // follow the reply's echo.
     bool AcceptPlayerReply(uint32_t status, const uint8_t* body, uint32_t length, const std::u16string& notFound,
                            CMPlayerReply& reply);
+    // Reads a reply's first word: "OK" gives true; any other word is
+    // reported with the request's key and gives false.
+    bool AcceptReplyWord(uint32_t status, CMByteReader& reader, const char16_t* requestKey);
     const std::u16string& GetFilterText() const;
     CMFrontEnd* FrontEnd() const;
     std::u16string Text(const char16_t* key) const;

@@ -107,6 +107,12 @@ void CMOnlineHillRecordsScreen::ShowBox(uint32_t index)
     ShowModalBox(box);
 }
 
+void CMOnlineHillRecordsScreen::AskUnlessEmphasised(const CMTextButton& button, uint32_t box)
+{
+    if (!button.IsEmphasised())
+        ShowBox(box);
+}
+
 void CMOnlineHillRecordsScreen::SetPlayer(const std::u16string& path)
 {
     // Read whole first: a file that cannot be read changes nothing.
@@ -344,9 +350,7 @@ void CMOnlineHillRecordsScreen::OnReplayBoxClosed(int32_t index)
 
 void CMOnlineHillRecordsScreen::OnDeleteAllClicked(int32_t)
 {
-    if (m_deleteAll->IsEmphasised())
-        return;
-    ShowBox(kDeleteAllQuestion);
+    AskUnlessEmphasised(*m_deleteAll, kDeleteAllQuestion);
 }
 
 void CMOnlineHillRecordsScreen::OnDeleteAllConfirmed(int32_t index)
@@ -372,9 +376,7 @@ void CMOnlineHillRecordsScreen::OnUploadClicked(int32_t)
         ShowBox(kPasswordNeeded);
         return;
     }
-    if (m_upload->IsEmphasised())
-        return;
-    ShowBox(kUploadQuestion);
+    AskUnlessEmphasised(*m_upload, kUploadQuestion);
 }
 
 void CMOnlineHillRecordsScreen::OnUploadConfirmed(int32_t index)

@@ -66,6 +66,9 @@ public:
 
 private:
     void ShowBox(uint32_t index);
+    // An emphasised button stands for an action that cannot be done now, so
+    // its question is not asked.
+    void AskUnlessEmphasised(const CMTextButton& button, uint32_t box);
     void ShowUploadResult(const char16_t* key);
     void CloseUploading();
     bool HasPassword() const { return !m_player.GetPassword().empty(); }

@@ -280,53 +280,46 @@ void CMHillModel::BuildStairsRecord(uint32_t index)
         const auto wall = [&](CMModelBatch& batch, uint32_t id, const CMVector2& p, float h, float u)
         { put(batch, id, p, h, u, -h, 0.02f * u + j1, 0.02f * h + j2, wallColour); };
         const uint32_t base = 10 * i;
-        if (d >= c)
+        // Rising, the riser stands at the start of the step; falling, at its
+        // end, and everything mirrors: start and end, the two heights and the
+        // turn of the faces swap.
+        const bool rising = d >= c;
+        const CMVector2& nearR = rising ? sr : er;
+        const CMVector2& nearL = rising ? sl : el;
+        const CMVector2& farR = rising ? er : sr;
+        const CMVector2& farL = rising ? el : sl;
+        const float nearUR = rising ? r0 : r1;
+        const float nearUL = rising ? l0 : l1;
+        const float nearW = rising ? w0 : w1;
+        const float farW = rising ? w1 : w0;
+        const float h0 = rising ? c : d;
+        const float h1 = rising ? d : c;
+        const auto face = [rising](CMModelBatch& batch, uint32_t v0, uint32_t v1, uint32_t v2)
         {
-            // Rising: the riser at the start of the step.
-            wall(*risers, base, sr, c, r0);
-            wall(*risers, base + 1, sr, d, r0);
-            wall(*risers, base + 2, sl, d, l0);
-            wall(*risers, base + 3, sl, c, l0);
-            risers->AddFace(base, base + 2, base + 1);
-            risers->AddFace(base, base + 3, base + 2);
-            if (stairs.HasRight())
-            {
-                wall(*walls, base + 4, sr, c, w0);
-                wall(*walls, base + 5, er, d, w1);
-                wall(*walls, base + 6, sr, d, w0);
-                walls->AddFace(base + 4, base + 6, base + 5);
-            }
-            if (stairs.HasLeft())
-            {
-                wall(*walls, base + 7, sl, c, w0);
-                wall(*walls, base + 8, sl, d, w0);
-                wall(*walls, base + 9, el, d, w1);
-                walls->AddFace(base + 7, base + 9, base + 8);
-            }
+            if (rising)
+                batch.AddFace(v0, v1, v2);
+            else
+                batch.AddFace(v0, v2, v1);
+        };
+        wall(*risers, base, nearR, h0, nearUR);
+        wall(*risers, base + 1, nearR, h1, nearUR);
+        wall(*risers, base + 2, nearL, h1, nearUL);
+        wall(*risers, base + 3, nearL, h0, nearUL);
+        face(*risers, base, base + 2, base + 1);
+        face(*risers, base, base + 3, base + 2);
+        if (stairs.HasRight())
+        {
+            wall(*walls, base + 4, nearR, h0, nearW);
+            wall(*walls, base + 5, farR, h1, farW);
+            wall(*walls, base + 6, nearR, h1, nearW);
+            face(*walls, base + 4, base + 6, base + 5);
         }
-        else
+        if (stairs.HasLeft())
         {
-            // Falling: the riser at the end of the step, the walls mirrored.
-            wall(*risers, base, er, d, r1);
-            wall(*risers, base + 1, er, c, r1);
-            wall(*risers, base + 2, el, c, l1);
-            wall(*risers, base + 3, el, d, l1);
-            risers->AddFace(base, base + 1, base + 2);
-            risers->AddFace(base, base + 2, base + 3);
-            if (stairs.HasRight())
-            {
-                wall(*walls, base + 4, er, d, w1);
-                wall(*walls, base + 5, sr, c, w0);
-                wall(*walls, base + 6, er, c, w1);
-                walls->AddFace(base + 4, base + 5, base + 6);
-            }
-            if (stairs.HasLeft())
-            {
-                wall(*walls, base + 7, el, d, w1);
-                wall(*walls, base + 8, el, c, w1);
-                wall(*walls, base + 9, sl, c, w0);
-                walls->AddFace(base + 7, base + 8, base + 9);
-            }
+            wall(*walls, base + 7, nearL, h0, nearW);
+            wall(*walls, base + 8, nearL, h1, nearW);
+            wall(*walls, base + 9, farL, h1, farW);
+            face(*walls, base + 7, base + 9, base + 8);
         }
     }
 }

@@ -243,24 +243,21 @@ private:
         const uint32_t b = m_sign > 0.0f ? 2 * i + 1 : 2 * i;
         const float o1 = r.GetN1();
         const float o2 = r.GetN2();
-        const bool pt1 = r.GetMaterial(1).GetPt();
-        const bool pt2 = r.GetMaterial(2).GetPt();
+        // The left face runs along the near edge, the right one along the far edge.
+        const auto side = [&](CMModelBatch& batch, uint32_t number, float x, float top, float bottom, float u,
+                              const CMVector3& lower, const CMVector3& upper)
+        {
+            const CMHillMaterial& material = r.GetMaterial(number);
+            const float ref = ProfileHeight(m_textureRef[number], x);
+            const float vb = material.GetPt() ? top - bottom + s.g - s.r + o1 - o2 : ref - bottom - s.r;
+            const float vt = material.GetPt() ? 0.0f : ref - top - s.g;
+            SetSideVertex(batch, a, lower, u, vb, ref - bottom - s.r, material);
+            SetSideVertex(batch, b, upper, u, vt, ref - top - s.g, material);
+        };
         if (CMModelBatch* batch = m_batches[kLeft])
-        {
-            const float rn = ProfileHeight(m_textureRef[1], s.near.x);
-            const float vb = pt1 ? s.tn - s.bn + s.g - s.r + o1 - o2 : rn - s.bn - s.r;
-            const float vt = pt1 ? 0.0f : rn - s.tn - s.g;
-            SetSideVertex(*batch, a, s.NearBottom(), m_un, vb, rn - s.bn - s.r, r.GetMaterial(1));
-            SetSideVertex(*batch, b, s.NearTop(), m_un, vt, rn - s.tn - s.g, r.GetMaterial(1));
-        }
+            side(*batch, 1, s.near.x, s.tn, s.bn, m_un, s.NearBottom(), s.NearTop());
         if (CMModelBatch* batch = m_batches[kRight])
-        {
-            const float rf = ProfileHeight(m_textureRef[2], s.far.x);
-            const float vb = pt2 ? s.tf - s.bf + s.g - s.r + o1 - o2 : rf - s.bf - s.r;
-            const float vt = pt2 ? 0.0f : rf - s.tf - s.g;
-            SetSideVertex(*batch, a, s.FarBottom(), m_uf, vb, rf - s.bf - s.r, r.GetMaterial(2));
-            SetSideVertex(*batch, b, s.FarTop(), m_uf, vt, rf - s.tf - s.g, r.GetMaterial(2));
-        }
+            side(*batch, 2, s.far.x, s.tf, s.bf, m_uf, s.FarBottom(), s.FarTop());
         if (CMModelBatch* batch = m_batches[kTop])
         {
             const CMHillMaterial& material = r.GetMaterial(3);

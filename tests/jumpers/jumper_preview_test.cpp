@@ -107,8 +107,8 @@ TEST_F(PreviewTest, TheFigureIsAssembledFacingTheViewer)
     EXPECT_FLOAT_EQ(m_preview->GetYaw(), kPi);
     EXPECT_FLOAT_EQ(m_preview->GetPitch(), 0.15f);
     EXPECT_FALSE(m_preview->IsDragging());
-    for (CMMeshObject* mesh : {m_preview->GetBodyMesh(), m_preview->GetHeadMesh(),
-                               m_preview->GetLeftSkiMesh(), m_preview->GetRightSkiMesh()})
+    for (CMMeshObject* mesh : {m_preview->GetFigure().GetBody(), m_preview->GetFigure().GetHead(),
+                               m_preview->GetFigure().GetLeftSki(), m_preview->GetFigure().GetRightSki()})
     {
         EXPECT_TRUE(mesh->IsVisible());
         EXPECT_GT(mesh->GetVertexCount(), 500u);
@@ -116,10 +116,10 @@ TEST_F(PreviewTest, TheFigureIsAssembledFacingTheViewer)
     // The feet turned 5 degrees about the ankles' axis.
     const CMMatrix4 feet = CMMatrix4::Translation(0.0f, 1.01f, 0.01f) * CMMatrix4::RotationX(kPi / 36.0f) *
                            CMMatrix4::Translation(0.0f, -1.01f, -0.01f);
-    EXPECT_TRUE(NearMatrix(m_preview->GetBodySkeleton()->FindJoint(u"lankle")->GetPose(), feet));
-    EXPECT_TRUE(NearMatrix(m_preview->GetBodySkeleton()->FindJoint(u"rankle")->GetPose(), feet));
-    EXPECT_TRUE(
-        NearMatrix(m_preview->GetBodySkeleton()->FindJoint(u"lknee")->GetPose(), CMMatrix4::Identity()));
+    EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetBodySkeleton()->FindJoint(u"lankle")->GetPose(), feet));
+    EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetBodySkeleton()->FindJoint(u"rankle")->GetPose(), feet));
+    EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetBodySkeleton()->FindJoint(u"lknee")->GetPose(),
+                           CMMatrix4::Identity()));
     // The camera: A is 1 on a 4:3 display.
     const CMScene& scene = *m_preview->GetPreviewScene();
     EXPECT_FLOAT_EQ(scene.GetFieldOfView(), kPi * 0.25974026f);
@@ -130,11 +130,11 @@ TEST_F(PreviewTest, TheFigureIsAssembledFacingTheViewer)
     EXPECT_TRUE(scene.IsVisible());
     // The figure and the skis standing beside it.
     const CMMatrix4 figure = CMMatrix4::RotationY(kPi) * CMMatrix4::RotationX(0.15f);
-    EXPECT_TRUE(NearMatrix(m_preview->GetBodyMesh()->GetTransform(), figure));
-    EXPECT_TRUE(NearMatrix(m_preview->GetHeadMesh()->GetTransform(), figure));
-    EXPECT_TRUE(NearMatrix(m_preview->GetLeftSkiMesh()->GetTransform(),
+    EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetBody()->GetTransform(), figure));
+    EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetHead()->GetTransform(), figure));
+    EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetLeftSki()->GetTransform(),
                            CMMatrix4::RotationX(1.8f) * CMMatrix4::Translation(0.3f, 0.0f, -0.3f) * figure));
-    EXPECT_TRUE(NearMatrix(m_preview->GetRightSkiMesh()->GetTransform(),
+    EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetRightSki()->GetTransform(),
                            CMMatrix4::RotationX(1.8f) * CMMatrix4::Translation(-0.3f, 0.0f, -0.3f) * figure));
 }
 
@@ -225,15 +225,15 @@ TEST_F(PreviewTest, TheTiltStopsAtTheLimitEitherWay)
         EXPECT_FLOAT_EQ(m_preview->GetPitch(), direction * kLimit);
         const CMMatrix4 figure =
             CMMatrix4::RotationY(m_preview->GetYaw()) * CMMatrix4::RotationX(direction * kLimit);
-        EXPECT_TRUE(NearMatrix(m_preview->GetBodyMesh()->GetTransform(), figure));
+        EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetBody()->GetTransform(), figure));
     }
 }
 
 TEST_F(PreviewTest, TheClassicCutChangesOnlyTheBody)
 {
-    CMMeshObject* modern = m_preview->GetBodyMesh();
+    CMMeshObject* modern = m_preview->GetFigure().GetBody();
     const uint32_t modernVertices = modern->GetVertexCount();
-    CMMeshObject* head = m_preview->GetHeadMesh();
+    CMMeshObject* head = m_preview->GetFigure().GetHead();
     m_preview->OnLeftDown(300.0f, 300.0f, 0, 0);
     m_preview->OnMouseMove(350.0f, 300.0f, 0, 0);
     Frame(16);
@@ -241,15 +241,15 @@ TEST_F(PreviewTest, TheClassicCutChangesOnlyTheBody)
     const float yaw = m_preview->GetYaw();
     m_preview->SetSuitCut(false);
     EXPECT_FALSE(m_preview->IsModernCut());
-    EXPECT_NE(m_preview->GetBodyMesh(), modern);
-    EXPECT_EQ(m_preview->GetHeadMesh(), head);
-    EXPECT_TRUE(m_preview->GetBodyMesh()->IsVisible());
-    EXPECT_NE(m_preview->GetBodyMesh()->GetVertexCount(), modernVertices);
+    EXPECT_NE(m_preview->GetFigure().GetBody(), modern);
+    EXPECT_EQ(m_preview->GetFigure().GetHead(), head);
+    EXPECT_TRUE(m_preview->GetFigure().GetBody()->IsVisible());
+    EXPECT_NE(m_preview->GetFigure().GetBody()->GetVertexCount(), modernVertices);
     EXPECT_FLOAT_EQ(m_preview->GetYaw(), yaw);
-    EXPECT_TRUE(
-        NearMatrix(m_preview->GetBodyMesh()->GetTransform(), m_preview->GetHeadMesh()->GetTransform()));
+    EXPECT_TRUE(NearMatrix(m_preview->GetFigure().GetBody()->GetTransform(),
+                           m_preview->GetFigure().GetHead()->GetTransform()));
     m_preview->SetSuitCut(true);
-    EXPECT_EQ(m_preview->GetBodyMesh()->GetVertexCount(), modernVertices);
+    EXPECT_EQ(m_preview->GetFigure().GetBody()->GetVertexCount(), modernVertices);
 }
 
 TEST_F(PreviewTest, ABibThatCannotBeLoadedPrintsOnRed)
