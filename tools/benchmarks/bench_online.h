@@ -12,6 +12,9 @@
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/user_folders.h"
+#include "engine/app/input_devices.h"
+#include "frontend/light_maps.h"
+#include "jumpers/jumper_models.h"
 #include "jumpers/outfit.h"
 #include "jumpers/player.h"
 #include "online/rooms/online_individual_room.h"
@@ -40,6 +43,22 @@ inline std::u16string WaitingRoomSnapshot(uint32_t players)
         text += RoomPlayerName(k) + u"\nNOR\n1500\ntrue\ntrue\nfalse\nfalse\nfalse\n0\n0\n0\n0\n0\n0\n";
     return text + u"1\n2\n5000\n50\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
 }
+
+// What the game makes at start-up and a room's jump screens use: the jumper
+// models in the model cache, the light maps and the mouse. A room cannot be
+// entered without them.
+struct JumpScreenAssets
+{
+    explicit JumpScreenAssets(CMWindowManager& windowManager)
+        : models(RegisterJumperModels(*windowManager.GetRenderDevice()->GetModelCache())),
+          lightMaps(*windowManager.GetRenderDevice())
+    {
+        windowManager.GetInputDevices()->Create();
+    }
+
+    const CMJumperModels models;
+    const CMLightMaps lightMaps;
+};
 
 // The online benchmarks' ground: a home below `work` with the given user
 // folders, the widgets' window manager, the built program folder below

@@ -197,6 +197,7 @@ int main(int argc, char** argv)
     Report("model alone: Rank, 12-team round 1", teamCompetitionRanks);
 
     // The room's frames while the server floods it, beside quiet ones.
+    const bench::JumpScreenAssets assets(*windowManager);
     onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
     const CMCountedPtr<CMOnlineIndividualRoom> room = ground.EnterWaitingRoom(connection, kPlayers);
     std::vector<double> quiet;

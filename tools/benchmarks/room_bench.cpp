@@ -22,9 +22,6 @@
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/user_folders.h"
-#include "engine/app/input_devices.h"
-#include "frontend/light_maps.h"
-#include "jumpers/jumper_models.h"
 #include "jumpers/player.h"
 #include "online/rooms/online_individual_room.h"
 #include "tests/gui/widget_fixture.h"
@@ -59,12 +56,7 @@ int main(int argc, char** argv)
     bench::OnlineGround ground(argv[1], argv[3],
                                {kUserFolder, kPlayersFolder, kHillRecordsFolder, kReplaysFolder});
     CMWindowManager* windowManager = ground.GetWindowManager();
-    // The jump screen of START CUP dresses its jumpers from the model cache,
-    // lights the hill with the light maps and reads the mouse, all of which
-    // the game makes at start-up.
-    const CMJumperModels models = RegisterJumperModels(*windowManager->GetRenderDevice()->GetModelCache());
-    const CMLightMaps lightMaps(*windowManager->GetRenderDevice());
-    windowManager->GetInputDevices()->Create();
+    const bench::JumpScreenAssets assets(*windowManager);
     onlinetest::RecordingConnection connection(*windowManager->GetNetwork());
     const CMCountedPtr<CMOnlineIndividualRoom> room = ground.EnterWaitingRoom(connection, kPlayers);
 
