@@ -1,5 +1,6 @@
 #include "jump/screen/jumper_panels.h"
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
@@ -42,21 +43,42 @@ void MakeBarLabels(CMLabelCells& texts, CMWindowManager* windowManager, float si
         texts.Set(place.field, MakeBarLabel(windowManager, place.x, place.alignment, size));
 }
 
+// Where a bar's coloured cell stands: its x, width and colour; all are 40
+// high.
+struct BarCell
+{
+    float x;
+    float width;
+    uint32_t colour;
+};
+
+// The bar's five cells side by side and the outline around them, below the
+// texts added after them.
+void MakeBarFrame(CMUiElement& bar, std::array<CMCountedPtr<CMFrameBar>, 5>& cells,
+                  CMCountedPtr<CMFrameBox>& outline, const std::array<BarCell, 5>& places)
+{
+    CMWindowManager* windowManager = bar.GetWindowManager();
+    for (uint32_t i = 0; i < cells.size(); ++i)
+    {
+        cells[i].Reset(
+            new CMFrameBar(windowManager, places[i].x, 0.0f, places[i].width, 40.0f, places[i].colour));
+        bar.AddChild(cells[i].Get());
+    }
+    outline.Reset(new CMFrameBox(windowManager, 0.0f, 0.0f, bar.GetWidth(), 40.0f));
+    bar.AddChild(outline.Get());
+}
+
 } // namespace
 
 CMJumperInfoBar::CMJumperInfoBar(CMWindowManager* windowManager, bool yellowRank)
     : CMUiElement(windowManager, 20.0f, 900.0f, 1240.0f, 40.0f)
 {
-    const float cellX[5] = {0.0f, 60.0f, 640.0f, 1040.0f, 1100.0f};
-    const float cellWidth[5] = {60.0f, 580.0f, 400.0f, 60.0f, 140.0f};
-    const uint32_t cellColour[5] = {kGrey, kBlue, kBlue, yellowRank ? kYellow : kBlue, kBlue};
-    for (uint32_t i = 0; i < 5; ++i)
-    {
-        m_cells[i].Reset(new CMFrameBar(windowManager, cellX[i], 0.0f, cellWidth[i], 40.0f, cellColour[i]));
-        AddChild(m_cells[i].Get());
-    }
-    m_outline.Reset(new CMFrameBox(windowManager, 0.0f, 0.0f, 1240.0f, 40.0f));
-    AddChild(m_outline.Get());
+    MakeBarFrame(*this, m_cells, m_outline,
+                 {{{0.0f, 60.0f, kGrey},
+                   {60.0f, 580.0f, kBlue},
+                   {640.0f, 400.0f, kBlue},
+                   {1040.0f, 60.0f, yellowRank ? kYellow : kBlue},
+                   {1100.0f, 140.0f, kBlue}}});
     MakeBarLabels(m_texts, windowManager, 26.0f,
                   {{kBib, 31.0f, 1},
                    {kName, 80.0f, 0},
@@ -117,16 +139,12 @@ void CMJumperInfoBar::ShowExtra(bool show)
 CMJumperResultPanel::CMJumperResultPanel(CMWindowManager* windowManager, bool left)
     : CMUiElement(windowManager, left ? 20.0f : 642.0f, 900.0f, 618.0f, 40.0f)
 {
-    const float cellX[5] = {0.0f, 50.0f, 350.0f, 465.0f, 515.0f};
-    const float cellWidth[5] = {50.0f, 300.0f, 115.0f, 50.0f, 103.0f};
-    const uint32_t cellColour[5] = {kGrey, kBlue, kBlue, kYellow, kBlue};
-    for (uint32_t i = 0; i < 5; ++i)
-    {
-        m_cells[i].Reset(new CMFrameBar(windowManager, cellX[i], 0.0f, cellWidth[i], 40.0f, cellColour[i]));
-        AddChild(m_cells[i].Get());
-    }
-    m_outline.Reset(new CMFrameBox(windowManager, 0.0f, 0.0f, 618.0f, 40.0f));
-    AddChild(m_outline.Get());
+    MakeBarFrame(*this, m_cells, m_outline,
+                 {{{0.0f, 50.0f, kGrey},
+                   {50.0f, 300.0f, kBlue},
+                   {350.0f, 115.0f, kBlue},
+                   {465.0f, 50.0f, kYellow},
+                   {515.0f, 103.0f, kBlue}}});
     MakeBarLabels(m_texts, windowManager, 24.0f,
                   {{kBib, 26.0f, 1},
                    {kName, 65.0f, 0},
