@@ -12,14 +12,15 @@ namespace seasonreport
 namespace
 {
 
-std::string Format(const char* format, ...)
+// Appends a printf line to the report (names are cut at a few hundred bytes).
+void Append(std::string& text, const char* format, ...)
 {
-    char buffer[512];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, arguments);
     va_end(arguments);
-    return buffer;
+    text += line;
 }
 
 const Placing* Find(const Competition& competition, const std::string& name)
@@ -174,7 +175,8 @@ std::string FormatReport(const std::vector<Competition>& competitions)
         const Placing* winner = Winner(competition);
         if (winner == nullptr)
             continue;
-        text += Format(
+        Append(
+            text,
             "competition %3u  %-22s  winner skill %4.0f  after round 1 %2u  1st to 10th %5.1f points  %s\n",
             competition.number, competition.hill.c_str(), static_cast<double>(winner->skill),
             FirstRoundRank(competition, *winner), static_cast<double>(PointsFirstToTenth(competition)),
@@ -184,26 +186,24 @@ std::string FormatReport(const std::vector<Competition>& competitions)
     {
         uint32_t met = 0;
         const double correlation = RankCorrelation(competitions[i], competitions[i + 1], met);
-        text +=
-            Format("pair %3u %3u  rank correlation %+.2f of %2u met  top 10 in the next top 15: %2u of %u\n",
-                   competitions[i].number, competitions[i + 1].number, correlation, met,
-                   CountInTop(competitions[i], 10, competitions[i + 1], 15),
-                   CountInTop(competitions[i], 10, competitions[i], 10));
+        Append(text,
+               "pair %3u %3u  rank correlation %+.2f of %2u met  top 10 in the next top 15: %2u of %u\n",
+               competitions[i].number, competitions[i + 1].number, correlation, met,
+               CountInTop(competitions[i], 10, competitions[i + 1], 15),
+               CountInTop(competitions[i], 10, competitions[i], 10));
     }
     const Figures f = ComputeFigures(competitions);
-    text += Format("individual competitions %u\n", f.competitions);
-    text += Format("rank correlation of consecutive competitions %.2f over %u pairs\n", f.spearman, f.pairs);
-    text += Format("top 10 in the next top 15 %.0f%% (%u of %u)\n",
-                   f.topTen > 0 ? 100.0 * f.topTenInNextFifteen / f.topTen : 0.0, f.topTenInNextFifteen,
-                   f.topTen);
-    text += Format("winners %u, the most wins %u (%s)\n", f.winners, f.mostWins, f.mostWinsName.c_str());
-    text += Format("winner in the top 3 after round 1 in %u of %u\n", f.winnerTopThreeAfterFirstRound,
-                   f.competitions);
-    text += "real World Cup fields: the best jumper wins about a quarter of the competitions, the winner is "
-            "nearly\n"
-            "always in the top 3 after round 1, the top 10 end 15 to 40 points apart (more on flying hills), "
-            "and a\n"
-            "jumper of one top 10 is usually in the next top 15\n";
+    Append(text, "individual competitions %u\n", f.competitions);
+    Append(text, "rank correlation of consecutive competitions %.2f over %u pairs\n", f.spearman, f.pairs);
+    Append(text, "top 10 in the next top 15 %.0f%% (%u of %u)\n",
+           f.topTen > 0 ? 100.0 * f.topTenInNextFifteen / f.topTen : 0.0, f.topTenInNextFifteen, f.topTen);
+    Append(text, "winners %u, the most wins %u (%s)\n", f.winners, f.mostWins, f.mostWinsName.c_str());
+    Append(text, "winner in the top 3 after round 1 in %u of %u\n", f.winnerTopThreeAfterFirstRound,
+           f.competitions);
+    text += "real World Cup fields: the best jumper wins about a quarter of the competitions,\n"
+            "the winner is nearly always in the top 3 after round 1, the top 10 end 15 to 40\n"
+            "points apart (more on flying hills), and a jumper of one top 10 is usually in the\n"
+            "next top 15\n";
     return text;
 }
 
