@@ -47,9 +47,8 @@ CMOnlineCompetitionScreenBase::CMOnlineCompetitionScreenBase(CMWindowManager* wi
 
 CMOnlineCompetitionScreenBase::~CMOnlineCompetitionScreenBase() = default;
 
-void CMOnlineCompetitionScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
-                                                    const std::u16string& localName,
-                                                    const std::u16string& localNation)
+void CMOnlineCompetitionScreenBase::Show(CMOnlineCompetitionBase* competition, bool buttonsOn,
+                                         const std::u16string& localName, const std::u16string& localNation)
 {
     // Teams are formed anew after every qualification: the rows of an
     // earlier competition go at the first round of each.
@@ -62,7 +61,7 @@ void CMOnlineCompetitionScreenBase::Refresh()
     // A hostile snapshot can leave the room without a competition or hill.
     if (m_competition == nullptr || m_competition->GetHill().Get() == nullptr || GetCupBase() == nullptr)
         return;
-    Rank();
+    m_competition->Rank();
     const CMHill& hill = *m_competition->GetHill();
     std::u16string title = CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName() + u" - ";
     static const char16_t* const kTitleKeys[] = {u"OWCCSTITA", u"OWCCSTITB", u"OWCCSTITC", u"OWCCSTITD",
@@ -165,7 +164,7 @@ void CMOnlineCompetitionScreenBase::OnResultClicked(CMOnlineCompetitionJumperRow
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamCompetitionScreen::CMOnlineTeamCompetitionScreen(CMWindowManager* windowManager)
-    : CMRoomCompetitionScreen(windowManager, false)
+    : CMOnlineCompetitionScreenBase(windowManager, false)
 {
 }
 
@@ -286,7 +285,7 @@ CMStandingsExport CMOnlineTeamCompetitionScreen::MakeExport() const
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualCompetitionScreen::CMOnlineIndividualCompetitionScreen(CMWindowManager* windowManager)
-    : CMRoomCompetitionScreen(windowManager, true)
+    : CMOnlineCompetitionScreenBase(windowManager, true)
 {
     const float width = RoomRowWidth(windowManager);
     m_separator.Reset(new CMShadeBox(windowManager, 0.0f, 0.0f, width, 1.5f));

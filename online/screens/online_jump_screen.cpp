@@ -88,7 +88,7 @@ CMOnlineJumpScreen::CMOnlineJumpScreen(CMWindowManager* windowManager) : CMPlaye
 
 CMOnlineJumpScreen::~CMOnlineJumpScreen() = default;
 
-void CMOnlineJumpScreen::SetCompetitionBase(CMOnlineCompetitionBase* competition, uint32_t startTimeLimit)
+void CMOnlineJumpScreen::SetCompetition(CMOnlineCompetitionBase* competition, uint32_t startTimeLimit)
 {
     // Until the scene is built the screen has no competition to start a jump
     // in.
@@ -120,7 +120,7 @@ void CMOnlineJumpScreen::SetCompetitionBase(CMOnlineCompetitionBase* competition
     m_competition = competition;
 }
 
-void CMOnlineJumpScreen::StartJumpBase(CMOnlineRoundResults* entry)
+void CMOnlineJumpScreen::StartJump(CMOnlineRoundResults* entry)
 {
     ShowCountdown(false);
     SetChatVisible(IsMessageRaised());
@@ -132,7 +132,7 @@ void CMOnlineJumpScreen::StartJumpBase(CMOnlineRoundResults* entry)
     if (m_profile != nullptr && mouse != nullptr)
         mouse->SetSensitivity(m_profile->GetMouseSensitivity());
 
-    const CMOnlineCupBase& cup = GetCupBase();
+    const CMOnlineCupBase& cup = m_competition->GetCupBase();
     const std::u16string& key = hill.GetId();
     const float personal = AllTimeRecord(cup.GetPersonalRecords().Get(), key);
     const float national = AllTimeRecord(cup.GetNationalRecords().Get(), key);
@@ -286,7 +286,7 @@ void CMOnlineJumpScreen::HandleOutcome(const CMOnlineJumpOutcome& outcome, bool 
     if (replayView)
         return;
 
-    CMOnlineCupBase& cup = GetCupBase();
+    CMOnlineCupBase& cup = m_competition->GetCupBase();
     const bool submit = cup.IsSubmitHillRecords();
     const std::u16string& key = outcome.hillKey;
     if (!outcome.fell && distance > 0.0f)
@@ -335,7 +335,7 @@ void CMOnlineJumpScreen::UpdateLocalRecords(float distance, bool submit, const s
     const float hillRecord = global != nullptr ? global->GetLength() : 0.0f;
     const CMPersonalHillRecord* own = m_profile != nullptr ? m_profile->FindHillRecord(key) : nullptr;
     const float personalRecord = own != nullptr ? own->GetLength() : 0.0f;
-    const CMOnlineCupBase& cup = GetCupBase();
+    const CMOnlineCupBase& cup = m_competition->GetCupBase();
     if (submit)
         ShowOnlineResult(cup.GetWorldRecords().Get(), cup.GetNationalRecords().Get(), cup.GetPersonalRecords().Get(),
                          distance, hillRecord, personalRecord);

@@ -81,9 +81,8 @@ void CMOnlineQualificationScreenBase::ClearRows()
     m_rows.Clear();
 }
 
-void CMOnlineQualificationScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
-                                                      const std::u16string& localName,
-                                                      const std::u16string& localNation)
+void CMOnlineQualificationScreenBase::Show(CMOnlineCompetitionBase* competition, bool buttonsOn,
+                                           const std::u16string& localName, const std::u16string& localNation)
 {
     // Every showing builds its rows anew: a jump cell may be asked for again.
     CMOnlineStandingsScreenBase::ShowCompetition(competition, buttonsOn, localName, localNation, true);
@@ -94,7 +93,7 @@ void CMOnlineQualificationScreenBase::Refresh()
     using Row = CMOnlineTeamQualificationRow;
     if (m_competition == nullptr)
         return;
-    Rank();
+    m_competition->Rank();
     const CMHill& hill = *m_competition->GetHill();
     std::u16string title = CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName() + u" - ";
     CMTextButton& exportButton = *GetExportButton();
@@ -206,7 +205,7 @@ void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamQualificationScreen::CMOnlineTeamQualificationScreen(CMWindowManager* windowManager)
-    : CMRoomCompetitionScreen(windowManager, false)
+    : CMOnlineQualificationScreenBase(windowManager, false)
 {
 }
 
@@ -264,7 +263,7 @@ CMStandingsExport CMOnlineTeamQualificationScreen::MakeExport() const
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualQualificationScreen::CMOnlineIndividualQualificationScreen(CMWindowManager* windowManager)
-    : CMRoomCompetitionScreen(windowManager, true)
+    : CMOnlineQualificationScreenBase(windowManager, true)
 {
 }
 

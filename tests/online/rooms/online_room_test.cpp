@@ -24,8 +24,8 @@
 #include "online/screens/competition_rows.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/online_jump_screen.h"
+#include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
-#include "online/screens/room_standings_screen.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/online/lobby_doubles.h"
 
@@ -217,10 +217,10 @@ TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
         }
         else
         {
-            CMRoomStandingsScreen* screen =
-                c.screen == 0 ? static_cast<CMRoomStandingsScreen*>(m_room->GetCompetitionScreen())
+            CMOnlineStandingsScreenBase* screen =
+                c.screen == 0 ? static_cast<CMOnlineStandingsScreenBase*>(m_room->GetCompetitionScreen())
                               : m_room->GetQualificationScreen();
-            EXPECT_EQ(m_room->GetShownScreen(), &screen->GetElement()) << c.state;
+            EXPECT_EQ(m_room->GetShownScreen(), screen) << c.state;
             EXPECT_EQ(screen->GetPhase(), c.phase) << c.state;
             EXPECT_EQ(screen->GetCountdown(), c.countdown) << c.state;
         }
