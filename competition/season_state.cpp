@@ -89,20 +89,43 @@ void CopySeason(const std::u16string& from, const std::u16string& to)
     throw CMExceptionFileLoad(PathForMessage(path), Utf8ToWide(platform::DescribeFileFailure(status)));
 }
 
-// Copies one file of a save into the copy being built. Only a file that is
-// not there at all counts as missing; one that cannot be reached or is too
-// large for its reader fails the load.
-void CopySaveFile(const std::u16string& from, const std::u16string& to)
+// Whether a file of a save is there to be copied. Only a file that is not
+// there at all counts as missing; one that cannot be reached or is too large
+// for its reader fails the load.
+bool IsSaveFileThere(const std::u16string& path)
 {
     platform::EntryInfo info;
-    const platform::FileStatus status = platform::QueryEntry(from, info);
+    const platform::FileStatus status = platform::QueryEntry(path, info);
     if (status == platform::FileStatus::NotFound)
-        return;
+        return false;
     if (status != platform::FileStatus::Ok)
-        FailToRead(from, status);
+        FailToRead(path, status);
     if (info.kind == platform::EntryKind::File && info.size > jumper_files::kMaxFileSize)
+        throw CMExceptionInvalidFile(PathForMessage(path));
+    return true;
+}
+
+// Copies one file of a save into the copy being built.
+void CopySaveFile(const std::u16string& from, const std::u16string& to)
+{
+    if (IsSaveFileThere(from))
+        FileCopy(from, to);
+}
+
+// Copies one of the season's own documents through memory: the bytes that
+// parse are the bytes written, and a fault names the save's file, the one
+// the player has, never the copy, which goes with the failed load. The
+// damaged file stays in the save: the load writes nothing over it, and
+// without it the save would read as another season.
+void CopySaveDocument(const std::u16string& from, const std::u16string& to)
+{
+    if (!IsSaveFileThere(from))
+        return;
+    CMByteBuffer bytes;
+    if (!gPlainFileReader->ReadWithin(from, bytes, jumper_files::kMaxFileSize))
         throw CMExceptionInvalidFile(PathForMessage(from));
-    FileCopy(from, to);
+    jumper_files::ParseDocument(bytes, *gPlainFileReader, from);
+    FileSave(to, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 bool HasXmlExtension(const std::u16string& name)
@@ -137,14 +160,9 @@ void CopySave(const std::u16string& from, const std::u16string& to)
             CopySaveFile(source + u"\\" + entry.name, to + subfolder + u"\\" + entry.name);
         }
     }
-    CopySaveFile(from + kStandingsFile, to + kStandingsFile);
+    CopySaveDocument(from + kStandingsFile, to + kStandingsFile);
     for (const char16_t* file : kSeasonFiles)
-        CopySaveFile(from + file, to + file);
-    for (const char16_t* file : kSeasonFiles)
-        if (FileExists(to + file))
-            season_files::LoadDocument(*gPlainFileReader, to + file);
-    if (FileExists(to + kStandingsFile))
-        season_files::LoadDocument(*gPlainFileReader, to + kStandingsFile);
+        CopySaveDocument(from + file, to + file);
 }
 
 void RemoveTreeQuietly(const std::u16string& path)

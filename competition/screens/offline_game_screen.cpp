@@ -87,6 +87,8 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
     m_saveDialog->SetDeletePrompt(Text(u"WC011"));
     m_saveDialog->SetOverwritePrompt(Text(u"WC013"));
     m_saveDialog->SetDeleteHandler(this, &CMOfflineGameScreen::DeleteSaveEntry);
+    m_saveDialog->Connect(CMNameListDialog::kNameRefusedEvent, this, &CMOfflineGameScreen::OnSaveNameRefused,
+                          0);
     m_hillPanel.Reset(new CMCompetitionHillPanel(windowManager));
     m_hillPanel->SetPosition(430.0f, 160.0f);
     AddChild(m_hillPanel.Get());
@@ -360,6 +362,11 @@ void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
         // the player may try another name.
         ShowFailure(u"SAVEFAIL", error.GetMessage());
     }
+}
+
+void CMOfflineGameScreen::OnSaveNameRefused(int32_t)
+{
+    LogScreen("season save name refused " + WideToUtf8(GetSaveName()));
 }
 
 void CMOfflineGameScreen::DeleteEntry(const std::u16string& path)

@@ -78,6 +78,7 @@ public:
     void OnAbort(int32_t);
     void OnLoadDialogClosed(bool cancelled);
     void OnSaveDialogClosed(bool cancelled);
+    void OnSaveNameRefused(int32_t);
     void DeleteLoadEntry(bool);
     void DeleteSaveEntry(bool);
 

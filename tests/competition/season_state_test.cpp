@@ -11,6 +11,7 @@
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
+#include "core/xml_parser.h"
 #include "platform/folder_exchange.h"
 #include "tests/competition/season_test_support.h"
 #include "tests/support/expect_message.h"
@@ -303,6 +304,58 @@ TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)
     EXPECT_EQ(m_state->GetCompetedCount(), 2u);
     EXPECT_EQ(Differences(Snapshot(Runtime()), Snapshot(saved)), "");
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+}
+
+TEST_F(SeasonStateTest, ASaveWhoseDocumentDoesNotParseIsRefusedNamingTheSavesOwnFile)
+{
+    m_state->PrepareNewSeason();
+    WriteFile(Runtime() / "Standings.xml", Standings("", 5));
+    m_state->LoadRuntimeState();
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Deep";
+    const fs::path saved = Hovarin() / "Save Game" / "Deep";
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<cup>";
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"Standings.xml", "<standings version=\"HVR4-1.12.0\" competed=\"2\">" + deep},
+        {"Calendar.xml", "<calendar"},
+        {"Team Results.xml", "<ranking-history version=\"HVR4-1.12.0\"><x></ranking-history>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(saved);
+        fs::create_directories(saved.parent_path());
+        fs::copy(Runtime(), saved, fs::copy_options::recursive);
+        WriteFile(saved / c.file, c.bytes);
+        const auto savedBefore = Snapshot(saved);
+        const auto runtimeBefore = Snapshot(Runtime());
+        std::u16string syntax;
+        try
+        {
+            ParseXmlBuffer(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                           static_cast<uint32_t>(c.bytes.size()), nullptr);
+        }
+        catch (const CMExceptionXMLSyntaxError& error)
+        {
+            syntax = error.GetMessage();
+        }
+        ASSERT_FALSE(syntax.empty());
+        // The file the player has, not the copy the load read beside the
+        // season, which is gone.
+        hvr4test::ExpectThrowWithMessage<CMExceptionInvalidFile>(
+            [&] { m_state->LoadFromFolder(save); },
+            u"Invalid file: " + PathForMessage(save + u"\\" + Utf8ToWide(c.file)) + u"\n" + syntax);
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+        // Nothing changed: the running season and the save stay as they were.
+        EXPECT_EQ(Differences(Snapshot(Runtime()), runtimeBefore), "");
+        EXPECT_EQ(Differences(Snapshot(saved), savedBefore), "");
+        EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+    }
 }
 
 TEST_F(SeasonStateTest, ASaveNamedLikeAnExchangesLeftoverIsKept)

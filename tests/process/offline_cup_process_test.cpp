@@ -486,4 +486,44 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     EXPECT_EQ(LastRows(second, ""), rows) << second;
 }
 
+TEST_F(OfflineCupProcess, ASaveNameTheLoadListWouldNotShowIsRefusedBeforeAnythingIsWritten)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings individual = Individual(false, 1);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path log = user.Scratch() / "screens.log";
+    // Save season as ".hidden", then as "../Teams" (stored "..~1Teams"):
+    // each time the note, closed with OK; Ctrl+A and a name the list shows.
+    const std::string script =
+        Start() +
+        "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text .hidden; "
+        "sleep 300; key 13; wait-log season save name refused .hidden; sleep 500; key 13; sleep 300; "
+        "key 65 2; text ../Teams; sleep 300; key 13; wait-log season save name refused ../Teams; "
+        "sleep 500; key 13; sleep 300; key 65 2; text Shown; sleep 300; key 13; "
+        "wait-log season saved Shown; sleep 500; " +
+        LeaveAndQuit();
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "hidden-save-name",
+                                                   {{"season save name refused .hidden", "refused"}}),
+                  0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string shown = ReadAll(log);
+    for (const char* step : {"season save name refused .hidden", "season save name refused ../Teams",
+                             "season saved Shown", "season left", "quit"})
+        EXPECT_NE(shown.find(step), std::string::npos) << step << " in\n" << shown;
+    // Only the name the list shows was written; nothing failed on the way.
+    EXPECT_EQ(shown.find("season failure"), std::string::npos) << shown;
+    std::vector<std::string> saves;
+    for (const auto& entry : fs::directory_iterator(user.Documents() / "Hovarin" / "Save Game"))
+        saves.push_back(entry.path().filename().string());
+    EXPECT_EQ(saves, std::vector<std::string>{"Shown"});
+}
+
 } // namespace

@@ -315,7 +315,10 @@ TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
         const char16_t* typed;
         bool saved;
     };
-    const Case cases[] = {{u"..", false}, {u".", false}, {u"Week 1", true}, {u"a~x", true}};
+    // Past the dialog, which refuses them first: names the list would not
+    // show are refused here too, and the message says "Invalid file: " once.
+    const Case cases[] = {{u"..", false},       {u".", false},     {u".hidden", false},
+                          {u"../Teams", false}, {u"Week 1", true}, {u"a~x", true}};
     for (const Case& c : cases)
     {
         SeasonScreen().ShowSaveDialog();
@@ -325,11 +328,17 @@ TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
         const bool failed = SeasonScreen().GetFailureBox()->GetParent() != nullptr;
         EXPECT_EQ(failed, !c.saved) << WideToUtf8(c.typed);
         if (failed)
+        {
             EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SAVEFAIL"));
+            EXPECT_EQ(SeasonScreen().GetFailureBox()->GetSecondMessage()->GetText(),
+                      u"Invalid file: " + std::u16string(c.typed));
+        }
         CloseBox();
     }
-    // Nothing beside the save folder was touched.
+    // Nothing beside the save folder was touched, and nothing hidden in it.
     EXPECT_TRUE(fs::exists(Hovarin() / "Save Game" / "Week 1" / "Standings.xml"));
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / ".hidden"));
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "..~1Teams"));
     EXPECT_TRUE(fs::exists(Hovarin() / "Ski Jumpers"));
     m_frontEnd->GetSaveGameFiles()->Rescan();
     const std::u16string encoded = EncodeFileName(u"a~x");
