@@ -252,10 +252,22 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
     screen.OnTeamAddClick(1);
     ASSERT_EQ(screen.GetStartListIds(), (Ids{u"FIN"}));
     // A member's file goes: his cell turns red.
-    std::filesystem::remove(Native(JumperPath(u"Aho-FIN")));
+    const std::filesystem::path aside = Native(GetDocumentsPath(u"Hovarin", true) + u"aside.xml");
+    std::filesystem::rename(Native(JumperPath(u"Aho-FIN")), aside);
     m_frontEnd->RefreshSkiJumpers();
     PumpPastPoll();
     EXPECT_EQ(StartEntry(0).GetItemList()->GetItemState(0), kRed);
+    // His team opened and left meanwhile; his file comes back: so does his
+    // cell's colour.
+    screen.OnStartListNameClick(0);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
+    m_frontEnd->PopScreen(0);
+    Pump();
+    std::filesystem::rename(aside, Native(JumperPath(u"Aho-FIN")));
+    m_frontEnd->RefreshSkiJumpers();
+    PumpPastPoll();
+    EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kCpu, kCpu}));
     // A player takes a member: cell and entry turn 0xCCFFFF.
     SavePlayerMap({{u"Eck-GER", u"Pat"}});
     screen.OnPlayerMapFileChanged(0);
