@@ -14,8 +14,10 @@ class CMWindowManager;
 // screens), or nothing for a nation the archive has no flag sprite of.
 // Our font's nation codes are wider than the gap that rows leave between a
 // code and its flag: a code label is right-aligned this far before the flag's
-// left edge so that the flag never covers its last letter.
-constexpr float kNationCodeGap = 3.0f;
+// left edge so that the flag never covers its last letter. The pictures of
+// some letters ("R", "L") reach to the caret after them, so the gap is about
+// a blank's width: the code and the flag read as two, not as touching.
+constexpr float kNationCodeGap = 7.0f;
 
 class CMFlagSprite : public CMSpriteControl
 {

@@ -149,6 +149,7 @@ public:
     void SetDistanceColour(uint32_t colour);
 
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
     CMLabelCells m_cells{kCellCount};

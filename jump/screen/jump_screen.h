@@ -100,7 +100,7 @@ public:
     CMJumpSimulation* GetSimulation() const { return m_simulation.Get(); }
     CMJumpView* GetView() const { return m_view.Get(); }
 
-    // Per frame.
+    // Per frame: the jump and its HUD, then the bands behind the HUD's texts.
     void Update() override;
     // Steps until the simulation reaches the target step time; the number of
     // steps taken.
@@ -197,6 +197,8 @@ private:
     static void StoreReplayHudMode(int32_t mode);
     static void StoreShowSceneStatistics(bool on);
     void ResetHud();
+    // The frame's input, steps of the jump, view and HUD.
+    void AdvanceFrame();
     // What the jump shows coming, for a test hand on the mouse.
     void TellCue() const;
     void UpdateHudFromSimulation();

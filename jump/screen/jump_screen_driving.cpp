@@ -294,8 +294,15 @@ float CMJumpScreen::GetSpeedFactor() const
 
 void CMJumpScreen::Update()
 {
+    AdvanceFrame();
+    // After all the frame changed, so that a band goes in the frame its text
+    // goes (a faded message) and never stays behind as an empty box.
     for (const CMCountedPtr<CMTextBand>& band : m_textBands)
         band->Follow();
+}
+
+void CMJumpScreen::AdvanceFrame()
+{
     CMWindowManager* windowManager = GetWindowManager();
     CMCursor* cursor = DeviceOf(windowManager)->GetCursor();
     cursor->SetVisible(m_replayView && GetReplayHudMode() == 0);

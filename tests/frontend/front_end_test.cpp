@@ -29,6 +29,7 @@
 #include "platform/input_messages.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/reference_image.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -426,8 +427,8 @@ void CheckInstructionsPage(CMFrontEnd* frontEnd, guitest::GlScreen& screen)
         const auto py = std::min(h - 1, static_cast<uint32_t>(y / perY));
         return image[static_cast<size_t>(py) * w + px];
     };
-    // Key and description of each table row: the key, as drawn at this
-    // size, ends a clear gap (two thirds of a letter's height) before its
+    // Key and description of each table row: what is drawn of the key ends
+    // a clear gap (a letter's height) before what is drawn of its
     // description.
     for (size_t i = 0; i + 1 < labels.size(); ++i)
     {
@@ -435,7 +436,8 @@ void CheckInstructionsPage(CMFrontEnd* frontEnd, guitest::GlScreen& screen)
         const CMLabel& description = *labels[i + 1];
         if (key.GetX() != 85.0f || key.GetY() < 450.0f || description.GetY() != key.GetY())
             continue;
-        EXPECT_LE(key.GetX() + key.GetTextWidth(0) + 16.0f, description.GetX())
+        EXPECT_LE(hvr4test::InkSpan(key).second + description.GetTextSize(),
+                  hvr4test::InkSpan(description).first)
             << WideToUtf8(key.GetText()) << " (" << w << " x " << h << ")";
     }
     // What lies behind each text is dark enough for its yellow: a contrast

@@ -9,7 +9,9 @@
 
 #include "hill/online_hill_records.h"
 
+#include "gui/text_band.h"
 #include "tests/jump/screen/jump_screen_test_support.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -384,6 +386,49 @@ TEST_F(JumpScreenTest, MessagesFadeAfterThreeSeconds)
             EXPECT_EQ(static_cast<int>(label->GetAlpha()), alpha);
     }
 }
+
+// The jump screen at the sizes it is drawn at.
+class JumpScreenAtSize : public JumpScreenTest, public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    JumpScreenAtSize() : JumpScreenTest(GetParam().width, GetParam().height) {}
+};
+
+// The dark band behind a message fades with it and goes in the frame its
+// text goes, so that no empty box is left on the screen; while shown it lies
+// behind the whole text.
+TEST_P(JumpScreenAtSize, AMessagesBandFadesWithItAndGoesWithIt)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
+    CMCpuInput input;
+    Begin(screen, &input);
+    const CMLabel& label = *screen.GetMessageLabel();
+    const CMTextBand& band = *screen.GetTextBand(3);
+    screen.ShowMessage(u"Ctrl+R: watch the replay, Ctrl+S: save it");
+    uint32_t fullAlpha = 0;
+    for (uint32_t elapsed = 50; elapsed <= 3600; elapsed += 50)
+    {
+        Frame(screen, 50);
+        SCOPED_TRACE(elapsed);
+        ASSERT_EQ(band.IsVisible(), label.IsVisible());
+        if (!label.IsVisible())
+            break;
+        if (elapsed == 50)
+        {
+            fullAlpha = band.GetAlpha();
+            const auto ink = hvr4test::InkSpan(label);
+            EXPECT_LT(band.GetX(), ink.first);
+            EXPECT_GT(band.GetX() + band.GetWidth(), ink.second);
+        }
+        EXPECT_EQ(band.GetAlpha(), fullAlpha * label.GetAlpha() / 255u) << label.GetAlpha();
+    }
+    EXPECT_GT(fullAlpha, 0u);
+    EXPECT_FALSE(label.IsVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, JumpScreenAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
 
 } // namespace
 

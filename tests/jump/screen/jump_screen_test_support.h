@@ -67,7 +67,10 @@ struct EventCounter
 class JumpScreenTest : public hvr4test::UserFolderTest
 {
 protected:
-    JumpScreenTest() : hvr4test::UserFolderTest({u"Replays"}) {}
+    explicit JumpScreenTest(uint32_t width = 1280, uint32_t height = 960)
+        : hvr4test::UserFolderTest({u"Replays"}), m_width(width), m_height(height)
+    {
+    }
 
     void SetUp() override
     {
@@ -78,7 +81,7 @@ protected:
         SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
         m_folder = std::make_unique<hvr4test::ProgramFolder>();
         m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
-        m_fixture = std::make_unique<uitest::UiFixture>();
+        m_fixture = std::make_unique<uitest::UiFixture>(m_width, m_height);
         m_fixture->GetWindowManager()->GetInputDevices()->Create();
         // Read once for the process.
         m_sharedModels =
@@ -164,6 +167,9 @@ protected:
     }
 
     uint32_t m_now = 100000;
+    // The back buffer's size.
+    uint32_t m_width;
+    uint32_t m_height;
     std::unique_ptr<hvr4test::ProgramFolder> m_folder;
     std::unique_ptr<hvr4test::ProgramArchive> m_archive;
     std::unique_ptr<uitest::UiFixture> m_fixture;
