@@ -248,7 +248,7 @@ void CMOnlineRoomBase::ShowStartList(int32_t previous, uint32_t countdown)
     screen->SetStepNumber(m_model->GetStepNumber());
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
-    screen->SetPhase(0);
+    screen->SetPhase(kPhaseStartList);
     screen->Show(GetCompetitionBase(), m_model->TakesPart() && m_model->IsStillIn(), m_model->GetLoginName(),
                  m_model->GetNation());
 }
@@ -304,12 +304,12 @@ void CMOnlineRoomBase::RefreshState()
     }
 }
 
-void CMOnlineRoomBase::SetRoundPhase(uint32_t round, int32_t phase)
+void CMOnlineRoomBase::SetRoundPhase(uint32_t round, StandingsPhase phase)
 {
     RoundScreen(round)->SetPhase(phase);
 }
 
-void CMOnlineRoomBase::ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown)
+void CMOnlineRoomBase::ShowRoundFinished(uint32_t round, StandingsPhase phase, uint32_t countdown)
 {
     m_jumpScreen->SetCountdown(countdown);
     m_jumpScreen->ShowCountdown(countdown != 0);

@@ -95,8 +95,8 @@ public:
     void HideScreens(int32_t state) override;
     void ShowState(int32_t previous, uint32_t countdown) override;
     void RefreshState() override;
-    void SetRoundPhase(uint32_t round, int32_t phase) override;
-    void ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown) override;
+    void SetRoundPhase(uint32_t round, StandingsPhase phase) override;
+    void ShowRoundFinished(uint32_t round, StandingsPhase phase, uint32_t countdown) override;
     void BeginHillLoad(const std::u16string& hillName) override;
     void EndHillLoad() override;
     void CompetitionStarted() override;
