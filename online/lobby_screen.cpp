@@ -108,7 +108,7 @@ CMLobbyScreen::CMLobbyScreen(CMScreenStack* frontEnd) : CMMenuScreen(frontEnd)
                                      texts.GetText(u"OK").c_str(), nullptr, nullptr));
     m_tabs->Select(0);
     m_chat.Reset(new CMChatPanel(windowManager));
-    m_chat->SetLayout(0);
+    m_chat->SetLayout(CMChatPanel::kMenuLayout);
     m_chat->SetInputHandler(this, &CMLobbyScreen::HandleChatLine);
     AddChild(m_chat.Get());
     LayoutChatterList();
