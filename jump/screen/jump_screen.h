@@ -73,6 +73,16 @@ public:
         kContinueEvent = 15,
         kReplayMismatchEvent
     };
+    // What the heads-up display shows: the replay view's controls with the
+    // cursor, the full display of a live jump, or a clean picture. Ctrl+H
+    // cycles the replay view through all three and a live jump between the
+    // last two.
+    enum HudMode : int32_t
+    {
+        kHudReplayControls = 0,
+        kHudFull = 1,
+        kHudClean = 2,
+    };
 
     explicit CMJumpScreen(CMWindowManager* windowManager);
     ~CMJumpScreen() override;
@@ -91,7 +101,8 @@ public:
     // Works before or after Leave.
     void ClearScene();
     void Leave();
-    void SetHudMode(int32_t mode);
+    // A value outside HudMode changes nothing.
+    void SetHudMode(HudMode mode);
     void SetMessageRaised(bool raised);
     static bool IsMessageRaised();
     bool IsReplayView() const { return m_replayView; }
@@ -185,16 +196,16 @@ public:
     CMJumperInput* GetInputSource() const { return m_inputSource; }
 
     // The program-wide HUD state shared by every jump screen.
-    static int32_t GetLiveHudMode();
-    static int32_t GetReplayHudMode();
+    static HudMode GetLiveHudMode();
+    static HudMode GetReplayHudMode();
     static bool GetShowSceneStatistics();
     static void ResetSharedStateForTesting();
 
 private:
     friend struct CMJumpScreenTestAccess;
 
-    static void StoreLiveHudMode(int32_t mode);
-    static void StoreReplayHudMode(int32_t mode);
+    static void StoreLiveHudMode(HudMode mode);
+    static void StoreReplayHudMode(HudMode mode);
     static void StoreShowSceneStatistics(bool on);
     void ResetHud();
     // The frame's input, steps of the jump, view and HUD.

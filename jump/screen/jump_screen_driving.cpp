@@ -222,8 +222,8 @@ void CMJumpScreen::BeginReplay(CMReplay* replay, bool resetSlope)
     if (resetSlope)
         m_view->ResetSlopeAngle();
 
-    StoreReplayHudMode(0);
-    SetHudMode(0);
+    StoreReplayHudMode(kHudReplayControls);
+    SetHudMode(kHudReplayControls);
     RestartReplay();
     ShowGateText();
 }
@@ -305,7 +305,7 @@ void CMJumpScreen::AdvanceFrame()
 {
     CMWindowManager* windowManager = GetWindowManager();
     CMCursor* cursor = DeviceOf(windowManager)->GetCursor();
-    cursor->SetVisible(m_replayView && GetReplayHudMode() == 0);
+    cursor->SetVisible(m_replayView && GetReplayHudMode() == kHudReplayControls);
 
     if (windowManager->GetModal() == nullptr)
     {
