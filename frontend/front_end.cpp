@@ -158,7 +158,7 @@ void CMFrontEnd::PopScreen(int32_t argument)
 void CMFrontEnd::PopAllScreens()
 {
     while (!m_stack.empty())
-        PopScreen(0);
+        PopScreen(kPopDone);
 }
 
 void CMFrontEnd::Restart()

@@ -147,7 +147,7 @@ void CMLobbyScreen::Notice(const std::u16string& key, const std::u16string& firs
 
 void CMLobbyScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }
 
 void CMLobbyScreen::OnPopped(int32_t)

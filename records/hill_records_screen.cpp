@@ -48,5 +48,5 @@ void CMHillRecordsScreen::OnOpen(int32_t screenId)
 
 void CMHillRecordsScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

@@ -98,7 +98,7 @@ void CMOfflineCupMenu::OnScreenButton(int32_t id)
 
 void CMOfflineCupMenu::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMOfflineCupMenu::OnLoadClicked(int32_t)

@@ -97,7 +97,7 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
 CMOfflineGameScreen::~CMOfflineGameScreen()
 {
     if (m_listening)
-        OnPopped(0);
+        OnPopped(kPopDone);
     RemoveAllChildren();
 }
 
