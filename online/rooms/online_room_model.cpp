@@ -159,7 +159,7 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     const std::u16string state = lines.Next();
     const std::u16string scoring = lines.Next();
     if (scoring == u"0" || scoring == u"1")
-        cup.SetScoring(scoring == u"1" ? 1 : 0);
+        cup.SetScoring(scoring == u"1" ? CMOnlineCupBase::kByJumpPoints : CMOnlineCupBase::kByCupPoints);
     ReadSnapshotHeader(lines);
     lines.Next();
     cup.SetSharedWind(lines.NextBoolean());
