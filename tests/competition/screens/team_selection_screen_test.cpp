@@ -462,7 +462,7 @@ TEST_F(TeamSelection, TheCupMenuOpensBothScreens)
     auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
     for (ScreenId id : {ScreenId::TeamSelection, ScreenId::SuperTeamSelection})
     {
-        menu.OnScreenButton(ScreenArgument(id));
+        menu.GetButton(id == ScreenId::TeamSelection ? u"TC002" : u"STC002")->FireEventNow(CMUiEvent::kClick);
         Pump();
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(id));
         const bool superTeam = id == ScreenId::SuperTeamSelection;
