@@ -467,8 +467,7 @@ TEST_F(JumpScreenTest, PicturesThatCannotBeReadLeaveTheJumpGoingOn)
     CMBib bib;
     ASSERT_TRUE(bib.Load(u"Broken", u"Default", true));
     CMCpuInput input;
-    screen.BeginJump(gate, gate, &input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f, 105.0f,
-                     95.0f, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);
+    screen.BeginJump(jumpscreentest::JumpStart(gate, &input, outfit, bib));
     EXPECT_TRUE(screen.GetMessageLabel()->IsVisible());
     EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), "Direct3D device exception.");
     CMTextureCache& textures = *m_fixture->GetDevice()->GetTextureCache();
