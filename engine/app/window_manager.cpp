@@ -87,7 +87,7 @@ CMWindowManager::CMWindowManager(CMMainWindowLink* link) : m_storedError(std::u1
 {
     m_clock.Reset(new CMClock());
     m_languageTable.Reset(new CMLanguageTable());
-    m_d3dDevice.Reset(new CMRenderDevice());
+    m_renderDevice.Reset(new CMRenderDevice());
     m_soundDevice.Reset(new CMSoundDevice());
     m_inputDevices.Reset(new CMInputDevices());
     m_network.Reset(new CMNetwork());
@@ -208,7 +208,7 @@ void CMWindowManager::ThreadBody()
     PinCurrentThreadToLowestProcessor();
     try
     {
-        m_d3dDevice->BeginRenderThread();
+        m_renderDevice->BeginRenderThread();
         while (!m_quit)
         {
             Frame();
@@ -282,7 +282,7 @@ void CMWindowManager::ThreadBody()
     }
     try
     {
-        m_d3dDevice->EndRenderThread();
+        m_renderDevice->EndRenderThread();
     }
     catch (const CMException& error)
     {
@@ -336,7 +336,7 @@ void CMWindowManager::Frame()
     DispatchQueuedMessages();
     const uint32_t delta = m_clock->Tick();
     // A frame left undrawn did not wait for the display either.
-    if ((!m_d3dDevice->IsVerticalSync() || m_d3dDevice->SkippedLastFrame()) && delta < kShortestFrame)
+    if ((!m_renderDevice->IsVerticalSync() || m_renderDevice->SkippedLastFrame()) && delta < kShortestFrame)
     {
         PreciseSleep(kShortestFrame - delta);
     }
@@ -396,7 +396,7 @@ int CMWindowManager::AskAndRender()
     }
     if (m_link != nullptr && m_link->AskFrameQuestion())
     {
-        return m_d3dDevice->RenderFrame();
+        return m_renderDevice->RenderFrame();
     }
     if (!m_quit)
     {
@@ -527,17 +527,18 @@ bool CMWindowManager::DispatchKey(uint32_t message, uint32_t param, uint32_t pac
 
 bool CMWindowManager::IsCursorVisible() const
 {
-    return m_d3dDevice->GetCursor()->IsVisible();
+    return m_renderDevice->GetCursor()->IsVisible();
 }
 
 bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers)
 {
     m_lastMouseX = packed & 0xFFFFu;
     m_lastMouseY = packed >> 16;
-    const float x = static_cast<float>(m_d3dDevice->GetVirtualWidth()) * static_cast<float>(m_lastMouseX) /
-                    static_cast<float>(m_d3dDevice->GetBackBufferWidth());
-    const float y = static_cast<float>(m_d3dDevice->GetVirtualHeight()) * static_cast<float>(m_lastMouseY) /
-                    static_cast<float>(m_d3dDevice->GetBackBufferHeight());
+    const float x = static_cast<float>(m_renderDevice->GetVirtualWidth()) * static_cast<float>(m_lastMouseX) /
+                    static_cast<float>(m_renderDevice->GetBackBufferWidth());
+    const float y = static_cast<float>(m_renderDevice->GetVirtualHeight()) *
+                    static_cast<float>(m_lastMouseY) /
+                    static_cast<float>(m_renderDevice->GetBackBufferHeight());
 
     if (message == kMessageMouseMove && !IsCursorVisible())
     {
@@ -678,15 +679,15 @@ bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t param, float x, fl
 void CMWindowManager::RefreshMouse()
 {
     DispatchMouse(kMessageMouseMove, 0, (m_lastMouseY << 16) | (m_lastMouseX & 0xFFFFu), m_lastModifiers);
-    m_d3dDevice->GetCursor()->SetPosition(m_lastMouseX, m_lastMouseY);
+    m_renderDevice->GetCursor()->SetPosition(m_lastMouseX, m_lastMouseY);
 }
 
 void CMWindowManager::SetCursorPos(uint32_t x, uint32_t y)
 {
     const uint64_t pixelX =
-        static_cast<uint64_t>(x) * m_d3dDevice->GetBackBufferWidth() / m_d3dDevice->GetVirtualWidth();
+        static_cast<uint64_t>(x) * m_renderDevice->GetBackBufferWidth() / m_renderDevice->GetVirtualWidth();
     const uint64_t pixelY =
-        static_cast<uint64_t>(y) * m_d3dDevice->GetBackBufferHeight() / m_d3dDevice->GetVirtualHeight();
+        static_cast<uint64_t>(y) * m_renderDevice->GetBackBufferHeight() / m_renderDevice->GetVirtualHeight();
     m_lastMouseX = static_cast<uint32_t>(pixelX);
     m_lastMouseY = static_cast<uint32_t>(pixelY);
     if (m_link == nullptr || !m_link->MoveSystemCursor(m_lastMouseX, m_lastMouseY))
