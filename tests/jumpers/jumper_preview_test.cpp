@@ -289,7 +289,7 @@ TEST_F(PreviewTest, WearBibFallsBackToTheBuiltInDefaultAndTellsWhy)
         {u"Leader", "Leader", bib, false, u"Default", u""},
         {u"Malformed", "Default", "<bib version=", false, u"Default", u"Invalid file: "},
         {u"Bad:Name", "Default", bib, false, u"Default", u"Invalid file: Invalid bib name \"Bad:Name\""},
-        {u"Picture", "Default", bib, true, u"Default", u"Direct3D device exception."},
+        {u"Picture", "Default", bib, true, u"Default", u"Graphics device exception."},
     };
     UserFolder(u"Custom Outfits");
     UserFolder(u"Custom Outfits\\Bibs");
@@ -309,7 +309,7 @@ TEST_F(PreviewTest, WearBibFallsBackToTheBuiltInDefaultAndTellsWhy)
     // A bib already worn whose picture breaks: printing it again falls back.
     EXPECT_EQ(m_preview->WearBib(u"Fine", true), u"");
     hilltest::WriteOnDisk(UserFolder(u"Custom Outfits\\Bibs\\Fine") + u"p.png", "not a picture");
-    EXPECT_EQ(m_preview->PrintBib(), u"Direct3D device exception.");
+    EXPECT_EQ(m_preview->PrintBib(), u"Graphics device exception.");
     EXPECT_EQ(m_preview->GetBib().GetName(), u"Default");
     EXPECT_EQ(m_preview->PrintBib(), u"");
 }

@@ -309,7 +309,7 @@ TEST_F(OnlineMenuTest, ABibThatCannotBeShownFallsBackToTheDefaultBib)
         {u"Leader*", ""},
         {u"Bad:Name*", "Invalid file: Invalid bib name \"Bad:Name\""},
         {u"Malformed*", "Invalid file: "},
-        {u"Picture*", "Direct3D device exception."},
+        {u"Picture*", "Graphics device exception."},
     };
     for (const auto& c : cases)
     {

@@ -469,7 +469,7 @@ TEST_F(JumpScreenTest, PicturesThatCannotBeReadLeaveTheJumpGoingOn)
     CMCpuInput input;
     screen.BeginJump(jumpscreentest::JumpStart(gate, &input, outfit, bib));
     EXPECT_TRUE(screen.GetMessageLabel()->IsVisible());
-    EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), "Direct3D device exception.");
+    EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), "Graphics device exception.");
     CMTextureCache& textures = *m_fixture->GetDevice()->GetTextureCache();
     CMResourceRef<CMTexture> top(textures.GetNamedTexture(u"%helmet-top"));
     CMResourceRef<CMTexture> front(textures.GetNamedTexture(u"%bib-front"));
