@@ -35,18 +35,18 @@ constexpr uint32_t kRefusedFrameSleep = 10;
 
 bool IsKeyMessage(uint32_t message)
 {
-    return message == kMessageKeyDown || message == kMessageKeyUp || message == kMessageChar ||
-           message == kMessageSysKeyDown || message == kMessageSysKeyUp;
+    return message == kInputKeyDown || message == kInputKeyUp || message == kInputChar ||
+           message == kInputSystemKeyDown || message == kInputSystemKeyUp;
 }
 
 bool IsMouseMessage(uint32_t message)
 {
-    return message >= kMessageMouseMove && message <= kMessageMouseWheel;
+    return message >= kInputMouseMove && message <= kInputMouseWheel;
 }
 
 bool IsSocketMessage(uint32_t message)
 {
-    return message >= kMessageHostResolved && message <= kMessageSocketCreated;
+    return message >= kInputHostResolved && message <= kInputSocketCreated;
 }
 
 int32_t HighWord(uint32_t value)
@@ -439,7 +439,7 @@ void CMWindowManager::DispatchQueuedMessages()
         {
             DispatchKey(message, record.param, record.packed, record.modifiers);
         }
-        else if (message == kMessageMouseMove)
+        else if (message == kInputMouseMove)
         {
             // Moves are coalesced: only the last position before each button or
             // wheel record, and the last one of the batch, is delivered.
@@ -450,11 +450,11 @@ void CMWindowManager::DispatchQueuedMessages()
         {
             if (movePending)
             {
-                DispatchMouse(kMessageMouseMove, 0, pendingPosition, 0);
+                DispatchMouse(kInputMouseMove, 0, pendingPosition, 0);
             }
             DispatchMouse(message, record.param, record.packed, record.modifiers);
         }
-        else if (message == kMessageSocketEvent)
+        else if (message == kInputSocketEvent)
         {
             CMSocket* socket = m_network->FindSocket(record.param);
             if (socket != nullptr && socket->IsRegistered())
@@ -479,7 +479,7 @@ void CMWindowManager::DispatchQueuedMessages()
                 }
             }
         }
-        else if (message == kMessageSocketCreated)
+        else if (message == kInputSocketCreated)
         {
             // Events of an earlier socket with the same handle come before this
             // record and are dropped; only the socket's own number registers it.
@@ -489,7 +489,7 @@ void CMWindowManager::DispatchQueuedMessages()
                 socket->SetRegistered(true);
             }
         }
-        else if (message == kMessageHostResolved)
+        else if (message == kInputHostResolved)
         {
             if (CMSocket* socket = m_network->TakeLookup(record.param))
             {
@@ -500,7 +500,7 @@ void CMWindowManager::DispatchQueuedMessages()
     }
     if (movePending)
     {
-        DispatchMouse(kMessageMouseMove, 0, pendingPosition, 0);
+        DispatchMouse(kInputMouseMove, 0, pendingPosition, 0);
     }
     RunDeferredCalls();
     batch.clear();
@@ -540,7 +540,7 @@ bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t p
                     static_cast<float>(m_lastMouseY) /
                     static_cast<float>(m_renderDevice->GetBackBufferHeight());
 
-    if (message == kMessageMouseMove && !IsCursorVisible())
+    if (message == kInputMouseMove && !IsCursorVisible())
     {
         return false;
     }
@@ -552,7 +552,7 @@ bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t p
     CMUiMessage uiMessage{
         .message = message, .param = param, .packed = packed, .x = x, .y = y, .modifiers = modifiers};
 
-    if (m_hover != nullptr && message == kMessageMouseMove)
+    if (m_hover != nullptr && message == kInputMouseMove)
     {
         CMUiElement* hit = nullptr;
         if (m_mouseCapture != nullptr)
@@ -581,7 +581,7 @@ bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t p
             // The hover element clears the reference itself, as a rule in its
             // own leave handler.
             m_hover->ClearMouseInside();
-            m_hover->OnMouseLeave(x, y, kMessageMouseMove, modifiers);
+            m_hover->OnMouseLeave(x, y, kInputMouseMove, modifiers);
         }
     }
 
@@ -643,7 +643,7 @@ bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t param, float x, fl
             candidate->OnDragEnter(m_dragged, x, y);
             m_dropTarget = candidate;
         }
-        if (message == kMessageMouseWheel)
+        if (message == kInputMouseWheel)
         {
             CMUiMessage uiMessage;
             uiMessage.message = message;
@@ -660,7 +660,7 @@ bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t param, float x, fl
         left->OnDragLeave(m_dragged, x, y);
         m_dropTarget = nullptr;
     }
-    if (message == kMessageLeftButtonUp)
+    if (message == kInputLeftButtonUp)
     {
         if (candidate != nullptr && m_dragged != nullptr)
         {
@@ -678,7 +678,7 @@ bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t param, float x, fl
 
 void CMWindowManager::RefreshMouse()
 {
-    DispatchMouse(kMessageMouseMove, 0, (m_lastMouseY << 16) | (m_lastMouseX & 0xFFFFu), m_lastModifiers);
+    DispatchMouse(kInputMouseMove, 0, (m_lastMouseY << 16) | (m_lastMouseX & 0xFFFFu), m_lastModifiers);
     m_renderDevice->GetCursor()->SetPosition(m_lastMouseX, m_lastMouseY);
 }
 

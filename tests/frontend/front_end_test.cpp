@@ -97,8 +97,8 @@ protected:
     // A key press as the main thread hands it on.
     void PressKey(uint32_t key)
     {
-        WindowManager()->QueueMessage({kMessageKeyDown, key, 1, 0});
-        WindowManager()->QueueMessage({kMessageKeyUp, key, 0xC0000001u, 0});
+        WindowManager()->QueueMessage({kInputKeyDown, key, 1, 0});
+        WindowManager()->QueueMessage({kInputKeyUp, key, 0xC0000001u, 0});
         WindowManager()->DispatchQueuedMessages();
         WindowManager()->RunDeferredCalls();
     }

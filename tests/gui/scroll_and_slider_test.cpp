@@ -210,17 +210,17 @@ TEST(GridViewport, ShowsWholeRowsAndScrollsByTheWheel)
     EXPECT_EQ(list.items[3]->GetParentOriginY() + list.items[3]->GetY(), 100.0f);
     list.bar->ScrollTo(1);
     // Two notches forward: to row 0, remainder 0; one back: row 1.
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(240) << 16, (150u << 16) | 150u);
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(240) << 16, (150u << 16) | 150u);
     EXPECT_EQ(list.bar->GetPosition(), 0u);
     EXPECT_EQ(list.view->GetWheelRemainder(), 0.0f);
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-120)) << 16,
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-120)) << 16,
                  (150u << 16) | 150u);
     EXPECT_EQ(list.bar->GetPosition(), 1u);
     // Half a notch does not scroll, a second half does.
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-60)) << 16,
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-60)) << 16,
                  (150u << 16) | 150u);
     EXPECT_EQ(list.bar->GetPosition(), 1u);
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-60)) << 16,
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-60)) << 16,
                  (150u << 16) | 150u);
     EXPECT_EQ(list.bar->GetPosition(), 2u);
     // Outside the view the wheel is not taken.
