@@ -12,10 +12,10 @@
 //     longest frame from the one that reads the snapshot until the people's
 //     page has been shown for ten frames, and how many frames the list took
 //     to fill;
-//   - long cells: a shown server row whose nine cells are given about
-//     600 KB of text each (what a peer could send were the lobby's cut of
-//     its texts gone): the time their layout takes, the glyph quads the row
-//     then draws and the next frame.
+//   - long cells: a shown server row whose seven cells that show a peer's
+//     text are given about 600 KB each (what a peer could send were the
+//     lobby's cut of its texts gone): the time their layout takes, the glyph
+//     quads the row then draws and the next frame.
 //
 // Usage: lobby_bench <build folder> <source folder>
 // Needs a display (tools/bench runs it under Xvfb when there is none).
@@ -147,16 +147,25 @@ void LongCells(guitest::GlScreen& screen)
     const size_t quadsBefore = screen.device->GetSpriteRenderer()->GetQuadCount();
     const std::u16string text(300000, u'W');
     const auto start = Clock::now();
+    uint32_t filled = 0;
     for (uint32_t cell = 0; cell < CMLobbyServerEntry::kCellCount; ++cell)
+    {
+        // The type and the password are the game's own words.
+        if (cell == CMLobbyServerEntry::kType || cell == CMLobbyServerEntry::kPassword)
+            continue;
         entry->SetText(static_cast<CMLobbyServerEntry::Cell>(cell), text + UnsignedToText(cell));
+        ++filled;
+    }
     const double layout = Milliseconds(start);
     const size_t quads = screen.device->GetSpriteRenderer()->GetQuadCount() - quadsBefore;
     const auto frameStart = Clock::now();
     bench::RunUiFrame(screen);
     const double frame = Milliseconds(frameStart);
-    std::printf("long cells: 9 texts of %zu KB in one server row laid out in %.1f ms, %zu glyph quads drawn, "
-                "then a frame of %.1f ms\n",
-                text.size() * sizeof(char16_t) / 1000, layout, quads, frame);
+    std::printf(
+        "long cells: %u texts of %zu KB in one server row laid out in %.1f ms, %zu glyph quads drawn, "
+        "then a frame of %.1f ms\n",
+        filled, text.size() * sizeof(char16_t) / 1000, layout, quads, frame);
+    std::fflush(stdout);
     screen.root->RemoveChild(entry.Get());
 }
 
