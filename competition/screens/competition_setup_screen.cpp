@@ -269,6 +269,9 @@ CMEditBox* CMCompetitionSetupScreen::MakeNumberBox(float x, float y)
 {
     auto* box = new CMEditBox(GetWindowManager(), 3, x, y, 50.0f, 30.0f, u"");
     box->SetAllowedCharacters(kDigits);
+    // The largest count is read whole instead of scrolling its first digit
+    // out of the narrow field.
+    box->FitText(UnsignedToText(kLargestCount));
     return box;
 }
 
