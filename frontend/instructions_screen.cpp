@@ -93,5 +93,5 @@ CMLabel* CMInstructionsScreen::AddLabel(float x, float y, const std::u16string& 
 
 void CMInstructionsScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

@@ -241,7 +241,7 @@ void CMSettingsScreen::OnPopped(int32_t)
 
 void CMSettingsScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMSettingsScreen::ShowValue(Slider slider, float scale, const char16_t* suffix)

@@ -192,7 +192,7 @@ void CMStatisticsScreen::OnPlayerClicked(int32_t index)
 
 void CMStatisticsScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 CMPlayerStatisticsScreen::CMPlayerStatisticsScreen(CMFrontEnd* frontEnd)
@@ -382,5 +382,5 @@ void CMPlayerStatisticsScreen::OnResetAnswer(int32_t index)
 
 void CMPlayerStatisticsScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }

@@ -139,10 +139,10 @@ void CMLocalHillRecordScreen::OnDeleteAnswer(int32_t answer)
         }
         frontEnd->RefreshHillRecords();
     }
-    frontEnd->PopScreen(0);
+    frontEnd->PopScreen(kPopDone);
 }
 
 void CMLocalHillRecordScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

@@ -671,7 +671,7 @@ void CMCompetitionSetupScreen::OnFixedWindChanged(int32_t)
 
 void CMCompetitionSetupScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMCompetitionSetupScreen::OnPopped(int32_t)

@@ -256,7 +256,7 @@ void CMTeamEditorScreen::OnPopped(int32_t argument)
     // Nothing was opened (or the team was deleted): no file to write. A team
     // left as it was opened keeps its file untouched; a new one is made.
     const std::vector<std::u16string> members = GetMemberIds();
-    if (argument != 1 && !m_teamId.empty() && (m_newTeam || members != m_openedMembers))
+    if (argument != kPopDiscard && !m_teamId.empty() && (m_newTeam || members != m_openedMembers))
     {
         CMTeam team(m_superTeam);
         team.SetName(m_teamName);
@@ -353,7 +353,7 @@ void CMTeamEditorScreen::OnSkiJumpersClicked(int32_t)
 
 void CMTeamEditorScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMTeamEditorScreen::OnDeleteClicked(int32_t)
@@ -381,7 +381,7 @@ void CMTeamEditorScreen::OnDeleteAnswered(int32_t answer)
         else
             m_owner->RefreshTeams();
     }
-    m_owner->PopScreen(1);
+    m_owner->PopScreen(kPopDiscard);
 }
 
 uint32_t CMTeamEditorScreen::SlotAt(float r) const

@@ -222,7 +222,7 @@ void CMOnlineRoomBase::ShowState(int32_t previous, uint32_t countdown)
     }
 }
 
-void CMOnlineRoomBase::ShowScreen(int32_t previous, CMUiElement* screen, int32_t chatLayout)
+void CMOnlineRoomBase::ShowScreen(int32_t previous, CMUiElement* screen, CMChatPanel::Layout chatLayout)
 {
     HideScreens(previous);
     AddChild(screen);
@@ -234,7 +234,7 @@ void CMOnlineRoomBase::ShowScreen(int32_t previous, CMUiElement* screen, int32_t
 
 void CMOnlineRoomBase::ShowWaitPlayers(int32_t previous, uint32_t countdown)
 {
-    ShowScreen(previous, m_playersScreen.Get(), 0);
+    ShowScreen(previous, m_playersScreen.Get(), CMChatPanel::kMenuLayout);
     m_playersScreen->SetCountdown(countdown);
     m_playersScreen->ShowCountdown(countdown != 0);
     m_playersScreen->SetStepNumber(m_model->GetStepNumber());
@@ -244,11 +244,11 @@ void CMOnlineRoomBase::ShowWaitPlayers(int32_t previous, uint32_t countdown)
 void CMOnlineRoomBase::ShowStartList(int32_t previous, uint32_t countdown)
 {
     CMOnlineStandingsScreenBase* screen = StandingsScreen();
-    ShowScreen(previous, screen, 0);
+    ShowScreen(previous, screen, CMChatPanel::kMenuLayout);
     screen->SetStepNumber(m_model->GetStepNumber());
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
-    screen->SetPhase(0);
+    screen->SetPhase(kPhaseStartList);
     screen->Show(GetCompetitionBase(), m_model->TakesPart() && m_model->IsStillIn(), m_model->GetLoginName(),
                  m_model->GetNation());
 }
@@ -257,7 +257,7 @@ void CMOnlineRoomBase::ShowJump(int32_t previous)
 {
     CMOnlineRoundResults* entry = m_model->FindEntry(m_model->GetLoginName());
     GetWindowManager()->ClearInputTargets();
-    ShowScreen(previous, m_jumpScreen.Get(), 1);
+    ShowScreen(previous, m_jumpScreen.Get(), CMChatPanel::kJumpLayout);
     m_jumpScreen->SetStepNumber(m_model->GetStepNumber());
     m_jumpScreen->StartJump(entry);
     ShowCursor(false);
@@ -268,7 +268,7 @@ void CMOnlineRoomBase::ShowRoundStats(int32_t previous, uint32_t countdown)
 {
     ShowCursor(true);
     CMOnlineStandingsScreenBase* screen = StandingsScreen();
-    ShowScreen(previous, screen, 0);
+    ShowScreen(previous, screen, CMChatPanel::kMenuLayout);
     screen->SetStepNumber(m_model->GetStepNumber());
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
@@ -278,7 +278,7 @@ void CMOnlineRoomBase::ShowRoundStats(int32_t previous, uint32_t countdown)
 
 void CMOnlineRoomBase::ShowCupStats(int32_t previous, uint32_t countdown)
 {
-    ShowScreen(previous, m_cupScreen.Get(), 0);
+    ShowScreen(previous, m_cupScreen.Get(), CMChatPanel::kMenuLayout);
     m_cupScreen->SetCountdown(countdown);
     m_cupScreen->ShowCountdown(countdown != 0);
     m_cupScreen->SetStepNumber(m_model->GetStepNumber());
@@ -304,12 +304,12 @@ void CMOnlineRoomBase::RefreshState()
     }
 }
 
-void CMOnlineRoomBase::SetRoundPhase(uint32_t round, int32_t phase)
+void CMOnlineRoomBase::SetRoundPhase(uint32_t round, StandingsPhase phase)
 {
     RoundScreen(round)->SetPhase(phase);
 }
 
-void CMOnlineRoomBase::ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown)
+void CMOnlineRoomBase::ShowRoundFinished(uint32_t round, StandingsPhase phase, uint32_t countdown)
 {
     m_jumpScreen->SetCountdown(countdown);
     m_jumpScreen->ShowCountdown(countdown != 0);

@@ -7,9 +7,9 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "online/chat_panel.h"
 #include "online/rooms/online_room_model.h"
 
-class CMChatPanel;
 class CMHillCatalogue;
 class CMLoadingScreen;
 class CMLobbyLines;
@@ -95,8 +95,8 @@ public:
     void HideScreens(int32_t state) override;
     void ShowState(int32_t previous, uint32_t countdown) override;
     void RefreshState() override;
-    void SetRoundPhase(uint32_t round, int32_t phase) override;
-    void ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown) override;
+    void SetRoundPhase(uint32_t round, StandingsPhase phase) override;
+    void ShowRoundFinished(uint32_t round, StandingsPhase phase, uint32_t countdown) override;
     void BeginHillLoad(const std::u16string& hillName) override;
     void EndHillLoad() override;
     void CompetitionStarted() override;
@@ -140,7 +140,7 @@ private:
     CMOnlineStandingsScreenBase* StandingsScreen() const;
     CMOnlineStandingsScreenBase* RoundScreen(uint32_t round) const;
 
-    void ShowScreen(int32_t previous, CMUiElement* screen, int32_t chatLayout);
+    void ShowScreen(int32_t previous, CMUiElement* screen, CMChatPanel::Layout chatLayout);
     void ShowWaitPlayers(int32_t previous, uint32_t countdown);
     void ShowStartList(int32_t previous, uint32_t countdown);
     void ShowJump(int32_t previous);

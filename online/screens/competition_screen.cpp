@@ -64,13 +64,14 @@ void CMOnlineCompetitionScreenBase::Refresh()
     m_competition->Rank();
     const CMHill& hill = *m_competition->GetHill();
     std::u16string title = CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName() + u" - ";
+    // By phase, from the start list to the final results.
     static const char16_t* const kTitleKeys[] = {u"OWCCSTITA", u"OWCCSTITB", u"OWCCSTITC", u"OWCCSTITD",
                                                  u"OWCCSTITE"};
-    if (m_phase >= 0 && m_phase <= 4)
+    if (m_phase >= kPhaseStartList && m_phase <= kPhaseFinalResults)
     {
         title += Text(kTitleKeys[m_phase]);
         // Only the final results may be exported, once a showing.
-        GetExportButton()->SetEmphasis(m_phase < 4 || IsExported());
+        GetExportButton()->SetEmphasis(m_phase != kPhaseFinalResults || IsExported());
     }
     SetTitle(title + TitleSuffix());
 
@@ -92,7 +93,7 @@ const std::u16string& CMOnlineCompetitionScreenBase::StatusText(const CMOnlineRo
     if (player.IsReady())
         return Text(u"OGREADY");
     const uint32_t round = m_competition != nullptr ? std::min<uint32_t>(m_competition->GetRound(), 2) : 0;
-    if (m_phase == 0 || entry.HasJumped(round))
+    if (m_phase == kPhaseStartList || entry.HasJumped(round))
         return Text(u"OGHOLD");
     return Text(u"OGJUMP");
 }

@@ -80,10 +80,10 @@ bool CMOnlineCupStandingsScreenBase::BeginList()
 
 std::u16string CMOnlineCupStandingsScreenBase::PointsText(uint32_t cupPoints, float jumpPoints) const
 {
-    const int32_t scoring = GetCupBase()->GetScoring();
-    if (scoring == 0)
+    const CMOnlineCupBase::Scoring scoring = GetCupBase()->GetScoring();
+    if (scoring == CMOnlineCupBase::kByCupPoints)
         return UnsignedToText(cupPoints);
-    if (scoring == 1)
+    if (scoring == CMOnlineCupBase::kByJumpPoints)
         return FloatToText(jumpPoints, 1);
     return std::u16string();
 }

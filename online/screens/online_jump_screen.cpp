@@ -153,10 +153,23 @@ void CMOnlineJumpScreen::StartJump(CMOnlineRoundResults* entry)
     ChooseBib();
     m_gate = static_cast<uint32_t>(std::max(1, hill.ComputeStartGate(wind.GetMeanWind().x)));
     CMOnlinePlayer& player = *GetEntryPlayer();
-    CMJumperInput* input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
-    BeginJump(m_gate, m_gate, input, player.GetName(), player.GetNation(), GetBibNumber(), GetMemberNumber(),
-              std::u16string(), m_profile != nullptr ? m_profile->GetName() : std::u16string(), player.GetOutfit(),
-              m_bib, national, world, personal, kNoTarget, kNoTarget, kNoTarget);
+    CMJumpStart start;
+    start.gate = m_gate;
+    start.baseGate = m_gate;
+    start.input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
+    start.jumperName = player.GetName();
+    start.country = player.GetNation();
+    start.bibNumber = GetBibNumber();
+    start.member = GetMemberNumber();
+    start.playerName = m_profile != nullptr ? m_profile->GetName() : std::u16string();
+    start.outfit = &player.GetOutfit();
+    start.bib = &m_bib;
+    // The online game keeps no local records: the nation's record takes
+    // their place, as its line and as the replay's local record.
+    start.localRecord = national;
+    start.globalRecord = world;
+    start.personalRecord = personal;
+    BeginJump(start);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     PreparePanels();
     ShowJumperInfo();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "online/rooms/standings_phase.h"
 #include "online/screens/room_screen_frame.h"
 
 class CMHillInfoPanel;
@@ -37,8 +38,8 @@ public:
                       const std::u16string& localNation) = 0;
     // Drops the rows (a new entry into a room).
     virtual void ClearRows() = 0;
-    void SetPhase(int32_t phase) { m_phase = phase; }
-    int32_t GetPhase() const { return m_phase; }
+    void SetPhase(StandingsPhase phase) { m_phase = phase; }
+    StandingsPhase GetPhase() const { return m_phase; }
     void SetInfoMode(bool on);
     void ShowForRoom(bool buttonsOn) override;
 
@@ -80,7 +81,7 @@ protected:
     virtual CMStandingsExport MakeExport() const = 0;
 
     CMOnlineCompetitionBase* m_competition = nullptr;
-    int32_t m_phase = 0;
+    StandingsPhase m_phase = kPhaseStartList;
     bool m_infoMode = false;
 
 private:

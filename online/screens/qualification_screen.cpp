@@ -99,15 +99,15 @@ void CMOnlineQualificationScreenBase::Refresh()
     CMTextButton& exportButton = *GetExportButton();
     switch (m_phase)
     {
-    case 0:
+    case kPhaseStartList:
         title += Text(u"OWCQSTITA");
         exportButton.SetEmphasis(true);
         break;
-    case 1:
+    case kPhaseJumping:
         title += Text(u"OWCQSTITB");
         exportButton.SetEmphasis(true);
         break;
-    case 2:
+    case kPhaseResults:
         title += Text(u"OWCQSTITC");
         exportButton.SetEmphasis(IsExported());
         break;
@@ -183,7 +183,8 @@ void CMOnlineQualificationScreenBase::Refresh()
             status = &Text(u"OGLEFT");
         else if (player.IsReady())
             status = &Text(u"OGREADY");
-        else if (m_phase == 0 || results.HasJumped(m_competition->GetRound() > 2 ? 2 : m_competition->GetRound()))
+        else if (m_phase == kPhaseStartList ||
+                 results.HasJumped(m_competition->GetRound() > 2 ? 2 : m_competition->GetRound()))
             status = &Text(u"OGHOLD");
         else
             status = &Text(u"OGJUMP");

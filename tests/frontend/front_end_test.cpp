@@ -97,8 +97,8 @@ protected:
     // A key press as the main thread hands it on.
     void PressKey(uint32_t key)
     {
-        WindowManager()->QueueMessage({kMessageKeyDown, key, 1, 0});
-        WindowManager()->QueueMessage({kMessageKeyUp, key, 0xC0000001u, 0});
+        WindowManager()->QueueMessage({kInputKeyDown, key, 1, 0});
+        WindowManager()->QueueMessage({kInputKeyUp, key, 0xC0000001u, 0});
         WindowManager()->DispatchQueuedMessages();
         WindowManager()->RunDeferredCalls();
     }
@@ -151,9 +151,9 @@ TEST_F(FrontEndTest, LeftOutScreensAreNotMadeButTheMainMenuAndTheSettingsScreenA
     for (ScreenId id :
          {ScreenId::MainMenu, ScreenId::OfflineCupMenu, ScreenId::SkiJumperList, ScreenId::PlayerEdit,
           ScreenId::Settings, ScreenId::Instructions, ScreenId::Statistics, ScreenId::PlayerStatistics})
-        EXPECT_TRUE(m_frontEnd->HasScreen(id)) << ScreenArgument(id);
+        EXPECT_TRUE(m_frontEnd->HasScreen(id)) << static_cast<uint32_t>(id);
     for (ScreenId id : {ScreenId::SkiJumperEdit, ScreenId::OnlineMenu, ScreenId::PlayerList})
-        EXPECT_FALSE(m_frontEnd->HasScreen(id)) << ScreenArgument(id);
+        EXPECT_FALSE(m_frontEnd->HasScreen(id)) << static_cast<uint32_t>(id);
     EXPECT_EQ(m_frontEnd->GetSkiJumperEditScreen(), nullptr);
     EXPECT_NE(m_frontEnd->GetSettingsScreen(), nullptr);
     m_frontEnd->Restart();

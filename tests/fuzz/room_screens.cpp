@@ -58,7 +58,7 @@ HVR4_FUZZ_TARGET(room_screens)
     CMOnlineQualificationScreenBase& qualification = *room.GetQualificationScreen();
     for (int32_t phase = 0; phase < 3; ++phase)
     {
-        qualification.SetPhase(phase);
+        qualification.SetPhase(static_cast<StandingsPhase>(phase));
         qualification.Show(room.GetCompetitionBase(), true, u"Ann", u"NOR");
         qualification.Update();
     }
@@ -67,7 +67,7 @@ HVR4_FUZZ_TARGET(room_screens)
     CMOnlineCompetitionScreenBase& competitionScreen = *room.GetCompetitionScreen();
     for (int32_t phase = 0; phase < 6; ++phase)
     {
-        competitionScreen.SetPhase(phase < 5 ? phase : 9);
+        competitionScreen.SetPhase(static_cast<StandingsPhase>(phase < 5 ? phase : 9));
         competitionScreen.SetInfoMode(phase == 2);
         competitionScreen.Show(room.GetCompetitionBase(), true, u"Ann", u"NOR");
         competitionScreen.Update();
@@ -108,7 +108,7 @@ HVR4_FUZZ_TARGET(room_screens)
         fuzztest::Require(line != nullptr && line->GetLabel()->GetColour() == 0xFF0000u);
     }
     // EXPORT on the final results: a file or a red line, and never twice.
-    competitionScreen.SetPhase(4);
+    competitionScreen.SetPhase(kPhaseFinalResults);
     competitionScreen.Show(room.GetCompetitionBase(), true, u"Ann", u"NOR");
     competitionScreen.Update();
     competitionScreen.ExportStats(0);

@@ -335,7 +335,7 @@ TEST(ColourPicker, DraggingPicksTheFormulasColourAndTheWheelMovesTheSlider)
     picker->SetSaturation(0.5f);
     fixture.GetWindowManager()->RunDeferredCalls();
     EXPECT_NEAR(palette->GetSaturation(), 0.5f, 0.01f);
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(360) << 16, (150u << 16) | 150u);
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(360) << 16, (150u << 16) | 150u);
     fixture.GetWindowManager()->RunDeferredCalls();
     EXPECT_NEAR(picker->GetSlider()->GetValue(), 0.2f, 0.01f);
     EXPECT_NEAR(palette->GetSaturation(), 0.8f, 0.01f);

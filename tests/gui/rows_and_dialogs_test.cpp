@@ -388,7 +388,6 @@ TEST_F(FolderDialogTest, SavingAsksBeforeOverwritingAndEscapeAfterAQuestionCance
     struct Stack : CMScreenStack
     {
         using CMScreenStack::CMScreenStack;
-        void PushScreen(uint32_t) override {}
         void PopScreen(int32_t) override { ++pops; }
         int pops = 0;
     };

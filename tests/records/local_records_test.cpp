@@ -89,8 +89,8 @@ TEST_F(LocalRecordsTest, MenuOpensTheThreeRecordScreensAndGoesBack)
                  {1, ScreenId::PersonalHillRecords}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(ScreenArgument(c.screen));
-        menu.OnOpen(ScreenArgument(c.screen));
+        SCOPED_TRACE(c.button);
+        menu.GetButton(c.button)->FireEventNow(CMUiEvent::kClick);
         EXPECT_EQ(CurrentId(), c.screen);
         m_frontEnd->PopScreen(0);
         EXPECT_EQ(CurrentId(), ScreenId::HillRecords);

@@ -120,9 +120,9 @@ protected:
     void ClickAt(float x, float y)
     {
         const uint32_t position = (static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x);
-        for (const auto& [message, state] : {std::pair<uint32_t, uint32_t>{kMessageMouseMove, 0},
-                                             {kMessageLeftButtonDown, kMouseStateLeft},
-                                             {kMessageLeftButtonUp, 0}})
+        for (const auto& [message, state] : {std::pair<uint32_t, uint32_t>{kInputMouseMove, 0},
+                                             {kInputLeftButtonDown, kMouseStateLeft},
+                                             {kInputLeftButtonUp, 0}})
         {
             m_screen->root->AssignLayers(0xFFFFFFFFu);
             WindowManager()->QueueMessage(CMInputRecord{message, state, position, 0});

@@ -66,9 +66,9 @@ protected:
 
     void Click(float x, float y)
     {
-        Mouse(kMessageMouseMove, 0, x, y);
-        Mouse(kMessageLeftButtonDown, kMouseStateLeft, x, y);
-        Mouse(kMessageLeftButtonUp, 0, x, y);
+        Mouse(kInputMouseMove, 0, x, y);
+        Mouse(kInputLeftButtonDown, kMouseStateLeft, x, y);
+        Mouse(kInputLeftButtonUp, 0, x, y);
         Pump();
     }
 };
@@ -462,7 +462,7 @@ TEST_F(TeamSelection, TheCupMenuOpensBothScreens)
     auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
     for (ScreenId id : {ScreenId::TeamSelection, ScreenId::SuperTeamSelection})
     {
-        menu.OnScreenButton(ScreenArgument(id));
+        menu.GetButton(id == ScreenId::TeamSelection ? u"TC002" : u"STC002")->FireEventNow(CMUiEvent::kClick);
         Pump();
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(id));
         const bool superTeam = id == ScreenId::SuperTeamSelection;
@@ -525,11 +525,11 @@ TEST_F(TeamSelection, ClicksAndADragComposeTheStartList)
     ASSERT_EQ(screen.GetStartListIds(), (Ids{u"NOR", u"AUT"}));
     // AUT's handle dragged above the first entry.
     const float handleX = 710.0f + 435.0f + 10.0f;
-    Mouse(kMessageMouseMove, 0, handleX, 242.0f);
-    Mouse(kMessageLeftButtonDown, kMouseStateLeft, handleX, 242.0f);
-    Mouse(kMessageMouseMove, 0, handleX, 220.0f);
-    Mouse(kMessageMouseMove, 0, handleX, 205.0f);
-    Mouse(kMessageLeftButtonUp, 0, handleX, 205.0f);
+    Mouse(kInputMouseMove, 0, handleX, 242.0f);
+    Mouse(kInputLeftButtonDown, kMouseStateLeft, handleX, 242.0f);
+    Mouse(kInputMouseMove, 0, handleX, 220.0f);
+    Mouse(kInputMouseMove, 0, handleX, 205.0f);
+    Mouse(kInputLeftButtonUp, 0, handleX, 205.0f);
     Pump();
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT", u"NOR"}));
     // The remove button of the first entry.

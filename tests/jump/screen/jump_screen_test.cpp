@@ -59,12 +59,12 @@ TEST_F(JumpScreenTest, ConstructionLayoutAndSharedState)
     screen.SetMessageRaised(false);
     EXPECT_FALSE(CMJumpScreen::IsMessageRaised());
     EXPECT_FLOAT_EQ(screen.GetMessageLabel()->GetY(), 865.0f);
-    // A mode other than 0-2 changes nothing.
-    screen.SetHudMode(2);
+    // A mode outside HudMode changes nothing.
+    screen.SetHudMode(CMJumpScreen::kHudClean);
     EXPECT_FALSE(screen.GetHud()->IsVisible());
-    screen.SetHudMode(3);
+    screen.SetHudMode(static_cast<CMJumpScreen::HudMode>(3));
     EXPECT_FALSE(screen.GetHud()->IsVisible());
-    screen.SetHudMode(0);
+    screen.SetHudMode(CMJumpScreen::kHudReplayControls);
     EXPECT_TRUE(screen.GetHud()->IsVisible());
     EXPECT_TRUE(screen.GetControlBar()->IsVisible());
     EXPECT_FALSE(screen.GetHillNameLabel()->IsVisible());
@@ -193,8 +193,9 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
     screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMCpuInput input;
     Begin(screen, &input);
-    // Ctrl+H alternates 1 and 2 in a live jump.
-    for (const int32_t expected : {2, 1, 2, 1})
+    // Ctrl+H alternates the full display and the clean picture in a live jump.
+    for (const CMJumpScreen::HudMode expected :
+         {CMJumpScreen::kHudClean, CMJumpScreen::kHudFull, CMJumpScreen::kHudClean, CMJumpScreen::kHudFull})
     {
         EXPECT_TRUE(screen.OnKeyDown('H', 1, 0, kCtrl));
         EXPECT_EQ(CMJumpScreen::GetLiveHudMode(), expected);
@@ -232,7 +233,7 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
     EXPECT_FALSE(screen.OnKeyDown('Q', 1, 0, 0));
     EXPECT_FALSE(screen.OnChar(u'a', 1, 0, 0));
 
-    // In the replay view: 6 and 7 stop at 0 and 8; Ctrl+H cycles 0, 1, 2.
+    // In the replay view: 6 and 7 stop at 0 and 8; Ctrl+H cycles through the three modes.
     CMJumpScreenTestAccess::SetReplayView(screen, true);
     screen.GetControlBar()->SetSpeedIndex(0);
     EXPECT_TRUE(screen.OnKeyDown('6', 1, 0, 0));
@@ -240,7 +241,8 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
     screen.GetControlBar()->SetSpeedIndex(8);
     EXPECT_TRUE(screen.OnKeyDown('7', 1, 0, 0));
     EXPECT_EQ(screen.GetControlBar()->GetSpeedIndex(), 8u);
-    for (const int32_t expected : {1, 2, 0, 1})
+    for (const CMJumpScreen::HudMode expected : {CMJumpScreen::kHudFull, CMJumpScreen::kHudClean,
+                                                 CMJumpScreen::kHudReplayControls, CMJumpScreen::kHudFull})
     {
         EXPECT_TRUE(screen.OnKeyDown('H', 1, 0, kCtrl));
         EXPECT_EQ(CMJumpScreen::GetReplayHudMode(), expected);
@@ -465,10 +467,9 @@ TEST_F(JumpScreenTest, PicturesThatCannotBeReadLeaveTheJumpGoingOn)
     CMBib bib;
     ASSERT_TRUE(bib.Load(u"Broken", u"Default", true));
     CMCpuInput input;
-    screen.BeginJump(gate, gate, &input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f, 105.0f,
-                     95.0f, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);
+    screen.BeginJump(jumpscreentest::JumpStart(gate, &input, outfit, bib));
     EXPECT_TRUE(screen.GetMessageLabel()->IsVisible());
-    EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), "Direct3D device exception.");
+    EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), "Graphics device exception.");
     CMTextureCache& textures = *m_fixture->GetDevice()->GetTextureCache();
     CMResourceRef<CMTexture> top(textures.GetNamedTexture(u"%helmet-top"));
     CMResourceRef<CMTexture> front(textures.GetNamedTexture(u"%bib-front"));

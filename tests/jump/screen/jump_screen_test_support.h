@@ -64,6 +64,28 @@ struct EventCounter
     void On(int32_t) { steps.push_back(simulation != nullptr ? simulation->GetStepCount() : 0); }
 };
 
+// The start of the tests' jumps: Jumper (NOR, bib 7) of Player, records of
+// 100, 105 and 95 m, and the lead's target line.
+inline CMJumpStart JumpStart(uint32_t gate, CMJumperInput* input, const CMOutfit& outfit, const CMBib& bib,
+                             float lead = CMJumpScreen::kNoTarget)
+{
+    CMJumpStart start;
+    start.gate = gate;
+    start.baseGate = gate;
+    start.input = input;
+    start.jumperName = u"Jumper";
+    start.country = u"NOR";
+    start.bibNumber = 7;
+    start.playerName = u"Player";
+    start.outfit = &outfit;
+    start.bib = &bib;
+    start.localRecord = 100.0f;
+    start.globalRecord = 105.0f;
+    start.personalRecord = 95.0f;
+    start.targetLead = lead;
+    return start;
+}
+
 class JumpScreenTest : public hvr4test::UserFolderTest
 {
 protected:
@@ -144,8 +166,7 @@ protected:
         CMOutfit outfit;
         CMBib bib;
         bib.Load(u"Default", u"Default", false);
-        screen.BeginJump(gate, gate, input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f, 105.0f,
-                         95.0f, lead, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);
+        screen.BeginJump(JumpStart(gate, input, outfit, bib, lead));
         screen.ResetView();
     }
 
