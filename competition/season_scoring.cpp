@@ -39,11 +39,16 @@ bool IsListedBefore(const CMCompetitionSettings& settings, uint32_t index)
 
 void CMSeasonState::LoadCups()
 {
+    LoadCupsFrom(GetRuntimeFolder());
+}
+
+void CMSeasonState::LoadCupsFrom(const std::u16string& folder)
+{
     CMCalendar calendar;
-    LoadCalendarOrEmpty(calendar);
+    LoadCalendarOrEmpty(folder, calendar);
     const bool shown = m_view != nullptr && m_view->IsStandingsScreenShown();
     CMCupStandings* page = shown ? m_view->GetShownStandingsPage() : nullptr;
-    const std::u16string cups = GetRuntimeFolder() + u"Cups\\";
+    const std::u16string cups = folder + u"Cups\\";
     std::vector<std::u16string> seen;
     for (uint32_t i = 0; i < calendar.GetCount(); ++i)
     {
@@ -91,8 +96,13 @@ void CMSeasonState::LoadCups()
 
 void CMSeasonState::RecountCompetitions()
 {
+    RecountCompetitionsFrom(GetRuntimeFolder());
+}
+
+void CMSeasonState::RecountCompetitionsFrom(const std::u16string& folder)
+{
     CMCalendar calendar;
-    LoadCalendarOrEmpty(calendar);
+    LoadCalendarOrEmpty(folder, calendar);
     m_worldCup.SetHeldCount(0);
     m_skiFlyingCup.SetHeldCount(0);
     m_nationsCup.SetHeldCount(0);

@@ -1,5 +1,8 @@
 #include "competition/season_state.h"
 
+#include <functional>
+#include <utility>
+
 #include "competition/individual_competition.h"
 #include "competition/season_view.h"
 #include "competition/team_competition.h"
@@ -14,8 +17,11 @@
 #include "hill/global_hill_records.h"
 #include "jumpers/jumper_files.h"
 #include "jumpers/player.h"
+#include "jumpers/player_map.h"
 #include "jumpers/season/calendar.h"
+#include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/season_file_support.h"
+#include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 #include "platform/folder_exchange.h"
@@ -89,20 +95,43 @@ void CopySeason(const std::u16string& from, const std::u16string& to)
     throw CMExceptionFileLoad(PathForMessage(path), Utf8ToWide(platform::DescribeFileFailure(status)));
 }
 
-// Copies one file of a save into the copy being built. Only a file that is
-// not there at all counts as missing; one that cannot be reached or is too
-// large for its reader fails the load.
-void CopySaveFile(const std::u16string& from, const std::u16string& to)
+// Whether a file of a save is there to be copied. Only a file that is not
+// there at all counts as missing; one that cannot be reached or is too large
+// for its reader fails the load.
+bool IsSaveFileThere(const std::u16string& path)
 {
     platform::EntryInfo info;
-    const platform::FileStatus status = platform::QueryEntry(from, info);
+    const platform::FileStatus status = platform::QueryEntry(path, info);
     if (status == platform::FileStatus::NotFound)
-        return;
+        return false;
     if (status != platform::FileStatus::Ok)
-        FailToRead(from, status);
+        FailToRead(path, status);
     if (info.kind == platform::EntryKind::File && info.size > jumper_files::kMaxFileSize)
+        throw CMExceptionInvalidFile(PathForMessage(path));
+    return true;
+}
+
+// Copies one file of a save into the copy being built.
+void CopySaveFile(const std::u16string& from, const std::u16string& to)
+{
+    if (IsSaveFileThere(from))
+        FileCopy(from, to);
+}
+
+// Copies one of the season's own documents through memory: the bytes that
+// parse are the bytes written, and a fault names the save's file, the one
+// the player has, never the copy, which goes with the failed load. The
+// damaged file stays in the save: the load writes nothing over it, and
+// without it the save would read as another season.
+void CopySaveDocument(const std::u16string& from, const std::u16string& to)
+{
+    if (!IsSaveFileThere(from))
+        return;
+    CMByteBuffer bytes;
+    if (!gPlainFileReader->ReadWithin(from, bytes, jumper_files::kMaxFileSize))
         throw CMExceptionInvalidFile(PathForMessage(from));
-    FileCopy(from, to);
+    jumper_files::ParseDocument(bytes, *gPlainFileReader, from);
+    FileSave(to, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 bool HasXmlExtension(const std::u16string& name)
@@ -137,14 +166,46 @@ void CopySave(const std::u16string& from, const std::u16string& to)
             CopySaveFile(source + u"\\" + entry.name, to + subfolder + u"\\" + entry.name);
         }
     }
-    CopySaveFile(from + kStandingsFile, to + kStandingsFile);
+    CopySaveDocument(from + kStandingsFile, to + kStandingsFile);
     for (const char16_t* file : kSeasonFiles)
-        CopySaveFile(from + file, to + file);
-    for (const char16_t* file : kSeasonFiles)
-        if (FileExists(to + file))
-            season_files::LoadDocument(*gPlainFileReader, to + file);
-    if (FileExists(to + kStandingsFile))
-        season_files::LoadDocument(*gPlainFileReader, to + kStandingsFile);
+        CopySaveDocument(from + file, to + file);
+}
+
+// Runs a read of a file the season may lack: a missing file leaves what was
+// read before.
+void UnlessMissing(const std::function<void()>& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+    }
+}
+
+// Runs a read of the file `path` of the folder `folder` (ending in "\"). A
+// fault whose message names no file of the folder ("Unknown element <x>",
+// an invalid id) is told as the file's: "Invalid file: " + path + "\n" +
+// what the reader said, so the player learns which file to mend.
+void ReadNamingTheFile(const std::u16string& folder, const std::u16string& path,
+                       const std::function<void()>& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const CMException& error)
+    {
+        const std::u16string& message = error.GetMessage();
+        if (message.find(PathForMessage(folder)) != std::u16string::npos)
+            throw;
+        // "Invalid file: " once.
+        static const std::u16string kPrefix = u"Invalid file: ";
+        const std::u16string said =
+            message.compare(0, kPrefix.size(), kPrefix) == 0 ? message.substr(kPrefix.size()) : message;
+        throw CMExceptionInvalidFile(PathForMessage(path) + (said.empty() ? u"" : u"\n" + said));
+    }
 }
 
 void RemoveTreeQuietly(const std::u16string& path)
@@ -243,40 +304,67 @@ void CMSeasonState::LoadRuntimeState()
 {
     if (m_view != nullptr)
         m_view->ClearLockedEvents();
-    const std::u16string runtime = GetRuntimeFolder();
-    try
+    ReadSeason(GetRuntimeFolder(), false);
+    if (m_view != nullptr)
+        m_view->RefreshSeasonScreen();
+}
+
+void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
+{
+    const auto read = [&](const char16_t* file, const std::function<void()>& step)
     {
-        ReadStandings(runtime + kStandingsFile);
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-    }
-    try
-    {
-        m_individualHistory.Load(runtime + u"Individual Results.xml");
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-    }
-    try
-    {
-        m_teamHistory.Load(runtime + u"Team Results.xml");
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-    }
+        if (nameTheFiles)
+            ReadNamingTheFile(folder, folder + file, step);
+        else
+            step();
+    };
+    read(kStandingsFile,
+         [&] { UnlessMissing([&] { ReadStandings(folder + kStandingsFile, folder + u"Cups\\"); }); });
+    read(u"Individual Results.xml",
+         [&] { UnlessMissing([&] { m_individualHistory.Load(folder + u"Individual Results.xml"); }); });
+    read(u"Team Results.xml",
+         [&] { UnlessMissing([&] { m_teamHistory.Load(folder + u"Team Results.xml"); }); });
     // Places of a competition that "Standings.xml" never committed (a stop
     // between the two writes) are not part of the season.
     m_individualHistory.DropAfter(m_competed);
     m_teamHistory.DropAfter(m_competed);
     FollowCompetedCount();
-    LoadCups();
-    RecountCompetitions();
-    if (m_view != nullptr)
-        m_view->RefreshSeasonScreen();
+    read(u"Calendar.xml",
+         [&]
+         {
+             LoadCupsFrom(folder);
+             RecountCompetitionsFrom(folder);
+         });
+}
+
+void CMSeasonState::CheckSave(const std::u16string& folder)
+{
+    // A season of its own, without screens: the running one stays as it is.
+    CMSeasonState season(u"", u"", u"", u"");
+    season.ReadSeason(folder, true);
+    // The season's other documents, read by the season screen, its checks
+    // and the start of a competition.
+    const std::pair<const char16_t*, std::function<void(const std::u16string&)>> documents[] = {
+        {u"Settings.xml", [](const std::u16string& path) { CMOfflineGameSettings().Load(path); }},
+        {u"Player Map.xml", [](const std::u16string& path) { CMPlayerMap().Load(path); }},
+        {u"Individual Start List.xml",
+         [](const std::u16string& path) { CMIndividualStartList().Load(path); }},
+        {u"Team Start List.xml", [](const std::u16string& path) { CMTeamStartList().Load(path); }},
+        {u"Super Team Start List.xml", [](const std::u16string& path) { CMTeamStartList().Load(path); }},
+    };
+    for (const auto& document : documents)
+    {
+        const std::u16string path = folder + document.first;
+        ReadNamingTheFile(folder, path, [&] { UnlessMissing([&] { document.second(path); }); });
+    }
 }
 
 void CMSeasonState::ReadStandings(const std::u16string& path)
+{
+    ReadStandings(path, GetRuntimeFolder() + u"Cups\\");
+}
+
+void CMSeasonState::ReadStandings(const std::u16string& path, const std::u16string& cups)
 {
     m_worldCup.Reset();
     m_skiFlyingCup.Reset();
@@ -291,7 +379,6 @@ void CMSeasonState::ReadStandings(const std::u16string& path)
     if (std::u16string_view(root->GetAttribute(u"version")) != kStandingsVersion)
         throw CMExceptionInvalidVersion(PathForMessage(path));
     m_competed = ReadDwordAttribute(*root, u"competed");
-    const std::u16string cups = GetRuntimeFolder() + u"Cups\\";
     for (uint32_t i = 0; i < root->GetChildCount(); ++i)
     {
         const CMXmlElement& child = *root->GetChild(i);
@@ -419,13 +506,17 @@ void CMSeasonState::LoadFromFolder(const std::u16string& folder)
     const std::u16string runtime = GetDocumentsPath(kRuntimeFolder, false);
     DirCreate(runtime);
 
-    // The save is copied and read beside the running season, which stays as
-    // it is until the whole copy has been read; then the two swap in one step.
+    // The save is copied beside the running season and read; the running
+    // season stays as it is until the whole save has been read, then the two
+    // swap in one step.
     const std::u16string copy = GetDocumentsPath(kSeasonCopyFolder, false);
     try
     {
         DirCreate(copy);
         CopySave(folder + u"\\", copy + u"\\");
+        // Read as the season will read it once in place, from the save itself,
+        // so that a fault names the file the player has.
+        CheckSave(folder + u"\\");
         for (const char16_t* subfolder : kSubfolders)
             SyncFolderOrThrow(copy + u"\\" + subfolder);
         SyncFolderOrThrow(copy);
@@ -472,11 +563,11 @@ CMCupStandings* CMSeasonState::FindCustom(const std::u16string& id) const
     return found != m_customStandings.end() ? found->second.Get() : nullptr;
 }
 
-void CMSeasonState::LoadCalendarOrEmpty(CMCalendar& calendar) const
+void CMSeasonState::LoadCalendarOrEmpty(const std::u16string& folder, CMCalendar& calendar)
 {
     try
     {
-        calendar.Load(GetRuntimeFolder() + u"Calendar.xml");
+        calendar.Load(folder + u"Calendar.xml");
     }
     catch (const CMExceptionFileNotFound&)
     {

@@ -77,9 +77,11 @@ public:
     // copy is built beside and swapped in whole.
     void SaveToFolder(const std::u16string& folder) const;
     // Reads a save folder into the Runtime folder: the save is copied beside
-    // it and every file read, then the copy and the Runtime folder swap in one
-    // step. A save that cannot be read whole throws and leaves the running
-    // season, on disk and here, as it was.
+    // it, every file read and the save read as the season reads its Runtime
+    // folder (and its screens the season's other documents), then the copy
+    // and the Runtime folder swap in one step. A save that cannot be read
+    // whole, or that the season would refuse, throws naming the save's own
+    // file and leaves the running season, on disk and here, as it was.
     void LoadFromFolder(const std::u16string& folder);
     // Deletes a save folder, named as for SaveToFolder, with everything in it;
     // the running season stays as it is. Any child of "Hovarin\Save Game" may
@@ -140,7 +142,19 @@ private:
     void SaveFinishedCompetition(const CMRankingHistory& history, const std::u16string& historyFile,
                                  CMCupStandings* firstPage);
     CMCupStandings* FindCustom(const std::u16string& id) const;
-    void LoadCalendarOrEmpty(CMCalendar& calendar) const;
+    // The season's reads of LoadRuntimeState from the season folder `folder`
+    // (ending in "\"). With `nameTheFiles` every fault names the file of the
+    // folder it was met in, also where the reader's message names none.
+    void ReadSeason(const std::u16string& folder, bool nameTheFiles);
+    // Standings whose custom cups are read from the folder `cups` (ending in
+    // "\").
+    void ReadStandings(const std::u16string& path, const std::u16string& cups);
+    void LoadCupsFrom(const std::u16string& folder);
+    void RecountCompetitionsFrom(const std::u16string& folder);
+    static void LoadCalendarOrEmpty(const std::u16string& folder, CMCalendar& calendar);
+    // Refuses the save `folder` (ending in "\") when the season would refuse
+    // it once in place of the Runtime folder, before anything is replaced.
+    static void CheckSave(const std::u16string& folder);
 
     CMSeasonView* m_view = nullptr;
     uint32_t m_competed = 0;

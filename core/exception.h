@@ -155,22 +155,23 @@ HVR4_FIXED_EXCEPTION(CMExceptionDirectoryMonitor, CMException, u"Directory monit
 HVR4_FIXED_EXCEPTION(CMExceptionFilesMonitor, CMException, u"Directory monitoring failed.")
 
 HVR4_GIVEN_EXCEPTION(CMExceptionGraphics, CMException)
-HVR4_FIXED_EXCEPTION(CMExceptionGraphicsDevice, CMExceptionGraphics, u"Direct3D device exception.")
-HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreate, CMExceptionGraphics, u"Could not create Direct3D object.")
+HVR4_FIXED_EXCEPTION(CMExceptionGraphicsDevice, CMExceptionGraphics, u"Graphics device exception.")
+HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreate, CMExceptionGraphics,
+                     u"Could not initialize the graphics system.")
 HVR4_FIXED_EXCEPTION(CMExceptionGraphicsCreateDevice, CMExceptionGraphics,
-                     u"Could not create Direct3D device.")
+                     u"Could not create the graphics device.")
 HVR4_FIXED_EXCEPTION(CMExceptionGraphicsAdapterNotFound, CMExceptionGraphics,
                      u"Could not find the selected video adapter.\n" + GetSettingsAdvice(false))
 
 HVR4_GIVEN_EXCEPTION(CMExceptionSound, CMException)
-HVR4_FIXED_EXCEPTION(CMExceptionSoundInit, CMExceptionSound, u"Could not initialize Direct Sound object.")
-HVR4_FIXED_EXCEPTION(CMExceptionSoundCreate, CMExceptionSound, u"Could not create Direct Sound object.")
+HVR4_FIXED_EXCEPTION(CMExceptionSoundInit, CMExceptionSound, u"Could not initialize the sound device.")
+HVR4_FIXED_EXCEPTION(CMExceptionSoundCreate, CMExceptionSound, u"Could not open the sound device.")
 HVR4_FIXED_EXCEPTION(CMExceptionSoundDriverNotFound, CMExceptionSound,
                      u"Could not find the selected audio driver.\n" + GetSettingsAdvice(false))
-HVR4_FIXED_EXCEPTION(CMExceptionSoundBuffer, CMExceptionSound, u"Direct Sound Buffer failure.")
-HVR4_FIXED_EXCEPTION(CMExceptionSoundEnumerate, CMExceptionSound, u"Could not enumerate Direct Sound devices")
+HVR4_FIXED_EXCEPTION(CMExceptionSoundBuffer, CMExceptionSound, u"Sound buffer failure.")
+HVR4_FIXED_EXCEPTION(CMExceptionSoundEnumerate, CMExceptionSound, u"Could not list the sound devices")
 
-HVR4_FIXED_EXCEPTION(CMExceptionInputCreate, CMException, u"Could not create Direct Input object.")
+HVR4_FIXED_EXCEPTION(CMExceptionInputCreate, CMException, u"Could not initialize the input devices.")
 
 // Base of the mouse errors; also thrown itself with a given message.
 HVR4_GIVEN_EXCEPTION(CMExceptionMouse, CMException)
@@ -179,7 +180,7 @@ class CMExceptionMouseInit : public CMExceptionMouse
 {
 public:
     explicit CMExceptionMouseInit(std::string source = {}, int32_t line = 0)
-        : CMExceptionMouse(u"Failed to init Direct Input mouse device.", std::move(source), line)
+        : CMExceptionMouse(u"Failed to initialize the mouse.", std::move(source), line)
     {
     }
 };
@@ -188,7 +189,7 @@ class CMExceptionMouseCreate : public CMExceptionMouse
 {
 public:
     explicit CMExceptionMouseCreate(std::string source = {}, int32_t line = 0)
-        : CMExceptionMouse(u"Could not create Direct Input mouse device.", std::move(source), line)
+        : CMExceptionMouse(u"Could not open the mouse.", std::move(source), line)
     {
     }
 };
@@ -199,7 +200,7 @@ class CMExceptionNetworkInit : public CMExceptionNetwork
 {
 public:
     explicit CMExceptionNetworkInit(std::string source = {}, int32_t line = 0)
-        : CMExceptionNetwork(u"Could not initialize Windows Sockets.", std::move(source), line)
+        : CMExceptionNetwork(u"Could not initialize the sockets.", std::move(source), line)
     {
     }
 };

@@ -40,6 +40,21 @@ char16_t UpperAscii(char16_t c)
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
 }
 
+// The part of an entry name before its last dot.
+std::u16string BaseName(const std::u16string& entryName)
+{
+    const size_t dot = entryName.rfind(u'.');
+    return dot == std::u16string::npos ? entryName : entryName.substr(0, dot);
+}
+
+// A list of whole names leaves out "." and "..", and with them every name
+// whose part before the last dot is empty or "." (".hidden", "..x").
+bool IsLeftOutOfWholeNames(const std::u16string& entryName)
+{
+    const std::u16string base = BaseName(entryName);
+    return base.empty() || base == u".";
+}
+
 } // namespace
 
 CMFileList::CMFileList(const std::u16string& folder, const char16_t* extension, bool includeFiles,
@@ -72,14 +87,12 @@ void CMFileList::Rescan()
     {
         if (!EndsWith(entry.name, suffix))
             continue;
-        const size_t dot = entry.name.rfind(u'.');
-        const std::u16string base = dot == std::u16string::npos ? entry.name : entry.name.substr(0, dot);
-        if (m_extension.empty() && (base.empty() || base == u"."))
+        if (m_extension.empty() && IsLeftOutOfWholeNames(entry.name))
             continue;
         const bool folder = IsFolderEntry(m_folder, entry);
         if (folder ? !m_includeFolders : !m_includeFiles)
             continue;
-        const std::u16string& stored = m_extension.empty() ? entry.name : base;
+        const std::u16string stored = m_extension.empty() ? entry.name : BaseName(entry.name);
         m_names.push_back(stored);
         m_nameSet.insert(stored);
     }
@@ -117,6 +130,14 @@ void CMFileList::RemoveListener(CMFileListListener* listener)
             static_cast<size_t>(std::count(m_listeners.begin(), m_listeners.begin() + before, listener));
     }
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+bool CMFileList::WouldList(const std::u16string& name) const
+{
+    // A name with a separator would be an entry of another folder.
+    if (name.find_first_of(u"\\/") != std::u16string::npos)
+        return false;
+    return !m_extension.empty() || !IsLeftOutOfWholeNames(name);
 }
 
 std::u16string CMFileList::GetPath(const std::u16string& name) const

@@ -51,6 +51,12 @@ public:
     // folder + name + "." + extension (no dot without an extension); the name
     // need not be listed.
     std::u16string GetPath(const std::u16string& name) const;
+    // Whether an entry at GetPath(name) would be listed, as `name`, by the
+    // next Rescan (its kind aside). A list without extension leaves out "."
+    // and "..", and with them names whose part before the last dot is empty
+    // or "." (".hidden", "..~1Teams"): a name given to such an entry could
+    // never be chosen from the list.
+    bool WouldList(const std::u16string& name) const;
     std::u16string GetPathAt(uint32_t index) const { return GetPath(m_names[index]); }
     const std::u16string& GetFolder() const { return m_folder; }
     const std::u16string& GetExtension() const { return m_extension; }

@@ -119,19 +119,19 @@ CMFrontEnd::~CMFrontEnd()
     m_overlay.Reset();
 }
 
-void CMFrontEnd::PushScreen(uint32_t id)
+void CMFrontEnd::PushScreen(ScreenId id)
 {
-    if (!HasScreen(static_cast<ScreenId>(id)))
+    if (!HasScreen(id))
         throw CMExceptionInvalidData();
     if (!m_stack.empty())
         RemoveChild(m_stack.back());
-    CMMenuScreen* screen = m_screens[id].Get();
+    CMMenuScreen* screen = GetScreen(id);
     m_stack.push_back(screen);
     screen->OnPushed();
     AddChild(screen);
     GetWindowManager()->ClearInputTargets();
     ReopenMessage();
-    LogScreen("push " + std::to_string(id));
+    LogScreen("push " + std::to_string(static_cast<uint32_t>(id)));
 }
 
 void CMFrontEnd::PopScreen(int32_t argument)
@@ -158,7 +158,7 @@ void CMFrontEnd::PopScreen(int32_t argument)
 void CMFrontEnd::PopAllScreens()
 {
     while (!m_stack.empty())
-        PopScreen(0);
+        PopScreen(kPopDone);
 }
 
 void CMFrontEnd::Restart()

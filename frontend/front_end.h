@@ -94,9 +94,12 @@ public:
     // Makes the screens when the constructor left them for later; once.
     void MakeScreens();
 
-    // Screen stack. An id without a screen throws CMExceptionInvalidData
-    // before anything changes; popping needs a shown screen.
-    void PushScreen(ScreenId id) { PushScreen(static_cast<uint32_t>(id)); }
+    // Screen stack. Pushing hides the current top screen (no call on it),
+    // pushes the screen of the id, calls its OnPushed, shows it and clears
+    // the window manager's input targets; an id without a screen throws
+    // CMExceptionInvalidData before anything changes. Popping needs a shown
+    // screen.
+    void PushScreen(ScreenId id);
     // Fills the screen of `id` through `prepare` (from a file, mostly), then
     // pushes it. A failure of `prepare` is shown as a message instead and
     // nothing is pushed, so a damaged file never opens a half-filled screen.
@@ -223,9 +226,6 @@ public:
     bool IsFolderMonitorRunning() const { return m_monitorRunning; }
 
 private:
-    // The stack's interface below the front end; the front end's own callers
-    // name the screen (PushScreen(ScreenId)).
-    void PushScreen(uint32_t id) override;
     enum ListIndex : uint32_t
     {
         kHills,

@@ -27,8 +27,8 @@ const char16_t* const kSteps[] = {LanguageKey(u"INS002"), LanguageKey(u"INS003")
 const float kStepRows[] = {200.0f, 230.0f, 285.0f, 340.0f};
 
 // A key name is written smaller when it is wider than this, so that a
-// clear gap (a letter's width and more) stays before its description at 265.
-constexpr float kKeyWidth = 160.0f;
+// clear gap (a letter's height and more) stays before its description at 265.
+constexpr float kKeyWidth = 150.0f;
 
 // The dark sheet behind the page's texts, from the heading to the last row
 // of keys.
@@ -93,5 +93,5 @@ CMLabel* CMInstructionsScreen::AddLabel(float x, float y, const std::u16string& 
 
 void CMInstructionsScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

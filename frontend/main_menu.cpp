@@ -39,8 +39,7 @@ CMMainMenu::CMMainMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(f
     {
         m_buttons[i].Reset(new CMTextButton(windowManager, texts.GetText(kEntries[i].key), 50.0f,
                                             160.0f + 40.0f * static_cast<float>(i), 280.0f, 35.0f));
-        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMMainMenu::OnMenuButton,
-                              ScreenArgument(kEntries[i].screen));
+        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMMainMenu::OnMenuButton, static_cast<int32_t>(i));
         AddChild(m_buttons[i].Get());
     }
     m_quitButton.Reset(new CMTextButton(windowManager, texts.GetText(u"QUIT"), 50.0f, 892.0f, 280.0f, 35.0f));
@@ -60,9 +59,9 @@ void CMMainMenu::MarkMissingScreens()
         m_buttons[i]->SetEmphasis(!m_owner->HasScreen(kEntries[i].screen));
 }
 
-void CMMainMenu::OnMenuButton(int32_t screenId)
+void CMMainMenu::OnMenuButton(int32_t index)
 {
-    const ScreenId id = ScreenFromArgument(screenId);
+    const ScreenId id = kEntries[index].screen;
     if (m_owner->HasScreen(id))
         m_owner->PushScreen(id);
 }

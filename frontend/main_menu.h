@@ -29,8 +29,9 @@ public:
     void AskQuit(int32_t);
     // The quit box's answer: 0 (YES) leaves the menus.
     void OnQuitAnswer(int32_t index);
-    // A menu button: pushes the screen of the id when it exists.
-    void OnMenuButton(int32_t screenId);
+    // The click on the menu button at `index`: its screen, when the front end
+    // has it.
+    void OnMenuButton(int32_t index);
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 

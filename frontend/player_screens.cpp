@@ -109,7 +109,7 @@ void CMPlayerListScreen::OnEntryClicked(int32_t index)
 
 void CMPlayerListScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 CMPlayerEditScreen::CMPlayerEditScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd), m_owner(frontEnd)
@@ -194,12 +194,12 @@ void CMPlayerEditScreen::UpdateSensitivityText(int32_t)
 
 void CMPlayerEditScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMPlayerEditScreen::OnPopped(int32_t argument)
 {
-    if (argument != 1)
+    if (argument != kPopDiscard)
         m_owner->RunTellingErrors([this] { Save(); });
 }
 
@@ -285,7 +285,7 @@ void CMPlayerEditScreen::OnDeleteAnswered(int32_t answer)
             });
         m_owner->RefreshPlayers();
     }
-    m_owner->PopScreen(1);
+    m_owner->PopScreen(kPopDiscard);
 }
 
 void CMPlayerEditScreen::OnCleanUpClicked(int32_t)

@@ -53,8 +53,16 @@ void CMQuickJumpScreen::StartJump()
     if (!bib.Load(u"Default", u"Default", false))
         bib.Clear();
     const std::u16string& name = GetWindowManager()->GetLanguageTable()->GetText(u"PLDFLT");
-    BeginJump(gate, gate, m_mouseInput.get(), name, std::u16string(), 0, -1, std::u16string(), name, outfit, bib,
-              0.0f, 0.0f, 0.0f, kNoTarget, kNoTarget, kNoTarget);
+    CMJumpStart start;
+    start.gate = gate;
+    start.baseGate = gate;
+    start.input = m_mouseInput.get();
+    start.jumperName = name;
+    start.member = -1;
+    start.playerName = name;
+    start.outfit = &outfit;
+    start.bib = &bib;
+    BeginJump(start);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     m_scoreLogged = false;
     m_infoBar->SetColumnText(0, std::u16string());

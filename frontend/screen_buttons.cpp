@@ -3,7 +3,6 @@
 #include "core/language_table.h"
 #include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
-#include "frontend/screen_id.h"
 #include "gui/buttons.h"
 
 CMScreenButtons::CMScreenButtons() = default;
@@ -39,7 +38,16 @@ void CMScreenButtons::DimMissingScreens(const CMFrontEnd& frontEnd) const
 {
     for (const Entry& entry : m_entries)
     {
-        if (entry.screen != kNoScreen)
-            entry.button->SetEmphasis(!frontEnd.HasScreen(ScreenFromArgument(entry.screen)));
+        if (entry.screen)
+            entry.button->SetEmphasis(!frontEnd.HasScreen(*entry.screen));
     }
+}
+
+void CMScreenButtons::Open(CMFrontEnd& frontEnd, int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
+        return;
+    const std::optional<ScreenId> screen = m_entries[static_cast<size_t>(index)].screen;
+    if (screen && frontEnd.HasScreen(*screen))
+        frontEnd.PushScreen(*screen);
 }

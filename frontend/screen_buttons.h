@@ -1,21 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/counted_ptr.h"
+#include "frontend/screen_id.h"
 
 class CMFrontEnd;
 class CMTextButton;
 class CMUiElement;
 
-// A button argument that opens no screen.
-constexpr int32_t kNoScreen = -1;
+// The screen of a button that opens none.
+constexpr std::optional<ScreenId> kNoScreen = std::nullopt;
 
 // The column of text buttons of a menu screen, made from a table of places.
 // Each button keeps its language key, by which the screen and the tests find
-// it, and the screen it opens; the menu connects each to its handler.
+// it, and the screen it opens; the menu connects each to its handler, a
+// button that opens a screen with its index in the table as the click's
+// argument (Open).
 class CMScreenButtons
 {
 public:
@@ -23,12 +27,12 @@ public:
     {
         const char16_t* key;
         float y;
-        int32_t screen; // a ScreenArgument, or kNoScreen
+        std::optional<ScreenId> screen;
     };
     struct Entry
     {
         std::u16string key;
-        int32_t screen;
+        std::optional<ScreenId> screen;
         CMCountedPtr<CMTextButton> button;
     };
 
@@ -44,6 +48,9 @@ public:
     // The buttons of screens the front end has no maker for are shown
     // inactive.
     void DimMissingScreens(const CMFrontEnd& frontEnd) const;
+    // Pushes the screen of the button at `index`; nothing when it opens none
+    // or the front end has no such screen (its button is inactive).
+    void Open(CMFrontEnd& frontEnd, int32_t index) const;
 
 private:
     std::vector<Entry> m_entries;

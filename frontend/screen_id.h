@@ -47,13 +47,3 @@ enum class ScreenId : uint32_t
     PlayerStatistics = 41,
     CompetitionSetup = 42,
 };
-
-// A screen id as the int32_t argument a button hands its handler, and back.
-constexpr int32_t ScreenArgument(ScreenId id)
-{
-    return static_cast<int32_t>(id);
-}
-constexpr ScreenId ScreenFromArgument(int32_t argument)
-{
-    return static_cast<ScreenId>(argument);
-}

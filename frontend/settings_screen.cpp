@@ -96,6 +96,8 @@ CMSettingsScreen::CMSettingsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     m_portLabel = AddScreenLabel(this, 500.0f, 815.0f, texts.GetText(u"SET004C"));
     m_port.Reset(new CMEditBox(windowManager, 5, 555.0f, 815.0f, 60.0f, 30.0f));
     m_port->SetAllowedCharacters(u"0123456789");
+    // The highest port is read whole instead of scrolling its first digit out.
+    m_port->FitText(u"65535");
     m_port->Connect(CMUiEvent::kChange, this, &S::OnProxyPortChanged, 0);
     AddChild(m_port.Get());
 
@@ -239,7 +241,7 @@ void CMSettingsScreen::OnPopped(int32_t)
 
 void CMSettingsScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMSettingsScreen::ShowValue(Slider slider, float scale, const char16_t* suffix)

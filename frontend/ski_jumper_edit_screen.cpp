@@ -170,7 +170,7 @@ void CMSkiJumperEditScreen::OnPopped(int32_t argument)
         m_listenedPlayers->RemoveListener(this);
     m_listenedPlayers = nullptr;
     m_outfitEditor->Deactivate();
-    if (argument != 1)
+    if (argument != kPopDiscard)
         m_owner->RunTellingErrors([this] { Save(); });
 }
 
@@ -362,7 +362,7 @@ void CMSkiJumperEditScreen::OnDeleteAnswered(int32_t answer)
             return;
         m_owner->RefreshSkiJumpers();
     }
-    m_owner->PopScreen(1);
+    m_owner->PopScreen(kPopDiscard);
 }
 
 void CMSkiJumperEditScreen::OnBack(int32_t)
@@ -373,5 +373,5 @@ void CMSkiJumperEditScreen::OnBack(int32_t)
         m_owner->ShowMessage(GetWindowManager()->GetLanguageTable()->GetText(kNameMissing));
         return;
     }
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }

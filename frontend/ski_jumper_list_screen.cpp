@@ -173,5 +173,5 @@ void CMSkiJumperListScreen::OnNewJumper(int32_t)
 
 void CMSkiJumperListScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }

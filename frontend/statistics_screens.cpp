@@ -15,6 +15,7 @@
 #include "gui/flag_sprite.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
+#include "gui/label_cells.h"
 #include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
 #include "hill/hill_catalogue.h"
@@ -80,6 +81,10 @@ CMStatisticsRow::CMStatisticsRow(CMWindowManager* windowManager, bool custom)
     AddChild(m_flag.Get());
     for (uint32_t column = 0; column < kColumnCount; ++column)
         m_columns[column] = AddScreenLabel(this, kColumnRights[column], 0.0f, std::u16string(), 0xFFFF77u, 2);
+    // A hill's name and size, from its file's name, keep to their columns;
+    // the figures fit theirs.
+    m_name->SetClipWidth(GetRoomBeforeHillSize(4.0f, kColumnRights[kSize], *m_flag));
+    m_columns[kSize]->SetClipWidth(kHillSizeRoom);
 }
 
 CMStatisticsRow::~CMStatisticsRow() = default;
@@ -187,7 +192,7 @@ void CMStatisticsScreen::OnPlayerClicked(int32_t index)
 
 void CMStatisticsScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 CMPlayerStatisticsScreen::CMPlayerStatisticsScreen(CMFrontEnd* frontEnd)
@@ -377,5 +382,5 @@ void CMPlayerStatisticsScreen::OnResetAnswer(int32_t index)
 
 void CMPlayerStatisticsScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }

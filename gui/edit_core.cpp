@@ -67,16 +67,24 @@ void CMEditCore::Notify(bool eachChange)
         FireEvent(CMUiEvent::kChange);
 }
 
+char16_t CMEditCore::ApplyCaseMode(char16_t character) const
+{
+    if (m_caseMode == 0)
+        return ConvertCase(character, false);
+    if (m_caseMode == 1)
+        return ConvertCase(character, true);
+    return character;
+}
+
+bool CMEditCore::IsAllowed(char16_t character) const
+{
+    return m_allowed.empty() || m_allowed.find(character) != std::u16string::npos;
+}
+
 char16_t CMEditCore::FilterChar(char16_t character) const
 {
-    char16_t converted = character;
-    if (m_caseMode == 0)
-        converted = ConvertCase(character, false);
-    else if (m_caseMode == 1)
-        converted = ConvertCase(character, true);
-    if (!CanShowChar(converted))
-        return 0;
-    if (!m_allowed.empty() && m_allowed.find(converted) == std::u16string::npos)
+    const char16_t converted = ApplyCaseMode(character);
+    if (!CanShowChar(converted) || !IsAllowed(converted))
         return 0;
     return converted;
 }
@@ -93,8 +101,22 @@ std::u16string CMEditCore::FilterText(const std::u16string& text) const
     return filtered;
 }
 
+bool CMEditCore::LeavesOut(const std::u16string& text) const
+{
+    for (const char16_t character : text)
+    {
+        if (character < 0x20 || character == 0x7F)
+            continue;
+        const char16_t converted = ApplyCaseMode(character);
+        if (IsAllowed(converted) && !CanShowChar(converted))
+            return true;
+    }
+    return false;
+}
+
 void CMEditCore::SetText(const std::u16string& text, bool notify)
 {
+    m_leftOut = LeavesOut(text);
     m_text = FilterText(text);
     if (m_maxLength != 0 && m_text.size() > m_maxLength)
         m_text.resize(m_maxLength);
@@ -417,7 +439,9 @@ bool CMEditCore::Copy()
 
 bool CMEditCore::Paste(uint16_t repeat)
 {
-    const std::u16string pasted = FilterText(GetClipboardText(GetWindowManager()));
+    const std::u16string clipboard = GetClipboardText(GetWindowManager());
+    m_leftOut = m_leftOut || LeavesOut(clipboard);
+    const std::u16string pasted = FilterText(clipboard);
     EraseSelection();
     m_cursor = std::min(m_cursor, static_cast<uint32_t>(m_text.size()));
     for (uint32_t i = 0; i < repeat; ++i)
@@ -461,7 +485,10 @@ bool CMEditCore::OnChar(char16_t character, uint16_t repeatCount, uint16_t, uint
         return false;
     const char16_t kept = FilterChar(character);
     if (kept == 0)
+    {
+        m_leftOut = m_leftOut || LeavesOut(std::u16string(1, character));
         return true;
+    }
     EraseSelection();
     const auto length = static_cast<uint32_t>(m_text.size());
     m_cursor = std::min(m_cursor, length);

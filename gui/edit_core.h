@@ -100,6 +100,10 @@ public:
     // (0) when the field cannot show the character or it is not allowed.
     char16_t FilterChar(char16_t character) const;
     std::u16string FilterText(const std::u16string& text) const;
+    // Whether characters the field cannot draw were left out of what was
+    // typed, pasted or set since the text was last set (that set included),
+    // so that the owner can tell the player the text is not all they typed.
+    bool HasLeftOut() const { return m_leftOut; }
 
     bool OnLeftDown(float x, float y, uint32_t keyState, uint8_t modifiers) override;
     bool OnLeftUp(float x, float y, uint32_t keyState, uint8_t modifiers) override;
@@ -133,6 +137,12 @@ public:
 
 private:
     bool HasSelection() const { return m_selectionStart != m_selectionEnd; }
+    char16_t ApplyCaseMode(char16_t character) const;
+    // Whether the allowed characters take the character (all do without a set).
+    bool IsAllowed(char16_t character) const;
+    // Whether the filter refuses a character of the text only because the
+    // field cannot draw it (control codes are no text to leave out).
+    bool LeavesOut(const std::u16string& text) const;
     uint32_t SelectionLow() const;
     uint32_t SelectionHigh() const;
     // Erases the selected characters (the stored ends stay) and puts the
@@ -181,4 +191,5 @@ private:
     int32_t m_dragDirection = 0;
     uint32_t m_dragTime = 0;
     bool m_selectionEnabled = true;
+    bool m_leftOut = false;
 };

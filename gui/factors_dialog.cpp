@@ -45,6 +45,9 @@ CMFactorsDialog::CMFactorsDialog(CMWindowManager* windowManager, const CMDialogH
         // back as it is.
         m_fields[k].Reset(new CMEditBox(windowManager, 6, margin, y + 30.0f, 60.0f, 30.0f));
         m_fields[k]->SetAllowedCharacters(u"-.0123456789");
+        // Our font is wider than the field was laid out for: the widest
+        // value is written smaller so that every value is read whole.
+        m_fields[k]->FitText(u"-20.00");
         m_fields[k]->Connect(CMUiEvent::kChange, this, &CMFactorsDialog::Normalise, k);
         GetPanel()->AddChild(m_fields[k].Get());
         m_hints[k].Reset(

@@ -8,6 +8,7 @@
 #include "engine/sprites/sprite_renderer.h"
 #include "engine/world/flag_texture.h"
 #include "gui/label.h"
+#include "gui/label_cells.h"
 
 CMFlagSprite::CMFlagSprite(CMWindowManager* windowManager, float x, float y, float height)
     : CMSpriteControl(windowManager, nullptr, x, y,
@@ -43,11 +44,11 @@ void CMFlagSprite::SetNation(const std::u16string& code)
 
 void PlaceFlagBeforeText(CMFlagSprite& flag, const CMLabel& text, float x)
 {
-    // The font's offsets at the start and the end of the line give its width
-    // whatever the alignment.
-    const std::u16string& shown = text.GetText();
-    const auto length = static_cast<uint32_t>(std::min(shown.find(u'\n'), shown.size()));
-    const float width = text.MeasureText(0, 0).first - text.MeasureText(length, 0).first;
-    const float textLeft = text.GetX() - width;
+    const float textLeft = text.GetX() - text.GetShownLineWidth();
     flag.SetPosition(std::min(x, textLeft - kNationCodeGap - flag.GetWidth()), flag.GetY());
+}
+
+float GetRoomBeforeHillSize(float nameX, float sizeRight, const CMFlagSprite& flag)
+{
+    return sizeRight - kHillSizeRoom - kNationCodeGap - flag.GetWidth() - kColumnGap - nameX;
 }

@@ -185,6 +185,13 @@ CMMessageBox* CMFolderDialog::NewQuestion(const CMResultHandler& answer) const
                             texts.GetText(u"NO").c_str(), nullptr);
 }
 
+CMMessageBox* CMFolderDialog::NewNote(const CMResultHandler& answer) const
+{
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    return new CMMessageBox(GetWindowManager(), std::u16string(), answer, texts.GetText(u"OK").c_str(),
+                            nullptr, nullptr);
+}
+
 void CMFolderDialog::OnDeleteClicked(int32_t index)
 {
     const CMTextRow* row = RowAt(m_rows, index);
@@ -205,21 +212,62 @@ void CMFolderDialog::OnDeleteAnswer(int32_t answer)
 
 CMNameListDialog::~CMNameListDialog() = default;
 
+std::u16string CMNameListDialog::GetName() const
+{
+    std::u16string name = GetText();
+    // A trailing space would end the file or folder name unseen.
+    while (!name.empty() && name.back() == u' ')
+        name.pop_back();
+    return name;
+}
+
+bool CMNameListDialog::IsListable(const std::u16string& name) const
+{
+    return GetFileList() == nullptr || GetFileList()->WouldList(EncodeFileName(name));
+}
+
 bool CMNameListDialog::IsOkRefused() const
 {
-    return GetText().empty();
+    const std::u16string name = GetName();
+    return name.empty() || !IsListable(name);
 }
 
 void CMNameListDialog::Accept()
 {
-    const std::u16string typed = GetText();
-    if (typed.empty())
+    const std::u16string name = GetName();
+    if (name.empty())
         return;
-    if (GetFileList() != nullptr && GetFileList()->Contains(EncodeFileName(typed)))
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    if (!IsListable(name))
     {
-        Ask(*m_overwriteBox, m_overwritePrompt + u"\n" + typed);
+        Ask(*m_refusedBox, texts.GetText(u"NAMEHIDDEN"));
+        FireEvent(kNameRefusedEvent);
         return;
     }
+    if (GetNameBox()->HasLeftOut())
+    {
+        Ask(*m_leftOutBox, texts.GetText(u"NAMELEFTOUT") + u"\n" + name);
+        return;
+    }
+    AskOverwriteOrConfirm();
+}
+
+void CMNameListDialog::AskOverwriteOrConfirm()
+{
+    const std::u16string name = GetName();
+    if (GetFileList() != nullptr && GetFileList()->Contains(EncodeFileName(name)))
+    {
+        Ask(*m_overwriteBox, m_overwritePrompt + u"\n" + name);
+        return;
+    }
+    ConfirmName();
+}
+
+void CMNameListDialog::ConfirmName()
+{
+    const std::u16string name = GetName();
+    if (name != GetText())
+        GetNameBox()->SetText(name, false);
     Confirm();
 }
 
@@ -227,9 +275,23 @@ void CMNameListDialog::OnOverwriteAnswer(int32_t answer)
 {
     m_overwriteBox->SetText(std::u16string());
     if (answer == 0)
-        Confirm();
+        ConfirmName();
     else
         ResumeAfterQuestion();
+}
+
+void CMNameListDialog::OnLeftOutAnswer(int32_t answer)
+{
+    m_leftOutBox->SetText(std::u16string());
+    ResumeAfterQuestion();
+    if (answer == 0)
+        AskOverwriteOrConfirm();
+}
+
+void CMNameListDialog::OnRefusedAnswer(int32_t)
+{
+    m_refusedBox->SetText(std::u16string());
+    ResumeAfterQuestion();
 }
 
 CMFileNameDialog::~CMFileNameDialog() = default;

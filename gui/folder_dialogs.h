@@ -95,6 +95,8 @@ protected:
     void ResumeAfterQuestion();
     // A YES/NO question box reporting to `answer`.
     CMMessageBox* NewQuestion(const CMResultHandler& answer) const;
+    // A box with OK alone reporting to `answer`.
+    CMMessageBox* NewNote(const CMResultHandler& answer) const;
     CMFileList* GetFileList() const { return m_fileList; }
     const std::vector<CMCountedPtr<CMTextRow>>& GetRows() const { return m_rows; }
 
@@ -112,26 +114,54 @@ private:
     bool m_listening = false;
 };
 
-// The dialog for saving under a name: any typed name is accepted; a name of
-// an existing file is asked about first (overwrite YES/NO).
+// The dialog for saving under a name: the typed name without its trailing
+// spaces. A name the folder's list would not show (".hidden" in a list of
+// folders) is refused with a note before anything is saved, as what was saved
+// under it could never be chosen again; a name that the name box left
+// characters out of (the font cannot draw them) is asked about first (YES/NO,
+// showing the name it will be saved as); a name of an existing file is asked
+// about (overwrite YES/NO). On confirmation the name box holds the name.
 class CMNameListDialog : public CMFolderDialog
 {
 public:
+    enum Event : uint32_t
+    {
+        // A typed name was refused with the note.
+        kNameRefusedEvent = 15
+    };
+
     using CMFolderDialog::CMFolderDialog;
     ~CMNameListDialog() override;
 
     void SetOverwritePrompt(const std::u16string& text) { m_overwritePrompt = text; }
     CMMessageBox* GetOverwriteBox() const { return m_overwriteBox.Get(); }
+    CMMessageBox* GetLeftOutBox() const { return m_leftOutBox.Get(); }
+    CMMessageBox* GetRefusedBox() const { return m_refusedBox.Get(); }
+    // The name to save under: the typed text without trailing spaces.
+    std::u16string GetName() const;
 
     void Accept() override;
     void OnOverwriteAnswer(int32_t answer);
+    void OnLeftOutAnswer(int32_t answer);
+    void OnRefusedAnswer(int32_t answer);
 
 protected:
     bool IsOkRefused() const override;
 
 private:
+    // Whether the folder's list would show a file saved under the name.
+    bool IsListable(const std::u16string& name) const;
+    // The last step: the overwrite question for a listed name, else done.
+    void AskOverwriteOrConfirm();
+    // The name box holds the name, and the owner is told.
+    void ConfirmName();
+
     CMCountedPtr<CMMessageBox> m_overwriteBox{
         NewQuestion(CMResultHandler(this, &CMNameListDialog::OnOverwriteAnswer))};
+    CMCountedPtr<CMMessageBox> m_leftOutBox{
+        NewQuestion(CMResultHandler(this, &CMNameListDialog::OnLeftOutAnswer))};
+    CMCountedPtr<CMMessageBox> m_refusedBox{
+        NewNote(CMResultHandler(this, &CMNameListDialog::OnRefusedAnswer))};
     std::u16string m_overwritePrompt;
 };
 

@@ -101,8 +101,59 @@ void CMLabel::SetWrapWidth(float width)
     LayOutWhenShown();
 }
 
+void CMLabel::SetClipWidth(float width)
+{
+    if (width == m_clipWidth)
+        return;
+    m_clipWidth = width;
+    LayOutWhenShown();
+}
+
+std::u16string CMLabel::ClipToWidth(const std::u16string& text) const
+{
+    const float dots = 3.0f * m_font->GetCharAdvance(m_size, m_spacing, u'.');
+    float width = 0.0f;
+    // How many characters still leave room for the dots after them.
+    size_t keep = 0;
+    size_t at = 0;
+    for (; at < text.size() && text[at] != u'\n'; ++at)
+    {
+        width += m_font->GetCharAdvance(m_size, m_spacing, text[at]);
+        if (width > m_clipWidth)
+            break;
+        if (width + dots <= m_clipWidth)
+            keep = at + 1;
+    }
+    if (at == text.size())
+        return text;
+    // A cut between words leaves no blank before the dots.
+    while (keep > 0 && text[keep - 1] == u' ')
+        --keep;
+    return text.substr(0, keep) + u"...";
+}
+
+float CMLabel::GetShownLineWidth() const
+{
+    const std::u16string clipped = m_clipWidth > 0.0f ? ClipToWidth(m_text) : std::u16string();
+    const std::u16string& shown = m_clipWidth > 0.0f ? clipped : m_text;
+    const auto length = static_cast<uint32_t>(std::min(shown.find(u'\n'), shown.size()));
+    // The offsets at the start and the end of the line give its width
+    // whatever the alignment.
+    return m_font
+               ->MeasureText(0, 0, shown, m_size, m_spacing, m_lineSpacing, m_horizontalAlignment,
+                             m_verticalAlignment)
+               .first -
+           m_font
+               ->MeasureText(length, 0, shown, m_size, m_spacing, m_lineSpacing, m_horizontalAlignment,
+                             m_verticalAlignment)
+               .first;
+}
+
 std::u16string CMLabel::GetShownText() const
 {
+    // A cell keeps to one line: nothing to wrap.
+    if (m_clipWidth > 0.0f)
+        return ClipToWidth(m_text);
     if (m_wrapWidth <= 0.0f)
         return m_text;
     std::u16string shown;
@@ -169,9 +220,12 @@ void CMLabel::LayOut()
     m_laidOut = true;
     ++m_layouts;
     ++s_totalLayouts;
+    // A plain label lays out its own text: no copy of a long one.
+    const bool plain = m_wrapWidth <= 0.0f && m_clipWidth <= 0.0f;
+    const std::u16string changed = plain ? std::u16string() : GetShownText();
     CMCountedPtr<CMSpriteGroup> drawable(
-        m_font->CreateTextDrawable(GetShownText(), m_size, m_spacing, m_lineSpacing, m_horizontalAlignment,
-                                   m_verticalAlignment, m_maxWidth, m_maxHeight));
+        m_font->CreateTextDrawable(plain ? m_text : changed, m_size, m_spacing, m_lineSpacing,
+                                   m_horizontalAlignment, m_verticalAlignment, m_maxWidth, m_maxHeight));
     drawable->SetColour(GetColour());
     drawable->SetAlpha(GetAlpha());
     SetSize(drawable->GetWidth(), drawable->GetHeight());

@@ -53,8 +53,19 @@ public:
     // must); GetText keeps the text as given. 0 breaks nothing.
     void SetWrapWidth(float width);
     float GetWrapWidth() const { return m_wrapWidth; }
-    // The text as laid out, with the line breaks the wrap width adds.
+    // The text as laid out, with the line breaks the wrap width adds and the
+    // cut of the clip width.
     std::u16string GetShownText() const;
+
+    // A width above 0 holds the label to one line of at most that width, as a
+    // list cell to its column: a text that is wider, or has more than one
+    // line, shows as much of its start as fits followed by "..."; GetText
+    // keeps the text as given. Only the characters that fit are looked at, so
+    // a text of any length lays out as fast as a short one. 0 cuts nothing.
+    void SetClipWidth(float width);
+    float GetClipWidth() const { return m_clipWidth; }
+    // The width of the first line as drawn (after the clip width's cut).
+    float GetShownLineWidth() const;
 
     // The font's offsets (X, Y) before character `column` of line `line`.
     std::pair<float, float> MeasureText(uint32_t column, uint32_t line) const;
@@ -79,6 +90,8 @@ private:
     // A hidden label lays its text out only once it shows.
     void LayOutWhenShown();
     void LayOut();
+    // The text cut to the clip width (the text itself when it fits).
+    std::u16string ClipToWidth(const std::u16string& text) const;
 
     CMCountedPtr<CMSpriteGroup> m_textDrawable;
     CMResourceRef<CMBitmapFont> m_font;
@@ -91,6 +104,7 @@ private:
     float m_maxWidth;
     float m_maxHeight;
     float m_wrapWidth = 0.0f;
+    float m_clipWidth = 0.0f;
     bool m_laidOut = false;
     uint32_t m_layouts = 0;
     static uint64_t s_totalLayouts;

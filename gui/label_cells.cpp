@@ -9,11 +9,14 @@ CMLabelCells::CMLabelCells(uint32_t count) : m_labels(count) {}
 
 CMLabelCells::~CMLabelCells() = default;
 
-void CMLabelCells::Set(uint32_t column, CMLabel* label)
+void CMLabelCells::Set(uint32_t column, CMLabel* label, float width)
 {
     CMCountedPtr<CMLabel> held(label);
-    if (column < m_labels.size())
-        m_labels[column] = std::move(held);
+    if (column >= m_labels.size())
+        return;
+    if (width > 0.0f)
+        label->SetClipWidth(width);
+    m_labels[column] = std::move(held);
 }
 
 void CMLabelCells::AddTo(CMUiElement& row, uint32_t first, uint32_t end) const

@@ -9,6 +9,10 @@
 class CMLabel;
 class CMUiElement;
 
+// The room a row keeps between the end of one column's text and the next
+// column.
+constexpr float kColumnGap = 8.0f;
+
 // The text cells of a list row, one per column of the row's own `Cell`
 // enum. A row fills and reads its columns through one pair of calls instead
 // of a setter and a getter per column; a column the row leaves without a
@@ -19,9 +23,13 @@ public:
     explicit CMLabelCells(uint32_t count);
     ~CMLabelCells();
 
-    // Takes the label of a column. A column past the count is a fault of the
-    // row: the label is destroyed and nothing changes.
-    void Set(uint32_t column, CMLabel* label);
+    // Takes the label of a column. A width above 0 is the column's: the
+    // label's text is clipped to it (CMLabel::SetClipWidth), so that a name
+    // or a peer's text of any length never runs into the next column. A cell
+    // whose texts the game makes from bounded numbers passes 0. A column
+    // past the count is a fault of the row: the label is destroyed and
+    // nothing changes.
+    void Set(uint32_t column, CMLabel* label, float width);
     // Puts the labels of columns [first, end) into the row, in column order.
     void AddTo(CMUiElement& row, uint32_t first = 0, uint32_t end = UINT32_MAX) const;
 

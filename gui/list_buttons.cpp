@@ -12,6 +12,7 @@
 #include "gui/colour_functions.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
+#include "gui/label_cells.h"
 #include "gui/sprite_control.h"
 #include "gui/widget_sheet.h"
 
@@ -40,11 +41,18 @@ CMFlagListButton::CMFlagListButton(CMWindowManager* windowManager, const std::u1
       m_pressSound(GetWidgetSound(windowManager, kPressSound))
 {
     const float a = DeviceOf(windowManager)->GetUiScale();
+    const float flagX = width - rightMargin - 4.0f - 24.0f / a;
+    // The name ends before the nation code, or before the flag.
     m_nameLabel.Reset(RowLabel(windowManager, 4.0f, height / 2.0f, name, 0, 24.0f));
+    const float nameEnd = showNationCode ? flagX - kNationCodeGap - kNationCodeRoom : flagX;
+    m_nameLabel->SetClipWidth(nameEnd - kColumnGap - 4.0f);
     if (showNationCode)
-        m_nationLabel.Reset(RowLabel(windowManager, width - rightMargin - 4.0f - 24.0f / a - kNationCodeGap,
-                                     height / 2.0f, nationCode, 2, 24.0f));
-    m_flag.Reset(new CMFlagSprite(windowManager, width - rightMargin - 4.0f - 24.0f / a, 5.0f, 16.0f));
+    {
+        m_nationLabel.Reset(
+            RowLabel(windowManager, flagX - kNationCodeGap, height / 2.0f, nationCode, 2, 24.0f));
+        m_nationLabel->SetClipWidth(kNationCodeRoom);
+    }
+    m_flag.Reset(new CMFlagSprite(windowManager, flagX, 5.0f, 16.0f));
     m_flag->SetNation(nationCode);
     m_nationCode = nationCode;
     m_key = key;
@@ -135,11 +143,14 @@ CMNameBox::CMNameBox(CMWindowManager* windowManager, const std::u16string& name,
                      float width, float height, bool custom, bool leftIconVisible, bool rightIconVisible)
     : CMMarkableRowButton(windowManager, x, y, width, height), m_custom(custom)
 {
+    // The name ends before the hill size, which ends before the flag.
     m_nameLabel.Reset(RowLabel(windowManager, 4.0f, height / 2.0f, std::u16string(), 0, 24.0f));
+    m_nameLabel->SetClipWidth(width - 85.0f - kHillSizeRoom - kColumnGap - 4.0f);
     SetName(name);
     m_flag.Reset(new CMFlagSprite(windowManager, width - 65.0f, 5.0f, 16.0f));
     m_flag->SetNation(nationCode);
     m_secondLabel.Reset(RowLabel(windowManager, width - 85.0f, height / 2.0f, secondText, 2, 24.0f));
+    m_secondLabel->SetClipWidth(kHillSizeRoom);
     // Colour key none: as the first load of the sheet a key would make every
     // opaque white texel of it transparent for all widgets.
     m_rightSprite.Reset(CreateSheetSprite(windowManager, {49, 226, 80, 254}));
@@ -222,10 +233,12 @@ CMReplayListButton::CMReplayListButton(CMWindowManager* windowManager, const std
     : CMMarkableRowButton(windowManager, x, y, width, height)
 {
     const float u = DeviceOf(windowManager)->GetHalfwayUiScale();
+    const float nationRight = width - 96.0f + 40.0f / u - kNationCodeGap;
     m_nameLabel.Reset(RowLabel(windowManager, 0.0f, height / 2.0f, name, 0, 24.0f));
+    m_nameLabel->SetClipWidth(nationRight - kNationCodeRoom - kColumnGap);
     AddChild(m_nameLabel.Get());
-    m_nationLabel.Reset(RowLabel(windowManager, width - 96.0f + 40.0f / u - kNationCodeGap, height / 2.0f,
-                                 std::u16string(), 2, 24.0f));
+    m_nationLabel.Reset(RowLabel(windowManager, nationRight, height / 2.0f, std::u16string(), 2, 24.0f));
+    m_nationLabel->SetClipWidth(kNationCodeRoom);
     AddChild(m_nationLabel.Get());
     m_flag.Reset(new CMFlagSprite(windowManager, width - 96.0f + 40.0f / u, 5.0f, 16.0f));
     m_flag->SetNation(nationCode);

@@ -32,7 +32,7 @@ bool CMMenuScreen::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
     if (key != kKeyEscape)
         return false;
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     return true;
 }
 

@@ -26,11 +26,11 @@ public:
     void SetTitle(const std::u16string& text);
     CMScreenTitleLabel* GetTitle() const { return m_title.Get(); }
 
-    // Escape pops the screen with argument 0; other keys are not taken, so a
+    // Escape pops the screen with kPopDone; other keys are not taken, so a
     // subclass calls this for the keys it leaves.
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
-    // Taken off the stack with the argument given to PopScreen.
+    // Taken off the stack with the PopArgument given to PopScreen.
     virtual void OnPopped(int32_t argument);
     // About to be shown on top of the stack.
     virtual void OnPushed();

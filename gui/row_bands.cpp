@@ -39,9 +39,10 @@ CMLabel* PanelLabel(CMWindowManager* windowManager, float x, uint32_t alignment)
 CMInfoPanel::CMInfoPanel(CMWindowManager* windowManager, float x, float y)
     : CMUiElement(windowManager, x, y, 430.0f, 20.0f)
 {
-    m_cells.Set(kCaption, PanelLabel(windowManager, 0.0f, 0));
-    m_cells.Set(kText, PanelLabel(windowManager, 45.0f, 0));
-    m_cells.Set(kValue, PanelLabel(windowManager, 430.0f, 2));
+    // A holder's name ends before the widest length ("999.99 m").
+    m_cells.Set(kCaption, PanelLabel(windowManager, 0.0f, 0), 0.0f);
+    m_cells.Set(kText, PanelLabel(windowManager, 45.0f, 0), 430.0f - 110.0f - kColumnGap - 45.0f);
+    m_cells.Set(kValue, PanelLabel(windowManager, 430.0f, 2), 0.0f);
     m_cells.AddTo(*this);
 }
 

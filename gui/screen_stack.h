@@ -4,18 +4,27 @@
 
 #include "engine/app/ui_element.h"
 
+// What PopScreen tells the screen it takes off (CMMenuScreen::OnPopped).
+enum PopArgument : int32_t
+{
+    // The usual way out (BACK, CONT, Escape): the screen does its closing
+    // work; an editor writes its item.
+    kPopDone = 0,
+    // Out without it: the edited item was deleted or never stored, so
+    // nothing is written; the cup standings' Escape leaves the pointer where
+    // it is.
+    kPopDiscard = 1,
+};
+
 // The element that owns the menu screens and shows the top one of its
-// stack (the front end). The menu screens reach it through this interface.
+// stack (the front end). The menu screens leave it through this interface;
+// the front end pushes a screen by its ScreenId.
 class CMScreenStack : public CMUiElement
 {
 public:
     using CMUiElement::CMUiElement;
 
-    // Hides the current top screen (no call on it), pushes the screen of the
-    // id, calls its OnPushed, shows it and clears the window manager's input
-    // targets. An unknown id throws CMExceptionInvalidData.
-    virtual void PushScreen(uint32_t id) = 0;
-    // Calls the top screen's OnPopped(argument), takes it off, shows the
+    // Calls the top screen's OnPopped(argument), a PopArgument, takes it off, shows the
     // screen below (if any) with OnResumed, and clears the input targets.
     virtual void PopScreen(int32_t argument) = 0;
 };

@@ -105,7 +105,7 @@ void CMScrollTrackBase::Clamp()
     if (m_position > GetHighest())
     {
         m_position = GetHighest();
-        FireEvent(CMUiEvent::kScroll);
+        FireEvent(kScrollEvent);
     }
 }
 
@@ -157,7 +157,7 @@ void CMScrollTrackBase::StepBack()
         return;
     --m_position;
     Layout();
-    FireEvent(CMUiEvent::kScroll);
+    FireEvent(kScrollEvent);
 }
 
 void CMScrollTrackBase::StepForward()
@@ -166,7 +166,7 @@ void CMScrollTrackBase::StepForward()
         return;
     ++m_position;
     Layout();
-    FireEvent(CMUiEvent::kScroll);
+    FireEvent(kScrollEvent);
 }
 
 void CMScrollTrackBase::SetPositionFromOffset(float offset)
@@ -178,7 +178,7 @@ void CMScrollTrackBase::SetPositionFromOffset(float offset)
     if (position == m_position)
         return;
     m_position = position;
-    FireEvent(CMUiEvent::kScroll);
+    FireEvent(kScrollEvent);
 }
 
 bool CMScrollTrackBase::OnLeftDown(float x, float y, uint32_t, uint8_t)
@@ -235,7 +235,7 @@ void CMScrollTrackBase::Update()
     if (p < thumbStart && m_position > 0)
     {
         m_position = m_position >= m_pageSize ? m_position - m_pageSize : 0;
-        FireEvent(CMUiEvent::kScroll);
+        FireEvent(kScrollEvent);
     }
     if (thumbStart + thumbSize < p)
     {
@@ -245,7 +245,7 @@ void CMScrollTrackBase::Update()
         else if (static_cast<uint64_t>(m_position) + m_pageSize != m_itemCount)
             m_position = GetHighest();
         if (m_position != before)
-            FireEvent(CMUiEvent::kScroll);
+            FireEvent(kScrollEvent);
     }
     Layout();
 }
@@ -342,7 +342,7 @@ void CMScrollBarBase::SetParts(CMArrowButton* back, CMArrowButton* forward, CMSc
     m_track = track;
     back->Connect(CMUiEvent::kHeld, this, &CMScrollBarBase::RepeatBack, 0);
     forward->Connect(CMUiEvent::kHeld, this, &CMScrollBarBase::RepeatForward, 0);
-    track->Connect(CMUiEvent::kScroll, this, &CMScrollBarBase::ApplyToTarget, 0);
+    track->Connect(CMScrollTrackBase::kScrollEvent, this, &CMScrollBarBase::ApplyToTarget, 0);
     track->SetThumb(thumb);
     AddChild(back);
     AddChild(forward);

@@ -31,12 +31,18 @@ private:
 // The arithmetic of a scroll bar along one axis: the item count, the page size
 // (items visible at once) and the position (the first visible item), kept
 // within 0 .. max(count - page, 0). It sizes and places its thumb, pages while
-// it is held and fires kScroll whenever the position changes by itself. A
+// it is held and fires kScrollEvent whenever the position changes by itself. A
 // page size below 1 counts as 1 and a track of length 0 maps every offset to
 // position 0, so nothing divides by zero.
 class CMScrollTrackBase : public CMSpriteControl
 {
 public:
+    // Its own event: the position moved.
+    enum Event : uint32_t
+    {
+        kScrollEvent = 15
+    };
+
     ~CMScrollTrackBase() override;
 
     using CMSpriteControl::SetPosition;
@@ -47,10 +53,10 @@ public:
     uint32_t GetPageSize() const { return m_pageSize; }
     uint32_t GetItemCount() const { return m_itemCount; }
     uint32_t GetPosition() const { return m_position; }
-    // One item toward the start or the end (kScroll when it moved).
+    // One item toward the start or the end (kScrollEvent when it moved).
     void StepBack();
     void StepForward();
-    // position = count x offset / length + 0.5, truncated; kScroll when it
+    // position = count x offset / length + 0.5, truncated; kScrollEvent when it
     // changed (no clamp, no layout: the dragged thumb follows the pointer).
     void SetPositionFromOffset(float offset);
     // Sizes and places the thumb from the count, page and position.
@@ -78,7 +84,7 @@ protected:
                       float height);
 
 private:
-    // Keeps the position within range; kScroll when it had to move.
+    // Keeps the position within range; kScrollEvent when it had to move.
     void Clamp();
     uint32_t GetHighest() const;
 
@@ -155,7 +161,7 @@ public:
     ~CMScrollBarBase() override;
 
     // Stores the parts, connects the arrows' kHeld and the track's
-    // kScroll, gives the thumb to the track and adds the parts as children.
+    // kScrollEvent, gives the thumb to the track and adds the parts as children.
     void SetParts(CMArrowButton* back, CMArrowButton* forward, CMScrollTrackBase* track,
                   CMScrollThumbBase* thumb);
 

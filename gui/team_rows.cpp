@@ -19,6 +19,11 @@ uint32_t MarkerColour(const std::u16string& marker)
     return marker.empty() ? kPlainColour : kPlayerColour;
 }
 
+uint32_t MemberColour(const std::u16string* marker)
+{
+    return marker == nullptr ? kNoMember : MarkerColour(*marker);
+}
+
 CMFlagListButton* MainButton(CMWindowManager* windowManager, const std::u16string& name,
                              const std::u16string& nationCode, const std::u16string& key, float width)
 {
@@ -195,6 +200,11 @@ void CMTeamMemberRow::SetData(const std::u16string& name, const std::u16string& 
     m_key = key;
 }
 
+void CMTeamMemberRow::SetMemberState(const std::u16string* marker)
+{
+    GetMainButton()->SetBaseColour(MemberColour(marker));
+}
+
 CMTeamRow::CMTeamRow(CMWindowManager* windowManager, const std::u16string& name,
                      const std::u16string& nationCode, uint32_t memberCount, float x, float y, float width,
                      float height)
@@ -213,7 +223,7 @@ CMItemList* CMTeamRow::GetItemList() const
 
 void CMTeamRow::SetMemberState(uint32_t index, const std::u16string* marker)
 {
-    GetItemList()->SetItemState(index, marker == nullptr ? kNoMember : MarkerColour(*marker));
+    GetItemList()->SetItemState(index, MemberColour(marker));
 }
 
 void CMTeamRow::SetBaseColour(uint32_t colour)

@@ -124,6 +124,9 @@ public:
                     float width, float height);
     void SetData(const std::u16string& name, const std::u16string& nationCode, const std::u16string& key,
                  const std::u16string& marker);
+    // The name's colour as a team row's member cell has it: red for a member
+    // without a ski jumper file (none), else the marker's colour.
+    void SetMemberState(const std::u16string* marker);
     const std::u16string& GetKey() const { return m_key; }
 
 private:

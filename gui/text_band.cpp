@@ -11,6 +11,8 @@ namespace
 
 // The band reaches this far beyond the text on each side.
 constexpr float kTextBandMargin = 6.0f;
+// The band's alpha behind a text drawn whole.
+constexpr uint32_t kTextBandAlpha = 110;
 
 } // namespace
 
@@ -20,7 +22,7 @@ CMTextBand::CMTextBand(CMWindowManager* windowManager, CMLabel* label)
 {
     SetDrawable(m_sprite.Get());
     SetColour(0x000814u);
-    SetAlpha(110);
+    SetAlpha(kTextBandAlpha);
     SetVisible(false);
 }
 
@@ -46,6 +48,9 @@ void CMTextBand::Follow()
         m_sizedFor = text;
         m_sizedAt = m_label->GetX();
     }
+    const uint32_t alpha = kTextBandAlpha * m_label->GetAlpha() / 255u;
+    if (alpha != GetAlpha())
+        SetAlpha(alpha);
     if (shown != IsVisible())
         SetVisible(shown);
 }

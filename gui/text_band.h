@@ -11,8 +11,9 @@ class CMWindowManager;
 
 // A dark translucent band behind a label of the heads-up display, so that a
 // white text stays readable over bright snow and sky. The owner adds it
-// before the label (it is drawn first) and calls Follow once a frame: the
-// band takes the label's text size and visibility.
+// before the label (it is drawn first) and calls Follow once a frame, after
+// the frame's changes to the label: the band takes the label's text size and
+// visibility, and fades with it.
 class CMTextBand : public CMSpriteControl
 {
 public:

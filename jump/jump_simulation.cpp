@@ -68,7 +68,7 @@ void CMJumpSimulation::SetReplayVersion(const std::u16string& version)
     m_fixedLanding = version != u"HVR4-1.0.0" && version != u"HVR4-1.1.0";
 }
 
-bool CMJumpSimulation::TakeEvent(int event)
+bool CMJumpSimulation::TakeEvent(Event event)
 {
     const bool raised = m_events[event] != 0;
     m_events[event] = 0;

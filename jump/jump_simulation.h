@@ -106,9 +106,9 @@ public:
     // jump.
     void Step(float dt, int8_t verticalDelta, int8_t horizontalDelta, bool left, bool right);
 
-    void RaiseEvent(int event) { m_events[event] = 1; }
+    void RaiseEvent(Event event) { m_events[event] = 1; }
     // Returns the flag and clears it.
-    bool TakeEvent(int event);
+    bool TakeEvent(Event event);
     // 0 to 63, of the wind, the body's velocity and its reference position.
     uint32_t GetStateChecksum() const;
     // The checksum of a sum of those nine values (in extended precision).

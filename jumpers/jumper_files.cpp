@@ -13,6 +13,12 @@ std::unique_ptr<CMXmlElement> LoadDocument(CMFileReader& reader, const std::u16s
     CMByteBuffer bytes;
     if (!reader.ReadWithin(path, bytes, kMaxFileSize))
         throw CMExceptionInvalidFile(NameForMessage(reader, path));
+    return ParseDocument(bytes, reader, path);
+}
+
+std::unique_ptr<CMXmlElement> ParseDocument(const CMByteBuffer& bytes, const CMFileReader& reader,
+                                            const std::u16string& path)
+{
     try
     {
         return ParseXmlBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);

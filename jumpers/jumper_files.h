@@ -23,6 +23,10 @@ constexpr uint32_t kMaxFileSize = 16u * 1024u * 1024u;
 // CMExceptionInvalidFile "Invalid file: " + path + "\n" + the parser's
 // message; the reader's errors pass unchanged.
 std::unique_ptr<CMXmlElement> LoadDocument(CMFileReader& reader, const std::u16string& path);
+// Parses the bytes `reader` gave for `path`, reporting a syntax error as
+// LoadDocument does.
+std::unique_ptr<CMXmlElement> ParseDocument(const CMByteBuffer& bytes, const CMFileReader& reader,
+                                            const std::u16string& path);
 
 // Runs `read`, which reads the file at `path`, and puts the path into what it
 // reports as invalid: any CMExceptionInvalidFile becomes "Invalid file: " +

@@ -112,23 +112,23 @@ CMChatPanel::CMChatPanel(CMWindowManager* windowManager) : CMUiElement(windowMan
     m_input->SetAlwaysActive(true);
     m_input->Connect(CMUiEvent::kEnter, this, &CMChatPanel::OnInputEnter, 0);
     AddChild(m_input.Get());
-    SetLayout(0);
+    SetLayout(kMenuLayout);
 }
 
 CMChatPanel::~CMChatPanel() = default;
 
-void CMChatPanel::SetLayout(int32_t layout)
+void CMChatPanel::SetLayout(Layout layout)
 {
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;
-    if (layout == 0)
+    if (layout == kMenuLayout)
     {
         x = 50.0f;
         y = 710.0f;
         width = 1180.0f;
     }
-    else if (layout == 1)
+    else if (layout == kJumpLayout)
     {
         x = 20.0f;
         y = 740.0f;

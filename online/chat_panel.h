@@ -64,11 +64,19 @@ public:
     static constexpr float kLineWidth = 1155.0f;
     static constexpr float kRowHeight = 19.0f;
     static constexpr float kTextSize = 22.0f;
+    // Where the panel lies: below the list of the lobby and of a room's
+    // standings screens, or wider and lower over the jump screen.
+    enum Layout : int32_t
+    {
+        kMenuLayout = 0,
+        kJumpLayout = 1,
+    };
 
     explicit CMChatPanel(CMWindowManager* windowManager);
     ~CMChatPanel() override;
 
-    void SetLayout(int32_t layout);
+    // A value outside Layout changes nothing.
+    void SetLayout(Layout layout);
     template <typename Target, typename Class>
     void SetInputHandler(Target* target, void (Class::*method)(const std::u16string&))
     {

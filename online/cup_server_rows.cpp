@@ -23,10 +23,13 @@ CMCupServerPlayerRow::CMCupServerPlayerRow(CMWindowManager* windowManager, float
     : CMUiElement(windowManager, x, y, 714.0f, 24.0f)
 {
     const float flagX = 260.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_cells.Set(kName, RowLabel(windowManager, 4.0f, kRowColour, false));
-    m_cells.Set(kNation, RowLabel(windowManager, flagX - kNationCodeGap, kRowColour, true));
+    // The server's peer sends every text: each is held to its column.
+    m_cells.Set(kName, RowLabel(windowManager, 4.0f, kRowColour, false),
+                flagX - kNationCodeGap - kNationCodeRoom - kColumnGap - 4.0f);
+    m_cells.Set(kNation, RowLabel(windowManager, flagX - kNationCodeGap, kRowColour, true), kNationCodeRoom);
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
-    m_cells.Set(kRating, RowLabel(windowManager, 694.0f, kRowColour, true));
+    m_cells.Set(kRating, RowLabel(windowManager, 694.0f, kRowColour, true),
+                694.0f - (flagX + m_flag->GetWidth() + kColumnGap));
     m_cells.AddTo(*this, kName, kRating);
     AddChild(m_flag.Get());
     m_cells.AddTo(*this, kRating);
@@ -45,9 +48,10 @@ CMCupServerHillRow::CMCupServerHillRow(CMWindowManager* windowManager, float x, 
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     const uint32_t colour = highlighted ? kHighlightColour : kRowColour;
-    m_cells.Set(kName, RowLabel(windowManager, 4.0f, colour, false));
     m_flag.Reset(new CMFlagSprite(windowManager, 364.0f - 85.0f / m, 5.0f, 16.0f));
-    m_cells.Set(kSize, RowLabel(windowManager, 364.0f, colour, true));
+    m_cells.Set(kName, RowLabel(windowManager, 4.0f, colour, false),
+                GetRoomBeforeHillSize(4.0f, 364.0f, *m_flag));
+    m_cells.Set(kSize, RowLabel(windowManager, 364.0f, colour, true), kHillSizeRoom);
     AddChild(m_cells.Get(kName));
     AddChild(m_flag.Get());
     AddChild(m_cells.Get(kSize));

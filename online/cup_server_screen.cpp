@@ -232,7 +232,7 @@ void CMCupServerScreen::OnConnected()
 void CMCupServerScreen::LeaveToLobby(bool broken)
 {
     if (FrontEnd() != nullptr && FrontEnd()->GetCurrentScreen() == this)
-        FrontEnd()->PopScreen(0);
+        FrontEnd()->PopScreen(kPopDone);
     if (m_lobby != nullptr)
     {
         if (broken)
@@ -259,7 +259,7 @@ void CMCupServerScreen::OnConnectionLost()
 
 void CMCupServerScreen::OnBackClicked(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }
 
 void CMCupServerScreen::OnPopped(int32_t)

@@ -58,17 +58,31 @@ CMLobbyServerEntry::CMLobbyServerEntry(CMWindowManager* windowManager, CMLobbySc
     AddChild(m_bar.Get());
     m_highlightSound = GetWidgetSound(windowManager, u"Sounds\\highlight.ogg");
     m_downSound = GetWidgetSound(windowManager, u"Sounds\\down.ogg");
+    // The server's peer sends every text but the type and the password (the
+    // game's own words): each is held to its column. The state and its extra
+    // text share the state column: the extra text may reach back over the
+    // state, as its place always let it.
+    const float nationRight = LobbyFlagX(windowManager, 350.0f) - kNationCodeGap;
     const struct
     {
         float x;
         bool right;
-    } places[kCellCount] = {{4.0f, false},   {350.0f, false}, {450.0f, false},
-                            {600.0f, false}, {740.0f, false}, {900.0f, true},
-                            {990.0f, true},  {1030.0f, true}, {1144.0f, true}};
+        float width;
+    } places[kCellCount] = {{4.0f, false, nationRight - kNationCodeRoom - kColumnGap - 4.0f},
+                            {350.0f, false, kNationCodeRoom},
+                            {450.0f, false, 0.0f},
+                            {600.0f, false, 740.0f - kColumnGap - 600.0f},
+                            {740.0f, false, 0.0f},
+                            {900.0f, true, 900.0f - 808.0f},
+                            {990.0f, true, 990.0f - 908.0f},
+                            {1030.0f, true, 1030.0f - 908.0f},
+                            {1144.0f, true, 1144.0f - 1030.0f - kColumnGap}};
     for (uint32_t i = 0; i < kCellCount; ++i)
-        m_cells.Set(i, i == kNation
-                           ? MakeNationLabel(windowManager, places[i].x, kLookNormal.closed)
-                           : MakeRowLabel(windowManager, places[i].x, kLookNormal.closed, places[i].right));
+        m_cells.Set(i,
+                    i == kNation
+                        ? MakeNationLabel(windowManager, places[i].x, kLookNormal.closed)
+                        : MakeRowLabel(windowManager, places[i].x, kLookNormal.closed, places[i].right),
+                    places[i].width);
     m_cells.AddTo(*this);
     m_flag.Reset(MakeFlag(windowManager, 350.0f));
     AddChild(m_flag.Get());
@@ -140,15 +154,17 @@ CMLobbyChatterRow::CMLobbyChatterRow(CMWindowManager* windowManager, float x, fl
     : CMNationChatRow(windowManager, x, y, 1164.0f + 16.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(),
                       24.0f, kCellCount, kNation)
 {
-    m_cells.Set(kName, MakeRowLabel(windowManager, 4.0f, colour, false));
+    // The name ends before the chat-off dot, the rating after the flag.
+    m_cells.Set(kName, MakeRowLabel(windowManager, 4.0f, colour, false), 270.0f - 4.0f - 4.0f);
     AddChild(m_cells.Get(kName));
     m_marker.Reset(MakeChatOffMarker(windowManager, 270.0f));
     AddChild(m_marker.Get());
-    m_cells.Set(kNation, MakeNationLabel(windowManager, 300.0f, colour));
+    m_cells.Set(kNation, MakeNationLabel(windowManager, 300.0f, colour), kNationCodeRoom);
     AddChild(m_cells.Get(kNation));
     m_flag.Reset(MakeFlag(windowManager, 300.0f));
     AddChild(m_flag.Get());
-    m_cells.Set(kRating, MakeRowLabel(windowManager, 1144.0f, colour, true));
+    m_cells.Set(kRating, MakeRowLabel(windowManager, 1144.0f, colour, true),
+                1144.0f - (m_flag->GetX() + m_flag->GetWidth() + kColumnGap));
     AddChild(m_cells.Get(kRating));
 }
 
@@ -161,10 +177,14 @@ CMLobbyListEntry::CMLobbyListEntry(CMWindowManager* windowManager, float x, floa
 {
     m_highlightSound = GetWidgetSound(windowManager, u"Sounds\\highlight.ogg");
     m_downSound = GetWidgetSound(windowManager, u"Sounds\\down.ogg");
-    m_cells.Set(kName, MakeRowLabel(windowManager, 4.0f, kLookNormal.closed, false));
-    m_cells.Set(kNation, MakeNationLabel(windowManager, 300.0f, kLookNormal.closed));
-    m_cells.Set(kRating, MakeRowLabel(windowManager, 450.0f, kLookNormal.closed, false));
-    m_cells.Set(kPresence, MakeRowLabel(windowManager, 610.0f, kLookNormal.closed, false));
+    const float nationRight = LobbyFlagX(windowManager, 300.0f) - kNationCodeGap;
+    m_cells.Set(kName, MakeRowLabel(windowManager, 4.0f, kLookNormal.closed, false),
+                nationRight - kNationCodeRoom - kColumnGap - 4.0f);
+    m_cells.Set(kNation, MakeNationLabel(windowManager, 300.0f, kLookNormal.closed), kNationCodeRoom);
+    m_cells.Set(kRating, MakeRowLabel(windowManager, 450.0f, kLookNormal.closed, false),
+                610.0f - kColumnGap - 450.0f);
+    m_cells.Set(kPresence, MakeRowLabel(windowManager, 610.0f, kLookNormal.closed, false),
+                GetWidth() - 610.0f);
     m_cells.AddTo(*this, kName, kRating);
     m_flag.Reset(MakeFlag(windowManager, 300.0f));
     AddChild(m_flag.Get());

@@ -108,7 +108,7 @@ CMLobbyScreen::CMLobbyScreen(CMScreenStack* frontEnd) : CMMenuScreen(frontEnd)
                                      texts.GetText(u"OK").c_str(), nullptr, nullptr));
     m_tabs->Select(0);
     m_chat.Reset(new CMChatPanel(windowManager));
-    m_chat->SetLayout(0);
+    m_chat->SetLayout(CMChatPanel::kMenuLayout);
     m_chat->SetInputHandler(this, &CMLobbyScreen::HandleChatLine);
     AddChild(m_chat.Get());
     LayoutChatterList();
@@ -147,7 +147,7 @@ void CMLobbyScreen::Notice(const std::u16string& key, const std::u16string& firs
 
 void CMLobbyScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }
 
 void CMLobbyScreen::OnPopped(int32_t)

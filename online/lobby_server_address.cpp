@@ -20,7 +20,7 @@ bool ParseLobbyServerAddress(const std::string& text, CMLobbyServerAddress& addr
 
 bool ReadLobbyServerAddress(CMLobbyServerAddress& address)
 {
-    const std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kServerSettingsKeyPath);
+    const std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kServerSettingsFolder);
     std::string text;
     if (!key || !key->ReadString(kLobbyValue, &text))
         return false;

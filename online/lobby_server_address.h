@@ -4,8 +4,8 @@
 #include <string>
 
 // Where the lobby server is: the value "Lobby Server" ("host" or
-// "host:port", port 7780 when not given) of the server settings key
-// "Software\Quillaron\Hovarin\Servers\". No public lobby server exists; the
+// "host:port", port 7780 when not given) of the server settings
+// (kServerSettingsFolder). No public lobby server exists; the
 // player sets the address of one.
 struct CMLobbyServerAddress
 {

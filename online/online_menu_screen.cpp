@@ -252,7 +252,7 @@ CMMessageBox* CMOnlineMenuScreen::GetShownBox(std::u16string* key) const
 
 void CMOnlineMenuScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }
 
 void CMOnlineMenuScreen::OnBoxClosed(int32_t)
@@ -336,7 +336,7 @@ void CMOnlineMenuScreen::OnLobbyConnectionClosed(int32_t)
 void CMOnlineMenuScreen::OnLobbyConnectionLost()
 {
     while (m_frontEnd->GetCurrentScreen() != this && m_frontEnd->GetDepth() > 1)
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
     m_connection->Close();
     CloseBox(kOG006);
     ShowBox(kOG008);

@@ -2,39 +2,40 @@
 
 #include <cstdint>
 
-// The input records the game's window manager takes: message numbers, key
-// codes and modifier bits. The event loop turns system events into these
-// numbers; everything above the platform layer sees only them. A record
-// carries two values besides its message: `param`, what the message is
-// about (a key, a character, the buttons held, a socket), and `packed`, the
-// words packed beside it (a position, a repeat count and key flags, an
-// event and its error).
+// The input events of the game's window manager: what a record says
+// happened, with the key codes and modifier bits it carries. The event loop
+// turns system events into these records; everything above the platform
+// layer sees only them. A record carries two values besides its event:
+// `param`, what the event is about (a key, a character, the buttons held, a
+// socket), and `packed`, the words packed beside it (a position, a repeat
+// count and key flags, an event and its error).
 
-// Message numbers.
-constexpr uint32_t kMessageKeyDown = 0x0100;
-constexpr uint32_t kMessageKeyUp = 0x0101;
-constexpr uint32_t kMessageChar = 0x0102;       // param: one UTF-16 code unit
-constexpr uint32_t kMessageSysKeyDown = 0x0104; // key down while Alt is held
-constexpr uint32_t kMessageSysKeyUp = 0x0105;
-constexpr uint32_t kMessageMouseMove =
-    0x0200; // packed: x in the low word, y in the high word (back-buffer pixels)
-constexpr uint32_t kMessageLeftButtonDown = 0x0201;
-constexpr uint32_t kMessageLeftButtonUp = 0x0202;
-constexpr uint32_t kMessageLeftButtonDoubleClick = 0x0203;
-constexpr uint32_t kMessageRightButtonDown = 0x0204;
-constexpr uint32_t kMessageRightButtonUp = 0x0205;
-constexpr uint32_t kMessageRightButtonDoubleClick = 0x0206;
-constexpr uint32_t kMessageMiddleButtonDown = 0x0207;
-constexpr uint32_t kMessageMiddleButtonUp = 0x0208;
-constexpr uint32_t kMessageMiddleButtonDoubleClick = 0x0209;
-constexpr uint32_t kMessageMouseWheel = 0x020A; // param high word: signed delta in 120ths of a notch
-constexpr uint32_t kMessageUser = 0x0400;       // the frame question
-constexpr uint32_t kMessageThreadEnded = kMessageUser + 1;
-constexpr uint32_t kMessageHostResolved = kMessageUser + 2;  // param: lookup handle; packed high word: error
-constexpr uint32_t kMessageSocketEvent = kMessageUser + 3;   // param: socket; packed: event low, error high
-constexpr uint32_t kMessageSocketCreated = kMessageUser + 4; // param: socket; packed: sequence number
+// Keys.
+constexpr uint32_t kInputKeyDown = 1;
+constexpr uint32_t kInputKeyUp = 2;
+constexpr uint32_t kInputChar = 3; // param: one UTF-16 code unit
+// A key with Alt held (without Ctrl), or F10: it types no character.
+constexpr uint32_t kInputSystemKeyDown = 4;
+constexpr uint32_t kInputSystemKeyUp = 5;
+// The mouse, kInputMouseMove to kInputMouseWheel. packed: x in the low word,
+// y in the high word (back-buffer pixels).
+constexpr uint32_t kInputMouseMove = 16;
+constexpr uint32_t kInputLeftButtonDown = 17;
+constexpr uint32_t kInputLeftButtonUp = 18;
+constexpr uint32_t kInputLeftDoubleClick = 19;
+constexpr uint32_t kInputRightButtonDown = 20;
+constexpr uint32_t kInputRightButtonUp = 21;
+constexpr uint32_t kInputRightDoubleClick = 22;
+constexpr uint32_t kInputMiddleButtonDown = 23;
+constexpr uint32_t kInputMiddleButtonUp = 24;
+constexpr uint32_t kInputMiddleDoubleClick = 25;
+constexpr uint32_t kInputMouseWheel = 26; // param high word: signed delta in 120ths of a notch
+// The network, kInputHostResolved to kInputSocketCreated.
+constexpr uint32_t kInputHostResolved = 32;  // param: lookup handle; packed high word: error
+constexpr uint32_t kInputSocketEvent = 33;   // param: socket; packed: event low, error high
+constexpr uint32_t kInputSocketCreated = 34; // param: socket; packed: sequence number
 
-// Mouse-button state bits carried in param of mouse messages.
+// Mouse-button state bits carried in param of the mouse events.
 constexpr uint32_t kMouseStateLeft = 0x0001;
 constexpr uint32_t kMouseStateRight = 0x0002;
 constexpr uint32_t kMouseStateShift = 0x0004;

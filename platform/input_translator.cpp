@@ -370,7 +370,7 @@ void InputTranslator::TranslateKey(const SDL_Event& event, std::vector<InputMess
 
     InputMessage record;
     record.message =
-        down ? (system ? kMessageSysKeyDown : kMessageKeyDown) : (system ? kMessageSysKeyUp : kMessageKeyUp);
+        down ? (system ? kInputSystemKeyDown : kInputKeyDown) : (system ? kInputSystemKeyUp : kInputKeyUp);
     record.param = info.key;
     record.packed = flags;
     record.modifiers = Modifiers();
@@ -385,7 +385,7 @@ void InputTranslator::TranslateKey(const SDL_Event& event, std::vector<InputMess
     char16_t character = ControlCharacter(info.key, control && !alt);
     if (character != 0)
     {
-        record.message = kMessageChar;
+        record.message = kInputChar;
         record.param = character;
         out.push_back(record);
     }
@@ -411,7 +411,7 @@ void InputTranslator::TranslateText(const SDL_Event& event, std::vector<InputMes
     for (char16_t unit : units)
     {
         InputMessage record;
-        record.message = kMessageChar;
+        record.message = kInputChar;
         record.param = unit;
         record.packed = m_lastKeyDownFlags != 0 ? m_lastKeyDownFlags : 1;
         record.modifiers = Modifiers();
@@ -434,7 +434,7 @@ bool InputTranslator::Translate(const SDL_Event& event, std::vector<InputMessage
     {
         m_buttons = ButtonBits(event.motion.state);
         InputMessage record;
-        record.message = kMessageMouseMove;
+        record.message = kInputMouseMove;
         record.packed = ScalePosition(event.motion.x, event.motion.y);
         record.param = MouseKeyState();
         record.modifiers = Modifiers();
@@ -452,15 +452,15 @@ bool InputTranslator::Translate(const SDL_Event& event, std::vector<InputMessage
         {
         case SDL_BUTTON_LEFT:
             bit = 1;
-            message = down ? kMessageLeftButtonDown : kMessageLeftButtonUp;
+            message = down ? kInputLeftButtonDown : kInputLeftButtonUp;
             break;
         case SDL_BUTTON_RIGHT:
             bit = 2;
-            message = down ? kMessageRightButtonDown : kMessageRightButtonUp;
+            message = down ? kInputRightButtonDown : kInputRightButtonUp;
             break;
         case SDL_BUTTON_MIDDLE:
             bit = 4;
-            message = down ? kMessageMiddleButtonDown : kMessageMiddleButtonUp;
+            message = down ? kInputMiddleButtonDown : kInputMiddleButtonUp;
             break;
         default:
             return false;
@@ -490,7 +490,7 @@ bool InputTranslator::Translate(const SDL_Event& event, std::vector<InputMessage
         if (delta < -32768)
             delta = -32768;
         InputMessage record;
-        record.message = kMessageMouseWheel;
+        record.message = kInputMouseWheel;
         record.param = (static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16) |
                        MouseKeyState();
         record.packed = ScalePosition(event.wheel.mouseX, event.wheel.mouseY);

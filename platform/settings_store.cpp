@@ -334,20 +334,9 @@ std::string GetConfigFolder()
     return (home == "/" ? std::string() : WithoutTrailingSlash(home)) + "/.config";
 }
 
-std::string GetSettingsFilePath(const std::string& keyPath)
+std::string GetSettingsFilePath(const std::string& folder)
 {
-    std::string relative = keyPath;
-    const std::string software = "Software\\";
-    if (relative.compare(0, software.size(), software) == 0)
-        relative.erase(0, software.size());
-    while (!relative.empty() && relative.back() == '\\')
-        relative.pop_back();
-    for (char& c : relative)
-    {
-        if (c == '\\')
-            c = '/';
-    }
-    return GetConfigFolder() + "/" + relative + "/settings.conf";
+    return GetConfigFolder() + "/" + folder + "/settings.conf";
 }
 
 bool MakeFolderPath(const std::string& path)
@@ -559,12 +548,12 @@ std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bo
     return key;
 }
 
-std::unique_ptr<CMSettingsFile> OpenSettingsKey(const std::string& keyPath)
+std::unique_ptr<CMSettingsFile> OpenSettingsKey(const std::string& folder)
 {
-    return OpenSettingsFile(platform::GetSettingsFilePath(keyPath), false);
+    return OpenSettingsFile(platform::GetSettingsFilePath(folder), false);
 }
 
-std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& keyPath)
+std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& folder)
 {
-    return OpenSettingsFile(platform::GetSettingsFilePath(keyPath), true);
+    return OpenSettingsFile(platform::GetSettingsFilePath(folder), true);
 }

@@ -10,7 +10,7 @@
 // a missing value, a value of the wrong type and one of the wrong size stay
 // distinct.
 //
-// A key "Software\Maker\Product\" lives in the file
+// The settings of a folder such as "Maker/Product" (a key) live in the file
 // $XDG_CONFIG_HOME/Maker/Product/settings.conf ($XDG_CONFIG_HOME defaults to
 // ~/.config); no file means no key. The file is text, one value a line:
 //   ; comment
@@ -54,8 +54,8 @@ SettingValue MakeWordSetting(const std::string& name, uint32_t word);
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config (UTF-8,
 // no trailing slash).
 std::string GetConfigFolder();
-// The settings file of a key path such as "Software\Quillaron\Hovarin\".
-std::string GetSettingsFilePath(const std::string& keyPath);
+// The settings file of a folder such as "Quillaron/Hovarin".
+std::string GetSettingsFilePath(const std::string& folder);
 
 // Creates a folder and its missing parents. False when that fails.
 bool MakeFolderPath(const std::string& path);
@@ -116,15 +116,15 @@ private:
     bool m_damaged = false;
 };
 
-// Opens the key of a path such as "Software\Quillaron\Hovarin\". Null when
+// Opens the key of a folder such as "Quillaron/Hovarin". Null when
 // its file does not exist. Something at the path that is no readable settings
 // file (a folder, a pipe, a file over kMaxSettingsFileBytes, a read error)
 // gives a damaged key with no values, never a wait for the file.
-std::unique_ptr<CMSettingsFile> OpenSettingsKey(const std::string& keyPath);
+std::unique_ptr<CMSettingsFile> OpenSettingsKey(const std::string& folder);
 // Opens the key, or makes an empty one (its folder is created; the file is
 // written with the first value). Null when the folder cannot be made or an
 // existing file cannot be read.
-std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& keyPath);
+std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& folder);
 // The same on a file named directly; with `create`, what is at the path and
 // cannot be read gives null, as the writer must not replace it.
 std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create);

@@ -96,7 +96,7 @@ CMFrontEnd* CMPracticeHillScreen::FrontEnd() const
 
 void CMPracticeHillScreen::OnBack(int32_t)
 {
-    FrontEnd()->PopScreen(0);
+    FrontEnd()->PopScreen(kPopDone);
 }
 
 void CMPracticeHillScreen::OnSettings(int32_t)

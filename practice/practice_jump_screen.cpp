@@ -83,8 +83,19 @@ void CMPracticeJumpScreen::StartJump(const CMOutfit& outfit, float localRecord, 
 
     simulation->GetWind()->PrepareJump(GetClockSeed());
     const std::u16string name = Text(GetWindowManager(), u"PRANAME");
-    BeginJump(m_gate, m_baseGate, m_mouseInput.get(), name, std::u16string(), 0, -1, std::u16string(), name, outfit,
-              m_bib, localRecord, globalRecord, personalRecord, kNoTarget, kNoTarget, kNoTarget);
+    CMJumpStart start;
+    start.gate = m_gate;
+    start.baseGate = m_baseGate;
+    start.input = m_mouseInput.get();
+    start.jumperName = name;
+    start.member = -1;
+    start.playerName = name;
+    start.outfit = &outfit;
+    start.bib = &m_bib;
+    start.localRecord = localRecord;
+    start.globalRecord = globalRecord;
+    start.personalRecord = personalRecord;
+    BeginJump(start);
     m_rank = 0;
     ShowJumperInfo();
 }

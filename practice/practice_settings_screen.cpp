@@ -195,7 +195,7 @@ void CMPracticeSettingsScreen::SetDefaults()
 
 void CMPracticeSettingsScreen::OnBack(int32_t)
 {
-    FrontEnd()->PopScreen(0);
+    FrontEnd()->PopScreen(kPopDone);
 }
 
 std::u16string CMPracticeSettingsScreen::GetPlayer() const

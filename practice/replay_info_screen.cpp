@@ -105,7 +105,7 @@ std::u16string CMReplayInfoScreen::Text(const char16_t* key) const
 
 void CMReplayInfoScreen::OnBack(int32_t)
 {
-    FrontEnd()->PopScreen(0);
+    FrontEnd()->PopScreen(kPopDone);
 }
 
 void CMReplayInfoScreen::OpenFile(const std::u16string& path)
@@ -216,7 +216,7 @@ void CMReplayInfoScreen::OnDeleteAnswer(int32_t answer)
             return;
         FrontEnd()->RefreshReplays();
     }
-    FrontEnd()->PopScreen(1);
+    FrontEnd()->PopScreen(kPopDiscard);
 }
 
 void CMReplayInfoScreen::ShowReplayError()

@@ -85,7 +85,7 @@ CMFrontEnd* CMReplayListScreen::FrontEnd() const
 
 void CMReplayListScreen::OnBack(int32_t)
 {
-    FrontEnd()->PopScreen(0);
+    FrontEnd()->PopScreen(kPopDone);
 }
 
 void CMReplayListScreen::OnPushed()

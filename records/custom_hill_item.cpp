@@ -8,6 +8,7 @@
 #include "gui/buttons.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
+#include "gui/label_cells.h"
 #include "gui/sprite_control.h"
 #include "gui/widget_sheet.h"
 
@@ -38,8 +39,12 @@ CMCustomHillItem::CMCustomHillItem(CMWindowManager* windowManager, const CMCusto
 {
     const float r = width;
     const float e = text.display.empty() ? 0.0f : 100.0f;
+    // The hills server names the hill and may add a text of its own: each
+    // keeps to its column.
     m_place.Reset(ItemLabel(windowManager, 4.0f, text.place, 0));
+    m_place->SetClipWidth(r - 135.0f - e - kHillSizeRoom - kColumnGap - 4.0f);
     m_size.Reset(ItemLabel(windowManager, r - 135.0f - e, text.size, 2));
+    m_size->SetClipWidth(kHillSizeRoom);
     m_flag.Reset(new CMFlagSprite(windowManager, r - 115.0f - e, 5.0f, 16.0f));
     m_flag->SetNation(text.nation);
     m_firstSprite.Reset(CreateSheetSprite(windowManager, {85, 226, 114, 254}));
@@ -56,6 +61,7 @@ CMCustomHillItem::CMCustomHillItem(CMWindowManager* windowManager, const CMCusto
     if (!text.display.empty())
     {
         m_display.Reset(ItemLabel(windowManager, r - 15.0f, text.display, 2));
+        m_display->SetClipWidth(e - kColumnGap);
         AddChild(m_display.Get());
     }
     ShowNormal();

@@ -571,5 +571,5 @@ void CMCustomHillsScreen::OnDeleteConfirmed()
 
 void CMCustomHillsScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

@@ -18,9 +18,12 @@ CMHillRecordRow::CMHillRecordRow(CMOnlineHillRecordsScreen* screen, float x, flo
 {
     CMWindowManager* windowManager = GetWindowManager();
     const float b = DeviceOf(windowManager)->GetHalfwayUiScale();
-    MakeRecordCells(m_cells, windowManager,
-                    {{kPlace, 4.0f, 0}, {kSize, 320.0f, 2}, {kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
     m_flag.Reset(new CMFlagSprite(windowManager, 320.0f - 85.0f / b, 4.0f, 16.0f));
+    MakeRecordCells(m_cells, windowManager,
+                    {{kPlace, 4.0f, 0, GetRoomBeforeHillSize(4.0f, 320.0f, *m_flag)},
+                     {kSize, 320.0f, 2, kHillSizeRoom},
+                     {kDate, 810.0f, 0, 0.0f},
+                     {kLength, 1144.0f, 2, 0.0f}});
     m_replay.Reset(new CMCaptionButton(windowManager, windowManager->GetLanguageTable()->GetText(u"RPLVIEW2"), 930.0f,
                                        0.0f, 150.0f, 24.0f));
     AddChild(m_cells.Get(kPlace));

@@ -36,7 +36,7 @@ CMHillRecordHistoryRow::CMHillRecordHistoryRow(CMHillRecordHistoryScreen* screen
 {
     CMWindowManager* windowManager = GetWindowManager();
     MakeRecordCells(m_cells, windowManager,
-                    {{kPosition, 28.0f, 2}, {kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
+                    {{kPosition, 28.0f, 2, 0.0f}, {kDate, 810.0f, 0, 0.0f}, {kLength, 1144.0f, 2, 0.0f}});
     m_nameButton.Reset(new CMReplayListButton(windowManager, u"", u"", 50.0f, 0.0f, 360.0f, 24.0f));
     m_replay.Reset(ReplayButton(windowManager));
     m_nameButton->Connect(CMUiEvent::kClick, screen, &CMHillRecordHistoryScreen::OnRowNameClicked, rowIndex);
@@ -85,7 +85,7 @@ CMGlobalHillRecordRow::CMGlobalHillRecordRow(CMGlobalHillRecordsScreen* screen, 
     CMWindowManager* windowManager = GetWindowManager();
     m_hillBox.Reset(new CMNameBox(windowManager, u"", u"", u"", 0.0f, 0.0f, 368.0f, 24.0f, false, false, false));
     m_holder.Reset(new CMReplayListButton(windowManager, u"", u"", 370.0f, 0.0f, 360.0f, 24.0f));
-    MakeRecordCells(m_cells, windowManager, {{kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
+    MakeRecordCells(m_cells, windowManager, {{kDate, 810.0f, 0, 0.0f}, {kLength, 1144.0f, 2, 0.0f}});
     m_replay.Reset(ReplayButton(windowManager));
     m_hillBox->Connect(CMUiEvent::kClick, static_cast<CMHillRecordsQueryPanel*>(screen),
                        &CMHillRecordsQueryPanel::RequestRecords, static_cast<int32_t>(hillId));
@@ -162,9 +162,12 @@ CMPlayerHillRecordRow::CMPlayerHillRecordRow(CMHillRecordsQueryPanel* screen, fl
 {
     CMWindowManager* windowManager = GetWindowManager();
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    MakeRecordCells(m_cells, windowManager,
-                    {{kHill, 4.0f, 0}, {kSize, 328.0f, 2}, {kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
     m_flag.Reset(new CMFlagSprite(windowManager, 328.0f - 85.0f / m, 5.0f, 16.0f));
+    MakeRecordCells(m_cells, windowManager,
+                    {{kHill, 4.0f, 0, GetRoomBeforeHillSize(4.0f, 328.0f, *m_flag)},
+                     {kSize, 328.0f, 2, kHillSizeRoom},
+                     {kDate, 810.0f, 0, 0.0f},
+                     {kLength, 1144.0f, 2, 0.0f}});
     m_replay.Reset(ReplayButton(windowManager));
     AddChild(m_cells.Get(kHill));
     AddChild(m_flag.Get());

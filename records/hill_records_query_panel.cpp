@@ -164,7 +164,7 @@ void CMHillRecordsQueryPanel::OnRefreshClicked(int32_t)
 
 void CMHillRecordsQueryPanel::OnBackClicked(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }
 
 void CMHillRecordsQueryPanel::ForEachInstalledHill(

@@ -12,13 +12,13 @@ struct Entry
 {
     const char16_t* key;
     float y;
-    int32_t screen;
+    ScreenId screen;
 };
 
 // In member order; from top to bottom the menu reads HR002, HR001, HR003.
-constexpr Entry kEntries[3] = {{u"HR001", 200.0f, ScreenArgument(ScreenId::LocalHillRecords)},
-                               {u"HR003", 240.0f, ScreenArgument(ScreenId::PersonalHillRecords)},
-                               {u"HR002", 160.0f, ScreenArgument(ScreenId::GlobalHillRecords)}};
+constexpr Entry kEntries[3] = {{u"HR001", 200.0f, ScreenId::LocalHillRecords},
+                               {u"HR003", 240.0f, ScreenId::PersonalHillRecords},
+                               {u"HR002", 160.0f, ScreenId::GlobalHillRecords}};
 
 } // namespace
 
@@ -31,7 +31,7 @@ CMHillRecordsScreen::CMHillRecordsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
     {
         m_buttons[i].Reset(
             new CMTextButton(windowManager, texts->GetText(kEntries[i].key), 50.0f, kEntries[i].y, 280.0f, 35.0f));
-        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMHillRecordsScreen::OnOpen, kEntries[i].screen);
+        m_buttons[i]->Connect(CMUiEvent::kClick, this, &CMHillRecordsScreen::OnOpen, i);
         AddChild(m_buttons[i].Get());
     }
     m_buttons[3].Reset(new CMTextButton(windowManager, texts->GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
@@ -41,12 +41,12 @@ CMHillRecordsScreen::CMHillRecordsScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
 
 CMHillRecordsScreen::~CMHillRecordsScreen() = default;
 
-void CMHillRecordsScreen::OnOpen(int32_t screenId)
+void CMHillRecordsScreen::OnOpen(int32_t index)
 {
-    static_cast<CMFrontEnd*>(GetFrontEnd())->PushScreen(ScreenFromArgument(screenId));
+    static_cast<CMFrontEnd*>(GetFrontEnd())->PushScreen(kEntries[index].screen);
 }
 
 void CMHillRecordsScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

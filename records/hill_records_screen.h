@@ -16,7 +16,8 @@ public:
     explicit CMHillRecordsScreen(CMFrontEnd* frontEnd);
     ~CMHillRecordsScreen() override;
 
-    void OnOpen(int32_t screenId);
+    // The click on the button at `index`: its screen.
+    void OnOpen(int32_t index);
     void OnBack(int32_t);
 
     CMTextButton* GetButton(uint32_t index) const { return index < 4 ? m_buttons[index].Get() : nullptr; }

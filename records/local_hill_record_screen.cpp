@@ -20,7 +20,10 @@ CMLocalRecordRow::CMLocalRecordRow(CMWindowManager* windowManager, float x, floa
     : CMHighlightBox(windowManager, x, y, 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale(), 24.0f)
 {
     MakeRecordCells(m_cells, windowManager,
-                    {{kPosition, 28.0f, 2}, {kName, 50.0f, 0}, {kDate, 810.0f, 0}, {kLength, 1144.0f, 2}});
+                    {{kPosition, 28.0f, 2, 0.0f},
+                     {kName, 50.0f, 0, 810.0f - kColumnGap - 50.0f},
+                     {kDate, 810.0f, 0, 0.0f},
+                     {kLength, 1144.0f, 2, 0.0f}});
     m_cells.AddTo(*this);
 }
 
@@ -136,10 +139,10 @@ void CMLocalHillRecordScreen::OnDeleteAnswer(int32_t answer)
         }
         frontEnd->RefreshHillRecords();
     }
-    frontEnd->PopScreen(0);
+    frontEnd->PopScreen(kPopDone);
 }
 
 void CMLocalHillRecordScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

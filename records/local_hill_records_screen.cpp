@@ -292,5 +292,5 @@ void CMLocalHillRecordsScreen::OnDeleteAllAnswer(int32_t answer)
 
 void CMLocalHillRecordsScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

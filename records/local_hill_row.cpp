@@ -17,13 +17,13 @@ CMLocalHillRow::CMLocalHillRow(CMWindowManager* windowManager, bool custom)
 {
     const float b = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_shade.Reset(new CMHighlightBox(windowManager, 0.0f, 0.0f, GetWidth(), 24.0f));
-    MakeRecordCells(m_cells, windowManager,
-                    {{kPlace, 4.0f, 0},
-                     {kSize, 320.0f, 2},
-                     {kHolder, 370.0f, 0},
-                     {kDate, 810.0f, 0},
-                     {kLength, 1144.0f, 2}});
     m_flag.Reset(new CMFlagSprite(windowManager, 320.0f - 85.0f / b, 4.0f, 16.0f));
+    MakeRecordCells(m_cells, windowManager,
+                    {{kPlace, 4.0f, 0, GetRoomBeforeHillSize(4.0f, 320.0f, *m_flag)},
+                     {kSize, 320.0f, 2, kHillSizeRoom},
+                     {kHolder, 370.0f, 0, 810.0f - kColumnGap - 370.0f},
+                     {kDate, 810.0f, 0, 0.0f},
+                     {kLength, 1144.0f, 2, 0.0f}});
     AddChild(m_shade.Get());
     AddChild(m_cells.Get(kPlace));
     AddChild(m_flag.Get());

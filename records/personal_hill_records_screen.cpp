@@ -130,5 +130,5 @@ void CMPersonalHillRecordsScreen::OnClearAllConfirmed(int32_t index)
 
 void CMPersonalHillRecordsScreen::OnBack(int32_t)
 {
-    GetFrontEnd()->PopScreen(0);
+    GetFrontEnd()->PopScreen(kPopDone);
 }

@@ -16,7 +16,8 @@ void MakeRecordCells(CMLabelCells& cells, CMWindowManager* windowManager,
                      std::initializer_list<CMRecordCellPlace> places)
 {
     for (const CMRecordCellPlace& place : places)
-        cells.Set(place.cell, MakeRecordLabel(windowManager, place.x, 0.0f, u"", 0xFFFF77u, place.alignment));
+        cells.Set(place.cell, MakeRecordLabel(windowManager, place.x, 0.0f, u"", 0xFFFF77u, place.alignment),
+                  place.width);
 }
 
 void AddRecordHeader(CMUiElement* owner, std::vector<CMCountedPtr<CMLabel>>& held, float x,

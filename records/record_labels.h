@@ -16,12 +16,14 @@ class CMWindowManager;
 // at their top; alignment 0 left, 2 right of the anchor.
 CMLabel* MakeRecordLabel(CMWindowManager* windowManager, float x, float y, const std::u16string& text,
                          uint32_t colour, uint32_t alignment = 0);
-// Where a row's text cell stands: its column, x and alignment.
+// Where a row's text cell stands: its column, x, alignment and the width its
+// text is clipped to (0 for the game's own dates and lengths, which fit).
 struct CMRecordCellPlace
 {
     uint32_t cell;
     float x;
     uint32_t alignment;
+    float width;
 };
 // Makes the row's text cell (0xFFFF77, at y 0) of every place.
 void MakeRecordCells(CMLabelCells& cells, CMWindowManager* windowManager,

@@ -133,7 +133,7 @@ bool CMSetupDialog::OnInitDialog()
     choice.soundDriver = m_soundDrivers->GetCount() >= 2 ? 1 : 0;
     choice.language = std::max(m_languages->Find("English"), 0);
     choice.mode = m_adapters->GetAdapter(choice.adapter).GetDefaultMode();
-    if (std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kSettingsKeyPath))
+    if (std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kSetupSettingsFolder))
         ReadStoredChoice(*key, choice);
     const int32_t preselected = m_languages->Find(m_preselectedLanguage);
     if (preselected >= 0)

@@ -8,7 +8,7 @@ namespace setup
 
 bool WriteSetupValues(const CMSetupValues& values)
 {
-    std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kSettingsKeyPath);
+    std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kSetupSettingsFolder);
     if (key == nullptr)
         return false;
     using platform::MakeStringSetting;

@@ -441,7 +441,7 @@ void CMCalendarScreen::CloseEventSetup()
 {
     CMUiElement* setup = m_owner->GetScreen(ScreenId::CompetitionSetup);
     if (setup != nullptr && setup->GetParent() != nullptr)
-        m_owner->PopScreen(0);
+        m_owner->PopScreen(kPopDone);
 }
 
 void CMCalendarScreen::RemoveEventsOfMissingCustomHills()
@@ -809,7 +809,7 @@ void CMCalendarScreen::OnLoadDialogDelete(bool)
 
 void CMCalendarScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 // Life on the stack.

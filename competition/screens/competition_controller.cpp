@@ -52,7 +52,7 @@ void CMCompetitionController::Restart(CMCompetitionRun* run)
     m_position = 0;
     m_roundFinished = false;
     m_cpuRunning = false;
-    m_sheetMode = 0;
+    m_sheetMode = kSheetStartList;
 }
 
 void CMCompetitionController::ShowFirstSheet()
@@ -72,7 +72,7 @@ void CMCompetitionController::ShowSheet(CMResultSheet& sheet)
 
 void CMCompetitionController::EndRound()
 {
-    m_sheetMode = 2;
+    m_sheetMode = kSheetRoundResult;
     m_position = 0;
     m_roundFinished = true;
     m_cpuRunning = false;
@@ -92,7 +92,7 @@ void CMCompetitionController::PlayJumps()
         wind.PrepareJump(GetClockSeed());
         if (m_position == 0)
             SetStartGate(m_competitionRun->GetHill()->ComputeStartGate(wind.GetMeanWind().x));
-        m_sheetMode = 1;
+        m_sheetMode = kSheetRoundRunning;
         if (IsPlayerOnTurn())
         {
             PrepareJumpScreen();
@@ -154,7 +154,7 @@ void CMCompetitionController::OnSheetContinue(int32_t)
         FireEvent(kFinishedEvent);
         return;
     }
-    m_sheetMode = 0;
+    m_sheetMode = kSheetStartList;
     StartNextRound();
     UpdateSheet();
 }

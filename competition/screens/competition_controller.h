@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "competition/screens/sheet_mode.h"
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
 
@@ -54,7 +55,7 @@ public:
 
     uint32_t GetPosition() const { return m_position; }
     bool IsRoundFinished() const { return m_roundFinished; }
-    int32_t GetSheetMode() const { return m_sheetMode; }
+    SheetMode GetSheetMode() const { return m_sheetMode; }
 
 protected:
     explicit CMCompetitionController(CMWindowManager* windowManager);
@@ -85,7 +86,7 @@ protected:
     // CPU jumps are due: the sheet waits.
     bool m_cpuRunning = false;
     bool m_roundFinished = false;
-    int32_t m_sheetMode = 0;
+    SheetMode m_sheetMode = kSheetStartList;
     // The sheet or the jump screen that is the child.
     CMUiElement* m_currentView = nullptr;
 

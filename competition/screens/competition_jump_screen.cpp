@@ -19,6 +19,7 @@
 #include "jump/wind.h"
 #include "jumpers/personal_hill_record.h"
 #include "jumpers/player.h"
+#include "jumpers/ski_jumper.h"
 
 CMCompetitionJumpScreen::CMCompetitionJumpScreen(CMWindowManager* windowManager)
     : CMPlayerJumpScreen(windowManager)
@@ -84,6 +85,21 @@ float CMCompetitionJumpScreen::PreparePlayer(CMPlayer* player)
 CMJumperInput* CMCompetitionJumpScreen::GetJumpInput() const
 {
     return m_testInput != nullptr ? m_testInput : m_mouseInput.get();
+}
+
+CMJumpStart CMCompetitionJumpScreen::MakeJumpStart(const CMSkiJumper& jumper, float localBest) const
+{
+    CMJumpStart start;
+    start.input = GetJumpInput();
+    start.jumperName = jumper.GetName();
+    const CMPlayer* player = jumper.GetPlayer();
+    start.playerName = player != nullptr ? player->GetName() : std::u16string();
+    start.outfit = &jumper.GetOutfit();
+    start.bib = m_jumpBib;
+    start.localRecord = localBest;
+    start.globalRecord = m_globalRecord;
+    start.personalRecord = m_personalRecord;
+    return start;
 }
 
 void CMCompetitionJumpScreen::RecordPlayerJump(CMPlayer& player, float distance, bool fallen,

@@ -11,6 +11,7 @@ class CMCompetitionRun;
 class CMJumperInfoBar;
 class CMMouseInput;
 class CMPlayer;
+class CMSkiJumper;
 
 // What the jump screens of the offline competitions (individual, team) have
 // in common, so that a player's jump counts alike in both: the day's weather
@@ -48,6 +49,11 @@ protected:
     float PreparePlayer(CMPlayer* player);
     // The test's input, else the mouse.
     CMJumperInput* GetJumpInput() const;
+    // The start of the jumper's jump as both competitions fill it: the input,
+    // the names, the outfit, the bib prepared and the records (after
+    // PreparePlayer); the mode adds the gates, nation, bib number, member,
+    // cup and targets.
+    CMJumpStart MakeJumpStart(const CMSkiJumper& jumper, float localBest) const;
     // The player's records and statistics of the scored jump.
     void RecordPlayerJump(CMPlayer& player, float distance, bool fallen, float personalRecord,
                           uint32_t juryGate);

@@ -37,6 +37,10 @@ constexpr const char16_t* kDigits = u"0123456789";
 // The boxes hold three digits: a larger stored count (-1 admits everyone)
 // shows as the largest they can hold, not as its first three digits.
 constexpr uint32_t kLargestCount = 999;
+// The size of the captions, and the room left between the qualification
+// caption and the prequalified caption beside it so that they read as two.
+constexpr float kCaptionSize = 24.0f;
+constexpr float kCaptionGap = 12.0f;
 
 float Pi()
 {
@@ -257,7 +261,7 @@ CMCompetitionSetupScreen::~CMCompetitionSetupScreen()
 
 CMLabel* CMCompetitionSetupScreen::MakeLabel(float x, float y, const std::u16string& text, bool right)
 {
-    return new CMLabel(GetWindowManager(), x, y, text, kDefaultFont, 24.0f, 0xFFFF77u, 1.0f, 1.0f,
+    return new CMLabel(GetWindowManager(), x, y, text, kDefaultFont, kCaptionSize, 0xFFFF77u, 1.0f, 1.0f,
                        right ? 2u : 0u, 0, -1.0f, -1.0f);
 }
 
@@ -265,6 +269,9 @@ CMEditBox* CMCompetitionSetupScreen::MakeNumberBox(float x, float y)
 {
     auto* box = new CMEditBox(GetWindowManager(), 3, x, y, 50.0f, 30.0f, u"");
     box->SetAllowedCharacters(kDigits);
+    // The largest count is read whole instead of scrolling its first digit
+    // out of the narrow field.
+    box->FitText(UnsignedToText(kLargestCount));
     return box;
 }
 
@@ -364,6 +371,10 @@ void CMCompetitionSetupScreen::Open(const std::u16string& hillFile, bool custom,
     m_windDirection->SetValue(settings->GetWindDirection());
 
     m_qualificationCaption->SetText(individual ? texts.GetText(u"QUAL") : texts.GetText(u"TST001"));
+    // "Qualification" is wider in our font than the room before the
+    // prequalified caption: it is written smaller where it must.
+    m_qualificationCaption->SetTextSizeInPlace(kCaptionSize);
+    m_qualificationCaption->FitTextBefore(m_prequalifiedCaption->GetX() - kCaptionGap);
     for (CMUiElement* control :
          {static_cast<CMUiElement*>(m_prequalifiedCaption.Get()),
           static_cast<CMUiElement*>(m_prequalifiedCount.Get()),
@@ -660,7 +671,7 @@ void CMCompetitionSetupScreen::OnFixedWindChanged(int32_t)
 
 void CMCompetitionSetupScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMCompetitionSetupScreen::OnPopped(int32_t)

@@ -81,6 +81,7 @@ public:
     CMDropDownList* GetResultsList() const { return m_results.Get(); }
     CMCheckBox* GetQualificationBox() const { return m_qualification.Get(); }
     CMLabel* GetQualificationCaption() const { return m_qualificationCaption.Get(); }
+    CMLabel* GetPrequalifiedCaption() const { return m_prequalifiedCaption.Get(); }
     CMEditBox* GetPrequalifiedCount() const { return m_prequalifiedCount.Get(); }
     CMDropDownList* GetPrequalifiedCups() const { return m_prequalifiedCups.Get(); }
     CMDropDownList* GetRoundsList() const { return m_rounds.Get(); }

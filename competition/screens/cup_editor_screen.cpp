@@ -171,7 +171,7 @@ void CMCupEditorScreen::OnPopped(int32_t argument)
     if (m_listening)
         m_owner->GetLeaderBibFiles()->RemoveListener(this);
     m_listening = false;
-    if (argument == 1)
+    if (argument == kPopDiscard)
         return;
     m_owner->RunTellingErrors([this] { Save(); });
 }
@@ -222,10 +222,10 @@ void CMCupEditorScreen::OnDeleteAnswer(int32_t answer)
             return;
         m_owner->RefreshCups();
     }
-    m_owner->PopScreen(1);
+    m_owner->PopScreen(kPopDiscard);
 }
 
 void CMCupEditorScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }

@@ -154,5 +154,5 @@ void CMCupListScreen::OnNewCup(int32_t)
 
 void CMCupListScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }

@@ -9,7 +9,7 @@ CMCupStandingsRow::CMCupStandingsRow(CMWindowManager* windowManager, float x, fl
 {
     MakeResultCells(m_cells, windowManager, colour,
                     {{kRank, 38.0f, true},
-                     {kName, 60.0f, false},
+                     {kName, 60.0f, false, GetResultNameRoom(windowManager, 60.0f, 410.0f)},
                      {kValue1, 750.0f, true},
                      {kValue2, 830.0f, true},
                      {kValue3, 910.0f, true},

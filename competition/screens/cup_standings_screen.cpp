@@ -183,7 +183,7 @@ void CMCupStandingsScreen::OnPopped(int32_t argument)
         m_watching = false;
     }
     m_playerMap.Clear();
-    if (m_continueMode && argument == 0)
+    if (m_continueMode && argument == kPopDone)
         GetWindowManager()->SetCursorPos(190, 177);
 }
 
@@ -191,13 +191,13 @@ bool CMCupStandingsScreen::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
     if (key != kKeyEscape)
         return false;
-    m_owner->PopScreen(1);
+    m_owner->PopScreen(kPopDiscard);
     return true;
 }
 
 void CMCupStandingsScreen::OnContinue(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMCupStandingsScreen::LoadPlayerMap()

@@ -133,7 +133,7 @@ void CMEditCompScreen::OnFactorsDialogClosed(bool cancelled)
 
 void CMEditCompScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMEditCompScreen::OnPopped(int32_t)

@@ -127,7 +127,7 @@ CMIndividualCompetitionSheet::MakeRowTexts(const CMIndividualResult& entry) cons
 }
 
 void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CMIndividualResult* onTurn,
-                                        int32_t sheetMode)
+                                        SheetMode sheetMode)
 {
     m_competition = competition;
     m_sheetMode = sheetMode;
@@ -149,9 +149,9 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
     GetHillInfoPanel()->Fill(hill);
 
     std::u16string key;
-    if (sheetMode == 0)
+    if (sheetMode == kSheetStartList)
         key = u"WCCSTITA" + UnsignedToText(r);
-    else if (sheetMode == 1)
+    else if (sheetMode == kSheetRoundRunning)
         key = u"WCCSTITB" + UnsignedToText(r);
     else
         key = r == n ? std::u16string(u"WCCSTITF") : u"WCCSTITC" + UnsignedToText(r);
@@ -159,7 +159,7 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
     if (knockout)
         title += u" (" + Text(u"KO") + u")";
     SetTitle(title);
-    const bool final = sheetMode == 2 && r == n;
+    const bool final = sheetMode == kSheetRoundResult && r == n;
     GetExportButton()->SetEmphasis(!final);
 
     HideMessage();
@@ -265,7 +265,7 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
 
     FillRecordPanels(*competition, onTurn != nullptr ? onTurn->GetSkiJumper() : nullptr);
 
-    if (knockout && (sheetMode == 1 || sheetMode == 2))
+    if (knockout && (sheetMode == kSheetRoundRunning || sheetMode == kSheetRoundResult))
     {
         SetListHeight(550.0f);
         m_duelList->SetVisible(true);

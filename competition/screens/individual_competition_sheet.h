@@ -11,7 +11,7 @@ class CMIndividualResultRow;
 class CMShadeBox;
 
 // The sheet of rounds 1 to 4 of an individual competition: the round's start
-// list (mode 0), the round under way (1) and its result (2), with the last
+// list, the round under way and its result (SheetMode), with the last
 // knockout pair in a list of its own, and the text export of the final
 // result.
 class CMIndividualCompetitionSheet : public CMIndividualSheet
@@ -23,7 +23,7 @@ public:
     void SetCurrentEntry(CMIndividualResult* entry) { m_currentEntry = entry; }
     CMIndividualResult* GetCurrentEntry() const { return m_currentEntry; }
     // Rebuilds every row and text from the competition.
-    void Fill(CMIndividualCompetition* competition, CMIndividualResult* onTurn, int32_t sheetMode);
+    void Fill(CMIndividualCompetition* competition, CMIndividualResult* onTurn, SheetMode sheetMode);
     std::u16string MakeExportText() const override;
 
     // The knockout order of the sheet's rows in round r.
@@ -51,7 +51,7 @@ private:
     void FillDuelRow(CMCountedPtr<CMIndividualResultRow>& row, float y, CMIndividualResult* entry);
 
     CMIndividualResult* m_currentEntry = nullptr;
-    int32_t m_sheetMode = 0;
+    SheetMode m_sheetMode = kSheetStartList;
     std::array<CMLabel*, 4> m_roundHeaders{};
     CMCountedPtr<CMShadeBox> m_separator;
     CMCountedPtr<CMListView> m_duelList;

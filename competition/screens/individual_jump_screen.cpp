@@ -153,13 +153,16 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
 
     m_requestedGate = hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x);
     m_juryGate = competition.GetRoundGate(round);
-    const uint32_t bibNumber = round == 0 ? m_entry->GetQualificationBibNumber() : m_entry->GetBibNumber();
-    CMJumperInput* input = GetJumpInput();
-    BeginJump(static_cast<uint32_t>(std::max(1, m_requestedGate)),
-              static_cast<uint32_t>(std::max(1, m_juryGate)), input, jumper.GetName(), jumper.GetNation(),
-              bibNumber, 0, m_entry->GetLeaderBibCup(),
-              player != nullptr ? player->GetName() : std::u16string(), jumper.GetOutfit(), *m_jumpBib,
-              localBest, m_globalRecord, m_personalRecord, behindLeader, toBeat, toQualify);
+    CMJumpStart start = MakeJumpStart(jumper, localBest);
+    start.gate = static_cast<uint32_t>(std::max(1, m_requestedGate));
+    start.baseGate = static_cast<uint32_t>(std::max(1, m_juryGate));
+    start.country = jumper.GetNation();
+    start.bibNumber = round == 0 ? m_entry->GetQualificationBibNumber() : m_entry->GetBibNumber();
+    start.bibCup = m_entry->GetLeaderBibCup();
+    start.targetLead = behindLeader;
+    start.targetSecondLead = toBeat;
+    start.targetQualify = toQualify;
+    BeginJump(start);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     ShowJumperPanels(true);
     ShowJumperInfo();

@@ -58,14 +58,16 @@ CMIndividualQualificationSheet::MakeRowTexts(const CMIndividualResult& entry) co
 }
 
 void CMIndividualQualificationSheet::Fill(CMIndividualCompetition* competition, CMSkiJumper* onTurn,
-                                          int32_t sheetMode)
+                                          SheetMode sheetMode)
 {
     m_competition = competition;
     CMHill& hill = *competition->GetHill();
     GetHillInfoPanel()->Fill(hill);
-    const char16_t* key = sheetMode == 0 ? u"WCQSTITA" : sheetMode == 1 ? u"WCQSTITB" : u"WCQSTITC";
+    const char16_t* key = sheetMode == kSheetStartList      ? u"WCQSTITA"
+                          : sheetMode == kSheetRoundRunning ? u"WCQSTITB"
+                                                            : u"WCQSTITC";
     SetTitle(HillDisplayName(hill) + u" - " + Text(key));
-    GetExportButton()->SetEmphasis(sheetMode != 2);
+    GetExportButton()->SetEmphasis(sheetMode != kSheetRoundResult);
 
     HideMessage();
     CMListView& list = *GetResultList();

@@ -17,7 +17,7 @@ public:
     explicit CMIndividualQualificationSheet(CMWindowManager* windowManager);
     ~CMIndividualQualificationSheet() override;
 
-    void Fill(CMIndividualCompetition* competition, CMSkiJumper* onTurn, int32_t sheetMode);
+    void Fill(CMIndividualCompetition* competition, CMSkiJumper* onTurn, SheetMode sheetMode);
     std::u16string MakeExportText() const override;
 
     const std::vector<CMCountedPtr<CMIndividualQualificationRow>>& GetRows() const { return m_rows; }

@@ -49,17 +49,22 @@ CMLabel* MakeResultNationCell(CMWindowManager* windowManager, float x, uint32_t 
     return MakeResultCell(windowManager, NationFlagX(windowManager, x) - kNationCodeGap, colour, true);
 }
 
+float GetResultNameRoom(CMWindowManager* windowManager, float nameX, float nationX)
+{
+    return NationFlagX(windowManager, nationX) - kNationCodeGap - kNationCodeRoom - kColumnGap - nameX;
+}
+
 void MakeResultCells(CMLabelCells& cells, CMWindowManager* windowManager, uint32_t colour,
                      std::initializer_list<CMResultCellPlace> places, float size)
 {
     for (const CMResultCellPlace& place : places)
-        cells.Set(place.cell, MakeResultCell(windowManager, place.x, colour, place.right, size));
+        cells.Set(place.cell, MakeResultCell(windowManager, place.x, colour, place.right, size), place.width);
 }
 
 void AddNationCells(CMUiElement& row, CMLabelCells& cells, uint32_t nation, float x, uint32_t colour,
                     CMCountedPtr<CMFlagSprite>& flag)
 {
-    cells.Set(nation, MakeResultNationCell(row.GetWindowManager(), x, colour));
+    cells.Set(nation, MakeResultNationCell(row.GetWindowManager(), x, colour), kNationCodeRoom);
     flag.Reset(MakeResultFlag(row.GetWindowManager(), x));
     cells.AddTo(row, 0, nation + 1);
     row.AddChild(flag.Get());
@@ -110,7 +115,7 @@ CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, flo
                     {{kRank, 38.0f, true},
                      {kBib, 78.0f, true},
                      {kLuckyLoser, 79.0f, false},
-                     {kName, 110.0f, false},
+                     {kName, 110.0f, false, GetResultNameRoom(windowManager, 110.0f, 410.0f)},
                      {kTotal, 1144.0f, true}});
     AddNationCells(*this, m_cells, kNation, 410.0f, colour, m_flag);
     m_rounds.AddTo(*this, colour);
@@ -155,7 +160,7 @@ CMIndividualQualificationRow::CMIndividualQualificationRow(CMWindowManager* wind
     MakeResultCells(m_cells, windowManager, colour,
                     {{kRank, 38.0f, true},
                      {kBib, 78.0f, true},
-                     {kName, 110.0f, false},
+                     {kName, 110.0f, false, GetResultNameRoom(windowManager, 110.0f, 410.0f)},
                      {kDistance, 780.0f, true},
                      {kMarks, 781.0f, false},
                      {kPoints, 920.0f, true},

@@ -30,19 +30,25 @@ CMLabel* MakeResultCell(CMWindowManager* windowManager, float x, uint32_t colour
 CMFlagSprite* MakeResultFlag(CMWindowManager* windowManager, float x);
 CMLabel* MakeResultNationCell(CMWindowManager* windowManager, float x, uint32_t colour);
 
-// Makes the row's nation cell and its flag at x, then adds the row's cells
-// up to the nation's and the flag to the row.
+// Makes the row's nation cell (its code clipped to kNationCodeRoom) and its
+// flag at x, then adds the row's cells up to the nation's and the flag to
+// the row.
 void AddNationCells(CMUiElement& row, CMLabelCells& cells, uint32_t nation, float x, uint32_t colour,
                     CMCountedPtr<CMFlagSprite>& flag);
 
-// Where a row's text cell stands: its column, x and whether it is
-// right-aligned to x.
+// Where a row's text cell stands: its column, x, whether it is right-aligned
+// to x, and the width its text is clipped to (0 for the figures the sheet
+// makes itself, which fit).
 struct CMResultCellPlace
 {
     uint32_t cell;
     float x;
     bool right;
+    float width = 0.0f;
 };
+// The width of a name column from `nameX` that ends before the nation column
+// at `nationX`.
+float GetResultNameRoom(CMWindowManager* windowManager, float nameX, float nationX);
 // Makes the row's text cell of every place, in the colour and the size.
 void MakeResultCells(CMLabelCells& cells, CMWindowManager* windowManager, uint32_t colour,
                      std::initializer_list<CMResultCellPlace> places, float size = 24.0f);
@@ -149,6 +155,7 @@ public:
     void SetDistanceColour(uint32_t colour);
 
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
+    CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 private:
     CMLabelCells m_cells{kCellCount};

@@ -19,12 +19,12 @@ namespace
 // The continue button comes after the load button among the members.
 constexpr CMScreenButtons::Place kLayout[] = {
     {LanguageKey(u"WC001"), 160.0f, kNoScreen},
-    {LanguageKey(u"WC003"), 200.0f, ScreenArgument(ScreenId::Calendar)},
-    {LanguageKey(u"OG-CUPS"), 240.0f, ScreenArgument(ScreenId::CupList)},
-    {LanguageKey(u"WC002"), 280.0f, ScreenArgument(ScreenId::Participants)},
-    {LanguageKey(u"TC002"), 320.0f, ScreenArgument(ScreenId::TeamSelection)},
-    {LanguageKey(u"STC002"), 360.0f, ScreenArgument(ScreenId::SuperTeamSelection)},
-    {LanguageKey(u"WC004"), 400.0f, ScreenArgument(ScreenId::OfflineCupSettings)},
+    {LanguageKey(u"WC003"), 200.0f, ScreenId::Calendar},
+    {LanguageKey(u"OG-CUPS"), 240.0f, ScreenId::CupList},
+    {LanguageKey(u"WC002"), 280.0f, ScreenId::Participants},
+    {LanguageKey(u"TC002"), 320.0f, ScreenId::TeamSelection},
+    {LanguageKey(u"STC002"), 360.0f, ScreenId::SuperTeamSelection},
+    {LanguageKey(u"WC004"), 400.0f, ScreenId::OfflineCupSettings},
     {LanguageKey(u"WC005"), 480.0f, kNoScreen},
     {LanguageKey(u"WC016"), 440.0f, kNoScreen},
     {LanguageKey(u"BACK"), 892.0f, kNoScreen},
@@ -38,10 +38,13 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
     SetTitle(texts.GetText(u"WCTIT"));
     m_buttons.Make(*this, kLayout);
-    for (const CMScreenButtons::Entry& entry : m_buttons.GetEntries())
+    const std::vector<CMScreenButtons::Entry>& entries = m_buttons.GetEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
     {
-        if (entry.screen != kNoScreen)
-            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnScreenButton, entry.screen);
+        const CMScreenButtons::Entry& entry = entries[i];
+        if (entry.screen)
+            entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnScreenButton,
+                                  static_cast<int32_t>(i));
         else if (entry.key == u"WC001")
             entry.button->Connect(CMUiEvent::kClick, this, &CMOfflineCupMenu::OnNewSeason, 0);
         else if (entry.key == u"WC016")
@@ -88,17 +91,14 @@ void CMOfflineCupMenu::OnContinueSeason(int32_t)
     FireEvent(kContinueSeasonEvent);
 }
 
-void CMOfflineCupMenu::OnScreenButton(int32_t id)
+void CMOfflineCupMenu::OnScreenButton(int32_t index)
 {
-    // A screen that is not built yet: its button is inactive.
-    if (id < 0 || !m_owner->HasScreen(ScreenFromArgument(id)))
-        return;
-    m_owner->PushScreen(ScreenFromArgument(id));
+    m_buttons.Open(*m_owner, index);
 }
 
 void CMOfflineCupMenu::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMOfflineCupMenu::OnLoadClicked(int32_t)

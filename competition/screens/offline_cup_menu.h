@@ -38,7 +38,8 @@ public:
 
     void OnNewSeason(int32_t);
     void OnContinueSeason(int32_t);
-    void OnScreenButton(int32_t id);
+    // The click on the button at `index` that opens a screen.
+    void OnScreenButton(int32_t index);
     void OnBack(int32_t);
     void OnLoadClicked(int32_t);
     void OnSaveChosen(bool cancelled);

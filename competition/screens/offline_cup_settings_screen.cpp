@@ -260,5 +260,5 @@ void CMOfflineCupSettingsScreen::OnGateCompensationChanged(int32_t)
 
 void CMOfflineCupSettingsScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }

@@ -251,10 +251,13 @@ void CMOfflineGame::OnSaveGame(int32_t)
     if (screen == nullptr)
         return;
     const std::u16string name = EncodeFileName(screen->GetSaveName());
-    // "." and ".." would name the save folder itself or its parent.
-    if (name.empty() || name == u"." || name == u"..")
-        throw CMExceptionInvalidFile(u"Invalid file: " + screen->GetSaveName());
-    m_state->SaveToFolder(m_frontEnd->GetSaveGameFiles()->GetPath(name));
+    CMFileList& saves = *m_frontEnd->GetSaveGameFiles();
+    // "." and ".." would name the save folder itself or its parent, and a
+    // save the list leaves out (".hidden") could be neither loaded nor
+    // deleted; the save dialog refuses them before, this is the last guard.
+    if (name.empty() || !saves.WouldList(name))
+        throw CMExceptionInvalidFile(ShortenForMessage(screen->GetSaveName()));
+    m_state->SaveToFolder(saves.GetPath(name));
     m_frontEnd->RefreshSaveGames();
     LogScreen("season saved " + WideToUtf8(name));
 }

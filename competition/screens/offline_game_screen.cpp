@@ -32,13 +32,13 @@ namespace
 
 constexpr CMScreenButtons::Place kGameMenuLayout[] = {
     {LanguageKey(u"CONT"), 160.0f, kNoScreen},
-    {LanguageKey(u"WC002"), 210.0f, ScreenArgument(ScreenId::Participants)},
-    {LanguageKey(u"TC002"), 210.0f, ScreenArgument(ScreenId::TeamSelection)},
-    {LanguageKey(u"STC002"), 210.0f, ScreenArgument(ScreenId::SuperTeamSelection)},
+    {LanguageKey(u"WC002"), 210.0f, ScreenId::Participants},
+    {LanguageKey(u"TC002"), 210.0f, ScreenId::TeamSelection},
+    {LanguageKey(u"STC002"), 210.0f, ScreenId::SuperTeamSelection},
     {LanguageKey(u"WC014"), 250.0f, kNoScreen},
-    {LanguageKey(u"WC003"), 300.0f, ScreenArgument(ScreenId::Calendar)},
-    {LanguageKey(u"OG-CUPS"), 340.0f, ScreenArgument(ScreenId::CupList)},
-    {LanguageKey(u"WC004"), 380.0f, ScreenArgument(ScreenId::OfflineCupSettings)},
+    {LanguageKey(u"WC003"), 300.0f, ScreenId::Calendar},
+    {LanguageKey(u"OG-CUPS"), 340.0f, ScreenId::CupList},
+    {LanguageKey(u"WC004"), 380.0f, ScreenId::OfflineCupSettings},
     {LanguageKey(u"SYNC"), 430.0f, kNoScreen},
     {LanguageKey(u"WC005"), 470.0f, kNoScreen},
     {LanguageKey(u"WC015"), 510.0f, kNoScreen},
@@ -53,11 +53,14 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
 {
     CMWindowManager* windowManager = GetWindowManager();
     m_buttons.Make(*this, kGameMenuLayout);
-    for (const CMScreenButtons::Entry& entry : m_buttons.GetEntries())
+    const std::vector<CMScreenButtons::Entry>& entries = m_buttons.GetEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
     {
+        const CMScreenButtons::Entry& entry = entries[i];
         CMTextButton& button = *entry.button;
-        if (entry.screen != kNoScreen)
-            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnScreenButton, entry.screen);
+        if (entry.screen)
+            button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::OnScreenButton,
+                           static_cast<int32_t>(i));
         else if (entry.key == u"CONT")
             button.Connect(CMUiEvent::kClick, this, &CMOfflineGameScreen::RequestNextCompetition, 0);
         else if (entry.key == u"WC014")
@@ -87,6 +90,8 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
     m_saveDialog->SetDeletePrompt(Text(u"WC011"));
     m_saveDialog->SetOverwritePrompt(Text(u"WC013"));
     m_saveDialog->SetDeleteHandler(this, &CMOfflineGameScreen::DeleteSaveEntry);
+    m_saveDialog->Connect(CMNameListDialog::kNameRefusedEvent, this, &CMOfflineGameScreen::OnSaveNameRefused,
+                          0);
     m_hillPanel.Reset(new CMCompetitionHillPanel(windowManager));
     m_hillPanel->SetPosition(430.0f, 160.0f);
     AddChild(m_hillPanel.Get());
@@ -95,7 +100,7 @@ CMOfflineGameScreen::CMOfflineGameScreen(CMFrontEnd* frontEnd) : CMMenuScreen(fr
 CMOfflineGameScreen::~CMOfflineGameScreen()
 {
     if (m_listening)
-        OnPopped(0);
+        OnPopped(kPopDone);
     RemoveAllChildren();
 }
 
@@ -294,11 +299,9 @@ void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16s
     LogScreen("season failure " + WideToUtf8(key));
 }
 
-void CMOfflineGameScreen::OnScreenButton(int32_t id)
+void CMOfflineGameScreen::OnScreenButton(int32_t index)
 {
-    if (id < 0 || !m_owner->HasScreen(ScreenFromArgument(id)))
-        return;
-    m_owner->PushScreen(ScreenFromArgument(id));
+    m_buttons.Open(*m_owner, index);
 }
 
 void CMOfflineGameScreen::OnStandings(int32_t)
@@ -360,6 +363,11 @@ void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
         // the player may try another name.
         ShowFailure(u"SAVEFAIL", error.GetMessage());
     }
+}
+
+void CMOfflineGameScreen::OnSaveNameRefused(int32_t)
+{
+    LogScreen("season save name refused " + WideToUtf8(GetSaveName()));
 }
 
 void CMOfflineGameScreen::DeleteEntry(const std::u16string& path)

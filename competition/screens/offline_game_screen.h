@@ -73,11 +73,13 @@ public:
     void OnListChanged(CMFileList& list) override;
     void OnCalendarChanged(uint32_t changeTime);
 
-    void OnScreenButton(int32_t id);
+    // The click on the button at `index` that opens a screen.
+    void OnScreenButton(int32_t index);
     void OnStandings(int32_t);
     void OnAbort(int32_t);
     void OnLoadDialogClosed(bool cancelled);
     void OnSaveDialogClosed(bool cancelled);
+    void OnSaveNameRefused(int32_t);
     void DeleteLoadEntry(bool);
     void DeleteSaveEntry(bool);
 

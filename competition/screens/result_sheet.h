@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "competition/screens/sheet_mode.h"
 #include "core/counted_ptr.h"
 #include "gui/menu_screen.h"
 

@@ -6,6 +6,7 @@
 #include "core/file_system.h"
 #include "jumpers/season/calendar.h"
 #include "jumpers/season/competition_settings.h"
+#include "jumpers/season/season_file_support.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
 
@@ -64,7 +65,8 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index)
     {
         // Ids become paths only when they are plain file names.
         if (!IsValidFileName(list.Get(i)))
-            throw CMExceptionInvalidFile(u"Invalid file: Invalid team id \"" + list.Get(i) + u"\"");
+            throw CMExceptionInvalidFile(u"Invalid team id " +
+                                         season_files::Quoted(ShortenForMessage(list.Get(i))));
         CMTeam team(type == 2);
         team.Load(folder + list.Get(i) + u".xml");
         for (uint32_t m = 0; m < team.GetMemberCount(); ++m)

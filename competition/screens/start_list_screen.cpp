@@ -300,7 +300,7 @@ void CMStartListScreen::OnFilterChanged(int32_t)
 
 void CMStartListScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMStartListScreen::LoadStartList(const std::u16string& path)

@@ -34,7 +34,8 @@ std::u16string CMTeamCompetitionSheet::MakeRankText(const CMTeamResult& entry)
     return entry.HasJumped(1, 0) ? UnsignedToText(entry.GetRank()) + u"." : u"-";
 }
 
-void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, int32_t sheetMode)
+void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member,
+                                  SheetMode sheetMode)
 {
     const uint32_t members = run->GetMemberCount();
     const uint32_t rounds = std::clamp<uint32_t>(run->GetSettings().GetRoundCount(), 1, 4);
@@ -47,19 +48,19 @@ void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, 
     }
     GetHillInfoPanel()->Fill(*run->GetHill());
     std::u16string title = MakeSheetHillName(*run) + u" - ";
-    if (sheetMode == 0)
+    if (sheetMode == kSheetStartList)
         title += Text(u"WCCSTITA" + UnsignedToText(round));
-    else if (sheetMode == 1)
+    else if (sheetMode == kSheetRoundRunning)
         title += Text(u"WCCSTITB" + UnsignedToText(round));
     else if (lastRound)
         title += Text(u"WCCSTITF");
     else
         title += Text(u"WCCSTITC" + UnsignedToText(round));
     SetTitle(title);
-    GetExportButton()->SetEmphasis(sheetMode != 2 || !lastRound);
+    GetExportButton()->SetEmphasis(sheetMode != kSheetRoundResult || !lastRound);
 
     std::vector<CMTeamResult*> entries;
-    if (sheetMode == 2 && lastRound)
+    if (sheetMode == kSheetRoundResult && lastRound)
         for (uint32_t e = 0; e < run->GetEntrantCount(); ++e)
             entries.push_back(run->GetEntrant(e));
     else

@@ -117,17 +117,43 @@ std::u16string CMTeamEditorScreen::GetMemberId(uint32_t slot) const
     return slot < m_rows.size() ? m_rows[slot]->GetKey() : std::u16string();
 }
 
+std::vector<std::u16string> CMTeamEditorScreen::GetMemberIds() const
+{
+    std::vector<std::u16string> ids;
+    for (const auto& row : m_rows)
+        ids.push_back(row->GetKey());
+    return ids;
+}
+
 void CMTeamEditorScreen::SetSlot(CMTeamMemberRow& row, const std::u16string& id)
 {
     const CMNameWithNation parts(id);
-    row.SetData(parts.GetName(), parts.GetNation(), id, m_playerMap.GetPlayer(id));
-    row.GetActionButton()->SetVisible(true);
+    row.SetData(parts.GetName(), parts.GetNation(), id, std::u16string());
+    ShowMember(row);
 }
 
 void CMTeamEditorScreen::ClearSlot(CMTeamMemberRow& row)
 {
     row.SetData(kEmptyName, std::u16string(), std::u16string(), std::u16string());
-    row.GetActionButton()->SetVisible(false);
+    ShowMember(row);
+}
+
+void CMTeamEditorScreen::ShowMember(CMTeamMemberRow& row)
+{
+    const std::u16string& id = row.GetKey();
+    // A member whose file is gone (moved away, or not there yet after a
+    // rename) stays in the team: the file may come back, and only the player
+    // takes him out. He cannot be edited without his file.
+    const bool known = !id.empty() && m_owner->GetSkiJumperFiles()->Contains(id);
+    const std::u16string player = known ? m_playerMap.GetPlayer(id) : std::u16string();
+    row.SetMemberState(known || id.empty() ? &player : nullptr);
+    row.GetActionButton()->SetVisible(known);
+}
+
+void CMTeamEditorScreen::ShowMembers()
+{
+    for (const auto& row : m_rows)
+        ShowMember(*row);
 }
 
 bool CMTeamEditorScreen::EditTeam(const std::u16string& nationCode)
@@ -156,15 +182,16 @@ bool CMTeamEditorScreen::EditTeam(const std::u16string& nationCode)
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     m_country->SetText(texts.GetText(u"CC-" + nationCode) + u" (" + nationCode + u")");
     m_flag->SetNation(nationCode);
-    const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
     for (uint32_t i = 0; i < m_rows.size(); ++i)
     {
         const std::u16string& id = team.GetMember(i);
-        if (!id.empty() && jumpers.Contains(id))
+        if (!id.empty())
             SetSlot(*m_rows[i], id);
         else
             ClearSlot(*m_rows[i]);
     }
+    m_openedMembers = GetMemberIds();
+    m_newTeam = !list.Contains(teamId);
     LayOutRows();
     ConnectSlots();
     return true;
@@ -219,20 +246,22 @@ void CMTeamEditorScreen::OnPushed()
 {
     Register(true);
     ReadSeasonPlayerMap(*m_owner, m_playerMap);
-    RefreshPlayers();
+    ShowMembers();
     m_chooser->SetFileList(m_owner->GetSkiJumperFiles());
 }
 
 void CMTeamEditorScreen::OnPopped(int32_t argument)
 {
     Register(false);
-    // Nothing was opened (or the team was deleted): no file to write.
-    if (argument != 1 && !m_teamId.empty())
+    // Nothing was opened (or the team was deleted): no file to write. A team
+    // left as it was opened keeps its file untouched; a new one is made.
+    const std::vector<std::u16string> members = GetMemberIds();
+    if (argument != kPopDiscard && !m_teamId.empty() && (m_newTeam || members != m_openedMembers))
     {
         CMTeam team(m_superTeam);
         team.SetName(m_teamName);
-        for (uint32_t i = 0; i < m_rows.size(); ++i)
-            team.SetMember(i, m_rows[i]->GetKey());
+        for (uint32_t i = 0; i < members.size(); ++i)
+            team.SetMember(i, members[i]);
         const std::u16string path = TeamList()->GetPath(m_teamId);
         m_owner->RunTellingErrors([&team, &path] { team.Save(path); });
         if (m_superTeam)
@@ -246,31 +275,14 @@ void CMTeamEditorScreen::OnPopped(int32_t argument)
 void CMTeamEditorScreen::OnPlayerMapChanged(uint32_t)
 {
     ReadSeasonPlayerMap(*m_owner, m_playerMap);
-    RefreshPlayers();
-}
-
-void CMTeamEditorScreen::RefreshPlayers()
-{
-    for (const auto& row : m_rows)
-        row->SetMarker(m_playerMap.GetPlayer(row->GetKey()));
-}
-
-void CMTeamEditorScreen::RemoveMissingMembers()
-{
-    const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
-    for (const auto& row : m_rows)
-    {
-        if (row->GetKey().empty() || !jumpers.Contains(row->GetKey()))
-            ClearSlot(*row);
-    }
+    ShowMembers();
 }
 
 void CMTeamEditorScreen::OnListChanged(CMFileList& list)
 {
-    if (&list == m_owner->GetSkiJumperFiles())
-        RemoveMissingMembers();
-    else if (&list == m_owner->GetPlayerFiles())
-        RefreshPlayers();
+    // A member's file that goes or comes back changes only how he is shown.
+    if (&list == m_owner->GetSkiJumperFiles() || &list == m_owner->GetPlayerFiles())
+        ShowMembers();
 }
 
 void CMTeamEditorScreen::UpdateSkiJumper(const std::u16string& oldId, const std::u16string& newId)
@@ -341,7 +353,7 @@ void CMTeamEditorScreen::OnSkiJumpersClicked(int32_t)
 
 void CMTeamEditorScreen::OnBack(int32_t)
 {
-    m_owner->PopScreen(0);
+    m_owner->PopScreen(kPopDone);
 }
 
 void CMTeamEditorScreen::OnDeleteClicked(int32_t)
@@ -369,7 +381,7 @@ void CMTeamEditorScreen::OnDeleteAnswered(int32_t answer)
         else
             m_owner->RefreshTeams();
     }
-    m_owner->PopScreen(1);
+    m_owner->PopScreen(kPopDiscard);
 }
 
 uint32_t CMTeamEditorScreen::SlotAt(float r) const

@@ -21,7 +21,9 @@ class CMTextButton;
 // The team and super team editors: the members of one nation's team (4 ski jumpers) or
 // super team (2), chosen among that nation's jumpers and ordered by
 // dragging. The team selection screens open a team with EditTeam and push
-// the screen; leaving it writes the team file, DELETE removes it.
+// the screen; leaving it writes the team file when the members changed or
+// the team is new, DELETE removes it. A member whose ski jumper file is
+// missing keeps his place, drawn red, until the player clears or replaces him.
 class CMTeamEditorScreen : public CMMenuScreen, public CMFileListListener, public CMSkiJumperKeyListener
 {
 public:
@@ -74,10 +76,13 @@ private:
     CMFileList* TeamList() const;
     void SetSlot(CMTeamMemberRow& row, const std::u16string& id);
     void ClearSlot(CMTeamMemberRow& row);
+    // The row's colour and edit button from the ski jumper files and the
+    // player map as they are now.
+    void ShowMember(CMTeamMemberRow& row);
+    void ShowMembers();
+    std::vector<std::u16string> GetMemberIds() const;
     void ConnectSlots();
     void LayOutRows();
-    void RefreshPlayers();
-    void RemoveMissingMembers();
     uint32_t SlotAt(float y) const;
     void Register(bool on);
 
@@ -97,6 +102,10 @@ private:
     CMCountedPtr<CMNameSetDialog> m_chooser;
     uint32_t m_chosenSlot = 0;
     std::u16string m_teamName;
+    // The members as the team was opened, and whether it had no file yet:
+    // leaving an opened file's team without a change writes nothing.
+    std::vector<std::u16string> m_openedMembers;
+    bool m_newTeam = false;
     bool m_superTeam;
     CMPlayerMap m_playerMap;
     bool m_registered = false;

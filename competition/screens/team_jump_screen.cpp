@@ -129,12 +129,17 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     m_juryGate = std::max(1, hill.ComputeStartGate(run.GetWind()->GetMeanWind().x));
     m_requestedGate = m_juryGate;
     const int32_t baseGate = std::max(1, run.GetGroupGate(round, run.GetCurrentGroup()));
-    const uint32_t bibNumber = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
-    CMJumperInput* input = GetJumpInput();
-    BeginJump(static_cast<uint32_t>(m_juryGate), static_cast<uint32_t>(baseGate), input, jumper.GetName(),
-              team.GetName(), bibNumber, static_cast<int32_t>(m_member + 1), m_entry->GetLeaderBibCup(),
-              player != nullptr ? player->GetName() : std::u16string(), jumper.GetOutfit(), *m_jumpBib, localBest,
-              m_globalRecord, m_personalRecord, behindLeader, CMCompetitionRun::kNoValue, toAdvance);
+    CMJumpStart start = MakeJumpStart(jumper, localBest);
+    start.gate = static_cast<uint32_t>(m_juryGate);
+    start.baseGate = static_cast<uint32_t>(baseGate);
+    start.country = team.GetName();
+    start.bibNumber = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
+    start.member = static_cast<int32_t>(m_member + 1);
+    start.bibCup = m_entry->GetLeaderBibCup();
+    start.targetLead = behindLeader;
+    start.targetSecondLead = CMCompetitionRun::kNoValue;
+    start.targetQualify = toAdvance;
+    BeginJump(start);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     ShowJumperInfo();
 }

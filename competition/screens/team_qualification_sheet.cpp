@@ -62,13 +62,16 @@ std::u16string CMTeamQualificationSheet::MakeRankText(const CMTeamResult& entry)
     return entry.HasJumped(0, 0) ? UnsignedToText(entry.GetQualificationRank()) + u"." : u"-";
 }
 
-void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, int32_t sheetMode)
+void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member,
+                                    SheetMode sheetMode)
 {
     const uint32_t members = run->GetMemberCount();
     GetHillInfoPanel()->Fill(*run->GetHill());
-    const char16_t* key = sheetMode == 0 ? u"TCQSTITA" : sheetMode == 1 ? u"TCQSTITB" : u"TCQSTITC";
+    const char16_t* key = sheetMode == kSheetStartList      ? u"TCQSTITA"
+                          : sheetMode == kSheetRoundRunning ? u"TCQSTITB"
+                                                            : u"TCQSTITC";
     SetTitle(MakeSheetHillName(*run) + u" - " + Text(key));
-    GetExportButton()->SetEmphasis(sheetMode != 2);
+    GetExportButton()->SetEmphasis(sheetMode != kSheetRoundResult);
 
     StartBlocks(run, StartOrder(*run), CompareTrialSheetOrder);
     float best = 0.0f;

@@ -15,9 +15,13 @@ CMTeamSheetLine::CMTeamSheetLine(CMWindowManager* windowManager, float x, float 
       m_cells(cellCount)
 {
     MakeResultCells(m_cells, windowManager, colour, {{kNumber, 78.0f, true}});
-    // Cells the line has room for but no sheet fills.
+    // A member's name ends before the widest distance of the first of four
+    // rounds; the spare cells are left empty.
+    const float firstRound = 780.0f + GetRoundColumnOffset(4, 0);
     MakeResultCells(m_cells, windowManager, colour,
-                    {{kName, 115.0f, false}, {kSpareLeft, 300.0f, false}, {kSpareRight, 480.0f, true}},
+                    {{kName, 115.0f, false, firstRound - 90.0f - kColumnGap - 115.0f},
+                     {kSpareLeft, 300.0f, false},
+                     {kSpareRight, 480.0f, true}},
                     22.0f);
     m_spareFlag.Reset(MakeResultFlag(windowManager, 300.0f));
     m_cells.AddTo(*this, kNumber, kLineCellCount);
@@ -95,9 +99,11 @@ CMTeamBlockBase::CMTeamBlockBase(CMWindowManager* windowManager, float x, float 
       m_memberCount(std::clamp<uint32_t>(memberCount, 1, 4))
 {
     ShowStrong();
-    MakeResultCells(
-        m_cells, windowManager, colour,
-        {{kRank, 38.0f, true}, {kNumber, 78.0f, true}, {kName, 110.0f, false}, {kTotal, 1099.0f, true}});
+    MakeResultCells(m_cells, windowManager, colour,
+                    {{kRank, 38.0f, true},
+                     {kNumber, 78.0f, true},
+                     {kName, 110.0f, false, GetResultNameRoom(windowManager, 110.0f, 360.0f)},
+                     {kTotal, 1099.0f, true}});
     AddNationCells(*this, m_cells, kNation, 360.0f, colour, m_flag);
     AddChild(m_cells.Get(kTotal));
 }

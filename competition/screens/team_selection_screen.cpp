@@ -19,6 +19,7 @@
 #include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
+#include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/folder_dialogs.h"
@@ -175,6 +176,8 @@ bool CMTeamSelectionScreen::GetMemberPlayer(const std::u16string& teamId, uint32
 template <typename Entry> void CMTeamSelectionScreen::RefreshColours(Entry& entry, const std::u16string& teamId) const
 {
     uint32_t players = 0;
+    // What the cells tell, for the process tests.
+    std::string cells = "team cells " + WideToUtf8(teamId);
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
     {
         std::u16string player;
@@ -182,11 +185,16 @@ template <typename Entry> void CMTeamSelectionScreen::RefreshColours(Entry& entr
         {
             entry.SetMemberState(j, &player);
             players += player.empty() ? 0u : 1u;
+            cells += player.empty() ? " cpu" : " player";
         }
         else
+        {
             entry.SetMemberState(j, nullptr);
+            cells += " missing";
+        }
     }
     entry.SetBaseColour(players != 0 ? kPlayerColour : kPlainColour);
+    LogScreen(cells);
 }
 
 CMCountedPtr<CMTeamMemberList> CMTeamSelectionScreen::MakePoolEntry(const std::u16string& teamId) const

@@ -33,9 +33,9 @@ class CMTeamSheet : public CMResultSheet
 public:
     ~CMTeamSheet() override;
 
-    // Sheet mode 0 before the round, 1 while it runs, 2 after it. The team
-    // on turn (none after a round) and its member fill the next-jumper line.
-    virtual void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, int32_t sheetMode) = 0;
+    // The sheet of the round in its mode. The team on turn (none after a
+    // round) and its member fill the next-jumper line.
+    virtual void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, SheetMode sheetMode) = 0;
     void Export() override;
     // The text report of the sheet as Export writes it.
     virtual std::u16string MakeExportText() const = 0;

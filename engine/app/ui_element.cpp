@@ -46,15 +46,15 @@ struct MouseButtonRoute
 };
 
 const MouseButtonRoute kMouseButtonRoutes[] = {
-    {kMessageLeftButtonDown, &CMUiElement::OnLeftDown},
-    {kMessageLeftButtonUp, &CMUiElement::OnLeftUp},
-    {kMessageLeftButtonDoubleClick, &CMUiElement::OnLeftDoubleClick},
-    {kMessageRightButtonDown, &CMUiElement::OnRightDown},
-    {kMessageRightButtonUp, &CMUiElement::OnRightUp},
-    {kMessageRightButtonDoubleClick, &CMUiElement::OnRightDoubleClick},
-    {kMessageMiddleButtonDown, &CMUiElement::OnMiddleDown},
-    {kMessageMiddleButtonUp, &CMUiElement::OnMiddleUp},
-    {kMessageMiddleButtonDoubleClick, &CMUiElement::OnMiddleDoubleClick},
+    {kInputLeftButtonDown, &CMUiElement::OnLeftDown},
+    {kInputLeftButtonUp, &CMUiElement::OnLeftUp},
+    {kInputLeftDoubleClick, &CMUiElement::OnLeftDoubleClick},
+    {kInputRightButtonDown, &CMUiElement::OnRightDown},
+    {kInputRightButtonUp, &CMUiElement::OnRightUp},
+    {kInputRightDoubleClick, &CMUiElement::OnRightDoubleClick},
+    {kInputMiddleButtonDown, &CMUiElement::OnMiddleDown},
+    {kInputMiddleButtonUp, &CMUiElement::OnMiddleUp},
+    {kInputMiddleDoubleClick, &CMUiElement::OnMiddleDoubleClick},
 };
 
 } // namespace
@@ -401,17 +401,17 @@ bool CMUiElement::DispatchMessage(const CMUiMessage& message)
     const uint16_t highWord = static_cast<uint16_t>(message.packed >> 16);
     switch (message.message)
     {
-    case kMessageKeyDown:
-    case kMessageSysKeyDown:
+    case kInputKeyDown:
+    case kInputSystemKeyDown:
         return OnKeyDown(param, lowWord, highWord, modifiers);
-    case kMessageKeyUp:
-    case kMessageSysKeyUp:
+    case kInputKeyUp:
+    case kInputSystemKeyUp:
         return OnKeyUp(param, lowWord, highWord, modifiers);
-    case kMessageChar:
+    case kInputChar:
         return OnChar(static_cast<char16_t>(param & 0xFFFFu), lowWord, highWord, modifiers);
-    case kMessageMouseMove:
+    case kInputMouseMove:
         return HandleMouseMove(x, y, param, modifiers);
-    case kMessageMouseWheel:
+    case kInputMouseWheel:
     {
         const int16_t delta = static_cast<int16_t>(param >> 16);
         const int16_t keyState = static_cast<int16_t>(param & 0xFFFFu);

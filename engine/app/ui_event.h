@@ -3,9 +3,10 @@
 #include <cstdint>
 
 // The events the widgets fire on themselves (CMUiElement::FireEvent), by id;
-// a handler connects to them with CMUiElement::Connect. A screen's, dialog's
-// or mode's own events are its class's Event enum, from 15 on: an id means
-// something only together with the element that fires it.
+// a handler connects to them with CMUiElement::Connect. These ids, 0 to 14,
+// mean the same on every element. From 15 on an id belongs to the class that
+// fires it, as its Event enum (a scroll track's, a screen's, a dialog's or a
+// mode's): it means something only together with the element that fires it.
 struct CMUiEvent
 {
     enum : uint32_t
@@ -30,7 +31,5 @@ struct CMUiEvent
         // An edit box confirmed with Enter or left with Escape.
         kEnter = 13,
         kEscape = 14,
-        // A scroll track's position moved.
-        kScroll = 15,
     };
 };

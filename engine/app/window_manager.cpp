@@ -35,18 +35,18 @@ constexpr uint32_t kRefusedFrameSleep = 10;
 
 bool IsKeyMessage(uint32_t message)
 {
-    return message == kMessageKeyDown || message == kMessageKeyUp || message == kMessageChar ||
-           message == kMessageSysKeyDown || message == kMessageSysKeyUp;
+    return message == kInputKeyDown || message == kInputKeyUp || message == kInputChar ||
+           message == kInputSystemKeyDown || message == kInputSystemKeyUp;
 }
 
 bool IsMouseMessage(uint32_t message)
 {
-    return message >= kMessageMouseMove && message <= kMessageMouseWheel;
+    return message >= kInputMouseMove && message <= kInputMouseWheel;
 }
 
 bool IsSocketMessage(uint32_t message)
 {
-    return message >= kMessageHostResolved && message <= kMessageSocketCreated;
+    return message >= kInputHostResolved && message <= kInputSocketCreated;
 }
 
 int32_t HighWord(uint32_t value)
@@ -87,7 +87,7 @@ CMWindowManager::CMWindowManager(CMMainWindowLink* link) : m_storedError(std::u1
 {
     m_clock.Reset(new CMClock());
     m_languageTable.Reset(new CMLanguageTable());
-    m_d3dDevice.Reset(new CMRenderDevice());
+    m_renderDevice.Reset(new CMRenderDevice());
     m_soundDevice.Reset(new CMSoundDevice());
     m_inputDevices.Reset(new CMInputDevices());
     m_network.Reset(new CMNetwork());
@@ -208,7 +208,7 @@ void CMWindowManager::ThreadBody()
     PinCurrentThreadToLowestProcessor();
     try
     {
-        m_d3dDevice->BeginRenderThread();
+        m_renderDevice->BeginRenderThread();
         while (!m_quit)
         {
             Frame();
@@ -282,7 +282,7 @@ void CMWindowManager::ThreadBody()
     }
     try
     {
-        m_d3dDevice->EndRenderThread();
+        m_renderDevice->EndRenderThread();
     }
     catch (const CMException& error)
     {
@@ -336,7 +336,7 @@ void CMWindowManager::Frame()
     DispatchQueuedMessages();
     const uint32_t delta = m_clock->Tick();
     // A frame left undrawn did not wait for the display either.
-    if ((!m_d3dDevice->IsVerticalSync() || m_d3dDevice->SkippedLastFrame()) && delta < kShortestFrame)
+    if ((!m_renderDevice->IsVerticalSync() || m_renderDevice->SkippedLastFrame()) && delta < kShortestFrame)
     {
         PreciseSleep(kShortestFrame - delta);
     }
@@ -396,7 +396,7 @@ int CMWindowManager::AskAndRender()
     }
     if (m_link != nullptr && m_link->AskFrameQuestion())
     {
-        return m_d3dDevice->RenderFrame();
+        return m_renderDevice->RenderFrame();
     }
     if (!m_quit)
     {
@@ -439,7 +439,7 @@ void CMWindowManager::DispatchQueuedMessages()
         {
             DispatchKey(message, record.param, record.packed, record.modifiers);
         }
-        else if (message == kMessageMouseMove)
+        else if (message == kInputMouseMove)
         {
             // Moves are coalesced: only the last position before each button or
             // wheel record, and the last one of the batch, is delivered.
@@ -450,11 +450,11 @@ void CMWindowManager::DispatchQueuedMessages()
         {
             if (movePending)
             {
-                DispatchMouse(kMessageMouseMove, 0, pendingPosition, 0);
+                DispatchMouse(kInputMouseMove, 0, pendingPosition, 0);
             }
             DispatchMouse(message, record.param, record.packed, record.modifiers);
         }
-        else if (message == kMessageSocketEvent)
+        else if (message == kInputSocketEvent)
         {
             CMSocket* socket = m_network->FindSocket(record.param);
             if (socket != nullptr && socket->IsRegistered())
@@ -479,7 +479,7 @@ void CMWindowManager::DispatchQueuedMessages()
                 }
             }
         }
-        else if (message == kMessageSocketCreated)
+        else if (message == kInputSocketCreated)
         {
             // Events of an earlier socket with the same handle come before this
             // record and are dropped; only the socket's own number registers it.
@@ -489,7 +489,7 @@ void CMWindowManager::DispatchQueuedMessages()
                 socket->SetRegistered(true);
             }
         }
-        else if (message == kMessageHostResolved)
+        else if (message == kInputHostResolved)
         {
             if (CMSocket* socket = m_network->TakeLookup(record.param))
             {
@@ -500,7 +500,7 @@ void CMWindowManager::DispatchQueuedMessages()
     }
     if (movePending)
     {
-        DispatchMouse(kMessageMouseMove, 0, pendingPosition, 0);
+        DispatchMouse(kInputMouseMove, 0, pendingPosition, 0);
     }
     RunDeferredCalls();
     batch.clear();
@@ -527,19 +527,20 @@ bool CMWindowManager::DispatchKey(uint32_t message, uint32_t param, uint32_t pac
 
 bool CMWindowManager::IsCursorVisible() const
 {
-    return m_d3dDevice->GetCursor()->IsVisible();
+    return m_renderDevice->GetCursor()->IsVisible();
 }
 
 bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t packed, uint8_t modifiers)
 {
     m_lastMouseX = packed & 0xFFFFu;
     m_lastMouseY = packed >> 16;
-    const float x = static_cast<float>(m_d3dDevice->GetVirtualWidth()) * static_cast<float>(m_lastMouseX) /
-                    static_cast<float>(m_d3dDevice->GetBackBufferWidth());
-    const float y = static_cast<float>(m_d3dDevice->GetVirtualHeight()) * static_cast<float>(m_lastMouseY) /
-                    static_cast<float>(m_d3dDevice->GetBackBufferHeight());
+    const float x = static_cast<float>(m_renderDevice->GetVirtualWidth()) * static_cast<float>(m_lastMouseX) /
+                    static_cast<float>(m_renderDevice->GetBackBufferWidth());
+    const float y = static_cast<float>(m_renderDevice->GetVirtualHeight()) *
+                    static_cast<float>(m_lastMouseY) /
+                    static_cast<float>(m_renderDevice->GetBackBufferHeight());
 
-    if (message == kMessageMouseMove && !IsCursorVisible())
+    if (message == kInputMouseMove && !IsCursorVisible())
     {
         return false;
     }
@@ -551,7 +552,7 @@ bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t p
     CMUiMessage uiMessage{
         .message = message, .param = param, .packed = packed, .x = x, .y = y, .modifiers = modifiers};
 
-    if (m_hover != nullptr && message == kMessageMouseMove)
+    if (m_hover != nullptr && message == kInputMouseMove)
     {
         CMUiElement* hit = nullptr;
         if (m_mouseCapture != nullptr)
@@ -580,7 +581,7 @@ bool CMWindowManager::DispatchMouse(uint32_t message, uint32_t param, uint32_t p
             // The hover element clears the reference itself, as a rule in its
             // own leave handler.
             m_hover->ClearMouseInside();
-            m_hover->OnMouseLeave(x, y, kMessageMouseMove, modifiers);
+            m_hover->OnMouseLeave(x, y, kInputMouseMove, modifiers);
         }
     }
 
@@ -642,7 +643,7 @@ bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t param, float x, fl
             candidate->OnDragEnter(m_dragged, x, y);
             m_dropTarget = candidate;
         }
-        if (message == kMessageMouseWheel)
+        if (message == kInputMouseWheel)
         {
             CMUiMessage uiMessage;
             uiMessage.message = message;
@@ -659,7 +660,7 @@ bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t param, float x, fl
         left->OnDragLeave(m_dragged, x, y);
         m_dropTarget = nullptr;
     }
-    if (message == kMessageLeftButtonUp)
+    if (message == kInputLeftButtonUp)
     {
         if (candidate != nullptr && m_dragged != nullptr)
         {
@@ -677,16 +678,16 @@ bool CMWindowManager::DispatchDrag(uint32_t message, uint32_t param, float x, fl
 
 void CMWindowManager::RefreshMouse()
 {
-    DispatchMouse(kMessageMouseMove, 0, (m_lastMouseY << 16) | (m_lastMouseX & 0xFFFFu), m_lastModifiers);
-    m_d3dDevice->GetCursor()->SetPosition(m_lastMouseX, m_lastMouseY);
+    DispatchMouse(kInputMouseMove, 0, (m_lastMouseY << 16) | (m_lastMouseX & 0xFFFFu), m_lastModifiers);
+    m_renderDevice->GetCursor()->SetPosition(m_lastMouseX, m_lastMouseY);
 }
 
 void CMWindowManager::SetCursorPos(uint32_t x, uint32_t y)
 {
     const uint64_t pixelX =
-        static_cast<uint64_t>(x) * m_d3dDevice->GetBackBufferWidth() / m_d3dDevice->GetVirtualWidth();
+        static_cast<uint64_t>(x) * m_renderDevice->GetBackBufferWidth() / m_renderDevice->GetVirtualWidth();
     const uint64_t pixelY =
-        static_cast<uint64_t>(y) * m_d3dDevice->GetBackBufferHeight() / m_d3dDevice->GetVirtualHeight();
+        static_cast<uint64_t>(y) * m_renderDevice->GetBackBufferHeight() / m_renderDevice->GetVirtualHeight();
     m_lastMouseX = static_cast<uint32_t>(pixelX);
     m_lastMouseY = static_cast<uint32_t>(pixelY);
     if (m_link == nullptr || !m_link->MoveSystemCursor(m_lastMouseX, m_lastMouseY))

@@ -84,7 +84,7 @@ public:
     CMWindowManager(const CMWindowManager&) = delete;
     CMWindowManager& operator=(const CMWindowManager&) = delete;
 
-    CMRenderDevice* GetRenderDevice() const { return m_d3dDevice.Get(); }
+    CMRenderDevice* GetRenderDevice() const { return m_renderDevice.Get(); }
     CMSoundDevice* GetSoundDevice() const { return m_soundDevice.Get(); }
     CMInputDevices* GetInputDevices() const { return m_inputDevices.Get(); }
     CMNetwork* GetNetwork() const { return m_network.Get(); }
@@ -203,7 +203,7 @@ private:
     uint32_t m_lastMouseX = 0;
     uint32_t m_lastMouseY = 0;
     std::atomic<uint8_t> m_lastModifiers{0};
-    CMCountedPtr<CMRenderDevice> m_d3dDevice;
+    CMCountedPtr<CMRenderDevice> m_renderDevice;
     CMCountedPtr<CMSoundDevice> m_soundDevice;
     CMCountedPtr<CMInputDevices> m_inputDevices;
     CMCountedPtr<CMNetwork> m_network;

@@ -29,8 +29,8 @@ class GlTarget;
 class MainWindow;
 } // namespace platform
 
-// Throws CMExceptionGraphicsDevice "Direct3D device exception." when a call of the
-// graphics device failed; renderers wrap their device calls in it.
+// Throws CMExceptionGraphicsDevice "Graphics device exception." when a call
+// of the graphics device failed; renderers wrap their device calls in it.
 void CheckDeviceCall(bool succeeded);
 
 // The game's one graphics device: the window's OpenGL device with a back

@@ -33,7 +33,7 @@ void CMNetwork::Startup(CMNetworkRecordSink sink)
     resolver->SetLookup(m_hostLookup);
     const int32_t pollerError = poller->Start(
         [this](platform::SocketHandle socket, uint32_t event, int32_t error)
-        { PostRecord(kMessageSocketEvent, socket, (static_cast<uint32_t>(error) << 16) | event); });
+        { PostRecord(kInputSocketEvent, socket, (static_cast<uint32_t>(error) << 16) | event); });
     const int32_t resolverError =
         pollerError != 0
             ? pollerError
@@ -42,7 +42,7 @@ void CMNetwork::Startup(CMNetworkRecordSink sink)
                   {
                       // Low word: the size of the result.
                       const uint32_t size = error == 0 ? 4 : 0;
-                      PostRecord(kMessageHostResolved, lookup, (static_cast<uint32_t>(error) << 16) | size);
+                      PostRecord(kInputHostResolved, lookup, (static_cast<uint32_t>(error) << 16) | size);
                   });
     if (resolverError != 0)
         throw CMExceptionNetworkInit();

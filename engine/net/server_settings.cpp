@@ -50,7 +50,7 @@ bool IsServerValueText(const std::string& text)
 CMServerSettings ReadServerSettings()
 {
     CMServerSettings settings;
-    const std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kServerSettingsKeyPath);
+    const std::unique_ptr<CMSettingsFile> key = OpenSettingsKey(kServerSettingsFolder);
     if (!key)
         return settings;
     settings.statistics = ReadAddress(*key, "Statistics Server");

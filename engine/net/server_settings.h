@@ -14,7 +14,7 @@ struct CMServerAddress
 };
 
 // The web servers the user has set, and the values the game sends to them.
-// Read once at start from the settings key "Software\Quillaron\Hovarin\Servers\":
+// Read once at start from the settings of the folder "Quillaron/Hovarin/Servers":
 // "Statistics Server" and "Hills Server" (host[:port], the host of letters,
 // digits, "." and "-"), "Client Identity 1", "Client Identity 2" and
 // "CPU Request" (texts without line breaks or tabs). A value that is
@@ -29,7 +29,7 @@ struct CMServerSettings
     std::string cpuRequest;
 };
 
-constexpr const char* kServerSettingsKeyPath = "Software\\Quillaron\\Hovarin\\Servers\\";
+constexpr const char* kServerSettingsFolder = "Quillaron/Hovarin/Servers";
 
 // "host[:port]" into an address; false (and `address` unset) for anything
 // else: an empty or over-long host, other characters, a port of 0, over

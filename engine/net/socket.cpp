@@ -147,7 +147,7 @@ void CMSocket::ConnectToAddress(uint32_t address, uint16_t port, CMSocketHandler
     // watched, so that it comes after every event of an earlier socket with
     // the same handle and before every event of this one.
     m_sequenceNumber = NextSequenceNumber();
-    m_network->PostRecord(kMessageSocketCreated, handle, m_sequenceNumber);
+    m_network->PostRecord(kInputSocketCreated, handle, m_sequenceNumber);
     m_network->RegisterSocket(handle, this);
     m_remoteAddress = address;
     m_remotePort = port;

@@ -491,12 +491,12 @@ void CMMeshObject::BuildGroup(const std::vector<const CMMeshBatchInstance*>& ins
                 {
                     const CMVector3 position(q.x, q.y, q.z);
                     const CMVector3 n(normal.x, normal.y, normal.z);
-                    const platform::Material& d3d = material->GetDeviceMaterial();
+                    const platform::Material& deviceMaterial = material->GetDeviceMaterial();
                     PutWord(out, layout.diffuse,
-                            m_scene->ComputeLighting(position, n, vertex.GetColor(0), d3d));
+                            m_scene->ComputeLighting(position, n, vertex.GetColor(0), deviceMaterial));
                     if (mode == 0)
                         PutWord(out, layout.specular,
-                                m_scene->ComputeLighting(position, n, vertex.GetColor(1), d3d));
+                                m_scene->ComputeLighting(position, n, vertex.GetColor(1), deviceMaterial));
                     else if (mode == 1 || mode == 2)
                         PutWord(out, layout.specular, vertex.GetColor(1));
                 }

@@ -44,15 +44,16 @@ float Attenuation(const platform::Light& light, float distance)
 // outer cone, else the factor (1 inside the inner cone).
 bool SpotFactor(const CMLight& light, const CMVector3& toPoint, float& factor)
 {
-    const platform::Light& d3d = light.GetDeviceLight();
-    const float c = toPoint.Dot(CMVector3(d3d.direction.x, d3d.direction.y, d3d.direction.z));
+    const platform::Light& deviceLight = light.GetDeviceLight();
+    const float c =
+        toPoint.Dot(CMVector3(deviceLight.direction.x, deviceLight.direction.y, deviceLight.direction.z));
     const float cosPhi = light.GetCosHalfPhi();
     const float cosTheta = light.GetCosHalfTheta();
     if (c <= cosPhi)
         return false;
     factor = 1.0f;
     if (c <= cosTheta)
-        factor = std::pow((c - cosPhi) / (cosTheta - cosPhi), d3d.falloff);
+        factor = std::pow((c - cosPhi) / (cosTheta - cosPhi), deviceLight.falloff);
     return true;
 }
 
@@ -62,21 +63,21 @@ bool SpotFactor(const CMLight& light, const CMVector3& toPoint, float& factor)
 bool LightAtPoint(const CMLight& light, const CMVector3& p, const CMVector3& atLight, float& strength,
                   CMVector3& direction)
 {
-    const platform::Light& d3d = light.GetDeviceLight();
+    const platform::Light& deviceLight = light.GetDeviceLight();
     strength = 1.0f;
-    if (d3d.type != platform::LightType::Point && d3d.type != platform::LightType::Spot)
+    if (deviceLight.type != platform::LightType::Point && deviceLight.type != platform::LightType::Spot)
     {
-        direction = CMVector3(d3d.direction.x, d3d.direction.y, d3d.direction.z);
+        direction = CMVector3(deviceLight.direction.x, deviceLight.direction.y, deviceLight.direction.z);
         return true;
     }
-    const CMVector3 d = p - CMVector3(d3d.position.x, d3d.position.y, d3d.position.z);
+    const CMVector3 d = p - CMVector3(deviceLight.position.x, deviceLight.position.y, deviceLight.position.z);
     const float squared = d.LengthSquared();
-    if (squared > d3d.range * d3d.range)
+    if (squared > deviceLight.range * deviceLight.range)
         return false;
     const float distance = std::sqrt(squared);
-    strength = Attenuation(d3d, distance);
+    strength = Attenuation(deviceLight, distance);
     direction = distance == 0.0f ? atLight : d / distance;
-    if (d3d.type == platform::LightType::Spot)
+    if (deviceLight.type == platform::LightType::Spot)
     {
         float cone;
         if (!SpotFactor(light, direction, cone))
@@ -406,14 +407,14 @@ void CMScene::SetupLights(float x, float y, float z, bool preLit)
             continue;
         if (light->IsClipped(x, y, z))
             continue;
-        const platform::Light& d3d = light->GetDeviceLight();
-        const CMVector3 position(d3d.position.x, d3d.position.y, d3d.position.z);
+        const platform::Light& deviceLight = light->GetDeviceLight();
+        const CMVector3 position(deviceLight.position.x, deviceLight.position.y, deviceLight.position.z);
         if (!light->IsCombined())
         {
-            const float reach = d3d.range + 3.0f;
-            if (d3d.type == platform::LightType::Directional ||
+            const float reach = deviceLight.range + 3.0f;
+            if (deviceLight.type == platform::LightType::Directional ||
                 (p - position).LengthSquared() <= reach * reach)
-                pass(d3d);
+                pass(deviceLight);
             continue;
         }
 
@@ -423,13 +424,14 @@ void CMScene::SetupLights(float x, float y, float z, bool preLit)
             continue;
 
         platform::ColorValue& ambient = slots[0].ambient;
-        ambient.r += s * d3d.ambient.r;
-        ambient.g += s * d3d.ambient.g;
-        ambient.b += s * d3d.ambient.b;
+        ambient.r += s * deviceLight.ambient.r;
+        ambient.g += s * deviceLight.ambient.g;
+        ambient.b += s * deviceLight.ambient.b;
         ambient.a = 1.0f;
 
-        const float largest = std::max({d3d.diffuse.r, d3d.diffuse.g, d3d.diffuse.b});
-        const float smallest = std::min({d3d.diffuse.r, d3d.diffuse.g, d3d.diffuse.b});
+        const float largest = std::max({deviceLight.diffuse.r, deviceLight.diffuse.g, deviceLight.diffuse.b});
+        const float smallest =
+            std::min({deviceLight.diffuse.r, deviceLight.diffuse.g, deviceLight.diffuse.b});
         const float v = s * (largest + smallest) * 0.5f;
         uint32_t j = 0;
         for (uint32_t i = 1; i < kCombinedSlots; ++i)
@@ -446,15 +448,17 @@ void CMScene::SetupLights(float x, float y, float z, bool preLit)
                 ambient.b += 0.25f * slots[j].diffuse.b;
             }
             strengths[j] = v;
-            slots[j].diffuse = {s * d3d.diffuse.r, s * d3d.diffuse.g, s * d3d.diffuse.b, 1.0f};
-            slots[j].specular = {s * d3d.specular.r, s * d3d.specular.g, s * d3d.specular.b, 1.0f};
+            slots[j].diffuse = {s * deviceLight.diffuse.r, s * deviceLight.diffuse.g,
+                                s * deviceLight.diffuse.b, 1.0f};
+            slots[j].specular = {s * deviceLight.specular.r, s * deviceLight.specular.g,
+                                 s * deviceLight.specular.b, 1.0f};
             slots[j].direction = {direction.x, direction.y, direction.z};
         }
         else
         {
-            ambient.r += 0.25f * s * d3d.diffuse.r;
-            ambient.g += 0.25f * s * d3d.diffuse.g;
-            ambient.b += 0.25f * s * d3d.diffuse.b;
+            ambient.r += 0.25f * s * deviceLight.diffuse.r;
+            ambient.g += 0.25f * s * deviceLight.diffuse.g;
+            ambient.b += 0.25f * s * deviceLight.diffuse.b;
         }
     }
 
@@ -492,7 +496,7 @@ uint32_t CMScene::ComputeLighting(float x, float y, float z, float nx, float ny,
         CMVector3 direction;
         if (!LightAtPoint(*light, p, n, s, direction))
             continue;
-        const platform::Light& d3d = light->GetDeviceLight();
+        const platform::Light& deviceLight = light->GetDeviceLight();
 
         float k = n.IsZero() ? 1.0f : std::max(0.0f, -direction.Dot(n));
         float a = 1.0f - k;
@@ -504,11 +508,14 @@ uint32_t CMScene::ComputeLighting(float x, float y, float z, float nx, float ny,
             k *= f;
         }
         acc[0] +=
-            c[0] * s * (d3d.ambient.r * material.ambient.r * a + d3d.diffuse.r * material.diffuse.r * k);
+            c[0] * s *
+            (deviceLight.ambient.r * material.ambient.r * a + deviceLight.diffuse.r * material.diffuse.r * k);
         acc[1] +=
-            c[1] * s * (d3d.ambient.g * material.ambient.g * a + d3d.diffuse.g * material.diffuse.g * k);
+            c[1] * s *
+            (deviceLight.ambient.g * material.ambient.g * a + deviceLight.diffuse.g * material.diffuse.g * k);
         acc[2] +=
-            c[2] * s * (d3d.ambient.b * material.ambient.b * a + d3d.diffuse.b * material.diffuse.b * k);
+            c[2] * s *
+            (deviceLight.ambient.b * material.ambient.b * a + deviceLight.diffuse.b * material.diffuse.b * k);
     }
 
     return ToByte(c[3]) << 24 | ToByte(acc[0]) << 16 | ToByte(acc[1]) << 8 | ToByte(acc[2]);

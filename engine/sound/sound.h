@@ -31,7 +31,7 @@ int32_t VolumeToAttenuation(float volume);
 // uninitialised (no sound) the sound has no data and no voice and every
 // operation does nothing.
 //
-// Failing calls on the voice throw CMExceptionSoundBuffer "Direct Sound Buffer
+// Failing calls on the voice throw CMExceptionSoundBuffer "Sound buffer
 // failure.".
 class CMSound : public CMResource
 {

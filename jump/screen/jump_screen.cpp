@@ -32,8 +32,8 @@ namespace
 {
 
 // Shared by every jump screen of the program: they outlive one screen.
-int32_t gLiveHudMode = 1;
-int32_t gReplayHudMode = 0;
+CMJumpScreen::HudMode gLiveHudMode = CMJumpScreen::kHudFull;
+CMJumpScreen::HudMode gReplayHudMode = CMJumpScreen::kHudReplayControls;
 bool gShowSceneStatistics = false;
 bool gMessageRaised = true;
 
@@ -79,12 +79,12 @@ std::array<std::u16string, 5> DrawJudgeNations(uint32_t competitionSeed, const s
     return seats;
 }
 
-int32_t CMJumpScreen::GetLiveHudMode()
+CMJumpScreen::HudMode CMJumpScreen::GetLiveHudMode()
 {
     return gLiveHudMode;
 }
 
-int32_t CMJumpScreen::GetReplayHudMode()
+CMJumpScreen::HudMode CMJumpScreen::GetReplayHudMode()
 {
     return gReplayHudMode;
 }
@@ -99,12 +99,12 @@ bool CMJumpScreen::IsMessageRaised()
     return gMessageRaised;
 }
 
-void CMJumpScreen::StoreLiveHudMode(int32_t mode)
+void CMJumpScreen::StoreLiveHudMode(HudMode mode)
 {
     gLiveHudMode = mode;
 }
 
-void CMJumpScreen::StoreReplayHudMode(int32_t mode)
+void CMJumpScreen::StoreReplayHudMode(HudMode mode)
 {
     gReplayHudMode = mode;
 }
@@ -116,8 +116,8 @@ void CMJumpScreen::StoreShowSceneStatistics(bool on)
 
 void CMJumpScreen::ResetSharedStateForTesting()
 {
-    gLiveHudMode = 1;
-    gReplayHudMode = 0;
+    gLiveHudMode = kHudFull;
+    gReplayHudMode = kHudReplayControls;
     gShowSceneStatistics = false;
     gMessageRaised = true;
 }
@@ -204,7 +204,7 @@ CMJumpScreen::CMJumpScreen(CMWindowManager* windowManager)
 
     m_replayInput.Reset(new CMReplayInput(m_replay.Get()));
     ResetHud();
-    SetHudMode(1);
+    SetHudMode(kHudFull);
 }
 
 CMJumpScreen::~CMJumpScreen()
@@ -265,12 +265,12 @@ void CMJumpScreen::SetupCompetition(CMJumpScreenSetup setup)
     m_jumpTimeValue = random.Next() >> 16;
 }
 
-void CMJumpScreen::SetHudMode(int32_t mode)
+void CMJumpScreen::SetHudMode(HudMode mode)
 {
-    if (mode < 0 || mode > 2)
+    if (mode != kHudReplayControls && mode != kHudFull && mode != kHudClean)
         return;
     CMCursor* cursor = DeviceOf(GetWindowManager())->GetCursor();
-    if (mode == 0)
+    if (mode == kHudReplayControls)
     {
         m_hillNameLabel->SetVisible(false);
         m_gateLabel->SetVisible(false);
@@ -279,7 +279,7 @@ void CMJumpScreen::SetHudMode(int32_t mode)
         m_hud->SetVisible(true);
         cursor->SetVisible(true);
     }
-    else if (mode == 1)
+    else if (mode == kHudFull)
     {
         m_hillNameLabel->SetVisible(true);
         m_gateLabel->SetVisible(true);

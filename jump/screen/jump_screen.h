@@ -26,6 +26,7 @@ class CMReplayInput;
 class CMSaveReplayDialog;
 class CMStartLight;
 class CMWind;
+struct CMJumpStart;
 
 // The five judges' nations of a competition: a hill nation of the pool sits
 // on one seat drawn by the seeded generator, the other seats draw distinct
@@ -73,17 +74,24 @@ public:
         kContinueEvent = 15,
         kReplayMismatchEvent
     };
+    // What the heads-up display shows: the replay view's controls with the
+    // cursor, the full display of a live jump, or a clean picture. Ctrl+H
+    // cycles the replay view through all three and a live jump between the
+    // last two.
+    enum HudMode : int32_t
+    {
+        kHudReplayControls = 0,
+        kHudFull = 1,
+        kHudClean = 2,
+    };
 
     explicit CMJumpScreen(CMWindowManager* windowManager);
     ~CMJumpScreen() override;
 
     // Throws CMExceptionInvalidHill when the scene cannot be built.
     void SetupCompetition(CMJumpScreenSetup setup);
-    void BeginJump(uint32_t gate, uint32_t baseGate, CMJumperInput* input, const std::u16string& jumperName,
-                   const std::u16string& country, uint32_t bibNumber, int32_t member, const std::u16string& bibCup,
-                   const std::u16string& player, const CMOutfit& outfit, const CMBib& bib, float localRecord,
-                   float globalRecord, float personalRecord, float targetLead, float targetSecondLead,
-                   float targetQualify);
+    // Starts a recorded live jump.
+    void BeginJump(const CMJumpStart& start);
     void BeginReplay(CMReplay* replay, bool resetSlope);
     void RestartReplay();
     void RetryJump(uint32_t gate);
@@ -91,7 +99,8 @@ public:
     // Works before or after Leave.
     void ClearScene();
     void Leave();
-    void SetHudMode(int32_t mode);
+    // A value outside HudMode changes nothing.
+    void SetHudMode(HudMode mode);
     void SetMessageRaised(bool raised);
     static bool IsMessageRaised();
     bool IsReplayView() const { return m_replayView; }
@@ -100,7 +109,7 @@ public:
     CMJumpSimulation* GetSimulation() const { return m_simulation.Get(); }
     CMJumpView* GetView() const { return m_view.Get(); }
 
-    // Per frame.
+    // Per frame: the jump and its HUD, then the bands behind the HUD's texts.
     void Update() override;
     // Steps until the simulation reaches the target step time; the number of
     // steps taken.
@@ -185,18 +194,20 @@ public:
     CMJumperInput* GetInputSource() const { return m_inputSource; }
 
     // The program-wide HUD state shared by every jump screen.
-    static int32_t GetLiveHudMode();
-    static int32_t GetReplayHudMode();
+    static HudMode GetLiveHudMode();
+    static HudMode GetReplayHudMode();
     static bool GetShowSceneStatistics();
     static void ResetSharedStateForTesting();
 
 private:
     friend struct CMJumpScreenTestAccess;
 
-    static void StoreLiveHudMode(int32_t mode);
-    static void StoreReplayHudMode(int32_t mode);
+    static void StoreLiveHudMode(HudMode mode);
+    static void StoreReplayHudMode(HudMode mode);
     static void StoreShowSceneStatistics(bool on);
     void ResetHud();
+    // The frame's input, steps of the jump, view and HUD.
+    void AdvanceFrame();
     // What the jump shows coming, for a test hand on the mouse.
     void TellCue() const;
     void UpdateHudFromSimulation();
@@ -259,4 +270,38 @@ private:
     std::array<float, 3> m_targetPoints{kNoTarget, kNoTarget, kNoTarget};
     // The step count at which the target lines were last refreshed at the gate.
     uint32_t m_targetRefreshStep = 0;
+};
+
+// Who jumps, from which gate and with what on the landing hill: what a game
+// mode gives the jump screen to start one live jump (BeginJump), filled field
+// by field.
+struct CMJumpStart
+{
+    // The start gate, which is also the jump's jury gate, and the gate the
+    // gate compensation counts from.
+    uint32_t gate = 1;
+    uint32_t baseGate = 1;
+    CMJumperInput* input = nullptr; // borrowed: the hand on the mouse or the computer
+    // On the bib, the flag and in the replay.
+    std::u16string jumperName;
+    std::u16string country; // nation code
+    uint32_t bibNumber = 0;
+    // The team member number from 1; 0 for an individual jumper, -1 for none
+    // (practice).
+    int32_t member = 0;
+    std::u16string bibCup;            // the cup whose leader wears the bib, or empty
+    std::u16string playerName;        // empty for a computer jumper
+    const CMOutfit* outfit = nullptr; // borrowed, required
+    const CMBib* bib = nullptr;       // borrowed, required
+    // Record distances in metres (0: none), drawn as the local-record,
+    // world-record and personal-best lines and kept in the replay as
+    // "lhillrecord", "ghillrecord" and "phillrecord".
+    float localRecord = 0.0f;
+    float globalRecord = 0.0f;
+    float personalRecord = 0.0f;
+    // The points of the three target lines: behind the leader ("JMP004"),
+    // to beat ("JMP006") and to qualify or advance ("JMP007").
+    float targetLead = CMJumpScreen::kNoTarget;
+    float targetSecondLead = CMJumpScreen::kNoTarget;
+    float targetQualify = CMJumpScreen::kNoTarget;
 };

@@ -42,15 +42,15 @@ uint32_t ClockSeededDraw(CMRandom& random)
 
 } // namespace
 
-void CMJumpScreen::BeginJump(uint32_t gate, uint32_t baseGate, CMJumperInput* input, const std::u16string& jumperName,
-                             const std::u16string& country, uint32_t bibNumber, int32_t member,
-                             const std::u16string& bibCup, const std::u16string& player, const CMOutfit& outfit,
-                             const CMBib& bib, float localRecord, float globalRecord, float personalRecord,
-                             float targetLead, float targetSecondLead, float targetQualify)
+void CMJumpScreen::BeginJump(const CMJumpStart& start)
 {
-    m_targetPoints = {targetLead, targetSecondLead, targetQualify};
+    const uint32_t gate = start.gate;
+    const uint32_t baseGate = start.baseGate;
+    const CMOutfit& outfit = *start.outfit;
+    const CMBib& bib = *start.bib;
+    m_targetPoints = {start.targetLead, start.targetSecondLead, start.targetQualify};
     GetWindowManager()->GetClock()->ResetFrame();
-    m_inputSource = input;
+    m_inputSource = start.input;
     m_controlBar->SetVisible(false);
     m_replayHintLabel->SetVisible(false);
     m_messageLabel->SetVisible(false);
@@ -77,18 +77,18 @@ void CMJumpScreen::BeginJump(uint32_t gate, uint32_t baseGate, CMJumperInput* in
     replay.SetPlayable(true);
     replay.SetLength(0.0f);
     replay.SetPoints(0.0f);
-    replay.SetJumperName(jumperName);
-    replay.SetCountry(country);
-    replay.SetPlayer(player);
+    replay.SetJumperName(start.jumperName);
+    replay.SetCountry(start.country);
+    replay.SetPlayer(start.playerName);
     replay.SetOutfit(outfit);
-    replay.SetBibNumber(bibNumber);
-    replay.SetMember(static_cast<uint32_t>(member));
+    replay.SetBibNumber(start.bibNumber);
+    replay.SetMember(static_cast<uint32_t>(start.member));
     replay.SetBib(bib.GetName(), bib.GetVariant(), bib.IsCustom(), bib.GetLeaderBib());
-    replay.SetBibCup(bibCup);
+    replay.SetBibCup(start.bibCup);
     replay.SetDate(GetTodayText());
-    replay.SetLocalRecord(localRecord);
-    replay.SetGlobalRecord(globalRecord);
-    replay.SetPersonalRecord(personalRecord);
+    replay.SetLocalRecord(start.localRecord);
+    replay.SetGlobalRecord(start.globalRecord);
+    replay.SetPersonalRecord(start.personalRecord);
     replay.SetJumpSeed(seed);
     const CMVector3 mean = wind->GetMeanWind();
     const CMVector3 gust = wind->GetGustWind();
@@ -116,13 +116,13 @@ void CMJumpScreen::BeginJump(uint32_t gate, uint32_t baseGate, CMJumperInput* in
     m_windDisplay->Reset();
 
     const CMHillName hillName(hill->GetFileName(), hill->IsCustom());
-    DressJumper(outfit, bib, bibNumber, static_cast<uint32_t>(member), jumperName, country,
-                hillName.GetPlace(), bibCup);
-    m_view->SetFlagNation(country);
+    DressJumper(outfit, bib, start.bibNumber, static_cast<uint32_t>(start.member), start.jumperName,
+                start.country, hillName.GetPlace(), start.bibCup);
+    m_view->SetFlagNation(start.country);
     m_view->PrepareJump();
-    m_view->ShowLocalRecordLine(localRecord);
-    m_view->ShowWorldRecordLine(globalRecord);
-    m_view->ShowPersonalBestLine(personalRecord);
+    m_view->ShowLocalRecordLine(start.localRecord);
+    m_view->ShowWorldRecordLine(start.globalRecord);
+    m_view->ShowPersonalBestLine(start.personalRecord);
     m_view->ShowStartBanner(static_cast<int32_t>(gate));
     m_view->ResetSlopeAngle();
 
@@ -222,8 +222,8 @@ void CMJumpScreen::BeginReplay(CMReplay* replay, bool resetSlope)
     if (resetSlope)
         m_view->ResetSlopeAngle();
 
-    StoreReplayHudMode(0);
-    SetHudMode(0);
+    StoreReplayHudMode(kHudReplayControls);
+    SetHudMode(kHudReplayControls);
     RestartReplay();
     ShowGateText();
 }
@@ -294,11 +294,18 @@ float CMJumpScreen::GetSpeedFactor() const
 
 void CMJumpScreen::Update()
 {
+    AdvanceFrame();
+    // After all the frame changed, so that a band goes in the frame its text
+    // goes (a faded message) and never stays behind as an empty box.
     for (const CMCountedPtr<CMTextBand>& band : m_textBands)
         band->Follow();
+}
+
+void CMJumpScreen::AdvanceFrame()
+{
     CMWindowManager* windowManager = GetWindowManager();
     CMCursor* cursor = DeviceOf(windowManager)->GetCursor();
-    cursor->SetVisible(m_replayView && GetReplayHudMode() == 0);
+    cursor->SetVisible(m_replayView && GetReplayHudMode() == kHudReplayControls);
 
     if (windowManager->GetModal() == nullptr)
     {

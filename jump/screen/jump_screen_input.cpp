@@ -117,12 +117,15 @@ bool CMJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t, uint8
         case 'H':
             if (m_replayView)
             {
-                StoreReplayHudMode((GetReplayHudMode() + 1) % 3);
+                const HudMode mode = GetReplayHudMode();
+                StoreReplayHudMode(mode == kHudReplayControls ? kHudFull
+                                   : mode == kHudFull         ? kHudClean
+                                                              : kHudReplayControls);
                 SetHudMode(GetReplayHudMode());
             }
             else
             {
-                StoreLiveHudMode((GetLiveHudMode() & 1) + 1);
+                StoreLiveHudMode(GetLiveHudMode() == kHudFull ? kHudClean : kHudFull);
                 SetHudMode(GetLiveHudMode());
             }
             return true;

@@ -91,15 +91,15 @@ void CMJumpView::UpdateSounds(float dt)
             sound->Play(0, false);
         }
     };
-    if (m_simulation->TakeEvent(0))
+    if (m_simulation->TakeEvent(CMJumpSimulation::kEventStartLight))
         start(kLightSound, 0.5f);
-    if (m_simulation->TakeEvent(1))
+    if (m_simulation->TakeEvent(CMJumpSimulation::kEventTimeout))
         start(kTimeoutSound, 0.5f);
-    if (m_simulation->TakeEvent(2))
+    if (m_simulation->TakeEvent(CMJumpSimulation::kEventStart))
         start(kStartSound, 0.5f);
-    if (m_simulation->TakeEvent(4))
+    if (m_simulation->TakeEvent(CMJumpSimulation::kEventTakeoff))
         start(kTakeoffSound, 0.5f * Limited(body.GetVelocity().Length() / 30.0f, 0.0f, 1.0f));
-    if (m_simulation->TakeEvent(5))
+    if (m_simulation->TakeEvent(CMJumpSimulation::kEventTouchdown))
     {
         // How hard the skis hit the slope: their speed into it.
         float impact = 0.0f;
@@ -113,6 +113,6 @@ void CMJumpView::UpdateSounds(float dt)
         }
         start(kLandingSound, 0.5f * Limited(impact / 15.0f + 0.7f, 0.0f, 1.0f));
     }
-    if (m_simulation->TakeEvent(6))
+    if (m_simulation->TakeEvent(CMJumpSimulation::kEventBodyHit))
         start(kBodyHitSound, Limited(std::sqrt(0.0002f * body.GetImpactLevel()), 0.0f, 1.0f));
 }

@@ -40,7 +40,7 @@ void MakeBarLabels(CMLabelCells& texts, CMWindowManager* windowManager, float si
                    std::initializer_list<BarPlace> places)
 {
     for (const BarPlace& place : places)
-        texts.Set(place.field, MakeBarLabel(windowManager, place.x, place.alignment, size));
+        texts.Set(place.field, MakeBarLabel(windowManager, place.x, place.alignment, size), 0.0f);
 }
 
 // Where a bar's coloured cell stands: its x, width and colour; all are 40

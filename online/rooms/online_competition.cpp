@@ -12,10 +12,10 @@
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_ranking.h"
 
-CMOnlineCompetitionBase::CMOnlineCompetitionBase(const CMCountedPtr<CMHill>& loaded,
+CMOnlineCompetitionBase::CMOnlineCompetitionBase(CMOnlineCupBase* cup, const CMCountedPtr<CMHill>& loaded,
                                                  const CMOnlineCupHill& hill, bool sharedWind,
                                                  uint32_t firstRound)
-    : m_round(firstRound), m_hill(loaded), m_sharedWind(sharedWind)
+    : m_round(firstRound), m_cup(cup), m_hill(loaded), m_sharedWind(sharedWind)
 {
     const bool custom = !hill.identity.empty();
     if (custom && m_hill->GetIdentity() != hill.identity)
@@ -199,9 +199,10 @@ void CMOnlineTeamCompetition::FormTeams()
         member->SetTeam(team);
         member->SetMemberIndex(index);
     };
-    auto standingFor = [this](const std::u16string& name) {
-        CMOnlineTeamStanding* standing = m_cup->FindTeamStanding(name);
-        return standing != nullptr ? standing : m_cup->AddTeamStanding(name);
+    auto standingFor = [this](const std::u16string& name)
+    {
+        CMOnlineTeamStanding* standing = GetCup()->FindTeamStanding(name);
+        return standing != nullptr ? standing : GetCup()->AddTeamStanding(name);
     };
 
     std::map<std::u16string, std::vector<CMOnlineTeamResult*>> nations;
@@ -550,7 +551,7 @@ void CMOnlineIndividualCompetition::GiveFallExemptions(uint32_t round)
     CMIndividualEntries order = round == 0 ? QualificationOrder() : Round1Order(false);
     uint32_t given = 0;
     uint32_t lastPlace = 0;
-    const uint32_t allowed = m_cup->GetFallExemptions();
+    const uint32_t allowed = GetCup()->GetFallExemptions();
     for (CMOnlineIndividualResult* entry : order)
     {
         if (!entry->HasFallen(round) ||

@@ -11,6 +11,7 @@
 class CMGlobalHillRecord;
 class CMHill;
 class CMHillRecords;
+class CMOnlineCupBase;
 class CMOnlineIndividualCup;
 class CMOnlineTeamCup;
 class CMWind;
@@ -24,15 +25,19 @@ struct CMOnlineCupHill
     std::u16string identity;
 };
 
-// What both competitions share: the hill with its records and wind, the
-// seeds and the day. The constructor has the cup load the hill; a custom hill
-// whose identity differs from the announced one throws
+// What both competitions share: their cup, the hill with its records and
+// wind, the seeds and the day. The constructor has the cup load the hill; a
+// custom hill whose identity differs from the announced one throws
 // CMExceptionInvalidData.
 class CMOnlineCompetitionBase
 {
 public:
     virtual ~CMOnlineCompetitionBase();
 
+    // Places the entries by the scores of the round so far.
+    virtual void Rank() = 0;
+
+    CMOnlineCupBase& GetCupBase() const { return *m_cup; }
     uint32_t GetRound() const { return m_round; }
     const CMCountedPtr<CMHill>& GetHill() const { return m_hill; }
     const CMCountedPtr<CMHillRecords>& GetHillRecords() const { return m_hillRecords; }
@@ -51,12 +56,13 @@ public:
 
 protected:
     // The hill as the cup loaded it (CMOnlineCupBase::LoadCompetitionHill).
-    CMOnlineCompetitionBase(const CMCountedPtr<CMHill>& loaded, const CMOnlineCupHill& hill, bool sharedWind,
-                            uint32_t firstRound);
+    CMOnlineCompetitionBase(CMOnlineCupBase* cup, const CMCountedPtr<CMHill>& loaded,
+                            const CMOnlineCupHill& hill, bool sharedWind, uint32_t firstRound);
 
     uint32_t m_round;
 
 private:
+    CMOnlineCupBase* m_cup;
     CMCountedPtr<CMHill> m_hill;
     CMCountedPtr<CMHillRecords> m_hillRecords;
     CMCountedPtr<CMWind> m_wind;
@@ -100,12 +106,12 @@ public:
     size_t GetStartListCount() const { return m_startList.size(); }
     Result* GetStartListEntry(size_t index) const { return m_startList[index]; }
     const std::map<std::u16string, CMCountedPtr<Result>>& GetParticipants() const { return m_participants; }
-    Cup* GetCup() const { return m_cup; }
+    Cup* GetCup() const { return static_cast<Cup*>(&GetCupBase()); }
 
 protected:
     CMOnlineEntryCompetition(Cup* cup, const CMCountedPtr<CMHill>& loaded, const CMOnlineCupHill& hill,
                              bool sharedWind, uint32_t firstRound)
-        : CMOnlineCompetitionBase(loaded, hill, sharedWind, firstRound), m_cup(cup)
+        : CMOnlineCompetitionBase(cup, loaded, hill, sharedWind, firstRound)
     {
     }
 
@@ -114,7 +120,6 @@ protected:
 
     std::map<std::u16string, CMCountedPtr<Result>> m_participants;
     std::vector<Result*> m_startList;
-    Cup* m_cup;
 };
 
 // A team competition: the qualification (round 0) forms teams of four by
@@ -129,7 +134,7 @@ public:
     CMOnlineTeam* AddTeam(CMOnlineTeamStanding* standing);
 
     void FinishRound();
-    void Rank();
+    void Rank() override;
     void FormTeams();
 
     const std::map<std::u16string, CMCountedPtr<CMOnlineTeam>>& GetTeams() const { return m_teams; }
@@ -156,7 +161,7 @@ public:
                                              uint32_t cupPlace, uint32_t draw);
 
     void FinishRound();
-    void Rank();
+    void Rank() override;
 
     // The elimination rules the room also applies to the local player.
     bool FailsQualification(const CMOnlineIndividualResult& entry) const;

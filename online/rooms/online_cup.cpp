@@ -20,11 +20,11 @@ constexpr uint32_t kIndividualCupPoints[31] = {0,  100, 80, 60, 50, 45, 40, 36, 
 // numbers) or by summed jump points with the 0.1 tolerance; ties by the name
 // that compares greater first.
 template <typename Entry, typename Name, typename CupPoints, typename JumpPoints, typename Store>
-void RankCupEntries(std::vector<Entry*> entries, int32_t scoring, Name name, CupPoints cupPoints,
-                    JumpPoints jumpPoints, Store store)
+void RankCupEntries(std::vector<Entry*> entries, CMOnlineCupBase::Scoring scoring, Name name,
+                    CupPoints cupPoints, JumpPoints jumpPoints, Store store)
 {
     SortOnlineEntries(entries, [&](Entry* a, Entry* b) {
-        if (scoring == 1)
+        if (scoring == CMOnlineCupBase::kByJumpPoints)
         {
             if (jumpPoints(a) != jumpPoints(b))
                 return jumpPoints(a) > jumpPoints(b);
@@ -38,9 +38,10 @@ void RankCupEntries(std::vector<Entry*> entries, int32_t scoring, Name name, Cup
     uint32_t place = 1;
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        const bool opens = i == 0 || (scoring == 1
-                                          ? FloatCompare(jumpPoints(entries[i]), jumpPoints(entries[place - 1]), 0.1f) < 0
-                                          : cupPoints(entries[i]) < cupPoints(entries[place - 1]));
+        const bool opens =
+            i == 0 || (scoring == CMOnlineCupBase::kByJumpPoints
+                           ? FloatCompare(jumpPoints(entries[i]), jumpPoints(entries[place - 1]), 0.1f) < 0
+                           : cupPoints(entries[i]) < cupPoints(entries[place - 1]));
         if (opens)
             place = static_cast<uint32_t>(i + 1);
         store(entries[i], place);
@@ -75,7 +76,7 @@ void CMOnlineCupBase::ResetBase()
     m_hills.clear();
     m_globalHillRecords.Clear();
     m_sharedWind = false;
-    m_scoring = 0;
+    m_scoring = kByCupPoints;
     m_roomPlayerCount = 0;
     m_cupName.clear();
     m_cupLabel.clear();

@@ -21,6 +21,12 @@ class CMOnlineCupBase
 {
 public:
     static constexpr size_t kMaxPlayers = kMaxRoomPlayers;
+    // What the standings rank by, as the server names it ("0" or "1").
+    enum Scoring : int32_t
+    {
+        kByCupPoints = 0,
+        kByJumpPoints = 1,
+    };
 
     virtual ~CMOnlineCupBase() = default;
 
@@ -37,8 +43,8 @@ public:
     bool IsSharedWind() const { return m_sharedWind; }
     void SetStartTimeLimit(uint32_t seconds) { m_startTimeLimit = seconds; }
     uint32_t GetStartTimeLimit() const { return m_startTimeLimit; }
-    void SetScoring(int32_t scoring) { m_scoring = scoring; }
-    int32_t GetScoring() const { return m_scoring; }
+    void SetScoring(Scoring scoring) { m_scoring = scoring; }
+    Scoring GetScoring() const { return m_scoring; }
     void SetRoomPlayerCount(uint32_t count) { m_roomPlayerCount = count; }
     uint32_t GetRoomPlayerCount() const { return m_roomPlayerCount; }
     void SetDay(uint32_t day) { m_day = day; }
@@ -90,7 +96,7 @@ private:
     std::vector<CMOnlineCupHill> m_hills;
     bool m_sharedWind = false;
     uint32_t m_startTimeLimit = 10;
-    int32_t m_scoring = 0;
+    Scoring m_scoring = kByCupPoints;
     uint32_t m_hillOrderCount = 0;
     std::u16string m_cupName;
     std::u16string m_cupLabel;

@@ -29,12 +29,16 @@ CMOnlineRecordRow::CMOnlineRecordRow(CMWindowManager* windowManager, float y)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     const float flagX = 270.0f + 35.0f / m;
-    m_cells.Set(kKind, RecordRowLabel(windowManager, 0.0f, 24.0f, false));
-    m_cells.Set(kPeriod, RecordRowLabel(windowManager, 20.0f / m, 16.0f, false));
-    m_cells.Set(kName, RecordRowLabel(windowManager, 45.0f, 24.0f, false));
-    m_cells.Set(kNation, RecordRowLabel(windowManager, flagX - kNationCodeGap, 24.0f, true));
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
-    m_cells.Set(kDistance, RecordRowLabel(windowManager, 415.0f, 24.0f, true));
+    // The kind, the period and the distance are the game's own short texts;
+    // the holder's name and nation come from the server and keep to their
+    // columns.
+    m_cells.Set(kKind, RecordRowLabel(windowManager, 0.0f, 24.0f, false), 0.0f);
+    m_cells.Set(kPeriod, RecordRowLabel(windowManager, 20.0f / m, 16.0f, false), 0.0f);
+    m_cells.Set(kName, RecordRowLabel(windowManager, 45.0f, 24.0f, false),
+                flagX - kNationCodeGap - kNationCodeRoom - kColumnGap - 45.0f);
+    m_cells.Set(kNation, RecordRowLabel(windowManager, flagX - kNationCodeGap, 24.0f, true), kNationCodeRoom);
+    m_cells.Set(kDistance, RecordRowLabel(windowManager, 415.0f, 24.0f, true), 0.0f);
     m_cells.AddTo(*this, kKind, kDistance);
     AddChild(m_flag.Get());
     m_cells.AddTo(*this, kDistance);

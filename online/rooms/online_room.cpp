@@ -16,7 +16,9 @@
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/screens/competition_screen.h"
+#include "online/screens/cup_standings_screen.h"
 #include "online/screens/online_jump_screen.h"
+#include "online/screens/online_players_screen.h"
 #include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "platform/input_messages.h"
@@ -39,50 +41,45 @@ CMOnlineRoomBase::CMOnlineRoomBase(CMWindowManager* windowManager, std::unique_p
     m_profile.Reset(new CMPlayer);
 }
 
-void CMOnlineRoomBase::InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings,
-                                          CMOnlineQualificationScreenBase* qualification)
+void CMOnlineRoomBase::InstallScreens(CMOnlinePlayersScreenBase* players,
+                                      CMOnlineCupStandingsScreenBase* cupStandings,
+                                      CMOnlineQualificationScreenBase* qualification,
+                                      CMOnlineCompetitionScreenBase* competition,
+                                      CMOnlineJumpScreen* jumpScreen)
 {
     m_playersScreen.Reset(players);
+    m_playersScreen->SetCup(&m_model->GetCupBase());
     m_cupScreen.Reset(cupStandings);
-    m_qualificationScreen.Reset(qualification);
+    m_cupScreen->SetCup(&m_model->GetCupBase());
     m_cupScreen->SetChatPanel(m_chat.Get());
-    m_qualificationScreen->SetChatPanel(m_chat.Get());
-    m_qualificationScreen->Connect(CMOnlineStandingsScreenBase::kHillInfoEvent, this,
-                                   &CMOnlineRoomBase::OnShowHillInfo, 0);
-    m_qualificationScreen->Connect(CMOnlineStandingsScreenBase::kStandingsEvent, this,
-                                   &CMOnlineRoomBase::OnShowStandings, 0);
-    m_qualificationScreen->Connect(CMOnlineStandingsScreenBase::kReplayRequestedEvent, this,
-                                   &CMOnlineRoomBase::OnReplayRequested, 0);
-    for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
-                                      static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
-        screen->SetConnection(m_connection);
-}
-
-void CMOnlineRoomBase::InstallCompetitionScreen(CMOnlineCompetitionScreenBase* competition)
-{
+    m_qualificationScreen.Reset(qualification);
     m_competitionScreen.Reset(competition);
-    m_competitionScreen->SetChatPanel(m_chat.Get());
-    m_competitionScreen->Connect(CMOnlineStandingsScreenBase::kHillInfoEvent, this,
-                                 &CMOnlineRoomBase::OnShowHillInfo, 0);
-    m_competitionScreen->Connect(CMOnlineStandingsScreenBase::kStandingsEvent, this,
-                                 &CMOnlineRoomBase::OnShowStandings, 0);
-    m_competitionScreen->Connect(CMOnlineStandingsScreenBase::kReplayRequestedEvent, this,
-                                 &CMOnlineRoomBase::OnReplayRequested, 0);
-    m_competitionScreen->SetConnection(m_connection);
-}
-
-void CMOnlineRoomBase::InstallJumpScreen(CMOnlineJumpScreen* jumpScreen)
-{
+    for (CMOnlineStandingsScreenBase* screen : {static_cast<CMOnlineStandingsScreenBase*>(qualification),
+                                                static_cast<CMOnlineStandingsScreenBase*>(competition)})
+    {
+        screen->SetChatPanel(m_chat.Get());
+        screen->Connect(CMOnlineStandingsScreenBase::kHillInfoEvent, this, &CMOnlineRoomBase::OnShowHillInfo,
+                        0);
+        screen->Connect(CMOnlineStandingsScreenBase::kStandingsEvent, this,
+                        &CMOnlineRoomBase::OnShowStandings, 0);
+        screen->Connect(CMOnlineStandingsScreenBase::kReplayRequestedEvent, this,
+                        &CMOnlineRoomBase::OnReplayRequested, 0);
+    }
     m_jumpScreen.Reset(jumpScreen);
     m_jumpScreen->Connect(CMJumpScreen::kContinueEvent, this, &CMOnlineRoomBase::OnJumpFinished, 0);
-    m_jumpScreen->SetConnection(m_connection);
     m_jumpScreen->SetPlayer(m_profile.Get());
     m_jumpScreen->SetChatPanel(m_chat.Get());
+    SetConnection(m_connection);
 }
 
-CMRoomStandingsScreen* CMOnlineRoomBase::GetQualificationScreen() const
+CMRoomScreenFrame* CMOnlineRoomBase::GetPlayersScreen() const
 {
-    return m_qualificationScreen.Get();
+    return m_playersScreen.Get();
+}
+
+CMRoomScreenFrame* CMOnlineRoomBase::GetCupStandingsScreen() const
+{
+    return m_cupScreen.Get();
 }
 
 CMOnlineRoomBase::~CMOnlineRoomBase()
@@ -95,12 +92,11 @@ void CMOnlineRoomBase::SetConnection(CMMessageConnection* connection)
 {
     m_connection = connection;
     m_model->SetConnection(connection);
-    if (m_competitionScreen)
-        m_competitionScreen->SetConnection(connection);
-    if (m_jumpScreen)
-        m_jumpScreen->SetConnection(connection);
-    for (CMRoomScreenFrame* screen : {m_playersScreen.Get(), m_cupScreen.Get(),
-                                      static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get())})
+    m_jumpScreen->SetConnection(connection);
+    for (CMRoomScreenFrame* screen : {static_cast<CMRoomScreenFrame*>(m_playersScreen.Get()),
+                                      static_cast<CMRoomScreenFrame*>(m_cupScreen.Get()),
+                                      static_cast<CMRoomScreenFrame*>(m_qualificationScreen.Get()),
+                                      static_cast<CMRoomScreenFrame*>(m_competitionScreen.Get())})
         screen->SetConnection(connection);
 }
 
@@ -163,14 +159,14 @@ void CMOnlineRoomBase::ClearForEntry()
 
 // Showing the states ---------------------------------------------------------------------
 
-CMRoomStandingsScreen* CMOnlineRoomBase::RoundScreen(uint32_t round) const
+CMOnlineStandingsScreenBase* CMOnlineRoomBase::RoundScreen(uint32_t round) const
 {
     if (round == 0)
         return m_qualificationScreen.Get();
     return m_competitionScreen.Get();
 }
 
-CMRoomStandingsScreen* CMOnlineRoomBase::StandingsScreen() const
+CMOnlineStandingsScreenBase* CMOnlineRoomBase::StandingsScreen() const
 {
     const CMOnlineCompetitionBase* competition = GetCompetitionBase();
     return RoundScreen(competition != nullptr && competition->GetRound() == 0 ? 0 : 1);
@@ -226,7 +222,7 @@ void CMOnlineRoomBase::ShowState(int32_t previous, uint32_t countdown)
     }
 }
 
-void CMOnlineRoomBase::ShowScreen(int32_t previous, CMUiElement* screen, int32_t chatLayout)
+void CMOnlineRoomBase::ShowScreen(int32_t previous, CMUiElement* screen, CMChatPanel::Layout chatLayout)
 {
     HideScreens(previous);
     AddChild(screen);
@@ -238,7 +234,7 @@ void CMOnlineRoomBase::ShowScreen(int32_t previous, CMUiElement* screen, int32_t
 
 void CMOnlineRoomBase::ShowWaitPlayers(int32_t previous, uint32_t countdown)
 {
-    ShowScreen(previous, m_playersScreen.Get(), 0);
+    ShowScreen(previous, m_playersScreen.Get(), CMChatPanel::kMenuLayout);
     m_playersScreen->SetCountdown(countdown);
     m_playersScreen->ShowCountdown(countdown != 0);
     m_playersScreen->SetStepNumber(m_model->GetStepNumber());
@@ -247,21 +243,21 @@ void CMOnlineRoomBase::ShowWaitPlayers(int32_t previous, uint32_t countdown)
 
 void CMOnlineRoomBase::ShowStartList(int32_t previous, uint32_t countdown)
 {
-    CMRoomStandingsScreen* screen = StandingsScreen();
-    ShowScreen(previous, &screen->GetElement(), 0);
+    CMOnlineStandingsScreenBase* screen = StandingsScreen();
+    ShowScreen(previous, screen, CMChatPanel::kMenuLayout);
     screen->SetStepNumber(m_model->GetStepNumber());
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
-    screen->SetPhase(0);
-    screen->ShowStandings(m_model->TakesPart() && m_model->IsStillIn(), m_model->GetLoginName(),
-                          m_model->GetNation());
+    screen->SetPhase(kPhaseStartList);
+    screen->Show(GetCompetitionBase(), m_model->TakesPart() && m_model->IsStillIn(), m_model->GetLoginName(),
+                 m_model->GetNation());
 }
 
 void CMOnlineRoomBase::ShowJump(int32_t previous)
 {
     CMOnlineRoundResults* entry = m_model->FindEntry(m_model->GetLoginName());
     GetWindowManager()->ClearInputTargets();
-    ShowScreen(previous, m_jumpScreen.Get(), 1);
+    ShowScreen(previous, m_jumpScreen.Get(), CMChatPanel::kJumpLayout);
     m_jumpScreen->SetStepNumber(m_model->GetStepNumber());
     m_jumpScreen->StartJump(entry);
     ShowCursor(false);
@@ -271,18 +267,18 @@ void CMOnlineRoomBase::ShowJump(int32_t previous)
 void CMOnlineRoomBase::ShowRoundStats(int32_t previous, uint32_t countdown)
 {
     ShowCursor(true);
-    CMRoomStandingsScreen* screen = StandingsScreen();
-    ShowScreen(previous, &screen->GetElement(), 0);
+    CMOnlineStandingsScreenBase* screen = StandingsScreen();
+    ShowScreen(previous, screen, CMChatPanel::kMenuLayout);
     screen->SetStepNumber(m_model->GetStepNumber());
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
-    screen->ShowStandings(m_model->TakesPart() && m_model->IsStillIn(), m_model->GetLoginName(),
-                          m_model->GetNation());
+    screen->Show(GetCompetitionBase(), m_model->TakesPart() && m_model->IsStillIn(), m_model->GetLoginName(),
+                 m_model->GetNation());
 }
 
 void CMOnlineRoomBase::ShowCupStats(int32_t previous, uint32_t countdown)
 {
-    ShowScreen(previous, m_cupScreen.Get(), 0);
+    ShowScreen(previous, m_cupScreen.Get(), CMChatPanel::kMenuLayout);
     m_cupScreen->SetCountdown(countdown);
     m_cupScreen->ShowCountdown(countdown != 0);
     m_cupScreen->SetStepNumber(m_model->GetStepNumber());
@@ -308,16 +304,16 @@ void CMOnlineRoomBase::RefreshState()
     }
 }
 
-void CMOnlineRoomBase::SetRoundPhase(uint32_t round, int32_t phase)
+void CMOnlineRoomBase::SetRoundPhase(uint32_t round, StandingsPhase phase)
 {
     RoundScreen(round)->SetPhase(phase);
 }
 
-void CMOnlineRoomBase::ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown)
+void CMOnlineRoomBase::ShowRoundFinished(uint32_t round, StandingsPhase phase, uint32_t countdown)
 {
     m_jumpScreen->SetCountdown(countdown);
     m_jumpScreen->ShowCountdown(countdown != 0);
-    CMRoomStandingsScreen* screen = RoundScreen(round);
+    CMOnlineStandingsScreenBase* screen = RoundScreen(round);
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
     screen->SetPhase(phase);
@@ -336,6 +332,16 @@ void CMOnlineRoomBase::EndHillLoad()
 {
     m_loadingScreen->RemoveFromParent();
     ShowCursor(true);
+}
+
+void CMOnlineRoomBase::CompetitionStarted()
+{
+    m_jumpScreen->SetCompetition(m_model->GetCompetitionBase(), m_model->GetCupBase().GetStartTimeLimit());
+}
+
+void CMOnlineRoomBase::CompetitionDropped()
+{
+    m_jumpScreen->ClearScene();
 }
 
 bool CMOnlineRoomBase::CanStartJump() const

@@ -7,25 +7,27 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "online/chat_panel.h"
 #include "online/rooms/online_room_model.h"
 
-class CMChatPanel;
 class CMHillCatalogue;
 class CMLoadingScreen;
 class CMLobbyLines;
 class CMMessageBox;
 class CMMessageConnection;
 class CMOnlineCompetitionBase;
+class CMOnlineCompetitionScreenBase;
 class CMOnlineCupBase;
+class CMOnlineCupStandingsScreenBase;
 class CMOnlineJumpScreen;
 class CMOnlinePlayer;
+class CMOnlinePlayersScreenBase;
+class CMOnlineQualificationScreenBase;
 class CMOnlineRoundResults;
+class CMOnlineStandingsScreenBase;
 class CMOutfit;
 class CMPlayer;
-class CMOnlineCompetitionScreenBase;
-class CMOnlineQualificationScreenBase;
 class CMRoomScreenFrame;
-class CMRoomStandingsScreen;
 
 // The window of an online cup's room, the view of its model (the cup, the
 // competition and the state the server's messages make): the players,
@@ -93,10 +95,12 @@ public:
     void HideScreens(int32_t state) override;
     void ShowState(int32_t previous, uint32_t countdown) override;
     void RefreshState() override;
-    void SetRoundPhase(uint32_t round, int32_t phase) override;
-    void ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown) override;
+    void SetRoundPhase(uint32_t round, StandingsPhase phase) override;
+    void ShowRoundFinished(uint32_t round, StandingsPhase phase, uint32_t countdown) override;
     void BeginHillLoad(const std::u16string& hillName) override;
     void EndHillLoad() override;
+    void CompetitionStarted() override;
+    void CompetitionDropped() override;
     bool CanStartJump() const override;
     void ShowKicked() override { ShowKickedDialog(); }
 
@@ -111,11 +115,11 @@ public:
     const std::set<std::u16string>& GetKickVotes() const { return m_model->GetKickVotes(); }
     const std::set<std::u16string>& GetFriendNames() const { return m_model->GetFriendNames(); }
     CMChatPanel* GetChatPanel() const { return m_chat.Get(); }
-    CMRoomScreenFrame* GetPlayersScreen() const { return m_playersScreen.Get(); }
-    CMRoomStandingsScreen* GetQualificationScreen() const;
+    CMRoomScreenFrame* GetPlayersScreen() const;
+    CMOnlineQualificationScreenBase* GetQualificationScreen() const { return m_qualificationScreen.Get(); }
     CMOnlineCompetitionScreenBase* GetCompetitionScreen() const { return m_competitionScreen.Get(); }
     CMOnlineJumpScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
-    CMRoomScreenFrame* GetCupStandingsScreen() const { return m_cupScreen.Get(); }
+    CMRoomScreenFrame* GetCupStandingsScreen() const;
     CMMessageBox* GetAbortDialog() const { return m_abortDialog.Get(); }
     CMMessageBox* GetBreakDialog() const { return m_breakDialog.Get(); }
     CMMessageBox* GetKickedDialog() const { return m_kickedDialog.Get(); }
@@ -126,20 +130,17 @@ public:
 protected:
     // The model of the room's kind, handed over by the derived room.
     CMOnlineRoomBase(CMWindowManager* windowManager, std::unique_ptr<CMOnlineRoomModel> model);
-    // The players and cup standings screens of the room's kind; the derived
-    // room's constructor hands them over once.
-    void InstallListScreens(CMRoomScreenFrame* players, CMRoomScreenFrame* cupStandings,
-                            CMOnlineQualificationScreenBase* qualification);
-    // The competition standings screen of the room's kind, handed over once.
-    void InstallCompetitionScreen(CMOnlineCompetitionScreenBase* competition);
-    // The jump screen of the room's kind, handed over once the same way.
-    void InstallJumpScreen(CMOnlineJumpScreen* jumpScreen);
+    // The screens of the room's kind, over the model's cup and competition;
+    // the derived room's constructor hands them over once.
+    void InstallScreens(CMOnlinePlayersScreenBase* players, CMOnlineCupStandingsScreenBase* cupStandings,
+                        CMOnlineQualificationScreenBase* qualification,
+                        CMOnlineCompetitionScreenBase* competition, CMOnlineJumpScreen* jumpScreen);
 
 private:
-    CMRoomStandingsScreen* StandingsScreen() const;
-    CMRoomStandingsScreen* RoundScreen(uint32_t round) const;
+    CMOnlineStandingsScreenBase* StandingsScreen() const;
+    CMOnlineStandingsScreenBase* RoundScreen(uint32_t round) const;
 
-    void ShowScreen(int32_t previous, CMUiElement* screen, int32_t chatLayout);
+    void ShowScreen(int32_t previous, CMUiElement* screen, CMChatPanel::Layout chatLayout);
     void ShowWaitPlayers(int32_t previous, uint32_t countdown);
     void ShowStartList(int32_t previous, uint32_t countdown);
     void ShowJump(int32_t previous);
@@ -152,11 +153,11 @@ private:
 
     std::unique_ptr<CMOnlineRoomModel> m_model;
     CMCountedPtr<CMLoadingScreen> m_loadingScreen;
-    CMCountedPtr<CMRoomScreenFrame> m_playersScreen;
+    CMCountedPtr<CMOnlinePlayersScreenBase> m_playersScreen;
     CMCountedPtr<CMOnlineQualificationScreenBase> m_qualificationScreen;
     CMCountedPtr<CMOnlineCompetitionScreenBase> m_competitionScreen;
     CMCountedPtr<CMOnlineJumpScreen> m_jumpScreen;
-    CMCountedPtr<CMRoomScreenFrame> m_cupScreen;
+    CMCountedPtr<CMOnlineCupStandingsScreenBase> m_cupScreen;
     CMCountedPtr<CMMessageBox> m_abortDialog;
     CMCountedPtr<CMMessageBox> m_breakDialog;
     CMCountedPtr<CMMessageBox> m_kickedDialog;

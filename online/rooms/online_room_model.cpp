@@ -159,7 +159,7 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     const std::u16string state = lines.Next();
     const std::u16string scoring = lines.Next();
     if (scoring == u"0" || scoring == u"1")
-        cup.SetScoring(scoring == u"1" ? 1 : 0);
+        cup.SetScoring(scoring == u"1" ? CMOnlineCupBase::kByJumpPoints : CMOnlineCupBase::kByCupPoints);
     ReadSnapshotHeader(lines);
     lines.Next();
     cup.SetSharedWind(lines.NextBoolean());
@@ -272,8 +272,9 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
         if (restored)
         {
             const bool jump = state == u"JUMP";
-            const int32_t phases[3] = {jump ? 1 : 2, jump ? 1 : 2, jump ? 3 : 4};
-            View().SetRoundPhase(shownRound, phases[shownRound]);
+            const StandingsPhase running = shownRound == 2 ? kPhaseFinalJumping : kPhaseJumping;
+            const StandingsPhase finished = shownRound == 2 ? kPhaseFinalResults : kPhaseResults;
+            View().SetRoundPhase(shownRound, jump ? running : finished);
             Show(kRoomRoundStats, jump ? 0 : countdown);
         }
     }
@@ -360,7 +361,7 @@ void CMOnlineRoomModel::OnStartJump(uint32_t)
     if (competition == nullptr)
         return;
     const uint32_t round = competition->GetRound();
-    View().SetRoundPhase(round, round == 2 ? 3 : 1);
+    View().SetRoundPhase(round, round == 2 ? kPhaseFinalJumping : kPhaseJumping);
     CMOnlineRoundResults* entry = FindEntry(m_loginName);
     CMOnlinePlayer* local = FindCupPlayer(m_loginName);
     if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn &&
@@ -393,7 +394,7 @@ void CMOnlineRoomModel::OnFinishRound(uint32_t countdown)
         return;
     FinishRound();
     const uint32_t round = competition->GetRound();
-    View().ShowRoundFinished(round, round == 2 ? 4 : 2, countdown);
+    View().ShowRoundFinished(round, round == 2 ? kPhaseFinalResults : kPhaseResults, countdown);
 }
 
 void CMOnlineRoomModel::OnFinishCompetition(uint32_t countdown)

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "online/rooms/standings_phase.h"
+
 class CMHillCatalogue;
 class CMLanguageTable;
 class CMLobbyLines;
@@ -49,8 +51,8 @@ public:
     virtual void RefreshState() = 0;
     // The standings screen of a round (0: qualification) in a phase; at
     // FINISH ROUND also the countdown there and on the jump screen.
-    virtual void SetRoundPhase(uint32_t round, int32_t phase) = 0;
-    virtual void ShowRoundFinished(uint32_t round, int32_t phase, uint32_t countdown) = 0;
+    virtual void SetRoundPhase(uint32_t round, StandingsPhase phase) = 0;
+    virtual void ShowRoundFinished(uint32_t round, StandingsPhase phase, uint32_t countdown) = 0;
     // A competition's hill loads between these two.
     virtual void BeginHillLoad(const std::u16string& hillName) = 0;
     virtual void EndHillLoad() = 0;

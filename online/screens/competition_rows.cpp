@@ -28,12 +28,12 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
     const float size = JumperTextSize(individual);
     if (individual)
     {
-        m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true));
-        m_cells.Set(kLuckyLoser, MakeRoomRowLabel(windowManager, 69.0f, colour, false));
+        m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true), 0.0f);
+        m_cells.Set(kLuckyLoser, MakeRoomRowLabel(windowManager, 69.0f, colour, false), 0.0f);
     }
     else
     {
-        m_cells.Set(kMemberPlace, MakeRoomRowLabel(windowManager, 1035.0f, colour, true, size));
+        m_cells.Set(kMemberPlace, MakeRoomRowLabel(windowManager, 1035.0f, colour, true, size), 0.0f);
     }
     m_cells.Get(kDot)->SetVisible(individual);
     const float cellX[2] = {620.0f, 750.0f};
@@ -154,8 +154,13 @@ CMOnlineTeamCompetitionRow::CMOnlineTeamCompetitionRow(CMWindowManager* windowMa
 {
     const float flagX = 350.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
     const float cellX[kCellCount] = {28.0f, 68.0f, 100.0f, flagX - kNationCodeGap, 990.0f};
+    // The team's name and nation keep to their columns; the room writes the
+    // figures itself.
+    const float cellWidth[kCellCount] = {
+        0.0f, 0.0f, flagX - kNationCodeGap - kNationCodeRoom - kColumnGap - 100.0f, kNationCodeRoom, 0.0f};
     for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName));
+        m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName),
+                    cellWidth[cell]);
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
     m_cells.AddTo(*this, kPlace, kPoints);
     AddChild(m_flag.Get());

@@ -47,9 +47,8 @@ CMOnlineCompetitionScreenBase::CMOnlineCompetitionScreenBase(CMWindowManager* wi
 
 CMOnlineCompetitionScreenBase::~CMOnlineCompetitionScreenBase() = default;
 
-void CMOnlineCompetitionScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
-                                                    const std::u16string& localName,
-                                                    const std::u16string& localNation)
+void CMOnlineCompetitionScreenBase::Show(CMOnlineCompetitionBase* competition, bool buttonsOn,
+                                         const std::u16string& localName, const std::u16string& localNation)
 {
     // Teams are formed anew after every qualification: the rows of an
     // earlier competition go at the first round of each.
@@ -62,16 +61,17 @@ void CMOnlineCompetitionScreenBase::Refresh()
     // A hostile snapshot can leave the room without a competition or hill.
     if (m_competition == nullptr || m_competition->GetHill().Get() == nullptr || GetCupBase() == nullptr)
         return;
-    Rank();
+    m_competition->Rank();
     const CMHill& hill = *m_competition->GetHill();
     std::u16string title = CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName() + u" - ";
+    // By phase, from the start list to the final results.
     static const char16_t* const kTitleKeys[] = {u"OWCCSTITA", u"OWCCSTITB", u"OWCCSTITC", u"OWCCSTITD",
                                                  u"OWCCSTITE"};
-    if (m_phase >= 0 && m_phase <= 4)
+    if (m_phase >= kPhaseStartList && m_phase <= kPhaseFinalResults)
     {
         title += Text(kTitleKeys[m_phase]);
         // Only the final results may be exported, once a showing.
-        GetExportButton()->SetEmphasis(m_phase < 4 || IsExported());
+        GetExportButton()->SetEmphasis(m_phase != kPhaseFinalResults || IsExported());
     }
     SetTitle(title + TitleSuffix());
 
@@ -93,7 +93,7 @@ const std::u16string& CMOnlineCompetitionScreenBase::StatusText(const CMOnlineRo
     if (player.IsReady())
         return Text(u"OGREADY");
     const uint32_t round = m_competition != nullptr ? std::min<uint32_t>(m_competition->GetRound(), 2) : 0;
-    if (m_phase == 0 || entry.HasJumped(round))
+    if (m_phase == kPhaseStartList || entry.HasJumped(round))
         return Text(u"OGHOLD");
     return Text(u"OGJUMP");
 }
@@ -165,7 +165,7 @@ void CMOnlineCompetitionScreenBase::OnResultClicked(CMOnlineCompetitionJumperRow
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamCompetitionScreen::CMOnlineTeamCompetitionScreen(CMWindowManager* windowManager)
-    : CMRoomCompetitionScreen(windowManager, false)
+    : CMOnlineCompetitionScreenBase(windowManager, false)
 {
 }
 
@@ -286,7 +286,7 @@ CMStandingsExport CMOnlineTeamCompetitionScreen::MakeExport() const
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualCompetitionScreen::CMOnlineIndividualCompetitionScreen(CMWindowManager* windowManager)
-    : CMRoomCompetitionScreen(windowManager, true)
+    : CMOnlineCompetitionScreenBase(windowManager, true)
 {
     const float width = RoomRowWidth(windowManager);
     m_separator.Reset(new CMShadeBox(windowManager, 0.0f, 0.0f, width, 1.5f));

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "online/rooms/online_competition.h"
 #include "online/screens/competition_rows.h"
 #include "online/screens/online_standings_screen_base.h"
-#include "online/screens/room_competition_screen.h"
 
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
@@ -28,14 +28,14 @@ class CMOnlineCompetitionScreenBase : public CMOnlineStandingsScreenBase
 public:
     ~CMOnlineCompetitionScreenBase() override;
 
+    void Show(CMOnlineCompetitionBase* competition, bool buttonsOn, const std::u16string& localName,
+              const std::u16string& localNation) override;
     // Which of a status key's texts an entry shows.
     const std::u16string& StatusText(const CMOnlineRoundResults& entry, const CMOnlinePlayer& player) const;
 
 protected:
     CMOnlineCompetitionScreenBase(CMWindowManager* windowManager, bool individual);
 
-    void ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn, const std::u16string& localName,
-                         const std::u16string& localNation);
     void Refresh() override;
     void OnResultClicked(CMOnlineCompetitionJumperRow& row, uint32_t round);
     // The twin's parts.
@@ -51,8 +51,7 @@ protected:
                           uint32_t colour, const float longest[2], bool brighten) const;
 };
 
-class CMOnlineTeamCompetitionScreen
-    : public CMRoomCompetitionScreen<CMOnlineCompetitionScreenBase, CMOnlineTeamCompetition>
+class CMOnlineTeamCompetitionScreen : public CMOnlineCompetitionScreenBase
 {
 public:
     using Rows = CMKeyedRows<CMOnlineTeamCompetitionRow>;
@@ -71,11 +70,15 @@ protected:
     CMStandingsExport MakeExport() const override;
 
 private:
+    CMOnlineTeamCompetition* Competition() const
+    {
+        return static_cast<CMOnlineTeamCompetition*>(m_competition);
+    }
+
     Rows m_rows;
 };
 
-class CMOnlineIndividualCompetitionScreen
-    : public CMRoomCompetitionScreen<CMOnlineCompetitionScreenBase, CMOnlineIndividualCompetition>
+class CMOnlineIndividualCompetitionScreen : public CMOnlineCompetitionScreenBase
 {
 public:
     using Rows = CMKeyedRows<CMOnlineIndividualCompetitionRow>;
@@ -104,6 +107,10 @@ protected:
     CMStandingsExport MakeExport() const override;
 
 private:
+    CMOnlineIndividualCompetition* Competition() const
+    {
+        return static_cast<CMOnlineIndividualCompetition*>(m_competition);
+    }
     std::u16string PlaceText(const CMOnlineIndividualResult& entry) const;
     void FillDuelRow(CMOnlineIndividualCompetitionRow& row, const CMOnlineIndividualResult* entry);
     void SetListHeight(float height);

@@ -53,33 +53,37 @@ CMOnlineCupStandingsScreenBase::CMOnlineCupStandingsScreenBase(CMWindowManager* 
 
 CMOnlineCupStandingsScreenBase::~CMOnlineCupStandingsScreenBase() = default;
 
-void CMOnlineCupStandingsScreenBase::ShowForRoom(bool buttonsOn)
+void CMOnlineCupStandingsScreenBase::Show(const CMOnlineCupBase* cup, bool buttonsOn)
 {
-    ShowCup(buttonsOn);
+    m_cup = cup;
+    ShowForRoom(buttonsOn);
 }
 
-void CMOnlineCupStandingsScreenBase::ShowCup(bool buttonsOn)
+void CMOnlineCupStandingsScreenBase::ShowForRoom(bool buttonsOn)
 {
     ShowFrame(buttonsOn);
     GetExportButton()->SetEmphasis(false);
 }
 
-void CMOnlineCupStandingsScreenBase::SetCupTitle()
+bool CMOnlineCupStandingsScreenBase::BeginList()
 {
-    const CMOnlineCupBase& cup = *GetCupBase();
-    const uint32_t current = cup.GetCurrentCompetition();
-    const uint32_t count = cup.GetHillOrderCount();
-    SetTitle(cup.GetCupName() + u" - " +
+    if (m_cup == nullptr)
+        return false;
+    const uint32_t current = m_cup->GetCurrentCompetition();
+    const uint32_t count = m_cup->GetHillOrderCount();
+    SetTitle(m_cup->GetCupName() + u" - " +
              ReplaceAll(Text(current < count ? u"OWCSTIT1" : u"OWCSTIT2"), u"%1",
                         UnsignedToText(current) + u"/" + UnsignedToText(count)));
+    GetListView()->RemoveAllChildren();
+    return true;
 }
 
 std::u16string CMOnlineCupStandingsScreenBase::PointsText(uint32_t cupPoints, float jumpPoints) const
 {
-    const int32_t scoring = GetCupBase()->GetScoring();
-    if (scoring == 0)
+    const CMOnlineCupBase::Scoring scoring = GetCupBase()->GetScoring();
+    if (scoring == CMOnlineCupBase::kByCupPoints)
         return UnsignedToText(cupPoints);
-    if (scoring == 1)
+    if (scoring == CMOnlineCupBase::kByJumpPoints)
         return FloatToText(jumpPoints, 1);
     return std::u16string();
 }
@@ -94,7 +98,7 @@ void CMOnlineCupStandingsScreenBase::OnExport(int32_t)
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamCupStandingsScreen::CMOnlineTeamCupStandingsScreen(CMWindowManager* windowManager)
-    : CMRoomCupStandingsScreen(windowManager)
+    : CMOnlineCupStandingsScreenBase(windowManager)
 {
 }
 
@@ -102,7 +106,7 @@ CMOnlineTeamCupStandingsScreen::~CMOnlineTeamCupStandingsScreen() = default;
 
 CMStandingsExport CMOnlineTeamCupStandingsScreen::MakeExport() const
 {
-    return ExportTeamCupStandings(*m_cup, *GetWindowManager()->GetLanguageTable());
+    return ExportTeamCupStandings(Cup(), *GetWindowManager()->GetLanguageTable());
 }
 
 bool CMOnlineTeamCupStandingsScreen::CompareStandings(const CMOnlineTeamStanding* a, const CMOnlineTeamStanding* b)
@@ -116,11 +120,12 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
 {
     using Team = CMOnlineTeamCupStandingsRow;
     using Member = CMOnlineTeamCupStandingsMemberRow;
-    if (!BeginRows())
+    if (!BeginList())
         return;
+    m_rows.Begin();
     CMListView& view = *GetListView();
     std::vector<const CMOnlineTeamStanding*> entries;
-    for (const auto& standing : m_cup->GetTeamStandings())
+    for (const auto& standing : Cup().GetTeamStandings())
         entries.push_back(standing.second.Get());
     std::sort(entries.begin(), entries.end(), &CMOnlineTeamCupStandingsScreen::CompareStandings);
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
@@ -170,13 +175,14 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
             ++z;
         }
     }
-    EndRows(z);
+    GetScrollBar()->SetItemCount(z);
+    m_rows.End();
 }
 
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualCupStandingsScreen::CMOnlineIndividualCupStandingsScreen(CMWindowManager* windowManager)
-    : CMRoomCupStandingsScreen(windowManager)
+    : CMOnlineCupStandingsScreenBase(windowManager)
 {
 }
 
@@ -184,7 +190,7 @@ CMOnlineIndividualCupStandingsScreen::~CMOnlineIndividualCupStandingsScreen() = 
 
 CMStandingsExport CMOnlineIndividualCupStandingsScreen::MakeExport() const
 {
-    return ExportIndividualCupStandings(*m_cup, *GetWindowManager()->GetLanguageTable());
+    return ExportIndividualCupStandings(Cup(), *GetWindowManager()->GetLanguageTable());
 }
 
 bool CMOnlineIndividualCupStandingsScreen::CompareStandings(const CMOnlineIndividualPlayerSlot* a,
@@ -200,11 +206,12 @@ bool CMOnlineIndividualCupStandingsScreen::CompareStandings(const CMOnlineIndivi
 void CMOnlineIndividualCupStandingsScreen::Refresh()
 {
     using Row = CMOnlineIndividualCupStandingsRow;
-    if (!BeginRows())
+    if (!BeginList())
         return;
+    m_rows.Begin();
     CMListView& view = *GetListView();
     std::vector<const CMOnlineIndividualPlayerSlot*> entries;
-    for (const auto& slot : m_cup->GetPlayers())
+    for (const auto& slot : Cup().GetPlayers())
     {
         if (slot.second->IsInCup())
             entries.push_back(slot.second.Get());
@@ -245,5 +252,6 @@ void CMOnlineIndividualCupStandingsScreen::Refresh()
         view.AddChild(row);
         ++i;
     }
-    EndRows(i);
+    GetScrollBar()->SetItemCount(i);
+    m_rows.End();
 }

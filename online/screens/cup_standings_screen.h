@@ -17,82 +17,71 @@ class CMOnlineCupStandingsScreenBase : public CMRoomScreenFrame
 public:
     ~CMOnlineCupStandingsScreenBase() override;
 
+    // The room's cup, of the screen's kind.
+    void SetCup(const CMOnlineCupBase* cup) { m_cup = cup; }
+    void Show(const CMOnlineCupBase* cup, bool buttonsOn);
     void ShowForRoom(bool buttonsOn) override;
+    void ExportStats(int32_t unused) { OnExport(unused); }
 
 protected:
     explicit CMOnlineCupStandingsScreenBase(CMWindowManager* windowManager);
 
-    void ShowCup(bool buttonsOn);
-    virtual const CMOnlineCupBase* GetCupBase() const = 0;
+    const CMOnlineCupBase* GetCupBase() const { return m_cup; }
     virtual CMStandingsExport MakeExport() const = 0;
     void OnExport(int32_t unused) override;
-    // Title and the place column's repeat rule.
-    void SetCupTitle();
+    // Starts filling the list again (the title set, the rows taken away):
+    // false without a cup.
+    bool BeginList();
     std::u16string PointsText(uint32_t cupPoints, float jumpPoints) const;
+
+private:
+    const CMOnlineCupBase* m_cup = nullptr;
 };
 
-// The standings screen of one kind of cup (team or individual) with its rows.
-template <typename Cup, typename Row> class CMRoomCupStandingsScreen : public CMOnlineCupStandingsScreenBase
+class CMOnlineTeamCupStandingsScreen : public CMOnlineCupStandingsScreenBase
 {
 public:
-    void SetCup(const Cup* cup) { m_cup = cup; }
-    void Show(const Cup* cup, bool buttonsOn)
-    {
-        m_cup = cup;
-        ShowCup(buttonsOn);
-    }
-    void ExportStats(int32_t unused) { OnExport(unused); }
-    const typename CMKeyedRows<Row>::Map& GetRows() const { return m_rows.Get(); }
+    using Rows = CMKeyedRows<CMOnlineTeamCupStandingsRow>;
 
-protected:
-    using CMOnlineCupStandingsScreenBase::CMOnlineCupStandingsScreenBase;
-
-    const CMOnlineCupBase* GetCupBase() const override { return m_cup; }
-    // Starts filling the list again: false without a cup.
-    bool BeginRows()
-    {
-        if (m_cup == nullptr)
-            return false;
-        SetCupTitle();
-        this->GetListView()->RemoveAllChildren();
-        m_rows.Begin();
-        return true;
-    }
-    void EndRows(uint32_t rowCount)
-    {
-        this->GetScrollBar()->SetItemCount(rowCount);
-        m_rows.End();
-    }
-
-    const Cup* m_cup = nullptr;
-    CMKeyedRows<Row> m_rows;
-};
-
-class CMOnlineTeamCupStandingsScreen
-    : public CMRoomCupStandingsScreen<CMOnlineTeamCup, CMOnlineTeamCupStandingsRow>
-{
-public:
     explicit CMOnlineTeamCupStandingsScreen(CMWindowManager* windowManager);
     ~CMOnlineTeamCupStandingsScreen() override;
 
     static bool CompareStandings(const CMOnlineTeamStanding* a, const CMOnlineTeamStanding* b);
 
+    const Rows::Map& GetRows() const { return m_rows.Get(); }
+
 protected:
     CMStandingsExport MakeExport() const override;
     void Refresh() override;
+
+private:
+    const CMOnlineTeamCup& Cup() const { return static_cast<const CMOnlineTeamCup&>(*GetCupBase()); }
+
+    Rows m_rows;
 };
 
-class CMOnlineIndividualCupStandingsScreen
-    : public CMRoomCupStandingsScreen<CMOnlineIndividualCup, CMOnlineIndividualCupStandingsRow>
+class CMOnlineIndividualCupStandingsScreen : public CMOnlineCupStandingsScreenBase
 {
 public:
+    using Rows = CMKeyedRows<CMOnlineIndividualCupStandingsRow>;
+
     explicit CMOnlineIndividualCupStandingsScreen(CMWindowManager* windowManager);
     ~CMOnlineIndividualCupStandingsScreen() override;
 
     static bool CompareStandings(const CMOnlineIndividualPlayerSlot* a,
                                  const CMOnlineIndividualPlayerSlot* b);
 
+    const Rows::Map& GetRows() const { return m_rows.Get(); }
+
 protected:
     CMStandingsExport MakeExport() const override;
     void Refresh() override;
+
+private:
+    const CMOnlineIndividualCup& Cup() const
+    {
+        return static_cast<const CMOnlineIndividualCup&>(*GetCupBase());
+    }
+
+    Rows m_rows;
 };

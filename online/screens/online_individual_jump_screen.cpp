@@ -7,7 +7,7 @@
 #include "online/rooms/online_player.h"
 
 CMOnlineIndividualJumpScreen::CMOnlineIndividualJumpScreen(CMWindowManager* windowManager)
-    : CMOnlineRoomJumpScreen(windowManager)
+    : CMOnlineJumpScreen(windowManager)
 {
     m_jumperPanel.Reset(new CMJumperResultPanel(windowManager, true));
     m_opponentPanel.Reset(new CMJumperResultPanel(windowManager, false));
@@ -19,14 +19,34 @@ CMOnlineIndividualJumpScreen::CMOnlineIndividualJumpScreen(CMWindowManager* wind
 
 CMOnlineIndividualJumpScreen::~CMOnlineIndividualJumpScreen() = default;
 
+CMOnlineIndividualCompetition* CMOnlineIndividualJumpScreen::Competition() const
+{
+    return static_cast<CMOnlineIndividualCompetition*>(GetCompetitionBase());
+}
+
+CMOnlineIndividualResult* CMOnlineIndividualJumpScreen::Entry() const
+{
+    return static_cast<CMOnlineIndividualResult*>(GetEntry());
+}
+
+CMOnlinePlayer* CMOnlineIndividualJumpScreen::GetEntryPlayer() const
+{
+    return Entry()->GetSlot()->GetPlayer().Get();
+}
+
+uint32_t CMOnlineIndividualJumpScreen::RankAmongStartList(float total) const
+{
+    return CountProvisionalRank(*Competition(), Entry(), total);
+}
+
 void CMOnlineIndividualJumpScreen::StartJump(CMOnlineRoundResults* entry)
 {
     // The shared start prepares the panels and shows the jumper, so it must
     // already know whether this is a pair's jump.
     const auto& jumping = *static_cast<const CMOnlineIndividualResult*>(entry);
     m_pairMode =
-        m_competition->IsKnockOut() && m_competition->GetRound() == 1 && jumping.GetOpponent() != nullptr;
-    CMOnlineRoomJumpScreen::StartJump(entry);
+        Competition()->IsKnockOut() && Competition()->GetRound() == 1 && jumping.GetOpponent() != nullptr;
+    CMOnlineJumpScreen::StartJump(entry);
 }
 
 void CMOnlineIndividualJumpScreen::ShowCountdown(bool on)
@@ -50,14 +70,15 @@ std::u16string CMOnlineIndividualJumpScreen::BibVariant(const CMOnlineIndividual
 
 void CMOnlineIndividualJumpScreen::ChooseBib()
 {
-    const CMOnlineIndividualCup& cup = *m_competition->GetCup();
-    LoadFirstBib(m_bib, VariantBibChain(cup.GetBibName(), cup.IsCustomBib(),
-                                        BibVariant(*m_entry, m_competition->IsKnockOut(), m_competition->GetRound())));
+    const CMOnlineIndividualCup& cup = *Competition()->GetCup();
+    LoadFirstBib(
+        m_bib, VariantBibChain(cup.GetBibName(), cup.IsCustomBib(),
+                               BibVariant(*Entry(), Competition()->IsKnockOut(), Competition()->GetRound())));
 }
 
 uint32_t CMOnlineIndividualJumpScreen::GetBibNumber() const
 {
-    return m_competition->GetRound() == 0 ? m_entry->GetRound0Bib() : m_entry->GetRound1Bib();
+    return Competition()->GetRound() == 0 ? Entry()->GetRound0Bib() : Entry()->GetRound1Bib();
 }
 
 void CMOnlineIndividualJumpScreen::PreparePanels()
@@ -75,18 +96,18 @@ void CMOnlineIndividualJumpScreen::PreparePanels()
 void CMOnlineIndividualJumpScreen::ShowJumperInfo()
 {
     ClearResultHandled();
-    if (m_entry == nullptr || m_competition == nullptr)
+    if (GetEntry() == nullptr || GetCompetitionBase() == nullptr)
         return;
     const CMOnlinePlayer& player = *GetEntryPlayer();
     if (!m_pairMode)
     {
         FillInfoBar(UnsignedToText(GetBibNumber()), player.GetName(), player.GetNation(),
-                    m_entry->GetPlaceBeforeRound());
+                    Entry()->GetPlaceBeforeRound());
         return;
     }
     m_jumperPanel->StopFade();
     m_opponentPanel->StopFade();
-    const CMOnlineIndividualResult* opponent = m_entry->GetOpponent();
+    const CMOnlineIndividualResult* opponent = Entry()->GetOpponent();
     if (opponent != nullptr)
     {
         const CMOnlinePlayer& other = *opponent->GetSlot()->GetPlayer();
@@ -100,7 +121,7 @@ void CMOnlineIndividualJumpScreen::ShowJumperInfo()
         m_opponentPanel->SetText(CMJumperResultPanel::kName, std::u16string());
         m_opponentPanel->SetNation(std::u16string());
     }
-    m_jumperPanel->SetText(CMJumperResultPanel::kBib, UnsignedToText(m_entry->GetRound1Bib()));
+    m_jumperPanel->SetText(CMJumperResultPanel::kBib, UnsignedToText(Entry()->GetRound1Bib()));
     m_jumperPanel->SetText(CMJumperResultPanel::kName, player.GetName());
     m_jumperPanel->SetNation(player.GetNation());
     for (CMJumperResultPanel* panel : {m_jumperPanel.Get(), m_opponentPanel.Get()})

@@ -3,16 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "online/screens/online_room_jump_screen.h"
+#include "online/screens/online_jump_screen.h"
 
 class CMJumperResultPanel;
+class CMOnlineIndividualCompetition;
+class CMOnlineIndividualResult;
 
 // The jump screen of the individual room. In a knock-out round 1 with an
 // opponent (pair mode) the two pair panels take the info bar's place: the
 // local jumper's panel on the left, steady, the opponent's on the right,
 // pulsing. The cup leader wears "Leader", knock-out pairs red and blue.
-class CMOnlineIndividualJumpScreen
-    : public CMOnlineRoomJumpScreen<CMOnlineIndividualCompetition, CMOnlineIndividualResult>
+class CMOnlineIndividualJumpScreen : public CMOnlineJumpScreen
 {
 public:
     explicit CMOnlineIndividualJumpScreen(CMWindowManager* windowManager);
@@ -32,6 +33,8 @@ public:
     bool IsPairMode() const { return m_pairMode; }
 
 protected:
+    CMOnlinePlayer* GetEntryPlayer() const override;
+    uint32_t RankAmongStartList(float total) const override;
     void ChooseBib() override;
     uint32_t GetBibNumber() const override;
     int32_t GetMemberNumber() const override { return 0; }
@@ -41,6 +44,10 @@ protected:
     void PreparePanels() override;
 
 private:
+    // The base's competition and entry, of the individual room's kinds.
+    CMOnlineIndividualCompetition* Competition() const;
+    CMOnlineIndividualResult* Entry() const;
+
     CMCountedPtr<CMJumperResultPanel> m_jumperPanel;
     CMCountedPtr<CMJumperResultPanel> m_opponentPanel;
     bool m_pairMode = false;

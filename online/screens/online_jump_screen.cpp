@@ -88,7 +88,7 @@ CMOnlineJumpScreen::CMOnlineJumpScreen(CMWindowManager* windowManager) : CMPlaye
 
 CMOnlineJumpScreen::~CMOnlineJumpScreen() = default;
 
-void CMOnlineJumpScreen::SetCompetitionBase(CMOnlineCompetitionBase* competition, uint32_t startTimeLimit)
+void CMOnlineJumpScreen::SetCompetition(CMOnlineCompetitionBase* competition, uint32_t startTimeLimit)
 {
     // Until the scene is built the screen has no competition to start a jump
     // in.
@@ -120,7 +120,7 @@ void CMOnlineJumpScreen::SetCompetitionBase(CMOnlineCompetitionBase* competition
     m_competition = competition;
 }
 
-void CMOnlineJumpScreen::StartJumpBase(CMOnlineRoundResults* entry)
+void CMOnlineJumpScreen::StartJump(CMOnlineRoundResults* entry)
 {
     ShowCountdown(false);
     SetChatVisible(IsMessageRaised());
@@ -132,7 +132,7 @@ void CMOnlineJumpScreen::StartJumpBase(CMOnlineRoundResults* entry)
     if (m_profile != nullptr && mouse != nullptr)
         mouse->SetSensitivity(m_profile->GetMouseSensitivity());
 
-    const CMOnlineCupBase& cup = GetCupBase();
+    const CMOnlineCupBase& cup = m_competition->GetCupBase();
     const std::u16string& key = hill.GetId();
     const float personal = AllTimeRecord(cup.GetPersonalRecords().Get(), key);
     const float national = AllTimeRecord(cup.GetNationalRecords().Get(), key);
@@ -153,10 +153,23 @@ void CMOnlineJumpScreen::StartJumpBase(CMOnlineRoundResults* entry)
     ChooseBib();
     m_gate = static_cast<uint32_t>(std::max(1, hill.ComputeStartGate(wind.GetMeanWind().x)));
     CMOnlinePlayer& player = *GetEntryPlayer();
-    CMJumperInput* input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
-    BeginJump(m_gate, m_gate, input, player.GetName(), player.GetNation(), GetBibNumber(), GetMemberNumber(),
-              std::u16string(), m_profile != nullptr ? m_profile->GetName() : std::u16string(), player.GetOutfit(),
-              m_bib, national, world, personal, kNoTarget, kNoTarget, kNoTarget);
+    CMJumpStart start;
+    start.gate = m_gate;
+    start.baseGate = m_gate;
+    start.input = m_testInput != nullptr ? m_testInput : m_mouseInput.get();
+    start.jumperName = player.GetName();
+    start.country = player.GetNation();
+    start.bibNumber = GetBibNumber();
+    start.member = GetMemberNumber();
+    start.playerName = m_profile != nullptr ? m_profile->GetName() : std::u16string();
+    start.outfit = &player.GetOutfit();
+    start.bib = &m_bib;
+    // The online game keeps no local records: the nation's record takes
+    // their place, as its line and as the replay's local record.
+    start.localRecord = national;
+    start.globalRecord = world;
+    start.personalRecord = personal;
+    BeginJump(start);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     PreparePanels();
     ShowJumperInfo();
@@ -286,7 +299,7 @@ void CMOnlineJumpScreen::HandleOutcome(const CMOnlineJumpOutcome& outcome, bool 
     if (replayView)
         return;
 
-    CMOnlineCupBase& cup = GetCupBase();
+    CMOnlineCupBase& cup = m_competition->GetCupBase();
     const bool submit = cup.IsSubmitHillRecords();
     const std::u16string& key = outcome.hillKey;
     if (!outcome.fell && distance > 0.0f)
@@ -335,7 +348,7 @@ void CMOnlineJumpScreen::UpdateLocalRecords(float distance, bool submit, const s
     const float hillRecord = global != nullptr ? global->GetLength() : 0.0f;
     const CMPersonalHillRecord* own = m_profile != nullptr ? m_profile->FindHillRecord(key) : nullptr;
     const float personalRecord = own != nullptr ? own->GetLength() : 0.0f;
-    const CMOnlineCupBase& cup = GetCupBase();
+    const CMOnlineCupBase& cup = m_competition->GetCupBase();
     if (submit)
         ShowOnlineResult(cup.GetWorldRecords().Get(), cup.GetNationalRecords().Get(), cup.GetPersonalRecords().Get(),
                          distance, hillRecord, personalRecord);

@@ -63,9 +63,12 @@ public:
     void SetPlayer(CMPlayer* profile) { m_profile = profile; }
     void SetChatPanel(CMChatPanel* chat) { m_chat = chat; }
     void SetStepNumber(int32_t step) { m_stepNumber = step; }
+    // Sets the screen up for the competition's hill and day; the scene's
+    // errors pass on, and the screen then has no competition.
+    void SetCompetition(CMOnlineCompetitionBase* competition, uint32_t startTimeLimit);
     // Prepares and starts the local player's jump; the entry is the room's
     // kind of result entry.
-    virtual void StartJump(CMOnlineRoundResults* entry) = 0;
+    virtual void StartJump(CMOnlineRoundResults* entry);
     // Whether the screen is set up for the competition (its scene built).
     bool IsSetUpFor(const CMOnlineCompetitionBase* competition) const
     {
@@ -103,7 +106,6 @@ protected:
     explicit CMOnlineJumpScreen(CMWindowManager* windowManager);
 
     // What the two screens do each their own way.
-    virtual CMOnlineCupBase& GetCupBase() const = 0;
     virtual CMOnlinePlayer* GetEntryPlayer() const = 0;
     virtual void ChooseBib() = 0;
     virtual uint32_t GetBibNumber() const = 0;
@@ -132,9 +134,6 @@ protected:
         return rank;
     }
 
-    // Competition and jump set-up shared by both screens.
-    void SetCompetitionBase(CMOnlineCompetitionBase* competition, uint32_t startTimeLimit);
-    void StartJumpBase(CMOnlineRoundResults* entry);
     // The info bar before the jump: columns, bib, name, nation, and in
     // round 2 the round-1 distance, the points and the place after round 1.
     void FillInfoBar(const std::u16string& bib, const std::u16string& name, const std::u16string& nation,

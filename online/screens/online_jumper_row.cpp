@@ -11,15 +11,20 @@ CMOnlineJumperRow::CMOnlineJumperRow(CMWindowManager* windowManager, float x, fl
     : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    m_cells.Set(kBib, MakeRoomRowLabel(windowManager, 68.0f, colour, true));
-    m_cells.Set(kName, MakeRoomRowLabel(windowManager, nameX, colour, false));
-    m_cells.Set(kDot, MakeChatOffMarker(windowManager, 320.0f));
-    m_cells.Set(kNation,
-                MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true, size));
     m_flag.Reset(new CMFlagSprite(windowManager, 350.0f + 40.0f / m, 4.0f, 16.0f));
-    m_cells.Set(kRating, MakeRoomRowLabel(windowManager, 530.0f, colour, true, size));
-    m_cells.Set(kPoints, MakeRoomRowLabel(windowManager, pointsX, colour, true, size));
-    m_cells.Set(kStatus, MakeRoomRowLabel(windowManager, 1144.0f, colour, true, size));
+    // The peer's texts (name, nation, rating) keep to their columns: the name
+    // ends before the chat-off dot, the rating after the flag. The figures
+    // and states the room writes itself fit theirs.
+    m_cells.Set(kBib, MakeRoomRowLabel(windowManager, 68.0f, colour, true), 0.0f);
+    m_cells.Set(kName, MakeRoomRowLabel(windowManager, nameX, colour, false), 320.0f - 4.0f - nameX);
+    m_cells.Set(kDot, MakeChatOffMarker(windowManager, 320.0f), 0.0f);
+    m_cells.Set(kNation,
+                MakeRoomRowLabel(windowManager, 350.0f + 40.0f / m - kNationCodeGap, colour, true, size),
+                kNationCodeRoom);
+    m_cells.Set(kRating, MakeRoomRowLabel(windowManager, 530.0f, colour, true, size),
+                530.0f - (m_flag->GetX() + m_flag->GetWidth() + kColumnGap));
+    m_cells.Set(kPoints, MakeRoomRowLabel(windowManager, pointsX, colour, true, size), 0.0f);
+    m_cells.Set(kStatus, MakeRoomRowLabel(windowManager, 1144.0f, colour, true, size), 0.0f);
 }
 
 CMOnlineJumperRow::~CMOnlineJumperRow() = default;

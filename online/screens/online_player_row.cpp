@@ -21,10 +21,15 @@ CMOnlineTeamPlayerRow::CMOnlineTeamPlayerRow(CMWindowManager* windowManager, flo
     : CMNationChatRow(windowManager, x, y, RoomRowWidth(windowManager), 25.0f, kCellCount, kNation)
 {
     const float flagX = 300.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
-    const float cellX[kCellCount] = {4.0f, flagX - kNationCodeGap, 480.0f, 1144.0f};
-    for (uint32_t cell = 0; cell < kCellCount; ++cell)
-        m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName));
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
+    const float afterFlag = flagX + m_flag->GetWidth() + kColumnGap;
+    const float cellX[kCellCount] = {4.0f, flagX - kNationCodeGap, 480.0f, 1144.0f};
+    // The peer's texts keep to their columns: the name ends before the
+    // chat-off dot, the rating after the flag. The room writes the state.
+    const float cellWidth[kCellCount] = {270.0f - 4.0f - 4.0f, kNationCodeRoom, 480.0f - afterFlag, 0.0f};
+    for (uint32_t cell = 0; cell < kCellCount; ++cell)
+        m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName),
+                    cellWidth[cell]);
     m_marker.Reset(MakeChatOffMarker(windowManager, 270.0f));
     m_cells.AddTo(*this, kName, kRating);
     AddChild(m_flag.Get());

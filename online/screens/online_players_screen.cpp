@@ -18,12 +18,13 @@ CMOnlinePlayersScreenBase::CMOnlinePlayersScreenBase(CMWindowManager* windowMana
 
 CMOnlinePlayersScreenBase::~CMOnlinePlayersScreenBase() = default;
 
-void CMOnlinePlayersScreenBase::ShowForRoom(bool)
+void CMOnlinePlayersScreenBase::Show(const CMOnlineCupBase* cup)
 {
-    ShowCup();
+    m_cup = cup;
+    ShowForRoom(true);
 }
 
-void CMOnlinePlayersScreenBase::ShowCup()
+void CMOnlinePlayersScreenBase::ShowForRoom(bool)
 {
     // The players screen always offers READY.
     ShowFrame(true);
@@ -77,12 +78,6 @@ CMOnlineTeamPlayersScreen::CMOnlineTeamPlayersScreen(CMWindowManager* windowMana
 
 CMOnlineTeamPlayersScreen::~CMOnlineTeamPlayersScreen() = default;
 
-void CMOnlineTeamPlayersScreen::Show(const CMOnlineTeamCup* cup)
-{
-    m_cup = cup;
-    ShowCup();
-}
-
 bool CMOnlineTeamPlayersScreen::ComparePlayers(const CMOnlinePlayer* a, const CMOnlinePlayer* b)
 {
     if (a->GetNation() != b->GetNation())
@@ -92,15 +87,10 @@ bool CMOnlineTeamPlayersScreen::ComparePlayers(const CMOnlinePlayer* a, const CM
     return a->GetName() < b->GetName();
 }
 
-const CMOnlineCupBase* CMOnlineTeamPlayersScreen::GetCupBase() const
-{
-    return m_cup;
-}
-
 std::vector<CMOnlinePlayer*> CMOnlineTeamPlayersScreen::CollectPlayers() const
 {
     std::vector<CMOnlinePlayer*> players;
-    for (const auto& slot : m_cup->GetPlayers())
+    for (const auto& slot : static_cast<const CMOnlineTeamCup*>(GetCupBase())->GetPlayers())
         players.push_back(slot.second->GetPlayer().Get());
     std::sort(players.begin(), players.end(), &CMOnlineTeamPlayersScreen::ComparePlayers);
     return players;
@@ -113,21 +103,10 @@ CMOnlineIndividualPlayersScreen::CMOnlineIndividualPlayersScreen(CMWindowManager
 
 CMOnlineIndividualPlayersScreen::~CMOnlineIndividualPlayersScreen() = default;
 
-void CMOnlineIndividualPlayersScreen::Show(const CMOnlineIndividualCup* cup)
-{
-    m_cup = cup;
-    ShowCup();
-}
-
-const CMOnlineCupBase* CMOnlineIndividualPlayersScreen::GetCupBase() const
-{
-    return m_cup;
-}
-
 std::vector<CMOnlinePlayer*> CMOnlineIndividualPlayersScreen::CollectPlayers() const
 {
     std::vector<CMOnlinePlayer*> players;
-    for (const auto& slot : m_cup->GetPlayers())
+    for (const auto& slot : static_cast<const CMOnlineIndividualCup*>(GetCupBase())->GetPlayers())
         players.push_back(slot.second->GetPlayer().Get());
     return players;
 }

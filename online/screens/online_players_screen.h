@@ -16,19 +16,22 @@ class CMOnlinePlayersScreenBase : public CMRoomScreenFrame
 public:
     ~CMOnlinePlayersScreenBase() override;
 
+    // The room's cup, of the screen's kind.
+    void SetCup(const CMOnlineCupBase* cup) { m_cup = cup; }
+    void Show(const CMOnlineCupBase* cup);
     void ShowForRoom(bool buttonsOn) override;
     const CMKeyedRows<CMOnlineTeamPlayerRow>::Map& GetRows() const { return m_rows.Get(); }
 
 protected:
     explicit CMOnlinePlayersScreenBase(CMWindowManager* windowManager);
 
-    void ShowCup();
+    const CMOnlineCupBase* GetCupBase() const { return m_cup; }
     void Refresh() override;
-    virtual const CMOnlineCupBase* GetCupBase() const = 0;
     // The players in display order.
     virtual std::vector<CMOnlinePlayer*> CollectPlayers() const = 0;
 
 private:
+    const CMOnlineCupBase* m_cup = nullptr;
     CMKeyedRows<CMOnlineTeamPlayerRow> m_rows;
 };
 
@@ -39,16 +42,10 @@ public:
     explicit CMOnlineTeamPlayersScreen(CMWindowManager* windowManager);
     ~CMOnlineTeamPlayersScreen() override;
 
-    void SetCup(const CMOnlineTeamCup* cup) { m_cup = cup; }
-    void Show(const CMOnlineTeamCup* cup);
     static bool ComparePlayers(const CMOnlinePlayer* a, const CMOnlinePlayer* b);
 
 protected:
-    const CMOnlineCupBase* GetCupBase() const override;
     std::vector<CMOnlinePlayer*> CollectPlayers() const override;
-
-private:
-    const CMOnlineTeamCup* m_cup = nullptr;
 };
 
 // Individual room: by name.
@@ -58,13 +55,6 @@ public:
     explicit CMOnlineIndividualPlayersScreen(CMWindowManager* windowManager);
     ~CMOnlineIndividualPlayersScreen() override;
 
-    void SetCup(const CMOnlineIndividualCup* cup) { m_cup = cup; }
-    void Show(const CMOnlineIndividualCup* cup);
-
 protected:
-    const CMOnlineCupBase* GetCupBase() const override;
     std::vector<CMOnlinePlayer*> CollectPlayers() const override;
-
-private:
-    const CMOnlineIndividualCup* m_cup = nullptr;
 };

@@ -63,7 +63,12 @@ void CMOnlineStandingsScreenBase::SetInfoMode(bool on)
 
 void CMOnlineStandingsScreenBase::ShowForRoom(bool buttonsOn)
 {
-    ShowStandings(buttonsOn, m_localName, m_localNation);
+    Show(m_competition, buttonsOn, m_localName, m_localNation);
+}
+
+const CMOnlineCupBase* CMOnlineStandingsScreenBase::GetCupBase() const
+{
+    return m_competition != nullptr ? &m_competition->GetCupBase() : nullptr;
 }
 
 void CMOnlineStandingsScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "online/rooms/standings_phase.h"
 #include "online/screens/room_screen_frame.h"
-#include "online/screens/room_standings_screen.h"
 
 class CMHillInfoPanel;
 class CMOnlineCompetitionBase;
@@ -15,12 +15,12 @@ class CMTextButton;
 struct CMStandingsExport;
 
 // What the qualification and the competition standings of a room share: the
-// room drives both alike (CMRoomStandingsScreen), both show INFO and STATS
+// room drives both alike (it picks one by the round), both show INFO and STATS
 // over the hill's panel (their events), the hill's online records below the
 // list, EXPORT once the results are final and ask for a jump's replay
 // (kReplayRequestedEvent, at once). Kept in one class so that the two screens keep one layout of
 // these parts and one way of asking the server.
-class CMOnlineStandingsScreenBase : public CMRoomScreenFrame, public CMRoomStandingsScreen
+class CMOnlineStandingsScreenBase : public CMRoomScreenFrame
 {
 public:
     enum Event : uint32_t
@@ -32,19 +32,15 @@ public:
 
     ~CMOnlineStandingsScreenBase() override;
 
-    CMUiElement& GetElement() override { return *this; }
-    void SetConnection(CMMessageConnection* connection) override
-    {
-        CMRoomScreenFrame::SetConnection(connection);
-    }
-    void SetCountdown(uint32_t milliseconds) override { CMRoomScreenFrame::SetCountdown(milliseconds); }
-    void ShowCountdown(bool on) override { CMRoomScreenFrame::ShowCountdown(on); }
-    void SetPhase(int32_t phase) override { m_phase = phase; }
-    int32_t GetPhase() const override { return m_phase; }
-    void SetStepNumber(int32_t step) override { CMRoomScreenFrame::SetStepNumber(step); }
-    void MarkForRefresh() override { CMRoomScreenFrame::MarkForRefresh(); }
-    void SetInfoMode(bool on) override;
-    uint32_t GetCountdown() const override { return CMRoomScreenFrame::GetCountdown(); }
+    // Shows the competition (the room's current one; null for none) from
+    // its hill on; buttonsOn offers READY and HOLD.
+    virtual void Show(CMOnlineCompetitionBase* competition, bool buttonsOn, const std::u16string& localName,
+                      const std::u16string& localNation) = 0;
+    // Drops the rows (a new entry into a room).
+    virtual void ClearRows() = 0;
+    void SetPhase(StandingsPhase phase) { m_phase = phase; }
+    StandingsPhase GetPhase() const { return m_phase; }
+    void SetInfoMode(bool on);
     void ShowForRoom(bool buttonsOn) override;
 
     void ExportStats(int32_t unused) { OnExport(unused); }
@@ -77,15 +73,15 @@ protected:
     // The hill's records of the local player, its nation and the world.
     void FillRecords(const std::u16string& hillId);
     void RequestReplay(const std::u16string& name, uint32_t round);
+    // The shown competition's cup; null without a competition.
+    const CMOnlineCupBase* GetCupBase() const;
     // The variant's parts.
-    virtual void Rank() = 0;
     virtual std::u16string TitleSuffix() const { return std::u16string(); }
     virtual void SetStandingsPartsVisible(bool /*visible*/) {}
-    virtual const CMOnlineCupBase* GetCupBase() const = 0;
     virtual CMStandingsExport MakeExport() const = 0;
 
     CMOnlineCompetitionBase* m_competition = nullptr;
-    int32_t m_phase = 0;
+    StandingsPhase m_phase = kPhaseStartList;
     bool m_infoMode = false;
 
 private:

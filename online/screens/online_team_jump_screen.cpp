@@ -7,17 +7,37 @@
 #include "online/rooms/online_player.h"
 
 CMOnlineTeamJumpScreen::CMOnlineTeamJumpScreen(CMWindowManager* windowManager)
-    : CMOnlineRoomJumpScreen(windowManager)
+    : CMOnlineJumpScreen(windowManager)
 {
 }
 
 CMOnlineTeamJumpScreen::~CMOnlineTeamJumpScreen() = default;
 
+CMOnlineTeamCompetition* CMOnlineTeamJumpScreen::Competition() const
+{
+    return static_cast<CMOnlineTeamCompetition*>(GetCompetitionBase());
+}
+
+CMOnlineTeamResult* CMOnlineTeamJumpScreen::Entry() const
+{
+    return static_cast<CMOnlineTeamResult*>(GetEntry());
+}
+
+CMOnlinePlayer* CMOnlineTeamJumpScreen::GetEntryPlayer() const
+{
+    return Entry()->GetSlot()->GetPlayer().Get();
+}
+
+uint32_t CMOnlineTeamJumpScreen::RankAmongStartList(float total) const
+{
+    return CountProvisionalRank(*Competition(), Entry(), total);
+}
+
 bool CMOnlineTeamJumpScreen::InTeamRound() const
 {
     // Rounds 1 and 2 are jumped by teams; a member without a team jumps
     // alone.
-    return m_competition->GetRound() != 0 && m_entry->GetTeam() != nullptr;
+    return Competition()->GetRound() != 0 && Entry()->GetTeam() != nullptr;
 }
 
 CMBibChain CMOnlineTeamJumpScreen::BibChain(const CMOnlineTeamResult& entry, uint32_t round,
@@ -32,35 +52,35 @@ CMBibChain CMOnlineTeamJumpScreen::BibChain(const CMOnlineTeamResult& entry, uin
 
 void CMOnlineTeamJumpScreen::ChooseBib()
 {
-    const CMOnlineTeamCup& cup = *m_competition->GetCup();
-    LoadFirstBib(m_bib, BibChain(*m_entry, m_competition->GetRound(), cup.GetBibName(), cup.IsCustomBib()));
+    const CMOnlineTeamCup& cup = *Competition()->GetCup();
+    LoadFirstBib(m_bib, BibChain(*Entry(), Competition()->GetRound(), cup.GetBibName(), cup.IsCustomBib()));
 }
 
 uint32_t CMOnlineTeamJumpScreen::GetBibNumber() const
 {
-    return InTeamRound() ? m_entry->GetTeam()->GetStartNumber() : m_entry->GetStartNumber();
+    return InTeamRound() ? Entry()->GetTeam()->GetStartNumber() : Entry()->GetStartNumber();
 }
 
 int32_t CMOnlineTeamJumpScreen::GetMemberNumber() const
 {
-    return InTeamRound() ? static_cast<int32_t>(m_entry->GetMemberIndex() + 1) : 0;
+    return InTeamRound() ? static_cast<int32_t>(Entry()->GetMemberIndex() + 1) : 0;
 }
 
 void CMOnlineTeamJumpScreen::ShowJumperInfo()
 {
     ClearResultHandled();
-    if (m_entry == nullptr || m_competition == nullptr)
+    if (GetEntry() == nullptr || GetCompetitionBase() == nullptr)
         return;
     const CMOnlinePlayer& player = *GetEntryPlayer();
     std::u16string bib = UnsignedToText(GetBibNumber());
     std::u16string name = player.GetName();
     if (InTeamRound())
     {
-        bib += u"-" + UnsignedToText(m_entry->GetMemberIndex() + 1);
-        const CMOnlineTeamStanding& standing = *m_entry->GetTeam()->GetStanding();
+        bib += u"-" + UnsignedToText(Entry()->GetMemberIndex() + 1);
+        const CMOnlineTeamStanding& standing = *Entry()->GetTeam()->GetStanding();
         name = standing.GetNation() + u" " + standing.GetNumeral() + u": " + name;
     }
-    FillInfoBar(bib, name, player.GetNation(), m_entry->GetShownPlace());
+    FillInfoBar(bib, name, player.GetNation(), Entry()->GetShownPlace());
 }
 
 void CMOnlineTeamJumpScreen::ShowJumperPanels(bool show)

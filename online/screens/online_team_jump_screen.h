@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "online/screens/online_room_jump_screen.h"
+#include "online/screens/online_jump_screen.h"
+
+class CMOnlineTeamCompetition;
+class CMOnlineTeamResult;
 
 // The jump screen of the team room: the info bar shows the team's start
 // number with the member ("3-2") and the team before the name; the team bibs
 // go by member and by the team's place.
-class CMOnlineTeamJumpScreen : public CMOnlineRoomJumpScreen<CMOnlineTeamCompetition, CMOnlineTeamResult>
+class CMOnlineTeamJumpScreen : public CMOnlineJumpScreen
 {
 public:
     explicit CMOnlineTeamJumpScreen(CMWindowManager* windowManager);
@@ -22,10 +25,15 @@ public:
                                bool custom);
 
 protected:
+    CMOnlinePlayer* GetEntryPlayer() const override;
+    uint32_t RankAmongStartList(float total) const override;
     void ChooseBib() override;
     uint32_t GetBibNumber() const override;
     int32_t GetMemberNumber() const override;
 
 private:
+    // The base's competition and entry, of the team room's kinds.
+    CMOnlineTeamCompetition* Competition() const;
+    CMOnlineTeamResult* Entry() const;
     bool InTeamRound() const;
 };

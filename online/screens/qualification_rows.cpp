@@ -17,18 +17,20 @@ CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* wind
                                                            bool individual)
     : CMOnlineJumperRow(windowManager, x, y, colour, 100.0f, 830.0f, 24.0f), m_onReplay(std::move(onReplay))
 {
-    m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true));
+    m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true), 0.0f);
     m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));
     m_jump->SetVisible(false);
     m_jump->Connect(CMUiEvent::kClick, this, &CMOnlineTeamQualificationRow::OnJumpClicked, 0);
     if (individual)
     {
-        m_cells.Set(kQualification, MakeRoomRowLabel(windowManager, 1010.0f, colour, true));
+        m_cells.Set(kQualification, MakeRoomRowLabel(windowManager, 1010.0f, colour, true), 0.0f);
     }
     else
     {
-        m_cells.Set(kTeam, MakeRoomRowLabel(windowManager, 930.0f, colour, false));
-        m_cells.Set(kTeamNumeral, MakeRoomRowLabel(windowManager, 965.0f, colour, false));
+        // The team's nation code may reach into its numeral's place, as it
+        // always could.
+        m_cells.Set(kTeam, MakeRoomRowLabel(windowManager, 930.0f, colour, false), kNationCodeRoom);
+        m_cells.Set(kTeamNumeral, MakeRoomRowLabel(windowManager, 965.0f, colour, false), 0.0f);
     }
     AddCells({m_jump.Get()});
 }

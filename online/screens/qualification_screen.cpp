@@ -81,9 +81,8 @@ void CMOnlineQualificationScreenBase::ClearRows()
     m_rows.Clear();
 }
 
-void CMOnlineQualificationScreenBase::ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn,
-                                                      const std::u16string& localName,
-                                                      const std::u16string& localNation)
+void CMOnlineQualificationScreenBase::Show(CMOnlineCompetitionBase* competition, bool buttonsOn,
+                                           const std::u16string& localName, const std::u16string& localNation)
 {
     // Every showing builds its rows anew: a jump cell may be asked for again.
     CMOnlineStandingsScreenBase::ShowCompetition(competition, buttonsOn, localName, localNation, true);
@@ -94,21 +93,21 @@ void CMOnlineQualificationScreenBase::Refresh()
     using Row = CMOnlineTeamQualificationRow;
     if (m_competition == nullptr)
         return;
-    Rank();
+    m_competition->Rank();
     const CMHill& hill = *m_competition->GetHill();
     std::u16string title = CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName() + u" - ";
     CMTextButton& exportButton = *GetExportButton();
     switch (m_phase)
     {
-    case 0:
+    case kPhaseStartList:
         title += Text(u"OWCQSTITA");
         exportButton.SetEmphasis(true);
         break;
-    case 1:
+    case kPhaseJumping:
         title += Text(u"OWCQSTITB");
         exportButton.SetEmphasis(true);
         break;
-    case 2:
+    case kPhaseResults:
         title += Text(u"OWCQSTITC");
         exportButton.SetEmphasis(IsExported());
         break;
@@ -184,7 +183,8 @@ void CMOnlineQualificationScreenBase::Refresh()
             status = &Text(u"OGLEFT");
         else if (player.IsReady())
             status = &Text(u"OGREADY");
-        else if (m_phase == 0 || results.HasJumped(m_competition->GetRound() > 2 ? 2 : m_competition->GetRound()))
+        else if (m_phase == kPhaseStartList ||
+                 results.HasJumped(m_competition->GetRound() > 2 ? 2 : m_competition->GetRound()))
             status = &Text(u"OGHOLD");
         else
             status = &Text(u"OGJUMP");
@@ -206,7 +206,7 @@ void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow
 // Team -----------------------------------------------------------------------------------
 
 CMOnlineTeamQualificationScreen::CMOnlineTeamQualificationScreen(CMWindowManager* windowManager)
-    : CMRoomCompetitionScreen(windowManager, false)
+    : CMOnlineQualificationScreenBase(windowManager, false)
 {
 }
 
@@ -264,7 +264,7 @@ CMStandingsExport CMOnlineTeamQualificationScreen::MakeExport() const
 // Individual -----------------------------------------------------------------------------
 
 CMOnlineIndividualQualificationScreen::CMOnlineIndividualQualificationScreen(CMWindowManager* windowManager)
-    : CMRoomCompetitionScreen(windowManager, true)
+    : CMOnlineQualificationScreenBase(windowManager, true)
 {
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "online/rooms/online_competition.h"
 #include "online/screens/online_standings_screen_base.h"
 #include "online/screens/qualification_rows.h"
-#include "online/screens/room_competition_screen.h"
 
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
@@ -39,6 +39,8 @@ class CMOnlineQualificationScreenBase : public CMOnlineStandingsScreenBase
 public:
     ~CMOnlineQualificationScreenBase() override;
 
+    void Show(CMOnlineCompetitionBase* competition, bool buttonsOn, const std::u16string& localName,
+              const std::u16string& localNation) override;
     void ClearRows() override;
 
     const CMKeyedRows<CMOnlineTeamQualificationRow>::Map& GetRows() const { return m_rows.Get(); }
@@ -46,8 +48,6 @@ public:
 protected:
     CMOnlineQualificationScreenBase(CMWindowManager* windowManager, bool individual);
 
-    void ShowCompetition(CMOnlineCompetitionBase* competition, bool buttonsOn, const std::u16string& localName,
-                         const std::u16string& localNation);
     void Refresh() override;
     // The variant's parts.
     virtual std::vector<CMQualificationEntry> CollectEntries() const = 0;
@@ -59,8 +59,7 @@ private:
     CMKeyedRows<CMOnlineTeamQualificationRow> m_rows;
 };
 
-class CMOnlineTeamQualificationScreen
-    : public CMRoomCompetitionScreen<CMOnlineQualificationScreenBase, CMOnlineTeamCompetition>
+class CMOnlineTeamQualificationScreen : public CMOnlineQualificationScreenBase
 {
 public:
     explicit CMOnlineTeamQualificationScreen(CMWindowManager* windowManager);
@@ -73,10 +72,15 @@ protected:
     CMOnlineTeamQualificationRow* MakeRow(float y, uint32_t colour) override;
     void SetVariantCells(CMOnlineTeamQualificationRow& row, const CMQualificationEntry& entry) override;
     CMStandingsExport MakeExport() const override;
+
+private:
+    CMOnlineTeamCompetition* Competition() const
+    {
+        return static_cast<CMOnlineTeamCompetition*>(m_competition);
+    }
 };
 
-class CMOnlineIndividualQualificationScreen
-    : public CMRoomCompetitionScreen<CMOnlineQualificationScreenBase, CMOnlineIndividualCompetition>
+class CMOnlineIndividualQualificationScreen : public CMOnlineQualificationScreenBase
 {
 public:
     explicit CMOnlineIndividualQualificationScreen(CMWindowManager* windowManager);
@@ -90,4 +94,10 @@ protected:
     CMOnlineTeamQualificationRow* MakeRow(float y, uint32_t colour) override;
     void SetVariantCells(CMOnlineTeamQualificationRow& row, const CMQualificationEntry& entry) override;
     CMStandingsExport MakeExport() const override;
+
+private:
+    CMOnlineIndividualCompetition* Competition() const
+    {
+        return static_cast<CMOnlineIndividualCompetition*>(m_competition);
+    }
 };

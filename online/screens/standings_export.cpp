@@ -114,11 +114,11 @@ std::u16string QualificationDistance(const CMOnlineRoundResults& entry)
     return entry.IsNoJump(0) ? std::u16string(u"-") : FormatDistance(entry.GetDistance(0));
 }
 
-std::u16string CupPoints(int32_t scoring, uint32_t cupPoints, float jumpPoints)
+std::u16string CupPoints(CMOnlineCupBase::Scoring scoring, uint32_t cupPoints, float jumpPoints)
 {
-    if (scoring == 0)
+    if (scoring == CMOnlineCupBase::kByCupPoints)
         return UnsignedToText(cupPoints);
-    if (scoring == 1)
+    if (scoring == CMOnlineCupBase::kByJumpPoints)
         return FloatToText(jumpPoints, 1);
     return std::u16string();
 }

@@ -368,7 +368,7 @@ void StartUp()
     if (!platform::InitVideo())
         throw CMException(u"Failed to register the main window class.");
 
-    gSettingsKey = OpenSettingsKey(kSettingsKeyPath);
+    gSettingsKey = OpenSettingsKey(kSetupSettingsFolder);
     if (gSettingsKey == nullptr)
         throw CMException(kSettingsMissing);
     const CMGameSettings settings = ReadGameSettings(*gSettingsKey);

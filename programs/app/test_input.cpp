@@ -161,7 +161,7 @@ void CMTestInput::SendHandMessages(platform::EventLoopClient& client)
         changes.swap(m_handButtons);
     }
     for (const bool down : changes)
-        Send(client, down ? kMessageLeftButtonDown : kMessageLeftButtonUp, down ? kMouseStateLeft : 0, m_pointer,
+        Send(client, down ? kInputLeftButtonDown : kInputLeftButtonUp, down ? kMouseStateLeft : 0, m_pointer,
              0);
 }
 
@@ -276,9 +276,9 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
                 return false;
         }
         m_pointer = PointerAt(x, y);
-        Send(client, kMessageMouseMove, 0, m_pointer, 0);
-        Send(client, kMessageLeftButtonDown, kMouseStateLeft, m_pointer, 0);
-        Send(client, kMessageLeftButtonUp, 0, m_pointer, 0);
+        Send(client, kInputMouseMove, 0, m_pointer, 0);
+        Send(client, kInputLeftButtonDown, kMouseStateLeft, m_pointer, 0);
+        Send(client, kInputLeftButtonUp, 0, m_pointer, 0);
         m_clickWaiting = true;
         m_clickLogLength = log.size();
         m_framesSinceAnswer = 0;
@@ -297,8 +297,8 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
             m_answers = 0;
             return true;
         }
-        Send(client, kMessageKeyDown, 13, 1, 0);
-        Send(client, kMessageKeyUp, 13, 0xC0000001u, 0);
+        Send(client, kInputKeyDown, 13, 1, 0);
+        Send(client, kInputKeyUp, 13, 0xC0000001u, 0);
         LogScreen("answer box");
         ++m_answers;
         m_nextAnswer = now + std::chrono::milliseconds(400);
@@ -359,8 +359,8 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         in >> key;
         if (!(in >> mods))
             mods = 0;
-        Send(client, kMessageKeyDown, key, 1, static_cast<uint8_t>(mods));
-        Send(client, kMessageKeyUp, key, 0xC0000001u, static_cast<uint8_t>(mods));
+        Send(client, kInputKeyDown, key, 1, static_cast<uint8_t>(mods));
+        Send(client, kInputKeyUp, key, 0xC0000001u, static_cast<uint8_t>(mods));
         return true;
     }
     if (verb == "text")
@@ -369,7 +369,7 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         std::string text;
         std::getline(in >> std::ws, text);
         for (const unsigned char c : text)
-            Send(client, kMessageChar, c, 1, 0);
+            Send(client, kInputChar, c, 1, 0);
         return true;
     }
     if (verb == "click")
@@ -378,9 +378,9 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         float y = 0.0f;
         in >> x >> y;
         m_pointer = PointerAt(x, y);
-        Send(client, kMessageMouseMove, 0, m_pointer, 0);
-        Send(client, kMessageLeftButtonDown, kMouseStateLeft, m_pointer, 0);
-        Send(client, kMessageLeftButtonUp, 0, m_pointer, 0);
+        Send(client, kInputMouseMove, 0, m_pointer, 0);
+        Send(client, kInputLeftButtonDown, kMouseStateLeft, m_pointer, 0);
+        Send(client, kInputLeftButtonUp, 0, m_pointer, 0);
         return true;
     }
     if (verb == "drag")
@@ -391,15 +391,15 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         float y2 = 0.0f;
         in >> x1 >> y1 >> x2 >> y2;
         m_pointer = PointerAt(x1, y1);
-        Send(client, kMessageMouseMove, 0, m_pointer, 0);
-        Send(client, kMessageLeftButtonDown, kMouseStateLeft, m_pointer, 0);
+        Send(client, kInputMouseMove, 0, m_pointer, 0);
+        Send(client, kInputLeftButtonDown, kMouseStateLeft, m_pointer, 0);
         for (int step = 1; step <= 4; ++step)
         {
             const float t = static_cast<float>(step) / 4.0f;
             m_pointer = PointerAt(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
-            Send(client, kMessageMouseMove, 0, m_pointer, 0);
+            Send(client, kInputMouseMove, 0, m_pointer, 0);
         }
-        Send(client, kMessageLeftButtonUp, 0, m_pointer, 0);
+        Send(client, kInputLeftButtonUp, 0, m_pointer, 0);
         return true;
     }
     if (verb == "move")
@@ -418,7 +418,7 @@ bool CMTestInput::Run(const std::string& step, platform::EventLoopClient& client
         if (which == "left")
         {
             const bool down = state == "down";
-            Send(client, down ? kMessageLeftButtonDown : kMessageLeftButtonUp, down ? kMouseStateLeft : 0,
+            Send(client, down ? kInputLeftButtonDown : kInputLeftButtonUp, down ? kMouseStateLeft : 0,
                  m_pointer, 0);
             // As from the window: the raw mouse gets the button too.
             m_buttons = down ? (m_buttons | 1u) : (m_buttons & ~1u);

@@ -11,6 +11,7 @@
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
+#include "core/xml_parser.h"
 #include "platform/folder_exchange.h"
 #include "tests/competition/season_test_support.h"
 #include "tests/support/expect_message.h"
@@ -236,7 +237,7 @@ TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)
 {
     m_state->PrepareNewSeason();
     WriteFile(Runtime() / "Calendar.xml", "<calendar version=\"HVR4-1.13.0\"/>");
-    WriteFile(Runtime() / "Settings.xml", "<settings/>");
+    WriteFile(Runtime() / "Settings.xml", "<offlinegame-settings version=\"HVR4-1.13.0\"/>");
     WriteFile(Runtime() / "Ski Jumpers" / "Anna-NOR.xml", "<skijumper/>");
     const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Damaged";
     const fs::path saved = Hovarin() / "Save Game" / "Damaged";
@@ -303,6 +304,147 @@ TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)
     EXPECT_EQ(m_state->GetCompetedCount(), 2u);
     EXPECT_EQ(Differences(Snapshot(Runtime()), Snapshot(saved)), "");
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+}
+
+TEST_F(SeasonStateTest, ASaveWhoseDocumentDoesNotParseIsRefusedNamingTheSavesOwnFile)
+{
+    m_state->PrepareNewSeason();
+    WriteFile(Runtime() / "Standings.xml", Standings("", 5));
+    m_state->LoadRuntimeState();
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Deep";
+    const fs::path saved = Hovarin() / "Save Game" / "Deep";
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<cup>";
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"Standings.xml", "<standings version=\"HVR4-1.12.0\" competed=\"2\">" + deep},
+        {"Calendar.xml", "<calendar"},
+        {"Team Results.xml", "<ranking-history version=\"HVR4-1.12.0\"><x></ranking-history>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(saved);
+        fs::create_directories(saved.parent_path());
+        fs::copy(Runtime(), saved, fs::copy_options::recursive);
+        WriteFile(saved / c.file, c.bytes);
+        const auto savedBefore = Snapshot(saved);
+        const auto runtimeBefore = Snapshot(Runtime());
+        std::u16string syntax;
+        try
+        {
+            ParseXmlBuffer(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                           static_cast<uint32_t>(c.bytes.size()), nullptr);
+        }
+        catch (const CMExceptionXMLSyntaxError& error)
+        {
+            syntax = error.GetMessage();
+        }
+        ASSERT_FALSE(syntax.empty());
+        // The file the player has, not the copy the load read beside the
+        // season, which is gone.
+        hvr4test::ExpectThrowWithMessage<CMExceptionInvalidFile>(
+            [&] { m_state->LoadFromFolder(save); },
+            u"Invalid file: " + PathForMessage(save + u"\\" + Utf8ToWide(c.file)) + u"\n" + syntax);
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+        // Nothing changed: the running season and the save stay as they were.
+        EXPECT_EQ(Differences(Snapshot(Runtime()), runtimeBefore), "");
+        EXPECT_EQ(Differences(Snapshot(saved), savedBefore), "");
+        EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+    }
+}
+
+TEST_F(SeasonStateTest, ASaveTheSeasonWouldNotReadIsRefusedBeforeItReplacesAnything)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    // The running season has moved on from the one saved.
+    WriteFile(Runtime() / "Standings.xml", Standings("", 5));
+    m_state->LoadRuntimeState();
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Inside";
+    const fs::path saved = Hovarin() / "Save Game" / "Inside";
+    const auto shown = [&](const char* file) { return PathForMessage(save + u"\\" + Utf8ToWide(file)); };
+    const std::string calendar = ReadFile(Runtime() / "Calendar.xml");
+    const auto calendarWith = [&](const std::string& from, const std::string& to)
+    {
+        std::string text = calendar;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    // Every file is well-formed XML; what is wrong is inside, where only the
+    // season's own readers see it.
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        std::u16string message;
+    } cases[] = {
+        {"Standings.xml", "<standing version=\"HVR4-1.12.0\" competed=\"2\"/>",
+         u"Invalid file: " + shown("Standings.xml")},
+        {"Standings.xml", Standings("", 2, "HVR4-1.13.0"), u"Invalid version: " + shown("Standings.xml")},
+        {"Standings.xml", Standings("<player/>", 2),
+         u"Invalid file: " + shown("Standings.xml") + u"\nUnknown element <player> at line 1."},
+        {"Standings.xml", Standings(CupElement("..", true), 2),
+         u"Invalid file: " + shown("Standings.xml") + u"\nInvalid cup id: \"..\""},
+        {"Standings.xml", Standings(CupElement("Four Hills", true, "teams"), 2),
+         u"Invalid file: " + shown("Standings.xml")},
+        {"Cups/Four Hills.xml", "<cup version=\"HVR4-0.1\"/>",
+         u"Invalid version: " + shown("Cups\\Four Hills.xml")},
+        {"Calendar.xml", "<calendar version=\"HVR4-0.1\"/>", u"Invalid version: " + shown("Calendar.xml")},
+        {"Calendar.xml", calendarWith("file=\"Wolkenried-HS137-AUT\"", "file=\"a/b\""),
+         u"Invalid file: " + shown("Calendar.xml") + u"\nInvalid hill file name \"a/b\""},
+        {"Calendar.xml", calendarWith("id=\"Four Hills\"", "id=\"a/b\""),
+         u"Invalid file: " + shown("Calendar.xml") + u"\nInvalid cup id: \"a/b\""},
+        {"Individual Results.xml", "<ranking-history version=\"HVR4-0.1\"/>",
+         u"Invalid version: " + shown("Individual Results.xml")},
+        {"Team Results.xml", "<results/>", u"Invalid file: " + shown("Team Results.xml")},
+        {"Settings.xml", "<settings/>", u"Invalid file: " + shown("Settings.xml")},
+        {"Player Map.xml", "<playermap version=\"HVR4-0.1\"/>",
+         u"Invalid version: " + shown("Player Map.xml")},
+        {"Individual Start List.xml",
+         "<startlist-individual version=\"HVR4-1.12.0\"><skijumper id=\"a/b\"/></startlist-individual>",
+         u"Invalid file: " + shown("Individual Start List.xml") + u"\nInvalid ski jumper id \"a/b\""},
+        {"Team Start List.xml", "<startlist-individual version=\"HVR4-1.12.0\"/>",
+         u"Invalid file: " + shown("Team Start List.xml")},
+        {"Super Team Start List.xml", "<startlist-team version=\"HVR4-0.1\"/>",
+         u"Invalid version: " + shown("Super Team Start List.xml")},
+    };
+    fs::create_directories(saved.parent_path());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.bytes.substr(0, 80));
+        fs::remove_all(saved);
+        fs::copy(Runtime(), saved, fs::copy_options::recursive);
+        WriteFile(saved / "Standings.xml", Standings(CupElement("Four Hills", true), 2));
+        WriteFile(saved / c.file, c.bytes);
+        const auto savedBefore = Snapshot(saved);
+        const auto runtimeBefore = Snapshot(Runtime());
+        hvr4test::ExpectThrowWithMessage<CMException>([&] { m_state->LoadFromFolder(save); }, c.message);
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+        EXPECT_EQ(Differences(Snapshot(Runtime()), runtimeBefore), "");
+        EXPECT_EQ(Differences(Snapshot(saved), savedBefore), "");
+        EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+        // The running season still reads as it did.
+        m_state->LoadRuntimeState();
+        EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+    }
+
+    // What the season passes over is no damage: cups the standings and the
+    // calendar name without a file are skipped, and such a save loads.
+    fs::remove_all(saved);
+    fs::copy(Runtime(), saved, fs::copy_options::recursive);
+    fs::remove(saved / "Cups" / "Four Hills.xml");
+    WriteFile(saved / "Standings.xml",
+              Standings(CupElement("Four Hills", true) + CupElement("Gone", true), 2));
+    m_state->LoadFromFolder(save);
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->GetCompetedCount(), 2u);
+    EXPECT_EQ(Differences(Snapshot(Runtime()), Snapshot(saved)), "");
 }
 
 TEST_F(SeasonStateTest, ASaveNamedLikeAnExchangesLeftoverIsKept)

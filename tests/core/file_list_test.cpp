@@ -119,6 +119,47 @@ TEST(FileList, ListsSubFoldersWholeWithoutDotEntries)
     EXPECT_EQ(both.GetCount(), 6u);
 }
 
+TEST(FileList, WouldListTellsBeforehandWhatTheScanShows)
+{
+    // Names a player may give, each made as a folder and as a file of the
+    // extension: what WouldList answers is what the next scan lists.
+    const struct
+    {
+        const char* name;
+        bool inFolderList;
+    } cases[] = {
+        {"Season", true}, {".hidden", false}, {"..~1Teams", false},         {"..x", false},  {".a.b", true},
+        {"...", true},    {"a.", true},       {"Kausi \u00e4\u00f6", true}, {"CON~a", true},
+    };
+    TempFolder dir;
+    fs::create_directory(dir.Path() / "folders");
+    fs::create_directory(dir.Path() / "files");
+    CMFileList folders(dir.Wide("folders") + u"\\", nullptr, false, true);
+    CMFileList files(dir.Wide("files") + u"\\", u"xml", true, false);
+    for (const auto& c : cases)
+    {
+        fs::create_directory(dir.Path() / "folders" / c.name);
+        dir.WriteFile(std::string("files/") + c.name + ".xml", "");
+    }
+    folders.Rescan();
+    files.Rescan();
+    for (const auto& c : cases)
+    {
+        const std::u16string name = U16(c.name);
+        EXPECT_EQ(folders.WouldList(name), c.inFolderList) << c.name;
+        EXPECT_EQ(folders.Contains(name), c.inFolderList) << c.name;
+        // A list of files with an extension shows every name.
+        EXPECT_TRUE(files.WouldList(name)) << c.name;
+        EXPECT_TRUE(files.Contains(name)) << c.name;
+    }
+    EXPECT_EQ(folders.GetCount() + 3u, files.GetCount());
+    // ".", ".." and the empty name are the folder itself or its parent; a
+    // separator leads into another folder.
+    for (const char16_t* name : {u"", u".", u"..", u"a/b", u"a\\b"})
+        EXPECT_FALSE(folders.WouldList(name)) << U8(name);
+    EXPECT_FALSE(files.WouldList(u"a/b"));
+}
+
 TEST(FileList, AMissingFolderIsEmptyAndStillTellsListeners)
 {
     TempFolder dir;

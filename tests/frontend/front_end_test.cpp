@@ -29,6 +29,7 @@
 #include "platform/input_messages.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/reference_image.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -96,8 +97,8 @@ protected:
     // A key press as the main thread hands it on.
     void PressKey(uint32_t key)
     {
-        WindowManager()->QueueMessage({kMessageKeyDown, key, 1, 0});
-        WindowManager()->QueueMessage({kMessageKeyUp, key, 0xC0000001u, 0});
+        WindowManager()->QueueMessage({kInputKeyDown, key, 1, 0});
+        WindowManager()->QueueMessage({kInputKeyUp, key, 0xC0000001u, 0});
         WindowManager()->DispatchQueuedMessages();
         WindowManager()->RunDeferredCalls();
     }
@@ -150,9 +151,9 @@ TEST_F(FrontEndTest, LeftOutScreensAreNotMadeButTheMainMenuAndTheSettingsScreenA
     for (ScreenId id :
          {ScreenId::MainMenu, ScreenId::OfflineCupMenu, ScreenId::SkiJumperList, ScreenId::PlayerEdit,
           ScreenId::Settings, ScreenId::Instructions, ScreenId::Statistics, ScreenId::PlayerStatistics})
-        EXPECT_TRUE(m_frontEnd->HasScreen(id)) << ScreenArgument(id);
+        EXPECT_TRUE(m_frontEnd->HasScreen(id)) << static_cast<uint32_t>(id);
     for (ScreenId id : {ScreenId::SkiJumperEdit, ScreenId::OnlineMenu, ScreenId::PlayerList})
-        EXPECT_FALSE(m_frontEnd->HasScreen(id)) << ScreenArgument(id);
+        EXPECT_FALSE(m_frontEnd->HasScreen(id)) << static_cast<uint32_t>(id);
     EXPECT_EQ(m_frontEnd->GetSkiJumperEditScreen(), nullptr);
     EXPECT_NE(m_frontEnd->GetSettingsScreen(), nullptr);
     m_frontEnd->Restart();
@@ -426,8 +427,8 @@ void CheckInstructionsPage(CMFrontEnd* frontEnd, guitest::GlScreen& screen)
         const auto py = std::min(h - 1, static_cast<uint32_t>(y / perY));
         return image[static_cast<size_t>(py) * w + px];
     };
-    // Key and description of each table row: the key, as drawn at this
-    // size, ends a clear gap (two thirds of a letter's height) before its
+    // Key and description of each table row: what is drawn of the key ends
+    // a clear gap (a letter's height) before what is drawn of its
     // description.
     for (size_t i = 0; i + 1 < labels.size(); ++i)
     {
@@ -435,7 +436,8 @@ void CheckInstructionsPage(CMFrontEnd* frontEnd, guitest::GlScreen& screen)
         const CMLabel& description = *labels[i + 1];
         if (key.GetX() != 85.0f || key.GetY() < 450.0f || description.GetY() != key.GetY())
             continue;
-        EXPECT_LE(key.GetX() + key.GetTextWidth(0) + 16.0f, description.GetX())
+        EXPECT_LE(hvr4test::InkSpan(key).second + description.GetTextSize(),
+                  hvr4test::InkSpan(description).first)
             << WideToUtf8(key.GetText()) << " (" << w << " x " << h << ")";
     }
     // What lies behind each text is dark enough for its yellow: a contrast

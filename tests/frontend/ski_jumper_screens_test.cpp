@@ -378,7 +378,7 @@ TEST_F(SkiJumperScreensTest, TheNationDialogOffersEveryCodeAndAnEmptyChoiceIsADa
     Editor().OnNationClicked();
     EXPECT_EQ(Editor().GetNationDialog()->GetRowCount(), 1u);
     CloseModalDialog(Editor().GetNationDialog());
-    m_frontEnd->PopScreen(1);
+    m_frontEnd->PopScreen(kPopDiscard);
 }
 
 TEST_F(SkiJumperScreensTest, ADamagedJumperIsReportedAndTheEditorNotShown)

@@ -127,7 +127,8 @@ HVR4_FUZZ_TARGET(file_dialogs)
             std::abort();
     }
     wm->ClearInputTargets();
-    for (CMMessageBox* box : {save->GetOverwriteBox(), save->GetDeleteBox(), open->GetDeleteBox()})
+    for (CMMessageBox* box : {save->GetOverwriteBox(), save->GetLeftOutBox(), save->GetRefusedBox(),
+                              save->GetDeleteBox(), open->GetDeleteBox()})
         CloseModalBox(box);
     save->Close();
     open->Close();

@@ -123,7 +123,7 @@ HVR4_FUZZ_TARGET(list_widgets)
             break;
         }
         case 7:
-            fixture->Send(kMessageMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(in.Word())) << 16,
+            fixture->Send(kInputMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(in.Word())) << 16,
                           (static_cast<uint32_t>(in.Byte() * 4) << 16) |
                               static_cast<uint32_t>(in.Byte() * 5));
             break;

@@ -185,7 +185,7 @@ void PlayRun(Bytes& bytes, bool exportFiles)
     CMCountedPtr<CMIndividualCompetitionSheet> sheet(new CMIndividualCompetitionSheet(windowManager));
     CMCountedPtr<CMIndividualQualificationSheet> trial(new CMIndividualQualificationSheet(windowManager));
     // Fills the sheet of the current round as the controller does.
-    const auto fill = [&](uint32_t position, int32_t mode)
+    const auto fill = [&](uint32_t position, SheetMode mode)
     {
         const bool anyone = position < run.GetStartOrderCount();
         if (run.GetRound() == 0)
@@ -196,7 +196,7 @@ void PlayRun(Bytes& bytes, bool exportFiles)
         else
         {
             sheet->Fill(&run, anyone ? run.GetStartOrderEntry(position) : nullptr, mode);
-            const bool final = mode == 2 && run.GetRound() == settings.GetRoundCount();
+            const bool final = mode == kSheetRoundResult && run.GetRound() == settings.GetRoundCount();
             if (!final)
                 CheckRows(sheet->GetRowEntries(), run);
         }
@@ -205,17 +205,17 @@ void PlayRun(Bytes& bytes, bool exportFiles)
     run.Begin();
     for (;;)
     {
-        fill(0, 0);
+        fill(0, kSheetStartList);
         const uint32_t pause = bytes.Next();
         for (uint32_t p = 0; p < run.GetStartOrderCount(); ++p)
         {
             if (p == pause)
-                fill(p, 1);
+                fill(p, kSheetRoundRunning);
             run.RecordJump(run.GetStartOrderEntry(p), static_cast<float>(bytes.Next()),
                            static_cast<float>(bytes.Next()) * 0.5f, 0.0f, 0.0f, (bytes.Next() & 7) == 0);
         }
         run.FinishRound();
-        fill(0, 2);
+        fill(0, kSheetRoundResult);
         if (run.GetRound() == 0)
         {
             CheckExportText(trial->MakeExportText(), 89);

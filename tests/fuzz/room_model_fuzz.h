@@ -100,8 +100,11 @@ public:
         ReadEntries();
     }
     void RefreshState() override { ReadEntries(); }
-    void SetRoundPhase(uint32_t round, int32_t) override { fuzztest::Require(round <= 2); }
-    void ShowRoundFinished(uint32_t round, int32_t, uint32_t) override { fuzztest::Require(round <= 2); }
+    void SetRoundPhase(uint32_t round, StandingsPhase) override { fuzztest::Require(round <= 2); }
+    void ShowRoundFinished(uint32_t round, StandingsPhase, uint32_t) override
+    {
+        fuzztest::Require(round <= 2);
+    }
     void BeginHillLoad(const std::u16string&) override
     {
         fuzztest::Require(!m_loading);

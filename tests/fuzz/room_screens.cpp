@@ -17,8 +17,8 @@
 #include "online/rooms/online_team_room.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/online_jump_screen.h"
+#include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
-#include "online/screens/room_standings_screen.h"
 #include "online/screens/standings_export.h"
 #include "tests/fuzz/fuzz_bytes.h"
 #include "tests/fuzz/fuzz_target.h"
@@ -42,7 +42,7 @@ HVR4_FUZZ_TARGET(room_screens)
     {
         int shown = 0;
         for (CMUiElement* screen : {static_cast<CMUiElement*>(room.GetPlayersScreen()),
-                                    &room.GetQualificationScreen()->GetElement(),
+                                    static_cast<CMUiElement*>(room.GetQualificationScreen()),
                                     static_cast<CMUiElement*>(room.GetCompetitionScreen()),
                                     static_cast<CMUiElement*>(room.GetJumpScreen()),
                                     static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
@@ -55,21 +55,21 @@ HVR4_FUZZ_TARGET(room_screens)
         screen->ShowForRoom(true);
         screen->Update();
     }
-    CMRoomStandingsScreen& qualification = *room.GetQualificationScreen();
+    CMOnlineQualificationScreenBase& qualification = *room.GetQualificationScreen();
     for (int32_t phase = 0; phase < 3; ++phase)
     {
-        qualification.SetPhase(phase);
-        qualification.ShowStandings(true, u"Ann", u"NOR");
-        qualification.GetElement().Update();
+        qualification.SetPhase(static_cast<StandingsPhase>(phase));
+        qualification.Show(room.GetCompetitionBase(), true, u"Ann", u"NOR");
+        qualification.Update();
     }
     // The competition standings in every phase (and one beyond them), in
     // both views.
     CMOnlineCompetitionScreenBase& competitionScreen = *room.GetCompetitionScreen();
     for (int32_t phase = 0; phase < 6; ++phase)
     {
-        competitionScreen.SetPhase(phase < 5 ? phase : 9);
+        competitionScreen.SetPhase(static_cast<StandingsPhase>(phase < 5 ? phase : 9));
         competitionScreen.SetInfoMode(phase == 2);
-        competitionScreen.ShowStandings(true, u"Ann", u"NOR");
+        competitionScreen.Show(room.GetCompetitionBase(), true, u"Ann", u"NOR");
         competitionScreen.Update();
     }
     competitionScreen.SetInfoMode(false);
@@ -108,8 +108,8 @@ HVR4_FUZZ_TARGET(room_screens)
         fuzztest::Require(line != nullptr && line->GetLabel()->GetColour() == 0xFF0000u);
     }
     // EXPORT on the final results: a file or a red line, and never twice.
-    competitionScreen.SetPhase(4);
-    competitionScreen.ShowStandings(true, u"Ann", u"NOR");
+    competitionScreen.SetPhase(kPhaseFinalResults);
+    competitionScreen.Show(room.GetCompetitionBase(), true, u"Ann", u"NOR");
     competitionScreen.Update();
     competitionScreen.ExportStats(0);
     if (competitionScreen.IsExported())

@@ -10,8 +10,8 @@
 #include "online/rooms/online_team_room.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/online_jump_screen.h"
+#include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
-#include "online/screens/room_standings_screen.h"
 #include "tests/fuzz/fuzz_bytes.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/online_room_fuzz.h"
@@ -37,10 +37,10 @@ HVR4_FUZZ_TARGET(room_snapshot)
     fuzztest::Require(room.GetState() >= kRoomNoState && room.GetState() <= kRoomCupStats);
     int shown = 0;
     for (CMUiElement* screen : {static_cast<CMUiElement*>(room.GetPlayersScreen()),
-                                   &room.GetQualificationScreen()->GetElement(),
-                                   static_cast<CMUiElement*>(room.GetCompetitionScreen()),
-                                   static_cast<CMUiElement*>(room.GetJumpScreen()),
-                                   static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
+                                static_cast<CMUiElement*>(room.GetQualificationScreen()),
+                                static_cast<CMUiElement*>(room.GetCompetitionScreen()),
+                                static_cast<CMUiElement*>(room.GetJumpScreen()),
+                                static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
         shown += screen->GetParent() == &room;
     fuzztest::Require(shown <= 1);
     return 0;

@@ -174,7 +174,7 @@ HVR4_FUZZ_TARGET(team_sheets)
         }
         CMTeamCompetitionSheet& sheet = *controller.GetCompetitionSheet();
         CMTeamQualificationSheet& trialSheet = *controller.GetQualificationSheet();
-        const int32_t mode = controller.GetSheetMode();
+        const SheetMode mode = controller.GetSheetMode();
         if (round == 0)
         {
             trialSheet.Fill(run.get(), nullptr, 0, mode);

@@ -67,9 +67,9 @@ TEST_F(ButtonTest, APressReleasedBeforeTheNextFrameStillClicksOnce)
     // same dispatch.
     CMWindowManager* wm = fixture.GetWindowManager();
     fixture.GetRoot()->AssignLayers(0xFFFFFFFFu);
-    wm->QueueMessage(CMInputRecord{kMessageMouseMove, 0, fixture.Pixel(150, 120), 0});
-    wm->QueueMessage(CMInputRecord{kMessageLeftButtonDown, kMouseStateLeft, fixture.Pixel(150, 120), 0});
-    wm->QueueMessage(CMInputRecord{kMessageLeftButtonUp, 0, fixture.Pixel(150, 120), 0});
+    wm->QueueMessage(CMInputRecord{kInputMouseMove, 0, fixture.Pixel(150, 120), 0});
+    wm->QueueMessage(CMInputRecord{kInputLeftButtonDown, kMouseStateLeft, fixture.Pixel(150, 120), 0});
+    wm->QueueMessage(CMInputRecord{kInputLeftButtonUp, 0, fixture.Pixel(150, 120), 0});
     wm->DispatchQueuedMessages();
     fixture.Frame(500);
     EXPECT_EQ(events.Take(), (Events{CMUiEvent::kPress, CMUiEvent::kRelease, CMUiEvent::kClick}));

@@ -1,6 +1,7 @@
 // The editing core through a real edit box and the window manager's input:
 // the key table, typed characters, the filter and case modes, the clipboard,
 // focus and the mouse.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,6 +314,62 @@ TEST_F(EditCoreTest, TypedCharactersFollowTheCaseModeAndTheAllowedCharacters)
     // A character the font cannot draw is taken and dropped.
     fixture.Char(u'\u4e00');
     EXPECT_EQ(box->GetRawText(), u"abbQ");
+}
+
+TEST_F(EditCoreTest, CharactersTheFontCannotDrawAreNotedAsLeftOut)
+{
+    Box();
+    box->SetAllowedCharacters(u"");
+    Start(u"Kausi", 5);
+    EXPECT_FALSE(box->HasLeftOut());
+    // Control codes and characters the allowed set refuses are no text left
+    // out; a character the font lacks, typed, pasted or set, is.
+    const struct
+    {
+        const char* what;
+        const char16_t* allowed;
+        std::function<void()> enter;
+        bool leftOut;
+    } cases[] = {
+        {"backspace and escape as characters", u"",
+         [&]
+         {
+             fixture.Char(u'\b');
+             fixture.Char(u'\x1b');
+         },
+         false},
+        {"a letter the allowed set refuses", u"0123456789", [&] { fixture.Char(u'x'); }, false},
+        {"a typed ideograph", u"", [&] { fixture.Char(u'\u65e5'); }, true},
+        {"a typed Omega", u"", [&] { fixture.Char(u'\u03a9'); }, true},
+        {"half of a pair", u"", [&] { fixture.Char(u'\xd83d'); }, true},
+        {"a pasted ideograph", u"",
+         [&]
+         {
+             CopyTextToClipboard(fixture.GetWindowManager(), u" \u672c");
+             fixture.Key(0x56, 1, kCtrl);
+         },
+         true},
+        {"a set text", u"", [&] { box->SetText(u"Kausi \u65e5\u672c", false); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        box->SetAllowedCharacters(c.allowed);
+        Start(u"Kausi", 5);
+        c.enter();
+        EXPECT_EQ(box->HasLeftOut(), c.leftOut) << c.what;
+        // Nothing the font cannot draw is in the text.
+        EXPECT_EQ(box->GetRawText().find_first_of(u"\u65e5\u672c\u03a9\xd83d"), std::u16string::npos)
+            << c.what;
+    }
+    // The note stays through later typing until the text is set again.
+    box->SetAllowedCharacters(u"");
+    Start(u"", 0);
+    fixture.Char(u'\u65e5');
+    fixture.Char(u'a');
+    EXPECT_TRUE(box->HasLeftOut());
+    EXPECT_EQ(box->GetRawText(), u"a");
+    box->SetText(u"b", false);
+    EXPECT_FALSE(box->HasLeftOut());
 }
 
 TEST_F(EditCoreTest, TheMaximumLengthCutsRepeatsAndTakesCharactersWithoutRoom)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,11 +21,33 @@
 #include "platform/main_window.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/engine/ui_test_support.h"
+#include "tests/gui/widget_fixture.h"
 
 namespace guitest
 {
 
 using Image = std::vector<uint32_t>;
+
+// The first and the last pixel column in which two frames of one screen
+// differ within the pixel rows [top, bottom); {-1, -1} where they do not.
+// What a change drew lies between them.
+inline std::pair<int, int> ChangedColumns(const Image& before, const Image& after, uint32_t width,
+                                          uint32_t top, uint32_t bottom)
+{
+    std::pair<int, int> span{-1, -1};
+    for (uint32_t y = top; y < bottom; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            if (before[y * width + x] == after[y * width + x])
+                continue;
+            const int column = static_cast<int>(x);
+            span.first = span.first < 0 ? column : std::min(span.first, column);
+            span.second = std::max(span.second, column);
+        }
+    }
+    return span;
+}
 
 // A back-buffer size the pixel tests draw at.
 struct ScreenSize
@@ -118,5 +142,21 @@ private:
     std::unique_ptr<gfxtest::ArchiveScope> m_archive;
     std::vector<std::unique_ptr<CMUiElement>> m_elements;
 };
+
+// A screen of the given size over the widget entries (the build's sheet,
+// fonts and pictures) with the English texts; null, and a failure, where the
+// build has not made the entries.
+inline std::unique_ptr<GlScreen> MakeWidgetScreen(uint32_t width, uint32_t height)
+{
+    const std::map<std::u16string, CMByteBuffer> entries = WidgetEntries();
+    if (entries.size() <= 1)
+    {
+        ADD_FAILURE() << "build gen_sprites, gen_font_default and gen_gui_data";
+        return nullptr;
+    }
+    auto screen = std::make_unique<GlScreen>(width, height, entries);
+    LoadEnglishTexts(*screen->GetWindowManager()->GetLanguageTable());
+    return screen;
+}
 
 } // namespace guitest

@@ -212,7 +212,7 @@ TEST_P(GuiPixelTest, TheCursorIsDrawnAtTheMousePositionInFrontOfTheElements)
     // The pointer at the middle of the back buffer: virtual (640, 480).
     const uint32_t px = w / 2;
     const uint32_t py = h / 2;
-    GetWindowManager()->DispatchMouse(kMessageMouseMove, 0, (py << 16) | px, 0);
+    GetWindowManager()->DispatchMouse(kInputMouseMove, 0, (py << 16) | px, 0);
     GetWindowManager()->RefreshMouse();
     const Image without = Draw();
     cursor->SetVisible(true);

@@ -15,6 +15,7 @@
 #include "gui/label_cells.h"
 #include "gui/panels.h"
 #include "tests/gui/widget_fixture.h"
+#include "tests/support/narrow_text.h"
 
 namespace
 {
@@ -55,6 +56,55 @@ TEST(Label, AWrapWidthBreaksTheShownTextAtBlanksAndKeepsTheText)
         EXPECT_EQ(label->GetShownText(), c.shown) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
         EXPECT_EQ(label->GetText(), c.text);
     }
+}
+
+TEST(Label, AClipWidthCutsTheShownTextToOneLineEndingInDots)
+{
+    WidgetFixture fixture;
+    auto label = Label(fixture, u"");
+    const float letter = label->GetFont()->GetCharAdvance(24.0f, 1.0f, u'a');
+    const float dots = 3.0f * label->GetFont()->GetCharAdvance(24.0f, 1.0f, u'.');
+    const struct
+    {
+        const char16_t* text;
+        float letters; // the clip width in letters "a", besides the dots
+        const char16_t* shown;
+    } cases[] = {
+        {u"aaaa", 4.0f, u"aaaa"},      // fits without dots
+        {u"aaaaaa", 4.0f, u"aaaa..."}, // as much as leaves room for the dots
+        {u"aa aaaa", 3.0f, u"aa..."},  // no blank before the dots
+        {u"aa\naa", 4.0f, u"aa..."},   // a cell keeps to its first line
+        {u"aaaaaa", 0.0f, u"..."},     // only the dots have room
+    };
+    for (const auto& c : cases)
+    {
+        label->SetText(c.text);
+        label->SetClipWidth(c.letters * letter + dots + 0.01f);
+        EXPECT_EQ(label->GetShownText(), c.shown) << hvr4test::Narrow(c.text);
+        EXPECT_EQ(label->GetText(), c.text);
+        EXPECT_LE(label->GetShownLineWidth(), label->GetClipWidth()) << hvr4test::Narrow(c.text);
+    }
+    // A right-aligned cell shows the start of its text, ending at its anchor.
+    auto right = Label(fixture, std::u16string(20, u'a'), 2);
+    right->SetClipWidth(5.0f * letter + dots + 0.01f);
+    EXPECT_EQ(right->GetShownText(), u"aaaaa...");
+    // No clip width: the text as given, wrapped or not.
+    label->SetClipWidth(0.0f);
+    label->SetText(u"aa\naa");
+    EXPECT_EQ(label->GetShownText(), u"aa\naa");
+}
+
+TEST(Label, AClippedTextOfAnyLengthLaysOutOnlyWhatFits)
+{
+    WidgetFixture fixture;
+    CMLabel* label = fixture.Add(Label(fixture, u""));
+    label->SetClipWidth(200.0f);
+    // A peer's text of 600 KB: the drawable holds the glyphs of one column.
+    label->SetText(std::u16string(300000, u'W'));
+    ASSERT_NE(label->GetTextDrawable(), nullptr);
+    EXPECT_LT(label->GetTextDrawable()->GetSpriteCount(), 30u);
+    EXPECT_GT(label->GetTextDrawable()->GetSpriteCount(), 3u);
+    EXPECT_EQ(label->GetText().size(), 300000u);
 }
 
 TEST(Label, LaysOutOnlyWhenShownAndOnlyForANewText)
@@ -184,10 +234,13 @@ TEST(LabelCells, ColumnsWithoutALabelReadEmptyAndOnlyMadeOnesJoinTheRow)
         kCellCount
     };
     CMLabelCells cells(kCellCount);
-    cells.Set(kRank, Label(fixture, u"1").release());
-    cells.Set(kName, Label(fixture, u"").release());
-    cells.Set(kPoints, Label(fixture, u"").release());
-    cells.Set(kCellCount, Label(fixture, u"past the end").release()); // ignored, not leaked
+    cells.Set(kRank, Label(fixture, u"1").release(), 0.0f);
+    cells.Set(kName, Label(fixture, u"").release(), 80.0f);
+    cells.Set(kPoints, Label(fixture, u"").release(), 0.0f);
+    cells.Set(kCellCount, Label(fixture, u"past the end").release(), 80.0f); // ignored, not leaked
+    // A column's width clips its label; a figure's column clips nothing.
+    EXPECT_EQ(cells.Get(kName)->GetClipWidth(), 80.0f);
+    EXPECT_EQ(cells.Get(kRank)->GetClipWidth(), 0.0f);
 
     cells.SetText(kName, u"Ann");
     cells.SetText(kUnused, u"lost");

@@ -335,7 +335,7 @@ TEST(ColourPicker, DraggingPicksTheFormulasColourAndTheWheelMovesTheSlider)
     picker->SetSaturation(0.5f);
     fixture.GetWindowManager()->RunDeferredCalls();
     EXPECT_NEAR(palette->GetSaturation(), 0.5f, 0.01f);
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(360) << 16, (150u << 16) | 150u);
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(360) << 16, (150u << 16) | 150u);
     fixture.GetWindowManager()->RunDeferredCalls();
     EXPECT_NEAR(picker->GetSlider()->GetValue(), 0.2f, 0.01f);
     EXPECT_NEAR(palette->GetSaturation(), 0.8f, 0.01f);
@@ -343,19 +343,14 @@ TEST(ColourPicker, DraggingPicksTheFormulasColourAndTheWheelMovesTheSlider)
               static_cast<uint32_t>((1.0f - palette->GetSaturation()) * 255.0f));
 }
 
-// Where a label's text starts and ends across, whatever its alignment: the
-// caret before the first and after the last character.
-std::pair<float, float> TextSpan(const CMLabel* label)
-{
-    const auto length = static_cast<uint32_t>(label->GetText().size());
-    return {label->GetX() - label->MeasureText(0, 0).first, label->GetX() - label->MeasureText(length, 0).first};
-}
-
+// A nation code and its flag read as two: what is drawn of the code's last
+// letter ("R" and "L" reach to or past the caret after them) ends a clear
+// gap before the flag.
 TEST(NationCodes, NoFlagCoversTheLastLetterOfItsCode)
 {
-    for (const auto& screen : {std::pair<uint32_t, uint32_t>{1280, 960}, {1920, 1080}})
+    for (const hvr4test::DisplaySize& screen : hvr4test::kDisplaySizes)
     {
-        WidgetFixture fixture(screen.first, screen.second);
+        WidgetFixture fixture(screen.width, screen.height);
         CMWindowManager* wm = fixture.GetWindowManager();
         // The plain row, a team row's margin, the replay row, the nation list.
         auto* plain = fixture.Add(std::make_unique<CMFlagListButton>(wm, u"Oli Fendal", u"NOR", u"k", 0.0f, 0.0f,
@@ -364,7 +359,6 @@ TEST(NationCodes, NoFlagCoversTheLastLetterOfItsCode)
                                                                     363.0f, 25.0f, true, 63.0f));
         auto* replay =
             fixture.Add(std::make_unique<CMReplayListButton>(wm, u"Oli", u"SWE", 0.0f, 60.0f, 500.0f, 25.0f));
-        replay->SetNationCode(u"MON");
         auto* nation =
             fixture.Add(std::make_unique<CMSelectionListItem>(wm, u"WWW", u"Wide", 0.0f, 90.0f, 400.0f, 30.0f));
         const struct
@@ -375,11 +369,18 @@ TEST(NationCodes, NoFlagCoversTheLastLetterOfItsCode)
                     {team->GetNationLabel(), team->GetFlag()},
                     {replay->GetNationLabel(), replay->GetFlag()},
                     {nation->GetKeyLabel(), nation->GetFlag()}};
-        for (const auto& row : rows)
+        for (const char16_t* code : {u"NOR", u"POL", u"MON"})
         {
-            const auto span = TextSpan(row.code);
-            EXPECT_LE(span.second, row.flag->GetX()) << screen.first << " " << row.code->GetText().size();
-            EXPECT_GT(span.first, 0.0f);
+            plain->SetNationCode(code);
+            team->SetNationCode(code);
+            replay->SetNationCode(code);
+            for (const auto& row : rows)
+            {
+                const std::string what =
+                    std::to_string(screen.width) + " " + hvr4test::Narrow(row.code->GetText());
+                EXPECT_LE(hvr4test::InkSpan(*row.code).second + hvr4test::kFlagGap, row.flag->GetX()) << what;
+                EXPECT_GT(hvr4test::TextSpan(*row.code).first, 0.0f) << what;
+            }
         }
     }
 }

@@ -24,7 +24,7 @@ class TestStack : public CMScreenStack
 public:
     explicit TestStack(CMWindowManager* windowManager) : CMScreenStack(windowManager, 0, 0, 1280, 960) {}
     ~TestStack() override { RemoveAllChildren(); }
-    void PushScreen(uint32_t id) override
+    void PushScreen(uint32_t id)
     {
         if (id >= screens.size())
             throw CMExceptionInvalidData();

@@ -36,6 +36,7 @@ namespace
 {
 
 using guitest::WidgetFixture;
+using hvr4test::U8;
 
 TEST(ResultRowButton, RecordMarkersFollowTheOrderRowAndThePrecedingMatches)
 {
@@ -387,7 +388,6 @@ TEST_F(FolderDialogTest, SavingAsksBeforeOverwritingAndEscapeAfterAQuestionCance
     struct Stack : CMScreenStack
     {
         using CMScreenStack::CMScreenStack;
-        void PushScreen(uint32_t) override {}
         void PopScreen(int32_t) override { ++pops; }
         int pops = 0;
     };
@@ -427,6 +427,103 @@ TEST_F(FolderDialogTest, SavingAsksBeforeOverwritingAndEscapeAfterAQuestionCance
     Type(*dialog, u"New one");
     dialog->Accept();
     EXPECT_EQ(results.results, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(FolderDialogTest, ANameItsListWouldNotShowIsRefusedWithANote)
+{
+    // A list of folders, as the saved seasons are, leaves out names whose
+    // part before the last dot is empty or "."; nothing may be saved there.
+    std::filesystem::create_directory(folder.Path() / "saves");
+    CMFileList saves(folder.Wide("saves") + u"/", nullptr, false, true);
+    CMNameListDialog* dialog = fixture.Add(std::make_unique<CMNameListDialog>(
+        fixture.GetWindowManager(), u"Save", 500.0f, 10, 40, &saves, &results, &DialogResults::OnResult));
+    guitest::EventLog refusals;
+    refusals.Watch(dialog, {CMNameListDialog::kNameRefusedEvent});
+    const std::u16string note = fixture.GetWindowManager()->GetLanguageTable()->GetText(u"NAMEHIDDEN");
+    ASSERT_NE(note, u"NAMEHIDDEN");
+    CMMessageBox* box = dialog->GetRefusedBox();
+    for (const char16_t* name : {u".hidden", u"../Teams", u"..", u".", u"..x  "})
+    {
+        dialog->Show();
+        Type(*dialog, name);
+        EXPECT_TRUE(dialog->GetOkButton()->IsEmphasised()) << U8(name);
+        fixture.Key(13);
+        EXPECT_NE(box->GetParent(), nullptr) << U8(name);
+        EXPECT_EQ(box->GetMessage()->GetText(), note);
+        EXPECT_EQ(refusals.Take(), std::vector<int32_t>{CMNameListDialog::kNameRefusedEvent});
+        // OK closes the note; the dialog stays with the name to mend.
+        fixture.Key(13);
+        EXPECT_EQ(box->GetParent(), nullptr);
+        EXPECT_NE(dialog->GetParent(), nullptr);
+        EXPECT_EQ(dialog->GetText(), name);
+        EXPECT_TRUE(results.results.empty()) << U8(name);
+        fixture.Key(27);
+        EXPECT_EQ(results.results, std::vector<bool>{true});
+        results.results.clear();
+        fixture.GetRoot()->AddChild(dialog);
+    }
+    // A dot inside the name, or in a list of files, is shown and taken.
+    for (CMFileList* list : {&saves, &files})
+    {
+        dialog->SetFileList(list);
+        dialog->Show();
+        Type(*dialog, list == &saves ? u".a.b" : u".hidden");
+        EXPECT_FALSE(dialog->GetOkButton()->IsEmphasised());
+        dialog->Accept();
+        EXPECT_EQ(results.results, std::vector<bool>{false});
+        results.results.clear();
+        fixture.GetRoot()->AddChild(dialog);
+    }
+    EXPECT_TRUE(refusals.Take().empty());
+    dialog->Close();
+}
+
+TEST_F(FolderDialogTest, SavingDropsTrailingSpacesAndAsksWhenCharactersWereLeftOut)
+{
+    Write({"Kausi"});
+    CMNameListDialog* dialog = fixture.Add(std::make_unique<CMNameListDialog>(
+        fixture.GetWindowManager(), u"Save", 500.0f, 10, 40, &files, &results, &DialogResults::OnResult));
+    dialog->SetOverwritePrompt(u"Overwrite?");
+    // Typed as a player does: the ideographs cannot be drawn, and the
+    // spaces before them would end the name.
+    const std::u16string typed = u"Kausi \u00e4\u00f6 \u00f1 \u65e5\u672c \u03a9";
+    dialog->Show();
+    for (const char16_t c : typed)
+        fixture.Char(c);
+    EXPECT_EQ(dialog->GetText(), u"Kausi \u00e4\u00f6 \u00f1  ");
+    EXPECT_EQ(dialog->GetName(), u"Kausi \u00e4\u00f6 \u00f1");
+    fixture.Key(13);
+    CMMessageBox* question = dialog->GetLeftOutBox();
+    ASSERT_NE(question->GetParent(), nullptr);
+    const std::u16string prompt = fixture.GetWindowManager()->GetLanguageTable()->GetText(u"NAMELEFTOUT");
+    EXPECT_EQ(question->GetMessage()->GetText(), prompt + u"\nKausi \u00e4\u00f6 \u00f1");
+    // NO: back to the name.
+    fixture.Key(27);
+    EXPECT_EQ(question->GetParent(), nullptr);
+    EXPECT_TRUE(results.results.empty());
+    // YES: saved under the name without the trailing spaces, which the box
+    // then holds.
+    fixture.Key(13);
+    ASSERT_NE(question->GetParent(), nullptr);
+    fixture.Key(13);
+    EXPECT_EQ(results.results, std::vector<bool>{false});
+    EXPECT_EQ(dialog->GetText(), u"Kausi \u00e4\u00f6 \u00f1");
+    // Spaces alone are no name; a name whose file exists after its spaces
+    // go is asked about as that file.
+    fixture.GetRoot()->AddChild(dialog);
+    dialog->Show();
+    Type(*dialog, u"   ");
+    EXPECT_TRUE(dialog->GetOkButton()->IsEmphasised());
+    dialog->Accept();
+    EXPECT_EQ(results.results.size(), 1u);
+    Type(*dialog, u"Kausi  ");
+    dialog->Accept();
+    EXPECT_EQ(dialog->GetLeftOutBox()->GetParent(), nullptr);
+    ASSERT_NE(dialog->GetOverwriteBox()->GetParent(), nullptr);
+    EXPECT_EQ(dialog->GetOverwriteBox()->GetMessage()->GetText(), u"Overwrite?\nKausi");
+    fixture.Key(13);
+    EXPECT_EQ(results.results, (std::vector<bool>{false, false}));
+    EXPECT_EQ(dialog->GetText(), u"Kausi");
 }
 
 TEST_F(FolderDialogTest, DeletingRebuildsTheRowsWithoutScrolling)

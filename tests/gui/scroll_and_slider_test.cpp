@@ -59,17 +59,17 @@ TEST(ScrollBar, ThumbAndPositionFollowTheCountAndPage)
     EXPECT_FLOAT_EQ(track->GetThumb()->GetY(), track->GetHeight() * 0.9f);
     EXPECT_TRUE(list.items[95]->IsShown());
     EXPECT_FALSE(list.items[89]->IsShown());
-    // Fewer items than a page: the position is clamped with kScroll and the
+    // Fewer items than a page: the position is clamped with kScrollEvent and the
     // view follows once the deferred call runs.
     list.bar->ScrollTo(30);
     EventLog events;
-    events.Watch(track, {CMUiEvent::kScroll});
+    events.Watch(track, {CMScrollTrackBase::kScrollEvent});
     events.Watch(list.bar, {CMUiEvent::kChange});
     list.bar->SetItemCount(5);
     EXPECT_EQ(list.bar->GetPosition(), 0u);
     EXPECT_EQ(list.view->GetFirstRow(), 30u);
     fixture.GetWindowManager()->RunDeferredCalls();
-    EXPECT_EQ(events.Take(), (Events{CMUiEvent::kScroll, CMUiEvent::kChange}));
+    EXPECT_EQ(events.Take(), (Events{CMScrollTrackBase::kScrollEvent, CMUiEvent::kChange}));
     EXPECT_EQ(list.view->GetFirstRow(), 0u);
     EXPECT_FLOAT_EQ(track->GetThumb()->GetHeight(), track->GetHeight());
     // Steps leave it at 0.
@@ -210,17 +210,17 @@ TEST(GridViewport, ShowsWholeRowsAndScrollsByTheWheel)
     EXPECT_EQ(list.items[3]->GetParentOriginY() + list.items[3]->GetY(), 100.0f);
     list.bar->ScrollTo(1);
     // Two notches forward: to row 0, remainder 0; one back: row 1.
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(240) << 16, (150u << 16) | 150u);
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(240) << 16, (150u << 16) | 150u);
     EXPECT_EQ(list.bar->GetPosition(), 0u);
     EXPECT_EQ(list.view->GetWheelRemainder(), 0.0f);
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-120)) << 16,
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-120)) << 16,
                  (150u << 16) | 150u);
     EXPECT_EQ(list.bar->GetPosition(), 1u);
     // Half a notch does not scroll, a second half does.
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-60)) << 16,
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-60)) << 16,
                  (150u << 16) | 150u);
     EXPECT_EQ(list.bar->GetPosition(), 1u);
-    fixture.Send(kMessageMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-60)) << 16,
+    fixture.Send(kInputMouseWheel, static_cast<uint32_t>(static_cast<uint16_t>(-60)) << 16,
                  (150u << 16) | 150u);
     EXPECT_EQ(list.bar->GetPosition(), 2u);
     // Outside the view the wheel is not taken.

@@ -161,22 +161,22 @@ public:
         m_windowManager.QueueMessage(CMInputRecord{message, param, packed, modifiers});
         m_windowManager.DispatchQueuedMessages();
     }
-    void Move(float x, float y) { Send(kMessageMouseMove, 0, Pixel(x, y)); }
-    void Press(float x, float y) { Send(kMessageLeftButtonDown, kMouseStateLeft, Pixel(x, y)); }
-    void Release(float x, float y) { Send(kMessageLeftButtonUp, 0, Pixel(x, y)); }
+    void Move(float x, float y) { Send(kInputMouseMove, 0, Pixel(x, y)); }
+    void Press(float x, float y) { Send(kInputLeftButtonDown, kMouseStateLeft, Pixel(x, y)); }
+    void Release(float x, float y) { Send(kInputLeftButtonUp, 0, Pixel(x, y)); }
     void Click(float x, float y)
     {
         Move(x, y);
         Press(x, y);
         Release(x, y);
     }
-    void RightPress(float x, float y) { Send(kMessageRightButtonDown, kMouseStateRight, Pixel(x, y)); }
-    void RightRelease(float x, float y) { Send(kMessageRightButtonUp, 0, Pixel(x, y)); }
+    void RightPress(float x, float y) { Send(kInputRightButtonDown, kMouseStateRight, Pixel(x, y)); }
+    void RightRelease(float x, float y) { Send(kInputRightButtonUp, 0, Pixel(x, y)); }
     void Key(uint32_t key, uint16_t repeat = 1, uint8_t modifiers = 0)
     {
-        Send(kMessageKeyDown, key, repeat, modifiers);
+        Send(kInputKeyDown, key, repeat, modifiers);
     }
-    void Char(char16_t character, uint16_t repeat = 1) { Send(kMessageChar, character, repeat); }
+    void Char(char16_t character, uint16_t repeat = 1) { Send(kInputChar, character, repeat); }
     void Type(const std::u16string& text)
     {
         for (char16_t c : text)

@@ -50,10 +50,8 @@ class WidgetPixelTest : public testing::TestWithParam<ScreenSize>
 protected:
     void SetUp() override
     {
-        std::map<std::u16string, CMByteBuffer> entries = guitest::WidgetEntries();
-        ASSERT_GT(entries.size(), 1u) << "build gen_sprites, gen_font_default and gen_gui_data";
-        screen = std::make_unique<guitest::GlScreen>(GetParam().width, GetParam().height, entries);
-        guitest::LoadEnglishTexts(*screen->GetWindowManager()->GetLanguageTable());
+        screen = guitest::MakeWidgetScreen(GetParam().width, GetParam().height);
+        ASSERT_NE(screen, nullptr);
     }
     void TearDown() override { screen.reset(); }
 

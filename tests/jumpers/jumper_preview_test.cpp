@@ -158,7 +158,7 @@ TEST_F(PreviewTest, AMoveWithoutTheButtonChangesNothing)
 TEST_F(PreviewTest, ADragTurnsTheFigureAndTheTurnDiesAwayAfterRelease)
 {
     CMWindowManager* wm = m_fixture->GetWindowManager();
-    EXPECT_TRUE(Mouse(kMessageLeftButtonDown, 300, 300, kMouseStateLeft));
+    EXPECT_TRUE(Mouse(kInputLeftButtonDown, 300, 300, kMouseStateLeft));
     EXPECT_TRUE(m_preview->IsDragging());
     EXPECT_EQ(wm->GetMouseCapture(), m_preview.get());
     float yaw = m_preview->GetYaw();
@@ -166,7 +166,7 @@ TEST_F(PreviewTest, ADragTurnsTheFigureAndTheTurnDiesAwayAfterRelease)
     for (uint32_t step = 1; step <= 10; ++step)
     {
         // Outside the element too: the preview holds the mouse.
-        Mouse(kMessageMouseMove, 300 + 40 * step, 300, kMouseStateLeft);
+        Mouse(kInputMouseMove, 300 + 40 * step, 300, kMouseStateLeft);
         Frame(16);
         // Each move is an impulse of 40 x 0.02, folded in by 1 - 0.95^3.2.
         const float keep = std::pow(0.95f, 3.2f);
@@ -176,7 +176,7 @@ TEST_F(PreviewTest, ADragTurnsTheFigureAndTheTurnDiesAwayAfterRelease)
         yaw = m_preview->GetYaw();
         EXPECT_LT(std::fabs(m_preview->GetYaw()), 2.0f * kPi);
     }
-    EXPECT_TRUE(Mouse(kMessageLeftButtonUp, 700, 300, 0));
+    EXPECT_TRUE(Mouse(kInputLeftButtonUp, 700, 300, 0));
     EXPECT_FALSE(m_preview->IsDragging());
     EXPECT_EQ(wm->GetMouseCapture(), nullptr);
     for (int frame = 0; frame < 200; ++frame)
@@ -289,7 +289,7 @@ TEST_F(PreviewTest, WearBibFallsBackToTheBuiltInDefaultAndTellsWhy)
         {u"Leader", "Leader", bib, false, u"Default", u""},
         {u"Malformed", "Default", "<bib version=", false, u"Default", u"Invalid file: "},
         {u"Bad:Name", "Default", bib, false, u"Default", u"Invalid file: Invalid bib name \"Bad:Name\""},
-        {u"Picture", "Default", bib, true, u"Default", u"Direct3D device exception."},
+        {u"Picture", "Default", bib, true, u"Default", u"Graphics device exception."},
     };
     UserFolder(u"Custom Outfits");
     UserFolder(u"Custom Outfits\\Bibs");
@@ -309,7 +309,7 @@ TEST_F(PreviewTest, WearBibFallsBackToTheBuiltInDefaultAndTellsWhy)
     // A bib already worn whose picture breaks: printing it again falls back.
     EXPECT_EQ(m_preview->WearBib(u"Fine", true), u"");
     hilltest::WriteOnDisk(UserFolder(u"Custom Outfits\\Bibs\\Fine") + u"p.png", "not a picture");
-    EXPECT_EQ(m_preview->PrintBib(), u"Direct3D device exception.");
+    EXPECT_EQ(m_preview->PrintBib(), u"Graphics device exception.");
     EXPECT_EQ(m_preview->GetBib().GetName(), u"Default");
     EXPECT_EQ(m_preview->PrintBib(), u"");
 }

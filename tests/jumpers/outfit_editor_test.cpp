@@ -359,7 +359,7 @@ TEST_F(OutfitEditorTest, ADesignPictureThatCannotBeReadIsReported)
     EXPECT_EQ(U8(editor->GetOutfit().GetHelmetTexture()), "Broken");
     ASSERT_NE(editor->GetErrorBox(), nullptr);
     EXPECT_EQ(editor->GetErrorBox()->GetParent(), m_widgets->GetRoot());
-    EXPECT_EQ(U8(editor->GetErrorBox()->GetMessage()->GetText()), "Direct3D device exception.");
+    EXPECT_EQ(U8(editor->GetErrorBox()->GetMessage()->GetText()), "Graphics device exception.");
     m_widgets->Key(0x0D);
     Settle();
     EXPECT_EQ(editor->GetErrorBox()->GetParent(), nullptr);

@@ -238,13 +238,13 @@ TEST_F(ChatPanelTest, TheSwitchAndTheLayouts)
     SetChatEnabled(false);
     EXPECT_FALSE(IsChatEnabled());
     SetChatEnabled(true);
-    panel->SetLayout(1);
+    panel->SetLayout(CMChatPanel::kJumpLayout);
     EXPECT_EQ(panel->GetX(), 20.0f);
     EXPECT_EQ(panel->GetY(), 740.0f);
     EXPECT_EQ(panel->GetWidth(), 1240.0f);
-    panel->SetLayout(7);
+    panel->SetLayout(static_cast<CMChatPanel::Layout>(7));
     EXPECT_EQ(panel->GetX(), 20.0f);
-    panel->SetLayout(0);
+    panel->SetLayout(CMChatPanel::kMenuLayout);
     EXPECT_EQ(panel->GetX(), 50.0f);
     EXPECT_EQ(panel->GetInput()->GetMaxLength(), 256u);
 }

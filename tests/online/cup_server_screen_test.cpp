@@ -158,7 +158,7 @@ protected:
         options.prime = onlinetest::kPrime;
         options.loginName = "Ann";
         m_lobby = std::make_unique<FakeLobby>(options);
-        std::unique_ptr<CMSettingsFile> key = CreateSettingsKey("Software\\Quillaron\\Hovarin\\Servers\\");
+        std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kServerSettingsFolder);
         ASSERT_TRUE(key && key->WriteString("Lobby Server", "127.0.0.1:" + std::to_string(m_lobby->Port())));
         m_frontEnd->PushScreen(ScreenId::OnlineMenu);
         ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));

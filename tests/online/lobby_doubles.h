@@ -13,16 +13,14 @@
 namespace onlinetest
 {
 
-// A screen stack that notes pushes and pops.
+// A screen stack that notes pops.
 class StackStub : public CMScreenStack
 {
 public:
     explicit StackStub(CMWindowManager* windowManager) : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
     {
     }
-    void PushScreen(uint32_t id) override { pushed.push_back(id); }
     void PopScreen(int32_t argument) override { popped.push_back(argument); }
-    std::vector<uint32_t> pushed;
     std::vector<int32_t> popped;
 };
 

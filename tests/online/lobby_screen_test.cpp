@@ -380,22 +380,6 @@ TEST_F(LobbyScreenTest, ChatCommands)
     EXPECT_EQ(lobby->FindChatterPrefix(u"Bob x"), u"Bob");
 }
 
-// Whether a pixel of the rectangle (screen pixels, rows from the top) passes.
-template <typename Test>
-bool AnyPixel(const guitest::Image& image, uint32_t width, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-              Test test)
-{
-    for (uint32_t y = y0; y < y1; ++y)
-    {
-        for (uint32_t x = x0; x < x1; ++x)
-        {
-            if (test(image[y * width + x]))
-                return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(LobbyScreenTest, RowsAreDrawnInTheirColours)
 {
     lobby->Enter(u"g\n1\n" + Server(u"s", u"Open", u"0", u"WORLD", u"false", u"0", u"3000") +
@@ -406,14 +390,14 @@ TEST_F(LobbyScreenTest, RowsAreDrawnInTheirColours)
     { return hvr4test::Channel(p, 16) > 200 && hvr4test::Channel(p, 8) > 200 && hvr4test::Channel(p, 0) < 160; };
     // The first server row: x 50..450, y 200..224 on the 1280 x 960 screen.
     guitest::Image image = m_screen->Draw(0xFF000000u);
-    EXPECT_TRUE(AnyPixel(image, 1280, 54, 200, 450, 224, yellow));
+    EXPECT_TRUE(hvr4test::AnyPixel(image, 1280, 54, 200, 450, 224, yellow));
     // The people's page: Bob's chat is off, his row shows the red marker.
     lobby->GetTabs()->Select(2);
     image = m_screen->Draw(0xFF000000u);
-    EXPECT_TRUE(AnyPixel(image, 1280, 315, 196, 345, 230, red));
+    EXPECT_TRUE(hvr4test::AnyPixel(image, 1280, 315, 196, 345, 230, red));
     lobby->HandleMessage(u"CHAT ON\nBob");
     image = m_screen->Draw(0xFF000000u);
-    EXPECT_FALSE(AnyPixel(image, 1280, 315, 196, 345, 230, red));
+    EXPECT_FALSE(hvr4test::AnyPixel(image, 1280, 315, 196, 345, 230, red));
 }
 
 TEST_F(LobbyScreenTest, HostileCountsAndFloodsAreBounded)

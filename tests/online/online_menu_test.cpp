@@ -8,13 +8,14 @@
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/text_conversion.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
-#include "core/text_conversion.h"
+#include "engine/net/server_settings.h"
 #include "frontend/front_end.h"
 #include "gui/check_box.h"
-#include "gui/label.h"
 #include "gui/drop_down_list.h"
+#include "gui/label.h"
 #include "gui/modal_box.h"
 #include "jumpers/bib.h"
 #include "jumpers/jumper_models.h"
@@ -94,7 +95,7 @@ protected:
 
     void SetLobbyAddress(const std::string& text)
     {
-        std::unique_ptr<CMSettingsFile> key = CreateSettingsKey("Software\\Quillaron\\Hovarin\\Servers\\");
+        std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kServerSettingsFolder);
         ASSERT_TRUE(key);
         ASSERT_TRUE(key->WriteString("Lobby Server", text));
     }
@@ -309,7 +310,7 @@ TEST_F(OnlineMenuTest, ABibThatCannotBeShownFallsBackToTheDefaultBib)
         {u"Leader*", ""},
         {u"Bad:Name*", "Invalid file: Invalid bib name \"Bad:Name\""},
         {u"Malformed*", "Invalid file: "},
-        {u"Picture*", "Direct3D device exception."},
+        {u"Picture*", "Graphics device exception."},
     };
     for (const auto& c : cases)
     {

@@ -179,8 +179,8 @@ TEST_F(EventLoopTest, InputEventsReachTheClientInOrder)
     loop.Run(client);
     ASSERT_EQ(client.inputs.size(), 3u);
     EXPECT_EQ(client.inputs[0].param, kKeyEscape);
-    EXPECT_EQ(client.inputs[1].message, kMessageChar);
-    EXPECT_EQ(client.inputs[2].message, kMessageLeftButtonDown);
+    EXPECT_EQ(client.inputs[1].message, kInputChar);
+    EXPECT_EQ(client.inputs[2].message, kInputLeftButtonDown);
     EXPECT_EQ(client.motions, 1);
 }
 

@@ -58,13 +58,13 @@ TEST(InputTranslator, LetterTypedGivesKeyDownCharAndKeyUp)
     auto out = Feed(translator,
                     {Key(true, SDL_SCANCODE_A, SDLK_a, 0), Text("a"), Key(false, SDL_SCANCODE_A, SDLK_a, 0)});
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0].message, kMessageKeyDown);
+    EXPECT_EQ(out[0].message, kInputKeyDown);
     EXPECT_EQ(out[0].param, 'A');
     EXPECT_EQ(out[0].packed, Flags(0x1E, false, false, false, false));
-    EXPECT_EQ(out[1].message, kMessageChar);
+    EXPECT_EQ(out[1].message, kInputChar);
     EXPECT_EQ(out[1].param, u'a');
     EXPECT_EQ(out[1].packed, out[0].packed);
-    EXPECT_EQ(out[2].message, kMessageKeyUp);
+    EXPECT_EQ(out[2].message, kInputKeyUp);
     EXPECT_EQ(out[2].packed, Flags(0x1E, false, false, true, true));
 }
 
@@ -103,7 +103,7 @@ TEST(InputTranslator, KeyCodesScanCodesAndExtendedFlags)
         InputTranslator translator;
         auto out = Feed(translator, {Key(true, c.scancode, c.sym, c.mod)});
         ASSERT_FALSE(out.empty()) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(out[0].message, kMessageKeyDown) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(out[0].message, kInputKeyDown) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(out[0].param, c.key) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(out[0].packed, Flags(c.scan, c.extended, false, false, false))
             << SDL_GetScancodeName(c.scancode);
@@ -135,7 +135,7 @@ TEST(InputTranslator, KeypadOperatorsGiveNoCharacterButMainKeysDo)
         InputTranslator translator;
         auto out = Feed(translator, {Key(true, k.scancode, k.sym, KMOD_NUM), Text(k.text)});
         ASSERT_EQ(out.size(), 1u) << k.text;
-        EXPECT_EQ(out[0].message, kMessageKeyDown);
+        EXPECT_EQ(out[0].message, kInputKeyDown);
         EXPECT_EQ(out[0].param, k.key);
     }
     // The main keyboard's "+" (Shift and =) types its character.
@@ -143,7 +143,7 @@ TEST(InputTranslator, KeypadOperatorsGiveNoCharacterButMainKeysDo)
     auto out = Feed(translator, {Key(true, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
                                  Key(true, SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LSHIFT), Text("+")});
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[2].message, kMessageChar);
+    EXPECT_EQ(out[2].message, kInputChar);
     EXPECT_EQ(out[2].param, u'+');
     EXPECT_EQ(out[2].modifiers, kModifierShift);
 }
@@ -155,7 +155,7 @@ TEST(InputTranslator, SuppressionOnlyCoversTheKeypadKeysOwnText)
     auto out = Feed(translator, {Key(true, SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, 0),
                                  Key(true, SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LSHIFT), Text("+")});
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[2].message, kMessageChar);
+    EXPECT_EQ(out[2].message, kInputChar);
 }
 
 TEST(InputTranslator, AltCombinationsAreSystemKeys)
@@ -166,16 +166,16 @@ TEST(InputTranslator, AltCombinationsAreSystemKeys)
                                  Key(false, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT),
                                  Key(false, SDL_SCANCODE_LALT, SDLK_LALT, 0)});
     ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(out[0].message, kMessageSysKeyDown);
+    EXPECT_EQ(out[0].message, kInputSystemKeyDown);
     EXPECT_EQ(out[0].param, kKeyAlt);
     EXPECT_EQ(out[0].packed, Flags(0x38, false, true, false, false));
-    EXPECT_EQ(out[1].message, kMessageSysKeyDown);
+    EXPECT_EQ(out[1].message, kInputSystemKeyDown);
     EXPECT_EQ(out[1].param, kKeyF1 + 3);
     EXPECT_EQ(out[1].packed, Flags(0x3E, false, true, false, false));
     EXPECT_EQ(out[1].modifiers, kModifierAlt);
-    EXPECT_EQ(out[2].message, kMessageSysKeyUp);
+    EXPECT_EQ(out[2].message, kInputSystemKeyUp);
     EXPECT_EQ(out[2].packed, Flags(0x3E, false, true, true, true));
-    EXPECT_EQ(out[3].message, kMessageSysKeyUp);
+    EXPECT_EQ(out[3].message, kInputSystemKeyUp);
     EXPECT_EQ(out[3].param, kKeyAlt);
     EXPECT_EQ(out[3].modifiers, 0);
 }
@@ -186,9 +186,9 @@ TEST(InputTranslator, CtrlAltIsNoSystemKeyAndF10Is)
     auto out = Feed(translator, {Key(true, SDL_SCANCODE_E, SDLK_e, KMOD_LCTRL | KMOD_LALT),
                                  Key(true, SDL_SCANCODE_F10, SDLK_F10, 0)});
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].message, kMessageKeyDown);
+    EXPECT_EQ(out[0].message, kInputKeyDown);
     EXPECT_EQ(out[0].modifiers, kModifierAlt | kModifierControl);
-    EXPECT_EQ(out.back().message, kMessageSysKeyDown);
+    EXPECT_EQ(out.back().message, kInputSystemKeyDown);
     EXPECT_EQ(out.back().param, kKeyF1 + 9);
     EXPECT_EQ(out.back().packed, Flags(0x44, false, false, false, false));
 }
@@ -213,7 +213,7 @@ TEST(InputTranslator, ControlCharacters)
         InputTranslator translator;
         auto out = Feed(translator, {Key(true, c.scancode, c.sym, c.mod)});
         ASSERT_EQ(out.size(), 2u) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(out[1].message, kMessageChar);
+        EXPECT_EQ(out[1].message, kInputChar);
         EXPECT_EQ(out[1].param, c.character);
         EXPECT_EQ(out[1].packed, out[0].packed);
     }
@@ -221,7 +221,7 @@ TEST(InputTranslator, ControlCharacters)
     InputTranslator translator;
     auto out = Feed(translator, {Key(true, SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), Text("1")});
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].message, kMessageKeyDown);
+    EXPECT_EQ(out[0].message, kInputKeyDown);
 }
 
 TEST(InputTranslator, TextBecomesUtf16Units)
@@ -233,7 +233,7 @@ TEST(InputTranslator, TextBecomesUtf16Units)
     EXPECT_EQ(out[1].param, 0xD83Cu);
     EXPECT_EQ(out[2].param, 0xDFBFu);
     for (const InputMessage& m : out)
-        EXPECT_EQ(m.message, kMessageChar);
+        EXPECT_EQ(m.message, kInputChar);
 }
 
 TEST(InputTranslator, MousePixelsAreScaledToTheBackBuffer)
@@ -251,7 +251,7 @@ TEST(InputTranslator, MousePixelsAreScaledToTheBackBuffer)
     MouseMotion motion;
     ASSERT_TRUE(translator.Translate(move, out, motion));
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].message, kMessageMouseMove);
+    EXPECT_EQ(out[0].message, kInputMouseMove);
     EXPECT_EQ(out[0].packed, 640u | (480u << 16));
     EXPECT_EQ(out[0].param, kMouseStateLeft);
     EXPECT_EQ(motion.dx, 5);
@@ -292,11 +292,11 @@ TEST(InputTranslator, ButtonsCarryStateAndModifiers)
     translator.Translate(up, out, motion);
     EXPECT_EQ(motion.buttons, 0u);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].message, kMessageRightButtonDown);
+    EXPECT_EQ(out[0].message, kInputRightButtonDown);
     EXPECT_EQ(out[0].param, kMouseStateRight | kMouseStateControl);
     EXPECT_EQ(out[0].packed, 10u | (20u << 16));
     EXPECT_EQ(out[0].modifiers, kModifierControl);
-    EXPECT_EQ(out[1].message, kMessageRightButtonUp);
+    EXPECT_EQ(out[1].message, kInputRightButtonUp);
     EXPECT_EQ(out[1].param, kMouseStateControl);
 }
 
@@ -318,7 +318,7 @@ TEST(InputTranslator, WheelInHundredTwentieths)
     wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
     translator.Translate(wheel, out, motion);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].message, kMessageMouseWheel);
+    EXPECT_EQ(out[0].message, kInputMouseWheel);
     EXPECT_EQ(static_cast<int16_t>(out[0].param >> 16), -120);
     EXPECT_EQ(out[0].packed, 50u | (100u << 16));
     EXPECT_EQ(static_cast<int16_t>(out[1].param >> 16), -60);

@@ -290,21 +290,21 @@ TEST_F(SettingsStore, WritesReplaceTheFileAtomically)
     std::filesystem::permissions(m_folder.Path(), std::filesystem::perms::owner_all);
 }
 
-TEST_F(SettingsStore, KeyPathsMapIntoTheConfigFolder)
+TEST_F(SettingsStore, KeyFoldersLieInTheConfigFolder)
 {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     std::string saved = old != nullptr ? old : "";
     const char* oldHome = std::getenv("HOME");
     std::string savedHome = oldHome != nullptr ? oldHome : "/";
     ::setenv("XDG_CONFIG_HOME", (m_folder.Path() / "config").c_str(), 1);
-    EXPECT_EQ(platform::GetSettingsFilePath("Software\\Quillaron\\Hovarin\\"),
+    EXPECT_EQ(platform::GetSettingsFilePath("Quillaron/Hovarin"),
               (m_folder.Path() / "config/Quillaron/Hovarin/settings.conf").string());
-    EXPECT_EQ(OpenSettingsKey("Software\\Quillaron\\Hovarin\\"), nullptr);
-    auto created = CreateSettingsKey("Software\\Quillaron\\Hovarin\\");
+    EXPECT_EQ(OpenSettingsKey("Quillaron/Hovarin"), nullptr);
+    auto created = CreateSettingsKey("Quillaron/Hovarin");
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path() / "config/Quillaron/Hovarin"));
     EXPECT_TRUE(created->WriteString("Game Language", "English"));
-    auto opened = OpenSettingsKey("Software\\Quillaron\\Hovarin\\");
+    auto opened = OpenSettingsKey("Quillaron/Hovarin");
     ASSERT_NE(opened, nullptr);
     std::string language;
     EXPECT_TRUE(opened->ReadString("Game Language", &language));

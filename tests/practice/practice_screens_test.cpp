@@ -405,7 +405,7 @@ TEST_F(PracticeScreens, ABibThatCannotBeShownFallsBackToTheDefaultBib)
     } cases[] = {
         {u"Leader*", ""},
         {u"Bad:Name*", "Invalid file: Invalid bib name \"Bad:Name\""},
-        {u"Picture*", "Direct3D device exception."},
+        {u"Picture*", "Graphics device exception."},
     };
     for (const auto& c : cases)
     {

@@ -6,7 +6,10 @@
 //   its final sheet exported into "Stats";
 // - a season of an individual and a team event (the player's jumper in the
 //   Norwegian team), the nations cup's standings, a save, and a second run
-//   that loads it and finds the same standings.
+//   that loads it and finds the same standings;
+// - a team member's ski jumper file moved out of its folder while his team
+//   is opened and left: the team file stays as it was, the start list's
+//   marker follows the file, and the season's team event takes the team.
 // Each event has the fewest rounds it may have (a team event always has
 // two): what more rounds and longer seasons add is proven by the
 // controllers' and the season's own tests, without a game process.
@@ -14,7 +17,9 @@
 // scripts continue on the sheets until the jump screen or the round's
 // result shows.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +40,7 @@
 #include "jumpers/season/competition_settings.h"
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
+#include "jumpers/season/team.h"
 #include "tests/process/process_support.h"
 #include "tests/process/screenshots.h"
 #include "tests/process/user_files_scope.h"
@@ -108,6 +114,16 @@ protected:
         CMPlayerMap map;
         map.Set(all.Get(0), u"Player");
         map.Save(setUp + u"Player Map.xml");
+    }
+
+    static CMCompetitionSettings Team()
+    {
+        CMCompetitionSettings team;
+        team.SetType(CMCompetitionSettings::kTeam);
+        team.ResetRoundsForType(false);
+        team.SetQualificationRound(false);
+        team.SetStartOrder(CMCompetitionSettings::kStartCustom);
+        return team;
     }
 
     static CMCompetitionSettings Individual(bool qualification, uint32_t rounds)
@@ -343,11 +359,7 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     CMCalendar calendar;
     const CMCompetitionSettings individual = Individual(false, 1);
     calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
-    CMCompetitionSettings team;
-    team.SetType(CMCompetitionSettings::kTeam);
-    team.ResetRoundsForType(false);
-    team.SetQualificationRound(false);
-    team.SetStartOrder(CMCompetitionSettings::kStartCustom);
+    const CMCompetitionSettings team = Team();
     calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
     WriteSetUp(user, calendar, true, 0, true);
     // The team start list is composed on its screen below.
@@ -484,6 +496,116 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     const std::string second = ReadAll(log);
     EXPECT_NE(second.find("season load"), std::string::npos) << second;
     EXPECT_EQ(LastRows(second, ""), rows) << second;
+}
+
+TEST_F(OfflineCupProcess, ASaveNameTheLoadListWouldNotShowIsRefusedBeforeAnythingIsWritten)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings individual = Individual(false, 1);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path log = user.Scratch() / "screens.log";
+    // Save season as ".hidden", then as "../Teams" (stored "..~1Teams"):
+    // each time the note, closed with OK; Ctrl+A and a name the list shows.
+    const std::string script =
+        Start() +
+        "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text .hidden; "
+        "sleep 300; key 13; wait-log season save name refused .hidden; sleep 500; key 13; sleep 300; "
+        "key 65 2; text ../Teams; sleep 300; key 13; wait-log season save name refused ../Teams; "
+        "sleep 500; key 13; sleep 300; key 65 2; text Shown; sleep 300; key 13; "
+        "wait-log season saved Shown; sleep 500; " +
+        LeaveAndQuit();
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "hidden-save-name",
+                                                   {{"season save name refused .hidden", "refused"}}),
+                  0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string shown = ReadAll(log);
+    for (const char* step : {"season save name refused .hidden", "season save name refused ../Teams",
+                             "season saved Shown", "season left", "quit"})
+        EXPECT_NE(shown.find(step), std::string::npos) << step << " in\n" << shown;
+    // Only the name the list shows was written; nothing failed on the way.
+    EXPECT_EQ(shown.find("season failure"), std::string::npos) << shown;
+    std::vector<std::string> saves;
+    for (const auto& entry : fs::directory_iterator(user.Documents() / "Hovarin" / "Save Game"))
+        saves.push_back(entry.path().filename().string());
+    EXPECT_EQ(saves, std::vector<std::string>{"Shown"});
+}
+
+TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings team = Team();
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
+    // The start list NOR, FIN, SWE.
+    WriteSetUp(user, calendar, true, 0, true);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    std::string member;
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMTeam finland(false);
+        finland.Load(GetDocumentsPath(u"Hovarin\\Teams", true) + u"FIN.xml");
+        member = WideToUtf8(finland.GetMember(1)) + ".xml";
+    }
+    const fs::path teamFile = hovarin / "Teams" / "FIN.xml";
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(teamFile, stamp);
+    const std::string teamBytes = ReadAll(teamFile);
+    const fs::path log = user.Scratch() / "screens.log";
+    // The team screen until the second member of Finland (the start list's
+    // second entry) shows missing; his team opened and left with BACK; the
+    // test's word that his file is back and his cell shows it; then a new
+    // season and its team event.
+    const std::string script =
+        Start() + "click 190 337; wait-log push 10; wait-log team cells FIN cpu missing cpu cpu; sleep 800; "
+                  "click 850 242; wait-log push 12; sleep 800; click 190 909; wait-log pop 12; "
+                  "wait-log test: the marker follows; sleep 300; click 190 909; wait-log pop 10; sleep 300; "
+                  "click 190 177; wait-log season show; sleep 800; click 190 177";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&game]
+    {
+        std::chrono::milliseconds took{};
+        return game.SignalAndWait(SIGTERM, took);
+    };
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "push 10", limit)) << ReadAll(log);
+    // The player tidies the folder.
+    const fs::path aside = hovarin / member;
+    fs::rename(hovarin / "Ski Jumpers" / member, aside);
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "pop 12", limit)) << ReadAll(log);
+    // BACK without a change left the team file alone.
+    EXPECT_EQ(ReadAll(teamFile), teamBytes);
+    EXPECT_EQ(fs::last_write_time(teamFile), stamp);
+    const size_t back = ReadAll(log).size();
+    fs::rename(aside, hovarin / "Ski Jumpers" / member);
+    // The folder is read again within seconds of the change.
+    if (!hvr4test::WaitForLog(log, "team cells FIN cpu cpu cpu cpu", std::chrono::seconds(120), back))
+    {
+        ADD_FAILURE() << "the marker stayed red:\n" << ReadAll(log);
+        stop();
+        return;
+    }
+    std::ofstream(log, std::ios::app) << "test: the marker follows\n";
+    // The season's answer to the team event: "season check" and its refusal,
+    // or "season continue request" and the event.
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "season show", limit)) << ReadAll(log);
+    const bool answered = hvr4test::WaitForLog(log, "season c", limit, ReadAll(log).find("season show"));
+    const bool started = answered && ReadAll(log).find("season check") == std::string::npos &&
+                         hvr4test::WaitForLog(log, "season competition started (team)", limit);
+    EXPECT_EQ(stop(), 0);
+    const std::string screens = ReadAll(log);
+    EXPECT_TRUE(started) << screens;
+    EXPECT_EQ(game.Err(), "");
+    EXPECT_EQ(ReadAll(teamFile), teamBytes);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,6 +39,7 @@ using hvr4test::FakeLobbyOptions;
 using hvr4test::Process;
 using hvr4test::ReadAll;
 using hvr4test::UserFolders;
+using hvr4test::WaitForLog;
 
 const std::string kPrime = "ffffffffffffffffc90fdaa22168c234c4c6628b80dc1cd129024e088a67cc74020bbea63b139b22514a08798e34"
                            "04ddef9519b3cd3a431b302b0a6df25f14374fe1356d6d51c245e485b576625e7ec6f44c42e9a637ed6b0bff5c"
@@ -136,19 +136,6 @@ TEST_F(OnlineProcess, LoginChatAndBackThenTheSavedChoicesMeetARefusedPort)
     ASSERT_TRUE(again.Started());
     EXPECT_EQ(again.Wait(), 0) << ReadAll(second);
     EXPECT_NE(ReadAll(second).find("box OG007"), std::string::npos) << ReadAll(second);
-}
-
-// Waits until the screen log holds the text (the game runs meanwhile).
-bool WaitForLog(const std::filesystem::path& log, const std::string& text, std::chrono::seconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (ReadAll(log).find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
 }
 
 std::vector<std::string> Lines(const std::string& text)

@@ -195,6 +195,17 @@ template <typename Condition> bool WaitFor(Condition condition, std::chrono::sec
 
 } // namespace
 
+bool WaitForLog(const fs::path& log, const std::string& text, std::chrono::seconds limit, size_t from)
+{
+    return WaitFor(
+        [&]
+        {
+            const std::string held = ReadAll(log);
+            return held.size() > from && held.find(text, from) != std::string::npos;
+        },
+        limit);
+}
+
 bool Process::WaitForError(const std::string& text, std::chrono::seconds limit)
 {
     return WaitFor([&] { return Err().find(text) != std::string::npos; }, limit);

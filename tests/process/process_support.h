@@ -32,6 +32,11 @@ std::string ReadAll(const std::filesystem::path& path);
 // Writes the bytes as the file's whole content, making its folders.
 void WriteAll(const std::filesystem::path& path, const std::string& bytes);
 
+// Waits until the screen log holds the text at or after byte `from` (the
+// game runs meanwhile).
+bool WaitForLog(const std::filesystem::path& log, const std::string& text, std::chrono::seconds limit,
+                size_t from = 0);
+
 // One user: a home with its config, documents and runtime folders.
 class UserFolders
 {

@@ -59,7 +59,7 @@ TEST_F(SetupAndGame, TheDialogsValuesReadBackThroughTheGamesReader)
     ASSERT_TRUE(dialog.OnOK());
 
     const setup::CMSetupValues values = dialog.CollectValues();
-    auto key = OpenSettingsKey(kSettingsKeyPath);
+    auto key = OpenSettingsKey(kSetupSettingsFolder);
     ASSERT_NE(key, nullptr);
     const CMGameSettings settings = ReadGameSettings(*key);
     EXPECT_EQ(settings.videoAdapter.GetText(), values.videoAdapter);

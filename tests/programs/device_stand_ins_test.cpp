@@ -11,6 +11,7 @@
 #include "engine/sprites/cursor.h"
 #include "tests/engine/graphics_test_support.h"
 #include "tests/jumpers/figure_test_support.h"
+#include "tests/support/expect_message.h"
 #include "tests/support/temp_folder.h"
 
 namespace
@@ -52,8 +53,9 @@ TEST(RenderDevice, TextureFilteringSetsTheDefaultLodBias)
 TEST(RenderDevice, InitWithoutAWindowFails)
 {
     CMRenderDevice device;
-    EXPECT_THROW(device.Init(nullptr, CMGuid(), "", "", 1280, 960, 22, 0, false, true, true, 1280, 960),
-                 CMExceptionGraphicsCreateDevice);
+    hvr4test::ExpectThrowWithMessage<CMExceptionGraphicsCreateDevice>(
+        [&] { device.Init(nullptr, CMGuid(), "", "", 1280, 960, 22, 0, false, true, true, 1280, 960); },
+        u"Could not create the graphics device.");
 }
 
 } // namespace

@@ -89,8 +89,8 @@ TEST_F(LocalRecordsTest, MenuOpensTheThreeRecordScreensAndGoesBack)
                  {1, ScreenId::PersonalHillRecords}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(ScreenArgument(c.screen));
-        menu.OnOpen(ScreenArgument(c.screen));
+        SCOPED_TRACE(c.button);
+        menu.GetButton(c.button)->FireEventNow(CMUiEvent::kClick);
         EXPECT_EQ(CurrentId(), c.screen);
         m_frontEnd->PopScreen(0);
         EXPECT_EQ(CurrentId(), ScreenId::HillRecords);
@@ -100,8 +100,8 @@ TEST_F(LocalRecordsTest, MenuOpensTheThreeRecordScreensAndGoesBack)
 }
 
 // The browser at the sizes the screens are drawn at: every hill's flag ends
-// before the first letter of its size ("HS232" is wider in our font than the
-// room the column leaves).
+// a clear gap before what is drawn of the first letter of its size ("HS232"
+// is wider in our font than the room the column leaves).
 class LocalRecordsAtSize : public LocalRecordsTest,
                            public ::testing::WithParamInterface<hvr4test::DisplaySize>
 {
@@ -117,8 +117,9 @@ TEST_P(LocalRecordsAtSize, NoFlagCoversItsHillsSize)
     for (const auto& row : Browser().GetRows())
     {
         const CMFlagSprite& flag = *row->GetFlag();
-        const auto size = hvr4test::TextSpan(*row->GetLabel(CMLocalHillRow::kSize));
-        EXPECT_LE(flag.GetX() + flag.GetWidth(), size.first) << hvr4test::Narrow(row->GetFileName());
+        const auto size = hvr4test::InkSpan(*row->GetLabel(CMLocalHillRow::kSize));
+        EXPECT_LE(flag.GetX() + flag.GetWidth() + hvr4test::kFlagGap, size.first)
+            << hvr4test::Narrow(row->GetFileName());
         // The flag stays clear of the place before it.
         EXPECT_GT(flag.GetX(), hvr4test::TextSpan(*row->GetLabel(CMLocalHillRow::kPlace)).second)
             << hvr4test::Narrow(row->GetFileName());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Pixel comparisons shared by the pixel tests and the benchmarks (no test
 // framework needed). Pixels are 0xAARRGGBB.
@@ -23,6 +25,23 @@ inline bool NearPixel(uint32_t a, uint32_t b, uint32_t tolerance)
             return false;
     }
     return true;
+}
+
+// Whether a pixel of the rectangle [x0, x1) x [y0, y1) of an image `width`
+// pixels wide (rows from the top) passes the test.
+template <typename Test>
+bool AnyPixel(const std::vector<uint32_t>& image, uint32_t width, uint32_t x0, uint32_t y0, uint32_t x1,
+              uint32_t y1, Test test)
+{
+    for (uint32_t y = y0; y < y1; ++y)
+    {
+        for (uint32_t x = x0; x < x1; ++x)
+        {
+            if (test(image[static_cast<size_t>(y) * width + x]))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace hvr4test

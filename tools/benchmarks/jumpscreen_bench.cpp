@@ -128,8 +128,17 @@ int Run(const std::filesystem::path& programFolder)
             bib.Load(u"Default", u"Default", false);
             wind.PrepareJump(4321);
             const uint32_t gate = screen.GetSimulation()->GetBaseGate();
-            screen.BeginJump(gate, gate, &bot, u"Bot", u"NOR", 1, 0, u"", u"Bot", outfit, bib, 0.0f, 0.0f, 0.0f,
-                             CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);
+            CMJumpStart jumpStart;
+            jumpStart.gate = gate;
+            jumpStart.baseGate = gate;
+            jumpStart.input = &bot;
+            jumpStart.jumperName = u"Bot";
+            jumpStart.country = u"NOR";
+            jumpStart.bibNumber = 1;
+            jumpStart.playerName = u"Bot";
+            jumpStart.outfit = &outfit;
+            jumpStart.bib = &bib;
+            screen.BeginJump(jumpStart);
             screen.ResetView();
             std::vector<double> frames;
             const double start = ProcessorMs();

@@ -113,7 +113,7 @@ void MeasureList(guitest::GlScreen& screen, uint32_t rows, uint32_t frames)
             if (bar->GetPosition() + 1 + bar->GetPageSize() > rows)
                 bar->ScrollToTop();
             else if (byWheel != 0)
-                wm->QueueMessage(CMInputRecord{kMessageMouseWheel,
+                wm->QueueMessage(CMInputRecord{kInputMouseWheel,
                                                static_cast<uint32_t>(static_cast<uint16_t>(-120)) << 16,
                                                (400u << 16) | 400u, 0});
             else
@@ -150,12 +150,12 @@ void MeasureDropDown(guitest::GlScreen& screen)
     gRenderSeconds = bench::RunUiFrame(screen);
     const double open = Milliseconds(start);
     // Held below the list: one row per 200 ms of the clock.
-    wm->QueueMessage(CMInputRecord{kMessageLeftButtonDown, kMouseStateLeft, (115u << 16) | 120u, 0});
+    wm->QueueMessage(CMInputRecord{kInputLeftButtonDown, kMouseStateLeft, (115u << 16) | 120u, 0});
     std::vector<double> frames;
     for (int i = 0; i < 100; ++i)
     {
         const double cpu = ReadThreadCpuSeconds();
-        wm->QueueMessage(CMInputRecord{kMessageMouseMove, 0, (500u << 16) | 120u, 0});
+        wm->QueueMessage(CMInputRecord{kInputMouseMove, 0, (500u << 16) | 120u, 0});
         gRenderSeconds = bench::RunUiFrame(screen);
         frames.push_back(ReadThreadCpuSeconds() - cpu - gRenderSeconds);
     }
@@ -190,7 +190,7 @@ void MeasureDialogs(guitest::GlScreen& screen, const std::filesystem::path& fold
         wm->RunDeferredCalls();
         const double show = Milliseconds(start);
         start = std::chrono::steady_clock::now();
-        wm->QueueMessage(CMInputRecord{kMessageChar, u'7', 1, 0});
+        wm->QueueMessage(CMInputRecord{kInputChar, u'7', 1, 0});
         wm->DispatchQueuedMessages();
         const double keystroke = Milliseconds(start);
         std::printf("%-18s over 10,000 files: show %8.2f ms, one keystroke's filter pass %6.2f ms\n",

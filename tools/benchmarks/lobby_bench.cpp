@@ -11,7 +11,11 @@
 //     the rows show), beside an empty one: the
 //     longest frame from the one that reads the snapshot until the people's
 //     page has been shown for ten frames, and how many frames the list took
-//     to fill.
+//     to fill;
+//   - long cells: a shown server row whose seven cells that show a peer's
+//     text are given about 600 KB each (what a peer could send were the
+//     lobby's cut of its texts gone): the time their layout takes, the glyph
+//     quads the row then draws and the next frame.
 //
 // Usage: lobby_bench <build folder> <source folder>
 // Needs a display (tools/bench runs it under Xvfb when there is none).
@@ -30,6 +34,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/net/network.h"
 #include "gui/button_group.h"
+#include "online/lobby_rows.h"
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
 #include "online/message_frames.h"
@@ -131,6 +136,37 @@ void LargeEntries(guitest::GlScreen& screen)
                 "%zu servers listed; reading them %.0f ms, then frames of %.0f and %.0f ms\n",
                 (WideToUtf8(ServerRecord(u"big0", text, address)).size() + 11) / 1000, before, after, after - before,
                 lobby.lobby->GetServers().size(), reading, frames[0], frames[1]);
+}
+
+void LongCells(guitest::GlScreen& screen)
+{
+    CMCountedPtr<CMLobbyServerEntry> entry(
+        new CMLobbyServerEntry(screen.GetWindowManager(), nullptr, 50.0f, 200.0f));
+    screen.root->AddChild(entry.Get());
+    bench::RunUiFrame(screen);
+    const size_t quadsBefore = screen.device->GetSpriteRenderer()->GetQuadCount();
+    const std::u16string text(300000, u'W');
+    const auto start = Clock::now();
+    uint32_t filled = 0;
+    for (uint32_t cell = 0; cell < CMLobbyServerEntry::kCellCount; ++cell)
+    {
+        // The type and the password are the game's own words.
+        if (cell == CMLobbyServerEntry::kType || cell == CMLobbyServerEntry::kPassword)
+            continue;
+        entry->SetText(static_cast<CMLobbyServerEntry::Cell>(cell), text + UnsignedToText(cell));
+        ++filled;
+    }
+    const double layout = Milliseconds(start);
+    const size_t quads = screen.device->GetSpriteRenderer()->GetQuadCount() - quadsBefore;
+    const auto frameStart = Clock::now();
+    bench::RunUiFrame(screen);
+    const double frame = Milliseconds(frameStart);
+    std::printf(
+        "long cells: %u texts of %zu KB in one server row laid out in %.1f ms, %zu glyph quads drawn, "
+        "then a frame of %.1f ms\n",
+        filled, text.size() * sizeof(char16_t) / 1000, layout, quads, frame);
+    std::fflush(stdout);
+    screen.root->RemoveChild(entry.Get());
 }
 
 // Hands every message to the lobby and counts them.
@@ -297,6 +333,7 @@ int main(int argc, char** argv)
     guitest::LoadEnglishTexts(*wm->GetLanguageTable());
     wm->GetNetwork()->Startup([wm](const CMInputRecord& record) { wm->QueueMessage(record); });
     LargeEntries(screen);
+    LongCells(screen);
     ChatFlood(screen);
     Snapshot(screen, 0);
     Snapshot(screen, 10000);

@@ -180,9 +180,9 @@ int main(int argc, char** argv)
     CMCountedPtr<CMOnlineIndividualCompetitionScreen> knockOutScreen(
         new CMOnlineIndividualCompetitionScreen(windowManager));
     CMCountedPtr<CMOnlineTeamCompetitionScreen> teamScreen(new CMOnlineTeamCompetitionScreen(windowManager));
-    knockOutScreen->SetPhase(1);
+    knockOutScreen->SetPhase(kPhaseJumping);
     knockOutScreen->Show(knockOut.get(), true, RoomPlayerName(0), u"AUT");
-    teamScreen->SetPhase(1);
+    teamScreen->SetPhase(kPhaseJumping);
     teamScreen->Show(teamCompetition.get(), true, RoomPlayerName(0), u"AUT");
     refreshes("competition, knock-out round 1, 50 jumpers", *knockOutScreen);
     refreshes("competition, 12 teams + 48 members", *teamScreen);

@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     const double readMs = MedianMs(runs,
                                    [&]
                                    {
-                                       auto key = OpenSettingsKey(kSettingsKeyPath);
+                                       auto key = OpenSettingsKey(kSetupSettingsFolder);
                                        read =
                                            read && key != nullptr && ReadGameSettings(*key).videoWidth != 0;
                                    });

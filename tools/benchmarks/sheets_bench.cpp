@@ -179,7 +179,7 @@ public:
         const CMCountedPtr<CMIndividualCompetitionSheet> sheet = AddToScreen<CMIndividualCompetitionSheet>();
         run->Begin();
         Measure(m_results[label + "sheet mode 0 (start list, 70 rows)"],
-                [&] { sheet->Fill(run.get(), run->GetStartOrderEntry(0), 0); });
+                [&] { sheet->Fill(run.get(), run->GetStartOrderEntry(0), kSheetStartList); });
         const uint32_t half = run->GetStartOrderCount() / 2;
         for (uint32_t p = 0; p < half; ++p)
         {
@@ -187,17 +187,17 @@ public:
             run->SimulateCpuJump(run->GetStartOrderEntry(p));
         }
         Measure(m_results[label + "sheet mode 1 (round under way)"],
-                [&] { sheet->Fill(run.get(), run->GetStartOrderEntry(half), 1); });
+                [&] { sheet->Fill(run.get(), run->GetStartOrderEntry(half), kSheetRoundRunning); });
         PlayRound(*run, half);
         Measure(m_results[label + "sheet mode 2 (round 1 result)"],
-                [&] { sheet->Fill(run.get(), nullptr, 2); });
+                [&] { sheet->Fill(run.get(), nullptr, kSheetRoundResult); });
         for (uint32_t round = 2; round <= 4; ++round)
         {
             run->NextRound();
             PlayRound(*run, 0);
         }
         Measure(m_results[label + "sheet mode 2 (final result)"],
-                [&] { sheet->Fill(run.get(), nullptr, 2); });
+                [&] { sheet->Fill(run.get(), nullptr, kSheetRoundResult); });
         sheet->RemoveFromParent();
     }
 

@@ -253,14 +253,15 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             windowManager->RunDeferredCalls();
             const double ms = bench::MillisecondsSince(t0);
             played += ms;
-            if (controller->GetSheetMode() == 1 || (controller->GetSheetMode() == 2 && !over))
+            if (controller->GetSheetMode() == kSheetRoundRunning ||
+                (controller->GetSheetMode() == kSheetRoundResult && !over))
                 group.push_back(ms);
         }
         playedRun.push_back(played);
         for (int i = 0; i < 10; ++i)
         {
             t0 = Clock::now();
-            controller->GetCompetitionSheet()->Fill(run.get(), nullptr, 0, 2);
+            controller->GetCompetitionSheet()->Fill(run.get(), nullptr, 0, kSheetRoundResult);
             fill.push_back(bench::MillisecondsSince(t0));
         }
         controller->Close();

@@ -96,7 +96,7 @@ void Measure(const char* name, guitest::GlScreen& screen, Screen& widgets, uint3
             const CMTextButton* button = widgets.buttons[frame % widgets.buttons.size()];
             const auto x = static_cast<uint32_t>(button->GetX() + 20.0f);
             const auto y = static_cast<uint32_t>(button->GetY() + 8.0f);
-            screen.GetWindowManager()->QueueMessage(CMInputRecord{kMessageMouseMove, 0, (y << 16) | x, 0});
+            screen.GetWindowManager()->QueueMessage(CMInputRecord{kInputMouseMove, 0, (y << 16) | x, 0});
         }
         const uint64_t layoutsBefore = CMLabel::GetTotalLayoutCount();
         const double start = ReadThreadCpuSeconds();

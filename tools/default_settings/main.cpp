@@ -16,8 +16,8 @@
 
 int main()
 {
-    const std::string path = platform::GetSettingsFilePath(kSettingsKeyPath);
-    if (OpenSettingsKey(kSettingsKeyPath) != nullptr)
+    const std::string path = platform::GetSettingsFilePath(kSetupSettingsFolder);
+    if (OpenSettingsKey(kSetupSettingsFolder) != nullptr)
     {
         std::printf("Settings exist in %s; left unchanged.\n", path.c_str());
         return 0;

@@ -18,6 +18,7 @@
 #include "jumpers/season/cup.h"
 #include "platform/input_messages.h"
 #include "tests/competition/screens/season_screens_test_support.h"
+#include "tests/support/text_span.h"
 
 using namespace seasonscreenstest;
 
@@ -27,6 +28,11 @@ namespace
 class CompetitionSetupTest : public SeasonScreensTest
 {
 protected:
+    explicit CompetitionSetupTest(uint32_t width = 1280, uint32_t height = 960)
+        : SeasonScreensTest(width, height)
+    {
+    }
+
     void SetUp() override
     {
         SeasonScreensTest::SetUp();
@@ -114,9 +120,9 @@ protected:
     void ClickAt(float x, float y)
     {
         const uint32_t position = (static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x);
-        for (const auto& [message, state] : {std::pair<uint32_t, uint32_t>{kMessageMouseMove, 0},
-                                             {kMessageLeftButtonDown, kMouseStateLeft},
-                                             {kMessageLeftButtonUp, 0}})
+        for (const auto& [message, state] : {std::pair<uint32_t, uint32_t>{kInputMouseMove, 0},
+                                             {kInputLeftButtonDown, kMouseStateLeft},
+                                             {kInputLeftButtonUp, 0}})
         {
             m_screen->root->AssignLayers(0xFFFFFFFFu);
             WindowManager()->QueueMessage(CMInputRecord{message, state, position, 0});
@@ -258,6 +264,51 @@ TEST_F(CompetitionSetupTest, TeamAndFlyingHillEvents)
         }
     }
 }
+
+// The screen at the sizes it is drawn at: with a qualification round the
+// prequalified caption stands beside the qualification's, and the two read
+// as two captions, a clear gap (half a letter's height) between what is
+// drawn of them. A short caption keeps its full size.
+class CompetitionSetupAtSize : public CompetitionSetupTest,
+                               public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    CompetitionSetupAtSize() : CompetitionSetupTest(GetParam().width, GetParam().height) {}
+};
+
+TEST_P(CompetitionSetupAtSize, ThePrequalifiedCaptionStandsClearOfTheQualifications)
+{
+    CMCompetitionSettings individual = Plain();
+    individual.SetQualificationRound(true);
+    CMCompetitionSettings team = Plain();
+    team.SetType(1);
+    const CMLabel& qualification = *Screen42().GetQualificationCaption();
+    const CMLabel& prequalified = *Screen42().GetPrequalifiedCaption();
+    // The caption fits again after the shorter text of a team event.
+    for (CMCompetitionSettings* settings : {&individual, &team, &individual})
+    {
+        Open(*settings);
+        if (settings == &team)
+        {
+            EXPECT_EQ(qualification.GetText(), T(u"TST001"));
+            EXPECT_EQ(qualification.GetTextSize(), 24.0f);
+        }
+        else
+        {
+            EXPECT_EQ(qualification.GetText(), T(u"QUAL"));
+            ASSERT_TRUE(prequalified.IsVisible());
+            EXPECT_GE(hvr4test::InkSpan(prequalified).first,
+                      hvr4test::InkSpan(qualification).second + prequalified.GetTextSize() / 2.0f)
+                << GetParam().width;
+            EXPECT_GE(hvr4test::InkSpan(qualification).first,
+                      Screen42().GetQualificationBox()->GetX() +
+                          Screen42().GetQualificationBox()->GetWidth());
+        }
+        Close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CompetitionSetupAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
 
 TEST_F(CompetitionSetupTest, ALateTimeMovesIntoTheHillsHoursAndABadDateEmpties)
 {

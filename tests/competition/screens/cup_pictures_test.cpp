@@ -147,11 +147,11 @@ TEST_P(CupPictures, CompetitionSheetFromStartListToResult)
     const CMCompetitionSettings settings = competitiontest::Individual(false, 2, {-1, 10});
     auto run = MakeRun(settings);
     CMCountedPtr<CMIndividualCompetitionSheet> sheet(new CMIndividualCompetitionSheet(WindowManager()));
-    sheet->Fill(run.get(), run->GetStartOrderEntry(0), 0);
+    sheet->Fill(run.get(), run->GetStartOrderEntry(0), kSheetStartList);
     EXPECT_TRUE(MatchesAlone(*sheet, "sheet-start-list"));
     Jump(*run, 7, 104.0f);
     sheet->SetCurrentEntry(run->GetStartOrderEntry(6));
-    sheet->Fill(run.get(), run->GetStartOrderEntry(7), 1);
+    sheet->Fill(run.get(), run->GetStartOrderEntry(7), kSheetRoundRunning);
     sheet->SetWaiting(true);
     EXPECT_TRUE(MatchesAlone(*sheet, "sheet-round-live"));
     Jump(*run, run->GetStartOrderCount(), 104.0f);
@@ -161,7 +161,7 @@ TEST_P(CupPictures, CompetitionSheetFromStartListToResult)
     run->FinishRound();
     sheet->SetWaiting(false);
     sheet->SetCurrentEntry(nullptr);
-    sheet->Fill(run.get(), nullptr, 2);
+    sheet->Fill(run.get(), nullptr, kSheetRoundResult);
     EXPECT_TRUE(MatchesAlone(*sheet, "sheet-result"));
     sheet->ShowHillInfo(true);
     EXPECT_TRUE(MatchesAlone(*sheet, "sheet-hill-page"));
@@ -173,11 +173,11 @@ TEST_P(CupPictures, KnockoutRoundWithItsPairList)
     const CMCompetitionSettings settings = competitiontest::Individual(false, 2, {-1, 4}, {1});
     auto run = MakeRun(settings);
     CMCountedPtr<CMIndividualCompetitionSheet> sheet(new CMIndividualCompetitionSheet(WindowManager()));
-    sheet->Fill(run.get(), run->GetStartOrderEntry(0), 0);
+    sheet->Fill(run.get(), run->GetStartOrderEntry(0), kSheetStartList);
     EXPECT_TRUE(MatchesAlone(*sheet, "sheet-knockout-start-list"));
     Jump(*run, 4, 104.0f);
     sheet->SetCurrentEntry(run->GetStartOrderEntry(3));
-    sheet->Fill(run.get(), run->GetStartOrderEntry(4), 1);
+    sheet->Fill(run.get(), run->GetStartOrderEntry(4), kSheetRoundRunning);
     EXPECT_TRUE(MatchesAlone(*sheet, "sheet-knockout-pairs"));
 }
 
@@ -188,11 +188,11 @@ TEST_P(CupPictures, QualificationSheetStartListAndResult)
     auto run = MakeRun(settings, true);
     ASSERT_EQ(run->GetRound(), 0u);
     CMCountedPtr<CMIndividualQualificationSheet> sheet(new CMIndividualQualificationSheet(WindowManager()));
-    sheet->Fill(run.get(), run->GetStartOrderEntry(0)->GetSkiJumper(), 0);
+    sheet->Fill(run.get(), run->GetStartOrderEntry(0)->GetSkiJumper(), kSheetStartList);
     EXPECT_TRUE(MatchesAlone(*sheet, "qualification-start-list"));
     Jump(*run, run->GetStartOrderCount(), 103.0f);
     run->FinishRound();
-    sheet->Fill(run.get(), nullptr, 2);
+    sheet->Fill(run.get(), nullptr, kSheetRoundResult);
     EXPECT_TRUE(MatchesAlone(*sheet, "qualification-result"));
 }
 

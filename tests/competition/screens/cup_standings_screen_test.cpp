@@ -19,6 +19,7 @@
 #include "gui/drop_down_list.h"
 #include "gui/label.h"
 #include "jumpers/season/cup.h"
+#include "platform/input_messages.h"
 #include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 
@@ -228,7 +229,7 @@ TEST_F(CupStandingsScreenTest, LeavingWithContinueMovesThePointerEscapeDoesNot)
 {
     ShowPages(true, &m_individual);
     WindowManager()->SetCursorPos(5, 5);
-    WindowManager()->DispatchKey(0x0100, 27, 1, 0);
+    WindowManager()->DispatchKey(kInputKeyDown, kKeyEscape, 1, 0);
     Pump();
     EXPECT_NE(m_frontEnd->GetCurrentScreen(), &Screen());
     EXPECT_EQ(WindowManager()->GetLastMouseX(), 5u);

@@ -89,9 +89,9 @@ protected:
     {
         const float x = element.GetParentOriginX() + element.GetX() + element.GetWidth() / 2.0f;
         const float y = element.GetParentOriginY() + element.GetY() + element.GetHeight() / 2.0f;
-        Mouse(kMessageMouseMove, 0, x, y);
-        Mouse(kMessageLeftButtonDown, kMouseStateLeft, x, y);
-        Mouse(kMessageLeftButtonUp, 0, x, y);
+        Mouse(kInputMouseMove, 0, x, y);
+        Mouse(kInputLeftButtonDown, kMouseStateLeft, x, y);
+        Mouse(kInputLeftButtonUp, 0, x, y);
         Pump();
     }
 
@@ -99,7 +99,7 @@ protected:
     {
         for (char16_t c : text)
         {
-            WindowManager()->QueueMessage(CMInputRecord{kMessageChar, c, 1, 0});
+            WindowManager()->QueueMessage(CMInputRecord{kInputChar, c, 1, 0});
             WindowManager()->DispatchQueuedMessages();
             WindowManager()->RunDeferredCalls();
         }

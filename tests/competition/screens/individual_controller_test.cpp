@@ -81,13 +81,13 @@ TEST_F(ControllerTest, WithoutDelayOneContinueRunsTheWholeRoundAndTheLastEndsThe
     CMIndividualCompetitionController& controller = Controller(0);
     controller.SetCompetition(run.get());
     EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
-    EXPECT_EQ(controller.GetSheetMode(), 0);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetStartList);
     for (uint32_t round = 1; round <= 2; ++round)
     {
         Continue(controller);
         EXPECT_EQ(Jumped(*run, round), 6u) << round;
         EXPECT_TRUE(controller.IsRoundFinished());
-        EXPECT_EQ(controller.GetSheetMode(), 2);
+        EXPECT_EQ(controller.GetSheetMode(), kSheetRoundResult);
         EXPECT_FALSE(controller.GetCompetitionSheet()->IsWaiting());
         EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
         EXPECT_TRUE(m_events.Take().empty());
@@ -182,10 +182,10 @@ TEST_F(ControllerTest, AfterTheQualificationTheNextContinueShowsTheFirstRoundsSt
     EXPECT_FALSE(controller.GetCompetitionSheet()->IsShowingHillInfo());
     Continue(controller);
     EXPECT_EQ(Jumped(*run, 0), 5u);
-    EXPECT_EQ(controller.GetSheetMode(), 2);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetRoundResult);
     Continue(controller);
     EXPECT_EQ(run->GetRound(), 1u);
-    EXPECT_EQ(controller.GetSheetMode(), 0);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetStartList);
     EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
     EXPECT_EQ(controller.GetCompetitionSheet()->GetRows().size(), 4u);
 }
@@ -217,12 +217,12 @@ TEST_F(ControllerTest, APlayersJumpIsRecordedOnceAndTheSheetFollows)
     // J1 starts first: the sheet between jumps, then the CPU jumpers.
     controller.OnJumpFinished(0);
     EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
-    EXPECT_EQ(controller.GetSheetMode(), 1);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetRoundRunning);
     EXPECT_FALSE(controller.IsRoundFinished());
     EXPECT_FALSE(controller.GetCompetitionSheet()->IsWaiting());
     Continue(controller);
     EXPECT_TRUE(controller.IsRoundFinished());
-    EXPECT_EQ(controller.GetSheetMode(), 2);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetRoundResult);
     EXPECT_EQ(Jumped(*run, 1), 3u);
 }
 

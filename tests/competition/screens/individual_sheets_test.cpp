@@ -82,7 +82,7 @@ TEST_F(SheetTest, TiedRanksShowOnTheFirstRowOnlyAndRowsWithoutAJumpShowADash)
                 {101.0f, 100.0f},
                 {99.0f, 100.0f}});
     CMIndividualCompetitionSheet& sheet = Sheet();
-    sheet.Fill(run.get(), run->GetStartOrderEntry(6), 1);
+    sheet.Fill(run.get(), run->GetStartOrderEntry(6), kSheetRoundRunning);
     EXPECT_EQ(RankTexts(sheet),
               (std::vector<std::u16string>{u"1.", u"2.", u"3.", u"4.", u"", u"", u"-", u"-"}));
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Round 1");
@@ -119,7 +119,7 @@ TEST_F(SheetTest, SharedLongestDistancesAreLitOnEveryRowAndNeverOnASingleRow)
         run->Begin();
         Jump(*run, c.jumps);
         CMIndividualCompetitionSheet& sheet = Sheet();
-        sheet.Fill(run.get(), nullptr, 2);
+        sheet.Fill(run.get(), nullptr, kSheetRoundResult);
         ASSERT_EQ(sheet.GetRows().size(), c.lit.size());
         for (size_t x = 0; x < c.lit.size(); ++x)
         {
@@ -152,7 +152,7 @@ TEST_F(SheetTest, FallMarksShowWhetherTheFallStillQualified)
     fell->SetDistance(2, 40.0f);
     fell->SetAdvancedByFallRule(2, true);
     CMIndividualCompetitionSheet& sheet = Sheet();
-    sheet.Fill(run.get(), nullptr, 2);
+    sheet.Fill(run.get(), nullptr, kSheetRoundResult);
     for (size_t x = 0; x < sheet.GetRows().size(); ++x)
     {
         const CMIndividualResultRow& row = *sheet.GetRows()[x];
@@ -191,14 +191,14 @@ TEST_F(SheetTest, TheFinalResultExportsOnceAFillWithFixedWidthsAndUniqueNames)
                                 false);
             }
             // Nothing is written before the final result.
-            sheet.Fill(run.get(), nullptr, r == rounds ? 1 : 2);
+            sheet.Fill(run.get(), nullptr, r == rounds ? kSheetRoundRunning : kSheetRoundResult);
             sheet.OnExport(0);
             EXPECT_TRUE(StatsFiles().empty());
             run->FinishRound();
             if (r < rounds)
                 run->NextRound();
         }
-        sheet.Fill(run.get(), nullptr, 2);
+        sheet.Fill(run.get(), nullptr, kSheetRoundResult);
         EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Final result");
         EXPECT_FALSE(sheet.GetExportButton()->IsEmphasised());
         sheet.OnExport(0);
@@ -212,7 +212,7 @@ TEST_F(SheetTest, TheFinalResultExportsOnceAFillWithFixedWidthsAndUniqueNames)
         // A second click writes nothing until the next fill.
         sheet.OnExport(0);
         EXPECT_EQ(StatsFiles().size(), 1u);
-        sheet.Fill(run.get(), nullptr, 2);
+        sheet.Fill(run.get(), nullptr, kSheetRoundResult);
         EXPECT_FALSE(sheet.GetMessageLabel()->IsVisible());
         sheet.OnExport(0);
         EXPECT_EQ(StatsFiles(), (std::vector<std::u16string>{name + u".txt", name + u"[2].txt"}));
@@ -258,7 +258,7 @@ TEST_F(SheetTest, AFailedExportShowsItsMessageAndStaysAvailable)
     Jump(*run, {{100.0f, 110.0f}, {101.0f, 112.0f}});
     run->FinishRound();
     CMIndividualCompetitionSheet& sheet = Sheet();
-    sheet.Fill(run.get(), nullptr, 2);
+    sheet.Fill(run.get(), nullptr, kSheetRoundResult);
     // A file where the Stats folder should be.
     const std::filesystem::path stats(Native(GetDocumentsPath(u"Hovarin\\Stats", false)));
     std::filesystem::remove_all(stats);
@@ -286,7 +286,7 @@ TEST_F(SheetTest, KnockoutRoundsSortByPairsDimTheLosersAndShowTheLastPair)
     run->Begin();
     ASSERT_TRUE(settings.IsKnockoutRound(1));
     CMIndividualCompetitionSheet& sheet = Sheet();
-    sheet.Fill(run.get(), run->GetStartOrderEntry(0), 0);
+    sheet.Fill(run.get(), run->GetStartOrderEntry(0), kSheetStartList);
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Start list, round 1 (KO)");
     EXPECT_EQ(sheet.GetResultList()->GetHeight(), 625.0f);
     EXPECT_FALSE(sheet.GetDuelList()->IsVisible());
@@ -298,7 +298,7 @@ TEST_F(SheetTest, KnockoutRoundsSortByPairsDimTheLosersAndShowTheLastPair)
     // The first pair jumps; the sheet shows it in the pair list.
     Jump(*run, {{110.0f, 120.0f}, {100.0f, 100.0f}});
     sheet.SetCurrentEntry(run->GetStartOrderEntry(1));
-    sheet.Fill(run.get(), run->GetStartOrderEntry(2), 1);
+    sheet.Fill(run.get(), run->GetStartOrderEntry(2), kSheetRoundRunning);
     EXPECT_EQ(sheet.GetResultList()->GetHeight(), 550.0f);
     EXPECT_TRUE(sheet.GetDuelList()->IsVisible());
     ASSERT_NE(sheet.GetDuelRowFirst(), nullptr);
@@ -367,7 +367,7 @@ TEST_F(SheetTest, TheQualificationSheetShowsStatusesAndExportsItsResult)
     run->Begin();
     ASSERT_EQ(run->GetRound(), 0u);
     CMIndividualQualificationSheet& sheet = QualificationSheet();
-    sheet.Fill(run.get(), run->GetStartOrderEntry(0)->GetSkiJumper(), 0);
+    sheet.Fill(run.get(), run->GetStartOrderEntry(0)->GetSkiJumper(), kSheetStartList);
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Qualification start list");
     EXPECT_TRUE(sheet.GetExportButton()->IsEmphasised());
     sheet.OnExport(0);
@@ -375,7 +375,7 @@ TEST_F(SheetTest, TheQualificationSheetShowsStatusesAndExportsItsResult)
     for (uint32_t p = 0; p < run->GetStartOrderCount(); ++p)
         run->RecordJump(run->GetStartOrderEntry(p), 100.0f + p, 100.0f + p, 0.0f, 0.0f, false);
     run->FinishRound();
-    sheet.Fill(run.get(), nullptr, 2);
+    sheet.Fill(run.get(), nullptr, kSheetRoundResult);
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Qualification result");
     ASSERT_EQ(sheet.GetRows().size(), run->GetStartOrderCount());
     for (size_t x = 0; x < sheet.GetRows().size(); ++x)

@@ -80,9 +80,6 @@ TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
     EXPECT_FALSE(menu.GetButton(u"WC004")->IsEmphasised());
     EXPECT_FALSE(menu.GetButton(u"TC002")->IsEmphasised());
     EXPECT_FALSE(menu.GetButton(u"STC002")->IsEmphasised());
-    // A button of a screen that does not exist does nothing.
-    menu.OnScreenButton(static_cast<int32_t>(CMFrontEnd::kScreenCount));
-    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &menu);
     guitest::EventLog events;
     events.Watch(&menu, {CMOfflineCupMenu::kNewSeasonEvent, CMOfflineCupMenu::kLoadSeasonEvent,
                          CMOfflineCupMenu::kContinueSeasonEvent});
@@ -94,6 +91,27 @@ TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
     EXPECT_EQ(events.Take(), (std::vector<int32_t>{CMOfflineCupMenu::kNewSeasonEvent,
                                                    CMOfflineCupMenu::kContinueSeasonEvent}));
     EXPECT_EQ(std::u16string(menu.GetSaveGamePath()), u"");
+}
+
+TEST_F(CupScreensTest, TheButtonOfAScreenThatIsNotThereIsInactiveAndOpensNothing)
+{
+    CMFrontEndParts parts;
+    AddOfflineCupScreens(parts);
+    parts.leftOut.insert(ScreenId::Calendar);
+    m_frontEnd->RemoveFromParent();
+    m_frontEnd.Reset(new CMFrontEnd(WindowManager(), parts));
+    m_screen->root->AddChild(m_frontEnd.Get());
+    m_frontEnd->Restart();
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    Pump();
+    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
+    EXPECT_TRUE(menu.GetButton(u"WC003")->IsEmphasised());
+    menu.GetButton(u"WC003")->FireEventNow(CMUiEvent::kClick);
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &menu);
+    // Its neighbour opens its screen.
+    EXPECT_FALSE(menu.GetButton(u"OG-CUPS")->IsEmphasised());
+    menu.GetButton(u"OG-CUPS")->FireEventNow(CMUiEvent::kClick);
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(ScreenId::CupList));
 }
 
 TEST_F(CupScreensTest, SettingsShowTheDefaultsWithoutAFileAndWriteThemOnPop)

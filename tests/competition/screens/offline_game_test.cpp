@@ -6,6 +6,7 @@
 #include "competition/screens/team_qualification_sheet.h"
 #include "core/exception.h"
 #include "core/file_list.h"
+#include "core/shown_path.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
@@ -315,7 +316,10 @@ TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
         const char16_t* typed;
         bool saved;
     };
-    const Case cases[] = {{u"..", false}, {u".", false}, {u"Week 1", true}, {u"a~x", true}};
+    // Past the dialog, which refuses them first: names the list would not
+    // show are refused here too, and the message says "Invalid file: " once.
+    const Case cases[] = {{u"..", false},       {u".", false},     {u".hidden", false},
+                          {u"../Teams", false}, {u"Week 1", true}, {u"a~x", true}};
     for (const Case& c : cases)
     {
         SeasonScreen().ShowSaveDialog();
@@ -325,11 +329,17 @@ TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
         const bool failed = SeasonScreen().GetFailureBox()->GetParent() != nullptr;
         EXPECT_EQ(failed, !c.saved) << WideToUtf8(c.typed);
         if (failed)
+        {
             EXPECT_EQ(SeasonScreen().GetFailureBox()->GetMessage()->GetText(), T(u"SAVEFAIL"));
+            EXPECT_EQ(SeasonScreen().GetFailureBox()->GetSecondMessage()->GetText(),
+                      u"Invalid file: " + std::u16string(c.typed));
+        }
         CloseBox();
     }
-    // Nothing beside the save folder was touched.
+    // Nothing beside the save folder was touched, and nothing hidden in it.
     EXPECT_TRUE(fs::exists(Hovarin() / "Save Game" / "Week 1" / "Standings.xml"));
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / ".hidden"));
+    EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "..~1Teams"));
     EXPECT_TRUE(fs::exists(Hovarin() / "Ski Jumpers"));
     m_frontEnd->GetSaveGameFiles()->Rescan();
     const std::u16string encoded = EncodeFileName(u"a~x");
@@ -345,6 +355,53 @@ TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
     EXPECT_EQ(SeasonScreen().GetLoadFileName(), encoded) << WideToUtf8(BoxText());
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
     EXPECT_EQ(SeasonScreen().GetCompetitionIndex(), 1u);
+}
+
+TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
+{
+    StartSeason();
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Damaged";
+    m_season->GetState().SaveToFolder(save);
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    // Well-formed, but of a version the season does not read; the save's
+    // calendar differs from the running one, so a swap would show.
+    const fs::path saved = Hovarin() / "Save Game" / "Damaged";
+    std::ofstream(saved / "Standings.xml", std::ios::binary)
+        << "<standings version=\"HVR4-0.1\" competed=\"1\"/>";
+    WriteCalendar(save + u"\\Calendar.xml", 1);
+    const auto bytes = [](const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    const std::string standings = bytes(Hovarin() / "Runtime" / "Standings.xml");
+    const std::string calendar = bytes(Hovarin() / "Runtime" / "Calendar.xml");
+    const std::u16string title = SeasonScreen().GetTitleText();
+
+    SeasonScreen().ShowLoadDialog();
+    SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Damaged", true);
+    SeasonScreen().GetLoadDialog()->Accept();
+    Pump();
+    // The message names the save's own file; the season is the one that ran.
+    EXPECT_EQ(WideToUtf8(BoxText()),
+              WideToUtf8(u"Invalid version: " + PathForMessage(save + u"\\Standings.xml")));
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    EXPECT_EQ(SeasonScreen().GetTitleText(), title);
+    EXPECT_EQ(bytes(Hovarin() / "Runtime" / "Standings.xml"), standings);
+    EXPECT_EQ(bytes(Hovarin() / "Runtime" / "Calendar.xml"), calendar);
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
+
+    // The screen goes on: mended, the save loads.
+    CloseBox();
+    std::ofstream(saved / "Standings.xml", std::ios::binary)
+        << "<standings version=\"HVR4-1.12.0\" competed=\"1\"/>";
+    SeasonScreen().ShowLoadDialog();
+    SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Damaged", true);
+    SeasonScreen().GetLoadDialog()->Accept();
+    Pump();
+    EXPECT_EQ(BoxText(), u"");
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"SEASONEND"));
 }
 
 TEST_F(OfflineGameTest, SyncTogglesAndTheCopyMatrix)

@@ -35,6 +35,7 @@
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
+#include "platform/input_messages.h"
 #include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 #include "tests/gui/widget_fixture.h"
@@ -195,7 +196,7 @@ protected:
 
     void PressKey(uint32_t key)
     {
-        WindowManager()->DispatchKey(0x0100, key, 1, 0); // key down
+        WindowManager()->DispatchKey(kInputKeyDown, key, 1, 0);
         Pump(2);
     }
 

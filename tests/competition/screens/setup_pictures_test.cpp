@@ -107,6 +107,7 @@ TEST_P(SetupPictures, CompetitionSetupIndividualAndTeam)
     CMCompetitionSettings& individual = Calendar().GetEventSettings(2);
     individual.SetRoundCount(3);
     individual.SetKnockout(0, true);
+    individual.SetQualificationRound(true);
     individual.SetPrequalifiedCount(10);
     individual.SetTime(u"14:30");
     individual.SetDate(u"2027-01-06");

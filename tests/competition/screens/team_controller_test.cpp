@@ -86,7 +86,7 @@ TEST_F(TeamControllerTest, WithoutDelayEachMemberGroupRunsInOneGoAndTheLastConti
         CMTeamCompetitionController& controller = Controller(0);
         controller.SetCompetition(run.get());
         EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
-        EXPECT_EQ(controller.GetSheetMode(), 0);
+        EXPECT_EQ(controller.GetSheetMode(), kSheetStartList);
         for (uint32_t round = 1; round <= c.rounds; ++round)
         {
             for (uint32_t member = 0; member < c.members; ++member)
@@ -98,14 +98,14 @@ TEST_F(TeamControllerTest, WithoutDelayEachMemberGroupRunsInOneGoAndTheLastConti
                 EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
                 const bool last = member + 1 == c.members;
                 EXPECT_EQ(controller.IsRoundFinished(), last);
-                EXPECT_EQ(controller.GetSheetMode(), last ? 2 : 1);
+                EXPECT_EQ(controller.GetSheetMode(), last ? kSheetRoundResult : kSheetRoundRunning);
             }
             EXPECT_TRUE(m_events.Take().empty());
             Continue(controller);
             if (round < c.rounds)
             {
                 EXPECT_EQ(run->GetRound(), round + 1);
-                EXPECT_EQ(controller.GetSheetMode(), 0);
+                EXPECT_EQ(controller.GetSheetMode(), kSheetStartList);
             }
         }
         EXPECT_EQ(m_events.Take(), std::vector<int32_t>{CMCompetitionController::kFinishedEvent});
@@ -136,11 +136,11 @@ TEST_F(TeamControllerTest, ATrialRoundShowsTheTrialSheetAndLeadsToRoundOne)
     for (uint32_t member = 0; member < 4; ++member)
         Continue(controller);
     EXPECT_EQ(Jumped(*run, 0, 3), 2u);
-    EXPECT_EQ(controller.GetSheetMode(), 2);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetRoundResult);
     Continue(controller);
     EXPECT_TRUE(m_events.Take().empty());
     EXPECT_EQ(run->GetRound(), 1u);
-    EXPECT_EQ(controller.GetSheetMode(), 0);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetStartList);
     EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
 }
 
@@ -233,7 +233,7 @@ TEST_F(TeamControllerTest, APersonMidGroupJumpsOnTheJumpScreenAndTheSheetComesBa
     EXPECT_TRUE(CursorShown());
     EXPECT_EQ(Shown(controller), controller.GetCompetitionSheet());
     EXPECT_FALSE(controller.GetCompetitionSheet()->IsWaiting());
-    EXPECT_EQ(controller.GetSheetMode(), 1);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetRoundRunning);
     // The CPU team after him waits for continue.
     EXPECT_EQ(Jumped(*run, 1, 0), 2u);
     Continue(controller);
@@ -252,7 +252,7 @@ TEST_F(TeamControllerTest, ARoundWithoutTeamsEndsAtOnce)
     EXPECT_EQ(run->GetStartOrderCount(), 0u);
     Continue(controller);
     EXPECT_TRUE(controller.IsRoundFinished());
-    EXPECT_EQ(controller.GetSheetMode(), 2);
+    EXPECT_EQ(controller.GetSheetMode(), kSheetRoundResult);
     EXPECT_TRUE(controller.GetCompetitionSheet()->GetBlocks().empty());
     Continue(controller);
     Continue(controller);

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -10,12 +11,18 @@
 #include "gui/list_buttons.h"
 #include "gui/modal_box.h"
 #include "gui/team_rows.h"
+#include "platform/input_messages.h"
+#include "tests/competition/screens/jumper_colours.h"
 #include "tests/competition/screens/team_selection_test_support.h"
+#include "tests/support/pixel_colour.h"
 
 namespace
 {
 
 using Ids = std::vector<std::u16string>;
+// A member without a ski jumper file.
+constexpr uint32_t kMissing = 0xFF0000u;
+using screenstest::kCpu;
 
 class TeamEditor : public teamseltest::TeamSelectionTest
 {
@@ -61,6 +68,17 @@ protected:
         return ids;
     }
 
+    // A jumper's file taken away or put back, as the player does it in the
+    // folder, once the front end has read the folder again.
+    void MoveJumperFile(const std::u16string& id, bool away)
+    {
+        const std::filesystem::path file = Native(JumperPath(id));
+        const std::filesystem::path aside = Native(GetDocumentsPath(u"Hovarin", true) + u"aside.xml");
+        std::filesystem::rename(away ? file : aside, away ? aside : file);
+        m_frontEnd->RefreshSkiJumpers();
+        PumpPastPoll();
+    }
+
     void Choose(CMTeamEditorScreen& editor, int32_t slot, const std::u16string& typed)
     {
         editor.OnChooseClicked(slot);
@@ -71,25 +89,115 @@ protected:
     }
 };
 
-TEST_F(TeamEditor, OpensTheTeamWithItsKnownMembers)
+TEST_F(TeamEditor, OpensTheTeamWithItsMembers)
 {
     CMTeamEditorScreen& editor = Open(u"FIN");
     EXPECT_EQ(editor.GetCountryLabel()->GetText(), u"Finland (FIN)");
     EXPECT_NE(editor.GetFlag()->GetSprite(), nullptr);
-    EXPECT_EQ(Members(editor), (Ids{u"Aho-FIN", u"Berg-FIN", u"", u""}));
+    // A member without a ski jumper file keeps his place, shown missing.
+    EXPECT_EQ(Members(editor), (Ids{u"Aho-FIN", u"Berg-FIN", u"", u"Gone-FIN"}));
     struct Case
     {
         uint32_t slot;
         const char16_t* name;
         bool edit;
+        uint32_t colour;
     };
-    for (const Case& c : {Case{0, u"Aho", true}, Case{2, u"-", false}, Case{3, u"-", false}})
+    for (const Case& c :
+         {Case{0, u"Aho", true, kCpu}, Case{2, u"-", false, kCpu}, Case{3, u"Gone", false, kMissing}})
     {
         EXPECT_EQ(editor.GetRow(c.slot)->GetMainButton()->GetName(), c.name) << c.slot;
         EXPECT_EQ(editor.GetRow(c.slot)->GetActionButton()->IsVisible(), c.edit) << c.slot;
+        EXPECT_EQ(editor.GetRow(c.slot)->GetMainButton()->GetBaseColour(), c.colour) << c.slot;
     }
     EXPECT_EQ(editor.GetSlotLabel(3)->GetText(), u"4:");
     EXPECT_EQ(editor.GetSlotLabel(4), nullptr);
+}
+
+TEST_F(TeamEditor, LeavingWithoutAChangeWritesNothing)
+{
+    struct Case
+    {
+        bool superTeam;
+        bool escape;
+        // A slot changed and changed back before leaving.
+        bool undone;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{false, true, true}, Case{true, true, false},
+                          Case{true, false, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.superTeam << c.escape << c.undone);
+        const std::filesystem::path file = Native(TeamPath(u"FIN", c.superTeam));
+        const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+        std::filesystem::last_write_time(file, stamp);
+        const std::string before = fetest::ReadBytes(file);
+        CMTeamEditorScreen& editor = Open(u"FIN", c.superTeam);
+        if (c.undone)
+        {
+            const std::u16string first = editor.GetRow(0)->GetMainButton()->GetName();
+            Choose(editor, 0, u"");
+            Choose(editor, 0, first);
+        }
+        if (c.escape)
+            EXPECT_TRUE(editor.OnKeyDown(kKeyEscape, 1, 0, 0));
+        else
+            editor.OnBack(0);
+        Pump();
+        EXPECT_NE(m_frontEnd->GetCurrentScreen(), &editor);
+        EXPECT_EQ(fetest::ReadBytes(file), before);
+        EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
+        m_frontEnd->PopAllScreens();
+        Pump();
+    }
+}
+
+TEST_F(TeamEditor, AMemberWithoutAFileIsDrawnRedAndSavedUntilThePlayerChangesHim)
+{
+    CMTeamEditorScreen& editor = Open(u"FIN");
+    // Row i of the member area: x 70..383, y 245 + 30 i, 25 high.
+    const auto red = [](uint32_t p) {
+        return hvr4test::Channel(p, 16) > 200 && hvr4test::Channel(p, 8) < 60 && hvr4test::Channel(p, 0) < 60;
+    };
+    const guitest::Image image = m_screen->Draw(0xFF000000u);
+    EXPECT_TRUE(hvr4test::AnyPixel(image, 1280, 70, 335, 383, 360, red));
+    EXPECT_FALSE(hvr4test::AnyPixel(image, 1280, 70, 245, 383, 270, red));
+    // Another slot changes: he is saved as he was.
+    Choose(editor, 2, u"Cain");
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_EQ(Saved(u"FIN", false), (Ids{u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u"Gone-FIN"}));
+    m_frontEnd->PopAllScreens();
+    Pump();
+    // The player takes him out on purpose.
+    CMTeamEditorScreen& again = Open(u"FIN");
+    EXPECT_EQ(again.GetMemberId(3), u"Gone-FIN");
+    Choose(again, 3, u"");
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_EQ(Saved(u"FIN", false), (Ids{u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u""}));
+}
+
+TEST_F(TeamEditor, AMembersFileThatGoesAndComesBackIsShownAsItIsNow)
+{
+    for (bool superTeam : {false, true})
+    {
+        const std::u16string id = superTeam ? u"Cain-FIN" : u"Aho-FIN";
+        const std::string before = fetest::ReadBytes(Native(TeamPath(u"FIN", superTeam)));
+        CMTeamEditorScreen& editor = Open(u"FIN", superTeam);
+        CMTeamMemberRow& row = *editor.GetRow(0);
+        MoveJumperFile(id, true);
+        EXPECT_EQ(editor.GetMemberId(0), id) << superTeam;
+        EXPECT_EQ(row.GetMainButton()->GetBaseColour(), kMissing) << superTeam;
+        EXPECT_FALSE(row.GetActionButton()->IsVisible()) << superTeam;
+        MoveJumperFile(id, false);
+        EXPECT_EQ(row.GetMainButton()->GetBaseColour(), kCpu) << superTeam;
+        EXPECT_TRUE(row.GetActionButton()->IsVisible()) << superTeam;
+        m_frontEnd->PopScreen(0);
+        Pump();
+        EXPECT_EQ(fetest::ReadBytes(Native(TeamPath(u"FIN", superTeam))), before) << superTeam;
+        m_frontEnd->PopAllScreens();
+        Pump();
+    }
 }
 
 TEST_F(TeamEditor, ChoosingMovesAJumperAndAnEmptyNameClearsTheSlot)
@@ -130,7 +238,7 @@ TEST_F(TeamEditor, TheChooserListsOnlyTheTeamsNation)
     EXPECT_NE(chooser.GetParent(), nullptr);
     chooser.Cancel();
     Pump();
-    EXPECT_EQ(Members(editor), (Ids{u"Aho-FIN", u"Berg-FIN", u"", u""}));
+    EXPECT_EQ(Members(editor), (Ids{u"Aho-FIN", u"Berg-FIN", u"", u"Gone-FIN"}));
 }
 
 TEST_F(TeamEditor, AJumperWhoChangesNationLeavesTheTeam)
@@ -138,8 +246,40 @@ TEST_F(TeamEditor, AJumperWhoChangesNationLeavesTheTeam)
     CMTeamEditorScreen& editor = Open(u"FIN");
     editor.UpdateSkiJumper(u"Aho-FIN", u"Aho Renamed-FIN");
     editor.UpdateSkiJumper(u"Berg-FIN", u"Berg-SWE");
-    EXPECT_EQ(Members(editor), (Ids{u"Aho Renamed-FIN", u"", u"", u""}));
+    EXPECT_EQ(Members(editor), (Ids{u"Aho Renamed-FIN", u"", u"", u"Gone-FIN"}));
     EXPECT_EQ(editor.GetRow(0)->GetMainButton()->GetName(), u"Aho Renamed");
+}
+
+TEST_F(TeamEditor, ARenamedJumperFollowsWhicheverNewsComesFirst)
+{
+    // The ski jumper editor tells the new id before the folder is read
+    // again; a folder read in between shows the old id missing meanwhile.
+    for (bool listFirst : {true, false})
+    {
+        AddTeam(u"FIN", {u"Aho-FIN", u"Berg-FIN", u"", u"Gone-FIN"});
+        CMTeamEditorScreen& editor = Open(u"FIN");
+        std::filesystem::rename(Native(JumperPath(u"Aho-FIN")), Native(JumperPath(u"Aho Renamed-FIN")));
+        if (listFirst)
+        {
+            m_frontEnd->RefreshSkiJumpers();
+            PumpPastPoll();
+            EXPECT_EQ(editor.GetMemberId(0), u"Aho-FIN");
+        }
+        editor.UpdateSkiJumper(u"Aho-FIN", u"Aho Renamed-FIN");
+        m_frontEnd->RefreshSkiJumpers();
+        PumpPastPoll();
+        EXPECT_EQ(editor.GetRow(0)->GetMainButton()->GetName(), u"Aho Renamed") << listFirst;
+        EXPECT_EQ(editor.GetRow(0)->GetMainButton()->GetBaseColour(), kCpu) << listFirst;
+        EXPECT_TRUE(editor.GetRow(0)->GetActionButton()->IsVisible()) << listFirst;
+        m_frontEnd->PopScreen(0);
+        Pump();
+        EXPECT_EQ(Saved(u"FIN", false), (Ids{u"Aho Renamed-FIN", u"Berg-FIN", u"", u"Gone-FIN"}))
+            << listFirst;
+        std::filesystem::rename(Native(JumperPath(u"Aho Renamed-FIN")), Native(JumperPath(u"Aho-FIN")));
+        m_frontEnd->PopAllScreens();
+        m_frontEnd->RefreshSkiJumpers();
+        PumpPastPoll();
+    }
 }
 
 TEST_F(TeamEditor, DeletingAsksAndLeavesWithoutWriting)

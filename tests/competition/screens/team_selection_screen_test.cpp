@@ -66,9 +66,9 @@ protected:
 
     void Click(float x, float y)
     {
-        Mouse(kMessageMouseMove, 0, x, y);
-        Mouse(kMessageLeftButtonDown, kMouseStateLeft, x, y);
-        Mouse(kMessageLeftButtonUp, 0, x, y);
+        Mouse(kInputMouseMove, 0, x, y);
+        Mouse(kInputLeftButtonDown, kMouseStateLeft, x, y);
+        Mouse(kInputLeftButtonUp, 0, x, y);
         Pump();
     }
 };
@@ -252,10 +252,22 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
     screen.OnTeamAddClick(1);
     ASSERT_EQ(screen.GetStartListIds(), (Ids{u"FIN"}));
     // A member's file goes: his cell turns red.
-    std::filesystem::remove(Native(JumperPath(u"Aho-FIN")));
+    const std::filesystem::path aside = Native(GetDocumentsPath(u"Hovarin", true) + u"aside.xml");
+    std::filesystem::rename(Native(JumperPath(u"Aho-FIN")), aside);
     m_frontEnd->RefreshSkiJumpers();
     PumpPastPoll();
     EXPECT_EQ(StartEntry(0).GetItemList()->GetItemState(0), kRed);
+    // His team opened and left meanwhile; his file comes back: so does his
+    // cell's colour.
+    screen.OnStartListNameClick(0);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
+    m_frontEnd->PopScreen(0);
+    Pump();
+    std::filesystem::rename(aside, Native(JumperPath(u"Aho-FIN")));
+    m_frontEnd->RefreshSkiJumpers();
+    PumpPastPoll();
+    EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kCpu, kCpu}));
     // A player takes a member: cell and entry turn 0xCCFFFF.
     SavePlayerMap({{u"Eck-GER", u"Pat"}});
     screen.OnPlayerMapFileChanged(0);
@@ -450,7 +462,7 @@ TEST_F(TeamSelection, TheCupMenuOpensBothScreens)
     auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
     for (ScreenId id : {ScreenId::TeamSelection, ScreenId::SuperTeamSelection})
     {
-        menu.OnScreenButton(ScreenArgument(id));
+        menu.GetButton(id == ScreenId::TeamSelection ? u"TC002" : u"STC002")->FireEventNow(CMUiEvent::kClick);
         Pump();
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(id));
         const bool superTeam = id == ScreenId::SuperTeamSelection;
@@ -513,11 +525,11 @@ TEST_F(TeamSelection, ClicksAndADragComposeTheStartList)
     ASSERT_EQ(screen.GetStartListIds(), (Ids{u"NOR", u"AUT"}));
     // AUT's handle dragged above the first entry.
     const float handleX = 710.0f + 435.0f + 10.0f;
-    Mouse(kMessageMouseMove, 0, handleX, 242.0f);
-    Mouse(kMessageLeftButtonDown, kMouseStateLeft, handleX, 242.0f);
-    Mouse(kMessageMouseMove, 0, handleX, 220.0f);
-    Mouse(kMessageMouseMove, 0, handleX, 205.0f);
-    Mouse(kMessageLeftButtonUp, 0, handleX, 205.0f);
+    Mouse(kInputMouseMove, 0, handleX, 242.0f);
+    Mouse(kInputLeftButtonDown, kMouseStateLeft, handleX, 242.0f);
+    Mouse(kInputMouseMove, 0, handleX, 220.0f);
+    Mouse(kInputMouseMove, 0, handleX, 205.0f);
+    Mouse(kInputLeftButtonUp, 0, handleX, 205.0f);
     Pump();
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT", u"NOR"}));
     // The remove button of the first entry.

@@ -87,11 +87,11 @@ TEST_F(TeamSheetPictures, StartListLiveAndResult)
 {
     MakeRun(false);
     CMCountedPtr<CMTeamCompetitionSheet> sheet(new CMTeamCompetitionSheet(WindowManager()));
-    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, 0);
+    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, kSheetStartList);
     EXPECT_TRUE(Matches(*sheet, "team-sheet-start-list"));
     Group(0);
     Group(1);
-    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(1), 2, 1);
+    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(1), 2, kSheetRoundRunning);
     sheet->SetWaiting(true);
     EXPECT_TRUE(Matches(*sheet, "team-sheet-live"));
     Group(2);
@@ -100,7 +100,7 @@ TEST_F(TeamSheetPictures, StartListLiveAndResult)
     for (uint32_t m = 0; m < 4; ++m)
         Group(m);
     sheet->SetWaiting(false);
-    sheet->Fill(m_run.get(), nullptr, 0, 2);
+    sheet->Fill(m_run.get(), nullptr, 0, kSheetRoundResult);
     EXPECT_TRUE(Matches(*sheet, "team-sheet-result"));
 }
 
@@ -108,16 +108,16 @@ TEST_F(WideTeamSheetPictures, TrialResultAndLiveRound)
 {
     MakeRun(true);
     CMCountedPtr<CMTeamQualificationSheet> trial(new CMTeamQualificationSheet(WindowManager()));
-    trial->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, 0);
+    trial->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, kSheetStartList);
     EXPECT_TRUE(Matches(*trial, "team-trial-start-list-wide"));
     for (uint32_t m = 0; m < 4; ++m)
         Group(m);
-    trial->Fill(m_run.get(), nullptr, 0, 2);
+    trial->Fill(m_run.get(), nullptr, 0, kSheetRoundResult);
     EXPECT_TRUE(Matches(*trial, "team-trial-result-wide"));
     m_run->NextRound();
     Group(0);
     CMCountedPtr<CMTeamCompetitionSheet> sheet(new CMTeamCompetitionSheet(WindowManager()));
-    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(2), 1, 1);
+    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(2), 1, kSheetRoundRunning);
     sheet->SetWaiting(true);
     EXPECT_TRUE(Matches(*sheet, "team-sheet-live-wide"));
 }
@@ -126,14 +126,14 @@ TEST_F(WideTeamSheetPictures, StartListAndResult)
 {
     MakeRun(false);
     CMCountedPtr<CMTeamCompetitionSheet> sheet(new CMTeamCompetitionSheet(WindowManager()));
-    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, 0);
+    sheet->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, kSheetStartList);
     EXPECT_TRUE(Matches(*sheet, "team-sheet-start-list-wide"));
     for (uint32_t m = 0; m < 4; ++m)
         Group(m);
     m_run->NextRound();
     for (uint32_t m = 0; m < 4; ++m)
         Group(m);
-    sheet->Fill(m_run.get(), nullptr, 0, 2);
+    sheet->Fill(m_run.get(), nullptr, 0, kSheetRoundResult);
     EXPECT_TRUE(Matches(*sheet, "team-sheet-result-wide"));
 }
 
@@ -141,17 +141,17 @@ TEST_F(TeamSheetPictures, TrialStartListLiveAndResult)
 {
     MakeRun(true);
     CMCountedPtr<CMTeamQualificationSheet> trial(new CMTeamQualificationSheet(WindowManager()));
-    trial->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, 0);
+    trial->Fill(m_run.get(), m_run->GetStartOrderEntry(0), 0, kSheetStartList);
     EXPECT_TRUE(Matches(*trial, "team-trial-start-list"));
     Group(0);
     Group(1);
-    trial->Fill(m_run.get(), m_run->GetStartOrderEntry(1), 2, 1);
+    trial->Fill(m_run.get(), m_run->GetStartOrderEntry(1), 2, kSheetRoundRunning);
     trial->SetWaiting(true);
     EXPECT_TRUE(Matches(*trial, "team-trial-live"));
     Group(2);
     Group(3);
     trial->SetWaiting(false);
-    trial->Fill(m_run.get(), nullptr, 0, 2);
+    trial->Fill(m_run.get(), nullptr, 0, kSheetRoundResult);
     EXPECT_TRUE(Matches(*trial, "team-trial-result"));
 }
 

@@ -103,7 +103,7 @@ TEST_F(TeamSheetTest, RoundHeadersAndMemberCellsFollowTheRoundCount)
         auto run = MakeTeamRun(settings, competitiontest::SmallHill());
         run->Begin();
         CMTeamCompetitionSheet& sheet = Sheet();
-        sheet.Fill(run.get(), run->GetStartOrderEntry(0), 0, 0);
+        sheet.Fill(run.get(), run->GetStartOrderEntry(0), 0, kSheetStartList);
         for (uint32_t i = 0; i < 4; ++i)
         {
             EXPECT_EQ(sheet.GetRoundHeader(i)->IsVisible(), i < c.headers.size()) << i;
@@ -155,7 +155,7 @@ TEST_F(TeamSheetTest, TiesBestDistancesAndPeopleShowOnTheSheet)
     Group(run.get()[0], 1, [](uint32_t p) { return p == 0 ? 130.004f : 110.0f; },
           [](uint32_t) { return 100.0f; });
     CMTeamCompetitionSheet& sheet = Sheet();
-    sheet.Fill(run.get(), run->GetStartOrderEntry(0), 2, 1);
+    sheet.Fill(run.get(), run->GetStartOrderEntry(0), 2, kSheetRoundRunning);
     EXPECT_EQ(RankTexts(Blocks(sheet)), (std::vector<std::u16string>{u"1.", u"", u"3."}));
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Round 1");
     EXPECT_TRUE(sheet.GetExportButton()->IsEmphasised());
@@ -193,17 +193,17 @@ TEST_F(TeamSheetTest, TiesBestDistancesAndPeopleShowOnTheSheet)
     // on the trial sheet.
     run->SetGlobalHillRecord(CMCountedPtr<CMGlobalHillRecord>(
         new CMGlobalHillRecord(u"Ann", u"NOR", u"2020-01-01", 105.5f, 1, 7)));
-    sheet.Fill(run.get(), nullptr, 0, 1);
+    sheet.Fill(run.get(), nullptr, 0, kSheetRoundRunning);
     EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"Ann (NOR)");
     EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kValue)->GetText(), u"105.50 m");
     EXPECT_FALSE(sheet.GetPersonalRecordPanel()->IsVisible());
     EXPECT_EQ(sheet.GetNextJumperLabel()->GetText(), u"");
     CMTeamQualificationSheet& trial = TrialSheet();
-    trial.Fill(run.get(), nullptr, 0, 0);
+    trial.Fill(run.get(), nullptr, 0, kSheetStartList);
     EXPECT_EQ(trial.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"Ann, NOR");
     run->SetGlobalHillRecord(CMCountedPtr<CMGlobalHillRecord>(
         new CMGlobalHillRecord(u"Ann", u"NOR", u"2020-01-01", 105.5f, 1, 0)));
-    sheet.Fill(run.get(), nullptr, 0, 1);
+    sheet.Fill(run.get(), nullptr, 0, kSheetRoundRunning);
     EXPECT_EQ(sheet.GetGlobalRecordPanel()->GetLabel(CMInfoPanel::kText)->GetText(), u"n/a");
 }
 
@@ -234,7 +234,7 @@ TEST_F(TeamSheetTest, TheFinalResultListsEveryTeamAndExportsOnce)
                 return 200.0f - static_cast<float>(std::max<std::ptrdiff_t>(at, 1));
             };
             Round(*run, [](uint32_t p) { return 100.0f + static_cast<float>(p); }, points);
-            sheet.Fill(run.get(), nullptr, 0, 2);
+            sheet.Fill(run.get(), nullptr, 0, kSheetRoundResult);
             EXPECT_EQ(sheet.GetExportButton()->IsEmphasised(), round < rounds) << round;
             if (round < rounds)
                 run->NextRound();
@@ -250,7 +250,7 @@ TEST_F(TeamSheetTest, TheFinalResultListsEveryTeamAndExportsOnce)
         EXPECT_EQ(sheet.GetMessageLabel()->GetText(), u"Saved as \"" + name + u".txt\" in the Stats folder.");
         sheet.OnExport(0);
         EXPECT_EQ(StatsFiles().size(), 1u);
-        sheet.Fill(run.get(), nullptr, 0, 2);
+        sheet.Fill(run.get(), nullptr, 0, kSheetRoundResult);
         sheet.OnExport(0);
         EXPECT_EQ(StatsFiles(), (std::vector<std::u16string>{name + u".txt", name + u"[2].txt"}));
 
@@ -308,7 +308,7 @@ TEST_F(TeamSheetTest, AFailedExportShowsItsMessageAndStaysAvailable)
             run->NextRound();
     }
     CMTeamCompetitionSheet& sheet = Sheet();
-    sheet.Fill(run.get(), nullptr, 0, 2);
+    sheet.Fill(run.get(), nullptr, 0, kSheetRoundResult);
     const std::filesystem::path stats(Native(GetDocumentsPath(u"Hovarin\\Stats", false)));
     std::filesystem::remove_all(stats);
     std::ofstream(stats) << "x";
@@ -332,7 +332,7 @@ TEST_F(TeamSheetTest, TheTrialSheetShowsTrialRanksAndExportsTheTrialResult)
     run->Begin();
     ASSERT_EQ(run->GetRound(), 0u);
     CMTeamQualificationSheet& sheet = TrialSheet();
-    sheet.Fill(run.get(), run->GetStartOrderEntry(0), 0, 0);
+    sheet.Fill(run.get(), run->GetStartOrderEntry(0), 0, kSheetStartList);
     EXPECT_EQ(RankTexts(Blocks(sheet)), (std::vector<std::u16string>{u"-", u"-", u"-"}));
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Trial round start list");
     EXPECT_FALSE(
@@ -344,7 +344,7 @@ TEST_F(TeamSheetTest, TheTrialSheetShowsTrialRanksAndExportsTheTrialResult)
     // Positions 1 and 2 tie; position 0 leads with the longest jump.
     Round(*run, [](uint32_t p) { return p == 0 ? 125.0f : 110.0f; },
           [](uint32_t p) { return p == 0 ? 120.0f : 100.0f; });
-    sheet.Fill(run.get(), nullptr, 0, 2);
+    sheet.Fill(run.get(), nullptr, 0, kSheetRoundResult);
     EXPECT_EQ(sheet.GetTitle()->GetText(), u"Lindvika HS104 - Trial round result");
     EXPECT_EQ(RankTexts(Blocks(sheet)), (std::vector<std::u16string>{u"1.", u"2.", u""}));
     const CMTeamTrialResultRow& best = *sheet.GetBlocks()[0]->GetMemberRow(3);

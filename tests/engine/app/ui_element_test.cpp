@@ -403,7 +403,7 @@ TEST_F(UiElementTest, KeysReachEveryElementOfTheTreeInListOrder)
     b->takes = false;
     c->takes = false;
     CMUiMessage key;
-    key.message = kMessageKeyDown;
+    key.message = kInputKeyDown;
     key.param = kKeyReturn;
     key.packed = 0x001C0001;
     key.modifiers = kModifierShift;
@@ -420,24 +420,24 @@ TEST_F(UiElementTest, MessagesMapToTheirHandlers)
     message.y = 3;
     message.modifiers = kModifierControl;
 
-    message.message = kMessageMouseWheel;
+    message.message = kInputMouseWheel;
     message.param = (static_cast<uint32_t>(static_cast<uint16_t>(-240)) << 16) | 0x0008;
     EXPECT_TRUE(e->DispatchMessage(message));
-    message.message = kMessageLeftButtonDown;
+    message.message = kInputLeftButtonDown;
     message.param = kMouseStateLeft;
     e->DispatchMessage(message);
-    message.message = kMessageRightButtonDown;
+    message.message = kInputRightButtonDown;
     e->DispatchMessage(message);
-    message.message = kMessageMiddleButtonUp;
+    message.message = kInputMiddleButtonUp;
     e->DispatchMessage(message);
-    message.message = kMessageSysKeyUp;
+    message.message = kInputSystemKeyUp;
     message.param = 'A';
     message.packed = 0xC0020003;
     e->DispatchMessage(message);
-    message.message = kMessageChar;
+    message.message = kInputChar;
     message.param = 0x00E9;
     e->DispatchMessage(message);
-    message.message = kMessageUser;
+    message.message = kInputHostResolved;
     EXPECT_FALSE(e->DispatchMessage(message));
     EXPECT_EQ(log, (std::vector<std::string>{"e wheel 2.5,3 -2 8 2", "e leftdown 2.5,3 1 2",
                                              "e rightdown 2.5,3 1 2", "e middleup 2.5,3 1 2",

@@ -60,7 +60,7 @@ TEST_F(WindowManagerTest, TenMovesDeliverOne)
 {
     for (uint32_t i = 0; i < 10; ++i)
     {
-        Queue(kMessageMouseMove, kMouseStateLeft, MousePosition(100 + i, 200), kModifierShift);
+        Queue(kInputMouseMove, kMouseStateLeft, MousePosition(100 + i, 200), kModifierShift);
     }
     wm.DispatchQueuedMessages();
     EXPECT_EQ(log, (std::vector<std::string>{"root move 109,200 0 0"}));
@@ -70,10 +70,10 @@ TEST_F(WindowManagerTest, TenMovesDeliverOne)
 
 TEST_F(WindowManagerTest, ClicksComeAfterThePositionBeforeThem)
 {
-    Queue(kMessageMouseMove, 0, MousePosition(10, 20));
-    Queue(kMessageLeftButtonDown, kMouseStateLeft, MousePosition(10, 20), kModifierControl);
-    Queue(kMessageMouseMove, kMouseStateLeft, MousePosition(30, 40));
-    Queue(kMessageLeftButtonUp, 0, MousePosition(30, 40));
+    Queue(kInputMouseMove, 0, MousePosition(10, 20));
+    Queue(kInputLeftButtonDown, kMouseStateLeft, MousePosition(10, 20), kModifierControl);
+    Queue(kInputMouseMove, kMouseStateLeft, MousePosition(30, 40));
+    Queue(kInputLeftButtonUp, 0, MousePosition(30, 40));
     wm.DispatchQueuedMessages();
     EXPECT_EQ(log, (std::vector<std::string>{"root move 10,20 0 0", "root leftdown 10,20 1 2",
                                              "root move 30,40 0 0", "root leftup 30,40 0 0",
@@ -82,10 +82,10 @@ TEST_F(WindowManagerTest, ClicksComeAfterThePositionBeforeThem)
 
 TEST_F(WindowManagerTest, PendingMoveIsRepeatedBeforeEachLaterButton)
 {
-    Queue(kMessageMouseMove, 0, MousePosition(5, 6));
-    Queue(kMessageRightButtonDown, kMouseStateRight, MousePosition(5, 6));
-    Queue(kMessageKeyDown, 'K', 1);
-    Queue(kMessageMouseWheel, 120u << 16, MousePosition(5, 6));
+    Queue(kInputMouseMove, 0, MousePosition(5, 6));
+    Queue(kInputRightButtonDown, kMouseStateRight, MousePosition(5, 6));
+    Queue(kInputKeyDown, 'K', 1);
+    Queue(kInputMouseWheel, 120u << 16, MousePosition(5, 6));
     wm.DispatchQueuedMessages();
     EXPECT_EQ(
         log, (std::vector<std::string>{"root move 5,6 0 0", "root rightdown 5,6 2 0", "root keydown 75 1 0 0",
@@ -94,13 +94,15 @@ TEST_F(WindowManagerTest, PendingMoveIsRepeatedBeforeEachLaterButton)
 
 TEST_F(WindowManagerTest, OnlyInputRecordsAreQueued)
 {
-    Queue(kMessageUser, 0, 0, kModifierAlt);
-    Queue(kMessageThreadEnded, 0, 0);
-    Queue(0x0010, 0, 0);
+    // Numbers beside and between the events' ranges are none.
+    Queue(0, 0, 0, kModifierAlt);
+    Queue(kInputSystemKeyUp + 1, 0, 0);
+    Queue(kInputMouseWheel + 1, 0, 0);
+    Queue(kInputSocketCreated + 1, 0, 0);
     wm.DispatchQueuedMessages();
     EXPECT_TRUE(log.empty());
-    Queue(kMessageChar, 'x', 1, kModifierAlt);
-    Queue(kMessageSysKeyDown, kKeyF1, 1, kModifierAlt);
+    Queue(kInputChar, 'x', 1, kModifierAlt);
+    Queue(kInputSystemKeyDown, kKeyF1, 1, kModifierAlt);
     wm.DispatchQueuedMessages();
     EXPECT_EQ(log, (std::vector<std::string>{"root char 120 1 0 4", "root keydown 112 1 0 4"}));
 }
@@ -144,8 +146,8 @@ TEST_F(WindowManagerTest, DeferredCallsAndTheCallsTheyPostRunBeforeTheNextRecord
     wm.SetKeyboardFocus(&chain);
     chain.Connect(kFirstEvent, &chain, &ChainElement::First, 0);
     chain.Connect(kSecondEvent, &chain, &RecordingElement::Handler, 0);
-    Queue(kMessageKeyDown, 'A', 1);
-    Queue(kMessageKeyDown, 'B', 1);
+    Queue(kInputKeyDown, 'A', 1);
+    Queue(kInputKeyDown, 'B', 1);
     wm.DispatchQueuedMessages();
     EXPECT_EQ(log, (std::vector<std::string>{"chain keydown 65 1 0 0", "chain first", "chain handler 22",
                                              "chain keydown 66 1 0 0"}));
@@ -208,7 +210,7 @@ TEST_F(WindowManagerTest, CaptureBlocksEverythingBelowIt)
     auto capture = Make("capture", 0, 0, 100, 100, root.get());
     capture->takes = false;
     wm.SetMouseCapture(capture.get());
-    EXPECT_FALSE(wm.DispatchMouse(kMessageLeftButtonDown, kMouseStateLeft, MousePosition(510, 510), 0));
+    EXPECT_FALSE(wm.DispatchMouse(kInputLeftButtonDown, kMouseStateLeft, MousePosition(510, 510), 0));
     EXPECT_EQ(log, (std::vector<std::string>{"capture leftdown 510,510 1 0"}));
 }
 
@@ -224,18 +226,18 @@ TEST_F(WindowManagerTest, FocusTakesMouseFirstThenPopupThenTheTreeUpwards)
     popup->takes = false;
     button->takes = false;
     panel->takes = true;
-    EXPECT_TRUE(wm.DispatchMouse(kMessageLeftButtonUp, 0, MousePosition(120, 120), 0));
+    EXPECT_TRUE(wm.DispatchMouse(kInputLeftButtonUp, 0, MousePosition(120, 120), 0));
     EXPECT_EQ(log, (std::vector<std::string>{"focus leftup 120,120 0 0", "popup leftup 120,120 0 0",
                                              "button leftup 120,120 0 0", "panel leftup 120,120 0 0"}));
 
     log.clear();
     popup->takes = true;
-    wm.DispatchMouse(kMessageLeftButtonUp, 0, MousePosition(120, 120), 0);
+    wm.DispatchMouse(kInputLeftButtonUp, 0, MousePosition(120, 120), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"focus leftup 120,120 0 0", "popup leftup 120,120 0 0"}));
 
     log.clear();
     focus->takes = true;
-    wm.DispatchMouse(kMessageLeftButtonUp, 0, MousePosition(120, 120), 0);
+    wm.DispatchMouse(kInputLeftButtonUp, 0, MousePosition(120, 120), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"focus leftup 120,120 0 0"}));
 }
 
@@ -249,14 +251,14 @@ TEST_F(WindowManagerTest, KeysGoToFocusThenModalSubtreeNeverTheRoot)
     inModal->takes = false;
     wm.SetKeyboardFocus(focus.get());
     wm.SetModal(modal.get());
-    EXPECT_FALSE(wm.DispatchKey(kMessageKeyDown, kKeyEscape, 1, 0));
+    EXPECT_FALSE(wm.DispatchKey(kInputKeyDown, kKeyEscape, 1, 0));
     EXPECT_EQ(log, (std::vector<std::string>{"focus keydown 27 1 0 0", "modal keydown 27 1 0 0",
                                              "inModal keydown 27 1 0 0"}));
 
     log.clear();
     wm.SetModal(nullptr);
     wm.SetKeyboardFocus(nullptr);
-    wm.DispatchKey(kMessageKeyUp, kKeyEscape, 1, 0);
+    wm.DispatchKey(kInputKeyUp, kKeyEscape, 1, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"root keyup 27 1 0 0"}));
 }
 
@@ -271,20 +273,22 @@ TEST_F(WindowManagerTest, HoverElementGetsTheMoveOrItsLeaveNotice)
     wm.SetHover(item.get());
 
     // On the hover element's chain: it gets the move first, then the routing.
-    wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(105, 105), kModifierShift);
+    wm.DispatchMouse(kInputMouseMove, 0, MousePosition(105, 105), kModifierShift);
     EXPECT_EQ(log, (std::vector<std::string>{"item enter 105,105 0 1", "item move 105,105 0 1",
                                              "inner move 105,105 0 1", "item move 105,105 0 1",
                                              "root move 105,105 0 1"}));
 
     log.clear();
-    wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(300, 300), kModifierShift);
-    EXPECT_EQ(log, (std::vector<std::string>{"item leave 300,300 512 1", "root move 300,300 0 1"}));
+    wm.DispatchMouse(kInputMouseMove, 0, MousePosition(300, 300), kModifierShift);
+    // The leave notice carries the move's event number in place of the key state.
+    EXPECT_EQ(log, (std::vector<std::string>{"item leave 300,300 " + std::to_string(kInputMouseMove) + " 1",
+                                             "root move 300,300 0 1"}));
     EXPECT_FALSE(item->IsMouseInside());
     EXPECT_EQ(wm.GetHover(), item.get());
 
     // Buttons do not look at the hover element.
     log.clear();
-    wm.DispatchMouse(kMessageLeftButtonDown, 0, MousePosition(300, 300), 0);
+    wm.DispatchMouse(kInputLeftButtonDown, 0, MousePosition(300, 300), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"root leftdown 300,300 0 0"}));
 }
 
@@ -296,7 +300,7 @@ TEST_F(WindowManagerTest, HoverLooksUnderTheCaptureFirst)
     wm.SetMouseCapture(capture.get());
     wm.SetHover(inCapture.get());
     inCapture->logsEnterLeave = true;
-    wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(10, 10), 0);
+    wm.DispatchMouse(kInputMouseMove, 0, MousePosition(10, 10), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"inCapture enter 10,10 0 0", "inCapture move 10,10 0 0",
                                              "capture move 10,10 0 0"}));
 }
@@ -305,11 +309,11 @@ TEST_F(WindowManagerTest, HiddenCursorDropsMovesButRoutesClicksToWholeScreenElem
 {
     auto button = Make("button", 100, 100, 200, 100, root.get());
     wm.GetRenderDevice()->GetCursor()->SetVisible(false);
-    EXPECT_FALSE(wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(150, 150), 0));
+    EXPECT_FALSE(wm.DispatchMouse(kInputMouseMove, 0, MousePosition(150, 150), 0));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(wm.GetLastMouseX(), 150u);
     EXPECT_EQ(wm.GetLastMouseY(), 150u);
-    wm.DispatchMouse(kMessageLeftButtonDown, kMouseStateLeft, MousePosition(150, 150), 0);
+    wm.DispatchMouse(kInputLeftButtonDown, kMouseStateLeft, MousePosition(150, 150), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"root leftdown 150,150 1 0"}));
 }
 
@@ -328,12 +332,12 @@ TEST_F(WindowManagerTest, DragEntersLeavesDropsAndEnds)
     b->acceptsDrag = true;
 
     wm.BeginDrag(source.get());
-    wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(110, 10), 0);
-    wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(205, 5), 0);
-    wm.DispatchMouse(kMessageMouseWheel, 120u << 16, MousePosition(205, 5), 0);
-    wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(310, 10), 0);
+    wm.DispatchMouse(kInputMouseMove, 0, MousePosition(110, 10), 0);
+    wm.DispatchMouse(kInputMouseMove, 0, MousePosition(205, 5), 0);
+    wm.DispatchMouse(kInputMouseWheel, 120u << 16, MousePosition(205, 5), 0);
+    wm.DispatchMouse(kInputMouseMove, 0, MousePosition(310, 10), 0);
     EXPECT_EQ(wm.GetDropTarget(), nullptr);
-    wm.DispatchMouse(kMessageLeftButtonUp, 0, MousePosition(310, 10), 0);
+    wm.DispatchMouse(kInputLeftButtonUp, 0, MousePosition(310, 10), 0);
     EXPECT_EQ(log, (std::vector<std::string>{
                        "source dragbegin source none 0,0", "a dragenter source a 110,10",
                        "a dragleave source a 205,5", "b dragenter source b 205,5", "b wheel 205,5 1 0 0",
@@ -342,8 +346,8 @@ TEST_F(WindowManagerTest, DragEntersLeavesDropsAndEnds)
 
     log.clear();
     wm.BeginDrag(source.get());
-    wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(120, 10), 0);
-    wm.DispatchMouse(kMessageLeftButtonUp, 0, MousePosition(120, 10), 0);
+    wm.DispatchMouse(kInputMouseMove, 0, MousePosition(120, 10), 0);
+    wm.DispatchMouse(kInputLeftButtonUp, 0, MousePosition(120, 10), 0);
     EXPECT_EQ(log,
               (std::vector<std::string>{"source dragbegin source none 0,0", "a dragenter source a 120,10",
                                         "a drop source a 120,10", "source dragend source none 120,10"}));
@@ -352,7 +356,7 @@ TEST_F(WindowManagerTest, DragEntersLeavesDropsAndEnds)
 
     // Without a drag the tree gets the mouse again.
     log.clear();
-    wm.DispatchMouse(kMessageLeftButtonUp, 0, MousePosition(120, 10), 0);
+    wm.DispatchMouse(kInputLeftButtonUp, 0, MousePosition(120, 10), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"a leftup 120,10 0 0"}));
 }
 
@@ -364,7 +368,7 @@ TEST_F(WindowManagerTest, DestroyedDragSourceAndDropTargetAreForgotten)
     target->HandleDrags();
     target->acceptsDrag = true;
     wm.BeginDrag(source.get());
-    wm.DispatchMouse(kMessageMouseMove, 0, MousePosition(110, 10), 0);
+    wm.DispatchMouse(kInputMouseMove, 0, MousePosition(110, 10), 0);
     EXPECT_EQ(wm.GetDropTarget(), target.get());
     target.reset();
     EXPECT_EQ(wm.GetDropTarget(), nullptr);
@@ -372,7 +376,7 @@ TEST_F(WindowManagerTest, DestroyedDragSourceAndDropTargetAreForgotten)
     EXPECT_EQ(wm.GetDragged(), nullptr);
 
     log.clear();
-    wm.DispatchMouse(kMessageLeftButtonUp, 0, MousePosition(110, 10), 0);
+    wm.DispatchMouse(kInputLeftButtonUp, 0, MousePosition(110, 10), 0);
     EXPECT_EQ(log, (std::vector<std::string>{"root leftup 110,10 0 0"}));
 }
 
@@ -412,7 +416,7 @@ TEST_F(WindowManagerTest, SetCursorPosMovesTheSystemCursorAndTheLastPosition)
 
 TEST_F(WindowManagerTest, RefreshMouseRedeliversTheLastPositionWithTheLastModifiers)
 {
-    Queue(kMessageLeftButtonDown, 0, MousePosition(50, 60), kModifierControl);
+    Queue(kInputLeftButtonDown, 0, MousePosition(50, 60), kModifierControl);
     wm.DispatchQueuedMessages();
     log.clear();
     wm.RefreshMouse();
@@ -423,8 +427,8 @@ TEST_F(WindowManagerTest, RefreshMouseRedeliversTheLastPositionWithTheLastModifi
 
 TEST_F(WindowManagerTest, SocketRecordsLeaveTheModifiersOfTheLastInput)
 {
-    Queue(kMessageLeftButtonDown, 0, MousePosition(50, 60), kModifierShift);
-    Queue(kMessageSocketEvent, 7, 1, 0);
+    Queue(kInputLeftButtonDown, 0, MousePosition(50, 60), kModifierShift);
+    Queue(kInputSocketEvent, 7, 1, 0);
     wm.DispatchQueuedMessages();
     log.clear();
     wm.RefreshMouse();
@@ -467,20 +471,20 @@ TEST_F(WindowManagerTest, SocketEventsWaitForTheSocketsOwnRegistration)
 {
     FakeSocket socket(wm.GetNetwork(), 5, &log);
     wm.GetNetwork()->RegisterSocket(7, &socket);
-    Queue(kMessageSocketEvent, 7, SocketEvent(1, 0));  // an earlier socket's read
-    Queue(kMessageSocketCreated, 7, 4);                // an earlier socket's registration
-    Queue(kMessageSocketEvent, 7, SocketEvent(32, 0)); // still not this socket's
+    Queue(kInputSocketEvent, 7, SocketEvent(1, 0));  // an earlier socket's read
+    Queue(kInputSocketCreated, 7, 4);                // an earlier socket's registration
+    Queue(kInputSocketEvent, 7, SocketEvent(32, 0)); // still not this socket's
     wm.DispatchQueuedMessages();
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(socket.IsRegistered());
 
-    Queue(kMessageSocketCreated, 7, 5);
-    Queue(kMessageSocketEvent, 7, SocketEvent(16, 0));
-    Queue(kMessageSocketEvent, 7, SocketEvent(2, 0));
-    Queue(kMessageSocketEvent, 7, SocketEvent(8, 0)); // accept: ignored
-    Queue(kMessageSocketEvent, 7, SocketEvent(1, 0));
-    Queue(kMessageSocketEvent, 7, SocketEvent(32, 10054));
-    Queue(kMessageSocketEvent, 8, SocketEvent(1, 0)); // no such socket
+    Queue(kInputSocketCreated, 7, 5);
+    Queue(kInputSocketEvent, 7, SocketEvent(16, 0));
+    Queue(kInputSocketEvent, 7, SocketEvent(2, 0));
+    Queue(kInputSocketEvent, 7, SocketEvent(8, 0)); // accept: ignored
+    Queue(kInputSocketEvent, 7, SocketEvent(1, 0));
+    Queue(kInputSocketEvent, 7, SocketEvent(32, 10054));
+    Queue(kInputSocketEvent, 8, SocketEvent(1, 0)); // no such socket
     wm.DispatchQueuedMessages();
     EXPECT_TRUE(socket.IsRegistered());
     EXPECT_EQ(log, (std::vector<std::string>{"connected 0", "writable 0", "readable 0", "closed 10054"}));
@@ -490,13 +494,13 @@ TEST_F(WindowManagerTest, HostLookupsAreDeliveredOnceAndNeverByARegistration)
 {
     FakeSocket socket(wm.GetNetwork(), 1, &log);
     wm.GetNetwork()->RegisterLookup(9, &socket);
-    Queue(kMessageSocketCreated, 9, 1);
-    Queue(kMessageHostResolved, 3, SocketEvent(0, 0)); // another lookup
+    Queue(kInputSocketCreated, 9, 1);
+    Queue(kInputHostResolved, 3, SocketEvent(0, 0)); // another lookup
     wm.DispatchQueuedMessages();
     EXPECT_TRUE(log.empty());
 
-    Queue(kMessageHostResolved, 9, SocketEvent(4, 11001));
-    Queue(kMessageHostResolved, 9, SocketEvent(4, 0));
+    Queue(kInputHostResolved, 9, SocketEvent(4, 11001));
+    Queue(kInputHostResolved, 9, SocketEvent(4, 0));
     wm.DispatchQueuedMessages();
     EXPECT_EQ(log, (std::vector<std::string>{"resolved 11001"}));
 }
@@ -672,7 +676,7 @@ TEST_F(WindowManagerThreadTest, QueuedInputReachesTheTreeInTheNextFrame)
     root.AddChild(&child);
     wm.GetRenderDevice()->GetCursor()->SetVisible(true);
     wm.QueueMessage(
-        CMInputRecord{kMessageLeftButtonDown, kMouseStateLeft, MousePosition(10, 10), kModifierAlt});
+        CMInputRecord{kInputLeftButtonDown, kMouseStateLeft, MousePosition(10, 10), kModifierAlt});
     RunUntilEnded(root);
     // The click, then the position re-delivered once a frame.
     EXPECT_EQ(log, (std::vector<std::string>{"child leftdown 10,10 1 4", "child move 10,10 0 4",

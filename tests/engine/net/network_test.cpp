@@ -204,7 +204,7 @@ protected:
         std::vector<uint32_t> events;
         for (const CMInputRecord& record : Records())
         {
-            if (record.message == kMessageSocketEvent && record.param == handle)
+            if (record.message == kInputSocketEvent && record.param == handle)
                 events.push_back(record.packed & 0xFFFFu);
         }
         return events;
@@ -288,7 +288,7 @@ TEST_F(NetworkTest, DottedAddressConnectsAndEchoes)
     EXPECT_EQ(client.counts, (std::vector<uint32_t>{10}));
     EXPECT_EQ(client.sends, 1);
     EXPECT_TRUE(client.errors.empty());
-    EXPECT_EQ(CountRecords(kMessageHostResolved), 0);
+    EXPECT_EQ(CountRecords(kInputHostResolved), 0);
     EXPECT_TRUE(lookups.empty());
 }
 
@@ -302,7 +302,7 @@ TEST_F(NetworkTest, HostNameIsLookedUpFirst)
     EXPECT_FALSE(client.socket->IsConnected());
     EXPECT_EQ(client.socket->DescribeState().substr(0, 11), u"4294967295\n");
     ASSERT_TRUE(PumpUntil([&] { return client.connects == 1; }));
-    EXPECT_EQ(CountRecords(kMessageHostResolved), 1);
+    EXPECT_EQ(CountRecords(kInputHostResolved), 1);
 
     client.StartReceiving(16);
     client.Send("ping");
@@ -492,7 +492,7 @@ TEST_F(NetworkTest, FloodingPeerIsReadABoundedAmountPerFrame)
         const size_t readsWaiting = static_cast<size_t>(std::count_if(
             all.begin() + static_cast<std::ptrdiff_t>(dispatched), all.end(),
             [&](const CMInputRecord& r)
-            { return r.message == kMessageSocketEvent && r.param == handle && r.packed == kRead; }));
+            { return r.message == kInputSocketEvent && r.param == handle && r.packed == kRead; }));
         mostReadsWaiting = std::max(mostReadsWaiting, readsWaiting);
         dispatched = seen;
         const size_t before = client.received.size();
@@ -538,12 +538,12 @@ TEST_F(NetworkTest, RecordsOfAConnectionComeInOrder)
     std::vector<CMInputRecord> own;
     for (const CMInputRecord& record : Records())
     {
-        if ((record.message == kMessageSocketEvent || record.message == kMessageSocketCreated) &&
+        if ((record.message == kInputSocketEvent || record.message == kInputSocketCreated) &&
             record.param == handle)
             own.push_back(record);
     }
     ASSERT_GE(own.size(), 4u);
-    EXPECT_EQ(own[0].message, kMessageSocketCreated);
+    EXPECT_EQ(own[0].message, kInputSocketCreated);
     EXPECT_EQ(own[0].packed, sequence);
     const std::vector<uint32_t> events = EventsOf(handle);
     ASSERT_EQ(events.size(), own.size() - 1);
@@ -581,7 +581,7 @@ TEST_F(NetworkTest, EventsOfAnEarlierSocketWithTheSameHandleNeverReachANewOne)
         // registration included, is still queued when the second one comes.
         ASSERT_TRUE(WaitForRecord(
             [&](const CMInputRecord& r) {
-                return r.message == kMessageSocketEvent && r.param == handle &&
+                return r.message == kInputSocketEvent && r.param == handle &&
                        r.packed == (c.error << 16 | c.event);
             }));
         first.socket->Close();
@@ -618,7 +618,7 @@ TEST_F(NetworkTest, ConnectWhileALookupIsPendingDropsTheLookup)
     ConnectThroughALaterLookup(peer.Port());
     for (int i = 0; i < 5; ++i)
         Frame();
-    EXPECT_EQ(CountRecords(kMessageHostResolved), 1); // only the later lookup's
+    EXPECT_EQ(CountRecords(kInputHostResolved), 1); // only the later lookup's
     EXPECT_EQ(client.connects, 1);
     EXPECT_EQ(held.Accepted(), 0);
     EXPECT_EQ(HandleOf(*client.socket), handle);
@@ -637,7 +637,7 @@ TEST_F(NetworkTest, SocketGoneWhileItsRecordsWaitIsForgotten)
         const uint32_t handle = HandleOf(*client.socket);
         ASSERT_TRUE(WaitForRecord(
             [&](const CMInputRecord& r)
-            { return r.message == kMessageSocketEvent && r.param == handle && r.packed == kRead; }));
+            { return r.message == kInputSocketEvent && r.param == handle && r.packed == kRead; }));
         client.socket.Release();
         Frame();
     }
@@ -649,7 +649,7 @@ TEST_F(NetworkTest, SocketGoneWhileItsRecordsWaitIsForgotten)
         client.socket.Release();
         OpenGate();
         ConnectThroughALaterLookup(peer.Port());
-        EXPECT_EQ(CountRecords(kMessageHostResolved), 1);
+        EXPECT_EQ(CountRecords(kInputHostResolved), 1);
         EXPECT_TRUE(peer.WaitForAccepted(2));
     }
 }

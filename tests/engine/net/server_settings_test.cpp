@@ -51,8 +51,11 @@ TEST(ServerSettingsTest, ReadsTheServersKeyAndLeavesBadValuesUnset)
     hvr4test::EnvironmentOverride environment;
     environment.Set("XDG_CONFIG_HOME", temp.Path().string());
     EXPECT_FALSE(ReadServerSettings().statistics.IsSet());
+    // Where the user finds the file.
+    EXPECT_EQ(platform::GetSettingsFilePath(kServerSettingsFolder),
+              (temp.Path() / "Quillaron/Hovarin/Servers/settings.conf").string());
 
-    std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kServerSettingsKeyPath);
+    std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kServerSettingsFolder);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->WriteString("Statistics Server", "127.0.0.1:8123"));
     ASSERT_TRUE(key->WriteString("Hills Server", "bad host"));

@@ -293,20 +293,20 @@ TEST_F(SceneTest, LightsJoinTheListWhenEnabledAndLeaveItWhenDestroyed)
 TEST_F(SceneTest, ANewLightIsBlackDirectionalAndPointsAlongZ)
 {
     CMLight light(scene.get());
-    const platform::Light& d3d = light.GetDeviceLight();
-    EXPECT_EQ(d3d.type, LightType::Directional);
-    EXPECT_EQ(d3d.diffuse.r, 0.0f);
-    EXPECT_EQ(d3d.diffuse.a, 1.0f);
-    EXPECT_EQ(d3d.ambient.a, 1.0f);
+    const platform::Light& deviceLight = light.GetDeviceLight();
+    EXPECT_EQ(deviceLight.type, LightType::Directional);
+    EXPECT_EQ(deviceLight.diffuse.r, 0.0f);
+    EXPECT_EQ(deviceLight.diffuse.a, 1.0f);
+    EXPECT_EQ(deviceLight.ambient.a, 1.0f);
     // The zero direction has no length to divide by.
-    EXPECT_EQ(d3d.direction.x, 0.0f);
-    EXPECT_EQ(d3d.direction.y, 0.0f);
-    EXPECT_EQ(d3d.direction.z, 1.0f);
+    EXPECT_EQ(deviceLight.direction.x, 0.0f);
+    EXPECT_EQ(deviceLight.direction.y, 0.0f);
+    EXPECT_EQ(deviceLight.direction.z, 1.0f);
     light.SetDirection(0, -4, 3);
-    EXPECT_FLOAT_EQ(d3d.direction.y, -0.8f);
-    EXPECT_FLOAT_EQ(d3d.direction.z, 0.6f);
+    EXPECT_FLOAT_EQ(deviceLight.direction.y, -0.8f);
+    EXPECT_FLOAT_EQ(deviceLight.direction.z, 0.6f);
     light.SetDirection(0, 0, 0);
-    EXPECT_EQ(d3d.direction.z, 1.0f);
+    EXPECT_EQ(deviceLight.direction.z, 1.0f);
     light.SetSpotAngles(1.0f, 2.0f);
     EXPECT_FLOAT_EQ(light.GetCosHalfTheta(), std::cos(0.5f));
     EXPECT_FLOAT_EQ(light.GetCosHalfPhi(), std::cos(1.0f));

@@ -169,12 +169,13 @@ TEST(SoundDevice, UnknownDriversAndFormatsAreRefused)
         CMSoundDevice device;
         hvr4test::ExpectThrowWithMessage<CMExceptionSoundInit>(
             [&] { device.Init(Guid(kDefault), "", channels, 44100, 16); },
-            u"Could not initialize Direct Sound object.");
+            u"Could not initialize the sound device.");
     }
     CMSoundDevice device;
     EXPECT_THROW(device.Init(Guid(kDefault), "", 2, 44100, 24), CMExceptionSoundInit);
     EXPECT_THROW(device.Init(Guid(kDefault), "", 2, 50, 16), CMExceptionSoundInit);
-    EXPECT_THROW(device.InitWithOutput(nullptr, 2, 44100, 16), CMExceptionSoundCreate);
+    hvr4test::ExpectThrowWithMessage<CMExceptionSoundCreate>(
+        [&] { device.InitWithOutput(nullptr, 2, 44100, 16); }, u"Could not open the sound device.");
 }
 
 TEST(SoundCache, KeysAreTheFileAndTheFlags)
@@ -237,7 +238,7 @@ TEST(SoundCache, FilesThatCannotPlayLeaveNothingBehind)
                                                               u"File not found:\nSounds\\none.ogg");
     // Four channels decode, but the output plays one or two.
     hvr4test::ExpectThrowWithMessage<CMExceptionSoundBuffer>([&] { cache.GetSound(u"Sounds\\quad.wav", 0); },
-                                                             u"Direct Sound Buffer failure.");
+                                                             u"Sound buffer failure.");
     EXPECT_EQ(cache.GetCount(), 0u);
     EXPECT_EQ(device.GetSoundDataCache()->GetCount(), 0u);
     EXPECT_EQ(device.GetSoundCount(), 0u);

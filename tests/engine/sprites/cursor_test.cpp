@@ -197,14 +197,14 @@ TEST(Cursor, TheWindowManagerMovesItAndAHiddenCursorStopsMoves)
 
     // Hidden by the screen: the move reaches no element, but the cursor
     // still follows the pointer.
-    windowManager.DispatchMouse(kMessageMouseMove, 0, (540u << 16) | 960u, 0);
+    windowManager.DispatchMouse(kInputMouseMove, 0, (540u << 16) | 960u, 0);
     windowManager.RefreshMouse();
     EXPECT_TRUE(screen.moves.empty());
     EXPECT_FLOAT_EQ(cursor->GetSprite()->GetTransform().m[12], 640.0f);
     EXPECT_FLOAT_EQ(cursor->GetSprite()->GetTransform().m[13], 480.0f);
 
     cursor->SetVisible(true);
-    windowManager.DispatchMouse(kMessageMouseMove, 0, (108u << 16) | 192u, 0);
+    windowManager.DispatchMouse(kInputMouseMove, 0, (108u << 16) | 192u, 0);
     ASSERT_EQ(screen.moves.size(), 1u);
     EXPECT_FLOAT_EQ(screen.moves[0].first, 128.0f);
     EXPECT_FLOAT_EQ(screen.moves[0].second, 96.0f);
@@ -216,7 +216,7 @@ TEST(Cursor, TheWindowManagerMovesItAndAHiddenCursorStopsMoves)
     cursor->SetVisible(false);
     cursor->SetModalOverride(true);
     // (The refresh above was the second move.)
-    windowManager.DispatchMouse(kMessageMouseMove, 0, (216u << 16) | 384u, 0);
+    windowManager.DispatchMouse(kInputMouseMove, 0, (216u << 16) | 384u, 0);
     EXPECT_EQ(screen.moves.size(), 3u);
     windowManager.SetRoot(nullptr);
 }

@@ -750,7 +750,7 @@ TEST_F(SpectatorCrowdTest, AFailingDrawThrowsTheDeviceError)
     crowd.Build();
     recorder->failDraws = true;
     hvr4test::ExpectThrowWithMessage<CMExceptionGraphicsDevice>([&] { crowd.Render(); },
-                                                                u"Direct3D device exception.");
+                                                                u"Graphics device exception.");
     // The buffers were left unlocked: the next frame draws.
     recorder->failDraws = false;
     EXPECT_NO_THROW(crowd.Render());

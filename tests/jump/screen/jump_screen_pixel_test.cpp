@@ -30,6 +30,7 @@
 #include "jumpers/jumper_models.h"
 #include "jumpers/outfit.h"
 #include "tests/gui/gl_screen.h"
+#include "tests/jump/screen/jump_screen_test_support.h"
 #include "tests/jump/screen/jump_view_test_support.h"
 #include "tests/jumpers/figure_test_support.h"
 #include "tests/support/builtin_hills.h"
@@ -103,8 +104,9 @@ protected:
         CMBib bib;
         bib.Load(u"Default", u"Default", false);
         const uint32_t gate = m_jump->GetSimulation()->GetBaseGate();
-        m_jump->BeginJump(gate, gate, &m_input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f,
-                          105.0f, 95.0f, 130.0f, CMJumpScreen::kNoTarget, 90.0f);
+        CMJumpStart start = jumpscreentest::JumpStart(gate, &m_input, outfit, bib, 130.0f);
+        start.targetQualify = 90.0f;
+        m_jump->BeginJump(start);
         m_jump->ResetView();
         return *m_jump;
     }

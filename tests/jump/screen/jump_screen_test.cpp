@@ -9,7 +9,9 @@
 
 #include "hill/online_hill_records.h"
 
+#include "gui/text_band.h"
 #include "tests/jump/screen/jump_screen_test_support.h"
+#include "tests/support/text_span.h"
 
 namespace
 {
@@ -57,12 +59,12 @@ TEST_F(JumpScreenTest, ConstructionLayoutAndSharedState)
     screen.SetMessageRaised(false);
     EXPECT_FALSE(CMJumpScreen::IsMessageRaised());
     EXPECT_FLOAT_EQ(screen.GetMessageLabel()->GetY(), 865.0f);
-    // A mode other than 0-2 changes nothing.
-    screen.SetHudMode(2);
+    // A mode outside HudMode changes nothing.
+    screen.SetHudMode(CMJumpScreen::kHudClean);
     EXPECT_FALSE(screen.GetHud()->IsVisible());
-    screen.SetHudMode(3);
+    screen.SetHudMode(static_cast<CMJumpScreen::HudMode>(3));
     EXPECT_FALSE(screen.GetHud()->IsVisible());
-    screen.SetHudMode(0);
+    screen.SetHudMode(CMJumpScreen::kHudReplayControls);
     EXPECT_TRUE(screen.GetHud()->IsVisible());
     EXPECT_TRUE(screen.GetControlBar()->IsVisible());
     EXPECT_FALSE(screen.GetHillNameLabel()->IsVisible());
@@ -191,8 +193,9 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
     screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
     CMCpuInput input;
     Begin(screen, &input);
-    // Ctrl+H alternates 1 and 2 in a live jump.
-    for (const int32_t expected : {2, 1, 2, 1})
+    // Ctrl+H alternates the full display and the clean picture in a live jump.
+    for (const CMJumpScreen::HudMode expected :
+         {CMJumpScreen::kHudClean, CMJumpScreen::kHudFull, CMJumpScreen::kHudClean, CMJumpScreen::kHudFull})
     {
         EXPECT_TRUE(screen.OnKeyDown('H', 1, 0, kCtrl));
         EXPECT_EQ(CMJumpScreen::GetLiveHudMode(), expected);
@@ -230,7 +233,7 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
     EXPECT_FALSE(screen.OnKeyDown('Q', 1, 0, 0));
     EXPECT_FALSE(screen.OnChar(u'a', 1, 0, 0));
 
-    // In the replay view: 6 and 7 stop at 0 and 8; Ctrl+H cycles 0, 1, 2.
+    // In the replay view: 6 and 7 stop at 0 and 8; Ctrl+H cycles through the three modes.
     CMJumpScreenTestAccess::SetReplayView(screen, true);
     screen.GetControlBar()->SetSpeedIndex(0);
     EXPECT_TRUE(screen.OnKeyDown('6', 1, 0, 0));
@@ -238,7 +241,8 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
     screen.GetControlBar()->SetSpeedIndex(8);
     EXPECT_TRUE(screen.OnKeyDown('7', 1, 0, 0));
     EXPECT_EQ(screen.GetControlBar()->GetSpeedIndex(), 8u);
-    for (const int32_t expected : {1, 2, 0, 1})
+    for (const CMJumpScreen::HudMode expected : {CMJumpScreen::kHudFull, CMJumpScreen::kHudClean,
+                                                 CMJumpScreen::kHudReplayControls, CMJumpScreen::kHudFull})
     {
         EXPECT_TRUE(screen.OnKeyDown('H', 1, 0, kCtrl));
         EXPECT_EQ(CMJumpScreen::GetReplayHudMode(), expected);
@@ -385,6 +389,49 @@ TEST_F(JumpScreenTest, MessagesFadeAfterThreeSeconds)
     }
 }
 
+// The jump screen at the sizes it is drawn at.
+class JumpScreenAtSize : public JumpScreenTest, public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    JumpScreenAtSize() : JumpScreenTest(GetParam().width, GetParam().height) {}
+};
+
+// The dark band behind a message fades with it and goes in the frame its
+// text goes, so that no empty box is left on the screen; while shown it lies
+// behind the whole text.
+TEST_P(JumpScreenAtSize, AMessagesBandFadesWithItAndGoesWithIt)
+{
+    CMWind wind(false);
+    CMJumpScreen& screen = MakeScreen();
+    screen.SetupCompetition(CompetitionSetup(u"Lindvika-HS104-NOR", wind));
+    CMCpuInput input;
+    Begin(screen, &input);
+    const CMLabel& label = *screen.GetMessageLabel();
+    const CMTextBand& band = *screen.GetTextBand(3);
+    screen.ShowMessage(u"Ctrl+R: watch the replay, Ctrl+S: save it");
+    uint32_t fullAlpha = 0;
+    for (uint32_t elapsed = 50; elapsed <= 3600; elapsed += 50)
+    {
+        Frame(screen, 50);
+        SCOPED_TRACE(elapsed);
+        ASSERT_EQ(band.IsVisible(), label.IsVisible());
+        if (!label.IsVisible())
+            break;
+        if (elapsed == 50)
+        {
+            fullAlpha = band.GetAlpha();
+            const auto ink = hvr4test::InkSpan(label);
+            EXPECT_LT(band.GetX(), ink.first);
+            EXPECT_GT(band.GetX() + band.GetWidth(), ink.second);
+        }
+        EXPECT_EQ(band.GetAlpha(), fullAlpha * label.GetAlpha() / 255u) << label.GetAlpha();
+    }
+    EXPECT_GT(fullAlpha, 0u);
+    EXPECT_FALSE(label.IsVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, JumpScreenAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes));
+
 } // namespace
 
 namespace
@@ -420,10 +467,9 @@ TEST_F(JumpScreenTest, PicturesThatCannotBeReadLeaveTheJumpGoingOn)
     CMBib bib;
     ASSERT_TRUE(bib.Load(u"Broken", u"Default", true));
     CMCpuInput input;
-    screen.BeginJump(gate, gate, &input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f, 105.0f,
-                     95.0f, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);
+    screen.BeginJump(jumpscreentest::JumpStart(gate, &input, outfit, bib));
     EXPECT_TRUE(screen.GetMessageLabel()->IsVisible());
-    EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), "Direct3D device exception.");
+    EXPECT_EQ(U8(screen.GetMessageLabel()->GetText()), "Graphics device exception.");
     CMTextureCache& textures = *m_fixture->GetDevice()->GetTextureCache();
     CMResourceRef<CMTexture> top(textures.GetNamedTexture(u"%helmet-top"));
     CMResourceRef<CMTexture> front(textures.GetNamedTexture(u"%bib-front"));

@@ -64,10 +64,35 @@ struct EventCounter
     void On(int32_t) { steps.push_back(simulation != nullptr ? simulation->GetStepCount() : 0); }
 };
 
+// The start of the tests' jumps: Jumper (NOR, bib 7) of Player, records of
+// 100, 105 and 95 m, and the lead's target line.
+inline CMJumpStart JumpStart(uint32_t gate, CMJumperInput* input, const CMOutfit& outfit, const CMBib& bib,
+                             float lead = CMJumpScreen::kNoTarget)
+{
+    CMJumpStart start;
+    start.gate = gate;
+    start.baseGate = gate;
+    start.input = input;
+    start.jumperName = u"Jumper";
+    start.country = u"NOR";
+    start.bibNumber = 7;
+    start.playerName = u"Player";
+    start.outfit = &outfit;
+    start.bib = &bib;
+    start.localRecord = 100.0f;
+    start.globalRecord = 105.0f;
+    start.personalRecord = 95.0f;
+    start.targetLead = lead;
+    return start;
+}
+
 class JumpScreenTest : public hvr4test::UserFolderTest
 {
 protected:
-    JumpScreenTest() : hvr4test::UserFolderTest({u"Replays"}) {}
+    explicit JumpScreenTest(uint32_t width = 1280, uint32_t height = 960)
+        : hvr4test::UserFolderTest({u"Replays"}), m_width(width), m_height(height)
+    {
+    }
 
     void SetUp() override
     {
@@ -78,7 +103,7 @@ protected:
         SetClockSeedSourceForTesting(CMClockSeedReadings{1300000000u, 5000u});
         m_folder = std::make_unique<hvr4test::ProgramFolder>();
         m_archive = std::make_unique<hvr4test::ProgramArchive>(*m_folder);
-        m_fixture = std::make_unique<uitest::UiFixture>();
+        m_fixture = std::make_unique<uitest::UiFixture>(m_width, m_height);
         m_fixture->GetWindowManager()->GetInputDevices()->Create();
         // Read once for the process.
         m_sharedModels =
@@ -141,8 +166,7 @@ protected:
         CMOutfit outfit;
         CMBib bib;
         bib.Load(u"Default", u"Default", false);
-        screen.BeginJump(gate, gate, input, u"Jumper", u"NOR", 7, 0, u"", u"Player", outfit, bib, 100.0f, 105.0f,
-                         95.0f, lead, CMJumpScreen::kNoTarget, CMJumpScreen::kNoTarget);
+        screen.BeginJump(JumpStart(gate, input, outfit, bib, lead));
         screen.ResetView();
     }
 
@@ -164,6 +188,9 @@ protected:
     }
 
     uint32_t m_now = 100000;
+    // The back buffer's size.
+    uint32_t m_width;
+    uint32_t m_height;
     std::unique_ptr<hvr4test::ProgramFolder> m_folder;
     std::unique_ptr<hvr4test::ProgramArchive> m_archive;
     std::unique_ptr<uitest::UiFixture> m_fixture;

@@ -252,9 +252,14 @@ TEST_F(JumpViewSoundTest, AdjustsOnlyAfterMoreThanFiftyMilliseconds)
     EXPECT_EQ(Sound(CMJumpView::kSkiSlideSound).GetVolume(), 0.0f);
 }
 
+// Every event of the simulation that has a sound.
+constexpr CMJumpSimulation::Event kSoundEvents[] = {
+    CMJumpSimulation::kEventStartLight, CMJumpSimulation::kEventTimeout,   CMJumpSimulation::kEventStart,
+    CMJumpSimulation::kEventTakeoff,    CMJumpSimulation::kEventTouchdown, CMJumpSimulation::kEventBodyHit};
+
 TEST_F(JumpViewSoundTest, EventsStartTheirSounds)
 {
-    for (const int event : {0, 1, 2, 4, 5, 6})
+    for (const CMJumpSimulation::Event event : kSoundEvents)
         m_simulation->RaiseEvent(event);
     m_view->UpdateSounds(0.0f);
     const struct
@@ -274,7 +279,7 @@ TEST_F(JumpViewSoundTest, EventsStartTheirSounds)
         if (c.volume >= 0.0f)
             EXPECT_NEAR(Sound(c.sound).GetVolume(), c.volume, 0.01f);
     }
-    for (const int event : {0, 1, 2, 4, 5, 6})
+    for (const CMJumpSimulation::Event event : kSoundEvents)
         EXPECT_FALSE(m_simulation->TakeEvent(event));
     m_view->StopSounds();
     EXPECT_FALSE(Sound(CMJumpView::kLightSound).IsPlaying());

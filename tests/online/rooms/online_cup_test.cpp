@@ -119,15 +119,15 @@ TEST_F(IndividualCupTest, StandingsPlaces)
 {
     struct Case
     {
-        int32_t scoring;
+        CMOnlineCupBase::Scoring scoring;
         std::vector<std::pair<int32_t, float>> values; // cup points, jump points
         std::vector<int32_t> places;
     };
     const Case cases[] = {
-        {0, {{100, 0.0f}, {100, 0.0f}, {80, 0.0f}}, {1, 1, 3}},
-        {1, {{0, 250.04f}, {0, 250.0f}}, {1, 1}},
-        {1, {{0, 250.1f}, {0, 250.0f}}, {1, 2}},
-        {0, {{0, 0.0f}, {50, 0.0f}, {50, 0.0f}, {50, 0.0f}}, {4, 1, 1, 1}},
+        {CMOnlineCupBase::kByCupPoints, {{100, 0.0f}, {100, 0.0f}, {80, 0.0f}}, {1, 1, 3}},
+        {CMOnlineCupBase::kByJumpPoints, {{0, 250.04f}, {0, 250.0f}}, {1, 1}},
+        {CMOnlineCupBase::kByJumpPoints, {{0, 250.1f}, {0, 250.0f}}, {1, 2}},
+        {CMOnlineCupBase::kByCupPoints, {{0, 0.0f}, {50, 0.0f}, {50, 0.0f}, {50, 0.0f}}, {4, 1, 1, 1}},
     };
     for (const Case& c : cases)
     {

@@ -24,8 +24,8 @@
 #include "online/screens/competition_rows.h"
 #include "online/screens/competition_screen.h"
 #include "online/screens/online_jump_screen.h"
+#include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
-#include "online/screens/room_standings_screen.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/online/lobby_doubles.h"
 
@@ -188,16 +188,16 @@ TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
         const char* state;
         const char* round;
         int screen; // 0 competition, 1 qualification, 2 cup standings
-        int32_t phase;
+        StandingsPhase phase;
         uint32_t countdown;
         int32_t roomState;
     };
     const Case cases[] = {
-        {"STARTLIST", "1", 0, 0, 9000, kRoomStartList},
-        {"ROUNDSTATS", "1", 0, 2, 9000, kRoomRoundStats},
-        {"JUMP", "2", 0, 3, 0, kRoomRoundStats},
-        {"STARTLIST", "0", 1, 0, 9000, kRoomStartList},
-        {"CUPSTATS", "1", 2, 0, 9000, kRoomCupStats},
+        {"STARTLIST", "1", 0, kPhaseStartList, 9000, kRoomStartList},
+        {"ROUNDSTATS", "1", 0, kPhaseResults, 9000, kRoomRoundStats},
+        {"JUMP", "2", 0, kPhaseFinalJumping, 0, kRoomRoundStats},
+        {"STARTLIST", "0", 1, kPhaseStartList, 9000, kRoomStartList},
+        {"CUPSTATS", "1", 2, kPhaseStartList, 9000, kRoomCupStats},
     };
     for (const Case& c : cases)
     {
@@ -217,10 +217,10 @@ TEST_F(OnlineRoomTest, SnapshotsOfARunningCompetition)
         }
         else
         {
-            CMRoomStandingsScreen* screen =
-                c.screen == 0 ? static_cast<CMRoomStandingsScreen*>(m_room->GetCompetitionScreen())
+            CMOnlineStandingsScreenBase* screen =
+                c.screen == 0 ? static_cast<CMOnlineStandingsScreenBase*>(m_room->GetCompetitionScreen())
                               : m_room->GetQualificationScreen();
-            EXPECT_EQ(m_room->GetShownScreen(), &screen->GetElement()) << c.state;
+            EXPECT_EQ(m_room->GetShownScreen(), screen) << c.state;
             EXPECT_EQ(screen->GetPhase(), c.phase) << c.state;
             EXPECT_EQ(screen->GetCountdown(), c.countdown) << c.state;
         }
@@ -304,7 +304,7 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     Message("FINISH ROUND\n3000");
     EXPECT_EQ(m_room->GetStepNumber(), 9);
     EXPECT_EQ(m_room->GetState(), kRoomJump); // still in the jump
-    EXPECT_EQ(m_room->GetCompetitionScreen()->GetPhase(), 2);
+    EXPECT_EQ(m_room->GetCompetitionScreen()->GetPhase(), kPhaseResults);
     m_room->GetJumpScreen()->OnLeftDown(10.0f, 10.0f, 0, 0);
     Frame();
     EXPECT_EQ(m_room->GetState(), kRoomRoundStats);

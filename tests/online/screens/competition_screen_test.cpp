@@ -324,7 +324,7 @@ TEST_F(CompetitionScreenTest, TeamRowsPlacesPointsAndMembers)
 {
     StartTeamCompetition();
     auto& screen = Make<CMOnlineTeamCompetitionScreen>();
-    screen.SetPhase(0);
+    screen.SetPhase(kPhaseStartList);
     screen.Show(m_team.get(), true, u"Ann", u"NOR");
     Frame();
     ASSERT_EQ(screen.GetRows().size(), 3u);
@@ -363,7 +363,7 @@ TEST_F(CompetitionScreenTest, TeamRowsPlacesPointsAndMembers)
     m_team->FindParticipant(u"Bob")->SetPresent(false);
     for (const char16_t* name : {u"Ida", u"Jon"})
         m_teamCup.FindPlayer(name)->GetPlayer()->SetPresent(false);
-    screen.SetPhase(1);
+    screen.SetPhase(kPhaseJumping);
     screen.MarkForRefresh();
     Frame();
     EXPECT_EQ(&TeamRow(screen, u"NOR-1"), kept);
@@ -407,7 +407,7 @@ TEST_F(CompetitionScreenTest, TeamRowsPlacesPointsAndMembers)
     // Round 2: the "-" of a member who left shows there too.
     m_team->FinishRound();
     m_team->NextRound();
-    screen.SetPhase(3);
+    screen.SetPhase(kPhaseFinalJumping);
     screen.MarkForRefresh();
     Frame();
     EXPECT_EQ(bob.GetRound2Cell()->GetLeftLabel()->GetText(), u"-");
@@ -430,7 +430,7 @@ TEST_F(CompetitionScreenTest, PictureOfATeamCompetition)
     auto& screen = Make<CMOnlineTeamCompetitionScreen>();
     screen.SetCountdown(12000);
     screen.ShowCountdown(true);
-    screen.SetPhase(1);
+    screen.SetPhase(kPhaseJumping);
     screen.Show(m_team.get(), true, u"Ann", u"NOR");
     for (int i = 0; i < 4; ++i)
         Frame();
@@ -447,7 +447,7 @@ TEST_F(CompetitionScreenTest, KnockOutOrderBandsSeparatorAndDuel)
     StartKnockOut(7, 5);
     JumpPairs(1);
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
-    screen.SetPhase(1);
+    screen.SetPhase(kPhaseJumping);
     screen.Show(m_individual.get(), true, Name(5), u"POL");
     Frame();
     EXPECT_NE(screen.GetTitle()->GetText().find(u" (" + Text(u"KO") + u")"), std::u16string::npos);
@@ -492,7 +492,7 @@ TEST_F(CompetitionScreenTest, TheLastOfAnOddFieldHasABlankDuelRow)
 {
     StartKnockOut(7, 7);
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
-    screen.SetPhase(0);
+    screen.SetPhase(kPhaseStartList);
     screen.Show(m_individual.get(), true, Name(7), u"NOR");
     Frame();
     EXPECT_EQ(screen.GetDuelRow(0)->GetText(CMOnlineJumperRow::kName), Name(7));
@@ -515,7 +515,7 @@ TEST_F(CompetitionScreenTest, PictureOfAKnockOutRound1WithTheSeparator)
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
     screen.SetCountdown(20000);
     screen.ShowCountdown(true);
-    screen.SetPhase(1);
+    screen.SetPhase(kPhaseJumping);
     screen.Show(m_individual.get(), true, Name(7), u"JPN");
     for (int i = 0; i < 4; ++i)
         Frame();
@@ -528,7 +528,7 @@ TEST_F(CompetitionScreenTest, NoDuelWithoutTheLocalPlayerOrAfterRound1)
 {
     StartKnockOut(6, 0);
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
-    screen.SetPhase(0);
+    screen.SetPhase(kPhaseStartList);
     screen.Show(m_individual.get(), true, u"Someone", u"NOR");
     Frame();
     EXPECT_FALSE(screen.GetDuelList()->IsVisible());
@@ -546,7 +546,7 @@ TEST_F(CompetitionScreenTest, DimmedLosersInALargeField)
     StartKnockOut(40, 40);
     JumpPairs(20);
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
-    screen.SetPhase(2);
+    screen.SetPhase(kPhaseResults);
     screen.Show(m_individual.get(), true, Name(40), u"NOR");
     Frame();
     uint32_t dimmed = 0, lucky = 0;
@@ -572,7 +572,7 @@ TEST_F(CompetitionScreenTest, AResultCellAsksForItsReplayOnce)
     StartKnockOut(4, 1);
     JumpPairs(2);
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
-    screen.SetPhase(2);
+    screen.SetPhase(kPhaseResults);
     screen.Show(m_individual.get(), true, Name(1), u"NOR");
     Frame();
     CMResultRowButton& cell = *KoRow(screen, 2).GetRound1Cell();
@@ -604,10 +604,11 @@ TEST_F(CompetitionScreenTest, StatusAndExportLookByPhase)
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
     struct Case
     {
-        int32_t phase;
+        StandingsPhase phase;
         bool emphasised;
     };
-    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false}})
+    for (const Case& c : {Case{kPhaseStartList, true}, Case{kPhaseJumping, true}, Case{kPhaseResults, true},
+                          Case{kPhaseFinalJumping, true}, Case{kPhaseFinalResults, false}})
     {
         screen.SetPhase(c.phase);
         screen.Show(m_individual.get(), true, Name(1), u"NOR");
@@ -661,7 +662,7 @@ TEST_F(CompetitionScreenTest, InfoModeTakesTheDuelListAlong)
 {
     StartKnockOut(4, 1);
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
-    screen.SetPhase(0);
+    screen.SetPhase(kPhaseStartList);
     screen.Show(m_individual.get(), true, Name(1), u"NOR");
     Frame();
     ASSERT_TRUE(screen.GetDuelList()->IsVisible());
@@ -720,7 +721,7 @@ TEST_F(CompetitionScreenWide, PictureOfAKnockOutRound1)
     auto& screen = Make<CMOnlineIndividualCompetitionScreen>();
     screen.SetCountdown(30000);
     screen.ShowCountdown(true);
-    screen.SetPhase(1);
+    screen.SetPhase(kPhaseJumping);
     screen.Show(m_individual.get(), true, Name(33), u"POL");
     for (int i = 0; i < 4; ++i)
         Frame();

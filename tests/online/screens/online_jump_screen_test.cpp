@@ -16,6 +16,7 @@
 #include "hill/online_hill_records.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
+#include "jump/replay.h"
 #include "jump/screen/jumper_panels.h"
 #include "jump/wind.h"
 #include "jumpers/bib_chain.h"
@@ -366,6 +367,25 @@ TEST_F(OnlineJumpScreenTest, RecordRulesOfTheResult)
     outcome.hillKey = key;
     screen.HandleOutcome(outcome, true);
     EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(OnlineJumpScreenTest, TheNationalRecordTakesTheLocalRecordsPlace)
+{
+    CMOnlineIndividualRoom& room = StartedRoom(false);
+    CMOnlineJumpScreen& screen = *room.GetJumpScreen();
+    CMOnlineIndividualCup& cup = room.GetCup();
+    const std::u16string key = room.GetCompetition()->GetHill()->GetId();
+    cup.GetWorldRecords()->Add(31, key, u"Bob", u"AUT", 140.0f);
+    cup.GetNationalRecords()->Add(31, key, u"Cid", u"NOR", 130.0f);
+    cup.GetPersonalRecords()->Add(31, key, u"Ann", u"NOR", 120.0f);
+    // The jump starts again, now with the hill's records known.
+    screen.StartJump(room.GetCompetition()->FindParticipant(u"Ann"));
+    // The online game keeps no local records: the nation's record stands in
+    // their place, the world record in the global one's.
+    const CMReplay& replay = *screen.GetReplay();
+    EXPECT_FLOAT_EQ(replay.GetLocalRecord(), 130.0f);
+    EXPECT_FLOAT_EQ(replay.GetGlobalRecord(), 140.0f);
+    EXPECT_FLOAT_EQ(replay.GetPersonalRecord(), 120.0f);
 }
 
 TEST_F(OnlineJumpScreenTest, SubmissionOffSendsNoRecordLinesAndKeepsTheStores)

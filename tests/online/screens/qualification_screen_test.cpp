@@ -81,7 +81,7 @@ protected:
         entry.SetPoints(0, points);
         entry.SetFell(0, fell);
     }
-    void ShowAndRefresh(int32_t phase)
+    void ShowAndRefresh(StandingsPhase phase)
     {
         m_screen2->SetPhase(phase);
         m_screen2->Show(m_competition.get(), true, u"Ann", u"NOR");
@@ -134,7 +134,7 @@ TEST(QualificationOrder, PlacesUnsignedThenJumpedThenOrder)
 
 TEST_F(QualificationScreenTest, PlacesBrightestJumpAndStatusByPhase)
 {
-    ShowAndRefresh(0);
+    ShowAndRefresh(kPhaseStartList);
     // Start list: nobody jumped; every row shows "-", status on hold.
     for (const char16_t* name : {u"Ann", u"Bob", u"Cid", u"Dan"})
     {
@@ -150,7 +150,7 @@ TEST_F(QualificationScreenTest, PlacesBrightestJumpAndStatusByPhase)
     Jump(u"Cid", 110.004f, 120.0f);
     Jump(u"Dan", 100.0f, 100.0f, true);
     m_competition->FindParticipant(u"Ann")->SetPresent(false);
-    m_screen2->SetPhase(1);
+    m_screen2->SetPhase(kPhaseJumping);
     m_screen2->MarkForRefresh();
     Frame();
     // Kept by name through the refresh.
@@ -180,7 +180,7 @@ TEST_F(QualificationScreenTest, PlacesBrightestJumpAndStatusByPhase)
     EXPECT_EQ(Row(u"Dan").GetLabel(CMOnlineJumperRow::kStatus)->GetText(), Text(u"OGREADY"));
     EXPECT_TRUE(m_screen2->GetExportButton()->IsEmphasised());
     // Phase 2: EXPORT becomes usable.
-    m_screen2->SetPhase(2);
+    m_screen2->SetPhase(kPhaseResults);
     m_screen2->MarkForRefresh();
     Frame();
     EXPECT_FALSE(m_screen2->GetExportButton()->IsEmphasised());
@@ -191,7 +191,7 @@ TEST_F(QualificationScreenTest, AKnockOutTitleSaysSo)
     m_competition.reset(m_cup.StartCompetition(2, 7, 3, true));
     m_competition->Start();
     ASSERT_TRUE(m_competition->IsKnockOut());
-    ShowAndRefresh(0);
+    ShowAndRefresh(kPhaseStartList);
     EXPECT_NE(m_screen2->GetTitle()->GetText().find(u" (" + Text(u"KO") + u")"), std::u16string::npos);
 }
 
@@ -202,7 +202,7 @@ TEST_F(QualificationScreenTest, ASingleEntryIsNotBrightened)
     m_competition.reset(m_cup.StartCompetition(1, 7, 3, true));
     m_competition->Start();
     Jump(u"Ann", 110.0f, 120.0f);
-    ShowAndRefresh(1);
+    ShowAndRefresh(kPhaseJumping);
     ASSERT_EQ(m_screen2->GetRows().size(), 1u);
     EXPECT_EQ(Row(u"Ann").GetJumpCell()->GetBaseColour(), 0xCCFFFFu);
 }
@@ -210,19 +210,19 @@ TEST_F(QualificationScreenTest, ASingleEntryIsNotBrightened)
 TEST_F(QualificationScreenTest, AJumpIsRequestedOnceAShowing)
 {
     Jump(u"Bob", 110.0f, 120.0f);
-    ShowAndRefresh(1);
+    ShowAndRefresh(kPhaseJumping);
     Row(u"Bob").GetJumpCell()->FireEventNow(CMUiEvent::kClick);
     Row(u"Bob").GetJumpCell()->FireEventNow(CMUiEvent::kClick);
     ASSERT_EQ(m_connection->sent.size(), 1u);
     EXPECT_EQ(m_connection->sent[0], u"DOWNLOAD REPLAY\nBob\n1\n0\n");
-    ShowAndRefresh(1);
+    ShowAndRefresh(kPhaseJumping);
     Row(u"Bob").GetJumpCell()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(m_connection->sent.size(), 2u);
 }
 
 TEST_F(QualificationScreenTest, InfoModeSwapsStandingsAndHill)
 {
-    ShowAndRefresh(0);
+    ShowAndRefresh(kPhaseStartList);
     m_screen2->SetInfoMode(true);
     EXPECT_TRUE(m_screen2->GetHillInfoPanel()->IsVisible());
     EXPECT_TRUE(m_screen2->GetStatsButton()->IsVisible());
@@ -241,7 +241,7 @@ TEST_F(QualificationScreenTest, ExportOnceAfterTheRoundAndPicture)
     m_competition->FindParticipant(u"Cid")->SetFallExemption(0, true);
     m_cup.FindPlayer(u"Dan")->GetPlayer()->SetChatOn(false);
     DirCreate(GetDocumentsPath(u"Hovarin\\Stats", false));
-    ShowAndRefresh(2);
+    ShowAndRefresh(kPhaseResults);
     for (int i = 0; i < 3; ++i)
         Frame();
     EXPECT_TRUE(hvr4test::MatchesReferenceImage("tests/online/references", "room-individual-qualification",
@@ -253,7 +253,7 @@ TEST_F(QualificationScreenTest, ExportOnceAfterTheRoundAndPicture)
     m_screen2->GetExportButton()->FireEventNow(CMUiEvent::kClick);
     EXPECT_EQ(m_chat->GetLines().size(), lines);
     // The next showing may export again.
-    ShowAndRefresh(2);
+    ShowAndRefresh(kPhaseResults);
     EXPECT_FALSE(m_screen2->GetExportButton()->IsEmphasised());
 }
 
@@ -275,7 +275,7 @@ TEST_F(QualificationScreenTest, TeamRowsShowTheirTeamAndTeamMates)
     competition->Start();
     CMCountedPtr<CMOnlineTeamQualificationScreen> screen(new CMOnlineTeamQualificationScreen(WindowManager()));
     m_screen->root->AddChild(screen.Get());
-    screen->SetPhase(0);
+    screen->SetPhase(kPhaseStartList);
     screen->Show(competition.get(), true, u"Ann", u"NOR");
     Frame();
     // Before the teams are formed: no team cells, no team-mate colour.
@@ -291,7 +291,7 @@ TEST_F(QualificationScreenTest, TeamRowsShowTheirTeamAndTeamMates)
         points -= 5.0f;
     }
     competition->FinishRound();
-    screen->SetPhase(2);
+    screen->SetPhase(kPhaseResults);
     screen->MarkForRefresh();
     Frame();
     const CMOnlineTeam* annTeam = competition->FindParticipant(u"Ann")->GetTeam();

@@ -110,7 +110,7 @@ TEST_F(StandingsExportTest, IndividualCupStandings)
     EXPECT_EQ(standings.namePart, u"After 0");
 
     // Scoring by jump points: one decimal.
-    m_cup.SetScoring(1);
+    m_cup.SetScoring(CMOnlineCupBase::kByJumpPoints);
     m_cup.FindPlayer(u"Anna")->SetJumpPoints(512.5f);
     const std::u16string text = ExportIndividualCupStandings(m_cup, m_texts).text;
     EXPECT_NE(text.find(u"3      512.5\r\n"), std::u16string::npos);
@@ -124,7 +124,7 @@ TEST_F(StandingsExportTest, TeamCupStandings)
     cup.AddHill(kHill, kHill, u"");
     for (int k = 0; k < 3; ++k)
         cup.AddHillOrder(0);
-    cup.SetScoring(1);
+    cup.SetScoring(CMOnlineCupBase::kByJumpPoints);
     struct Team
     {
         const char16_t* name;

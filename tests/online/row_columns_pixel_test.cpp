@@ -1,0 +1,181 @@
+// A peer's text of 600 KB in any cell of the lobby's and the cup server's
+// rows is drawn within that cell's column, at both screen sizes: each row is
+// drawn with OpenGL and the build's font, once with the cell empty and once
+// with the long text, and the pixels the text changed are read back.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "online/cup_server_rows.h"
+#include "online/lobby_rows.h"
+#include "tests/gui/gl_screen.h"
+#include "tests/gui/widget_fixture.h"
+#include "tests/support/text_span.h"
+
+// The helpers have a namespace of their own: the unity build joins this
+// file with others whose unnamed namespaces use the same short names.
+namespace row_columns
+{
+
+// One cell of one kind of row and the column, in the row's units, that its
+// text must keep to: the headings' columns, or those of the row's neighbours.
+struct ColumnCase
+{
+    const char* what;
+    std::function<CMUiElement*(CMWindowManager*)> make;
+    std::function<void(CMUiElement&, const std::u16string&)> fill;
+    float left;
+    float right;
+};
+
+CMUiElement* ServerEntry(CMWindowManager* windowManager)
+{
+    return new CMLobbyServerEntry(windowManager, nullptr, 0.0f, 0.0f);
+}
+
+CMUiElement* ChatterRow(CMWindowManager* windowManager)
+{
+    return new CMLobbyChatterRow(windowManager, 0.0f, 0.0f, 0xFFFF77u);
+}
+
+CMUiElement* FriendEntry(CMWindowManager* windowManager)
+{
+    return new CMLobbyListEntry(windowManager, 0.0f, 0.0f);
+}
+
+CMUiElement* PlayerRow(CMWindowManager* windowManager)
+{
+    return new CMCupServerPlayerRow(windowManager, 0.0f, 0.0f);
+}
+
+CMUiElement* HillRow(CMWindowManager* windowManager)
+{
+    return new CMCupServerHillRow(windowManager, 0.0f, 0.0f, false);
+}
+
+// A case whose text goes in through the row's SetText.
+template <typename Row>
+ColumnCase Cell(const char* what, CMUiElement* (*make)(CMWindowManager*), typename Row::Cell cell, float left,
+                float right)
+{
+    return {what, make,
+            [cell](CMUiElement& row, const std::u16string& text)
+            { static_cast<Row&>(row).SetText(cell, text); },
+            left, right};
+}
+
+using ServerRow = CMLobbyServerEntry;
+
+const ColumnCase kCases[] = {
+    // The lobby's server list, under its headings: Server 4, Nations 350,
+    // Type 450, Rating 600, Password 740, KO ending at 900, State ending at
+    // 1030, Players ending at 1144 (the type and the password are the game's
+    // own words).
+    Cell<ServerRow>("server name", ServerEntry, ServerRow::kDisplay, 0.0f, 350.0f),
+    {"server nation", ServerEntry,
+     [](CMUiElement& row, const std::u16string& text) { static_cast<ServerRow&>(row).SetNationLimit(text); },
+     300.0f, 450.0f},
+    Cell<ServerRow>("server rating", ServerEntry, ServerRow::kRating, 600.0f, 740.0f),
+    Cell<ServerRow>("server knock-out", ServerEntry, ServerRow::kKnockout, 740.0f, 900.0f),
+    {"server state", ServerEntry,
+     [](CMUiElement& row, const std::u16string& text)
+     {
+         static_cast<ServerRow&>(row).SetState(text);
+         static_cast<ServerRow&>(row).ShowState();
+     },
+     900.0f, 1030.0f},
+    {"server state extra", ServerEntry,
+     [](CMUiElement& row, const std::u16string& text) { static_cast<ServerRow&>(row).SetStateExtra(text); },
+     900.0f, 1030.0f},
+    {"server players", ServerEntry,
+     [](CMUiElement& row, const std::u16string& text)
+     {
+         static_cast<ServerRow&>(row).SetPlayers(text);
+         static_cast<ServerRow&>(row).ShowPlayers();
+     },
+     1030.0f, 1164.0f},
+    // The people present: name, nation (flag at 340), rating ending at 1144.
+    Cell<CMLobbyChatterRow>("person's name", ChatterRow, CMLobbyChatterRow::kName, 0.0f, 270.0f),
+    {"person's nation", ChatterRow,
+     [](CMUiElement& row, const std::u16string& text)
+     { static_cast<CMLobbyChatterRow&>(row).SetNation(text); },
+     250.0f, 345.0f},
+    Cell<CMLobbyChatterRow>("person's rating", ChatterRow, CMLobbyChatterRow::kRating, 360.0f, 1164.0f),
+    // Friends: Name 4, Nation 300, Rating 450, Where 610.
+    Cell<CMLobbyListEntry>("friend's name", FriendEntry, CMLobbyListEntry::kName, 0.0f, 300.0f),
+    {"friend's nation", FriendEntry,
+     [](CMUiElement& row, const std::u16string& text)
+     { static_cast<CMLobbyListEntry&>(row).SetNation(text); },
+     250.0f, 345.0f},
+    Cell<CMLobbyListEntry>("friend's rating", FriendEntry, CMLobbyListEntry::kRating, 450.0f, 610.0f),
+    Cell<CMLobbyListEntry>("friend's whereabouts", FriendEntry, CMLobbyListEntry::kPresence, 610.0f, 960.0f),
+    // The cup server's players (flag at 300) and hills (size ending at 364).
+    Cell<CMCupServerPlayerRow>("cup player's name", PlayerRow, CMCupServerPlayerRow::kName, 0.0f, 240.0f),
+    {"cup player's nation", PlayerRow,
+     [](CMUiElement& row, const std::u16string& text)
+     { static_cast<CMCupServerPlayerRow&>(row).SetNation(text); },
+     200.0f, 300.0f},
+    Cell<CMCupServerPlayerRow>("cup player's rating", PlayerRow, CMCupServerPlayerRow::kRating, 300.0f,
+                               714.0f),
+    Cell<CMCupServerHillRow>("cup hill's name", HillRow, CMCupServerHillRow::kName, 0.0f, 270.0f),
+    {"cup hill's size", HillRow,
+     [](CMUiElement& row, const std::u16string& text)
+     { static_cast<CMCupServerHillRow&>(row).SetSize(text); },
+     270.0f, 364.0f},
+};
+
+} // namespace row_columns
+
+namespace
+{
+
+using row_columns::ColumnCase;
+using row_columns::kCases;
+
+class RowColumnsPixelTest : public testing::TestWithParam<hvr4test::DisplaySize>
+{
+protected:
+    void SetUp() override
+    {
+        screen = guitest::MakeWidgetScreen(GetParam().width, GetParam().height);
+        ASSERT_NE(screen, nullptr);
+    }
+    void TearDown() override { screen.reset(); }
+
+    std::unique_ptr<guitest::GlScreen> screen;
+};
+
+TEST_P(RowColumnsPixelTest, APeersLongTextStaysInItsColumn)
+{
+    const float across = static_cast<float>(GetParam().width) / 1280.0f;
+    const float down = static_cast<float>(GetParam().height) / 960.0f;
+    // About 600 KB of text, as a hostile peer may send.
+    const std::u16string text(300000, u'W');
+    for (const ColumnCase& c : kCases)
+    {
+        CMCountedPtr<CMUiElement> row(c.make(screen->GetWindowManager()));
+        row->SetPosition(20.0f, 100.0f);
+        screen->root->AddChild(row.Get());
+        const guitest::Image empty = screen->Draw(0xFF000000u);
+        c.fill(*row, text);
+        const guitest::Image filled = screen->Draw(0xFF000000u);
+        const auto span =
+            guitest::ChangedColumns(empty, filled, GetParam().width, static_cast<uint32_t>(100.0f * down),
+                                    static_cast<uint32_t>(124.0f * down));
+        screen->root->RemoveChild(row.Get());
+        ASSERT_GE(span.first, 0) << c.what << ": nothing drawn";
+        // In screen pixels, a pixel of rounding either way.
+        EXPECT_GE(static_cast<float>(span.first) + 1.0f, (20.0f + c.left) * across) << c.what;
+        EXPECT_LE(static_cast<float>(span.second), (20.0f + c.right) * across + 1.0f) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RowColumnsPixelTest, testing::ValuesIn(hvr4test::kDisplaySizes),
+                         [](const testing::TestParamInfo<hvr4test::DisplaySize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+} // namespace
