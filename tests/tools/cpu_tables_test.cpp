@@ -14,8 +14,13 @@
 #include <vector>
 
 #include "competition/cpu_ai.h"
+#include "competition/individual_competition.h"
+#include "competition/play_cpu_competition.h"
 #include "core/file_system.h"
+#include "core/random.h"
 #include "core/text_conversion.h"
+#include "jumpers/season/competition_settings.h"
+#include "jumpers/ski_jumper.h"
 #include "tests/support/builtin_hills.h"
 #include "tools/jump_lab/jump_lab.h"
 
@@ -237,6 +242,53 @@ TEST(BuiltinCpuTables, FreshJumpsMatchTheLargeHillsTable)
     const float median =
         distances.size() % 2 == 1 ? distances[half] : 0.5f * (distances[half - 1] + distances[half]);
     EXPECT_NEAR(median, table, 8.0f);
+}
+
+// Skill decides: in two-round competitions on each built-in hill, with the
+// hill's own table, its wind and compensation, a jumper of skill 1500 ends
+// ahead of one of 1000 nearly every time; a strong middle field of 1250 may
+// come between them.
+TEST(BuiltinCpuTables, AMuchStrongerJumperBeatsAMuchWeakerOne)
+{
+    if (!HasBuiltinTables())
+        GTEST_SKIP() << "no built-in CPU tables yet; run tools/cpu-tables";
+    constexpr uint32_t kCompetitions = 20;
+    const float skills[] = {1500.0f, 1000.0f, 1250.0f, 1250.0f, 1250.0f, 1250.0f};
+    std::vector<std::unique_ptr<CMSkiJumper>> jumpers;
+    for (const float skill : skills)
+    {
+        auto jumper = std::make_unique<CMSkiJumper>();
+        jumper->SetName(u"J" + UnsignedToText(static_cast<uint32_t>(jumpers.size()) + 1));
+        jumper->SetNation(u"NOR");
+        for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
+            jumper->SetSkill(s, skill);
+        jumpers.push_back(std::move(jumper));
+    }
+    const hvr4test::ProgramFolder folder;
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
+    {
+        const CMCountedPtr<CMHill> hill(hvr4test::LoadBuiltinHill(name, true).release());
+        CMCompetitionSettings settings(hill->IsFlyingHill());
+        settings.SetQualificationRound(false);
+        settings.SetRoundCount(2);
+        uint32_t strongAhead = 0;
+        for (uint32_t n = 0; n < kCompetitions; ++n)
+        {
+            // The table's and the wind's draws follow the competition's number.
+            SetClockSeedSourceForTesting(CMClockSeedReadings{69, n});
+            CMCountedPtr<CMCpuAi> table(new CMCpuAi(static_cast<int32_t>(hill->GetK()), hill->GetHillSize(),
+                                                    hill->GetMeterValue(), hill->IsFlyingHill()));
+            table->LoadShipped(u"Data Files\\Hills\\" + std::u16string(name) + u".cpu");
+            ASSERT_TRUE(table->IsLoaded());
+            CMIndividualCompetition run(hill, table, &settings);
+            for (uint32_t i = 0; i < jumpers.size(); ++i)
+                run.AddJumper(jumpers[i].get(), i, 0, false, i);
+            PlayCpuCompetition(run);
+            strongAhead += run.GetEntrant(0)->GetRank() < run.GetEntrant(1)->GetRank() ? 1 : 0;
+        }
+        SetClockSeedSourceForTesting(std::nullopt);
+        EXPECT_GE(strongAhead, kCompetitions - 1) << WideToUtf8(name);
+    }
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The jump laboratory and its computer player on the built-in hills: the
 // options and exit codes, what skilled jumps look like on the large hill, a
 // telemark, a jump without landing, the same output twice, a bot jump
-// replayed step for step, no broken jump at any skill, where strong and
-// middling jumpers land against the real bands, a strong jumper against a
-// weak one, and the bot's lean through the flight.
+// replayed step for step, no broken jump at any skill, where the strongest
+// jumpers land against the real bands, strong, middling and weak jumpers
+// against each other, and the bot's lean through the flight.
 #include "tools/jump_lab/jump_lab.h"
 
 #include <gtest/gtest.h>
@@ -318,12 +318,10 @@ float CalmMedian(const char16_t* name, float skill, uint32_t seed, uint32_t jump
 
 // Real World Cup jumps land, from p10 to p90, at K-3.5 to K+8 on a normal
 // hill, K-8 to K+14 on a large hill and K-23 to K+5 on a flying hill. At each
-// built-in hill's default gate in calm air a strong (1600) and a middling
-// (1100) jumper's median lies there. The normal hill is the exception: on
-// its landing hill (h/n 0.55) the same flight lands about 10 m past the band
-// (on one of h/n 0.52 near K), so there it must stay within 8 m past the
-// hill size.
-TEST(JumpLab, StrongAndMiddlingJumpersLandInTheRealBand)
+// built-in hill's default gate in calm air the strongest jumper's (1600)
+// median lies there, on the normal hill too, where the longest flight the
+// air allows would land past the hill size.
+TEST(JumpLab, TheStrongestJumpersLandInTheRealBand)
 {
     struct BandCase
     {
@@ -333,30 +331,30 @@ TEST(JumpLab, StrongAndMiddlingJumpersLandInTheRealBand)
         float high; // metres from K
     };
     const BandCase cases[] = {
-        {u"Lindvika-HS104-NOR", 93.0f, -3.5f, 19.0f},
+        {u"Lindvika-HS104-NOR", 93.0f, -3.5f, 8.0f},
         {u"Wolkenried-HS137-AUT", 123.0f, -8.0f, 14.0f},
         {u"Gorazdna-HS232-SLO", 197.0f, -23.0f, 5.0f},
     };
     for (const BandCase& c : cases)
     {
-        for (const float skill : {1100.0f, 1600.0f})
-        {
-            const float median = CalmMedian(c.hill, skill, 1, 3);
-            EXPECT_GE(median, c.k + c.low) << hvr4test::Narrow(c.hill) << " " << skill;
-            EXPECT_LE(median, c.k + c.high) << hvr4test::Narrow(c.hill) << " " << skill;
-        }
+        const float median = CalmMedian(c.hill, 1600.0f, 1, 5);
+        EXPECT_GE(median, c.k + c.low) << hvr4test::Narrow(c.hill);
+        EXPECT_LE(median, c.k + c.high) << hvr4test::Narrow(c.hill);
     }
 }
 
-// On every built-in hill a weak jumper (600), who keeps his lean plan badly,
-// flies clearly shorter than a strong one (1600).
+// Skill decides the distance: on every built-in hill a middling jumper
+// (1100) flies clearly shorter than a strong one (1600), and a weak one (600)
+// shorter still, about as far apart as a real field's best and worst.
 TEST(JumpLab, AStrongJumperOutfliesAWeakOne)
 {
     for (const char16_t* name : hvr4test::kBuiltinHillNames)
     {
-        const float strong = CalmMedian(name, 1600.0f, 70, 3);
-        const float weak = CalmMedian(name, 600.0f, 70, 3);
-        EXPECT_GT(strong, weak + 5.0f) << hvr4test::Narrow(name);
+        const float strong = CalmMedian(name, 1600.0f, 70, 5);
+        const float middling = CalmMedian(name, 1100.0f, 70, 5);
+        const float weak = CalmMedian(name, 600.0f, 70, 5);
+        EXPECT_GT(strong, middling + 5.0f) << hvr4test::Narrow(name);
+        EXPECT_GT(middling, weak + 3.0f) << hvr4test::Narrow(name);
     }
 }
 
@@ -373,9 +371,9 @@ TEST(JumpLab, TheBotsLeanChangesThroughTheFlight)
     CMBotInput bot(&simulation, options.skill, CMBotInput::kTelemarkNone, true);
     bot.SetSeed(5);
     bot.StartJump();
-    // The jumper's lean at 0.1, 1.5 and 5.5 s into the flight.
+    // The jumper's lean at 0.1, 1.5 and 5 s into the flight.
     float leans[3] = {-1.0f, -1.0f, -1.0f};
-    const float times[3] = {0.1f, 1.5f, 5.5f};
+    const float times[3] = {0.1f, 1.5f, 5.0f};
     for (int step = 0; step < 60 * 150 && !simulation.IsScored(); ++step)
     {
         bot.BeginFrame(1);
@@ -390,7 +388,7 @@ TEST(JumpLab, TheBotsLeanChangesThroughTheFlight)
                 leans[i] = simulation.GetFlightLean();
         }
     }
-    ASSERT_GE(leans[2], 0.0f) << "the flight ended before 5.5 s";
+    ASSERT_GE(leans[2], 0.0f) << "the flight ended before 5 s: " << simulation.GetDistance() << " m";
     EXPECT_LT(leans[0], 0.4f);
     EXPECT_GT(leans[1], leans[0] + 0.2f);
     EXPECT_LT(leans[2], leans[1] - 0.15f);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/text_conversion.h"
+#include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_body.h"
 
@@ -23,15 +24,39 @@ constexpr float kStep = 1.0f / 150.0f;
 // and stalls late (up to 50 degrees). Just off the table the lean is low; it
 // rises to the glide lean, which holds the skis at about 15 to 30 degrees to
 // the flow, and from 2 s eases to the late lean as the flight steepens and
-// speeds up. One plan serves every hill: a longer flight holds the late lean
-// longer. The distance falls steeply either side of these values, so the
-// skill's errors work there.
+// speeds up. A longer flight holds the late lean longer. With the glide lean
+// below, these are the longest flight there is on every hill: any other of
+// them lands shorter.
 constexpr float kEdgeLean = 0.2f;
 constexpr float kRiseTime = 0.7f;
 constexpr float kGlideLean = 0.57f;
 constexpr float kGlideEnd = 2.0f;
 constexpr float kLateLean = 0.34f;
 constexpr float kLateTime = 5.0f;
+// The strongest jumper's glide lean by the hill's K. The air carries the
+// longest flight at a normal hill's speed (86 km/h) to about K+17, past the
+// real strongest's K+8, at a large hill's (92 km/h) to K+11 and at a flying
+// hill's (100 km/h) to K-10, short of the real strongest: its distance grows
+// less with the hill than real distances do. So the glide lean is the
+// longest flight's only on hills from about K 140 up and lower on smaller
+// ones, 0.44 at K 93, where each 0.01 of lean is about 1.6 m on a normal hill
+// and 2.5 m on a large one.
+constexpr float kShortGlideLean = 0.44f;
+constexpr float kShortK = 93.0f;
+constexpr float kGlidePerMetre = 0.0027f;
+constexpr float kLowestGlideLean = 0.3f;
+// How far the weakest jumper's glide lean falls short of the strongest's;
+// the shortfall grows with the weakness to the power 0.7, steeper among the
+// strong, so that a few leaders stand out. A lean costs a long flight more:
+// on hills from K 185 up the shortfall and the glide lean's error shrink to
+// 0.6 of a large hill's (from K 125), so that skill spreads each class's
+// field about as far as a real one: from 1600 to 600 about 15 m on a normal
+// hill, 20 m on a large one and 21 m on a flying hill.
+constexpr float kGlideShortfall = 0.08f;
+constexpr float kShortfallPower = 0.7f;
+constexpr float kLargeK = 125.0f;
+constexpr float kFlyingK = 185.0f;
+constexpr float kFlyingLeanScale = 0.6f;
 // The landing command this long before the skis meet the slope.
 constexpr float kLandingLead = 0.65f;
 
@@ -42,10 +67,33 @@ CMBotInput::CMBotInput(const CMJumpSimulation* simulation, float skill, Telemark
 {
 }
 
+float CMBotInput::Weakness() const
+{
+    return Clamp(0.0f, 1.0f, (1600.0f - m_skill) / 1000.0f);
+}
+
 float CMBotInput::Error(float atWorst, float atBest)
 {
-    const float worst = Clamp(0.0f, 1.0f, (1600.0f - m_skill) / 1000.0f);
-    return (atBest + (atWorst - atBest) * worst) * m_random.Gaussian();
+    return (atBest + (atWorst - atBest) * Weakness()) * m_random.Gaussian();
+}
+
+float CMBotInput::BestGlideLean() const
+{
+    const CMHill* hill = m_simulation->GetHill();
+    if (hill == nullptr)
+        return kGlideLean;
+    const float k = static_cast<float>(hill->GetK());
+    return Clamp(kLowestGlideLean, kGlideLean, kShortGlideLean + kGlidePerMetre * (k - kShortK));
+}
+
+float CMBotInput::GlideLeanScale() const
+{
+    const CMHill* hill = m_simulation->GetHill();
+    if (hill == nullptr)
+        return 1.0f;
+    const float share =
+        Clamp(0.0f, 1.0f, (static_cast<float>(hill->GetK()) - kLargeK) / (kFlyingK - kLargeK));
+    return 1.0f - (1.0f - kFlyingLeanScale) * share;
 }
 
 void CMBotInput::StartJump()
@@ -65,14 +113,21 @@ void CMBotInput::StartJump()
         return;
     }
     m_startDelay = 0.3f + std::fabs(Error(0.6f, 0.2f));
-    m_takeoffError = Error(0.06f, 0.005f);
+    // A push late by 0.02 s costs 5 to 10 % of the distance, one early by as
+    // much 1 %: the timing's error stays small, so that a weak jumper's
+    // flights are not often cut short by it.
+    m_takeoffError = Error(0.015f, 0.004f);
     // How well the jumper keeps to the plan: its timing and its three leans.
+    // The glide lean falls short of the strongest jumper's by the weakness.
     m_timing = Clamp(0.5f, 1.5f, 1.0f + Error(0.1f, 0.008f));
     m_edgeLean = Clamp(0.0f, 1.0f, kEdgeLean + Error(0.04f, 0.004f));
-    m_glideLean = Clamp(0.0f, 1.0f, kGlideLean + Error(0.04f, 0.004f));
+    const float scale = GlideLeanScale();
+    m_glideLean = Clamp(0.0f, 1.0f,
+                        BestGlideLean() - scale * kGlideShortfall * std::pow(Weakness(), kShortfallPower) +
+                            scale * Error(0.02f, 0.012f));
     m_lateLean = Clamp(0.0f, 1.0f, kLateLean + Error(0.04f, 0.004f));
     m_leanNoise = std::fabs(Error(40.0f, 4.0f));
-    m_landingLead = Clamp(0.15f, 1.5f, kLandingLead + Error(0.3f, 0.04f));
+    m_landingLead = Clamp(0.15f, 1.5f, kLandingLead + Error(0.15f, 0.04f));
     m_leanTarget = m_edgeLean;
     m_clicked = false;
     m_commanded = false;

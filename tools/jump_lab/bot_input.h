@@ -14,10 +14,12 @@ class CMJumpSimulation;
 // through a plan that follows the time since the take-off (low off the
 // table, up to a glide lean, easing late in the flight), and gives the
 // landing command about 0.65 s before touchdown: one button for a telemark,
-// both for two feet. Its skill (600 to 1600) shrinks its errors: when it
-// starts and pushes, its sense of the plan's timing, the leans it aims for,
-// the unsteadiness of its hand and the landing's timing. It draws them from
-// its own generator.
+// both for two feet. The strongest jumper's glide lean depends on the hill's
+// K, so that he lands where the real strongest land on hills of its size.
+// Its skill (600 to 1600) decides how far its glide lean falls short of his
+// and shrinks its errors: when it starts and pushes, its sense of the plan's
+// timing, the leans it aims for, the unsteadiness of its hand and the
+// landing's timing. It draws them from its own generator.
 class CMBotInput : public CMJumperInput
 {
 public:
@@ -48,8 +50,14 @@ public:
     float GetLandingLead() const { return m_landingLead; }
 
 private:
+    // 0 at skill 1600, 1 at 600.
+    float Weakness() const;
     // The error of a skill: large at 600, small at 1600, times a normal draw.
     float Error(float atWorst, float atBest);
+    // The glide lean of the strongest jumper on this hill.
+    float BestGlideLean() const;
+    // What the glide lean's shortfall and error are scaled by on this hill.
+    float GlideLeanScale() const;
     // The lean the plan wants t seconds into the flight.
     float PlannedLean(float t) const;
 

@@ -27,8 +27,11 @@
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/user_folders.h"
+#include "hill/hill.h"
 #include "jumpers/season/calendar.h"
+#include "jumpers/ski_jumper.h"
 #include "tools/program_globals.h"
+#include "tools/season_lab/season_report.h"
 
 namespace
 {
@@ -41,19 +44,23 @@ struct Options
     uint32_t competitions = 0xFFFFFFFFu;
     bool resume = false;
     bool check = false;
+    bool report = false;
     std::string save;
 };
 
 const char kUsage[] =
     "usage: season_lab --home DIR [--set DIR] [--seed N] [--competitions N] [--resume] [--save NAME] "
-    "[--check]\n"
+    "[--check] [--report]\n"
     "  --home DIR          the HOME whose documents folder holds the season\n"
     "  --set DIR           the roster to start a new season from (tools/season_set writes one)\n"
     "  --seed N            the clock-seed readings before competition i are (N, i)\n"
     "  --competitions N    stop once N competitions of the calendar are finished\n"
     "  --resume            continue the season of the Runtime folder instead of starting one\n"
     "  --save NAME         afterwards save the season under NAME\n"
-    "  --check             only read the Runtime folder and print its count and digest\n";
+    "  --check             only read the Runtime folder and print its count and digest\n"
+    "  --report            afterwards print how much skill decided the individual competitions played:\n"
+    "                      the rank correlation of consecutive ones, how many of a top 10 are in the next\n"
+    "                      top 15, the winners, the winner's place after round 1, the points from 1st to 10th\n";
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
@@ -75,6 +82,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.resume = true;
         else if (argument == "--check")
             options.check = true;
+        else if (argument == "--report")
+            options.report = true;
         else
             return false;
     }
@@ -153,8 +162,35 @@ void PrintStandings(CMSeasonState& state)
     }
 }
 
+// The ranked jumpers of a finished individual run, for the report.
+seasonreport::Competition TakeResult(const CMIndividualCompetition& run, uint32_t number, const std::u16string& hill)
+{
+    // The skill of the hill's kind, as the CPU jumps read it: normal, large,
+    // ski flying.
+    const int32_t category = run.GetHill()->GetHillCategory();
+    const uint32_t skill = category <= 2 ? 0 : category == 3 ? 1 : 2;
+    seasonreport::Competition competition;
+    competition.number = number;
+    competition.hill = WideToUtf8(hill);
+    for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
+    {
+        const CMIndividualResult* entry = run.GetEntrant(i);
+        if (entry->GetRank() == CMCompetitionEntry::kNoRank || !entry->HasStartedInRounds())
+            continue;
+        seasonreport::Placing placing;
+        placing.name = WideToUtf8(entry->GetSkiJumper()->GetName());
+        placing.skill = entry->GetSkiJumper()->GetSkill(skill);
+        placing.rank = entry->GetRank();
+        placing.points = entry->GetTotalPoints();
+        placing.firstRound = entry->GetPoints(1);
+        competition.placings.push_back(placing);
+    }
+    return competition;
+}
+
 void Play(const Options& options, CMSeasonState& state)
 {
+    std::vector<seasonreport::Competition> played;
     if (!options.resume)
     {
         InstallRoster(options.set, options.home);
@@ -179,6 +215,8 @@ void Play(const Options& options, CMSeasonState& state)
         if (entry.GetSettings().GetType() == CMCompetitionSettings::kIndividual)
         {
             PlayCpuCompetition(*state.GetIndividualRun());
+            if (options.report)
+                played.push_back(TakeResult(*state.GetIndividualRun(), index + 1, entry.GetHillFile()));
             state.OnIndividualCompetitionFinished();
         }
         else
@@ -193,6 +231,8 @@ void Play(const Options& options, CMSeasonState& state)
     if (!options.save.empty())
         state.SaveToFolder(CMSeasonState::GetSaveGameFolder() + EncodeFileName(Utf8ToWide(options.save)));
     PrintStandings(state);
+    if (options.report)
+        std::fputs(seasonreport::FormatReport(played).c_str(), stdout);
 }
 
 int Run(const Options& options)

@@ -1,12 +1,14 @@
 // Writes a roster of our own for the season's tests, benchmarks and first
 // seasons: hvr4-season-set FOLDER. Made with the game's own classes from a
 // fixed seed, so the same build writes the same bytes:
-//   Ski Jumpers\   64 jumpers with made-up names from 16 nations
+//   Ski Jumpers\   64 jumpers with made-up names from 16 nations, a few of
+//                  them leading the field
 //   Teams\, Super Teams\   a team and a super team per nation
 //   Cups\          two custom cups
 //   Individual Start List.xml, Team Start List.xml, Super Team Start List.xml
 //   Calendar.xml   32 competitions on the built-in hills
 //   Settings.xml   the season settings with fixed dates
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +36,13 @@ const char16_t* const kLast[] = {u"berg", u"dal", u"vik", u"stad", u"holm", u"lu
 const char16_t* const kHills[] = {u"Lindvika-HS104-NOR", u"Wolkenried-HS137-AUT", u"Gorazdna-HS232-SLO"};
 constexpr uint32_t kJumpersPerNation = 4;
 constexpr uint32_t kCompetitions = 32;
+// The skills: a base from 1550 down to 720, falling steeply among the first
+// few (the base is 1550 - 830 u^0.8 of a uniform draw u), and each hill
+// class up to 50 apart from it.
+constexpr float kSkillTop = 1550.0f;
+constexpr float kSkillRange = 830.0f;
+constexpr float kSkillShape = 0.8f;
+constexpr float kSkillApart = 50.0f;
 
 std::u16string Capitalised(const std::u16string& syllable)
 {
@@ -105,9 +114,11 @@ void Write(const std::u16string& folder)
             jumper.SetName(std::u16string(kFirst[random.Next() % 16]) + u" " +
                            Capitalised(kFirst[number % 16]) + kLast[random.Next() % 8]);
             jumper.SetNation(nation);
-            const float base = random.Uniform(700.0f, 1500.0f);
+            // A field that a few lead: a handful of leaders, a broad middle
+            // and a tail.
+            const float base = kSkillTop - kSkillRange * std::pow(random.Uniform(0.0f, 1.0f), kSkillShape);
             for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
-                jumper.SetSkill(s, Clamp(600.0f, 1600.0f, base + random.Uniform(-100.0f, 100.0f)));
+                jumper.SetSkill(s, Clamp(600.0f, 1600.0f, base + random.Uniform(-kSkillApart, kSkillApart)));
             // Some years of birth are unknown.
             jumper.SetYearOfBirth(number % 9 == 5 ? 0 : 1985 + random.Next() % 22);
             jumper.GetOutfit().SetColour(0, 0xff000000u | (random.Next() & 0xffffffu));
