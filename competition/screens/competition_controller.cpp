@@ -1,6 +1,7 @@
 #include "competition/screens/competition_controller.h"
 
 #include "competition/competition_run.h"
+#include "competition/screens/competition_jump_screen.h"
 #include "competition/screens/result_sheet.h"
 #include "core/exception.h"
 #include "core/random.h"
@@ -9,7 +10,6 @@
 #include "frontend/screen_log.h"
 #include "gui/cursor_visibility.h"
 #include "hill/hill.h"
-#include "jump/screen/jump_screen.h"
 #include "jump/wind.h"
 
 CMCompetitionController::CMCompetitionController(CMWindowManager* windowManager)
@@ -17,21 +17,24 @@ CMCompetitionController::CMCompetitionController(CMWindowManager* windowManager)
 {
 }
 
-CMCompetitionController::~CMCompetitionController() = default;
-
-void CMCompetitionController::Attach(CMResultSheet* firstSheet, CMResultSheet* roundSheet,
-                                     CMJumpScreen* jumpScreen)
+CMCompetitionController::~CMCompetitionController()
 {
-    m_firstSheet = firstSheet;
-    m_roundSheet = roundSheet;
-    m_attachedJumpScreen = jumpScreen;
-    roundSheet->Connect(CMResultSheet::kContinueEvent, this, &CMCompetitionController::OnSheetContinue, 0);
-    roundSheet->Connect(CMResultSheet::kHillInfoEvent, this, &CMCompetitionController::OnShowHillInfo, 0);
-    roundSheet->Connect(CMResultSheet::kStatsEvent, this, &CMCompetitionController::OnShowResults, 0);
-    firstSheet->Connect(CMResultSheet::kContinueEvent, this, &CMCompetitionController::OnSheetContinue, 0);
-    firstSheet->Connect(CMResultSheet::kHillInfoEvent, this, &CMCompetitionController::OnShowHillInfo, 0);
-    firstSheet->Connect(CMResultSheet::kStatsEvent, this, &CMCompetitionController::OnShowResults, 0);
-    jumpScreen->Connect(CMJumpScreen::kContinueEvent, this, &CMCompetitionController::OnJumpFinished, 0);
+    // The children go before the screens they are.
+    RemoveAllChildren();
+    m_jumpScreen.Reset();
+    m_competitionSheet.Reset();
+    m_qualificationSheet.Reset();
+}
+
+void CMCompetitionController::ConnectScreens()
+{
+    for (CMResultSheet* sheet : {m_competitionSheet.Get(), m_qualificationSheet.Get()})
+    {
+        sheet->Connect(CMResultSheet::kContinueEvent, this, &CMCompetitionController::OnSheetContinue, 0);
+        sheet->Connect(CMResultSheet::kHillInfoEvent, this, &CMCompetitionController::OnShowHillInfo, 0);
+        sheet->Connect(CMResultSheet::kStatsEvent, this, &CMCompetitionController::OnShowResults, 0);
+    }
+    m_jumpScreen->Connect(CMJumpScreen::kContinueEvent, this, &CMCompetitionController::OnJumpFinished, 0);
 }
 
 void CMCompetitionController::MoveCursorToContinue()
@@ -48,7 +51,7 @@ void CMCompetitionController::MoveCursorToContinue()
 
 void CMCompetitionController::Restart(CMCompetitionRun* run)
 {
-    m_competitionRun = run;
+    m_competition = run;
     m_position = 0;
     m_roundFinished = false;
     m_cpuRunning = false;
@@ -57,8 +60,8 @@ void CMCompetitionController::Restart(CMCompetitionRun* run)
 
 void CMCompetitionController::ShowFirstSheet()
 {
-    m_roundSheet->ScrollToTop();
-    m_firstSheet->ScrollToTop();
+    m_competitionSheet->ScrollToTop();
+    m_qualificationSheet->ScrollToTop();
     MoveCursorToContinue();
     UpdateSheet();
 }
@@ -82,23 +85,23 @@ void CMCompetitionController::PlayJumps()
 {
     for (;;)
     {
-        if (m_position >= m_competitionRun->GetStartOrderCount())
+        if (m_position >= m_competition->GetStartOrderCount())
         {
             FinishEmptyRound();
             UpdateSheet();
             return;
         }
-        CMWind& wind = *m_competitionRun->GetWind();
+        CMWind& wind = *m_competition->GetWind();
         wind.PrepareJump(GetClockSeed());
         if (m_position == 0)
-            SetStartGate(m_competitionRun->GetHill()->ComputeStartGate(wind.GetMeanWind().x));
+            SetStartGate(m_competition->GetHill()->ComputeStartGate(wind.GetMeanWind().x));
         m_sheetMode = kSheetRoundRunning;
         if (IsPlayerOnTurn())
         {
             PrepareJumpScreen();
-            AddChild(m_attachedJumpScreen);
-            m_currentView = m_attachedJumpScreen;
-            m_attachedJumpScreen->ResetView();
+            AddChild(m_jumpScreen.Get());
+            m_currentView = m_jumpScreen.Get();
+            m_jumpScreen->ResetView();
             ShowCursor(GetWindowManager(), false);
             m_cpuRunning = false;
             LogScreen("show competition jump");
@@ -118,28 +121,28 @@ void CMCompetitionController::PlayJumps()
 void CMCompetitionController::Update()
 {
     CMUiElement::Update();
-    if (m_cpuRunning && m_competitionRun != nullptr &&
+    if (m_cpuRunning && m_competition != nullptr &&
         GetWindowManager()->GetClock()->GetElapsed(m_lastCpuJumpTime) > m_cpuJumpDelay)
         PlayJumps();
 }
 
 void CMCompetitionController::RemoveSheet()
 {
-    if (m_competitionRun != nullptr && m_competitionRun->GetRound() != 0)
-        RemoveChild(m_roundSheet);
+    if (m_competition != nullptr && m_competition->GetRound() != 0)
+        RemoveChild(m_competitionSheet.Get());
     else
-        RemoveChild(m_firstSheet);
+        RemoveChild(m_qualificationSheet.Get());
 }
 
 void CMCompetitionController::HideJumpScreen()
 {
-    m_attachedJumpScreen->Leave();
-    RemoveChild(m_attachedJumpScreen);
+    m_jumpScreen->Leave();
+    RemoveChild(m_jumpScreen.Get());
 }
 
 void CMCompetitionController::OnSheetContinue(int32_t)
 {
-    if (m_competitionRun == nullptr)
+    if (m_competition == nullptr)
         return;
     RemoveSheet();
     if (!m_roundFinished)
@@ -148,7 +151,7 @@ void CMCompetitionController::OnSheetContinue(int32_t)
         return;
     }
     m_roundFinished = false;
-    if (m_competitionRun->GetRound() >= m_competitionRun->GetSettings().GetRoundCount())
+    if (m_competition->GetRound() >= m_competition->GetSettings().GetRoundCount())
     {
         LogScreen("competition end");
         FireEvent(kFinishedEvent);
@@ -171,27 +174,22 @@ void CMCompetitionController::OnJumpFinished(int32_t)
 
 void CMCompetitionController::OnShowHillInfo(int32_t)
 {
-    m_roundSheet->ShowHillInfo(true);
-    m_firstSheet->ShowHillInfo(true);
+    m_competitionSheet->ShowHillInfo(true);
+    m_qualificationSheet->ShowHillInfo(true);
 }
 
 void CMCompetitionController::OnShowResults(int32_t)
 {
-    m_roundSheet->ShowHillInfo(false);
-    m_firstSheet->ShowHillInfo(false);
-}
-
-void CMCompetitionController::Close(CMUiElement& controller, CMJumpScreen& jumpScreen)
-{
-    jumpScreen.ClearScene();
-    jumpScreen.Leave();
-    controller.RemoveAllChildren();
-    ShowCursor(controller.GetWindowManager(), true);
+    m_competitionSheet->ShowHillInfo(false);
+    m_qualificationSheet->ShowHillInfo(false);
 }
 
 void CMCompetitionController::Close()
 {
-    Close(*this, *m_attachedJumpScreen);
+    m_jumpScreen->ClearScene();
+    m_jumpScreen->Leave();
+    RemoveAllChildren();
+    ShowCursor(GetWindowManager(), true);
     m_cpuRunning = false;
     m_currentView = nullptr;
 }

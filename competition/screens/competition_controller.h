@@ -6,8 +6,8 @@
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
 
+class CMCompetitionJumpScreen;
 class CMCompetitionRun;
-class CMJumpScreen;
 class CMResultSheet;
 
 // What the controllers of the offline competitions (individual, team) share,
@@ -17,6 +17,10 @@ class CMResultSheet;
 // a delay of 0 a run of them happens at once), and the cursor put on
 // CONTINUE whenever the sheet waits for the player. The rule it keeps:
 // exactly one of the sheets and the jump screen is a child at a time.
+//
+// It owns the two sheets and the jump screen, which each controller makes of
+// its own kinds, and borrows the run; the controllers' getters give them
+// typed.
 class CMCompetitionController : public CMUiElement
 {
 public:
@@ -50,7 +54,6 @@ public:
     // Takes the scene down, leaves the jump screen and removes every child,
     // with the cursor shown again: an abort may come in the middle of a
     // player's jump.
-    static void Close(CMUiElement& controller, CMJumpScreen& jumpScreen);
     void Close();
 
     uint32_t GetPosition() const { return m_position; }
@@ -60,8 +63,8 @@ public:
 protected:
     explicit CMCompetitionController(CMWindowManager* windowManager);
 
-    // The screens (owned by the controller) and their events.
-    void Attach(CMResultSheet* firstSheet, CMResultSheet* roundSheet, CMJumpScreen* jumpScreen);
+    // The screens' events, once the controller made them.
+    void ConnectScreens();
     // The run (borrowed) from its start, nobody having jumped.
     void Restart(CMCompetitionRun* run);
     // Both sheets from the top, and the first one shown.
@@ -82,6 +85,11 @@ protected:
     virtual void FinishEmptyRound() = 0;
     virtual void StartNextRound() = 0;
 
+    // Made by the controller of each kind, in its constructor.
+    CMCountedPtr<CMResultSheet> m_qualificationSheet; // round 0
+    CMCountedPtr<CMResultSheet> m_competitionSheet;   // the rounds
+    CMCountedPtr<CMCompetitionJumpScreen> m_jumpScreen;
+    CMCompetitionRun* m_competition = nullptr;
     uint32_t m_position = 0;
     // CPU jumps are due: the sheet waits.
     bool m_cpuRunning = false;
@@ -91,56 +99,6 @@ protected:
     CMUiElement* m_currentView = nullptr;
 
 private:
-    CMCompetitionRun* m_competitionRun = nullptr;
-    CMResultSheet* m_firstSheet = nullptr;
-    CMResultSheet* m_roundSheet = nullptr;
-    CMJumpScreen* m_attachedJumpScreen = nullptr;
     uint32_t m_cpuJumpDelay = 100;
     uint32_t m_lastCpuJumpTime = 0;
-};
-
-// A controller of one kind of competition that makes, attaches and owns its
-// own kinds of the round-0 sheet, the rounds' sheet and the jump screen.
-template <typename Competition, typename QualificationSheet, typename CompetitionSheet, typename JumpScreen>
-class CMCompetitionControllerOf : public CMCompetitionController
-{
-public:
-    ~CMCompetitionControllerOf() override
-    {
-        // The children go before the screens they are.
-        RemoveAllChildren();
-        m_jumpScreen.Reset();
-        m_competitionSheet.Reset();
-        m_qualificationSheet.Reset();
-    }
-
-    QualificationSheet* GetQualificationSheet() const { return m_qualificationSheet.Get(); }
-    CompetitionSheet* GetCompetitionSheet() const { return m_competitionSheet.Get(); }
-    JumpScreen* GetJumpScreen() const { return m_jumpScreen.Get(); }
-    Competition* GetCompetition() const { return m_competition; }
-
-protected:
-    explicit CMCompetitionControllerOf(CMWindowManager* windowManager)
-        : CMCompetitionController(windowManager)
-    {
-        m_competitionSheet.Reset(new CompetitionSheet(windowManager));
-        m_qualificationSheet.Reset(new QualificationSheet(windowManager));
-        m_jumpScreen.Reset(new JumpScreen(windowManager));
-        Attach(m_qualificationSheet.Get(), m_competitionSheet.Get(), m_jumpScreen.Get());
-    }
-
-    // The competition (borrowed) from its start, begun, and on the jump
-    // screen.
-    void BeginCompetition(Competition* competition)
-    {
-        m_competition = competition;
-        Restart(competition);
-        competition->Begin();
-        m_jumpScreen->SetCompetition(competition);
-    }
-
-    CMCountedPtr<QualificationSheet> m_qualificationSheet;
-    CMCountedPtr<CompetitionSheet> m_competitionSheet;
-    CMCountedPtr<JumpScreen> m_jumpScreen;
-    Competition* m_competition = nullptr;
 };

@@ -129,16 +129,3 @@ void CMCompetitionJumpScreen::Update()
     ApplyRequestedGate(m_requestedGate);
     CMJumpScreen::Update();
 }
-
-void CMCompetitionJumpScreen::ShowJumperInfo()
-{
-    m_resultHandled = false;
-    if (HasEntry())
-        ShowEntryInfo();
-}
-
-void CMCompetitionJumpScreen::OnJumpScored()
-{
-    if (!m_resultHandled && HasEntry())
-        HandleResult();
-}

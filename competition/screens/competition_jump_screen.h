@@ -16,19 +16,15 @@ class CMSkiJumper;
 // What the jump screens of the offline competitions (individual, team) have
 // in common, so that a player's jump counts alike in both: the day's weather
 // and scene of the run, the player's mouse, cameras and records, the start
-// gate keys, and the info bar. The rule it keeps: a jump's result is taken
-// once, on the first update after the jump is scored.
+// gate keys, and the info bar. Each screen takes a jump's result in its
+// OnJumpScored, which the jump screen calls once a jump.
 class CMCompetitionJumpScreen : public CMPlayerJumpScreen
 {
 public:
     ~CMCompetitionJumpScreen() override;
 
     void Update() override;
-    void OnJumpScored() override;
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
-    // Shown for every jump prepared, so the coming jump's result is still to
-    // be taken.
-    void ShowJumperInfo() override;
 
     // Tests drive the jumps with an input of their own; null goes back to the
     // mouse.
@@ -58,16 +54,8 @@ protected:
     void RecordPlayerJump(CMPlayer& player, float distance, bool fallen, float personalRecord,
                           uint32_t juryGate);
 
-    // A jumper is prepared.
-    virtual bool HasEntry() const = 0;
-    // Once the jump is scored: the result to the run and to the panels.
-    virtual void HandleResult() = 0;
-    // The info bar or panels of the jumper prepared.
-    virtual void ShowEntryInfo() = 0;
-
     CMCountedPtr<CMJumperInfoBar> m_infoBar;
     const CMBib* m_jumpBib = nullptr;
-    bool m_resultHandled = false;
     // The gate the player asks for, and the jury's.
     int32_t m_requestedGate = 1;
     int32_t m_juryGate = 1;

@@ -10,85 +10,114 @@
 #include "jumpers/ski_jumper.h"
 
 CMIndividualCompetitionController::CMIndividualCompetitionController(CMWindowManager* windowManager)
-    : CMCompetitionControllerOf(windowManager)
+    : CMCompetitionController(windowManager)
 {
+    m_competitionSheet.Reset(new CMIndividualCompetitionSheet(windowManager));
+    m_qualificationSheet.Reset(new CMIndividualQualificationSheet(windowManager));
+    m_jumpScreen.Reset(new CMIndividualJumpScreen(windowManager));
+    ConnectScreens();
 }
 
 CMIndividualCompetitionController::~CMIndividualCompetitionController() = default;
 
+CMIndividualQualificationSheet* CMIndividualCompetitionController::GetQualificationSheet() const
+{
+    return static_cast<CMIndividualQualificationSheet*>(m_qualificationSheet.Get());
+}
+
+CMIndividualCompetitionSheet* CMIndividualCompetitionController::GetCompetitionSheet() const
+{
+    return static_cast<CMIndividualCompetitionSheet*>(m_competitionSheet.Get());
+}
+
+CMIndividualJumpScreen* CMIndividualCompetitionController::GetJumpScreen() const
+{
+    return static_cast<CMIndividualJumpScreen*>(m_jumpScreen.Get());
+}
+
+CMIndividualCompetition* CMIndividualCompetitionController::GetCompetition() const
+{
+    return static_cast<CMIndividualCompetition*>(m_competition);
+}
+
 bool CMIndividualCompetitionController::IsHumanAt(uint32_t position) const
 {
-    return m_competition->GetStartOrderEntry(position)->GetSkiJumper()->GetPlayer() != nullptr;
+    return GetCompetition()->GetStartOrderEntry(position)->GetSkiJumper()->GetPlayer() != nullptr;
 }
 
 void CMIndividualCompetitionController::SetCompetition(CMIndividualCompetition* competition)
 {
-    BeginCompetition(competition);
-    m_competitionSheet->SetCurrentEntry(nullptr);
+    Restart(competition);
+    competition->Begin();
+    GetJumpScreen()->SetCompetition(competition);
+    GetCompetitionSheet()->SetCurrentEntry(nullptr);
     ShowFirstSheet();
 }
 
 void CMIndividualCompetitionController::UpdateSheet()
 {
+    CMIndividualCompetition& competition = *GetCompetition();
     // A start order emptied by the competition leaves nobody on turn.
-    const bool anyone = !m_roundFinished && m_position < m_competition->GetStartOrderCount();
-    if (m_competition->GetRound() != 0)
+    const bool anyone = !m_roundFinished && m_position < competition.GetStartOrderCount();
+    if (competition.GetRound() != 0)
     {
-        CMIndividualResult* entry = anyone ? m_competition->GetStartOrderEntry(m_position) : nullptr;
-        m_competitionSheet->Fill(m_competition, entry, m_sheetMode);
+        CMIndividualResult* entry = anyone ? competition.GetStartOrderEntry(m_position) : nullptr;
+        GetCompetitionSheet()->Fill(&competition, entry, m_sheetMode);
         ShowSheet(*m_competitionSheet);
     }
     else
     {
-        CMSkiJumper* jumper =
-            anyone ? m_competition->GetStartOrderEntry(m_position)->GetSkiJumper() : nullptr;
-        m_qualificationSheet->Fill(m_competition, jumper, m_sheetMode);
+        CMSkiJumper* jumper = anyone ? competition.GetStartOrderEntry(m_position)->GetSkiJumper() : nullptr;
+        GetQualificationSheet()->Fill(&competition, jumper, m_sheetMode);
         ShowSheet(*m_qualificationSheet);
     }
 }
 
 void CMIndividualCompetitionController::SetStartGate(int32_t gate)
 {
-    m_competition->SetRoundGate(m_competition->GetRound(), gate);
+    CMIndividualCompetition& competition = *GetCompetition();
+    competition.SetRoundGate(competition.GetRound(), gate);
 }
 
 void CMIndividualCompetitionController::PrepareJumpScreen()
 {
-    m_jumpScreen->PrepareJump(m_position);
+    GetJumpScreen()->PrepareJump(m_position);
 }
 
 void CMIndividualCompetitionController::PlayCpuJump()
 {
-    CMIndividualResult* entry = m_competition->GetStartOrderEntry(m_position);
-    m_competition->SimulateCpuJump(entry);
-    LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +
+    CMIndividualCompetition& competition = *GetCompetition();
+    CMIndividualResult* entry = competition.GetStartOrderEntry(m_position);
+    competition.SimulateCpuJump(entry);
+    LogScreen("jump recorded round " + std::to_string(competition.GetRound()) + " " +
               WideToUtf8(entry->GetSkiJumper()->GetName()) + " " +
-              WideToUtf8(FloatToText(entry->GetDistance(m_competition->GetRound()), 2)) + " " +
-              WideToUtf8(FloatToText(entry->GetPoints(m_competition->GetRound()), 1)) + " cpu");
+              WideToUtf8(FloatToText(entry->GetDistance(competition.GetRound()), 2)) + " " +
+              WideToUtf8(FloatToText(entry->GetPoints(competition.GetRound()), 1)) + " cpu");
     NextJumper();
-    m_competitionSheet->SetCurrentEntry(entry);
+    GetCompetitionSheet()->SetCurrentEntry(entry);
 }
 
 void CMIndividualCompetitionController::FinishEmptyRound()
 {
     // Nobody left in this round's order: the round ends at once.
-    m_competition->FinishRound();
+    GetCompetition()->FinishRound();
     EndRound();
 }
 
 void CMIndividualCompetitionController::NextJumper()
 {
-    const uint32_t round = m_competition->GetRound();
-    if (m_competition->GetSettings().IsKnockoutRound(round) && !IsHumanAt(m_position))
+    CMIndividualCompetition& competition = *GetCompetition();
+    const uint32_t round = competition.GetRound();
+    if (competition.GetSettings().IsKnockoutRound(round) && !IsHumanAt(m_position))
     {
-        const CMIndividualResult* opponent = m_competition->GetStartOrderEntry(m_position)->GetOpponent();
+        const CMIndividualResult* opponent = competition.GetStartOrderEntry(m_position)->GetOpponent();
         if (opponent != nullptr && opponent->GetSkiJumper()->GetPlayer() != nullptr)
             m_cpuRunning = false;
     }
     ++m_position;
-    if (m_position >= m_competition->GetStartOrderCount())
+    if (m_position >= competition.GetStartOrderCount())
     {
-        m_competition->FinishRound();
+        competition.FinishRound();
         EndRound();
         return;
     }
@@ -97,5 +126,5 @@ void CMIndividualCompetitionController::NextJumper()
 
 void CMIndividualCompetitionController::StartNextRound()
 {
-    m_competition->NextRound();
+    GetCompetition()->NextRound();
 }

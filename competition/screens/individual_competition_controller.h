@@ -13,9 +13,7 @@ class CMIndividualQualificationSheet;
 // qualification sheet in round 0, the competition sheet in the rounds, the
 // jump screen whenever a player's jumper is on turn. CPU jumps are computed
 // by the competition one after the other (see CMCompetitionController).
-class CMIndividualCompetitionController
-    : public CMCompetitionControllerOf<CMIndividualCompetition, CMIndividualQualificationSheet,
-                                       CMIndividualCompetitionSheet, CMIndividualJumpScreen>
+class CMIndividualCompetitionController : public CMCompetitionController
 {
 public:
     explicit CMIndividualCompetitionController(CMWindowManager* windowManager);
@@ -28,6 +26,12 @@ public:
     void NextJumper() override;
 
     bool IsCpuRunning() const { return m_cpuRunning; }
+
+    // The screens and the competition of the base, as this kind has them.
+    CMIndividualQualificationSheet* GetQualificationSheet() const;
+    CMIndividualCompetitionSheet* GetCompetitionSheet() const;
+    CMIndividualJumpScreen* GetJumpScreen() const;
+    CMIndividualCompetition* GetCompetition() const;
 
 private:
     bool IsHumanAt(uint32_t position) const;

@@ -177,8 +177,11 @@ void CMIndividualJumpScreen::ShowJumperPanels(bool visible)
     m_infoBar->SetVisible(!m_duelMode && visible);
 }
 
-void CMIndividualJumpScreen::ShowEntryInfo()
+void CMIndividualJumpScreen::ShowJumperInfo()
 {
+    // Nobody prepared yet: nothing to show.
+    if (m_entry == nullptr)
+        return;
     const uint32_t round = m_competition->GetRound();
     const CMSkiJumper& jumper = *m_entry->GetSkiJumper();
     const std::u16string bib =
@@ -235,8 +238,10 @@ void CMIndividualJumpScreen::ShowEntryInfo()
     }
 }
 
-void CMIndividualJumpScreen::HandleResult()
+void CMIndividualJumpScreen::OnJumpScored()
 {
+    if (m_entry == nullptr)
+        return;
     CMJumpSimulation& simulation = *GetSimulation();
     const float distance = simulation.GetDistance();
     if (!IsReplayView())
@@ -252,7 +257,6 @@ void CMIndividualJumpScreen::HandleResult()
                   WideToUtf8(FloatToText(simulation.GetPoints(), 1)) + " human");
     }
     ShowScoredPanels(distance);
-    m_resultHandled = true;
 }
 
 void CMIndividualJumpScreen::ShowScoredPanels(float distance)

@@ -40,14 +40,17 @@ public:
     // Once per jump of a player's jumper at a start-order position.
     void PrepareJump(uint32_t position);
 
+    // The info bar or the pair panels of the jumper prepared.
+    void ShowJumperInfo() override;
     void ShowJumperPanels(bool visible) override;
+    // The result to the competition, the player's records and the panels.
+    void OnJumpScored() override;
 
     const CMBib& GetBib(BibIndex index) const { return m_bibs[index]; }
     CMJumperResultPanel* GetDuelPanelFirst() const { return m_duelFirst.Get(); }
     CMJumperResultPanel* GetDuelPanelSecond() const { return m_duelSecond.Get(); }
     CMIndividualResult* GetEntry() const { return m_entry; }
     bool IsDuelMode() const { return m_duelMode; }
-    bool IsResultHandled() const { return m_resultHandled; }
     int32_t GetChosenGate() const { return m_requestedGate; }
 
     // One try of a bib: a damaged or unreadable file counts as missing, so
@@ -58,9 +61,6 @@ public:
 private:
     CMPlayer* GetPlayer() const override;
     bool IsFirstOfPair() const;
-    bool HasEntry() const override { return m_entry != nullptr; }
-    void HandleResult() override;
-    void ShowEntryInfo() override;
     void ShowScoredPanels(float distance);
 
     CMCountedPtr<CMJumperResultPanel> m_duelFirst;

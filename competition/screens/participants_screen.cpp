@@ -45,26 +45,13 @@ bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCounted
 } // namespace
 
 CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd)
-    : CMStartListScreenOf(
-          frontEnd, Look{u"WCPTIT", u"WCP004", u"WCP005", u"WCP001", u"ADDALLSJ", u"REMALLSJ", 842.0f, 0},
-          frontEnd->GetIndividualStartListFiles(),
-          RowClicks{CMEventMethod(this, &CMParticipantsScreen::OnEditAvailable),
-                    CMEventMethod(this, &CMParticipantsScreen::OnAddClicked),
-                    CMEventMethod(this, &CMParticipantsScreen::OnEditParticipant),
-                    CMEventMethod(this, &CMParticipantsScreen::OnRemoveClicked)})
+    : CMTypedStartListScreen(frontEnd,
+                             Look{u"WCPTIT", u"WCP004", u"WCP005", u"WCP001", u"ADDALLSJ", u"REMALLSJ",
+                                  842.0f, 0, StartListScroll::kToEnd, StartListScroll::kToEnd},
+                             frontEnd->GetIndividualStartListFiles(),
+                             CMEventMethod(this, &CMParticipantsScreen::OnEditAvailable),
+                             CMEventMethod(this, &CMParticipantsScreen::OnEditParticipant))
 {
-    for (CMUiElement* child :
-         {static_cast<CMUiElement*>(m_poolCaption.Get()), static_cast<CMUiElement*>(m_poolCount.Get()),
-          static_cast<CMUiElement*>(m_startListCaption.Get()),
-          static_cast<CMUiElement*>(m_startListCount.Get()), static_cast<CMUiElement*>(m_poolBar.Get()),
-          static_cast<CMUiElement*>(m_poolView.Get()), static_cast<CMUiElement*>(m_startListBar.Get()),
-          static_cast<CMUiElement*>(m_startListView.Get()), static_cast<CMUiElement*>(m_load.Get()),
-          static_cast<CMUiElement*>(m_save.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
-          static_cast<CMUiElement*>(m_removeAll.Get()), static_cast<CMUiElement*>(m_new.Get()),
-          static_cast<CMUiElement*>(m_back.Get()), static_cast<CMUiElement*>(m_filter.Get())})
-        AddChild(child);
-    m_addAll->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnAddAll, 0);
-    m_removeAll->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnRemoveAll, 0);
     m_new->Connect(CMUiEvent::kClick, this, &CMParticipantsScreen::OnNewSkiJumper, 0);
     frontEnd->AddSkiJumperKeyListener(this);
 }
@@ -106,7 +93,7 @@ std::u16string CMParticipantsScreen::PlayerOf(const std::u16string& id) const
     return m_playerMap.GetPlayer(id);
 }
 
-CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakeAvailable(const std::u16string& id)
+CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakeAvailable(const std::u16string& id) const
 {
     const Identity identity = Split(id);
     return CMCountedPtr<CMListRowWidget>(new CMListRowWidget(
@@ -155,30 +142,17 @@ void CMParticipantsScreen::LayOutPool()
         PlacePoolRow(i, *m_pool[i]->GetMainButton(), *m_pool[i]->GetActionButton());
 }
 
-void CMParticipantsScreen::AddToStartList(size_t index)
+CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMListRowWidget& from) const
 {
-    const Identity identity = Split(RowId(*m_pool[index]));
-    CMCountedPtr<CMParticipantRow> row(new CMParticipantRow(
+    const Identity identity = Split(RowId(from));
+    return CMCountedPtr<CMParticipantRow>(new CMParticipantRow(
         GetWindowManager(), identity.name, identity.nation, identity.id, PlayerOf(identity.id), 0.0f,
         kRowStep * static_cast<float>(m_startList.size()), 500.0f, 25.0f));
-    MoveToStartList(index, row);
 }
 
-void CMParticipantsScreen::RemoveFromStartList(size_t index)
+CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakePoolRow(const CMParticipantRow& from) const
 {
-    MoveToPool(index, MakeAvailable(RowId(*m_startList[index])));
-}
-
-void CMParticipantsScreen::OnAddClicked(int32_t index)
-{
-    if (AddRow(index))
-        m_startListBar->ScrollToEnd();
-}
-
-void CMParticipantsScreen::OnAddAll(int32_t)
-{
-    AddAllRows();
-    m_startListBar->ScrollToEnd();
+    return MakeAvailable(RowId(from));
 }
 
 void CMParticipantsScreen::OnEditAvailable(int32_t index)

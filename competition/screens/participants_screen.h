@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "competition/screens/start_list_screen.h"
+#include "competition/screens/typed_start_list_screen.h"
 #include "core/counted_ptr.h"
 #include "frontend/front_end.h"
 
@@ -19,7 +19,7 @@ class CMParticipantRow;
 // participants on the right in start order, reordered by dragging. Named
 // start lists are loaded and saved from "Hovarin\Start Lists\Individual".
 class CMParticipantsScreen
-    : public CMStartListScreenOf<CMListRowWidget, CMParticipantRow, CMIndividualStartList>,
+    : public CMTypedStartListScreen<CMListRowWidget, CMParticipantRow, CMIndividualStartList>,
       public CMSkiJumperKeyListener
 {
 public:
@@ -37,10 +37,6 @@ public:
     std::vector<std::u16string> GetParticipantIds() const;
     std::vector<std::u16string> GetAvailableIds() const;
 
-    void OnAddClicked(int32_t index);
-    void OnRemoveClicked(int32_t index) { RemoveRow(index); }
-    void OnAddAll(int32_t);
-    void OnRemoveAll(int32_t) { RemoveAllRows(); }
     void OnEditAvailable(int32_t index);
     void OnEditParticipant(int32_t index);
     void OnNewSkiJumper(int32_t);
@@ -55,14 +51,14 @@ private:
     static Identity Split(const std::u16string& id);
     static const std::u16string& RowId(const CMUiElement& row);
     std::u16string PlayerOf(const std::u16string& id) const;
-    CMCountedPtr<CMListRowWidget> MakeAvailable(const std::u16string& id);
+    CMCountedPtr<CMListRowWidget> MakeAvailable(const std::u16string& id) const;
 
     void RebuildPool() override;
     void LayOutPool() override;
     void ShowPlayers() override;
     void RefreshStartListFiles() const override;
-    void AddToStartList(size_t poolIndex) override;
-    void RemoveFromStartList(size_t index) override;
+    CMCountedPtr<CMParticipantRow> MakeStartRow(const CMListRowWidget& from) const override;
+    CMCountedPtr<CMListRowWidget> MakePoolRow(const CMParticipantRow& from) const override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
 };

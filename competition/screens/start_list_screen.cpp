@@ -2,20 +2,23 @@
 
 #include <cmath>
 
+#include "competition/screens/list_screens.h"
 #include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
-#include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
 #include "frontend/file_watcher.h"
 #include "frontend/front_end.h"
 #include "frontend/kept_file.h"
 #include "gui/buttons.h"
+#include "gui/edit_box.h"
 #include "gui/folder_dialogs.h"
+#include "gui/grid_viewport.h"
 #include "gui/label.h"
+#include "gui/scroll_bars.h"
 #include "gui/team_rows.h"
 #include "jumpers/season/start_lists.h"
 
@@ -27,7 +30,7 @@ constexpr float kListHeight = 630.0f;
 } // namespace
 
 CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMFileList* startLists)
-    : CMMenuScreen(frontEnd), m_owner(frontEnd), m_startListFiles(startLists), m_scrollPace(look.scrollPace)
+    : CMMenuScreen(frontEnd), m_look(look), m_owner(frontEnd), m_startListFiles(startLists)
 {
     CMWindowManager* windowManager = GetWindowManager();
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
@@ -63,6 +66,16 @@ CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMF
     m_filter->SetNotifyEachChange(true);
     m_filter->SetTypeAhead(true);
     m_filter->SetClearOnClick(true);
+    for (CMUiElement* child :
+         {static_cast<CMUiElement*>(m_poolCaption.Get()), static_cast<CMUiElement*>(m_poolCount.Get()),
+          static_cast<CMUiElement*>(m_startListCaption.Get()),
+          static_cast<CMUiElement*>(m_startListCount.Get()), static_cast<CMUiElement*>(m_poolView.Get()),
+          static_cast<CMUiElement*>(m_poolBar.Get()), static_cast<CMUiElement*>(m_startListView.Get()),
+          static_cast<CMUiElement*>(m_startListBar.Get()), static_cast<CMUiElement*>(m_filter.Get()),
+          static_cast<CMUiElement*>(m_load.Get()), static_cast<CMUiElement*>(m_save.Get()),
+          static_cast<CMUiElement*>(m_addAll.Get()), static_cast<CMUiElement*>(m_removeAll.Get()),
+          static_cast<CMUiElement*>(m_new.Get()), static_cast<CMUiElement*>(m_back.Get())})
+        AddChild(child);
 
     m_load->Connect(CMUiEvent::kClick, this, &CMStartListScreen::OnLoadClicked, 0);
     m_save->Connect(CMUiEvent::kClick, this, &CMStartListScreen::OnSaveClicked, 0);
@@ -171,12 +184,6 @@ void CMStartListScreen::OnStartListFileChanged(uint32_t)
     LoadSeasonStartList();
 }
 
-void CMStartListScreen::UpdateCounts()
-{
-    m_poolCount->SetText(UnsignedToText(m_poolBar->GetItemCount()));
-    m_startListCount->SetText(UnsignedToText(static_cast<uint32_t>(GetStartListSize())));
-}
-
 void CMStartListScreen::PlaceRow(CMUiElement& row, size_t index, CMUiElement& main, CMUiElement& action,
                                  const CMEventMethod& onMain, const CMEventMethod& onAction)
 {
@@ -185,49 +192,6 @@ void CMStartListScreen::PlaceRow(CMUiElement& row, size_t index, CMUiElement& ma
     action.DisconnectAll(CMUiEvent::kClick);
     main.Connect(CMUiEvent::kClick, onMain, static_cast<int32_t>(index));
     action.Connect(CMUiEvent::kClick, onAction, static_cast<int32_t>(index));
-}
-
-void CMStartListScreen::RefreshLists()
-{
-    m_startListBar->SetItemCount(static_cast<uint32_t>(GetStartListSize()));
-    m_poolBar->SetItemCount(static_cast<uint32_t>(GetPoolSize()));
-    LayOutPool();
-    LayOutStartList();
-    UpdateCounts();
-    ApplyFilter(true);
-}
-
-bool CMStartListScreen::AddRow(int32_t poolIndex)
-{
-    if (poolIndex < 0)
-        return false;
-    if (static_cast<size_t>(poolIndex) < GetPoolSize())
-        AddToStartList(static_cast<size_t>(poolIndex));
-    RefreshLists();
-    return true;
-}
-
-void CMStartListScreen::RemoveRow(int32_t index)
-{
-    if (index < 0)
-        return;
-    if (static_cast<size_t>(index) < GetStartListSize())
-        RemoveFromStartList(static_cast<size_t>(index));
-    RefreshLists();
-}
-
-void CMStartListScreen::AddAllRows()
-{
-    while (GetPoolSize() != 0)
-        AddToStartList(0);
-    RefreshLists();
-}
-
-void CMStartListScreen::RemoveAllRows()
-{
-    while (GetStartListSize() != 0)
-        RemoveFromStartList(0);
-    RefreshLists();
 }
 
 void CMStartListScreen::OpenDialog(CMUiElement& dialog)
@@ -353,7 +317,7 @@ bool CMStartListScreen::OnDragOver(CMUiElement* dragged, CMUiElement*, float, fl
 {
     const float rel = y - (m_startListView->GetY() + m_startListView->GetParentOriginY());
     const CMClock& clock = *GetWindowManager()->GetClock();
-    const bool due = clock.GetElapsed(m_lastScrollTime) >= m_scrollPace;
+    const bool due = clock.GetElapsed(m_lastScrollTime) >= m_look.scrollPace;
     if (rel < kRowStep)
     {
         if (m_autoScroll && due)

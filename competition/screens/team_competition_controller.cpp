@@ -11,39 +11,66 @@
 #include "jumpers/ski_jumper.h"
 
 CMTeamCompetitionController::CMTeamCompetitionController(CMWindowManager* windowManager)
-    : CMCompetitionControllerOf(windowManager)
+    : CMCompetitionController(windowManager)
 {
+    m_competitionSheet.Reset(new CMTeamCompetitionSheet(windowManager));
+    m_qualificationSheet.Reset(new CMTeamQualificationSheet(windowManager));
+    m_jumpScreen.Reset(new CMTeamJumpScreen(windowManager));
+    ConnectScreens();
 }
 
 CMTeamCompetitionController::~CMTeamCompetitionController() = default;
 
+CMTeamQualificationSheet* CMTeamCompetitionController::GetQualificationSheet() const
+{
+    return static_cast<CMTeamQualificationSheet*>(m_qualificationSheet.Get());
+}
+
+CMTeamCompetitionSheet* CMTeamCompetitionController::GetCompetitionSheet() const
+{
+    return static_cast<CMTeamCompetitionSheet*>(m_competitionSheet.Get());
+}
+
+CMTeamJumpScreen* CMTeamCompetitionController::GetJumpScreen() const
+{
+    return static_cast<CMTeamJumpScreen*>(m_jumpScreen.Get());
+}
+
+CMTeamCompetition* CMTeamCompetitionController::GetCompetition() const
+{
+    return static_cast<CMTeamCompetition*>(m_competition);
+}
+
 bool CMTeamCompetitionController::IsPlayerOnTurn() const
 {
     const CMSkiJumper* jumper =
-        m_competition->GetStartOrderEntry(m_position)->GetTeam()->GetMemberJumper(m_member);
+        GetCompetition()->GetStartOrderEntry(m_position)->GetTeam()->GetMemberJumper(m_member);
     return jumper != nullptr && jumper->GetPlayer() != nullptr;
 }
 
 void CMTeamCompetitionController::SetCompetition(CMTeamCompetition* run)
 {
     m_member = 0;
-    BeginCompetition(run);
+    Restart(run);
+    run->Begin();
+    GetJumpScreen()->SetCompetition(run);
     ShowFirstSheet();
 }
 
 void CMTeamCompetitionController::UpdateSheet()
 {
+    CMTeamCompetition& run = *GetCompetition();
     // A start order emptied by the run leaves nobody on turn.
-    const bool anyone = !m_roundFinished && m_position < m_competition->GetStartOrderCount();
-    CMTeamResult* team = anyone ? m_competition->GetStartOrderEntry(m_position) : nullptr;
-    if (m_competition->GetRound() == 0)
+    const bool anyone = !m_roundFinished && m_position < run.GetStartOrderCount();
+    CMTeamResult* team = anyone ? run.GetStartOrderEntry(m_position) : nullptr;
+    if (run.GetRound() == 0)
     {
-        m_qualificationSheet->Fill(m_competition, team, m_member, m_sheetMode);
+        GetQualificationSheet()->Fill(&run, team, m_member, m_sheetMode);
         ShowSheet(*m_qualificationSheet);
     }
     else
     {
-        m_competitionSheet->Fill(m_competition, team, m_member, m_sheetMode);
+        GetCompetitionSheet()->Fill(&run, team, m_member, m_sheetMode);
         ShowSheet(*m_competitionSheet);
     }
 }
@@ -58,39 +85,42 @@ void CMTeamCompetitionController::FinishEmptyRound()
 
 void CMTeamCompetitionController::SetStartGate(int32_t gate)
 {
-    m_competition->SetCurrentGroup(m_member);
-    m_competition->SetGroupGate(m_competition->GetRound(), m_member, gate);
+    CMTeamCompetition& run = *GetCompetition();
+    run.SetCurrentGroup(m_member);
+    run.SetGroupGate(run.GetRound(), m_member, gate);
 }
 
 void CMTeamCompetitionController::PrepareJumpScreen()
 {
-    m_jumpScreen->PrepareJump(m_position, m_member);
+    GetJumpScreen()->PrepareJump(m_position, m_member);
 }
 
 void CMTeamCompetitionController::PlayCpuJump()
 {
-    CMTeamResult* entry = m_competition->GetStartOrderEntry(m_position);
+    CMTeamCompetition& run = *GetCompetition();
+    CMTeamResult* entry = run.GetStartOrderEntry(m_position);
     const uint32_t member = m_member;
-    m_competition->SimulateCpuJump(entry, member);
+    run.SimulateCpuJump(entry, member);
     const CMSkiJumper* jumper = entry->GetTeam()->GetMemberJumper(member);
-    LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +
+    LogScreen("jump recorded round " + std::to_string(run.GetRound()) + " " +
               WideToUtf8(jumper != nullptr ? jumper->GetName() : std::u16string()) + " " +
-              WideToUtf8(FloatToText(entry->GetDistance(m_competition->GetRound(), member), 2)) + " " +
-              WideToUtf8(FloatToText(entry->GetPoints(m_competition->GetRound(), member), 1)) + " cpu");
+              WideToUtf8(FloatToText(entry->GetDistance(run.GetRound(), member), 2)) + " " +
+              WideToUtf8(FloatToText(entry->GetPoints(run.GetRound(), member), 1)) + " cpu");
     NextJumper();
 }
 
 void CMTeamCompetitionController::NextJumper()
 {
+    CMTeamCompetition& run = *GetCompetition();
     ++m_position;
-    if (m_position >= m_competition->GetStartOrderCount())
+    if (m_position >= run.GetStartOrderCount())
     {
         m_position = 0;
         ++m_member;
-        m_competition->FinishGroup();
+        run.FinishGroup();
         // The sheet waits for the player between member groups.
         m_cpuRunning = false;
-        if (m_member > m_competition->GetMemberCount() - 1)
+        if (m_member > run.GetMemberCount() - 1)
         {
             m_member = 0;
             EndRound();
@@ -98,11 +128,11 @@ void CMTeamCompetitionController::NextJumper()
         }
     }
     // FinishGroup may re-sort the order, but never empties it.
-    if (m_position < m_competition->GetStartOrderCount())
+    if (m_position < run.GetStartOrderCount())
         m_cpuRunning = m_cpuRunning && !IsPlayerOnTurn();
 }
 
 void CMTeamCompetitionController::StartNextRound()
 {
-    m_competition->NextRound();
+    GetCompetition()->NextRound();
 }

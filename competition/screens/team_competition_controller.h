@@ -19,9 +19,7 @@ class CMTeamQualificationSheet;
 // The season starts a team event with SetCpuJumpDelay and SetCompetition,
 // shows the controller, and on its kFinishedEvent takes
 // the results and calls Close.
-class CMTeamCompetitionController
-    : public CMCompetitionControllerOf<CMTeamCompetition, CMTeamQualificationSheet, CMTeamCompetitionSheet,
-                                       CMTeamJumpScreen>
+class CMTeamCompetitionController : public CMCompetitionController
 {
 public:
     explicit CMTeamCompetitionController(CMWindowManager* windowManager);
@@ -37,6 +35,12 @@ public:
     CMUiElement* GetCurrentView() const { return m_currentView; }
     uint32_t GetMember() const { return m_member; }
     bool IsWaiting() const { return m_cpuRunning; }
+
+    // The screens and the run of the base, as this kind has them.
+    CMTeamQualificationSheet* GetQualificationSheet() const;
+    CMTeamCompetitionSheet* GetCompetitionSheet() const;
+    CMTeamJumpScreen* GetJumpScreen() const;
+    CMTeamCompetition* GetCompetition() const;
 
     void UpdateSheet() override;
     void NextJumper() override;

@@ -144,8 +144,11 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     ShowJumperInfo();
 }
 
-void CMTeamJumpScreen::ShowEntryInfo()
+void CMTeamJumpScreen::ShowJumperInfo()
 {
+    // No member prepared in this run yet: nothing to show.
+    if (m_entry == nullptr)
+        return;
     const uint32_t round = m_run->GetRound();
     const CMTeam& team = *m_entry->GetTeam();
     const CMSkiJumper* jumper = team.GetMemberJumper(m_member);
@@ -175,8 +178,10 @@ void CMTeamJumpScreen::ShowEntryInfo()
     }
 }
 
-void CMTeamJumpScreen::HandleResult()
+void CMTeamJumpScreen::OnJumpScored()
 {
+    if (m_entry == nullptr)
+        return;
     CMJumpSimulation& simulation = *GetSimulation();
     const float distance = simulation.GetDistance();
     const uint32_t round = m_run->GetRound();
@@ -208,7 +213,6 @@ void CMTeamJumpScreen::HandleResult()
         m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetTotalPoints()));
         m_infoBar->SetText(CMJumperInfoBar::kRank, FormatJumpRank(m_entry->GetRank()));
     }
-    m_resultHandled = true;
 }
 
 void CMTeamJumpScreen::ShowJumperPanels(bool visible)

@@ -34,7 +34,11 @@ public:
     // member index.
     void PrepareJump(uint32_t position, uint32_t member);
 
+    // The info bar of the member prepared.
+    void ShowJumperInfo() override;
     void ShowJumperPanels(bool visible) override;
+    // The member's result to the run, the player's records and the info bar.
+    void OnJumpScored() override;
 
     // The bibs tried, in order, for member m (0..3) of a team: its team bib,
     // its nations cup leader bib, and a custom cup leader's (leader bib
@@ -51,14 +55,10 @@ public:
     const CMBib& GetLeaderBib(uint32_t member) const { return m_leaderBibs.at(member); }
     CMTeamResult* GetEntry() const { return m_entry; }
     uint32_t GetMember() const { return m_member; }
-    bool IsRecorded() const { return m_resultHandled; }
     int32_t GetRequestedGate() const { return m_requestedGate; }
 
 private:
     CMPlayer* GetPlayer() const override;
-    bool HasEntry() const override { return m_entry != nullptr; }
-    void HandleResult() override;
-    void ShowEntryInfo() override;
 
     std::array<CMBib, 4> m_teamBibs;
     std::array<CMBib, 4> m_leaderBibs;

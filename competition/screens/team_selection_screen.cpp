@@ -80,30 +80,16 @@ const std::vector<std::u16string>& CMTeamSelectionScreen::GetNationCodes()
 }
 
 CMTeamSelectionScreen::CMTeamSelectionScreen(CMFrontEnd* frontEnd, bool superTeam)
-    : CMStartListScreenOf(frontEnd,
-                          Look{superTeam ? u"TCSTTIT" : u"TCTTIT", superTeam ? u"TCT004B" : u"TCT004",
-                               superTeam ? u"TCT005B" : u"TCT005", u"TCT001", u"HILLS002", u"HILLS003",
-                               852.0f, kScrollPace},
-                          StartListsOf(*frontEnd, superTeam),
-                          RowClicks{CMEventMethod(this, &CMTeamSelectionScreen::OnTeamNameClick),
-                                    CMEventMethod(this, &CMTeamSelectionScreen::OnTeamAddClick),
-                                    CMEventMethod(this, &CMTeamSelectionScreen::OnStartListNameClick),
-                                    CMEventMethod(this, &CMTeamSelectionScreen::OnTeamRemoveClick)}),
+    : CMTypedStartListScreen(frontEnd,
+                             Look{superTeam ? u"TCSTTIT" : u"TCTTIT", superTeam ? u"TCT004B" : u"TCT004",
+                                  superTeam ? u"TCT005B" : u"TCT005", u"TCT001", u"HILLS002", u"HILLS003",
+                                  852.0f, kScrollPace, StartListScroll::kToTop, StartListScroll::kStay},
+                             StartListsOf(*frontEnd, superTeam),
+                             CMEventMethod(this, &CMTeamSelectionScreen::OnTeamNameClick),
+                             CMEventMethod(this, &CMTeamSelectionScreen::OnStartListNameClick)),
       m_superTeam(superTeam)
 {
-    for (CMUiElement* child :
-         {static_cast<CMUiElement*>(m_poolCaption.Get()), static_cast<CMUiElement*>(m_startListCaption.Get()),
-          static_cast<CMUiElement*>(m_poolCount.Get()), static_cast<CMUiElement*>(m_startListCount.Get()),
-          static_cast<CMUiElement*>(m_poolView.Get()), static_cast<CMUiElement*>(m_poolBar.Get()),
-          static_cast<CMUiElement*>(m_startListView.Get()), static_cast<CMUiElement*>(m_startListBar.Get()),
-          static_cast<CMUiElement*>(m_filter.Get()), static_cast<CMUiElement*>(m_load.Get()),
-          static_cast<CMUiElement*>(m_save.Get()), static_cast<CMUiElement*>(m_back.Get()),
-          static_cast<CMUiElement*>(m_new.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
-          static_cast<CMUiElement*>(m_removeAll.Get())})
-        AddChild(child);
     m_new->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::OnNewTeamClick, 0);
-    m_addAll->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::AddAllTeams, 0);
-    m_removeAll->Connect(CMUiEvent::kClick, this, &CMTeamSelectionScreen::RemoveAllTeams, 0);
 
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     m_nationDialog.Reset(new CMSelectionDialog(GetWindowManager(), texts.GetText(u"SELNAT"), 370.0f, 10, this,
@@ -239,30 +225,30 @@ void CMTeamSelectionScreen::LayOutPool()
         PlacePoolRow(i, *m_pool[i]->GetListButton(), *m_pool[i]->GetArrowButton());
 }
 
-void CMTeamSelectionScreen::AddToStartList(size_t index)
+CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const CMTeamMemberList& from) const
 {
-    const std::u16string id = PoolId(*m_pool[index]);
+    const std::u16string id = PoolId(from);
     CMCountedPtr<CMTeamRow> entry(new CMTeamRow(GetWindowManager(), DisplayName(id), id, GetMemberCount(),
                                                 0.0f, kRowStep * static_cast<float>(m_startList.size()),
                                                 500.0f, 25.0f));
     // The pool entry's colours, without asking the catalogue again.
-    const CMItemList& from = *m_pool[index]->GetListButton();
+    const CMItemList& states = *from.GetListButton();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
-        entry->GetItemList()->SetItemState(j, from.GetItemState(j));
-    entry->SetBaseColour(from.GetBaseColour());
-    MoveToStartList(index, entry);
+        entry->GetItemList()->SetItemState(j, states.GetItemState(j));
+    entry->SetBaseColour(states.GetBaseColour());
+    return entry;
 }
 
-void CMTeamSelectionScreen::RemoveFromStartList(size_t index)
+CMCountedPtr<CMTeamMemberList> CMTeamSelectionScreen::MakePoolRow(const CMTeamRow& from) const
 {
-    const std::u16string id = EntryId(*m_startList[index]);
+    const std::u16string id = EntryId(from);
     CMCountedPtr<CMTeamMemberList> entry(new CMTeamMemberList(GetWindowManager(), DisplayName(id), id,
                                                               GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
-    const CMItemList& from = *m_startList[index]->GetItemList();
+    const CMItemList& states = *from.GetItemList();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
-        entry->GetListButton()->SetItemState(j, from.GetItemState(j));
-    entry->SetBaseColour(from.GetBaseColour());
-    MoveToPool(index, entry);
+        entry->GetListButton()->SetItemState(j, states.GetItemState(j));
+    entry->SetBaseColour(states.GetBaseColour());
+    return entry;
 }
 
 void CMTeamSelectionScreen::AddTeamById(const std::u16string& teamId)
@@ -271,12 +257,6 @@ void CMTeamSelectionScreen::AddTeamById(const std::u16string& teamId)
                                     { return PoolId(*entry) == teamId; });
     if (found != m_pool.end())
         AddToStartList(static_cast<size_t>(found - m_pool.begin()));
-}
-
-void CMTeamSelectionScreen::OnTeamAddClick(int32_t index)
-{
-    if (AddRow(index))
-        m_startListBar->ScrollToTop();
 }
 
 void CMTeamSelectionScreen::OpenEditor(const std::u16string& teamId)

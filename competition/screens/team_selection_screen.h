@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "competition/screens/start_list_screen.h"
+#include "competition/screens/typed_start_list_screen.h"
 #include "core/counted_ptr.h"
 #include "frontend/screen_id.h"
 
@@ -24,7 +24,7 @@ class CMTeamStartList;
 // right, reordered by dragging. A team's name opens the team editor; NEW
 // TEAM offers the nations without a team. Named start lists are loaded and
 // saved from "Hovarin\Start Lists\Team" or "...\Super Team".
-class CMTeamSelectionScreen : public CMStartListScreenOf<CMTeamMemberList, CMTeamRow, CMTeamStartList>
+class CMTeamSelectionScreen : public CMTypedStartListScreen<CMTeamMemberList, CMTeamRow, CMTeamStartList>
 {
 public:
     // The nations offered for new teams, in the order offered.
@@ -52,34 +52,10 @@ public:
     // The pool in its sorted order, shown or not.
     std::vector<std::u16string> GetPoolIds() const;
 
-    void OnTeamAddClick(int32_t index);
-    void OnTeamRemoveClick(int32_t index) { RemoveRow(index); }
     void OnTeamNameClick(int32_t index);
     void OnStartListNameClick(int32_t index);
-    void AddAllTeams(int32_t) { AddAllRows(); }
-    void RemoveAllTeams(int32_t) { RemoveAllRows(); }
     void OnNewTeamClick(int32_t);
     void OnNationChosen(bool cancelled);
-    void OpenLoadDialog(int32_t) { OnLoadClicked(0); }
-    void OpenSaveDialog(int32_t) { OnSaveClicked(0); }
-    void OnLoadDialogResult(bool cancelled) { OnLoadChosen(cancelled); }
-    void OnSaveDialogResult(bool cancelled) { OnSaveChosen(cancelled); }
-    void OnLoadDialogDelete(bool) { OnDeleteFromLoadDialog(false); }
-    void OnSaveDialogDelete(bool) { OnDeleteFromSaveDialog(false); }
-    void OnPlayerMapFileChanged(uint32_t) { OnPlayerMapChanged(0); }
-
-    bool OnStartListDragBegin(CMUiElement* entry, CMUiElement* at, float x, float y)
-    {
-        return OnDragBegin(entry, at, x, y);
-    }
-    bool OnStartListDragOver(CMUiElement* entry, CMUiElement* at, float x, float y)
-    {
-        return OnDragOver(entry, at, x, y);
-    }
-    bool OnStartListDragEnd(CMUiElement* entry, CMUiElement* at, float x, float y)
-    {
-        return OnDragEnd(entry, at, x, y);
-    }
 
     CMSelectionDialog* GetNationDialog() const { return m_nationDialog.Get(); }
 
@@ -101,8 +77,8 @@ private:
     void ShowPlayers() override { RebuildPool(); }
     CMFileList* WatchedTeamFiles() const override { return TeamFiles(); }
     void RefreshStartListFiles() const override;
-    void AddToStartList(size_t poolIndex) override;
-    void RemoveFromStartList(size_t index) override;
+    CMCountedPtr<CMTeamRow> MakeStartRow(const CMTeamMemberList& from) const override;
+    CMCountedPtr<CMTeamMemberList> MakePoolRow(const CMTeamRow& from) const override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
 

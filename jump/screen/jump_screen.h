@@ -158,7 +158,8 @@ public:
     virtual void StoreMouseSensitivity() {}
     virtual void SaveSettings() {}
     // Once a jump, live or replayed, the frame its score is shown, after the
-    // screen's own update: where a mode takes the result.
+    // screen's own update: where a mode takes the result. The screen keeps
+    // the once (IsScoreHandled); a mode's handler needs no flag of its own.
     virtual void OnJumpScored() {}
 
     // What tests look at.
@@ -191,6 +192,8 @@ public:
     uint32_t GetClockReference() const { return m_clockReference; }
     uint32_t GetJumpTimeValue() const { return m_jumpTimeValue; }
     bool IsResultShown() const { return m_resultShown; }
+    // OnJumpScored ran for the jump (or replay) begun last.
+    bool IsScoreHandled() const { return m_scoreHandled; }
     CMJumperInput* GetInputSource() const { return m_inputSource; }
 
     // The program-wide HUD state shared by every jump screen.
@@ -253,8 +256,9 @@ private:
     bool m_jumpLive = false;
     std::array<bool, 5> m_markShown{};
     bool m_resultShown = false;
-    // The score was shown this frame and the mode is still to hear of it.
-    bool m_scoredUntold = false;
+    // The mode heard of the score (OnJumpScored); cleared as a jump or a
+    // replay begins.
+    bool m_scoreHandled = false;
     float m_stepTarget = 0.0f;
     uint32_t m_clockReference = 0;
     bool m_replayView = false;

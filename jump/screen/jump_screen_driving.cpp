@@ -127,6 +127,7 @@ void CMJumpScreen::BeginJump(const CMJumpStart& start)
     m_view->ResetSlopeAngle();
 
     ResetHud();
+    m_scoreHandled = false;
     m_jumpLive = true;
     m_slowMotionIndex = 5;
     m_playbackSpeed = 1.0f;
@@ -256,6 +257,7 @@ void CMJumpScreen::RestartReplay()
     m_clockReference = GetWindowManager()->GetClock()->GetFrameTime();
     m_stepTarget = 0.0f;
     ResetHud();
+    m_scoreHandled = false;
     m_inputSource = m_replayInput.Get();
     m_inputSource->StartJump();
     m_view->PoseJumper(0.0f, true, 0.0f, m_playbackSpeed);
@@ -402,9 +404,10 @@ void CMJumpScreen::AdvanceFrame()
         m_targetRefreshStep = steps;
         ShowTargetDistances();
     }
-    if (m_scoredUntold)
+    // Last in the frame, so the mode sees the score as the HUD shows it.
+    if (!m_scoreHandled && m_simulation->IsScored())
     {
-        m_scoredUntold = false;
+        m_scoreHandled = true;
         OnJumpScored();
     }
 }
@@ -469,7 +472,6 @@ void CMJumpScreen::ShowScoredResult()
         m_judgeBoxes[i]->SetCounted(judge == nullptr || judge->IsCounted());
     }
     m_resultShown = true;
-    m_scoredUntold = true;
     if (!m_replayView)
     {
         m_replay->SetLength(m_simulation->GetDistance());

@@ -280,16 +280,16 @@ void RunTeams(Bytes& bytes)
         switch (bytes.Next() % 8)
         {
         case 0:
-            screen.OnTeamAddClick(static_cast<int32_t>(bytes.Next()) - 2);
+            screen.OnAddClicked(static_cast<int32_t>(bytes.Next()) - 2);
             break;
         case 1:
-            screen.OnTeamRemoveClick(static_cast<int32_t>(bytes.Next()) - 2);
+            screen.OnRemoveClicked(static_cast<int32_t>(bytes.Next()) - 2);
             break;
         case 2:
-            screen.AddAllTeams(0);
+            screen.OnAddAll(0);
             break;
         case 3:
-            screen.RemoveAllTeams(0);
+            screen.OnRemoveAll(0);
             break;
         case 4:
             screen.GetFilterBox()->SetText(filters[bytes.Next() % 6], true);
@@ -302,9 +302,9 @@ void RunTeams(Bytes& bytes)
             CMUiElement* entry = entries[bytes.Next() % entries.size()].Get();
             const float over = static_cast<float>(bytes.Next()) * 4.0f - 100.0f;
             const float end = static_cast<float>(bytes.Next()) * 4.0f - 100.0f;
-            screen.OnStartListDragBegin(entry, nullptr, 0.0f, over);
-            screen.OnStartListDragOver(entry, nullptr, 0.0f, over);
-            screen.OnStartListDragEnd(entry, nullptr, 0.0f, end);
+            screen.OnDragBegin(entry, nullptr, 0.0f, over);
+            screen.OnDragOver(entry, nullptr, 0.0f, over);
+            screen.OnDragEnd(entry, nullptr, 0.0f, end);
             break;
         }
         case 6:

@@ -51,9 +51,9 @@ TEST_F(CompetitionJumpScreenTest, APlayersJumpIsRecordedWithStatisticsAndRecords
     screen.ResetView();
     EXPECT_FALSE(screen.IsDuelMode());
     EXPECT_TRUE(screen.GetInfoBar()->IsVisible());
-    for (int frame = 0; frame < 3600 && !screen.IsResultHandled(); ++frame)
+    for (int frame = 0; frame < 3600 && !screen.IsScoreHandled(); ++frame)
         Frame(screen, 17);
-    ASSERT_TRUE(screen.IsResultHandled());
+    ASSERT_TRUE(screen.IsScoreHandled());
     const CMIndividualResult& entry = *run->GetStartOrderEntry(position);
     ASSERT_TRUE(entry.HasJumped(1));
     const CMJumpSimulation& simulation = *screen.GetSimulation();

@@ -61,9 +61,9 @@ TEST_F(TeamBotJumpTest, AFailedReplayWriteIsToldAndTheJumpCountsOnceWithItsStati
     run->GetWind()->PrepareJump(77);
     screen.PrepareJump(position, 0);
     screen.ResetView();
-    for (int frame = 0; frame < 3600 && !screen.IsRecorded(); ++frame)
+    for (int frame = 0; frame < 3600 && !screen.IsScoreHandled(); ++frame)
         Frame(screen, 17);
-    ASSERT_TRUE(screen.IsRecorded());
+    ASSERT_TRUE(screen.IsScoreHandled());
     const CMJumpSimulation& simulation = *screen.GetSimulation();
     ASSERT_TRUE(CMIndividualJumpScreen::MakesRecords(simulation.HasFallen(), simulation.GetDistance(), true))
         << "the bot's jump stands: " << simulation.GetDistance() << " m, fallen " << simulation.HasFallen();
@@ -122,9 +122,9 @@ TEST_F(TeamBotJumpTest, AFallAJumpOfZeroMetresAndAFixedWindMakeNoRecordsButKeepT
         run->GetWind()->PrepareJump(77);
         screen.PrepareJump(position, 0);
         screen.ResetView();
-        for (int frame = 0; frame < 3600 && !screen.IsRecorded(); ++frame)
+        for (int frame = 0; frame < 3600 && !screen.IsScoreHandled(); ++frame)
             Frame(screen, 17);
-        ASSERT_TRUE(screen.IsRecorded());
+        ASSERT_TRUE(screen.IsScoreHandled());
         const CMJumpSimulation& simulation = *screen.GetSimulation();
         if (kind == kFall)
             ASSERT_TRUE(simulation.HasFallen());

@@ -174,9 +174,9 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
             CMTeamRow* entry = selection.GetStartListRows().front().Get();
             const float y = 200.0f + 300.0f;
             t0 = Clock::now();
-            selection.OnStartListDragBegin(entry, nullptr, 0.0f, y);
-            selection.OnStartListDragOver(entry, selection.GetStartListView(), 0.0f, y);
-            selection.OnStartListDragEnd(entry, nullptr, 0.0f, y);
+            selection.OnDragBegin(entry, nullptr, 0.0f, y);
+            selection.OnDragOver(entry, selection.GetStartListView(), 0.0f, y);
+            selection.OnDragEnd(entry, nullptr, 0.0f, y);
             bench::RunUiFrame(screen);
             drag.push_back(bench::MillisecondsSince(t0));
             frontEnd->PopScreen(0);

@@ -203,9 +203,9 @@ TEST_F(ControllerTest, APlayersJumpIsRecordedOnceAndTheSheetFollows)
     Continue(controller);
     ASSERT_EQ(Shown(controller), controller.GetJumpScreen());
     CMIndividualJumpScreen& screen = *controller.GetJumpScreen();
-    for (int frame = 0; frame < 3600 && !screen.IsResultHandled(); ++frame)
+    for (int frame = 0; frame < 3600 && !screen.IsScoreHandled(); ++frame)
         Frame(screen, 17);
-    ASSERT_TRUE(screen.IsResultHandled());
+    ASSERT_TRUE(screen.IsScoreHandled());
     const CMIndividualResult* entry = screen.GetEntry();
     EXPECT_TRUE(entry->HasJumped(1));
     const float points = entry->GetPoints(1);

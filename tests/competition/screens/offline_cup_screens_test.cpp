@@ -14,6 +14,7 @@
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/label.h"
+#include "gui/scroll_bars.h"
 #include "gui/sliders.h"
 #include "gui/typed_fields.h"
 #include "jumpers/season/offline_game_settings.h"
@@ -228,6 +229,37 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     EXPECT_EQ(saved.Get(0), u"Anna-SWE");
     EXPECT_EQ(saved.Get(1), u"Anna-FIN");
     EXPECT_EQ(saved.Get(2), u"bea-NOR");
+}
+
+// A participant added shows at the start list's end, also after ADD ALL.
+TEST_F(CupScreensTest, AnAddedParticipantShowsAtTheEndOfTheStartList)
+{
+    for (char16_t letter = u'A'; letter < u'A' + 26; ++letter)
+        AddSkiJumper(std::u16string(1, letter) + u"x", u"NOR");
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    CMParticipantsScreen& screen = Participants();
+    CMVerticalScrollBar& bar = *screen.GetStartListBar();
+    for (int i = 0; i < 24; ++i)
+        screen.OnAddClicked(0);
+    const uint32_t end = bar.GetPosition();
+    EXPECT_GT(end, 0u);
+    bar.ScrollToEnd();
+    EXPECT_EQ(bar.GetPosition(), end);
+    bar.ScrollToTop();
+    screen.OnAddAll(0);
+    EXPECT_GT(bar.GetPosition(), end);
+    bar.ScrollToTop();
+    // A stale click past the pool still shows the end; a negative one nothing.
+    screen.OnAddClicked(-1);
+    EXPECT_EQ(bar.GetPosition(), 0u);
+    screen.OnAddClicked(5);
+    EXPECT_GT(bar.GetPosition(), end);
+    m_frontEnd->PopScreen(0);
+    Pump();
 }
 
 // The screen reads the season's start list again when it changes on disk; a

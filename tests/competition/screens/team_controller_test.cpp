@@ -219,9 +219,9 @@ TEST_F(TeamControllerTest, APersonMidGroupJumpsOnTheJumpScreenAndTheSheetComesBa
     CMTeamJumpScreen& screen = *controller.GetJumpScreen();
     EXPECT_EQ(screen.GetEntry()->GetTeam(), m_teams[index].get());
     EXPECT_EQ(screen.GetMember(), 0u);
-    for (int frame = 0; frame < 3600 && !screen.IsRecorded(); ++frame)
+    for (int frame = 0; frame < 3600 && !screen.IsScoreHandled(); ++frame)
         Frame(screen, 17);
-    ASSERT_TRUE(screen.IsRecorded());
+    ASSERT_TRUE(screen.IsScoreHandled());
     const CMTeamResult* entry = screen.GetEntry();
     EXPECT_TRUE(entry->HasJumped(1, 0));
     const float points = entry->GetPoints(1, 0);

@@ -46,9 +46,9 @@ protected:
 
     void JumpToTheEnd(CMTeamJumpScreen& screen)
     {
-        for (int frame = 0; frame < 3600 && !screen.IsRecorded(); ++frame)
+        for (int frame = 0; frame < 3600 && !screen.IsScoreHandled(); ++frame)
             Frame(screen, 17);
-        ASSERT_TRUE(screen.IsRecorded());
+        ASSERT_TRUE(screen.IsScoreHandled());
     }
 
     CMCpuInput m_input;

@@ -62,9 +62,9 @@ TEST_P(TeamSelectionPictures, SelectionScreensAndEditors)
     {
         PushSelection(superTeam);
         CMTeamSelectionScreen& screen = Selection(superTeam);
-        screen.OnTeamAddClick(3);
-        screen.OnTeamAddClick(1);
-        screen.OnTeamAddClick(0);
+        screen.OnAddClicked(3);
+        screen.OnAddClicked(1);
+        screen.OnAddClicked(0);
         Pump();
         EXPECT_TRUE(Matches(superTeam ? "super-team-selection" : "team-selection"));
         screen.OnStartListNameClick(1);

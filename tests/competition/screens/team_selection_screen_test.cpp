@@ -54,6 +54,18 @@ protected:
 
     CMTeamRow& StartEntry(uint32_t index) { return *Selection().GetStartListRows().at(index); }
 
+    // Thirty teams without members, more than the start list shows at once,
+    // on the team selection.
+    CMTeamSelectionScreen& ShowThirtyTeams()
+    {
+        const Ids& codes = CMTeamSelectionScreen::GetNationCodes();
+        for (uint32_t i = 0; i < 30; ++i)
+            AddTeam(codes[i], {});
+        Start();
+        PushSelection();
+        return Selection();
+    }
+
     // Mouse input through the window manager, at 1280 x 960 one pixel a unit.
     void Mouse(uint32_t message, uint32_t state, float x, float y)
     {
@@ -154,7 +166,7 @@ TEST_F(TeamSelection, MemberCellsTellKnownJumpersAndPlayers)
     EXPECT_EQ(player, u"Pat");
     EXPECT_FALSE(screen.GetMemberPlayer(u"XYZ", 0, player));
     // The colours go along to the start list.
-    screen.AddAllTeams(0);
+    screen.OnAddAll(0);
     EXPECT_EQ(screen.GetStartListTeamId(1), u"FIN");
     EXPECT_EQ(Cells(*StartEntry(1).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kCpu, kCpu}));
     EXPECT_EQ(StartEntry(1).GetMainButton()->GetBaseColour(), kPerson);
@@ -167,20 +179,20 @@ TEST_F(TeamSelection, AddingAppendsAndRemovingReturnsToTheSortedPlace)
     PushSelection();
     CMTeamSelectionScreen& screen = Selection();
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER", u"NOR"}));
-    screen.OnTeamAddClick(3);
-    screen.OnTeamAddClick(0);
+    screen.OnAddClicked(3);
+    screen.OnAddClicked(0);
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"NOR", u"AUT"}));
     EXPECT_EQ(screen.GetStartListBar()->GetPosition(), 0u);
     EXPECT_EQ(StartEntry(1).GetY(), 30.0f);
-    screen.OnTeamRemoveClick(0);
+    screen.OnRemoveClicked(0);
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"FIN", u"GER", u"NOR"}));
     EXPECT_EQ(screen.GetPoolRows()[2]->GetY(), 60.0f);
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT"}));
     // Out-of-range clicks (stale handlers) do nothing.
-    screen.OnTeamAddClick(9);
-    screen.OnTeamRemoveClick(-1);
+    screen.OnAddClicked(9);
+    screen.OnRemoveClicked(-1);
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT"}));
-    screen.RemoveAllTeams(0);
+    screen.OnRemoveAll(0);
     EXPECT_TRUE(screen.GetStartListIds().empty());
     EXPECT_EQ(screen.GetPoolCount()->GetText(), u"4");
 }
@@ -203,7 +215,7 @@ TEST_F(TeamSelection, AddAllMovesTeamsTheFilterHides)
         Pump();
         EXPECT_EQ(screen.GetPoolCount()->GetText(), c.shown) << WideToUtf8(c.filter);
     }
-    screen.AddAllTeams(0);
+    screen.OnAddAll(0);
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"AUT", u"FIN", u"GER", u"NOR"}));
     EXPECT_EQ(screen.GetPoolCount()->GetText(), u"0");
     EXPECT_EQ(screen.GetStartListCount()->GetText(), u"4");
@@ -215,7 +227,7 @@ TEST_F(TeamSelection, DropsPastEitherEndLandAtTheEnds)
     Start();
     PushSelection();
     CMTeamSelectionScreen& screen = Selection();
-    screen.AddAllTeams(0);
+    screen.OnAddAll(0);
     const float top = screen.GetStartListView()->GetY() + screen.GetStartListView()->GetParentOriginY();
     struct Case
     {
@@ -231,11 +243,11 @@ TEST_F(TeamSelection, DropsPastEitherEndLandAtTheEnds)
     for (const Case& c : cases)
     {
         CMTeamRow& dragged = StartEntry(c.from);
-        EXPECT_TRUE(screen.OnStartListDragBegin(&dragged, nullptr, 0.0f, c.y));
+        EXPECT_TRUE(screen.OnDragBegin(&dragged, nullptr, 0.0f, c.y));
         EXPECT_TRUE(dragged.GetBand()->IsVisible());
-        EXPECT_TRUE(screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, c.y));
+        EXPECT_TRUE(screen.OnDragOver(&dragged, screen.GetStartListView(), 0.0f, c.y));
         EXPECT_EQ(dragged.GetX(), 5.0f);
-        EXPECT_TRUE(screen.OnStartListDragEnd(&dragged, nullptr, 0.0f, c.y));
+        EXPECT_TRUE(screen.OnDragEnd(&dragged, nullptr, 0.0f, c.y));
         EXPECT_FALSE(dragged.GetBand()->IsVisible());
         EXPECT_EQ(screen.GetStartListIds(), c.order);
         for (uint32_t i = 0; i < 4; ++i)
@@ -249,7 +261,7 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
     Start();
     PushSelection();
     CMTeamSelectionScreen& screen = Selection();
-    screen.OnTeamAddClick(1);
+    screen.OnAddClicked(1);
     ASSERT_EQ(screen.GetStartListIds(), (Ids{u"FIN"}));
     // A member's file goes: his cell turns red.
     const std::filesystem::path aside = Native(GetDocumentsPath(u"Hovarin", true) + u"aside.xml");
@@ -270,7 +282,7 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
     EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kCpu, kCpu}));
     // A player takes a member: cell and entry turn 0xCCFFFF.
     SavePlayerMap({{u"Eck-GER", u"Pat"}});
-    screen.OnPlayerMapFileChanged(0);
+    screen.OnPlayerMapChanged(0);
     const auto& pool = screen.GetPoolRows();
     ASSERT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"GER", u"NOR"}));
     EXPECT_EQ(pool[1]->GetListButton()->GetItemState(0), kPerson);
@@ -417,22 +429,22 @@ TEST_F(TeamSelection, NamedStartListsSaveLoadAndFailWithoutLoss)
     Start();
     PushSelection();
     CMTeamSelectionScreen& screen = Selection();
-    screen.OnTeamAddClick(2);
-    screen.OnTeamAddClick(0);
-    screen.OpenSaveDialog(0);
+    screen.OnAddClicked(2);
+    screen.OnAddClicked(0);
+    screen.OnSaveClicked(0);
     screen.GetSaveDialog()->GetNameBox()->SetText(u"Mine: best", false);
-    screen.OnSaveDialogResult(false);
+    screen.OnSaveChosen(false);
     const std::u16string named =
         GetDocumentsPath(u"Hovarin\\Start Lists\\Team", true) + EncodeFileName(u"Mine: best") + u".xml";
     ASSERT_TRUE(FileExists(named));
     const std::string before = fetest::ReadBytes(Native(named));
     screen.GetSaveDialog()->Close();
     // A writer that fails: the message, the file as it was.
-    screen.RemoveAllTeams(0);
+    screen.OnRemoveAll(0);
     {
         fetest::FailingPlainWriter failing;
         fetest::PlainWriterSwap swap(&failing);
-        screen.OnSaveDialogResult(false);
+        screen.OnSaveChosen(false);
         Pump();
     }
     EXPECT_NE(MessageText(), u"");
@@ -445,7 +457,7 @@ TEST_F(TeamSelection, NamedStartListsSaveLoadAndFailWithoutLoss)
     fetest::WriteBytes(Native(broken), "<nonsense/>");
     m_frontEnd->RefreshTeamStartLists();
     Pump();
-    screen.OpenLoadDialog(0);
+    screen.OnLoadClicked(0);
     screen.GetLoadDialog()->GetNameBox()->SetText(u"Broken", true);
     screen.GetLoadDialog()->Accept();
     Pump();
@@ -472,28 +484,46 @@ TEST_F(TeamSelection, TheCupMenuOpensBothScreens)
     }
 }
 
+// A team added shows the start list from its top; ADD ALL leaves it where
+// it stands.
+TEST_F(TeamSelection, AnAddedTeamShowsTheTopOfTheStartListAndAddAllStays)
+{
+    CMTeamSelectionScreen& screen = ShowThirtyTeams();
+    CMVerticalScrollBar& bar = *screen.GetStartListBar();
+    for (int i = 0; i < 25; ++i)
+        screen.OnAddClicked(0);
+    EXPECT_EQ(bar.GetPosition(), 0u);
+    bar.ScrollToEnd();
+    const uint32_t end = bar.GetPosition();
+    ASSERT_GT(end, 0u);
+    screen.OnAddClicked(0);
+    EXPECT_EQ(bar.GetPosition(), 0u);
+    bar.ScrollToEnd();
+    screen.OnAddClicked(-1);
+    EXPECT_GE(bar.GetPosition(), end);
+    const uint32_t before = bar.GetPosition();
+    screen.OnAddAll(0);
+    EXPECT_TRUE(screen.GetPoolIds().empty());
+    EXPECT_EQ(bar.GetPosition(), before);
+}
+
 TEST_F(TeamSelection, DraggingAtTheTopScrollsAtMostOnceIn51Ms)
 {
-    const Ids& codes = CMTeamSelectionScreen::GetNationCodes();
-    for (uint32_t i = 0; i < 30; ++i)
-        AddTeam(codes[i], {});
-    Start();
-    PushSelection();
-    CMTeamSelectionScreen& screen = Selection();
-    screen.AddAllTeams(0);
+    CMTeamSelectionScreen& screen = ShowThirtyTeams();
+    screen.OnAddAll(0);
     screen.GetStartListBar()->ScrollToEnd();
     const uint32_t bottom = screen.GetStartListBar()->GetPosition();
     ASSERT_GT(bottom, 5u);
     const float top = screen.GetStartListView()->GetY() + screen.GetStartListView()->GetParentOriginY();
     CMTeamRow& dragged = StartEntry(29);
     const std::u16string id = screen.GetStartListTeamId(29);
-    screen.OnStartListDragBegin(&dragged, nullptr, 0.0f, top + 300.0f);
+    screen.OnDragBegin(&dragged, nullptr, 0.0f, top + 300.0f);
     // Not armed yet: the band at the top does nothing.
     Frame(100);
-    screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 10.0f);
+    screen.OnDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 10.0f);
     EXPECT_EQ(screen.GetStartListBar()->GetPosition(), bottom);
     // Armed in the middle.
-    screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 300.0f);
+    screen.OnDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 300.0f);
     struct Step
     {
         uint32_t ms;
@@ -505,10 +535,10 @@ TEST_F(TeamSelection, DraggingAtTheTopScrollsAtMostOnceIn51Ms)
     {
         if (step.ms != 0)
             Frame(step.ms);
-        screen.OnStartListDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 10.0f);
+        screen.OnDragOver(&dragged, screen.GetStartListView(), 0.0f, top + 10.0f);
         EXPECT_EQ(bottom - screen.GetStartListBar()->GetPosition(), step.rowsUp) << step.ms;
     }
-    screen.OnStartListDragEnd(&dragged, nullptr, 0.0f, top + 10.0f);
+    screen.OnDragEnd(&dragged, nullptr, 0.0f, top + 10.0f);
     // Dropped on the first visible row.
     EXPECT_EQ(screen.GetStartListTeamId(bottom - 4), id);
 }

@@ -249,6 +249,61 @@ TEST_F(JumpScreenTest, KeysOfTheLiveJumpAndTheReplayView)
     }
 }
 
+// A mode that counts what it hears of the score.
+class ScoreCountingScreen : public CMJumpScreen
+{
+public:
+    using CMJumpScreen::CMJumpScreen;
+    void OnJumpScored() override
+    {
+        ++heard;
+        resultShownThen = IsResultShown();
+    }
+    int heard = 0;
+    bool resultShownThen = false;
+};
+
+TEST_F(JumpScreenTest, TheModeHearsOfTheScoreOnceAJumpAndOnceEachRunOfItsReplay)
+{
+    CMWind wind(false);
+    auto* screen = new ScoreCountingScreen(Manager());
+    m_screens.emplace_back(screen);
+    m_fixture->GetRoot()->AddChild(screen);
+    CMJumpScreenSetup setup = CompetitionSetup(u"Lindvika-HS104-NOR", wind);
+    // The start light runs out: a scored jump without a hand on the mouse.
+    setup.startTimeLimit = 1;
+    screen->SetupCompetition(setup);
+    CMCpuInput input;
+    Begin(*screen, &input);
+    EXPECT_FALSE(screen->IsScoreHandled());
+    RunUntilScored(*screen);
+    EXPECT_EQ(screen->heard, 1);
+    EXPECT_TRUE(screen->resultShownThen);
+    EXPECT_TRUE(screen->IsScoreHandled());
+    for (int i = 0; i < 30; ++i)
+        Frame(*screen, 17);
+    EXPECT_EQ(screen->heard, 1);
+
+    // Its replay, and the replay restarted, are scored anew.
+    screen->BeginReplay(screen->GetReplay(), false);
+    EXPECT_FALSE(screen->IsScoreHandled());
+    screen->OnPlayPressed();
+    RunUntilScored(*screen);
+    EXPECT_EQ(screen->heard, 2);
+    screen->OnRestartPressed();
+    EXPECT_FALSE(screen->IsScoreHandled());
+    RunUntilScored(*screen);
+    for (int i = 0; i < 30; ++i)
+        Frame(*screen, 17);
+    EXPECT_EQ(screen->heard, 3);
+
+    // The next live jump is still to be heard of.
+    Begin(*screen, &input);
+    EXPECT_FALSE(screen->IsScoreHandled());
+    RunUntilScored(*screen);
+    EXPECT_EQ(screen->heard, 4);
+}
+
 TEST_F(JumpScreenTest, SteppingFollowsTheClock)
 {
     CMWind wind(false);
