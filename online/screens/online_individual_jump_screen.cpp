@@ -95,7 +95,6 @@ void CMOnlineIndividualJumpScreen::PreparePanels()
 
 void CMOnlineIndividualJumpScreen::ShowJumperInfo()
 {
-    ClearResultHandled();
     if (GetEntry() == nullptr || GetCompetitionBase() == nullptr)
         return;
     const CMOnlinePlayer& player = *GetEntryPlayer();

@@ -256,7 +256,7 @@ void CMOnlineJumpScreen::Update()
 
 void CMOnlineJumpScreen::OnJumpScored()
 {
-    if (!m_resultHandled && m_entry != nullptr)
+    if (m_entry != nullptr)
         HandleResult();
 }
 
@@ -295,7 +295,6 @@ void CMOnlineJumpScreen::HandleOutcome(const CMOnlineJumpOutcome& outcome, bool 
     if (!replayView)
         m_provisionalRank = RankAmongStartList(total);
     ShowScoredTexts(FormatDistance(distance), FloatToText(total, 1), UnsignedToText(m_provisionalRank));
-    m_resultHandled = true;
     if (replayView)
         return;
 

@@ -95,7 +95,6 @@ public:
     void SetInputForTesting(CMJumperInput* input) { m_testInput = input; }
     CMJumperInfoBar* GetInfoBar() const { return m_infoBar.Get(); }
     const CMBib& GetJumpBib() const { return m_bib; }
-    bool IsResultHandled() const { return m_resultHandled; }
     bool IsCountdownOn() const { return m_countdownOn; }
     uint32_t GetProvisionalRank() const { return m_provisionalRank; }
     int32_t GetStepNumber() const { return m_stepNumber; }
@@ -143,7 +142,6 @@ protected:
     CMPlayer* GetPlayer() const override { return m_profile; }
     CMChatPanel* GetChatPanel() const { return m_chat; }
     void SetChatVisible(bool visible);
-    void ClearResultHandled() { m_resultHandled = false; }
 
     CMBib m_bib;
 
@@ -163,7 +161,6 @@ private:
     CMMessageConnection* m_connection = nullptr;
     CMOnlineRoundResults* m_entry = nullptr;
     CMOnlineCompetitionBase* m_competition = nullptr;
-    bool m_resultHandled = false;
     uint32_t m_countdownLength = 0;
     uint32_t m_countdownStart = 0;
     bool m_countdownOn = false;

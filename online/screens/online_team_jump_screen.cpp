@@ -68,7 +68,6 @@ int32_t CMOnlineTeamJumpScreen::GetMemberNumber() const
 
 void CMOnlineTeamJumpScreen::ShowJumperInfo()
 {
-    ClearResultHandled();
     if (GetEntry() == nullptr || GetCompetitionBase() == nullptr)
         return;
     const CMOnlinePlayer& player = *GetEntryPlayer();

@@ -60,6 +60,15 @@ protected:
         SetChatEnabled(true);
         fetest::ScreenFixture::TearDown();
     }
+    // Lays the lists out as the frames after a message would, until every
+    // pending chatter row is made: rows are made within a time budget per
+    // frame, and on a busy machine even the first few can use it up.
+    void LayOutAll()
+    {
+        lobby->LayoutChangedLists();
+        for (int frame = 0; frame < 10000 && lobby->GetPendingChatterRows() > 0; ++frame)
+            lobby->LayoutChangedLists();
+    }
     void Chosen(const std::u16string& name, const std::u16string&, uint16_t port)
     {
         chosen.push_back(name + u":" + UnsignedToText(port));
@@ -105,7 +114,7 @@ TEST_F(LobbyScreenTest, TheSnapshotFillsTheListsAndGreets)
     lobby->Enter(u"Good day\n2\n" + Server(u"b", u"Beta", u"0", u"WORLD", u"false", u"0", u"3000") +
                  Server(u"a", u"Alpha", u"1", u"SWE", u"false", u"0", u"3000") +
                  u"2\nMe\nFIN\n1500\ntrue\nAnna\nNOR\n1200\nfalse\n1\nAnna\nNOR\n1200\nb\nextra lines\n");
-    lobby->LayoutChangedLists();
+    LayOutAll();
     ASSERT_EQ(lobby->GetServers().size(), 2u);
     // Joinable first.
     EXPECT_EQ(ServerEntry(u"b").GetY(), 0.0f);
@@ -239,7 +248,7 @@ TEST_F(LobbyScreenTest, ChattersComeAndGo)
     lobby->Enter(u"g\n1\n" + Server(u"s", u"Server S", u"0", u"WORLD", u"false", u"0", u"3000") +
                  u"0\n1\nBob\nUSA\n1\noffline\n");
     lobby->HandleMessage(u"ADD CHATTER\nBob\nUSA\n1000\nfalse");
-    lobby->LayoutChangedLists();
+    LayOutAll();
     EXPECT_EQ(LastChat(), u"Bob has come to the lobby.");
     EXPECT_EQ(lobby->GetChatterRows().at(u"Bob")->GetLabel(CMLobbyChatterRow::kName)->GetColour() & 0xFFFFFFu,
               0x93F67Cu);
@@ -258,7 +267,7 @@ TEST_F(LobbyScreenTest, ChattersComeAndGo)
     lobby->HandleMessage(u"ADD CHATTER\nBob\nUSA\n1000\ntrue");
     lobby->HandleMessage(u"REMOVE CHATTER\nBob\noffline");
     EXPECT_EQ(LastChat(), u"Bob has gone offline.");
-    lobby->LayoutChangedLists();
+    LayOutAll();
     EXPECT_EQ(lobby->GetTab(2)->GetCaption()->GetText(), Text(u"OGL020") + u" (0)");
 }
 
@@ -384,7 +393,7 @@ TEST_F(LobbyScreenTest, RowsAreDrawnInTheirColours)
 {
     lobby->Enter(u"g\n1\n" + Server(u"s", u"Open", u"0", u"WORLD", u"false", u"0", u"3000") +
                  u"1\nBob\nUSA\n1000\nfalse\n0\n");
-    lobby->LayoutChangedLists();
+    LayOutAll();
     auto red = [](uint32_t p) { return hvr4test::Channel(p, 16) > 120 && hvr4test::Channel(p, 8) < 60; };
     auto yellow = [](uint32_t p)
     { return hvr4test::Channel(p, 16) > 200 && hvr4test::Channel(p, 8) > 200 && hvr4test::Channel(p, 0) < 160; };
@@ -492,7 +501,7 @@ TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
         EXPECT_LE(server.GetText(CMLobbyServerEntry::Cell(cell)).size(), 2 * most + 2) << cell;
     EXPECT_FALSE(server.IsJoinable());
 
-    lobby->LayoutChangedLists();
+    LayOutAll();
     lobby->HandleMessage(u"ADD CHATTER\n" + huge + u"z\nFIN\n1\ntrue");
     lobby->HandleMessage(u"ADD CHATTER\nBob\n" + huge + u"\n" + huge + u"\ntrue");
     ASSERT_EQ(lobby->GetChatters().size(), 2u);

@@ -295,9 +295,9 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     Message("START JUMP\n0");
     EXPECT_EQ(m_room->GetState(), kRoomJump);
     EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), m_room->GetCompetition()->FindParticipant(u"Ann"));
-    for (int frame = 0; frame < 3600 && !m_room->GetJumpScreen()->IsResultHandled(); ++frame)
+    for (int frame = 0; frame < 3600 && !m_room->GetJumpScreen()->IsScoreHandled(); ++frame)
         Frame(17);
-    ASSERT_TRUE(m_room->GetJumpScreen()->IsResultHandled());
+    ASSERT_TRUE(m_room->GetJumpScreen()->IsScoreHandled());
     EXPECT_EQ(LastSent().substr(0, 9), u"RESULT\n9\n");
     Message("PL RESULT\nAnn\n101.5\n120.5\nfalse");
     Message("PL RESULT\nBob\n99\n110\ntrue");

@@ -249,9 +249,9 @@ protected:
     }
     void JumpUntilHandled(CMOnlineJumpScreen& screen)
     {
-        for (int frame = 0; frame < 3600 && !screen.IsResultHandled(); ++frame)
+        for (int frame = 0; frame < 3600 && !screen.IsScoreHandled(); ++frame)
             Frame(17);
-        ASSERT_TRUE(screen.IsResultHandled());
+        ASSERT_TRUE(screen.IsScoreHandled());
     }
 
     std::u16string m_playerPath;
@@ -530,7 +530,7 @@ TEST_F(OnlineJumpScreenTest, TeamRoundsShowTheTeamBeforeTheName)
               UnsignedToText(team.GetStartNumber()) + u"-" + UnsignedToText(entry->GetMemberIndex() + 1));
     EXPECT_EQ(screen.GetInfoBar()->GetLabel(CMJumperInfoBar::kName)->GetText(),
               team.GetStanding()->GetNation() + u" " + team.GetStanding()->GetNumeral() + u": Ann");
-    EXPECT_FALSE(screen.IsResultHandled());
+    EXPECT_FALSE(screen.IsScoreHandled());
 }
 
 // The local player on the start of a shared-wind competition: the info
