@@ -450,8 +450,7 @@ TEST_F(LobbyScreenTest, ASnapshotOfThousandsOfPeopleFillsItsListOverFrames)
     // One of them leaves before his row is made, one changes his chat flag.
     lobby->HandleMessage(u"REMOVE CHATTER\nP11999\noffline");
     lobby->HandleMessage(u"CHAT ON\nP10002");
-    for (int frame = 0; frame < 10000 && lobby->GetPendingChatterRows() > 0; ++frame)
-        lobby->LayoutChangedLists();
+    LayOutAll();
     ASSERT_EQ(lobby->GetChatterRows().size(), people - 1);
     EXPECT_EQ(lobby->GetListView(2)->GetChildren().size(), people - 1);
     EXPECT_EQ(lobby->GetScrollBar(2)->GetItemCount(), people - 1);
