@@ -1,7 +1,7 @@
 // The season laboratory's report: the rank correlation of consecutive
 // competitions over the jumpers who met, the top 10 found in the next top 15,
-// the winners, the winner's place after round 1 and the points from 1st to
-// 10th.
+// the winners, the winner's place after round 1 and two distances, and the
+// points from 1st to 10th.
 #include "tools/season_lab/season_report.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +106,15 @@ TEST(SeasonReport, WinnersRoundOneAndTheTopTensSpread)
     EXPECT_EQ(figures.topTen, 30u);
     EXPECT_EQ(figures.topTenInNextFifteen, 30u);
 
-    const std::string report = seasonreport::FormatReport(season);
+    // The winner's two distances stand beside the hill's K and HS.
+    std::vector<Competition> shown = season;
+    shown[2].k = 123;
+    shown[2].hillSize = 137;
+    shown[2].placings[0].distances[0] = 131.5f;
+    shown[2].placings[0].distances[1] = 128.0f;
+    const std::string report = seasonreport::FormatReport(shown);
     EXPECT_NE(report.find("competition   4  Hill"), std::string::npos) << report;
+    EXPECT_NE(report.find("131.5 m 128.0 m  K 123 HS 137  C\n"), std::string::npos) << report;
     EXPECT_NE(report.find("after round 1  4"), std::string::npos) << report;
     EXPECT_NE(report.find("winners 3, the most wins 2 (A)"), std::string::npos) << report;
     EXPECT_NE(report.find("top 10 in the next top 15 100% (30 of 30)"), std::string::npos) << report;

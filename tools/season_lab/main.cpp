@@ -172,6 +172,8 @@ seasonreport::Competition TakeResult(const CMIndividualCompetition& run, uint32_
     seasonreport::Competition competition;
     competition.number = number;
     competition.hill = WideToUtf8(hill);
+    competition.k = run.GetHill()->GetK();
+    competition.hillSize = static_cast<uint32_t>(std::max(0, run.GetHill()->GetHillSize()));
     for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
     {
         const CMIndividualResult* entry = run.GetEntrant(i);
@@ -183,6 +185,8 @@ seasonreport::Competition TakeResult(const CMIndividualCompetition& run, uint32_
         placing.rank = entry->GetRank();
         placing.points = entry->GetTotalPoints();
         placing.firstRound = entry->GetPoints(1);
+        placing.distances[0] = entry->GetDistance(1);
+        placing.distances[1] = entry->GetDistance(2);
         competition.placings.push_back(placing);
     }
     return competition;

@@ -175,12 +175,13 @@ std::string FormatReport(const std::vector<Competition>& competitions)
         const Placing* winner = Winner(competition);
         if (winner == nullptr)
             continue;
-        Append(
-            text,
-            "competition %3u  %-22s  winner skill %4.0f  after round 1 %2u  1st to 10th %5.1f points  %s\n",
-            competition.number, competition.hill.c_str(), static_cast<double>(winner->skill),
-            FirstRoundRank(competition, *winner), static_cast<double>(PointsFirstToTenth(competition)),
-            winner->name.c_str());
+        Append(text,
+               "competition %3u  %-22s  winner skill %4.0f  after round 1 %2u  1st to 10th %5.1f points  "
+               "%5.1f m %5.1f m  K %3u HS %3u  %s\n",
+               competition.number, competition.hill.c_str(), static_cast<double>(winner->skill),
+               FirstRoundRank(competition, *winner), static_cast<double>(PointsFirstToTenth(competition)),
+               static_cast<double>(winner->distances[0]), static_cast<double>(winner->distances[1]),
+               competition.k, competition.hillSize, winner->name.c_str());
     }
     for (size_t i = 0; i + 1 < competitions.size(); ++i)
     {

@@ -19,12 +19,17 @@ struct Placing
     uint32_t rank = 0;  // the final rank, 1 for the winner
     float points = 0.0f;
     float firstRound = 0.0f; // the points of round 1
+    // The distances of rounds 1 and 2 (0 for a round not jumped).
+    float distances[2] = {};
 };
 
 struct Competition
 {
     uint32_t number = 0; // in the calendar, from 1
     std::string hill;
+    // The hill's K and hill size, to set the distances beside.
+    uint32_t k = 0;
+    uint32_t hillSize = 0;
     std::vector<Placing> placings;
 };
 
@@ -58,8 +63,10 @@ float PointsFirstToTenth(const Competition& competition);
 const Placing* Winner(const Competition& competition);
 
 Figures ComputeFigures(const std::vector<Competition>& competitions);
-// A line for every competition and every consecutive pair, then the
-// season's figures beside those of real World Cup fields.
+// A line for every competition (its winner's skill, place after round 1 and
+// two distances beside the hill's K and HS, the points from 1st to 10th) and
+// every consecutive pair, then the season's figures beside those of real
+// World Cup fields.
 std::string FormatReport(const std::vector<Competition>& competitions);
 
 } // namespace seasonreport
