@@ -45,10 +45,15 @@ CLASSES = {
     "flying": {"alpha": 11.0, "gamma": 36.0, "h/n": 0.60, "beta-p": 36.0, "beta": 34.0, "beta-l": 31.0},
 }
 
-# Each built-in hill: its class, K, HS and take-off speed at the default gate
-# (km/h); the inrun's flat top f, the length l above the highest gate, the
-# inrun length e; the gates (the step along x and the default gate; the
-# runs of gates when they are not evenly spaced); P's distance l1 before K
+# Each built-in hill: its class, K, HS and the inrun's design speed (km/h),
+# the take-off speed at its design gate, which is the default gate unless
+# "design gate" names another; the inrun's flat top f, the length l above the
+# highest gate, the inrun length e; the gates (the step along x and the
+# default gate; the runs of gates when they are not evenly spaced). The
+# flying hill's default gate lies above its design gate: from gate 10, at
+# 100 km/h, the strongest jumpers land near K, where on real flying hills
+# the jury's gate, at 101 to 106 km/h, brings them near the hill size; gate
+# 18 gives about 104.5 km/h. P's distance l1 before K
 # along the curve; the start-gate camera's distance along x from the default
 # gate (negative: above it), which keeps it beside the gate wherever the gates
 # lie. The landing radius, outrun and widths stay as the file gives them
@@ -59,7 +64,7 @@ DESIGNS = {
     "Wolkenried-HS137-AUT": {"class": "large", "k": 123, "hs": 137, "speed": 92.0, "f": 2.5, "l": 4, "e": 98,
                              "step": 0.5, "default": 14, "max": 28, "l1": 16, "camera": -2.11},
     "Gorazdna-HS232-SLO": {"class": "flying", "k": 197, "hs": 232, "speed": 100.0, "f": 3, "l": 6, "e": 118,
-                           "step": 0.7, "default": 10, "max": 24, "runs": [(16, 0.7), (8, 1.0)], "l1": 30, "camera": -6.31},
+                           "step": 0.7, "design gate": 10, "default": 18, "max": 24, "runs": [(16, 0.7), (8, 1.0)], "l1": 30, "camera": -6.31},
 }
 
 # The crouch's drag area in the inrun (m2), as the jump laboratory measures it.
@@ -129,7 +134,8 @@ def gate_offset(design, gate):
 
 def design_inrun(path, design, norm, old, s):
     """The inrun profile attributes: the class's angles, r1 and t of the design speed, and es putting gate 1
-    where the default gate gives that speed."""
+    where the design gate gives that speed; with the default gate's take-off speed and x from the inrun's
+    start."""
     from air_forces import density_at  # noqa: E402
     from inrun_energy import slide  # noqa: E402
 
@@ -142,19 +148,21 @@ def design_inrun(path, design, norm, old, s):
     step = design["step"]
     gamma = norm["gamma"] * DEG
 
-    def speed(m):
-        """Speed at the table edge from the default gate when gate 1 lies m steps below the top; es puts
-        gate 1 in the middle of that step, where the loader's rounding down to whole steps keeps it."""
+    design_gate = design.get("design gate", design["default"])
+
+    def speed(m, gate=design_gate):
+        """Speed at the table edge from the gate when gate 1 lies m steps below the top; es puts gate 1 in
+        the middle of that step, where the loader's rounding down to whole steps keeps it."""
         es = (m + 0.5) * step / math.cos(gamma) - design["l"]
         top = inrun(float(d["f"]), float(d["l"]), float(d["e"]), es, gamma, float(d["r1"]), float(d["t"]),
                     norm["alpha"] * DEG, s)
         gate1 = top["top x"] + step * math.floor((top["gate-1 x"] - top["top x"]) / step) + 0.11
-        x = gate1 + gate_offset(design, design["default"])
-        return slide(top["curve"], x, -0.05, rho, INRUN_DRAG_AREA)[0] * 3.6, es, x - top["start x"]
+        x = gate1 + gate_offset(design, gate)
+        return slide(top["curve"], x, -0.05, rho, INRUN_DRAG_AREA)[0] * 3.6, es, x - top["start x"], m
 
     # Gate 1 lower down the inrun gives a lower speed: the first step below the design speed (bisection
-    # between the default gate at the top and gate 1 at the inrun's lower end), or the one above it.
-    lo = math.ceil(-gate_offset(design, design["default"]) / step) + 1
+    # between the design gate at the top and gate 1 at the inrun's lower end), or the one above it.
+    lo = math.ceil(-gate_offset(design, max(design_gate, design["default"])) / step) + 1
     hi = int(design["e"] * math.cos(gamma) / step)
     while hi - lo > 1:
         mid = (lo + hi) // 2
@@ -165,7 +173,8 @@ def design_inrun(path, design, norm, old, s):
     below, above = speed(hi), speed(lo)
     best = below if design["speed"] - below[0] <= above[0] - design["speed"] else above
     d["es"] = text(round(best[1], 2))
-    return d, best[0], best[2]
+    default = speed(best[3], design["default"])
+    return d, default[0], default[2]
 
 
 def attributes_text(attributes):
@@ -197,8 +206,12 @@ def write(path):
     for line in lines:
         if re.match(r"\s*<profile f=", line):
             line = replace_attributes(line, inrun_values)
-            out[-1] = re.sub(r"<!--.*-->", "<!-- Take-off speed about %d km/h at the default gate: r1 = 0.14 v0^2, "
-                             "t = 0.25 v0. -->" % round(design["speed"]), out[-1])
+            if "design gate" in design:
+                speeds = "about %d km/h at gate %d, its design speed: r1 = 0.14 v0^2, t = 0.25 v0; %.1f km/h at " \
+                    "the default gate" % (round(design["speed"]), design["design gate"], speed)
+            else:
+                speeds = "about %d km/h at the default gate: r1 = 0.14 v0^2, t = 0.25 v0" % round(design["speed"])
+            out[-1] = re.sub(r"<!--.*-->", "<!-- Take-off speed %s. -->" % speeds, out[-1])
         elif re.match(r"\s*<profile alpha=", line):
             line = replace_attributes(line, landing_values)
             out[-1] = re.sub(r"<!--.*-->", "<!-- P %%d, K %d, HS %d: P and L %s m and %s m from K along the curve; "

@@ -63,7 +63,7 @@ struct BuiltinHill
 const BuiltinHill kBuiltinHills[] = {
     {u"Lindvika-HS104-NOR", 80, 93, 104, 161.26f, 99.0f, 2, 2.0f, false, 24, 12, true},
     {u"Wolkenried-HS137-AUT", 107, 123, 137, 201.76f, 130.0f, 3, 1.8f, false, 28, 14, true},
-    {u"Gorazdna-HS232-SLO", 167, 197, 232, 313.70f, 220.5f, 4, 1.2f, true, 24, 10, false},
+    {u"Gorazdna-HS232-SLO", 167, 197, 232, 313.70f, 220.5f, 4, 1.2f, true, 24, 18, false},
 };
 
 using hvr4test::GameFolder;

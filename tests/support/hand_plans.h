@@ -68,11 +68,13 @@ struct BuiltinHillHand
 inline const BuiltinHillHand* BuiltinHillHands()
 {
     // Below a peak lean of about 0.4 the jumper drops early on every hill;
-    // above 0.5 on the normal hill he flies past its hill size and falls.
+    // above 0.5 on the normal hill he flies past its hill size and falls, and
+    // so does he on the flying hill from its gate in practice's wind with the
+    // strongest computer jumper's 0.57 (230 to 238 m).
     static const BuiltinHillHand hands[] = {
         {"Lindvika-HS104-NOR", 73.0f, HandPlan(0.43, 0.34, 13.0, 750, 4.5)},
         {"Wolkenried-HS137-AUT", 103.0f, HandPlan(0.5, 0.34, 16.0, 650, 6.0)},
-        {"Gorazdna-HS232-SLO", 177.0f, HandPlan(0.57, 0.34, 19.5, 650, 7.5)},
+        {"Gorazdna-HS232-SLO", 177.0f, HandPlan(0.53, 0.34, 19.5, 650, 7.5)},
     };
     return hands;
 }
