@@ -45,6 +45,11 @@ TEST(CpuTableOptions, ReadsAndRefuses)
     EXPECT_EQ(options.jobs, 2u);
     EXPECT_EQ(options.seed, 9u);
     EXPECT_FALSE(options.worker);
+    // Without a lean the table maker finds the hill's own first.
+    EXPECT_EQ(options.bestLean, 0.0f);
+    jumplab::CpuTableOptions lean;
+    ASSERT_TRUE(jumplab::ParseCpuTableOptions({"--cpu-table", "t", "--best-lean", "0.567"}, lean, error)) << error;
+    EXPECT_EQ(lean.bestLean, 0.567f);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--hill", "X"},
@@ -55,6 +60,8 @@ TEST(CpuTableOptions, ReadsAndRefuses)
         {"--cpu-worker", "0", "243", "--cpu-part", "p"},
         {"--cpu-worker", "0", "5"},
         {"--cpu-table", "t", "--wind", "1,0"},
+        {"--cpu-table", "t", "--best-lean", "0.1"},
+        {"--cpu-table", "t", "--best-lean", "x"},
     };
     for (const auto& arguments : bad)
     {

@@ -2,8 +2,9 @@
 // options and exit codes, what skilled jumps look like on the large hill, a
 // telemark, a jump without landing, the same output twice, a bot jump
 // replayed step for step, no broken jump at any skill, where the strongest
-// jumpers land against the real bands, strong, middling and weak jumpers
-// against each other, and the bot's lean through the flight.
+// jumpers land against the hill size and how the laboratory finds a hill's
+// lean for them, strong, middling and weak jumpers against each other, and
+// the bot's lean through the flight.
 #include "tools/jump_lab/jump_lab.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,7 @@ TEST(JumpLabOptions, RefusesOptionsOutOfRange)
 {
     const std::vector<std::vector<std::string>> bad = {
         {"--skill", "599"},     {"--skill", "1601"}, {"--gate", "0"},   {"--jumps", "0"},
+        {"--best-lean", "0.1"}, {"--best-lean", "0.9"}, {"--best-lean", "0.5", "--find-lean"},
         {"--snowiness", "1.5"}, {"--wind", "1"},     {"--wind", "1,x"}, {"--input", "mouse"},
         {"--telemark", "both"}, {"--seed", "-1"},    {"--skill"},       {"--frobnicate", "1"},
     };
@@ -102,6 +104,15 @@ TEST(JumpLabOptions, RefusesOptionsOutOfRange)
     EXPECT_EQ(options.telemark, CMBotInput::kTelemarkRight);
     EXPECT_FALSE(options.landing);
     EXPECT_TRUE(options.fixedLean);
+    EXPECT_EQ(options.bestLean, 0.0f);
+    EXPECT_FALSE(options.findLean);
+
+    jumplab::Options lean;
+    ASSERT_TRUE(jumplab::ParseOptions({"--best-lean", "0.515"}, lean, error)) << error;
+    EXPECT_EQ(lean.bestLean, 0.515f);
+    jumplab::Options find;
+    ASSERT_TRUE(jumplab::ParseOptions({"--find-lean"}, find, error)) << error;
+    EXPECT_TRUE(find.findLean);
 }
 
 TEST(JumpLabOptions, ExitCodes)
@@ -119,7 +130,8 @@ TEST(JumpLabOptions, ExitCodes)
 
 // Each built-in hill's default gate in calm air gives the take-off speed of
 // real hills of its size: about 86 km/h on the normal hill, 92 km/h on the
-// large hill and 100 km/h on the flying hill.
+// large hill and 104.5 km/h on the flying hill (real flying hills: 101 to
+// 106 km/h).
 TEST(JumpLab, TheDefaultGatesGiveTheSpeedsOfRealHills)
 {
     struct SpeedCase
@@ -132,7 +144,7 @@ TEST(JumpLab, TheDefaultGatesGiveTheSpeedsOfRealHills)
     const SpeedCase cases[] = {
         {u"Lindvika-HS104-NOR", 12, 85.0f, 87.0f},
         {u"Wolkenried-HS137-AUT", 14, 91.0f, 93.0f},
-        {u"Gorazdna-HS232-SLO", 10, 99.0f, 101.0f},
+        {u"Gorazdna-HS232-SLO", 18, 103.5f, 106.0f},
     };
     for (const SpeedCase& c : cases)
     {
@@ -316,31 +328,47 @@ float CalmMedian(const char16_t* name, float skill, uint32_t seed, uint32_t jump
 
 } // namespace
 
-// Real World Cup jumps land, from p10 to p90, at K-3.5 to K+8 on a normal
-// hill, K-8 to K+14 on a large hill and K-23 to K+5 on a flying hill. At each
-// built-in hill's default gate in calm air the strongest jumper's (1600)
-// median lies there, on the normal hill too, where the longest flight the
-// air allows would land past the hill size.
-TEST(JumpLab, TheStrongestJumpersLandInTheRealBand)
+// The jury sets the gate so that the best land just short of the hill size:
+// at each built-in hill's default gate in calm air the strongest jumper's
+// (1600) median lies within 8 m short of HS, on the normal hill too, where
+// the longest flight the air allows would land past it, and on the flying
+// hill, whose HS lies 35 m beyond K.
+TEST(JumpLab, TheStrongestJumpersLandJustShortOfTheHillSize)
 {
-    struct BandCase
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
     {
-        const char16_t* hill;
-        float k;
-        float low;  // metres from K
-        float high; // metres from K
-    };
-    const BandCase cases[] = {
-        {u"Lindvika-HS104-NOR", 93.0f, -3.5f, 8.0f},
-        {u"Wolkenried-HS137-AUT", 123.0f, -8.0f, 14.0f},
-        {u"Gorazdna-HS232-SLO", 197.0f, -23.0f, 5.0f},
-    };
-    for (const BandCase& c : cases)
-    {
-        const float median = CalmMedian(c.hill, 1600.0f, 1, 5);
-        EXPECT_GE(median, c.k + c.low) << hvr4test::Narrow(c.hill);
-        EXPECT_LE(median, c.k + c.high) << hvr4test::Narrow(c.hill);
+        const float hillSize = static_cast<float>(hvr4test::SharedBuiltinHill(name).GetHillSize());
+        const float median = CalmMedian(name, 1600.0f, 1, 5);
+        EXPECT_GE(median, hillSize - 8.0f) << hvr4test::Narrow(name);
+        EXPECT_LE(median, hillSize) << hvr4test::Narrow(name);
     }
+}
+
+// The laboratory finds a hill's own lean for the strongest jumper from his
+// calm jumps: one that lands him about 4.5 m short of HS where the in-run is
+// fast enough, else the longest flight's, which lands short. Few jumps and
+// halvings here; the tables take 20 and 8.
+TEST(JumpLab, FindsTheStrongestJumpersLeanForAHill)
+{
+    jumplab::Options options;
+    options.seed = 11;
+    const jumplab::LeanSearch search{3, 5};
+    CMHill& normal = hvr4test::SharedBuiltinHill(u"Lindvika-HS104-NOR");
+    const jumplab::BestLean found = jumplab::FindBestLean(normal, options, search);
+    EXPECT_TRUE(found.reached);
+    EXPECT_GT(found.lean, 0.3f);
+    EXPECT_LT(found.lean, CMBotInput::LongestFlightLean());
+    EXPECT_NEAR(found.median, 104.0f - jumplab::kBestShortOfHillSize, 2.5f);
+    EXPECT_NE(jumplab::FormatBestLean(normal, found).find("strongest glide lean"), std::string::npos);
+
+    // From the flying hill's lowest gate the in-run is far too slow.
+    options.gate = 1;
+    CMHill& flying = hvr4test::SharedBuiltinHill(u"Gorazdna-HS232-SLO");
+    const jumplab::BestLean slow = jumplab::FindBestLean(flying, options, search);
+    EXPECT_FALSE(slow.reached);
+    EXPECT_EQ(slow.lean, CMBotInput::LongestFlightLean());
+    EXPECT_LT(slow.median, 232.0f - 8.0f);
+    EXPECT_NE(jumplab::FormatBestLean(flying, slow).find("too slow"), std::string::npos);
 }
 
 // Skill decides the distance: on every built-in hill a middling jumper

@@ -1,6 +1,7 @@
 #include "tools/jump_lab/bot_input.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "core/text_conversion.h"
 #include "hill/hill.h"
@@ -25,38 +26,53 @@ constexpr float kStep = 1.0f / 150.0f;
 // rises to the glide lean, which holds the skis at about 15 to 30 degrees to
 // the flow, and from 2 s eases to the late lean as the flight steepens and
 // speeds up. A longer flight holds the late lean longer. With the glide lean
-// below, these are the longest flight there is on every hill: any other of
-// them lands shorter.
+// below, these give about the longest flight there is on every hill: any
+// other of them lands shorter, and a higher glide lean carries farther only
+// at a flying hill's speed, a few metres, and makes the flight unsteady.
 constexpr float kEdgeLean = 0.2f;
 constexpr float kRiseTime = 0.7f;
 constexpr float kGlideLean = 0.57f;
 constexpr float kGlideEnd = 2.0f;
 constexpr float kLateLean = 0.34f;
 constexpr float kLateTime = 5.0f;
-// The strongest jumper's glide lean by the hill's K. The air carries the
-// longest flight at a normal hill's speed (86 km/h) to about K+17, past the
-// real strongest's K+8, at a large hill's (92 km/h) to K+11 and at a flying
-// hill's (100 km/h) to K-10, short of the real strongest: its distance grows
-// less with the hill than real distances do. So the glide lean is the
-// longest flight's only on hills from about K 140 up and lower on smaller
-// ones, 0.44 at K 93, where each 0.01 of lean is about 1.6 m on a normal hill
-// and 2.5 m on a large one.
+// The strongest jumper's glide lean by the hill's K, where none is given.
+// The air carries the longest flight at a normal hill's speed (86 km/h) to
+// about K+17, past the real strongest's K+8, at a large hill's (92 km/h) to
+// K+11 and at a flying hill's (104.5 km/h) to about K+32. So the glide lean
+// is the longest flight's only on hills from about K 140 up and lower on
+// smaller ones, 0.44 at K 93, where each 0.01 of lean is about 1.6 m on a
+// normal hill and 2.5 m on a large one. The rule holds for hills built like
+// the built-in ones; the laboratory finds a hill's own lean from its jumps
+// (jumplab::FindBestLean), as the CPU tables are made.
 constexpr float kShortGlideLean = 0.44f;
 constexpr float kShortK = 93.0f;
 constexpr float kGlidePerMetre = 0.0027f;
 constexpr float kLowestGlideLean = 0.3f;
-// How far the weakest jumper's glide lean falls short of the strongest's;
-// the shortfall grows with the weakness to the power 0.7, steeper among the
-// strong, so that a few leaders stand out. A lean costs a long flight more:
-// on hills from K 185 up the shortfall and the glide lean's error shrink to
-// 0.6 of a large hill's (from K 125), so that skill spreads each class's
-// field about as far as a real one: from 1600 to 600 about 15 m on a normal
-// hill, 20 m on a large one and 21 m on a flying hill.
+// How far the weakest jumper's glide lean falls short of the strongest's,
+// and how a weaker one's shortfall grows with its weakness w (0 at 1600, 1
+// at 600): as 1 - (1 - w)^shape, steep among the strong and level in the
+// tail, so that the leaders stand apart from the next ones and the rest of
+// the field bunches, as in real fields. The top of a real field spreads most
+// on flying hills, where a metre gives the fewest points: the shape grows
+// with the hill's K, from a normal hill's (K 93) through a large one's
+// (K 125) to a flying hill's (K 185 and up), and between them each follows
+// the nearer ones. A lean costs a long flight more metres, so on flying hills
+// the shortfall and the glide lean's error shrink. From 1600 to 600 the calm
+// median falls by about 16 m on a normal hill, 22 m on a large one and 33 m
+// on a flying hill, most of it between 1600 and 1300.
 constexpr float kGlideShortfall = 0.08f;
-constexpr float kShortfallPower = 0.7f;
-constexpr float kLargeK = 125.0f;
-constexpr float kFlyingK = 185.0f;
-constexpr float kFlyingLeanScale = 0.6f;
+struct ClassSpread
+{
+    float k;
+    float shape;          // of the shortfall's growth
+    float shortfallScale; // of kGlideShortfall
+    float errorScale;     // of the glide lean's error
+};
+constexpr ClassSpread kClassSpreads[] = {
+    {93.0f, 1.5f, 1.0f, 1.0f},
+    {125.0f, 2.6f, 1.0f, 1.0f},
+    {185.0f, 5.0f, 0.7f, 0.6f},
+};
 // The landing command this long before the skis meet the slope.
 constexpr float kLandingLead = 0.65f;
 
@@ -77,8 +93,15 @@ float CMBotInput::Error(float atWorst, float atBest)
     return (atBest + (atWorst - atBest) * Weakness()) * m_random.Gaussian();
 }
 
+float CMBotInput::LongestFlightLean()
+{
+    return kGlideLean;
+}
+
 float CMBotInput::BestGlideLean() const
 {
+    if (m_bestGlideLean > 0.0f)
+        return m_bestGlideLean;
     const CMHill* hill = m_simulation->GetHill();
     if (hill == nullptr)
         return kGlideLean;
@@ -86,14 +109,21 @@ float CMBotInput::BestGlideLean() const
     return Clamp(kLowestGlideLean, kGlideLean, kShortGlideLean + kGlidePerMetre * (k - kShortK));
 }
 
-float CMBotInput::GlideLeanScale() const
+CMBotInput::Spread CMBotInput::SpreadOfHill() const
 {
+    constexpr size_t kLast = std::size(kClassSpreads) - 1;
     const CMHill* hill = m_simulation->GetHill();
-    if (hill == nullptr)
-        return 1.0f;
-    const float share =
-        Clamp(0.0f, 1.0f, (static_cast<float>(hill->GetK()) - kLargeK) / (kFlyingK - kLargeK));
-    return 1.0f - (1.0f - kFlyingLeanScale) * share;
+    // Without a hill, a large hill's.
+    const float k = hill != nullptr ? static_cast<float>(hill->GetK()) : kClassSpreads[1].k;
+    size_t above = 1;
+    while (above < kLast && k > kClassSpreads[above].k)
+        ++above;
+    const ClassSpread& low = kClassSpreads[above - 1];
+    const ClassSpread& high = kClassSpreads[above];
+    const float share = Clamp(0.0f, 1.0f, (k - low.k) / (high.k - low.k));
+    const auto between = [share](float a, float b) { return a + (b - a) * share; };
+    return {between(low.shape, high.shape), between(low.shortfallScale, high.shortfallScale),
+            between(low.errorScale, high.errorScale)};
 }
 
 void CMBotInput::StartJump()
@@ -121,10 +151,10 @@ void CMBotInput::StartJump()
     // The glide lean falls short of the strongest jumper's by the weakness.
     m_timing = Clamp(0.5f, 1.5f, 1.0f + Error(0.1f, 0.008f));
     m_edgeLean = Clamp(0.0f, 1.0f, kEdgeLean + Error(0.04f, 0.004f));
-    const float scale = GlideLeanScale();
-    m_glideLean = Clamp(0.0f, 1.0f,
-                        BestGlideLean() - scale * kGlideShortfall * std::pow(Weakness(), kShortfallPower) +
-                            scale * Error(0.02f, 0.012f));
+    const Spread spread = SpreadOfHill();
+    const float shortfall =
+        spread.shortfallScale * kGlideShortfall * (1.0f - std::pow(1.0f - Weakness(), spread.shape));
+    m_glideLean = Clamp(0.0f, 1.0f, BestGlideLean() - shortfall + spread.errorScale * Error(0.02f, 0.012f));
     m_lateLean = Clamp(0.0f, 1.0f, kLateLean + Error(0.04f, 0.004f));
     m_leanNoise = std::fabs(Error(40.0f, 4.0f));
     m_landingLead = Clamp(0.15f, 1.5f, kLandingLead + Error(0.15f, 0.04f));

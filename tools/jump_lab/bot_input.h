@@ -14,11 +14,12 @@ class CMJumpSimulation;
 // through a plan that follows the time since the take-off (low off the
 // table, up to a glide lean, easing late in the flight), and gives the
 // landing command about 0.65 s before touchdown: one button for a telemark,
-// both for two feet. The strongest jumper's glide lean depends on the hill's
-// K, so that he lands where the real strongest land on hills of its size.
-// Its skill (600 to 1600) decides how far its glide lean falls short of his
-// and shrinks its errors: when it starts and pushes, its sense of the plan's
-// timing, the leans it aims for, the unsteadiness of its hand and the
+// both for two feet. The strongest jumper's glide lean is the hill's: found
+// for it by the laboratory (jumplab::FindBestLean), so that he lands just
+// short of the hill size at the default gate, or else a rule by the hill's
+// K. Its skill (600 to 1600) decides how far its glide lean falls short of
+// his and shrinks its errors: when it starts and pushes, its sense of the
+// plan's timing, the leans it aims for, the unsteadiness of its hand and the
 // landing's timing. It draws them from its own generator.
 class CMBotInput : public CMJumperInput
 {
@@ -38,6 +39,12 @@ public:
     // (0.45 and its error) and the landing command 0.65 s ahead.
     void SetFixedLean(bool fixed) { m_fixedLean = fixed; }
 
+    // The strongest jumper's glide lean on this hill; 0 or less: the rule
+    // by the hill's K.
+    void SetBestGlideLean(float lean) { m_bestGlideLean = lean; }
+    // The longest flight's glide lean, where a found lean stops.
+    static float LongestFlightLean();
+
     // A new jump: the seed of this jump's errors.
     void SetSeed(uint32_t seed) { m_seed = seed; }
     void StartJump() override;
@@ -54,10 +61,19 @@ private:
     float Weakness() const;
     // The error of a skill: large at 600, small at 1600, times a normal draw.
     float Error(float atWorst, float atBest);
-    // The glide lean of the strongest jumper on this hill.
+    // The glide lean of the strongest jumper on this hill: the one given,
+    // else the rule by K.
     float BestGlideLean() const;
-    // What the glide lean's shortfall and error are scaled by on this hill.
-    float GlideLeanScale() const;
+    // How skill spreads the glide lean on this hill: the shape of the
+    // shortfall's growth with the weakness, and what the shortfall and the
+    // glide lean's error are scaled by.
+    struct Spread
+    {
+        float shape;
+        float shortfallScale;
+        float errorScale;
+    };
+    Spread SpreadOfHill() const;
     // The lean the plan wants t seconds into the flight.
     float PlannedLean(float t) const;
 
@@ -66,6 +82,7 @@ private:
     Telemark m_telemark;
     bool m_landing;
     bool m_fixedLean = false;
+    float m_bestGlideLean = 0.0f;
     uint32_t m_seed = 0;
     CMRandom m_random;
     float m_startDelay = 0.0f;

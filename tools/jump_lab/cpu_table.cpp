@@ -46,6 +46,13 @@ bool ParseNumber(const std::string& text, uint32_t& value)
     return error == std::errc() && at == end;
 }
 
+bool ParseLean(const std::string& text, float& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end && value >= 0.2f && value <= 0.8f;
+}
+
 std::string Quote(const std::string& text)
 {
     std::string quoted = "'";
@@ -53,6 +60,19 @@ std::string Quote(const std::string& text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
+
+// ODE set up on this thread while it lives.
+struct OdeScope
+{
+    OdeScope()
+    {
+        dInitODE2(0);
+        dAllocateODEDataForThread(dAllocateMaskAll);
+    }
+    ~OdeScope() { dCloseODE(); }
+    OdeScope(const OdeScope&) = delete;
+    OdeScope& operator=(const OdeScope&) = delete;
+};
 
 // The jumps of the cells [first, end), one after another on this thread.
 std::vector<std::vector<CpuTableJump>> RunCells(CMHill& hill, const CpuTableOptions& options, uint32_t first,
@@ -67,6 +87,7 @@ std::vector<std::vector<CpuTableJump>> RunCells(CMHill& hill, const CpuTableOpti
         jump.hill = options.hill;
         jump.skill = SkillOf(k);
         jump.windX = WindOf(j);
+        jump.bestLean = options.bestLean;
         std::vector<CpuTableJump> jumps;
         for (uint32_t n = 0; n < options.perCell; ++n)
         {
@@ -138,6 +159,14 @@ bool ParseCpuTableOptions(const std::vector<std::string>& arguments, CpuTableOpt
             options.hill = value;
         else if (name == "--cpu-part")
             options.part = value;
+        else if (name == "--best-lean")
+        {
+            if (!ParseLean(value, options.bestLean))
+            {
+                error = "bad lean: " + value;
+                return false;
+            }
+        }
         else if (name == "--per-cell" || name == "--jobs" || name == "--seed")
         {
             if (!ParseNumber(value, number) || (name != "--seed" && (number < 1 || number > 10000)))
@@ -269,14 +298,24 @@ int RunCpuTable(const std::vector<std::string>& arguments, std::FILE* out, std::
     {
         std::unique_ptr<CMHill> hill = LoadHill(options.hill);
         std::vector<std::vector<CpuTableJump>> cells(kCellPairs);
+        const OdeScope ode;
+        // Every cell's jumps share the strongest jumper's glide lean on this
+        // hill; the workers are given it.
+        if (!options.worker && options.bestLean <= 0.0f)
+        {
+            Options calm;
+            calm.hill = options.hill;
+            calm.seed = options.seed;
+            const BestLean best = FindBestLean(*hill, calm);
+            options.bestLean = best.lean;
+            std::fputs(FormatBestLean(*hill, best).c_str(), out);
+            std::fflush(out);
+        }
         if (options.worker || options.jobs == 1)
         {
-            dInitODE2(0);
-            dAllocateODEDataForThread(dAllocateMaskAll);
             const uint32_t first = options.worker ? options.first : 0;
             const uint32_t end = options.worker ? options.end : kCellPairs;
             std::vector<std::vector<CpuTableJump>> done = RunCells(*hill, options, first, end);
-            dCloseODE();
             if (options.worker)
             {
                 WriteCells(options.part, first, done);
@@ -299,10 +338,12 @@ int RunCpuTable(const std::vector<std::string>& arguments, std::FILE* out, std::
                 if (first == end)
                     continue;
                 parts.push_back(options.table + ".part" + std::to_string(job));
+                char lean[32];
+                std::snprintf(lean, sizeof(lean), "%.3f", static_cast<double>(options.bestLean));
                 command += Quote(self) + " --hill " + Quote(options.hill) + " --per-cell " +
                            std::to_string(options.perCell) + " --seed " + std::to_string(options.seed) +
-                           " --cpu-worker " + std::to_string(first) + " " + std::to_string(end) + " --cpu-part " +
-                           Quote(parts.back()) + " & ";
+                           " --best-lean " + lean + " --cpu-worker " + std::to_string(first) + " " +
+                           std::to_string(end) + " --cpu-part " + Quote(parts.back()) + " & ";
             }
             command += "wait";
             if (std::system(command.c_str()) != 0)

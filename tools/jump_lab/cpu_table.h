@@ -17,6 +17,8 @@ struct CpuTableOptions
     uint32_t perCell = 60;
     uint32_t jobs = 1;
     uint32_t seed = 1;
+    // The strongest jumper's glide lean; 0: found first (FindBestLean).
+    float bestLean = 0.0f;
     // A worker process: the skill-and-wind cells [first, end) into `part`.
     bool worker = false;
     uint32_t first = 0;

@@ -128,8 +128,12 @@ std::string Usage()
     return "usage: jump_lab [--hill NAME|FILE] [--gate N] [--wind X,Z] [--snowiness 0..1] [--input bot|cpu]\n"
            "                [--skill 600..1600] [--jumps N] [--seed S] [--telemark left|right|none] "
            "[--no-landing]\n"
-           "                [--fixed-lean]\n"
-           "       jump_lab --cpu-table FILE --hill NAME [--per-cell 60] [--jobs N] [--seed S]\n";
+           "                [--fixed-lean] [--best-lean 0.2..0.8 | --find-lean]\n"
+           "       jump_lab --cpu-table FILE --hill NAME|FILE [--per-cell 60] [--jobs N] [--seed S] "
+           "[--best-lean L]\n"
+           "  --best-lean L   the strongest jumper's glide lean (else the bot's rule by the hill's K)\n"
+           "  --find-lean     first find it for the hill: his calm median lands 4.5 m short of HS\n"
+           "                  at the gate (as --cpu-table does unless --best-lean is given)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error)
@@ -145,6 +149,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
         if (name == "--fixed-lean")
         {
             options.fixedLean = true;
+            continue;
+        }
+        if (name == "--find-lean")
+        {
+            options.findLean = true;
             continue;
         }
         if (i + 1 >= arguments.size())
@@ -203,6 +212,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
                 return false;
             }
         }
+        else if (name == "--best-lean")
+        {
+            if (!ParseFloat(value, options.bestLean) || options.bestLean < 0.2f || options.bestLean > 0.8f)
+            {
+                error = "bad lean: " + value;
+                return false;
+            }
+        }
         else if (name == "--jumps")
         {
             if (!ParseUnsigned(value, number) || number < 1 || number > 100000)
@@ -239,6 +256,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
             error = "unknown option: " + name;
             return false;
         }
+    }
+    if (options.findLean && options.bestLean > 0.0f)
+    {
+        error = "give --best-lean or --find-lean, not both";
+        return false;
     }
     return true;
 }
@@ -326,6 +348,7 @@ JumpResult RunJump(CMHill& hill, const Options& options, uint32_t index, CMStepP
     CMBotInput bot(&simulation, options.skill, options.telemark, options.landing);
     bot.SetSeed(seed * 2654435761u + 17u);
     bot.SetFixedLean(options.fixedLean);
+    bot.SetBestGlideLean(options.bestLean);
     CMCpuInput cpu;
     CMJumperInput& input = options.bot ? static_cast<CMJumperInput&>(bot) : cpu;
     input.StartJump();
@@ -564,6 +587,70 @@ std::string FormatSummary(const std::vector<JumpResult>& results)
     return text;
 }
 
+BestLean FindBestLean(CMHill& hill, const Options& options, const LeanSearch& search)
+{
+    // The same seeds for every lean, so that the medians differ by the lean
+    // alone; 8 halvings find it to 0.001.
+    constexpr float kLowest = 0.3f;
+    const uint32_t count = std::max<uint32_t>(1, search.jumps);
+    Options calm = options;
+    calm.skill = 1600.0f;
+    calm.windX = 0.0f;
+    calm.windZ = 0.0f;
+    calm.bot = true;
+    calm.fixedLean = false;
+    calm.landing = true;
+    const auto median = [&](float lean, float* speed)
+    {
+        calm.bestLean = lean;
+        std::vector<float> distances;
+        double speeds = 0.0;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const JumpResult result = RunJump(hill, calm, i);
+            distances.push_back(result.distance);
+            speeds += result.takeoffSpeed;
+        }
+        if (speed != nullptr)
+            *speed = static_cast<float>(speeds / count);
+        std::sort(distances.begin(), distances.end());
+        return 0.5f * (distances[(count - 1) / 2] + distances[count / 2]);
+    };
+    const float target = static_cast<float>(hill.GetHillSize()) - kBestShortOfHillSize;
+    BestLean best;
+    best.lean = CMBotInput::LongestFlightLean();
+    best.median = median(best.lean, &best.speed);
+    best.reached = best.median >= target;
+    if (!best.reached)
+        return best;
+    // The median grows with the lean up to the longest flight's.
+    float low = kLowest;
+    float high = best.lean;
+    for (int i = 0; i < search.halvings; ++i)
+    {
+        // To 0.001, so that the lean's text gives the workers of a table
+        // the same float.
+        const float middle = std::round(500.0f * (low + high)) / 1000.0f;
+        const float distance = median(middle, nullptr);
+        if (std::fabs(distance - target) < std::fabs(best.median - target))
+        {
+            best.lean = middle;
+            best.median = distance;
+        }
+        (distance < target ? low : high) = middle;
+    }
+    return best;
+}
+
+std::string FormatBestLean(const CMHill& hill, const BestLean& best)
+{
+    std::string text = Format("strongest glide lean %.3f: calm median %.2f m at %.1f km/h, HS%+.2f", best.lean,
+                              best.median, best.speed, best.median - static_cast<float>(hill.GetHillSize()));
+    if (!best.reached)
+        text += " (the longest flight: the in-run is too slow to reach the hill size)";
+    return text + "\n";
+}
+
 int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* err)
 {
     if (IsCpuTableRun(arguments))
@@ -601,6 +688,12 @@ int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
     int code = 0;
     try
     {
+        if (options.findLean)
+        {
+            const BestLean best = FindBestLean(*hill, options);
+            std::fputs(FormatBestLean(*hill, best).c_str(), out);
+            options.bestLean = best.lean;
+        }
         for (uint32_t i = 0; i < options.jumps; ++i)
         {
             results.push_back(RunJump(*hill, options, i));

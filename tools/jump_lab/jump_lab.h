@@ -33,7 +33,34 @@ struct Options
     bool landing = true;
     // The earlier bot's flight: one lean from the edge to the landing.
     bool fixedLean = false;
+    // The strongest jumper's glide lean; 0: the bot's rule by the hill's K.
+    float bestLean = 0.0f;
+    // Find the strongest jumper's glide lean for the hill first (FindBestLean).
+    bool findLean = false;
 };
+
+// The strongest jumper's glide lean on a hill, found from his jumps as a
+// jury finds a gate: the lean at which the calm median of skill 1600 at the
+// gate of the options (the default gate unless one is given) lands
+// kBestShortOfHillSize short of the hill size, or the longest flight's lean
+// where the in-run is too slow for that.
+constexpr float kBestShortOfHillSize = 4.5f;
+struct BestLean
+{
+    float lean = 0.0f;
+    float median = 0.0f; // the calm median at that lean, m
+    float speed = 0.0f;  // the mean take-off speed, km/h
+    bool reached = false;
+};
+// How closely it looks: the jumps a lean (the same seeds for every lean)
+// and the halvings of the leans from 0.3 to the longest flight's.
+struct LeanSearch
+{
+    uint32_t jumps = 20;
+    int halvings = 8;
+};
+BestLean FindBestLean(CMHill& hill, const Options& options, const LeanSearch& search = LeanSearch());
+std::string FormatBestLean(const CMHill& hill, const BestLean& best);
 
 // Reads the command line (without the program name); false with the reason
 // for a bad or out-of-range option.
