@@ -36,13 +36,26 @@ const char16_t* const kLast[] = {u"berg", u"dal", u"vik", u"stad", u"holm", u"lu
 const char16_t* const kHills[] = {u"Lindvika-HS104-NOR", u"Wolkenried-HS137-AUT", u"Gorazdna-HS232-SLO"};
 constexpr uint32_t kJumpersPerNation = 4;
 constexpr uint32_t kCompetitions = 32;
-// The skills: a base from 1550 down to 720, falling steeply among the first
-// few (the base is 1550 - 830 u^0.8 of a uniform draw u), and each hill
-// class up to 50 apart from it.
-constexpr float kSkillTop = 1550.0f;
-constexpr float kSkillRange = 830.0f;
-constexpr float kSkillShape = 0.8f;
+// The skills: a base of a uniform draw u, and each hill class up to 50 apart
+// from it. A draw below 0.1 makes a leader, from 1600 down to 1550; the rest
+// lie below a gap, from 1400 down to 720, falling steeply among the first of
+// them (1400 - 680 v^0.6 of v = (u - 0.1) / 0.9). So a handful of leaders
+// share the wins, the next ones trail them and the top 10 end apart, as in
+// real fields.
+constexpr float kLeaderShare = 0.1f;
+constexpr float kLeaderTop = 1600.0f;
+constexpr float kLeaderRange = 50.0f;
+constexpr float kSkillTop = 1400.0f;
+constexpr float kSkillRange = 680.0f;
+constexpr float kSkillShape = 0.6f;
 constexpr float kSkillApart = 50.0f;
+
+float BaseSkill(float u)
+{
+    if (u < kLeaderShare)
+        return kLeaderTop - kLeaderRange * u / kLeaderShare;
+    return kSkillTop - kSkillRange * std::pow((u - kLeaderShare) / (1.0f - kLeaderShare), kSkillShape);
+}
 
 std::u16string Capitalised(const std::u16string& syllable)
 {
@@ -116,7 +129,7 @@ void Write(const std::u16string& folder)
             jumper.SetNation(nation);
             // A field that a few lead: a handful of leaders, a broad middle
             // and a tail.
-            const float base = kSkillTop - kSkillRange * std::pow(random.Uniform(0.0f, 1.0f), kSkillShape);
+            const float base = BaseSkill(random.Uniform(0.0f, 1.0f));
             for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
                 jumper.SetSkill(s, Clamp(600.0f, 1600.0f, base + random.Uniform(-kSkillApart, kSkillApart)));
             // Some years of birth are unknown.

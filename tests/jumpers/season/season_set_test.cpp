@@ -1,8 +1,12 @@
 // The roster the build writes into <build>/season-set with the game's own
-// classes: every file reads back with the season's readers.
+// classes: every file reads back with the season's readers, and a handful of
+// leaders stand apart from the field.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,34 @@ TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
     settings.Load(SetPath("Settings.xml"));
     EXPECT_EQ(settings.GetStartDate(), u"2026-11-28");
     EXPECT_EQ(settings.GetFinishDate(), u"2027-03-28");
+}
+
+// On each hill class a handful of leaders lie within 100 of the best, the
+// next one at least 100 below the last of them, and the middle of the field
+// far below: so the leaders share the wins and the top 10 end apart.
+TEST_F(SeasonSet, AHandfulOfLeadersStandApartFromTheField)
+{
+    CMIndividualStartList jumpers;
+    jumpers.Load(SetPath("Individual Start List.xml"));
+    for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
+    {
+        std::vector<float> skills;
+        for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+        {
+            CMSkiJumper jumper;
+            jumper.Load(SetPath("Ski Jumpers/" + WideToUtf8(jumpers.Get(i)) + ".xml"));
+            skills.push_back(jumper.GetSkill(s));
+        }
+        std::sort(skills.begin(), skills.end(), std::greater<float>());
+        size_t leaders = 0;
+        while (leaders < skills.size() && skills[leaders] >= skills[0] - 100.0f)
+            ++leaders;
+        EXPECT_GE(leaders, 4u) << s;
+        EXPECT_LE(leaders, 9u) << s;
+        ASSERT_LT(leaders, skills.size());
+        EXPECT_GE(skills[leaders - 1] - skills[leaders], 100.0f) << s;
+        EXPECT_LT(skills[skills.size() / 2], 1200.0f) << s;
+    }
 }
 
 } // namespace
