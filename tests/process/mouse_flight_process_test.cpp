@@ -88,7 +88,7 @@ protected:
                 script += "hand 0 press, 100 release; wait-log-count " + std::to_string(++jumps) +
                           " jump scored; sleep 1000; click 640 480; sleep 3000; ";
             }
-            script += "frame-rate " + std::to_string(frameRate) + "; hand " + hill.plan +
+            script += "frame-rate " + std::to_string(frameRate) + "; hand " + hill.Plan() +
                       "; wait-log-count " + std::to_string(++jumps) +
                       " jump scored; frame-rate 0; sleep 500; " +
                       "key 27; sleep 300; key 13; wait-log-count " + n + " return to front end; sleep 500; ";

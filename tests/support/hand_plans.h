@@ -62,7 +62,18 @@ struct BuiltinHillHand
     const char* hill;
     // K - 20.
     float reach;
-    std::string plan;
+    // HandPlan's values for the hill.
+    double peakLean;
+    double drift;
+    int landingLead;
+    double lastSecond;
+
+    std::string Plan() const { return PlanWithPeak(peakLean); }
+    // The same hand with another peak lean.
+    std::string PlanWithPeak(double lean) const
+    {
+        return HandPlan(lean, 0.34, drift, landingLead, lastSecond);
+    }
 };
 
 inline const BuiltinHillHand* BuiltinHillHands()
@@ -72,9 +83,9 @@ inline const BuiltinHillHand* BuiltinHillHands()
     // so does he on the flying hill from its gate in practice's wind with the
     // strongest computer jumper's 0.57 (230 to 238 m).
     static const BuiltinHillHand hands[] = {
-        {"Lindvika-HS104-NOR", 73.0f, HandPlan(0.43, 0.34, 13.0, 750, 4.5)},
-        {"Wolkenried-HS137-AUT", 103.0f, HandPlan(0.5, 0.34, 16.0, 650, 6.0)},
-        {"Gorazdna-HS232-SLO", 177.0f, HandPlan(0.53, 0.34, 19.5, 650, 7.5)},
+        {"Lindvika-HS104-NOR", 73.0f, 0.43, 13.0, 750, 4.5},
+        {"Wolkenried-HS137-AUT", 103.0f, 0.5, 16.0, 650, 6.0},
+        {"Gorazdna-HS232-SLO", 177.0f, 0.53, 19.5, 650, 7.5},
     };
     return hands;
 }

@@ -48,7 +48,8 @@ TEST(CpuTableOptions, ReadsAndRefuses)
     // Without a lean the table maker finds the hill's own first.
     EXPECT_EQ(options.bestLean, 0.0f);
     jumplab::CpuTableOptions lean;
-    ASSERT_TRUE(jumplab::ParseCpuTableOptions({"--cpu-table", "t", "--best-lean", "0.567"}, lean, error)) << error;
+    ASSERT_TRUE(jumplab::ParseCpuTableOptions({"--cpu-table", "t", "--best-lean", "0.567"}, lean, error))
+        << error;
     EXPECT_EQ(lean.bestLean, 0.567f);
 
     const std::vector<std::vector<std::string>> bad = {
@@ -249,6 +250,68 @@ TEST(BuiltinCpuTables, FreshJumpsMatchTheLargeHillsTable)
     const float median =
         distances.size() % 2 == 1 ? distances[half] : 0.5f * (distances[half - 1] + distances[half]);
     EXPECT_NEAR(median, table, 8.0f);
+}
+
+// A skill's calm jumps in a built-in hill's table, by their draw: the random
+// cells of the wind cells either side of 0 m/s.
+std::vector<float> CalmRow(const CMCpuAi& ai, uint32_t skillCell)
+{
+    std::vector<float> row;
+    for (uint32_t i = 0; i < CMCpuAi::kRandomCells; ++i)
+        row.push_back(0.5f * (ai.GetValue(0, skillCell, 10, i) + ai.GetValue(0, skillCell, 11, i)));
+    return row;
+}
+
+// The jury's gate: on each built-in hill the strongest (1600) lands his calm
+// median within 8 m short of HS, on the flying hill too.
+TEST(BuiltinCpuTables, TheStrongestLandsJustShortOfTheHillSize)
+{
+    if (!HasBuiltinTables())
+        GTEST_SKIP() << "no built-in CPU tables yet; run tools/cpu-tables";
+    const hvr4test::ProgramFolder folder;
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
+    {
+        const CMHill& hill = hvr4test::SharedBuiltinHill(name);
+        CMCpuAi ai(0, 0, 0.0f, false);
+        ai.LoadShipped(u"Data Files\\Hills\\" + std::u16string(name) + u".cpu");
+        ASSERT_TRUE(ai.IsLoaded());
+        const std::vector<float> strongest = CalmRow(ai, CMCpuAi::kSkillCells - 1);
+        const float median = 0.5f * (strongest[9] + strongest[10]);
+        const float hillSize = static_cast<float>(hill.GetHillSize());
+        EXPECT_GE(median, hillSize - 8.0f) << WideToUtf8(name);
+        EXPECT_LE(median, hillSize) << WideToUtf8(name);
+    }
+}
+
+// A round says much about the next: on each built-in hill the calm medians
+// of the strong (1600) and the next ones (1300) lie further apart than the
+// middle half of a leader's (1500) jumps spreads, twice over; and in points
+// they lie furthest apart on the flying hill, where real fields spread most.
+TEST(BuiltinCpuTables, TheLeadersStandApartMostOnTheFlyingHill)
+{
+    if (!HasBuiltinTables())
+        GTEST_SKIP() << "no built-in CPU tables yet; run tools/cpu-tables";
+    const hvr4test::ProgramFolder folder;
+    float flyingPoints = 0.0f;
+    float mostOtherPoints = 0.0f;
+    for (const char16_t* name : hvr4test::kBuiltinHillNames)
+    {
+        const CMHill& hill = hvr4test::SharedBuiltinHill(name);
+        CMCpuAi ai(0, 0, 0.0f, false);
+        ai.LoadShipped(u"Data Files\\Hills\\" + std::u16string(name) + u".cpu");
+        ASSERT_TRUE(ai.IsLoaded());
+        const auto median = [&ai](uint32_t skillCell)
+        {
+            const std::vector<float> row = CalmRow(ai, skillCell);
+            return 0.5f * (row[9] + row[10]);
+        };
+        const std::vector<float> leader = CalmRow(ai, 9);
+        const float apart = median(10) - median(7);
+        EXPECT_GT(apart, 2.0f * (leader[14] - leader[5])) << WideToUtf8(name);
+        float& most = hill.IsFlyingHill() ? flyingPoints : mostOtherPoints;
+        most = std::max(most, apart * hill.GetMeterValue());
+    }
+    EXPECT_GT(flyingPoints, mostOtherPoints);
 }
 
 // Skill decides: in two-round competitions on each built-in hill, with the

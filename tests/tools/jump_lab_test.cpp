@@ -3,8 +3,9 @@
 // telemark, a jump without landing, the same output twice, a bot jump
 // replayed step for step, no broken jump at any skill, where the strongest
 // jumpers land against the hill size and how the laboratory finds a hill's
-// lean for them, strong, middling and weak jumpers against each other, and
-// the bot's lean through the flight.
+// lean for them, a player's hand flying the strongest's flight, strong,
+// middling and weak jumpers against each other, and the bot's lean through
+// the flight.
 #include "tools/jump_lab/jump_lab.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "jump/replay.h"
 #include "jump/wind.h"
 #include "tests/support/builtin_hills.h"
+#include "tests/support/hand_flight.h"
+#include "tests/support/hand_plans.h"
 #include "tests/support/narrow_text.h"
 #include "tests/support/ode_environment.h"
 
@@ -73,10 +76,10 @@ jumplab::JumpResult Jump(const jumplab::Options& options, uint32_t index = 0)
 TEST(JumpLabOptions, RefusesOptionsOutOfRange)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {"--skill", "599"},     {"--skill", "1601"}, {"--gate", "0"},   {"--jumps", "0"},
-        {"--best-lean", "0.1"}, {"--best-lean", "0.9"}, {"--best-lean", "0.5", "--find-lean"},
-        {"--snowiness", "1.5"}, {"--wind", "1"},     {"--wind", "1,x"}, {"--input", "mouse"},
-        {"--telemark", "both"}, {"--seed", "-1"},    {"--skill"},       {"--frobnicate", "1"},
+        {"--skill", "599"},     {"--skill", "1601"},    {"--gate", "0"},      {"--jumps", "0"},
+        {"--snowiness", "1.5"}, {"--wind", "1"},        {"--wind", "1,x"},    {"--input", "mouse"},
+        {"--telemark", "both"}, {"--seed", "-1"},       {"--skill"},          {"--frobnicate", "1"},
+        {"--best-lean", "0.1"}, {"--best-lean", "0.9"}, {"--best-lean", "x"}, {"--best-lean"},
     };
     for (const std::vector<std::string>& arguments : bad)
     {
@@ -85,6 +88,11 @@ TEST(JumpLabOptions, RefusesOptionsOutOfRange)
         EXPECT_FALSE(jumplab::ParseOptions(arguments, options, error)) << arguments[0];
         EXPECT_FALSE(error.empty());
     }
+    // A lean is given or found, not both.
+    jumplab::Options both;
+    std::string conflict;
+    EXPECT_FALSE(jumplab::ParseOptions({"--best-lean", "0.5", "--find-lean"}, both, conflict));
+    EXPECT_NE(conflict.find("not both"), std::string::npos);
     jumplab::Options options;
     std::string error;
     ASSERT_TRUE(jumplab::ParseOptions(
@@ -271,11 +279,10 @@ TEST(JumpLab, NoBrokenJumps)
 }
 
 // The in-run of each built-in hill from its default gate, which gives the
-// in-run speed of real hills of its size: the speed at the take-off push and the energy that friction and air take, as
-// tools/inrun_energy.py works them out by hand for a point sliding on the
-// in-run of the hill's design parameters from the same start to the same
-// end (the skis' friction 0.05 of the normal force, the crouch's drag area
-// 0.09 m2 at the density of the hill's altitude).
+// in-run speed of real hills of its size: the speed at the take-off push and the energy that friction and air
+// take, as tools/inrun_energy.py works them out by hand for a point sliding on the in-run of the hill's
+// design parameters from the same start to the same end (the skis' friction 0.05 of the normal force, the
+// crouch's drag area 0.09 m2 at the density of the hill's altitude).
 TEST(JumpLab, TheInrunSpeedFollowsFromTheGatesHeight)
 {
     struct InrunCase
@@ -369,6 +376,41 @@ TEST(JumpLab, FindsTheStrongestJumpersLeanForAHill)
     EXPECT_EQ(slow.lean, CMBotInput::LongestFlightLean());
     EXPECT_LT(slow.median, 232.0f - 8.0f);
     EXPECT_NE(jumplab::FormatBestLean(flying, slow).find("too slow"), std::string::npos);
+}
+
+// A player reaches the strongest computer jumper's distances with the same
+// flight: the scripted hand, flying the bot's lean plan through the mouse
+// with the glide lean the strongest has on each built-in hill, lands in calm
+// air at the default gate within a few metres of the bot's median, on the
+// flying hill near its hill size too.
+TEST(JumpLab, AHandFlyingTheStrongestsPlanLandsWhereHeDoes)
+{
+    const auto median = [](std::vector<float> values)
+    {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    for (int i = 0; i < hvr4test::kBuiltinHillHandCount; ++i)
+    {
+        const hvr4test::BuiltinHillHand& hand = hvr4test::BuiltinHillHands()[i];
+        const std::u16string name(hand.hill, hand.hill + std::strlen(hand.hill));
+        CMHill& hill = hvr4test::SharedBuiltinHill(name);
+        jumplab::Options options;
+        options.skill = 1600.0f;
+        options.snowiness = 1.0f;
+        options.seed = 40;
+        const std::string plan = hand.PlanWithPeak(CMBotInput::RuleGlideLean(hill));
+        std::vector<float> bot;
+        std::vector<float> flown;
+        for (uint32_t n = 0; n < 3; ++n)
+        {
+            bot.push_back(jumplab::RunJump(hill, options, n).distance);
+            const hvr4test::HandJump jump = hvr4test::FlyHand(name.c_str(), plan, 16, options.seed + n, 0.0f);
+            EXPECT_TRUE(jump.scored) << hand.hill;
+            flown.push_back(jump.distance);
+        }
+        EXPECT_NEAR(median(flown), median(bot), 0.03f * static_cast<float>(hill.GetHillSize())) << hand.hill;
+    }
 }
 
 // Skill decides the distance: on every built-in hill a middling jumper
