@@ -15,8 +15,8 @@ class CMSkiJumper;
 
 // What the jump screens of the offline competitions (individual, team) have
 // in common, so that a player's jump counts alike in both: the day's weather
-// and scene of the run, the player's mouse, cameras and records, the start
-// gate keys, and the info bar. Each screen takes a jump's result in its
+// and scene of the competition, the player's mouse, cameras and records, the
+// start gate keys, and the info bar. Each screen takes a jump's result in its
 // OnJumpScored, which the jump screen calls once a jump.
 class CMCompetitionJumpScreen : public CMPlayerJumpScreen
 {
@@ -38,8 +38,9 @@ public:
 protected:
     explicit CMCompetitionJumpScreen(CMWindowManager* windowManager);
 
-    // Weather and scene of the run's day. The scene's errors pass on.
-    void SetUpDay(CMCompetitionRun* run);
+    // The competition (borrowed) with the weather and scene of its day. The
+    // scene's errors pass on.
+    void SetUpDay(CMCompetitionRun* competition);
     // The player's mouse, cameras and best on the hill (none without a
     // player), and the global record; returns the hill's local best.
     float PreparePlayer(CMPlayer* player);
@@ -61,9 +62,10 @@ protected:
     int32_t m_juryGate = 1;
     float m_personalRecord = 0.0f;
     float m_globalRecord = 0.0f;
+    // Set by SetUpDay; each screen's GetCompetition gives it typed.
+    CMCompetitionRun* m_competition = nullptr;
 
 private:
-    CMCompetitionRun* m_day = nullptr;
     std::unique_ptr<CMMouseInput> m_mouseInput;
     CMJumperInput* m_testInput = nullptr;
 };

@@ -52,9 +52,13 @@ bool CMIndividualJumpScreen::TryLoadBib(CMBib& bib, const std::u16string& design
     return false;
 }
 
+CMIndividualCompetition* CMIndividualJumpScreen::GetCompetition() const
+{
+    return static_cast<CMIndividualCompetition*>(m_competition);
+}
+
 void CMIndividualJumpScreen::SetCompetition(CMIndividualCompetition* competition)
 {
-    m_competition = competition;
     SetUpDay(competition);
 
     const std::u16string& name = competition->GetBibName();
@@ -84,7 +88,7 @@ bool CMIndividualJumpScreen::IsFirstOfPair() const
 
 void CMIndividualJumpScreen::PrepareJump(uint32_t position)
 {
-    CMIndividualCompetition& competition = *m_competition;
+    CMIndividualCompetition& competition = *GetCompetition();
     m_entry = competition.GetStartOrderEntry(position);
     const uint32_t round = competition.GetRound();
     const CMIndividualResult* opponent = m_entry->GetOpponent();
@@ -182,7 +186,7 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     // Nobody prepared yet: nothing to show.
     if (m_entry == nullptr)
         return;
-    const uint32_t round = m_competition->GetRound();
+    const uint32_t round = GetCompetition()->GetRound();
     const CMSkiJumper& jumper = *m_entry->GetSkiJumper();
     const std::u16string bib =
         UnsignedToText(round == 0 ? m_entry->GetQualificationBibNumber() : m_entry->GetBibNumber());
@@ -214,7 +218,7 @@ void CMIndividualJumpScreen::ShowJumperInfo()
         own.SetNation(jumper.GetNation());
         return;
     }
-    const CMCompetitionSettings& settings = m_competition->GetSettings();
+    const CMCompetitionSettings& settings = GetCompetition()->GetSettings();
     const bool knockout = settings.IsKnockoutRound(round);
     m_infoBar->SetColumnCount(round == 0 || knockout ? 1
                                                      : std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4));
@@ -249,9 +253,9 @@ void CMIndividualJumpScreen::OnJumpScored()
         const bool fallen = simulation.HasFallen();
         if (CMPlayer* player = GetPlayer())
             RecordPlayerJump(*player, distance, fallen, m_personalRecord, static_cast<uint32_t>(m_juryGate));
-        m_competition->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
-                                  simulation.GetGatePoints(), fallen);
-        LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +
+        GetCompetition()->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
+                                     simulation.GetGatePoints(), fallen);
+        LogScreen("jump recorded round " + std::to_string(GetCompetition()->GetRound()) + " " +
                   WideToUtf8(m_entry->GetSkiJumper()->GetName()) + " " +
                   WideToUtf8(FloatToText(distance, 2)) + " " +
                   WideToUtf8(FloatToText(simulation.GetPoints(), 1)) + " human");
@@ -261,7 +265,7 @@ void CMIndividualJumpScreen::OnJumpScored()
 
 void CMIndividualJumpScreen::ShowScoredPanels(float distance)
 {
-    const uint32_t round = m_competition->GetRound();
+    const uint32_t round = GetCompetition()->GetRound();
     const std::u16string distanceText = FormatDistance(distance);
     if (m_duelMode)
     {
@@ -279,7 +283,7 @@ void CMIndividualJumpScreen::ShowScoredPanels(float distance)
         loser.Dim();
         return;
     }
-    if (m_competition->GetSettings().IsKnockoutRound(round))
+    if (GetCompetition()->GetSettings().IsKnockoutRound(round))
     {
         m_infoBar->SetColumnText(0, distanceText);
         m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetPoints(round)));

@@ -59,6 +59,8 @@ public:
                            bool custom);
 
 private:
+    // The base's competition, of this kind: SetCompetition gives only this one.
+    CMIndividualCompetition* GetCompetition() const;
     CMPlayer* GetPlayer() const override;
     bool IsFirstOfPair() const;
     void ShowScoredPanels(float distance);
@@ -68,7 +70,6 @@ private:
     std::array<CMBib, kBibCount> m_bibs;
     CMBib m_leaderXBib;
     CMIndividualResult* m_entry = nullptr;
-    CMIndividualCompetition* m_competition = nullptr;
     uint32_t m_opponentRank = 0;
     bool m_duelMode = false;
 };

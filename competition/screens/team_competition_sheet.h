@@ -18,7 +18,8 @@ public:
 
     CMLabel* GetRoundHeader(uint32_t round) const { return m_roundHeaders[round]; }
 
-    void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, SheetMode sheetMode) override;
+    void Fill(CMTeamCompetition* competition, CMTeamResult* onTurn, uint32_t member,
+              SheetMode sheetMode) override;
     std::u16string MakeExportText() const override;
 
     // The rank text of a team: its rank and "." once member 0 jumped in

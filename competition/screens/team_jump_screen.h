@@ -18,7 +18,7 @@ class CMTeamResult;
 // The jump screen of a person's team member in an offline team or super
 // team competition: the day's weather, the team bibs, the player's cameras
 // and mouse, the start gate keys and, once the jump is scored, the records,
-// statistics and the member's result in the run.
+// statistics and the member's result in the competition.
 class CMTeamJumpScreen : public CMCompetitionJumpScreen
 {
 public:
@@ -29,7 +29,7 @@ public:
     ~CMTeamJumpScreen() override;
 
     // Once per competition: weather, scene and bibs. The scene's errors pass on.
-    void SetCompetition(CMTeamCompetition* run);
+    void SetCompetition(CMTeamCompetition* competition);
     // Once per jump of a person's member: the start-order position and the
     // member index.
     void PrepareJump(uint32_t position, uint32_t member);
@@ -37,7 +37,8 @@ public:
     // The info bar of the member prepared.
     void ShowJumperInfo() override;
     void ShowJumperPanels(bool visible) override;
-    // The member's result to the run, the player's records and the info bar.
+    // The member's result to the competition, the player's records and the
+    // info bar.
     void OnJumpScored() override;
 
     // The bibs tried, in order, for member m (0..3) of a team: its team bib,
@@ -58,6 +59,8 @@ public:
     int32_t GetRequestedGate() const { return m_requestedGate; }
 
 private:
+    // The base's competition, of this kind: SetCompetition gives only this one.
+    CMTeamCompetition* GetCompetition() const;
     CMPlayer* GetPlayer() const override;
 
     std::array<CMBib, 4> m_teamBibs;
@@ -65,5 +68,4 @@ private:
     CMBib m_customLeaderBib;
     CMTeamResult* m_entry = nullptr;
     uint32_t m_member = 0;
-    CMTeamCompetition* m_run = nullptr;
 };
