@@ -57,6 +57,8 @@ public:
     void Close();
 
     uint32_t GetPosition() const { return m_position; }
+    // CPU jumps are due: the sheet waits.
+    bool IsCpuRunning() const { return m_cpuRunning; }
     bool IsRoundFinished() const { return m_roundFinished; }
     SheetMode GetSheetMode() const { return m_sheetMode; }
 

@@ -34,7 +34,6 @@ public:
 
     CMUiElement* GetCurrentView() const { return m_currentView; }
     uint32_t GetMember() const { return m_member; }
-    bool IsWaiting() const { return m_cpuRunning; }
 
     // The screens and the competition of the base, as this kind has them.
     CMTeamQualificationSheet* GetQualificationSheet() const;
