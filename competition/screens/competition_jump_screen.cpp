@@ -105,7 +105,7 @@ CMJumpStart CMCompetitionJumpScreen::MakeJumpStart(const CMSkiJumper& jumper, fl
 }
 
 void CMCompetitionJumpScreen::RecordPlayerJump(CMPlayer& player, float distance, bool fallen,
-                                               float personalRecord, uint32_t juryGate)
+                                               float personalRecord)
 {
     PersonalJump jump;
     jump.hill = m_competition->GetHill();
@@ -113,7 +113,7 @@ void CMCompetitionJumpScreen::RecordPlayerJump(CMPlayer& player, float distance,
     jump.randomWind = m_competition->GetWind()->IsRandom();
     jump.personalRecord = personalRecord;
     jump.globalRecord = m_globalRecord;
-    jump.juryGate = juryGate;
+    jump.juryGate = static_cast<uint32_t>(m_juryGate);
     RecordPersonalJump(player, jump, distance, fallen);
 }
 

@@ -33,6 +33,7 @@ public:
     // The bib of the jump prepared last.
     const CMBib& GetJumpBib() const { return *m_jumpBib; }
     CMJumperInfoBar* GetInfoBar() const { return m_infoBar.Get(); }
+    int32_t GetRequestedGate() const { return m_requestedGate; }
     int32_t GetJuryGate() const { return m_juryGate; }
 
 protected:
@@ -52,12 +53,15 @@ protected:
     // cup and targets.
     CMJumpStart MakeJumpStart(const CMSkiJumper& jumper, float localBest) const;
     // The player's records and statistics of the scored jump.
-    void RecordPlayerJump(CMPlayer& player, float distance, bool fallen, float personalRecord,
-                          uint32_t juryGate);
+    void RecordPlayerJump(CMPlayer& player, float distance, bool fallen, float personalRecord);
 
     CMCountedPtr<CMJumperInfoBar> m_infoBar;
     const CMBib* m_jumpBib = nullptr;
-    // The gate the player asks for, and the jury's.
+    // The gate the player asks for with Page Up and Page Down, and the
+    // jury's gate of the jump: the request goes up to it at most and five
+    // below it at least, and a player's jump counts in the statistics when
+    // it starts from it. An individual competition's jury keeps one gate for
+    // the round; a team competition's gives each jump the gate of its wind.
     int32_t m_requestedGate = 1;
     int32_t m_juryGate = 1;
     float m_personalRecord = 0.0f;

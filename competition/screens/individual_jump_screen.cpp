@@ -156,6 +156,7 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     }
 
     m_requestedGate = hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x);
+    // The jury keeps the gate it set for the round.
     m_juryGate = competition.GetRoundGate(round);
     CMJumpStart start = MakeJumpStart(jumper, localBest);
     start.gate = static_cast<uint32_t>(std::max(1, m_requestedGate));
@@ -252,7 +253,7 @@ void CMIndividualJumpScreen::OnJumpScored()
     {
         const bool fallen = simulation.HasFallen();
         if (CMPlayer* player = GetPlayer())
-            RecordPlayerJump(*player, distance, fallen, m_personalRecord, static_cast<uint32_t>(m_juryGate));
+            RecordPlayerJump(*player, distance, fallen, m_personalRecord);
         GetCompetition()->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
                                      simulation.GetGatePoints(), fallen);
         LogScreen("jump recorded round " + std::to_string(GetCompetition()->GetRound()) + " " +

@@ -51,7 +51,6 @@ public:
     CMJumperResultPanel* GetDuelPanelSecond() const { return m_duelSecond.Get(); }
     CMIndividualResult* GetEntry() const { return m_entry; }
     bool IsDuelMode() const { return m_duelMode; }
-    int32_t GetChosenGate() const { return m_requestedGate; }
 
     // One try of a bib: a damaged or unreadable file counts as missing, so
     // the next fallback is tried; the bib is then cleared.

@@ -130,6 +130,7 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     }
 
     const uint32_t round = competition.GetRound();
+    // The jury gives each jump the gate of its wind.
     m_juryGate = std::max(1, hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x));
     m_requestedGate = m_juryGate;
     const int32_t baseGate = std::max(1, competition.GetGroupGate(round, competition.GetCurrentGroup()));
@@ -198,8 +199,7 @@ void CMTeamJumpScreen::OnJumpScored()
         {
             // The best on the hill as the player's profile holds it now.
             const CMPersonalHillRecord* record = player->FindHillRecord(GetCompetition()->GetHill()->GetId());
-            RecordPlayerJump(*player, distance, fallen, record != nullptr ? record->GetLength() : 0.0f,
-                             simulation.GetJuryGate());
+            RecordPlayerJump(*player, distance, fallen, record != nullptr ? record->GetLength() : 0.0f);
         }
         GetCompetition()->RecordJump(m_entry, m_member, distance, simulation.GetPoints(), fallen);
         const CMSkiJumper* jumper = m_entry->GetTeam()->GetMemberJumper(m_member);

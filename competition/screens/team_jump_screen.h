@@ -56,7 +56,6 @@ public:
     const CMBib& GetLeaderBib(uint32_t member) const { return m_leaderBibs.at(member); }
     CMTeamResult* GetEntry() const { return m_entry; }
     uint32_t GetMember() const { return m_member; }
-    int32_t GetRequestedGate() const { return m_requestedGate; }
 
 private:
     // The base's competition, of this kind: SetCompetition gives only this one.
