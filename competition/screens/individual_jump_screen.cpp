@@ -18,13 +18,6 @@
 #include "jumpers/player.h"
 #include "jumpers/ski_jumper.h"
 
-namespace
-{
-
-constexpr float kLowest = -3.4028235e38f;
-
-} // namespace
-
 CMIndividualJumpScreen::CMIndividualJumpScreen(CMWindowManager* windowManager)
     : CMCompetitionJumpScreen(windowManager)
 {
@@ -108,7 +101,7 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     const float localBest = PreparePlayer(player);
     const float behindLeader = competition.GetPointsBehindLeader(m_entry);
     const float toQualify = competition.GetPointsToAdvance(m_entry);
-    float toBeat = kLowest;
+    float toBeat = kNoTarget;
     if (m_duelMode && opponent->HasJumped(round))
     {
         toBeat = opponent->GetPoints(round);

@@ -142,7 +142,7 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     start.member = static_cast<int32_t>(m_member + 1);
     start.bibCup = m_entry->GetLeaderBibCup();
     start.targetLead = behindLeader;
-    start.targetSecondLead = CMCompetitionRun::kNoValue;
+    start.targetSecondLead = kNoTarget;
     start.targetQualify = toAdvance;
     BeginJump(start);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);

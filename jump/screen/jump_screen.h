@@ -65,6 +65,8 @@ class CMJumpScreen : public CMUiElement
 {
 public:
     static constexpr float kStepTime = 1.0f / 150.0f;
+    // The points of a target line that is not drawn (the lowest float):
+    // what the competitions give when nobody is there to compare with.
     static constexpr float kNoTarget = -3.4028235e38f;
     static constexpr uint32_t kMaxStepsPerFrame = 100;
     // Its own UI events: the player continues after the jump (or leaves the
