@@ -114,7 +114,7 @@ CMIndividualCompetitionSheet::MakeRowTexts(const CMIndividualResult& entry) cons
     RowTexts texts;
     texts.rank = RankText(entry);
     texts.bib = UnsignedToText(entry.GetBibNumber()) + (entry.IsLuckyLoser() ? u"*" : u"");
-    for (uint32_t k = 1; k <= n && k <= 4; ++k)
+    for (uint32_t k = 1; k <= n && k <= CMCompetitionSettings::kMaxRounds; ++k)
     {
         if (entry.HasJumped(k))
             texts.values[k - 1] = FormatDistance(entry.GetDistance(k));
@@ -132,7 +132,7 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
     m_competition = competition;
     m_sheetMode = sheetMode;
     const CMCompetitionSettings& settings = competition->GetSettings();
-    const uint32_t n = std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4);
+    const uint32_t n = settings.GetShownRoundCount();
     const uint32_t r = competition->GetRound();
     const bool knockout = settings.IsKnockoutRound(r);
     CMWindowManager* windowManager = GetWindowManager();
@@ -140,7 +140,7 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
     m_duelList->RemoveAllChildren();
     m_duelRowFirst.Reset();
     m_duelRowSecond.Reset();
-    for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < CMCompetitionSettings::kMaxRounds; ++i)
     {
         m_roundHeaders[i]->SetPosition(830.0f + GetRoundColumnOffset(n, i), 0.0f);
         m_roundHeaders[i]->SetVisible(i < n);
@@ -170,7 +170,7 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
     list.AddChild(m_separator.Get());
     m_separator->SetVisible(false);
 
-    std::array<float, 4> best{};
+    std::array<float, CMCompetitionSettings::kMaxRounds> best{};
     for (uint32_t i = 0; i < competition->GetEntrantCount(); ++i)
     {
         const CMIndividualResult& entry = *competition->GetEntrant(i);
@@ -290,7 +290,7 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
 void CMIndividualCompetitionSheet::FillDuelRow(CMCountedPtr<CMIndividualResultRow>& row, float y,
                                                CMIndividualResult* entry)
 {
-    const uint32_t n = std::clamp<uint32_t>(m_competition->GetSettings().GetRoundCount(), 1, 4);
+    const uint32_t n = m_competition->GetSettings().GetShownRoundCount();
     const uint32_t r = m_competition->GetRound();
     row.Reset(new CMIndividualResultRow(GetWindowManager(), 0.0f, y, 0xFFFFFFu, n));
     row->SetColour(RowColour(*entry, true, r));
@@ -317,7 +317,7 @@ std::u16string CMIndividualCompetitionSheet::MakeExportText() const
     if (m_competition == nullptr)
         return {};
     const CMCompetitionSettings& settings = m_competition->GetSettings();
-    const uint32_t n = std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4);
+    const uint32_t n = settings.GetShownRoundCount();
     const uint32_t r = m_competition->GetRound();
 
     std::u16string text = MakeExportTitle();

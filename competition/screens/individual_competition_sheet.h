@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "competition/screens/individual_sheet.h"
+#include "jumpers/season/competition_settings.h"
 
 class CMIndividualResultRow;
 class CMShadeBox;
 
-// The sheet of rounds 1 to 4 of an individual competition: the round's start
-// list, the round under way and its result (SheetMode), with the last
-// knockout pair in a list of its own, and the text export of the final
-// result.
+// The sheet of the rounds (1 to kMaxRounds) of an individual competition:
+// the round's start list, the round under way and its result (SheetMode),
+// with the last knockout pair in a list of its own, and the text export of
+// the final result.
 class CMIndividualCompetitionSheet : public CMIndividualSheet
 {
 public:
@@ -42,8 +43,8 @@ private:
     {
         std::u16string rank;
         std::u16string bib;
-        std::array<std::u16string, 4> values;
-        std::array<std::u16string, 4> marks;
+        std::array<std::u16string, CMCompetitionSettings::kMaxRounds> values;
+        std::array<std::u16string, CMCompetitionSettings::kMaxRounds> marks;
         std::u16string total;
     };
     RowTexts MakeRowTexts(const CMIndividualResult& entry) const;
@@ -52,7 +53,7 @@ private:
 
     CMIndividualResult* m_currentEntry = nullptr;
     SheetMode m_sheetMode = kSheetStartList;
-    std::array<CMLabel*, 4> m_roundHeaders{};
+    std::array<CMLabel*, CMCompetitionSettings::kMaxRounds> m_roundHeaders{};
     CMCountedPtr<CMShadeBox> m_separator;
     CMCountedPtr<CMListView> m_duelList;
     std::vector<CMCountedPtr<CMIndividualResultRow>> m_rows;

@@ -214,12 +214,11 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     }
     const CMCompetitionSettings& settings = GetCompetition()->GetSettings();
     const bool knockout = settings.IsKnockoutRound(round);
-    m_infoBar->SetColumnCount(round == 0 || knockout ? 1
-                                                     : std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4));
+    m_infoBar->SetColumnCount(round == 0 || knockout ? 1 : settings.GetShownRoundCount());
     m_infoBar->SetText(CMJumperInfoBar::kBib, bib);
     m_infoBar->SetText(CMJumperInfoBar::kName, jumper.GetName());
     m_infoBar->SetNation(jumper.GetNation());
-    for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < CMCompetitionSettings::kMaxRounds; ++i)
     {
         const bool shown = !knockout && i + 1 < round && m_entry->HasJumped(i + 1);
         m_infoBar->SetColumnText(i, shown ? FormatDistance(m_entry->GetDistance(i + 1)) : std::u16string());

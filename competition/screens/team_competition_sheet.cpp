@@ -38,10 +38,10 @@ void CMTeamCompetitionSheet::Fill(CMTeamCompetition* competition, CMTeamResult* 
                                   SheetMode sheetMode)
 {
     const uint32_t members = competition->GetMemberCount();
-    const uint32_t rounds = std::clamp<uint32_t>(competition->GetSettings().GetRoundCount(), 1, 4);
+    const uint32_t rounds = competition->GetSettings().GetShownRoundCount();
     const uint32_t round = competition->GetRound();
     const bool lastRound = round >= competition->GetSettings().GetRoundCount();
-    for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < CMCompetitionSettings::kMaxRounds; ++i)
     {
         m_roundHeaders[i]->SetPosition(830.0f + GetRoundColumnOffset(rounds, i), 0.0f);
         m_roundHeaders[i]->SetVisible(i < rounds);
@@ -68,7 +68,7 @@ void CMTeamCompetitionSheet::Fill(CMTeamCompetition* competition, CMTeamResult* 
             entries.push_back(competition->GetStartOrderEntry(p));
     StartBlocks(competition, std::move(entries), CompareSheetOrder);
 
-    std::array<float, 4> best = {};
+    std::array<float, CMCompetitionSettings::kMaxRounds> best = {};
     for (uint32_t e = 0; e < competition->GetEntrantCount(); ++e)
         for (uint32_t r = 0; r < rounds; ++r)
             for (uint32_t i = 0; i < members; ++i)
@@ -111,7 +111,7 @@ std::u16string CMTeamCompetitionSheet::MakeExportText() const
         return {};
     const CMTeamCompetition& competition = *GetCompetition();
     const uint32_t members = competition.GetMemberCount();
-    const uint32_t rounds = std::clamp<uint32_t>(competition.GetSettings().GetRoundCount(), 1, 4);
+    const uint32_t rounds = competition.GetSettings().GetShownRoundCount();
     std::u16string text = MakeExportTitle() + MakeExportColumns(Text(u"TCCS001"), Text(u"BIB"),
                                                                 Text(u"TCCS002"), Text(u"TCCS003"), 10);
     for (uint32_t r = 1; r <= rounds; ++r)

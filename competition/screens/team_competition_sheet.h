@@ -6,6 +6,7 @@
 
 #include "competition/screens/team_result_rows.h"
 #include "competition/screens/team_sheet.h"
+#include "jumpers/season/competition_settings.h"
 
 // The sheet of the rounds of a team or super team competition: one block a
 // team (the team line and a line per member with every round's distance,
@@ -27,5 +28,5 @@ public:
     static std::u16string MakeRankText(const CMTeamResult& entry);
 
 private:
-    std::array<CMLabel*, 4> m_roundHeaders = {};
+    std::array<CMLabel*, CMCompetitionSettings::kMaxRounds> m_roundHeaders = {};
 };

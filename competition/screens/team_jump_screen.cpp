@@ -84,7 +84,7 @@ void CMTeamJumpScreen::SetCompetition(CMTeamCompetition* competition)
 
     const std::u16string& design = competition->GetBibName();
     const bool custom = competition->IsBibCustom();
-    for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < CMTeam::kMaxMembers; ++i)
     {
         LoadFirst(m_teamBibs[i], TeamBibChain(design, custom, i));
         LoadFirst(m_leaderBibs[i], LeaderBibChain(design, custom, i));
@@ -157,14 +157,13 @@ void CMTeamJumpScreen::ShowJumperInfo()
     const uint32_t round = GetCompetition()->GetRound();
     const CMTeam& team = *m_entry->GetTeam();
     const CMSkiJumper* jumper = team.GetMemberJumper(m_member);
-    m_infoBar->SetColumnCount(
-        round == 0 ? 1 : std::clamp<uint32_t>(GetCompetition()->GetSettings().GetRoundCount(), 1, 4));
+    m_infoBar->SetColumnCount(round == 0 ? 1 : GetCompetition()->GetSettings().GetShownRoundCount());
     const uint32_t number = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
     m_infoBar->SetText(CMJumperInfoBar::kBib, UnsignedToText(number) + u"-" + UnsignedToText(m_member + 1));
     m_infoBar->SetText(CMJumperInfoBar::kName,
                        team.GetName() + u": " + (jumper != nullptr ? jumper->GetName() : std::u16string()));
     m_infoBar->SetNation(team.GetName());
-    for (uint32_t c = 0; c < 4; ++c)
+    for (uint32_t c = 0; c < CMCompetitionSettings::kMaxRounds; ++c)
         m_infoBar->SetColumnText(c, c + 1 < round ? FormatDistance(m_entry->GetDistance(c + 1, m_member))
                                                   : std::u16string());
     if (round == 0 && m_member > 0)

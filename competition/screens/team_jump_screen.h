@@ -10,6 +10,7 @@
 #include "core/counted_ptr.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_chain.h"
+#include "jumpers/season/team.h"
 
 class CMPlayer;
 class CMTeamCompetition;
@@ -62,8 +63,8 @@ private:
     CMTeamCompetition* GetCompetition() const;
     CMPlayer* GetPlayer() const override;
 
-    std::array<CMBib, 4> m_teamBibs;
-    std::array<CMBib, 4> m_leaderBibs;
+    std::array<CMBib, CMTeam::kMaxMembers> m_teamBibs;
+    std::array<CMBib, CMTeam::kMaxMembers> m_leaderBibs;
     CMBib m_customLeaderBib;
     CMTeamResult* m_entry = nullptr;
     uint32_t m_member = 0;
