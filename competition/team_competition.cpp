@@ -89,7 +89,7 @@ int32_t CMTeamCompetition::GetGroupGate(uint32_t round, uint32_t member) const
 
 uint32_t CMTeamCompetition::GetMemberCount() const
 {
-    return GetSettings().GetType() == CMCompetitionSettings::kTeam ? 4 : 2;
+    return CMTeam::MemberCount(GetSettings().GetType() != CMCompetitionSettings::kTeam);
 }
 
 bool CMTeamCompetition::CompareTotal(const CMTeamResult* a, const CMTeamResult* b)

@@ -8,6 +8,7 @@
 #include "competition/screens/typed_start_list_screen.h"
 #include "core/counted_ptr.h"
 #include "frontend/screen_id.h"
+#include "jumpers/season/team.h"
 
 class CMLabel;
 class CMSelectionDialog;
@@ -34,7 +35,7 @@ public:
     ~CMTeamSelectionScreen() override;
 
     bool IsSuperTeam() const { return m_superTeam; }
-    uint32_t GetMemberCount() const { return m_superTeam ? 2u : 4u; }
+    uint32_t GetMemberCount() const { return CMTeam::MemberCount(m_superTeam); }
     const char16_t* GetStartListFileName() const override;
     ScreenId GetEditorScreenId() const
     {
