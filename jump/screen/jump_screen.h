@@ -6,6 +6,7 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "jump/judge.h"
 
 class CMBib;
 class CMHill;
@@ -28,10 +29,11 @@ class CMStartLight;
 class CMWind;
 struct CMJumpStart;
 
-// The five judges' nations of a competition: a hill nation of the pool sits
+// The judges' nations of a competition: a hill nation of the pool sits
 // on one seat drawn by the seeded generator, the other seats draw distinct
 // codes of the pool.
-std::array<std::u16string, 5> DrawJudgeNations(uint32_t competitionSeed, const std::u16string& hillNation);
+std::array<std::u16string, kJudgeCount> DrawJudgeNations(uint32_t competitionSeed,
+                                                         const std::u16string& hillNation);
 
 // What a game mode gives the jump screen for a hill and a competition.
 struct CMJumpScreenSetup
@@ -240,7 +242,7 @@ private:
     CMCountedPtr<CMStartLight> m_startLight;
     CMCountedPtr<CMJumpWindDisplay> m_windDisplay;
     CMCountedPtr<CMHudLabel> m_speedLabel;
-    std::array<CMCountedPtr<CMHudBox>, 5> m_judgeBoxes;
+    std::array<CMCountedPtr<CMHudBox>, kJudgeCount> m_judgeBoxes;
     CMCountedPtr<CMHudTextBox> m_windPointsBox;
     CMCountedPtr<CMHudTextBox> m_gatePointsBox;
     CMCountedPtr<CMLabel> m_resultLabel;
@@ -256,7 +258,7 @@ private:
     CMCountedPtr<CMLabel> m_landingFixLabel;
     CMCountedPtr<CMSaveReplayDialog> m_saveDialog;
     bool m_jumpLive = false;
-    std::array<bool, 5> m_markShown{};
+    std::array<bool, kJudgeCount> m_markShown{};
     bool m_resultShown = false;
     // The mode heard of the score (OnJumpScored); cleared as a jump or a
     // replay begins.
