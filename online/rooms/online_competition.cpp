@@ -44,7 +44,7 @@ namespace
 // The jump points a round ranks by: round 1 alone, or rounds 1 and 2.
 float RoundValue(const CMOnlineRoundResults& entry, uint32_t round)
 {
-    return round == 2 ? entry.GetTotalPoints() : entry.GetPoints(1);
+    return round == kFinalRound ? entry.GetTotalPoints() : entry.GetPoints(1);
 }
 
 template <typename Entry>
@@ -95,7 +95,7 @@ CMOnlineTeam* CMOnlineTeamCompetition::AddTeam(CMOnlineTeamStanding* standing)
 
 void CMOnlineTeamCompetition::StartRound()
 {
-    if (m_round == 0)
+    if (m_round == kQualificationRound)
     {
         SortOnlineEntries(m_startList, [](const CMOnlineTeamResult* a, const CMOnlineTeamResult* b) {
             const CMOnlinePlayer& pa = *a->GetSlot()->GetPlayer();
@@ -140,15 +140,16 @@ void CMOnlineTeamCompetition::FinishRound()
     GiveMissingResults(m_startList, m_round);
     Rank();
     for (CMOnlineTeamResult* entry : m_startList)
-        entry->SetShownPlace(m_round == 0 ? entry->GetQualificationPlace() : entry->GetRoundPlace());
-    if (m_round == 0)
+        entry->SetShownPlace(m_round == kQualificationRound ? entry->GetQualificationPlace()
+                                                            : entry->GetRoundPlace());
+    if (m_round == kQualificationRound)
         FormTeams();
 }
 
 void CMOnlineTeamCompetition::Rank()
 {
     std::vector<CMOnlineTeamResult*> order = m_startList;
-    if (m_round == 0)
+    if (m_round == kQualificationRound)
     {
         SortOnlineEntries(order, [](const CMOnlineTeamResult* a, const CMOnlineTeamResult* b) {
             if (a->HasJumped(0) != b->HasJumped(0))
@@ -174,7 +175,7 @@ void CMOnlineTeamCompetition::Rank()
         order, [round](const CMOnlineTeamResult* e) { return RoundValue(*e, round); },
         [](CMOnlineTeamResult* e, uint32_t place) { e->SetRoundPlace(place); });
     auto teamValue = [round](const CMOnlineTeam* team) {
-        return round == 2 ? team->GetTotal() : team->GetRoundSum(1);
+        return round == kFinalRound ? team->GetTotal() : team->GetRoundSum(1);
     };
     std::vector<CMOnlineTeam*> teams = m_teamList;
     SortOnlineEntries(teams, [&](const CMOnlineTeam* a, const CMOnlineTeam* b) {
@@ -290,7 +291,7 @@ bool CMOnlineIndividualCompetition::GoesOnToRound2(const CMOnlineIndividualResul
 void CMOnlineIndividualCompetition::StartRound()
 {
     const uint32_t n = static_cast<uint32_t>(m_startList.size());
-    if (m_round == 0)
+    if (m_round == kQualificationRound)
     {
         SortOnlineEntries(m_startList, [](const CMOnlineIndividualResult* a, const CMOnlineIndividualResult* b) {
             if (a->GetCupPlace() != b->GetCupPlace())
@@ -304,7 +305,7 @@ void CMOnlineIndividualCompetition::StartRound()
         }
         return;
     }
-    if (m_round == 2)
+    if (m_round == kFinalRound)
     {
         StartFinalRound();
         return;
@@ -426,14 +427,14 @@ CMIndividualEntries CMOnlineIndividualCompetition::Round1Order(bool total) const
 
 void CMOnlineIndividualCompetition::Rank()
 {
-    if (m_round == 0)
+    if (m_round == kQualificationRound)
     {
         RankQualification();
         return;
     }
     if (m_round == 1 && m_knockOut)
         DecidePairs();
-    const bool total = m_round == 2;
+    const bool total = m_round == kFinalRound;
     const CMIndividualEntries order = Round1Order(total);
     GiveOnlinePlaces(
         order,
@@ -539,7 +540,7 @@ void CMOnlineIndividualCompetition::FinishRound()
 {
     GiveMissingResults(m_startList, m_round);
     Rank();
-    if ((m_round == 0 && !m_knockOut) || m_round == 1)
+    if ((m_round == kQualificationRound && !m_knockOut) || m_round == 1)
         GiveFallExemptions(m_round);
 }
 
@@ -548,7 +549,7 @@ void CMOnlineIndividualCompetition::GiveFallExemptions(uint32_t round)
     float longest = 0.0f;
     for (const CMOnlineIndividualResult* entry : m_startList)
         longest = std::max(longest, RoundedDistance(entry->GetDistance(round)));
-    CMIndividualEntries order = round == 0 ? QualificationOrder() : Round1Order(false);
+    CMIndividualEntries order = round == kQualificationRound ? QualificationOrder() : Round1Order(false);
     uint32_t given = 0;
     uint32_t lastPlace = 0;
     const uint32_t allowed = GetCup()->GetFallExemptions();
@@ -557,10 +558,11 @@ void CMOnlineIndividualCompetition::GiveFallExemptions(uint32_t round)
         if (!entry->HasFallen(round) ||
             FloatCompare(RoundedDistance(entry->GetDistance(round)), 0.95f * longest, 0.025f) < 0)
             continue;
-        const bool out = round == 0 ? FailsQualification(*entry) : !GoesOnToRound2(*entry);
+        const bool out = round == kQualificationRound ? FailsQualification(*entry) : !GoesOnToRound2(*entry);
         if (!out)
             continue;
-        const uint32_t place = round == 0 ? entry->GetQualificationPlace() : entry->GetCompetitionPlace();
+        const uint32_t place =
+            round == kQualificationRound ? entry->GetQualificationPlace() : entry->GetCompetitionPlace();
         if (given < allowed || (given > 0 && place == lastPlace))
         {
             entry->SetFallExemption(round, true);

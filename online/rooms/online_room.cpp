@@ -161,7 +161,7 @@ void CMOnlineRoomBase::ClearForEntry()
 
 CMOnlineStandingsScreenBase* CMOnlineRoomBase::RoundScreen(uint32_t round) const
 {
-    if (round == 0)
+    if (round == kQualificationRound)
         return m_qualificationScreen.Get();
     return m_competitionScreen.Get();
 }
@@ -169,7 +169,7 @@ CMOnlineStandingsScreenBase* CMOnlineRoomBase::RoundScreen(uint32_t round) const
 CMOnlineStandingsScreenBase* CMOnlineRoomBase::StandingsScreen() const
 {
     const CMOnlineCompetitionBase* competition = GetCompetitionBase();
-    return RoundScreen(competition != nullptr && competition->GetRound() == 0 ? 0 : 1);
+    return RoundScreen(competition != nullptr ? competition->GetRound() : 1);
 }
 
 CMUiElement* CMOnlineRoomBase::GetShownScreen() const

@@ -19,6 +19,17 @@ namespace
 
 constexpr int32_t kSnapshotEntryLines = 23;
 
+// The phases of the standings while a round is jumped and once it is over.
+StandingsPhase JumpingPhase(uint32_t round)
+{
+    return round == kFinalRound ? kPhaseFinalJumping : kPhaseJumping;
+}
+
+StandingsPhase ResultsPhase(uint32_t round)
+{
+    return round == kFinalRound ? kPhaseFinalResults : kPhaseResults;
+}
+
 bool HasResultBlock(const std::u16string& state)
 {
     return state == u"STARTLIST" || state == u"JUMP" || state == u"ROUNDSTATS" || state == u"CUPSTATS";
@@ -174,7 +185,7 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
         ReadOrderEntry(lines);
     const uint32_t competition = lines.NextNumber();
     const uint32_t round = lines.NextNumber();
-    if (round > 2)
+    if (round > kFinalRound)
         throw CMExceptionInvalidData(u"A round beyond the second.");
     const uint32_t players = lines.NextCount(8);
     for (uint32_t i = 0; i < players; ++i)
@@ -220,7 +231,7 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
                 continue;
             }
             entry->SetPresent(lines.NextBoolean());
-            for (uint32_t r = 0; r < 3; ++r)
+            for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
             {
                 entry->SetJumped(r, lines.NextBoolean());
                 entry->SetDistance(r, TextToFloat(lines.Next()));
@@ -272,9 +283,7 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
         if (restored)
         {
             const bool jump = state == u"JUMP";
-            const StandingsPhase running = shownRound == 2 ? kPhaseFinalJumping : kPhaseJumping;
-            const StandingsPhase finished = shownRound == 2 ? kPhaseFinalResults : kPhaseResults;
-            View().SetRoundPhase(shownRound, jump ? running : finished);
+            View().SetRoundPhase(shownRound, jump ? JumpingPhase(shownRound) : ResultsPhase(shownRound));
             Show(kRoomRoundStats, jump ? 0 : countdown);
         }
     }
@@ -361,7 +370,7 @@ void CMOnlineRoomModel::OnStartJump(uint32_t)
     if (competition == nullptr)
         return;
     const uint32_t round = competition->GetRound();
-    View().SetRoundPhase(round, round == 2 ? kPhaseFinalJumping : kPhaseJumping);
+    View().SetRoundPhase(round, JumpingPhase(round));
     CMOnlineRoundResults* entry = FindEntry(m_loginName);
     CMOnlinePlayer* local = FindCupPlayer(m_loginName);
     if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn &&
@@ -375,8 +384,8 @@ void CMOnlineRoomModel::OnStartNextRound(uint32_t countdown)
 {
     ClearReadyFlags();
     CMOnlineCompetitionBase* competition = GetCompetitionBase();
-    // Round 2 is the last: a further round is nothing to follow.
-    if (competition == nullptr || competition->GetRound() >= 2)
+    // A round after the final one is nothing to follow.
+    if (competition == nullptr || competition->GetRound() >= kFinalRound)
         return;
     if (const CMOnlineRoundResults* entry = FindEntry(m_loginName))
         m_stillIn = StaysIn(*entry);
@@ -394,7 +403,7 @@ void CMOnlineRoomModel::OnFinishRound(uint32_t countdown)
         return;
     FinishRound();
     const uint32_t round = competition->GetRound();
-    View().ShowRoundFinished(round, round == 2 ? kPhaseFinalResults : kPhaseResults, countdown);
+    View().ShowRoundFinished(round, ResultsPhase(round), countdown);
 }
 
 void CMOnlineRoomModel::OnFinishCompetition(uint32_t countdown)

@@ -62,7 +62,7 @@ uint32_t CMOnlineTeamRoomModel::GetOrderEntryLines() const
 bool CMOnlineTeamRoomModel::PassesRound(const CMOnlineRoundResults& base, uint32_t round) const
 {
     const auto& entry = static_cast<const CMOnlineTeamResult&>(base);
-    if (round == 0)
+    if (round == kQualificationRound)
         return entry.GetTeam() != nullptr;
     return entry.GetTeam() != nullptr && entry.GetTeam()->GetPlace() <= 8;
 }

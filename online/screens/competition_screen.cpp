@@ -133,7 +133,7 @@ bool CMOnlineCompetitionScreenBase::ShowsDash(const CMOnlineRoundResults& entry,
 {
     // A jump that was never made: a no-jump result, or the jumper left before
     // it; round 2's only once that round is under way.
-    return (round == 1 || m_competition->GetRound() == 2) &&
+    return (round == 1 || m_competition->GetRound() == kFinalRound) &&
            (entry.IsNoJump(round) || (!entry.IsPresent() && !entry.HasJumped(round)));
 }
 

@@ -11,6 +11,7 @@
 #include "jump/screen/player_jump_screen.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_chain.h"
+#include "online/rooms/online_results.h"
 
 class CMChatPanel;
 class CMJumperInfoBar;
@@ -126,7 +127,7 @@ protected:
         for (size_t i = 0; i < competition.GetStartListCount(); ++i)
         {
             const Entry* other = competition.GetStartListEntry(i);
-            const float score = round == 0 ? other->GetPoints(0) : other->GetTotalPoints();
+            const float score = round == kQualificationRound ? other->GetPoints(0) : other->GetTotalPoints();
             if (other != entry && FloatCompare(score, total, 0.1f) > 0)
                 ++rank;
         }

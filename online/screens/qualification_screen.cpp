@@ -184,7 +184,7 @@ void CMOnlineQualificationScreenBase::Refresh()
         else if (player.IsReady())
             status = &Text(u"OGREADY");
         else if (m_phase == kPhaseStartList ||
-                 results.HasJumped(m_competition->GetRound() > 2 ? 2 : m_competition->GetRound()))
+                 results.HasJumped(std::min(m_competition->GetRound(), kFinalRound)))
             status = &Text(u"OGHOLD");
         else
             status = &Text(u"OGJUMP");
