@@ -214,10 +214,10 @@ void CMOnlineTeamCompetition::FormTeams()
     {
         SortOnlineEntries(members, TeamMemberBefore);
         size_t next = 0;
-        for (uint32_t k = 1; members.size() - next >= 4; ++k)
+        for (uint32_t k = 1; members.size() - next >= kOnlineTeamMembers; ++k)
         {
             CMOnlineTeam* team = AddTeam(standingFor(nation + u"-" + UnsignedToText(k)));
-            for (uint32_t index = 4; index-- > 0;)
+            for (uint32_t index = kOnlineTeamMembers; index-- > 0;)
                 assign(team, index, members[next++]);
         }
         leftOver.insert(leftOver.end(), members.begin() + static_cast<std::ptrdiff_t>(next), members.end());
@@ -226,7 +226,8 @@ void CMOnlineTeamCompetition::FormTeams()
     size_t next = 0;
     for (uint32_t h = 1; next < leftOver.size(); ++h)
     {
-        const uint32_t count = static_cast<uint32_t>(std::min<size_t>(4, leftOver.size() - next));
+        const uint32_t count =
+            static_cast<uint32_t>(std::min<size_t>(kOnlineTeamMembers, leftOver.size() - next));
         CMOnlineTeam* team = AddTeam(standingFor(u"MIX-" + UnsignedToText(h)));
         for (uint32_t index = count; index-- > 0;)
             assign(team, index, leftOver[next++]);

@@ -18,6 +18,9 @@ constexpr uint32_t kQualificationRound = 0;
 constexpr uint32_t kFinalRound = 2;
 constexpr uint32_t kOnlineRoundCount = kFinalRound + 1;
 
+// The members of an online team.
+constexpr uint32_t kOnlineTeamMembers = 4;
+
 // Results of one jumper in one competition, rounds 0 (qualification), 1 and 2.
 // Round indices are 0-2 (fall exemptions 0-1); callers check them.
 class CMOnlineRoundResults
@@ -197,7 +200,7 @@ public:
 
 private:
     // Counted: the standings outlive the slots of players who left.
-    std::array<CMCountedPtr<CMOnlineTeamPlayerSlot>, 4> m_members;
+    std::array<CMCountedPtr<CMOnlineTeamPlayerSlot>, kOnlineTeamMembers> m_members;
     std::u16string m_name;
     std::u16string m_nation;
     std::u16string m_numeral;
@@ -233,7 +236,7 @@ public:
 
 private:
     CMOnlineTeamStanding* m_standing;
-    std::array<CMOnlineTeamResult*, 4> m_members{};
+    std::array<CMOnlineTeamResult*, kOnlineTeamMembers> m_members{};
     std::array<float, 2> m_roundSums{};
     float m_place = 0.0f;
     uint32_t m_startNumber = 0;

@@ -228,7 +228,7 @@ std::vector<CMQualificationEntry> CMOnlineTeamQualificationScreen::CollectEntrie
             return;
         if (!entry.player->IsLocal())
         {
-            for (uint32_t k = 0; k < 4; ++k)
+            for (uint32_t k = 0; k < kOnlineTeamMembers; ++k)
             {
                 const CMOnlineTeamResult* member = team->GetMember(k);
                 if (member != nullptr && member->GetSlot()->GetPlayer()->IsLocal())
