@@ -149,7 +149,7 @@ void CMStartListScreen::OnPushed()
     ApplyFilter(false);
 }
 
-void CMStartListScreen::OnPopped(int32_t)
+void CMStartListScreen::OnPopped(PopArgument)
 {
     Register(false);
     const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();

@@ -37,7 +37,7 @@ public:
     virtual const char16_t* GetStartListFileName() const = 0;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
 
     // The pool, then the file's rows in its order (unknown and repeated ids
     // dropped). A missing file is an empty list; other reading errors pass

@@ -37,7 +37,7 @@ public:
     bool EditTeam(const std::u16string& nationCode);
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void UpdateSkiJumper(const std::u16string& oldId, const std::u16string& newId) override;
 
