@@ -30,12 +30,45 @@ StandingsPhase ResultsPhase(uint32_t round)
     return round == kFinalRound ? kPhaseFinalResults : kPhaseResults;
 }
 
-bool HasResultBlock(const std::u16string& state)
+// The snapshot of a room in these states holds the competition's entries.
+bool HasResultBlock(OnlineRoomState state)
 {
-    return state == u"STARTLIST" || state == u"JUMP" || state == u"ROUNDSTATS" || state == u"CUPSTATS";
+    return state == kRoomStartList || state == kRoomJump || state == kRoomRoundStats ||
+           state == kRoomCupStats;
 }
 
 } // namespace
+
+std::u16string RoomStateName(OnlineRoomState state)
+{
+    switch (state)
+    {
+    case kRoomWaitPlayers:
+        return u"WAITPLAYERS";
+    case kRoomStartList:
+        return u"STARTLIST";
+    case kRoomJump:
+        return u"JUMP";
+    case kRoomRoundStats:
+        return u"ROUNDSTATS";
+    case kRoomCupStats:
+        return u"CUPSTATS";
+    case kRoomNoState:
+        break;
+    }
+    return std::u16string();
+}
+
+OnlineRoomState RoomStateFromName(const std::u16string& name)
+{
+    for (OnlineRoomState state :
+         {kRoomWaitPlayers, kRoomStartList, kRoomJump, kRoomRoundStats, kRoomCupStats})
+    {
+        if (name == RoomStateName(state))
+            return state;
+    }
+    return kRoomNoState;
+}
 
 CMOnlineRoomModel::CMOnlineRoomModel(const CMLanguageTable& texts) : m_texts(texts) {}
 
@@ -167,7 +200,7 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     CMOnlineCupBase& cup = GetCupBase();
     CMLobbyLines lines(snapshot);
     m_stepNumber = TextToInteger(lines.Next());
-    const std::u16string state = lines.Next();
+    const OnlineRoomState state = RoomStateFromName(lines.Next());
     const std::u16string scoring = lines.Next();
     if (scoring == u"0" || scoring == u"1")
         cup.SetScoring(scoring == u"1" ? CMOnlineCupBase::kByJumpPoints : CMOnlineCupBase::kByCupPoints);
@@ -252,7 +285,7 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
                 if (GetCompetitionBase()->GetRound() == before)
                     break;
             }
-            if (state == u"ROUNDSTATS" || state == u"CUPSTATS")
+            if (state == kRoomRoundStats || state == kRoomCupStats)
                 FinishRound();
         }
     }
@@ -269,25 +302,25 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     ReadRecords(lines, 2);
 
     const uint32_t shownRound = restored ? GetCompetitionBase()->GetRound() : 0;
-    if (state == u"WAITPLAYERS")
+    if (state == kRoomWaitPlayers)
     {
         Show(kRoomWaitPlayers, countdown);
     }
-    else if (state == u"STARTLIST")
+    else if (state == kRoomStartList)
     {
         if (restored)
             Show(kRoomStartList, countdown);
     }
-    else if (state == u"JUMP" || state == u"ROUNDSTATS")
+    else if (state == kRoomJump || state == kRoomRoundStats)
     {
         if (restored)
         {
-            const bool jump = state == u"JUMP";
+            const bool jump = state == kRoomJump;
             View().SetRoundPhase(shownRound, jump ? JumpingPhase(shownRound) : ResultsPhase(shownRound));
             Show(kRoomRoundStats, jump ? 0 : countdown);
         }
     }
-    else if (state == u"CUPSTATS")
+    else if (state == kRoomCupStats)
     {
         Show(kRoomCupStats, countdown);
     }
@@ -316,9 +349,9 @@ void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, int kind)
 
 // Transitions ----------------------------------------------------------------------------
 
-void CMOnlineRoomModel::Show(int32_t state, uint32_t countdown)
+void CMOnlineRoomModel::Show(OnlineRoomState state, uint32_t countdown)
 {
-    const int32_t previous = m_state;
+    const OnlineRoomState previous = m_state;
     m_state = state;
     View().ShowState(previous, countdown);
 }
