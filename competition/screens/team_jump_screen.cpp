@@ -139,7 +139,7 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     start.baseGate = static_cast<uint32_t>(baseGate);
     start.country = team.GetName();
     start.bibNumber = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
-    start.member = static_cast<int32_t>(m_member + 1);
+    start.member = m_member + 1;
     start.bibCup = m_entry->GetLeaderBibCup();
     start.targetLead = behindLeader;
     start.targetSecondLead = kNoTarget;

@@ -285,6 +285,10 @@ private:
 // by field.
 struct CMJumpStart
 {
+    // The member number of a jumper in no team (practice), as the replay's
+    // "member" keeps it.
+    static constexpr uint32_t kNoMember = 0xFFFFFFFFu;
+
     // The start gate, which is also the jump's jury gate, and the gate the
     // gate compensation counts from.
     uint32_t gate = 1;
@@ -294,9 +298,9 @@ struct CMJumpStart
     std::u16string jumperName;
     std::u16string country; // nation code
     uint32_t bibNumber = 0;
-    // The team member number from 1; 0 for an individual jumper, -1 for none
-    // (practice).
-    int32_t member = 0;
+    // The team member number from 1; 0 for an individual jumper, kNoMember
+    // for none (practice).
+    uint32_t member = 0;
     std::u16string bibCup;            // the cup whose leader wears the bib, or empty
     std::u16string playerName;        // empty for a computer jumper
     const CMOutfit* outfit = nullptr; // borrowed, required

@@ -82,7 +82,7 @@ void CMJumpScreen::BeginJump(const CMJumpStart& start)
     replay.SetPlayer(start.playerName);
     replay.SetOutfit(outfit);
     replay.SetBibNumber(start.bibNumber);
-    replay.SetMember(static_cast<uint32_t>(start.member));
+    replay.SetMember(start.member);
     replay.SetBib(bib.GetName(), bib.GetVariant(), bib.IsCustom(), bib.GetLeaderBib());
     replay.SetBibCup(start.bibCup);
     replay.SetDate(GetTodayText());
@@ -116,8 +116,8 @@ void CMJumpScreen::BeginJump(const CMJumpStart& start)
     m_windDisplay->Reset();
 
     const CMHillName hillName(hill->GetFileName(), hill->IsCustom());
-    DressJumper(outfit, bib, start.bibNumber, static_cast<uint32_t>(start.member), start.jumperName,
-                start.country, hillName.GetPlace(), start.bibCup);
+    DressJumper(outfit, bib, start.bibNumber, start.member, start.jumperName, start.country,
+                hillName.GetPlace(), start.bibCup);
     m_view->SetFlagNation(start.country);
     m_view->PrepareJump();
     m_view->ShowLocalRecordLine(start.localRecord);

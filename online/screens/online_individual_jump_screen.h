@@ -37,7 +37,7 @@ protected:
     uint32_t RankAmongStartList(float total) const override;
     void ChooseBib() override;
     uint32_t GetBibNumber() const override;
-    int32_t GetMemberNumber() const override { return 0; }
+    uint32_t GetMemberNumber() const override { return 0; }
     void ShowScoredTexts(const std::u16string& distance, const std::u16string& points,
                          const std::u16string& rank) override;
     void ShowCountdownText(const std::u16string& text) override;

@@ -109,7 +109,7 @@ protected:
     virtual CMOnlinePlayer* GetEntryPlayer() const = 0;
     virtual void ChooseBib() = 0;
     virtual uint32_t GetBibNumber() const = 0;
-    virtual int32_t GetMemberNumber() const = 0;
+    virtual uint32_t GetMemberNumber() const = 0;
     // 1 + the start-list entries other than the local one whose score is
     // higher than the total by more than 0.05.
     virtual uint32_t RankAmongStartList(float total) const = 0;

@@ -61,9 +61,9 @@ uint32_t CMOnlineTeamJumpScreen::GetBibNumber() const
     return InTeamRound() ? Entry()->GetTeam()->GetStartNumber() : Entry()->GetStartNumber();
 }
 
-int32_t CMOnlineTeamJumpScreen::GetMemberNumber() const
+uint32_t CMOnlineTeamJumpScreen::GetMemberNumber() const
 {
-    return InTeamRound() ? static_cast<int32_t>(Entry()->GetMemberIndex() + 1) : 0;
+    return InTeamRound() ? Entry()->GetMemberIndex() + 1 : 0;
 }
 
 void CMOnlineTeamJumpScreen::ShowJumperInfo()

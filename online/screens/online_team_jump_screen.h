@@ -29,7 +29,7 @@ protected:
     uint32_t RankAmongStartList(float total) const override;
     void ChooseBib() override;
     uint32_t GetBibNumber() const override;
-    int32_t GetMemberNumber() const override;
+    uint32_t GetMemberNumber() const override;
 
 private:
     // The base's competition and entry, of the team room's kinds.
