@@ -8,6 +8,7 @@
 #include "competition/screens/individual_sheet.h"
 #include "jumpers/season/competition_settings.h"
 
+class CMHill;
 class CMIndividualResultRow;
 class CMShadeBox;
 
@@ -48,6 +49,17 @@ private:
         std::u16string total;
     };
     RowTexts MakeRowTexts(const CMIndividualResult& entry) const;
+    // The parts of Fill, in its order: the round heads for the round count,
+    // the title of the round and mode, the entries of the rows in the
+    // sheet's order (the final result: the ranked entrants), the rows with
+    // the round's best distances brightened and, in a knockout round, the
+    // line after the pairs that have jumped, and the list of the last pair.
+    void PlaceRoundHeaders(uint32_t roundCount);
+    std::u16string MakeTitle(const CMHill& hill, uint32_t roundCount, bool knockout) const;
+    void OrderRowEntries(bool final, bool knockout);
+    void AddRows(uint32_t roundCount, bool knockout);
+    void PlaceSeparator(float y, bool oddRow, bool pairBit);
+    void ShowDuelList(bool shown);
     uint32_t RowColour(const CMIndividualResult& entry, bool knockout, uint32_t round) const;
     void FillDuelRow(CMCountedPtr<CMIndividualResultRow>& row, float y, CMIndividualResult* entry);
 
