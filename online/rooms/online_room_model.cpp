@@ -197,10 +197,31 @@ void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
 
 void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
 {
-    CMOnlineCupBase& cup = GetCupBase();
     CMLobbyLines lines(snapshot);
     m_stepNumber = TextToInteger(lines.Next());
     const OnlineRoomState state = RoomStateFromName(lines.Next());
+    ReadSnapshotCup(lines);
+    const uint32_t competition = lines.NextNumber();
+    const uint32_t round = lines.NextNumber();
+    if (round > kFinalRound)
+        throw CMExceptionInvalidData(u"A round beyond the second.");
+    ReadSnapshotPlayers(lines, outfit);
+    ReadTeamStandings(lines);
+    RankStandings();
+    const uint32_t seed = lines.NextNumber();
+    const uint32_t weatherSeed = lines.NextNumber();
+    DropCompetition();
+    // Only the states after the players' wait carry the competition's entries.
+    const bool restored =
+        HasResultBlock(state) && RestoreCompetition(lines, state, competition, round, seed, weatherSeed);
+    const uint32_t countdown = lines.NextNumber();
+    ReadSnapshotRoom(lines);
+    ShowSnapshotState(state, restored, countdown);
+}
+
+void CMOnlineRoomModel::ReadSnapshotCup(CMLobbyLines& lines)
+{
+    CMOnlineCupBase& cup = GetCupBase();
     const std::u16string scoring = lines.Next();
     if (scoring == u"0" || scoring == u"1")
         cup.SetScoring(scoring == u"1" ? CMOnlineCupBase::kByJumpPoints : CMOnlineCupBase::kByCupPoints);
@@ -216,10 +237,10 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     const uint32_t order = lines.NextCount(GetOrderEntryLines());
     for (uint32_t i = 0; i < order; ++i)
         ReadOrderEntry(lines);
-    const uint32_t competition = lines.NextNumber();
-    const uint32_t round = lines.NextNumber();
-    if (round > kFinalRound)
-        throw CMExceptionInvalidData(u"A round beyond the second.");
+}
+
+void CMOnlineRoomModel::ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit& outfit)
+{
     const uint32_t players = lines.NextCount(8);
     for (uint32_t i = 0; i < players; ++i)
     {
@@ -240,56 +261,61 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
         SetSlotFlags(name, inCompetition, lines.NextBoolean());
         ReadPlayerStandings(lines, name);
     }
-    ReadTeamStandings(lines);
-    RankStandings();
-    const uint32_t seed = lines.NextNumber();
-    const uint32_t weatherSeed = lines.NextNumber();
-    DropCompetition();
-    bool restored = false;
-    if (HasResultBlock(state))
+}
+
+bool CMOnlineRoomModel::RestoreCompetition(CMLobbyLines& lines, OnlineRoomState state, uint32_t competition,
+                                           uint32_t round, uint32_t seed, uint32_t weatherSeed)
+{
+    const bool restored = StartCompetition(competition, seed, weatherSeed, true);
+    if (restored)
+        StartRounds();
+    ReadSnapshotEntries(lines, restored);
+    if (!restored)
+        return false;
+    while (GetCompetitionBase()->GetRound() < round)
     {
-        restored = StartCompetition(competition, seed, weatherSeed, true);
-        if (restored)
-            StartRounds();
-        const uint32_t entries = lines.NextCount(kSnapshotEntryLines);
-        for (uint32_t i = 0; i < entries; ++i)
+        const uint32_t before = GetCompetitionBase()->GetRound();
+        FinishRound();
+        NextRound();
+        if (GetCompetitionBase()->GetRound() == before)
+            break;
+    }
+    if (state == kRoomRoundStats || state == kRoomCupStats)
+        FinishRound();
+    return true;
+}
+
+void CMOnlineRoomModel::ReadSnapshotEntries(CMLobbyLines& lines, bool restored)
+{
+    const uint32_t entries = lines.NextCount(kSnapshotEntryLines);
+    for (uint32_t i = 0; i < entries; ++i)
+    {
+        const std::u16string name = lines.Next();
+        CMOnlineRoundResults* entry = restored ? FindEntry(name) : nullptr;
+        if (entry == nullptr)
         {
-            const std::u16string name = lines.Next();
-            CMOnlineRoundResults* entry = restored ? FindEntry(name) : nullptr;
-            if (entry == nullptr)
-            {
-                // Not a participant of this competition: its lines are read and dropped.
-                for (int32_t k = 0; k < kSnapshotEntryLines - 1; ++k)
-                    lines.Next();
-                continue;
-            }
-            entry->SetPresent(lines.NextBoolean());
-            for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
-            {
-                entry->SetJumped(r, lines.NextBoolean());
-                entry->SetDistance(r, TextToFloat(lines.Next()));
-                entry->SetPoints(r, TextToFloat(lines.Next()));
-                entry->SetFell(r, lines.NextBoolean());
-                entry->SetWorldPeriods(r, lines.NextNumber());
-                entry->SetNationalPeriods(r, lines.NextNumber());
-                entry->SetPersonalPeriods(r, lines.NextNumber() & 16u);
-            }
+            // Not a participant of this competition: its lines are read and dropped.
+            for (int32_t k = 0; k < kSnapshotEntryLines - 1; ++k)
+                lines.Next();
+            continue;
         }
-        if (restored)
+        entry->SetPresent(lines.NextBoolean());
+        for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
         {
-            while (GetCompetitionBase()->GetRound() < round)
-            {
-                const uint32_t before = GetCompetitionBase()->GetRound();
-                FinishRound();
-                NextRound();
-                if (GetCompetitionBase()->GetRound() == before)
-                    break;
-            }
-            if (state == kRoomRoundStats || state == kRoomCupStats)
-                FinishRound();
+            entry->SetJumped(r, lines.NextBoolean());
+            entry->SetDistance(r, TextToFloat(lines.Next()));
+            entry->SetPoints(r, TextToFloat(lines.Next()));
+            entry->SetFell(r, lines.NextBoolean());
+            entry->SetWorldPeriods(r, lines.NextNumber());
+            entry->SetNationalPeriods(r, lines.NextNumber());
+            entry->SetPersonalPeriods(r, lines.NextNumber() & 16u);
         }
     }
-    const uint32_t countdown = lines.NextNumber();
+}
+
+void CMOnlineRoomModel::ReadSnapshotRoom(CMLobbyLines& lines)
+{
+    CMOnlineCupBase& cup = GetCupBase();
     cup.SetRoomPlayerCount(lines.NextNumber());
     cup.SetCupLabel(lines.Next());
     cup.SetDay(lines.NextNumber());
@@ -297,10 +323,13 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     const int32_t periodOrder = static_cast<int32_t>(lines.NextNumber());
     for (const auto* records : {&cup.GetWorldRecords(), &cup.GetNationalRecords(), &cup.GetPersonalRecords()})
         (*records)->SetPeriodOrder(periodOrder);
-    ReadRecords(lines, 0);
-    ReadRecords(lines, 1);
-    ReadRecords(lines, 2);
+    ReadRecords(lines, *cup.GetWorldRecords(), false);
+    ReadRecords(lines, *cup.GetNationalRecords(), false);
+    ReadRecords(lines, *cup.GetPersonalRecords(), true);
+}
 
+void CMOnlineRoomModel::ShowSnapshotState(OnlineRoomState state, bool restored, uint32_t countdown)
+{
     const uint32_t shownRound = restored ? GetCompetitionBase()->GetRound() : 0;
     if (state == kRoomWaitPlayers)
     {
@@ -326,14 +355,9 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     }
 }
 
-void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, int kind)
+void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, CMOnlineHillRecords& records, bool personal)
 {
-    CMOnlineCupBase& cup = GetCupBase();
-    const bool personal = kind == 2;
     const uint32_t count = lines.NextCount(personal ? 3 : 5);
-    CMOnlineHillRecords& records = *(kind == 0   ? cup.GetWorldRecords()
-                                     : kind == 1 ? cup.GetNationalRecords()
-                                                 : cup.GetPersonalRecords());
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t period = lines.NextNumber();

@@ -13,6 +13,7 @@ class CMLobbyLines;
 class CMMessageConnection;
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
+class CMOnlineHillRecords;
 class CMOnlinePlayer;
 class CMOnlineRoundResults;
 class CMOutfit;
@@ -196,9 +197,22 @@ private:
     // The model's state becomes `state` and its screen is shown.
     void Show(OnlineRoomState state, uint32_t countdown);
 
+    // The entry snapshot in its order: the cup's settings with its hills
+    // and their order, the players, the competition restored to the
+    // server's round (its entries read and dropped when there is none), the
+    // room with the records, and the state's screen shown.
     void ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit);
+    void ReadSnapshotCup(CMLobbyLines& lines);
     void AddSnapshotHill(const std::u16string& line);
-    void ReadRecords(CMLobbyLines& lines, int kind);
+    void ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit& outfit);
+    bool RestoreCompetition(CMLobbyLines& lines, OnlineRoomState state, uint32_t competition, uint32_t round,
+                            uint32_t seed, uint32_t weatherSeed);
+    void ReadSnapshotEntries(CMLobbyLines& lines, bool restored);
+    void ReadSnapshotRoom(CMLobbyLines& lines);
+    void ShowSnapshotState(OnlineRoomState state, bool restored, uint32_t countdown);
+    // A block of world or national records, or the player's own (which
+    // leave out the name and nation).
+    void ReadRecords(CMLobbyLines& lines, CMOnlineHillRecords& records, bool personal);
 
     void OnStartCup(CMLobbyLines& lines);
     void OnChatMessage(const std::u16string& name, CMLobbyLines& lines);
