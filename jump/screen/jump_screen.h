@@ -222,6 +222,12 @@ private:
     // Says why a live jump ended without a distance or with a fall.
     void ShowJumpEndMessage();
     void ShowMessageKey(const char16_t* key);
+    // The parts of OnKeyDown: keys 1 to 7 in the replay view (the replay
+    // bar's buttons and speeds), the Ctrl commands (false: not taken), and
+    // numpad + and - (the camera's zoom; with Ctrl the mouse sensitivity).
+    void OnReplayKey(uint32_t key);
+    bool OnCommandKey(uint32_t key);
+    bool OnZoomKey(float sign, float repeat, uint8_t modifiers);
     float GetSpeedFactor() const;
     CMReplay* GetShownReplay() const;
     void SaveReplayShowingErrors(const std::u16string& name);
