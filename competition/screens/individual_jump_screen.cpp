@@ -108,45 +108,7 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
         m_opponentRank = opponent->GetRank();
     }
 
-    switch (m_entry->GetLeaderBibKind())
-    {
-    case CMCompetitionEntry::kWorldCupLeader:
-        m_jumpBib = &m_bibs[kBibLeader];
-        break;
-    case CMCompetitionEntry::kSkiFlyingLeader:
-        m_jumpBib = &m_bibs[kBibLeaderSfwc];
-        break;
-    case CMCompetitionEntry::kUnder23Leader:
-        m_jumpBib = &m_bibs[kBibLeaderU23];
-        break;
-    case CMCompetitionEntry::kCustomCupLeader:
-    {
-        const std::u16string& design = competition.GetBibName();
-        const bool custom = competition.IsBibCustom();
-        const std::u16string& leaderBib = m_entry->GetLeaderBibName();
-        bool loaded = false;
-        if (leaderBib != u":Default")
-        {
-            try
-            {
-                loaded = m_leaderXBib.LoadLeaderBib(design, u"Leader-X", custom, leaderBib);
-            }
-            catch (const CMException&)
-            {
-                loaded = false;
-            }
-        }
-        if (!loaded && !TryLoadBib(m_leaderXBib, design, u"Leader-X", custom))
-            TryLoadBib(m_leaderXBib, u"Default", u"Leader-X", false);
-        m_jumpBib = &m_leaderXBib;
-        break;
-    }
-    default:
-        m_jumpBib = &m_bibs[m_entry->GetKnockoutSide() == CMIndividualResult::kBlueSide  ? kBibKoBlue
-                            : m_entry->GetKnockoutSide() == CMIndividualResult::kRedSide ? kBibKoRed
-                                                                                         : kBibDefault];
-        break;
-    }
+    ChooseJumpBib();
 
     m_requestedGate = hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x);
     // The jury keeps the gate it set for the round.
@@ -164,6 +126,53 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     ShowJumperPanels(true);
     ShowJumperInfo();
+}
+
+void CMIndividualJumpScreen::ChooseJumpBib()
+{
+    switch (m_entry->GetLeaderBibKind())
+    {
+    case CMCompetitionEntry::kWorldCupLeader:
+        m_jumpBib = &m_bibs[kBibLeader];
+        break;
+    case CMCompetitionEntry::kSkiFlyingLeader:
+        m_jumpBib = &m_bibs[kBibLeaderSfwc];
+        break;
+    case CMCompetitionEntry::kUnder23Leader:
+        m_jumpBib = &m_bibs[kBibLeaderU23];
+        break;
+    case CMCompetitionEntry::kCustomCupLeader:
+        LoadCustomLeaderBib();
+        m_jumpBib = &m_leaderXBib;
+        break;
+    default:
+        m_jumpBib = &m_bibs[m_entry->GetKnockoutSide() == CMIndividualResult::kBlueSide  ? kBibKoBlue
+                            : m_entry->GetKnockoutSide() == CMIndividualResult::kRedSide ? kBibKoRed
+                                                                                         : kBibDefault];
+        break;
+    }
+}
+
+void CMIndividualJumpScreen::LoadCustomLeaderBib()
+{
+    const CMIndividualCompetition& competition = *GetCompetition();
+    const std::u16string& design = competition.GetBibName();
+    const bool custom = competition.IsBibCustom();
+    const std::u16string& leaderBib = m_entry->GetLeaderBibName();
+    bool loaded = false;
+    if (leaderBib != u":Default")
+    {
+        try
+        {
+            loaded = m_leaderXBib.LoadLeaderBib(design, u"Leader-X", custom, leaderBib);
+        }
+        catch (const CMException&)
+        {
+            loaded = false;
+        }
+    }
+    if (!loaded && !TryLoadBib(m_leaderXBib, design, u"Leader-X", custom))
+        TryLoadBib(m_leaderXBib, u"Default", u"Leader-X", false);
 }
 
 void CMIndividualJumpScreen::ShowJumperPanels(bool visible)

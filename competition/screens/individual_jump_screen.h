@@ -62,6 +62,11 @@ private:
     CMIndividualCompetition* GetCompetition() const;
     CMPlayer* GetPlayer() const override;
     bool IsFirstOfPair() const;
+    // The bib of the entry prepared: its cup leader's, its knockout side's
+    // or the default; a custom cup's leader bib is loaded for the jump,
+    // falling back to the design's and then the default "Leader-X".
+    void ChooseJumpBib();
+    void LoadCustomLeaderBib();
     void ShowScoredPanels(float distance);
 
     CMCountedPtr<CMJumperResultPanel> m_duelFirst;

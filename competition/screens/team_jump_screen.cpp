@@ -114,20 +114,7 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     const float behindLeader = competition.GetPointsBehindLeader(m_entry);
     const float toAdvance = competition.GetPointsToAdvance(m_entry);
 
-    switch (m_entry->GetLeaderBibKind())
-    {
-    case CMCompetitionEntry::kNationsLeader:
-        m_jumpBib = &m_leaderBibs[m_member];
-        break;
-    case CMCompetitionEntry::kCustomCupLeader:
-        LoadFirst(m_customLeaderBib, CustomLeaderBibChain(competition.GetBibName(), competition.IsBibCustom(),
-                                                          m_member, m_entry->GetLeaderBibName()));
-        m_jumpBib = &m_customLeaderBib;
-        break;
-    default:
-        m_jumpBib = &m_teamBibs[m_member];
-        break;
-    }
+    ChooseJumpBib();
 
     const uint32_t round = competition.GetRound();
     // The jury gives each jump the gate of its wind.
@@ -147,6 +134,25 @@ void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
     BeginJump(start);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     ShowJumperInfo();
+}
+
+void CMTeamJumpScreen::ChooseJumpBib()
+{
+    const CMTeamCompetition& competition = *GetCompetition();
+    switch (m_entry->GetLeaderBibKind())
+    {
+    case CMCompetitionEntry::kNationsLeader:
+        m_jumpBib = &m_leaderBibs[m_member];
+        break;
+    case CMCompetitionEntry::kCustomCupLeader:
+        LoadFirst(m_customLeaderBib, CustomLeaderBibChain(competition.GetBibName(), competition.IsBibCustom(),
+                                                          m_member, m_entry->GetLeaderBibName()));
+        m_jumpBib = &m_customLeaderBib;
+        break;
+    default:
+        m_jumpBib = &m_teamBibs[m_member];
+        break;
+    }
 }
 
 void CMTeamJumpScreen::ShowJumperInfo()

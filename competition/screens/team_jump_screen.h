@@ -62,6 +62,9 @@ private:
     // The base's competition, of this kind: SetCompetition gives only this one.
     CMTeamCompetition* GetCompetition() const;
     CMPlayer* GetPlayer() const override;
+    // The bib of the member prepared: the nations cup leader's, a custom
+    // cup leader's (loaded for the jump) or the team's.
+    void ChooseJumpBib();
 
     std::array<CMBib, CMTeam::kMaxMembers> m_teamBibs;
     std::array<CMBib, CMTeam::kMaxMembers> m_leaderBibs;
