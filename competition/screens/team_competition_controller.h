@@ -27,10 +27,6 @@ public:
 
     // Begins the competition (borrowed) and shows its first start list.
     void SetCompetition(CMTeamCompetition* competition);
-    void HideSheet() { RemoveSheet(); }
-
-    void OnShowInfo(int32_t) { OnShowHillInfo(0); }
-    void OnShowStats(int32_t) { OnShowResults(0); }
 
     CMUiElement* GetCurrentView() const { return m_currentView; }
     uint32_t GetMember() const { return m_member; }

@@ -59,7 +59,7 @@ struct CMJumpScreenSetup
 // source, the replay bar, the save dialog and the heads-up display, drives
 // the simulation in real time in fixed steps of 1/150 s and records (or, in
 // playback, checks) one control frame per step. Every game mode derives its
-// own screen and fills the six mode slots at the end.
+// own screen and fills the mode slots, the hooks under "Mode slots".
 //
 // Files: jump_screen.cpp (construction, set-up, HUD modes), jump_screen_driving.cpp
 // (jumps, replays, stepping), jump_screen_input.cpp (keys, mouse, texts, saving).

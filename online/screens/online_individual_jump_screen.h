@@ -44,7 +44,9 @@ protected:
     void PreparePanels() override;
 
 private:
-    // The base's competition and entry, of the individual room's kinds.
+    // The base's competition and entry, of the individual room's kinds: only
+    // the individual room makes this screen, and it sets it up with its own
+    // competition and starts it with its own entries.
     CMOnlineIndividualCompetition* Competition() const;
     CMOnlineIndividualResult* Entry() const;
 

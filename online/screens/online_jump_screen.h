@@ -52,7 +52,9 @@ struct CMOnlineJumpOutcome
 // conditions; with shared wind each jump of a round gets the same wind on
 // every client. The first frame in which the jump is scored handles the result
 // once: local records, personal best, the replay kept for downloads,
-// statistics and the RESULT message to the cup server.
+// statistics and the RESULT message to the cup server. The room's standings
+// take the jump only when the server sends it back to every client (PL
+// RESULT), so all of them show the same result.
 class CMOnlineJumpScreen : public CMPlayerJumpScreen
 {
 public:
@@ -139,7 +141,6 @@ protected:
     void FillInfoBar(const std::u16string& bib, const std::u16string& name, const std::u16string& nation,
                      uint32_t placeAfterRound1);
     CMOnlineCompetitionBase* GetCompetitionBase() const { return m_competition; }
-    CMPlayer* GetProfile() const { return m_profile; }
     CMPlayer* GetPlayer() const override { return m_profile; }
     CMChatPanel* GetChatPanel() const { return m_chat; }
     void SetChatVisible(bool visible);
