@@ -9,6 +9,7 @@
 #include "gui/edit_box.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
+#include "gui/show_matching_rows.h"
 #include "gui/team_rows.h"
 #include "jumpers/season/start_lists.h"
 
@@ -107,13 +108,9 @@ template <typename PoolRow, typename StartRow, typename StartListFile>
 void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::ApplyFilter(bool keepPosition)
 {
     const CMSearchFilter filter(m_filter->GetText());
-    m_poolView->RemoveAllChildren();
-    if (!keepPosition)
-        m_poolBar->ScrollToTop();
-    const uint32_t shown = PlaceMatchingRows(
-        *m_poolView, m_pool, kRowStep, [&filter](const PoolRow& row) { return row.MatchesFilter(filter); },
-        [](const PoolRow&) {});
-    m_poolBar->SetItemCount(shown);
+    ShowMatchingRows(
+        *m_poolView, *m_poolBar, keepPosition, m_pool, kRowStep,
+        [&filter](const PoolRow& row) { return row.MatchesFilter(filter); }, [](const PoolRow&) {});
     UpdateCounts();
 }
 
