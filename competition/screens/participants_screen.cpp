@@ -139,7 +139,7 @@ void CMParticipantsScreen::LayOutPool()
 {
     std::stable_sort(m_pool.begin(), m_pool.end(), LessByNameAndNation);
     for (size_t i = 0; i < m_pool.size(); ++i)
-        PlacePoolRow(i, *m_pool[i]->GetMainButton(), *m_pool[i]->GetActionButton());
+        ConnectPoolRow(i, *m_pool[i]->GetMainButton(), *m_pool[i]->GetActionButton());
 }
 
 CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMListRowWidget& from) const

@@ -222,7 +222,7 @@ void CMTeamSelectionScreen::LayOutPool()
                      [](const CMCountedPtr<CMTeamMemberList>& a, const CMCountedPtr<CMTeamMemberList>& b)
                      { return a->GetListButton()->GetName() < b->GetListButton()->GetName(); });
     for (size_t i = 0; i < m_pool.size(); ++i)
-        PlacePoolRow(i, *m_pool[i]->GetListButton(), *m_pool[i]->GetArrowButton());
+        ConnectPoolRow(i, *m_pool[i]->GetListButton(), *m_pool[i]->GetArrowButton());
 }
 
 CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const CMTeamMemberList& from) const

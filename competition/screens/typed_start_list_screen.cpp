@@ -98,10 +98,10 @@ void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::RemoveFromStartLi
 }
 
 template <typename PoolRow, typename StartRow, typename StartListFile>
-void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::PlacePoolRow(size_t index, CMUiElement& name,
-                                                                            CMUiElement& add)
+void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::ConnectPoolRow(size_t index, CMUiElement& name,
+                                                                              CMUiElement& add)
 {
-    PlaceRow(*m_pool[index], index, name, add, m_onPoolName, m_onPoolAdd);
+    ConnectRow(index, name, add, m_onPoolName, m_onPoolAdd);
 }
 
 template <typename PoolRow, typename StartRow, typename StartListFile>
@@ -145,10 +145,9 @@ template <typename PoolRow, typename StartRow, typename StartListFile>
 void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::RefreshLists()
 {
     m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
-    m_poolBar->SetItemCount(static_cast<uint32_t>(m_pool.size()));
     LayOutPool();
     LayOutStartList();
-    UpdateCounts();
+    // Places the pool's matching rows and counts both lists.
     ApplyFilter(true);
 }
 
