@@ -46,8 +46,16 @@ bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCounted
 
 CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd)
     : CMTypedStartListScreen(frontEnd,
-                             Look{u"WCPTIT", u"WCP004", u"WCP005", u"WCP001", u"ADDALLSJ", u"REMALLSJ",
-                                  842.0f, 0, StartListScroll::kToEnd, StartListScroll::kToEnd},
+                             Look{.title = u"WCPTIT",
+                                  .poolCaption = u"WCP004",
+                                  .startListCaption = u"WCP005",
+                                  .newItem = u"WCP001",
+                                  .addAll = u"ADDALLSJ",
+                                  .removeAll = u"REMALLSJ",
+                                  .loadSaveY = 842.0f,
+                                  .scrollPace = 0,
+                                  .afterAdd = StartListScroll::kToEnd,
+                                  .afterAddAll = StartListScroll::kToEnd},
                              frontEnd->GetIndividualStartListFiles(),
                              CMEventMethod(this, &CMParticipantsScreen::OnEditAvailable),
                              CMEventMethod(this, &CMParticipantsScreen::OnEditParticipant))
