@@ -14,7 +14,7 @@ class CMLabel;
 class CMSelectionDialog;
 class CMTeamDatabase;
 class CMTeamEditorScreen;
-class CMTeamMemberList;
+class CMTeamPoolRow;
 class CMTeamRow;
 class CMTeamStartList;
 
@@ -25,7 +25,7 @@ class CMTeamStartList;
 // right, reordered by dragging. A team's name opens the team editor; NEW
 // TEAM offers the nations without a team. Named start lists are loaded and
 // saved from "Hovarin\Start Lists\Team" or "...\Super Team".
-class CMTeamSelectionScreen : public CMTypedStartListScreen<CMTeamMemberList, CMTeamRow, CMTeamStartList>
+class CMTeamSelectionScreen : public CMTypedStartListScreen<CMTeamPoolRow, CMTeamRow, CMTeamStartList>
 {
 public:
     // The nations offered for new teams, in the order offered.
@@ -68,7 +68,7 @@ private:
     // The name of a team's file in the folder of teams.
     std::u16string FileOf(const std::u16string& teamId) const;
     template <typename Entry> void RefreshColours(Entry& entry, const std::u16string& teamId) const;
-    CMCountedPtr<CMTeamMemberList> MakePoolEntry(const std::u16string& teamId) const;
+    CMCountedPtr<CMTeamPoolRow> MakePoolEntry(const std::u16string& teamId) const;
     void AddTeamById(const std::u16string& teamId);
     void OpenEditor(const std::u16string& teamId);
 
@@ -78,8 +78,8 @@ private:
     void ShowPlayers() override { RebuildPool(); }
     CMFileList* WatchedTeamFiles() const override { return TeamFiles(); }
     void RefreshStartListFiles() const override;
-    CMCountedPtr<CMTeamRow> MakeStartRow(const CMTeamMemberList& from) const override;
-    CMCountedPtr<CMTeamMemberList> MakePoolRow(const CMTeamRow& from) const override;
+    CMCountedPtr<CMTeamRow> MakeStartRow(const CMTeamPoolRow& from) const override;
+    CMCountedPtr<CMTeamPoolRow> MakePoolRow(const CMTeamRow& from) const override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
 

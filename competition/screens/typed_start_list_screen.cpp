@@ -2,7 +2,7 @@
 
 #include "competition/screens/list_screens.h"
 #include "competition/screens/row_drag.h"
-#include "competition/screens/team_member_list.h"
+#include "competition/screens/team_pool_row.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
 #include "gui/buttons.h"
@@ -181,4 +181,4 @@ void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::ScrollStartList(S
 // The participants (CMParticipantsScreen) and the team selections
 // (CMTeamSelectionScreen).
 template class CMTypedStartListScreen<CMListRowWidget, CMParticipantRow, CMIndividualStartList>;
-template class CMTypedStartListScreen<CMTeamMemberList, CMTeamRow, CMTeamStartList>;
+template class CMTypedStartListScreen<CMTeamPoolRow, CMTeamRow, CMTeamStartList>;

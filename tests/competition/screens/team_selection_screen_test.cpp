@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "competition/screens/offline_cup_menu.h"
-#include "competition/screens/team_member_list.h"
+#include "competition/screens/team_pool_row.h"
 #include "core/file_list.h"
 #include "engine/app/window_manager.h"
 #include "gui/edit_box.h"
