@@ -33,7 +33,7 @@ namespace
 constexpr const char16_t* kStartListFile = u"Individual Start List.xml";
 
 // Name first, then the nation code, both by character code.
-bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCountedPtr<CMListRowWidget>& b)
+bool LessByNameAndNation(const CMCountedPtr<CMSkiJumperPoolRow>& a, const CMCountedPtr<CMSkiJumperPoolRow>& b)
 {
     const CMFlagListButton& x = *a->GetMainButton();
     const CMFlagListButton& y = *b->GetMainButton();
@@ -101,10 +101,10 @@ std::u16string CMParticipantsScreen::PlayerOf(const std::u16string& id) const
     return m_playerMap.GetPlayer(id);
 }
 
-CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakeAvailable(const std::u16string& id) const
+CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakeAvailable(const std::u16string& id) const
 {
     const Identity identity = Split(id);
-    return CMCountedPtr<CMListRowWidget>(new CMListRowWidget(
+    return CMCountedPtr<CMSkiJumperPoolRow>(new CMSkiJumperPoolRow(
         GetWindowManager(), identity.name, identity.nation, id, PlayerOf(id), 0.0f, 0.0f, 470.0f, 25.0f));
 }
 
@@ -150,7 +150,7 @@ void CMParticipantsScreen::LayOutPool()
         ConnectPoolRow(i, *m_pool[i]->GetMainButton(), *m_pool[i]->GetActionButton());
 }
 
-CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMListRowWidget& from) const
+CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMSkiJumperPoolRow& from) const
 {
     const Identity identity = Split(RowId(from));
     return CMCountedPtr<CMParticipantRow>(new CMParticipantRow(
@@ -158,7 +158,7 @@ CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMListRo
         kRowStep * static_cast<float>(m_startList.size()), 500.0f, 25.0f));
 }
 
-CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakePoolRow(const CMParticipantRow& from) const
+CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakePoolRow(const CMParticipantRow& from) const
 {
     return MakeAvailable(RowId(from));
 }
@@ -193,7 +193,7 @@ void CMParticipantsScreen::AddListed(const CMStringList& list)
         const std::u16string& id = list.Get(i);
         const auto found =
             std::find_if(m_pool.begin(), m_pool.end(),
-                         [&id](const CMCountedPtr<CMListRowWidget>& row) { return RowId(*row) == id; });
+                         [&id](const CMCountedPtr<CMSkiJumperPoolRow>& row) { return RowId(*row) == id; });
         if (found != m_pool.end())
             AddToStartList(static_cast<size_t>(found - m_pool.begin()));
     }

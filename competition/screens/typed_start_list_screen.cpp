@@ -180,5 +180,5 @@ void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::ScrollStartList(S
 
 // The participants (CMParticipantsScreen) and the team selections
 // (CMTeamSelectionScreen).
-template class CMTypedStartListScreen<CMListRowWidget, CMParticipantRow, CMIndividualStartList>;
+template class CMTypedStartListScreen<CMSkiJumperPoolRow, CMParticipantRow, CMIndividualStartList>;
 template class CMTypedStartListScreen<CMTeamPoolRow, CMTeamRow, CMTeamStartList>;
