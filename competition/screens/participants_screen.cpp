@@ -101,7 +101,7 @@ std::u16string CMParticipantsScreen::PlayerOf(const std::u16string& id) const
     return m_playerMap.GetPlayer(id);
 }
 
-CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakeAvailable(const std::u16string& id) const
+CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakePoolRow(const std::u16string& id) const
 {
     const Identity identity = Split(id);
     return CMCountedPtr<CMSkiJumperPoolRow>(new CMSkiJumperPoolRow(
@@ -135,7 +135,7 @@ void CMParticipantsScreen::RebuildPool()
     for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
     {
         if (chosen.count(jumpers.GetName(i)) == 0)
-            m_pool.push_back(MakeAvailable(jumpers.GetName(i)));
+            m_pool.push_back(MakePoolRow(jumpers.GetName(i)));
     }
     RemoveGoneFromStartList([&jumpers](const CMParticipantRow& row)
                             { return !jumpers.Contains(RowId(row)); });
@@ -160,7 +160,7 @@ CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMSkiJum
 
 CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakePoolRow(const CMParticipantRow& from) const
 {
-    return MakeAvailable(RowId(from));
+    return MakePoolRow(RowId(from));
 }
 
 void CMParticipantsScreen::OnEditAvailable(int32_t index)

@@ -51,7 +51,8 @@ private:
     static Identity Split(const std::u16string& id);
     static const std::u16string& RowId(const CMUiElement& row);
     std::u16string PlayerOf(const std::u16string& id) const;
-    CMCountedPtr<CMSkiJumperPoolRow> MakeAvailable(const std::u16string& id) const;
+    // The pool's row of a ski jumper id.
+    CMCountedPtr<CMSkiJumperPoolRow> MakePoolRow(const std::u16string& id) const;
 
     void RebuildPool() override;
     void LayOutPool() override;

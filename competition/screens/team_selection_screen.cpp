@@ -190,7 +190,7 @@ template <typename Entry> void CMTeamSelectionScreen::RefreshColours(Entry& entr
     LogScreen(cells);
 }
 
-CMCountedPtr<CMTeamPoolRow> CMTeamSelectionScreen::MakePoolEntry(const std::u16string& teamId) const
+CMCountedPtr<CMTeamPoolRow> CMTeamSelectionScreen::MakePoolRow(const std::u16string& teamId) const
 {
     CMCountedPtr<CMTeamPoolRow> entry(new CMTeamPoolRow(GetWindowManager(), DisplayName(teamId), teamId,
                                                         GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
@@ -216,7 +216,7 @@ void CMTeamSelectionScreen::RebuildPool()
         // Two files of one id show once.
         if (!m_files.emplace(id, teams.GetName(i)).second || chosen.count(id) != 0)
             continue;
-        m_pool.push_back(MakePoolEntry(id));
+        m_pool.push_back(MakePoolRow(id));
     }
     RemoveGoneFromStartList([this](const CMTeamRow& entry) { return m_files.count(EntryId(entry)) == 0; });
     LayOutPool();

@@ -68,7 +68,8 @@ private:
     // The name of a team's file in the folder of teams.
     std::u16string FileOf(const std::u16string& teamId) const;
     template <typename Entry> void RefreshColours(Entry& entry, const std::u16string& teamId) const;
-    CMCountedPtr<CMTeamPoolRow> MakePoolEntry(const std::u16string& teamId) const;
+    // The pool's row of a team id.
+    CMCountedPtr<CMTeamPoolRow> MakePoolRow(const std::u16string& teamId) const;
     void AddTeamById(const std::u16string& teamId);
     void OpenEditor(const std::u16string& teamId);
 
