@@ -127,7 +127,7 @@ TEST_F(CupScreensTest, SettingsShowTheDefaultsWithoutAFileAndWriteThemOnPop)
         EXPECT_TRUE(screen.GetBox(static_cast<CMOfflineCupSettingsScreen::Box>(box))->IsChecked()) << box;
     // A partial date typed without Enter is not kept.
     screen.GetStartDateField()->SetText(u"2026", false);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMOfflineGameSettings saved;
     saved.Load(OfflineGame(u"Settings.xml"));
@@ -171,8 +171,8 @@ TEST_F(CupScreensTest, StoredValuesMoveToTheSlidersSteps)
         EXPECT_EQ(screen.GetBiasLabel()->GetText(), c.biasText);
         // Without gate compensation the variable wind box hides.
         EXPECT_FALSE(screen.GetBox(CMOfflineCupSettingsScreen::kVariableWind)->IsVisible());
-        m_frontEnd->PopScreen(0);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
         CMOfflineGameSettings saved;
         saved.Load(OfflineGame(u"Settings.xml"));
@@ -221,7 +221,7 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     EXPECT_TRUE(screen.GetAvailableIds().empty());
     screen.OnRemoveClicked(0);
     EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Carl-AUT"});
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMIndividualStartList saved;
     saved.Load(OfflineGame(u"Individual Start List.xml"));
@@ -258,7 +258,7 @@ TEST_F(CupScreensTest, AnAddedParticipantShowsAtTheEndOfTheStartList)
     EXPECT_EQ(bar.GetPosition(), 0u);
     screen.OnAddClicked(5);
     EXPECT_GT(bar.GetPosition(), end);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
 }
 
@@ -301,7 +301,7 @@ TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(fetest::ReadBytes(kept[0]), damaged);
     m_frontEnd->CloseMessage();
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(fetest::ReadBytes(kept[0]), damaged);
     CMIndividualStartList saved;
