@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -378,11 +380,33 @@ TEST(JumpLab, FindsTheStrongestJumpersLeanForAHill)
     EXPECT_NE(jumplab::FormatBestLean(flying, slow).find("too slow"), std::string::npos);
 }
 
+// The strongest jumper's glide lean the shipped table of a hill was made
+// with (data/cpu-tables/PROVENANCE's last column); 0 where it names none.
+float TableGlideLean(const std::string& hill)
+{
+    const char* source = std::getenv("HVR4_SOURCE_DIR");
+    if (source == nullptr)
+        return 0.0f;
+    std::ifstream provenance(std::string(source) + "/data/cpu-tables/PROVENANCE");
+    std::string line;
+    while (std::getline(provenance, line))
+    {
+        if (line.rfind(hill + "\t", 0) != 0)
+            continue;
+        // hill, MD5, arguments, seconds, medians, lean: older lines end at
+        // the medians.
+        if (std::count(line.begin(), line.end(), '\t') < 5)
+            return 0.0f;
+        return std::strtof(line.c_str() + line.rfind('\t') + 1, nullptr);
+    }
+    return 0.0f;
+}
+
 // A player reaches the strongest computer jumper's distances with the same
 // flight: the scripted hand, flying the bot's lean plan through the mouse
-// with the glide lean the strongest has on each built-in hill, lands in calm
-// air at the default gate within a few metres of the bot's median, on the
-// flying hill near its hill size too.
+// with the glide lean the strongest has in each built-in hill's table, lands
+// in calm air at the default gate within 5 m of the bot's median,
+// on the flying hill near its hill size too.
 TEST(JumpLab, AHandFlyingTheStrongestsPlanLandsWhereHeDoes)
 {
     const auto median = [](std::vector<float> values)
@@ -393,13 +417,16 @@ TEST(JumpLab, AHandFlyingTheStrongestsPlanLandsWhereHeDoes)
     for (int i = 0; i < hvr4test::kBuiltinHillHandCount; ++i)
     {
         const hvr4test::BuiltinHillHand& hand = hvr4test::BuiltinHillHands()[i];
+        const float lean = TableGlideLean(hand.hill);
+        ASSERT_GT(lean, 0.0f) << hand.hill << ": PROVENANCE names no glide lean";
         const std::u16string name(hand.hill, hand.hill + std::strlen(hand.hill));
         CMHill& hill = hvr4test::SharedBuiltinHill(name);
         jumplab::Options options;
         options.skill = 1600.0f;
         options.snowiness = 1.0f;
         options.seed = 40;
-        const std::string plan = hand.PlanWithPeak(CMBotInput::RuleGlideLean(hill));
+        options.bestLean = lean;
+        const std::string plan = hand.PlanWithPeak(lean);
         std::vector<float> bot;
         std::vector<float> flown;
         for (uint32_t n = 0; n < 3; ++n)
@@ -407,9 +434,14 @@ TEST(JumpLab, AHandFlyingTheStrongestsPlanLandsWhereHeDoes)
             bot.push_back(jumplab::RunJump(hill, options, n).distance);
             const hvr4test::HandJump jump = hvr4test::FlyHand(name.c_str(), plan, 16, options.seed + n, 0.0f);
             EXPECT_TRUE(jump.scored) << hand.hill;
+            EXPECT_FALSE(jump.fallen) << hand.hill;
             flown.push_back(jump.distance);
         }
-        EXPECT_NEAR(median(flown), median(bot), 0.03f * static_cast<float>(hill.GetHillSize())) << hand.hill;
+        const float hillSize = static_cast<float>(hill.GetHillSize());
+        // The hand moves the mouse a quarter second at a time, the bot every
+        // step: it lands 1 to 5 m shorter.
+        EXPECT_NEAR(median(flown), median(bot), 5.0f) << hand.hill << " lean " << lean;
+        EXPECT_GE(median(flown), hillSize - 12.0f) << hand.hill << " lean " << lean;
     }
 }
 
