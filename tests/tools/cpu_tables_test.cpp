@@ -233,9 +233,9 @@ TEST(BuiltinCpuTables, EachHillShipsOneMadeFromItsFile)
     }
 }
 
-// The sample custom hill's table: made from the hill file that ships, and as
-// sound as the built-in hills' (its install and its jumps:
-// sample_hill_table_test.cpp).
+// The sample custom hill's table: made from the hill file that ships, as
+// sound as the built-in hills', its strongest as near HS (its install and
+// its jumps: sample_hill_table_test.cpp).
 TEST(SampleHillCpuTable, IsMadeFromTheHillThatShips)
 {
     const std::string hill = "Harjuvaara-HS104-FIN";
@@ -246,6 +246,12 @@ TEST(SampleHillCpuTable, IsMadeFromTheHillThatShips)
     CMCpuAi ai(93, 104, 2.0f, false);
     ASSERT_TRUE(ai.Parse(reinterpret_cast<const uint8_t*>(image.data()), static_cast<uint32_t>(image.size())));
     ExpectSoundTable(ai, hill);
+    // As on the built-in hills, the strongest's calm median (wind cells 10
+    // and 11 either side of 0 m/s) lands within 8 m short of HS 104.
+    const float median = 0.25f * (ai.GetValue(0, 10, 10, 9) + ai.GetValue(0, 10, 10, 10) +
+                                  ai.GetValue(0, 10, 11, 9) + ai.GetValue(0, 10, 11, 10));
+    EXPECT_GE(median, 104.0f - 8.0f);
+    EXPECT_LE(median, 104.0f);
 }
 
 TEST(BuiltinCpuTables, FreshJumpsMatchTheLargeHillsTable)
