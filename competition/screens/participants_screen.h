@@ -52,6 +52,8 @@ private:
     static const std::u16string& RowId(const CMUiElement& row);
     std::u16string PlayerOf(const std::u16string& id) const;
     CMCountedPtr<CMListRowWidget> MakeAvailable(const std::u16string& id) const;
+    CMCountedPtr<CMParticipantRow> MakeParticipant(const std::u16string& id) const;
+    bool IsListed(const std::u16string& id) const;
 
     void RebuildPool() override;
     void LayOutPool() override;

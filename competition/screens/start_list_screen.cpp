@@ -152,17 +152,34 @@ void CMStartListScreen::OnPushed()
 void CMStartListScreen::OnPopped(int32_t)
 {
     Register(false);
-    const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
-    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    // Left as read, the file stays as it is: a write would only risk it.
+    if (!m_readIds || GetListedIds() != *m_readIds)
+    {
+        const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
+        m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    }
+    m_readIds.reset();
     m_playerMap.Clear();
+}
+
+std::vector<std::u16string> CMStartListScreen::GetListedIds() const
+{
+    const std::unique_ptr<CMStringList> list = NewStartList();
+    FillStartList(*list);
+    std::vector<std::u16string> ids;
+    for (uint32_t i = 0; i < list->GetCount(); ++i)
+        ids.push_back(list->Get(i));
+    return ids;
 }
 
 void CMStartListScreen::LoadSeasonStartList()
 {
     const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
+    m_readIds.reset();
     try
     {
         LoadStartList(path);
+        m_readIds = GetListedIds();
     }
     catch (const CMException& error)
     {

@@ -68,6 +68,8 @@ private:
     std::u16string FileOf(const std::u16string& teamId) const;
     template <typename Entry> void RefreshColours(Entry& entry, const std::u16string& teamId) const;
     CMCountedPtr<CMTeamMemberList> MakePoolEntry(const std::u16string& teamId) const;
+    // A start-list row of the team, its cells as yet uncoloured.
+    CMCountedPtr<CMTeamRow> MakeTeamRow(const std::u16string& teamId) const;
     void AddTeamById(const std::u16string& teamId);
     void OpenEditor(const std::u16string& teamId);
 
@@ -86,4 +88,6 @@ private:
     bool m_superTeam;
     // Team id -> file name, of the folder of teams as last read.
     std::map<std::u16string, std::u16string> m_files;
+    // Team id -> file name, of start-list teams whose file is gone.
+    std::map<std::u16string, std::u16string> m_goneFiles;
 };

@@ -13,6 +13,8 @@
 #include "frontend/file_watcher.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
+#include "gui/list_buttons.h"
+#include "gui/team_rows.h"
 #include "gui/label.h"
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
@@ -210,15 +212,24 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();
     CMParticipantsScreen& screen = Participants();
-    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    // A jumper without a file keeps his place, red, until the player removes
+    // him.
+    EXPECT_EQ(screen.GetParticipantIds(),
+              (std::vector<std::u16string>{u"Carl-AUT", u"Nobody-XYZ", u"Anna-SWE"}));
+    EXPECT_TRUE(screen.GetStartListRows()[1]->IsMissing());
+    EXPECT_EQ(screen.GetStartListRows()[1]->GetMainButton()->GetBaseColour(), 0xFF0000u);
+    EXPECT_FALSE(screen.GetStartListRows()[0]->IsMissing());
     // Sorted by name (capitals first), then nation.
     EXPECT_EQ(screen.GetAvailableIds(), (std::vector<std::u16string>{u"Anna-FIN", u"bea-NOR"}));
-    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"2");
+    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"3");
     EXPECT_EQ(screen.GetPoolCount()->GetText(), u"2");
     screen.OnAddAll(0);
-    EXPECT_EQ(screen.GetParticipantIds(),
-              (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE", u"Anna-FIN", u"bea-NOR"}));
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Nobody-XYZ", u"Anna-SWE",
+                                                                       u"Anna-FIN", u"bea-NOR"}));
     EXPECT_TRUE(screen.GetAvailableIds().empty());
+    screen.OnRemoveClicked(0);
+    EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Carl-AUT"});
+    // Removed, the missing jumper goes nowhere: there is no jumper to offer.
     screen.OnRemoveClicked(0);
     EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Carl-AUT"});
     m_frontEnd->PopScreen(0);
@@ -229,6 +240,62 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     EXPECT_EQ(saved.Get(0), u"Anna-SWE");
     EXPECT_EQ(saved.Get(1), u"Anna-FIN");
     EXPECT_EQ(saved.Get(2), u"bea-NOR");
+}
+
+// A participant whose file goes away for a moment keeps his place, shown
+// missing while it is away; leaving without a change writes nothing.
+TEST_F(CupScreensTest, AParticipantWhoseFileIsAwayStaysOnTheStartList)
+{
+    AddSkiJumper(u"Anna", u"SWE");
+    AddSkiJumper(u"Carl", u"AUT");
+    AddSkiJumper(u"Dora", u"NOR");
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    CMIndividualStartList list;
+    list.Add(u"Carl-AUT");
+    list.Add(u"Anna-SWE");
+    list.Save(OfflineGame(u"Individual Start List.xml"));
+    const std::filesystem::path saved =
+        fetest::UserData::Native(u"Hovarin\\Offline Game\\Individual Start List.xml");
+    const std::string bytes = fetest::ReadBytes(saved);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    CMParticipantsScreen& screen = Participants();
+    const std::filesystem::path file = fetest::UserData::Native(u"Hovarin\\Ski Jumpers\\Anna-SWE.xml");
+    const std::filesystem::path aside = fetest::UserData::Native(u"Hovarin\\Anna-SWE.xml");
+    std::filesystem::rename(file, aside);
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    EXPECT_TRUE(screen.GetStartListRows()[1]->IsMissing());
+    EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Dora-NOR"});
+    std::filesystem::rename(aside, file);
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    EXPECT_FALSE(screen.GetStartListRows()[1]->IsMissing());
+    EXPECT_EQ(screen.GetStartListRows()[1]->GetMainButton()->GetBaseColour(), 0xFFFF77u);
+    EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Dora-NOR"});
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(saved), bytes);
+
+    // Gone when the screen opens, and left so: still nothing written.
+    std::filesystem::rename(file, aside);
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    EXPECT_TRUE(screen.GetStartListRows()[1]->IsMissing());
+    // His name opens no editor.
+    screen.OnEditParticipant(1);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
+    m_frontEnd->PopScreen(0);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(saved), bytes);
 }
 
 // A participant added shows at the start list's end, also after ADD ALL.
