@@ -59,7 +59,9 @@ CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMF
         new CMTextButton(windowManager, texts.GetText(look.addAll), 840.0f, 892.0f, 190.0f, 35.0f));
     m_removeAll.Reset(
         new CMTextButton(windowManager, texts.GetText(look.removeAll), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_new.Reset(new CMTextButton(windowManager, texts.GetText(look.newItem), 345.0f, 892.0f, 190.0f, 35.0f));
+    // "New ski jumper" needs more than the other buttons' 190 units to keep
+    // clear of its frame.
+    m_new.Reset(new CMTextButton(windowManager, texts.GetText(look.newItem), 345.0f, 892.0f, 215.0f, 35.0f));
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
     m_filter.Reset(
         new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
