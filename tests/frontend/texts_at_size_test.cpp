@@ -30,9 +30,6 @@ class TextsAtSize : public fetest::FrontEndScreens, public ::testing::WithParamI
 protected:
     TextsAtSize() : FrontEndScreens(GetParam().width, GetParam().height) {}
 
-    float Across() const { return static_cast<float>(GetParam().width) / 1280.0f; }
-    float Down() const { return static_cast<float>(GetParam().height) / 960.0f; }
-
     // The columns, in units, in which the screen changes between the units
     // top and bottom when `change` runs.
     template <typename Change> std::pair<float, float> Changed(Change change, float top, float bottom)
@@ -42,11 +39,9 @@ protected:
         change();
         Pump(1);
         const guitest::Image after = m_screen->Draw(0xFF000000u);
-        const auto span = guitest::ChangedColumns(before, after, GetParam().width,
-                                                  static_cast<uint32_t>(top * Down()),
-                                                  static_cast<uint32_t>(bottom * Down()));
-        EXPECT_GE(span.first, 0) << "nothing drawn";
-        return {static_cast<float>(span.first) / Across(), static_cast<float>(span.second + 1) / Across()};
+        const auto span = guitest::ChangedUnits(before, after, GetParam().width, GetParam().height, top, bottom);
+        EXPECT_GE(span.first, 0.0f) << "nothing drawn";
+        return span;
     }
 
     static float Left(const CMUiElement& element) { return element.GetParentOriginX() + element.GetX(); }

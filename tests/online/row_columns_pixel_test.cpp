@@ -184,16 +184,13 @@ TEST_P(RowColumnsPixelTest, APeersLongTextStaysInItsColumn)
 std::pair<float, float> DrawnColumns(guitest::GlScreen& screen, const hvr4test::DisplaySize& size,
                                      CMUiElement& element, float top, float bottom)
 {
-    const float across = static_cast<float>(size.width) / 1280.0f;
-    const float down = static_cast<float>(size.height) / 960.0f;
     element.SetVisible(false);
     const guitest::Image without = screen.Draw(0xFF000000u);
     element.SetVisible(true);
     const guitest::Image with = screen.Draw(0xFF000000u);
-    const auto span = guitest::ChangedColumns(without, with, size.width, static_cast<uint32_t>(top * down),
-                                              static_cast<uint32_t>(bottom * down));
-    EXPECT_GE(span.first, 0) << "nothing drawn";
-    return {static_cast<float>(span.first) / across, static_cast<float>(span.second + 1) / across};
+    const auto span = guitest::ChangedUnits(without, with, size.width, size.height, top, bottom);
+    EXPECT_GE(span.first, 0.0f) << "nothing drawn";
+    return span;
 }
 
 TEST_P(RowColumnsPixelTest, ARecordsFlagStandsClearOfItsNationAndItsDistance)
@@ -224,8 +221,6 @@ TEST_P(RowColumnsPixelTest, ARecordsFlagStandsClearOfItsNationAndItsDistance)
 
 TEST_P(RowColumnsPixelTest, APeersLongNameKeepsItsNoticeToOneChatLine)
 {
-    const float across = static_cast<float>(GetParam().width) / 1280.0f;
-    const float down = static_cast<float>(GetParam().height) / 960.0f;
     CMCountedPtr<CMChatPanel> chat(new CMChatPanel(screen->GetWindowManager()));
     screen->root->AddChild(chat.Get());
     const guitest::Image empty = screen->Draw(0xFF000000u);
@@ -235,19 +230,19 @@ TEST_P(RowColumnsPixelTest, APeersLongNameKeepsItsNoticeToOneChatLine)
     const guitest::Image shown = screen->Draw(0xFF000000u);
     ASSERT_EQ(chat->GetLines().size(), 1u);
     const float top = chat->GetY();
-    const auto line = guitest::ChangedColumns(empty, shown, GetParam().width, static_cast<uint32_t>(top * down),
-                                              static_cast<uint32_t>((top + CMChatPanel::kRowHeight) * down));
-    const auto below = guitest::ChangedColumns(
-        empty, shown, GetParam().width, static_cast<uint32_t>((top + CMChatPanel::kRowHeight + 1.0f) * down),
-        static_cast<uint32_t>((top + 118.0f) * down));
-    ASSERT_GE(line.first, 0);
-    EXPECT_LT(below.first, 0) << "the notice ran on to a second line";
+    const uint32_t width = GetParam().width;
+    const uint32_t height = GetParam().height;
+    const auto line = guitest::ChangedUnits(empty, shown, width, height, top, top + CMChatPanel::kRowHeight);
+    const auto below =
+        guitest::ChangedUnits(empty, shown, width, height, top + CMChatPanel::kRowHeight + 1.0f, top + 118.0f);
+    ASSERT_GE(line.first, 0.0f);
+    EXPECT_LT(below.first, 0.0f) << "the notice ran on to a second line";
     // The name takes a third of the line at most; the game's words follow it.
     const CMChatTextLine& text = static_cast<const CMChatTextLine&>(*chat->GetLines().front());
     const std::u16string said = text.GetLabel()->GetText();
     ASSERT_GE(said.size(), 16u);
     EXPECT_EQ(said.substr(said.size() - 16), u"... has come in.");
-    EXPECT_LE(static_cast<float>(line.second + 1) / across, chat->GetX() + CMChatPanel::kLineWidth / 2.0f);
+    EXPECT_LE(line.second, chat->GetX() + CMChatPanel::kLineWidth / 2.0f);
     screen->root->RemoveChild(chat.Get());
 }
 

@@ -117,6 +117,34 @@ protected:
         map.Save(setUp + u"Player Map.xml");
     }
 
+    // A user with the default settings and a season of one team event over
+    // the twelve, NOR, FIN and SWE on the team start list.
+    void WriteTeamSeason(const UserFolders& user)
+    {
+        WriteDefaultSettings(user);
+        CMCalendar calendar;
+        const CMCompetitionSettings team = Team();
+        calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
+        WriteSetUp(user, calendar, true, 0, true);
+    }
+
+    // Ends a game the test leaves running: its exit code.
+    static int Stop(Process& game)
+    {
+        std::chrono::milliseconds took{};
+        return game.SignalAndWait(SIGTERM, took);
+    }
+
+    // The files below `folder`, by their paths below it, with their bytes.
+    static std::map<std::string, std::string> Files(const fs::path& folder)
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
+        return files;
+    }
+
     static CMCompetitionSettings Team()
     {
         CMCompetitionSettings team;
@@ -542,12 +570,8 @@ TEST_F(OfflineCupProcess, ASaveNameTheLoadListWouldNotShowIsRefusedBeforeAnythin
 TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
 {
     UserFolders user;
-    WriteDefaultSettings(user);
-    CMCalendar calendar;
-    const CMCompetitionSettings team = Team();
-    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
     // The start list NOR, FIN, SWE.
-    WriteSetUp(user, calendar, true, 0, true);
+    WriteTeamSeason(user);
     const fs::path hovarin = user.Documents() / "Hovarin";
     std::string member;
     {
@@ -573,11 +597,6 @@ TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
     Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = std::chrono::seconds(300);
-    const auto stop = [&game]
-    {
-        std::chrono::milliseconds took{};
-        return game.SignalAndWait(SIGTERM, took);
-    };
     ASSERT_TRUE(hvr4test::WaitForLog(log, "push 10", limit)) << ReadAll(log);
     // The player tidies the folder.
     const fs::path aside = hovarin / member;
@@ -592,7 +611,7 @@ TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
     if (!hvr4test::WaitForLog(log, "team cells FIN cpu cpu cpu cpu", std::chrono::seconds(120), back))
     {
         ADD_FAILURE() << "the marker stayed red:\n" << ReadAll(log);
-        stop();
+        Stop(game);
         return;
     }
     std::ofstream(log, std::ios::app) << "test: the marker follows\n";
@@ -602,7 +621,7 @@ TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
     const bool answered = hvr4test::WaitForLog(log, "season c", limit, ReadAll(log).find("season show"));
     const bool started = answered && ReadAll(log).find("season check") == std::string::npos &&
                          hvr4test::WaitForLog(log, "season competition started (team)", limit);
-    EXPECT_EQ(stop(), 0);
+    EXPECT_EQ(Stop(game), 0);
     const std::string screens = ReadAll(log);
     EXPECT_TRUE(started) << screens;
     EXPECT_EQ(game.Err(), "");
@@ -612,12 +631,8 @@ TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
 TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
 {
     UserFolders user;
-    WriteDefaultSettings(user);
-    CMCalendar calendar;
-    const CMCompetitionSettings team = Team();
-    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
     // The twelve on the individual start list, NOR, FIN, SWE on the team's.
-    WriteSetUp(user, calendar, true, 0, true);
+    WriteTeamSeason(user);
     const fs::path hovarin = user.Documents() / "Hovarin";
     const fs::path setUp = hovarin / "Offline Game";
     std::string jumper;
@@ -650,11 +665,6 @@ TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
     Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = std::chrono::seconds(300);
-    const auto stop = [&game]
-    {
-        std::chrono::milliseconds took{};
-        return game.SignalAndWait(SIGTERM, took);
-    };
     const auto away = [&](const fs::path& file, const fs::path& aside, const std::string& shown)
     {
         fs::rename(file, aside);
@@ -665,7 +675,7 @@ TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
     if (!away(jumperFile, hovarin / (jumper + ".xml"), jumper))
     {
         ADD_FAILURE() << "the participant was not shown missing:\n" << ReadAll(log);
-        stop();
+        Stop(game);
         return;
     }
     fs::rename(hovarin / (jumper + ".xml"), jumperFile);
@@ -679,7 +689,7 @@ TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
     if (!away(finland, hovarin / "FIN.xml", "FIN"))
     {
         ADD_FAILURE() << "the team was not shown missing:\n" << ReadAll(log);
-        stop();
+        Stop(game);
         return;
     }
     ASSERT_TRUE(hvr4test::WaitForLog(log, "pop 10", limit)) << ReadAll(log);
@@ -692,7 +702,7 @@ TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
     // The season takes all three teams, the player's member of Norway
     // among them.
     const bool started = hvr4test::WaitForLog(log, "season competition started (team)", limit);
-    EXPECT_EQ(stop(), 0);
+    EXPECT_EQ(Stop(game), 0);
     const std::string screens = ReadAll(log);
     EXPECT_TRUE(started) << screens;
     EXPECT_EQ(screens.find("season error"), std::string::npos) << screens;
@@ -704,11 +714,7 @@ TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
 TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeasonChanges)
 {
     UserFolders user;
-    WriteDefaultSettings(user);
-    CMCalendar calendar;
-    const CMCompetitionSettings team = Team();
-    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
-    WriteSetUp(user, calendar, true, 0, true);
+    WriteTeamSeason(user);
     const fs::path hovarin = user.Documents() / "Hovarin";
     const fs::path log = user.Scratch() / "screens.log";
     // A new season saved as "Week"; once the test has made "BadTeam" of it
@@ -733,10 +739,7 @@ TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeas
     hvr4test::WriteAll(made / "Teams" / "FIN.xml", whole.substr(0, whole.size() / 2));
     fs::rename(made, hovarin / "Save Game" / "BadTeam");
     // The running season, as a load that fails must leave it.
-    std::map<std::string, std::string> runtime;
-    for (const auto& entry : fs::recursive_directory_iterator(hovarin / "Runtime"))
-        if (entry.is_regular_file())
-            runtime[fs::relative(entry.path(), hovarin).string()] = ReadAll(entry.path());
+    const std::map<std::string, std::string> runtime = Files(hovarin / "Runtime");
     std::ofstream(log, std::ios::app) << "test: the save is damaged\n";
     EXPECT_EQ(game.Wait(), 0);
     EXPECT_EQ(game.Err(), "");
@@ -745,11 +748,7 @@ TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeas
     EXPECT_TRUE(std::regex_search(screens, std::regex("season error [^\\n]*Save Game/BadTeam/Teams/FIN\\.xml")))
         << screens;
     EXPECT_EQ(screens.find("season loaded"), std::string::npos) << screens;
-    std::map<std::string, std::string> after;
-    for (const auto& entry : fs::recursive_directory_iterator(hovarin / "Runtime"))
-        if (entry.is_regular_file())
-            after[fs::relative(entry.path(), hovarin).string()] = ReadAll(entry.path());
-    EXPECT_TRUE(after == runtime) << screens;
+    EXPECT_TRUE(Files(hovarin / "Runtime") == runtime) << screens;
     EXPECT_EQ(ReadAll(hovarin / "Save Game" / "BadTeam" / "Teams" / "FIN.xml"), whole.substr(0, whole.size() / 2));
 }
 

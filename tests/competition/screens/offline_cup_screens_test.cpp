@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,15 @@ protected:
     CMParticipantsScreen& Participants()
     {
         return *static_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(ScreenId::Participants));
+    }
+
+    // The set-up's individual start list of these ids.
+    static void WriteStartList(std::initializer_list<const char16_t*> ids)
+    {
+        CMIndividualStartList list;
+        for (const char16_t* id : ids)
+            list.Add(id);
+        list.Save(OfflineGame(u"Individual Start List.xml"));
     }
 
     void AddSkiJumper(const std::u16string& name, const std::u16string& nation)
@@ -204,10 +214,7 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     AddSkiJumper(u"Carl", u"AUT");
     m_frontEnd->RefreshSkiJumpers();
     Pump();
-    CMIndividualStartList list;
-    for (const char16_t* id : {u"Carl-AUT", u"Nobody-XYZ", u"Carl-AUT", u"Anna-SWE"})
-        list.Add(id);
-    list.Save(OfflineGame(u"Individual Start List.xml"));
+    WriteStartList({u"Carl-AUT", u"Nobody-XYZ", u"Carl-AUT", u"Anna-SWE"});
     m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();
@@ -251,10 +258,7 @@ TEST_F(CupScreensTest, AParticipantWhoseFileIsAwayStaysOnTheStartList)
     AddSkiJumper(u"Dora", u"NOR");
     m_frontEnd->RefreshSkiJumpers();
     Pump();
-    CMIndividualStartList list;
-    list.Add(u"Carl-AUT");
-    list.Add(u"Anna-SWE");
-    list.Save(OfflineGame(u"Individual Start List.xml"));
+    WriteStartList({u"Carl-AUT", u"Anna-SWE"});
     const std::filesystem::path saved =
         fetest::UserData::Native(u"Hovarin\\Offline Game\\Individual Start List.xml");
     const std::string bytes = fetest::ReadBytes(saved);
@@ -338,10 +342,7 @@ TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
     AddSkiJumper(u"Carl", u"AUT");
     m_frontEnd->RefreshSkiJumpers();
     Pump();
-    CMIndividualStartList list;
-    list.Add(u"Carl-AUT");
-    list.Add(u"Anna-SWE");
-    list.Save(OfflineGame(u"Individual Start List.xml"));
+    WriteStartList({u"Carl-AUT", u"Anna-SWE"});
     m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();

@@ -44,22 +44,18 @@ class SeasonTextsAtSize : public SeasonScreensTest, public ::testing::WithParamI
 protected:
     SeasonTextsAtSize() : SeasonScreensTest(GetParam().width, GetParam().height) {}
 
-    float Across() const { return static_cast<float>(GetParam().width) / 1280.0f; }
-    float Down() const { return static_cast<float>(GetParam().height) / 960.0f; }
-
-    // The pixel columns, in units, that `element` draws between the units
-    // top and bottom of the screen: the frame drawn without it and with it.
+    // The columns, in units, that `element` draws between the units top and
+    // bottom of the screen: the frame drawn without it and with it.
     std::pair<float, float> Drawn(CMUiElement& element, float top, float bottom)
     {
         element.SetVisible(false);
         const guitest::Image without = m_screen->Draw(0xFF000000u);
         element.SetVisible(true);
         const guitest::Image with = m_screen->Draw(0xFF000000u);
-        const auto span = guitest::ChangedColumns(without, with, GetParam().width,
-                                                  static_cast<uint32_t>(top * Down()),
-                                                  static_cast<uint32_t>(bottom * Down()));
-        EXPECT_GE(span.first, 0) << "nothing drawn";
-        return {static_cast<float>(span.first) / Across(), static_cast<float>(span.second + 1) / Across()};
+        const auto span =
+            guitest::ChangedUnits(without, with, GetParam().width, GetParam().height, top, bottom);
+        EXPECT_GE(span.first, 0.0f) << "nothing drawn";
+        return span;
     }
 
     // Where a label stands on the screen, in units.
