@@ -69,6 +69,25 @@ function(hvr4_plain_game_file)
   _hvr4_record_game_file("-" "${source}" "${ARG_NAME}" "${ARG_DEPENDS}")
 endfunction()
 
+# hvr4_custom_cpu_table(TARGET <target> HILL <custom hill file> IMAGE <decoded table> OUTPUT <file>)
+# The CPU table of a custom hill that ships with the game, in the form the
+# game keeps a downloaded table in "Hovarin\Custom Hills AI": the image signed
+# with the custom tables' key and wrapped as a protected user file, both for
+# the path that the hill's identity gives (hvr4-sample-hill --table-name tells
+# it). The target (built by default) writes OUTPUT; hvr4-sample-hill installs it.
+function(hvr4_custom_cpu_table)
+  cmake_parse_arguments(ARG "" "TARGET;HILL;IMAGE;OUTPUT" "" ${ARGN})
+  foreach(part TARGET HILL IMAGE OUTPUT)
+    if(NOT ARG_${part})
+      message(FATAL_ERROR "hvr4_custom_cpu_table needs ${part}")
+    endif()
+  endforeach()
+  get_filename_component(hill "${ARG_HILL}" ABSOLUTE)
+  get_filename_component(image "${ARG_IMAGE}" ABSOLUTE)
+  set_property(GLOBAL APPEND PROPERTY HVR4_CUSTOM_CPU_TABLES "${ARG_TARGET}")
+  set_property(GLOBAL PROPERTY HVR4_CUSTOM_CPU_TABLE_${ARG_TARGET} "${hill}" "${image}" "${ARG_OUTPUT}")
+endfunction()
+
 # Records are kept as four parallel lists, so no separator has to survive.
 function(_hvr4_record_game_file key source name depends)
   string(REPLACE ";" "," depends "${depends}")
@@ -213,6 +232,28 @@ function(hvr4_finish_game_data)
       list(APPEND outputs "${output}")
     endforeach()
   endif()
+
+  # The shipped custom hills' CPU tables, outside the program folder.
+  get_property(custom_tables GLOBAL PROPERTY HVR4_CUSTOM_CPU_TABLES)
+  foreach(target IN LISTS custom_tables)
+    get_property(table GLOBAL PROPERTY HVR4_CUSTOM_CPU_TABLE_${target})
+    list(GET table 0 hill)
+    list(GET table 1 image)
+    list(GET table 2 output)
+    add_custom_command(OUTPUT "${output}"
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+              ${CMAKE_COMMAND} -DSAMPLE_HILL_TOOL=$<TARGET_FILE:hvr4-sample-hill>
+              -DDATA_TOOL=$<TARGET_FILE:hvr4-data> -DKEY=${key_custom-cpu-tables}
+              -DKEY_TEXTS=${keys_source}/key-texts.txt -DHILL=${hill} -DIMAGE=${image} -DOUTPUT=${output}
+              -P ${CMAKE_SOURCE_DIR}/cmake/StoreCustomCpuTable.cmake
+      DEPENDS hvr4-data hvr4-sample-hill ${key_custom-cpu-tables} ${keys_source}/key-texts.txt "${hill}" "${image}"
+              "${data_files}/Keys.xml" ${CMAKE_SOURCE_DIR}/cmake/StoreCustomCpuTable.cmake
+      # The tool reads the program folder's keys, as the game does.
+      WORKING_DIRECTORY ${HVR4_GAME_DIR}
+      COMMENT "Storing the CPU table of ${hill}"
+      VERBATIM)
+    add_custom_target(${target} ALL DEPENDS "${output}")
+  endforeach()
 
   add_custom_target(hvr4_game_data ALL DEPENDS ${outputs})
   if(TARGET HVR4)

@@ -19,8 +19,6 @@
 class CMCompetitionRun
 {
 public:
-    static constexpr float kNoValue = -3.4028235e38f; // "nobody to compare with"
-
     CMCompetitionRun(const CMCompetitionRun&) = delete;
     CMCompetitionRun& operator=(const CMCompetitionRun&) = delete;
     virtual ~CMCompetitionRun();

@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "core/text_conversion.h"
 #include "hill/hill.h"
+#include "jump/screen/jump_screen.h"
 #include "jump/wind.h"
 #include "jumpers/ski_jumper.h"
 
@@ -493,7 +494,7 @@ float CMIndividualCompetition::GetPointsBehindLeader(const CMIndividualResult* e
             leader = other;
     }
     if (leader == nullptr)
-        return kNoValue;
+        return CMJumpScreen::kNoTarget;
     if (round == 0)
         return leader->GetPoints(0) - entry->GetPoints(0);
     return leader->GetTotalPoints() - entry->GetTotalPoints();
@@ -503,13 +504,13 @@ float CMIndividualCompetition::GetPointsToAdvance(const CMIndividualResult* entr
 {
     const uint32_t round = GetRound();
     if (round >= GetSettings().GetRoundCount() || GetSettings().IsKnockoutRound(round))
-        return kNoValue;
+        return CMJumpScreen::kNoTarget;
     const std::vector<CMIndividualResult*> order = SortedCopy(round == 0 ? CompareQualification : CompareTotal);
     bool foundSure = false;
     for (const CMIndividualResult* other : order)
     {
         if (other == entry)
-            return kNoValue;
+            return CMJumpScreen::kNoTarget;
         if (!foundSure)
         {
             foundSure = other->HasAdvanced(round) && !other->IsAdvancedByFallRule(round) &&
@@ -519,5 +520,5 @@ float CMIndividualCompetition::GetPointsToAdvance(const CMIndividualResult* entr
         if (!other->HasAdvanced(round))
             return round == 0 ? other->GetPoints(0) : other->GetTotalPoints() - entry->GetTotalPoints();
     }
-    return kNoValue;
+    return CMJumpScreen::kNoTarget;
 }

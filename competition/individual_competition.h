@@ -78,6 +78,9 @@ public:
     void FinishRound();
     void NextRound();
 
+    // The points of the jump screen's target lines for the entry: behind
+    // the leader, and to advance; CMJumpScreen::kNoTarget (no line) when
+    // nobody is there to compare with.
     float GetPointsBehindLeader(const CMIndividualResult* entry) const;
     float GetPointsToAdvance(const CMIndividualResult* entry) const;
 

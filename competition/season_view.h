@@ -29,11 +29,12 @@ public:
     virtual void ShowSeasonScreen() = 0;
     // One frame of the loading screen with the hill's name.
     virtual void ShowLoadingScreen(const std::u16string& hillName) = 0;
-    // The controller of the run's kind gets the CPU delay and the run and
-    // becomes the season object's child.
-    virtual void StartIndividualCompetition(const CMCountedPtr<CMIndividualCompetition>& run,
+    // The controller of the competition's kind gets the CPU delay and the
+    // competition and becomes the season object's child.
+    virtual void StartIndividualCompetition(const CMCountedPtr<CMIndividualCompetition>& competition,
                                             uint32_t cpuDelay) = 0;
-    virtual void StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& run, uint32_t cpuDelay) = 0;
+    virtual void StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& competition,
+                                      uint32_t cpuDelay) = 0;
     // The finished competition's controller closed and removed; the front
     // end back.
     virtual void CloseCompetition(bool team) = 0;

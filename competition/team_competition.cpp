@@ -6,6 +6,7 @@
 #include "competition/entry_order.h"
 #include "core/random.h"
 #include "core/text_conversion.h"
+#include "jump/screen/jump_screen.h"
 #include "jump/wind.h"
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
@@ -88,7 +89,7 @@ int32_t CMTeamCompetition::GetGroupGate(uint32_t round, uint32_t member) const
 
 uint32_t CMTeamCompetition::GetMemberCount() const
 {
-    return GetSettings().GetType() == CMCompetitionSettings::kTeam ? 4 : 2;
+    return CMTeam::MemberCount(GetSettings().GetType() != CMCompetitionSettings::kTeam);
 }
 
 bool CMTeamCompetition::CompareTotal(const CMTeamResult* a, const CMTeamResult* b)
@@ -293,7 +294,7 @@ float CMTeamCompetition::GetPointsBehindLeader(const CMTeamResult* entry) const
             leader = other;
     }
     if (leader == nullptr)
-        return kNoValue;
+        return CMJumpScreen::kNoTarget;
     if (round == 0)
         return leader->GetTrialPoints() - entry->GetTrialPoints();
     return leader->GetTotalPoints() - entry->GetTotalPoints();
@@ -302,7 +303,7 @@ float CMTeamCompetition::GetPointsBehindLeader(const CMTeamResult* entry) const
 float CMTeamCompetition::GetPointsToAdvance(const CMTeamResult* entry) const
 {
     if (GetRound() == 0 || IsLastRound())
-        return kNoValue;
+        return CMJumpScreen::kNoTarget;
     std::vector<CMTeamResult*> order = m_startOrder;
     SortEntries(order, CompareTotal);
     const uint32_t round = GetRound();
@@ -310,7 +311,7 @@ float CMTeamCompetition::GetPointsToAdvance(const CMTeamResult* entry) const
     for (const CMTeamResult* other : order)
     {
         if (other == entry)
-            return kNoValue;
+            return CMJumpScreen::kNoTarget;
         if (!foundAdvanced)
         {
             foundAdvanced = other->HasAdvanced(round);
@@ -319,5 +320,5 @@ float CMTeamCompetition::GetPointsToAdvance(const CMTeamResult* entry) const
         if (!other->HasAdvanced(round))
             return other->GetTotalPoints() - entry->GetTotalPoints();
     }
-    return kNoValue;
+    return CMJumpScreen::kNoTarget;
 }

@@ -44,6 +44,9 @@ public:
     void FinishGroup();
     void NextRound();
 
+    // The points of the jump screen's target lines for the entry: behind
+    // the leader, and to advance; CMJumpScreen::kNoTarget (no line) when
+    // nobody is there to compare with.
     float GetPointsBehindLeader(const CMTeamResult* entry) const;
     float GetPointsToAdvance(const CMTeamResult* entry) const;
 

@@ -134,7 +134,7 @@ void CMFrontEnd::PushScreen(ScreenId id)
     LogScreen("push " + std::to_string(static_cast<uint32_t>(id)));
 }
 
-void CMFrontEnd::PopScreen(int32_t argument)
+void CMFrontEnd::PopScreen(PopArgument argument)
 {
     if (m_stack.empty())
         return;

@@ -104,7 +104,7 @@ public:
     // pushes it. A failure of `prepare` is shown as a message instead and
     // nothing is pushed, so a damaged file never opens a half-filled screen.
     void PushPreparedScreen(ScreenId id, const std::function<void()>& prepare);
-    void PopScreen(int32_t argument) override;
+    void PopScreen(PopArgument argument) override;
     void PopAllScreens();
     CMMenuScreen* GetCurrentScreen() const { return m_stack.back(); }
     size_t GetDepth() const { return m_stack.size(); }

@@ -75,7 +75,7 @@ void CMPlayerListScreen::OnPushed()
     m_scrollBar->ScrollToStart();
 }
 
-void CMPlayerListScreen::OnPopped(int32_t)
+void CMPlayerListScreen::OnPopped(PopArgument)
 {
     m_owner->GetPlayerFiles()->RemoveListener(this);
 }
@@ -197,7 +197,7 @@ void CMPlayerEditScreen::OnBack(int32_t)
     m_owner->PopScreen(kPopDone);
 }
 
-void CMPlayerEditScreen::OnPopped(int32_t argument)
+void CMPlayerEditScreen::OnPopped(PopArgument argument)
 {
     if (argument != kPopDiscard)
         m_owner->RunTellingErrors([this] { Save(); });

@@ -28,7 +28,7 @@ public:
     ~CMPlayerListScreen() override;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void RebuildList();
     void OnNewPlayer(int32_t unused = 0);
@@ -67,7 +67,7 @@ public:
     // Saves unless the argument is 1. The new file is written before the old
     // one goes; a failure leaves the files and the map as they were and is
     // shown.
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void UpdateSensitivityText(int32_t unused = 0);
     void OnDeleteClicked(int32_t unused = 0);
     void OnDeleteAnswered(int32_t answer);

@@ -58,7 +58,7 @@ void CMQuickJumpScreen::StartJump()
     start.baseGate = gate;
     start.input = m_mouseInput.get();
     start.jumperName = name;
-    start.member = -1;
+    start.member = CMJumpStart::kNoMember;
     start.playerName = name;
     start.outfit = &outfit;
     start.bib = &bib;

@@ -232,7 +232,7 @@ void CMSettingsScreen::OnPushed()
         m_owner->QueueMessage(problem);
 }
 
-void CMSettingsScreen::OnPopped(int32_t)
+void CMSettingsScreen::OnPopped(PopArgument)
 {
     // The writer replaces the file only once the new one is whole, so after
     // an error the old settings are still there.

@@ -42,7 +42,7 @@ public:
     // Pushed: reads the file; a damaged one is kept and the player told.
     void OnPushed() override;
     // Popped: writes the file; a failure is shown, the old file stays.
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
 
     void OnBrightnessChanged(int32_t unused);
     void OnContrastChanged(int32_t unused);

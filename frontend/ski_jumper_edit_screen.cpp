@@ -164,7 +164,7 @@ void CMSkiJumperEditScreen::OnPushed()
     m_pushedNation = m_nationCode;
 }
 
-void CMSkiJumperEditScreen::OnPopped(int32_t argument)
+void CMSkiJumperEditScreen::OnPopped(PopArgument argument)
 {
     if (m_listenedPlayers != nullptr)
         m_listenedPlayers->RemoveListener(this);

@@ -39,7 +39,7 @@ public:
     // Saves unless the argument is 1 or nothing was changed since the push:
     // the new file first, the old one deleted only after, then the map, then
     // the key listeners. A failure leaves what was not yet done and is shown.
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     // Escape leaves as "BACK" does.
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void OnListChanged(CMFileList& list) override;

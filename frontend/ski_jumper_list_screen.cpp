@@ -57,7 +57,7 @@ void CMSkiJumperListScreen::OnPushed()
     m_scrollBar->ScrollToStart();
 }
 
-void CMSkiJumperListScreen::OnPopped(int32_t)
+void CMSkiJumperListScreen::OnPopped(PopArgument)
 {
     if (m_watcher != nullptr)
         m_watcher->RemoveListener(u"Player Map.xml", this, &CMSkiJumperListScreen::OnPlayerMapChanged);

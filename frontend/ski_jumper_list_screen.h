@@ -29,7 +29,7 @@ public:
     ~CMSkiJumperListScreen() override;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     // The file watcher's call for "Player Map.xml".
     void OnPlayerMapChanged(uint32_t unused = 0);

@@ -161,7 +161,7 @@ void CMStatisticsScreen::OnPushed()
     m_scrollBar->ScrollToStart();
 }
 
-void CMStatisticsScreen::OnPopped(int32_t)
+void CMStatisticsScreen::OnPopped(PopArgument)
 {
     m_owner->GetPlayerFiles()->RemoveListener(this);
 }
@@ -337,7 +337,7 @@ void CMPlayerStatisticsScreen::OnPushed()
     ApplyFilter(0);
 }
 
-void CMPlayerStatisticsScreen::OnPopped(int32_t)
+void CMPlayerStatisticsScreen::OnPopped(PopArgument)
 {
     if (m_hills != nullptr)
         m_hills->RemoveListener(this);

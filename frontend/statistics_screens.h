@@ -76,7 +76,7 @@ public:
     ~CMStatisticsScreen() override;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void RebuildList();
     // A player file that cannot be read is reported and the player statistics not shown.
@@ -110,7 +110,7 @@ public:
     void ApplyFilter(int32_t keepScroll);
     void OnPushed() override;
     // Saves the player; a failed save is shown.
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void OnResetClicked(int32_t unused = 0);
     void OnResetAnswer(int32_t index);

@@ -36,7 +36,7 @@ bool CMMenuScreen::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
     return true;
 }
 
-void CMMenuScreen::OnPopped(int32_t) {}
+void CMMenuScreen::OnPopped(PopArgument) {}
 void CMMenuScreen::OnPushed() {}
 void CMMenuScreen::OnResumed() {}
 

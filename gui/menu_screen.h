@@ -5,12 +5,12 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "gui/screen_stack.h"
 
 class CMBackgroundPicture;
 class CMLabel;
 class CMMenuStrip;
 class CMProductLogoSmall;
-class CMScreenStack;
 class CMScreenTitleLabel;
 
 // The base of every menu screen: a full-screen element with its title at the
@@ -30,8 +30,8 @@ public:
     // subclass calls this for the keys it leaves.
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
 
-    // Taken off the stack with the PopArgument given to PopScreen.
-    virtual void OnPopped(int32_t argument);
+    // Taken off the stack with the argument given to PopScreen.
+    virtual void OnPopped(PopArgument argument);
     // About to be shown on top of the stack.
     virtual void OnPushed();
     // The screen above it was popped.

@@ -24,7 +24,7 @@ class CMScreenStack : public CMUiElement
 public:
     using CMUiElement::CMUiElement;
 
-    // Calls the top screen's OnPopped(argument), a PopArgument, takes it off, shows the
+    // Calls the top screen's OnPopped(argument), takes it off, shows the
     // screen below (if any) with OnResumed, and clears the input targets.
-    virtual void PopScreen(int32_t argument) = 0;
+    virtual void PopScreen(PopArgument argument) = 0;
 };

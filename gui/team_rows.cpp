@@ -176,9 +176,10 @@ void CMListRowBase::ShowBackground(bool show)
         m_band->SetVisible(show);
 }
 
-CMListRowWidget::CMListRowWidget(CMWindowManager* windowManager, const std::u16string& name,
-                                 const std::u16string& nationCode, const std::u16string& key,
-                                 const std::u16string& marker, float x, float y, float width, float height)
+CMSkiJumperPoolRow::CMSkiJumperPoolRow(CMWindowManager* windowManager, const std::u16string& name,
+                                       const std::u16string& nationCode, const std::u16string& key,
+                                       const std::u16string& marker, float x, float y, float width,
+                                       float height)
     : CMListRowBase(windowManager, x, y, width, height)
 {
     Build(false, MainButton(windowManager, name, nationCode, key, width - 60.0f),
@@ -186,7 +187,7 @@ CMListRowWidget::CMListRowWidget(CMWindowManager* windowManager, const std::u16s
     SetMarker(marker);
 }
 
-bool CMListRowWidget::MatchesFilter(const CMSearchFilter& filter) const
+bool CMSkiJumperPoolRow::MatchesFilter(const CMSearchFilter& filter) const
 {
     return GetMainButton()->MatchesFilter(filter);
 }

@@ -105,13 +105,13 @@ private:
     bool m_missing = false;
 };
 
-// A plain row of available ski jumpers.
-class CMListRowWidget : public CMListRowBase
+// A plain row of the ski jumpers' pool (the participants screen's left list).
+class CMSkiJumperPoolRow : public CMListRowBase
 {
 public:
-    CMListRowWidget(CMWindowManager* windowManager, const std::u16string& name,
-                    const std::u16string& nationCode, const std::u16string& key, const std::u16string& marker,
-                    float x, float y, float width, float height);
+    CMSkiJumperPoolRow(CMWindowManager* windowManager, const std::u16string& name,
+                       const std::u16string& nationCode, const std::u16string& key,
+                       const std::u16string& marker, float x, float y, float width, float height);
     bool MatchesFilter(const CMSearchFilter& filter) const;
 };
 

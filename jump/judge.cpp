@@ -218,11 +218,11 @@ void CMJudge::Evaluate()
     m_evaluated = true;
 }
 
-void FindDroppedMarks(const float (&marks)[5], int& highest, int& lowest)
+void FindDroppedMarks(const float (&marks)[kJudgeCount], int& highest, int& lowest)
 {
     highest = 0;
     lowest = 0;
-    for (int i = 1; i < 5; ++i)
+    for (int i = 1; i < kJudgeCount; ++i)
     {
         if (marks[i] > marks[highest])
             highest = i;

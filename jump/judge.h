@@ -34,6 +34,9 @@ private:
     float m_lastValue;
 };
 
+// The judges who mark every jump.
+constexpr int kJudgeCount = 5;
+
 // One of the five judges: keeps what it saw of the take-off, the flight and
 // the landing, and gives a style mark out of 20 (half points), with a little
 // randomness from its own generator.
@@ -99,4 +102,4 @@ private:
 // greater than all before it, the lowest the first strictly smaller; when
 // they are the same judge (all marks equal) judge 0 counts as the lowest and
 // judge 1 as the highest.
-void FindDroppedMarks(const float (&marks)[5], int& highest, int& lowest);
+void FindDroppedMarks(const float (&marks)[kJudgeCount], int& highest, int& lowest);

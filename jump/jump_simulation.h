@@ -52,7 +52,6 @@ class CMJumpSimulation
 {
 public:
     static constexpr int kJointTargetCount = 15;
-    static constexpr int kJudgeCount = 5;
     static constexpr int kEventCount = 14;
     // The events the view reads (TakeEvent).
     enum Event

@@ -262,7 +262,7 @@ void CMCupServerScreen::OnBackClicked(int32_t)
     GetFrontEnd()->PopScreen(kPopDone);
 }
 
-void CMCupServerScreen::OnPopped(int32_t)
+void CMCupServerScreen::OnPopped(PopArgument)
 {
     if (!m_handingOver)
         m_connection->Close();

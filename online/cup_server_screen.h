@@ -59,7 +59,7 @@ public:
     void HandleMessage(const std::u16string& text);
     void Join();
     void JoinWithPassword(int32_t answer);
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
 
     const std::u16string& GetCupName() const { return m_cupName; }
     const std::u16string& GetJoinState() const { return m_joinState; }

@@ -148,7 +148,7 @@ void CMLobbyScreen::OnBack(int32_t)
     GetFrontEnd()->PopScreen(kPopDone);
 }
 
-void CMLobbyScreen::OnPopped(int32_t)
+void CMLobbyScreen::OnPopped(PopArgument)
 {
     if (m_connection != nullptr)
         m_connection->Close();

@@ -92,7 +92,7 @@ public:
     void Enter(const std::u16string& text);
     void HandleMessage(const std::u16string& text);
     void HandleChatLine(const std::u16string& line);
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void Update() override;
 
     void ShowCupServerBreakBox();

@@ -151,7 +151,7 @@ void CMOnlineMenuScreen::KeepDamagedSettings(const std::u16string& path, const s
     m_frontEnd->ShowMessage(text + u"\n" + message);
 }
 
-void CMOnlineMenuScreen::OnPopped(int32_t)
+void CMOnlineMenuScreen::OnPopped(PopArgument)
 {
     m_bibList->Unbind();
     m_outfitEditor->Deactivate();

@@ -37,7 +37,7 @@ public:
     ~CMOnlineMenuScreen() override;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
 
     void RefreshPlayerList();

@@ -113,7 +113,7 @@ void CMPracticeHillScreen::OnPushed()
     RebuildList();
 }
 
-void CMPracticeHillScreen::OnPopped(int32_t)
+void CMPracticeHillScreen::OnPopped(PopArgument)
 {
     FrontEnd()->GetCustomHillFiles()->RemoveListener(this);
     FrontEnd()->GetCustomHillAiFiles()->RemoveListener(this);

@@ -61,7 +61,7 @@ public:
     bool IsSelectedCustom() const { return m_selectedCustom; }
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnResumed() override {}
     void OnListChanged(CMFileList& list) override;
 

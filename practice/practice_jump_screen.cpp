@@ -88,7 +88,7 @@ void CMPracticeJumpScreen::StartJump(const CMOutfit& outfit, float localRecord, 
     start.baseGate = m_baseGate;
     start.input = m_mouseInput.get();
     start.jumperName = name;
-    start.member = -1;
+    start.member = CMJumpStart::kNoMember;
     start.playerName = name;
     start.outfit = &outfit;
     start.bib = &m_bib;

@@ -412,7 +412,7 @@ void CMPracticeSettingsScreen::SaveProfile()
     FrontEnd()->RunTellingErrors([this] { m_profile.Save(); });
 }
 
-void CMPracticeSettingsScreen::OnPopped(int32_t)
+void CMPracticeSettingsScreen::OnPopped(PopArgument)
 {
     CMFrontEnd* frontEnd = FrontEnd();
     m_bibList->Unbind();

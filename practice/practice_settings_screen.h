@@ -79,7 +79,7 @@ public:
     void SetDefaults();
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnResumed() override {}
     void OnListChanged(CMFileList& list) override;
 

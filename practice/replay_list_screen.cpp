@@ -98,7 +98,7 @@ void CMReplayListScreen::OnPushed()
     Rebuild();
 }
 
-void CMReplayListScreen::OnPopped(int32_t)
+void CMReplayListScreen::OnPopped(PopArgument)
 {
     FrontEnd()->GetReplayFiles()->RemoveListener(this);
 }

@@ -54,7 +54,7 @@ public:
     ~CMReplayListScreen() override;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
 
     void Rebuild();

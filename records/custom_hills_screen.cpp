@@ -200,7 +200,7 @@ void CMCustomHillsScreen::OnPushed()
         ShowMessage(damage);
 }
 
-void CMCustomHillsScreen::OnPopped(int32_t)
+void CMCustomHillsScreen::OnPopped(PopArgument)
 {
     CMFrontEnd* frontEnd = FrontEnd();
     frontEnd->GetCustomHillFiles()->RemoveListener(this);

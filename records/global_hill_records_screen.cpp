@@ -98,7 +98,7 @@ void CMGlobalHillRecordsScreen::OnPushed()
     Refresh();
 }
 
-void CMGlobalHillRecordsScreen::OnPopped(int32_t)
+void CMGlobalHillRecordsScreen::OnPopped(PopArgument)
 {
     CMFrontEnd* frontEnd = FrontEnd();
     frontEnd->GetCustomHillFiles()->RemoveListener(this);

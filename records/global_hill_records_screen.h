@@ -30,7 +30,7 @@ public:
     // table.
     std::u16string LoadFile(const std::u16string* path);
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void OnRowNameClicked(int32_t rowIndex);
     void Refresh() override;

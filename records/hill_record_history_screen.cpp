@@ -45,8 +45,7 @@ void CMHillRecordHistoryScreen::Refresh()
     RequestRecords(static_cast<int32_t>(m_hillId));
 }
 
-
-void CMHillRecordHistoryScreen::OnPopped(int32_t)
+void CMHillRecordHistoryScreen::OnPopped(PopArgument)
 {
     GetHttpClient()->Abort();
 }

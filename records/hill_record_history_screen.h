@@ -25,7 +25,7 @@ public:
     void ClearTable() override;
     void ApplyFilterText() override;
     void OnRecordsReply(uint32_t status, const uint8_t* body, uint32_t length, CMHillRecordsQueryPanel* requester);
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnRowNameClicked(int32_t rowIndex);
 
     const std::vector<CMCountedPtr<CMHillRecordHistoryRow>>& GetRows() const { return m_rows; }

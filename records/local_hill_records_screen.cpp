@@ -104,7 +104,7 @@ void CMLocalHillRecordsScreen::OnPushed()
     RebuildList();
 }
 
-void CMLocalHillRecordsScreen::OnPopped(int32_t)
+void CMLocalHillRecordsScreen::OnPopped(PopArgument)
 {
     for (CMFileList* list : WatchedLists())
         list->RemoveListener(this);

@@ -29,7 +29,7 @@ public:
 
     void Update() override;
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
 
     void RebuildList();

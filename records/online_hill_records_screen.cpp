@@ -233,7 +233,7 @@ void CMOnlineHillRecordsScreen::OnPushed()
     RefreshList();
 }
 
-void CMOnlineHillRecordsScreen::OnPopped(int32_t)
+void CMOnlineHillRecordsScreen::OnPopped(PopArgument)
 {
     CMFrontEnd* frontEnd = FrontEnd();
     frontEnd->GetCustomHillFiles()->RemoveListener(this);

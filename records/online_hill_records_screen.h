@@ -37,7 +37,7 @@ public:
     void ApplyFilterText() override;
     void ApplyFilter(bool keepPosition);
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void OnPlayerReply(uint32_t status, const uint8_t* body, uint32_t length);
     void OnReplayClicked(int32_t argument);

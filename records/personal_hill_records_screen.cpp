@@ -52,7 +52,7 @@ void CMPersonalHillRecordsScreen::OnPushed()
     Fill();
 }
 
-void CMPersonalHillRecordsScreen::OnPopped(int32_t)
+void CMPersonalHillRecordsScreen::OnPopped(PopArgument)
 {
     FrontEnd()->GetPlayerFiles()->RemoveListener(this);
 }

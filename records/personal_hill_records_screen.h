@@ -24,7 +24,7 @@ public:
     ~CMPersonalHillRecordsScreen() override;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void Fill();
     void OnPlayerClicked(int32_t index);

@@ -71,7 +71,7 @@ void CMPlayerHillRecordsScreen::OnPushed()
     Fill();
 }
 
-void CMPlayerHillRecordsScreen::OnPopped(int32_t)
+void CMPlayerHillRecordsScreen::OnPopped(PopArgument)
 {
     CMFrontEnd* frontEnd = FrontEnd();
     frontEnd->GetCustomHillFiles()->RemoveListener(this);

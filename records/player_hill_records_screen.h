@@ -48,7 +48,7 @@ public:
     void ApplyFilterText() override;
     void OnPlayerReply(uint32_t status, const uint8_t* body, uint32_t length, CMHillRecordsQueryPanel* requester);
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void Fill();
 

@@ -4,12 +4,23 @@
 
 #include "core/case_table.h"
 #include "core/file_globals.h"
+#include "core/language_table.h"
 #include "core/program_keys.h"
 #include "core/resource_pack.h"
+#include "core/signed_file_reader.h"
 #include "tools/user_file_codecs.h"
 
 namespace toolsupport
 {
+
+// The program folder's English texts, read through its data key as the
+// game reads its language file.
+inline void LoadEnglishTexts(const CMProgramKeys& keys, CMLanguageTable& table)
+{
+    const CMRsaPublicKey& dataKey = keys.GetRsaKey(program_key::kData);
+    CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
+    table.Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
+}
 
 // The built program folder's keys and resource archive in the game's globals
 // while it lives, for the tools and benchmarks that run in that folder (the
@@ -41,6 +52,8 @@ public:
         gResourcePack = nullptr;
         gProgramKeys = nullptr;
     }
+
+    const CMProgramKeys& GetKeys() const { return m_keys; }
 
     ProgramGlobals(const ProgramGlobals&) = delete;
     ProgramGlobals& operator=(const ProgramGlobals&) = delete;

@@ -823,7 +823,7 @@ void CMCalendarScreen::OnPushed()
     m_eventBar->ScrollToTop();
 }
 
-void CMCalendarScreen::OnPopped(int32_t)
+void CMCalendarScreen::OnPopped(PopArgument)
 {
     Register(false);
     const std::u16string path = GetCalendarPath();

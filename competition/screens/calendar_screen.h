@@ -93,7 +93,7 @@ public:
     void OnPushed() override;
     // Writes the season's calendar; a failed write is shown and leaves the
     // file as it was.
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnResumed() override {}
     void OnListChanged(CMFileList& list) override;
 

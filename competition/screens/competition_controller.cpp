@@ -49,9 +49,9 @@ void CMCompetitionController::MoveCursorToContinue()
     }
 }
 
-void CMCompetitionController::Restart(CMCompetitionRun* run)
+void CMCompetitionController::Restart(CMCompetitionRun* competition)
 {
-    m_competition = run;
+    m_competition = competition;
     m_position = 0;
     m_roundFinished = false;
     m_cpuRunning = false;

@@ -19,8 +19,8 @@ class CMResultSheet;
 // exactly one of the sheets and the jump screen is a child at a time.
 //
 // It owns the two sheets and the jump screen, which each controller makes of
-// its own kinds, and borrows the run; the controllers' getters give them
-// typed.
+// its own kinds, and borrows the competition; the controllers' getters give
+// them typed.
 class CMCompetitionController : public CMUiElement
 {
 public:
@@ -57,6 +57,8 @@ public:
     void Close();
 
     uint32_t GetPosition() const { return m_position; }
+    // CPU jumps are due: the sheet waits.
+    bool IsCpuRunning() const { return m_cpuRunning; }
     bool IsRoundFinished() const { return m_roundFinished; }
     SheetMode GetSheetMode() const { return m_sheetMode; }
 
@@ -65,8 +67,8 @@ protected:
 
     // The screens' events, once the controller made them.
     void ConnectScreens();
-    // The run (borrowed) from its start, nobody having jumped.
-    void Restart(CMCompetitionRun* run);
+    // The competition (borrowed) from its start, nobody having jumped.
+    void Restart(CMCompetitionRun* competition);
     // Both sheets from the top, and the first one shown.
     void ShowFirstSheet();
     // The sheet shown, waiting while CPU jumps are due.

@@ -31,43 +31,44 @@ CMCompetitionJumpScreen::CMCompetitionJumpScreen(CMWindowManager* windowManager)
 
 CMCompetitionJumpScreen::~CMCompetitionJumpScreen() = default;
 
-void CMCompetitionJumpScreen::SetUpDay(CMCompetitionRun* run)
+void CMCompetitionJumpScreen::SetUpDay(CMCompetitionRun* competition)
 {
-    m_day = run;
-    CMHill& hill = *run->GetHill();
-    const CMCompetitionSettings& settings = run->GetSettings();
+    m_competition = competition;
+    CMHill& hill = *competition->GetHill();
+    const CMCompetitionSettings& settings = competition->GetSettings();
     CMDate date(2011, 1, 1);
-    if (run->GetDate() != nullptr)
-        date = *run->GetDate();
+    if (competition->GetDate() != nullptr)
+        date = *competition->GetDate();
     else if (settings.GetDate() != nullptr)
         date = *settings.GetDate();
-    const CMWeather weather(
-        run->GetSeed(), date.GetDayOfYear(), static_cast<uint32_t>(std::max(0, hill.GetFirstSnowDay())),
-        static_cast<uint32_t>(std::max(0, hill.GetLastSnowDay())), hill.GetMaxSnow(), hill.GetPollution(),
-        hill.GetPrecipitationProbability(), hill.GetFogProbability());
+    const CMWeather weather(competition->GetSeed(), date.GetDayOfYear(),
+                            static_cast<uint32_t>(std::max(0, hill.GetFirstSnowDay())),
+                            static_cast<uint32_t>(std::max(0, hill.GetLastSnowDay())), hill.GetMaxSnow(),
+                            hill.GetPollution(), hill.GetPrecipitationProbability(),
+                            hill.GetFogProbability());
 
     CMJumpScreenSetup setup;
     setup.hill = &hill;
-    setup.wind = run->GetWind();
+    setup.wind = competition->GetWind();
     setup.snowiness = settings.IsSnowinessEnabled() ? settings.GetSnowiness() : weather.GetSnowiness();
     setup.year = static_cast<int32_t>(date.GetYear());
     setup.month = static_cast<int32_t>(date.GetMonth());
     setup.day = static_cast<int32_t>(date.GetDay());
-    setup.timeOfDay = run->GetTimeOfDay();
+    setup.timeOfDay = competition->GetTimeOfDay();
     setup.turbidity = settings.IsTurbidityEnabled() ? settings.GetTurbidity() : weather.GetTurbidity();
     setup.precipitation =
         settings.IsPrecipitationEnabled() ? settings.GetPrecipitation() : weather.GetPrecipitation();
     setup.cloudiness = settings.IsCloudinessEnabled() ? settings.GetCloudiness() : weather.GetCloudiness();
     setup.startTimeLimit = 10;
-    setup.competitionSeed = run->GetSeed();
-    setup.windCompensation = run->HasWindCompensation();
-    setup.gateCompensation = run->HasGateCompensation();
+    setup.competitionSeed = competition->GetSeed();
+    setup.windCompensation = competition->HasWindCompensation();
+    setup.gateCompensation = competition->HasGateCompensation();
     SetupCompetition(setup);
 }
 
 float CMCompetitionJumpScreen::PreparePlayer(CMPlayer* player)
 {
-    const CMHill& hill = *m_day->GetHill();
+    const CMHill& hill = *m_competition->GetHill();
     m_personalRecord = 0.0f;
     if (player != nullptr)
     {
@@ -76,9 +77,10 @@ float CMCompetitionJumpScreen::PreparePlayer(CMPlayer* player)
             m_personalRecord = record->GetLength();
         LoadPlayerCameras(*player, *GetView());
     }
-    const float localBest = m_day->GetHillRecords()->GetBestLength();
-    m_globalRecord =
-        m_day->GetGlobalHillRecord() != nullptr ? m_day->GetGlobalHillRecord()->GetLength() : 0.0f;
+    const float localBest = m_competition->GetHillRecords()->GetBestLength();
+    m_globalRecord = m_competition->GetGlobalHillRecord() != nullptr
+                         ? m_competition->GetGlobalHillRecord()->GetLength()
+                         : 0.0f;
     return localBest;
 }
 
@@ -103,23 +105,23 @@ CMJumpStart CMCompetitionJumpScreen::MakeJumpStart(const CMSkiJumper& jumper, fl
 }
 
 void CMCompetitionJumpScreen::RecordPlayerJump(CMPlayer& player, float distance, bool fallen,
-                                               float personalRecord, uint32_t juryGate)
+                                               float personalRecord)
 {
     PersonalJump jump;
-    jump.hill = m_day->GetHill();
-    jump.records = m_day->GetHillRecords();
-    jump.randomWind = m_day->GetWind()->IsRandom();
+    jump.hill = m_competition->GetHill();
+    jump.records = m_competition->GetHillRecords();
+    jump.randomWind = m_competition->GetWind()->IsRandom();
     jump.personalRecord = personalRecord;
     jump.globalRecord = m_globalRecord;
-    jump.juryGate = juryGate;
+    jump.juryGate = static_cast<uint32_t>(m_juryGate);
     RecordPersonalJump(player, jump, distance, fallen);
 }
 
 bool CMCompetitionJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags,
                                         uint8_t modifiers)
 {
-    if (HandleGateKey(key, repeatCount, m_day != nullptr && m_day->HasGateCompensation(), m_requestedGate,
-                      m_juryGate))
+    if (HandleGateKey(key, repeatCount, m_competition != nullptr && m_competition->HasGateCompensation(),
+                      m_requestedGate, m_juryGate))
         return true;
     return CMJumpScreen::OnKeyDown(key, repeatCount, keyFlags, modifiers);
 }

@@ -674,7 +674,7 @@ void CMCompetitionSetupScreen::OnBack(int32_t)
     m_owner->PopScreen(kPopDone);
 }
 
-void CMCompetitionSetupScreen::OnPopped(int32_t)
+void CMCompetitionSetupScreen::OnPopped(PopArgument)
 {
     Apply();
 }

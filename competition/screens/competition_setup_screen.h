@@ -40,7 +40,7 @@ public:
     void SetStandardCupsText(const std::u16string& text);
     void FillCups();
 
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnPushed() override {}
     void OnResumed() override {}
     void OnListChanged(CMFileList& list) override;

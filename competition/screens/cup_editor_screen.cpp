@@ -166,7 +166,7 @@ void CMCupEditorScreen::OnListChanged(CMFileList& list)
         FillLeaderBibs();
 }
 
-void CMCupEditorScreen::OnPopped(int32_t argument)
+void CMCupEditorScreen::OnPopped(PopArgument argument)
 {
     if (m_listening)
         m_owner->GetLeaderBibFiles()->RemoveListener(this);

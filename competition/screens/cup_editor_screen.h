@@ -43,7 +43,7 @@ public:
     // 0 saves (BACK, Escape); 1 is a confirmed deletion. The cup is written
     // before its old file goes, so a failed write loses nothing; the error is
     // shown.
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnResumed() override {}
     void OnListChanged(CMFileList& list) override;
 

@@ -77,7 +77,7 @@ void CMCupListScreen::OnPushed()
     m_scrollBar->ScrollToStart();
 }
 
-void CMCupListScreen::OnPopped(int32_t)
+void CMCupListScreen::OnPopped(PopArgument)
 {
     if (m_listening != nullptr)
         m_listening->RemoveListener(this);

@@ -45,7 +45,7 @@ public:
     ~CMCupListScreen() override;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnResumed() override {}
     void OnListChanged(CMFileList& list) override;
 

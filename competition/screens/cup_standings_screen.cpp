@@ -174,7 +174,7 @@ void CMCupStandingsScreen::OnPushed()
     OnPageChanged();
 }
 
-void CMCupStandingsScreen::OnPopped(int32_t argument)
+void CMCupStandingsScreen::OnPopped(PopArgument argument)
 {
     if (m_watching)
     {

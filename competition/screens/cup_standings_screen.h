@@ -40,7 +40,7 @@ public:
     const std::vector<CMCupStandings*>& GetPages() const { return m_pages; }
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void OnPageChanged(int32_t = 0);
     void OnPlayerMapChanged(uint32_t changeTime);

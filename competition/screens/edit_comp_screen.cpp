@@ -136,7 +136,7 @@ void CMEditCompScreen::OnBack(int32_t)
     m_owner->PopScreen(kPopDone);
 }
 
-void CMEditCompScreen::OnPopped(int32_t)
+void CMEditCompScreen::OnPopped(PopArgument)
 {
     m_hill.Reset();
     m_factors.Clear();

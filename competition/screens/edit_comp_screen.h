@@ -31,7 +31,7 @@ public:
     // factors as they were.
     void OnFactorsDialogClosed(bool cancelled);
     void OnBack(int32_t);
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
 
     const CMCustomFactors& GetFactors() const { return m_factors; }
     CMHill* GetHill() const { return m_hill.Get(); }

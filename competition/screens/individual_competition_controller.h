@@ -25,8 +25,6 @@ public:
     void UpdateSheet() override;
     void NextJumper() override;
 
-    bool IsCpuRunning() const { return m_cpuRunning; }
-
     // The screens and the competition of the base, as this kind has them.
     CMIndividualQualificationSheet* GetQualificationSheet() const;
     CMIndividualCompetitionSheet* GetCompetitionSheet() const;

@@ -42,6 +42,25 @@ std::u16string RankText(const CMIndividualResult& entry)
     return entry.HasJumped(1) ? UnsignedToText(entry.GetRank()) + u"." : u"-";
 }
 
+// The longest distance of each round among the ranked entries (0 for none).
+std::array<float, CMCompetitionSettings::kMaxRounds> BestDistances(const CMIndividualCompetition& competition,
+                                                                   uint32_t roundCount)
+{
+    std::array<float, CMCompetitionSettings::kMaxRounds> best{};
+    for (uint32_t i = 0; i < competition.GetEntrantCount(); ++i)
+    {
+        const CMIndividualResult& entry = *competition.GetEntrant(i);
+        if (!IsRanked(entry))
+            continue;
+        for (uint32_t k = 1; k <= roundCount; ++k)
+        {
+            if (entry.HasJumped(k))
+                best[k - 1] = std::max(best[k - 1], entry.GetDistance(k));
+        }
+    }
+    return best;
+}
+
 bool CompareRankOrder(const CMIndividualResult* a, const CMIndividualResult* b)
 {
     if (a->GetRank() != b->GetRank())
@@ -114,7 +133,7 @@ CMIndividualCompetitionSheet::MakeRowTexts(const CMIndividualResult& entry) cons
     RowTexts texts;
     texts.rank = RankText(entry);
     texts.bib = UnsignedToText(entry.GetBibNumber()) + (entry.IsLuckyLoser() ? u"*" : u"");
-    for (uint32_t k = 1; k <= n && k <= 4; ++k)
+    for (uint32_t k = 1; k <= n && k <= CMCompetitionSettings::kMaxRounds; ++k)
     {
         if (entry.HasJumped(k))
             texts.values[k - 1] = FormatDistance(entry.GetDistance(k));
@@ -132,78 +151,90 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
     m_competition = competition;
     m_sheetMode = sheetMode;
     const CMCompetitionSettings& settings = competition->GetSettings();
-    const uint32_t n = std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4);
+    const uint32_t n = settings.GetShownRoundCount();
     const uint32_t r = competition->GetRound();
     const bool knockout = settings.IsKnockoutRound(r);
-    CMWindowManager* windowManager = GetWindowManager();
 
-    m_duelList->RemoveAllChildren();
-    m_duelRowFirst.Reset();
-    m_duelRowSecond.Reset();
-    for (uint32_t i = 0; i < 4; ++i)
-    {
-        m_roundHeaders[i]->SetPosition(830.0f + GetRoundColumnOffset(n, i), 0.0f);
-        m_roundHeaders[i]->SetVisible(i < n);
-    }
+    PlaceRoundHeaders(n);
     CMHill& hill = *competition->GetHill();
     GetHillInfoPanel()->Fill(hill);
-
-    std::u16string key;
-    if (sheetMode == kSheetStartList)
-        key = u"WCCSTITA" + UnsignedToText(r);
-    else if (sheetMode == kSheetRoundRunning)
-        key = u"WCCSTITB" + UnsignedToText(r);
-    else
-        key = r == n ? std::u16string(u"WCCSTITF") : u"WCCSTITC" + UnsignedToText(r);
-    std::u16string title = HillDisplayName(hill) + u" - " + Text(key);
-    if (knockout)
-        title += u" (" + Text(u"KO") + u")";
-    SetTitle(title);
+    SetTitle(MakeTitle(hill, n, knockout));
     const bool final = sheetMode == kSheetRoundResult && r == n;
     GetExportButton()->SetEmphasis(!final);
 
     HideMessage();
-    CMListView& list = *GetResultList();
-    list.RemoveAllChildren();
-    m_rows.clear();
-    m_rowEntries.clear();
-    list.AddChild(m_separator.Get());
-    m_separator->SetVisible(false);
+    OrderRowEntries(final, knockout);
+    AddRows(n, knockout);
+    FillRecordPanels(*competition, onTurn != nullptr ? onTurn->GetSkiJumper() : nullptr);
+    ShowDuelList(knockout && (sheetMode == kSheetRoundRunning || sheetMode == kSheetRoundResult));
+    m_currentEntry = onTurn;
+    LogScreen("sheet round " + std::to_string(r) + " mode " + std::to_string(sheetMode));
+}
 
-    std::array<float, 4> best{};
-    for (uint32_t i = 0; i < competition->GetEntrantCount(); ++i)
+void CMIndividualCompetitionSheet::PlaceRoundHeaders(uint32_t roundCount)
+{
+    for (uint32_t i = 0; i < CMCompetitionSettings::kMaxRounds; ++i)
     {
-        const CMIndividualResult& entry = *competition->GetEntrant(i);
-        if (!IsRanked(entry))
-            continue;
-        for (uint32_t k = 1; k <= n; ++k)
-        {
-            if (entry.HasJumped(k))
-                best[k - 1] = std::max(best[k - 1], entry.GetDistance(k));
-        }
+        m_roundHeaders[i]->SetPosition(830.0f + GetRoundColumnOffset(roundCount, i), 0.0f);
+        m_roundHeaders[i]->SetVisible(i < roundCount);
     }
+}
 
+std::u16string CMIndividualCompetitionSheet::MakeTitle(const CMHill& hill, uint32_t roundCount,
+                                                       bool knockout) const
+{
+    const uint32_t r = m_competition->GetRound();
+    std::u16string key;
+    if (m_sheetMode == kSheetStartList)
+        key = u"WCCSTITA" + UnsignedToText(r);
+    else if (m_sheetMode == kSheetRoundRunning)
+        key = u"WCCSTITB" + UnsignedToText(r);
+    else
+        key = r == roundCount ? std::u16string(u"WCCSTITF") : u"WCCSTITC" + UnsignedToText(r);
+    std::u16string title = HillDisplayName(hill) + u" - " + Text(key);
+    if (knockout)
+        title += u" (" + Text(u"KO") + u")";
+    return title;
+}
+
+void CMIndividualCompetitionSheet::OrderRowEntries(bool final, bool knockout)
+{
+    const CMIndividualCompetition& competition = *m_competition;
+    m_rowEntries.clear();
     if (final)
     {
-        for (uint32_t i = 0; i < competition->GetEntrantCount(); ++i)
+        for (uint32_t i = 0; i < competition.GetEntrantCount(); ++i)
         {
-            if (IsRanked(*competition->GetEntrant(i)))
-                m_rowEntries.push_back(competition->GetEntrant(i));
+            if (IsRanked(*competition.GetEntrant(i)))
+                m_rowEntries.push_back(competition.GetEntrant(i));
         }
     }
     else
     {
-        for (uint32_t i = 0; i < competition->GetStartOrderCount(); ++i)
-            m_rowEntries.push_back(competition->GetStartOrderEntry(i));
+        for (uint32_t i = 0; i < competition.GetStartOrderCount(); ++i)
+            m_rowEntries.push_back(competition.GetStartOrderEntry(i));
     }
     // Orders with a tolerance are not transitive: a merge sort stays within
     // the range whatever they answer.
+    const uint32_t r = competition.GetRound();
     if (knockout)
         std::stable_sort(m_rowEntries.begin(), m_rowEntries.end(),
                          [r](const CMIndividualResult* a, const CMIndividualResult* b)
                          { return CompareKnockoutOrder(r, a, b); });
     else
         std::stable_sort(m_rowEntries.begin(), m_rowEntries.end(), CompareRankOrder);
+}
+
+void CMIndividualCompetitionSheet::AddRows(uint32_t roundCount, bool knockout)
+{
+    const uint32_t n = roundCount;
+    const uint32_t r = m_competition->GetRound();
+    const std::array<float, CMCompetitionSettings::kMaxRounds> best = BestDistances(*m_competition, n);
+    CMListView& list = *GetResultList();
+    list.RemoveAllChildren();
+    m_rows.clear();
+    list.AddChild(m_separator.Get());
+    m_separator->SetVisible(false);
 
     std::u16string lastRank;
     bool lastJumped = false;
@@ -213,7 +244,8 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
         const CMIndividualResult& entry = *m_rowEntries[x];
         const uint32_t colour = RowColour(entry, knockout, r);
         const float y = CMIndividualResultRow::kHeight * static_cast<float>(x);
-        CMCountedPtr<CMIndividualResultRow> row(new CMIndividualResultRow(windowManager, 0.0f, y, colour, n));
+        CMCountedPtr<CMIndividualResultRow> row(
+            new CMIndividualResultRow(GetWindowManager(), 0.0f, y, colour, n));
         if (m_rowEntries.size() >= 2)
         {
             for (uint32_t k = 1; k <= n; ++k)
@@ -249,48 +281,50 @@ void CMIndividualCompetitionSheet::Fill(CMIndividualCompetition* competition, CM
         if (knockout && !jumped && lastJumped && !separatorPlaced)
         {
             separatorPlaced = true;
-            m_separator->SetPosition(0.0f, y);
-            if (odd != pairBit)
-            {
-                m_separator->SetColour(odd ? 0xFFFFFFu : 0x000000u);
-                m_separator->SetAlpha(odd ? 32u : 96u);
-                m_separator->SetVisible(true);
-            }
+            PlaceSeparator(y, odd, pairBit);
         }
         lastJumped = jumped;
         list.AddChild(row.Get());
         m_rows.push_back(row);
     }
     GetScrollBar()->SetItemCount(static_cast<uint32_t>(m_rows.size()));
+}
 
-    FillRecordPanels(*competition, onTurn != nullptr ? onTurn->GetSkiJumper() : nullptr);
+void CMIndividualCompetitionSheet::PlaceSeparator(float y, bool oddRow, bool pairBit)
+{
+    m_separator->SetPosition(0.0f, y);
+    // Between bands of the same shade the line shows where the pairs that
+    // have jumped end.
+    if (oddRow != pairBit)
+    {
+        m_separator->SetColour(oddRow ? 0xFFFFFFu : 0x000000u);
+        m_separator->SetAlpha(oddRow ? 32u : 96u);
+        m_separator->SetVisible(true);
+    }
+}
 
-    if (knockout && (sheetMode == kSheetRoundRunning || sheetMode == kSheetRoundResult))
-    {
-        SetListHeight(550.0f);
-        m_duelList->SetVisible(true);
-        if (m_currentEntry != nullptr)
-        {
-            const uint32_t p = m_currentEntry->GetPairPosition() & ~1u;
-            if (p < competition->GetStartOrderCount())
-                FillDuelRow(m_duelRowFirst, 0.0f, competition->GetStartOrderEntry(p));
-            if (p + 1 < competition->GetStartOrderCount())
-                FillDuelRow(m_duelRowSecond, 25.0f, competition->GetStartOrderEntry(p + 1));
-        }
-    }
-    else
-    {
-        SetListHeight(625.0f);
-        m_duelList->SetVisible(false);
-    }
-    m_currentEntry = onTurn;
-    LogScreen("sheet round " + std::to_string(r) + " mode " + std::to_string(sheetMode));
+void CMIndividualCompetitionSheet::ShowDuelList(bool shown)
+{
+    m_duelList->RemoveAllChildren();
+    m_duelRowFirst.Reset();
+    m_duelRowSecond.Reset();
+    SetListHeight(shown ? 550.0f : 625.0f);
+    m_duelList->SetVisible(shown);
+    // The pair of the jumper on turn before this fill.
+    if (!shown || m_currentEntry == nullptr)
+        return;
+    const CMIndividualCompetition& competition = *m_competition;
+    const uint32_t p = m_currentEntry->GetPairPosition() & ~1u;
+    if (p < competition.GetStartOrderCount())
+        FillDuelRow(m_duelRowFirst, 0.0f, competition.GetStartOrderEntry(p));
+    if (p + 1 < competition.GetStartOrderCount())
+        FillDuelRow(m_duelRowSecond, 25.0f, competition.GetStartOrderEntry(p + 1));
 }
 
 void CMIndividualCompetitionSheet::FillDuelRow(CMCountedPtr<CMIndividualResultRow>& row, float y,
                                                CMIndividualResult* entry)
 {
-    const uint32_t n = std::clamp<uint32_t>(m_competition->GetSettings().GetRoundCount(), 1, 4);
+    const uint32_t n = m_competition->GetSettings().GetShownRoundCount();
     const uint32_t r = m_competition->GetRound();
     row.Reset(new CMIndividualResultRow(GetWindowManager(), 0.0f, y, 0xFFFFFFu, n));
     row->SetColour(RowColour(*entry, true, r));
@@ -317,7 +351,7 @@ std::u16string CMIndividualCompetitionSheet::MakeExportText() const
     if (m_competition == nullptr)
         return {};
     const CMCompetitionSettings& settings = m_competition->GetSettings();
-    const uint32_t n = std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4);
+    const uint32_t n = settings.GetShownRoundCount();
     const uint32_t r = m_competition->GetRound();
 
     std::u16string text = MakeExportTitle();

@@ -18,13 +18,6 @@
 #include "jumpers/player.h"
 #include "jumpers/ski_jumper.h"
 
-namespace
-{
-
-constexpr float kLowest = -3.4028235e38f;
-
-} // namespace
-
 CMIndividualJumpScreen::CMIndividualJumpScreen(CMWindowManager* windowManager)
     : CMCompetitionJumpScreen(windowManager)
 {
@@ -52,9 +45,13 @@ bool CMIndividualJumpScreen::TryLoadBib(CMBib& bib, const std::u16string& design
     return false;
 }
 
+CMIndividualCompetition* CMIndividualJumpScreen::GetCompetition() const
+{
+    return static_cast<CMIndividualCompetition*>(m_competition);
+}
+
 void CMIndividualJumpScreen::SetCompetition(CMIndividualCompetition* competition)
 {
-    m_competition = competition;
     SetUpDay(competition);
 
     const std::u16string& name = competition->GetBibName();
@@ -84,7 +81,7 @@ bool CMIndividualJumpScreen::IsFirstOfPair() const
 
 void CMIndividualJumpScreen::PrepareJump(uint32_t position)
 {
-    CMIndividualCompetition& competition = *m_competition;
+    CMIndividualCompetition& competition = *GetCompetition();
     m_entry = competition.GetStartOrderEntry(position);
     const uint32_t round = competition.GetRound();
     const CMIndividualResult* opponent = m_entry->GetOpponent();
@@ -104,54 +101,17 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     const float localBest = PreparePlayer(player);
     const float behindLeader = competition.GetPointsBehindLeader(m_entry);
     const float toQualify = competition.GetPointsToAdvance(m_entry);
-    float toBeat = kLowest;
+    float toBeat = kNoTarget;
     if (m_duelMode && opponent->HasJumped(round))
     {
         toBeat = opponent->GetPoints(round);
         m_opponentRank = opponent->GetRank();
     }
 
-    switch (m_entry->GetLeaderBibKind())
-    {
-    case CMCompetitionEntry::kWorldCupLeader:
-        m_jumpBib = &m_bibs[kBibLeader];
-        break;
-    case CMCompetitionEntry::kSkiFlyingLeader:
-        m_jumpBib = &m_bibs[kBibLeaderSfwc];
-        break;
-    case CMCompetitionEntry::kUnder23Leader:
-        m_jumpBib = &m_bibs[kBibLeaderU23];
-        break;
-    case CMCompetitionEntry::kCustomCupLeader:
-    {
-        const std::u16string& design = competition.GetBibName();
-        const bool custom = competition.IsBibCustom();
-        const std::u16string& leaderBib = m_entry->GetLeaderBibName();
-        bool loaded = false;
-        if (leaderBib != u":Default")
-        {
-            try
-            {
-                loaded = m_leaderXBib.LoadLeaderBib(design, u"Leader-X", custom, leaderBib);
-            }
-            catch (const CMException&)
-            {
-                loaded = false;
-            }
-        }
-        if (!loaded && !TryLoadBib(m_leaderXBib, design, u"Leader-X", custom))
-            TryLoadBib(m_leaderXBib, u"Default", u"Leader-X", false);
-        m_jumpBib = &m_leaderXBib;
-        break;
-    }
-    default:
-        m_jumpBib = &m_bibs[m_entry->GetKnockoutSide() == CMIndividualResult::kBlueSide  ? kBibKoBlue
-                            : m_entry->GetKnockoutSide() == CMIndividualResult::kRedSide ? kBibKoRed
-                                                                                         : kBibDefault];
-        break;
-    }
+    ChooseJumpBib();
 
     m_requestedGate = hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x);
+    // The jury keeps the gate it set for the round.
     m_juryGate = competition.GetRoundGate(round);
     CMJumpStart start = MakeJumpStart(jumper, localBest);
     start.gate = static_cast<uint32_t>(std::max(1, m_requestedGate));
@@ -168,6 +128,53 @@ void CMIndividualJumpScreen::PrepareJump(uint32_t position)
     ShowJumperInfo();
 }
 
+void CMIndividualJumpScreen::ChooseJumpBib()
+{
+    switch (m_entry->GetLeaderBibKind())
+    {
+    case CMCompetitionEntry::kWorldCupLeader:
+        m_jumpBib = &m_bibs[kBibLeader];
+        break;
+    case CMCompetitionEntry::kSkiFlyingLeader:
+        m_jumpBib = &m_bibs[kBibLeaderSfwc];
+        break;
+    case CMCompetitionEntry::kUnder23Leader:
+        m_jumpBib = &m_bibs[kBibLeaderU23];
+        break;
+    case CMCompetitionEntry::kCustomCupLeader:
+        LoadCustomLeaderBib();
+        m_jumpBib = &m_leaderXBib;
+        break;
+    default:
+        m_jumpBib = &m_bibs[m_entry->GetKnockoutSide() == CMIndividualResult::kBlueSide  ? kBibKoBlue
+                            : m_entry->GetKnockoutSide() == CMIndividualResult::kRedSide ? kBibKoRed
+                                                                                         : kBibDefault];
+        break;
+    }
+}
+
+void CMIndividualJumpScreen::LoadCustomLeaderBib()
+{
+    const CMIndividualCompetition& competition = *GetCompetition();
+    const std::u16string& design = competition.GetBibName();
+    const bool custom = competition.IsBibCustom();
+    const std::u16string& leaderBib = m_entry->GetLeaderBibName();
+    bool loaded = false;
+    if (leaderBib != u":Default")
+    {
+        try
+        {
+            loaded = m_leaderXBib.LoadLeaderBib(design, u"Leader-X", custom, leaderBib);
+        }
+        catch (const CMException&)
+        {
+            loaded = false;
+        }
+    }
+    if (!loaded && !TryLoadBib(m_leaderXBib, design, u"Leader-X", custom))
+        TryLoadBib(m_leaderXBib, u"Default", u"Leader-X", false);
+}
+
 void CMIndividualJumpScreen::ShowJumperPanels(bool visible)
 {
     if (!m_infoBar)
@@ -182,7 +189,7 @@ void CMIndividualJumpScreen::ShowJumperInfo()
     // Nobody prepared yet: nothing to show.
     if (m_entry == nullptr)
         return;
-    const uint32_t round = m_competition->GetRound();
+    const uint32_t round = GetCompetition()->GetRound();
     const CMSkiJumper& jumper = *m_entry->GetSkiJumper();
     const std::u16string bib =
         UnsignedToText(round == 0 ? m_entry->GetQualificationBibNumber() : m_entry->GetBibNumber());
@@ -214,14 +221,13 @@ void CMIndividualJumpScreen::ShowJumperInfo()
         own.SetNation(jumper.GetNation());
         return;
     }
-    const CMCompetitionSettings& settings = m_competition->GetSettings();
+    const CMCompetitionSettings& settings = GetCompetition()->GetSettings();
     const bool knockout = settings.IsKnockoutRound(round);
-    m_infoBar->SetColumnCount(round == 0 || knockout ? 1
-                                                     : std::clamp<uint32_t>(settings.GetRoundCount(), 1, 4));
+    m_infoBar->SetColumnCount(round == 0 || knockout ? 1 : settings.GetShownRoundCount());
     m_infoBar->SetText(CMJumperInfoBar::kBib, bib);
     m_infoBar->SetText(CMJumperInfoBar::kName, jumper.GetName());
     m_infoBar->SetNation(jumper.GetNation());
-    for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < CMCompetitionSettings::kMaxRounds; ++i)
     {
         const bool shown = !knockout && i + 1 < round && m_entry->HasJumped(i + 1);
         m_infoBar->SetColumnText(i, shown ? FormatDistance(m_entry->GetDistance(i + 1)) : std::u16string());
@@ -248,10 +254,10 @@ void CMIndividualJumpScreen::OnJumpScored()
     {
         const bool fallen = simulation.HasFallen();
         if (CMPlayer* player = GetPlayer())
-            RecordPlayerJump(*player, distance, fallen, m_personalRecord, static_cast<uint32_t>(m_juryGate));
-        m_competition->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
-                                  simulation.GetGatePoints(), fallen);
-        LogScreen("jump recorded round " + std::to_string(m_competition->GetRound()) + " " +
+            RecordPlayerJump(*player, distance, fallen, m_personalRecord);
+        GetCompetition()->RecordJump(m_entry, distance, simulation.GetPoints(), simulation.GetWindPoints(),
+                                     simulation.GetGatePoints(), fallen);
+        LogScreen("jump recorded round " + std::to_string(GetCompetition()->GetRound()) + " " +
                   WideToUtf8(m_entry->GetSkiJumper()->GetName()) + " " +
                   WideToUtf8(FloatToText(distance, 2)) + " " +
                   WideToUtf8(FloatToText(simulation.GetPoints(), 1)) + " human");
@@ -261,7 +267,7 @@ void CMIndividualJumpScreen::OnJumpScored()
 
 void CMIndividualJumpScreen::ShowScoredPanels(float distance)
 {
-    const uint32_t round = m_competition->GetRound();
+    const uint32_t round = GetCompetition()->GetRound();
     const std::u16string distanceText = FormatDistance(distance);
     if (m_duelMode)
     {
@@ -279,7 +285,7 @@ void CMIndividualJumpScreen::ShowScoredPanels(float distance)
         loser.Dim();
         return;
     }
-    if (m_competition->GetSettings().IsKnockoutRound(round))
+    if (GetCompetition()->GetSettings().IsKnockoutRound(round))
     {
         m_infoBar->SetColumnText(0, distanceText);
         m_infoBar->SetText(CMJumperInfoBar::kPoints, FormatJumpPoints(m_entry->GetPoints(round)));

@@ -51,7 +51,6 @@ public:
     CMJumperResultPanel* GetDuelPanelSecond() const { return m_duelSecond.Get(); }
     CMIndividualResult* GetEntry() const { return m_entry; }
     bool IsDuelMode() const { return m_duelMode; }
-    int32_t GetChosenGate() const { return m_requestedGate; }
 
     // One try of a bib: a damaged or unreadable file counts as missing, so
     // the next fallback is tried; the bib is then cleared.
@@ -59,8 +58,15 @@ public:
                            bool custom);
 
 private:
+    // The base's competition, of this kind: SetCompetition gives only this one.
+    CMIndividualCompetition* GetCompetition() const;
     CMPlayer* GetPlayer() const override;
     bool IsFirstOfPair() const;
+    // The bib of the entry prepared: its cup leader's, its knockout side's
+    // or the default; a custom cup's leader bib is loaded for the jump,
+    // falling back to the design's and then the default "Leader-X".
+    void ChooseJumpBib();
+    void LoadCustomLeaderBib();
     void ShowScoredPanels(float distance);
 
     CMCountedPtr<CMJumperResultPanel> m_duelFirst;
@@ -68,7 +74,6 @@ private:
     std::array<CMBib, kBibCount> m_bibs;
     CMBib m_leaderXBib;
     CMIndividualResult* m_entry = nullptr;
-    CMIndividualCompetition* m_competition = nullptr;
     uint32_t m_opponentRank = 0;
     bool m_duelMode = false;
 };

@@ -70,7 +70,10 @@ void AddNationCells(CMUiElement& row, CMLabelCells& cells, uint32_t nation, floa
     row.AddChild(flag.Get());
 }
 
-CMRoundCells::CMRoundCells(uint32_t roundCount) : m_count(std::clamp<uint32_t>(roundCount, 1, 4)) {}
+CMRoundCells::CMRoundCells(uint32_t roundCount)
+    : m_count(std::clamp<uint32_t>(roundCount, 1, CMCompetitionSettings::kMaxRounds))
+{
+}
 
 CMRoundCells::~CMRoundCells() = default;
 

@@ -8,6 +8,7 @@
 #include "core/counted_ptr.h"
 #include "gui/label_cells.h"
 #include "gui/row_bands.h"
+#include "jumpers/season/competition_settings.h"
 
 class CMFlagSprite;
 class CMLabel;
@@ -65,7 +66,7 @@ void MakeResultCells(CMLabelCells& cells, CMWindowManager* windowManager, uint32
 class CMRoundCells
 {
 public:
-    // The count of rounds is clamped to 1..4.
+    // The count of rounds is clamped to 1..kMaxRounds.
     explicit CMRoundCells(uint32_t roundCount);
     ~CMRoundCells();
 
@@ -83,8 +84,8 @@ public:
 
 private:
     uint32_t m_count;
-    std::array<CMCountedPtr<CMLabel>, 4> m_values;
-    std::array<CMCountedPtr<CMLabel>, 4> m_marks;
+    std::array<CMCountedPtr<CMLabel>, CMCompetitionSettings::kMaxRounds> m_values;
+    std::array<CMCountedPtr<CMLabel>, CMCompetitionSettings::kMaxRounds> m_marks;
 };
 
 // One row of the individual result lists, 25 high on its band: rank, bib,

@@ -151,7 +151,7 @@ void CMOfflineCupSettingsScreen::OnPushed()
     }
 }
 
-void CMOfflineCupSettingsScreen::OnPopped(int32_t)
+void CMOfflineCupSettingsScreen::OnPopped(PopArgument)
 {
     const std::u16string path = GetSettingsPath();
     // A failed write leaves the old file whole; the player is told.

@@ -27,7 +27,7 @@ public:
     std::u16string GetSettingsPath() const;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     // Fills the controls from the file; a missing file gives the defaults.
     // Other errors pass on with the defaults shown.
     void Load(const std::u16string& path);

@@ -378,20 +378,22 @@ void CMOfflineGame::ShowLoadingScreen(const std::u16string& hillName)
     RemoveChild(m_loadingScreen.Get());
 }
 
-void CMOfflineGame::StartIndividualCompetition(const CMCountedPtr<CMIndividualCompetition>& run, uint32_t cpuDelay)
+void CMOfflineGame::StartIndividualCompetition(const CMCountedPtr<CMIndividualCompetition>& competition,
+                                               uint32_t cpuDelay)
 {
     LogScreen("season competition started");
     m_controller->SetCpuJumpDelay(cpuDelay);
     AddChild(m_controller.Get());
-    m_controller->SetCompetition(run.Get());
+    m_controller->SetCompetition(competition.Get());
 }
 
-void CMOfflineGame::StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& run, uint32_t cpuDelay)
+void CMOfflineGame::StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& competition,
+                                         uint32_t cpuDelay)
 {
     LogScreen("season competition started (team)");
     m_teamController->SetCpuJumpDelay(cpuDelay);
     AddChild(m_teamController.Get());
-    m_teamController->SetCompetition(run.Get());
+    m_teamController->SetCompetition(competition.Get());
 }
 
 void CMOfflineGame::CloseCompetition(bool)

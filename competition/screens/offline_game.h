@@ -74,9 +74,9 @@ public:
     void RefreshSeasonScreen() override;
     void ShowSeasonScreen() override;
     void ShowLoadingScreen(const std::u16string& hillName) override;
-    void StartIndividualCompetition(const CMCountedPtr<CMIndividualCompetition>& run,
+    void StartIndividualCompetition(const CMCountedPtr<CMIndividualCompetition>& competition,
                                     uint32_t cpuDelay) override;
-    void StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& run, uint32_t cpuDelay) override;
+    void StartTeamCompetition(const CMCountedPtr<CMTeamCompetition>& competition, uint32_t cpuDelay) override;
     void CloseCompetition(bool team) override;
     CMCupStandings* GetShownStandingsPage() override;
     bool IsStandingsScreenShown() override;

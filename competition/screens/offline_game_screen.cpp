@@ -149,7 +149,7 @@ void CMOfflineGameScreen::OnPushed()
     Refresh();
 }
 
-void CMOfflineGameScreen::OnPopped(int32_t)
+void CMOfflineGameScreen::OnPopped(PopArgument)
 {
     if (!m_listening)
         return;

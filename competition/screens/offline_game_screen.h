@@ -67,7 +67,7 @@ public:
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void Update() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnPushed() override;
     void OnResumed() override;
     void OnListChanged(CMFileList& list) override;

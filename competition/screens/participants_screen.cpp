@@ -33,7 +33,7 @@ namespace
 constexpr const char16_t* kStartListFile = u"Individual Start List.xml";
 
 // Name first, then the nation code, both by character code.
-bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCountedPtr<CMListRowWidget>& b)
+bool LessByNameAndNation(const CMCountedPtr<CMSkiJumperPoolRow>& a, const CMCountedPtr<CMSkiJumperPoolRow>& b)
 {
     const CMFlagListButton& x = *a->GetMainButton();
     const CMFlagListButton& y = *b->GetMainButton();
@@ -46,8 +46,16 @@ bool LessByNameAndNation(const CMCountedPtr<CMListRowWidget>& a, const CMCounted
 
 CMParticipantsScreen::CMParticipantsScreen(CMFrontEnd* frontEnd)
     : CMTypedStartListScreen(frontEnd,
-                             Look{u"WCPTIT", u"WCP004", u"WCP005", u"WCP001", u"ADDALLSJ", u"REMALLSJ",
-                                  842.0f, 0, StartListScroll::kToEnd, StartListScroll::kToEnd},
+                             Look{.title = u"WCPTIT",
+                                  .poolCaption = u"WCP004",
+                                  .startListCaption = u"WCP005",
+                                  .newItem = u"WCP001",
+                                  .addAll = u"ADDALLSJ",
+                                  .removeAll = u"REMALLSJ",
+                                  .loadSaveY = 842.0f,
+                                  .scrollPace = 0,
+                                  .afterAdd = StartListScroll::kToEnd,
+                                  .afterAddAll = StartListScroll::kToEnd},
                              frontEnd->GetIndividualStartListFiles(),
                              CMEventMethod(this, &CMParticipantsScreen::OnEditAvailable),
                              CMEventMethod(this, &CMParticipantsScreen::OnEditParticipant))
@@ -93,10 +101,10 @@ std::u16string CMParticipantsScreen::PlayerOf(const std::u16string& id) const
     return m_playerMap.GetPlayer(id);
 }
 
-CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakeAvailable(const std::u16string& id) const
+CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakePoolRow(const std::u16string& id) const
 {
     const Identity identity = Split(id);
-    return CMCountedPtr<CMListRowWidget>(new CMListRowWidget(
+    return CMCountedPtr<CMSkiJumperPoolRow>(new CMSkiJumperPoolRow(
         GetWindowManager(), identity.name, identity.nation, id, PlayerOf(id), 0.0f, 0.0f, 470.0f, 25.0f));
 }
 
@@ -127,7 +135,7 @@ void CMParticipantsScreen::RebuildPool()
     for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
     {
         if (chosen.count(jumpers.GetName(i)) == 0)
-            m_pool.push_back(MakeAvailable(jumpers.GetName(i)));
+            m_pool.push_back(MakePoolRow(jumpers.GetName(i)));
     }
     MarkGoneInStartList([&jumpers](const CMParticipantRow& row) { return !jumpers.Contains(RowId(row)); });
     LayOutPool();
@@ -138,15 +146,15 @@ void CMParticipantsScreen::LayOutPool()
 {
     std::stable_sort(m_pool.begin(), m_pool.end(), LessByNameAndNation);
     for (size_t i = 0; i < m_pool.size(); ++i)
-        PlacePoolRow(i, *m_pool[i]->GetMainButton(), *m_pool[i]->GetActionButton());
+        ConnectPoolRow(i, *m_pool[i]->GetMainButton(), *m_pool[i]->GetActionButton());
 }
 
-CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMListRowWidget& from) const
+CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMSkiJumperPoolRow& from) const
 {
-    return MakeParticipant(RowId(from));
+    return MakeStartRow(RowId(from));
 }
 
-CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeParticipant(const std::u16string& id) const
+CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const std::u16string& id) const
 {
     const Identity identity = Split(id);
     return CMCountedPtr<CMParticipantRow>(new CMParticipantRow(
@@ -154,9 +162,9 @@ CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeParticipant(const std::
         kRowStep * static_cast<float>(m_startList.size()), 500.0f, 25.0f));
 }
 
-CMCountedPtr<CMListRowWidget> CMParticipantsScreen::MakePoolRow(const CMParticipantRow& from) const
+CMCountedPtr<CMSkiJumperPoolRow> CMParticipantsScreen::MakePoolRow(const CMParticipantRow& from) const
 {
-    return MakeAvailable(RowId(from));
+    return MakePoolRow(RowId(from));
 }
 
 void CMParticipantsScreen::OnEditAvailable(int32_t index)
@@ -192,11 +200,11 @@ void CMParticipantsScreen::AddListed(const CMStringList& list)
         const std::u16string& id = list.Get(i);
         const auto found =
             std::find_if(m_pool.begin(), m_pool.end(),
-                         [&id](const CMCountedPtr<CMListRowWidget>& row) { return RowId(*row) == id; });
+                         [&id](const CMCountedPtr<CMSkiJumperPoolRow>& row) { return RowId(*row) == id; });
         if (found != m_pool.end())
             AddToStartList(static_cast<size_t>(found - m_pool.begin()));
         else if (!jumpers.Contains(id) && !IsListed(id))
-            AddMissingToStartList(MakeParticipant(id));
+            AddMissingToStartList(MakeStartRow(id));
     }
 }
 

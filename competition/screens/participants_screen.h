@@ -10,7 +10,7 @@
 
 class CMLabel;
 class CMIndividualStartList;
-class CMListRowWidget;
+class CMSkiJumperPoolRow;
 class CMParticipantRow;
 
 // The ski jumpers of the season's individual competitions and
@@ -19,7 +19,7 @@ class CMParticipantRow;
 // participants on the right in start order, reordered by dragging. Named
 // start lists are loaded and saved from "Hovarin\Start Lists\Individual".
 class CMParticipantsScreen
-    : public CMTypedStartListScreen<CMListRowWidget, CMParticipantRow, CMIndividualStartList>,
+    : public CMTypedStartListScreen<CMSkiJumperPoolRow, CMParticipantRow, CMIndividualStartList>,
       public CMSkiJumperKeyListener
 {
 public:
@@ -51,16 +51,18 @@ private:
     static Identity Split(const std::u16string& id);
     static const std::u16string& RowId(const CMUiElement& row);
     std::u16string PlayerOf(const std::u16string& id) const;
-    CMCountedPtr<CMListRowWidget> MakeAvailable(const std::u16string& id) const;
-    CMCountedPtr<CMParticipantRow> MakeParticipant(const std::u16string& id) const;
+    // The pool's row of a ski jumper id.
+    CMCountedPtr<CMSkiJumperPoolRow> MakePoolRow(const std::u16string& id) const;
+    // The start list's row of a ski jumper id, at the start list's end.
+    CMCountedPtr<CMParticipantRow> MakeStartRow(const std::u16string& id) const;
     bool IsListed(const std::u16string& id) const;
 
     void RebuildPool() override;
     void LayOutPool() override;
     void ShowPlayers() override;
     void RefreshStartListFiles() const override;
-    CMCountedPtr<CMParticipantRow> MakeStartRow(const CMListRowWidget& from) const override;
-    CMCountedPtr<CMListRowWidget> MakePoolRow(const CMParticipantRow& from) const override;
+    CMCountedPtr<CMParticipantRow> MakeStartRow(const CMSkiJumperPoolRow& from) const override;
+    CMCountedPtr<CMSkiJumperPoolRow> MakePoolRow(const CMParticipantRow& from) const override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
 };

@@ -225,10 +225,10 @@ void CMResultSheet::FillRecordPanels(const CMIndividualCompetition& competition,
     FillRecordPanels(competition, onTurn, nextLine, false);
 }
 
-void CMResultSheet::FillRecordPanels(const CMCompetitionRun& run, const CMSkiJumper* onTurn,
+void CMResultSheet::FillRecordPanels(const CMCompetitionRun& competition, const CMSkiJumper* onTurn,
                                      const std::u16string& nextLine, bool commaCountry)
 {
-    const CMGlobalHillRecord* global = run.GetGlobalHillRecord();
+    const CMGlobalHillRecord* global = competition.GetGlobalHillRecord();
     if (global != nullptr && global->GetReplayId() != 0)
     {
         m_globalRecord->SetText(CMInfoPanel::kText,
@@ -242,7 +242,7 @@ void CMResultSheet::FillRecordPanels(const CMCompetitionRun& run, const CMSkiJum
         m_globalRecord->SetText(CMInfoPanel::kValue, std::u16string());
     }
 
-    const CMHillRecords* local = run.GetHillRecords();
+    const CMHillRecords* local = competition.GetHillRecords();
     if (local != nullptr && local->GetCount() > 0)
     {
         m_localRecord->SetText(CMInfoPanel::kText, local->GetEntry(0)->GetName());
@@ -265,7 +265,7 @@ void CMResultSheet::FillRecordPanels(const CMCompetitionRun& run, const CMSkiJum
     if (const CMPlayer* player = onTurn->GetPlayer())
     {
         m_personalRecord->SetText(CMInfoPanel::kText, player->GetName());
-        const CMPersonalHillRecord* record = player->FindHillRecord(run.GetHill()->GetId());
+        const CMPersonalHillRecord* record = player->FindHillRecord(competition.GetHill()->GetId());
         m_personalRecord->SetText(CMInfoPanel::kValue,
                                   record != nullptr ? Metres(record->GetLength()) : Text(u"SNA"));
     }

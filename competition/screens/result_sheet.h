@@ -116,11 +116,11 @@ protected:
     // The three record panels and the next jumper line for a competition and
     // the jumper on turn (none: the personal panel hides).
     void FillRecordPanels(const CMIndividualCompetition& competition, const CMSkiJumper* onTurn);
-    // The same for any run with a next-jumper line of the caller's; the
+    // The same for any competition with a next-jumper line of the caller's; the
     // global record's country follows its holder's name in parentheses, or
     // after ", " when commaCountry is set.
-    void FillRecordPanels(const CMCompetitionRun& run, const CMSkiJumper* onTurn, const std::u16string& nextLine,
-                          bool commaCountry);
+    void FillRecordPanels(const CMCompetitionRun& competition, const CMSkiJumper* onTurn,
+                          const std::u16string& nextLine, bool commaCountry);
     // Saves the text as UTF-8 with a byte-order mark under the encoded base
     // name + ".txt" in "Hovarin\Stats" (made unique) and shows EXPORTED with
     // the file's name; a failure shows its message instead. True when

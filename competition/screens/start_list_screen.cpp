@@ -151,7 +151,7 @@ void CMStartListScreen::OnPushed()
     ApplyFilter(false);
 }
 
-void CMStartListScreen::OnPopped(int32_t)
+void CMStartListScreen::OnPopped(PopArgument)
 {
     Register(false);
     // Left as read, the file stays as it is: a write would only risk it.
@@ -207,6 +207,12 @@ void CMStartListScreen::PlaceRow(CMUiElement& row, size_t index, CMUiElement& ma
                                  const CMEventMethod& onMain, const CMEventMethod& onAction)
 {
     row.SetPosition(0.0f, kRowStep * static_cast<float>(index));
+    ConnectRow(index, main, action, onMain, onAction);
+}
+
+void CMStartListScreen::ConnectRow(size_t index, CMUiElement& main, CMUiElement& action,
+                                   const CMEventMethod& onMain, const CMEventMethod& onAction)
+{
     main.DisconnectAll(CMUiEvent::kClick);
     action.DisconnectAll(CMUiEvent::kClick);
     main.Connect(CMUiEvent::kClick, onMain, static_cast<int32_t>(index));

@@ -40,7 +40,7 @@ public:
     virtual const char16_t* GetStartListFileName() const = 0;
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
 
     // The pool, then the file's rows in its order (ids without a file shown
     // missing, repeated ids dropped). A missing file is an empty list; other reading errors pass
@@ -109,9 +109,11 @@ protected:
     // The season's start list on push; a damaged one is told and kept aside.
     void LoadSeasonStartList();
     void Register(bool on);
-    // Sets a row at its place in its list and points its two buttons at
-    // `onMain` and `onAction` with its index, in place of earlier handlers
-    // (the indexes change as rows come and go).
+    // Points a row's two buttons at `onMain` and `onAction` with its index,
+    // in place of earlier handlers (the indexes change as rows come and go).
+    static void ConnectRow(size_t index, CMUiElement& main, CMUiElement& action, const CMEventMethod& onMain,
+                           const CMEventMethod& onAction);
+    // Sets a row at its place in its list and connects it (ConnectRow).
     static void PlaceRow(CMUiElement& row, size_t index, CMUiElement& main, CMUiElement& action,
                          const CMEventMethod& onMain, const CMEventMethod& onAction);
 

@@ -48,29 +48,29 @@ bool CMTeamCompetitionController::IsPlayerOnTurn() const
     return jumper != nullptr && jumper->GetPlayer() != nullptr;
 }
 
-void CMTeamCompetitionController::SetCompetition(CMTeamCompetition* run)
+void CMTeamCompetitionController::SetCompetition(CMTeamCompetition* competition)
 {
     m_member = 0;
-    Restart(run);
-    run->Begin();
-    GetJumpScreen()->SetCompetition(run);
+    Restart(competition);
+    competition->Begin();
+    GetJumpScreen()->SetCompetition(competition);
     ShowFirstSheet();
 }
 
 void CMTeamCompetitionController::UpdateSheet()
 {
-    CMTeamCompetition& run = *GetCompetition();
-    // A start order emptied by the run leaves nobody on turn.
-    const bool anyone = !m_roundFinished && m_position < run.GetStartOrderCount();
-    CMTeamResult* team = anyone ? run.GetStartOrderEntry(m_position) : nullptr;
-    if (run.GetRound() == 0)
+    CMTeamCompetition& competition = *GetCompetition();
+    // A start order emptied by the competition leaves nobody on turn.
+    const bool anyone = !m_roundFinished && m_position < competition.GetStartOrderCount();
+    CMTeamResult* team = anyone ? competition.GetStartOrderEntry(m_position) : nullptr;
+    if (competition.GetRound() == 0)
     {
-        GetQualificationSheet()->Fill(&run, team, m_member, m_sheetMode);
+        GetQualificationSheet()->Fill(&competition, team, m_member, m_sheetMode);
         ShowSheet(*m_qualificationSheet);
     }
     else
     {
-        GetCompetitionSheet()->Fill(&run, team, m_member, m_sheetMode);
+        GetCompetitionSheet()->Fill(&competition, team, m_member, m_sheetMode);
         ShowSheet(*m_competitionSheet);
     }
 }
@@ -85,9 +85,9 @@ void CMTeamCompetitionController::FinishEmptyRound()
 
 void CMTeamCompetitionController::SetStartGate(int32_t gate)
 {
-    CMTeamCompetition& run = *GetCompetition();
-    run.SetCurrentGroup(m_member);
-    run.SetGroupGate(run.GetRound(), m_member, gate);
+    CMTeamCompetition& competition = *GetCompetition();
+    competition.SetCurrentGroup(m_member);
+    competition.SetGroupGate(competition.GetRound(), m_member, gate);
 }
 
 void CMTeamCompetitionController::PrepareJumpScreen()
@@ -97,30 +97,30 @@ void CMTeamCompetitionController::PrepareJumpScreen()
 
 void CMTeamCompetitionController::PlayCpuJump()
 {
-    CMTeamCompetition& run = *GetCompetition();
-    CMTeamResult* entry = run.GetStartOrderEntry(m_position);
+    CMTeamCompetition& competition = *GetCompetition();
+    CMTeamResult* entry = competition.GetStartOrderEntry(m_position);
     const uint32_t member = m_member;
-    run.SimulateCpuJump(entry, member);
+    competition.SimulateCpuJump(entry, member);
     const CMSkiJumper* jumper = entry->GetTeam()->GetMemberJumper(member);
-    LogScreen("jump recorded round " + std::to_string(run.GetRound()) + " " +
+    LogScreen("jump recorded round " + std::to_string(competition.GetRound()) + " " +
               WideToUtf8(jumper != nullptr ? jumper->GetName() : std::u16string()) + " " +
-              WideToUtf8(FloatToText(entry->GetDistance(run.GetRound(), member), 2)) + " " +
-              WideToUtf8(FloatToText(entry->GetPoints(run.GetRound(), member), 1)) + " cpu");
+              WideToUtf8(FloatToText(entry->GetDistance(competition.GetRound(), member), 2)) + " " +
+              WideToUtf8(FloatToText(entry->GetPoints(competition.GetRound(), member), 1)) + " cpu");
     NextJumper();
 }
 
 void CMTeamCompetitionController::NextJumper()
 {
-    CMTeamCompetition& run = *GetCompetition();
+    CMTeamCompetition& competition = *GetCompetition();
     ++m_position;
-    if (m_position >= run.GetStartOrderCount())
+    if (m_position >= competition.GetStartOrderCount())
     {
         m_position = 0;
         ++m_member;
-        run.FinishGroup();
+        competition.FinishGroup();
         // The sheet waits for the player between member groups.
         m_cpuRunning = false;
-        if (m_member > run.GetMemberCount() - 1)
+        if (m_member > competition.GetMemberCount() - 1)
         {
             m_member = 0;
             EndRound();
@@ -128,7 +128,7 @@ void CMTeamCompetitionController::NextJumper()
         }
     }
     // FinishGroup may re-sort the order, but never empties it.
-    if (m_position < run.GetStartOrderCount())
+    if (m_position < competition.GetStartOrderCount())
         m_cpuRunning = m_cpuRunning && !IsPlayerOnTurn();
 }
 

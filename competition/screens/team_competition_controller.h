@@ -25,18 +25,13 @@ public:
     explicit CMTeamCompetitionController(CMWindowManager* windowManager);
     ~CMTeamCompetitionController() override;
 
-    // Begins the run (borrowed) and shows its first start list.
-    void SetCompetition(CMTeamCompetition* run);
-    void HideSheet() { RemoveSheet(); }
-
-    void OnShowInfo(int32_t) { OnShowHillInfo(0); }
-    void OnShowStats(int32_t) { OnShowResults(0); }
+    // Begins the competition (borrowed) and shows its first start list.
+    void SetCompetition(CMTeamCompetition* competition);
 
     CMUiElement* GetCurrentView() const { return m_currentView; }
     uint32_t GetMember() const { return m_member; }
-    bool IsWaiting() const { return m_cpuRunning; }
 
-    // The screens and the run of the base, as this kind has them.
+    // The screens and the competition of the base, as this kind has them.
     CMTeamQualificationSheet* GetQualificationSheet() const;
     CMTeamCompetitionSheet* GetCompetitionSheet() const;
     CMTeamJumpScreen* GetJumpScreen() const;

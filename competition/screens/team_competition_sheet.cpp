@@ -34,20 +34,20 @@ std::u16string CMTeamCompetitionSheet::MakeRankText(const CMTeamResult& entry)
     return entry.HasJumped(1, 0) ? UnsignedToText(entry.GetRank()) + u"." : u"-";
 }
 
-void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member,
+void CMTeamCompetitionSheet::Fill(CMTeamCompetition* competition, CMTeamResult* onTurn, uint32_t member,
                                   SheetMode sheetMode)
 {
-    const uint32_t members = run->GetMemberCount();
-    const uint32_t rounds = std::clamp<uint32_t>(run->GetSettings().GetRoundCount(), 1, 4);
-    const uint32_t round = run->GetRound();
-    const bool lastRound = round >= run->GetSettings().GetRoundCount();
-    for (uint32_t i = 0; i < 4; ++i)
+    const uint32_t members = competition->GetMemberCount();
+    const uint32_t rounds = competition->GetSettings().GetShownRoundCount();
+    const uint32_t round = competition->GetRound();
+    const bool lastRound = round >= competition->GetSettings().GetRoundCount();
+    for (uint32_t i = 0; i < CMCompetitionSettings::kMaxRounds; ++i)
     {
         m_roundHeaders[i]->SetPosition(830.0f + GetRoundColumnOffset(rounds, i), 0.0f);
         m_roundHeaders[i]->SetVisible(i < rounds);
     }
-    GetHillInfoPanel()->Fill(*run->GetHill());
-    std::u16string title = MakeSheetHillName(*run) + u" - ";
+    GetHillInfoPanel()->Fill(*competition->GetHill());
+    std::u16string title = MakeSheetHillName(*competition) + u" - ";
     if (sheetMode == kSheetStartList)
         title += Text(u"WCCSTITA" + UnsignedToText(round));
     else if (sheetMode == kSheetRoundRunning)
@@ -61,18 +61,18 @@ void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, 
 
     std::vector<CMTeamResult*> entries;
     if (sheetMode == kSheetRoundResult && lastRound)
-        for (uint32_t e = 0; e < run->GetEntrantCount(); ++e)
-            entries.push_back(run->GetEntrant(e));
+        for (uint32_t e = 0; e < competition->GetEntrantCount(); ++e)
+            entries.push_back(competition->GetEntrant(e));
     else
-        for (uint32_t p = 0; p < run->GetStartOrderCount(); ++p)
-            entries.push_back(run->GetStartOrderEntry(p));
-    StartBlocks(run, std::move(entries), CompareSheetOrder);
+        for (uint32_t p = 0; p < competition->GetStartOrderCount(); ++p)
+            entries.push_back(competition->GetStartOrderEntry(p));
+    StartBlocks(competition, std::move(entries), CompareSheetOrder);
 
-    std::array<float, 4> best = {};
-    for (uint32_t e = 0; e < run->GetEntrantCount(); ++e)
+    std::array<float, CMCompetitionSettings::kMaxRounds> best = {};
+    for (uint32_t e = 0; e < competition->GetEntrantCount(); ++e)
         for (uint32_t r = 0; r < rounds; ++r)
             for (uint32_t i = 0; i < members; ++i)
-                best[r] = std::max(best[r], run->GetEntrant(e)->GetDistance(r + 1, i));
+                best[r] = std::max(best[r], competition->GetEntrant(e)->GetDistance(r + 1, i));
 
     for (size_t k = 0; k < GetBlockEntries().size(); ++k)
     {
@@ -107,11 +107,11 @@ void CMTeamCompetitionSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, 
 
 std::u16string CMTeamCompetitionSheet::MakeExportText() const
 {
-    if (GetRun() == nullptr)
+    if (GetCompetition() == nullptr)
         return {};
-    const CMTeamCompetition& run = *GetRun();
-    const uint32_t members = run.GetMemberCount();
-    const uint32_t rounds = std::clamp<uint32_t>(run.GetSettings().GetRoundCount(), 1, 4);
+    const CMTeamCompetition& competition = *GetCompetition();
+    const uint32_t members = competition.GetMemberCount();
+    const uint32_t rounds = competition.GetSettings().GetShownRoundCount();
     std::u16string text = MakeExportTitle() + MakeExportColumns(Text(u"TCCS001"), Text(u"BIB"),
                                                                 Text(u"TCCS002"), Text(u"TCCS003"), 10);
     for (uint32_t r = 1; r <= rounds; ++r)
@@ -119,8 +119,8 @@ std::u16string CMTeamCompetitionSheet::MakeExportText() const
     text += FitExportRight(Text(u"TCCS005"), 10) + u"\r\n";
 
     std::vector<CMTeamResult*> entries;
-    for (uint32_t e = 0; e < run.GetEntrantCount(); ++e)
-        entries.push_back(run.GetEntrant(e));
+    for (uint32_t e = 0; e < competition.GetEntrantCount(); ++e)
+        entries.push_back(competition.GetEntrant(e));
     CMExportRankColumn ranks;
     for (const CMTeamResult* entry : SortedEntries(std::move(entries), CompareSheetOrder))
     {

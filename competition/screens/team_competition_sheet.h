@@ -6,6 +6,7 @@
 
 #include "competition/screens/team_result_rows.h"
 #include "competition/screens/team_sheet.h"
+#include "jumpers/season/competition_settings.h"
 
 // The sheet of the rounds of a team or super team competition: one block a
 // team (the team line and a line per member with every round's distance,
@@ -18,7 +19,8 @@ public:
 
     CMLabel* GetRoundHeader(uint32_t round) const { return m_roundHeaders[round]; }
 
-    void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, SheetMode sheetMode) override;
+    void Fill(CMTeamCompetition* competition, CMTeamResult* onTurn, uint32_t member,
+              SheetMode sheetMode) override;
     std::u16string MakeExportText() const override;
 
     // The rank text of a team: its rank and "." once member 0 jumped in
@@ -26,5 +28,5 @@ public:
     static std::u16string MakeRankText(const CMTeamResult& entry);
 
 private:
-    std::array<CMLabel*, 4> m_roundHeaders = {};
+    std::array<CMLabel*, CMCompetitionSettings::kMaxRounds> m_roundHeaders = {};
 };

@@ -250,7 +250,7 @@ void CMTeamEditorScreen::OnPushed()
     m_chooser->SetFileList(m_owner->GetSkiJumperFiles());
 }
 
-void CMTeamEditorScreen::OnPopped(int32_t argument)
+void CMTeamEditorScreen::OnPopped(PopArgument argument)
 {
     Register(false);
     // Nothing was opened (or the team was deleted): no file to write. A team

@@ -9,6 +9,7 @@
 #include "frontend/front_end.h"
 #include "gui/menu_screen.h"
 #include "jumpers/player_map.h"
+#include "jumpers/season/team.h"
 
 class CMFileWatcher;
 class CMFlagSprite;
@@ -36,11 +37,11 @@ public:
     bool EditTeam(const std::u16string& nationCode);
 
     void OnPushed() override;
-    void OnPopped(int32_t argument) override;
+    void OnPopped(PopArgument argument) override;
     void OnListChanged(CMFileList& list) override;
     void UpdateSkiJumper(const std::u16string& oldId, const std::u16string& newId) override;
 
-    uint32_t GetSlotCount() const { return m_superTeam ? 2u : 4u; }
+    uint32_t GetSlotCount() const { return CMTeam::MemberCount(m_superTeam); }
     // The ski jumper id of a slot, empty for an empty slot.
     std::u16string GetMemberId(uint32_t slot) const;
     const std::u16string& GetTeamId() const { return m_teamId; }

@@ -72,20 +72,24 @@ bool CMTeamJumpScreen::LoadFirst(CMBib& bib, const std::vector<BibTry>& chain)
     return LoadFirstBib(bib, chain);
 }
 
-void CMTeamJumpScreen::SetCompetition(CMTeamCompetition* run)
+CMTeamCompetition* CMTeamJumpScreen::GetCompetition() const
 {
-    m_run = run;
-    m_entry = nullptr;
-    SetUpDay(run);
+    return static_cast<CMTeamCompetition*>(m_competition);
+}
 
-    const std::u16string& design = run->GetBibName();
-    const bool custom = run->IsBibCustom();
-    for (uint32_t i = 0; i < 4; ++i)
+void CMTeamJumpScreen::SetCompetition(CMTeamCompetition* competition)
+{
+    m_entry = nullptr;
+    SetUpDay(competition);
+
+    const std::u16string& design = competition->GetBibName();
+    const bool custom = competition->IsBibCustom();
+    for (uint32_t i = 0; i < CMTeam::kMaxMembers; ++i)
     {
         LoadFirst(m_teamBibs[i], TeamBibChain(design, custom, i));
         LoadFirst(m_leaderBibs[i], LeaderBibChain(design, custom, i));
     }
-    LogScreen("jump screen " + WideToUtf8(run->GetHill()->GetFileName()));
+    LogScreen("jump screen " + WideToUtf8(competition->GetHill()->GetFileName()));
 }
 
 CMPlayer* CMTeamJumpScreen::GetPlayer() const
@@ -98,67 +102,74 @@ CMPlayer* CMTeamJumpScreen::GetPlayer() const
 
 void CMTeamJumpScreen::PrepareJump(uint32_t position, uint32_t member)
 {
-    CMTeamCompetition& run = *m_run;
-    m_entry = run.GetStartOrderEntry(position);
+    CMTeamCompetition& competition = *GetCompetition();
+    m_entry = competition.GetStartOrderEntry(position);
     m_member = std::min<uint32_t>(member, CMTeam::kMaxMembers - 1);
     const CMTeam& team = *m_entry->GetTeam();
     CMSkiJumper& jumper = *team.GetMemberJumper(m_member);
     CMPlayer* player = jumper.GetPlayer();
-    CMHill& hill = *run.GetHill();
+    CMHill& hill = *competition.GetHill();
 
     const float localBest = PreparePlayer(player);
-    const float behindLeader = run.GetPointsBehindLeader(m_entry);
-    const float toAdvance = run.GetPointsToAdvance(m_entry);
+    const float behindLeader = competition.GetPointsBehindLeader(m_entry);
+    const float toAdvance = competition.GetPointsToAdvance(m_entry);
 
-    switch (m_entry->GetLeaderBibKind())
-    {
-    case CMCompetitionEntry::kNationsLeader:
-        m_jumpBib = &m_leaderBibs[m_member];
-        break;
-    case CMCompetitionEntry::kCustomCupLeader:
-        LoadFirst(m_customLeaderBib, CustomLeaderBibChain(run.GetBibName(), run.IsBibCustom(), m_member,
-                                                          m_entry->GetLeaderBibName()));
-        m_jumpBib = &m_customLeaderBib;
-        break;
-    default:
-        m_jumpBib = &m_teamBibs[m_member];
-        break;
-    }
+    ChooseJumpBib();
 
-    const uint32_t round = run.GetRound();
-    m_juryGate = std::max(1, hill.ComputeStartGate(run.GetWind()->GetMeanWind().x));
+    const uint32_t round = competition.GetRound();
+    // The jury gives each jump the gate of its wind.
+    m_juryGate = std::max(1, hill.ComputeStartGate(competition.GetWind()->GetMeanWind().x));
     m_requestedGate = m_juryGate;
-    const int32_t baseGate = std::max(1, run.GetGroupGate(round, run.GetCurrentGroup()));
+    const int32_t baseGate = std::max(1, competition.GetGroupGate(round, competition.GetCurrentGroup()));
     CMJumpStart start = MakeJumpStart(jumper, localBest);
     start.gate = static_cast<uint32_t>(m_juryGate);
     start.baseGate = static_cast<uint32_t>(baseGate);
     start.country = team.GetName();
     start.bibNumber = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
-    start.member = static_cast<int32_t>(m_member + 1);
+    start.member = m_member + 1;
     start.bibCup = m_entry->GetLeaderBibCup();
     start.targetLead = behindLeader;
-    start.targetSecondLead = CMCompetitionRun::kNoValue;
+    start.targetSecondLead = kNoTarget;
     start.targetQualify = toAdvance;
     BeginJump(start);
     ShowResult(0, 0.0f, 0.0f, 0.0f, 0.0f);
     ShowJumperInfo();
 }
 
+void CMTeamJumpScreen::ChooseJumpBib()
+{
+    const CMTeamCompetition& competition = *GetCompetition();
+    switch (m_entry->GetLeaderBibKind())
+    {
+    case CMCompetitionEntry::kNationsLeader:
+        m_jumpBib = &m_leaderBibs[m_member];
+        break;
+    case CMCompetitionEntry::kCustomCupLeader:
+        LoadFirst(m_customLeaderBib, CustomLeaderBibChain(competition.GetBibName(), competition.IsBibCustom(),
+                                                          m_member, m_entry->GetLeaderBibName()));
+        m_jumpBib = &m_customLeaderBib;
+        break;
+    default:
+        m_jumpBib = &m_teamBibs[m_member];
+        break;
+    }
+}
+
 void CMTeamJumpScreen::ShowJumperInfo()
 {
-    // No member prepared in this run yet: nothing to show.
+    // No member prepared in this competition yet: nothing to show.
     if (m_entry == nullptr)
         return;
-    const uint32_t round = m_run->GetRound();
+    const uint32_t round = GetCompetition()->GetRound();
     const CMTeam& team = *m_entry->GetTeam();
     const CMSkiJumper* jumper = team.GetMemberJumper(m_member);
-    m_infoBar->SetColumnCount(round == 0 ? 1 : std::clamp<uint32_t>(m_run->GetSettings().GetRoundCount(), 1, 4));
+    m_infoBar->SetColumnCount(round == 0 ? 1 : GetCompetition()->GetSettings().GetShownRoundCount());
     const uint32_t number = round == 0 ? m_entry->GetQualificationStartNumber() : m_entry->GetStartNumber();
     m_infoBar->SetText(CMJumperInfoBar::kBib, UnsignedToText(number) + u"-" + UnsignedToText(m_member + 1));
     m_infoBar->SetText(CMJumperInfoBar::kName,
                        team.GetName() + u": " + (jumper != nullptr ? jumper->GetName() : std::u16string()));
     m_infoBar->SetNation(team.GetName());
-    for (uint32_t c = 0; c < 4; ++c)
+    for (uint32_t c = 0; c < CMCompetitionSettings::kMaxRounds; ++c)
         m_infoBar->SetColumnText(c, c + 1 < round ? FormatDistance(m_entry->GetDistance(c + 1, m_member))
                                                   : std::u16string());
     if (round == 0 && m_member > 0)
@@ -184,7 +195,7 @@ void CMTeamJumpScreen::OnJumpScored()
         return;
     CMJumpSimulation& simulation = *GetSimulation();
     const float distance = simulation.GetDistance();
-    const uint32_t round = m_run->GetRound();
+    const uint32_t round = GetCompetition()->GetRound();
     m_infoBar->SetColumnText(round == 0 ? 0 : round - 1, FormatDistance(distance));
     if (!IsReplayView())
     {
@@ -192,11 +203,10 @@ void CMTeamJumpScreen::OnJumpScored()
         if (CMPlayer* player = GetPlayer())
         {
             // The best on the hill as the player's profile holds it now.
-            const CMPersonalHillRecord* record = player->FindHillRecord(m_run->GetHill()->GetId());
-            RecordPlayerJump(*player, distance, fallen, record != nullptr ? record->GetLength() : 0.0f,
-                             simulation.GetJuryGate());
+            const CMPersonalHillRecord* record = player->FindHillRecord(GetCompetition()->GetHill()->GetId());
+            RecordPlayerJump(*player, distance, fallen, record != nullptr ? record->GetLength() : 0.0f);
         }
-        m_run->RecordJump(m_entry, m_member, distance, simulation.GetPoints(), fallen);
+        GetCompetition()->RecordJump(m_entry, m_member, distance, simulation.GetPoints(), fallen);
         const CMSkiJumper* jumper = m_entry->GetTeam()->GetMemberJumper(m_member);
         LogScreen("jump recorded round " + std::to_string(round) + " " +
                   WideToUtf8(jumper != nullptr ? jumper->GetName() : std::u16string()) + " " +

@@ -10,6 +10,7 @@
 #include "core/counted_ptr.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_chain.h"
+#include "jumpers/season/team.h"
 
 class CMPlayer;
 class CMTeamCompetition;
@@ -18,7 +19,7 @@ class CMTeamResult;
 // The jump screen of a person's team member in an offline team or super
 // team competition: the day's weather, the team bibs, the player's cameras
 // and mouse, the start gate keys and, once the jump is scored, the records,
-// statistics and the member's result in the run.
+// statistics and the member's result in the competition.
 class CMTeamJumpScreen : public CMCompetitionJumpScreen
 {
 public:
@@ -29,7 +30,7 @@ public:
     ~CMTeamJumpScreen() override;
 
     // Once per competition: weather, scene and bibs. The scene's errors pass on.
-    void SetCompetition(CMTeamCompetition* run);
+    void SetCompetition(CMTeamCompetition* competition);
     // Once per jump of a person's member: the start-order position and the
     // member index.
     void PrepareJump(uint32_t position, uint32_t member);
@@ -37,7 +38,8 @@ public:
     // The info bar of the member prepared.
     void ShowJumperInfo() override;
     void ShowJumperPanels(bool visible) override;
-    // The member's result to the run, the player's records and the info bar.
+    // The member's result to the competition, the player's records and the
+    // info bar.
     void OnJumpScored() override;
 
     // The bibs tried, in order, for member m (0..3) of a team: its team bib,
@@ -55,15 +57,18 @@ public:
     const CMBib& GetLeaderBib(uint32_t member) const { return m_leaderBibs.at(member); }
     CMTeamResult* GetEntry() const { return m_entry; }
     uint32_t GetMember() const { return m_member; }
-    int32_t GetRequestedGate() const { return m_requestedGate; }
 
 private:
+    // The base's competition, of this kind: SetCompetition gives only this one.
+    CMTeamCompetition* GetCompetition() const;
     CMPlayer* GetPlayer() const override;
+    // The bib of the member prepared: the nations cup leader's, a custom
+    // cup leader's (loaded for the jump) or the team's.
+    void ChooseJumpBib();
 
-    std::array<CMBib, 4> m_teamBibs;
-    std::array<CMBib, 4> m_leaderBibs;
+    std::array<CMBib, CMTeam::kMaxMembers> m_teamBibs;
+    std::array<CMBib, CMTeam::kMaxMembers> m_leaderBibs;
     CMBib m_customLeaderBib;
     CMTeamResult* m_entry = nullptr;
     uint32_t m_member = 0;
-    CMTeamCompetition* m_run = nullptr;
 };

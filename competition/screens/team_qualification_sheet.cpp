@@ -40,11 +40,11 @@ MemberTexts MakeMemberTexts(const CMTeamResult& entry, uint32_t member)
     return texts;
 }
 
-std::vector<CMTeamResult*> StartOrder(const CMTeamCompetition& run)
+std::vector<CMTeamResult*> StartOrder(const CMTeamCompetition& competition)
 {
     std::vector<CMTeamResult*> entries;
-    for (uint32_t p = 0; p < run.GetStartOrderCount(); ++p)
-        entries.push_back(run.GetStartOrderEntry(p));
+    for (uint32_t p = 0; p < competition.GetStartOrderCount(); ++p)
+        entries.push_back(competition.GetStartOrderEntry(p));
     return entries;
 }
 
@@ -62,18 +62,18 @@ std::u16string CMTeamQualificationSheet::MakeRankText(const CMTeamResult& entry)
     return entry.HasJumped(0, 0) ? UnsignedToText(entry.GetQualificationRank()) + u"." : u"-";
 }
 
-void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member,
+void CMTeamQualificationSheet::Fill(CMTeamCompetition* competition, CMTeamResult* onTurn, uint32_t member,
                                     SheetMode sheetMode)
 {
-    const uint32_t members = run->GetMemberCount();
-    GetHillInfoPanel()->Fill(*run->GetHill());
+    const uint32_t members = competition->GetMemberCount();
+    GetHillInfoPanel()->Fill(*competition->GetHill());
     const char16_t* key = sheetMode == kSheetStartList      ? u"TCQSTITA"
                           : sheetMode == kSheetRoundRunning ? u"TCQSTITB"
                                                             : u"TCQSTITC";
-    SetTitle(MakeSheetHillName(*run) + u" - " + Text(key));
+    SetTitle(MakeSheetHillName(*competition) + u" - " + Text(key));
     GetExportButton()->SetEmphasis(sheetMode != kSheetRoundResult);
 
-    StartBlocks(run, StartOrder(*run), CompareTrialSheetOrder);
+    StartBlocks(competition, StartOrder(*competition), CompareTrialSheetOrder);
     float best = 0.0f;
     for (const CMTeamResult* entry : GetBlockEntries())
         for (uint32_t i = 0; i < members; ++i)
@@ -106,16 +106,16 @@ void CMTeamQualificationSheet::Fill(CMTeamCompetition* run, CMTeamResult* onTurn
 
 std::u16string CMTeamQualificationSheet::MakeExportText() const
 {
-    if (GetRun() == nullptr)
+    if (GetCompetition() == nullptr)
         return {};
-    const CMTeamCompetition& run = *GetRun();
-    const uint32_t members = run.GetMemberCount();
+    const CMTeamCompetition& competition = *GetCompetition();
+    const uint32_t members = competition.GetMemberCount();
     std::u16string text =
         MakeExportTitle() +
         MakeExportColumns(Text(u"TCQS001"), Text(u"BIB"), Text(u"TCQS002"), Text(u"TCQS003"), 8) +
         FitExportRight(Text(u"WCQS004"), 12) + u"   " + FitExportRight(Text(u"TCQS005"), 10) + u"\r\n";
     CMExportRankColumn ranks;
-    for (const CMTeamResult* entry : SortedEntries(StartOrder(run), CompareTrialSheetOrder))
+    for (const CMTeamResult* entry : SortedEntries(StartOrder(competition), CompareTrialSheetOrder))
     {
         const CMTeam& team = *entry->GetTeam();
         const uint32_t number = entry->GetQualificationStartNumber();

@@ -14,7 +14,8 @@ class CMTeamQualificationSheet : public CMTeamSheetOf<CMTeamTrialResultBlock>
 public:
     explicit CMTeamQualificationSheet(CMWindowManager* windowManager);
 
-    void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, SheetMode sheetMode) override;
+    void Fill(CMTeamCompetition* competition, CMTeamResult* onTurn, uint32_t member,
+              SheetMode sheetMode) override;
     std::u16string MakeExportText() const override;
 
     // The trial rank and "." once member 0 jumped in the trial, else "-".

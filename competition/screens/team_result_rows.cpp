@@ -17,7 +17,7 @@ CMTeamSheetLine::CMTeamSheetLine(CMWindowManager* windowManager, float x, float 
     MakeResultCells(m_cells, windowManager, colour, {{kNumber, kBibColumnEnd, true}});
     // A member's name ends before the widest distance of the first of four
     // rounds; the spare cells are left empty.
-    const float firstRound = 780.0f + GetRoundColumnOffset(4, 0);
+    const float firstRound = 780.0f + GetRoundColumnOffset(CMCompetitionSettings::kMaxRounds, 0);
     MakeResultCells(m_cells, windowManager, colour,
                     {{kName, 115.0f, false, firstRound - 90.0f - kColumnGap - 115.0f},
                      {kSpareLeft, 300.0f, false},
@@ -96,7 +96,7 @@ void CMTeamTrialResultRow::SetDistanceColour(uint32_t colour)
 CMTeamBlockBase::CMTeamBlockBase(CMWindowManager* windowManager, float x, float y, uint32_t colour,
                                  uint32_t memberCount)
     : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), kRowHeight),
-      m_memberCount(std::clamp<uint32_t>(memberCount, 1, 4))
+      m_memberCount(std::clamp<uint32_t>(memberCount, 1, CMTeam::kMaxMembers))
 {
     ShowStrong();
     MakeResultCells(m_cells, windowManager, colour,

@@ -8,6 +8,7 @@
 #include "core/counted_ptr.h"
 #include "gui/label_cells.h"
 #include "gui/row_bands.h"
+#include "jumpers/season/team.h"
 
 class CMFlagSprite;
 class CMLabel;
@@ -132,7 +133,7 @@ public:
     CMFlagSprite* GetFlag() const { return m_flag.Get(); }
 
 protected:
-    // The member count is clamped to 1..4.
+    // The member count is clamped to 1..kMaxMembers.
     CMTeamBlockBase(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t memberCount);
     // Takes member line i; odd lines are shaded.
     void SetMemberLine(uint32_t member, CMTeamSheetLine* line);
@@ -141,7 +142,7 @@ private:
     uint32_t m_memberCount;
     CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    std::array<CMCountedPtr<CMTeamSheetLine>, 4> m_members;
+    std::array<CMCountedPtr<CMTeamSheetLine>, CMTeam::kMaxMembers> m_members;
 };
 
 // A team's block on the competition sheet.

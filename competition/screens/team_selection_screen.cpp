@@ -8,7 +8,7 @@
 #include "competition/screens/screen_colours.h"
 #include "competition/screens/season_player_map.h"
 #include "competition/screens/team_editor_screen.h"
-#include "competition/screens/team_member_list.h"
+#include "competition/screens/team_pool_row.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -49,7 +49,7 @@ constexpr const char16_t* kNationTable =
     u"SLO SMR SOL SOM SRB SRI SSD STP SUD SUI SUR SVK SWE SWZ SYR TAN THA TJK TKM TLS TOG TON TPE TRI TUN TUR "
     u"TUV UAE UGA UKR URU USA UZB VAN VEN VIE VIN YEM ZAM ZIM";
 
-const std::u16string& PoolId(const CMTeamMemberList& entry)
+const std::u16string& PoolId(const CMTeamPoolRow& entry)
 {
     return entry.GetListButton()->GetKey();
 }
@@ -81,9 +81,16 @@ const std::vector<std::u16string>& CMTeamSelectionScreen::GetNationCodes()
 
 CMTeamSelectionScreen::CMTeamSelectionScreen(CMFrontEnd* frontEnd, bool superTeam)
     : CMTypedStartListScreen(frontEnd,
-                             Look{superTeam ? u"TCSTTIT" : u"TCTTIT", superTeam ? u"TCT004B" : u"TCT004",
-                                  superTeam ? u"TCT005B" : u"TCT005", u"TCT001", u"HILLS002", u"HILLS003",
-                                  852.0f, kScrollPace, StartListScroll::kToTop, StartListScroll::kStay},
+                             Look{.title = superTeam ? u"TCSTTIT" : u"TCTTIT",
+                                  .poolCaption = superTeam ? u"TCT004B" : u"TCT004",
+                                  .startListCaption = superTeam ? u"TCT005B" : u"TCT005",
+                                  .newItem = u"TCT001",
+                                  .addAll = u"HILLS002",
+                                  .removeAll = u"HILLS003",
+                                  .loadSaveY = 852.0f,
+                                  .scrollPace = kScrollPace,
+                                  .afterAdd = StartListScroll::kToTop,
+                                  .afterAddAll = StartListScroll::kStay},
                              StartListsOf(*frontEnd, superTeam),
                              CMEventMethod(this, &CMTeamSelectionScreen::OnTeamNameClick),
                              CMEventMethod(this, &CMTeamSelectionScreen::OnStartListNameClick)),
@@ -186,10 +193,10 @@ template <typename Entry> void CMTeamSelectionScreen::RefreshColours(Entry& entr
     LogScreen(cells);
 }
 
-CMCountedPtr<CMTeamMemberList> CMTeamSelectionScreen::MakePoolEntry(const std::u16string& teamId) const
+CMCountedPtr<CMTeamPoolRow> CMTeamSelectionScreen::MakePoolRow(const std::u16string& teamId) const
 {
-    CMCountedPtr<CMTeamMemberList> entry(new CMTeamMemberList(GetWindowManager(), DisplayName(teamId), teamId,
-                                                              GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
+    CMCountedPtr<CMTeamPoolRow> entry(new CMTeamPoolRow(GetWindowManager(), DisplayName(teamId), teamId,
+                                                        GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
     RefreshColours(*entry, teamId);
     return entry;
 }
@@ -213,7 +220,7 @@ void CMTeamSelectionScreen::RebuildPool()
         // Two files of one id show once.
         if (!m_files.emplace(id, teams.GetName(i)).second || chosen.count(id) != 0)
             continue;
-        m_pool.push_back(MakePoolEntry(id));
+        m_pool.push_back(MakePoolRow(id));
     }
     // A start-list team whose file went keeps the file's name, which the
     // start list is written with.
@@ -230,13 +237,13 @@ void CMTeamSelectionScreen::RebuildPool()
 void CMTeamSelectionScreen::LayOutPool()
 {
     std::stable_sort(m_pool.begin(), m_pool.end(),
-                     [](const CMCountedPtr<CMTeamMemberList>& a, const CMCountedPtr<CMTeamMemberList>& b)
+                     [](const CMCountedPtr<CMTeamPoolRow>& a, const CMCountedPtr<CMTeamPoolRow>& b)
                      { return a->GetListButton()->GetName() < b->GetListButton()->GetName(); });
     for (size_t i = 0; i < m_pool.size(); ++i)
-        PlacePoolRow(i, *m_pool[i]->GetListButton(), *m_pool[i]->GetArrowButton());
+        ConnectPoolRow(i, *m_pool[i]->GetListButton(), *m_pool[i]->GetArrowButton());
 }
 
-CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeTeamRow(const std::u16string& teamId) const
+CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const std::u16string& teamId) const
 {
     return CMCountedPtr<CMTeamRow>(new CMTeamRow(GetWindowManager(), DisplayName(teamId), teamId,
                                                  GetMemberCount(), 0.0f,
@@ -244,9 +251,9 @@ CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeTeamRow(const std::u16string&
                                                  25.0f));
 }
 
-CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const CMTeamMemberList& from) const
+CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const CMTeamPoolRow& from) const
 {
-    const CMCountedPtr<CMTeamRow> entry = MakeTeamRow(PoolId(from));
+    const CMCountedPtr<CMTeamRow> entry = MakeStartRow(PoolId(from));
     // The pool entry's colours, without asking the catalogue again.
     const CMItemList& states = *from.GetListButton();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
@@ -255,11 +262,11 @@ CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const CMTeamMemberLi
     return entry;
 }
 
-CMCountedPtr<CMTeamMemberList> CMTeamSelectionScreen::MakePoolRow(const CMTeamRow& from) const
+CMCountedPtr<CMTeamPoolRow> CMTeamSelectionScreen::MakePoolRow(const CMTeamRow& from) const
 {
     const std::u16string id = EntryId(from);
-    CMCountedPtr<CMTeamMemberList> entry(new CMTeamMemberList(GetWindowManager(), DisplayName(id), id,
-                                                              GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
+    CMCountedPtr<CMTeamPoolRow> entry(new CMTeamPoolRow(GetWindowManager(), DisplayName(id), id,
+                                                        GetMemberCount(), 0.0f, 0.0f, 470.0f, 25.0f));
     const CMItemList& states = *from.GetItemList();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
         entry->GetListButton()->SetItemState(j, states.GetItemState(j));
@@ -269,7 +276,8 @@ CMCountedPtr<CMTeamMemberList> CMTeamSelectionScreen::MakePoolRow(const CMTeamRo
 
 void CMTeamSelectionScreen::AddTeamById(const std::u16string& teamId)
 {
-    const auto found = std::find_if(m_pool.begin(), m_pool.end(), [&teamId](const CMCountedPtr<CMTeamMemberList>& entry)
+    const auto found = std::find_if(m_pool.begin(), m_pool.end(),
+                                    [&teamId](const CMCountedPtr<CMTeamPoolRow>& entry)
                                     { return PoolId(*entry) == teamId; });
     if (found != m_pool.end())
         AddToStartList(static_cast<size_t>(found - m_pool.begin()));
@@ -346,7 +354,7 @@ void CMTeamSelectionScreen::AddListed(const CMStringList& list)
                         [&id](const CMCountedPtr<CMTeamRow>& entry) { return EntryId(*entry) == id; }))
             continue;
         m_goneFiles[id] = file;
-        const CMCountedPtr<CMTeamRow> entry = MakeTeamRow(id);
+        const CMCountedPtr<CMTeamRow> entry = MakeStartRow(id);
         RefreshColours(*entry, id);
         AddMissingToStartList(entry);
     }

@@ -8,12 +8,13 @@
 #include "competition/screens/typed_start_list_screen.h"
 #include "core/counted_ptr.h"
 #include "frontend/screen_id.h"
+#include "jumpers/season/team.h"
 
 class CMLabel;
 class CMSelectionDialog;
 class CMTeamDatabase;
 class CMTeamEditorScreen;
-class CMTeamMemberList;
+class CMTeamPoolRow;
 class CMTeamRow;
 class CMTeamStartList;
 
@@ -24,7 +25,7 @@ class CMTeamStartList;
 // right, reordered by dragging. A team's name opens the team editor; NEW
 // TEAM offers the nations without a team. Named start lists are loaded and
 // saved from "Hovarin\Start Lists\Team" or "...\Super Team".
-class CMTeamSelectionScreen : public CMTypedStartListScreen<CMTeamMemberList, CMTeamRow, CMTeamStartList>
+class CMTeamSelectionScreen : public CMTypedStartListScreen<CMTeamPoolRow, CMTeamRow, CMTeamStartList>
 {
 public:
     // The nations offered for new teams, in the order offered.
@@ -34,7 +35,7 @@ public:
     ~CMTeamSelectionScreen() override;
 
     bool IsSuperTeam() const { return m_superTeam; }
-    uint32_t GetMemberCount() const { return m_superTeam ? 2u : 4u; }
+    uint32_t GetMemberCount() const { return CMTeam::MemberCount(m_superTeam); }
     const char16_t* GetStartListFileName() const override;
     ScreenId GetEditorScreenId() const
     {
@@ -67,9 +68,11 @@ private:
     // The name of a team's file in the folder of teams.
     std::u16string FileOf(const std::u16string& teamId) const;
     template <typename Entry> void RefreshColours(Entry& entry, const std::u16string& teamId) const;
-    CMCountedPtr<CMTeamMemberList> MakePoolEntry(const std::u16string& teamId) const;
-    // A start-list row of the team, its cells as yet uncoloured.
-    CMCountedPtr<CMTeamRow> MakeTeamRow(const std::u16string& teamId) const;
+    // The pool's row of a team id.
+    CMCountedPtr<CMTeamPoolRow> MakePoolRow(const std::u16string& teamId) const;
+    // The start list's row of a team id, at the start list's end, its cells
+    // as yet uncoloured.
+    CMCountedPtr<CMTeamRow> MakeStartRow(const std::u16string& teamId) const;
     void AddTeamById(const std::u16string& teamId);
     void OpenEditor(const std::u16string& teamId);
 
@@ -79,8 +82,8 @@ private:
     void ShowPlayers() override { RebuildPool(); }
     CMFileList* WatchedTeamFiles() const override { return TeamFiles(); }
     void RefreshStartListFiles() const override;
-    CMCountedPtr<CMTeamRow> MakeStartRow(const CMTeamMemberList& from) const override;
-    CMCountedPtr<CMTeamMemberList> MakePoolRow(const CMTeamRow& from) const override;
+    CMCountedPtr<CMTeamRow> MakeStartRow(const CMTeamPoolRow& from) const override;
+    CMCountedPtr<CMTeamPoolRow> MakePoolRow(const CMTeamRow& from) const override;
     void AddListed(const CMStringList& list) override;
     void FillStartList(CMStringList& list) const override;
 

@@ -17,9 +17,10 @@
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 
-std::u16string MakeSheetHillName(const CMCompetitionRun& run)
+std::u16string MakeSheetHillName(const CMCompetitionRun& competition)
 {
-    return CMHillName(run.GetHill()->GetFileName(), run.GetHill()->IsCustom()).GetDisplayName();
+    return CMHillName(competition.GetHill()->GetFileName(), competition.GetHill()->IsCustom())
+        .GetDisplayName();
 }
 
 std::u16string MakeSheetJumperName(const CMSkiJumper* jumper)
@@ -27,9 +28,9 @@ std::u16string MakeSheetJumperName(const CMSkiJumper* jumper)
     return jumper != nullptr ? jumper->GetName() : std::u16string();
 }
 
-const char16_t* GetTeamReportKey(const CMTeamCompetition& run)
+const char16_t* GetTeamReportKey(const CMTeamCompetition& competition)
 {
-    return run.GetSettings().GetType() == CMCompetitionSettings::kTeam ? u"CS-TEAM" : u"CS-SUPER";
+    return competition.GetSettings().GetType() == CMCompetitionSettings::kTeam ? u"CS-TEAM" : u"CS-SUPER";
 }
 
 CMTeamSheet::CMTeamSheet(CMWindowManager* windowManager, const char16_t* finalTitleKey)
@@ -49,9 +50,10 @@ std::u16string CMTeamSheet::MakeMemberNumber(uint32_t startNumber, uint32_t memb
     return UnsignedToText(startNumber) + u"-" + UnsignedToText(member + 1);
 }
 
-void CMTeamSheet::StartBlocks(CMTeamCompetition* run, std::vector<CMTeamResult*> entries, EntryOrder order)
+void CMTeamSheet::StartBlocks(CMTeamCompetition* competition, std::vector<CMTeamResult*> entries,
+                              EntryOrder order)
 {
-    m_run = run;
+    m_competition = competition;
     HideMessage();
     GetResultList()->RemoveAllChildren();
     m_blockEntries = SortedEntries(std::move(entries), order);
@@ -60,7 +62,7 @@ void CMTeamSheet::StartBlocks(CMTeamCompetition* run, std::vector<CMTeamResult*>
 
 float CMTeamSheet::GetBlockY(size_t k) const
 {
-    return CMTeamBlockBase::kRowHeight * static_cast<float>(m_run->GetMemberCount() + 1) *
+    return CMTeamBlockBase::kRowHeight * static_cast<float>(m_competition->GetMemberCount() + 1) *
            static_cast<float>(k);
 }
 
@@ -95,7 +97,7 @@ uint32_t CMTeamSheet::AddMemberLine(CMTeamSheetLine& line, const CMTeam& team, u
 
 void CMTeamSheet::FinishBlocks(const CMTeamResult* onTurn, uint32_t member, bool commaCountry)
 {
-    const uint32_t members = m_run->GetMemberCount();
+    const uint32_t members = m_competition->GetMemberCount();
     GetScrollBar()->SetItemCount(static_cast<uint32_t>((members + 1) * m_blockEntries.size()));
     const CMSkiJumper* jumper = nullptr;
     std::u16string nextLine;
@@ -105,13 +107,13 @@ void CMTeamSheet::FinishBlocks(const CMTeamResult* onTurn, uint32_t member, bool
         nextLine =
             Text(u"WCNEXT") + u" " + onTurn->GetTeam()->GetName() + u" - " + MakeSheetJumperName(jumper);
     }
-    FillRecordPanels(*m_run, jumper, nextLine, commaCountry);
+    FillRecordPanels(*m_competition, jumper, nextLine, commaCountry);
 }
 
 std::u16string CMTeamSheet::MakeExportTitle() const
 {
-    return Text(GetTeamReportKey(*m_run)) + u" " + GetTodayText() + u"\r\n" + MakeSheetHillName(*m_run) +
-           u" " + Text(m_finalTitleKey) + u"\r\n\r\n";
+    return Text(GetTeamReportKey(*m_competition)) + u" " + GetTodayText() + u"\r\n" +
+           MakeSheetHillName(*m_competition) + u" " + Text(m_finalTitleKey) + u"\r\n\r\n";
 }
 
 std::u16string CMTeamSheet::MakeExportColumns(const std::u16string& rank, const std::u16string& number,
@@ -141,18 +143,18 @@ std::u16string CMTeamSheet::MakeExportMemberColumns(uint32_t startNumber, const 
 
 std::vector<CMTeamResult*> CMTeamSheet::SortedEntries(std::vector<CMTeamResult*> entries, EntryOrder order)
 {
-    // The tolerant orders of the run are not transitive; a merge sort never
-    // runs past the ends with such an order.
+    // The tolerant orders of the competition are not transitive; a merge
+    // sort never runs past the ends with such an order.
     std::stable_sort(entries.begin(), entries.end(), order);
     return entries;
 }
 
 void CMTeamSheet::Export()
 {
-    if (m_run == nullptr || GetExportButton()->IsEmphasised())
+    if (m_competition == nullptr || GetExportButton()->IsEmphasised())
         return;
-    const std::u16string name = Text(GetTeamReportKey(*m_run)) + u" " + GetTodayText() + u" " +
-                                MakeSheetHillName(*m_run) + u" " + Text(m_finalTitleKey);
+    const std::u16string name = Text(GetTeamReportKey(*m_competition)) + u" " + GetTodayText() + u" " +
+                                MakeSheetHillName(*m_competition) + u" " + Text(m_finalTitleKey);
     // Emphasised only once written: a failed write leaves EXPORT to try again.
     if (WriteExport(name, MakeExportText()))
         GetExportButton()->SetEmphasis(true);

@@ -17,12 +17,12 @@ class CMTeamSheetLine;
 class CMTeamResult;
 
 // The hill's display name as the sheets and their reports show it.
-std::u16string MakeSheetHillName(const CMCompetitionRun& run);
+std::u16string MakeSheetHillName(const CMCompetitionRun& competition);
 // A member's name as the team sheets and their reports show it: empty
 // without a jumper.
 std::u16string MakeSheetJumperName(const CMSkiJumper* jumper);
 // "CS-TEAM" for a team competition, "CS-SUPER" for a super team.
-const char16_t* GetTeamReportKey(const CMTeamCompetition& run);
+const char16_t* GetTeamReportKey(const CMTeamCompetition& competition);
 
 // What the sheets of a team or super team competition share: the columns
 // left of the results (rank, bib, name, nation), one block a team with a line
@@ -35,7 +35,8 @@ public:
 
     // The sheet of the round in its mode. The team on turn (none after a
     // round) and its member fill the next-jumper line.
-    virtual void Fill(CMTeamCompetition* run, CMTeamResult* onTurn, uint32_t member, SheetMode sheetMode) = 0;
+    virtual void Fill(CMTeamCompetition* competition, CMTeamResult* onTurn, uint32_t member,
+                      SheetMode sheetMode) = 0;
     void Export() override;
     // The text report of the sheet as Export writes it.
     virtual std::u16string MakeExportText() const = 0;
@@ -53,8 +54,8 @@ protected:
 
     using EntryOrder = bool (*)(const CMCompetitionEntry*, const CMCompetitionEntry*);
 
-    // Empties the list and takes the run and its entries in the sheet's order.
-    void StartBlocks(CMTeamCompetition* run, std::vector<CMTeamResult*> entries, EntryOrder order);
+    // Empties the list and takes the competition and its entries in the sheet's order.
+    void StartBlocks(CMTeamCompetition* competition, std::vector<CMTeamResult*> entries, EntryOrder order);
     // The top of block k of the list.
     float GetBlockY(size_t k) const;
     // Fills a block's team line and adds it to the list; the rank shows only
@@ -88,13 +89,13 @@ protected:
     // The entries in the order given.
     static std::vector<CMTeamResult*> SortedEntries(std::vector<CMTeamResult*> entries, EntryOrder order);
 
-    CMTeamCompetition* GetRun() const { return m_run; }
+    CMTeamCompetition* GetCompetition() const { return m_competition; }
 
 private:
     const char16_t* m_finalTitleKey;
     std::vector<CMTeamResult*> m_blockEntries;
     std::u16string m_lastRank;
-    CMTeamCompetition* m_run = nullptr;
+    CMTeamCompetition* m_competition = nullptr;
 };
 
 // A team sheet with its blocks of one kind.
@@ -109,9 +110,9 @@ public:
 protected:
     using CMTeamSheet::CMTeamSheet;
 
-    void StartBlocks(CMTeamCompetition* run, std::vector<CMTeamResult*> entries, EntryOrder order)
+    void StartBlocks(CMTeamCompetition* competition, std::vector<CMTeamResult*> entries, EntryOrder order)
     {
-        CMTeamSheet::StartBlocks(run, std::move(entries), order);
+        CMTeamSheet::StartBlocks(competition, std::move(entries), order);
         m_blocks.clear();
     }
     Block& KeepBlock(Block* block)

@@ -2,7 +2,7 @@
 
 #include "competition/screens/list_screens.h"
 #include "competition/screens/row_drag.h"
-#include "competition/screens/team_member_list.h"
+#include "competition/screens/team_pool_row.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
 #include "frontend/screen_log.h"
@@ -10,6 +10,7 @@
 #include "gui/edit_box.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
+#include "gui/show_matching_rows.h"
 #include "gui/team_rows.h"
 #include "jumpers/season/start_lists.h"
 
@@ -124,23 +125,19 @@ void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::RemoveFromStartLi
 }
 
 template <typename PoolRow, typename StartRow, typename StartListFile>
-void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::PlacePoolRow(size_t index, CMUiElement& name,
-                                                                            CMUiElement& add)
+void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::ConnectPoolRow(size_t index, CMUiElement& name,
+                                                                              CMUiElement& add)
 {
-    PlaceRow(*m_pool[index], index, name, add, m_onPoolName, m_onPoolAdd);
+    ConnectRow(index, name, add, m_onPoolName, m_onPoolAdd);
 }
 
 template <typename PoolRow, typename StartRow, typename StartListFile>
 void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::ApplyFilter(bool keepPosition)
 {
     const CMSearchFilter filter(m_filter->GetText());
-    m_poolView->RemoveAllChildren();
-    if (!keepPosition)
-        m_poolBar->ScrollToTop();
-    const uint32_t shown = PlaceMatchingRows(
-        *m_poolView, m_pool, kRowStep, [&filter](const PoolRow& row) { return row.MatchesFilter(filter); },
-        [](const PoolRow&) {});
-    m_poolBar->SetItemCount(shown);
+    ShowMatchingRows(
+        *m_poolView, *m_poolBar, keepPosition, m_pool, kRowStep,
+        [&filter](const PoolRow& row) { return row.MatchesFilter(filter); }, [](const PoolRow&) {});
     UpdateCounts();
 }
 
@@ -175,10 +172,9 @@ template <typename PoolRow, typename StartRow, typename StartListFile>
 void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::RefreshLists()
 {
     m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
-    m_poolBar->SetItemCount(static_cast<uint32_t>(m_pool.size()));
     LayOutPool();
     LayOutStartList();
-    UpdateCounts();
+    // Places the pool's matching rows and counts both lists.
     ApplyFilter(true);
 }
 
@@ -211,5 +207,5 @@ void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::ScrollStartList(S
 
 // The participants (CMParticipantsScreen) and the team selections
 // (CMTeamSelectionScreen).
-template class CMTypedStartListScreen<CMListRowWidget, CMParticipantRow, CMIndividualStartList>;
-template class CMTypedStartListScreen<CMTeamMemberList, CMTeamRow, CMTeamStartList>;
+template class CMTypedStartListScreen<CMSkiJumperPoolRow, CMParticipantRow, CMIndividualStartList>;
+template class CMTypedStartListScreen<CMTeamPoolRow, CMTeamRow, CMTeamStartList>;

@@ -45,7 +45,8 @@ protected:
     // row stands at the start list's end.
     virtual CMCountedPtr<StartRow> MakeStartRow(const PoolRow& from) const = 0;
     virtual CMCountedPtr<PoolRow> MakePoolRow(const StartRow& from) const = 0;
-    // The pool in its order, each row placed with PlacePoolRow.
+    // The pool in its order, each row connected with ConnectPoolRow;
+    // ApplyFilter then places the rows that match.
     virtual void LayOutPool() = 0;
 
     // The pool's row at `poolIndex` joins the end of the start list,
@@ -57,9 +58,9 @@ protected:
     // The start list's row at `index` goes back to the pool; a missing one,
     // with no file to stand for in the pool, goes.
     void RemoveFromStartList(size_t index);
-    // Sets the pool's row at `index` at its place, its buttons `name` and
-    // `add` answering with the index.
-    void PlacePoolRow(size_t index, CMUiElement& name, CMUiElement& add);
+    // The pool's row at `index`: its buttons `name` and `add` answer with
+    // the index.
+    void ConnectPoolRow(size_t index, CMUiElement& name, CMUiElement& add);
     // Shows the start-list rows whose file is gone (`isGone(row)`) missing
     // and the others as they are: a file away for a moment costs the player
     // no entry.

@@ -52,20 +52,21 @@ const char16_t* const kJudgeNations[] = {u"AUT", u"CAN", u"CZE", u"FIN", u"FRA",
 
 } // namespace
 
-std::array<std::u16string, 5> DrawJudgeNations(uint32_t competitionSeed, const std::u16string& hillNation)
+std::array<std::u16string, kJudgeCount> DrawJudgeNations(uint32_t competitionSeed,
+                                                         const std::u16string& hillNation)
 {
     CMRandom random(false);
     random.Seed(competitionSeed);
     std::vector<std::u16string> pool(std::begin(kJudgeNations), std::end(kJudgeNations));
-    uint32_t hostSeat = 5;
+    uint32_t hostSeat = kJudgeCount;
     const auto host = std::find(pool.begin(), pool.end(), hillNation);
     if (host != pool.end())
     {
-        hostSeat = random.Next() % 5;
+        hostSeat = random.Next() % kJudgeCount;
         pool.erase(host);
     }
-    std::array<std::u16string, 5> seats;
-    for (uint32_t seat = 0; seat < 5; ++seat)
+    std::array<std::u16string, kJudgeCount> seats;
+    for (uint32_t seat = 0; seat < kJudgeCount; ++seat)
     {
         if (seat == hostSeat)
         {
@@ -192,7 +193,7 @@ CMJumpScreen::CMJumpScreen(CMWindowManager* windowManager)
     m_landingFixLabel->SetVisible(!gShowSceneStatistics);
     m_saveDialog.Reset(new CMSaveReplayDialog(windowManager, this, &CMJumpScreen::OnSaveDialogClosed));
 
-    for (uint32_t i = 0; i < 5; ++i)
+    for (uint32_t i = 0; i < kJudgeCount; ++i)
     {
         m_judgeBoxes[i].Reset(new CMHudBox(windowManager, right, 250.0f + 35.0f * static_cast<float>(i)));
         m_hud->AddChild(m_judgeBoxes[i].Get());
@@ -236,8 +237,9 @@ void CMJumpScreen::SetupCompetition(CMJumpScreenSetup setup)
     m_simulation->SetBaseGate(gate);
     m_simulation->SetJuryGate(gate);
 
-    const std::array<std::u16string, 5> nations = DrawJudgeNations(m_competitionSeed, name.GetNation());
-    for (uint32_t seat = 0; seat < 5; ++seat)
+    const std::array<std::u16string, kJudgeCount> nations =
+        DrawJudgeNations(m_competitionSeed, name.GetNation());
+    for (uint32_t seat = 0; seat < kJudgeCount; ++seat)
         m_judgeBoxes[seat]->SetNation(nations[seat]);
 
     try

@@ -6,6 +6,7 @@
 
 #include "core/counted_ptr.h"
 #include "engine/app/ui_element.h"
+#include "jump/judge.h"
 
 class CMBib;
 class CMHill;
@@ -28,10 +29,11 @@ class CMStartLight;
 class CMWind;
 struct CMJumpStart;
 
-// The five judges' nations of a competition: a hill nation of the pool sits
+// The judges' nations of a competition: a hill nation of the pool sits
 // on one seat drawn by the seeded generator, the other seats draw distinct
 // codes of the pool.
-std::array<std::u16string, 5> DrawJudgeNations(uint32_t competitionSeed, const std::u16string& hillNation);
+std::array<std::u16string, kJudgeCount> DrawJudgeNations(uint32_t competitionSeed,
+                                                         const std::u16string& hillNation);
 
 // What a game mode gives the jump screen for a hill and a competition.
 struct CMJumpScreenSetup
@@ -57,7 +59,7 @@ struct CMJumpScreenSetup
 // source, the replay bar, the save dialog and the heads-up display, drives
 // the simulation in real time in fixed steps of 1/150 s and records (or, in
 // playback, checks) one control frame per step. Every game mode derives its
-// own screen and fills the six mode slots at the end.
+// own screen and fills the mode slots, the hooks under "Mode slots".
 //
 // Files: jump_screen.cpp (construction, set-up, HUD modes), jump_screen_driving.cpp
 // (jumps, replays, stepping), jump_screen_input.cpp (keys, mouse, texts, saving).
@@ -65,6 +67,8 @@ class CMJumpScreen : public CMUiElement
 {
 public:
     static constexpr float kStepTime = 1.0f / 150.0f;
+    // The points of a target line that is not drawn (the lowest float):
+    // what the competitions give when nobody is there to compare with.
     static constexpr float kNoTarget = -3.4028235e38f;
     static constexpr uint32_t kMaxStepsPerFrame = 100;
     // Its own UI events: the player continues after the jump (or leaves the
@@ -218,6 +222,12 @@ private:
     // Says why a live jump ended without a distance or with a fall.
     void ShowJumpEndMessage();
     void ShowMessageKey(const char16_t* key);
+    // The parts of OnKeyDown: keys 1 to 7 in the replay view (the replay
+    // bar's buttons and speeds), the Ctrl commands (false: not taken), and
+    // numpad + and - (the camera's zoom; with Ctrl the mouse sensitivity).
+    void OnReplayKey(uint32_t key);
+    bool OnCommandKey(uint32_t key);
+    bool OnZoomKey(float sign, float repeat, uint8_t modifiers);
     float GetSpeedFactor() const;
     CMReplay* GetShownReplay() const;
     void SaveReplayShowingErrors(const std::u16string& name);
@@ -238,7 +248,7 @@ private:
     CMCountedPtr<CMStartLight> m_startLight;
     CMCountedPtr<CMJumpWindDisplay> m_windDisplay;
     CMCountedPtr<CMHudLabel> m_speedLabel;
-    std::array<CMCountedPtr<CMHudBox>, 5> m_judgeBoxes;
+    std::array<CMCountedPtr<CMHudBox>, kJudgeCount> m_judgeBoxes;
     CMCountedPtr<CMHudTextBox> m_windPointsBox;
     CMCountedPtr<CMHudTextBox> m_gatePointsBox;
     CMCountedPtr<CMLabel> m_resultLabel;
@@ -254,7 +264,7 @@ private:
     CMCountedPtr<CMLabel> m_landingFixLabel;
     CMCountedPtr<CMSaveReplayDialog> m_saveDialog;
     bool m_jumpLive = false;
-    std::array<bool, 5> m_markShown{};
+    std::array<bool, kJudgeCount> m_markShown{};
     bool m_resultShown = false;
     // The mode heard of the score (OnJumpScored); cleared as a jump or a
     // replay begins.
@@ -281,6 +291,10 @@ private:
 // by field.
 struct CMJumpStart
 {
+    // The member number of a jumper in no team (practice), as the replay's
+    // "member" keeps it.
+    static constexpr uint32_t kNoMember = 0xFFFFFFFFu;
+
     // The start gate, which is also the jump's jury gate, and the gate the
     // gate compensation counts from.
     uint32_t gate = 1;
@@ -290,9 +304,9 @@ struct CMJumpStart
     std::u16string jumperName;
     std::u16string country; // nation code
     uint32_t bibNumber = 0;
-    // The team member number from 1; 0 for an individual jumper, -1 for none
-    // (practice).
-    int32_t member = 0;
+    // The team member number from 1; 0 for an individual jumper, kNoMember
+    // for none (practice).
+    uint32_t member = 0;
     std::u16string bibCup;            // the cup whose leader wears the bib, or empty
     std::u16string playerName;        // empty for a computer jumper
     const CMOutfit* outfit = nullptr; // borrowed, required

@@ -82,7 +82,7 @@ void CMJumpScreen::BeginJump(const CMJumpStart& start)
     replay.SetPlayer(start.playerName);
     replay.SetOutfit(outfit);
     replay.SetBibNumber(start.bibNumber);
-    replay.SetMember(static_cast<uint32_t>(start.member));
+    replay.SetMember(start.member);
     replay.SetBib(bib.GetName(), bib.GetVariant(), bib.IsCustom(), bib.GetLeaderBib());
     replay.SetBibCup(start.bibCup);
     replay.SetDate(GetTodayText());
@@ -116,8 +116,8 @@ void CMJumpScreen::BeginJump(const CMJumpStart& start)
     m_windDisplay->Reset();
 
     const CMHillName hillName(hill->GetFileName(), hill->IsCustom());
-    DressJumper(outfit, bib, start.bibNumber, static_cast<uint32_t>(start.member), start.jumperName,
-                start.country, hillName.GetPlace(), start.bibCup);
+    DressJumper(outfit, bib, start.bibNumber, start.member, start.jumperName, start.country,
+                hillName.GetPlace(), start.bibCup);
     m_view->SetFlagNation(start.country);
     m_view->PrepareJump();
     m_view->ShowLocalRecordLine(start.localRecord);
@@ -425,7 +425,7 @@ void CMJumpScreen::TellCue() const
 void CMJumpScreen::UpdateHudFromSimulation()
 {
     const float t = m_simulation->GetTime();
-    for (uint32_t i = 0; i < 5; ++i)
+    for (uint32_t i = 0; i < kJudgeCount; ++i)
     {
         const CMJudge* judge = m_simulation->GetJudge(static_cast<int>(i));
         if (!m_markShown[i] && judge != nullptr && judge->HasMark())
@@ -437,7 +437,7 @@ void CMJumpScreen::UpdateHudFromSimulation()
     }
     if (m_marksShownTime > 0.0f)
     {
-        for (uint32_t i = 0; i < 5; ++i)
+        for (uint32_t i = 0; i < kJudgeCount; ++i)
         {
             m_judgeBoxes[i]->SetOpacity(
                 Clamp(0.0f, 1.0f, (t - 0.05f * static_cast<float>(i) - m_marksShownTime) * 3.3333333f));
@@ -446,7 +446,8 @@ void CMJumpScreen::UpdateHudFromSimulation()
             m_windPointsBox->SetOpacity(Clamp(0.0f, 1.0f, (t - 0.25f - m_marksShownTime) * 3.3333333f));
         if (m_gateCompensation)
         {
-            const float delay = 0.05f * (5.0f + (m_windCompensation ? 1.0f : 0.0f));
+            const float delay =
+                0.05f * (static_cast<float>(kJudgeCount) + (m_windCompensation ? 1.0f : 0.0f));
             m_gatePointsBox->SetOpacity(Clamp(0.0f, 1.0f, (t - delay - m_marksShownTime) * 3.3333333f));
         }
     }
@@ -466,7 +467,7 @@ void CMJumpScreen::UpdateHudFromSimulation()
 
 void CMJumpScreen::ShowScoredResult()
 {
-    for (uint32_t i = 0; i < 5; ++i)
+    for (uint32_t i = 0; i < kJudgeCount; ++i)
     {
         const CMJudge* judge = m_simulation->GetJudge(static_cast<int>(i));
         m_judgeBoxes[i]->SetCounted(judge == nullptr || judge->IsCounted());

@@ -29,7 +29,6 @@
 namespace
 {
 
-constexpr uint8_t kShift = 1;
 constexpr uint8_t kCtrl = 2;
 constexpr uint8_t kAlt = 4;
 constexpr uint32_t kKeyF1 = 0x70;
@@ -70,116 +69,126 @@ bool CMJumpScreen::OnWheel(float, float, float notches, int16_t, uint8_t)
 bool CMJumpScreen::OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t, uint8_t modifiers)
 {
     const bool ctrl = (modifiers & kCtrl) != 0 && (modifiers & kAlt) == 0;
-    const float repeat = static_cast<float>(repeatCount);
-    (void)kShift;
     if (key >= '1' && key <= '7' && !ctrl)
     {
         if (!m_replayView)
             return false;
-        switch (key)
-        {
-        case '1':
-            OnRestartPressed();
-            break;
-        case '2':
-            OnPlayPressed();
-            break;
-        case '3':
-            OnPausePressed();
-            break;
-        case '4':
-            OnSlowPressed();
-            break;
-        case '5':
-            OnFastPressed();
-            break;
-        case '6':
-            m_controlBar->SetSpeedIndex(m_controlBar->GetSpeedIndex() == 0 ? 0 : m_controlBar->GetSpeedIndex() - 1);
-            break;
-        default:
-            m_controlBar->SetSpeedIndex(std::min(8u, m_controlBar->GetSpeedIndex() + 1));
-            break;
-        }
+        OnReplayKey(key);
         return true;
     }
-    if (ctrl)
-    {
-        switch (key)
-        {
-        case 'D':
-            m_view->ResetCameraSettings(static_cast<uint32_t>(m_view->GetCamera()));
-            ShowMessageKey(u"CAMDFLT");
-            return true;
-        case 'F':
-            if (StoreCameraSettings())
-                ShowMessageKey(u"CAMSAVED");
-            return true;
-        case 'H':
-            if (m_replayView)
-            {
-                const HudMode mode = GetReplayHudMode();
-                StoreReplayHudMode(mode == kHudReplayControls ? kHudFull
-                                   : mode == kHudFull         ? kHudClean
-                                                              : kHudReplayControls);
-                SetHudMode(GetReplayHudMode());
-            }
-            else
-            {
-                StoreLiveHudMode(GetLiveHudMode() == kHudFull ? kHudClean : kHudFull);
-                SetHudMode(GetLiveHudMode());
-            }
-            return true;
-        case 'I':
-            StoreShowSceneStatistics(!GetShowSceneStatistics());
-            m_statisticsLabel->SetVisible(GetShowSceneStatistics());
-            m_landingFixLabel->SetVisible(!GetShowSceneStatistics());
-            return true;
-        case 'R':
-            if (!m_resultShown || m_replayView)
-                return false;
-            StoreCameraMode();
-            m_jumpLive = false;
-            BeginReplay(m_replay.Get(), false);
-            return true;
-        case 'S':
-            if (!m_resultShown && !m_replayView)
-                return false;
-            SaveReplayShowingErrors(GetDefaultReplayName());
-            return true;
-        case 'V':
-            m_view->ToggleFreeLook();
-            return true;
-        default:
-            break;
-        }
-    }
+    if (ctrl && OnCommandKey(key))
+        return true;
     if (key >= kKeyF1 && key <= kKeyF12)
     {
         m_view->SelectCamera(static_cast<int32_t>(key - kKeyF1));
         return true;
     }
     if (key == kKeyNumpadAdd || key == kKeyNumpadSubtract)
+        return OnZoomKey(key == kKeyNumpadAdd ? 1.0f : -1.0f, static_cast<float>(repeatCount), modifiers);
+    return false;
+}
+
+void CMJumpScreen::OnReplayKey(uint32_t key)
+{
+    switch (key)
     {
-        const float sign = key == kKeyNumpadAdd ? 1.0f : -1.0f;
-        if ((modifiers & kCtrl) == 0)
+    case '1':
+        OnRestartPressed();
+        break;
+    case '2':
+        OnPlayPressed();
+        break;
+    case '3':
+        OnPausePressed();
+        break;
+    case '4':
+        OnSlowPressed();
+        break;
+    case '5':
+        OnFastPressed();
+        break;
+    case '6':
+        m_controlBar->SetSpeedIndex(m_controlBar->GetSpeedIndex() == 0 ? 0
+                                                                       : m_controlBar->GetSpeedIndex() - 1);
+        break;
+    default:
+        m_controlBar->SetSpeedIndex(std::min(8u, m_controlBar->GetSpeedIndex() + 1));
+        break;
+    }
+}
+
+bool CMJumpScreen::OnCommandKey(uint32_t key)
+{
+    switch (key)
+    {
+    case 'D':
+        m_view->ResetCameraSettings(static_cast<uint32_t>(m_view->GetCamera()));
+        ShowMessageKey(u"CAMDFLT");
+        return true;
+    case 'F':
+        if (StoreCameraSettings())
+            ShowMessageKey(u"CAMSAVED");
+        return true;
+    case 'H':
+        if (m_replayView)
         {
-            const auto camera = static_cast<uint32_t>(m_view->GetCamera());
-            m_view->SetCameraZoom(camera, m_view->GetCameraZoom(camera) * std::pow(kZoomStep, sign * repeat));
-            return true;
+            const HudMode mode = GetReplayHudMode();
+            StoreReplayHudMode(mode == kHudReplayControls ? kHudFull
+                               : mode == kHudFull         ? kHudClean
+                                                          : kHudReplayControls);
+            SetHudMode(GetReplayHudMode());
         }
-        if (!ctrl)
+        else
+        {
+            StoreLiveHudMode(GetLiveHudMode() == kHudFull ? kHudClean : kHudFull);
+            SetHudMode(GetLiveHudMode());
+        }
+        return true;
+    case 'I':
+        StoreShowSceneStatistics(!GetShowSceneStatistics());
+        m_statisticsLabel->SetVisible(GetShowSceneStatistics());
+        m_landingFixLabel->SetVisible(!GetShowSceneStatistics());
+        return true;
+    case 'R':
+        if (!m_resultShown || m_replayView)
             return false;
-        CMMouse* mouse = GetWindowManager()->GetInputDevices() != nullptr
-                             ? GetWindowManager()->GetInputDevices()->GetMouse()
-                             : nullptr;
-        if (mouse == nullptr)
-            return true;
-        const float value = Clamp(0.05f, 10.0f, mouse->GetSensitivity() + sign * 0.05f * repeat);
-        mouse->SetSensitivity(value);
-        ShowMouseSensitivity(value);
+        StoreCameraMode();
+        m_jumpLive = false;
+        BeginReplay(m_replay.Get(), false);
+        return true;
+    case 'S':
+        if (!m_resultShown && !m_replayView)
+            return false;
+        SaveReplayShowingErrors(GetDefaultReplayName());
+        return true;
+    case 'V':
+        m_view->ToggleFreeLook();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMJumpScreen::OnZoomKey(float sign, float repeat, uint8_t modifiers)
+{
+    if ((modifiers & kCtrl) == 0)
+    {
+        const auto camera = static_cast<uint32_t>(m_view->GetCamera());
+        m_view->SetCameraZoom(camera, m_view->GetCameraZoom(camera) * std::pow(kZoomStep, sign * repeat));
         return true;
     }
-    return false;
+    // Ctrl+Alt leaves the key to others.
+    if ((modifiers & kAlt) != 0)
+        return false;
+    CMMouse* mouse = GetWindowManager()->GetInputDevices() != nullptr
+                         ? GetWindowManager()->GetInputDevices()->GetMouse()
+                         : nullptr;
+    if (mouse == nullptr)
+        return true;
+    const float value = Clamp(0.05f, 10.0f, mouse->GetSensitivity() + sign * 0.05f * repeat);
+    mouse->SetSensitivity(value);
+    ShowMouseSensitivity(value);
+    return true;
 }
 
 void CMJumpScreen::OnRestartPressed()

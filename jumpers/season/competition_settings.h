@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,9 @@ public:
 
     uint32_t GetRoundCount() const { return m_roundCount; }
     void SetRoundCount(uint32_t count) { m_roundCount = count; }
+    // The round count within 1 to kMaxRounds, whatever SetRoundCount was
+    // given: the rounds a result sheet or an info bar has columns for.
+    uint32_t GetShownRoundCount() const { return std::clamp<uint32_t>(m_roundCount, 1, kMaxRounds); }
     // Index 0 to 3: competition round index + 1. An index out of range
     // throws std::out_of_range.
     int32_t GetRoundEntrants(uint32_t index) const { return m_entrants.at(index); }

@@ -16,7 +16,15 @@ class CMTeam
 {
 public:
     static constexpr const char16_t* kVersion = u"HVR4-1.12.0";
-    static constexpr uint32_t kMaxMembers = 4;
+    static constexpr uint32_t kTeamMembers = 4;
+    static constexpr uint32_t kSuperTeamMembers = 2;
+    static constexpr uint32_t kMaxMembers = kTeamMembers;
+
+    // The members of a super team or of a team.
+    static constexpr uint32_t MemberCount(bool superTeam)
+    {
+        return superTeam ? kSuperTeamMembers : kTeamMembers;
+    }
 
     explicit CMTeam(bool superTeam);
     virtual ~CMTeam() = default;
@@ -24,8 +32,7 @@ public:
     const std::u16string& GetName() const { return m_name; }
     void SetName(const std::u16string& name) { m_name = name; }
     bool IsSuperTeam() const { return m_superTeam; }
-    // 2 for a super team, 4 for a team.
-    uint32_t GetMemberCount() const { return m_superTeam ? 2 : 4; }
+    uint32_t GetMemberCount() const { return MemberCount(m_superTeam); }
     // Index below 4 (std::out_of_range beyond); an empty id is a vacant place.
     const std::u16string& GetMember(uint32_t index) const { return m_members.at(index); }
     void SetMember(uint32_t index, const std::u16string& id) { m_members.at(index) = id; }

@@ -44,7 +44,7 @@ namespace
 // The jump points a round ranks by: round 1 alone, or rounds 1 and 2.
 float RoundValue(const CMOnlineRoundResults& entry, uint32_t round)
 {
-    return round == 2 ? entry.GetTotalPoints() : entry.GetPoints(1);
+    return round == kFinalRound ? entry.GetTotalPoints() : entry.GetPoints(1);
 }
 
 template <typename Entry>
@@ -95,7 +95,7 @@ CMOnlineTeam* CMOnlineTeamCompetition::AddTeam(CMOnlineTeamStanding* standing)
 
 void CMOnlineTeamCompetition::StartRound()
 {
-    if (m_round == 0)
+    if (m_round == kQualificationRound)
     {
         SortOnlineEntries(m_startList, [](const CMOnlineTeamResult* a, const CMOnlineTeamResult* b) {
             const CMOnlinePlayer& pa = *a->GetSlot()->GetPlayer();
@@ -140,15 +140,16 @@ void CMOnlineTeamCompetition::FinishRound()
     GiveMissingResults(m_startList, m_round);
     Rank();
     for (CMOnlineTeamResult* entry : m_startList)
-        entry->SetShownPlace(m_round == 0 ? entry->GetQualificationPlace() : entry->GetRoundPlace());
-    if (m_round == 0)
+        entry->SetShownPlace(m_round == kQualificationRound ? entry->GetQualificationPlace()
+                                                            : entry->GetRoundPlace());
+    if (m_round == kQualificationRound)
         FormTeams();
 }
 
 void CMOnlineTeamCompetition::Rank()
 {
     std::vector<CMOnlineTeamResult*> order = m_startList;
-    if (m_round == 0)
+    if (m_round == kQualificationRound)
     {
         SortOnlineEntries(order, [](const CMOnlineTeamResult* a, const CMOnlineTeamResult* b) {
             if (a->HasJumped(0) != b->HasJumped(0))
@@ -174,7 +175,7 @@ void CMOnlineTeamCompetition::Rank()
         order, [round](const CMOnlineTeamResult* e) { return RoundValue(*e, round); },
         [](CMOnlineTeamResult* e, uint32_t place) { e->SetRoundPlace(place); });
     auto teamValue = [round](const CMOnlineTeam* team) {
-        return round == 2 ? team->GetTotal() : team->GetRoundSum(1);
+        return round == kFinalRound ? team->GetTotal() : team->GetRoundSum(1);
     };
     std::vector<CMOnlineTeam*> teams = m_teamList;
     SortOnlineEntries(teams, [&](const CMOnlineTeam* a, const CMOnlineTeam* b) {
@@ -213,10 +214,10 @@ void CMOnlineTeamCompetition::FormTeams()
     {
         SortOnlineEntries(members, TeamMemberBefore);
         size_t next = 0;
-        for (uint32_t k = 1; members.size() - next >= 4; ++k)
+        for (uint32_t k = 1; members.size() - next >= kOnlineTeamMembers; ++k)
         {
             CMOnlineTeam* team = AddTeam(standingFor(nation + u"-" + UnsignedToText(k)));
-            for (uint32_t index = 4; index-- > 0;)
+            for (uint32_t index = kOnlineTeamMembers; index-- > 0;)
                 assign(team, index, members[next++]);
         }
         leftOver.insert(leftOver.end(), members.begin() + static_cast<std::ptrdiff_t>(next), members.end());
@@ -225,7 +226,8 @@ void CMOnlineTeamCompetition::FormTeams()
     size_t next = 0;
     for (uint32_t h = 1; next < leftOver.size(); ++h)
     {
-        const uint32_t count = static_cast<uint32_t>(std::min<size_t>(4, leftOver.size() - next));
+        const uint32_t count =
+            static_cast<uint32_t>(std::min<size_t>(kOnlineTeamMembers, leftOver.size() - next));
         CMOnlineTeam* team = AddTeam(standingFor(u"MIX-" + UnsignedToText(h)));
         for (uint32_t index = count; index-- > 0;)
             assign(team, index, leftOver[next++]);
@@ -290,7 +292,7 @@ bool CMOnlineIndividualCompetition::GoesOnToRound2(const CMOnlineIndividualResul
 void CMOnlineIndividualCompetition::StartRound()
 {
     const uint32_t n = static_cast<uint32_t>(m_startList.size());
-    if (m_round == 0)
+    if (m_round == kQualificationRound)
     {
         SortOnlineEntries(m_startList, [](const CMOnlineIndividualResult* a, const CMOnlineIndividualResult* b) {
             if (a->GetCupPlace() != b->GetCupPlace())
@@ -304,7 +306,7 @@ void CMOnlineIndividualCompetition::StartRound()
         }
         return;
     }
-    if (m_round == 2)
+    if (m_round == kFinalRound)
     {
         StartFinalRound();
         return;
@@ -426,14 +428,14 @@ CMIndividualEntries CMOnlineIndividualCompetition::Round1Order(bool total) const
 
 void CMOnlineIndividualCompetition::Rank()
 {
-    if (m_round == 0)
+    if (m_round == kQualificationRound)
     {
         RankQualification();
         return;
     }
     if (m_round == 1 && m_knockOut)
         DecidePairs();
-    const bool total = m_round == 2;
+    const bool total = m_round == kFinalRound;
     const CMIndividualEntries order = Round1Order(total);
     GiveOnlinePlaces(
         order,
@@ -539,7 +541,7 @@ void CMOnlineIndividualCompetition::FinishRound()
 {
     GiveMissingResults(m_startList, m_round);
     Rank();
-    if ((m_round == 0 && !m_knockOut) || m_round == 1)
+    if ((m_round == kQualificationRound && !m_knockOut) || m_round == 1)
         GiveFallExemptions(m_round);
 }
 
@@ -548,7 +550,7 @@ void CMOnlineIndividualCompetition::GiveFallExemptions(uint32_t round)
     float longest = 0.0f;
     for (const CMOnlineIndividualResult* entry : m_startList)
         longest = std::max(longest, RoundedDistance(entry->GetDistance(round)));
-    CMIndividualEntries order = round == 0 ? QualificationOrder() : Round1Order(false);
+    CMIndividualEntries order = round == kQualificationRound ? QualificationOrder() : Round1Order(false);
     uint32_t given = 0;
     uint32_t lastPlace = 0;
     const uint32_t allowed = GetCup()->GetFallExemptions();
@@ -557,10 +559,11 @@ void CMOnlineIndividualCompetition::GiveFallExemptions(uint32_t round)
         if (!entry->HasFallen(round) ||
             FloatCompare(RoundedDistance(entry->GetDistance(round)), 0.95f * longest, 0.025f) < 0)
             continue;
-        const bool out = round == 0 ? FailsQualification(*entry) : !GoesOnToRound2(*entry);
+        const bool out = round == kQualificationRound ? FailsQualification(*entry) : !GoesOnToRound2(*entry);
         if (!out)
             continue;
-        const uint32_t place = round == 0 ? entry->GetQualificationPlace() : entry->GetCompetitionPlace();
+        const uint32_t place =
+            round == kQualificationRound ? entry->GetQualificationPlace() : entry->GetCompetitionPlace();
         if (given < allowed || (given > 0 && place == lastPlace))
         {
             entry->SetFallExemption(round, true);

@@ -94,10 +94,10 @@ public:
         StartRound();
     }
 
-    // Round 2 is the last; a further call changes nothing.
+    // After the final round a further call changes nothing.
     void NextRound()
     {
-        if (m_round >= 2)
+        if (m_round >= kFinalRound)
             return;
         ++m_round;
         StartRound();

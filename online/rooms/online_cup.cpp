@@ -163,12 +163,12 @@ std::vector<uint32_t> CMOnlineCupBase::DrawNumbers(uint32_t seed, uint32_t count
 
 void CMOnlineCupBase::StoreReplay(uint32_t competition, uint32_t round, const void* bytes, uint32_t length)
 {
-    m_replays[competition * 3 + round] = Base64Encode(bytes, length);
+    m_replays[competition * kOnlineRoundCount + round] = Base64Encode(bytes, length);
 }
 
 const std::u16string* CMOnlineCupBase::FindReplay(uint32_t competition, uint32_t round) const
 {
-    auto found = m_replays.find(competition * 3 + round);
+    auto found = m_replays.find(competition * kOnlineRoundCount + round);
     return found == m_replays.end() ? nullptr : &found->second;
 }
 

@@ -113,7 +113,7 @@ protected:
     bool StaysIn(const CMOnlineRoundResults& entry) const override
     {
         const uint32_t round = m_competition->GetRound();
-        return round < 2 ? PassesRound(entry, round) : IsStillIn();
+        return round < kFinalRound ? PassesRound(entry, round) : IsStillIn();
     }
 
     // Whether `entry` goes on after the qualification (round 0) or the first

@@ -61,8 +61,8 @@ uint32_t CMOnlineIndividualRoomModel::GetOrderEntryLines() const
 bool CMOnlineIndividualRoomModel::PassesRound(const CMOnlineRoundResults& base, uint32_t round) const
 {
     const auto& entry = static_cast<const CMOnlineIndividualResult&>(base);
-    return round == 0 ? !GetCompetition()->FailsQualification(entry)
-                      : GetCompetition()->GoesOnToRound2(entry);
+    return round == kQualificationRound ? !GetCompetition()->FailsQualification(entry)
+                                        : GetCompetition()->GoesOnToRound2(entry);
 }
 
 bool CMOnlineIndividualRoomModel::ShowsStartListAtRoundStart() const

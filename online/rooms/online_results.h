@@ -12,6 +12,15 @@ class CMOnlineTeamStanding;
 // The place of an entry that has none yet: the unsigned -1.
 constexpr uint32_t kNoOnlinePlace = 0xFFFFFFFFu;
 
+// The rounds of an online competition: the qualification (in a team cup the
+// round that forms the teams), round 1 and the final round.
+constexpr uint32_t kQualificationRound = 0;
+constexpr uint32_t kFinalRound = 2;
+constexpr uint32_t kOnlineRoundCount = kFinalRound + 1;
+
+// The members of an online team.
+constexpr uint32_t kOnlineTeamMembers = 4;
+
 // Results of one jumper in one competition, rounds 0 (qualification), 1 and 2.
 // Round indices are 0-2 (fall exemptions 0-1); callers check them.
 class CMOnlineRoundResults
@@ -46,14 +55,14 @@ protected:
 private:
     uint32_t m_draw;
     bool m_present = true;
-    std::array<float, 3> m_distance{};
-    std::array<float, 3> m_points{};
-    std::array<bool, 3> m_jumped{};
-    std::array<bool, 3> m_fell{};
-    std::array<uint32_t, 3> m_personalPeriods{};
-    std::array<uint32_t, 3> m_nationalPeriods{};
-    std::array<uint32_t, 3> m_worldPeriods{};
-    std::array<bool, 3> m_noJump{};
+    std::array<float, kOnlineRoundCount> m_distance{};
+    std::array<float, kOnlineRoundCount> m_points{};
+    std::array<bool, kOnlineRoundCount> m_jumped{};
+    std::array<bool, kOnlineRoundCount> m_fell{};
+    std::array<uint32_t, kOnlineRoundCount> m_personalPeriods{};
+    std::array<uint32_t, kOnlineRoundCount> m_nationalPeriods{};
+    std::array<uint32_t, kOnlineRoundCount> m_worldPeriods{};
+    std::array<bool, kOnlineRoundCount> m_noJump{};
 };
 
 // A jumper's entry in a team competition.
@@ -191,7 +200,7 @@ public:
 
 private:
     // Counted: the standings outlive the slots of players who left.
-    std::array<CMCountedPtr<CMOnlineTeamPlayerSlot>, 4> m_members;
+    std::array<CMCountedPtr<CMOnlineTeamPlayerSlot>, kOnlineTeamMembers> m_members;
     std::u16string m_name;
     std::u16string m_nation;
     std::u16string m_numeral;
@@ -227,7 +236,7 @@ public:
 
 private:
     CMOnlineTeamStanding* m_standing;
-    std::array<CMOnlineTeamResult*, 4> m_members{};
+    std::array<CMOnlineTeamResult*, kOnlineTeamMembers> m_members{};
     std::array<float, 2> m_roundSums{};
     float m_place = 0.0f;
     uint32_t m_startNumber = 0;

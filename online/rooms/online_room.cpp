@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "core/language_table.h"
+#include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
 #include "engine/sprites/cursor.h"
@@ -167,7 +168,7 @@ void CMOnlineRoomBase::ClearForEntry()
 
 CMOnlineStandingsScreenBase* CMOnlineRoomBase::RoundScreen(uint32_t round) const
 {
-    if (round == 0)
+    if (round == kQualificationRound)
         return m_qualificationScreen.Get();
     return m_competitionScreen.Get();
 }
@@ -175,7 +176,7 @@ CMOnlineStandingsScreenBase* CMOnlineRoomBase::RoundScreen(uint32_t round) const
 CMOnlineStandingsScreenBase* CMOnlineRoomBase::StandingsScreen() const
 {
     const CMOnlineCompetitionBase* competition = GetCompetitionBase();
-    return RoundScreen(competition != nullptr && competition->GetRound() == 0 ? 0 : 1);
+    return RoundScreen(competition != nullptr ? competition->GetRound() : 1);
 }
 
 CMUiElement* CMOnlineRoomBase::GetShownScreen() const
@@ -191,7 +192,7 @@ CMUiElement* CMOnlineRoomBase::GetShownScreen() const
     return nullptr;
 }
 
-void CMOnlineRoomBase::HideScreens(int32_t state)
+void CMOnlineRoomBase::HideScreens(OnlineRoomState state)
 {
     if (state == kRoomJump)
         LeaveJump();
@@ -203,7 +204,7 @@ void CMOnlineRoomBase::HideScreens(int32_t state)
         element->RemoveFromParent();
 }
 
-void CMOnlineRoomBase::ShowState(int32_t previous, uint32_t countdown)
+void CMOnlineRoomBase::ShowState(OnlineRoomState previous, uint32_t countdown)
 {
     switch (m_model->GetState())
     {
@@ -228,17 +229,17 @@ void CMOnlineRoomBase::ShowState(int32_t previous, uint32_t countdown)
     }
 }
 
-void CMOnlineRoomBase::ShowScreen(int32_t previous, CMUiElement* screen, CMChatPanel::Layout chatLayout)
+void CMOnlineRoomBase::ShowScreen(OnlineRoomState previous, CMUiElement* screen,
+                                  CMChatPanel::Layout chatLayout)
 {
     HideScreens(previous);
     AddChild(screen);
     m_chat->SetLayout(chatLayout);
     screen->AddChild(m_chat.Get());
-    static const char* const kStates[] = {"", "WAITPLAYERS", "STARTLIST", "JUMP", "ROUNDSTATS", "CUPSTATS"};
-    LogScreen(std::string("room ") + kStates[m_model->GetState()]);
+    LogScreen("room " + WideToUtf8(RoomStateName(m_model->GetState())));
 }
 
-void CMOnlineRoomBase::ShowWaitPlayers(int32_t previous, uint32_t countdown)
+void CMOnlineRoomBase::ShowWaitPlayers(OnlineRoomState previous, uint32_t countdown)
 {
     ShowScreen(previous, m_playersScreen.Get(), CMChatPanel::kMenuLayout);
     m_playersScreen->SetCountdown(countdown);
@@ -247,7 +248,7 @@ void CMOnlineRoomBase::ShowWaitPlayers(int32_t previous, uint32_t countdown)
     m_playersScreen->ShowForRoom(true);
 }
 
-void CMOnlineRoomBase::ShowStartList(int32_t previous, uint32_t countdown)
+void CMOnlineRoomBase::ShowStartList(OnlineRoomState previous, uint32_t countdown)
 {
     CMOnlineStandingsScreenBase* screen = StandingsScreen();
     ShowScreen(previous, screen, CMChatPanel::kMenuLayout);
@@ -259,7 +260,7 @@ void CMOnlineRoomBase::ShowStartList(int32_t previous, uint32_t countdown)
                  m_model->GetNation());
 }
 
-void CMOnlineRoomBase::ShowJump(int32_t previous)
+void CMOnlineRoomBase::ShowJump(OnlineRoomState previous)
 {
     CMOnlineRoundResults* entry = m_model->FindEntry(m_model->GetLoginName());
     GetWindowManager()->ClearInputTargets();
@@ -270,7 +271,7 @@ void CMOnlineRoomBase::ShowJump(int32_t previous)
     m_jumpScreen->ResetView();
 }
 
-void CMOnlineRoomBase::ShowRoundStats(int32_t previous, uint32_t countdown)
+void CMOnlineRoomBase::ShowRoundStats(OnlineRoomState previous, uint32_t countdown)
 {
     ShowCursor(true);
     CMOnlineStandingsScreenBase* screen = StandingsScreen();
@@ -282,7 +283,7 @@ void CMOnlineRoomBase::ShowRoundStats(int32_t previous, uint32_t countdown)
                  m_model->GetNation());
 }
 
-void CMOnlineRoomBase::ShowCupStats(int32_t previous, uint32_t countdown)
+void CMOnlineRoomBase::ShowCupStats(OnlineRoomState previous, uint32_t countdown)
 {
     ShowScreen(previous, m_cupScreen.Get(), CMChatPanel::kMenuLayout);
     m_cupScreen->SetCountdown(countdown);

@@ -94,8 +94,8 @@ public:
     void RemoveCompletionName(const std::u16string& name) override;
     void SetChatInputLine(const std::u16string& line) override;
     void ClearForEntry() override;
-    void HideScreens(int32_t state) override;
-    void ShowState(int32_t previous, uint32_t countdown) override;
+    void HideScreens(OnlineRoomState state) override;
+    void ShowState(OnlineRoomState previous, uint32_t countdown) override;
     void RefreshState() override;
     void SetRoundPhase(uint32_t round, StandingsPhase phase) override;
     void ShowRoundFinished(uint32_t round, StandingsPhase phase, uint32_t countdown) override;
@@ -108,7 +108,7 @@ public:
 
     // For the tests and the screen log.
     CMOnlineRoomModel& GetModel() const { return *m_model; }
-    int32_t GetState() const { return m_model->GetState(); }
+    OnlineRoomState GetState() const { return m_model->GetState(); }
     int32_t GetStepNumber() const { return m_model->GetStepNumber(); }
     bool TakesPart() const { return m_model->TakesPart(); }
     bool IsStillIn() const { return m_model->IsStillIn(); }
@@ -142,12 +142,12 @@ private:
     CMOnlineStandingsScreenBase* StandingsScreen() const;
     CMOnlineStandingsScreenBase* RoundScreen(uint32_t round) const;
 
-    void ShowScreen(int32_t previous, CMUiElement* screen, CMChatPanel::Layout chatLayout);
-    void ShowWaitPlayers(int32_t previous, uint32_t countdown);
-    void ShowStartList(int32_t previous, uint32_t countdown);
-    void ShowJump(int32_t previous);
-    void ShowRoundStats(int32_t previous, uint32_t countdown);
-    void ShowCupStats(int32_t previous, uint32_t countdown);
+    void ShowScreen(OnlineRoomState previous, CMUiElement* screen, CMChatPanel::Layout chatLayout);
+    void ShowWaitPlayers(OnlineRoomState previous, uint32_t countdown);
+    void ShowStartList(OnlineRoomState previous, uint32_t countdown);
+    void ShowJump(OnlineRoomState previous);
+    void ShowRoundStats(OnlineRoomState previous, uint32_t countdown);
+    void ShowCupStats(OnlineRoomState previous, uint32_t countdown);
     void LeaveJump();
     void ShowCursor(bool show);
     void ShowLeaveDialog(CMMessageBox* dialog);

@@ -19,12 +19,56 @@ namespace
 
 constexpr int32_t kSnapshotEntryLines = 23;
 
-bool HasResultBlock(const std::u16string& state)
+// The phases of the standings while a round is jumped and once it is over.
+StandingsPhase JumpingPhase(uint32_t round)
 {
-    return state == u"STARTLIST" || state == u"JUMP" || state == u"ROUNDSTATS" || state == u"CUPSTATS";
+    return round == kFinalRound ? kPhaseFinalJumping : kPhaseJumping;
+}
+
+StandingsPhase ResultsPhase(uint32_t round)
+{
+    return round == kFinalRound ? kPhaseFinalResults : kPhaseResults;
+}
+
+// The snapshot of a room in these states holds the competition's entries.
+bool HasResultBlock(OnlineRoomState state)
+{
+    return state == kRoomStartList || state == kRoomJump || state == kRoomRoundStats ||
+           state == kRoomCupStats;
 }
 
 } // namespace
+
+std::u16string RoomStateName(OnlineRoomState state)
+{
+    switch (state)
+    {
+    case kRoomWaitPlayers:
+        return u"WAITPLAYERS";
+    case kRoomStartList:
+        return u"STARTLIST";
+    case kRoomJump:
+        return u"JUMP";
+    case kRoomRoundStats:
+        return u"ROUNDSTATS";
+    case kRoomCupStats:
+        return u"CUPSTATS";
+    case kRoomNoState:
+        break;
+    }
+    return std::u16string();
+}
+
+OnlineRoomState RoomStateFromName(const std::u16string& name)
+{
+    for (OnlineRoomState state :
+         {kRoomWaitPlayers, kRoomStartList, kRoomJump, kRoomRoundStats, kRoomCupStats})
+    {
+        if (name == RoomStateName(state))
+            return state;
+    }
+    return kRoomNoState;
+}
 
 CMOnlineRoomModel::CMOnlineRoomModel(const CMLanguageTable& texts) : m_texts(texts) {}
 
@@ -139,10 +183,31 @@ void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
 
 void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
 {
-    CMOnlineCupBase& cup = GetCupBase();
     CMLobbyLines lines(snapshot);
     m_stepNumber = TextToInteger(lines.Next());
-    const std::u16string state = lines.Next();
+    const OnlineRoomState state = RoomStateFromName(lines.Next());
+    ReadSnapshotCup(lines);
+    const uint32_t competition = lines.NextNumber();
+    const uint32_t round = lines.NextNumber();
+    if (round > kFinalRound)
+        throw CMExceptionInvalidData(u"A round beyond the second.");
+    ReadSnapshotPlayers(lines, outfit);
+    ReadTeamStandings(lines);
+    RankStandings();
+    const uint32_t seed = lines.NextNumber();
+    const uint32_t weatherSeed = lines.NextNumber();
+    DropCompetition();
+    // Only the states after the players' wait carry the competition's entries.
+    const bool restored =
+        HasResultBlock(state) && RestoreCompetition(lines, state, competition, round, seed, weatherSeed);
+    const uint32_t countdown = lines.NextNumber();
+    ReadSnapshotRoom(lines);
+    ShowSnapshotState(state, restored, countdown);
+}
+
+void CMOnlineRoomModel::ReadSnapshotCup(CMLobbyLines& lines)
+{
+    CMOnlineCupBase& cup = GetCupBase();
     const std::u16string scoring = lines.Next();
     if (scoring == u"0" || scoring == u"1")
         cup.SetScoring(scoring == u"1" ? CMOnlineCupBase::kByJumpPoints : CMOnlineCupBase::kByCupPoints);
@@ -158,10 +223,10 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     const uint32_t order = lines.NextCount(GetOrderEntryLines());
     for (uint32_t i = 0; i < order; ++i)
         ReadOrderEntry(lines);
-    const uint32_t competition = lines.NextNumber();
-    const uint32_t round = lines.NextNumber();
-    if (round > 2)
-        throw CMExceptionInvalidData(u"A round beyond the second.");
+}
+
+void CMOnlineRoomModel::ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit& outfit)
+{
     const uint32_t players = lines.NextCount(8);
     for (uint32_t i = 0; i < players; ++i)
     {
@@ -182,56 +247,61 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
         SetSlotFlags(name, inCompetition, lines.NextBoolean());
         ReadPlayerStandings(lines, name);
     }
-    ReadTeamStandings(lines);
-    RankStandings();
-    const uint32_t seed = lines.NextNumber();
-    const uint32_t weatherSeed = lines.NextNumber();
-    DropCompetition();
-    bool restored = false;
-    if (HasResultBlock(state))
+}
+
+bool CMOnlineRoomModel::RestoreCompetition(CMLobbyLines& lines, OnlineRoomState state, uint32_t competition,
+                                           uint32_t round, uint32_t seed, uint32_t weatherSeed)
+{
+    const bool restored = StartCompetition(competition, seed, weatherSeed, true);
+    if (restored)
+        StartRounds();
+    ReadSnapshotEntries(lines, restored);
+    if (!restored)
+        return false;
+    while (GetCompetitionBase()->GetRound() < round)
     {
-        restored = StartCompetition(competition, seed, weatherSeed, true);
-        if (restored)
-            StartRounds();
-        const uint32_t entries = lines.NextCount(kSnapshotEntryLines);
-        for (uint32_t i = 0; i < entries; ++i)
+        const uint32_t before = GetCompetitionBase()->GetRound();
+        FinishRound();
+        NextRound();
+        if (GetCompetitionBase()->GetRound() == before)
+            break;
+    }
+    if (state == kRoomRoundStats || state == kRoomCupStats)
+        FinishRound();
+    return true;
+}
+
+void CMOnlineRoomModel::ReadSnapshotEntries(CMLobbyLines& lines, bool restored)
+{
+    const uint32_t entries = lines.NextCount(kSnapshotEntryLines);
+    for (uint32_t i = 0; i < entries; ++i)
+    {
+        const std::u16string name = lines.Next();
+        CMOnlineRoundResults* entry = restored ? FindEntry(name) : nullptr;
+        if (entry == nullptr)
         {
-            const std::u16string name = lines.Next();
-            CMOnlineRoundResults* entry = restored ? FindEntry(name) : nullptr;
-            if (entry == nullptr)
-            {
-                // Not a participant of this competition: its lines are read and dropped.
-                for (int32_t k = 0; k < kSnapshotEntryLines - 1; ++k)
-                    lines.Next();
-                continue;
-            }
-            entry->SetPresent(lines.NextBoolean());
-            for (uint32_t r = 0; r < 3; ++r)
-            {
-                entry->SetJumped(r, lines.NextBoolean());
-                entry->SetDistance(r, TextToFloat(lines.Next()));
-                entry->SetPoints(r, TextToFloat(lines.Next()));
-                entry->SetFell(r, lines.NextBoolean());
-                entry->SetWorldPeriods(r, lines.NextNumber());
-                entry->SetNationalPeriods(r, lines.NextNumber());
-                entry->SetPersonalPeriods(r, lines.NextNumber() & 16u);
-            }
+            // Not a participant of this competition: its lines are read and dropped.
+            for (int32_t k = 0; k < kSnapshotEntryLines - 1; ++k)
+                lines.Next();
+            continue;
         }
-        if (restored)
+        entry->SetPresent(lines.NextBoolean());
+        for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
         {
-            while (GetCompetitionBase()->GetRound() < round)
-            {
-                const uint32_t before = GetCompetitionBase()->GetRound();
-                FinishRound();
-                NextRound();
-                if (GetCompetitionBase()->GetRound() == before)
-                    break;
-            }
-            if (state == u"ROUNDSTATS" || state == u"CUPSTATS")
-                FinishRound();
+            entry->SetJumped(r, lines.NextBoolean());
+            entry->SetDistance(r, TextToFloat(lines.Next()));
+            entry->SetPoints(r, TextToFloat(lines.Next()));
+            entry->SetFell(r, lines.NextBoolean());
+            entry->SetWorldPeriods(r, lines.NextNumber());
+            entry->SetNationalPeriods(r, lines.NextNumber());
+            entry->SetPersonalPeriods(r, lines.NextNumber() & 16u);
         }
     }
-    const uint32_t countdown = lines.NextNumber();
+}
+
+void CMOnlineRoomModel::ReadSnapshotRoom(CMLobbyLines& lines)
+{
+    CMOnlineCupBase& cup = GetCupBase();
     cup.SetRoomPlayerCount(lines.NextNumber());
     cup.SetCupLabel(lines.Next());
     cup.SetDay(lines.NextNumber());
@@ -239,45 +309,41 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     const int32_t periodOrder = static_cast<int32_t>(lines.NextNumber());
     for (const auto* records : {&cup.GetWorldRecords(), &cup.GetNationalRecords(), &cup.GetPersonalRecords()})
         (*records)->SetPeriodOrder(periodOrder);
-    ReadRecords(lines, 0);
-    ReadRecords(lines, 1);
-    ReadRecords(lines, 2);
+    ReadRecords(lines, *cup.GetWorldRecords(), false);
+    ReadRecords(lines, *cup.GetNationalRecords(), false);
+    ReadRecords(lines, *cup.GetPersonalRecords(), true);
+}
 
+void CMOnlineRoomModel::ShowSnapshotState(OnlineRoomState state, bool restored, uint32_t countdown)
+{
     const uint32_t shownRound = restored ? GetCompetitionBase()->GetRound() : 0;
-    if (state == u"WAITPLAYERS")
+    if (state == kRoomWaitPlayers)
     {
         Show(kRoomWaitPlayers, countdown);
     }
-    else if (state == u"STARTLIST")
+    else if (state == kRoomStartList)
     {
         if (restored)
             Show(kRoomStartList, countdown);
     }
-    else if (state == u"JUMP" || state == u"ROUNDSTATS")
+    else if (state == kRoomJump || state == kRoomRoundStats)
     {
         if (restored)
         {
-            const bool jump = state == u"JUMP";
-            const StandingsPhase running = shownRound == 2 ? kPhaseFinalJumping : kPhaseJumping;
-            const StandingsPhase finished = shownRound == 2 ? kPhaseFinalResults : kPhaseResults;
-            View().SetRoundPhase(shownRound, jump ? running : finished);
+            const bool jump = state == kRoomJump;
+            View().SetRoundPhase(shownRound, jump ? JumpingPhase(shownRound) : ResultsPhase(shownRound));
             Show(kRoomRoundStats, jump ? 0 : countdown);
         }
     }
-    else if (state == u"CUPSTATS")
+    else if (state == kRoomCupStats)
     {
         Show(kRoomCupStats, countdown);
     }
 }
 
-void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, int kind)
+void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, CMOnlineHillRecords& records, bool personal)
 {
-    CMOnlineCupBase& cup = GetCupBase();
-    const bool personal = kind == 2;
     const uint32_t count = lines.NextCount(personal ? 3 : 5);
-    CMOnlineHillRecords& records = *(kind == 0   ? cup.GetWorldRecords()
-                                     : kind == 1 ? cup.GetNationalRecords()
-                                                 : cup.GetPersonalRecords());
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t period = lines.NextNumber();
@@ -293,9 +359,9 @@ void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, int kind)
 
 // Transitions ----------------------------------------------------------------------------
 
-void CMOnlineRoomModel::Show(int32_t state, uint32_t countdown)
+void CMOnlineRoomModel::Show(OnlineRoomState state, uint32_t countdown)
 {
-    const int32_t previous = m_state;
+    const OnlineRoomState previous = m_state;
     m_state = state;
     View().ShowState(previous, countdown);
 }
@@ -347,7 +413,7 @@ void CMOnlineRoomModel::OnStartJump(uint32_t)
     if (competition == nullptr)
         return;
     const uint32_t round = competition->GetRound();
-    View().SetRoundPhase(round, round == 2 ? kPhaseFinalJumping : kPhaseJumping);
+    View().SetRoundPhase(round, JumpingPhase(round));
     CMOnlineRoundResults* entry = FindEntry(m_loginName);
     CMOnlinePlayer* local = FindCupPlayer(m_loginName);
     if (entry != nullptr && local != nullptr && local->IsPresent() && m_takesPart && m_stillIn &&
@@ -361,8 +427,8 @@ void CMOnlineRoomModel::OnStartNextRound(uint32_t countdown)
 {
     ClearReadyFlags();
     CMOnlineCompetitionBase* competition = GetCompetitionBase();
-    // Round 2 is the last: a further round is nothing to follow.
-    if (competition == nullptr || competition->GetRound() >= 2)
+    // A round after the final one is nothing to follow.
+    if (competition == nullptr || competition->GetRound() >= kFinalRound)
         return;
     if (const CMOnlineRoundResults* entry = FindEntry(m_loginName))
         m_stillIn = StaysIn(*entry);
@@ -380,7 +446,7 @@ void CMOnlineRoomModel::OnFinishRound(uint32_t countdown)
         return;
     FinishRound();
     const uint32_t round = competition->GetRound();
-    View().ShowRoundFinished(round, round == 2 ? kPhaseFinalResults : kPhaseResults, countdown);
+    View().ShowRoundFinished(round, ResultsPhase(round), countdown);
 }
 
 void CMOnlineRoomModel::OnFinishCompetition(uint32_t countdown)

@@ -14,6 +14,7 @@ class CMLobbyLines;
 class CMMessageConnection;
 class CMOnlineCompetitionBase;
 class CMOnlineCupBase;
+class CMOnlineHillRecords;
 class CMOnlinePlayer;
 class CMOnlineRoundResults;
 class CMOutfit;
@@ -28,6 +29,12 @@ enum OnlineRoomState : int32_t
     kRoomRoundStats = 4,
     kRoomCupStats = 5
 };
+
+// The state's name as the cup server's snapshot gives it ("WAITPLAYERS",
+// "STARTLIST", "JUMP", "ROUNDSTATS", "CUPSTATS"); empty for kRoomNoState.
+std::u16string RoomStateName(OnlineRoomState state);
+// The state a snapshot names; kRoomNoState for any other text.
+OnlineRoomState RoomStateFromName(const std::u16string& name);
 
 // What a room's model has its screens do. The room implements it; a harness
 // without screens gives one of its own.
@@ -50,9 +57,9 @@ public:
     // A new entry: the chat and the standings rows emptied.
     virtual void ClearForEntry() = 0;
     // The screens taken down (the jump left when `state` is the jump).
-    virtual void HideScreens(int32_t state) = 0;
+    virtual void HideScreens(OnlineRoomState state) = 0;
     // The screen of the model's state shown, after the one of `previous`.
-    virtual void ShowState(int32_t previous, uint32_t countdown) = 0;
+    virtual void ShowState(OnlineRoomState previous, uint32_t countdown) = 0;
     virtual void RefreshState() = 0;
     // The standings screen of a round (0: qualification) in a phase; at
     // FINISH ROUND also the countdown there and on the jump screen.
@@ -118,7 +125,7 @@ public:
     // The room is left: no replays, no competition, no state.
     void Leave();
 
-    int32_t GetState() const { return m_state; }
+    OnlineRoomState GetState() const { return m_state; }
     int32_t GetStepNumber() const { return m_stepNumber; }
     bool TakesPart() const { return m_takesPart; }
     bool IsStillIn() const { return m_stillIn; }
@@ -193,11 +200,24 @@ private:
                 const std::u16string& fourth = {});
     void IncreaseStep();
     // The model's state becomes `state` and its screen is shown.
-    void Show(int32_t state, uint32_t countdown);
+    void Show(OnlineRoomState state, uint32_t countdown);
 
+    // The entry snapshot in its order: the cup's settings with its hills
+    // and their order, the players, the competition restored to the
+    // server's round (its entries read and dropped when there is none), the
+    // room with the records, and the state's screen shown.
     void ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit);
+    void ReadSnapshotCup(CMLobbyLines& lines);
     void AddSnapshotHill(const std::u16string& line);
-    void ReadRecords(CMLobbyLines& lines, int kind);
+    void ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit& outfit);
+    bool RestoreCompetition(CMLobbyLines& lines, OnlineRoomState state, uint32_t competition, uint32_t round,
+                            uint32_t seed, uint32_t weatherSeed);
+    void ReadSnapshotEntries(CMLobbyLines& lines, bool restored);
+    void ReadSnapshotRoom(CMLobbyLines& lines);
+    void ShowSnapshotState(OnlineRoomState state, bool restored, uint32_t countdown);
+    // A block of world or national records, or the player's own (which
+    // leave out the name and nation).
+    void ReadRecords(CMLobbyLines& lines, CMOnlineHillRecords& records, bool personal);
 
     void OnStartCup(CMLobbyLines& lines);
     void OnChatMessage(const std::u16string& name, CMLobbyLines& lines);
@@ -209,7 +229,7 @@ private:
     const CMLanguageTable& m_texts;
     CMOnlineRoomView* m_view = nullptr;
     CMMessageConnection* m_connection = nullptr;
-    int32_t m_state = kRoomNoState;
+    OnlineRoomState m_state = kRoomNoState;
     bool m_takesPart = false;
     bool m_stillIn = false;
     std::u16string m_cupName;

@@ -3,14 +3,6 @@
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
 
-namespace
-{
-
-// A team standings entry has four member places.
-constexpr uint32_t kMaxMembers = 4;
-
-} // namespace
-
 CMOnlineTeamRoomModel::CMOnlineTeamRoomModel(const CMLanguageTable& texts) : CMOnlineCupRoomModel(texts) {}
 
 CMOnlineTeamRoomModel::~CMOnlineTeamRoomModel() = default;
@@ -41,7 +33,7 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
         for (uint32_t k = 0; k < members; ++k)
         {
             const auto found = cup.GetPlayers().find(lines.Next());
-            if (k < kMaxMembers)
+            if (k < kOnlineTeamMembers)
                 standing->SetMember(k, found != cup.GetPlayers().end()
                                            ? found->second
                                            : CMCountedPtr<CMOnlineTeamPlayerSlot>());
@@ -62,7 +54,7 @@ uint32_t CMOnlineTeamRoomModel::GetOrderEntryLines() const
 bool CMOnlineTeamRoomModel::PassesRound(const CMOnlineRoundResults& base, uint32_t round) const
 {
     const auto& entry = static_cast<const CMOnlineTeamResult&>(base);
-    if (round == 0)
+    if (round == kQualificationRound)
         return entry.GetTeam() != nullptr;
     return entry.GetTeam() != nullptr && entry.GetTeam()->GetPlace() <= 8;
 }

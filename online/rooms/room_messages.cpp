@@ -273,7 +273,8 @@ void CMOnlineRoomModel::OnDownloadReplay(CMLobbyLines& lines)
     const std::u16string head =
         u"REPLAY\n" + UnsignedToText(competition) + u"\n" + UnsignedToText(round) + u"\n";
     // A round beyond the second names another competition's key.
-    const std::u16string* replay = round <= 2 ? GetCupBase().FindReplay(competition, round) : nullptr;
+    const std::u16string* replay =
+        round <= kFinalRound ? GetCupBase().FindReplay(competition, round) : nullptr;
     if (replay != nullptr && replay->size() + head.size() + 4 <= kMaxReplayReply)
         Send(head + u"OK\n" + *replay + u"\n");
     else
@@ -338,7 +339,7 @@ void CMOnlineRoomModel::OnUpdateHillRecord(CMLobbyLines& lines)
     if (onThisHill)
     {
         ForEachEntry([&](CMOnlineRoundResults& entry, CMOnlinePlayer& player) {
-            for (uint32_t r = 0; r < 3; ++r)
+            for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
             {
                 entry.SetWorldPeriods(r, entry.GetWorldPeriods(r) & ~world);
                 if (player.GetNation() == nation)
@@ -356,11 +357,12 @@ void CMOnlineRoomModel::OnUpdateHillRecord(CMLobbyLines& lines)
     const uint32_t round = lines.NextNumber();
     if (jumper == m_loginName)
         cup.GetPersonalRecords()->Add(personalPeriods, key, jumper, nation, distance);
-    if (onThisHill && cup.GetCurrentCompetition() == number && round <= competition->GetRound() && round <= 2)
+    if (onThisHill && cup.GetCurrentCompetition() == number && round <= competition->GetRound() &&
+        round <= kFinalRound)
     {
         if (CMOnlineRoundResults* entry = FindEntry(jumper))
         {
-            for (uint32_t r = 0; r < 3; ++r)
+            for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
                 entry->SetPersonalPeriods(r, entry->GetPersonalPeriods(r) & ~personalPeriods);
             entry->SetWorldPeriods(round, world);
             entry->SetNationalPeriods(round, national);
@@ -391,7 +393,7 @@ void CMOnlineRoomModel::OnResetHillRecords(CMLobbyLines& lines)
     if (GetCompetitionBase() != nullptr)
     {
         ForEachEntry([mask](CMOnlineRoundResults& entry, CMOnlinePlayer&) {
-            for (uint32_t r = 0; r < 3; ++r)
+            for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
             {
                 entry.SetWorldPeriods(r, entry.GetWorldPeriods(r) & ~mask);
                 entry.SetNationalPeriods(r, entry.GetNationalPeriods(r) & ~mask);

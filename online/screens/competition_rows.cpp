@@ -165,7 +165,7 @@ CMOnlineTeamCompetitionRow::CMOnlineTeamCompetitionRow(CMWindowManager* windowMa
     m_cells.AddTo(*this, kPlace, kPoints);
     AddChild(m_flag.Get());
     m_cells.AddTo(*this, kPoints);
-    for (uint32_t slot = 0; slot < 4; ++slot)
+    for (uint32_t slot = 0; slot < kOnlineTeamMembers; ++slot)
     {
         m_members[slot].Reset(new CMOnlineTeamCompetitionDetailRow(windowManager, x, y + 25.0f * (slot + 1), colour));
         m_members[slot]->SetHighlighted(slot % 2 == 1);

@@ -8,6 +8,7 @@
 #include "core/counted_ptr.h"
 #include "gui/label_cells.h"
 #include "gui/row_bands.h"
+#include "online/rooms/online_results.h"
 #include "online/screens/online_jumper_row.h"
 
 class CMFlagSprite;
@@ -108,5 +109,5 @@ public:
 private:
     CMLabelCells m_cells{kCellCount};
     CMCountedPtr<CMFlagSprite> m_flag;
-    std::array<CMCountedPtr<CMOnlineTeamCompetitionDetailRow>, 4> m_members;
+    std::array<CMCountedPtr<CMOnlineTeamCompetitionDetailRow>, kOnlineTeamMembers> m_members;
 };

@@ -133,7 +133,7 @@ bool CMOnlineCompetitionScreenBase::ShowsDash(const CMOnlineRoundResults& entry,
 {
     // A jump that was never made: a no-jump result, or the jumper left before
     // it; round 2's only once that round is under way.
-    return (round == 1 || m_competition->GetRound() == 2) &&
+    return (round == 1 || m_competition->GetRound() == kFinalRound) &&
            (entry.IsNoJump(round) || (!entry.IsPresent() && !entry.HasJumped(round)));
 }
 
@@ -201,7 +201,7 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
         if (team->GetStanding() == nullptr)
             continue;
         teams.push_back(team.Get());
-        for (uint32_t j = 0; j < 4; ++j)
+        for (uint32_t j = 0; j < kOnlineTeamMembers; ++j)
         {
             if (const CMOnlineTeamResult* member = team->GetMember(j))
             {
@@ -226,7 +226,7 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
         else
         {
             row = new CMOnlineTeamCompetitionRow(GetWindowManager(), 0.0f, RowY(n), kTeamRowColour);
-            for (uint32_t j = 0; j < 4; ++j)
+            for (uint32_t j = 0; j < kOnlineTeamMembers; ++j)
             {
                 row->GetDetailRow(j)->ConnectResultButtons(
                     [this](CMOnlineCompetitionJumperRow& line, uint32_t round) { OnResultClicked(line, round); });
@@ -244,7 +244,7 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
                      NationDisplayName(standing.GetNation(), texts) + u" " + standing.GetNumeral());
         row->SetNation(standing.GetNation());
         bool anyPresent = false;
-        for (uint32_t j = 0; j < 4; ++j)
+        for (uint32_t j = 0; j < kOnlineTeamMembers; ++j)
         {
             const CMOnlineTeamResult* member = team.GetMember(j);
             if (member != nullptr && member->GetSlot()->GetPlayer()->IsPresent())
@@ -253,7 +253,7 @@ void CMOnlineTeamCompetitionScreen::RefreshRows()
         row->SetText(Team::kPoints,
                      team.HasResult() || !anyPresent ? FloatToText(team.GetTotal(), 1) : std::u16string());
         view.AddChild(row);
-        for (uint32_t j = 0; j < 4; ++j)
+        for (uint32_t j = 0; j < kOnlineTeamMembers; ++j)
         {
             const CMOnlineTeamResult* member = team.GetMember(j);
             if (member == nullptr)

@@ -72,7 +72,7 @@ CMOnlineTeamCupStandingsRow::CMOnlineTeamCupStandingsRow(CMWindowManager* window
                                                          uint32_t colour)
     : CMOnlineCupStandingsRow(windowManager, x, y, colour, 24.0f, false)
 {
-    for (uint32_t k = 0; k < 4; ++k)
+    for (uint32_t k = 0; k < kOnlineTeamMembers; ++k)
         m_members[k].Reset(
             new CMOnlineTeamCupStandingsMemberRow(windowManager, x, y + 25.0f * static_cast<float>(k + 1), colour));
     // Team rows stand out from their member rows.

@@ -7,6 +7,7 @@
 #include "core/counted_ptr.h"
 #include "gui/label_cells.h"
 #include "gui/row_bands.h"
+#include "online/rooms/online_results.h"
 
 class CMFlagSprite;
 class CMLabel;
@@ -86,5 +87,5 @@ public:
     CMOnlineTeamCupStandingsMemberRow* GetMemberRow(uint32_t index) const { return m_members[index].Get(); }
 
 private:
-    std::array<CMCountedPtr<CMOnlineTeamCupStandingsMemberRow>, 4> m_members;
+    std::array<CMCountedPtr<CMOnlineTeamCupStandingsMemberRow>, kOnlineTeamMembers> m_members;
 };

@@ -155,7 +155,7 @@ void CMOnlineTeamCupStandingsScreen::Refresh()
         row->SetText(Team::kCompetitions, UnsignedToText(standing->GetCompetitions()));
         row->SetText(Team::kPoints, PointsText(standing->GetCupPoints(), standing->GetJumpPoints()));
         view.AddChild(row);
-        for (uint32_t k = 0; k < 4; ++k)
+        for (uint32_t k = 0; k < kOnlineTeamMembers; ++k)
         {
             const CMOnlineTeamPlayerSlot* slot = standing->GetMember(k);
             if (slot == nullptr)

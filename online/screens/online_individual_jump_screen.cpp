@@ -61,7 +61,7 @@ std::u16string CMOnlineIndividualJumpScreen::BibVariant(const CMOnlineIndividual
     // The cup leader wears the leader's bib in every round.
     if (entry.GetCupPlace() == 1)
         return u"Leader";
-    if (!knockOut || round == 0)
+    if (!knockOut || round == kQualificationRound)
         return u"Default";
     const CMOnlineIndividualResult* opponent = entry.GetOpponent();
     const bool red = opponent == nullptr || entry.GetRound1Position() < opponent->GetRound1Position();
@@ -78,7 +78,8 @@ void CMOnlineIndividualJumpScreen::ChooseBib()
 
 uint32_t CMOnlineIndividualJumpScreen::GetBibNumber() const
 {
-    return Competition()->GetRound() == 0 ? Entry()->GetRound0Bib() : Entry()->GetRound1Bib();
+    return Competition()->GetRound() == kQualificationRound ? Entry()->GetRound0Bib()
+                                                            : Entry()->GetRound1Bib();
 }
 
 void CMOnlineIndividualJumpScreen::PreparePanels()

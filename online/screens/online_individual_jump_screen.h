@@ -37,14 +37,16 @@ protected:
     uint32_t RankAmongStartList(float total) const override;
     void ChooseBib() override;
     uint32_t GetBibNumber() const override;
-    int32_t GetMemberNumber() const override { return 0; }
+    uint32_t GetMemberNumber() const override { return 0; }
     void ShowScoredTexts(const std::u16string& distance, const std::u16string& points,
                          const std::u16string& rank) override;
     void ShowCountdownText(const std::u16string& text) override;
     void PreparePanels() override;
 
 private:
-    // The base's competition and entry, of the individual room's kinds.
+    // The base's competition and entry, of the individual room's kinds: only
+    // the individual room makes this screen, and it sets it up with its own
+    // competition and starts it with its own entries.
     CMOnlineIndividualCompetition* Competition() const;
     CMOnlineIndividualResult* Entry() const;
 

@@ -179,12 +179,12 @@ void CMOnlineJumpScreen::FillInfoBar(const std::u16string& bib, const std::u16st
                                      const std::u16string& nation, uint32_t placeAfterRound1)
 {
     const uint32_t round = m_competition->GetRound();
-    m_infoBar->SetColumnCount(round == 0 ? 1 : 2);
+    m_infoBar->SetColumnCount(round == kQualificationRound ? 1 : 2);
     m_infoBar->SetText(CMJumperInfoBar::kBib, bib);
     m_infoBar->SetText(CMJumperInfoBar::kName, name);
     m_infoBar->SetNation(nation);
     m_infoBar->SetColumnText(1, std::u16string());
-    if (round < 2)
+    if (round < kFinalRound)
     {
         m_infoBar->SetColumnText(0, std::u16string());
         m_infoBar->SetText(CMJumperInfoBar::kPoints, std::u16string());
@@ -263,7 +263,7 @@ void CMOnlineJumpScreen::OnJumpScored()
 void CMOnlineJumpScreen::ShowScoredTexts(const std::u16string& distance, const std::u16string& points,
                                          const std::u16string& rank)
 {
-    m_infoBar->SetColumnText(m_competition->GetRound() == 2 ? 1 : 0, distance);
+    m_infoBar->SetColumnText(m_competition->GetRound() == kFinalRound ? 1 : 0, distance);
     m_infoBar->SetText(CMJumperInfoBar::kPoints, points);
     m_infoBar->SetText(CMJumperInfoBar::kRank, rank);
 }
@@ -291,7 +291,7 @@ void CMOnlineJumpScreen::HandleOutcome(const CMOnlineJumpOutcome& outcome, bool 
 {
     const uint32_t round = m_competition->GetRound();
     const float distance = outcome.distance;
-    const float total = outcome.points + (round == 2 ? m_entry->GetPoints(1) : 0.0f);
+    const float total = outcome.points + (round == kFinalRound ? m_entry->GetPoints(1) : 0.0f);
     if (!replayView)
         m_provisionalRank = RankAmongStartList(total);
     ShowScoredTexts(FormatDistance(distance), FloatToText(total, 1), UnsignedToText(m_provisionalRank));

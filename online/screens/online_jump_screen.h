@@ -11,6 +11,7 @@
 #include "jump/screen/player_jump_screen.h"
 #include "jumpers/bib.h"
 #include "jumpers/bib_chain.h"
+#include "online/rooms/online_results.h"
 
 class CMChatPanel;
 class CMJumperInfoBar;
@@ -51,7 +52,9 @@ struct CMOnlineJumpOutcome
 // conditions; with shared wind each jump of a round gets the same wind on
 // every client. The first frame in which the jump is scored handles the result
 // once: local records, personal best, the replay kept for downloads,
-// statistics and the RESULT message to the cup server.
+// statistics and the RESULT message to the cup server. The room's standings
+// take the jump only when the server sends it back to every client (PL
+// RESULT), so all of them show the same result.
 class CMOnlineJumpScreen : public CMPlayerJumpScreen
 {
 public:
@@ -108,7 +111,7 @@ protected:
     virtual CMOnlinePlayer* GetEntryPlayer() const = 0;
     virtual void ChooseBib() = 0;
     virtual uint32_t GetBibNumber() const = 0;
-    virtual int32_t GetMemberNumber() const = 0;
+    virtual uint32_t GetMemberNumber() const = 0;
     // 1 + the start-list entries other than the local one whose score is
     // higher than the total by more than 0.05.
     virtual uint32_t RankAmongStartList(float total) const = 0;
@@ -126,7 +129,7 @@ protected:
         for (size_t i = 0; i < competition.GetStartListCount(); ++i)
         {
             const Entry* other = competition.GetStartListEntry(i);
-            const float score = round == 0 ? other->GetPoints(0) : other->GetTotalPoints();
+            const float score = round == kQualificationRound ? other->GetPoints(0) : other->GetTotalPoints();
             if (other != entry && FloatCompare(score, total, 0.1f) > 0)
                 ++rank;
         }
@@ -138,7 +141,6 @@ protected:
     void FillInfoBar(const std::u16string& bib, const std::u16string& name, const std::u16string& nation,
                      uint32_t placeAfterRound1);
     CMOnlineCompetitionBase* GetCompetitionBase() const { return m_competition; }
-    CMPlayer* GetProfile() const { return m_profile; }
     CMPlayer* GetPlayer() const override { return m_profile; }
     CMChatPanel* GetChatPanel() const { return m_chat; }
     void SetChatVisible(bool visible);

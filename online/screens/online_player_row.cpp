@@ -16,7 +16,7 @@ float RoomRowWidth(CMWindowManager* windowManager)
     return 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale();
 }
 
-CMOnlineTeamPlayerRow::CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y,
+CMOnlineRoomPlayerRow::CMOnlineRoomPlayerRow(CMWindowManager* windowManager, float x, float y,
                                              uint32_t colour)
     : CMNationChatRow(windowManager, x, y, RoomRowWidth(windowManager), 25.0f, kCellCount, kNation)
 {
@@ -37,4 +37,4 @@ CMOnlineTeamPlayerRow::CMOnlineTeamPlayerRow(CMWindowManager* windowManager, flo
     AddChild(m_marker.Get());
 }
 
-CMOnlineTeamPlayerRow::~CMOnlineTeamPlayerRow() = default;
+CMOnlineRoomPlayerRow::~CMOnlineRoomPlayerRow() = default;

@@ -11,13 +11,13 @@
 class CMFlagSprite;
 class CMLabel;
 
-// A player's row on the players screen of a room: name, nation with flag,
-// rating and readiness, and the dot of a player whose chat is off.
-class CMOnlineTeamPlayerRow : public CMNationChatRow
+// A player's row on the players screen of either room: name, nation with
+// flag, rating and readiness, and the dot of a player whose chat is off.
+class CMOnlineRoomPlayerRow : public CMNationChatRow
 {
 public:
-    CMOnlineTeamPlayerRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
-    ~CMOnlineTeamPlayerRow() override;
+    CMOnlineRoomPlayerRow(CMWindowManager* windowManager, float x, float y, uint32_t colour);
+    ~CMOnlineRoomPlayerRow() override;
 
     enum Cell : uint32_t
     {
@@ -31,9 +31,6 @@ public:
     void SetText(Cell cell, const std::u16string& text) { m_cells.SetText(cell, text); }
     CMLabel* GetLabel(Cell cell) const { return m_cells.Get(cell); }
 };
-
-// The individual room's players screen shows the same row.
-using CMOnlineIndividualPlayerRow = CMOnlineTeamPlayerRow;
 
 // The labels of the room's list rows.
 CMLabel* MakeRoomRowLabel(CMWindowManager* windowManager, float x, uint32_t colour, bool right,

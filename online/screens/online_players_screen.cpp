@@ -47,7 +47,7 @@ void CMOnlinePlayersScreenBase::Refresh()
     {
         const uint32_t colour = PlayerColour(*player);
         const float y = 25.0f * static_cast<float>(i);
-        CMOnlineTeamPlayerRow* row = m_rows.Take(player->GetName());
+        CMOnlineRoomPlayerRow* row = m_rows.Take(player->GetName());
         if (row != nullptr)
         {
             row->SetPosition(0.0f, y);
@@ -55,14 +55,14 @@ void CMOnlinePlayersScreenBase::Refresh()
         }
         else
         {
-            row = new CMOnlineTeamPlayerRow(GetWindowManager(), 0.0f, y, colour);
+            row = new CMOnlineRoomPlayerRow(GetWindowManager(), 0.0f, y, colour);
             m_rows.Put(player->GetName(), row);
         }
         row->SetHighlighted(i % 2 == 1);
-        row->SetText(CMOnlineTeamPlayerRow::kName, player->GetName());
+        row->SetText(CMOnlineRoomPlayerRow::kName, player->GetName());
         row->SetNation(player->GetNation());
-        row->SetText(CMOnlineTeamPlayerRow::kRating, player->GetRatingText());
-        row->SetText(CMOnlineTeamPlayerRow::kStatus, StatusText(*player));
+        row->SetText(CMOnlineRoomPlayerRow::kRating, player->GetRatingText());
+        row->SetText(CMOnlineRoomPlayerRow::kStatus, StatusText(*player));
         row->SetChatOn(player->IsChatOn());
         view.AddChild(row);
         ++i;

@@ -20,7 +20,7 @@ public:
     void SetCup(const CMOnlineCupBase* cup) { m_cup = cup; }
     void Show(const CMOnlineCupBase* cup);
     void ShowForRoom(bool buttonsOn) override;
-    const CMKeyedRows<CMOnlineTeamPlayerRow>::Map& GetRows() const { return m_rows.Get(); }
+    const CMKeyedRows<CMOnlineRoomPlayerRow>::Map& GetRows() const { return m_rows.Get(); }
 
 protected:
     explicit CMOnlinePlayersScreenBase(CMWindowManager* windowManager);
@@ -32,7 +32,7 @@ protected:
 
 private:
     const CMOnlineCupBase* m_cup = nullptr;
-    CMKeyedRows<CMOnlineTeamPlayerRow> m_rows;
+    CMKeyedRows<CMOnlineRoomPlayerRow> m_rows;
 };
 
 // Team room: by nation, then rating (higher first), then name.

@@ -37,13 +37,13 @@ bool CMOnlineTeamJumpScreen::InTeamRound() const
 {
     // Rounds 1 and 2 are jumped by teams; a member without a team jumps
     // alone.
-    return Competition()->GetRound() != 0 && Entry()->GetTeam() != nullptr;
+    return Competition()->GetRound() != kQualificationRound && Entry()->GetTeam() != nullptr;
 }
 
 CMBibChain CMOnlineTeamJumpScreen::BibChain(const CMOnlineTeamResult& entry, uint32_t round,
                                             const std::u16string& design, bool custom)
 {
-    if (round == 0 || entry.GetTeam() == nullptr)
+    if (round == kQualificationRound || entry.GetTeam() == nullptr)
         return VariantBibChain(design, custom, u"Default");
     if (entry.GetTeam()->GetPlace() == 1)
         return TeamLeaderBibChain(design, custom, entry.GetMemberIndex());
@@ -61,9 +61,9 @@ uint32_t CMOnlineTeamJumpScreen::GetBibNumber() const
     return InTeamRound() ? Entry()->GetTeam()->GetStartNumber() : Entry()->GetStartNumber();
 }
 
-int32_t CMOnlineTeamJumpScreen::GetMemberNumber() const
+uint32_t CMOnlineTeamJumpScreen::GetMemberNumber() const
 {
-    return InTeamRound() ? static_cast<int32_t>(Entry()->GetMemberIndex() + 1) : 0;
+    return InTeamRound() ? Entry()->GetMemberIndex() + 1 : 0;
 }
 
 void CMOnlineTeamJumpScreen::ShowJumperInfo()

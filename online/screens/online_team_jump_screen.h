@@ -29,10 +29,12 @@ protected:
     uint32_t RankAmongStartList(float total) const override;
     void ChooseBib() override;
     uint32_t GetBibNumber() const override;
-    int32_t GetMemberNumber() const override;
+    uint32_t GetMemberNumber() const override;
 
 private:
-    // The base's competition and entry, of the team room's kinds.
+    // The base's competition and entry, of the team room's kinds: only the
+    // team room makes this screen, and it sets it up with its own
+    // competition and starts it with its own entries.
     CMOnlineTeamCompetition* Competition() const;
     CMOnlineTeamResult* Entry() const;
     bool InTeamRound() const;

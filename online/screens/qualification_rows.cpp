@@ -6,22 +6,15 @@
 #include "gui/widget_sheet.h"
 #include "online/screens/online_player_row.h"
 
-CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* windowManager, float x, float y,
-                                                           uint32_t colour, CMReplayHandler onReplay)
-    : CMOnlineTeamQualificationRow(windowManager, x, y, colour, std::move(onReplay), false)
-{
-}
-
-CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* windowManager, float x, float y,
-                                                           uint32_t colour, CMReplayHandler onReplay,
-                                                           bool individual)
+CMOnlineQualificationRow::CMOnlineQualificationRow(CMWindowManager* windowManager, float x, float y,
+                                                   uint32_t colour, Cup cup, CMReplayHandler onReplay)
     : CMOnlineJumperRow(windowManager, x, y, colour, 100.0f, 830.0f, 24.0f), m_onReplay(std::move(onReplay))
 {
     m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true), 0.0f);
     m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));
     m_jump->SetVisible(false);
-    m_jump->Connect(CMUiEvent::kClick, this, &CMOnlineTeamQualificationRow::OnJumpClicked, 0);
-    if (individual)
+    m_jump->Connect(CMUiEvent::kClick, this, &CMOnlineQualificationRow::OnJumpClicked, 0);
+    if (cup == kIndividualCup)
     {
         m_cells.Set(kQualification, MakeRoomRowLabel(windowManager, 1010.0f, colour, true), 0.0f);
     }
@@ -35,43 +28,43 @@ CMOnlineTeamQualificationRow::CMOnlineTeamQualificationRow(CMWindowManager* wind
     AddCells({m_jump.Get()});
 }
 
-CMOnlineTeamQualificationRow::~CMOnlineTeamQualificationRow() = default;
+CMOnlineQualificationRow::~CMOnlineQualificationRow() = default;
 
-void CMOnlineTeamQualificationRow::SetDistance(const std::u16string& text)
+void CMOnlineQualificationRow::SetDistance(const std::u16string& text)
 {
     m_jump->SetLeftText(text);
     m_jump->SetVisible(!text.empty());
 }
 
-void CMOnlineTeamQualificationRow::SetMark(const std::u16string& text)
+void CMOnlineQualificationRow::SetMark(const std::u16string& text)
 {
     m_jump->SetRightText(text);
 }
 
-void CMOnlineTeamQualificationRow::SetRecordMarks(uint32_t worldMask, uint32_t nationalMask, uint32_t personalMask,
-                                                  uint32_t orderRow)
+void CMOnlineQualificationRow::SetRecordMarks(uint32_t worldMask, uint32_t nationalMask,
+                                              uint32_t personalMask, uint32_t orderRow)
 {
     m_jump->SetRecordMarkers(worldMask, nationalMask, personalMask, orderRow);
 }
 
-void CMOnlineTeamQualificationRow::SetTeam(const std::u16string& nation, const std::u16string& numeral)
+void CMOnlineQualificationRow::SetTeam(const std::u16string& nation, const std::u16string& numeral)
 {
     m_cells.SetText(kTeam, nation);
     m_cells.SetText(kTeamNumeral, numeral);
 }
 
-void CMOnlineTeamQualificationRow::SetColour(uint32_t colour)
+void CMOnlineQualificationRow::SetColour(uint32_t colour)
 {
     ColourCells(colour);
     m_jump->SetBaseColour(colour);
 }
 
-void CMOnlineTeamQualificationRow::SetJumpColour(uint32_t colour)
+void CMOnlineQualificationRow::SetJumpColour(uint32_t colour)
 {
     m_jump->SetBaseColour(colour);
 }
 
-bool CMOnlineTeamQualificationRow::MarkReplayRequested()
+bool CMOnlineQualificationRow::MarkReplayRequested()
 {
     if (m_jump->IsDimmed())
         return false;
@@ -79,7 +72,7 @@ bool CMOnlineTeamQualificationRow::MarkReplayRequested()
     return true;
 }
 
-void CMOnlineTeamQualificationRow::OnJumpClicked(int32_t)
+void CMOnlineQualificationRow::OnJumpClicked(int32_t)
 {
     if (m_onReplay)
         m_onReplay(*this);

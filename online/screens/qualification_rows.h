@@ -10,18 +10,24 @@
 class CMLabel;
 class CMResultRowButton;
 
-// A jumper's row of the qualification standings. The jump cell (distance,
-// fall marks, record markers) asks for the jump's replay when clicked; the
-// team cup shows the team the jumper was put into, the individual cup whether
-// the jumper is (pre-)qualified.
-class CMOnlineTeamQualificationRow : public CMOnlineJumperRow
+// A jumper's row of the qualification standings of either room. The jump
+// cell (distance, fall marks, record markers) asks for the jump's replay when
+// clicked; the team cup shows the team the jumper was put into, the
+// individual cup whether the jumper is (pre-)qualified.
+class CMOnlineQualificationRow : public CMOnlineJumperRow
 {
 public:
-    using CMReplayHandler = std::function<void(CMOnlineTeamQualificationRow&)>;
+    using CMReplayHandler = std::function<void(CMOnlineQualificationRow&)>;
+    // The cup whose room shows the row: its cells after the jump cell.
+    enum Cup : uint32_t
+    {
+        kTeamCup,
+        kIndividualCup
+    };
 
-    CMOnlineTeamQualificationRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
-                                 CMReplayHandler onReplay);
-    ~CMOnlineTeamQualificationRow() override;
+    CMOnlineQualificationRow(CMWindowManager* windowManager, float x, float y, uint32_t colour, Cup cup,
+                             CMReplayHandler onReplay);
+    ~CMOnlineQualificationRow() override;
 
     // Shows the jump cell exactly when the text is not empty.
     void SetDistance(const std::u16string& text);
@@ -37,24 +43,9 @@ public:
 
     CMResultRowButton* GetJumpCell() const { return m_jump.Get(); }
 
-protected:
-    // The individual row: the qualification cell in place of the team cells.
-    CMOnlineTeamQualificationRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
-                                 CMReplayHandler onReplay, bool individual);
-
 private:
     void OnJumpClicked(int32_t unused);
 
     CMCountedPtr<CMResultRowButton> m_jump;
     CMReplayHandler m_onReplay;
-};
-
-class CMOnlineIndividualQualificationRow : public CMOnlineTeamQualificationRow
-{
-public:
-    CMOnlineIndividualQualificationRow(CMWindowManager* windowManager, float x, float y, uint32_t colour,
-                                       CMReplayHandler onReplay)
-        : CMOnlineTeamQualificationRow(windowManager, x, y, colour, std::move(onReplay), true)
-    {
-    }
 };

@@ -90,7 +90,7 @@ void CMOnlineQualificationScreenBase::Show(CMOnlineCompetitionBase* competition,
 
 void CMOnlineQualificationScreenBase::Refresh()
 {
-    using Row = CMOnlineTeamQualificationRow;
+    using Row = CMOnlineQualificationRow;
     if (m_competition == nullptr)
         return;
     m_competition->Rank();
@@ -134,7 +134,7 @@ void CMOnlineQualificationScreenBase::Refresh()
         if (!player.IsLocal() && entry.teamMate)
             colour = kTeamMateColour;
         const float y = 25.0f * static_cast<float>(i);
-        CMOnlineTeamQualificationRow* row = m_rows.Take(player.GetName());
+        CMOnlineQualificationRow* row = m_rows.Take(player.GetName());
         if (row != nullptr)
         {
             row->SetPosition(0.0f, y);
@@ -184,7 +184,7 @@ void CMOnlineQualificationScreenBase::Refresh()
         else if (player.IsReady())
             status = &Text(u"OGREADY");
         else if (m_phase == kPhaseStartList ||
-                 results.HasJumped(m_competition->GetRound() > 2 ? 2 : m_competition->GetRound()))
+                 results.HasJumped(std::min(m_competition->GetRound(), kFinalRound)))
             status = &Text(u"OGHOLD");
         else
             status = &Text(u"OGJUMP");
@@ -197,7 +197,7 @@ void CMOnlineQualificationScreenBase::Refresh()
     m_rows.End();
 }
 
-void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineTeamQualificationRow& row)
+void CMOnlineQualificationScreenBase::RequestReplay(CMOnlineQualificationRow& row)
 {
     if (row.MarkReplayRequested())
         CMOnlineStandingsScreenBase::RequestReplay(row.GetText(CMOnlineJumperRow::kName), 0);
@@ -228,7 +228,7 @@ std::vector<CMQualificationEntry> CMOnlineTeamQualificationScreen::CollectEntrie
             return;
         if (!entry.player->IsLocal())
         {
-            for (uint32_t k = 0; k < 4; ++k)
+            for (uint32_t k = 0; k < kOnlineTeamMembers; ++k)
             {
                 const CMOnlineTeamResult* member = team->GetMember(k);
                 if (member != nullptr && member->GetSlot()->GetPlayer()->IsLocal())
@@ -244,13 +244,14 @@ std::vector<CMQualificationEntry> CMOnlineTeamQualificationScreen::CollectEntrie
     return CollectSorted(*Competition(), fill, &CMOnlineTeamQualificationScreen::CompareEntries);
 }
 
-CMOnlineTeamQualificationRow* CMOnlineTeamQualificationScreen::MakeRow(float y, uint32_t colour)
+CMOnlineQualificationRow* CMOnlineTeamQualificationScreen::MakeRow(float y, uint32_t colour)
 {
-    return new CMOnlineTeamQualificationRow(GetWindowManager(), 0.0f, y, colour,
-                                            [this](CMOnlineTeamQualificationRow& row) { RequestReplay(row); });
+    return new CMOnlineQualificationRow(GetWindowManager(), 0.0f, y, colour,
+                                        CMOnlineQualificationRow::kTeamCup,
+                                        [this](CMOnlineQualificationRow& row) { RequestReplay(row); });
 }
 
-void CMOnlineTeamQualificationScreen::SetVariantCells(CMOnlineTeamQualificationRow& row,
+void CMOnlineTeamQualificationScreen::SetVariantCells(CMOnlineQualificationRow& row,
                                                       const CMQualificationEntry& entry)
 {
     row.SetTeam(entry.teamNation, entry.teamNumeral);
@@ -298,13 +299,14 @@ std::vector<CMQualificationEntry> CMOnlineIndividualQualificationScreen::Collect
     return CollectSorted(*Competition(), fill, &CMOnlineIndividualQualificationScreen::CompareEntries);
 }
 
-CMOnlineTeamQualificationRow* CMOnlineIndividualQualificationScreen::MakeRow(float y, uint32_t colour)
+CMOnlineQualificationRow* CMOnlineIndividualQualificationScreen::MakeRow(float y, uint32_t colour)
 {
-    return new CMOnlineIndividualQualificationRow(GetWindowManager(), 0.0f, y, colour,
-                                                  [this](CMOnlineTeamQualificationRow& row) { RequestReplay(row); });
+    return new CMOnlineQualificationRow(GetWindowManager(), 0.0f, y, colour,
+                                        CMOnlineQualificationRow::kIndividualCup,
+                                        [this](CMOnlineQualificationRow& row) { RequestReplay(row); });
 }
 
-void CMOnlineIndividualQualificationScreen::SetVariantCells(CMOnlineTeamQualificationRow& row,
+void CMOnlineIndividualQualificationScreen::SetVariantCells(CMOnlineQualificationRow& row,
                                                             const CMQualificationEntry& entry)
 {
     row.SetText(CMOnlineJumperRow::kQualification, entry.qualification);

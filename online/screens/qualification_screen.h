@@ -43,7 +43,7 @@ public:
               const std::u16string& localNation) override;
     void ClearRows() override;
 
-    const CMKeyedRows<CMOnlineTeamQualificationRow>::Map& GetRows() const { return m_rows.Get(); }
+    const CMKeyedRows<CMOnlineQualificationRow>::Map& GetRows() const { return m_rows.Get(); }
 
 protected:
     CMOnlineQualificationScreenBase(CMWindowManager* windowManager, bool individual);
@@ -51,12 +51,12 @@ protected:
     void Refresh() override;
     // The variant's parts.
     virtual std::vector<CMQualificationEntry> CollectEntries() const = 0;
-    virtual CMOnlineTeamQualificationRow* MakeRow(float y, uint32_t colour) = 0;
-    virtual void SetVariantCells(CMOnlineTeamQualificationRow& row, const CMQualificationEntry& entry) = 0;
-    void RequestReplay(CMOnlineTeamQualificationRow& row);
+    virtual CMOnlineQualificationRow* MakeRow(float y, uint32_t colour) = 0;
+    virtual void SetVariantCells(CMOnlineQualificationRow& row, const CMQualificationEntry& entry) = 0;
+    void RequestReplay(CMOnlineQualificationRow& row);
 
 private:
-    CMKeyedRows<CMOnlineTeamQualificationRow> m_rows;
+    CMKeyedRows<CMOnlineQualificationRow> m_rows;
 };
 
 class CMOnlineTeamQualificationScreen : public CMOnlineQualificationScreenBase
@@ -69,8 +69,8 @@ public:
 
 protected:
     std::vector<CMQualificationEntry> CollectEntries() const override;
-    CMOnlineTeamQualificationRow* MakeRow(float y, uint32_t colour) override;
-    void SetVariantCells(CMOnlineTeamQualificationRow& row, const CMQualificationEntry& entry) override;
+    CMOnlineQualificationRow* MakeRow(float y, uint32_t colour) override;
+    void SetVariantCells(CMOnlineQualificationRow& row, const CMQualificationEntry& entry) override;
     CMStandingsExport MakeExport() const override;
 
 private:
@@ -91,8 +91,8 @@ public:
 protected:
     std::u16string TitleSuffix() const override;
     std::vector<CMQualificationEntry> CollectEntries() const override;
-    CMOnlineTeamQualificationRow* MakeRow(float y, uint32_t colour) override;
-    void SetVariantCells(CMOnlineTeamQualificationRow& row, const CMQualificationEntry& entry) override;
+    CMOnlineQualificationRow* MakeRow(float y, uint32_t colour) override;
+    void SetVariantCells(CMOnlineQualificationRow& row, const CMQualificationEntry& entry) override;
     CMStandingsExport MakeExport() const override;
 
 private:

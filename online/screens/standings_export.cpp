@@ -347,7 +347,7 @@ CMStandingsExport ExportTeamCompetition(const CMOnlineTeamCompetition& competiti
             .Left(u"", 2)
             .Right(FloatToText(team->GetTotal(), 1), 10)
             .EndInto(text);
-        for (uint32_t k = 0; k < 4; ++k)
+        for (uint32_t k = 0; k < kOnlineTeamMembers; ++k)
         {
             const CMOnlineTeamResult* member = team->GetMember(k);
             if (member == nullptr)

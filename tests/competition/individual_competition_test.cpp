@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jump/screen/jump_screen.h"
 #include "jump/wind.h"
 #include "tests/competition/competition_test_support.h"
 
@@ -115,8 +116,8 @@ TEST_F(IndividualCompetitionTest, RanksAndComparisonsReadTheirSentinelsBeforeAny
     EXPECT_EQ(entry->GetQualificationRank(), kNoRank);
     EXPECT_EQ(entry->GetPreviousRank(), kNoRank);
     run->Begin();
-    EXPECT_EQ(run->GetPointsBehindLeader(entry), CMCompetitionRun::kNoValue);
-    EXPECT_EQ(run->GetPointsToAdvance(entry), CMCompetitionRun::kNoValue);
+    EXPECT_EQ(run->GetPointsBehindLeader(entry), CMJumpScreen::kNoTarget);
+    EXPECT_EQ(run->GetPointsToAdvance(entry), CMJumpScreen::kNoTarget);
 }
 
 TEST_F(IndividualCompetitionTest, KnockoutOfSevenPairsTheSeedsFromTheMiddle)

@@ -42,7 +42,7 @@ public:
         : CMMenuScreen(frontEnd), m_name(std::move(name)), m_log(log)
     {
     }
-    void OnPopped(int32_t argument) override
+    void OnPopped(PopArgument argument) override
     {
         m_log->push_back(m_name + " popped " + std::to_string(argument));
     }
@@ -117,7 +117,7 @@ TEST_F(FrontEndTest, PushAndPopCallTheSlotsInOrderAndShowOnlyTheTop)
     EXPECT_EQ(a->GetParent(), nullptr);
     EXPECT_EQ(b->GetParent(), frontEnd);
     EXPECT_EQ(frontEnd->GetCurrentScreen(), b);
-    frontEnd->PopScreen(0);
+    frontEnd->PopScreen(kPopDone);
     EXPECT_EQ(a->GetParent(), frontEnd);
     EXPECT_EQ(m_log, (std::vector<std::string>{"A pushed", "B pushed", "B popped 0", "A resumed"}));
 
@@ -229,7 +229,7 @@ TEST_F(FrontEndTest, ABoxOpenedWhileAScreenComesUpStaysModalAndOnTop)
         if (resume)
         {
             m_frontEnd->PushScreen(ScreenId::OnlineMenu);
-            m_frontEnd->PopScreen(0);
+            m_frontEnd->PopScreen(kPopDone);
         }
         else
         {
@@ -281,7 +281,7 @@ TEST_F(FrontEndTest, MainMenuButtonsPushTheirScreensAndMissingOnesLookInactive)
         if (frontEnd->HasScreen(ids[i]))
         {
             EXPECT_EQ(frontEnd->GetCurrentScreen(), frontEnd->GetScreen(ids[i])) << i;
-            frontEnd->PopScreen(0);
+            frontEnd->PopScreen(kPopDone);
         }
         EXPECT_EQ(frontEnd->GetCurrentScreen(), menu) << i;
     }

@@ -60,7 +60,7 @@ protected:
         m_frontEnd->PushScreen(ScreenId::PlayerEdit);
         Pump();
         Editor().GetNameBox()->SetText(newName, true);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
         Rescan();
     }
@@ -103,7 +103,7 @@ TEST_F(PlayerScreensTest, ARenameKeepsTheProfileAndRenamesTheMapEntries)
     Pump();
     Editor().GetCameraList()->Select(7);
     Editor().GetNameBox()->SetText(u"Robert", true);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
 
     EXPECT_FALSE(std::filesystem::exists(fetest::UserData::Native(u"Hovarin\\Players\\Bob.plr")));
@@ -202,7 +202,7 @@ TEST_F(PlayerScreensTest, TheSensitivityIsShownAndSavedClampedWithTwoDecimals)
         m_frontEnd->PushScreen(ScreenId::PlayerEdit);
         Pump();
         EXPECT_EQ(Editor().GetSensitivityText()->GetText(), c.shown);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
         CMPlayer saved;
         saved.Load(fetest::PlayerPath(u"Sens"));
@@ -278,7 +278,7 @@ TEST_F(PlayerScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
     {
         // No protected-file writer: every save of a player fails.
         fetest::UserWriterSwap swap(nullptr);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
     }
     Pump();
     EXPECT_FALSE(MessageText().empty());
@@ -321,7 +321,7 @@ TEST_F(PlayerScreensTest, AFailedMapLeavesBothPlayersAndTheMapAsItWas)
     {
         fetest::RefusingPlainWriter refusing(u"Player Map.xml");
         fetest::PlainWriterSwap swap(&refusing);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
     }
     Pump();
     EXPECT_EQ(MessageText(), u"Could not write the file:\n" + fetest::MapPath());
@@ -366,7 +366,7 @@ TEST_F(PlayerScreensTest, APlayerThatCannotBeDeletedStaysOpenWithItsChangesAndIt
     // The file back, BACK saves the changes.
     std::filesystem::remove_all(bob);
     fetest::WriteBytes(bob, bytes);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     Rescan();
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Players"), filesAfter);

@@ -62,7 +62,7 @@ protected:
     }
     void Close()
     {
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
     float Value(Slider slider) { return Screen().GetSlider(slider)->GetValue(); }

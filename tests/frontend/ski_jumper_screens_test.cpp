@@ -100,7 +100,7 @@ protected:
 
     void LeaveEditor()
     {
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
         Rescan();
     }
@@ -159,7 +159,7 @@ TEST_F(SkiJumperScreensTest, JumpersOfPlayersAreColouredAndAMapThatIsGoneColours
     Pump();
     for (size_t i = 0; i < List().GetEntryCount(); ++i)
         EXPECT_EQ(List().GetEntry(i)->GetBaseColour(), CMSkiJumperListScreen::kComputerColour);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
 
     CMPlayerMap map;
     map.Set(u"Ann-FIN", u"Pat");
@@ -238,7 +238,7 @@ TEST_F(SkiJumperScreensTest, LeavingWithoutAChangeWritesNothing)
     OpenEditor(u"");
     LeaveEditor();
     OpenEditor(u"");
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     Rescan();
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml", "Bad\xff name-NOR.xml"}));
@@ -416,7 +416,7 @@ TEST_F(SkiJumperScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
     {
         fetest::FailingPlainWriter failing;
         fetest::PlainWriterSwap swap(&failing);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
     }
     Pump();
     m_frontEnd->RemoveSkiJumperKeyListener(&log);
@@ -461,7 +461,7 @@ TEST_F(SkiJumperScreensTest, AFailedMapLeavesBothJumpersAndTheMapAsItWas)
     {
         fetest::RefusingPlainWriter refusing(u"Player Map.xml");
         fetest::PlainWriterSwap swap(&refusing);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
     }
     Pump();
     m_frontEnd->RemoveSkiJumperKeyListener(&log);

@@ -95,10 +95,10 @@ public:
     void RemoveCompletionName(const std::u16string&) override {}
     void SetChatInputLine(const std::u16string&) override {}
     void ClearForEntry() override {}
-    void HideScreens(int32_t) override {}
-    void ShowState(int32_t, uint32_t) override
+    void HideScreens(OnlineRoomState) override {}
+    void ShowState(OnlineRoomState, uint32_t) override
     {
-        const int32_t state = m_model->GetState();
+        const OnlineRoomState state = m_model->GetState();
         fuzztest::Require(state >= kRoomWaitPlayers && state <= kRoomCupStats);
         // The standings and the jump show the running competition.
         if (state == kRoomStartList || state == kRoomRoundStats || state == kRoomJump)

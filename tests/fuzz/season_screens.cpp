@@ -195,7 +195,7 @@ void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
                     // changed on disk); Apply ran then.
                     if (environment.frontEnd->GetCurrentScreen() != setup || index >= calendar.GetEventCount())
                         break;
-                    environment.frontEnd->PopScreen(0);
+                    environment.frontEnd->PopScreen(kPopDone);
                     Require(setup->GetSettings() == nullptr);
                     const CMCompetitionSettings& settings = calendar.GetEventSettings(index);
                     if (settings.GetType() == 0)
@@ -219,11 +219,11 @@ void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
     }
     if (environment.frontEnd->GetCurrentScreen() != &calendar)
     {
-        environment.frontEnd->PopScreen(0);
+        environment.frontEnd->PopScreen(kPopDone);
         environment.Pump();
     }
     const uint32_t rows = calendar.GetEventCount();
-    environment.frontEnd->PopScreen(0);
+    environment.frontEnd->PopScreen(kPopDone);
     environment.Pump();
     CMCalendar written;
     written.Load(fuzzfolder::UserPath(u"Runtime\\Calendar.xml"));

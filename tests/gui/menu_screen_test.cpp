@@ -35,7 +35,7 @@ public:
         AddChild(stack.back());
         GetWindowManager()->ClearInputTargets();
     }
-    void PopScreen(int32_t argument) override
+    void PopScreen(PopArgument argument) override
     {
         stack.back()->OnPopped(argument);
         RemoveChild(stack.back());
@@ -58,7 +58,7 @@ public:
         : CMMenuScreen(stack), m_name(std::move(name)), m_log(log)
     {
     }
-    void OnPopped(int32_t argument) override
+    void OnPopped(PopArgument argument) override
     {
         m_log->push_back(m_name + " popped " + std::to_string(argument));
     }

@@ -388,7 +388,7 @@ TEST_F(FolderDialogTest, SavingAsksBeforeOverwritingAndEscapeAfterAQuestionCance
     struct Stack : CMScreenStack
     {
         using CMScreenStack::CMScreenStack;
-        void PopScreen(int32_t) override { ++pops; }
+        void PopScreen(PopArgument) override { ++pops; }
         int pops = 0;
     };
     Stack* stack =

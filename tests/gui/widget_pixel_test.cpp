@@ -270,7 +270,7 @@ TEST_P(WidgetPixelTest, EveryListRowInItsLooks)
     info->SetText(CMInfoPanel::kCaption, u"PB");
     info->SetText(CMInfoPanel::kText, u"Ola Hansen");
     info->SetText(CMInfoPanel::kValue, u"134.5 m");
-    Make<CMListRowWidget>(u"Anna Berg", u"FIN", u"Anna Berg-FIN", u"", 40.0f, 420.0f, 470.0f, 25.0f);
+    Make<CMSkiJumperPoolRow>(u"Anna Berg", u"FIN", u"Anna Berg-FIN", u"", 40.0f, 420.0f, 470.0f, 25.0f);
     Make<CMParticipantRow>(u"Ola Hansen", u"NOR", u"Ola Hansen-NOR", u"Player", 40.0f, 450.0f, 500.0f, 25.0f)
         ->ShowBackground(true);
     Make<CMTeamMemberRow>(u"-", u"", u"", 40.0f, 480.0f, 393.0f, 25.0f);

@@ -159,7 +159,7 @@ TEST_F(JumpSimulation, ACpuJumperTimesOut)
     EXPECT_TRUE(m_simulation.IsAtStart());
     m_simulation.Step(kDt, 0, 0, false, false);
     EXPECT_TRUE(m_simulation.IsScored());
-    for (int i = 0; i < CMJumpSimulation::kJudgeCount; ++i)
+    for (int i = 0; i < kJudgeCount; ++i)
         EXPECT_EQ(m_simulation.GetJudge(i)->GetMark(), 0.0f);
     // Meter value x (0 - K) + 60 is far below 0.
     EXPECT_EQ(m_simulation.GetPoints(), 0.0f);
@@ -186,7 +186,7 @@ TEST_F(JumpSimulation, TheEdgePassedWithoutAPushIsAMissedTakeoff)
     EXPECT_EQ(m_simulation.GetPoseSet(), 4);
     EXPECT_EQ(m_simulation.GetHeadAngle(), 0.6f);
     EXPECT_EQ(m_simulation.GetLandingCommandTime(), m_simulation.GetTime());
-    for (int i = 0; i < CMJumpSimulation::kJudgeCount; ++i)
+    for (int i = 0; i < kJudgeCount; ++i)
         EXPECT_EQ(m_simulation.GetJudge(i)->GetLandingPreparationValue(), 5.0f);
     EXPECT_GE(m_simulation.GetTakeoffSpeed(), 0.0f);
 }

@@ -15,7 +15,7 @@ struct CMJumpSimulationTestAccess
         simulation.m_scored = false;
         simulation.m_gatePoints = 0.0f;
         simulation.m_gateBonusWithheld = false;
-        for (int i = 0; i < CMJumpSimulation::kJudgeCount; ++i)
+        for (int i = 0; i < kJudgeCount; ++i)
             simulation.m_judges[i]->MarkInvalid();
         simulation.ComputePoints();
     }

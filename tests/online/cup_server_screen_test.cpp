@@ -273,7 +273,7 @@ TEST_F(CupServerScreenTest, TheCupIsDescribedAndKeptCurrent)
     EXPECT_EQ(cup->GetRoomKind(), 0u);
     EXPECT_EQ(cup->GetPlayerRows().size(), 0u);
 
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     EXPECT_FALSE(cup->GetConnection()->IsConnected());
     EXPECT_TRUE(server.WaitForClosed());
 }

@@ -20,7 +20,7 @@ public:
     explicit StackStub(CMWindowManager* windowManager) : CMScreenStack(windowManager, 0.0f, 0.0f, 1280.0f, 960.0f)
     {
     }
-    void PopScreen(int32_t argument) override { popped.push_back(argument); }
+    void PopScreen(PopArgument argument) override { popped.push_back(argument); }
     std::vector<int32_t> popped;
 };
 

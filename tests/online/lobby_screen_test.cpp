@@ -314,7 +314,7 @@ TEST_F(LobbyScreenTest, FriendsAreAddedRemovedAndJoined)
     EXPECT_EQ(connection->sent.size(), 2u);
     lobby->ShowAddFriendDialog(0);
     EXPECT_EQ(lobby->GetFriendDialog()->GetText(), u"");
-    lobby->OnPopped(0);
+    lobby->OnPopped(kPopDone);
     EXPECT_EQ(lobby->GetFriendDialog()->GetParent(), nullptr);
 }
 

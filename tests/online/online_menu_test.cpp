@@ -181,7 +181,7 @@ TEST_F(OnlineMenuTest, LoginReachesTheLobbyAndChatGoesRoundAndBackLeaves)
     ASSERT_TRUE(fake.WaitForMessage("SAY PRIVATE", &said));
     EXPECT_EQ(said, "SAY PRIVATE\nBob\npsst");
 
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), menu);
     EXPECT_FALSE(menu->GetConnection()->IsConnected());
     EXPECT_TRUE(fake.WaitForClosed());
@@ -210,7 +210,7 @@ TEST_F(OnlineMenuTest, AHostileLobbyEndsTheConnectionNotTheGame)
         ASSERT_TRUE(Until([&] { return m_frontEnd->GetCurrentScreen() == menu; })) << message;
         EXPECT_EQ(ShownBox(), u"OG008");
         CloseModalBox(menu->GetShownBox());
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
     }
 }
 
@@ -327,7 +327,7 @@ TEST_F(OnlineMenuTest, ABibThatCannotBeShownFallsBackToTheDefaultBib)
         EXPECT_EQ(shown.empty(), std::string(c.message).empty());
         m_frontEnd->CloseMessage();
     }
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
 }
 
 TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
@@ -338,7 +338,7 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     ASSERT_TRUE(menu->GetPlayerList()->SelectByText(u"Ann Player"));
     menu->GetSubmitCheckBox()->SetChecked(false);
     SetChatEnabled(false);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     const std::u16string path = CMOnlineMenuScreen::GetSettingsPath();
     ASSERT_TRUE(FileExists(path));
     SetChatEnabled(true);
@@ -349,7 +349,7 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     EXPECT_EQ(menu->GetPlayerList()->GetSelectedText(), u"Ann Player");
     EXPECT_EQ(menu->GetBibName(), u"Default");
     EXPECT_FALSE(menu->IsCustomBib());
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
 
     // An old file with colours only.
     const auto native = fetest::UserData::Native(u"Hovarin\\Online Game\\Settings.cfg");
@@ -368,7 +368,7 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     m_frontEnd->PushScreen(ScreenId::OnlineMenu);
     EXPECT_TRUE(IsChatEnabled());
     EXPECT_TRUE(menu->GetSubmitCheckBox()->IsChecked());
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     EXPECT_NE(LoadXmlFile(*gUserFileReader, path)->GetAttribute(u"version"), nullptr);
     EXPECT_EQ(std::u16string(LoadXmlFile(*gUserFileReader, path)->GetAttribute(u"version")), u"HVR4-1.11.0");
 
@@ -388,7 +388,7 @@ TEST_F(OnlineMenuTest, SettingsComeBackAndDamagedOnesAreKept)
     EXPECT_NE(text.find("Invalid file: " + native.string()), std::string::npos) << text;
     EXPECT_EQ(text.find('\\'), std::string::npos) << text;
     m_frontEnd->CloseMessage();
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
 }
 
 } // namespace

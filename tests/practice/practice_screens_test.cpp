@@ -355,7 +355,7 @@ TEST_F(PracticeScreens, SettingsFileClampsAndPlayerChangesSaveTheOutgoingPlayer)
 
     // A player deleted meanwhile is not written back when the screen is left.
     FileDelete(GetDocumentsPath(u"Hovarin\\Players", true) + u"Bert.plr");
-    frontEnd.PopScreen(0);
+    frontEnd.PopScreen(kPopDone);
     Pump();
     EXPECT_FALSE(FileExists(GetDocumentsPath(u"Hovarin\\Players", true) + u"Bert.plr"));
     EXPECT_TRUE(FileExists(CMPracticeSettingsScreen::GetSettingsPath()));
@@ -416,7 +416,7 @@ TEST_F(PracticeScreens, ABibThatCannotBeShownFallsBackToTheDefaultBib)
         EXPECT_EQ(U8(MessageText()), c.message);
         frontEnd.CloseMessage();
     }
-    frontEnd.PopScreen(0);
+    frontEnd.PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(frontEnd.GetCurrentScreen(), frontEnd.GetScreen(ScreenId::MainMenu));
 }

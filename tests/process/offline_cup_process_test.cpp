@@ -1,5 +1,6 @@
-// The offline cup through the game's own input path, twelve jumpers of the
-// roster the build writes, one of them the default player's, no CPU delay:
+// The offline cup through the game's own input path, no CPU delay; but for
+// the last, with twelve jumpers of the roster the build writes, one of them
+// the default player's:
 // - the participants chosen with "add all" and the CPU delay set to 0 on the
 //   settings screen, then a new season of one individual event with a
 //   qualification and one round, the player jumping by mouse steps in each,
@@ -9,10 +10,12 @@
 //   that loads it and finds the same standings;
 // - a team member's ski jumper file moved out of its folder while his team
 //   is opened and left: the team file stays as it was, the start list's
-//   marker follows the file, and the season's team event takes the team.
-// Each event has the fewest rounds it may have (a team event always has
-// two): what more rounds and longer seasons add is proven by the
-// controllers' and the season's own tests, without a game process.
+//   marker follows the file, and the season's team event takes the team;
+// - the season a new player finds, set up as ./play sets it up, played by
+//   the computer through its first team event.
+// Each event of the other tests has the fewest rounds it may have (a team
+// event always has two): what more rounds and longer seasons add is proven
+// by the controllers' and the season's own tests, without a game process.
 // The player's place in each round's order follows the results, so the
 // scripts continue on the sheets until the jump screen or the round's
 // result shows.
@@ -21,6 +24,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -525,6 +529,89 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
     const std::string second = ReadAll(log);
     EXPECT_NE(second.find("season load"), std::string::npos) << second;
     EXPECT_EQ(LastRows(second, ""), rows) << second;
+}
+
+// The season a new player finds: the home set up as ./play sets it up (the
+// sample custom hill with its CPU table, the roster's season), a new season
+// started on the screens and continued through its first two competitions
+// to its first team event, which plays to the nations cup's standings. The
+// player's jumper is left to the computer, so that the script does not
+// depend on where his jumps land (the tests above play the player's jumps).
+TEST_F(OfflineCupProcess, TheShippedSeasonPlaysThroughItsFirstTeamEvent)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    const std::string tools = hvr4test::BuildDir() + "/tools/";
+    const char* source = std::getenv("HVR4_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::map<std::string, std::string> quiet = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+    {
+        // The tools run from the program folder, as ./play runs them.
+        const jumpertest::ProgramFolderScope folder(ProgramFolder());
+        Process hill(tools + "hvr4-sample-hill", user, "sample-hill", quiet,
+                     {std::string(source) + "/data/custom-hills/Harjuvaara-HS104-FIN.xml",
+                      hvr4test::BuildDir() + "/sample-hill/Harjuvaara-HS104-FIN.cpu"});
+        ASSERT_TRUE(hill.Started());
+        ASSERT_EQ(hill.Wait(), 0) << hill.Err();
+        Process seed(tools + "hvr4-season-seed", user, "season-seed", quiet, {SeasonSet().string()});
+        ASSERT_TRUE(seed.Started());
+        ASSERT_EQ(seed.Wait(), 0) << seed.Err();
+    }
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    ASSERT_TRUE(fs::exists(hovarin / "Custom Hills" / "Harjuvaara-HS104-FIN.xml"));
+    ASSERT_EQ(std::distance(fs::directory_iterator(hovarin / "Custom Hills AI"), fs::directory_iterator()), 1);
+    ASSERT_TRUE(fs::remove(hovarin / "Offline Game" / "Player Map.xml"));
+    CMCalendar calendar;
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        calendar.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    }
+    ASSERT_GE(calendar.GetCount(), 3u);
+    ASSERT_EQ(calendar.GetEntry(0)->GetSettings().GetType(), CMCompetitionSettings::kIndividual);
+    ASSERT_EQ(calendar.GetEntry(1)->GetSettings().GetType(), CMCompetitionSettings::kIndividual);
+    ASSERT_EQ(calendar.GetEntry(2)->GetSettings().GetType(), CMCompetitionSettings::kTeam);
+
+    const fs::path log = user.Scratch() / "screens.log";
+    // The CPU delay to 0 on the settings screen, a new season, then each
+    // competition continued on its sheets to its standings and back.
+    std::string script = Start() +
+                         "click 190 417; wait-log push 7; sleep 800; click 52 338; sleep 500; click 190 909; "
+                         "wait-log pop 7; sleep 300; click 190 177; wait-log season show; sleep 800; ";
+    for (int k = 1; k <= 3; ++k)
+    {
+        const std::string n = std::to_string(k) + " ";
+        script += "click 190 177; wait-log-count " + n + "season competition started; sleep 800; " +
+                  "click-until-log-count " + n + "190 907 competition end; wait-log-count " + n +
+                  "standings pages; sleep 800; click 190 909; wait-log-count " + n + "pop 16; sleep 500; ";
+    }
+    script += LeaveAndQuit();
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "shipped-season",
+                                                   {{"season show", "season"},
+                                                    {"season competition started (team)", "team-event"},
+                                                    {"season competition finished (team)", "nations-standings"}}),
+                  0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string screens = ReadAll(log);
+    // The season screen let every one of them start.
+    EXPECT_EQ(screens.find("season check"), std::string::npos) << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition finished")), 3u) << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition finished \\(team\\)")), 1u) << screens;
+    EXPECT_EQ(screens.find(" human"), std::string::npos) << screens;
+    // The team event: every nation's four in both rounds' first group at
+    // least, and its end on the nations cup's page with all sixteen nations.
+    const size_t teamStart = screens.find("season competition started (team)");
+    ASSERT_NE(teamStart, std::string::npos) << screens;
+    const std::string after = screens.substr(teamStart);
+    EXPECT_GE(Count(after, std::regex("jump recorded round 1 ")), 64u) << after;
+    const std::string shown = after.substr(0, after.find("pop 16"));
+    EXPECT_TRUE(std::regex_search(shown, std::regex("standings page [^\\n]*ations standings"))) << shown;
+    const std::string nations = LastRows(shown, "");
+    EXPECT_EQ(std::count(nations.begin(), nations.end(), '\n'), 16) << shown;
 }
 
 TEST_F(OfflineCupProcess, ASaveNameTheLoadListWouldNotShowIsRefusedBeforeAnythingIsWritten)

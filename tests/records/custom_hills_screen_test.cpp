@@ -255,7 +255,7 @@ TEST_F(CustomHillsScreenTest, ServerReplyFailuresAreReportedAndApplyNothing)
         EXPECT_EQ(Message(), Text(u"CH006") + Text(c.key));
         EXPECT_TRUE(Screen().GetServerEntries().empty());
         CloseModalBox(Screen().GetOkBox());
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
     }
 }
 
@@ -363,7 +363,7 @@ TEST_F(CustomHillsScreenTest, ADamagedRecordsFileIsKeptAsideAndReportedOnce)
     EXPECT_EQ(ReadFile(file.parent_path() / "Global Hill Records-2.ghr"), "damaged");
     EXPECT_FALSE(std::filesystem::exists(file));
     CloseModalBox(Screen().GetOkBox());
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     m_frontEnd->PushScreen(ScreenId::CustomHills);
     EXPECT_FALSE(MessageShown());
 }

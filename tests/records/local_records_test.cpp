@@ -92,7 +92,7 @@ TEST_F(LocalRecordsTest, MenuOpensTheThreeRecordScreensAndGoesBack)
         SCOPED_TRACE(c.button);
         menu.GetButton(c.button)->FireEventNow(CMUiEvent::kClick);
         EXPECT_EQ(CurrentId(), c.screen);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         EXPECT_EQ(CurrentId(), ScreenId::HillRecords);
     }
     menu.OnBack(0);

@@ -134,7 +134,7 @@ TEST_F(PersonalRecordsTest, APlayerWithoutPasswordHasNoOnlineTableAndNoSwitch)
     ASSERT_NE(RecordRow(), nullptr);
     EXPECT_EQ(RecordRow()->GetLabel(CMHillRecordRow::kLength)->GetText(), u"150.50 m");
     EXPECT_EQ(Records().GetRows().size(), 3u);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     CMPlayer saved;
     saved.Load(PlayerPath(u"Bert"));
     EXPECT_FALSE(saved.GetAutoSubmit());
@@ -151,7 +151,7 @@ TEST_F(PersonalRecordsTest, AMissingReplayOffersToRemoveTheRecord)
     Records().GetBox(5)->OnButton(1);
     GameFrame();
     EXPECT_EQ(RecordRow(), nullptr);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     CMPlayer saved;
     saved.Load(PlayerPath(u"Anna"));
     EXPECT_TRUE(saved.GetHillRecords().empty());

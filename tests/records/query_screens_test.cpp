@@ -109,7 +109,7 @@ TEST_F(QueryScreensTest, OpeningTheGlobalTableAsksOnceAndStoresTheDefaultAnswer)
     FramesUntil([&] { return !Global().GetHttpClient()->IsActive(); });
 
     // Leaving writes the set with the check box's flag.
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     CMGlobalHillRecords saved;
     saved.Load(GetDocumentsPath(u"Hovarin\\Hill Records\\Global Hill Records.ghr", false));
     EXPECT_TRUE(saved.HasHill(u"Lindvika-HS104-NOR"));

@@ -177,40 +177,67 @@ bool HasBuiltinTables()
     return false;
 }
 
+// The hill's line of PROVENANCE names the MD5 of the hill file the table was
+// made from.
+void ExpectMadeFrom(const std::string& hill, const std::string& relativeFile)
+{
+    const char* source = std::getenv("HVR4_SOURCE_DIR");
+    const std::vector<std::string> provenance = ProvenanceOf(hill);
+    ASSERT_GE(provenance.size(), 5u) << hill << ": no table; run tools/cpu-tables";
+    const std::u16string hillFile = Utf8ToWide(std::string(source != nullptr ? source : ".") + "/" + relativeFile);
+    EXPECT_EQ(provenance[1], WideToUtf8(ComputeFileMd5Text(hillFile)))
+        << hill << ": the hill changed since its table was made; run tools/cpu-tables";
+}
+
+// Every cell of a table jumps some way, never shorter with more skill, a
+// stronger head wind or a larger draw, and falls at most one jump in ten.
+void ExpectSoundTable(const CMCpuAi& ai, const std::string& hill)
+{
+    ASSERT_TRUE(ai.IsLoaded()) << hill;
+    for (uint32_t k = 0; k < CMCpuAi::kSkillCells; ++k)
+        for (uint32_t j = 0; j < CMCpuAi::kWindCells; ++j)
+            for (uint32_t i = 0; i < CMCpuAi::kRandomCells; ++i)
+            {
+                const float d = ai.GetValue(0, k, j, i);
+                ASSERT_GT(d, 0.0f) << hill;
+                if (i > 0)
+                    ASSERT_GE(d, ai.GetValue(0, k, j, i - 1)) << hill << " " << k << " " << j << " " << i;
+                if (k > 0)
+                    ASSERT_GE(d, ai.GetValue(0, k - 1, j, i)) << hill << " " << k << " " << j << " " << i;
+                if (j > 0)
+                    ASSERT_LE(d, ai.GetValue(0, k, j - 1, i)) << hill << " " << k << " " << j << " " << i;
+                ASSERT_LE(ai.GetValue(1, k, j, i), 0.1f + 1e-6f);
+            }
+}
+
 TEST(BuiltinCpuTables, EachHillShipsOneMadeFromItsFile)
 {
     if (!HasBuiltinTables())
         GTEST_SKIP() << "no built-in CPU tables yet; run tools/cpu-tables";
-    const char* source = std::getenv("HVR4_SOURCE_DIR");
     for (const char16_t* name : hvr4test::kBuiltinHillNames)
     {
         const std::string hill = WideToUtf8(name);
-        const std::vector<std::string> provenance = ProvenanceOf(hill);
-        ASSERT_GE(provenance.size(), 5u) << hill << ": no table; run tools/cpu-tables";
-        const std::u16string hillFile =
-            Utf8ToWide(std::string(source != nullptr ? source : ".") + "/data/hills/" + hill + ".hil");
-        EXPECT_EQ(provenance[1], WideToUtf8(ComputeFileMd5Text(hillFile)))
-            << hill << ": the hill changed since its table was made; run tools/cpu-tables";
-
+        ExpectMadeFrom(hill, "data/hills/" + hill + ".hil");
         const hvr4test::ProgramFolder folder;
         CMCpuAi ai(120, 137, 1.8f, false);
         ai.LoadShipped(u"Data Files\\Hills\\" + std::u16string(name) + u".cpu");
-        ASSERT_TRUE(ai.IsLoaded()) << hill;
-        for (uint32_t k = 0; k < CMCpuAi::kSkillCells; ++k)
-            for (uint32_t j = 0; j < CMCpuAi::kWindCells; ++j)
-                for (uint32_t i = 0; i < CMCpuAi::kRandomCells; ++i)
-                {
-                    const float d = ai.GetValue(0, k, j, i);
-                    ASSERT_GT(d, 0.0f) << hill;
-                    if (i > 0)
-                        ASSERT_GE(d, ai.GetValue(0, k, j, i - 1)) << hill << " " << k << " " << j << " " << i;
-                    if (k > 0)
-                        ASSERT_GE(d, ai.GetValue(0, k - 1, j, i)) << hill << " " << k << " " << j << " " << i;
-                    if (j > 0)
-                        ASSERT_LE(d, ai.GetValue(0, k, j - 1, i)) << hill << " " << k << " " << j << " " << i;
-                    ASSERT_LE(ai.GetValue(1, k, j, i), 0.1f + 1e-6f);
-                }
+        ExpectSoundTable(ai, hill);
     }
+}
+
+// The sample custom hill's table: made from the hill file that ships, and as
+// sound as the built-in hills' (its install and its jumps:
+// sample_hill_table_test.cpp).
+TEST(SampleHillCpuTable, IsMadeFromTheHillThatShips)
+{
+    const std::string hill = "Harjuvaara-HS104-FIN";
+    ExpectMadeFrom(hill, "data/custom-hills/" + hill + ".xml");
+    const char* source = std::getenv("HVR4_SOURCE_DIR");
+    const std::string image =
+        ReadText(std::string(source != nullptr ? source : ".") + "/data/cpu-tables/custom/" + hill + ".cpu");
+    CMCpuAi ai(93, 104, 2.0f, false);
+    ASSERT_TRUE(ai.Parse(reinterpret_cast<const uint8_t*>(image.data()), static_cast<uint32_t>(image.size())));
+    ExpectSoundTable(ai, hill);
 }
 
 TEST(BuiltinCpuTables, FreshJumpsMatchTheLargeHillsTable)

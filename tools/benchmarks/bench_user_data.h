@@ -9,12 +9,12 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/program_keys.h"
-#include "core/signed_file_reader.h"
 #include "core/text_conversion.h"
 #include "core/user_file_codec.h"
 #include "core/user_folders.h"
 #include "tests/frontend/user_folders.h"
 #include "tests/jumpers/figure_test_support.h"
+#include "tools/program_globals.h"
 #include "tools/user_file_codecs.h"
 
 namespace bench
@@ -48,12 +48,7 @@ public:
     CMProgramKeys& GetKeys() { return m_keys; }
 
     // The English texts of the program folder, read through its data key.
-    void LoadEnglishTexts(CMLanguageTable& table)
-    {
-        const CMRsaPublicKey& dataKey = m_keys.GetRsaKey(program_key::kData);
-        CMSignedFileReader dataReader(dataKey.exponent, dataKey.modulus);
-        table.Load(dataReader, u"Data Files\\Languages\\English.lan", u"HVR4-1.13.0");
-    }
+    void LoadEnglishTexts(CMLanguageTable& table) { toolsupport::LoadEnglishTexts(m_keys, table); }
 
 private:
     std::unique_ptr<jumpertest::ProgramFolderScope> m_folder;

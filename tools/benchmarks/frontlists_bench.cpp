@@ -100,7 +100,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
     {
         listOpen.push_back(ui.Measure([&] { frontEnd->PushScreen(ScreenId::SkiJumperList); }));
         listKey.push_back(ui.Measure([&] { list->GetFilterBox()->SetText(u"j", true); }));
-        ui.Measure([&] { frontEnd->PopScreen(0); });
+        ui.Measure([&] { frontEnd->PopScreen(kPopDone); });
         statsOpen.push_back(ui.Measure(
             [&]
             {
@@ -108,7 +108,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
                 frontEnd->PushScreen(ScreenId::PlayerStatistics);
             }));
         statsKey.push_back(ui.Measure([&] { stats->GetFilterBox()->SetText(u"h", true); }));
-        ui.Measure([&] { frontEnd->PopScreen(0); });
+        ui.Measure([&] { frontEnd->PopScreen(kPopDone); });
         jumperRescan.push_back(ui.Measure([&] { frontEnd->GetSkiJumperFiles()->Rescan(); }));
         hillRescan.push_back(ui.Measure([&] { customHills.Rescan(); }));
     }

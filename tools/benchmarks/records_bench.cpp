@@ -118,7 +118,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         fill.push_back(ui.Measure([&] { global->OnReply(200, bytes, size); }));
         rows = global->GetRows().size();
         key.push_back(ui.Measure([&] { global->GetFilterBox()->SetText(u"j", true); }));
-        ui.Measure([&] { frontEnd->PopScreen(0); });
+        ui.Measure([&] { frontEnd->PopScreen(kPopDone); });
 
         frontEnd->PushScreen(ScreenId::LocalHillRecords);
         bench::RunUiFrame(screen);
@@ -140,7 +140,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
             }
         }
         reads.push_back((ReadThreadCpuSeconds() - start) * 1e3 / 25.0);
-        ui.Measure([&] { frontEnd->PopScreen(0); });
+        ui.Measure([&] { frontEnd->PopScreen(kPopDone); });
     }
     std::printf("global reply of %u hills, %zu rows in the table; local browser of %u rows; %d runs\n", lines, rows,
                 static_cast<uint32_t>(local->GetRows().size()), runs);

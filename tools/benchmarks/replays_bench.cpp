@@ -69,7 +69,7 @@ void Measure(const fs::path& programFolder, const fs::path& work, int runs)
         open.push_back(ui.Measure([&] { frontEnd->PushScreen(ScreenId::ReplayList); }));
         made = list->GetMadeRowCount();
         key.push_back(ui.Measure([&] { list->GetFilterBox()->SetText(u"l", true); }));
-        ui.Measure([&] { frontEnd->PopScreen(0); });
+        ui.Measure([&] { frontEnd->PopScreen(kPopDone); });
         rescan.push_back(ui.Measure([&] { frontEnd->GetReplayFiles()->Rescan(); }));
     }
     std::printf("%u replay files, %d runs\n", frontEnd->GetReplayFiles()->GetCount(), runs);

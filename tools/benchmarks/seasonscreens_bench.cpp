@@ -239,7 +239,7 @@ void Measure(const fs::path& programFolder, const fs::path& roster, const fs::pa
     };
     const auto back = [&]
     {
-        frontEnd->PopScreen(0);
+        frontEnd->PopScreen(kPopDone);
         windowManager->RunDeferredCalls();
         bench::RunUiFrame(screen);
     };

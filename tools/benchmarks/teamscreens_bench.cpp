@@ -179,7 +179,7 @@ void MeasureSelection(guitest::GlScreen& screen, int runs)
             selection.OnDragEnd(entry, nullptr, 0.0f, y);
             bench::RunUiFrame(screen);
             drag.push_back(bench::MillisecondsSince(t0));
-            frontEnd->PopScreen(0);
+            frontEnd->PopScreen(kPopDone);
             bench::RunUiFrame(screen);
         }
         std::printf("%s selection, %u teams, %u ski jumpers, %zu in the start list\n",

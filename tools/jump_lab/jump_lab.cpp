@@ -129,7 +129,7 @@ std::string Usage()
            "                [--skill 600..1600] [--jumps N] [--seed S] [--telemark left|right|none] "
            "[--no-landing]\n"
            "                [--fixed-lean]\n"
-           "       jump_lab --cpu-table FILE --hill NAME [--per-cell 60] [--jobs N] [--seed S]\n";
+           "       jump_lab --cpu-table FILE --hill NAME|FILE [--per-cell 60] [--jobs N] [--seed S]\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error)

@@ -4,7 +4,9 @@
 //
 // Before each competition the clock-seed readings are pinned to (seed,
 // competition index), so the same roster and seed play the same season, also
-// when it is continued after a stop.
+// when it is continued after a stop. Each competition is first put to the
+// season screen's own check of CONTINUE: one it refuses stops the season
+// here too, with the message the player would read (exit code 3).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +16,14 @@
 
 #include "competition/individual_competition.h"
 #include "competition/play_cpu_competition.h"
+#include "competition/screens/season_screen_checks.h"
 #include "competition/season_state.h"
 #include "competition/team_competition.h"
 #include "core/case_table.h"
 #include "core/exception.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/md5.h"
 #include "core/program_keys.h"
 #include "core/random.h"
@@ -60,7 +64,9 @@ const char kUsage[] =
     "  --check             only read the Runtime folder and print its count and digest\n"
     "  --report            afterwards print how much skill decided the individual competitions played:\n"
     "                      the rank correlation of consecutive ones, how many of a top 10 are in the next\n"
-    "                      top 15, the winners, the winner's place after round 1, the points from 1st to 10th\n";
+    "                      top 15, the winners, the winner's place after round 1, the points from 1st to 10th\n"
+    "Each competition is first put to the season screen's check of CONTINUE; one it refuses ends the\n"
+    "run with the player's message and exit code 3.\n";
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
@@ -188,7 +194,11 @@ seasonreport::Competition TakeResult(const CMIndividualCompetition& run, uint32_
     return competition;
 }
 
-void Play(const Options& options, CMSeasonState& state)
+// Exit code of a season that stopped where the season screen refuses the
+// next competition.
+constexpr int kRefused = 3;
+
+int Play(const Options& options, CMSeasonState& state, const CMLanguageTable& texts)
 {
     std::vector<seasonreport::Competition> played;
     if (!options.resume)
@@ -207,6 +217,16 @@ void Play(const Options& options, CMSeasonState& state)
         const uint32_t index = state.GetCompetedCount();
         if (index >= calendar.GetCount() || index >= options.competitions)
             break;
+        const std::u16string problem = CheckNextCompetitionEntrants(index);
+        if (!problem.empty())
+        {
+            // "-": the screen's CONTINUE starts nothing, and says nothing.
+            const std::u16string message = problem == u"-" ? u"Nothing starts." : texts.GetText(problem);
+            std::fprintf(stderr, "season_lab: the season screen refuses competition %u (%s): %s\n", index + 1,
+                         WideToUtf8(calendar.GetEntry(index)->GetHillFile()).c_str(),
+                         WideToUtf8(message).c_str());
+            return kRefused;
+        }
         SetClockSeedSourceForTesting(CMClockSeedReadings{options.seed, index});
         state.LoadCups();
         state.RecountCompetitions();
@@ -233,6 +253,7 @@ void Play(const Options& options, CMSeasonState& state)
     PrintStandings(state);
     if (options.report)
         std::fputs(seasonreport::FormatReport(played).c_str(), stdout);
+    return 0;
 }
 
 int Run(const Options& options)
@@ -248,6 +269,8 @@ int Run(const Options& options)
     CMSeasonState::RemoveSaveLeftovers();
 
     const toolsupport::ProgramGlobals globals(true);
+    CMLanguageTable texts;
+    toolsupport::LoadEnglishTexts(globals.GetKeys(), texts);
 
     CMSeasonState state(u"World Cup", u"Ski Flying World Cup", u"Nations Cup", u"Under-23 Cup");
     if (options.check)
@@ -256,7 +279,7 @@ int Run(const Options& options)
         std::printf("check competed %u digest %s\n", state.GetCompetedCount(), Digest(state).c_str());
     }
     else
-        Play(options, state);
+        return Play(options, state, texts);
     return 0;
 }
 

@@ -6,7 +6,8 @@
 //   Teams\, Super Teams\   a team and a super team per nation
 //   Cups\          two custom cups
 //   Individual Start List.xml, Team Start List.xml, Super Team Start List.xml
-//   Calendar.xml   32 competitions on the built-in hills
+//   Calendar.xml   32 competitions on the built-in hills, each of which the
+//                  season screen accepts in order
 //   Settings.xml   the season settings with fixed dates
 #include <cmath>
 #include <cstdio>
@@ -52,16 +53,35 @@ std::u16string Capitalised(const std::u16string& syllable)
     return text;
 }
 
+// The kind of competition n: team events at 3, 11, 19 and 27, super team
+// events at 13 and 29, individual competitions else.
+uint32_t TypeOf(uint32_t n)
+{
+    if (n % 8 == 3)
+        return CMCompetitionSettings::kTeam;
+    if (n == 13 || n == 29)
+        return CMCompetitionSettings::kSuperTeam;
+    return CMCompetitionSettings::kIndividual;
+}
+
+// The latest competition before n of its kind, 0 when there is none.
+uint32_t EarlierOfKind(uint32_t n)
+{
+    for (uint32_t m = n; m-- > 1;)
+    {
+        if (TypeOf(m) == TypeOf(n))
+            return m;
+    }
+    return 0;
+}
+
 // The settings of competition n: every start order, qualification or not, a
 // knockout first round, prequalified leaders, team and super team events,
 // the custom cups.
 CMCompetitionSettings MakeSettings(uint32_t n, bool flying)
 {
     CMCompetitionSettings settings(flying);
-    if (n % 8 == 3)
-        settings.SetType(CMCompetitionSettings::kTeam);
-    else if (n == 13 || n == 29)
-        settings.SetType(CMCompetitionSettings::kSuperTeam);
+    settings.SetType(TypeOf(n));
     if (settings.GetType() != CMCompetitionSettings::kIndividual)
     {
         settings.ResetRoundsForType(flying);
@@ -75,10 +95,19 @@ CMCompetitionSettings MakeSettings(uint32_t n, bool flying)
     // jumps in it, the player's jumper (the list's first) among them, whom
     // the custom start order would otherwise leave beyond the 50 entrants.
     settings.SetQualificationRound(n == 1 || n % 5 != 1);
-    const uint32_t order = n % 4;
-    settings.SetStartOrder(order);
-    if (order == CMCompetitionSettings::kStartResults)
-        settings.SetStartOrderCompetition(n > 1 ? n - 1 : 0);
+    settings.SetStartOrder(n % 4);
+    if (settings.GetStartOrder() == CMCompetitionSettings::kStartResults)
+    {
+        // A results order reads the results of the competition it names in
+        // the history of its kind: an individual competition's ranks are no
+        // team's, so it names the latest one of its own kind. The first team
+        // event has none before it and starts in the nations cup's order.
+        const uint32_t earlier = EarlierOfKind(n);
+        if (earlier != 0)
+            settings.SetStartOrderCompetition(earlier);
+        else
+            settings.SetStartOrder(CMCompetitionSettings::kStartRanking);
+    }
     if (settings.GetType() == CMCompetitionSettings::kIndividual)
     {
         if (n % 6 == 2)

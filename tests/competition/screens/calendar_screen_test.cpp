@@ -213,7 +213,7 @@ TEST_F(CalendarScreenTest, StartOrderReferencesFollowTheirEvents)
             break;
         }
         EXPECT_EQ(Reference(c.dIndex), c.expected);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
 }
@@ -428,7 +428,7 @@ TEST_F(CalendarScreenTest, LeavingWritesTheCalendarAndALoadedTeamEventGetsItsTyp
     EXPECT_EQ(Calendar().GetEventRow(1)->GetModeList()->GetSelectedIndex(), 1);
     EXPECT_EQ(Calendar().GetEventSettings(1).GetRoundCount(), 2u);
     Calendar().OnHillClick(HillIndex(hvr4test::kBuiltinHillNames[1]));
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMCalendar saved;
     saved.Load(SetUpCalendar());
@@ -458,7 +458,7 @@ TEST_F(CalendarScreenTest, ADamagedCalendarIsToldAndKeptBeforeTheScreenWritesIts
     EXPECT_NE(kept[0], "Calendar.xml");
     std::ifstream keptFile(Hovarin() / "Offline Game" / kept[0]);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(keptFile), {}), "<wrong/>");
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_TRUE(fs::exists(Native(SetUpCalendar())));
 }
@@ -474,7 +474,7 @@ TEST_F(CalendarScreenTest, AFailedWriteOnLeavingIsToldAndLeavesTheFile)
     {
         fetest::FailingPlainWriter failing;
         fetest::PlainWriterSwap swap(&failing);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
     EXPECT_FALSE(MessageText().empty());
@@ -516,7 +516,7 @@ TEST_F(CalendarScreenTest, AHalfReadEntryIsLeftOutSoThatTheWrittenCalendarReadsB
     Pump();
     EXPECT_EQ(MessageText().rfind(u"Failed to load calendar!\n", 0), 0u);
     EXPECT_EQ(Calendar().GetEventCount(), 1u);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMCalendar written;
     written.Load(SetUpCalendar());

@@ -62,7 +62,7 @@ protected:
 
     void Close()
     {
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
 
@@ -410,7 +410,7 @@ TEST_F(CompetitionSetupTest, ResultsListTheEarlierEventsOfTheSameKindMostRecentF
     Pump();
     EXPECT_EQ(Screen42().GetWindDirectionValue()->GetText(), u"180\u00B0");
     EXPECT_TRUE(Screen42().GetNotice()->IsVisible());
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Calendar());
     EXPECT_EQ(last.GetStartOrder(), 3u);
@@ -461,7 +461,7 @@ TEST_F(CompetitionSetupTest, ACustomHillThatGoesWhileAnEventIsSetUpClosesTheSetu
         ASSERT_EQ(Calendar().GetEventCount(), 2u);
         EXPECT_EQ(Calendar().GetEventSettings(1).GetStartOrderCompetition(), c.reference);
         EXPECT_EQ(Calendar().GetEventSettings(1).IsWindEnabled(), c.opened != 0);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
 }

@@ -132,7 +132,7 @@ TEST_P(CupPictures, CupMenuParticipantsAndSettings)
     frontEnd->PushScreen(ScreenId::Participants);
     Pump(4);
     EXPECT_TRUE(Matches("participants"));
-    frontEnd->PopScreen(0);
+    frontEnd->PopScreen(kPopDone);
     frontEnd->PushScreen(ScreenId::OfflineCupSettings);
     Pump(4);
     EXPECT_TRUE(Matches("cup-settings"));

@@ -95,7 +95,7 @@ protected:
         m_frontEnd->PushScreen(ScreenId::CupEditor);
         Pump();
         Editor().GetNameBox()->SetText(typed, true);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
 
@@ -162,7 +162,7 @@ TEST_F(CupEditorScreensTest, HiddenValuesAreKeptAndAMissingBibKeepsItsKey)
     EXPECT_EQ(Editor().GetLeaderBibList()->GetSelectedText(), u"Gone Bib?");
     m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMCup nations = ReadCup(u"Nations");
     EXPECT_TRUE(nations.GetScoreQualification());
@@ -179,7 +179,7 @@ TEST_F(CupEditorScreensTest, HiddenValuesAreKeptAndAMissingBibKeepsItsKey)
     EXPECT_FALSE(Editor().GetQualificationBox()->IsVisible());
     m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMCup plain = ReadCup(u"Plain");
     EXPECT_TRUE(plain.GetScoreQualification());
@@ -206,7 +206,7 @@ TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
     m_frontEnd->PushScreen(ScreenId::CupEditor);
     Pump();
     Editor().GetNameBox()->SetText(u"Fresh", true);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(CupFiles(), (std::vector<std::string>{"Fresh.xml"}));
     EXPECT_TRUE(m_renames.Take().empty());
@@ -235,7 +235,7 @@ TEST_F(CupEditorScreensTest, AFailedWriteKeepsTheOldFile)
     {
         fetest::FailingPlainWriter failing;
         fetest::PlainWriterSwap swap(&failing);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
     EXPECT_FALSE(MessageText().empty());
@@ -260,7 +260,7 @@ TEST_F(CupEditorScreensTest, TheListShowsColumnsOf22AndCellsOpenTheirListedFile)
     Pump();
     EXPECT_EQ(List().GetScrollBar()->GetItemCount(), 0u);
     EXPECT_TRUE(List().GetGrid()->GetChildren().empty());
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
 
     // A title that EncodeFileName would not give back, and a damaged cup.
@@ -279,7 +279,7 @@ TEST_F(CupEditorScreensTest, TheListShowsColumnsOf22AndCellsOpenTheirListedFile)
     ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
     EXPECT_EQ(Editor().GetNameBox()->GetText(), tilde.GetText());
     EXPECT_EQ(Editor().GetOldName(), u"a~x");
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     // The damaged one: its message, the list stays.
     List().OnCellClick(1 - tildeIndex);

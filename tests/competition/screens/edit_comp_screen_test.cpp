@@ -231,7 +231,7 @@ TEST_F(EditCompScreenTest, AnUntidiedFieldThatIsNoNumberCountsAsEmpty)
 
 TEST_F(EditCompScreenTest, PoppingReleasesTheHill)
 {
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     EXPECT_EQ(Screen().GetHill(), nullptr);
     EXPECT_FALSE(Screen().GetFactors().HasGate());
 }

@@ -67,7 +67,7 @@ TEST_F(JumpScreenTest, GateKeysStayWithinTheJuryGateAndFiveBelow)
     for (const Step& step : steps)
     {
         EXPECT_TRUE(screen.OnKeyDown(step.key, step.repeat, 0, 0));
-        EXPECT_EQ(screen.GetChosenGate(), step.gate) << step.key << " x" << step.repeat;
+        EXPECT_EQ(screen.GetRequestedGate(), step.gate) << step.key << " x" << step.repeat;
     }
     // The next frame starts the attempt again from the chosen gate.
     Frame(screen, 17);
@@ -75,7 +75,7 @@ TEST_F(JumpScreenTest, GateKeysStayWithinTheJuryGateAndFiveBelow)
     // Without gate compensation the keys are taken and change nothing.
     run->SetGateCompensation(false);
     EXPECT_TRUE(screen.OnKeyDown(kPageDown, 1, 0, 0));
-    EXPECT_EQ(screen.GetChosenGate(), 10);
+    EXPECT_EQ(screen.GetRequestedGate(), 10);
 }
 
 TEST_F(JumpScreenTest, BibsFallBackToTheDesignsDefaultAndThenToTheDefaultBib)

@@ -139,7 +139,7 @@ TEST_F(CupScreensTest, SettingsShowTheDefaultsWithoutAFileAndWriteThemOnPop)
         EXPECT_TRUE(screen.GetBox(static_cast<CMOfflineCupSettingsScreen::Box>(box))->IsChecked()) << box;
     // A partial date typed without Enter is not kept.
     screen.GetStartDateField()->SetText(u"2026", false);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMOfflineGameSettings saved;
     saved.Load(OfflineGame(u"Settings.xml"));
@@ -183,8 +183,8 @@ TEST_F(CupScreensTest, StoredValuesMoveToTheSlidersSteps)
         EXPECT_EQ(screen.GetBiasLabel()->GetText(), c.biasText);
         // Without gate compensation the variable wind box hides.
         EXPECT_FALSE(screen.GetBox(CMOfflineCupSettingsScreen::kVariableWind)->IsVisible());
-        m_frontEnd->PopScreen(0);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
         CMOfflineGameSettings saved;
         saved.Load(OfflineGame(u"Settings.xml"));
@@ -239,7 +239,7 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     // Removed, the missing jumper goes nowhere: there is no jumper to offer.
     screen.OnRemoveClicked(0);
     EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Carl-AUT"});
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMIndividualStartList saved;
     saved.Load(OfflineGame(u"Individual Start List.xml"));
@@ -281,7 +281,7 @@ TEST_F(CupScreensTest, AParticipantWhoseFileIsAwayStaysOnTheStartList)
     EXPECT_FALSE(screen.GetStartListRows()[1]->IsMissing());
     EXPECT_EQ(screen.GetStartListRows()[1]->GetMainButton()->GetBaseColour(), 0xFFFF77u);
     EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Dora-NOR"});
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(fetest::ReadBytes(saved), bytes);
 
@@ -297,7 +297,7 @@ TEST_F(CupScreensTest, AParticipantWhoseFileIsAwayStaysOnTheStartList)
     screen.OnEditParticipant(1);
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(fetest::ReadBytes(saved), bytes);
 }
@@ -329,7 +329,7 @@ TEST_F(CupScreensTest, AnAddedParticipantShowsAtTheEndOfTheStartList)
     EXPECT_EQ(bar.GetPosition(), 0u);
     screen.OnAddClicked(5);
     EXPECT_GT(bar.GetPosition(), end);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
 }
 
@@ -369,7 +369,7 @@ TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(fetest::ReadBytes(kept[0]), damaged);
     m_frontEnd->CloseMessage();
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(fetest::ReadBytes(kept[0]), damaged);
     CMIndividualStartList saved;

@@ -204,7 +204,7 @@ TEST_P(SeasonTextsAtSize, TheNewButtonsHoldTheirCaptionsClearOfTheirFrames)
         // The frame's border is a few units wide at each end.
         EXPECT_GE(drawn.first, Left(*button) + kGap) << WideToUtf8(caption);
         EXPECT_LE(drawn.second, Left(*button) + button->GetWidth() - 2.0f * kGap) << WideToUtf8(caption);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump(1);
     }
     m_frontEnd->PopAllScreens();

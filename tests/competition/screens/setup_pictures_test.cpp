@@ -117,7 +117,7 @@ TEST_P(SetupPictures, CompetitionSetupIndividualAndTeam)
     Calendar().OnEventClick(2);
     Pump();
     EXPECT_TRUE(Matches("setup-individual"));
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     Calendar().OnEventClick(4);
     Pump();

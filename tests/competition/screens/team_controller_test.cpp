@@ -153,7 +153,7 @@ TEST_F(TeamControllerTest, CpuJumpsArePacedAndTheGroupKeepsItsFirstGate)
     controller.SetCompetition(run.get());
     Continue(controller);
     EXPECT_EQ(Jumped(*run, 1, 0), 1u);
-    EXPECT_TRUE(controller.IsWaiting());
+    EXPECT_TRUE(controller.IsCpuRunning());
     EXPECT_TRUE(controller.GetCompetitionSheet()->IsWaiting());
     EXPECT_EQ(controller.GetCompetitionSheet()->GetContinueButton()->GetCaption()->GetText(), u"Wait");
     const int32_t gate = run->GetGroupGate(1, 0);
@@ -174,7 +174,7 @@ TEST_F(TeamControllerTest, CpuJumpsArePacedAndTheGroupKeepsItsFirstGate)
         EXPECT_EQ(run->GetGroupGate(1, 0), gate);
     }
     // The group is over: the sheet waits for the player.
-    EXPECT_FALSE(controller.IsWaiting());
+    EXPECT_FALSE(controller.IsCpuRunning());
     EXPECT_FALSE(controller.GetCompetitionSheet()->IsWaiting());
     Frame(controller, 1000);
     EXPECT_EQ(Jumped(*run, 1, 1), 0u);

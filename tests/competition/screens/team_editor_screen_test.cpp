@@ -163,7 +163,7 @@ TEST_F(TeamEditor, AMemberWithoutAFileIsDrawnRedAndSavedUntilThePlayerChangesHim
     EXPECT_FALSE(hvr4test::AnyPixel(image, 1280, 70, 245, 383, 270, red));
     // Another slot changes: he is saved as he was.
     Choose(editor, 2, u"Cain");
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(Saved(u"FIN", false), (Ids{u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u"Gone-FIN"}));
     m_frontEnd->PopAllScreens();
@@ -172,7 +172,7 @@ TEST_F(TeamEditor, AMemberWithoutAFileIsDrawnRedAndSavedUntilThePlayerChangesHim
     CMTeamEditorScreen& again = Open(u"FIN");
     EXPECT_EQ(again.GetMemberId(3), u"Gone-FIN");
     Choose(again, 3, u"");
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(Saved(u"FIN", false), (Ids{u"Aho-FIN", u"Berg-FIN", u"Cain-FIN", u""}));
 }
@@ -192,7 +192,7 @@ TEST_F(TeamEditor, AMembersFileThatGoesAndComesBackIsShownAsItIsNow)
         MoveJumperFile(id, false);
         EXPECT_EQ(row.GetMainButton()->GetBaseColour(), kCpu) << superTeam;
         EXPECT_TRUE(row.GetActionButton()->IsVisible()) << superTeam;
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
         EXPECT_EQ(fetest::ReadBytes(Native(TeamPath(u"FIN", superTeam))), before) << superTeam;
         m_frontEnd->PopAllScreens();
@@ -215,7 +215,7 @@ TEST_F(TeamEditor, ChoosingMovesAJumperAndAnEmptyNameClearsTheSlot)
     EXPECT_EQ(Members(editor), (Ids{u"", u"", u"Dahl-FIN", u"Berg-FIN"}));
     EXPECT_EQ(editor.GetRow(0)->GetMainButton()->GetName(), u"-");
     EXPECT_FALSE(editor.GetRow(0)->GetActionButton()->IsVisible());
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(Saved(u"FIN", false), (Ids{u"", u"", u"Dahl-FIN", u"Berg-FIN"}));
 }
@@ -271,7 +271,7 @@ TEST_F(TeamEditor, ARenamedJumperFollowsWhicheverNewsComesFirst)
         EXPECT_EQ(editor.GetRow(0)->GetMainButton()->GetName(), u"Aho Renamed") << listFirst;
         EXPECT_EQ(editor.GetRow(0)->GetMainButton()->GetBaseColour(), kCpu) << listFirst;
         EXPECT_TRUE(editor.GetRow(0)->GetActionButton()->IsVisible()) << listFirst;
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
         EXPECT_EQ(Saved(u"FIN", false), (Ids{u"Aho Renamed-FIN", u"Berg-FIN", u"", u"Gone-FIN"}))
             << listFirst;
@@ -314,7 +314,7 @@ TEST_F(TeamEditor, AFailedSaveIsToldAndTheFileStays)
     {
         fetest::FailingPlainWriter failing;
         fetest::PlainWriterSwap swap(&failing);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
     EXPECT_NE(MessageText(), u"");
@@ -345,7 +345,7 @@ TEST_F(TeamEditor, SuperTeamRowsDragWithinTwoSlots)
     editor.OnChooseClicked(1);
     Pump();
     editor.GetChooser()->Cancel();
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(Saved(u"FIN", true), (Ids{u"Dahl-FIN", u"Cain-FIN"}));
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "competition/screens/offline_cup_menu.h"
-#include "competition/screens/team_member_list.h"
+#include "competition/screens/team_pool_row.h"
 #include "core/file_list.h"
 #include "engine/app/window_manager.h"
 #include "gui/edit_box.h"
@@ -114,7 +114,7 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
     // Left without a change, the file is not written.
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(fetest::ReadBytes(Native(path)), bytes);
 
@@ -123,7 +123,7 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     ASSERT_EQ(Selection().GetStartListIds(), (Ids{u"FIN", u"GER", u"XYZ"}));
     Selection().OnRemoveClicked(2);
     EXPECT_EQ(Selection().GetPoolIds(), (Ids{u"AUT", u"NOR"}));
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMTeamStartList saved;
     saved.Load(path);
@@ -147,7 +147,7 @@ TEST_F(TeamSelection, StartListFilesNameTeamsByTheirFileNames)
     EXPECT_EQ(screen.GetStartListIds(), (Ids{u"a:b"}));
     // Its members are found through the file.
     EXPECT_EQ(StartEntry(0).GetItemList()->GetItemState(0), kCpu);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     // Written as the season reads it: the file name, which it can load.
     CMTeamStartList saved;
@@ -295,7 +295,7 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndStartListTeamsWithoutAFileSh
     screen.OnStartListNameClick(0);
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Editor());
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     std::filesystem::rename(aside, Native(JumperPath(u"Aho-FIN")));
     m_frontEnd->RefreshSkiJumpers();
@@ -367,7 +367,7 @@ TEST_F(TeamSelection, NewTeamOffersTheNationsWithoutATeam)
     EXPECT_EQ(Editor().GetTeamName(), u"SWE");
     EXPECT_EQ(Editor().GetTeamId(), u"SWE");
     EXPECT_EQ(Editor().GetCountryLabel()->GetText(), u"Sweden (SWE)");
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_TRUE(FileExists(TeamPath(u"SWE", false)));
     PumpPastPoll();
@@ -399,8 +399,8 @@ TEST_F(TeamSelection, TheSuperTeamScreenUsesItsOwnFilesAndEditor)
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(ScreenId::SuperTeamEditor));
     EXPECT_EQ(Editor(true).GetMemberId(1), u"Berg-FIN");
-    m_frontEnd->PopScreen(0);
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_FALSE(FileExists(OfflineGame(u"Team Start List.xml")));
     CMTeamStartList saved;
@@ -424,7 +424,7 @@ TEST_F(TeamSelection, ADamagedStartListIsToldAndKeptBeforeThePopWrites)
     ASSERT_TRUE(std::filesystem::exists(kept));
     EXPECT_EQ(fetest::ReadBytes(kept), "<startlist-team broken");
     m_frontEnd->CloseMessage();
-    m_frontEnd->PopScreen(0);
+    m_frontEnd->PopScreen(kPopDone);
     Pump();
     CMTeamStartList saved;
     saved.Load(OfflineGame(u"Team Start List.xml"));
@@ -517,7 +517,7 @@ TEST_F(TeamSelection, TheCupMenuOpensBothScreens)
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(id));
         const bool superTeam = id == ScreenId::SuperTeamSelection;
         EXPECT_EQ(Selection(superTeam).GetPoolIds().size(), superTeam ? 0u : 4u);
-        m_frontEnd->PopScreen(0);
+        m_frontEnd->PopScreen(kPopDone);
         Pump();
     }
 }

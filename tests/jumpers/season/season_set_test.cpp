@@ -68,6 +68,7 @@ TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
     bool knockout = false;
     bool prequalified = false;
     bool withoutQualification = false;
+    uint32_t resultsOrders[3] = {};
     for (uint32_t i = 0; i < calendar.GetCount(); ++i)
     {
         const CMCompetitionSettings& s = calendar.GetEntry(i)->GetSettings();
@@ -75,6 +76,16 @@ TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
         orders.insert(s.GetStartOrder());
         for (uint32_t c = 0; c < s.GetCupCount(); ++c)
             cups.insert(s.GetCup(c));
+        // A results order names an earlier competition of its own kind: the
+        // history of the other kind holds no rank of its entrants.
+        if (s.GetStartOrder() == CMCompetitionSettings::kStartResults)
+        {
+            const uint32_t named = s.GetStartOrderCompetition();
+            ASSERT_TRUE(named >= 1 && named <= i) << "competition " << i + 1 << " names " << named;
+            EXPECT_EQ(calendar.GetEntry(named - 1)->GetSettings().GetType(), s.GetType())
+                << "competition " << i + 1 << " names " << named;
+            ++resultsOrders[s.GetType()];
+        }
         knockout |= s.IsKnockoutRound(1);
         prequalified |= s.GetPrequalifiedCount() > 0;
         withoutQualification |= !s.HasQualificationRound();
@@ -82,6 +93,10 @@ TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
     EXPECT_EQ(types[1], 4u);
     EXPECT_EQ(types[2], 2u);
     EXPECT_EQ(orders.size(), 4u);
+    // Both kinds of results order are shown: the individual's and the team
+    // event's.
+    EXPECT_GT(resultsOrders[0], 0u);
+    EXPECT_GT(resultsOrders[1], 0u);
     EXPECT_TRUE(knockout && prequalified && withoutQualification);
     ASSERT_EQ(cups.size(), 2u);
     for (const std::u16string& id : cups)

@@ -87,7 +87,7 @@ protected:
         m_screen2->Show(m_competition.get(), true, u"Ann", u"NOR");
         Frame();
     }
-    CMOnlineTeamQualificationRow& Row(const char16_t* name) { return *m_screen2->GetRows().at(name); }
+    CMOnlineQualificationRow& Row(const char16_t* name) { return *m_screen2->GetRows().at(name); }
     const std::u16string& Text(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
 
     std::unique_ptr<RecordingConnection> m_connection;
@@ -145,7 +145,7 @@ TEST_F(QualificationScreenTest, PlacesBrightestJumpAndStatusByPhase)
     EXPECT_TRUE(m_screen2->GetExportButton()->IsEmphasised());
     EXPECT_EQ(m_screen2->GetTitle()->GetText().find(u" (" + Text(u"KO") + u")"), std::u16string::npos);
 
-    CMOnlineTeamQualificationRow* kept = &Row(u"Cid");
+    CMOnlineQualificationRow* kept = &Row(u"Cid");
     Jump(u"Bob", 110.0f, 120.0f);
     Jump(u"Cid", 110.004f, 120.0f);
     Jump(u"Dan", 100.0f, 100.0f, true);
@@ -158,8 +158,8 @@ TEST_F(QualificationScreenTest, PlacesBrightestJumpAndStatusByPhase)
     // Shared first place shows once; the next place shows again.
     const float bobY = Row(u"Bob").GetY();
     const float cidY = Row(u"Cid").GetY();
-    const CMOnlineTeamQualificationRow& first = bobY < cidY ? Row(u"Bob") : Row(u"Cid");
-    const CMOnlineTeamQualificationRow& second = bobY < cidY ? Row(u"Cid") : Row(u"Bob");
+    const CMOnlineQualificationRow& first = bobY < cidY ? Row(u"Bob") : Row(u"Cid");
+    const CMOnlineQualificationRow& second = bobY < cidY ? Row(u"Cid") : Row(u"Bob");
     EXPECT_EQ(first.GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"1.");
     EXPECT_EQ(second.GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"");
     EXPECT_EQ(Row(u"Dan").GetLabel(CMOnlineJumperRow::kPlace)->GetText(), u"3.");
@@ -299,7 +299,7 @@ TEST_F(QualificationScreenTest, TeamRowsShowTheirTeamAndTeamMates)
     for (const char16_t* name : names)
     {
         const CMOnlineTeamResult& entry = *competition->FindParticipant(name);
-        const CMOnlineTeamQualificationRow& row = *screen->GetRows().at(name);
+        const CMOnlineQualificationRow& row = *screen->GetRows().at(name);
         ASSERT_NE(entry.GetTeam(), nullptr) << WideToUtf8(name);
         EXPECT_EQ(row.GetLabel(CMOnlineJumperRow::kTeam)->GetText(),
                   entry.GetTeam()->GetStanding()->GetNation())

@@ -108,16 +108,16 @@ TEST_F(RoomListScreensTest, PlayersScreenListsEveryoneAndKeepsRows)
     };
     for (const Case& c : cases)
     {
-        const CMOnlineTeamPlayerRow& row = *rows.at(c.name);
+        const CMOnlineRoomPlayerRow& row = *rows.at(c.name);
         EXPECT_EQ(row.GetY(), c.y) << WideToUtf8(c.name);
-        EXPECT_EQ(row.GetLabel(CMOnlineTeamPlayerRow::kName)->GetColour(), c.colour) << WideToUtf8(c.name);
-        EXPECT_EQ(row.GetLabel(CMOnlineTeamPlayerRow::kStatus)->GetText(), Text(c.status))
+        EXPECT_EQ(row.GetLabel(CMOnlineRoomPlayerRow::kName)->GetColour(), c.colour) << WideToUtf8(c.name);
+        EXPECT_EQ(row.GetLabel(CMOnlineRoomPlayerRow::kStatus)->GetText(), Text(c.status))
             << WideToUtf8(c.name);
         EXPECT_EQ(row.GetChatOffMarker()->IsVisible(), c.dot) << WideToUtf8(c.name);
         EXPECT_EQ(row.IsHighlighted(), c.y == 25.0f || c.y == 75.0f) << WideToUtf8(c.name);
     }
     // A new name before Bob's: Bob keeps his row, one place further down.
-    const CMOnlineTeamPlayerRow* bob = rows.at(u"Bob").Get();
+    const CMOnlineRoomPlayerRow* bob = rows.at(u"Bob").Get();
     cup.AddPlayer(u"Aba", u"SWE", u"900");
     screen.MarkForRefresh();
     screen.MarkForRefresh();

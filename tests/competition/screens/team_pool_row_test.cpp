@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "competition/screens/team_member_list.h"
+#include "competition/screens/team_pool_row.h"
 #include "core/search_filter.h"
 #include "gui/buttons.h"
 #include "gui/team_rows.h"
@@ -12,7 +12,7 @@
 namespace
 {
 
-TEST(TeamMemberList, MarkersStandAtTheRightEndOfTheListButton)
+TEST(TeamPoolRow, MarkersStandAtTheRightEndOfTheListButton)
 {
     guitest::WidgetFixture fixture;
     struct Case
@@ -22,7 +22,7 @@ TEST(TeamMemberList, MarkersStandAtTheRightEndOfTheListButton)
     };
     for (const Case& c : {Case{4, {48.0f, 36.0f, 24.0f, 12.0f}}, Case{2, {24.0f, 12.0f}}})
     {
-        CMTeamMemberList* entry = fixture.Add(std::make_unique<CMTeamMemberList>(
+        CMTeamPoolRow* entry = fixture.Add(std::make_unique<CMTeamPoolRow>(
             fixture.GetWindowManager(), u"Norway", u"NOR", c.members, 10.0f, 20.0f, 500.0f, 25.0f));
         CMItemList& list = *entry->GetListButton();
         EXPECT_FLOAT_EQ(list.GetWidth(), 445.0f);
@@ -46,11 +46,11 @@ TEST(TeamMemberList, MarkersStandAtTheRightEndOfTheListButton)
     }
 }
 
-TEST(TeamMemberList, MemberStatesColourTheMarkers)
+TEST(TeamPoolRow, MemberStatesColourTheMarkers)
 {
     guitest::WidgetFixture fixture;
-    CMTeamMemberList* entry = fixture.Add(
-        std::make_unique<CMTeamMemberList>(fixture.GetWindowManager(), u"Finland", u"FIN", 4, 0, 0, 400, 25));
+    CMTeamPoolRow* entry = fixture.Add(
+        std::make_unique<CMTeamPoolRow>(fixture.GetWindowManager(), u"Finland", u"FIN", 4, 0, 0, 400, 25));
     const std::u16string empty;
     const std::u16string player = u"Anna";
     entry->SetMemberState(0, nullptr);
@@ -64,10 +64,10 @@ TEST(TeamMemberList, MemberStatesColourTheMarkers)
     EXPECT_EQ(list.GetItemState(7), 0u);
 }
 
-TEST(TeamMemberList, AFilterMatchesAWordOfTheNameOrTheNationCode)
+TEST(TeamPoolRow, AFilterMatchesAWordOfTheNameOrTheNationCode)
 {
     guitest::WidgetFixture fixture;
-    CMTeamMemberList* entry = fixture.Add(std::make_unique<CMTeamMemberList>(
+    CMTeamPoolRow* entry = fixture.Add(std::make_unique<CMTeamPoolRow>(
         fixture.GetWindowManager(), u"Czech Republic", u"CZE", 4, 0, 0, 400, 25));
     struct Case
     {

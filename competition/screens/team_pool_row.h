@@ -10,16 +10,16 @@ class CMImageButton;
 class CMItemList;
 class CMSearchFilter;
 
-// One entry of the team lists of the team selection screen: the team's list
-// button with a marker per member and an arrow button beside it. The owner
-// connects both buttons' clicks (kClick).
-class CMTeamMemberList : public CMUiElement
+// One row of the team selection screen's pool: the team's list button with a
+// marker per member and an arrow button beside it. The owner connects both
+// buttons' clicks (kClick).
+class CMTeamPoolRow : public CMUiElement
 {
 public:
     // The team id is the nation code and the key of the list button.
-    CMTeamMemberList(CMWindowManager* windowManager, const std::u16string& name, const std::u16string& teamId,
-                     uint32_t memberCount, float x, float y, float width, float height);
-    ~CMTeamMemberList() override;
+    CMTeamPoolRow(CMWindowManager* windowManager, const std::u16string& name, const std::u16string& teamId,
+                  uint32_t memberCount, float x, float y, float width, float height);
+    ~CMTeamPoolRow() override;
 
     // Member i's marker: red without a player id (none), 0xFFFF77 for an
     // empty id, 0xCCFFFF for any other id.
