@@ -27,6 +27,14 @@ namespace
 
 constexpr float kListHeight = 630.0f;
 
+std::vector<std::u16string> ListIds(const CMStringList& list)
+{
+    std::vector<std::u16string> ids;
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        ids.push_back(list.Get(i));
+    return ids;
+}
+
 } // namespace
 
 CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMFileList* startLists)
@@ -154,7 +162,8 @@ void CMStartListScreen::OnPushed()
 void CMStartListScreen::OnPopped(PopArgument)
 {
     Register(false);
-    // Left as read, the file stays as it is: a write would only risk it.
+    // A file that holds the start list as it stands stays as it is: a write
+    // would only risk it.
     if (!m_readIds || GetListedIds() != *m_readIds)
     {
         const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
@@ -168,10 +177,7 @@ std::vector<std::u16string> CMStartListScreen::GetListedIds() const
 {
     const std::unique_ptr<CMStringList> list = NewStartList();
     FillStartList(*list);
-    std::vector<std::u16string> ids;
-    for (uint32_t i = 0; i < list->GetCount(); ++i)
-        ids.push_back(list->Get(i));
-    return ids;
+    return ListIds(*list);
 }
 
 void CMStartListScreen::LoadSeasonStartList()
@@ -180,8 +186,7 @@ void CMStartListScreen::LoadSeasonStartList()
     m_readIds.reset();
     try
     {
-        LoadStartList(path);
-        m_readIds = GetListedIds();
+        m_readIds = LoadStartList(path);
     }
     catch (const CMException& error)
     {
@@ -292,7 +297,7 @@ void CMStartListScreen::OnBack(int32_t)
     m_owner->PopScreen(kPopDone);
 }
 
-void CMStartListScreen::LoadStartList(const std::u16string& path)
+std::vector<std::u16string> CMStartListScreen::LoadStartList(const std::u16string& path)
 {
     ClearStartList();
     RebuildPool();
@@ -312,6 +317,7 @@ void CMStartListScreen::LoadStartList(const std::u16string& path)
     }
     AddListed(*list);
     RefreshLists();
+    return ListIds(*list);
 }
 
 void CMStartListScreen::SaveStartList(const std::u16string& path) const

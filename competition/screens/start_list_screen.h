@@ -43,9 +43,10 @@ public:
     void OnPopped(PopArgument argument) override;
 
     // The pool, then the file's rows in its order (ids without a file shown
-    // missing, repeated ids dropped). A missing file is an empty list; other reading errors pass
-    // on with the start list empty.
-    void LoadStartList(const std::u16string& path);
+    // missing, repeated ids dropped): the ids as the file holds them. A
+    // missing file is an empty list; other reading errors pass on with the
+    // start list empty.
+    std::vector<std::u16string> LoadStartList(const std::u16string& path);
     void SaveStartList(const std::u16string& path) const;
 
     void OnLoadClicked(int32_t);
@@ -166,8 +167,8 @@ private:
     uint32_t SlotAt(float relativeY) const;
     void OpenDialog(CMUiElement& dialog);
 
-    // The season's start list as read, none when it could not be: what the
-    // pop leaves alone when nothing changed.
+    // The season's start list file as read, none when it could not be: the
+    // pop leaves a file alone that holds the start list as it stands.
     std::optional<std::vector<std::u16string>> m_readIds;
     bool m_autoScroll = false;
     uint32_t m_lastScrollTime = 0;

@@ -261,7 +261,9 @@ TEST_F(CupScreensTest, AParticipantWhoseFileIsAwayStaysOnTheStartList)
     WriteStartList({u"Carl-AUT", u"Anna-SWE"});
     const std::filesystem::path saved =
         fetest::UserData::Native(u"Hovarin\\Offline Game\\Individual Start List.xml");
-    const std::string bytes = fetest::ReadBytes(saved);
+    // A write would drop the blank line at the end.
+    const std::string bytes = fetest::ReadBytes(saved) + "\n";
+    fetest::WriteBytes(saved, bytes);
     m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();

@@ -93,7 +93,6 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
         list.Add(id);
     const std::u16string path = OfflineGame(u"Team Start List.xml");
     list.Save(path);
-    const std::string bytes = fetest::ReadBytes(Native(path));
     Start();
     PushSelection();
     CMTeamSelectionScreen& screen = Selection();
@@ -113,7 +112,21 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     screen.OnStartListNameClick(2);
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
-    // Left without a change, the file is not written.
+    // Back writes the start list as shown: the repeat is gone, the missing
+    // team kept.
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    CMTeamStartList shown;
+    shown.Load(path);
+    ASSERT_EQ(shown.GetCount(), 3u);
+    EXPECT_EQ(shown.Get(0), u"FIN");
+    EXPECT_EQ(shown.Get(1), u"GER");
+    EXPECT_EQ(shown.Get(2), u"XYZ");
+    // Left without a change, a file that holds the start list as shown is
+    // not written (a write would drop the blank line the test adds).
+    const std::string bytes = fetest::ReadBytes(Native(path)) + "\n";
+    fetest::WriteBytes(Native(path), bytes);
+    PushSelection();
     m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_EQ(fetest::ReadBytes(Native(path)), bytes);
