@@ -695,7 +695,7 @@ TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
     const size_t back = ReadAll(log).size();
     fs::rename(aside, hovarin / "Ski Jumpers" / member);
     // The folder is read again within seconds of the change.
-    if (!hvr4test::WaitForLog(log, "team cells FIN cpu cpu cpu cpu", std::chrono::seconds(120), back))
+    if (!hvr4test::WaitForLog(log, "team cells FIN cpu cpu cpu cpu", limit, back))
     {
         ADD_FAILURE() << "the marker stayed red:\n" << ReadAll(log);
         Stop(game);
