@@ -116,12 +116,16 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     // team kept.
     m_frontEnd->PopScreen(kPopDone);
     Pump();
-    CMTeamStartList shown;
-    shown.Load(path);
-    ASSERT_EQ(shown.GetCount(), 3u);
-    EXPECT_EQ(shown.Get(0), u"FIN");
-    EXPECT_EQ(shown.Get(1), u"GER");
-    EXPECT_EQ(shown.Get(2), u"XYZ");
+    const auto saved = [&path]
+    {
+        CMTeamStartList file;
+        file.Load(path);
+        Ids ids;
+        for (uint32_t i = 0; i < file.GetCount(); ++i)
+            ids.push_back(file.Get(i));
+        return ids;
+    };
+    EXPECT_EQ(saved(), (Ids{u"FIN", u"GER", u"XYZ"}));
     // Left without a change, a file that holds the start list as shown is
     // not written (a write would drop the blank line the test adds).
     const std::string bytes = fetest::ReadBytes(Native(path)) + "\n";
@@ -138,11 +142,7 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     EXPECT_EQ(Selection().GetPoolIds(), (Ids{u"AUT", u"NOR"}));
     m_frontEnd->PopScreen(kPopDone);
     Pump();
-    CMTeamStartList saved;
-    saved.Load(path);
-    ASSERT_EQ(saved.GetCount(), 2u);
-    EXPECT_EQ(saved.Get(0), u"FIN");
-    EXPECT_EQ(saved.Get(1), u"GER");
+    EXPECT_EQ(saved(), (Ids{u"FIN", u"GER"}));
 }
 
 TEST_F(TeamSelection, StartListFilesNameTeamsByTheirFileNames)
