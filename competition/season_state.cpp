@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "competition/individual_competition.h"
 #include "competition/season_view.h"
@@ -19,6 +20,7 @@
 #include "jumpers/player.h"
 #include "jumpers/player_map.h"
 #include "jumpers/season/calendar.h"
+#include "jumpers/season/cup.h"
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/season_file_support.h"
 #include "jumpers/season/start_lists.h"
@@ -140,6 +142,28 @@ bool HasXmlExtension(const std::u16string& name)
     return name.size() >= kEnd.size() && name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
 }
 
+// The names of the ".xml" files of the save's folder `source` (without its
+// "\"), as the season's lists see them: sub-folders are left out. A folder
+// that is not there has none; one that cannot be listed fails the load.
+std::vector<std::u16string> ListSaveFolder(const std::u16string& source)
+{
+    std::vector<platform::FolderEntry> entries;
+    const platform::FileStatus status = platform::ListFolder(source, entries);
+    // Only a folder that is not there at all is empty; a file in its place
+    // is not.
+    if (status == platform::FileStatus::NotFound && !FileExists(source))
+        return {};
+    if (status != platform::FileStatus::Ok)
+        FailToRead(source, status);
+    std::vector<std::u16string> names;
+    for (const platform::FolderEntry& entry : entries)
+    {
+        if (HasXmlExtension(entry.name) && !IsDirectory(source + u"\\" + entry.name))
+            names.push_back(entry.name);
+    }
+    return names;
+}
+
 // Builds in the empty folder `to` (ending in "\") the season of the save
 // `from` (ending in "\"), reading every file of it: a folder that cannot be
 // listed or a file that cannot be read is an error here, never an empty or
@@ -148,23 +172,9 @@ void CopySave(const std::u16string& from, const std::u16string& to)
 {
     for (const char16_t* subfolder : kSubfolders)
     {
-        const std::u16string source = from + subfolder;
         DirCreate(to + subfolder);
-        std::vector<platform::FolderEntry> entries;
-        const platform::FileStatus status = platform::ListFolder(source, entries);
-        // Only a folder that is not there at all is empty; a file in its
-        // place is not.
-        if (status == platform::FileStatus::NotFound && !FileExists(source))
-            continue;
-        if (status != platform::FileStatus::Ok)
-            FailToRead(source, status);
-        for (const platform::FolderEntry& entry : entries)
-        {
-            // The lists of the season's folders leave sub-folders out.
-            if (!HasXmlExtension(entry.name) || IsDirectory(source + u"\\" + entry.name))
-                continue;
-            CopySaveFile(source + u"\\" + entry.name, to + subfolder + u"\\" + entry.name);
-        }
+        for (const std::u16string& name : ListSaveFolder(from + subfolder))
+            CopySaveFile(from + subfolder + u"\\" + name, to + subfolder + u"\\" + name);
     }
     CopySaveDocument(from + kStandingsFile, to + kStandingsFile);
     for (const char16_t* file : kSeasonFiles)
@@ -356,6 +366,24 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
     {
         const std::u16string path = folder + document.first;
         ReadNamingTheFile(folder, path, [&] { UnlessMissing([&] { document.second(path); }); });
+    }
+    // Every file of the season's folders: the start of a competition, its
+    // checks, the cups' upkeep and the season's screens read any of them
+    // later, and a damaged one would fail there, after the season it
+    // replaced was gone.
+    const std::pair<const char16_t*, std::function<void(const std::u16string&)>> files[] = {
+        {u"Ski Jumpers", [](const std::u16string& path) { CMSkiJumper().Load(path); }},
+        {u"Teams", [](const std::u16string& path) { CMTeam(false).Load(path); }},
+        {u"Super Teams", [](const std::u16string& path) { CMTeam(true).Load(path); }},
+        {u"Cups", [](const std::u16string& path) { CMCup().Load(path); }},
+    };
+    for (const auto& kind : files)
+    {
+        for (const std::u16string& name : ListSaveFolder(folder + kind.first))
+        {
+            const std::u16string path = folder + kind.first + u"\\" + name;
+            ReadNamingTheFile(folder, path, [&] { kind.second(path); });
+        }
     }
 }
 

@@ -198,7 +198,16 @@ bool CMEditCore::EraseSelection()
     const uint32_t high = std::min(SelectionHigh(), static_cast<uint32_t>(m_text.size()));
     m_text.erase(low, high - low);
     m_cursor = low;
+    ForgetLeftOutOnceEmpty();
     return true;
+}
+
+void CMEditCore::ForgetLeftOutOnceEmpty()
+{
+    // What was left out went with the text typed around it: a name typed
+    // anew is all the player typed.
+    if (m_text.empty())
+        m_leftOut = false;
 }
 
 void CMEditCore::LeaveEditing()
@@ -348,7 +357,10 @@ bool CMEditCore::FinishMove(uint32_t cursor, bool extend, uint32_t anchor)
 bool CMEditCore::Backspace(uint16_t repeat, uint8_t modifiers)
 {
     if (m_cursor == 0 && !HasSelection())
+    {
+        ForgetLeftOutOnceEmpty();
         return true;
+    }
     const bool erased = EraseSelection();
     // An erased selection is the first of the repeated deletions.
     const uint32_t remaining = erased && repeat > 0 ? repeat - 1u : repeat;
@@ -400,6 +412,7 @@ void CMEditCore::ShowEdit(uint32_t selectionStart, uint32_t selectionEnd)
 
 void CMEditCore::FinishDeletion(bool selectionErased)
 {
+    ForgetLeftOutOnceEmpty();
     // A selection left in place keeps its stored ends.
     if (selectionErased)
         ShowEdit(0, 0);
@@ -440,9 +453,10 @@ bool CMEditCore::Copy()
 bool CMEditCore::Paste(uint16_t repeat)
 {
     const std::u16string clipboard = GetClipboardText(GetWindowManager());
-    m_leftOut = m_leftOut || LeavesOut(clipboard);
     const std::u16string pasted = FilterText(clipboard);
+    // Over the whole text, the paste is the name's start.
     EraseSelection();
+    m_leftOut = m_leftOut || LeavesOut(clipboard);
     m_cursor = std::min(m_cursor, static_cast<uint32_t>(m_text.size()));
     for (uint32_t i = 0; i < repeat; ++i)
     {
@@ -486,7 +500,12 @@ bool CMEditCore::OnChar(char16_t character, uint16_t repeatCount, uint16_t, uint
     const char16_t kept = FilterChar(character);
     if (kept == 0)
     {
-        m_leftOut = m_leftOut || LeavesOut(std::u16string(1, character));
+        const bool leavesOut = LeavesOut(std::u16string(1, character));
+        // Typed over a selection, it replaces it as any typed character
+        // does, though it cannot be shown.
+        if (leavesOut && EraseSelection())
+            ShowEdit(0, 0);
+        m_leftOut = m_leftOut || leavesOut;
         return true;
     }
     EraseSelection();

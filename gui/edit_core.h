@@ -101,8 +101,9 @@ public:
     char16_t FilterChar(char16_t character) const;
     std::u16string FilterText(const std::u16string& text) const;
     // Whether characters the field cannot draw were left out of what was
-    // typed, pasted or set since the text was last set (that set included),
-    // so that the owner can tell the player the text is not all they typed.
+    // typed, pasted or set since the text was last set (that set included)
+    // or last emptied, so that the owner can tell the player the text is not
+    // all they typed.
     bool HasLeftOut() const { return m_leftOut; }
 
     bool OnLeftDown(float x, float y, uint32_t keyState, uint8_t modifiers) override;
@@ -148,6 +149,8 @@ private:
     // Erases the selected characters (the stored ends stay) and puts the
     // cursor at their start; false without a selection.
     bool EraseSelection();
+    // Once the text is empty, nothing of it stands to be told about.
+    void ForgetLeftOutOnceEmpty();
     bool WakesTypeAhead(uint32_t key, uint8_t modifiers) const;
     void Wake();
     void LeaveEditing();

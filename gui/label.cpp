@@ -109,19 +109,20 @@ void CMLabel::SetClipWidth(float width)
     LayOutWhenShown();
 }
 
-std::u16string CMLabel::ClipToWidth(const std::u16string& text) const
+std::u16string CutTextToWidth(const CMBitmapFont& font, float size, float spacing, const std::u16string& text,
+                              float width)
 {
-    const float dots = 3.0f * m_font->GetCharAdvance(m_size, m_spacing, u'.');
-    float width = 0.0f;
+    const float dots = 3.0f * font.GetCharAdvance(size, spacing, u'.');
+    float taken = 0.0f;
     // How many characters still leave room for the dots after them.
     size_t keep = 0;
     size_t at = 0;
     for (; at < text.size() && text[at] != u'\n'; ++at)
     {
-        width += m_font->GetCharAdvance(m_size, m_spacing, text[at]);
-        if (width > m_clipWidth)
+        taken += font.GetCharAdvance(size, spacing, text[at]);
+        if (taken > width)
             break;
-        if (width + dots <= m_clipWidth)
+        if (taken + dots <= width)
             keep = at + 1;
     }
     if (at == text.size())
@@ -130,6 +131,11 @@ std::u16string CMLabel::ClipToWidth(const std::u16string& text) const
     while (keep > 0 && text[keep - 1] == u' ')
         --keep;
     return text.substr(0, keep) + u"...";
+}
+
+std::u16string CMLabel::ClipToWidth(const std::u16string& text) const
+{
+    return CutTextToWidth(*m_font, m_size, m_spacing, text, m_clipWidth);
 }
 
 float CMLabel::GetShownLineWidth() const
@@ -274,4 +280,7 @@ CMScreenTitleLabel::CMScreenTitleLabel(CMWindowManager* windowManager, const std
     : CMLabel(windowManager, 30.0f, 92.0f, text, u"Fonts\\default.xml", 28.0f, 0xFFFF00u, 5.0f, 1.0f, 0, 0,
               -1.0f, -1.0f)
 {
+    // Titles carry names of the player's (a custom hill's, up to its file
+    // name's length): one ends before the screen's right margin, as its left.
+    SetClipWidth(1280.0f - 2.0f * 30.0f);
 }

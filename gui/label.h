@@ -110,8 +110,16 @@ private:
     static uint64_t s_totalLayouts;
 };
 
+// The text as a label of that font, size and spacing with a clip width of
+// `width` shows it (CMLabel::SetClipWidth): the text itself when its first
+// line is all of it and fits, else as much of its start as fits followed by
+// "...". Only the characters that fit are looked at.
+std::u16string CutTextToWidth(const CMBitmapFont& font, float size, float spacing, const std::u16string& text,
+                              float width);
+
 // The title at the top left of every menu screen: the default font at size
-// 28 in 0xFFFF00 at (30, 92), spacing 5.
+// 28 in 0xFFFF00 at (30, 92), spacing 5, cut with "..." 30 units before the
+// screen's right edge.
 class CMScreenTitleLabel : public CMLabel
 {
 public:

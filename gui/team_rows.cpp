@@ -141,7 +141,24 @@ void CMListRowBase::Build(bool draggable, CMFlagListButton* main, CMUiElement* a
 
 void CMListRowBase::SetMarker(const std::u16string& marker)
 {
-    m_main->SetBaseColour(MarkerColour(marker));
+    SetMainColour(MarkerColour(marker));
+}
+
+void CMListRowBase::SetMainColour(uint32_t colour)
+{
+    m_mainColour = colour;
+    ShowMainColour();
+}
+
+void CMListRowBase::SetMissing(bool missing)
+{
+    m_missing = missing;
+    ShowMainColour();
+}
+
+void CMListRowBase::ShowMainColour()
+{
+    m_main->SetBaseColour(m_missing ? kNoMember : m_mainColour);
 }
 
 void CMListRowBase::SetData(const std::u16string& name, const std::u16string& nationCode,
@@ -229,5 +246,5 @@ void CMTeamRow::SetMemberState(uint32_t index, const std::u16string* marker)
 
 void CMTeamRow::SetBaseColour(uint32_t colour)
 {
-    GetMainButton()->SetBaseColour(colour);
+    SetMainColour(colour);
 }

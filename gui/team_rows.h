@@ -70,8 +70,12 @@ public:
     ~CMListRowBase() override;
 
     // The main button's base colour: 0xCCFFFF for a player's name, 0xFFFF77
-    // for the empty text.
+    // for the empty text (red while the entry is missing).
     void SetMarker(const std::u16string& marker);
+    // An entry whose file is gone: it keeps its place, its name red, until
+    // the player removes it or the file comes back.
+    void SetMissing(bool missing);
+    bool IsMissing() const { return m_missing; }
     void ShowBackground(bool show);
     CMFlagListButton* GetMainButton() const { return m_main.Get(); }
     CMUiElement* GetActionButton() const { return m_action.Get(); }
@@ -86,13 +90,19 @@ protected:
     // The band (for draggable rows), then the main and action buttons, then
     // the handle at (handleX, 2).
     void Build(bool draggable, CMFlagListButton* main, CMUiElement* action, float handleX);
+    // The main button's base colour while the entry is not missing.
+    void SetMainColour(uint32_t colour);
 
 private:
+    void ShowMainColour();
+
     CMCountedPtr<CMSpriteQuad> m_bandSprite;
     CMCountedPtr<CMSpriteControl> m_band;
     CMCountedPtr<CMFlagListButton> m_main;
     CMCountedPtr<CMUiElement> m_action;
     CMCountedPtr<CMDragHandle> m_handle;
+    uint32_t m_mainColour = 0xFFFF77u;
+    bool m_missing = false;
 };
 
 // A plain row of the ski jumpers' pool (the participants screen's left list).

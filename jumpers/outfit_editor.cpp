@@ -236,9 +236,11 @@ void CMOutfitEditor::BuildColourEditors()
     const char16_t* const captions[3] = {u"R: ", u"G: ", u"B: "};
     for (uint32_t channel = 0; channel < 3; ++channel)
     {
-        const float x = 75.0f * static_cast<float>(channel);
+        // Wide enough that three digits leave room at the field's end, and
+        // far enough apart that a caption clears the field before it.
+        const float x = 96.0f * static_cast<float>(channel);
         m_rgbLabels[channel].Reset(AddLabel(this, 30.0f + x, 248.0f, captions[channel], 2, kBesideControl));
-        m_rgbFields[channel].Reset(new CMEditBox(GetWindowManager(), 3, 30.0f + x, 248.0f, 40.0f, 30.0f));
+        m_rgbFields[channel].Reset(new CMEditBox(GetWindowManager(), 3, 30.0f + x, 248.0f, 58.0f, 30.0f));
         m_rgbFields[channel]->SetAllowedCharacters(u"0123456789");
         m_rgbFields[channel]->FitText(u"255");
         m_rgbFields[channel]->Connect(CMUiEvent::kChange, this, &CMOutfitEditor::OnRgbChanged, 0);

@@ -252,6 +252,25 @@ void CMChatPanel::AddText(const std::u16string& text, uint32_t colour)
     AddMessage(std::u16string(), text, 0, colour);
 }
 
+void CMChatPanel::AddNotice(const std::u16string& pattern, const std::vector<std::u16string>& values,
+                            uint32_t colour)
+{
+    // One pass: a value that itself reads "%2" stays as it is.
+    std::u16string out;
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' &&
+            static_cast<size_t>(pattern[i + 1] - u'1') < values.size())
+        {
+            out += CutTextToWidth(*m_font, kTextSize, 1.0f, values[pattern[i + 1] - u'1'], kNoticeValueWidth);
+            ++i;
+            continue;
+        }
+        out += pattern[i];
+    }
+    AddText(out, colour);
+}
+
 void CMChatPanel::AddMessage(const std::u16string& name, const std::u16string& text, uint32_t nameColour,
                              uint32_t textColour)
 {

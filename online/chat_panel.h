@@ -4,6 +4,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/counted_ptr.h"
 #include "engine/app/bound_method.h"
@@ -64,6 +65,9 @@ public:
     static constexpr float kLineWidth = 1155.0f;
     static constexpr float kRowHeight = 19.0f;
     static constexpr float kTextSize = 22.0f;
+    // A third of a line: a notice of two names and the game's words still
+    // reads on one.
+    static constexpr float kNoticeValueWidth = kLineWidth / 3.0f;
     // Where the panel lies: below the list of the lobby and of a room's
     // standings screens, or wider and lower over the jump screen.
     enum Layout : int32_t
@@ -83,6 +87,11 @@ public:
         m_inputHandler = InputHandler(target, method);
     }
     void AddText(const std::u16string& text, uint32_t colour);
+    // A notice: the game's own text `pattern` with %1, %2 ... replaced in one
+    // pass by `values` (names and texts of peers), each cut as a list cell
+    // is to kNoticeValueWidth, so a peer's text of any length takes a part
+    // of one line.
+    void AddNotice(const std::u16string& pattern, const std::vector<std::u16string>& values, uint32_t colour);
     void AddMessage(const std::u16string& name, const std::u16string& text, uint32_t nameColour,
                     uint32_t textColour);
     void Clear();

@@ -140,9 +140,7 @@ void CMLobbyScreen::Send(const std::u16string& text)
 
 void CMLobbyScreen::Notice(const std::u16string& key, const std::u16string& first, const std::u16string& second)
 {
-    std::u16string text = ReplaceAll(Text(key), u"%1", first);
-    text = ReplaceAll(text, u"%2", second);
-    m_chat->AddText(text, kGreen);
+    m_chat->AddNotice(Text(key), {first, second}, kGreen);
 }
 
 void CMLobbyScreen::OnBack(int32_t)

@@ -89,8 +89,8 @@ CMIndividualCompetitionSheet::CMIndividualCompetitionSheet(CMWindowManager* wind
     : CMIndividualSheet(windowManager, u"WCCSTITF")
 {
     const float a = DeviceOf(windowManager)->GetUiScale();
-    AddHeader(u"WCCS001", 88.0f, true);
-    AddHeader(u"BIB", 128.0f, true);
+    AddHeader(u"WCCS001", kListX + kRankColumnEnd, true);
+    AddHeader(u"BIB", kListX + kBibColumnEnd, true);
     AddHeader(u"WCCS002", 160.0f, false);
     AddHeader(u"WCCS003", 460.0f, false);
     AddHeader(u"WCCS006", 1194.0f, true);

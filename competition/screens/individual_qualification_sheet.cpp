@@ -20,8 +20,8 @@
 CMIndividualQualificationSheet::CMIndividualQualificationSheet(CMWindowManager* windowManager)
     : CMIndividualSheet(windowManager, u"WCQSTITC")
 {
-    AddHeader(u"WCQS001", 88.0f, true);
-    AddHeader(u"BIB", 128.0f, true);
+    AddHeader(u"WCQS001", kListX + kRankColumnEnd, true);
+    AddHeader(u"BIB", kListX + kBibColumnEnd, true);
     AddHeader(u"WCQS002", 160.0f, false);
     AddHeader(u"WCQS003", 460.0f, false);
     AddHeader(u"WCQS004", 830.0f, true);

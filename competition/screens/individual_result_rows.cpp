@@ -115,9 +115,9 @@ CMIndividualResultRow::CMIndividualResultRow(CMWindowManager* windowManager, flo
       m_rounds(roundCount)
 {
     MakeResultCells(m_cells, windowManager, colour,
-                    {{kRank, 38.0f, true},
-                     {kBib, 78.0f, true},
-                     {kLuckyLoser, 79.0f, false},
+                    {{kRank, kRankColumnEnd, true},
+                     {kBib, kBibColumnEnd, true},
+                     {kLuckyLoser, kBibColumnEnd + 1.0f, false},
                      {kName, 110.0f, false, GetResultNameRoom(windowManager, 110.0f, 410.0f)},
                      {kTotal, 1144.0f, true}});
     AddNationCells(*this, m_cells, kNation, 410.0f, colour, m_flag);
@@ -161,8 +161,8 @@ CMIndividualQualificationRow::CMIndividualQualificationRow(CMWindowManager* wind
     : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), CMIndividualResultRow::kHeight)
 {
     MakeResultCells(m_cells, windowManager, colour,
-                    {{kRank, 38.0f, true},
-                     {kBib, 78.0f, true},
+                    {{kRank, kRankColumnEnd, true},
+                     {kBib, kBibColumnEnd, true},
                      {kName, 110.0f, false, GetResultNameRoom(windowManager, 110.0f, 410.0f)},
                      {kDistance, 780.0f, true},
                      {kMarks, 781.0f, false},

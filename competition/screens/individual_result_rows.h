@@ -14,6 +14,13 @@ class CMFlagSprite;
 class CMLabel;
 class CMUiElement;
 
+// Where the rank and the bib (a team's number) columns of the result rows
+// end, right-aligned, in the rows' units; the sheets' heads stand over them.
+// The bib ends 48 units after the rank, so that the heads "Rank" and "Bib"
+// read as two.
+constexpr float kRankColumnEnd = 38.0f;
+constexpr float kBibColumnEnd = 86.0f;
+
 // The round columns' offset from the first column for a sheet of n rounds:
 // 140 i for one or two, 120 i - 80 for three, 100 i - 110 for four.
 float GetRoundColumnOffset(uint32_t roundCount, uint32_t column);

@@ -137,8 +137,7 @@ void CMParticipantsScreen::RebuildPool()
         if (chosen.count(jumpers.GetName(i)) == 0)
             m_pool.push_back(MakePoolRow(jumpers.GetName(i)));
     }
-    RemoveGoneFromStartList([&jumpers](const CMParticipantRow& row)
-                            { return !jumpers.Contains(RowId(row)); });
+    MarkGoneInStartList([&jumpers](const CMParticipantRow& row) { return !jumpers.Contains(RowId(row)); });
     LayOutPool();
     ApplyFilter(true);
 }
@@ -152,7 +151,12 @@ void CMParticipantsScreen::LayOutPool()
 
 CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const CMSkiJumperPoolRow& from) const
 {
-    const Identity identity = Split(RowId(from));
+    return MakeStartRow(RowId(from));
+}
+
+CMCountedPtr<CMParticipantRow> CMParticipantsScreen::MakeStartRow(const std::u16string& id) const
+{
+    const Identity identity = Split(id);
     return CMCountedPtr<CMParticipantRow>(new CMParticipantRow(
         GetWindowManager(), identity.name, identity.nation, identity.id, PlayerOf(identity.id), 0.0f,
         kRowStep * static_cast<float>(m_startList.size()), 500.0f, 25.0f));
@@ -173,7 +177,9 @@ void CMParticipantsScreen::OnEditAvailable(int32_t index)
 
 void CMParticipantsScreen::OnEditParticipant(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_startList.size())
+    // A missing participant has no file to edit.
+    if (index < 0 || static_cast<size_t>(index) >= m_startList.size() ||
+        m_startList[static_cast<size_t>(index)]->IsMissing())
         return;
     m_owner->GetSkiJumperEditScreen()->Edit(RowId(*m_startList[static_cast<size_t>(index)]));
     m_owner->PushScreen(ScreenId::SkiJumperEdit);
@@ -187,16 +193,25 @@ void CMParticipantsScreen::OnNewSkiJumper(int32_t)
 
 void CMParticipantsScreen::AddListed(const CMStringList& list)
 {
+    const CMFileList& jumpers = *m_owner->GetSkiJumperFiles();
     for (uint32_t i = 0; i < list.GetCount(); ++i)
     {
-        // Ids without a ski jumper and repeated ids find no available row.
+        // A repeated id finds its row taken already.
         const std::u16string& id = list.Get(i);
         const auto found =
             std::find_if(m_pool.begin(), m_pool.end(),
                          [&id](const CMCountedPtr<CMSkiJumperPoolRow>& row) { return RowId(*row) == id; });
         if (found != m_pool.end())
             AddToStartList(static_cast<size_t>(found - m_pool.begin()));
+        else if (!jumpers.Contains(id) && !IsListed(id))
+            AddMissingToStartList(MakeStartRow(id));
     }
+}
+
+bool CMParticipantsScreen::IsListed(const std::u16string& id) const
+{
+    return std::any_of(m_startList.begin(), m_startList.end(),
+                       [&id](const CMCountedPtr<CMParticipantRow>& row) { return RowId(*row) == id; });
 }
 
 void CMParticipantsScreen::FillStartList(CMStringList& list) const

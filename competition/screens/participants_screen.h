@@ -53,6 +53,9 @@ private:
     std::u16string PlayerOf(const std::u16string& id) const;
     // The pool's row of a ski jumper id.
     CMCountedPtr<CMSkiJumperPoolRow> MakePoolRow(const std::u16string& id) const;
+    // The start list's row of a ski jumper id, at the start list's end.
+    CMCountedPtr<CMParticipantRow> MakeStartRow(const std::u16string& id) const;
+    bool IsListed(const std::u16string& id) const;
 
     void RebuildPool() override;
     void LayOutPool() override;

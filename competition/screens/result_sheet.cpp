@@ -106,7 +106,7 @@ CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(w
 
     m_scrollBar.Reset(new CMVerticalScrollBar(windowManager, 1230.0f - 16.0f / a, 40.0f, 625.0f));
     m_resultList.Reset(
-        new CMListView(windowManager, 50.0f, 40.0f, 1180.0f - 16.0f / a, 625.0f, 1180.0f - 16.0f / a, 25.0f));
+        new CMListView(windowManager, kListX, 40.0f, 1180.0f - 16.0f / a, 625.0f, 1180.0f - 16.0f / a, 25.0f));
     m_resultsPanel->AddChild(m_resultList.Get());
     m_resultsPanel->AddChild(m_scrollBar.Get());
     m_scrollBar->SetTarget(m_resultList.Get());

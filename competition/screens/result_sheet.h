@@ -70,6 +70,9 @@ public:
         kStatsEvent
     };
 
+    // Where the result list starts across the results panel.
+    static constexpr float kListX = 50.0f;
+
     explicit CMResultSheet(CMWindowManager* windowManager);
     ~CMResultSheet() override;
 

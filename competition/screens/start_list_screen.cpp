@@ -27,6 +27,14 @@ namespace
 
 constexpr float kListHeight = 630.0f;
 
+std::vector<std::u16string> ListIds(const CMStringList& list)
+{
+    std::vector<std::u16string> ids;
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+        ids.push_back(list.Get(i));
+    return ids;
+}
+
 } // namespace
 
 CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMFileList* startLists)
@@ -59,7 +67,9 @@ CMStartListScreen::CMStartListScreen(CMFrontEnd* frontEnd, const Look& look, CMF
         new CMTextButton(windowManager, texts.GetText(look.addAll), 840.0f, 892.0f, 190.0f, 35.0f));
     m_removeAll.Reset(
         new CMTextButton(windowManager, texts.GetText(look.removeAll), 1040.0f, 892.0f, 190.0f, 35.0f));
-    m_new.Reset(new CMTextButton(windowManager, texts.GetText(look.newItem), 345.0f, 892.0f, 190.0f, 35.0f));
+    // "New ski jumper" needs more than the other buttons' 190 units to keep
+    // clear of its frame.
+    m_new.Reset(new CMTextButton(windowManager, texts.GetText(look.newItem), 345.0f, 892.0f, 215.0f, 35.0f));
     m_back.Reset(new CMTextButton(windowManager, texts.GetText(u"BACK"), 50.0f, 892.0f, 280.0f, 35.0f));
     m_filter.Reset(
         new CMEditBox(windowManager, 24, 50.0f, 843.0f, 190.0f, 30.0f, texts.GetText(u"FILTER").c_str()));
@@ -152,17 +162,31 @@ void CMStartListScreen::OnPushed()
 void CMStartListScreen::OnPopped(PopArgument)
 {
     Register(false);
-    const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
-    m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    // A file that holds the start list as it stands stays as it is: a write
+    // would only risk it.
+    if (!m_readIds || GetListedIds() != *m_readIds)
+    {
+        const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
+        m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+    }
+    m_readIds.reset();
     m_playerMap.Clear();
+}
+
+std::vector<std::u16string> CMStartListScreen::GetListedIds() const
+{
+    const std::unique_ptr<CMStringList> list = NewStartList();
+    FillStartList(*list);
+    return ListIds(*list);
 }
 
 void CMStartListScreen::LoadSeasonStartList()
 {
     const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
+    m_readIds.reset();
     try
     {
-        LoadStartList(path);
+        m_readIds = LoadStartList(path);
     }
     catch (const CMException& error)
     {
@@ -273,7 +297,7 @@ void CMStartListScreen::OnBack(int32_t)
     m_owner->PopScreen(kPopDone);
 }
 
-void CMStartListScreen::LoadStartList(const std::u16string& path)
+std::vector<std::u16string> CMStartListScreen::LoadStartList(const std::u16string& path)
 {
     ClearStartList();
     RebuildPool();
@@ -293,6 +317,7 @@ void CMStartListScreen::LoadStartList(const std::u16string& path)
     }
     AddListed(*list);
     RefreshLists();
+    return ListIds(*list);
 }
 
 void CMStartListScreen::SaveStartList(const std::u16string& path) const

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/counted_ptr.h"
 #include "core/file_list.h"
@@ -24,10 +26,11 @@ class CMVerticalScrollBar;
 // teams) share, so that they look and answer alike: a filtered pool on the
 // left, the start list on the right in start order (reordered by dragging),
 // named start lists loaded and saved through dialogs. The rule it keeps: the
-// season's own start list is read on push and written on pop; a damaged one
-// is set aside and told before the pop writes over it, and a damaged named
-// list leaves the start list as it is. The rows themselves are
-// CMTypedStartListScreen's.
+// season's own start list is read on push and written on pop when it
+// changed; a damaged one is set aside and told before the pop writes over
+// it, and a damaged named list leaves the start list as it is. An entry
+// whose file is gone stays, shown missing, until the player removes it. The
+// rows themselves are CMTypedStartListScreen's.
 class CMStartListScreen : public CMMenuScreen, public CMFileListListener
 {
 public:
@@ -39,10 +42,11 @@ public:
     void OnPushed() override;
     void OnPopped(PopArgument argument) override;
 
-    // The pool, then the file's rows in its order (unknown and repeated ids
-    // dropped). A missing file is an empty list; other reading errors pass
-    // on with the start list empty.
-    void LoadStartList(const std::u16string& path);
+    // The pool, then the file's rows in its order (ids without a file shown
+    // missing, repeated ids dropped): the ids as the file holds them. A
+    // missing file is an empty list; other reading errors pass on with the
+    // start list empty.
+    std::vector<std::u16string> LoadStartList(const std::u16string& path);
     void SaveStartList(const std::u16string& path) const;
 
     void OnLoadClicked(int32_t);
@@ -158,9 +162,14 @@ protected:
     CMPlayerMap m_playerMap;
 
 private:
+    // The start list's ids as the screen would write them.
+    std::vector<std::u16string> GetListedIds() const;
     uint32_t SlotAt(float relativeY) const;
     void OpenDialog(CMUiElement& dialog);
 
+    // The season's start list file as read, none when it could not be: the
+    // pop leaves a file alone that holds the start list as it stands.
+    std::optional<std::vector<std::u16string>> m_readIds;
     bool m_autoScroll = false;
     uint32_t m_lastScrollTime = 0;
     bool m_registered = false;

@@ -14,7 +14,7 @@ CMTeamSheetLine::CMTeamSheetLine(CMWindowManager* windowManager, float x, float 
     : CMHighlightBox(windowManager, x, y, GetResultRowWidth(windowManager), CMIndividualResultRow::kHeight),
       m_cells(cellCount)
 {
-    MakeResultCells(m_cells, windowManager, colour, {{kNumber, 78.0f, true}});
+    MakeResultCells(m_cells, windowManager, colour, {{kNumber, kBibColumnEnd, true}});
     // A member's name ends before the widest distance of the first of four
     // rounds; the spare cells are left empty.
     const float firstRound = 780.0f + GetRoundColumnOffset(CMCompetitionSettings::kMaxRounds, 0);
@@ -100,8 +100,8 @@ CMTeamBlockBase::CMTeamBlockBase(CMWindowManager* windowManager, float x, float 
 {
     ShowStrong();
     MakeResultCells(m_cells, windowManager, colour,
-                    {{kRank, 38.0f, true},
-                     {kNumber, 78.0f, true},
+                    {{kRank, kRankColumnEnd, true},
+                     {kNumber, kBibColumnEnd, true},
                      {kName, 110.0f, false, GetResultNameRoom(windowManager, 110.0f, 360.0f)},
                      {kTotal, 1099.0f, true}});
     AddNationCells(*this, m_cells, kNation, 360.0f, colour, m_flag);

@@ -144,7 +144,10 @@ std::u16string CMTeamSelectionScreen::DisplayName(const std::u16string& teamId) 
 std::u16string CMTeamSelectionScreen::FileOf(const std::u16string& teamId) const
 {
     const auto found = m_files.find(teamId);
-    return found != m_files.end() ? found->second : EncodeFileName(teamId);
+    if (found != m_files.end())
+        return found->second;
+    const auto gone = m_goneFiles.find(teamId);
+    return gone != m_goneFiles.end() ? gone->second : EncodeFileName(teamId);
 }
 
 void CMTeamSelectionScreen::OnListChanged(CMFileList& list)
@@ -208,6 +211,7 @@ void CMTeamSelectionScreen::RebuildPool()
         RefreshColours(*entry, EntryId(*entry));
         chosen.insert(EntryId(*entry));
     }
+    const std::map<std::u16string, std::u16string> before = std::move(m_files);
     m_files.clear();
     const CMFileList& teams = *TeamFiles();
     for (uint32_t i = 0; i < teams.GetCount(); ++i)
@@ -218,7 +222,14 @@ void CMTeamSelectionScreen::RebuildPool()
             continue;
         m_pool.push_back(MakePoolRow(id));
     }
-    RemoveGoneFromStartList([this](const CMTeamRow& entry) { return m_files.count(EntryId(entry)) == 0; });
+    // A start-list team whose file went keeps the file's name, which the
+    // start list is written with.
+    for (const auto& [id, file] : before)
+    {
+        if (chosen.count(id) != 0 && m_files.count(id) == 0)
+            m_goneFiles[id] = file;
+    }
+    MarkGoneInStartList([this](const CMTeamRow& entry) { return m_files.count(EntryId(entry)) == 0; });
     LayOutPool();
     ApplyFilter(true);
 }
@@ -232,12 +243,17 @@ void CMTeamSelectionScreen::LayOutPool()
         ConnectPoolRow(i, *m_pool[i]->GetListButton(), *m_pool[i]->GetArrowButton());
 }
 
+CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const std::u16string& teamId) const
+{
+    return CMCountedPtr<CMTeamRow>(new CMTeamRow(GetWindowManager(), DisplayName(teamId), teamId,
+                                                 GetMemberCount(), 0.0f,
+                                                 kRowStep * static_cast<float>(m_startList.size()), 500.0f,
+                                                 25.0f));
+}
+
 CMCountedPtr<CMTeamRow> CMTeamSelectionScreen::MakeStartRow(const CMTeamPoolRow& from) const
 {
-    const std::u16string id = PoolId(from);
-    CMCountedPtr<CMTeamRow> entry(new CMTeamRow(GetWindowManager(), DisplayName(id), id, GetMemberCount(),
-                                                0.0f, kRowStep * static_cast<float>(m_startList.size()),
-                                                500.0f, 25.0f));
+    const CMCountedPtr<CMTeamRow> entry = MakeStartRow(PoolId(from));
     // The pool entry's colours, without asking the catalogue again.
     const CMItemList& states = *from.GetListButton();
     for (uint32_t j = 0; j < GetMemberCount(); ++j)
@@ -285,7 +301,10 @@ void CMTeamSelectionScreen::OnTeamNameClick(int32_t index)
 
 void CMTeamSelectionScreen::OnStartListNameClick(int32_t index)
 {
-    if (index >= 0 && static_cast<size_t>(index) < m_startList.size())
+    // A missing team has no file to edit; the editor would make a new one
+    // over it when it comes back.
+    if (index >= 0 && static_cast<size_t>(index) < m_startList.size() &&
+        !m_startList[static_cast<size_t>(index)]->IsMissing())
         OpenEditor(EntryId(*m_startList[static_cast<size_t>(index)]));
 }
 
@@ -316,15 +335,28 @@ void CMTeamSelectionScreen::OnNationChosen(bool cancelled)
 void CMTeamSelectionScreen::AddListed(const CMStringList& list)
 {
     // The file names the teams by their file names, as the season reads it.
-    // Ids of no team, and repeated ids, find no pool entry.
+    // Repeated ids find their entry taken already; ids of no team are
+    // missing entries.
     std::map<std::u16string, std::u16string> ids;
     for (const auto& entry : m_files)
         ids.emplace(entry.second, entry.first);
     for (uint32_t i = 0; i < list.GetCount(); ++i)
     {
-        const auto found = ids.find(list.Get(i));
+        const std::u16string& file = list.Get(i);
+        const auto found = ids.find(file);
         if (found != ids.end())
+        {
             AddTeamById(found->second);
+            continue;
+        }
+        const std::u16string id = DecodeFileName(file);
+        if (std::any_of(m_startList.begin(), m_startList.end(),
+                        [&id](const CMCountedPtr<CMTeamRow>& entry) { return EntryId(*entry) == id; }))
+            continue;
+        m_goneFiles[id] = file;
+        const CMCountedPtr<CMTeamRow> entry = MakeStartRow(id);
+        RefreshColours(*entry, id);
+        AddMissingToStartList(entry);
     }
 }
 

@@ -70,6 +70,9 @@ private:
     template <typename Entry> void RefreshColours(Entry& entry, const std::u16string& teamId) const;
     // The pool's row of a team id.
     CMCountedPtr<CMTeamPoolRow> MakePoolRow(const std::u16string& teamId) const;
+    // The start list's row of a team id, at the start list's end, its cells
+    // as yet uncoloured.
+    CMCountedPtr<CMTeamRow> MakeStartRow(const std::u16string& teamId) const;
     void AddTeamById(const std::u16string& teamId);
     void OpenEditor(const std::u16string& teamId);
 
@@ -88,4 +91,6 @@ private:
     bool m_superTeam;
     // Team id -> file name, of the folder of teams as last read.
     std::map<std::u16string, std::u16string> m_files;
+    // Team id -> file name, of start-list teams whose file is gone.
+    std::map<std::u16string, std::u16string> m_goneFiles;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "competition/screens/individual_result_rows.h"
 #include "competition/screens/screen_colours.h"
 #include "competition/screens/team_result_rows.h"
 #include "competition/team_competition.h"
@@ -35,8 +36,8 @@ const char16_t* GetTeamReportKey(const CMTeamCompetition& competition)
 CMTeamSheet::CMTeamSheet(CMWindowManager* windowManager, const char16_t* finalTitleKey)
     : CMResultSheet(windowManager), m_finalTitleKey(finalTitleKey)
 {
-    AddHeader(u"TCCS001", 88.0f, true);
-    AddHeader(u"BIB", 128.0f, true);
+    AddHeader(u"TCCS001", kListX + kRankColumnEnd, true);
+    AddHeader(u"BIB", kListX + kBibColumnEnd, true);
     AddHeader(u"TCCS002", 160.0f, false);
     AddHeader(u"TCCS003", 410.0f, false);
     SetListHeight(625.0f);

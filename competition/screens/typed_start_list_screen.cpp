@@ -5,6 +5,7 @@
 #include "competition/screens/team_pool_row.h"
 #include "core/search_filter.h"
 #include "core/text_conversion.h"
+#include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/edit_box.h"
 #include "gui/label.h"
@@ -73,9 +74,8 @@ void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::OnRemoveAll(int32
 }
 
 template <typename PoolRow, typename StartRow, typename StartListFile>
-void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::AddToStartList(size_t poolIndex)
+void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::AppendToStartList(const CMCountedPtr<StartRow>& row)
 {
-    const CMCountedPtr<StartRow> row = MakeStartRow(*m_pool[poolIndex]);
     row->SetDragBeginHandler(this, &CMStartListScreen::OnDragBegin);
     row->SetDragEndHandler(this, &CMStartListScreen::OnDragEnd);
     const auto slot = static_cast<int32_t>(m_startList.size());
@@ -83,16 +83,43 @@ void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::AddToStartList(si
     row->GetActionButton()->Connect(CMUiEvent::kClick, m_onStartListRemove, slot);
     m_startList.push_back(row);
     m_startListView->AddChild(row.Get());
+}
+
+template <typename PoolRow, typename StartRow, typename StartListFile>
+void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::AddToStartList(size_t poolIndex)
+{
+    AppendToStartList(MakeStartRow(*m_pool[poolIndex]));
     m_poolView->RemoveChild(m_pool[poolIndex].Get());
     m_pool.erase(m_pool.begin() + static_cast<std::ptrdiff_t>(poolIndex));
 }
 
 template <typename PoolRow, typename StartRow, typename StartListFile>
+void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::AddMissingToStartList(
+    const CMCountedPtr<StartRow>& row)
+{
+    AppendToStartList(row);
+    ShowMissing(*row, true);
+}
+
+template <typename PoolRow, typename StartRow, typename StartListFile>
+void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::ShowMissing(StartRow& row, bool missing)
+{
+    if (row.IsMissing() == missing)
+        return;
+    row.SetMissing(missing);
+    LogScreen(std::string(missing ? "start list entry missing " : "start list entry back ") +
+              WideToUtf8(row.GetMainButton()->GetKey()));
+}
+
+template <typename PoolRow, typename StartRow, typename StartListFile>
 void CMTypedStartListScreen<PoolRow, StartRow, StartListFile>::RemoveFromStartList(size_t index)
 {
-    const CMCountedPtr<PoolRow> row = MakePoolRow(*m_startList[index]);
-    m_pool.push_back(row);
-    m_poolView->AddChild(row.Get());
+    if (!m_startList[index]->IsMissing())
+    {
+        const CMCountedPtr<PoolRow> row = MakePoolRow(*m_startList[index]);
+        m_pool.push_back(row);
+        m_poolView->AddChild(row.Get());
+    }
     m_startListView->RemoveChild(m_startList[index].Get());
     m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(index));
 }

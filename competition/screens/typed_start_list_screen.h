@@ -52,24 +52,22 @@ protected:
     // The pool's row at `poolIndex` joins the end of the start list,
     // draggable and answering clicks at once.
     void AddToStartList(size_t poolIndex);
-    // The start list's row at `index` goes back to the pool.
+    // A row of an entry whose file is gone joins the end of the start list,
+    // shown missing.
+    void AddMissingToStartList(const CMCountedPtr<StartRow>& row);
+    // The start list's row at `index` goes back to the pool; a missing one,
+    // with no file to stand for in the pool, goes.
     void RemoveFromStartList(size_t index);
     // The pool's row at `index`: its buttons `name` and `add` answer with
     // the index.
     void ConnectPoolRow(size_t index, CMUiElement& name, CMUiElement& add);
-    // Drops the start-list rows whose file is gone (`isGone(row)`).
-    template <typename IsGone> void RemoveGoneFromStartList(IsGone isGone)
+    // Shows the start-list rows whose file is gone (`isGone(row)`) missing
+    // and the others as they are: a file away for a moment costs the player
+    // no entry.
+    template <typename IsGone> void MarkGoneInStartList(IsGone isGone)
     {
-        for (size_t i = m_startList.size(); i-- > 0;)
-        {
-            if (isGone(*m_startList[i]))
-            {
-                m_startListView->RemoveChild(m_startList[i].Get());
-                m_startList.erase(m_startList.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-        m_startListBar->SetItemCount(static_cast<uint32_t>(m_startList.size()));
-        LayOutStartList();
+        for (const CMCountedPtr<StartRow>& row : m_startList)
+            ShowMissing(*row, isGone(*row));
     }
     // The pool rows that match the filter text, in order.
     void ApplyFilter(bool keepPosition) override;
@@ -78,6 +76,10 @@ protected:
     std::vector<CMCountedPtr<StartRow>> m_startList;
 
 private:
+    // Shows the row missing or not; a change is told in the screen log.
+    static void ShowMissing(StartRow& row, bool missing);
+    // The row joins the end of the start list, its buttons answering.
+    void AppendToStartList(const CMCountedPtr<StartRow>& row);
     std::unique_ptr<CMStringList> NewStartList() const override;
     size_t GetStartListSize() const override { return m_startList.size(); }
     CMUiElement* GetStartListRow(size_t index) const override;

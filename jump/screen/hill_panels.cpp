@@ -93,6 +93,9 @@ CMHillInfoPanel::CMHillInfoPanel(CMWindowManager* windowManager)
         m_keys[i].Reset(MakePanelLabel(windowManager, 50.0f, rowY[i], Text(windowManager, keys[i])));
         AddChild(m_keys[i].Get());
         m_values[i].Reset(MakePanelLabel(windowManager, 200.0f / m + 50.0f, rowY[i], std::u16string()));
+        // A custom hill's place and author are as long as its file lets
+        // them be: cut before the screen's right margin.
+        m_values[i]->SetClipWidth(GetWidth() - 30.0f - m_values[i]->GetX());
         AddChild(m_values[i].Get());
     }
     m_flag.Reset(new CMFlagSprite(windowManager, 200.0f / m + 50.0f, 35.0f, 16.0f));
@@ -168,6 +171,9 @@ CMCompetitionHillPanel::CMCompetitionHillPanel(CMWindowManager* windowManager)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_title.Reset(MakePanelLabel(windowManager, 0.0f, 0.0f, std::u16string()));
+    // A custom hill's name, and a cup's, are as long as their files let them
+    // be: each keeps to the panel.
+    m_title->SetClipWidth(GetWidth());
     AddChild(m_title.Get());
     const char16_t* const keys[kRowCount + 1] = {u"COMPTYPE",   u"HI002",  u"HI003",   u"HI006",
                                                  u"HIHEADWIND", u"HITAILWIND", u"HIGATE", u"COMPCUPS"};
@@ -190,6 +196,7 @@ void CMCompetitionHillPanel::AddCupLine(const std::u16string& text, bool valid)
 {
     const float y = 290.0f + 25.0f * static_cast<float>(m_cupLabels.size());
     CMCountedPtr<CMLabel> label(MakePanelLabel(GetWindowManager(), 10.0f, y, valid ? text : text + u"?"));
+    label->SetClipWidth(GetWidth() - 10.0f);
     if (!valid)
         label->SetColour(kInvalidColour);
     AddChild(label.Get());

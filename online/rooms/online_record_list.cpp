@@ -1,9 +1,12 @@
 #include "online/rooms/online_record_list.h"
 
+#include <algorithm>
+
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
+#include "engine/sprites/bitmap_font.h"
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
@@ -28,8 +31,19 @@ CMOnlineRecordRow::CMOnlineRecordRow(CMWindowManager* windowManager, float y)
     : CMUiElement(windowManager, 0.0f, y, 415.0f, 20.0f)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
-    const float flagX = 270.0f + 35.0f / m;
-    m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
+    m_cells.Set(kDistance, RecordRowLabel(windowManager, 415.0f, 24.0f, true), 0.0f);
+    const CMLabel& distance = *m_cells.Get(kDistance);
+    m_flag.Reset(new CMFlagSprite(windowManager, 0.0f, 4.0f, 16.0f));
+    // The flag ends a gap before the widest record a row shows: at 270 +
+    // 35 / m it covered the first digit of "131.00 m".
+    const std::u16string widest = u"999.99 m";
+    const float distanceLeft =
+        415.0f + distance.GetFont()
+                     ->MeasureText(static_cast<uint32_t>(widest.size()), 0, widest, distance.GetTextSize(),
+                                   1.0f, 1.0f, 0, 0)
+                     .first;
+    const float flagX = std::min(270.0f + 35.0f / m, distanceLeft - kNationCodeGap - m_flag->GetWidth());
+    m_flag->SetPosition(flagX, 4.0f);
     // The kind, the period and the distance are the game's own short texts;
     // the holder's name and nation come from the server and keep to their
     // columns.
@@ -38,7 +52,6 @@ CMOnlineRecordRow::CMOnlineRecordRow(CMWindowManager* windowManager, float y)
     m_cells.Set(kName, RecordRowLabel(windowManager, 45.0f, 24.0f, false),
                 flagX - kNationCodeGap - kNationCodeRoom - kColumnGap - 45.0f);
     m_cells.Set(kNation, RecordRowLabel(windowManager, flagX - kNationCodeGap, 24.0f, true), kNationCodeRoom);
-    m_cells.Set(kDistance, RecordRowLabel(windowManager, 415.0f, 24.0f, true), 0.0f);
     m_cells.AddTo(*this, kKind, kDistance);
     AddChild(m_flag.Get());
     m_cells.AddTo(*this, kDistance);

@@ -130,6 +130,12 @@ void CMOnlineRoomBase::AddChatText(const std::u16string& text, uint32_t colour)
     m_chat->AddText(text, colour);
 }
 
+void CMOnlineRoomBase::AddChatNotice(const std::u16string& pattern, const std::vector<std::u16string>& values,
+                                     uint32_t colour)
+{
+    m_chat->AddNotice(pattern, values, colour);
+}
+
 void CMOnlineRoomBase::AddChatMessage(const std::u16string& sender, const std::u16string& text,
                                       uint32_t senderColour, uint32_t textColour)
 {

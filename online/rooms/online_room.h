@@ -86,6 +86,8 @@ public:
 
     // The view's side (CMOnlineRoomView).
     void AddChatText(const std::u16string& text, uint32_t colour) override;
+    void AddChatNotice(const std::u16string& pattern, const std::vector<std::u16string>& values,
+                       uint32_t colour) override;
     void AddChatMessage(const std::u16string& sender, const std::u16string& text, uint32_t senderColour,
                         uint32_t textColour) override;
     void AddCompletionName(const std::u16string& name) override;

@@ -89,21 +89,7 @@ void CMOnlineRoomModel::Notice(const std::u16string& key, const std::u16string& 
                                const std::u16string& second, const std::u16string& third,
                                const std::u16string& fourth)
 {
-    // One pass: a name that itself reads "%2" stays as it is.
-    const std::u16string values[4] = {first, second, third, fourth};
-    const std::u16string& text = Text(key);
-    std::u16string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'4')
-        {
-            out += values[text[i + 1] - u'1'];
-            ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    View().AddChatText(out, 0x00FF00u);
+    View().AddChatNotice(Text(key), {first, second, third, fourth}, 0x00FF00u);
 }
 
 void CMOnlineRoomModel::IncreaseStep()

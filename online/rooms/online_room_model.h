@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "online/rooms/standings_phase.h"
 
@@ -44,6 +45,10 @@ public:
 
     // The chat panel.
     virtual void AddChatText(const std::u16string& text, uint32_t colour) = 0;
+    // The game's text `pattern` with %1 ... %4 replaced by `values`, texts of
+    // peers which the chat cuts (CMChatPanel::AddNotice).
+    virtual void AddChatNotice(const std::u16string& pattern, const std::vector<std::u16string>& values,
+                               uint32_t colour) = 0;
     virtual void AddChatMessage(const std::u16string& sender, const std::u16string& text,
                                 uint32_t senderColour, uint32_t textColour) = 0;
     virtual void AddCompletionName(const std::u16string& name) = 0;

@@ -238,7 +238,10 @@ TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)
     m_state->PrepareNewSeason();
     WriteFile(Runtime() / "Calendar.xml", "<calendar version=\"HVR4-1.13.0\"/>");
     WriteFile(Runtime() / "Settings.xml", "<offlinegame-settings version=\"HVR4-1.13.0\"/>");
-    WriteFile(Runtime() / "Ski Jumpers" / "Anna-NOR.xml", "<skijumper/>");
+    CMSkiJumper anna;
+    anna.SetName(u"Anna");
+    anna.SetNation(u"NOR");
+    anna.Save(RuntimePath(u"Ski Jumpers\\Anna-NOR.xml"));
     const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Damaged";
     const fs::path saved = Hovarin() / "Save Game" / "Damaged";
     // The running season has moved on from the one saved.
@@ -445,6 +448,85 @@ TEST_F(SeasonStateTest, ASaveTheSeasonWouldNotReadIsRefusedBeforeItReplacesAnyth
     m_state->LoadRuntimeState();
     EXPECT_EQ(m_state->GetCompetedCount(), 2u);
     EXPECT_EQ(Differences(Snapshot(Runtime()), Snapshot(saved)), "");
+}
+
+TEST_F(SeasonStateTest, ASaveWithADamagedFileInItsFoldersIsRefusedNamingThatFile)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    WriteFile(Runtime() / "Standings.xml", Standings("", 5));
+    m_state->LoadRuntimeState();
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Cut";
+    const fs::path saved = Hovarin() / "Save Game" / "Cut";
+    const auto first = [&](const char* folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Runtime() / folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_FALSE(names.empty()) << folder;
+        std::sort(names.begin(), names.end());
+        return std::string(folder) + "/" + (names.empty() ? std::string() : names.front());
+    };
+    const std::string jumper = first("Ski Jumpers");
+    const std::string superTeam = first("Super Teams");
+    // A file cut to half its bytes, as a copy broken off leaves it, and
+    // whole documents that are not what their folder holds. Files no start
+    // list or calendar names are damage too: the season's screens and its
+    // later start lists read them.
+    const struct
+    {
+        std::string file;
+        bool cut;
+        std::string bytes;
+    } cases[] = {
+        {"Teams/FIN.xml", true, ""},
+        {"Teams/FIN.xml", false, "<startlist-team version=\"HVR4-1.12.0\"/>"},
+        {superTeam, true, ""},
+        {jumper, true, ""},
+        {jumper, false, "<skijumper version=\"HVR4-0.1\"/>"},
+        {"Ski Jumpers/Nobody-NOR.xml", false, "<team version=\"HVR4-1.12.0\"/>"},
+        {"Cups/Four Hills.xml", true, ""},
+        {"Cups/Unused.xml", false, "<cup version=\"HVR4-1.13.0\"><type value=\"relay\"/></cup>"},
+    };
+    fs::create_directories(saved.parent_path());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file + (c.cut ? " cut" : ": " + c.bytes));
+        fs::remove_all(saved);
+        fs::copy(Runtime(), saved, fs::copy_options::recursive);
+        // The save is of an earlier day of the season.
+        WriteFile(saved / "Standings.xml", Standings("", 2));
+        const std::string whole = ReadFile(saved / c.file);
+        WriteFile(saved / c.file, c.cut ? whole.substr(0, whole.size() / 2) : c.bytes);
+        const auto savedBefore = Snapshot(saved);
+        const auto runtimeBefore = Snapshot(Runtime());
+        std::u16string path = save + u"\\" + Utf8ToWide(c.file);
+        std::replace(path.begin(), path.end(), u'/', u'\\');
+        try
+        {
+            m_state->LoadFromFolder(save);
+            ADD_FAILURE() << "loaded";
+        }
+        catch (const CMException& error)
+        {
+            // The save's own file, never the copy the load was building.
+            const std::string message = WideToUtf8(error.GetMessage());
+            EXPECT_NE(message.find(WideToUtf8(PathForMessage(path))), std::string::npos) << message;
+            EXPECT_EQ(message.find(".season-copy"), std::string::npos) << message;
+        }
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+        EXPECT_EQ(Differences(Snapshot(Runtime()), runtimeBefore), "");
+        EXPECT_EQ(Differences(Snapshot(saved), savedBefore), "");
+        EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+    }
+
+    // The whole save loads.
+    fs::remove_all(saved);
+    fs::copy(Runtime(), saved, fs::copy_options::recursive);
+    WriteFile(saved / "Standings.xml", Standings("", 2));
+    m_state->LoadFromFolder(save);
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->GetCompetedCount(), 2u);
 }
 
 TEST_F(SeasonStateTest, ASaveNamedLikeAnExchangesLeftoverIsKept)

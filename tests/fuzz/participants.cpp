@@ -2,8 +2,9 @@
 // lists that bytes make: lists of known, unknown, repeated and odd ids, or
 // damaged bytes as the file; then adds, removes, filters, drags and named
 // loads and saves picked by the bytes. After every step each known jumper
-// stands on exactly one side, once, and the counts say so; the pop saves
-// the right side as it stands. An input whose last byte has its high bit set
+// stands on exactly one side, once, every other id on the start list is
+// shown missing, once, and the counts say so; the pop saves the right side
+// as it stands. An input whose last byte has its high bit set
 // plays the same on the team or super team selection screen instead, with
 // team start lists.
 #include <algorithm>
@@ -132,13 +133,33 @@ void WriteList(Bytes& bytes, const std::u16string& path)
     list.Save(path);
 }
 
+// The start list's rows: a known id on one side once, between the start
+// list's present rows and the pool; the start list's other ids shown
+// missing, each once. A file away for a moment costs no entry, so an id of
+// no file stays where the list put it.
+template <typename Screen, size_t kKnownCount>
+void CheckSides(const Screen& screen, const std::vector<std::u16string>& pool,
+                const char16_t* const (&known)[kKnownCount])
+{
+    const std::set<std::u16string> knownIds(std::begin(known), std::end(known));
+    std::multiset<std::u16string> present(pool.begin(), pool.end());
+    std::set<std::u16string> missing;
+    for (const auto& row : screen.GetStartListRows())
+    {
+        const std::u16string& id = row->GetMainButton()->GetKey();
+        if (!row->IsMissing())
+            present.insert(id);
+        else
+            Require(knownIds.count(id) == 0 && missing.insert(id).second);
+    }
+    Require(present == std::multiset<std::u16string>(std::begin(known), std::end(known)));
+}
+
 void CheckParticipants(const CMParticipantsScreen& screen)
 {
     const std::vector<std::u16string> participants = screen.GetParticipantIds();
     const std::vector<std::u16string> available = screen.GetAvailableIds();
-    std::multiset<std::u16string> all(participants.begin(), participants.end());
-    all.insert(available.begin(), available.end());
-    Require(all == std::multiset<std::u16string>(std::begin(kKnown), std::end(kKnown)));
+    CheckSides(screen, available, kKnown);
     Require(screen.GetStartListCount()->GetText() ==
             UnsignedToText(static_cast<uint32_t>(participants.size())));
     Require(screen.GetStartListRows().size() == participants.size());
@@ -251,10 +272,7 @@ void WriteTeamList(Bytes& bytes, const std::u16string& path)
 void CheckTeams(const CMTeamSelectionScreen& screen)
 {
     const std::vector<std::u16string> chosen = screen.GetStartListIds();
-    const std::vector<std::u16string> pool = screen.GetPoolIds();
-    std::multiset<std::u16string> all(chosen.begin(), chosen.end());
-    all.insert(pool.begin(), pool.end());
-    Require(all == std::multiset<std::u16string>(std::begin(kKnownTeams), std::end(kKnownTeams)));
+    CheckSides(screen, screen.GetPoolIds(), kKnownTeams);
     Require(screen.GetStartListCount()->GetText() == UnsignedToText(static_cast<uint32_t>(chosen.size())));
     Require(screen.GetStartListRows().size() == chosen.size());
 }
@@ -336,12 +354,15 @@ void RunTeams(Bytes& bytes)
     frontEnd.PopAllScreens();
     frontEnd.CloseMessage();
     environment.Pump();
-    // The pop wrote the start list by the teams' file names.
+    // The pop wrote the start list by the teams' file names (a missing
+    // team's as the list named it).
     CMTeamStartList saved;
     saved.Load(seasonList);
     Require(saved.GetCount() == shown.size());
+    const std::set<std::u16string> known(std::begin(kKnownTeams), std::end(kKnownTeams));
     for (uint32_t i = 0; i < saved.GetCount(); ++i)
-        Require(saved.Get(i) == EncodeFileName(shown[i]));
+        Require(known.count(shown[i]) != 0 ? saved.Get(i) == EncodeFileName(shown[i])
+                                           : DecodeFileName(saved.Get(i)) == shown[i]);
 }
 
 } // namespace

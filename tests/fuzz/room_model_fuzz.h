@@ -79,6 +79,14 @@ public:
     void SetModel(CMOnlineRoomModel* model) { m_model = model; }
 
     void AddChatText(const std::u16string& text, uint32_t) override { Line(text.size()); }
+    void AddChatNotice(const std::u16string& pattern, const std::vector<std::u16string>& values,
+                       uint32_t) override
+    {
+        size_t length = pattern.size();
+        for (const std::u16string& value : values)
+            length += value.size();
+        Line(length);
+    }
     void AddChatMessage(const std::u16string& sender, const std::u16string& text, uint32_t, uint32_t) override
     {
         Line(sender.size() + text.size());

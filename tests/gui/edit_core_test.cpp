@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text_conversion.h"
 #include "gui/clipboard.h"
 #include "gui/edit_box.h"
 #include "gui/typed_fields.h"
@@ -370,6 +371,97 @@ TEST_F(EditCoreTest, CharactersTheFontCannotDrawAreNotedAsLeftOut)
     EXPECT_EQ(box->GetRawText(), u"a");
     box->SetText(u"b", false);
     EXPECT_FALSE(box->HasLeftOut());
+}
+
+TEST_F(EditCoreTest, TheLeftOutNoteGoesWhenTheTextItCameWithIsErased)
+{
+    Box();
+    box->SetAllowedCharacters(u"");
+    const auto type = [&](const std::u16string& text)
+    {
+        for (char16_t c : text)
+            fixture.Char(c);
+    };
+    // After "x日" (日 left out): what the player does next, and whether a
+    // character of what they typed is still missing from the text.
+    const struct
+    {
+        const char* what;
+        std::function<void()> edit;
+        bool leftOut;
+    } cases[] = {
+        {"more typed", [&] { type(u"yz"); }, true},
+        {"one character erased of two", [&] { type(u"y"); fixture.Key(0x08, 1, 0); }, true},
+        {"select all, erase, type anew",
+         [&]
+         {
+             fixture.Key(0x41, 1, kCtrl);
+             fixture.Key(0x08, 1, 0);
+             type(u"Clean");
+         },
+         false},
+        {"select all, type over it",
+         [&]
+         {
+             fixture.Key(0x41, 1, kCtrl);
+             type(u"Clean");
+         },
+         false},
+        {"select all, delete, type anew",
+         [&]
+         {
+             fixture.Key(0x41, 1, kCtrl);
+             fixture.Key(0x2E, 1, 0);
+             type(u"Clean");
+         },
+         false},
+        {"select all, cut, type anew",
+         [&]
+         {
+             fixture.Key(0x41, 1, kCtrl);
+             fixture.Key(0x58, 1, kCtrl);
+             type(u"Clean");
+         },
+         false},
+        {"backspaced to empty, typed anew",
+         [&]
+         {
+             fixture.Key(0x08, 1, 0);
+             type(u"Clean");
+         },
+         false},
+        {"select all, paste a name",
+         [&]
+         {
+             CopyTextToClipboard(fixture.GetWindowManager(), u"Clean");
+             fixture.Key(0x41, 1, kCtrl);
+             fixture.Key(0x56, 1, kCtrl);
+         },
+         false},
+        {"select all, paste a name with an ideograph",
+         [&]
+         {
+             CopyTextToClipboard(fixture.GetWindowManager(), u"Cl\u672cean");
+             fixture.Key(0x41, 1, kCtrl);
+             fixture.Key(0x56, 1, kCtrl);
+         },
+         true},
+        {"select all, type an ideograph, then a name",
+         [&]
+         {
+             fixture.Key(0x41, 1, kCtrl);
+             type(u"\u65e5Clean");
+         },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        Start(u"", 0);
+        type(u"x\u65e5");
+        ASSERT_TRUE(box->HasLeftOut()) << c.what;
+        c.edit();
+        EXPECT_EQ(box->HasLeftOut(), c.leftOut) << c.what << ": " << WideToUtf8(box->GetRawText());
+    }
 }
 
 TEST_F(EditCoreTest, TheMaximumLengthCutsRepeatsAndTakesCharactersWithoutRoom)

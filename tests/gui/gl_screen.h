@@ -49,6 +49,22 @@ inline std::pair<int, int> ChangedColumns(const Image& before, const Image& afte
     return span;
 }
 
+// ChangedColumns of a back buffer `width` x `height` pixels between the
+// virtual screen's rows `top` and `bottom` (units), told in units across:
+// from the left edge of the first changed column to the right edge of the
+// last; {-1, -1} where nothing changed.
+inline std::pair<float, float> ChangedUnits(const Image& before, const Image& after, uint32_t width,
+                                            uint32_t height, float top, float bottom)
+{
+    const float across = static_cast<float>(width) / 1280.0f;
+    const float down = static_cast<float>(height) / 960.0f;
+    const auto span = ChangedColumns(before, after, width, static_cast<uint32_t>(top * down),
+                                     static_cast<uint32_t>(bottom * down));
+    if (span.first < 0)
+        return {-1.0f, -1.0f};
+    return {static_cast<float>(span.first) / across, static_cast<float>(span.second + 1) / across};
+}
+
 // A back-buffer size the pixel tests draw at.
 struct ScreenSize
 {

@@ -526,6 +526,36 @@ TEST_F(FolderDialogTest, SavingDropsTrailingSpacesAndAsksWhenCharactersWereLeftO
     EXPECT_EQ(dialog->GetText(), u"Kausi");
 }
 
+TEST_F(FolderDialogTest, TheLeftOutQuestionFollowsTheNameAsItStands)
+{
+    CMNameListDialog* dialog = fixture.Add(std::make_unique<CMNameListDialog>(
+        fixture.GetWindowManager(), u"Save", 500.0f, 10, 40, &files, &results, &DialogResults::OnResult));
+    dialog->Show();
+    for (const char16_t c : std::u16string(u"x\u65e5"))
+        fixture.Char(c);
+    // The player sees the ideograph did not come, erases all and types a
+    // name the font shows: that name is saved without a question.
+    fixture.Key(0x41, 1, 2);
+    fixture.Key(0x08);
+    for (const char16_t c : std::u16string(u"Clean"))
+        fixture.Char(c);
+    fixture.Key(13);
+    EXPECT_EQ(dialog->GetLeftOutBox()->GetParent(), nullptr);
+    EXPECT_EQ(results.results, std::vector<bool>{false});
+    EXPECT_EQ(dialog->GetText(), u"Clean");
+    // A character left out of the name that stands is still asked about.
+    fixture.GetRoot()->AddChild(dialog);
+    dialog->Show();
+    fixture.Key(0x41, 1, 2);
+    for (const char16_t c : std::u16string(u"Clean\u65e5"))
+        fixture.Char(c);
+    fixture.Key(13);
+    EXPECT_NE(dialog->GetLeftOutBox()->GetParent(), nullptr);
+    EXPECT_EQ(results.results.size(), 1u);
+    fixture.Key(27);
+    dialog->Close();
+}
+
 TEST_F(FolderDialogTest, DeletingRebuildsTheRowsWithoutScrolling)
 {
     std::vector<std::string> names;

@@ -1,17 +1,24 @@
 // A peer's text of 600 KB in any cell of the lobby's and the cup server's
-// rows is drawn within that cell's column, at both screen sizes: each row is
+// rows is drawn within that cell's column, at the screen sizes: each row is
 // drawn with OpenGL and the build's font, once with the cell empty and once
-// with the long text, and the pixels the text changed are read back.
+// with the long text, and the pixels the text changed are read back. So are
+// a room's record line, whose flag stands clear of a record of three
+// digits, and a notice naming a peer, which keeps to one chat line.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/language_table.h"
+#include "gui/flag_sprite.h"
+#include "online/chat_panel.h"
 #include "online/cup_server_rows.h"
 #include "online/lobby_rows.h"
+#include "online/rooms/online_record_list.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
+#include "tests/support/narrow_text.h"
 #include "tests/support/text_span.h"
 
 // The helpers have a namespace of their own: the unity build joins this
@@ -170,6 +177,73 @@ TEST_P(RowColumnsPixelTest, APeersLongTextStaysInItsColumn)
         EXPECT_GE(static_cast<float>(span.first) + 1.0f, (20.0f + c.left) * across) << c.what;
         EXPECT_LE(static_cast<float>(span.second), (20.0f + c.right) * across + 1.0f) << c.what;
     }
+}
+
+// The columns, in units, in which the screen changes when `element` shows,
+// between the units top and bottom.
+std::pair<float, float> DrawnColumns(guitest::GlScreen& screen, const hvr4test::DisplaySize& size,
+                                     CMUiElement& element, float top, float bottom)
+{
+    element.SetVisible(false);
+    const guitest::Image without = screen.Draw(0xFF000000u);
+    element.SetVisible(true);
+    const guitest::Image with = screen.Draw(0xFF000000u);
+    const auto span = guitest::ChangedUnits(without, with, size.width, size.height, top, bottom);
+    EXPECT_GE(span.first, 0.0f) << "nothing drawn";
+    return span;
+}
+
+TEST_P(RowColumnsPixelTest, ARecordsFlagStandsClearOfItsNationAndItsDistance)
+{
+    CMCountedPtr<CMOnlineRecordRow> row(new CMOnlineRecordRow(screen->GetWindowManager(), 100.0f));
+    row->SetPosition(20.0f, 100.0f);
+    screen->root->AddChild(row.Get());
+    // Records of three digits, and a holder's nation code ending in "L",
+    // whose letter reaches past its caret.
+    for (const char16_t* distance : {u"131.00 m", u"140.50 m", u"999.99 m"})
+    {
+        row->SetTexts(u"WR", u"7", u"Ann", u"POL", distance);
+        // The flags' pictures are the program folder's: where the flag's
+        // element stands.
+        const CMFlagSprite& sprite = *row->GetFlag();
+        const std::pair<float, float> flag{20.0f + sprite.GetX(), 20.0f + sprite.GetX() + sprite.GetWidth()};
+        const auto nation =
+            DrawnColumns(*screen, GetParam(), *row->GetLabel(CMOnlineRecordRow::kNation), 100.0f, 120.0f);
+        const auto metres =
+            DrawnColumns(*screen, GetParam(), *row->GetLabel(CMOnlineRecordRow::kDistance), 100.0f, 120.0f);
+        EXPECT_GE(metres.first - flag.second, hvr4test::kFlagGap) << hvr4test::Narrow(distance);
+        EXPECT_GE(flag.first - nation.second, hvr4test::kFlagGap) << hvr4test::Narrow(distance);
+        // The distance ends at the row's end.
+        EXPECT_LE(metres.second, 20.0f + row->GetWidth() + 1.0f) << hvr4test::Narrow(distance);
+    }
+    screen->root->RemoveChild(row.Get());
+}
+
+TEST_P(RowColumnsPixelTest, APeersLongNameKeepsItsNoticeToOneChatLine)
+{
+    CMCountedPtr<CMChatPanel> chat(new CMChatPanel(screen->GetWindowManager()));
+    screen->root->AddChild(chat.Get());
+    const guitest::Image empty = screen->Draw(0xFF000000u);
+    // About 600 KB of name, as a hostile peer may send with its arrival.
+    const std::u16string& notice = screen->GetWindowManager()->GetLanguageTable()->GetText(u"CHAT001");
+    chat->AddNotice(notice, {std::u16string(300000, u'W')}, 0x00FF00u);
+    const guitest::Image shown = screen->Draw(0xFF000000u);
+    ASSERT_EQ(chat->GetLines().size(), 1u);
+    const float top = chat->GetY();
+    const uint32_t width = GetParam().width;
+    const uint32_t height = GetParam().height;
+    const auto line = guitest::ChangedUnits(empty, shown, width, height, top, top + CMChatPanel::kRowHeight);
+    const auto below =
+        guitest::ChangedUnits(empty, shown, width, height, top + CMChatPanel::kRowHeight + 1.0f, top + 118.0f);
+    ASSERT_GE(line.first, 0.0f);
+    EXPECT_LT(below.first, 0.0f) << "the notice ran on to a second line";
+    // The name takes a third of the line at most; the game's words follow it.
+    const CMChatTextLine& text = static_cast<const CMChatTextLine&>(*chat->GetLines().front());
+    const std::u16string said = text.GetLabel()->GetText();
+    ASSERT_GE(said.size(), 16u);
+    EXPECT_EQ(said.substr(said.size() - 16), u"... has come in.");
+    EXPECT_LE(line.second, chat->GetX() + CMChatPanel::kLineWidth / 2.0f);
+    screen->root->RemoveChild(chat.Get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RowColumnsPixelTest, testing::ValuesIn(hvr4test::kDisplaySizes),

@@ -21,13 +21,16 @@ of the body with tools/replay_token.py, written apart from the game, logs
 It listens on a port the system chooses (port 0) and writes it into
 FOLDER/port once it listens; every request is appended to FOLDER/requests.log
 as its request line followed by its body and a line "--". HTTP/1.0: each
-reply closes its connection. It stops by itself after two minutes.
+reply closes its connection. It serves until the test ends it, or stops by
+itself once the test that started it is gone: never after a fixed time, as
+a game on a busy machine may take minutes to reach its requests.
 """
 
 import http.server
 import os
 import sys
 import threading
+import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -101,9 +104,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(read("files", os.path.basename(name[1:])))
 
 
+def stop_with_parent(server):
+    """Stops the server once the process that started it has ended (a test
+    that crashed cannot end it)."""
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(1.0)
+    server.shutdown()
+
+
 def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    threading.Timer(120.0, server.shutdown).start()
+    threading.Thread(target=stop_with_parent, args=(server,), daemon=True).start()
     with open(os.path.join(FOLDER, "port.part"), "w") as port:
         port.write(str(server.server_address[1]))
     os.replace(os.path.join(FOLDER, "port.part"), os.path.join(FOLDER, "port"))

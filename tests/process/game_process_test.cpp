@@ -129,9 +129,13 @@ TEST_F(GameProcess, RunsUntilSigtermAndEndsCleanly)
 {
     UserFolders user;
     WriteDefaultSettings(user);
-    Process game(Game(), user, "game");
+    const fs::path log = user.Scratch() / "screens.log";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}});
     ASSERT_TRUE(game.Started());
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Running: its first screen is up. A fixed wait could end before a busy
+    // machine let the program reach main, where no handler takes the signal
+    // yet (a signal during the start-up is StopSignalsEndStartUpAndShutdownAtOnce's).
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "show intro", hvr4test::kProcessTimeout)) << game.Err();
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);
     EXPECT_EQ(game.Err(), "");
@@ -204,10 +208,11 @@ TEST_F(GameProcess, SecondStartActivatesTheFirstAndEnds)
 {
     UserFolders user;
     WriteDefaultSettings(user);
-    Process first(Game(), user, "first", {{"HVR4_TEST_LOG_ACTIVATION", "1"}});
+    // The first holds the lock from its first moments; running, it surely
+    // does (a fixed wait may end before a busy machine let it start).
+    const std::unique_ptr<Process> running = StartRunning(user, "first", {{"HVR4_TEST_LOG_ACTIVATION", "1"}});
+    Process& first = *running;
     ASSERT_TRUE(first.Started());
-    // The first holds the lock from its first moments; give it time to be up.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
 
     // The second shares the runtime folder but has a home of its own, to show
     // that it makes no folder before it ends.
@@ -446,7 +451,14 @@ TEST_F(GameProcess, HostilePeersNeitherFreezeNorFoolTheGame)
     std::chrono::milliseconds stop{};
     {
         HostilePeers peers(platform::InstanceLock::SocketPath(lockPath));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Two seconds of it at least, and until the game has taken a flood
+        // and closed idle connections: a busy machine may give it little
+        // time in those two seconds.
+        const auto from = Clock::now();
+        while ((Clock::now() - from < std::chrono::seconds(2) || peers.Floods() == 0 ||
+                peers.IdleConnections() <= 2) &&
+               Clock::now() - from < hvr4test::kProcessTimeout)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_GT(peers.Floods(), 0);
         EXPECT_GT(peers.IdleConnections(), 2) << "the game closes idle connections";
         EXPECT_EQ(game->Err(), "") << "garbage never counts as a second start";

@@ -296,7 +296,13 @@ TEST_F(HostileFolderProcess, EveryScreenOverDamagedFilesGoesOnAndLosesNothing)
         "click 190 909; sleep 500; key 13";
     Process game(Game(), m_user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
-    EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "hostile-folder", {{"push 17", "online", std::chrono::milliseconds(4000)}, {"push 20", "practice", std::chrono::milliseconds(4000)}}, std::chrono::seconds(150)), 0) << ReadAll(log);
+    // A hang is told by the frames' hold times below; the run as a whole
+    // may take minutes on a busy machine.
+    EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "hostile-folder",
+                                               {{"push 17", "online", std::chrono::milliseconds(4000)},
+                                                {"push 20", "practice", std::chrono::milliseconds(4000)}}),
+              0)
+        << ReadAll(log);
     const std::string screens = ReadAll(log);
     EXPECT_NE(screens.find("quit"), std::string::npos) << screens;
     const hvr4test::LongFrame longest = hvr4test::LongestHeldFrame(screens);

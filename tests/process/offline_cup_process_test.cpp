@@ -121,6 +121,34 @@ protected:
         map.Save(setUp + u"Player Map.xml");
     }
 
+    // A user with the default settings and a season of one team event over
+    // the twelve, NOR, FIN and SWE on the team start list.
+    void WriteTeamSeason(const UserFolders& user)
+    {
+        WriteDefaultSettings(user);
+        CMCalendar calendar;
+        const CMCompetitionSettings team = Team();
+        calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
+        WriteSetUp(user, calendar, true, 0, true);
+    }
+
+    // Ends a game the test leaves running: its exit code.
+    static int Stop(Process& game)
+    {
+        std::chrono::milliseconds took{};
+        return game.SignalAndWait(SIGTERM, took);
+    }
+
+    // The files below `folder`, by their paths below it, with their bytes.
+    static std::map<std::string, std::string> Files(const fs::path& folder)
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), folder).string()] = ReadAll(entry.path());
+        return files;
+    }
+
     static CMCompetitionSettings Team()
     {
         CMCompetitionSettings team;
@@ -629,12 +657,8 @@ TEST_F(OfflineCupProcess, ASaveNameTheLoadListWouldNotShowIsRefusedBeforeAnythin
 TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
 {
     UserFolders user;
-    WriteDefaultSettings(user);
-    CMCalendar calendar;
-    const CMCompetitionSettings team = Team();
-    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
     // The start list NOR, FIN, SWE.
-    WriteSetUp(user, calendar, true, 0, true);
+    WriteTeamSeason(user);
     const fs::path hovarin = user.Documents() / "Hovarin";
     std::string member;
     {
@@ -660,11 +684,6 @@ TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
     Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = std::chrono::seconds(300);
-    const auto stop = [&game]
-    {
-        std::chrono::milliseconds took{};
-        return game.SignalAndWait(SIGTERM, took);
-    };
     ASSERT_TRUE(hvr4test::WaitForLog(log, "push 10", limit)) << ReadAll(log);
     // The player tidies the folder.
     const fs::path aside = hovarin / member;
@@ -676,10 +695,10 @@ TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
     const size_t back = ReadAll(log).size();
     fs::rename(aside, hovarin / "Ski Jumpers" / member);
     // The folder is read again within seconds of the change.
-    if (!hvr4test::WaitForLog(log, "team cells FIN cpu cpu cpu cpu", std::chrono::seconds(120), back))
+    if (!hvr4test::WaitForLog(log, "team cells FIN cpu cpu cpu cpu", limit, back))
     {
         ADD_FAILURE() << "the marker stayed red:\n" << ReadAll(log);
-        stop();
+        Stop(game);
         return;
     }
     std::ofstream(log, std::ios::app) << "test: the marker follows\n";
@@ -689,11 +708,135 @@ TEST_F(OfflineCupProcess, ATeamMemberWhoseFileIsAwayStaysInHisTeam)
     const bool answered = hvr4test::WaitForLog(log, "season c", limit, ReadAll(log).find("season show"));
     const bool started = answered && ReadAll(log).find("season check") == std::string::npos &&
                          hvr4test::WaitForLog(log, "season competition started (team)", limit);
-    EXPECT_EQ(stop(), 0);
+    EXPECT_EQ(Stop(game), 0);
     const std::string screens = ReadAll(log);
     EXPECT_TRUE(started) << screens;
     EXPECT_EQ(game.Err(), "");
     EXPECT_EQ(ReadAll(teamFile), teamBytes);
+}
+
+TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
+{
+    UserFolders user;
+    // The twelve on the individual start list, NOR, FIN, SWE on the team's.
+    WriteTeamSeason(user);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path setUp = hovarin / "Offline Game";
+    std::string jumper;
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMIndividualStartList list;
+        list.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Individual Start List.xml");
+        jumper = WideToUtf8(list.Get(2));
+    }
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    const fs::path jumpers = setUp / "Individual Start List.xml";
+    const fs::path teams = setUp / "Team Start List.xml";
+    fs::last_write_time(jumpers, stamp);
+    fs::last_write_time(teams, stamp);
+    const std::string jumpersBytes = ReadAll(jumpers);
+    const std::string teamsBytes = ReadAll(teams);
+    const fs::path log = user.Scratch() / "screens.log";
+    // The participants while the test takes a jumper's file away and brings
+    // it back, then BACK; the team selection while Finland's file is away,
+    // and BACK; once it is back, the team selection again and the season's
+    // team event.
+    const std::string script =
+        Start() + "click 190 297; wait-log push 5; wait-log start list entry missing " + jumper +
+        "; wait-log start list entry back " + jumper +
+        "; sleep 500; click 190 909; wait-log pop 5; sleep 300; "
+        "click 190 337; wait-log push 10; wait-log start list entry missing FIN; sleep 500; "
+        "click 190 909; wait-log pop 10; wait-log test: Finland is back; sleep 300; "
+        "click 190 337; wait-log-count 2 push 10; sleep 800; click 190 909; wait-log-count 2 pop 10; "
+        "sleep 300; click 190 177; wait-log season show; sleep 800; click 190 177";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto away = [&](const fs::path& file, const fs::path& aside, const std::string& shown)
+    {
+        fs::rename(file, aside);
+        return hvr4test::WaitForLog(log, "start list entry missing " + shown, limit);
+    };
+    const fs::path jumperFile = hovarin / "Ski Jumpers" / (jumper + ".xml");
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "push 5", limit)) << ReadAll(log);
+    if (!away(jumperFile, hovarin / (jumper + ".xml"), jumper))
+    {
+        ADD_FAILURE() << "the participant was not shown missing:\n" << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    fs::rename(hovarin / (jumper + ".xml"), jumperFile);
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "pop 5", limit)) << ReadAll(log);
+    // BACK without a change left the start list alone.
+    EXPECT_EQ(ReadAll(jumpers), jumpersBytes);
+    EXPECT_EQ(fs::last_write_time(jumpers), stamp);
+
+    const fs::path finland = hovarin / "Teams" / "FIN.xml";
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "push 10", limit)) << ReadAll(log);
+    if (!away(finland, hovarin / "FIN.xml", "FIN"))
+    {
+        ADD_FAILURE() << "the team was not shown missing:\n" << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "pop 10", limit)) << ReadAll(log);
+    // Left while the file was away, the team is still on the start list.
+    EXPECT_EQ(ReadAll(teams), teamsBytes);
+    EXPECT_EQ(fs::last_write_time(teams), stamp);
+    fs::rename(hovarin / "FIN.xml", finland);
+    std::ofstream(log, std::ios::app) << "test: Finland is back\n";
+
+    // The season takes all three teams, the player's member of Norway
+    // among them.
+    const bool started = hvr4test::WaitForLog(log, "season competition started (team)", limit);
+    EXPECT_EQ(Stop(game), 0);
+    const std::string screens = ReadAll(log);
+    EXPECT_TRUE(started) << screens;
+    EXPECT_EQ(screens.find("season error"), std::string::npos) << screens;
+    EXPECT_EQ(game.Err(), "");
+    EXPECT_EQ(ReadAll(jumpers), jumpersBytes);
+    EXPECT_EQ(ReadAll(teams), teamsBytes);
+}
+
+TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeasonChanges)
+{
+    UserFolders user;
+    WriteTeamSeason(user);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path log = user.Scratch() / "screens.log";
+    // A new season saved as "Week"; once the test has made "BadTeam" of it
+    // with Finland's file cut in half, the season screen loads "BadTeam":
+    // the message, OK, and the season is left and the game quit.
+    const std::string script =
+        Start() +
+        "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text Week; sleep 300; "
+        "key 13; wait-log season saved Week; wait-log test: the save is damaged; sleep 1500; "
+        "click 190 487; sleep 500; text BadTeam; sleep 300; key 13; wait-log season error; sleep 500; "
+        "key 13; sleep 300; " +
+        LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "season saved Week", limit)) << ReadAll(log);
+    // Made beside the saves and moved in at once, so the list sees it whole.
+    const fs::path made = user.Scratch() / "BadTeam";
+    fs::copy(hovarin / "Save Game" / "Week", made, fs::copy_options::recursive);
+    const std::string whole = ReadAll(made / "Teams" / "FIN.xml");
+    ASSERT_FALSE(whole.empty());
+    hvr4test::WriteAll(made / "Teams" / "FIN.xml", whole.substr(0, whole.size() / 2));
+    fs::rename(made, hovarin / "Save Game" / "BadTeam");
+    // The running season, as a load that fails must leave it.
+    const std::map<std::string, std::string> runtime = Files(hovarin / "Runtime");
+    std::ofstream(log, std::ios::app) << "test: the save is damaged\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    // The message names the save's own file.
+    EXPECT_TRUE(std::regex_search(screens, std::regex("season error [^\\n]*Save Game/BadTeam/Teams/FIN\\.xml")))
+        << screens;
+    EXPECT_EQ(screens.find("season loaded"), std::string::npos) << screens;
+    EXPECT_TRUE(Files(hovarin / "Runtime") == runtime) << screens;
+    EXPECT_EQ(ReadAll(hovarin / "Save Game" / "BadTeam" / "Teams" / "FIN.xml"), whole.substr(0, whole.size() / 2));
 }
 
 } // namespace

@@ -16,14 +16,15 @@
 namespace hvr4test
 {
 
-// The sizes the screen tests draw at: the virtual screen's own 4:3 and a
-// wide display.
+// The sizes the screen tests draw at: the virtual screen's own 4:3, a
+// smaller 4:3 display, whose letters round to other pixels, and a wide
+// display.
 struct DisplaySize
 {
     uint32_t width;
     uint32_t height;
 };
-constexpr DisplaySize kDisplaySizes[] = {{1280, 960}, {1920, 1080}};
+constexpr DisplaySize kDisplaySizes[] = {{1280, 960}, {1024, 768}, {1920, 1080}};
 
 // Where a one-line label's text starts and ends across, in its parent's
 // units, whatever its alignment: the caret before the first and after the

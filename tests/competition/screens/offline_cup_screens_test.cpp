@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "frontend/file_watcher.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
+#include "gui/list_buttons.h"
+#include "gui/team_rows.h"
 #include "gui/label.h"
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
@@ -61,6 +64,15 @@ protected:
     CMParticipantsScreen& Participants()
     {
         return *static_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(ScreenId::Participants));
+    }
+
+    // The set-up's individual start list of these ids.
+    static void WriteStartList(std::initializer_list<const char16_t*> ids)
+    {
+        CMIndividualStartList list;
+        for (const char16_t* id : ids)
+            list.Add(id);
+        list.Save(OfflineGame(u"Individual Start List.xml"));
     }
 
     void AddSkiJumper(const std::u16string& name, const std::u16string& nation)
@@ -202,23 +214,29 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     AddSkiJumper(u"Carl", u"AUT");
     m_frontEnd->RefreshSkiJumpers();
     Pump();
-    CMIndividualStartList list;
-    for (const char16_t* id : {u"Carl-AUT", u"Nobody-XYZ", u"Carl-AUT", u"Anna-SWE"})
-        list.Add(id);
-    list.Save(OfflineGame(u"Individual Start List.xml"));
+    WriteStartList({u"Carl-AUT", u"Nobody-XYZ", u"Carl-AUT", u"Anna-SWE"});
     m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();
     CMParticipantsScreen& screen = Participants();
-    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    // A jumper without a file keeps his place, red, until the player removes
+    // him.
+    EXPECT_EQ(screen.GetParticipantIds(),
+              (std::vector<std::u16string>{u"Carl-AUT", u"Nobody-XYZ", u"Anna-SWE"}));
+    EXPECT_TRUE(screen.GetStartListRows()[1]->IsMissing());
+    EXPECT_EQ(screen.GetStartListRows()[1]->GetMainButton()->GetBaseColour(), 0xFF0000u);
+    EXPECT_FALSE(screen.GetStartListRows()[0]->IsMissing());
     // Sorted by name (capitals first), then nation.
     EXPECT_EQ(screen.GetAvailableIds(), (std::vector<std::u16string>{u"Anna-FIN", u"bea-NOR"}));
-    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"2");
+    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"3");
     EXPECT_EQ(screen.GetPoolCount()->GetText(), u"2");
     screen.OnAddAll(0);
-    EXPECT_EQ(screen.GetParticipantIds(),
-              (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE", u"Anna-FIN", u"bea-NOR"}));
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Nobody-XYZ", u"Anna-SWE",
+                                                                       u"Anna-FIN", u"bea-NOR"}));
     EXPECT_TRUE(screen.GetAvailableIds().empty());
+    screen.OnRemoveClicked(0);
+    EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Carl-AUT"});
+    // Removed, the missing jumper goes nowhere: there is no jumper to offer.
     screen.OnRemoveClicked(0);
     EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Carl-AUT"});
     m_frontEnd->PopScreen(kPopDone);
@@ -229,6 +247,61 @@ TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)
     EXPECT_EQ(saved.Get(0), u"Anna-SWE");
     EXPECT_EQ(saved.Get(1), u"Anna-FIN");
     EXPECT_EQ(saved.Get(2), u"bea-NOR");
+}
+
+// A participant whose file goes away for a moment keeps his place, shown
+// missing while it is away; leaving without a change writes nothing.
+TEST_F(CupScreensTest, AParticipantWhoseFileIsAwayStaysOnTheStartList)
+{
+    AddSkiJumper(u"Anna", u"SWE");
+    AddSkiJumper(u"Carl", u"AUT");
+    AddSkiJumper(u"Dora", u"NOR");
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    WriteStartList({u"Carl-AUT", u"Anna-SWE"});
+    const std::filesystem::path saved =
+        fetest::UserData::Native(u"Hovarin\\Offline Game\\Individual Start List.xml");
+    // A write would drop the blank line at the end.
+    const std::string bytes = fetest::ReadBytes(saved) + "\n";
+    fetest::WriteBytes(saved, bytes);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    CMParticipantsScreen& screen = Participants();
+    const std::filesystem::path file = fetest::UserData::Native(u"Hovarin\\Ski Jumpers\\Anna-SWE.xml");
+    const std::filesystem::path aside = fetest::UserData::Native(u"Hovarin\\Anna-SWE.xml");
+    std::filesystem::rename(file, aside);
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    EXPECT_TRUE(screen.GetStartListRows()[1]->IsMissing());
+    EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Dora-NOR"});
+    std::filesystem::rename(aside, file);
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    EXPECT_FALSE(screen.GetStartListRows()[1]->IsMissing());
+    EXPECT_EQ(screen.GetStartListRows()[1]->GetMainButton()->GetBaseColour(), 0xFFFF77u);
+    EXPECT_EQ(screen.GetAvailableIds(), std::vector<std::u16string>{u"Dora-NOR"});
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(saved), bytes);
+
+    // Gone when the screen opens, and left so: still nothing written.
+    std::filesystem::rename(file, aside);
+    m_frontEnd->RefreshSkiJumpers();
+    Pump();
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    EXPECT_EQ(screen.GetParticipantIds(), (std::vector<std::u16string>{u"Carl-AUT", u"Anna-SWE"}));
+    EXPECT_TRUE(screen.GetStartListRows()[1]->IsMissing());
+    // His name opens no editor.
+    screen.OnEditParticipant(1);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(saved), bytes);
 }
 
 // A participant added shows at the start list's end, also after ADD ALL.
@@ -271,10 +344,7 @@ TEST_F(CupScreensTest, ADamagedStartListArrivingWhileParticipantsAreShownIsKept)
     AddSkiJumper(u"Carl", u"AUT");
     m_frontEnd->RefreshSkiJumpers();
     Pump();
-    CMIndividualStartList list;
-    list.Add(u"Carl-AUT");
-    list.Add(u"Anna-SWE");
-    list.Save(OfflineGame(u"Individual Start List.xml"));
+    WriteStartList({u"Carl-AUT", u"Anna-SWE"});
     m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
     m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();

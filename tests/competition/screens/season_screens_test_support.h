@@ -184,15 +184,37 @@ protected:
         {
             m_frontEnd->SetRuntimeMode(mode);
             CMFileWatcher& watcher = *m_frontEnd->GetFileWatcher();
-            watcher.ProcessChanges();
-            for (int i = 0; i < 250 && watcher.GetPendingCount() > 0; ++i)
+            // A mark written after the test's own files: the folder's changes
+            // come in order, so once the mark's is told, so were theirs. An
+            // empty queue alone proves nothing, as a busy machine may not
+            // have run the watcher's thread yet.
+            MarkSeen mark;
+            const std::u16string markName = u"Settle Mark";
+            const std::u16string markFile = markName + u".xml";
+            watcher.AddListener(markFile, &mark, &MarkSeen::OnChanged);
+            const uint8_t byte = '\n';
+            FileSave(watcher.GetFileList()->GetPath(markName), &byte, 1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!mark.seen && std::chrono::steady_clock::now() < deadline)
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 watcher.ProcessChanges();
+                if (!mark.seen)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
+            watcher.RemoveListener(markFile, &mark, &MarkSeen::OnChanged);
+            // The mark's own removal, whenever it comes, is nothing anyone
+            // listens to.
+            FileDelete(watcher.GetFileList()->GetPath(markName));
+            EXPECT_TRUE(mark.seen) << "the file watcher never told its changes";
         }
         m_frontEnd->SetRuntimeMode(runtime);
     }
+
+    struct MarkSeen
+    {
+        void OnChanged(uint32_t) { seen = true; }
+        bool seen = false;
+    };
 
     void PressKey(uint32_t key)
     {

@@ -85,30 +85,64 @@ protected:
     }
 };
 
-TEST_F(TeamSelection, TheStartListKeepsKnownTeamsOnceAndSavesThem)
+TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyAChange)
 {
     MakeFourTeams();
     CMTeamStartList list;
     for (const char16_t* id : {u"FIN", u"GER", u"FIN", u"XYZ"})
         list.Add(id);
-    list.Save(OfflineGame(u"Team Start List.xml"));
+    const std::u16string path = OfflineGame(u"Team Start List.xml");
+    list.Save(path);
     Start();
     PushSelection();
     CMTeamSelectionScreen& screen = Selection();
-    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"FIN", u"GER"}));
+    // A team without a file keeps its place, red, until the player removes it.
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"FIN", u"GER", u"XYZ"}));
+    EXPECT_FALSE(StartEntry(0).IsMissing());
+    EXPECT_TRUE(StartEntry(2).IsMissing());
+    EXPECT_EQ(StartEntry(2).GetMainButton()->GetBaseColour(), kRed);
+    EXPECT_EQ(Cells(*StartEntry(2).GetItemList()), (std::vector<uint32_t>{kRed, kRed, kRed, kRed}));
     // Sorted by the country names: Austria, Norway.
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"NOR"}));
-    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"2");
+    EXPECT_EQ(screen.GetStartListCount()->GetText(), u"3");
     EXPECT_EQ(screen.GetPoolCount()->GetText(), u"2");
     EXPECT_EQ(StartEntry(0).GetMainButton()->GetName(), u"Finland");
     EXPECT_EQ(screen.GetStartListTeamId(1), u"GER");
+    // Its name opens no editor: there is no team to edit.
+    screen.OnStartListNameClick(2);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
+    // Back writes the start list as shown: the repeat is gone, the missing
+    // team kept.
     m_frontEnd->PopScreen(kPopDone);
     Pump();
-    CMTeamStartList saved;
-    saved.Load(OfflineGame(u"Team Start List.xml"));
-    ASSERT_EQ(saved.GetCount(), 2u);
-    EXPECT_EQ(saved.Get(0), u"FIN");
-    EXPECT_EQ(saved.Get(1), u"GER");
+    const auto saved = [&path]
+    {
+        CMTeamStartList file;
+        file.Load(path);
+        Ids ids;
+        for (uint32_t i = 0; i < file.GetCount(); ++i)
+            ids.push_back(file.Get(i));
+        return ids;
+    };
+    EXPECT_EQ(saved(), (Ids{u"FIN", u"GER", u"XYZ"}));
+    // Left without a change, a file that holds the start list as shown is
+    // not written (a write would drop the blank line the test adds).
+    const std::string bytes = fetest::ReadBytes(Native(path)) + "\n";
+    fetest::WriteBytes(Native(path), bytes);
+    PushSelection();
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(Native(path)), bytes);
+
+    // Removed, the missing team goes nowhere; the change is saved.
+    PushSelection();
+    ASSERT_EQ(Selection().GetStartListIds(), (Ids{u"FIN", u"GER", u"XYZ"}));
+    Selection().OnRemoveClicked(2);
+    EXPECT_EQ(Selection().GetPoolIds(), (Ids{u"AUT", u"NOR"}));
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(saved(), (Ids{u"FIN", u"GER"}));
 }
 
 TEST_F(TeamSelection, StartListFilesNameTeamsByTheirFileNames)
@@ -255,7 +289,7 @@ TEST_F(TeamSelection, DropsPastEitherEndLandAtTheEnds)
     }
 }
 
-TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
+TEST_F(TeamSelection, FolderAndMapChangesRecolourAndStartListTeamsWithoutAFileShowMissing)
 {
     MakeFourTeams();
     Start();
@@ -288,12 +322,26 @@ TEST_F(TeamSelection, FolderAndMapChangesRecolourAndDropTeams)
     EXPECT_EQ(pool[1]->GetListButton()->GetItemState(0), kPerson);
     EXPECT_EQ(pool[1]->GetListButton()->GetBaseColour(), kPerson);
     EXPECT_EQ(StartEntry(0).GetMainButton()->GetBaseColour(), kCpu);
-    // A team file goes: the team leaves both lists.
-    std::filesystem::remove(Native(TeamPath(u"FIN", false)));
+    // Team files go: the pool's team leaves the pool, the start list's
+    // stays, shown missing.
+    const std::filesystem::path finland = Native(GetDocumentsPath(u"Hovarin", true) + u"FIN.xml");
+    std::filesystem::rename(Native(TeamPath(u"FIN", false)), finland);
     std::filesystem::remove(Native(TeamPath(u"NOR", false)));
     m_frontEnd->RefreshTeams();
     PumpPastPoll();
-    EXPECT_TRUE(screen.GetStartListIds().empty());
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"FIN"}));
+    EXPECT_TRUE(StartEntry(0).IsMissing());
+    EXPECT_EQ(StartEntry(0).GetMainButton()->GetBaseColour(), kRed);
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"GER"}));
+    // Back, it is shown as it is now: its members are the computer's since
+    // the player took Eck.
+    std::filesystem::rename(finland, Native(TeamPath(u"FIN", false)));
+    m_frontEnd->RefreshTeams();
+    PumpPastPoll();
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"FIN"}));
+    EXPECT_FALSE(StartEntry(0).IsMissing());
+    EXPECT_EQ(StartEntry(0).GetMainButton()->GetBaseColour(), kCpu);
+    EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kCpu, kCpu, kCpu, kCpu}));
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"GER"}));
 }
 
@@ -353,7 +401,10 @@ TEST_F(TeamSelection, TheSuperTeamScreenUsesItsOwnFilesAndEditor)
     PushSelection(true);
     CMTeamSelectionScreen& screen = Selection(true);
     EXPECT_TRUE(screen.IsSuperTeam());
-    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"GER"}));
+    // AUT is a team, no super team: missing here.
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"GER", u"AUT"}));
+    EXPECT_TRUE(screen.GetStartListRows()[1]->IsMissing());
+    screen.OnRemoveClicked(1);
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"FIN"}));
     EXPECT_EQ(screen.GetStartListRows()[0]->GetItemList()->GetMemberCount(), 2u);
     EXPECT_EQ(screen.GetPoolRows()[0]->GetListButton()->GetMemberCount(), 2u);

@@ -401,6 +401,15 @@ TEST_F(OnlineRoomTest, MessageTable)
             EXPECT_EQ(LastChat(), c.chat) << c.message;
     }
     EXPECT_EQ(m_room->GetCup().FindPlayer(u"Dan"), nullptr); // erased while waiting
+    // A peer's name of any length takes one line of the notice, cut as a
+    // list cell is.
+    const size_t lines = ChatCount();
+    m_room->HandleMessage(u"ADD PLAYER\n" + std::u16string(300000, u'W') + u"\nGER\n1400\ntrue");
+    EXPECT_EQ(ChatCount(), lines + 1);
+    const std::u16string notice = LastChat();
+    EXPECT_LT(notice.size(), 200u);
+    EXPECT_EQ(notice.substr(notice.size() - std::min<size_t>(notice.size(), 16)), u"... has come in.");
+    m_room->HandleMessage(u"REMOVE PLAYER\n" + std::u16string(300000, u'W'));
     // An ignored sender's lines are not shown, his own private echo is.
     m_room->HandleChatLine(u"/ignore Bob");
     const size_t before = ChatCount();

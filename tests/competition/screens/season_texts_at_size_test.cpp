@@ -1,0 +1,219 @@
+// Texts of the season's screens drawn at the sizes the game is played at and
+// read back from the screen: a custom hill's name as long as its file allows
+// is cut before the right margin in the season screen's title and hill panel
+// and in the result sheet's title; the result and qualification sheets'
+// "Rank" and "Bib" stand apart; the start-list screens' NEW buttons hold
+// their captions clear of their frames.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "competition/individual_competition.h"
+#include "competition/screens/individual_competition_sheet.h"
+#include "competition/screens/individual_qualification_sheet.h"
+#include "gui/buttons.h"
+#include "gui/label.h"
+#include "hill/hill.h"
+#include "jump/screen/hill_panels.h"
+#include "jumpers/ski_jumper.h"
+#include "tests/competition/competition_test_support.h"
+#include "tests/competition/screens/season_screens_test_support.h"
+#include "tests/gui/gl_screen.h"
+#include "tests/support/text_span.h"
+
+using namespace seasonscreenstest;
+
+// The helpers have a namespace of their own: the unity build joins this
+// file with others whose unnamed namespaces use the same short names.
+namespace season_texts
+{
+
+// The room, in units, that reads as a gap between a text and what stands
+// beside it (another text, a frame's border).
+constexpr float kGap = 6.0f;
+
+// A custom hill's place as long as its file's name may make it, with the
+// size and nation the name carries after it.
+const std::u16string kLongPlace = u"Wolkenried am Langen See " + std::u16string(200, u'W');
+
+class SeasonTextsAtSize : public SeasonScreensTest, public ::testing::WithParamInterface<hvr4test::DisplaySize>
+{
+protected:
+    SeasonTextsAtSize() : SeasonScreensTest(GetParam().width, GetParam().height) {}
+
+    // The columns, in units, that `element` draws between the units top and
+    // bottom of the screen: the frame drawn without it and with it.
+    std::pair<float, float> Drawn(CMUiElement& element, float top, float bottom)
+    {
+        element.SetVisible(false);
+        const guitest::Image without = m_screen->Draw(0xFF000000u);
+        element.SetVisible(true);
+        const guitest::Image with = m_screen->Draw(0xFF000000u);
+        const auto span =
+            guitest::ChangedUnits(without, with, GetParam().width, GetParam().height, top, bottom);
+        EXPECT_GE(span.first, 0.0f) << "nothing drawn";
+        return span;
+    }
+
+    // Where a label stands on the screen, in units.
+    static float Left(const CMUiElement& element) { return element.GetParentOriginX() + element.GetX(); }
+    static float Top(const CMUiElement& element) { return element.GetParentOriginY() + element.GetY(); }
+
+    // The sample custom hill under a name of `place`.
+    static std::u16string InstallCustomHill(const std::u16string& place)
+    {
+        const char* source = std::getenv("HVR4_SOURCE_DIR");
+        const fs::path sample =
+            fs::path(source != nullptr ? source : ".") / "data" / "custom-hills" / "Harjuvaara-HS104-FIN.xml";
+        const std::u16string name = place + u"-HS104-FIN";
+        fs::create_directories(Hovarin() / "Custom Hills");
+        fs::copy_file(sample, Hovarin() / "Custom Hills" / (WideToUtf8(name) + ".xml"),
+                      fs::copy_options::overwrite_existing);
+        return name;
+    }
+
+    // The jumpers of the sheets, all of the computer's.
+    void MakeJumpers() { m_jumpers = competitiontest::MakeJumpers(12); }
+
+    std::vector<std::unique_ptr<CMSkiJumper>> m_jumpers;
+};
+
+// A label cut with "..." whose ink ends a gap before `right` (units).
+void ExpectCutBefore(const CMLabel& label, const std::pair<float, float>& drawn, float right, const char* what)
+{
+    const std::u16string shown = label.GetShownText();
+    EXPECT_GE(shown.size(), 3u) << what;
+    EXPECT_EQ(shown.substr(shown.size() - std::min<size_t>(shown.size(), 3)), u"...") << what;
+    EXPECT_LE(drawn.second, right) << what;
+}
+
+TEST_P(SeasonTextsAtSize, ALongCustomHillNameIsCutInTheSeasonScreenAndOnTheResultSheet)
+{
+    const std::u16string hill = InstallCustomHill(kLongPlace);
+    CMCalendar calendar;
+    const CMCompetitionSettings settings = Plain();
+    calendar.AddHill(hill, true, &settings);
+    calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    StartSeason();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    ASSERT_NE(SeasonScreen().GetTitleText().find(u"Wolkenried"), std::u16string::npos);
+    // The screen's title ends 30 units before the screen's right edge, as it
+    // starts 30 units after its left one.
+    CMLabel& title = *SeasonScreen().GetTitle();
+    ExpectCutBefore(title, Drawn(title, Top(title), Top(title) + 30.0f), 1250.0f, "season title");
+    // The panel's title keeps to the panel.
+    CMCompetitionHillPanel& panel = *SeasonScreen().GetHillPanel();
+    CMLabel& place = *panel.GetTitle();
+    ExpectCutBefore(place, Drawn(place, Top(place), Top(place) + 25.0f), Left(panel) + panel.GetWidth(),
+                    "hill panel");
+
+    // The result sheet of a competition on the hill.
+    CMCountedPtr<CMHill> loaded(new CMHill());
+    loaded->Load(CMHill::GetHillFilePath(hill, true), true, 1.0f, true);
+    MakeJumpers();
+    CMIndividualCompetition run(loaded, competitiontest::FlatCpuTable(*loaded, 100.0f, 18.0f), &settings);
+    for (uint32_t i = 0; i < m_jumpers.size(); ++i)
+        run.AddJumper(m_jumpers[i].get(), i + 1, 0, false, i);
+    run.Begin();
+    CMCountedPtr<CMIndividualCompetitionSheet> sheet(new CMIndividualCompetitionSheet(WindowManager()));
+    sheet->Fill(&run, run.GetStartOrderEntry(0), kSheetStartList);
+    m_screen->root->AddChild(sheet.Get());
+    Pump(2);
+    CMLabel& sheetTitle = *sheet->GetTitle();
+    ExpectCutBefore(sheetTitle, Drawn(sheetTitle, Top(sheetTitle), Top(sheetTitle) + 30.0f), 1250.0f,
+                    "result sheet title");
+    // The hill page: the place ends before the right margin too.
+    sheet->ShowHillInfo(true);
+    Pump(2);
+    CMLabel& pagePlace = *sheet->GetHillInfoPanel()->GetValue(CMHillInfoPanel::kPlace);
+    ExpectCutBefore(pagePlace, Drawn(pagePlace, Top(pagePlace), Top(pagePlace) + 25.0f), 1250.0f, "hill page");
+    m_screen->root->RemoveChild(sheet.Get());
+}
+
+TEST_P(SeasonTextsAtSize, RankAndBibHeadStandApartOnTheSheets)
+{
+    MakeJumpers();
+    const CMCompetitionSettings settings = competitiontest::Individual(true, 1, {8});
+    CMIndividualCompetition run(competitiontest::SmallHill(),
+                                competitiontest::FlatCpuTable(*competitiontest::SmallHill(), 100.0f, 18.0f),
+                                &settings);
+    for (uint32_t i = 0; i < m_jumpers.size(); ++i)
+        run.AddJumper(m_jumpers[i].get(), i + 1, 0, false, i);
+    run.Begin();
+    CMCountedPtr<CMIndividualCompetitionSheet> result(new CMIndividualCompetitionSheet(WindowManager()));
+    result->Fill(&run, run.GetStartOrderEntry(0), kSheetStartList);
+    CMCountedPtr<CMIndividualQualificationSheet> qualification(
+        new CMIndividualQualificationSheet(WindowManager()));
+    qualification->Fill(&run, run.GetStartOrderEntry(0)->GetSkiJumper(), kSheetStartList);
+    const std::u16string& rank = WindowManager()->GetLanguageTable()->GetText(u"WCCS001");
+    const std::u16string& bib = WindowManager()->GetLanguageTable()->GetText(u"BIB");
+    for (CMResultSheet* sheet : {static_cast<CMResultSheet*>(result.Get()),
+                                 static_cast<CMResultSheet*>(qualification.Get())})
+    {
+        m_screen->root->AddChild(sheet);
+        Pump(2);
+        CMLabel* rankHead = nullptr;
+        CMLabel* bibHead = nullptr;
+        for (CMUiElement* child : sheet->GetResultsPanel()->GetChildren())
+        {
+            if (auto* label = dynamic_cast<CMLabel*>(child))
+            {
+                if (label->GetText() == rank)
+                    rankHead = label;
+                else if (label->GetText() == bib)
+                    bibHead = label;
+            }
+        }
+        ASSERT_NE(rankHead, nullptr);
+        ASSERT_NE(bibHead, nullptr);
+        const auto rankDrawn = Drawn(*rankHead, Top(*rankHead), Top(*rankHead) + 25.0f);
+        const auto bibDrawn = Drawn(*bibHead, Top(*bibHead), Top(*bibHead) + 25.0f);
+        EXPECT_GE(bibDrawn.first - rankDrawn.second, 2.0f * kGap);
+        // Each head stays over its column: the rank ends where the places
+        // end, the bib where the bibs end.
+        EXPECT_NEAR(hvr4test::TextSpan(*rankHead).second, Left(*rankHead), 0.5f);
+        EXPECT_NEAR(hvr4test::TextSpan(*bibHead).second, Left(*bibHead), 0.5f);
+        m_screen->root->RemoveChild(sheet);
+    }
+}
+
+TEST_P(SeasonTextsAtSize, TheNewButtonsHoldTheirCaptionsClearOfTheirFrames)
+{
+    m_screen->root->AddChild(m_frontEnd.Get());
+    m_frontEnd->Restart();
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    for (const ScreenId id : {ScreenId::Participants, ScreenId::TeamSelection, ScreenId::SuperTeamSelection})
+    {
+        m_frontEnd->PushScreen(id);
+        Pump(3);
+        const std::u16string& caption = WindowManager()->GetLanguageTable()->GetText(
+            id == ScreenId::Participants ? u"WCP001" : u"TCT001");
+        CMTextButton* button = nullptr;
+        for (CMUiElement* child : m_frontEnd->GetCurrentScreen()->GetChildren())
+        {
+            auto* text = dynamic_cast<CMTextButton*>(child);
+            if (text != nullptr && text->GetCaption()->GetText() == caption)
+                button = text;
+        }
+        ASSERT_NE(button, nullptr) << WideToUtf8(caption);
+        CMLabel& label = *button->GetCaption();
+        const auto drawn = Drawn(label, Top(*button) + 4.0f, Top(*button) + button->GetHeight() - 4.0f);
+        // The frame's border is a few units wide at each end.
+        EXPECT_GE(drawn.first, Left(*button) + kGap) << WideToUtf8(caption);
+        EXPECT_LE(drawn.second, Left(*button) + button->GetWidth() - 2.0f * kGap) << WideToUtf8(caption);
+        m_frontEnd->PopScreen(kPopDone);
+        Pump(1);
+    }
+    m_frontEnd->PopAllScreens();
+    Pump(1);
+    m_screen->root->RemoveChild(m_frontEnd.Get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SeasonTextsAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes),
+                         [](const ::testing::TestParamInfo<hvr4test::DisplaySize>& info)
+                         { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+} // namespace season_texts
