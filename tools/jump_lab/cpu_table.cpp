@@ -9,12 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <ode/ode.h>
-
 #include "competition/cpu_ai.h"
 #include "core/exception.h"
 #include "core/text_conversion.h"
 #include "hill/hill.h"
+#include "jump/physics_library.h"
 #include "tools/jump_lab/jump_lab.h"
 
 namespace jumplab
@@ -46,13 +45,6 @@ bool ParseNumber(const std::string& text, uint32_t& value)
     return error == std::errc() && at == end;
 }
 
-bool ParseLean(const std::string& text, float& value)
-{
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && at == end && value >= 0.2f && value <= 0.8f;
-}
-
 std::string Quote(const std::string& text)
 {
     std::string quoted = "'";
@@ -61,17 +53,17 @@ std::string Quote(const std::string& text)
     return quoted + "'";
 }
 
-// ODE set up on this thread while it lives.
-struct OdeScope
+// The physics library set up on this thread while it lives.
+struct PhysicsScope
 {
-    OdeScope()
+    PhysicsScope()
     {
-        dInitODE2(0);
-        dAllocateODEDataForThread(dAllocateMaskAll);
+        StartPhysicsLibrary();
+        PreparePhysicsForThread();
     }
-    ~OdeScope() { dCloseODE(); }
-    OdeScope(const OdeScope&) = delete;
-    OdeScope& operator=(const OdeScope&) = delete;
+    ~PhysicsScope() { StopPhysicsLibrary(); }
+    PhysicsScope(const PhysicsScope&) = delete;
+    PhysicsScope& operator=(const PhysicsScope&) = delete;
 };
 
 // The jumps of the cells [first, end), one after another on this thread.
@@ -161,7 +153,7 @@ bool ParseCpuTableOptions(const std::vector<std::string>& arguments, CpuTableOpt
             options.part = value;
         else if (name == "--best-lean")
         {
-            if (!ParseLean(value, options.bestLean))
+            if (!ParseGlideLean(value, options.bestLean))
             {
                 error = "bad lean: " + value;
                 return false;
@@ -298,7 +290,7 @@ int RunCpuTable(const std::vector<std::string>& arguments, std::FILE* out, std::
     {
         std::unique_ptr<CMHill> hill = LoadHill(options.hill);
         std::vector<std::vector<CpuTableJump>> cells(kCellPairs);
-        const OdeScope ode;
+        const PhysicsScope physics;
         // Every cell's jumps share the strongest jumper's glide lean on this
         // hill; the workers are given it.
         if (!options.worker && options.bestLean <= 0.0f)

@@ -19,6 +19,7 @@
 #include "hill/hill.h"
 #include "jump/jump_simulation.h"
 #include "jump/jumper_input.h"
+#include "jump/physics_library.h"
 #include "jump/replay.h"
 #include "jump/wind.h"
 #include "tools/jump_lab/cpu_table.h"
@@ -123,6 +124,11 @@ void AddBodyState(const CMJumperBody& body, std::vector<uint8_t>& bytes)
 
 } // namespace
 
+bool ParseGlideLean(const std::string& text, float& lean)
+{
+    return ParseFloat(text, lean) && lean >= 0.2f && lean <= 0.8f;
+}
+
 std::string Usage()
 {
     return "usage: jump_lab [--hill NAME|FILE] [--gate N] [--wind X,Z] [--snowiness 0..1] [--input bot|cpu]\n"
@@ -214,7 +220,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
         }
         else if (name == "--best-lean")
         {
-            if (!ParseFloat(value, options.bestLean) || options.bestLean < 0.2f || options.bestLean > 0.8f)
+            if (!ParseGlideLean(value, options.bestLean))
             {
                 error = "bad lean: " + value;
                 return false;
@@ -679,8 +685,8 @@ int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
         return 2;
     }
 
-    dInitODE2(0);
-    dAllocateODEDataForThread(dAllocateMaskAll);
+    StartPhysicsLibrary();
+    PreparePhysicsForThread();
     // Jumps run one after another on this thread: ODE's solver seed is
     // process-wide.
     const auto start = std::chrono::steady_clock::now();
@@ -708,7 +714,7 @@ int Run(const std::vector<std::string>& arguments, std::FILE* out, std::FILE* er
         std::fprintf(err, "jump_lab: %s\n", WideToUtf8(exception.GetMessage()).c_str());
         code = 1;
     }
-    dCloseODE();
+    StopPhysicsLibrary();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(err, "jump_lab: %zu jumps in %.2f s, %.1f jumps per second\n", results.size(), seconds,
                  static_cast<double>(results.size()) / seconds);

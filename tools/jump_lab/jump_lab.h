@@ -60,6 +60,8 @@ struct LeanSearch
     int halvings = 8;
 };
 BestLean FindBestLean(CMHill& hill, const Options& options, const LeanSearch& search = LeanSearch());
+// A glide lean given on the command line: a number from 0.2 to 0.8.
+bool ParseGlideLean(const std::string& text, float& lean);
 std::string FormatBestLean(const CMHill& hill, const BestLean& best);
 
 // Reads the command line (without the program name); false with the reason
