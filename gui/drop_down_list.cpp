@@ -479,7 +479,11 @@ CMDropDownList::CMDropDownList(CMWindowManager* windowManager, float x, float y,
                     16.0f / DeviceOf(windowManager)->GetUiScale(), height, rowHeight, visibleRows,
                     opensUpward),
       m_highlightSound(GetWidgetSound(windowManager, kHighlightSound)),
-      m_pressSound(GetWidgetSound(windowManager, kPressSound)), m_width(width)
+      m_pressSound(GetWidgetSound(windowManager, kPressSound)), m_width(width),
+      // Our letters, from the top of a capital to the foot of a "p", take
+      // most of their size: a box lower than the usual 30 units keeps its
+      // caption clear of its frame with smaller ones.
+      m_captionSize(std::min(24.0f, height - 6.0f))
 {
     const float listHeight = static_cast<float>(visibleRows) * rowHeight;
     m_captionFrame = CreatePixelFrame(windowManager, width, height, 2.0f, FieldPatch(false).cells);
@@ -498,7 +502,7 @@ CMDropDownList::CMDropDownList(CMWindowManager* windowManager, float x, float y,
     m_bar.Reset(new CMVerticalScrollBar(windowManager, width - GetButtonWidth(), opensUpward ? 0.0f : height,
                                         listHeight));
     m_caption.Reset(new CMLabel(windowManager, 5.0f, height / 2.0f - 1.0f, std::u16string(), kDefaultFont,
-                                24.0f, kTextColour, 1.0f, 1.0f, 0, 1, -1.0f, -1.0f));
+                                m_captionSize, kTextColour, 1.0f, 1.0f, 0, 1, -1.0f, -1.0f));
     m_caption->SetMaxWidth(width - 5.0f);
     Attach(m_captionControl.Get(), nullptr, m_listControl.Get(), m_bar.Get(), m_caption.Get());
     ShowNormal();
@@ -552,7 +556,7 @@ CMUiElement* CMDropDownList::CreateRow(const std::u16string& text)
 
 void CMDropDownList::SetCaption(const std::u16string& text)
 {
-    m_caption->SetTextSize(m_caption->GetSizeToFit(text, 24.0f, m_width - 12.0f));
+    m_caption->SetTextSize(m_caption->GetSizeToFit(text, m_captionSize, m_width - 12.0f));
     m_caption->SetText(text);
     m_caption->SetColour(GetSelectedIndex() == -1 ? 0xFF3333u : kTextColour);
 }

@@ -173,6 +173,7 @@ private:
     CMResourceRef<CMSound> m_highlightSound;
     CMResourceRef<CMSound> m_pressSound;
     float m_width;
+    float m_captionSize;
 };
 
 // A drop-down list filled from a fixed listing and an observed folder

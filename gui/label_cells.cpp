@@ -5,7 +5,7 @@
 
 #include "gui/label.h"
 
-CMLabelCells::CMLabelCells(uint32_t count) : m_labels(count) {}
+CMLabelCells::CMLabelCells(uint32_t count) : m_labels(count), m_fits(count) {}
 
 CMLabelCells::~CMLabelCells() = default;
 
@@ -19,6 +19,12 @@ void CMLabelCells::Set(uint32_t column, CMLabel* label, float width)
     m_labels[column] = std::move(held);
 }
 
+void CMLabelCells::SetFitWidth(uint32_t column, float width)
+{
+    if (CMLabel* label = Get(column))
+        m_fits[column] = {width, label->GetTextSize()};
+}
+
 void CMLabelCells::AddTo(CMUiElement& row, uint32_t first, uint32_t end) const
 {
     end = std::min<uint32_t>(end, GetCount());
@@ -29,8 +35,13 @@ void CMLabelCells::AddTo(CMUiElement& row, uint32_t first, uint32_t end) const
 
 void CMLabelCells::SetText(uint32_t column, const std::u16string& text)
 {
-    if (CMLabel* label = Get(column))
-        label->SetText(text);
+    CMLabel* label = Get(column);
+    if (label == nullptr)
+        return;
+    const Fit& fit = m_fits[column];
+    if (fit.width > 0.0f)
+        label->SetTextSizeInPlace(label->GetSizeToFit(text, fit.size, fit.width));
+    label->SetText(text);
 }
 
 const std::u16string& CMLabelCells::GetText(uint32_t column) const

@@ -30,6 +30,11 @@ public:
     // past the count is a fault of the row: the label is destroyed and
     // nothing changes.
     void Set(uint32_t column, CMLabel* label, float width);
+    // A width above 0 makes a column's texts fit it whole: a wider text is
+    // written in smaller letters (never larger than the label's own size)
+    // instead of being cut, as a figure must be read whole. For the columns
+    // of the row's own figures, whose length a peer decides (a place).
+    void SetFitWidth(uint32_t column, float width);
     // Puts the labels of columns [first, end) into the row, in column order.
     void AddTo(CMUiElement& row, uint32_t first = 0, uint32_t end = UINT32_MAX) const;
 
@@ -42,5 +47,13 @@ public:
     uint32_t GetCount() const { return static_cast<uint32_t>(m_labels.size()); }
 
 private:
+    // A column whose texts fit its width: the width and the label's own size.
+    struct Fit
+    {
+        float width = 0.0f;
+        float size = 0.0f;
+    };
+
     std::vector<CMCountedPtr<CMLabel>> m_labels;
+    std::vector<Fit> m_fits;
 };

@@ -40,6 +40,11 @@ private:
     std::u16string m_fileName;
 };
 
+// How far apart lines of 24-unit texts stand one under the other in the
+// record lines under the standings: 20 let the foot of a "p" touch the top
+// of the capitals below.
+constexpr float kRecordLinePitch = 25.0f;
+
 // A line of three texts, 430 x 20: a caption, a text at 45 and a value ending
 // at the right edge.
 class CMInfoPanel : public CMUiElement

@@ -32,7 +32,9 @@ CMCalendarEventRow::CMCalendarEventRow(CMWindowManager* windowManager, float x, 
     m_handle.Reset(new CMDragHandle(windowManager, width - 60.0f, 2.0f, 20.0f, 23.0f, this));
     AddChild(m_handle.Get());
     const CMLanguageTable& texts = *windowManager->GetLanguageTable();
-    m_modeList.Reset(new CMDropDownList(windowManager, 400.0f, 0.0f, 180.0f, 3, false, 25.0f, 25.0f));
+    // As high as the row leaves room for with a gap to the next row's box:
+    // at 25 the box's frame touched its caption.
+    m_modeList.Reset(new CMDropDownList(windowManager, 400.0f, 0.0f, 180.0f, 3, false, height - 2.0f, 25.0f));
     m_modeList->AddItem(texts.GetText(u"MODIND"));
     m_modeList->AddItem(texts.GetText(u"MODTEAM"));
     m_modeList->AddItem(texts.GetText(u"MODSUPER"));

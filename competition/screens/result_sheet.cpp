@@ -111,9 +111,12 @@ CMResultSheet::CMResultSheet(CMWindowManager* windowManager) : CMMenuPageFrame(w
     m_resultsPanel->AddChild(m_scrollBar.Get());
     m_scrollBar->SetTarget(m_resultList.Get());
 
-    m_personalRecord.Reset(new CMInfoPanel(windowManager, 800.0f, 867.0f));
+    // The three record lines end where they always did, in line with the
+    // buttons.
+    const float recordLine = kRecordLinePitch;
+    m_personalRecord.Reset(new CMInfoPanel(windowManager, 800.0f, 907.0f - 2.0f * recordLine));
     m_personalRecord->SetText(CMInfoPanel::kCaption, texts.GetText(u"SPHR"));
-    m_localRecord.Reset(new CMInfoPanel(windowManager, 800.0f, 887.0f));
+    m_localRecord.Reset(new CMInfoPanel(windowManager, 800.0f, 907.0f - recordLine));
     m_localRecord->SetText(CMInfoPanel::kCaption, texts.GetText(u"SLHR"));
     m_globalRecord.Reset(new CMInfoPanel(windowManager, 800.0f, 907.0f));
     m_globalRecord->SetText(CMInfoPanel::kCaption, texts.GetText(u"SGHR"));

@@ -10,6 +10,7 @@
 #include "gui/flag_sprite.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
+#include "gui/row_bands.h"
 #include "gui/scroll_bars.h"
 #include "gui/widget_sheet.h"
 #include "hill/online_hill_records.h"
@@ -25,32 +26,43 @@ CMLabel* RecordRowLabel(CMWindowManager* windowManager, float x, float size, boo
                        right ? 2u : 0u, 0, -1.0f, -1.0f);
 }
 
+// How wide a text is in the label's letters, in units.
+float TextWidth(const CMLabel& label, const std::u16string& text)
+{
+    return -label.GetFont()
+                ->MeasureText(static_cast<uint32_t>(text.size()), 0, text, label.GetTextSize(), 1.0f, 1.0f, 0, 0)
+                .first;
+}
+
 } // namespace
 
 CMOnlineRecordRow::CMOnlineRecordRow(CMWindowManager* windowManager, float y)
-    : CMUiElement(windowManager, 0.0f, y, 415.0f, 20.0f)
+    : CMUiElement(windowManager, 0.0f, y, 415.0f, kRecordLinePitch)
 {
     const float m = DeviceOf(windowManager)->GetHalfwayUiScale();
     m_cells.Set(kDistance, RecordRowLabel(windowManager, 415.0f, 24.0f, true), 0.0f);
-    const CMLabel& distance = *m_cells.Get(kDistance);
     m_flag.Reset(new CMFlagSprite(windowManager, 0.0f, 4.0f, 16.0f));
     // The flag ends a gap before the widest record a row shows: at 270 +
     // 35 / m it covered the first digit of "131.00 m".
-    const std::u16string widest = u"999.99 m";
-    const float distanceLeft =
-        415.0f + distance.GetFont()
-                     ->MeasureText(static_cast<uint32_t>(widest.size()), 0, widest, distance.GetTextSize(),
-                                   1.0f, 1.0f, 0, 0)
-                     .first;
+    const float distanceLeft = 415.0f - TextWidth(*m_cells.Get(kDistance), u"999.99 m");
     const float flagX = std::min(270.0f + 35.0f / m, distanceLeft - kNationCodeGap - m_flag->GetWidth());
     m_flag->SetPosition(flagX, 4.0f);
     // The kind, the period and the distance are the game's own short texts;
     // the holder's name and nation come from the server and keep to their
-    // columns.
+    // columns. The period follows the widest kind and the name the widest
+    // period: at 20 / m and 45 "WR" ran into "365" and "365" into the name.
     m_cells.Set(kKind, RecordRowLabel(windowManager, 0.0f, 24.0f, false), 0.0f);
-    m_cells.Set(kPeriod, RecordRowLabel(windowManager, 20.0f / m, 16.0f, false), 0.0f);
-    m_cells.Set(kName, RecordRowLabel(windowManager, 45.0f, 24.0f, false),
-                flagX - kNationCodeGap - kNationCodeRoom - kColumnGap - 45.0f);
+    const CMLanguageTable& texts = *windowManager->GetLanguageTable();
+    float periodX = 20.0f / m;
+    for (const char16_t* key : {u"OPB", u"ONR", u"OWR"})
+        periodX = std::max(periodX, TextWidth(*m_cells.Get(kKind), texts.GetText(key)) + 2.0f);
+    m_cells.Set(kPeriod, RecordRowLabel(windowManager, periodX, 16.0f, false), 0.0f);
+    float nameX = 45.0f;
+    for (uint32_t period = 0; period < 5; ++period)
+        nameX = std::max(nameX, periodX + TextWidth(*m_cells.Get(kPeriod), GetRecordPeriodName(period)) +
+                                    kColumnGap);
+    m_cells.Set(kName, RecordRowLabel(windowManager, nameX, 24.0f, false),
+                flagX - kNationCodeGap - kNationCodeRoom - kColumnGap - nameX);
     m_cells.Set(kNation, RecordRowLabel(windowManager, flagX - kNationCodeGap, 24.0f, true), kNationCodeRoom);
     m_cells.AddTo(*this, kKind, kDistance);
     AddChild(m_flag.Get());
@@ -72,11 +84,11 @@ void CMOnlineRecordRow::SetTexts(const std::u16string& kind, const std::u16strin
 }
 
 CMOnlineRecordPage::CMOnlineRecordPage(CMWindowManager* windowManager)
-    : CMUiElement(windowManager, 25.0f, 0.0f, 415.0f, 60.0f)
+    : CMUiElement(windowManager, 25.0f, 0.0f, 415.0f, 3.0f * kRecordLinePitch)
 {
     for (uint32_t kind = 0; kind < 3; ++kind)
     {
-        m_rows[kind].Reset(new CMOnlineRecordRow(windowManager, 20.0f * static_cast<float>(kind)));
+        m_rows[kind].Reset(new CMOnlineRecordRow(windowManager, kRecordLinePitch * static_cast<float>(kind)));
         AddChild(m_rows[kind].Get());
     }
 }
@@ -84,13 +96,14 @@ CMOnlineRecordPage::CMOnlineRecordPage(CMWindowManager* windowManager)
 CMOnlineRecordPage::~CMOnlineRecordPage() = default;
 
 CMOnlineRecordList::CMOnlineRecordList(CMWindowManager* windowManager)
-    : CMUiElement(windowManager, 790.0f, 867.0f, 440.0f, 60.0f)
+    // Under the chat's input field, which ends a few units above.
+    : CMUiElement(windowManager, 790.0f, 867.0f, 440.0f, 3.0f * kRecordLinePitch)
 {
     const float a = DeviceOf(windowManager)->GetUiScale();
     m_up.Reset(new CMArrowButton(windowManager, 2, 0.0f, 3.0f, 20.0f / a, 20.0f));
     m_up->Connect(CMUiEvent::kClick, this, &CMOnlineRecordList::OnPreviousPeriod, 0);
     AddChild(m_up.Get());
-    m_down.Reset(new CMArrowButton(windowManager, 3, 0.0f, 40.0f, 20.0f / a, 20.0f));
+    m_down.Reset(new CMArrowButton(windowManager, 3, 0.0f, 2.0f * kRecordLinePitch, 20.0f / a, 20.0f));
     m_down->Connect(CMUiEvent::kClick, this, &CMOnlineRecordList::OnNextPeriod, 0);
     AddChild(m_down.Get());
     for (auto& page : m_pages)

@@ -28,8 +28,8 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
     const float size = JumperTextSize(individual);
     if (individual)
     {
-        m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true), 0.0f);
-        m_cells.Set(kLuckyLoser, MakeRoomRowLabel(windowManager, 69.0f, colour, false), 0.0f);
+        SetRoomPlaceCell(m_cells, kPlace, windowManager, colour);
+        m_cells.Set(kLuckyLoser, MakeRoomRowLabel(windowManager, kRoomBibRight + 1.0f, colour, false), 0.0f);
     }
     else
     {
@@ -153,7 +153,7 @@ CMOnlineTeamCompetitionRow::CMOnlineTeamCompetitionRow(CMWindowManager* windowMa
     : CMHighlightBox(windowManager, x, y, RoomRowWidth(windowManager), 25.0f)
 {
     const float flagX = 350.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
-    const float cellX[kCellCount] = {28.0f, 68.0f, 100.0f, flagX - kNationCodeGap, 990.0f};
+    const float cellX[kCellCount] = {kRoomPlaceRight, kRoomBibRight, 100.0f, flagX - kNationCodeGap, 990.0f};
     // The team's name and nation keep to their columns; the room writes the
     // figures itself.
     const float cellWidth[kCellCount] = {
@@ -161,6 +161,7 @@ CMOnlineTeamCompetitionRow::CMOnlineTeamCompetitionRow(CMWindowManager* windowMa
     for (uint32_t cell = 0; cell < kCellCount; ++cell)
         m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName),
                     cellWidth[cell]);
+    SetRoomPlaceCell(m_cells, kPlace, windowManager, colour);
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
     m_cells.AddTo(*this, kPlace, kPoints);
     AddChild(m_flag.Get());

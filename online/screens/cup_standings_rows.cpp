@@ -13,7 +13,7 @@ CMOnlineCupStandingsRow::CMOnlineCupStandingsRow(CMWindowManager* windowManager,
     const float flagX = 300.0f + 40.0f / DeviceOf(windowManager)->GetHalfwayUiScale();
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
     const float cellX[kCellCount] = {
-        28.0f,   50.0f,  flagX - kNationCodeGap, 480.0f, 525.0f, 660.0f, 720.0f, 780.0f, 860.0f,
+        kRoomPlaceRight, 50.0f, flagX - kNationCodeGap, 480.0f, 486.0f, 660.0f, 720.0f, 780.0f, 860.0f,
         1010.0f, 1144.0f};
     // The peer's texts (name, nation, rating) keep to their columns: the name
     // ends before the chat-off dot, the rating after the flag. The figures
@@ -23,10 +23,13 @@ CMOnlineCupStandingsRow::CMOnlineCupStandingsRow(CMWindowManager* windowManager,
     for (uint32_t cell = 0; cell < kCellCount; ++cell)
     {
         const bool jumperOnly = cell == kRating || cell == kRatingChange || cell == kStatus;
+        // The rating's change starts a blank after the rating: ending at 525
+        // it ran into a rating of four digits.
+        const bool right = cell != kName && cell != kRatingChange;
         if (jumper || !jumperOnly)
-            m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName, size),
-                        cellWidth[cell]);
+            m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, right, size), cellWidth[cell]);
     }
+    m_cells.SetFitWidth(kPlace, kRoomPlaceRight - 4.0f);
     m_cells.AddTo(*this, kPlace, kRating);
     AddChild(m_flag.Get());
     m_cells.AddTo(*this, kRating);

@@ -10,6 +10,7 @@
 #include "gui/grid_viewport.h"
 #include "gui/scroll_bars.h"
 #include "online/rooms/online_cup.h"
+#include "online/screens/online_player_row.h"
 #include "online/screens/standings_export.h"
 
 namespace
@@ -39,7 +40,7 @@ private:
 CMOnlineCupStandingsScreenBase::CMOnlineCupStandingsScreenBase(CMWindowManager* windowManager)
     : CMRoomScreenFrame(windowManager, true)
 {
-    AddHeader(Text(u"OWCS001"), 78.0f, true);
+    AddHeader(Text(u"OWCS001"), kRoomListX + kRoomPlaceRight, true);
     AddHeader(Text(u"OWCS002"), 100.0f, false);
     AddHeader(Text(u"OWCS003"), 350.0f, false);
     AddHeader(Text(u"OWCS004"), 530.0f, true);

@@ -15,7 +15,7 @@ CMOnlineJumperRow::CMOnlineJumperRow(CMWindowManager* windowManager, float x, fl
     // The peer's texts (name, nation, rating) keep to their columns: the name
     // ends before the chat-off dot, the rating after the flag. The figures
     // and states the room writes itself fit theirs.
-    m_cells.Set(kBib, MakeRoomRowLabel(windowManager, 68.0f, colour, true), 0.0f);
+    m_cells.Set(kBib, MakeRoomRowLabel(windowManager, kRoomBibRight, colour, true), 0.0f);
     m_cells.Set(kName, MakeRoomRowLabel(windowManager, nameX, colour, false), 320.0f - 4.0f - nameX);
     m_cells.Set(kDot, MakeChatOffMarker(windowManager, 320.0f), 0.0f);
     m_cells.Set(kNation,

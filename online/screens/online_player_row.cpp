@@ -11,6 +11,13 @@ CMLabel* MakeRoomRowLabel(CMWindowManager* windowManager, float x, uint32_t colo
                        right ? 2u : 0u, 0, -1.0f, -1.0f);
 }
 
+void SetRoomPlaceCell(CMLabelCells& cells, uint32_t column, CMWindowManager* windowManager, uint32_t colour)
+{
+    cells.Set(column, MakeRoomRowLabel(windowManager, kRoomPlaceRight, colour, true), 0.0f);
+    // A few units inside the list's border.
+    cells.SetFitWidth(column, kRoomPlaceRight - 4.0f);
+}
+
 float RoomRowWidth(CMWindowManager* windowManager)
 {
     return 1180.0f - 16.0f / DeviceOf(windowManager)->GetUiScale();

@@ -8,6 +8,7 @@
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_record_list.h"
+#include "online/screens/online_player_row.h"
 #include "online/screens/standings_export.h"
 
 CMOnlineStandingsScreenBase::CMOnlineStandingsScreenBase(CMWindowManager* windowManager,
@@ -15,8 +16,8 @@ CMOnlineStandingsScreenBase::CMOnlineStandingsScreenBase(CMWindowManager* window
     : CMRoomScreenFrame(windowManager, true)
 {
     const auto& [place, name, nation, rating, firstScore, secondScore, status] = keys;
-    for (const Header& header : {Header{place, 78.0f, true},
-                                 {u"BIB", 118.0f, true},
+    for (const Header& header : {Header{place, kRoomListX + kRoomPlaceRight, true},
+                                 {u"BIB", kRoomListX + kRoomBibRight, true},
                                  {name, 150.0f, false},
                                  {nation, 400.0f, false},
                                  {rating, 580.0f, true},

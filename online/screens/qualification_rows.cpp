@@ -10,7 +10,7 @@ CMOnlineQualificationRow::CMOnlineQualificationRow(CMWindowManager* windowManage
                                                    uint32_t colour, Cup cup, CMReplayHandler onReplay)
     : CMOnlineJumperRow(windowManager, x, y, colour, 100.0f, 830.0f, 24.0f), m_onReplay(std::move(onReplay))
 {
-    m_cells.Set(kPlace, MakeRoomRowLabel(windowManager, 28.0f, colour, true), 0.0f);
+    SetRoomPlaceCell(m_cells, kPlace, windowManager, colour);
     m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));
     m_jump->SetVisible(false);
     m_jump->Connect(CMUiEvent::kClick, this, &CMOnlineQualificationRow::OnJumpClicked, 0);
@@ -20,10 +20,11 @@ CMOnlineQualificationRow::CMOnlineQualificationRow(CMWindowManager* windowManage
     }
     else
     {
-        // The team's nation code may reach into its numeral's place, as it
-        // always could.
+        // The numeral stands after the room a nation code keeps to: at 965
+        // "FIN" and "I" ran together into "FINI".
         m_cells.Set(kTeam, MakeRoomRowLabel(windowManager, 930.0f, colour, false), kNationCodeRoom);
-        m_cells.Set(kTeamNumeral, MakeRoomRowLabel(windowManager, 965.0f, colour, false), 0.0f);
+        m_cells.Set(kTeamNumeral,
+                    MakeRoomRowLabel(windowManager, 930.0f + kNationCodeRoom + kColumnGap, colour, false), 0.0f);
     }
     AddCells({m_jump.Get()});
 }

@@ -65,6 +65,44 @@ inline std::pair<float, float> ChangedUnits(const Image& before, const Image& af
     return {static_cast<float>(span.first) / across, static_cast<float>(span.second + 1) / across};
 }
 
+// The first and the last pixel row in which two frames of one screen differ
+// within the pixel columns [left, right); {-1, -1} where they do not.
+inline std::pair<int, int> ChangedRows(const Image& before, const Image& after, uint32_t width, uint32_t left,
+                                       uint32_t right)
+{
+    std::pair<int, int> span{-1, -1};
+    const uint32_t rows = static_cast<uint32_t>(before.size() / width);
+    for (uint32_t y = 0; y < rows; ++y)
+    {
+        for (uint32_t x = left; x < right && x < width; ++x)
+        {
+            if (before[y * width + x] == after[y * width + x])
+                continue;
+            const int row = static_cast<int>(y);
+            span.first = span.first < 0 ? row : span.first;
+            span.second = row;
+            break;
+        }
+    }
+    return span;
+}
+
+// ChangedRows of a back buffer `width` x `height` pixels between the virtual
+// screen's columns `left` and `right` (units), told in units down: from the
+// top edge of the first changed row to the bottom edge of the last; {-1, -1}
+// where nothing changed.
+inline std::pair<float, float> ChangedUnitsDown(const Image& before, const Image& after, uint32_t width,
+                                                uint32_t height, float left, float right)
+{
+    const float across = static_cast<float>(width) / 1280.0f;
+    const float down = static_cast<float>(height) / 960.0f;
+    const auto span = ChangedRows(before, after, width, static_cast<uint32_t>(left * across),
+                                  static_cast<uint32_t>(right * across));
+    if (span.first < 0)
+        return {-1.0f, -1.0f};
+    return {static_cast<float>(span.first) / down, static_cast<float>(span.second + 1) / down};
+}
+
 // A back-buffer size the pixel tests draw at.
 struct ScreenSize
 {

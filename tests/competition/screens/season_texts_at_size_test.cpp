@@ -3,7 +3,8 @@
 // is cut before the right margin in the season screen's title and hill panel
 // and in the result sheet's title; the result and qualification sheets'
 // "Rank" and "Bib" stand apart; the start-list screens' NEW buttons hold
-// their captions clear of their frames.
+// their captions clear of their frames; the sheets' three record lines stand
+// apart one under the other; the calendar's event kind sits inside its box.
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,10 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "competition/individual_competition.h"
+#include "competition/screens/calendar_event_row.h"
+#include "competition/screens/calendar_screen.h"
+#include "core/language_table.h"
 #include "competition/screens/individual_competition_sheet.h"
 #include "competition/screens/individual_qualification_sheet.h"
 #include "gui/buttons.h"
+#include "gui/drop_down_list.h"
 #include "gui/label.h"
+#include "gui/row_bands.h"
 #include "hill/hill.h"
 #include "jump/screen/hill_panels.h"
 #include "jumpers/ski_jumper.h"
@@ -34,6 +40,10 @@ namespace season_texts
 // The room, in units, that reads as a gap between a text and what stands
 // beside it (another text, a frame's border).
 constexpr float kGap = 6.0f;
+
+// The room, in units, that reads as a gap between a line of text and the
+// line or the border above or below it.
+constexpr float kLineGap = 4.0f;
 
 // A custom hill's place as long as its file's name may make it, with the
 // size and nation the name carries after it.
@@ -54,6 +64,20 @@ protected:
         const guitest::Image with = m_screen->Draw(0xFF000000u);
         const auto span =
             guitest::ChangedUnits(without, with, GetParam().width, GetParam().height, top, bottom);
+        EXPECT_GE(span.first, 0.0f) << "nothing drawn";
+        return span;
+    }
+
+    // The rows, in units, that `element` draws between the units left and
+    // right of the screen.
+    std::pair<float, float> DrawnDown(CMUiElement& element, float left, float right)
+    {
+        element.SetVisible(false);
+        const guitest::Image without = m_screen->Draw(0xFF000000u);
+        element.SetVisible(true);
+        const guitest::Image with = m_screen->Draw(0xFF000000u);
+        const auto span =
+            guitest::ChangedUnitsDown(without, with, GetParam().width, GetParam().height, left, right);
         EXPECT_GE(span.first, 0.0f) << "nothing drawn";
         return span;
     }
@@ -206,6 +230,81 @@ TEST_P(SeasonTextsAtSize, TheNewButtonsHoldTheirCaptionsClearOfTheirFrames)
         EXPECT_LE(drawn.second, Left(*button) + button->GetWidth() - 2.0f * kGap) << WideToUtf8(caption);
         m_frontEnd->PopScreen(kPopDone);
         Pump(1);
+    }
+    m_frontEnd->PopAllScreens();
+    Pump(1);
+    m_screen->root->RemoveChild(m_frontEnd.Get());
+}
+
+TEST_P(SeasonTextsAtSize, TheRecordLinesUnderTheSheetsStandApart)
+{
+    MakeJumpers();
+    const CMCompetitionSettings settings = Plain();
+    CMIndividualCompetition run(competitiontest::SmallHill(),
+                                competitiontest::FlatCpuTable(*competitiontest::SmallHill(), 100.0f, 18.0f),
+                                &settings);
+    for (uint32_t i = 0; i < m_jumpers.size(); ++i)
+        run.AddJumper(m_jumpers[i].get(), i + 1, 0, false, i);
+    run.Begin();
+    CMCountedPtr<CMIndividualCompetitionSheet> sheet(new CMIndividualCompetitionSheet(WindowManager()));
+    sheet->Fill(&run, run.GetStartOrderEntry(0), kSheetStartList);
+    m_screen->root->AddChild(sheet.Get());
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    // A computer's jumper above a missing record, as a sheet shows them, and
+    // holders' names whose letters reach below the line above letters that
+    // reach highest.
+    CMInfoPanel* panels[] = {sheet->GetPersonalRecordPanel(), sheet->GetLocalRecordPanel(),
+                             sheet->GetGlobalRecordPanel()};
+    panels[0]->SetText(CMInfoPanel::kText, texts.GetText(u"PLCPU"));
+    panels[0]->SetText(CMInfoPanel::kValue, texts.GetText(u"SNA"));
+    panels[1]->SetText(CMInfoPanel::kText, texts.GetText(u"SNA"));
+    panels[1]->SetText(CMInfoPanel::kValue, std::u16string());
+    panels[2]->SetText(CMInfoPanel::kText, u"Jyrki Pyy (FIN)");
+    panels[2]->SetText(CMInfoPanel::kValue, u"109.50 m");
+    Pump(2);
+    for (uint32_t i = 0; i + 1 < 3; ++i)
+    {
+        const float left = Left(*panels[i]);
+        const float right = left + panels[i]->GetWidth();
+        const auto upper = DrawnDown(*panels[i], left, right);
+        const auto lower = DrawnDown(*panels[i + 1], left, right);
+        EXPECT_GE(lower.first - upper.second, kLineGap) << "lines " << i << " and " << i + 1;
+    }
+    // The lowest line stays on the screen.
+    const auto last = DrawnDown(*panels[2], Left(*panels[2]), Left(*panels[2]) + panels[2]->GetWidth());
+    EXPECT_LE(last.second, 960.0f - kLineGap);
+    m_screen->root->RemoveChild(sheet.Get());
+}
+
+TEST_P(SeasonTextsAtSize, TheCalendarsEventKindSitsInsideItsBox)
+{
+    m_screen->root->AddChild(m_frontEnd.Get());
+    m_frontEnd->Restart();
+    CMCalendar calendar;
+    const CMCompetitionSettings settings = Plain();
+    calendar.AddHill(kSmall, false, &settings);
+    calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    SettleWatchers();
+    m_frontEnd->PushScreen(ScreenId::Calendar);
+    Pump(3);
+    auto& screen = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
+    CMDropDownList& kind = *screen.GetEventRow(0)->GetModeList();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    for (const char16_t* key : {u"MODIND", u"MODTEAM", u"MODSUPER"})
+    {
+        kind.SetCaption(texts.GetText(key));
+        Pump(1);
+        CMLabel& caption = *kind.GetCaptionLabel();
+        const float left = Left(kind) + 4.0f;
+        const float right = Left(kind) + kind.GetWidth() - 20.0f;
+        const auto drawn = DrawnDown(caption, left, right);
+        // The box's frame is two pixels wide; the text keeps a gap inside it
+        // above its capitals and below the foot of a "p", at least a pixel.
+        const float pixel = 960.0f / static_cast<float>(GetParam().height);
+        const float above = drawn.first - (Top(kind) + 2.0f * pixel);
+        const float below = Top(kind) + kind.GetHeight() - 2.0f * pixel - drawn.second;
+        EXPECT_GE(above, 2.0f * pixel) << WideToUtf8(texts.GetText(key));
+        EXPECT_GE(below, pixel) << WideToUtf8(texts.GetText(key));
     }
     m_frontEnd->PopAllScreens();
     Pump(1);
