@@ -197,6 +197,17 @@ private:
     std::vector<std::unique_ptr<CMUiElement>> m_elements;
 };
 
+// Two frames of the screen on a black ground, the first with `element` hidden
+// and the second with it shown: what lies between them is what it draws.
+inline std::pair<Image, Image> FramesWithoutAndWith(GlScreen& screen, CMUiElement& element)
+{
+    element.SetVisible(false);
+    Image without = screen.Draw(0xFF000000u);
+    element.SetVisible(true);
+    Image with = screen.Draw(0xFF000000u);
+    return {std::move(without), std::move(with)};
+}
+
 // A screen of the given size over the widget entries (the build's sheet,
 // fonts and pictures) with the English texts; null, and a failure, where the
 // build has not made the entries.

@@ -58,10 +58,7 @@ protected:
     // bottom of the screen: the frame drawn without it and with it.
     std::pair<float, float> Drawn(CMUiElement& element, float top, float bottom)
     {
-        element.SetVisible(false);
-        const guitest::Image without = m_screen->Draw(0xFF000000u);
-        element.SetVisible(true);
-        const guitest::Image with = m_screen->Draw(0xFF000000u);
+        const auto [without, with] = guitest::FramesWithoutAndWith(*m_screen, element);
         const auto span =
             guitest::ChangedUnits(without, with, GetParam().width, GetParam().height, top, bottom);
         EXPECT_GE(span.first, 0.0f) << "nothing drawn";
@@ -72,10 +69,7 @@ protected:
     // right of the screen.
     std::pair<float, float> DrawnDown(CMUiElement& element, float left, float right)
     {
-        element.SetVisible(false);
-        const guitest::Image without = m_screen->Draw(0xFF000000u);
-        element.SetVisible(true);
-        const guitest::Image with = m_screen->Draw(0xFF000000u);
+        const auto [without, with] = guitest::FramesWithoutAndWith(*m_screen, element);
         const auto span =
             guitest::ChangedUnitsDown(without, with, GetParam().width, GetParam().height, left, right);
         EXPECT_GE(span.first, 0.0f) << "nothing drawn";

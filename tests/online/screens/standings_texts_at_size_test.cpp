@@ -57,10 +57,7 @@ protected:
     // bottom: the frame drawn without it and with it.
     std::pair<float, float> Across(CMUiElement& element, float top, float bottom)
     {
-        element.SetVisible(false);
-        const guitest::Image without = screen->Draw(0xFF000000u);
-        element.SetVisible(true);
-        const guitest::Image with = screen->Draw(0xFF000000u);
+        const auto [without, with] = guitest::FramesWithoutAndWith(*screen, element);
         return guitest::ChangedUnits(without, with, GetParam().width, GetParam().height, top, bottom);
     }
 
@@ -68,10 +65,7 @@ protected:
     // right.
     std::pair<float, float> Down(CMUiElement& element, float left, float right)
     {
-        element.SetVisible(false);
-        const guitest::Image without = screen->Draw(0xFF000000u);
-        element.SetVisible(true);
-        const guitest::Image with = screen->Draw(0xFF000000u);
+        const auto [without, with] = guitest::FramesWithoutAndWith(*screen, element);
         return guitest::ChangedUnitsDown(without, with, GetParam().width, GetParam().height, left, right);
     }
 
