@@ -5,7 +5,8 @@
 // server of its own (fake, also on 127.0.0.1) takes a password join into
 // its room between two rounds of a competition, which the player watches;
 // in the next cup he jumps, and leaves. A peer whose name is 600 KB long
-// speaks in the lobby and in a room without holding up the frames.
+// speaks in the lobby and in a room without holding up the frames, and a
+// room in a state the game does not know is refused with a box that says so.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -413,6 +414,56 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
     }
     // Nothing of the name went beyond what a line shows.
     EXPECT_LT(screens.size(), 100000u);
+}
+
+// A room whose state this game does not know ("ROUNDSTATZ", with no results
+// block) is refused as a broken one is: the player is back in the online
+// menu with a box that says the cup server sent a room this game cannot
+// read, followed by the reader's words, and the lobby works again (it was a
+// dead screen that only Escape left).
+TEST_F(OnlineProcess, ARoomInAStateTheGameDoesNotKnowIsRefusedWithABox)
+{
+    FakeCupServer cup;
+    cup.SetKeepAlive(std::chrono::seconds(5));
+    FakeLobbyOptions options;
+    if (!CupLobbyOptions(cup.Port(), options))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    FakeLobby fake(options);
+    UserFolders user;
+    WriteDefaultSettings(user);
+    WritePlayerAndChoice(user);
+    SetLobbyAddress(user, fake.Port());
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    // After the refusal: the box answered, the lobby of the second login, and
+    // out through the menus.
+    const std::string script = ToLogin() + JoinSteps() +
+                               "wait-log room refused; wait-log-count 2 lobby 1 servers; sleep 500; "
+                               "answer-boxes; sleep 300; key 27; wait-log-count 2 pop 18; sleep 300; key 27; "
+                               "wait-log-count 2 pop 17; sleep 300; click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "unknown-state",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = hvr4test::kProcessTimeout;
+    if (!TakeJoin(fake, cup, log))
+        return;
+    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("ROUNDSTATZ", ""));
+    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
+    EXPECT_TRUE(fake.WaitForLogins(2, limit)) << ReadAll(log);
+    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(screens.find("show online room"), std::string::npos) << screens;
+    size_t at = 0;
+    for (const char* step : {"push 19", "online menu",
+                             "room refused: The cup server sent a room this game cannot read: "
+                             "Unknown room state: \"ROUNDSTATZ\".",
+                             "answer box", "pop 18", "pop 17", "quit"})
+    {
+        at = screens.find(step, at);
+        EXPECT_NE(at, std::string::npos) << step << " in\n" << screens;
+        if (at == std::string::npos)
+            break;
+    }
 }
 
 } // namespace
