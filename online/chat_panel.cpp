@@ -274,11 +274,15 @@ void CMChatPanel::AddNotice(const std::u16string& pattern, const std::vector<std
 void CMChatPanel::AddMessage(const std::u16string& name, const std::u16string& text, uint32_t nameColour,
                              uint32_t textColour)
 {
-    LogChatLine(name + text);
+    // A peer's name of any length is cut to the line before anything
+    // measures or lays it out: only what can be seen is looked at.
+    const std::u16string shownName =
+        name.empty() ? name : CutTextToWidth(*m_font, kTextSize, 1.0f, name, kNameWidth);
+    LogChatLine(shownName + text);
     // Nothing to show: no line, and no place among the newest.
-    if (name.empty() && text.empty())
+    if (shownName.empty() && text.empty())
         return;
-    m_pending.push_back(PendingMessage{name, text, nameColour, textColour});
+    m_pending.push_back(PendingMessage{shownName, text, nameColour, textColour, shownName.size() != name.size()});
     if (m_pending.size() > kMaxLines)
         m_pending.pop_front();
 }
@@ -314,7 +318,9 @@ void CMChatPanel::BuildPendingLines()
         if (!message.name.empty())
         {
             const float nameWidth = TextWidth(message.name);
-            const size_t end = FindLineBreak(text, 0, kLineWidth - (15.0f + nameWidth));
+            // A cut name fills the line: the text starts on the next.
+            const float room = message.nameCut ? 0.0f : kLineWidth - (15.0f + nameWidth);
+            const size_t end = FindLineBreak(text, 0, room);
             keep(Piece{&message, text.substr(0, end), true, nameWidth});
             start = end;
         }

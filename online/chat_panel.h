@@ -65,6 +65,9 @@ public:
     static constexpr float kLineWidth = 1155.0f;
     static constexpr float kRowHeight = 19.0f;
     static constexpr float kTextSize = 22.0f;
+    // A sender's name ends with the line, short of the scroll bar (its label
+    // stands 4 units in): a longer one is cut and ends in "...".
+    static constexpr float kNameWidth = kLineWidth - 4.0f;
     // A third of a line: a notice of two names and the game's words still
     // reads on one.
     static constexpr float kNoticeValueWidth = kLineWidth / 3.0f;
@@ -92,6 +95,8 @@ public:
     // is to kNoticeValueWidth, so a peer's text of any length takes a part
     // of one line.
     void AddNotice(const std::u16string& pattern, const std::vector<std::u16string>& values, uint32_t colour);
+    // A chat message: the sender's name (cut to kNameWidth) and the start of
+    // the text on the first line, the rest of the text on the lines below.
     void AddMessage(const std::u16string& name, const std::u16string& text, uint32_t nameColour,
                     uint32_t textColour);
     void Clear();
@@ -130,6 +135,8 @@ private:
         std::u16string text;
         uint32_t nameColour;
         uint32_t textColour;
+        // The name was longer than the line and shows cut.
+        bool nameCut;
     };
 
     // Makes the pending messages into lines: only the newest kMaxLines of

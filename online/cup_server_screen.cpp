@@ -1,5 +1,7 @@
 #include "online/cup_server_screen.h"
 
+#include <algorithm>
+
 #include "core/big_integer.h"
 #include "core/exception.h"
 #include "core/language_table.h"
@@ -14,6 +16,7 @@
 #include "gui/buttons.h"
 #include "gui/grid_viewport.h"
 #include "gui/label.h"
+#include "gui/label_cells.h"
 #include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
 #include "gui/widget_sheet.h"
@@ -63,6 +66,14 @@ CMLabel* MakeLabel(CMWindowManager* windowManager, float x, float y, const std::
 {
     return new CMLabel(windowManager, x, y, text, kDefaultFont, 24.0f, kTextColour, 1.0f, 1.0f, right ? 2u : 0u, 0,
                        -1.0f, -1.0f);
+}
+
+// A value the server sends, right-aligned at its place, ends short of its
+// caption: a longer one is cut before it is laid out and ends in "...".
+void ClipBesideCaption(CMLabel& value, const CMLabel& caption)
+{
+    const float captionEnd = caption.GetX() + caption.GetTextWidth(0);
+    value.SetClipWidth(std::max(kColumnGap, value.GetX() - captionEnd - kColumnGap));
 }
 
 // A connection key: the big number as 16 bytes, most significant first, and
@@ -119,12 +130,14 @@ CMCupServerScreen::CMCupServerScreen(CMScreenStack* frontEnd) : CMMenuScreen(fro
         const float y = 24.0f * static_cast<float>(row);
         m_captions[row].Reset(MakeLabel(windowManager, 4.0f, y, texts.GetText(kCaptionKeys[row]), false));
         m_values[row].Reset(MakeLabel(windowManager, 365.0f, y, std::u16string(), true));
+        ClipBesideCaption(*m_values[row], *m_captions[row]);
         m_descriptionView->AddChild(m_captions[row].Get());
         m_descriptionView->AddChild(m_values[row].Get());
     }
 
     m_stateCaption.Reset(MakeLabel(windowManager, 50.0f, 448.0f, texts.GetText(u"OGS009"), false));
     m_stateValue.Reset(MakeLabel(windowManager, 414.0f, 448.0f, std::u16string(), true));
+    ClipBesideCaption(*m_stateValue, *m_stateCaption);
     AddChild(m_stateCaption.Get());
     AddChild(m_stateValue.Get());
     m_hillView.Reset(new CMListView(windowManager, 50.0f, 488.0f, 384.0f, 288.0f, 384.0f, 24.0f));
@@ -135,11 +148,13 @@ CMCupServerScreen::CMCupServerScreen(CMScreenStack* frontEnd) : CMMenuScreen(fro
 
     m_messageBar.Reset(new CMListView(windowManager, 50.0f, 793.0f, 1230.0f, 30.0f, 1230.0f, 30.0f));
     m_messageLabel.Reset(MakeLabel(windowManager, 4.0f, 2.0f, std::u16string(), false));
+    m_messageLabel->SetClipWidth(m_messageBar->GetWidth() - 2.0f * m_messageLabel->GetX());
     m_messageBar->AddChild(m_messageLabel.Get());
     AddChild(m_messageBar.Get());
 
     m_playersCaption.Reset(MakeLabel(windowManager, 500.0f, 160.0f, texts.GetText(u"OGS010"), false));
     m_playersValue.Reset(MakeLabel(windowManager, 1193.0f, 160.0f, std::u16string(), true));
+    ClipBesideCaption(*m_playersValue, *m_playersCaption);
     AddChild(m_playersCaption.Get());
     AddChild(m_playersValue.Get());
     const float playerWidth = 730.0f - 16.0f / a;

@@ -80,8 +80,11 @@ public:
         return m_playerRows;
     }
     const std::vector<CMCountedPtr<CMCupServerHillRow>>& GetHillRows() const { return m_hillRows; }
+    CMLabel* GetDescriptionCaption(uint32_t row) const { return row < 9 ? m_captions[row].Get() : nullptr; }
     CMLabel* GetDescriptionValue(uint32_t row) const { return row < 9 ? m_values[row].Get() : nullptr; }
+    CMLabel* GetStateCaption() const { return m_stateCaption.Get(); }
     CMLabel* GetStateValue() const { return m_stateValue.Get(); }
+    CMLabel* GetPlayersCaption() const { return m_playersCaption.Get(); }
     CMLabel* GetPlayersValue() const { return m_playersValue.Get(); }
     CMLabel* GetMessageLabel() const { return m_messageLabel.Get(); }
     CMListView* GetMessageBar() const { return m_messageBar.Get(); }

@@ -1,5 +1,7 @@
 #include "platform/event_loop.h"
 
+#include <chrono>
+
 #include <SDL.h>
 
 #include "platform/clipboard.h"
@@ -25,6 +27,10 @@ enum UserEvent : uint32_t
 
 // Also the longest a stop signal or a second start waits to be noticed.
 constexpr int kWaitMilliseconds = 100;
+// How long a stop signal lets the drawing thread take to end its frame
+// before the process ends without it: a frame that never ends (a hang, or
+// work without end) must not keep the game from being stopped.
+constexpr auto kQuitGrace = std::chrono::seconds(3);
 
 } // namespace
 
@@ -253,6 +259,7 @@ void EventLoop::Run(EventLoopClient& client)
         Deferral() { DeferQuitSignals(true); }
         ~Deferral() { DeferQuitSignals(false); }
     } deferral;
+    std::chrono::steady_clock::time_point quitDeadline;
     while (!m_threadEnded)
     {
         SDL_Event event;
@@ -265,8 +272,11 @@ void EventLoop::Run(EventLoopClient& client)
         if (QuitSignalReceived() && !m_quitSignalHandled)
         {
             m_quitSignalHandled = true;
+            quitDeadline = std::chrono::steady_clock::now() + kQuitGrace;
             client.OnCloseRequest();
         }
+        if (m_quitSignalHandled && !m_threadEnded && std::chrono::steady_clock::now() >= quitDeadline)
+            EndProcessNow();
         // Several second starts within one pass raise the window once.
         if (m_instanceLock != nullptr && m_instanceLock->TakeActivationRequests() > 0)
             client.OnActivationRequest();

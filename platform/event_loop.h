@@ -70,7 +70,9 @@ public:
     bool WriteClipboard(const std::string& text);
 
     // Main thread: handles events until the drawing thread has ended. The
-    // client's errors pass out.
+    // client's errors pass out. A stop signal is handed to the client as a
+    // close request; when the drawing thread has not ended a few seconds
+    // later (a frame that does not end), the process ends without it.
     void Run(EventLoopClient& client);
     // Main thread: answers a waiting question with no, and every later one at
     // once, so that the drawing thread can always be stopped.

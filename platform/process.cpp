@@ -24,7 +24,8 @@ volatile std::sig_atomic_t gQuitDeferred = 0;
 
 void OnQuitSignal(int)
 {
-    if (gQuitDeferred == 0)
+    // A second signal is someone who waited long enough.
+    if (gQuitDeferred == 0 || gQuitSignal != 0)
         ::_exit(0);
     gQuitSignal = 1;
 }
@@ -68,6 +69,11 @@ void DeferQuitSignals(bool deferred)
 bool QuitSignalReceived()
 {
     return gQuitSignal != 0;
+}
+
+void EndProcessNow()
+{
+    ::_exit(0);
 }
 
 bool WriteErrorText(const std::string& text)

@@ -19,11 +19,14 @@ bool ChangeWorkingFolder(const std::string& folder);
 void InstallQuitSignalHandlers();
 // While deferred, a stop signal only notes that the user asked the program to
 // end (QuitSignalReceived) and the main loop ends the game as if its window
-// was closed. Outside the main loop (start-up, shutdown) nothing could notice
-// the note, so the signal ends the process at once: every save is atomic, so
-// that loses no file.
+// was closed; a second signal ends the process at once. Outside the main loop
+// (start-up, shutdown) nothing could notice the note, so the signal ends the
+// process at once: every save is atomic, so that loses no file.
 void DeferQuitSignals(bool deferred);
 bool QuitSignalReceived();
+// Ends the process with exit 0 without running anything more (what a stop
+// signal does outside the main loop).
+[[noreturn]] void EndProcessNow();
 
 // Writes the text to standard error and, unless HVR4_NO_MESSAGE_BOX is set,
 // shows it in an error box with the caption. Blocks until the box is closed.

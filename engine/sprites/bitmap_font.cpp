@@ -97,6 +97,7 @@ CMBitmapFont::CMBitmapFont(CMRenderDevice* device, const std::u16string& file)
             if (glyph->advance == 0.0f)
                 glyph->advance = u2 - u1 - hx;
         }
+        m_minAdvance = m_glyphs.empty() ? glyph->advance : std::min(m_minAdvance, glyph->advance);
         m_glyphs.emplace(code, glyph);
     }
 }
@@ -141,6 +142,13 @@ void CMBitmapFont::Layout(const std::u16string& text, float size, float spacing,
     const float k = size / m_size;
     const float pitch = size + k * lineSpacing;
     const float limitWidth = maxWidth * widthScale;
+    // While no glyph moves the pen back, a left-aligned glyph past the width
+    // has none drawn after it on its line, and a top-aligned line past the
+    // height none below it: the layout stops looking there, so a long text
+    // cut by its limits costs what is drawn, not its length.
+    const bool penMovesOn = k > 0.0f && m_minAdvance + spacing >= 0.0f;
+    const bool lineEndsAtWidth = penMovesOn && maxWidth > 0.0f && horizontalAlignment == 0;
+    const bool textEndsAtHeight = pitch >= 0.0f && maxHeight > 0.0f && verticalAlignment == 0;
     float y = BlockStart(text, size, k, lineSpacing, verticalAlignment);
     float x = LineStart(text, 0, k, spacing, horizontalAlignment);
     for (size_t i = 0; i < text.size(); ++i)
@@ -167,6 +175,15 @@ void CMBitmapFont::Layout(const std::u16string& text, float size, float spacing,
             else
                 inside = pen > -limitWidth;
         }
+        if (!inside && lineEndsAtWidth)
+        {
+            const size_t lineEnd = text.find(u'\n', i);
+            if (lineEnd == std::u16string::npos)
+                return;
+            // The loop's step lands on the line break.
+            i = lineEnd - 1;
+            continue;
+        }
         if (inside && maxHeight > 0.0f)
         {
             const float top = -y;
@@ -176,6 +193,8 @@ void CMBitmapFont::Layout(const std::u16string& text, float size, float spacing,
                 inside = top > -maxHeight / 2.0f && top + size < maxHeight / 2.0f;
             else
                 inside = top > -maxHeight;
+            if (!inside && textEndsAtHeight)
+                return;
         }
         if (inside)
             emit(*glyph, Placement{pen, x, y, k});

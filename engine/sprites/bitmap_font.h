@@ -127,6 +127,8 @@ private:
                      uint32_t verticalAlignment) const;
 
     float m_size = 0.0f;
+    // The smallest advance of a glyph (0 without glyphs).
+    float m_minAdvance = 0.0f;
     std::map<char16_t, CMCountedPtr<CMFontGlyph>> m_glyphs;
     CMRenderDevice* m_device;
 };

@@ -41,24 +41,38 @@ void CMSpriteGroup::AddSprite(CMTexture* texture, float left, float top, float r
     }
     quad->SetSubLayer(static_cast<uint32_t>(m_quads.size()));
     m_quads.push_back(quad);
-    SetSize(m_width, m_height);
+    // A group of natural size keeps scale 1 however it grows: only the new
+    // quad takes the scale. Rescaling every quad at each add made a text's
+    // layout cost the square of its length.
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    ScaleFor(m_width, m_height, scaleX, scaleY);
+    if (scaleX == m_scaleX && scaleY == m_scaleY)
+        quad->SetScale(scaleX, scaleY);
+    else
+        SetSize(m_width, m_height);
+}
+
+void CMSpriteGroup::ScaleFor(float width, float height, float& scaleX, float& scaleY) const
+{
+    const float naturalWidth = m_maxX - m_minX;
+    const float naturalHeight = m_maxY - m_minY;
+    scaleX = 1.0f;
+    scaleY = 1.0f;
+    if (naturalWidth != 0.0f && naturalHeight != 0.0f)
+    {
+        scaleX = (width == -1.0f ? naturalWidth : width) / naturalWidth;
+        scaleY = (height == -1.0f ? naturalHeight : height) / naturalHeight;
+    }
 }
 
 void CMSpriteGroup::SetSize(float width, float height)
 {
     m_width = width;
     m_height = height;
-    const float naturalWidth = m_maxX - m_minX;
-    const float naturalHeight = m_maxY - m_minY;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    if (naturalWidth != 0.0f && naturalHeight != 0.0f)
-    {
-        scaleX = (width == -1.0f ? naturalWidth : width) / naturalWidth;
-        scaleY = (height == -1.0f ? naturalHeight : height) / naturalHeight;
-    }
+    ScaleFor(width, height, m_scaleX, m_scaleY);
     for (const CMCountedPtr<CMSpriteQuad>& quad : m_quads)
-        quad->SetScale(scaleX, scaleY);
+        quad->SetScale(m_scaleX, m_scaleY);
 }
 
 void CMSpriteGroup::SetOrigin(float x, float y)

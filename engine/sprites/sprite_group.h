@@ -47,10 +47,15 @@ public:
 
 private:
     void ForEachQuad(const std::function<void(CMSpriteQuad&)>& action) const override;
+    // The scale that takes the natural size to the requested one.
+    void ScaleFor(float width, float height, float& scaleX, float& scaleY) const;
 
     std::vector<CMCountedPtr<CMSpriteQuad>> m_quads;
     float m_minX = 0.0f;
     float m_maxX = 0.0f;
     float m_minY = 0.0f;
     float m_maxY = 0.0f;
+    // The scale every quad has.
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
 };

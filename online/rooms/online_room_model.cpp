@@ -157,7 +157,16 @@ void CMOnlineRoomModel::Enter(const std::u16string& cupName, const std::u16strin
     m_stillIn = false;
     m_replayRequests = 0;
     GetCupBase().LoadGlobalHillRecords();
-    ReadSnapshot(snapshot, outfit);
+    try
+    {
+        ReadSnapshot(snapshot, outfit);
+    }
+    catch (const CMException& error)
+    {
+        // The reader's words alone ("A round beyond the second.") do not say
+        // whose fault it is.
+        throw CMExceptionInvalidData(Text(u"OGS024") + u"\n" + error.GetMessage());
+    }
 }
 
 void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
@@ -185,7 +194,12 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
 {
     CMLobbyLines lines(snapshot);
     m_stepNumber = TextToInteger(lines.Next());
-    const OnlineRoomState state = RoomStateFromName(lines.Next());
+    const std::u16string stateName = lines.Next();
+    const OnlineRoomState state = RoomStateFromName(stateName);
+    // A room in a state this game does not know would show nothing of its
+    // own and answer nothing: it is refused as a broken snapshot is.
+    if (state == kRoomNoState)
+        throw CMExceptionInvalidData(u"Unknown room state: \"" + stateName + u"\".");
     ReadSnapshotCup(lines);
     const uint32_t competition = lines.NextNumber();
     const uint32_t round = lines.NextNumber();
@@ -200,6 +214,11 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     // Only the states after the players' wait carry the competition's entries.
     const bool restored =
         HasResultBlock(state) && RestoreCompetition(lines, state, competition, round, seed, weatherSeed);
+    // Only the cup standings show without a competition; a start list or a
+    // round of one the cup does not hold would leave the room without a
+    // screen.
+    if (!restored && state != kRoomWaitPlayers && state != kRoomCupStats)
+        throw CMExceptionInvalidData(u"The cup names no such competition.");
     const uint32_t countdown = lines.NextNumber();
     ReadSnapshotRoom(lines);
     ShowSnapshotState(state, restored, countdown);
@@ -316,28 +335,17 @@ void CMOnlineRoomModel::ReadSnapshotRoom(CMLobbyLines& lines)
 
 void CMOnlineRoomModel::ShowSnapshotState(OnlineRoomState state, bool restored, uint32_t countdown)
 {
+    // The reader refused the start list and the rounds without a competition.
     const uint32_t shownRound = restored ? GetCompetitionBase()->GetRound() : 0;
-    if (state == kRoomWaitPlayers)
+    if (state == kRoomJump || state == kRoomRoundStats)
     {
-        Show(kRoomWaitPlayers, countdown);
+        const bool jump = state == kRoomJump;
+        View().SetRoundPhase(shownRound, jump ? JumpingPhase(shownRound) : ResultsPhase(shownRound));
+        Show(kRoomRoundStats, jump ? 0 : countdown);
     }
-    else if (state == kRoomStartList)
+    else
     {
-        if (restored)
-            Show(kRoomStartList, countdown);
-    }
-    else if (state == kRoomJump || state == kRoomRoundStats)
-    {
-        if (restored)
-        {
-            const bool jump = state == kRoomJump;
-            View().SetRoundPhase(shownRound, jump ? JumpingPhase(shownRound) : ResultsPhase(shownRound));
-            Show(kRoomRoundStats, jump ? 0 : countdown);
-        }
-    }
-    else if (state == kRoomCupStats)
-    {
-        Show(kRoomCupStats, countdown);
+        Show(state, countdown);
     }
 }
 

@@ -95,7 +95,10 @@ public:
     void SetView(CMOnlineRoomView* view) { m_view = view; }
     void SetConnection(CMMessageConnection* connection) { m_connection = connection; }
     CMMessageConnection* GetConnection() const { return m_connection; }
-    // Errors of the snapshot and the hills pass out.
+    // A snapshot that cannot be read throws CMExceptionInvalidData: the text
+    // of "OGS024" (the cup server sent a room this game cannot read), a line
+    // break and the reader's words. Errors of the global hill records pass
+    // out as they are.
     void Enter(const std::u16string& cupName, const std::u16string& snapshot, const CMOutfit& outfit,
                const std::u16string& bibName, bool customBib, const std::u16string& loginName,
                const std::u16string& nation, bool submitHillRecords, CMHillCatalogue* catalogue);
@@ -205,7 +208,10 @@ private:
     // The entry snapshot in its order: the cup's settings with its hills
     // and their order, the players, the competition restored to the
     // server's round (its entries read and dropped when there is none), the
-    // room with the records, and the state's screen shown.
+    // room with the records, and the state's screen shown. A state this game
+    // does not know, and a start list or round of a competition the cup does
+    // not hold, are refused like a broken snapshot (CMExceptionInvalidData):
+    // every snapshot read shows a screen.
     void ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit);
     void ReadSnapshotCup(CMLobbyLines& lines);
     void AddSnapshotHill(const std::u16string& line);

@@ -38,6 +38,7 @@
 #include "practice/replay_info_screen.h"
 #include "practice/replay_list_screen.h"
 #include "practice/replay_mode.h"
+#include "programs/app/startup.h"
 #include "programs/app/startup_timing.h"
 #include "records/custom_hills_screen.h"
 #include "records/hill_record_submit_dialog.h"
@@ -492,6 +493,11 @@ void CMGame::Update()
         RunLaterStep();
     if (const char* text = std::getenv("HVR4_TEST_FRAME_ERROR"))
         throw CMException(Utf8ToWide(text));
+    // A frame that does not end, once the main loop has answered a few: the
+    // game must still stop on a signal.
+    static uint32_t updates = 0;
+    if (++updates == 3)
+        PauseForTests("frame");
 }
 
 void CMGame::OnNewOfflineGame(int32_t)

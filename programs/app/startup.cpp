@@ -242,18 +242,6 @@ public:
     }
 };
 
-// Tests stop the program at a step to send it signals there:
-// HVR4_TEST_PAUSE names the step ("start-up", "shutdown").
-void PauseForTests(const char* step)
-{
-    const char* wanted = std::getenv("HVR4_TEST_PAUSE");
-    if (wanted == nullptr || std::strcmp(wanted, step) != 0)
-        return;
-    std::fprintf(stderr, "HVR4: paused in %s\n", step);
-    std::fflush(stderr);
-    SleepMilliseconds(60 * 1000);
-}
-
 // Removes what saves cut short left in the user folders (temporary files
 // older than an hour); needs the instance lock held.
 void RemoveStaleSaveFiles()
@@ -290,6 +278,16 @@ void ReportError(const std::u16string& message)
 }
 
 } // namespace
+
+void PauseForTests(const char* step)
+{
+    const char* wanted = std::getenv("HVR4_TEST_PAUSE");
+    if (wanted == nullptr || std::strcmp(wanted, step) != 0)
+        return;
+    std::fprintf(stderr, "HVR4: paused in %s\n", step);
+    std::fflush(stderr);
+    SleepMilliseconds(60 * 1000);
+}
 
 CMGameSettings ReadGameSettings(const CMSettingsFile& key)
 {

@@ -49,6 +49,12 @@ void CreateUserFolders();
 // The user folders in the order they are made.
 const char16_t* const* GetUserFolderNames(uint32_t& count);
 
+// Tests stop the program for a minute at a step to send it signals there:
+// HVR4_TEST_PAUSE names the step ("start-up", "shutdown", or "frame", a
+// frame of the window manager thread while the main loop runs), and
+// "HVR4: paused in STEP" goes to standard error.
+void PauseForTests(const char* step);
+
 // Installed for failed allocations: throws CMExceptionOutOfMemory.
 [[noreturn]] void OutOfMemoryHandler();
 

@@ -1,6 +1,7 @@
 // Enters an individual or a team room (first byte) with a snapshot made of
 // the input. Bad snapshots throw CMException subclasses and nothing else; a
-// room shows at most one of its screens and no state beyond the five.
+// room shows at most one of its screens and no state beyond the five, and a
+// snapshot it takes shows one: no entered room is left without a screen.
 #include <cstddef>
 #include <cstdint>
 
@@ -26,10 +27,12 @@ HVR4_FUZZ_TARGET(room_snapshot)
     room.SetConnection(environment.connection);
     const std::string input(reinterpret_cast<const char*>(data), size);
     CMOutfit outfit;
+    bool entered = false;
     try
     {
         room.Enter(u"Fuzz Cup", fuzztest::MessageText(input.substr(size > 0 ? 1 : 0)), environment.playerPath,
                    outfit, u"", false, u"Ann", u"NOR", true, nullptr);
+        entered = true;
     }
     catch (const CMException&)
     {
@@ -43,5 +46,6 @@ HVR4_FUZZ_TARGET(room_snapshot)
                                 static_cast<CMUiElement*>(room.GetCupStandingsScreen())})
         shown += screen->GetParent() == &room;
     fuzztest::Require(shown <= 1);
+    fuzztest::Require(!entered || (shown == 1 && room.GetState() != kRoomNoState));
     return 0;
 }

@@ -165,6 +165,32 @@ TEST_F(ChatPanelTest, AVeryLongNameLeavesTheFirstTextEmpty)
     EXPECT_EQ(shown[1], u"hello there");
 }
 
+// A peer's name of 600 KB is cut to the line before anything measures or
+// lays it out: the name label holds what fits and "...", ending short of
+// the scroll bar, and the text starts on the line below. A name that fits
+// stays whole.
+TEST_F(ChatPanelTest, APeersLongNameIsCutToTheLine)
+{
+    const std::u16string name = u"<" + std::u16string(300000, u'W') + u">";
+    panel->AddMessage(name, u"hello there", 0xFFFF00u, 0xFFFF00u);
+    const auto& lines = panel->GetLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto* named = dynamic_cast<const CMChatNameLine*>(lines[0].Get());
+    ASSERT_NE(named, nullptr);
+    const std::u16string shown = named->GetNameLabel()->GetText();
+    EXPECT_LT(shown.size(), 200u);
+    EXPECT_EQ(shown.substr(0, 4), u"<WWW");
+    EXPECT_EQ(shown.substr(shown.size() - 3), u"...");
+    EXPECT_LE(named->GetNameLabel()->GetX() + named->GetNameLabel()->GetShownLineWidth(), CMChatPanel::kLineWidth);
+    EXPECT_EQ(named->GetTextLabel()->GetText(), u"");
+    EXPECT_EQ(Shown()[1], u"hello there");
+
+    panel->Clear();
+    const std::u16string fits = u"<" + std::u16string(10, u'W') + u">";
+    panel->AddMessage(fits, u"hello", 0xFFFF00u, 0xFFFF00u);
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{fits + u"|hello"});
+}
+
 TEST_F(ChatPanelTest, ScrolledUpTheSameLinesStayInView)
 {
     for (int i = 0; i < 20; ++i)

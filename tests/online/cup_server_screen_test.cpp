@@ -278,6 +278,51 @@ TEST_F(CupServerScreenTest, TheCupIsDescribedAndKeptCurrent)
     EXPECT_TRUE(server.WaitForClosed());
 }
 
+// Long texts in the cup's description, its player count and its message
+// (600 KB in all, within a frame's megabyte) and a state of 600 KB are cut
+// before they are laid out: each value ends short of its caption in "...",
+// and the message within its bar.
+TEST_F(CupServerScreenTest, APeersLongTextsEndShortOfTheirCaptions)
+{
+    LogIn();
+    FakeCupServer server;
+    const std::string text(150000, 'W');
+    Init init;
+    init.maxPlayers = text;
+    init.nations = text;
+    init.knockOut = text;
+    init.message = text;
+    ShowCup(server, init);
+    server.Send("UPDATE STATE\n" + std::string(600000, 'W'));
+    ASSERT_TRUE(Until([&] { return cup->GetStateValue()->GetText().size() > 600000u; }));
+    struct Pair
+    {
+        const char* what;
+        CMLabel* value;
+        CMLabel* caption;
+    };
+    const Pair pairs[] = {
+        {"nations", cup->GetDescriptionValue(0), cup->GetDescriptionCaption(0)},
+        {"knock-out", cup->GetDescriptionValue(8), cup->GetDescriptionCaption(8)},
+        {"players", cup->GetPlayersValue(), cup->GetPlayersCaption()},
+        {"state", cup->GetStateValue(), cup->GetStateCaption()},
+    };
+    for (const Pair& pair : pairs)
+    {
+        SCOPED_TRACE(pair.what);
+        const std::u16string shown = pair.value->GetShownText();
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_LT(shown.size(), 100u);
+        EXPECT_EQ(shown.substr(shown.size() - 3), u"...");
+        // Right-aligned at its place: its left edge stays clear of the caption.
+        EXPECT_GE(pair.value->GetX() - pair.value->GetShownLineWidth(),
+                  pair.caption->GetX() + pair.caption->GetTextWidth(0));
+    }
+    const CMLabel& message = *cup->GetMessageLabel();
+    EXPECT_EQ(message.GetShownText().substr(message.GetShownText().size() - 3), u"...");
+    EXPECT_LE(message.GetX() + message.GetShownLineWidth(), cup->GetMessageBar()->GetWidth());
+}
+
 TEST_F(CupServerScreenTest, APasswordJoinIsEncipheredAndRefusalsShowTheirBoxes)
 {
     LogIn();

@@ -3,7 +3,8 @@
 // drawn with OpenGL and the build's font, once with the cell empty and once
 // with the long text, and the pixels the text changed are read back. So are
 // a room's record line, whose flag stands clear of a record of three
-// digits, and a notice naming a peer, which keeps to one chat line.
+// digits, a notice naming a peer, which keeps to one chat line, and a chat
+// message's sender of that length, whose name ends before the scroll bar.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "core/language_table.h"
 #include "gui/flag_sprite.h"
+#include "gui/scroll_bars.h"
 #include "online/chat_panel.h"
 #include "online/cup_server_rows.h"
 #include "online/lobby_rows.h"
@@ -243,6 +245,29 @@ TEST_P(RowColumnsPixelTest, APeersLongNameKeepsItsNoticeToOneChatLine)
     ASSERT_GE(said.size(), 16u);
     EXPECT_EQ(said.substr(said.size() - 16), u"... has come in.");
     EXPECT_LE(line.second, chat->GetX() + CMChatPanel::kLineWidth / 2.0f);
+    screen->root->RemoveChild(chat.Get());
+}
+
+// A chat message from a peer whose name is about 600 KB: the name, cut to
+// the line, ends before the chat's scroll bar (it ran on to the screen's
+// edge).
+TEST_P(RowColumnsPixelTest, APeersLongNameInAChatLineEndsBeforeTheScrollBar)
+{
+    CMCountedPtr<CMChatPanel> chat(new CMChatPanel(screen->GetWindowManager()));
+    screen->root->AddChild(chat.Get());
+    // Only the text's pixels change between the two pictures.
+    chat->GetScrollBar()->SetVisible(false);
+    const guitest::Image empty = screen->Draw(0xFF000000u);
+    chat->AddMessage(u"<" + std::u16string(300000, u'W') + u">", u"hello", 0xFFFF00u, 0xFFFF00u);
+    const guitest::Image shown = screen->Draw(0xFF000000u);
+    ASSERT_EQ(chat->GetLines().size(), 2u);
+    const float top = chat->GetY();
+    const uint32_t width = GetParam().width;
+    const uint32_t height = GetParam().height;
+    const auto name = guitest::ChangedUnits(empty, shown, width, height, top, top + CMChatPanel::kRowHeight);
+    ASSERT_GE(name.first, 0.0f) << "nothing drawn";
+    const float scrollBar = chat->GetX() + chat->GetScrollBar()->GetX();
+    EXPECT_LT(name.second, scrollBar) << "the name ran over the scroll bar";
     screen->root->RemoveChild(chat.Get());
 }
 

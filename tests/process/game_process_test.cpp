@@ -559,14 +559,18 @@ TEST_F(GameProcess, MessagesShowRealPathsReasonsAndShortValues)
     }
 }
 
-TEST_F(GameProcess, StopSignalsEndStartUpAndShutdownAtOnce)
+// A stop signal ends the game at once during its start-up and its shutdown,
+// and within seconds while a frame of the window manager thread does not end
+// (what a hang, or a layout without end, looks like to the main loop).
+TEST_F(GameProcess, StopSignalsEndStartUpShutdownAndAFrameThatDoesNotEnd)
 {
     struct Case
     {
         std::string step;
         int signal;
     };
-    for (const Case& c : {Case{"start-up", SIGTERM}, Case{"start-up", SIGINT}, Case{"shutdown", SIGTERM}})
+    for (const Case& c : {Case{"start-up", SIGTERM}, Case{"start-up", SIGINT}, Case{"shutdown", SIGTERM},
+                          Case{"frame", SIGTERM}, Case{"frame", SIGINT}})
     {
         SCOPED_TRACE(c.step + ", signal " + std::to_string(c.signal));
         UserFolders user;

@@ -4,13 +4,17 @@
 // starts from the saved choices and meets a refused port with OG007. A cup
 // server of its own (fake, also on 127.0.0.1) takes a password join into
 // its room between two rounds of a competition, which the player watches;
-// in the next cup he jumps, and leaves.
+// in the next cup he jumps, and leaves. A peer whose name is 600 KB long
+// speaks in the lobby and in a room without holding up the frames, and a
+// room in a state the game does not know is refused with a box that says so.
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +32,7 @@
 #include "tests/support/environment_override.h"
 #include "tests/support/fake_cup_server.h"
 #include "tests/support/fake_lobby.h"
+#include "tests/support/frame_hangs.h"
 #include "tests/support/loopback_peer.h"
 
 namespace
@@ -148,6 +153,65 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The fake lobby of a player Ann who logs in twice (again after leaving a
+// room), listing the fake cup server on `cupPort`. False without the build's
+// lobby key.
+bool CupLobbyOptions(uint16_t cupPort, FakeLobbyOptions& options)
+{
+    if (!FakeLobby::ReadPemKey(hvr4test::BuildDir() + "/keys/lobby.pem", options.modulus, options.privateExponent))
+        return false;
+    options.keepAlive = std::chrono::seconds(5);
+    options.prime = kPrime;
+    options.loginName = "Ann";
+    options.connections = 2;
+    options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n" + std::to_string(cupPort) +
+                       "\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
+                       "2\nAnn\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n";
+    return true;
+}
+
+// The script's steps from the lobby into the cup server's room: the server
+// row, then JOIN once INIT showed the cup, the password and Enter.
+std::string JoinSteps()
+{
+    return "wait-log lobby 1 servers; sleep 300; click 300 212; wait-log push 19; sleep 500; "
+           "click 190 869; sleep 500; text s3cret; key 13; ";
+}
+
+// The servers' side of JoinSteps: the client hands the cup server's keys to
+// the lobby, the cup server describes its cup and takes the password join.
+// False when it did not come to the JOIN.
+bool TakeJoin(FakeLobby& lobby, FakeCupServer& cup, const std::filesystem::path& log)
+{
+    const auto limit = hvr4test::kProcessTimeout;
+    std::string login;
+    EXPECT_TRUE(lobby.WaitForMessage("LOGIN CUP SERVER", &login, limit)) << ReadAll(log);
+    const std::vector<std::string> keys = Lines(login);
+    EXPECT_EQ(keys.size(), 5u) << login;
+    if (keys.size() != 5u)
+        return false;
+    cup.SetKeys(keys[3], keys[4]);
+    cup.Send("INIT\nTest Cup\ntrue\n600\n1000\n2000\nWORLD\n1\nBob\nUSA\n1000\n0\ntrue\nfalse\ntrue\n"
+             "false\nfalse\n1\nLindvika-HS104-NOR\n1\nfalse\nWaiting\n3\n0\n0\n");
+    std::string join;
+    EXPECT_TRUE(cup.WaitForMessage("JOIN", &join, limit)) << ReadAll(log);
+    EXPECT_EQ(join, "JOIN\ntrue\ns3cret\n");
+    EXPECT_FALSE(cup.HadBadFrame());
+    return !join.empty();
+}
+
+// An individual room's snapshot of Ann and Bob in `state`, between the two
+// rounds of its cup's only competition; `results` are the results block
+// where the state has one.
+std::string RoomSnapshot(const std::string& state, const std::string& results)
+{
+    std::string snapshot =
+        "3\n" + state + "\n0\nfalse\nreserved\nfalse\n100\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n2\n";
+    for (const char* name : {"Ann", "Bob"})
+        snapshot += std::string(name) + "\nFIN\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
+    return snapshot + "77\n88\n" + results + "9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
+}
+
 // A password join into the fake cup server's room, the jump from the gate,
 // `atScore` once it is scored, then the click, Escape and YES; back in the
 // online menu, `inMenu` follows (without it the game is stopped there).
@@ -155,33 +219,23 @@ std::vector<std::string> Lines(const std::string& text)
 std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const std::string& atScore,
                              const std::string& inMenu)
 {
-    const std::string build = hvr4test::BuildDir();
-    FakeLobbyOptions options;
-    if (!FakeLobby::ReadPemKey(build + "/keys/lobby.pem", options.modulus, options.privateExponent))
-        return std::string();
     FakeCupServer cup;
     cup.SetKeepAlive(std::chrono::seconds(5));
-    options.keepAlive = std::chrono::seconds(5);
-    options.prime = kPrime;
-    options.loginName = "Ann";
-    options.connections = 2;
-    options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n" + std::to_string(cup.Port()) +
-                       "\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
-                       "2\nAnn\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n";
+    FakeLobbyOptions options;
+    if (!CupLobbyOptions(cup.Port(), options))
+        return std::string();
     FakeLobby fake(options);
     test.WriteDefaultSettings(user);
     test.WritePlayerAndChoice(user);
     test.SetLobbyAddress(user, fake.Port());
     const std::filesystem::path log = user.Scratch() / "screens.log";
-    // The server row, then JOIN once INIT showed the cup, the password and
-    // Enter. In the room: the jump from the gate (its in-run takes about
-    // 5.4 s; on a loaded machine the click may come early and end the jump in
-    // the in-run, which the room handles as any fall), the click once it is
+    // In the room: the jump from the gate (its in-run takes about 5.4 s; on a
+    // loaded machine the click may come early and end the jump in the
+    // in-run, which the room handles as any fall), the click once it is
     // scored, Escape and YES.
     const std::string script =
-        OnlineProcess::ToLogin() +
-        "wait-log lobby 1 servers; sleep 300; click 300 212; wait-log push 19; sleep 500; "
-        "click 190 869; sleep 500; text s3cret; key 13; wait-log room JUMP; sleep 1500; "
+        OnlineProcess::ToLogin() + JoinSteps() +
+        "wait-log room JUMP; sleep 1500; "
         "button left down; sleep 100; button left up; sleep 5150; button left down; sleep 100; "
         "button left up; wait-log online jump scored; sleep 500; " +
         atScore + "click 640 480; wait-log-count 2 room ROUNDSTATS; sleep 300; key 27; sleep 500; key 13" +
@@ -192,21 +246,8 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     if (!game.Started())
         return std::string();
     const auto limit = hvr4test::kProcessTimeout;
-
-    // The client hands the cup server's keys to the lobby.
-    std::string login;
-    EXPECT_TRUE(fake.WaitForMessage("LOGIN CUP SERVER", &login, limit)) << ReadAll(log);
-    const std::vector<std::string> keys = Lines(login);
-    EXPECT_EQ(keys.size(), 5u) << login;
-    if (keys.size() != 5u)
+    if (!TakeJoin(fake, cup, log))
         return ReadAll(log);
-    cup.SetKeys(keys[3], keys[4]);
-    cup.Send("INIT\nTest Cup\ntrue\n600\n1000\n2000\nWORLD\n1\nBob\nUSA\n1000\n0\ntrue\nfalse\ntrue\n"
-             "false\nfalse\n1\nLindvika-HS104-NOR\n1\nfalse\nWaiting\n3\n0\n0\n");
-    std::string join;
-    EXPECT_TRUE(cup.WaitForMessage("JOIN", &join, limit)) << ReadAll(log);
-    EXPECT_EQ(join, "JOIN\ntrue\ns3cret\n");
-    EXPECT_FALSE(cup.HadBadFrame());
 
     // An individual room of Ann and Bob entered between the two rounds of
     // its cup's competition: the room rebuilds the competition from the
@@ -214,15 +255,11 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     // the two profiles), and shows its standings. The player does not jump
     // in it. The server ends it and the cup, waits for players and starts a
     // new cup, whose competition loads the whole hill for the jump.
-    std::string snapshot = "3\nROUNDSTATS\n0\nfalse\nreserved\nfalse\n100\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n2\n";
-    for (const char* name : {"Ann", "Bob"})
-        snapshot += std::string(name) + "\nFIN\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
-    snapshot += "77\n88\n2\n";
+    std::string results = "2\n";
     for (const char* result : {"Ann\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n95.5\n101.0\nfalse\n0\n0\n0\n",
                                "Bob\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n99.0\n107.3\nfalse\n0\n0\n0\n"})
-        snapshot += std::string(result) + "false\n0\n0\nfalse\n0\n0\n0\n";
-    snapshot += "9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
-    cup.Send("JOIN RESULT\nok\n" + snapshot);
+        results += std::string(result) + "false\n0\n0\nfalse\n0\n0\n0\n";
+    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("ROUNDSTATS", results));
     EXPECT_TRUE(WaitForLog(log, "room ROUNDSTATS", limit)) << ReadAll(log);
     cup.Send("FINISH COMPETITION\n5000");
     EXPECT_TRUE(WaitForLog(log, "room CUPSTATS", limit)) << ReadAll(log);
@@ -305,6 +342,128 @@ TEST_F(OnlineProcess, ARoomJumpSavedWithCtrlSPlaysFromTheReplays)
     // The playback lands where the jump landed (a fall in the in-run on a
     // loaded machine included: the steps are checked all the same).
     EXPECT_EQ(played[1].str(), jumped[1].str()) << screens;
+}
+
+// A peer whose name is 600 KB long comes into the lobby and says something,
+// then into the room: the game draws on (the frame that takes each message
+// holds it well under a second; it froze for minutes), and the chat shows
+// the name cut to the line with the text below it.
+TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
+{
+    FakeCupServer cup;
+    cup.SetKeepAlive(std::chrono::seconds(5));
+    FakeLobbyOptions options;
+    if (!CupLobbyOptions(cup.Port(), options))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    FakeLobby fake(options);
+    UserFolders user;
+    WriteDefaultSettings(user);
+    WritePlayerAndChoice(user);
+    SetLobbyAddress(user, fake.Port());
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    const std::string script = ToLogin() + "wait-log after the lobby's; sleep 300; " + JoinSteps() +
+                               "wait-log after the room's; sleep 500; key 27; sleep 500; key 13";
+    Process game(Game(), user, "long-name",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = hvr4test::kProcessTimeout;
+    const std::string name(600000, 'W');
+
+    // The lobby refuses the person (the name is too long to list) but shows
+    // what he says.
+    ASSERT_TRUE(WaitForLog(log, "lobby 1 servers", limit)) << ReadAll(log);
+    const size_t lobbyFrom = ReadAll(log).size();
+    fake.Send("ADD CHATTER\n" + name + "\nFIN\n1500\ntrue");
+    fake.Send("SAY PUBLIC\n" + name + "\nhello from the lobby");
+    fake.Send("SAY PUBLIC\nBob\nafter the lobby's");
+    EXPECT_TRUE(WaitForLog(log, "W...hello from the lobby", limit, lobbyFrom)) << ReadAll(log);
+
+    // In a waiting room: the peer comes in and speaks.
+    if (!TakeJoin(fake, cup, log))
+        return;
+    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
+    ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
+    const size_t roomFrom = ReadAll(log).size();
+    cup.Send("ADD PLAYER\n" + name + "\nNOR\n1500\ntrue");
+    cup.Send("SAY PUBLIC\n" + name + "\nhello from the room");
+    cup.Send("SAY PUBLIC\nBob\nafter the room's");
+    EXPECT_TRUE(WaitForLog(log, "W...hello from the room", limit, roomFrom)) << ReadAll(log);
+
+    // Escape and YES: back in the online menu.
+    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
+    EXPECT_TRUE(WaitForLog(log, "online menu", limit, roomFrom)) << ReadAll(log);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+    EXPECT_EQ(game.Err(), "");
+
+    // The frames from each peer's messages until the player moved on. A long
+    // frame is told in the log at the next frame, so the lobby's end where
+    // the cup server's screen was pushed and the room's where it was left.
+    const std::string screens = ReadAll(log);
+    const size_t lobbyTo = screens.find("push 19", lobbyFrom);
+    const size_t roomTo = screens.find("online menu", roomFrom);
+    ASSERT_NE(lobbyTo, std::string::npos) << screens;
+    ASSERT_NE(roomTo, std::string::npos) << screens;
+    for (const auto& [where, from, to] :
+         {std::tuple{"lobby", lobbyFrom, lobbyTo}, std::tuple{"room", roomFrom, roomTo}})
+    {
+        const hvr4test::LongFrame longest = hvr4test::LongestHeldFrame(screens.substr(from, to - from));
+        EXPECT_LT(longest.Held(), 1000) << where << ": " << hvr4test::DescribeFrame(longest) << "\n" << screens;
+        std::printf("%s: longest frame after the long name %s\n", where,
+                    longest.wall > 0 ? hvr4test::DescribeFrame(longest).c_str() : "under a second");
+    }
+    // Nothing of the name went beyond what a line shows.
+    EXPECT_LT(screens.size(), 100000u);
+}
+
+// A room whose state this game does not know ("ROUNDSTATZ", with no results
+// block) is refused as a broken one is: the player is back in the online
+// menu with a box that says the cup server sent a room this game cannot
+// read, followed by the reader's words, and the lobby works again (it was a
+// dead screen that only Escape left).
+TEST_F(OnlineProcess, ARoomInAStateTheGameDoesNotKnowIsRefusedWithABox)
+{
+    FakeCupServer cup;
+    cup.SetKeepAlive(std::chrono::seconds(5));
+    FakeLobbyOptions options;
+    if (!CupLobbyOptions(cup.Port(), options))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    FakeLobby fake(options);
+    UserFolders user;
+    WriteDefaultSettings(user);
+    WritePlayerAndChoice(user);
+    SetLobbyAddress(user, fake.Port());
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    // After the refusal: the box answered, the lobby of the second login, and
+    // out through the menus.
+    const std::string script = ToLogin() + JoinSteps() +
+                               "wait-log room refused; wait-log-count 2 lobby 1 servers; sleep 500; "
+                               "answer-boxes; sleep 300; key 27; wait-log-count 2 pop 18; sleep 300; key 27; "
+                               "wait-log-count 2 pop 17; sleep 300; click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "unknown-state",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = hvr4test::kProcessTimeout;
+    if (!TakeJoin(fake, cup, log))
+        return;
+    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("ROUNDSTATZ", ""));
+    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
+    EXPECT_TRUE(fake.WaitForLogins(2, limit)) << ReadAll(log);
+    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(screens.find("show online room"), std::string::npos) << screens;
+    size_t at = 0;
+    for (const char* step : {"push 19", "online menu",
+                             "room refused: The cup server sent a room this game cannot read: "
+                             "Unknown room state: \"ROUNDSTATZ\".",
+                             "answer box", "pop 18", "pop 17", "quit"})
+    {
+        at = screens.find(step, at);
+        EXPECT_NE(at, std::string::npos) << step << " in\n" << screens;
+        if (at == std::string::npos)
+            break;
+    }
 }
 
 } // namespace

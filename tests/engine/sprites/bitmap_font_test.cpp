@@ -264,6 +264,22 @@ TEST_F(BitmapFontTest, AMaximumWidthCutsGlyphsOffWithoutMovingTheOthers)
     EXPECT_EQ(Layout(u"AAB", 20, 0, 0, 0, 0, 40).size(), 2u);
 }
 
+// The layout stops looking along a line once a glyph is past the width, and
+// below the lines once one is past the height: what follows is laid out as
+// before, and where a spacing pulls the pen back nothing is skipped.
+TEST_F(BitmapFontTest, ALayoutCutByItsLimitsDrawsWhatItDrewBefore)
+{
+    // The first line is cut after its first A; the second (A ends at 8, B
+    // at 13) is whole.
+    EXPECT_EQ(Layout(u"AAB\nAB", 10, 0, 0, 0, 0, 16).size(), 3u);
+    EXPECT_EQ(Layout(u"AAB\nAB\n", 10, 0, 0, 0, 0, 16).size(), 3u);
+    // Spacing -8: C (9) ends at 9, past the width; the pen then moves on by
+    // 1 only, and B ends at 6, inside.
+    EXPECT_EQ(Layout(u"CB", 10, -8, 0, 0, 0, 9).size(), 1u);
+    // Lines past the height: the third and fourth are not drawn either.
+    EXPECT_EQ(Layout(u"A\nA\nA\nA", 10, 0, 0, 0, 0, -1, 20).size(), 1u);
+}
+
 // A 16:10 back buffer: aspect factor 1.2, halfway UI scale 1.1.
 class WideBitmapFontTest : public BitmapFontTest
 {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/base64.h"
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/light_maps.h"
@@ -256,6 +258,102 @@ TEST_F(OnlineRoomTest, HostileSnapshotsAreRefused)
     Enter(*m_room, records.Text());
     EXPECT_EQ(m_room->GetCup().GetWorldRecords()->Find(2, u"Lindvika-HS104-NOR")->GetName(), u"Y");
     EXPECT_EQ(m_room->GetCup().GetWorldRecords()->Find(4, u"Lindvika-HS104-NOR"), nullptr);
+}
+
+// Snapshots this game cannot read, an unknown state among them, are refused
+// by both rooms with the reader's words after the game's own: the cup
+// server sent a room this game cannot read.
+TEST_F(OnlineRoomTest, BadSnapshotsAreRefusedSayingTheCupServerSentThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::string(bool team)> text;
+        std::string words;
+    };
+    const auto with = [](const std::function<void(Snapshot&)>& change)
+    {
+        return [change](bool team)
+        {
+            Snapshot snapshot;
+            change(snapshot);
+            return snapshot.Text(team);
+        };
+    };
+    const auto state = [&](const std::string& name)
+    { return with([name](Snapshot& snapshot) { snapshot.state = name; }); };
+    const auto round = [&](const std::string& number)
+    {
+        return with(
+            [number](Snapshot& snapshot)
+            {
+                snapshot.state = "ROUNDSTATS";
+                snapshot.round = number;
+            });
+    };
+    const auto competition = [&](const std::string& shown, const std::string& number)
+    {
+        return with(
+            [shown, number](Snapshot& snapshot)
+            {
+                snapshot.state = shown;
+                snapshot.competition = number;
+            });
+    };
+    const Case cases[] = {
+        // Unknown states, without a results block (only known states have one).
+        {"ROUNDSTATZ", state("ROUNDSTATZ"), "Unknown room state: \"ROUNDSTATZ\"."},
+        {"roundstats", state("roundstats"), "Unknown room state: \"roundstats\"."},
+        {"no state", state(""), "Unknown room state: \"\"."},
+        {"round 3", round("3"), "A round beyond the second."},
+        {"round 2^32-1", round("4294967295"), "A round beyond the second."},
+        {"competition 0", competition("STARTLIST", "0"), "The cup names no such competition."},
+        // A start list or a round of a competition beyond the cup's order.
+        {"start list of competition 2", competition("STARTLIST", "2"), "The cup names no such competition."},
+        {"jump of competition 2", competition("JUMP", "2"), "The cup names no such competition."},
+        {"round of competition 2", competition("ROUNDSTATS", "2"), "The cup names no such competition."},
+        {"a name for a boolean",
+         [](bool team)
+         {
+             std::string text = Snapshot().Text(team);
+             const std::string present = "Bob\nNOR\n1500\ntrue";
+             return text.replace(text.find(present), present.size(), "Bob\nNOR\n1500\nAnn");
+         },
+         "Invalid boolean value: \"Ann\"."},
+        {"cut off", [](bool team) { return Snapshot().Text(team).substr(0, 60); }, ""},
+    };
+    RecordingConnection connection(*WindowManager()->GetNetwork());
+    CMCountedPtr<CMOnlineTeamRoom> teamRoom(new CMOnlineTeamRoom(WindowManager()));
+    teamRoom->SetConnection(&connection);
+    const std::string opening =
+        WideToUtf8(WindowManager()->GetLanguageTable()->GetText(u"OGS024")) + "\n";
+    ASSERT_EQ(opening, "The cup server sent a room this game cannot read:\n");
+    for (const Case& c : cases)
+    {
+        for (const bool team : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (team ? ", team room" : ", individual room"));
+            CMOnlineRoomBase& room = team ? static_cast<CMOnlineRoomBase&>(*teamRoom) : *m_room;
+            m_lastError.clear();
+            EXPECT_THROW(Enter(room, c.text(team)), CMExceptionInvalidData);
+            ASSERT_EQ(m_lastError.rfind(opening, 0), 0u) << m_lastError;
+            if (!c.words.empty())
+                EXPECT_EQ(m_lastError.substr(opening.size()), c.words);
+            else
+                EXPECT_GT(m_lastError.size(), opening.size()) << "the reader's words follow";
+        }
+    }
+    // The states it knows, without a competition where they need none, are
+    // entered and show their screen.
+    for (const char* known : {"WAITPLAYERS", "CUPSTATS"})
+    {
+        Snapshot snapshot;
+        snapshot.state = known;
+        snapshot.competition = "2";
+        ASSERT_NO_THROW(Enter(*m_room, snapshot.Text())) << m_lastError;
+        EXPECT_EQ(RoomStateName(m_room->GetState()), Utf8ToWide(known));
+        EXPECT_NE(m_room->GetShownScreen(), nullptr) << known;
+    }
 }
 
 TEST_F(OnlineRoomTest, ATeamSnapshotKeepsFourMembers)
