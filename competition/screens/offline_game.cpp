@@ -190,12 +190,7 @@ void CMOfflineGame::LoadFromFolder(const std::u16string& folder)
 
 void CMOfflineGame::RefreshRuntimeLists()
 {
-    // A load puts a new Runtime folder in place of the old one, and the
-    // watches of the old one's folders see nothing of it.
-    m_frontEnd->RefreshSkiJumpers();
-    m_frontEnd->RefreshTeams();
-    m_frontEnd->RefreshSuperTeams();
-    m_frontEnd->RefreshCups();
+    m_frontEnd->FollowNewRuntimeFolder();
 }
 
 void CMOfflineGame::OnNextCompetition(int32_t)

@@ -1,9 +1,14 @@
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "competition/screens/sync_dialog.h"
 #include "competition/screens/team_competition_controller.h"
 #include "competition/screens/team_competition_sheet.h"
 #include "competition/screens/team_qualification_sheet.h"
+#include "competition/screens/team_selection_screen.h"
 #include "core/exception.h"
 #include "core/file_list.h"
 #include "core/shown_path.h"
@@ -16,10 +21,12 @@
 #include "gui/folder_dialogs.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
+#include "gui/team_rows.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/hill_panels.h"
 #include "jumpers/season/cup.h"
 #include "jumpers/season/cup_standings.h"
+#include "jumpers/season/team_database.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 
 using namespace seasonscreenstest;
@@ -402,6 +409,72 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     EXPECT_EQ(BoxText(), u"");
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"SEASONEND"));
+}
+
+// The team start list after two loads, the first of a save without Norway's
+// team file: Norway's members show as the loaded season has them, and the
+// screen follows the loaded season's folder of teams as it changes.
+TEST_F(OfflineGameTest, AfterLoadsTheTeamStartListShowsTheLoadedTeamsAndFollowsTheirFolder)
+{
+    StartSeason();
+    ASSERT_TRUE(m_frontEnd->IsFolderMonitorRunning());
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_season->GetState().SaveToFolder(saves + u"Good");
+    m_season->GetState().SaveToFolder(saves + u"NoNor");
+    fs::remove(Hovarin() / "Save Game" / "NoNor" / "Teams" / "NOR.xml");
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    // Pumps frames until `done`, giving the folders' watchers the time a busy
+    // machine may take; false after two minutes.
+    const auto pumpUntil = [this](const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Pump(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    };
+    const auto load = [this](const char16_t* name)
+    {
+        SeasonScreen().ShowLoadDialog();
+        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(name, true);
+        SeasonScreen().GetLoadDialog()->Accept();
+        Pump();
+        EXPECT_EQ(BoxText(), u"") << WideToUtf8(name);
+    };
+    load(u"NoNor");
+    // Whenever its watcher tells it, the catalogue has no Norway now.
+    ASSERT_TRUE(pumpUntil([this] { return m_frontEnd->GetTeamCatalogue()->FindTeam(u"NOR") == nullptr; }));
+    load(u"Good");
+    EXPECT_NE(m_frontEnd->GetTeamCatalogue()->FindTeam(u"NOR"), nullptr);
+
+    m_frontEnd->PushScreen(ScreenId::TeamSelection);
+    Pump();
+    auto& selection = *static_cast<CMTeamSelectionScreen*>(m_frontEnd->GetScreen(ScreenId::TeamSelection));
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &selection);
+    ASSERT_EQ(selection.GetStartListTeamId(0), u"NOR");
+    // Asked anew each time: a reread of the start list makes new rows.
+    const auto norway = [&selection]() -> const CMTeamRow& { return *selection.GetStartListRows().at(0); };
+    const auto red = [&norway]
+    {
+        uint32_t cells = 0;
+        for (uint32_t i = 0; i < norway().GetItemList()->GetMemberCount(); ++i)
+            cells += norway().GetItemList()->GetItemState(i) == 0xFF0000u ? 1 : 0;
+        return cells;
+    };
+    EXPECT_FALSE(norway().IsMissing());
+    EXPECT_EQ(red(), 0u);
+
+    // The loaded folder is watched: Norway's file going and coming back is
+    // seen without a refresh.
+    const fs::path file = Hovarin() / "Runtime" / "Teams" / "NOR.xml";
+    fs::rename(file, Hovarin() / "NOR.xml");
+    EXPECT_TRUE(pumpUntil([&norway] { return norway().IsMissing(); }));
+    fs::rename(Hovarin() / "NOR.xml", file);
+    EXPECT_TRUE(pumpUntil([&] { return !norway().IsMissing() && red() == 0; }));
 }
 
 TEST_F(OfflineGameTest, SyncTogglesAndTheCopyMatrix)
