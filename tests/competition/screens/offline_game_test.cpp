@@ -1,5 +1,6 @@
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "jumpers/season/cup_standings.h"
 #include "jumpers/season/team_database.h"
 #include "tests/competition/screens/season_screens_test_support.h"
+#include "tests/support/temp_folder.h"
 
 using namespace seasonscreenstest;
 
@@ -56,6 +58,16 @@ protected:
         Pump();
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+
+    static std::string ReadBytes(const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    static void WriteBytes(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
 };
 
 TEST_F(OfflineGameTest, ASeasonIsPlayedAndEachCompetitionEndsOnTheStandings)
@@ -409,6 +421,65 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     EXPECT_EQ(BoxText(), u"");
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"SEASONEND"));
+}
+
+// A folder (or a pipe) in a save where the season takes a file: the load
+// is refused, naming the save's entry and what stands there, and the
+// running season stays as it was.
+TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonScreen)
+{
+    StartSeason();
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Odd";
+    const fs::path saved = Hovarin() / "Save Game" / "Odd";
+    const struct
+    {
+        std::u16string entry;
+        bool pipe;
+    } cases[] = {
+        {u"Ski Jumpers\\" + jumpers.Get(3) + u".xml", false},
+        {u"Teams\\NOR.xml", false},
+        {u"Cups\\Four Hills.xml", false},
+        {u"Calendar.xml", false},
+        {u"Super Teams\\FIN.xml", true},
+    };
+    const auto files = [](const fs::path& folder)
+    {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            bytes[entry.path().string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+        return bytes;
+    };
+    const std::u16string title = SeasonScreen().GetTitleText();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.entry));
+        fs::remove_all(saved);
+        m_season->GetState().SaveToFolder(save);
+        // The save is of a later day, so a swap would show.
+        WriteCalendar(save + u"\\Calendar.xml", 1);
+        m_frontEnd->GetSaveGameFiles()->Rescan();
+        const fs::path at = Native(save + u"\\" + c.entry);
+        fs::remove(at);
+        if (c.pipe)
+            ASSERT_TRUE(hvr4test::MakePipe(at));
+        else
+            fs::create_directories(at);
+        const auto runtime = files(Hovarin() / "Runtime");
+
+        SeasonScreen().ShowLoadDialog();
+        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Odd", true);
+        SeasonScreen().GetLoadDialog()->Accept();
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(T(c.pipe ? u"LOADNOFILE" : u"LOADDIR") + u"\n" +
+                                                    PathForMessage(save + u"\\" + c.entry)));
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+        EXPECT_EQ(SeasonScreen().GetTitleText(), title);
+        EXPECT_TRUE(files(Hovarin() / "Runtime") == runtime);
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
+        CloseBox();
+    }
 }
 
 // The team start list after two loads, the first of a save without Norway's
