@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -252,6 +253,118 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     Pump();
     EXPECT_TRUE(BoxText().empty());
     EXPECT_FALSE(m_season->IsCompetitionRunning());
+}
+
+// Start-list entries whose file is away (or is no file) stop CONTINUE with
+// a message that names them, in start-list order, and says how to go on;
+// it names no file of the season's own folder. Taken off the start list,
+// the competition starts.
+TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
+{
+    StartSeason();
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    ASSERT_EQ(jumpers.GetCount(), 12u);
+    const fs::path aside = Hovarin() / "aside";
+    fs::create_directories(aside);
+    const auto jumperFile = [](const std::u16string& id) { return Native(Runtime(u"Ski Jumpers\\" + id + u".xml")); };
+    const auto away = [&](const std::u16string& id) { fs::rename(jumperFile(id), aside / jumperFile(id).filename()); };
+    const auto back = [&](const std::u16string& id) { fs::rename(aside / jumperFile(id).filename(), jumperFile(id)); };
+    const auto joined = [](const std::vector<std::u16string>& ids)
+    {
+        std::u16string text;
+        for (const std::u16string& id : ids)
+            text += (text.empty() ? u"" : u", ") + id;
+        return text;
+    };
+    const auto withTeam = [](const char16_t* file, const char16_t* id)
+    {
+        CMTeamStartList list;
+        list.Load(Runtime(file));
+        list.Add(id);
+        list.Save(Runtime(file));
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t type;
+        std::function<void()> make;
+        std::function<void()> mend;
+        std::u16string shown;
+    };
+    std::vector<std::u16string> ten;
+    for (uint32_t i = 0; i < 10; ++i)
+        ten.push_back(jumpers.Get(i));
+    const std::vector<std::u16string> firstEight(ten.begin(), ten.begin() + 8);
+    const Case cases[] = {
+        {"two jumpers' files away and a folder for a third's", 0,
+         [&]
+         {
+             away(jumpers.Get(2));
+             away(jumpers.Get(5));
+             fs::rename(jumperFile(jumpers.Get(7)), aside / "kept.xml");
+             fs::create_directories(jumperFile(jumpers.Get(7)));
+         },
+         [&]
+         {
+             back(jumpers.Get(2));
+             back(jumpers.Get(5));
+             fs::remove(jumperFile(jumpers.Get(7)));
+             fs::rename(aside / "kept.xml", jumperFile(jumpers.Get(7)));
+         },
+         ReplaceAll(T(u"WC006M"), u"%1", joined({jumpers.Get(2), jumpers.Get(5), jumpers.Get(7)}))},
+        {"ten jumpers' files away", 0, [&] { std::for_each(ten.begin(), ten.end(), away); },
+         [&] { std::for_each(ten.begin(), ten.end(), back); },
+         ReplaceAll(T(u"WC006M"), u"%1", joined(firstEight) + u" " + ReplaceAll(T(u"MOREENTRIES"), u"%1", u"2"))},
+        {"a team id without a file", 1, [&] { withTeam(u"Team Start List.xml", u"NOPE"); }, [] {},
+         ReplaceAll(T(u"TC006M"), u"%1", u"NOPE")},
+        {"a super team's file away", 2,
+         [&]
+         {
+             withTeam(u"Super Team Start List.xml", u"GONE");
+             fs::rename(Native(Runtime(u"Super Teams\\NOR.xml")), aside / "NOR.xml");
+         },
+         [&] { fs::rename(aside / "NOR.xml", Native(Runtime(u"Super Teams\\NOR.xml"))); },
+         ReplaceAll(T(u"TC006BM"), u"%1", u"NOR, GONE")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMCompetitionSettings settings = Plain();
+        settings.SetType(c.type);
+        WriteCalendar(Runtime(u"Calendar.xml"), 1, settings);
+        // NOR leads the super team start list.
+        CMTeamStartList superTeams;
+        superTeams.Load(Runtime(u"Super Team Start List.xml"));
+        ASSERT_EQ(superTeams.Get(0), u"NOR");
+        const std::map<std::string, std::string> lists = {
+            {"Team Start List.xml", ReadBytes(Hovarin() / "Runtime" / "Team Start List.xml")},
+            {"Super Team Start List.xml", ReadBytes(Hovarin() / "Runtime" / "Super Team Start List.xml")}};
+        c.make();
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(c.shown));
+        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos);
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        c.mend();
+        for (const auto& [file, bytes] : lists)
+            WriteBytes(Hovarin() / "Runtime" / file, bytes);
+    }
+
+    // The way on: the entries taken off the start list, it starts.
+    WriteCalendar(Runtime(u"Calendar.xml"), 1);
+    away(jumpers.Get(2));
+    CMIndividualStartList without;
+    for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+        if (i != 2)
+            without.Add(jumpers.Get(i));
+    without.Save(Runtime(u"Individual Start List.xml"));
+    SeasonScreen().Refresh();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
 }
 
 // A team event of the season runs on the team controller's sheets and ends

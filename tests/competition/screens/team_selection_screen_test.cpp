@@ -102,6 +102,8 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     EXPECT_TRUE(StartEntry(2).IsMissing());
     EXPECT_EQ(StartEntry(2).GetMainButton()->GetBaseColour(), kRed);
     EXPECT_EQ(Cells(*StartEntry(2).GetItemList()), (std::vector<uint32_t>{kRed, kRed, kRed, kRed}));
+    // No country is called XYZ: the entry shows its id.
+    EXPECT_EQ(StartEntry(2).GetMainButton()->GetName(), u"XYZ");
     // Sorted by the country names: Austria, Norway.
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"NOR"}));
     EXPECT_EQ(screen.GetStartListCount()->GetText(), u"3");
