@@ -309,6 +309,9 @@ private:
 
     CMFileList* List(uint32_t index) const { return m_lists[index].get(); }
     void CreateDataLists();
+    // Watches the registered folders; where that fails, says so and reads
+    // them every 2 s instead.
+    void StartFolderMonitor();
     void CreateDefaultPlayer();
     void UpdateQuitFade();
     // Takes the folder's change mark.

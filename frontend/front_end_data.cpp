@@ -87,14 +87,7 @@ void CMFrontEnd::CreateDataLists()
         m_folderIndex[folder++] =
             m_monitor->AddPath(GetDocumentsPath(GetUserSubfolder(kCustomOutfitsFolder, kind), false));
     m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(kCustomBibsFolder, false));
-    m_monitorRunning = m_monitor->StartWatching();
-    if (!m_monitorRunning)
-    {
-        // The menus still work; the lists are only read again more slowly.
-        std::fputs("HVR4: the user folders cannot be watched; their lists are read again every 2 s\n",
-                   stderr);
-        std::fflush(stderr);
-    }
+    StartFolderMonitor();
 
     m_refresh = {};
     m_watchCustomHills = true;
@@ -149,6 +142,18 @@ void CMFrontEnd::CreateDataLists()
     {
         CreateDefaultPlayer();
         m_refresh[kRefreshPlayers] = true;
+    }
+}
+
+void CMFrontEnd::StartFolderMonitor()
+{
+    m_monitorRunning = m_monitor->StartWatching();
+    if (!m_monitorRunning)
+    {
+        // The menus still work; the lists are only read again more slowly.
+        std::fputs("HVR4: the user folders cannot be watched; their lists are read again every 2 s\n",
+                   stderr);
+        std::fflush(stderr);
     }
 }
 
@@ -224,7 +229,7 @@ void CMFrontEnd::FollowNewRuntimeFolder()
     if (m_monitorRunning)
     {
         m_monitor->StopWatching();
-        m_monitorRunning = m_monitor->StartWatching();
+        StartFolderMonitor();
     }
     // A folder that cannot be watched keeps its old watch; the refreshes below
     // still read it.
