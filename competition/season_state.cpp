@@ -99,7 +99,9 @@ void CopySeason(const std::u16string& from, const std::u16string& to)
 
 // Whether a file of a save is there to be copied. Only a file that is not
 // there at all counts as missing; one that cannot be reached or is too large
-// for its reader fails the load.
+// for its reader fails the load, and so does anything else in a file's place:
+// a folder would leave the season without that file (it failed only later,
+// naming the Runtime folder), and a pipe would hold the copy up for good.
 bool IsSaveFileThere(const std::u16string& path)
 {
     platform::EntryInfo info;
@@ -108,7 +110,9 @@ bool IsSaveFileThere(const std::u16string& path)
         return false;
     if (status != platform::FileStatus::Ok)
         FailToRead(path, status);
-    if (info.kind == platform::EntryKind::File && info.size > jumper_files::kMaxFileSize)
+    if (info.kind != platform::EntryKind::File)
+        throw CMExceptionNotAFile(PathForMessage(path), info.kind == platform::EntryKind::Folder);
+    if (info.size > jumper_files::kMaxFileSize)
         throw CMExceptionInvalidFile(PathForMessage(path));
     return true;
 }
@@ -142,9 +146,10 @@ bool HasXmlExtension(const std::u16string& name)
     return name.size() >= kEnd.size() && name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
 }
 
-// The names of the ".xml" files of the save's folder `source` (without its
-// "\"), as the season's lists see them: sub-folders are left out. A folder
-// that is not there has none; one that cannot be listed fails the load.
+// The names of the save's folder `source` (without its "\") that end in
+// ".xml", whatever stands there: the season takes each as a file, and the
+// copy refuses what is none. A folder that is not there has none; one that
+// cannot be listed fails the load.
 std::vector<std::u16string> ListSaveFolder(const std::u16string& source)
 {
     std::vector<platform::FolderEntry> entries;
@@ -158,7 +163,7 @@ std::vector<std::u16string> ListSaveFolder(const std::u16string& source)
     std::vector<std::u16string> names;
     for (const platform::FolderEntry& entry : entries)
     {
-        if (HasXmlExtension(entry.name) && !IsDirectory(source + u"\\" + entry.name))
+        if (HasXmlExtension(entry.name))
             names.push_back(entry.name);
     }
     return names;

@@ -81,7 +81,9 @@ public:
     // folder (and its screens the season's other documents), then the copy
     // and the Runtime folder swap in one step. A save that cannot be read
     // whole, or that the season would refuse, throws naming the save's own
-    // file and leaves the running season, on disk and here, as it was.
+    // file and leaves the running season, on disk and here, as it was; an
+    // entry the season takes for a file that is none (a folder, a pipe)
+    // throws CMExceptionNotAFile.
     void LoadFromFolder(const std::u16string& folder);
     // Deletes a save folder, named as for SaveToFolder, with everything in it;
     // the running season stays as it is. Any child of "Hovarin\Save Game" may

@@ -5,8 +5,8 @@
 
 // Every error of the program is a CMException or one of its subclasses,
 // thrown by value and carrying an English message as UTF-16 text. The
-// subclasses carry no data of their own: they exist so that a caller can catch
-// one kind and let the others pass.
+// subclasses carry no data of their own, but for CMExceptionNotAFile: they
+// exist so that a caller can catch one kind and let the others pass.
 class CMException
 {
 public:
@@ -150,6 +150,25 @@ HVR4_PATH_PAIR_EXCEPTION(CMExceptionFileMove, "Could not move the file:\n")
 HVR4_PATH_PAIR_EXCEPTION(CMExceptionFileCopy, "Could not copy the file:\n")
 HVR4_PATH_EXCEPTION(CMExceptionDirCreate, "Could not create the directory:\n")
 HVR4_PATH_EXCEPTION(CMExceptionDirRemove, "Could not remove the directory:\n")
+
+// Something other than a file (a folder, a pipe, a device) stands where a
+// file is needed: "Not a file:\n" + path. Keeps the path as given and
+// whether a folder stands there, for the screens that tell the player in
+// their own words.
+class CMExceptionNotAFile : public CMExceptionFile
+{
+public:
+    CMExceptionNotAFile(const std::u16string& path, bool folder)
+        : CMExceptionFile(u"Not a file:\n" + path), m_path(path), m_folder(folder)
+    {
+    }
+    const std::u16string& GetPath() const { return m_path; }
+    bool IsFolder() const { return m_folder; }
+
+private:
+    std::u16string m_path;
+    bool m_folder;
+};
 
 HVR4_FIXED_EXCEPTION(CMExceptionDirectoryMonitor, CMException, u"Directory monitoring failed.")
 HVR4_FIXED_EXCEPTION(CMExceptionFilesMonitor, CMException, u"Directory monitoring failed.")

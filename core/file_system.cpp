@@ -162,6 +162,12 @@ bool FileExists(const std::u16string& path)
     return platform::QueryEntry(path, info) == FileStatus::Ok;
 }
 
+bool IsFile(const std::u16string& path)
+{
+    platform::EntryInfo info;
+    return platform::QueryEntry(path, info) == FileStatus::Ok && info.kind == platform::EntryKind::File;
+}
+
 bool GetFileSize(const std::u16string& path, uint64_t& size)
 {
     platform::EntryInfo info;

@@ -52,6 +52,9 @@ void FileCopy(const std::u16string& from, const std::u16string& to);
 void FileMirror(const std::u16string& from, const std::u16string& to);
 // Whether the path names an existing file or folder. Never throws.
 bool FileExists(const std::u16string& path);
+// Whether the path names an existing file (following links), not a folder,
+// a pipe or a device. Never throws.
+bool IsFile(const std::u16string& path);
 // The size of the file the path names (following links); false when it
 // cannot be looked at. Never throws.
 bool GetFileSize(const std::u16string& path, uint64_t& size);

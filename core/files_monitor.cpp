@@ -60,6 +60,16 @@ bool Counts(platform::FolderEventKind kind)
     return false;
 }
 
+// A watcher of the folder's file names and writes, or null when the folder
+// cannot be watched.
+std::unique_ptr<platform::FolderWatcher> WatchFolder(const std::u16string& folder)
+{
+    auto watcher = std::make_unique<platform::FolderWatcher>();
+    if (!watcher->IsValid() || watcher->AddFolder(folder, platform::kWatchFileNames | platform::kWatchWrites) < 0)
+        return nullptr;
+    return watcher;
+}
+
 } // namespace
 
 void SetFilesMonitorClockForTesting(uint32_t (*clock)())
@@ -76,9 +86,37 @@ CMFilesMonitor::CMFilesMonitor(const std::u16string& folder, const std::u16strin
     : m_folder(folder), m_fileList(new CMFileList(folder, extension, true, false)), m_lastRetry(Now()),
       m_suffix(u"." + extension)
 {
-    if (!m_worker.IsValid() || !m_watcher.IsValid() ||
-        m_watcher.AddFolder(m_folder, platform::kWatchFileNames | platform::kWatchWrites) < 0)
+    m_watcher = WatchFolder(m_folder);
+    if (!m_worker.IsValid() || !m_watcher)
         throw CMExceptionFilesMonitor();
+}
+
+bool CMFilesMonitor::Rewatch()
+{
+    std::unique_ptr<platform::FolderWatcher> watcher = WatchFolder(m_folder);
+    if (!watcher)
+        return false;
+    const bool running = m_worker.IsRunning();
+    StopThread();
+    m_watcher = std::move(watcher);
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_rescanNeeded = true;
+        m_queueFill = 0;
+    }
+    if (running)
+        StartThread();
+    return true;
+}
+
+bool CMFilesMonitor::ReadAgain()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_rescanNeeded = true;
+        m_queueFill = 0;
+    }
+    return ProcessChanges();
 }
 
 CMFilesMonitor::~CMFilesMonitor()
@@ -103,7 +141,7 @@ void CMFilesMonitor::StopThread()
 void CMFilesMonitor::Run()
 {
     bool overflow = false;
-    while (m_watcher.WaitForEvents(m_worker.StopSignal(), m_events, overflow))
+    while (m_watcher->WaitForEvents(m_worker.StopSignal(), m_events, overflow))
         QueueEvents(m_events, overflow);
 }
 

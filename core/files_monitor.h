@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -40,6 +41,16 @@ public:
     // CMExceptionFile is retried the same way, all such names together at
     // most once in 1001 ms, for as long as it fails; other exceptions pass out.
     virtual bool ProcessChanges();
+    // Reads the whole folder now, as after a loss of track, whatever the
+    // worker has reported so far: for a caller that must see the folder as it
+    // is at once (the worker may not have been given the processor yet).
+    // Returns what ProcessChanges returns.
+    bool ReadAgain();
+    // Watches the folder at its path afresh: a watch follows the folder it
+    // was given, also when that folder is moved away and another put in its
+    // place. The next ProcessChanges reads the whole folder. False, keeping
+    // the old watch, when the path cannot be watched.
+    bool Rewatch();
     // Forgets every entry; called before the whole folder is read again.
     virtual void Reset() = 0;
     // Forgets the entry of the file (name without extension); true when there
@@ -77,7 +88,7 @@ private:
     // Whether the worker reported anything since the last ProcessChanges:
     // only then may writes still be under way. Guarded by m_queueMutex.
     bool m_changesReported = false;
-    platform::FolderWatcher m_watcher;
+    std::unique_ptr<platform::FolderWatcher> m_watcher;
     std::mutex m_queueMutex;
     std::vector<platform::FolderEvent> m_events; // the worker's read buffer, reused
     // Changed names without extension, each followed by a 0 unit; never filled

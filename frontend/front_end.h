@@ -210,6 +210,10 @@ public:
     void RefreshTeamStartLists() { m_refresh[kRefreshTeamStartLists] = true; }
     void RefreshSuperTeamStartLists() { m_refresh[kRefreshSuperTeamStartLists] = true; }
     void RefreshCups() { m_refresh[kRefreshCups] = true; }
+    // A load puts a new Runtime folder in place of the one watched, and the
+    // watches follow the old one away: the season's folders are watched
+    // afresh and their lists and catalogues read again.
+    void FollowNewRuntimeFolder();
 
     // The settings files of the screens that exist; a missing file leaves its
     // screen's defaults, other errors pass on.
@@ -305,6 +309,9 @@ private:
 
     CMFileList* List(uint32_t index) const { return m_lists[index].get(); }
     void CreateDataLists();
+    // Watches the registered folders; where that fails, says so and reads
+    // them every 2 s instead.
+    void StartFolderMonitor();
     void CreateDefaultPlayer();
     void UpdateQuitFade();
     // Takes the folder's change mark.
@@ -312,8 +319,10 @@ private:
     // Tests a folder and a flag for an own list and its Runtime copy.
     bool UpdatePair(uint32_t folder, uint32_t list, uint32_t runtimeFolder, uint32_t runtimeList,
                     uint32_t flag);
-    void UpdateTeams(uint32_t folder, uint32_t list, bool catalogueChanged, bool runtimeCatalogueChanged,
-                     uint32_t flag);
+    // The same for the teams or super teams (`kind` 0 or 1), whose catalogues
+    // ProcessChanges has brought up to date as their watchers told
+    // (`catalogueChanged`, own and Runtime).
+    void UpdateTeams(uint32_t kind, const bool (&catalogueChanged)[2]);
     void UpdateLists();
     void ShowStartupNotices();
     // The screens of the front end's own layer; null for other ids.

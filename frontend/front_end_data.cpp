@@ -87,14 +87,7 @@ void CMFrontEnd::CreateDataLists()
         m_folderIndex[folder++] =
             m_monitor->AddPath(GetDocumentsPath(GetUserSubfolder(kCustomOutfitsFolder, kind), false));
     m_folderIndex[folder++] = m_monitor->AddPath(GetDocumentsPath(kCustomBibsFolder, false));
-    m_monitorRunning = m_monitor->StartWatching();
-    if (!m_monitorRunning)
-    {
-        // The menus still work; the lists are only read again more slowly.
-        std::fputs("HVR4: the user folders cannot be watched; their lists are read again every 2 s\n",
-                   stderr);
-        std::fflush(stderr);
-    }
+    StartFolderMonitor();
 
     m_refresh = {};
     m_watchCustomHills = true;
@@ -152,6 +145,18 @@ void CMFrontEnd::CreateDataLists()
     }
 }
 
+void CMFrontEnd::StartFolderMonitor()
+{
+    m_monitorRunning = m_monitor->StartWatching();
+    if (!m_monitorRunning)
+    {
+        // The menus still work; the lists are only read again more slowly.
+        std::fputs("HVR4: the user folders cannot be watched; their lists are read again every 2 s\n",
+                   stderr);
+        std::fflush(stderr);
+    }
+}
+
 void CMFrontEnd::CreateDefaultPlayer()
 {
     CMPlayer player;
@@ -198,14 +203,43 @@ bool CMFrontEnd::UpdatePair(uint32_t folder, uint32_t list, uint32_t runtimeFold
     return false;
 }
 
-void CMFrontEnd::UpdateTeams(uint32_t folder, uint32_t list, bool catalogueChanged,
-                             bool runtimeCatalogueChanged, uint32_t flag)
+// The team screens read a team's members from its catalogue when its list
+// tells them of a change. A list read again for its folder's mark or a
+// refresh first has its catalogue read the folder too: the catalogue's own
+// watcher may not have told the change yet (a busy machine gives its thread
+// the processor late), and the screens, told by the list, would show the
+// team as it was until the next change of the list.
+void CMFrontEnd::UpdateTeams(uint32_t kind, const bool (&catalogueChanged)[2])
 {
-    const bool refresh = std::exchange(m_refresh[flag], false);
-    if (catalogueChanged || FolderChanged(folder) || (refresh && !m_runtimeMode))
-        m_lists[list]->Rescan();
-    if (runtimeCatalogueChanged || FolderChanged(folder + 1) || (refresh && m_runtimeMode))
-        m_lists[list + 1]->Rescan();
+    const uint32_t folder = kind == 0 ? kFolderTeams : kFolderSuperTeams;
+    const uint32_t list = kind == 0 ? kTeams : kSuperTeams;
+    const bool refresh = std::exchange(m_refresh[kind == 0 ? kRefreshTeams : kRefreshSuperTeams], false);
+    for (uint32_t runtime = 0; runtime < 2; ++runtime)
+    {
+        const bool asked = FolderChanged(folder + runtime) || (refresh && m_runtimeMode == (runtime == 1));
+        if (asked)
+            m_teamCatalogues[2 * kind + runtime]->ReadAgain();
+        if (asked || catalogueChanged[runtime])
+            m_lists[list + runtime]->Rescan();
+    }
+}
+
+void CMFrontEnd::FollowNewRuntimeFolder()
+{
+    if (m_monitorRunning)
+    {
+        m_monitor->StopWatching();
+        StartFolderMonitor();
+    }
+    // A folder that cannot be watched keeps its old watch; the refreshes below
+    // still read it.
+    m_teamCatalogues[1]->Rewatch();
+    m_teamCatalogues[3]->Rewatch();
+    m_fileWatchers[1]->Rewatch();
+    RefreshSkiJumpers();
+    RefreshTeams();
+    RefreshSuperTeams();
+    RefreshCups();
 }
 
 void CMFrontEnd::UpdateLists()
@@ -223,13 +257,13 @@ void CMFrontEnd::UpdateLists()
     UpdatePair(kFolderSkiJumpers, kSkiJumpers, kFolderRuntimeSkiJumpers, kRuntimeSkiJumpers,
                kRefreshSkiJumpers);
 
-    bool catalogueChanged[4] = {false, false, false, false};
+    bool catalogueChanged[2][2] = {};
     for (uint32_t i = 0; i < 4; ++i)
-        catalogueChanged[i] = m_teamCatalogues[i]->ProcessChanges();
+        catalogueChanged[i / 2][i % 2] = m_teamCatalogues[i]->ProcessChanges();
     m_fileWatchers[0]->ProcessChanges();
     m_fileWatchers[1]->ProcessChanges();
-    UpdateTeams(kFolderTeams, kTeams, catalogueChanged[0], catalogueChanged[1], kRefreshTeams);
-    UpdateTeams(kFolderSuperTeams, kSuperTeams, catalogueChanged[2], catalogueChanged[3], kRefreshSuperTeams);
+    UpdateTeams(0, catalogueChanged[0]);
+    UpdateTeams(1, catalogueChanged[1]);
 
     if (FolderChanged(kFolderPlayers) || m_refresh[kRefreshPlayers])
     {

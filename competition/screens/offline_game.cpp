@@ -184,18 +184,24 @@ void CMOfflineGame::PrepareNewSeason()
 
 void CMOfflineGame::LoadFromFolder(const std::u16string& folder)
 {
-    m_state->LoadFromFolder(folder);
+    try
+    {
+        m_state->LoadFromFolder(folder);
+    }
+    catch (const CMExceptionNotAFile& error)
+    {
+        // Told in the player's words: what stands in the file's place, and
+        // which entry of the save it is.
+        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+        throw CMExceptionFile((error.IsFolder() ? texts.GetText(u"LOADDIR") : texts.GetText(u"LOADNOFILE")) +
+                              u"\n" + error.GetPath());
+    }
     RefreshRuntimeLists();
 }
 
 void CMOfflineGame::RefreshRuntimeLists()
 {
-    // A load puts a new Runtime folder in place of the old one, and the
-    // watches of the old one's folders see nothing of it.
-    m_frontEnd->RefreshSkiJumpers();
-    m_frontEnd->RefreshTeams();
-    m_frontEnd->RefreshSuperTeams();
-    m_frontEnd->RefreshCups();
+    m_frontEnd->FollowNewRuntimeFolder();
 }
 
 void CMOfflineGame::OnNextCompetition(int32_t)
@@ -237,8 +243,7 @@ void CMOfflineGame::OnLoadGame(int32_t)
     Guarded(
         [this, &folder, screen]
         {
-            m_state->LoadFromFolder(folder);
-            RefreshRuntimeLists();
+            LoadFromFolder(folder);
             m_state->LoadRuntimeState();
             screen->Refresh();
             LogScreen("season loaded competed " + std::to_string(m_state->GetCompetedCount()));

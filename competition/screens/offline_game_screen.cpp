@@ -260,9 +260,10 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
     if (GetButton(u"CONT")->IsEmphasised())
         return;
     std::u16string problem;
+    std::vector<std::u16string> away;
     try
     {
-        problem = CheckNextCompetitionEntrants(m_competitionIndex);
+        problem = CheckNextCompetitionEntrants(m_competitionIndex, &away);
     }
     catch (const CMException& error)
     {
@@ -273,8 +274,11 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
         return;
     if (!problem.empty())
     {
-        LogScreen("season check " + WideToUtf8(problem));
-        ShowMessage(Text(problem));
+        std::string named;
+        for (const std::u16string& id : away)
+            named += " " + WideToUtf8(id);
+        LogScreen("season check " + WideToUtf8(problem) + named);
+        ShowMessage(DescribeEntrantsProblem(*GetWindowManager()->GetLanguageTable(), problem, away));
         return;
     }
     LogScreen("season continue request");

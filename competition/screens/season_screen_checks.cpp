@@ -1,14 +1,32 @@
 #include "competition/screens/season_screen_checks.h"
 
+#include <algorithm>
+
 #include "competition/ranking_history.h"
 #include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
 #include "jumpers/season/calendar.h"
 #include "jumpers/season/competition_settings.h"
 #include "jumpers/season/season_file_support.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
+
+namespace
+{
+
+// The most entries a message names one by one; the rest are counted.
+constexpr size_t kNamedEntries = 8;
+
+void AddOnce(std::vector<std::u16string>& ids, const std::u16string& id)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+}
+
+} // namespace
 
 void LoadRuntimeCalendar(CMCalendar& calendar)
 {
@@ -22,8 +40,10 @@ void LoadRuntimeCalendar(CMCalendar& calendar)
     }
 }
 
-std::u16string CheckNextCompetitionEntrants(uint32_t index)
+std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16string>* away)
 {
+    if (away != nullptr)
+        away->clear();
     CMCalendar calendar;
     LoadRuntimeCalendar(calendar);
     if (index >= calendar.GetCount())
@@ -39,6 +59,8 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index)
     static const char16_t* const kEmpty[] = {u"WC006", u"TC006", u"TC006B"};
     static const char16_t* const kNoResult[] = {u"WC006X", u"TC006X", u"TC006BX"};
     static const char16_t* const kMissing[] = {u"", u"TC009", u"TC009B"};
+    static const char16_t* const kAway[] = {LanguageKey(u"WC006M"), LanguageKey(u"TC006M"),
+                                            LanguageKey(u"TC006BM")};
     if (type > 2)
         return u"-";
     LoadOrEmpty(list, kFiles[type]);
@@ -56,29 +78,62 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index)
         if (ranked == 0)
             return kNoResult[type];
     }
-    if (individual)
-        return std::u16string();
+    // The start reads the file of every entry, also of one the start order
+    // then leaves out: an entry whose file is away (or is no file) would stop
+    // it with the bare error of the season's copy.
+    std::vector<std::u16string> missing;
     const std::u16string runtime = CMSeasonState::GetRuntimeFolder();
+    if (individual)
+    {
+        for (uint32_t i = 0; i < list.GetCount(); ++i)
+        {
+            if (!IsFile(runtime + u"Ski Jumpers\\" + list.Get(i) + u".xml"))
+                AddOnce(missing, list.Get(i));
+        }
+    }
     const std::u16string folder = runtime + (type == 1 ? u"Teams\\" : u"Super Teams\\");
     bool complete = true;
-    for (uint32_t i = 0; i < list.GetCount(); ++i)
+    for (uint32_t i = 0; !individual && i < list.GetCount(); ++i)
     {
         // Ids become paths only when they are plain file names.
         if (!IsValidFileName(list.Get(i)))
             throw CMExceptionInvalidFile(u"Invalid team id " +
                                          season_files::Quoted(ShortenForMessage(list.Get(i))));
+        const std::u16string path = folder + list.Get(i) + u".xml";
+        if (!IsFile(path))
+        {
+            AddOnce(missing, list.Get(i));
+            continue;
+        }
         CMTeam team(type == 2);
-        team.Load(folder + list.Get(i) + u".xml");
+        team.Load(path);
         for (uint32_t m = 0; m < team.GetMemberCount(); ++m)
         {
             const std::u16string& member = team.GetMember(m);
-            if (!IsValidFileName(member) || !FileExists(runtime + u"Ski Jumpers\\" + member + u".xml"))
+            if (!IsValidFileName(member) || !IsFile(runtime + u"Ski Jumpers\\" + member + u".xml"))
             {
                 complete = false;
                 break;
             }
         }
     }
+    if (!missing.empty())
+    {
+        if (away != nullptr)
+            *away = std::move(missing);
+        return kAway[type];
+    }
     return complete ? std::u16string() : kMissing[type];
 }
 
+std::u16string DescribeEntrantsProblem(const CMLanguageTable& texts, const std::u16string& key,
+                                       const std::vector<std::u16string>& entries)
+{
+    std::u16string named;
+    for (size_t i = 0; i < entries.size() && i < kNamedEntries; ++i)
+        named += (i == 0 ? u"" : u", ") + ShortenForMessage(entries[i]);
+    if (entries.size() > kNamedEntries)
+        named += u" " + ReplaceAll(texts.GetText(u"MOREENTRIES"), u"%1",
+                                   UnsignedToText(static_cast<uint32_t>(entries.size() - kNamedEntries)));
+    return ReplaceAll(texts.GetText(key), u"%1", named);
+}

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "competition/season_state.h"
 #include "core/exception.h"
 
 class CMCalendar;
+class CMLanguageTable;
 
 // Loads `file` of the Runtime folder; a missing file leaves `loadable` as it
 // is, other errors pass on.
@@ -28,5 +30,13 @@ void LoadRuntimeCalendar(CMCalendar& calendar);
 // Whether the calendar entry at `index` can be held with the entrants on
 // file in the Runtime folder: empty when it can, "-" when there is no such
 // entry, else the language key of what is missing ("WC006", "NOQCOMP",
-// "TC009" ...). Unreadable files and ids that are no file names throw.
-std::u16string CheckNextCompetitionEntrants(uint32_t index);
+// "TC009" ...). Start-list entries whose file is away ("WC006M", "TC006M",
+// "TC006BM") go into `away`, each once in start-list order, when it is
+// given. Unreadable files and ids that are no file names throw.
+std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16string>* away = nullptr);
+
+// What the player reads of a key CheckNextCompetitionEntrants gave: its text,
+// with the entries it names in place of "%1" (the first few, then how many
+// more).
+std::u16string DescribeEntrantsProblem(const CMLanguageTable& texts, const std::u16string& key,
+                                       const std::vector<std::u16string>& entries);

@@ -205,6 +205,11 @@ void CMStartListScreen::OnPlayerMapChanged(uint32_t)
 
 void CMStartListScreen::OnStartListFileChanged(uint32_t)
 {
+    // The screen's own move of a damaged file aside comes back as a change of
+    // the file, as late as the watcher tells it: nothing stands there then,
+    // and reading "nothing" would wipe what the player has chosen since.
+    if (!m_readIds && !FileExists(GetSeasonFolder(*m_owner) + GetStartListFileName()))
+        return;
     LoadSeasonStartList();
 }
 

@@ -138,7 +138,11 @@ CMTeamEditorScreen* CMTeamSelectionScreen::Editor() const
 
 std::u16string CMTeamSelectionScreen::DisplayName(const std::u16string& teamId) const
 {
-    return GetWindowManager()->GetLanguageTable()->GetText(u"CC-" + teamId);
+    // A team named for no nation (a start-list id without a file, say) has no
+    // country name: it shows its id, not the table's "!".
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    const std::u16string key = u"CC-" + teamId;
+    return texts.HasText(key) ? texts.GetText(key) : teamId;
 }
 
 std::u16string CMTeamSelectionScreen::FileOf(const std::u16string& teamId) const

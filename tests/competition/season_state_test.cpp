@@ -14,6 +14,7 @@
 #include "core/xml_parser.h"
 #include "platform/folder_exchange.h"
 #include "tests/competition/season_test_support.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/expect_message.h"
 
 using namespace seasonstatetest;
@@ -527,6 +528,101 @@ TEST_F(SeasonStateTest, ASaveWithADamagedFileInItsFoldersIsRefusedNamingThatFile
     m_state->LoadFromFolder(save);
     m_state->LoadRuntimeState();
     EXPECT_EQ(m_state->GetCompetedCount(), 2u);
+}
+
+// A folder, or a pipe, where the season takes a file: the save is refused
+// naming that entry of the save, before anything of the running season
+// changes. A pipe is never opened: its read would wait for a writer.
+TEST_F(SeasonStateTest, ASaveWithSomethingElseInAFilesPlaceIsRefusedNamingThatEntry)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    WriteFile(Runtime() / "Standings.xml", Standings("", 5));
+    m_state->LoadRuntimeState();
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Odd";
+    const fs::path saved = Hovarin() / "Save Game" / "Odd";
+    std::string jumper;
+    for (const auto& entry : fs::directory_iterator(Runtime() / "Ski Jumpers"))
+        jumper = jumper.empty() || entry.path().filename().string() < jumper ? entry.path().filename().string()
+                                                                             : jumper;
+    ASSERT_FALSE(jumper.empty());
+    enum Kind
+    {
+        kEmptyFolder,
+        kFullFolder,
+        kLinkToFolder,
+        kPipe
+    };
+    const struct
+    {
+        std::string entry;
+        Kind kind;
+    } cases[] = {
+        {"Ski Jumpers/" + jumper, kEmptyFolder},
+        {"Teams/NOR.xml", kEmptyFolder},
+        {"Super Teams/NOR.xml", kFullFolder},
+        {"Cups/Four Hills.xml", kEmptyFolder},
+        // A folder no start list names is no file the season could read
+        // either.
+        {"Teams/Extra.xml", kEmptyFolder},
+        {"Calendar.xml", kEmptyFolder},
+        {"Standings.xml", kFullFolder},
+        {"Player Map.xml", kEmptyFolder},
+        {"Teams/NOR.xml", kLinkToFolder},
+        {"Ski Jumpers/" + jumper, kPipe},
+        {"Team Start List.xml", kPipe},
+    };
+    fs::create_directories(saved.parent_path());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry + " kind " + std::to_string(c.kind));
+        fs::remove_all(saved);
+        fs::copy(Runtime(), saved, fs::copy_options::recursive);
+        WriteFile(saved / "Standings.xml", Standings("", 2));
+        const fs::path at = saved / c.entry;
+        fs::remove(at);
+        switch (c.kind)
+        {
+        case kEmptyFolder:
+            fs::create_directories(at);
+            break;
+        case kFullFolder:
+            WriteFile(at / "inside.xml", "<team version=\"HVR4-1.12.0\"/>");
+            break;
+        case kLinkToFolder:
+            fs::create_directory_symlink(saved / "Cups", at);
+            break;
+        case kPipe:
+            ASSERT_TRUE(hvr4test::MakePipe(at));
+            break;
+        }
+        // The pipe's entry is left out of the save's picture: reading it
+        // would wait.
+        std::map<std::string, std::string> savedBefore;
+        if (c.kind != kPipe)
+            savedBefore = Snapshot(saved);
+        const auto runtimeBefore = Snapshot(Runtime());
+        std::u16string path = save + u"\\" + Utf8ToWide(c.entry);
+        std::replace(path.begin(), path.end(), u'/', u'\\');
+        try
+        {
+            m_state->LoadFromFolder(save);
+            ADD_FAILURE() << "loaded";
+        }
+        catch (const CMExceptionNotAFile& error)
+        {
+            EXPECT_EQ(WideToUtf8(error.GetPath()), WideToUtf8(PathForMessage(path)));
+            EXPECT_EQ(error.IsFolder(), c.kind != kPipe);
+            EXPECT_EQ(WideToUtf8(error.GetMessage()), "Not a file:\n" + WideToUtf8(PathForMessage(path)));
+        }
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+        EXPECT_EQ(Differences(Snapshot(Runtime()), runtimeBefore), "");
+        if (c.kind != kPipe)
+            EXPECT_EQ(Differences(Snapshot(saved), savedBefore), "");
+        else
+            EXPECT_TRUE(fs::is_fifo(at));
+        EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+    }
 }
 
 TEST_F(SeasonStateTest, ASaveNamedLikeAnExchangesLeftoverIsKept)

@@ -370,19 +370,25 @@ TEST(FileQueries, ExistsAndIsDirectory)
     temp.WriteFile("file", "x");
     fs::create_directory(temp.Path() / "folder");
     fs::create_directory_symlink(temp.Path() / "folder", temp.Path() / "folder-link");
+    fs::create_symlink(temp.Path() / "file", temp.Path() / "file-link");
     fs::create_symlink(temp.Path() / "gone", temp.Path() / "dangling");
+    ASSERT_TRUE(hvr4test::MakePipe(temp.Path() / "pipe"));
     struct Case
     {
         const char* name;
         bool exists;
         bool directory;
+        bool file;
     };
-    const Case cases[] = {{"file", true, false},      {"folder", true, true},    {"folder-link", true, true},
-                          {"dangling", false, false}, {"missing", false, false}, {"file/x", false, false}};
+    const Case cases[] = {{"file", true, false, true},       {"folder", true, true, false},
+                          {"folder-link", true, true, false}, {"file-link", true, false, true},
+                          {"pipe", true, false, false},       {"dangling", false, false, false},
+                          {"missing", false, false, false},   {"file/x", false, false, false}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(FileExists(temp.Wide(c.name)), c.exists) << c.name;
         EXPECT_EQ(IsDirectory(temp.Wide(c.name)), c.directory) << c.name;
+        EXPECT_EQ(IsFile(temp.Wide(c.name)), c.file) << c.name;
     }
     EXPECT_TRUE(IsDirectory(temp.Wide() + u"\\folder\\"));
 }

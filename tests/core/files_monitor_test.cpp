@@ -295,6 +295,56 @@ TEST_F(FilesMonitorTest, LosingTheFolderStartsOver)
     EXPECT_TRUE(catalogue.entries.empty());
 }
 
+// A caller that must see the folder as it is now reads it whole, whatever
+// the worker has told so far (here no worker runs at all).
+TEST_F(FilesMonitorTest, ReadAgainReadsTheFolderAsItIsBeforeTheWorkerTells)
+{
+    Touch("a.xml");
+    Catalogue catalogue(Folder(), u"xml");
+    catalogue.ProcessChanges();
+    catalogue.Take();
+    Arrive("b");
+    EXPECT_FALSE(catalogue.ProcessChanges());
+    EXPECT_TRUE(catalogue.ReadAgain());
+    EXPECT_EQ(catalogue.Take(), (Calls{"reset", "add:a", "add:b"}));
+    EXPECT_EQ(catalogue.entries, (std::set<std::u16string>{u"a", u"b"}));
+    EXPECT_FALSE(catalogue.ProcessChanges());
+}
+
+// A watch follows the folder it was given: once another folder stands at
+// the path (a season loaded in place of the running one), only a new watch
+// sees its changes. A path that cannot be watched keeps the old watch.
+TEST_F(FilesMonitorTest, RewatchFollowsAFolderPutInPlaceOfTheWatchedOne)
+{
+    fs::create_directory(dir.Path() / "w");
+    Touch("w/a.xml");
+    Catalogue catalogue(dir.Wide("w") + u"\\", u"xml");
+    catalogue.ProcessChanges();
+    ASSERT_TRUE(catalogue.StartThread());
+    fs::rename(dir.Path() / "w", dir.Path() / "old");
+    fs::create_directory(dir.Path() / "w");
+    Touch("w/b.xml");
+    ASSERT_TRUE(WaitFor([&] { return catalogue.IsRescanNeededForTesting(); }));
+    catalogue.ProcessChanges();
+    catalogue.Take();
+
+    EXPECT_TRUE(catalogue.Rewatch());
+    EXPECT_TRUE(catalogue.ProcessChanges());
+    EXPECT_EQ(catalogue.Take(), (Calls{"reset", "add:b"}));
+    Arrive("w/c");
+    ASSERT_TRUE(catalogue.WaitUntilQueued(u"c"));
+    EXPECT_TRUE(catalogue.ProcessChanges());
+    EXPECT_EQ(catalogue.Take(), (Calls{"remove:c", "add:c"}));
+    EXPECT_EQ(catalogue.entries, (std::set<std::u16string>{u"b", u"c"}));
+
+    fs::rename(dir.Path() / "w", dir.Path() / "gone");
+    ASSERT_TRUE(WaitFor([&] { return catalogue.IsRescanNeededForTesting(); }));
+    catalogue.ProcessChanges();
+    EXPECT_FALSE(catalogue.Rewatch());
+    Arrive("gone/d");
+    ASSERT_TRUE(catalogue.WaitUntilQueued(u"d"));
+}
+
 TEST_F(FilesMonitorTest, FailedNamesAreRetriedTogetherAtMostOncePer1001Ms)
 {
     SetFilesMonitorClockForTesting(FakeNow);

@@ -244,8 +244,9 @@ size_t CountFiles()
 HVR4_FUZZ_TARGET(season_screens)
 {
     SeasonScreensEnvironment& environment = GetSeasonScreensEnvironment();
-    static const std::set<std::u16string> kKeys = {u"",       u"-",      u"WC006", u"WC006X", u"TC006",  u"TC006X",
-                                                   u"TC009",  u"TC006B", u"TC006BX", u"TC009B", u"NOQCOMP"};
+    static const std::set<std::u16string> kKeys = {u"",       u"-",       u"WC006",  u"WC006X", u"WC006M",
+                                                   u"TC006",  u"TC006X",  u"TC006M", u"TC009",  u"TC006B",
+                                                   u"TC006BX", u"TC006BM", u"TC009B", u"NOQCOMP"};
     for (const char16_t* sub : {u"Runtime", u"Runtime\\Teams", u"Runtime\\Super Teams", u"Runtime\\Ski Jumpers"})
         std::filesystem::create_directories(fuzzfolder::OnDisk(fuzzfolder::UserPath(sub)));
     size_t start = 0;

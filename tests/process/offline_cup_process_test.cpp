@@ -839,4 +839,201 @@ TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeas
     EXPECT_EQ(ReadAll(hovarin / "Save Game" / "BadTeam" / "Teams" / "FIN.xml"), whole.substr(0, whole.size() / 2));
 }
 
+// A folder where a save should have a jumper's or a team's file: each load
+// is refused before the running season changes, the message naming the
+// save's entry and saying that a folder stands there.
+TEST_F(OfflineCupProcess, ASaveWithAFolderWhereAFileShouldBeIsRefusedBeforeTheRunningSeasonChanges)
+{
+    UserFolders user;
+    WriteTeamSeason(user);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    std::string jumper;
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMIndividualStartList list;
+        list.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Individual Start List.xml");
+        jumper = WideToUtf8(list.Get(3)) + ".xml";
+    }
+    const fs::path log = user.Scratch() / "screens.log";
+    // A new season saved as "Week"; once the test has made two saves of it,
+    // each with a folder in a file's place, the season screen loads both:
+    // each time the message and OK; then the season is left.
+    const std::string load = "click 190 487; sleep 500; text %; sleep 300; key 13; ";
+    const auto loading = [&load](const std::string& name)
+    { return std::regex_replace(load, std::regex("%"), name); };
+    const std::string script =
+        Start() +
+        "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text Week; sleep 300; "
+        "key 13; wait-log season saved Week; wait-log test: the saves are made; sleep 1500; " +
+        loading("FolderJumper") + "wait-log-count 1 season error; sleep 500; key 13; sleep 300; " +
+        loading("FolderTeam") + "wait-log-count 2 season error; sleep 500; key 13; sleep 300; " + LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "season saved Week", limit)) << ReadAll(log);
+    // Each made beside the saves and moved in at once, so the list sees it
+    // whole.
+    const std::pair<const char*, fs::path> saves[] = {{"FolderJumper", fs::path("Ski Jumpers") / jumper},
+                                                      {"FolderTeam", fs::path("Teams") / "NOR.xml"}};
+    for (const auto& [name, entry] : saves)
+    {
+        const fs::path made = user.Scratch() / name;
+        fs::copy(hovarin / "Save Game" / "Week", made, fs::copy_options::recursive);
+        ASSERT_TRUE(fs::remove(made / entry)) << entry;
+        fs::create_directory(made / entry);
+        fs::rename(made, hovarin / "Save Game" / name);
+    }
+    // The running season, as a load that fails must leave it.
+    const std::map<std::string, std::string> runtime = Files(hovarin / "Runtime");
+    std::ofstream(log, std::ios::app) << "test: the saves are made\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    for (const auto& [name, entry] : saves)
+    {
+        const std::string shown = "Save Game/" + std::string(name) + "/" + entry.generic_string();
+        EXPECT_TRUE(std::regex_search(
+            screens, std::regex("season error The saved season cannot be loaded: a folder stands where it "
+                                "should have this file\\.\\n[^\\n]*" +
+                                std::regex_replace(shown, std::regex("[.]"), "\\.") + "\\n")))
+            << shown << "\n"
+            << screens;
+        EXPECT_TRUE(fs::is_directory(hovarin / "Save Game" / name / entry));
+    }
+    EXPECT_EQ(screens.find("season loaded"), std::string::npos) << screens;
+    EXPECT_FALSE(std::regex_search(screens, std::regex("season error [^\\n]*\\n[^\\n]*Runtime"))) << screens;
+    EXPECT_TRUE(Files(hovarin / "Runtime") == runtime) << screens;
+}
+
+// Start-list entries whose file is away: CONTINUE names them and starts
+// nothing. A jumper's file moved out of the player's folder before the new
+// season; then a team id without a file, which the team start list shows
+// missing, under its id.
+TEST_F(OfflineCupProcess, StartListEntriesWhoseFileIsAwayAreNamedWhenTheSeasonContinues)
+{
+    UserFolders user;
+    WriteTeamSeason(user);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path setUp = hovarin / "Offline Game";
+    std::string jumper;
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMIndividualStartList list;
+        list.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Individual Start List.xml");
+        jumper = WideToUtf8(list.Get(2));
+        // The first run holds one individual event.
+        CMCalendar calendar;
+        const CMCompetitionSettings individual = Individual(false, 1);
+        calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+        calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    }
+    fs::rename(hovarin / "Ski Jumpers" / (jumper + ".xml"), hovarin / (jumper + ".xml"));
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string check =
+        Start() + "click 190 177; wait-log season show; sleep 800; click 190 177; wait-log season check; "
+                  "sleep 800; key 13; sleep 300; " +
+        LeaveAndQuit();
+    {
+        Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", check}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "start-list-entry-away",
+                                                   {{"season check", "jumper-named", std::chrono::milliseconds(500)}}),
+                  0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string first = ReadAll(log);
+    EXPECT_NE(first.find("season check WC006M " + jumper + "\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("season competition started"), std::string::npos) << first;
+    EXPECT_EQ(first.find("season error"), std::string::npos) << first;
+
+    // The second: a team event, "NOPE" on the team start list.
+    fs::rename(hovarin / (jumper + ".xml"), hovarin / "Ski Jumpers" / (jumper + ".xml"));
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMCalendar calendar;
+        const CMCompetitionSettings team = Team();
+        calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
+        calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+        CMTeamStartList list;
+        list.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Team Start List.xml");
+        list.Add(u"NOPE");
+        list.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Team Start List.xml");
+    }
+    const std::string teams = ReadAll(setUp / "Team Start List.xml");
+    fs::remove(log);
+    const std::string teamCheck =
+        Start() + "click 190 177; wait-log season show; sleep 800; click 190 227; wait-log push 10; "
+                  "wait-log start list entry missing NOPE; sleep 800; click 190 909; wait-log pop 10; sleep 300; "
+                  "click 190 177; wait-log season check; sleep 800; key 13; sleep 300; " +
+        LeaveAndQuit();
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", teamCheck}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "start-list-entry-away",
+                                                   {{"start list entry missing NOPE", "team-missing"},
+                                                    {"season check", "team-named", std::chrono::milliseconds(500)}}),
+                  0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string second = ReadAll(log);
+    EXPECT_NE(second.find("team cells NOPE missing missing missing missing"), std::string::npos) << second;
+    EXPECT_NE(second.find("season check TC006M NOPE\n"), std::string::npos) << second;
+    EXPECT_EQ(second.find("season competition started"), std::string::npos) << second;
+    // The entry stays where the player put it until he takes it off.
+    EXPECT_EQ(ReadAll(setUp / "Team Start List.xml"), teams);
+}
+
+// Two loads, the first of a save without Norway's team file: the team start
+// list then shows Norway's members as the loaded season has them, and the
+// screen follows the loaded season's folder of teams while it shows.
+TEST_F(OfflineCupProcess, AfterASaveWithoutATeamFileTheTeamStartListShowsTheLoadedSeason)
+{
+    UserFolders user;
+    WriteTeamSeason(user);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() +
+        "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text Good; sleep 300; "
+        "key 13; wait-log season saved Good; wait-log test: NoNor is there; sleep 1500; "
+        "click 190 487; sleep 500; text NoNor; sleep 300; key 13; wait-log-count 1 season loaded; sleep 800; "
+        "click 190 487; sleep 500; text Good; sleep 300; key 13; wait-log-count 2 season loaded; sleep 800; "
+        "click 190 227; wait-log push 10; wait-log start list entry back FIN; sleep 500; click 190 909; "
+        "wait-log pop 10; sleep 300; " +
+        LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "season saved Good", limit)) << ReadAll(log);
+    const fs::path made = user.Scratch() / "NoNor";
+    fs::copy(hovarin / "Save Game" / "Good", made, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::remove(made / "Teams" / "NOR.xml"));
+    fs::rename(made, hovarin / "Save Game" / "NoNor");
+    std::ofstream(log, std::ios::app) << "test: NoNor is there\n";
+    // While the team start list shows, Finland's file goes and comes back.
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "push 10", limit)) << ReadAll(log);
+    const fs::path finland = hovarin / "Runtime" / "Teams" / "FIN.xml";
+    fs::rename(finland, hovarin / "FIN.xml");
+    const bool seen = hvr4test::WaitForLog(log, "start list entry missing FIN", limit);
+    fs::rename(hovarin / "FIN.xml", finland);
+    if (!seen)
+    {
+        ADD_FAILURE() << "Finland's file went unseen:\n" << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    const size_t pushed = screens.find("push 10");
+    const size_t away = screens.find("start list entry missing FIN");
+    ASSERT_LT(pushed, away) << screens;
+    // Norway's cells as the screen showed them before Finland's file went.
+    const std::string shown = screens.substr(pushed, away - pushed);
+    EXPECT_NE(shown.find("team cells NOR "), std::string::npos) << screens;
+    EXPECT_FALSE(std::regex_search(shown, std::regex("team cells NOR [^\\n]*missing"))) << screens;
+    EXPECT_EQ(shown.find("start list entry missing NOR"), std::string::npos) << screens;
+}
+
 } // namespace

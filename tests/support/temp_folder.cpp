@@ -6,8 +6,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace hvr4test
 {
+
+bool MakePipe(const std::filesystem::path& path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
 
 TempFolder::TempFolder()
 {

@@ -29,6 +29,10 @@ private:
     std::filesystem::path m_path;
 };
 
+// Makes a named pipe at the path (a file that blocks whoever opens it for
+// reading until a writer comes); false when the system refuses.
+bool MakePipe(const std::filesystem::path& path);
+
 // UTF-8 <-> UTF-16 for test code (independent of the code under test).
 std::u16string U16(const std::string& utf8);
 std::string U8(const std::u16string& utf16);

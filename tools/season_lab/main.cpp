@@ -221,11 +221,13 @@ int Play(const Options& options, CMSeasonState& state, const CMLanguageTable& te
         const uint32_t index = state.GetCompetedCount();
         if (index >= calendar.GetCount() || index >= options.competitions)
             break;
-        const std::u16string problem = CheckNextCompetitionEntrants(index);
+        std::vector<std::u16string> away;
+        const std::u16string problem = CheckNextCompetitionEntrants(index, &away);
         if (!problem.empty())
         {
             // "-": the screen's CONTINUE starts nothing, and says nothing.
-            const std::u16string message = problem == u"-" ? u"Nothing starts." : texts.GetText(problem);
+            const std::u16string message =
+                problem == u"-" ? u"Nothing starts." : DescribeEntrantsProblem(texts, problem, away);
             std::fprintf(stderr, "season_lab: the season screen refuses competition %u (%s): %s\n", index + 1,
                          WideToUtf8(calendar.GetEntry(index)->GetHillFile()).c_str(),
                          WideToUtf8(message).c_str());

@@ -1,9 +1,16 @@
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "competition/screens/sync_dialog.h"
 #include "competition/screens/team_competition_controller.h"
 #include "competition/screens/team_competition_sheet.h"
 #include "competition/screens/team_qualification_sheet.h"
+#include "competition/screens/team_selection_screen.h"
 #include "core/exception.h"
 #include "core/file_list.h"
 #include "core/shown_path.h"
@@ -16,11 +23,14 @@
 #include "gui/folder_dialogs.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
+#include "gui/team_rows.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/hill_panels.h"
 #include "jumpers/season/cup.h"
 #include "jumpers/season/cup_standings.h"
+#include "jumpers/season/team_database.h"
 #include "tests/competition/screens/season_screens_test_support.h"
+#include "tests/support/temp_folder.h"
 
 using namespace seasonscreenstest;
 
@@ -49,6 +59,16 @@ protected:
         Pump();
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+
+    static std::string ReadBytes(const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    static void WriteBytes(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
 };
 
 TEST_F(OfflineGameTest, ASeasonIsPlayedAndEachCompetitionEndsOnTheStandings)
@@ -235,6 +255,118 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     EXPECT_FALSE(m_season->IsCompetitionRunning());
 }
 
+// Start-list entries whose file is away (or is no file) stop CONTINUE with
+// a message that names them, in start-list order, and says how to go on;
+// it names no file of the season's own folder. Taken off the start list,
+// the competition starts.
+TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
+{
+    StartSeason();
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    ASSERT_EQ(jumpers.GetCount(), 12u);
+    const fs::path aside = Hovarin() / "aside";
+    fs::create_directories(aside);
+    const auto jumperFile = [](const std::u16string& id) { return Native(Runtime(u"Ski Jumpers\\" + id + u".xml")); };
+    const auto away = [&](const std::u16string& id) { fs::rename(jumperFile(id), aside / jumperFile(id).filename()); };
+    const auto back = [&](const std::u16string& id) { fs::rename(aside / jumperFile(id).filename(), jumperFile(id)); };
+    const auto joined = [](const std::vector<std::u16string>& ids)
+    {
+        std::u16string text;
+        for (const std::u16string& id : ids)
+            text += (text.empty() ? u"" : u", ") + id;
+        return text;
+    };
+    const auto withTeam = [](const char16_t* file, const char16_t* id)
+    {
+        CMTeamStartList list;
+        list.Load(Runtime(file));
+        list.Add(id);
+        list.Save(Runtime(file));
+    };
+    struct Case
+    {
+        const char* name;
+        uint32_t type;
+        std::function<void()> make;
+        std::function<void()> mend;
+        std::u16string shown;
+    };
+    std::vector<std::u16string> ten;
+    for (uint32_t i = 0; i < 10; ++i)
+        ten.push_back(jumpers.Get(i));
+    const std::vector<std::u16string> firstEight(ten.begin(), ten.begin() + 8);
+    const Case cases[] = {
+        {"two jumpers' files away and a folder for a third's", 0,
+         [&]
+         {
+             away(jumpers.Get(2));
+             away(jumpers.Get(5));
+             fs::rename(jumperFile(jumpers.Get(7)), aside / "kept.xml");
+             fs::create_directories(jumperFile(jumpers.Get(7)));
+         },
+         [&]
+         {
+             back(jumpers.Get(2));
+             back(jumpers.Get(5));
+             fs::remove(jumperFile(jumpers.Get(7)));
+             fs::rename(aside / "kept.xml", jumperFile(jumpers.Get(7)));
+         },
+         ReplaceAll(T(u"WC006M"), u"%1", joined({jumpers.Get(2), jumpers.Get(5), jumpers.Get(7)}))},
+        {"ten jumpers' files away", 0, [&] { std::for_each(ten.begin(), ten.end(), away); },
+         [&] { std::for_each(ten.begin(), ten.end(), back); },
+         ReplaceAll(T(u"WC006M"), u"%1", joined(firstEight) + u" " + ReplaceAll(T(u"MOREENTRIES"), u"%1", u"2"))},
+        {"a team id without a file", 1, [&] { withTeam(u"Team Start List.xml", u"NOPE"); }, [] {},
+         ReplaceAll(T(u"TC006M"), u"%1", u"NOPE")},
+        {"a super team's file away", 2,
+         [&]
+         {
+             withTeam(u"Super Team Start List.xml", u"GONE");
+             fs::rename(Native(Runtime(u"Super Teams\\NOR.xml")), aside / "NOR.xml");
+         },
+         [&] { fs::rename(aside / "NOR.xml", Native(Runtime(u"Super Teams\\NOR.xml"))); },
+         ReplaceAll(T(u"TC006BM"), u"%1", u"NOR, GONE")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMCompetitionSettings settings = Plain();
+        settings.SetType(c.type);
+        WriteCalendar(Runtime(u"Calendar.xml"), 1, settings);
+        // NOR leads the super team start list.
+        CMTeamStartList superTeams;
+        superTeams.Load(Runtime(u"Super Team Start List.xml"));
+        ASSERT_EQ(superTeams.Get(0), u"NOR");
+        const std::map<std::string, std::string> lists = {
+            {"Team Start List.xml", ReadBytes(Hovarin() / "Runtime" / "Team Start List.xml")},
+            {"Super Team Start List.xml", ReadBytes(Hovarin() / "Runtime" / "Super Team Start List.xml")}};
+        c.make();
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(c.shown));
+        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos);
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        c.mend();
+        for (const auto& [file, bytes] : lists)
+            WriteBytes(Hovarin() / "Runtime" / file, bytes);
+    }
+
+    // The way on: the entries taken off the start list, it starts.
+    WriteCalendar(Runtime(u"Calendar.xml"), 1);
+    away(jumpers.Get(2));
+    CMIndividualStartList without;
+    for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+        if (i != 2)
+            without.Add(jumpers.Get(i));
+    without.Save(Runtime(u"Individual Start List.xml"));
+    SeasonScreen().Refresh();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+}
+
 // A team event of the season runs on the team controller's sheets and ends
 // on the nations cup's standings.
 TEST_F(OfflineGameTest, ATeamEventPlaysOnTheTeamSheetsAndEndsOnTheNationsCup)
@@ -402,6 +534,131 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     EXPECT_EQ(BoxText(), u"");
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"SEASONEND"));
+}
+
+// A folder (or a pipe) in a save where the season takes a file: the load
+// is refused, naming the save's entry and what stands there, and the
+// running season stays as it was.
+TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonScreen)
+{
+    StartSeason();
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    const std::u16string save = CMSeasonState::GetSaveGameFolder() + u"Odd";
+    const fs::path saved = Hovarin() / "Save Game" / "Odd";
+    const struct
+    {
+        std::u16string entry;
+        bool pipe;
+    } cases[] = {
+        {u"Ski Jumpers\\" + jumpers.Get(3) + u".xml", false},
+        {u"Teams\\NOR.xml", false},
+        {u"Cups\\Four Hills.xml", false},
+        {u"Calendar.xml", false},
+        {u"Super Teams\\FIN.xml", true},
+    };
+    const auto files = [](const fs::path& folder)
+    {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            bytes[entry.path().string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+        return bytes;
+    };
+    const std::u16string title = SeasonScreen().GetTitleText();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.entry));
+        fs::remove_all(saved);
+        m_season->GetState().SaveToFolder(save);
+        // The save is of a later day, so a swap would show.
+        WriteCalendar(save + u"\\Calendar.xml", 1);
+        m_frontEnd->GetSaveGameFiles()->Rescan();
+        const fs::path at = Native(save + u"\\" + c.entry);
+        fs::remove(at);
+        if (c.pipe)
+            ASSERT_TRUE(hvr4test::MakePipe(at));
+        else
+            fs::create_directories(at);
+        const auto runtime = files(Hovarin() / "Runtime");
+
+        SeasonScreen().ShowLoadDialog();
+        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Odd", true);
+        SeasonScreen().GetLoadDialog()->Accept();
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(T(c.pipe ? u"LOADNOFILE" : u"LOADDIR") + u"\n" +
+                                                    PathForMessage(save + u"\\" + c.entry)));
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+        EXPECT_EQ(SeasonScreen().GetTitleText(), title);
+        EXPECT_TRUE(files(Hovarin() / "Runtime") == runtime);
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
+        CloseBox();
+    }
+}
+
+// The team start list after two loads, the first of a save without Norway's
+// team file: Norway's members show as the loaded season has them, and the
+// screen follows the loaded season's folder of teams as it changes.
+TEST_F(OfflineGameTest, AfterLoadsTheTeamStartListShowsTheLoadedTeamsAndFollowsTheirFolder)
+{
+    StartSeason();
+    ASSERT_TRUE(m_frontEnd->IsFolderMonitorRunning());
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_season->GetState().SaveToFolder(saves + u"Good");
+    m_season->GetState().SaveToFolder(saves + u"NoNor");
+    fs::remove(Hovarin() / "Save Game" / "NoNor" / "Teams" / "NOR.xml");
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    // Pumps frames until `done`, giving the folders' watchers the time a busy
+    // machine may take; false after two minutes.
+    const auto pumpUntil = [this](const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            Pump(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    };
+    const auto load = [this](const char16_t* name)
+    {
+        SeasonScreen().ShowLoadDialog();
+        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(name, true);
+        SeasonScreen().GetLoadDialog()->Accept();
+        Pump();
+        EXPECT_EQ(BoxText(), u"") << WideToUtf8(name);
+    };
+    load(u"NoNor");
+    // Whenever its watcher tells it, the catalogue has no Norway now.
+    ASSERT_TRUE(pumpUntil([this] { return m_frontEnd->GetTeamCatalogue()->FindTeam(u"NOR") == nullptr; }));
+    load(u"Good");
+    EXPECT_NE(m_frontEnd->GetTeamCatalogue()->FindTeam(u"NOR"), nullptr);
+
+    m_frontEnd->PushScreen(ScreenId::TeamSelection);
+    Pump();
+    auto& selection = *static_cast<CMTeamSelectionScreen*>(m_frontEnd->GetScreen(ScreenId::TeamSelection));
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &selection);
+    ASSERT_EQ(selection.GetStartListTeamId(0), u"NOR");
+    // Asked anew each time: a reread of the start list makes new rows.
+    const auto norway = [&selection]() -> const CMTeamRow& { return *selection.GetStartListRows().at(0); };
+    const auto red = [&norway]
+    {
+        uint32_t cells = 0;
+        for (uint32_t i = 0; i < norway().GetItemList()->GetMemberCount(); ++i)
+            cells += norway().GetItemList()->GetItemState(i) == 0xFF0000u ? 1 : 0;
+        return cells;
+    };
+    EXPECT_FALSE(norway().IsMissing());
+    EXPECT_EQ(red(), 0u);
+
+    // The loaded folder is watched: Norway's file going and coming back is
+    // seen without a refresh.
+    const fs::path file = Hovarin() / "Runtime" / "Teams" / "NOR.xml";
+    fs::rename(file, Hovarin() / "NOR.xml");
+    EXPECT_TRUE(pumpUntil([&norway] { return norway().IsMissing(); }));
+    fs::rename(Hovarin() / "NOR.xml", file);
+    EXPECT_TRUE(pumpUntil([&] { return !norway().IsMissing() && red() == 0; }));
 }
 
 TEST_F(OfflineGameTest, SyncTogglesAndTheCopyMatrix)

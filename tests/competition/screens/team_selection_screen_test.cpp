@@ -102,6 +102,8 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     EXPECT_TRUE(StartEntry(2).IsMissing());
     EXPECT_EQ(StartEntry(2).GetMainButton()->GetBaseColour(), kRed);
     EXPECT_EQ(Cells(*StartEntry(2).GetItemList()), (std::vector<uint32_t>{kRed, kRed, kRed, kRed}));
+    // No country is called XYZ: the entry shows its id.
+    EXPECT_EQ(StartEntry(2).GetMainButton()->GetName(), u"XYZ");
     // Sorted by the country names: Austria, Norway.
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"NOR"}));
     EXPECT_EQ(screen.GetStartListCount()->GetText(), u"3");
@@ -442,6 +444,35 @@ TEST_F(TeamSelection, ADamagedStartListIsToldAndKeptBeforeThePopWrites)
     CMTeamStartList saved;
     saved.Load(OfflineGame(u"Team Start List.xml"));
     EXPECT_EQ(saved.GetCount(), 0u);
+}
+
+// The watcher tells the screen of its own move of a damaged list aside, as
+// late as a busy machine runs it: the teams chosen since stay, and the pop
+// writes them.
+TEST_F(TeamSelection, TheNoticeOfItsOwnMoveOfADamagedListKeepsTheTeamsChosenSince)
+{
+    MakeFourTeams();
+    fetest::WriteBytes(Native(OfflineGame(u"Team Start List.xml")), "<startlist-team broken");
+    Start();
+    PushSelection();
+    m_frontEnd->CloseMessage();
+    Selection().OnAddClicked(1);
+    ASSERT_EQ(Selection().GetStartListIds(), (Ids{u"FIN"}));
+    Selection().OnStartListFileChanged(0);
+    EXPECT_EQ(Selection().GetStartListIds(), (Ids{u"FIN"}));
+    // A list that arrives at the path afterwards is read as ever.
+    CMTeamStartList arrived;
+    arrived.Add(u"GER");
+    arrived.Save(OfflineGame(u"Team Start List.xml"));
+    Selection().OnStartListFileChanged(0);
+    EXPECT_EQ(Selection().GetStartListIds(), (Ids{u"GER"}));
+    Selection().OnAddClicked(0);
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    CMTeamStartList saved;
+    saved.Load(OfflineGame(u"Team Start List.xml"));
+    ASSERT_EQ(saved.GetCount(), 2u);
+    EXPECT_EQ(saved.Get(0), u"GER");
 }
 
 TEST_F(TeamSelection, ADamagedPlayerMapIsToldAndLeftAsItIs)
