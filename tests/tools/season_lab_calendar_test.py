@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The season laboratory puts each competition to the season screen's own
 check first: the roster the build writes (the season ./play sets up) plays
-from its first competition to its last, and a calendar whose team event is
-ordered by the results of an individual competition stops before that event
-with the message the player reads on the season screen (exit code 3).
+from its first competition to its last, its report naming each podium
+finisher's podiums and the weakest step of the World Cup standings, and a
+calendar whose team event is ordered by the results of an individual
+competition stops before that event with the message the player reads on
+the season screen (exit code 3).
 
 Usage: season_lab_calendar_test.py BUILD_DIR"""
 
@@ -21,16 +23,16 @@ import test_report
 REFUSAL = "No team on the start list has a result in the competition that gives the start order."
 
 
-def run_lab(build, home, roster):
+def run_lab(build, home, roster, *extra):
     return subprocess.run([os.path.join(build, "tools", "season_lab"), "--home", home, "--set", roster,
-                           "--seed", "3"],
+                           "--seed", "3"] + list(extra),
                           cwd=os.path.join(build, "game"), env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"),
                           capture_output=True, text=True, timeout=2400)
 
 
 def played(output):
-    """The numbers of the competitions the run finished, in order."""
-    return [int(line.split()[1]) for line in output.splitlines() if line.startswith("competition ")]
+    """The numbers of the competitions the run finished, in order (not the report's lines)."""
+    return [int(m.group(1)) for m in re.finditer(r"^competition (\d+) \S+ type \d+ digest ", output, re.M)]
 
 
 def with_team_event_after_an_individual(roster, scratch):
@@ -57,7 +59,7 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
         # The shipped season, every competition through the screen's check.
-        whole = run_lab(build, os.path.join(scratch, "whole"), roster)
+        whole = run_lab(build, os.path.join(scratch, "whole"), roster, "--report")
         competitions = len(re.findall(r"<hill ", open(os.path.join(roster, "Calendar.xml"), encoding="utf-8").read()))
         if whole.returncode != 0:
             failures.append("the shipped season stopped (exit %d): %s" % (whole.returncode, whole.stderr))
@@ -66,6 +68,17 @@ def main():
                                                                                  competitions))
         if " type 1 " not in whole.stdout or " type 2 " not in whole.stdout:
             failures.append("the shipped season held no team or no super team event:\n" + whole.stdout)
+        # Every podium finisher has his line, his podiums adding up to three a
+        # competition; the World Cup's standings are weighed.
+        podiums = re.findall(r"^podiums +(\d+) +(\d+)/(\d+)/(\d+)  ", whole.stdout, re.M)
+        finishers = re.search(r"^podium finishers (\d+)$", whole.stdout, re.M)
+        individual = re.search(r"^individual competitions (\d+)$", whole.stdout, re.M)
+        if not finishers or not individual or int(finishers.group(1)) != len(podiums) or \
+                sum(int(p[0]) for p in podiums) < 3 * int(individual.group(1)):
+            failures.append("the report's podiums do not add up:\n" + whole.stdout)
+        if not re.search(r"^World Cup places 1 to 15: the weakest step [01]\.\d\d of the place above \(place "
+                         r"([2-9]|1[0-5])\)$", whole.stdout, re.M):
+            failures.append("the report weighs no World Cup standings:\n" + whole.stdout)
 
         # A team event ordered by an individual competition's results.
         refused = run_lab(build, os.path.join(scratch, "refused"), with_team_event_after_an_individual(roster, scratch))

@@ -1,7 +1,8 @@
 // The season laboratory's report: the rank correlation of consecutive
 // competitions over the jumpers who met, the top 10 found in the next top 15,
-// the winners, the winner's place after round 1 and two distances, and the
-// points from 1st to 10th.
+// the winners, the winner's place after round 1 and two distances, the
+// points from 1st to 10th, the podiums per jumper and the weakest step of the
+// standings.
 #include "tools/season_lab/season_report.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,75 @@ TEST(SeasonReport, WinnersRoundOneAndTheTopTensSpread)
     EXPECT_NE(report.find("after round 1  4"), std::string::npos) << report;
     EXPECT_NE(report.find("winners 3, the most wins 2 (A)"), std::string::npos) << report;
     EXPECT_NE(report.find("top 10 in the next top 15 100% (30 of 30)"), std::string::npos) << report;
+}
+
+TEST(SeasonReport, PodiumsPerJumper)
+{
+    // C's shared 3rd place counts as a podium beside D's.
+    Competition tied = Ranked(3, "ABDCE");
+    tied.placings[3].rank = 3;
+    const std::vector<Competition> season = {Ranked(1, "ABCDE"), Ranked(2, "BAEDC"), tied};
+    const std::vector<seasonreport::Podiums> podiums = seasonreport::CountPodiums(season);
+    ASSERT_EQ(podiums.size(), 5u);
+    const struct
+    {
+        const char* name;
+        uint32_t first, second, third;
+    } expected[] = {{"A", 2, 1, 0}, {"B", 1, 2, 0}, {"C", 0, 0, 2}, {"D", 0, 0, 1}, {"E", 0, 0, 1}};
+    for (size_t i = 0; i < podiums.size(); ++i)
+    {
+        EXPECT_EQ(podiums[i].name, expected[i].name) << i;
+        EXPECT_EQ(podiums[i].places[0], expected[i].first) << i;
+        EXPECT_EQ(podiums[i].places[1], expected[i].second) << i;
+        EXPECT_EQ(podiums[i].places[2], expected[i].third) << i;
+    }
+    EXPECT_EQ(seasonreport::ComputeFigures(season).podiumFinishers, 5u);
+
+    const std::string report = seasonreport::FormatReport(season);
+    EXPECT_NE(report.find("podiums  3   2/1/0  A\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("podiums  1   0/0/1  E\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("podium finishers 5\n"), std::string::npos) << report;
+    // Without standings the report weighs none.
+    EXPECT_EQ(report.find("weakest step"), std::string::npos) << report;
+}
+
+TEST(SeasonReport, WeakestStepOfTheStandings)
+{
+    struct Case
+    {
+        std::vector<uint32_t> points;
+        uint32_t places;
+        uint32_t place;
+        double share;
+    };
+    const Case cases[] = {
+        {{100, 80, 60, 30}, 15, 4, 0.5},
+        // Only the first `places` count: 30 after 60 lies beyond 3.
+        {{100, 80, 60, 30}, 3, 3, 0.75},
+        // The first of equal steps is named.
+        {{100, 50, 25}, 15, 2, 0.5},
+        // Nothing above has no step; nothing after something is none of it.
+        {{0, 0}, 15, 2, 1.0},
+        {{10, 0}, 15, 2, 0.0},
+        {{100}, 15, 0, 1.0},
+        {{}, 15, 0, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        const seasonreport::StandingsStep step = seasonreport::WeakestStep(c.points, c.places);
+        EXPECT_EQ(step.place, c.place) << c.points.size() << " " << c.places;
+        EXPECT_DOUBLE_EQ(step.share, c.share) << c.points.size() << " " << c.places;
+    }
+
+    std::vector<uint32_t> standings;
+    for (uint32_t p = 0; p < 20; ++p)
+        standings.push_back(1000 - 40 * p);
+    // Beyond the 15th place a step does not count.
+    standings[16] = 10;
+    const std::string report = seasonreport::FormatReport({Ranked(1, "ABC")}, standings);
+    EXPECT_NE(report.find("World Cup places 1 to 15: the weakest step 0.92 of the place above (place 15)\n"),
+              std::string::npos)
+        << report;
 }
 
 } // namespace

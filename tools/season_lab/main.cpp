@@ -40,6 +40,9 @@
 namespace
 {
 
+// The name of the season's main individual cup.
+const char16_t kWorldCup[] = u"World Cup";
+
 struct Options
 {
     std::string set;
@@ -64,7 +67,8 @@ const char kUsage[] =
     "  --check             only read the Runtime folder and print its count and digest\n"
     "  --report            afterwards print how much skill decided the individual competitions played:\n"
     "                      the rank correlation of consecutive ones, how many of a top 10 are in the next\n"
-    "                      top 15, the winners, the winner's place after round 1, the points from 1st to 10th\n"
+    "                      top 15, the winners, the winner's place after round 1, the points from 1st to 10th,\n"
+    "                      each jumper's podiums and the weakest step of the World Cup standings' first 15\n"
     "Each competition is first put to the season screen's check of CONTINUE; one it refuses ends the\n"
     "run with the player's message and exit code 3.\n";
 
@@ -168,6 +172,27 @@ void PrintStandings(CMSeasonState& state)
     }
 }
 
+// The cup points of the World Cup's standings by place, for the report.
+std::vector<uint32_t> WorldCupPoints(CMSeasonState& state)
+{
+    std::vector<CMCupStandings*> pages;
+    state.GetStandingsPages(pages);
+    std::vector<uint32_t> points;
+    for (CMCupStandings* page : pages)
+    {
+        if (page->GetCupType() != 0 || page->GetCup()->GetName() != kWorldCup)
+            continue;
+        std::vector<CMIndividualCupEntrant*> entrants;
+        static_cast<CMIndividualCupStandings*>(page)->GetSortedEntrants(entrants);
+        std::stable_sort(entrants.begin(), entrants.end(),
+                         [](const CMIndividualCupEntrant* a, const CMIndividualCupEntrant* b)
+                         { return a->GetRank() < b->GetRank(); });
+        for (const CMIndividualCupEntrant* e : entrants)
+            points.push_back(e->GetCupPoints());
+    }
+    return points;
+}
+
 // The ranked jumpers of a finished individual run, for the report.
 seasonreport::Competition TakeResult(const CMIndividualCompetition& run, uint32_t number, const std::u16string& hill)
 {
@@ -258,7 +283,7 @@ int Play(const Options& options, CMSeasonState& state, const CMLanguageTable& te
         state.SaveToFolder(CMSeasonState::GetSaveGameFolder() + EncodeFileName(Utf8ToWide(options.save)));
     PrintStandings(state);
     if (options.report)
-        std::fputs(seasonreport::FormatReport(played).c_str(), stdout);
+        std::fputs(seasonreport::FormatReport(played, WorldCupPoints(state)).c_str(), stdout);
     return 0;
 }
 
@@ -278,7 +303,7 @@ int Run(const Options& options)
     CMLanguageTable texts;
     toolsupport::LoadEnglishTexts(globals.GetKeys(), texts);
 
-    CMSeasonState state(u"World Cup", u"Ski Flying World Cup", u"Nations Cup", u"Under-23 Cup");
+    CMSeasonState state(kWorldCup, u"Ski Flying World Cup", u"Nations Cup", u"Under-23 Cup");
     if (options.check)
     {
         state.LoadRuntimeState();

@@ -12,6 +12,9 @@ namespace seasonreport
 namespace
 {
 
+// The standings' places whose steps the report weighs.
+constexpr uint32_t kStandingsPlaces = 15;
+
 // Appends a printf line to the report (names are cut at a few hundred bytes).
 void Append(std::string& text, const char* format, ...)
 {
@@ -133,6 +136,51 @@ float PointsFirstToTenth(const Competition& competition)
     return points.front() - points[std::min<size_t>(points.size(), 10) - 1];
 }
 
+std::vector<Podiums> CountPodiums(const std::vector<Competition>& competitions)
+{
+    std::map<std::string, Podiums> found;
+    for (const Competition& competition : competitions)
+    {
+        for (const Placing& placing : competition.placings)
+        {
+            if (placing.rank < 1 || placing.rank > 3)
+                continue;
+            Podiums& podiums = found[placing.name];
+            podiums.name = placing.name;
+            ++podiums.places[placing.rank - 1];
+        }
+    }
+    std::vector<Podiums> list;
+    for (const auto& entry : found)
+        list.push_back(entry.second);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Podiums& a, const Podiums& b)
+                     {
+                         if (a.Total() != b.Total())
+                             return a.Total() > b.Total();
+                         if (a.places[0] != b.places[0])
+                             return a.places[0] > b.places[0];
+                         return a.places[1] > b.places[1];
+                     });
+    return list;
+}
+
+StandingsStep WeakestStep(const std::vector<uint32_t>& points, uint32_t places)
+{
+    StandingsStep weakest;
+    const size_t count = std::min<size_t>(points.size(), places);
+    for (size_t i = 1; i < count; ++i)
+    {
+        const double share = points[i - 1] > 0 ? static_cast<double>(points[i]) / points[i - 1] : 1.0;
+        if (weakest.place == 0 || share < weakest.share)
+        {
+            weakest.place = static_cast<uint32_t>(i + 1);
+            weakest.share = share;
+        }
+    }
+    return weakest;
+}
+
 Figures ComputeFigures(const std::vector<Competition>& competitions)
 {
     Figures figures;
@@ -164,10 +212,11 @@ Figures ComputeFigures(const std::vector<Competition>& competitions)
             ++figures.winnerTopThreeAfterFirstRound;
     }
     figures.winners = static_cast<uint32_t>(wins.size());
+    figures.podiumFinishers = static_cast<uint32_t>(CountPodiums(competitions).size());
     return figures;
 }
 
-std::string FormatReport(const std::vector<Competition>& competitions)
+std::string FormatReport(const std::vector<Competition>& competitions, const std::vector<uint32_t>& standings)
 {
     std::string text = "report: how much skill decided the individual competitions\n";
     for (const Competition& competition : competitions)
@@ -193,6 +242,9 @@ std::string FormatReport(const std::vector<Competition>& competitions)
                CountInTop(competitions[i], 10, competitions[i + 1], 15),
                CountInTop(competitions[i], 10, competitions[i], 10));
     }
+    for (const Podiums& podiums : CountPodiums(competitions))
+        Append(text, "podiums %2u  %2u/%u/%u  %s\n", podiums.Total(), podiums.places[0], podiums.places[1],
+               podiums.places[2], podiums.name.c_str());
     const Figures f = ComputeFigures(competitions);
     Append(text, "individual competitions %u\n", f.competitions);
     Append(text, "rank correlation of consecutive competitions %.2f over %u pairs\n", f.spearman, f.pairs);
@@ -201,10 +253,18 @@ std::string FormatReport(const std::vector<Competition>& competitions)
     Append(text, "winners %u, the most wins %u (%s)\n", f.winners, f.mostWins, f.mostWinsName.c_str());
     Append(text, "winner in the top 3 after round 1 in %u of %u\n", f.winnerTopThreeAfterFirstRound,
            f.competitions);
+    Append(text, "podium finishers %u\n", f.podiumFinishers);
+    if (!standings.empty())
+    {
+        const StandingsStep step = WeakestStep(standings, kStandingsPlaces);
+        Append(text, "World Cup places 1 to %u: the weakest step %.2f of the place above (place %u)\n",
+               kStandingsPlaces, step.share, step.place);
+    }
     text += "real World Cup fields: the best jumper wins about a quarter of the competitions,\n"
             "the winner is nearly always in the top 3 after round 1, the top 10 end 15 to 40\n"
-            "points apart (more on flying hills), and a jumper of one top 10 is usually in the\n"
-            "next top 15\n";
+            "points apart (more on flying hills), a jumper of one top 10 is usually in the\n"
+            "next top 15, a dozen competitions see some 18 different jumpers on the podium,\n"
+            "and each of the standings' first 15 holds at least 0.78 of the points above\n";
     return text;
 }
 

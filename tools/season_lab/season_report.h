@@ -6,8 +6,9 @@
 
 // How much the jumpers' skills decide a season's individual competitions:
 // how alike the orders of consecutive competitions are, how often the same
-// jumpers win, where the winner stood after round 1 and how far apart the top
-// 10 ended. The season laboratory prints it with --report.
+// jumpers win or reach the podium, where the winner stood after round 1, how
+// far apart the top 10 ended and how evenly the standings fall. The season
+// laboratory prints it with --report.
 namespace seasonreport
 {
 
@@ -49,6 +50,24 @@ struct Figures
     std::string mostWinsName;
     // Competitions whose winner was among the top 3 after round 1.
     uint32_t winnerTopThreeAfterFirstRound = 0;
+    uint32_t podiumFinishers = 0; // different jumpers ranked 1st to 3rd
+};
+
+// A jumper's podium places: 1st, 2nd and 3rd (shared ranks count).
+struct Podiums
+{
+    std::string name;
+    uint32_t places[3] = {};
+    uint32_t Total() const { return places[0] + places[1] + places[2]; }
+};
+
+// The weakest step of a standings' first places: the least share a place
+// holds of the points of the place above, and that place (from 2; 0 with
+// fewer than two places).
+struct StandingsStep
+{
+    uint32_t place = 0;
+    double share = 1.0;
 };
 
 // Spearman's rank correlation of the jumpers ranked in both (ties get their
@@ -62,11 +81,20 @@ uint32_t FirstRoundRank(const Competition& competition, const Placing& placing);
 float PointsFirstToTenth(const Competition& competition);
 const Placing* Winner(const Competition& competition);
 
+// The jumpers with a podium place, the most podiums first, then the most
+// wins, the most 2nd places, the name.
+std::vector<Podiums> CountPodiums(const std::vector<Competition>& competitions);
+// Over places 1 to `places` of the standings' points (in their order); a
+// place whose place above has no points steps by 1.
+StandingsStep WeakestStep(const std::vector<uint32_t>& points, uint32_t places);
+
 Figures ComputeFigures(const std::vector<Competition>& competitions);
 // A line for every competition (its winner's skill, place after round 1 and
-// two distances beside the hill's K and HS, the points from 1st to 10th) and
-// every consecutive pair, then the season's figures beside those of real
-// World Cup fields.
-std::string FormatReport(const std::vector<Competition>& competitions);
+// two distances beside the hill's K and HS, the points from 1st to 10th),
+// every consecutive pair and every jumper's podiums, then the season's
+// figures beside those of real World Cup fields. `standings`, the cup points
+// of the season's World Cup by place, adds the weakest step of its first 15.
+std::string FormatReport(const std::vector<Competition>& competitions,
+                         const std::vector<uint32_t>& standings = {});
 
 } // namespace seasonreport

@@ -1,16 +1,18 @@
 // Writes a roster of our own for the season's tests, benchmarks and first
 // seasons: hvr4-season-set FOLDER. Made with the game's own classes from a
 // fixed seed, so the same build writes the same bytes:
-//   Ski Jumpers\   64 jumpers with made-up names from 16 nations, a few of
-//                  them leading the field
+//   Ski Jumpers\   64 jumpers with made-up names from 16 nations; each hill
+//                  class has its own leader and order of the favourites
 //   Teams\, Super Teams\   a team and a super team per nation
 //   Cups\          two custom cups
 //   Individual Start List.xml, Team Start List.xml, Super Team Start List.xml
 //   Calendar.xml   32 competitions on the built-in hills, each of which the
 //                  season screen accepts in order
 //   Settings.xml   the season settings with fixed dates
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,26 +38,88 @@ const char16_t* const kFirst[] = {u"Aro", u"Bel", u"Cai", u"Dov", u"Eli", u"Fen"
 const char16_t* const kLast[] = {u"berg", u"dal", u"vik", u"stad", u"holm", u"lund", u"mark", u"ness"};
 const char16_t* const kHills[] = {u"Lindvika-HS104-NOR", u"Wolkenried-HS137-AUT", u"Gorazdna-HS232-SLO"};
 constexpr uint32_t kJumpersPerNation = 4;
+constexpr uint32_t kJumpers = static_cast<uint32_t>(std::size(kNations)) * kJumpersPerNation;
 constexpr uint32_t kCompetitions = 32;
-// The skills: a base of a uniform draw u, and each hill class up to 50 apart
-// from it. A draw below 0.1 makes a leader, from 1600 down to 1550; the rest
-// lie below a gap, from 1400 down to 720, falling steeply among the first of
-// them (1400 - 680 v^0.6 of v = (u - 0.1) / 0.9). So a handful of leaders
-// share the wins, the next ones trail them and the top 10 end apart, as in
-// real fields.
-constexpr float kLeaderShare = 0.1f;
-constexpr float kLeaderTop = 1600.0f;
-constexpr float kLeaderRange = 50.0f;
-constexpr float kSkillTop = 1400.0f;
-constexpr float kSkillRange = 680.0f;
-constexpr float kSkillShape = 0.6f;
-constexpr float kSkillApart = 50.0f;
 
-float BaseSkill(float u)
+// The skills. Each jumper draws his standing in the field, u from 0 (the
+// best) to 1, and a draw for each hill class. Each class ranks the field on
+// its own: the first kFavourites by u are its first kFavourites on every
+// class, in an order of their own there (u moved by up to kFavouriteShuffle,
+// more than they lie apart), so each class has its own leader and podium, as
+// hill specialists do; the rest keep their order give or take
+// kFieldShuffle. A place on a class gives the skill of one profile: a
+// leader at 1600, whom the tables land just short of HS on every hill, then
+// a pack of favourites close enough for any of them to reach a podium, the
+// middle of the field and its tail. So a competition's leader mostly wins,
+// the rest of its podium changes from one competition to the next, and the
+// standings fall off evenly. Below the leader a class stretches the profile
+// by kClassStretch: the normal hill's tables set the strong closer together
+// than the large hill's, and flying fields lie furthest apart in points.
+constexpr uint32_t kFavourites = 16;
+constexpr float kFavouriteShuffle = 0.3f;
+constexpr float kFieldShuffle = 0.05f;
+constexpr float kClassStretch[CMSkiJumper::kSkillCount] = {1.2f, 1.0f, 1.2f};
+
+// The profile: the skill at a place of a class (0 the first), between the
+// places given.
+struct ProfilePoint
 {
-    if (u < kLeaderShare)
-        return kLeaderTop - kLeaderRange * u / kLeaderShare;
-    return kSkillTop - kSkillRange * std::pow((u - kLeaderShare) / (1.0f - kLeaderShare), kSkillShape);
+    float place;
+    float skill;
+};
+constexpr ProfilePoint kProfile[] = {{0.0f, 1600.0f},  {1.0f, 1505.0f},  {3.0f, 1455.0f},
+                                     {15.0f, 1395.0f}, {31.5f, 1250.0f}, {63.5f, 700.0f}};
+
+float ProfileSkill(float place)
+{
+    for (size_t i = 1; i < std::size(kProfile); ++i)
+    {
+        const ProfilePoint& a = kProfile[i - 1];
+        const ProfilePoint& b = kProfile[i];
+        if (place <= b.place)
+            return a.skill + (b.skill - a.skill) * (place - a.place) / (b.place - a.place);
+    }
+    return kProfile[std::size(kProfile) - 1].skill;
+}
+
+// What a jumper draws, in the order the roster draws it.
+struct JumperDraw
+{
+    std::u16string name;
+    float standing = 0.0f; // u: 0 the best, 1 the last
+    float classDraws[CMSkiJumper::kSkillCount] = {};
+    uint32_t yearOfBirth = 0;
+    uint32_t colour = 0;
+};
+
+// The jumpers' places on each hill class (0 the first): see the skills above.
+std::vector<std::vector<uint32_t>> ClassPlaces(const std::vector<JumperDraw>& draws)
+{
+    const uint32_t count = static_cast<uint32_t>(draws.size());
+    std::vector<uint32_t> order(count);
+    for (uint32_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&draws](uint32_t a, uint32_t b) { return draws[a].standing < draws[b].standing; });
+    std::vector<bool> favourite(count, false);
+    for (uint32_t n = 0; n < std::min(kFavourites, count); ++n)
+        favourite[order[n]] = true;
+
+    std::vector<std::vector<uint32_t>> places(CMSkiJumper::kSkillCount, std::vector<uint32_t>(count));
+    for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
+    {
+        // The favourites' keys lie below everybody else's.
+        const auto key = [&draws, &favourite, s](uint32_t i)
+        {
+            const JumperDraw& draw = draws[i];
+            return favourite[i] ? draw.standing + kFavouriteShuffle * draw.classDraws[s] - 2.0f
+                                : draw.standing + kFieldShuffle * draw.classDraws[s];
+        };
+        std::sort(order.begin(), order.end(), [&key](uint32_t a, uint32_t b) { return key(a) < key(b); });
+        for (uint32_t n = 0; n < count; ++n)
+            places[s][order[n]] = n;
+    }
+    return places;
 }
 
 std::u16string Capitalised(const std::u16string& syllable)
@@ -145,6 +209,22 @@ void Write(const std::u16string& folder)
     CMIndividualStartList individuals;
     CMTeamStartList teams;
     CMTeamStartList superTeams;
+    std::vector<JumperDraw> draws;
+    for (uint32_t number = 0; number < kJumpers; ++number)
+    {
+        JumperDraw draw;
+        draw.name = std::u16string(kFirst[random.Next() % 16]) + u" " + Capitalised(kFirst[number % 16]) +
+                    kLast[random.Next() % 8];
+        draw.standing = random.Uniform(0.0f, 1.0f);
+        for (float& classDraw : draw.classDraws)
+            classDraw = random.Uniform(-1.0f, 1.0f);
+        // Some years of birth are unknown.
+        draw.yearOfBirth = number % 9 == 5 ? 0 : 1985 + random.Next() % 22;
+        draw.colour = 0xff000000u | (random.Next() & 0xffffffu);
+        draws.push_back(draw);
+    }
+    const std::vector<std::vector<uint32_t>> places = ClassPlaces(draws);
+
     uint32_t number = 0;
     for (const char16_t* nation : kNations)
     {
@@ -152,18 +232,17 @@ void Write(const std::u16string& folder)
         CMTeam superTeam(true);
         for (uint32_t m = 0; m < kJumpersPerNation; ++m, ++number)
         {
+            const JumperDraw& draw = draws[number];
             CMSkiJumper jumper;
-            jumper.SetName(std::u16string(kFirst[random.Next() % 16]) + u" " +
-                           Capitalised(kFirst[number % 16]) + kLast[random.Next() % 8]);
+            jumper.SetName(draw.name);
             jumper.SetNation(nation);
-            // A field that a few lead: a handful of leaders, a broad middle
-            // and a tail.
-            const float base = BaseSkill(random.Uniform(0.0f, 1.0f));
             for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
-                jumper.SetSkill(s, Clamp(600.0f, 1600.0f, base + random.Uniform(-kSkillApart, kSkillApart)));
-            // Some years of birth are unknown.
-            jumper.SetYearOfBirth(number % 9 == 5 ? 0 : 1985 + random.Next() % 22);
-            jumper.GetOutfit().SetColour(0, 0xff000000u | (random.Next() & 0xffffffu));
+            {
+                const float below = 1600.0f - ProfileSkill(static_cast<float>(places[s][number]));
+                jumper.SetSkill(s, Clamp(600.0f, 1600.0f, std::round(1600.0f - kClassStretch[s] * below)));
+            }
+            jumper.SetYearOfBirth(draw.yearOfBirth);
+            jumper.GetOutfit().SetColour(0, draw.colour);
             const std::u16string id = EncodeFileName(jumper.GetId());
             jumper.Save(folder + u"\\Ski Jumpers\\" + id + u".xml");
             individuals.Add(id);

@@ -1,10 +1,9 @@
 // The roster the build writes into <build>/season-set with the game's own
-// classes: every file reads back with the season's readers, and a handful of
-// leaders stand apart from the field.
+// classes: every file reads back with the season's readers, and each hill
+// class has a leader of its own ahead of a pack of favourites.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -115,32 +114,45 @@ TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
     EXPECT_EQ(settings.GetFinishDate(), u"2027-03-28");
 }
 
-// On each hill class a handful of leaders lie within 100 of the best, the
-// next one at least 100 below the last of them, and the middle of the field
-// far below: so the leaders share the wins and the top 10 end apart.
-TEST_F(SeasonSet, AHandfulOfLeadersStandApartFromTheField)
+// On each hill class one leader at 1600 (whom the tables land just short of
+// HS) stands ahead of a pack: the next 15 fall off evenly, no place more than
+// 40 below the one above, to at least 100 below the 2nd, and the middle of the
+// field lies far below. The pack is the same 16 favourites on every class, in
+// orders of their own: the classes' leaders are not all one jumper, so no
+// handful of jumpers owns the season's wins and podiums.
+TEST_F(SeasonSet, EachHillClassHasItsOwnLeaderAheadOfAPack)
 {
     CMIndividualStartList jumpers;
     jumpers.Load(SetPath("Individual Start List.xml"));
+    std::vector<CMSkiJumper> roster(jumpers.GetCount());
+    for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+        roster[i].Load(SetPath("Ski Jumpers/" + WideToUtf8(jumpers.Get(i)) + ".xml"));
+    constexpr size_t kPack = 16;
+    ASSERT_GT(roster.size(), 2 * kPack);
+    std::set<std::u16string> leaders;
+    std::vector<std::set<std::u16string>> packs;
     for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
     {
-        std::vector<float> skills;
-        for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
-        {
-            CMSkiJumper jumper;
-            jumper.Load(SetPath("Ski Jumpers/" + WideToUtf8(jumpers.Get(i)) + ".xml"));
-            skills.push_back(jumper.GetSkill(s));
-        }
-        std::sort(skills.begin(), skills.end(), std::greater<float>());
-        size_t leaders = 0;
-        while (leaders < skills.size() && skills[leaders] >= skills[0] - 100.0f)
-            ++leaders;
-        EXPECT_GE(leaders, 4u) << s;
-        EXPECT_LE(leaders, 9u) << s;
-        ASSERT_LT(leaders, skills.size());
-        EXPECT_GE(skills[leaders - 1] - skills[leaders], 100.0f) << s;
-        EXPECT_LT(skills[skills.size() / 2], 1200.0f) << s;
+        std::vector<const CMSkiJumper*> order;
+        for (const CMSkiJumper& jumper : roster)
+            order.push_back(&jumper);
+        std::stable_sort(order.begin(), order.end(),
+                         [s](const CMSkiJumper* a, const CMSkiJumper* b)
+                         { return a->GetSkill(s) > b->GetSkill(s); });
+        EXPECT_EQ(order[0]->GetSkill(s), 1600.0f) << s;
+        EXPECT_LT(order[1]->GetSkill(s), 1600.0f) << s;
+        for (size_t n = 2; n < kPack; ++n)
+            EXPECT_LE(order[n - 1]->GetSkill(s) - order[n]->GetSkill(s), 40.0f) << s << " " << n;
+        EXPECT_GE(order[1]->GetSkill(s) - order[kPack - 1]->GetSkill(s), 100.0f) << s;
+        EXPECT_LT(order[order.size() / 2]->GetSkill(s), 1300.0f) << s;
+        leaders.insert(order[0]->GetId());
+        packs.emplace_back();
+        for (size_t n = 0; n < kPack; ++n)
+            packs.back().insert(order[n]->GetId());
     }
+    EXPECT_GE(leaders.size(), 2u);
+    for (const std::set<std::u16string>& pack : packs)
+        EXPECT_EQ(pack, packs[0]);
 }
 
 } // namespace
