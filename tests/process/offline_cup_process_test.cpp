@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -205,6 +206,41 @@ protected:
         const std::string n = std::to_string(k) + " ";
         return "click 190 907; wait-log-count " + n + "competition end; wait-log-count " + n +
                "standings pages; sleep 800; click 190 909; wait-log-count " + n + "pop 16; sleep 500; ";
+    }
+
+    // From the menu of the offline game: the season screen, and the season
+    // saved there as `name`.
+    static std::string ShowAndSave(const std::string& name)
+    {
+        return "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text " + name +
+               "; sleep 300; key 13; wait-log season saved " + name + "; ";
+    }
+
+    // The id of the individual start list's entry `index` in `user`'s season.
+    static std::string StartListJumper(const UserFolders& user, uint32_t index)
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMIndividualStartList list;
+        list.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Individual Start List.xml");
+        return WideToUtf8(list.Get(index));
+    }
+
+    // The season screen's steps that load the save `name`.
+    static std::string Load(const std::string& name)
+    {
+        return "click 190 487; sleep 500; text " + name + "; sleep 300; key 13; ";
+    }
+
+    // A copy of the save `from` changed by `change`, made beside the saves
+    // and moved in as the save `name` at once, so the list sees it whole.
+    static void MakeSave(const UserFolders& user, const std::string& from, const std::string& name,
+                         const std::function<void(const fs::path&)>& change)
+    {
+        const fs::path saves = user.Documents() / "Hovarin" / "Save Game";
+        const fs::path made = user.Scratch() / name;
+        fs::copy(saves / from, made, fs::copy_options::recursive);
+        change(made);
+        fs::rename(made, saves / name);
     }
 
     // Abort the season from its screen and quit from the main menu.
@@ -443,8 +479,9 @@ TEST_F(OfflineCupProcess, ASeasonWithATeamEventIsPlayedSavedAndLoaded)
         EXPECT_EQ(WideToUtf8(composed.Get(0)) + WideToUtf8(composed.Get(1)) + WideToUtf8(composed.Get(2)),
                   "NORFINSWE");
     }
-    for (const char* step : {"push 10", "pop 10", "season competition started (team)", "season competition finished (team)",
-                             "season saved Week 1", "season left", "quit"})
+    for (const char* step :
+         {"push 10", "pop 10", "season competition started (team)", "season competition finished (team)",
+          "season saved Week 1", "season left", "quit"})
         EXPECT_NE(first.find(step), std::string::npos) << step << " in\n" << first;
     // Twelve jumps in the individual event and in each team round, the
     // player's one of them each time.
@@ -559,7 +596,8 @@ TEST_F(OfflineCupProcess, TheShippedSeasonPlaysThroughItsFirstTeamEvent)
     }
     const fs::path hovarin = user.Documents() / "Hovarin";
     ASSERT_TRUE(fs::exists(hovarin / "Custom Hills" / "Harjuvaara-HS104-FIN.xml"));
-    ASSERT_EQ(std::distance(fs::directory_iterator(hovarin / "Custom Hills AI"), fs::directory_iterator()), 1);
+    ASSERT_EQ(std::distance(fs::directory_iterator(hovarin / "Custom Hills AI"), fs::directory_iterator()),
+              1);
     ASSERT_TRUE(fs::remove(hovarin / "Offline Game" / "Player Map.xml"));
     CMCalendar calendar;
     {
@@ -589,11 +627,12 @@ TEST_F(OfflineCupProcess, TheShippedSeasonPlaysThroughItsFirstTeamEvent)
         Process game(Game(), user, "game",
                      {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
         ASSERT_TRUE(game.Started());
-        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "shipped-season",
-                                                   {{"season show", "season"},
-                                                    {"season competition started (team)", "team-event"},
-                                                    {"season competition finished (team)", "nations-standings"}}),
-                  0);
+        EXPECT_EQ(
+            hvr4test::WaitKeepingScreenshots(game, log, "shipped-season",
+                                             {{"season show", "season"},
+                                              {"season competition started (team)", "team-event"},
+                                              {"season competition finished (team)", "nations-standings"}}),
+            0);
         EXPECT_EQ(game.Err(), "");
     }
     const std::string screens = ReadAll(log);
@@ -722,13 +761,7 @@ TEST_F(OfflineCupProcess, AStartListEntryWhoseFileIsAwayStaysOnItsStartList)
     WriteTeamSeason(user);
     const fs::path hovarin = user.Documents() / "Hovarin";
     const fs::path setUp = hovarin / "Offline Game";
-    std::string jumper;
-    {
-        hvr4test::UserFilesScope files(user, ProgramFolder());
-        CMIndividualStartList list;
-        list.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Individual Start List.xml");
-        jumper = WideToUtf8(list.Get(2));
-    }
+    const std::string jumper = StartListJumper(user, 2);
     const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(48);
     const fs::path jumpers = setUp / "Individual Start List.xml";
     const fs::path teams = setUp / "Team Start List.xml";
@@ -807,24 +840,21 @@ TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeas
     // A new season saved as "Week"; once the test has made "BadTeam" of it
     // with Finland's file cut in half, the season screen loads "BadTeam":
     // the message, OK, and the season is left and the game quit.
-    const std::string script =
-        Start() +
-        "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text Week; sleep 300; "
-        "key 13; wait-log season saved Week; wait-log test: the save is damaged; sleep 1500; "
-        "click 190 487; sleep 500; text BadTeam; sleep 300; key 13; wait-log season error; sleep 500; "
-        "key 13; sleep 300; " +
-        LeaveAndQuit();
+    const std::string script = Start() + ShowAndSave("Week") +
+                               "wait-log test: the save is damaged; sleep 1500; " + Load("BadTeam") +
+                               "wait-log season error; sleep 500; key 13; sleep 300; " + LeaveAndQuit();
     Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = std::chrono::seconds(300);
     ASSERT_TRUE(hvr4test::WaitForLog(log, "season saved Week", limit)) << ReadAll(log);
-    // Made beside the saves and moved in at once, so the list sees it whole.
-    const fs::path made = user.Scratch() / "BadTeam";
-    fs::copy(hovarin / "Save Game" / "Week", made, fs::copy_options::recursive);
-    const std::string whole = ReadAll(made / "Teams" / "FIN.xml");
+    std::string whole;
+    MakeSave(user, "Week", "BadTeam",
+             [&whole](const fs::path& made)
+             {
+                 whole = ReadAll(made / "Teams" / "FIN.xml");
+                 hvr4test::WriteAll(made / "Teams" / "FIN.xml", whole.substr(0, whole.size() / 2));
+             });
     ASSERT_FALSE(whole.empty());
-    hvr4test::WriteAll(made / "Teams" / "FIN.xml", whole.substr(0, whole.size() / 2));
-    fs::rename(made, hovarin / "Save Game" / "BadTeam");
     // The running season, as a load that fails must leave it.
     const std::map<std::string, std::string> runtime = Files(hovarin / "Runtime");
     std::ofstream(log, std::ios::app) << "test: the save is damaged\n";
@@ -832,11 +862,13 @@ TEST_F(OfflineCupProcess, ASaveWithADamagedTeamFileIsRefusedBeforeTheRunningSeas
     EXPECT_EQ(game.Err(), "");
     const std::string screens = ReadAll(log);
     // The message names the save's own file.
-    EXPECT_TRUE(std::regex_search(screens, std::regex("season error [^\\n]*Save Game/BadTeam/Teams/FIN\\.xml")))
+    EXPECT_TRUE(
+        std::regex_search(screens, std::regex("season error [^\\n]*Save Game/BadTeam/Teams/FIN\\.xml")))
         << screens;
     EXPECT_EQ(screens.find("season loaded"), std::string::npos) << screens;
     EXPECT_TRUE(Files(hovarin / "Runtime") == runtime) << screens;
-    EXPECT_EQ(ReadAll(hovarin / "Save Game" / "BadTeam" / "Teams" / "FIN.xml"), whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(ReadAll(hovarin / "Save Game" / "BadTeam" / "Teams" / "FIN.xml"),
+              whole.substr(0, whole.size() / 2));
 }
 
 // A folder where a save should have a jumper's or a team's file: each load
@@ -847,41 +879,29 @@ TEST_F(OfflineCupProcess, ASaveWithAFolderWhereAFileShouldBeIsRefusedBeforeTheRu
     UserFolders user;
     WriteTeamSeason(user);
     const fs::path hovarin = user.Documents() / "Hovarin";
-    std::string jumper;
-    {
-        hvr4test::UserFilesScope files(user, ProgramFolder());
-        CMIndividualStartList list;
-        list.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Individual Start List.xml");
-        jumper = WideToUtf8(list.Get(3)) + ".xml";
-    }
+    const std::string jumper = StartListJumper(user, 3) + ".xml";
     const fs::path log = user.Scratch() / "screens.log";
     // A new season saved as "Week"; once the test has made two saves of it,
     // each with a folder in a file's place, the season screen loads both:
     // each time the message and OK; then the season is left.
-    const std::string load = "click 190 487; sleep 500; text %; sleep 300; key 13; ";
-    const auto loading = [&load](const std::string& name)
-    { return std::regex_replace(load, std::regex("%"), name); };
     const std::string script =
-        Start() +
-        "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text Week; sleep 300; "
-        "key 13; wait-log season saved Week; wait-log test: the saves are made; sleep 1500; " +
-        loading("FolderJumper") + "wait-log-count 1 season error; sleep 500; key 13; sleep 300; " +
-        loading("FolderTeam") + "wait-log-count 2 season error; sleep 500; key 13; sleep 300; " + LeaveAndQuit();
+        Start() + ShowAndSave("Week") + "wait-log test: the saves are made; sleep 1500; " +
+        Load("FolderJumper") + "wait-log-count 1 season error; sleep 500; key 13; sleep 300; " +
+        Load("FolderTeam") + "wait-log-count 2 season error; sleep 500; key 13; sleep 300; " + LeaveAndQuit();
     Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = std::chrono::seconds(300);
     ASSERT_TRUE(hvr4test::WaitForLog(log, "season saved Week", limit)) << ReadAll(log);
-    // Each made beside the saves and moved in at once, so the list sees it
-    // whole.
     const std::pair<const char*, fs::path> saves[] = {{"FolderJumper", fs::path("Ski Jumpers") / jumper},
                                                       {"FolderTeam", fs::path("Teams") / "NOR.xml"}};
     for (const auto& [name, entry] : saves)
     {
-        const fs::path made = user.Scratch() / name;
-        fs::copy(hovarin / "Save Game" / "Week", made, fs::copy_options::recursive);
-        ASSERT_TRUE(fs::remove(made / entry)) << entry;
-        fs::create_directory(made / entry);
-        fs::rename(made, hovarin / "Save Game" / name);
+        MakeSave(user, "Week", name,
+                 [&file = entry](const fs::path& made)
+                 {
+                     EXPECT_TRUE(fs::remove(made / file)) << file;
+                     fs::create_directory(made / file);
+                 });
     }
     // The running season, as a load that fails must leave it.
     const std::map<std::string, std::string> runtime = Files(hovarin / "Runtime");
@@ -915,12 +935,9 @@ TEST_F(OfflineCupProcess, StartListEntriesWhoseFileIsAwayAreNamedWhenTheSeasonCo
     WriteTeamSeason(user);
     const fs::path hovarin = user.Documents() / "Hovarin";
     const fs::path setUp = hovarin / "Offline Game";
-    std::string jumper;
+    const std::string jumper = StartListJumper(user, 2);
     {
         hvr4test::UserFilesScope files(user, ProgramFolder());
-        CMIndividualStartList list;
-        list.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Individual Start List.xml");
-        jumper = WideToUtf8(list.Get(2));
         // The first run holds one individual event.
         CMCalendar calendar;
         const CMCompetitionSettings individual = Individual(false, 1);
@@ -930,14 +947,17 @@ TEST_F(OfflineCupProcess, StartListEntriesWhoseFileIsAwayAreNamedWhenTheSeasonCo
     fs::rename(hovarin / "Ski Jumpers" / (jumper + ".xml"), hovarin / (jumper + ".xml"));
     const fs::path log = user.Scratch() / "screens.log";
     const std::string check =
-        Start() + "click 190 177; wait-log season show; sleep 800; click 190 177; wait-log season check; "
-                  "sleep 800; key 13; sleep 300; " +
+        Start() +
+        "click 190 177; wait-log season show; sleep 800; click 190 177; wait-log season check; "
+        "sleep 800; key 13; sleep 300; " +
         LeaveAndQuit();
     {
-        Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", check}});
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", check}});
         ASSERT_TRUE(game.Started());
-        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "start-list-entry-away",
-                                                   {{"season check", "jumper-named", std::chrono::milliseconds(500)}}),
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(
+                      game, log, "start-list-entry-away",
+                      {{"season check", "jumper-named", std::chrono::milliseconds(500)}}),
                   0);
         EXPECT_EQ(game.Err(), "");
     }
@@ -962,17 +982,19 @@ TEST_F(OfflineCupProcess, StartListEntriesWhoseFileIsAwayAreNamedWhenTheSeasonCo
     const std::string teams = ReadAll(setUp / "Team Start List.xml");
     fs::remove(log);
     const std::string teamCheck =
-        Start() + "click 190 177; wait-log season show; sleep 800; click 190 227; wait-log push 10; "
-                  "wait-log start list entry missing NOPE; sleep 800; click 190 909; wait-log pop 10; sleep 300; "
-                  "click 190 177; wait-log season check; sleep 800; key 13; sleep 300; " +
+        Start() +
+        "click 190 177; wait-log season show; sleep 800; click 190 227; wait-log push 10; "
+        "wait-log start list entry missing NOPE; sleep 800; click 190 909; wait-log pop 10; sleep 300; "
+        "click 190 177; wait-log season check; sleep 800; key 13; sleep 300; " +
         LeaveAndQuit();
     {
         Process game(Game(), user, "game",
                      {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", teamCheck}});
         ASSERT_TRUE(game.Started());
-        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "start-list-entry-away",
-                                                   {{"start list entry missing NOPE", "team-missing"},
-                                                    {"season check", "team-named", std::chrono::milliseconds(500)}}),
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(
+                      game, log, "start-list-entry-away",
+                      {{"start list entry missing NOPE", "team-missing"},
+                       {"season check", "team-named", std::chrono::milliseconds(500)}}),
                   0);
         EXPECT_EQ(game.Err(), "");
     }
@@ -994,11 +1016,9 @@ TEST_F(OfflineCupProcess, AfterASaveWithoutATeamFileTheTeamStartListShowsTheLoad
     const fs::path hovarin = user.Documents() / "Hovarin";
     const fs::path log = user.Scratch() / "screens.log";
     const std::string script =
-        Start() +
-        "click 190 177; wait-log season show; sleep 800; click 190 527; sleep 500; text Good; sleep 300; "
-        "key 13; wait-log season saved Good; wait-log test: NoNor is there; sleep 1500; "
-        "click 190 487; sleep 500; text NoNor; sleep 300; key 13; wait-log-count 1 season loaded; sleep 800; "
-        "click 190 487; sleep 500; text Good; sleep 300; key 13; wait-log-count 2 season loaded; sleep 800; "
+        Start() + ShowAndSave("Good") + "wait-log test: NoNor is there; sleep 1500; " + Load("NoNor") +
+        "wait-log-count 1 season loaded; sleep 800; " + Load("Good") +
+        "wait-log-count 2 season loaded; sleep 800; "
         "click 190 227; wait-log push 10; wait-log start list entry back FIN; sleep 500; click 190 909; "
         "wait-log pop 10; sleep 300; " +
         LeaveAndQuit();
@@ -1006,10 +1026,8 @@ TEST_F(OfflineCupProcess, AfterASaveWithoutATeamFileTheTeamStartListShowsTheLoad
     ASSERT_TRUE(game.Started());
     const auto limit = std::chrono::seconds(300);
     ASSERT_TRUE(hvr4test::WaitForLog(log, "season saved Good", limit)) << ReadAll(log);
-    const fs::path made = user.Scratch() / "NoNor";
-    fs::copy(hovarin / "Save Game" / "Good", made, fs::copy_options::recursive);
-    ASSERT_TRUE(fs::remove(made / "Teams" / "NOR.xml"));
-    fs::rename(made, hovarin / "Save Game" / "NoNor");
+    MakeSave(user, "Good", "NoNor",
+             [](const fs::path& made) { EXPECT_TRUE(fs::remove(made / "Teams" / "NOR.xml")); });
     std::ofstream(log, std::ios::app) << "test: NoNor is there\n";
     // While the team start list shows, Finland's file goes and comes back.
     ASSERT_TRUE(hvr4test::WaitForLog(log, "push 10", limit)) << ReadAll(log);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -46,9 +47,10 @@ using hvr4test::ReadAll;
 using hvr4test::UserFolders;
 using hvr4test::WaitForLog;
 
-const std::string kPrime = "ffffffffffffffffc90fdaa22168c234c4c6628b80dc1cd129024e088a67cc74020bbea63b139b22514a08798e34"
-                           "04ddef9519b3cd3a431b302b0a6df25f14374fe1356d6d51c245e485b576625e7ec6f44c42e9a637ed6b0bff5c"
-                           "b6f406b7edee386bfb5a899fa5ae9f24117c4b1fe649286651ece65381ffffffffffffffff";
+const std::string kPrime =
+    "ffffffffffffffffc90fdaa22168c234c4c6628b80dc1cd129024e088a67cc74020bbea63b139b22514a08798e34"
+    "04ddef9519b3cd3a431b302b0a6df25f14374fe1356d6d51c245e485b576625e7ec6f44c42e9a637ed6b0bff5c"
+    "b6f406b7edee386bfb5a899fa5ae9f24117c4b1fe649286651ece65381ffffffffffffffff";
 
 class OnlineProcess : public hvr4test::ProgramProcess
 {
@@ -91,7 +93,10 @@ public:
                "wait-log push 17; sleep 300; click 190 217; ";
     }
     // Back from the menu and QUIT with YES.
-    static std::string Leave() { return "key 27; wait-log pop 17; sleep 300; click 190 909; sleep 300; key 13"; }
+    static std::string Leave()
+    {
+        return "key 27; wait-log pop 17; sleep 300; click 190 909; sleep 300; key 13";
+    }
 };
 
 TEST_F(OnlineProcess, LoginChatAndBackThenTheSavedChoicesMeetARefusedPort)
@@ -102,8 +107,9 @@ TEST_F(OnlineProcess, LoginChatAndBackThenTheSavedChoicesMeetARefusedPort)
         GTEST_SKIP() << "the build's lobby key is missing";
     options.prime = kPrime;
     options.loginName = "Ann";
-    options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n7781\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
-                       "2\nAnn\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n";
+    options.snapshot =
+        "Hello all\n1\nsrv\n127.0.0.1\n7781\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
+        "2\nAnn\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n";
     options.keepAlive = std::chrono::seconds(5);
     FakeLobby fake(options);
     UserFolders user;
@@ -111,11 +117,14 @@ TEST_F(OnlineProcess, LoginChatAndBackThenTheSavedChoicesMeetARefusedPort)
     WritePlayerAndChoice(user);
     SetLobbyAddress(user, fake.Port());
     const std::filesystem::path log = user.Scratch() / "screens.log";
-    Process game(Game(), user, "online",
-                 {{"HVR4_TEST_SCREEN_LOG", log.string()},
-                  {"HVR4_TEST_INPUT", ToLogin() + "wait-log lobby 1 servers 2 people 0 friends; sleep 300; "
-                                      "text hello; key 13; wait-log chat <Ann>hello; text /msg Bob psst; key 13; "
-                                      "sleep 500; key 27; wait-log pop 18; sleep 300; " + Leave()}});
+    Process game(
+        Game(), user, "online",
+        {{"HVR4_TEST_SCREEN_LOG", log.string()},
+         {"HVR4_TEST_INPUT", ToLogin() +
+                                 "wait-log lobby 1 servers 2 people 0 friends; sleep 300; "
+                                 "text hello; key 13; wait-log chat <Ann>hello; text /msg Bob psst; key 13; "
+                                 "sleep 500; key 27; wait-log pop 18; sleep 300; " +
+                                 Leave()}});
     ASSERT_TRUE(game.Started());
     std::string said;
     ASSERT_TRUE(fake.WaitForMessage("SAY PUBLIC", &said, hvr4test::kProcessTimeout)) << ReadAll(log);
@@ -135,9 +144,10 @@ TEST_F(OnlineProcess, LoginChatAndBackThenTheSavedChoicesMeetARefusedPort)
     hvr4test::RefusingPort refusing;
     SetLobbyAddress(user, refusing.Port());
     const std::filesystem::path second = user.Scratch() / "second.log";
-    Process again(Game(), user, "online-again",
-                  {{"HVR4_TEST_SCREEN_LOG", second.string()},
-                   {"HVR4_TEST_INPUT", ToLogin() + "wait-log box OG007; sleep 300; key 13; sleep 300; " + Leave()}});
+    Process again(
+        Game(), user, "online-again",
+        {{"HVR4_TEST_SCREEN_LOG", second.string()},
+         {"HVR4_TEST_INPUT", ToLogin() + "wait-log box OG007; sleep 300; key 13; sleep 300; " + Leave()}});
     ASSERT_TRUE(again.Started());
     EXPECT_EQ(again.Wait(), 0) << ReadAll(second);
     EXPECT_NE(ReadAll(second).find("box OG007"), std::string::npos) << ReadAll(second);
@@ -154,19 +164,28 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // The fake lobby of a player Ann who logs in twice (again after leaving a
-// room), listing the fake cup server on `cupPort`. False without the build's
-// lobby key.
-bool CupLobbyOptions(uint16_t cupPort, FakeLobbyOptions& options)
+// room), listing `cup` (which keeps its players 5 s), started in `lobby`;
+// `user`'s settings, player and that lobby's address written. False without
+// the build's lobby key.
+bool StartCupLobby(OnlineProcess& test, const UserFolders& user, FakeCupServer& cup,
+                   std::optional<FakeLobby>& lobby)
 {
-    if (!FakeLobby::ReadPemKey(hvr4test::BuildDir() + "/keys/lobby.pem", options.modulus, options.privateExponent))
+    FakeLobbyOptions options;
+    if (!FakeLobby::ReadPemKey(hvr4test::BuildDir() + "/keys/lobby.pem", options.modulus,
+                               options.privateExponent))
         return false;
+    cup.SetKeepAlive(std::chrono::seconds(5));
     options.keepAlive = std::chrono::seconds(5);
     options.prime = kPrime;
     options.loginName = "Ann";
     options.connections = 2;
-    options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n" + std::to_string(cupPort) +
+    options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n" + std::to_string(cup.Port()) +
                        "\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
                        "2\nAnn\nFIN\n1500\ntrue\nBob\nUSA\n1000\ntrue\n0\n";
+    lobby.emplace(options);
+    test.WriteDefaultSettings(user);
+    test.WritePlayerAndChoice(user);
+    test.SetLobbyAddress(user, lobby->Port());
     return true;
 }
 
@@ -220,14 +239,9 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
                              const std::string& inMenu)
 {
     FakeCupServer cup;
-    cup.SetKeepAlive(std::chrono::seconds(5));
-    FakeLobbyOptions options;
-    if (!CupLobbyOptions(cup.Port(), options))
+    std::optional<FakeLobby> fake;
+    if (!StartCupLobby(test, user, cup, fake))
         return std::string();
-    FakeLobby fake(options);
-    test.WriteDefaultSettings(user);
-    test.WritePlayerAndChoice(user);
-    test.SetLobbyAddress(user, fake.Port());
     const std::filesystem::path log = user.Scratch() / "screens.log";
     // In the room: the jump from the gate (its in-run takes about 5.4 s; on a
     // loaded machine the click may come early and end the jump in the
@@ -246,7 +260,7 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     if (!game.Started())
         return std::string();
     const auto limit = hvr4test::kProcessTimeout;
-    if (!TakeJoin(fake, cup, log))
+    if (!TakeJoin(*fake, cup, log))
         return ReadAll(log);
 
     // An individual room of Ann and Bob entered between the two rounds of
@@ -289,7 +303,7 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     // Escape and YES: the room closes its connection and the player is back
     // in the online menu, logged in again.
     EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
-    EXPECT_TRUE(fake.WaitForLogins(2, limit)) << ReadAll(log);
+    EXPECT_TRUE(fake->WaitForLogins(2, limit)) << ReadAll(log);
     EXPECT_TRUE(WaitForLog(log, "online menu", limit)) << ReadAll(log);
     if (inMenu.empty())
         game.Signal(SIGTERM);
@@ -300,8 +314,9 @@ std::string JoinJumpAndLeave(OnlineProcess& test, const UserFolders& user, const
     // In this order: the rebuilt competition's standings, the end of the cup,
     // the new cup and its jump.
     size_t at = 0;
-    for (const char* step : {"push 19", "room ROUNDSTATS", "room CUPSTATS", "room WAITPLAYERS", "room STARTLIST",
-                             "room JUMP", "online jump scored", "room ROUNDSTATS", "online menu"})
+    for (const char* step :
+         {"push 19", "room ROUNDSTATS", "room CUPSTATS", "room WAITPLAYERS", "room STARTLIST", "room JUMP",
+          "online jump scored", "room ROUNDSTATS", "online menu"})
     {
         at = screens.find(step, at);
         EXPECT_NE(at, std::string::npos) << step << " in\n" << screens;
@@ -351,15 +366,10 @@ TEST_F(OnlineProcess, ARoomJumpSavedWithCtrlSPlaysFromTheReplays)
 TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
 {
     FakeCupServer cup;
-    cup.SetKeepAlive(std::chrono::seconds(5));
-    FakeLobbyOptions options;
-    if (!CupLobbyOptions(cup.Port(), options))
-        GTEST_SKIP() << "the build's lobby key is missing";
-    FakeLobby fake(options);
+    std::optional<FakeLobby> fake;
     UserFolders user;
-    WriteDefaultSettings(user);
-    WritePlayerAndChoice(user);
-    SetLobbyAddress(user, fake.Port());
+    if (!StartCupLobby(*this, user, cup, fake))
+        GTEST_SKIP() << "the build's lobby key is missing";
     const std::filesystem::path log = user.Scratch() / "screens.log";
     const std::string script = ToLogin() + "wait-log after the lobby's; sleep 300; " + JoinSteps() +
                                "wait-log after the room's; sleep 500; key 27; sleep 500; key 13";
@@ -373,13 +383,13 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
     // what he says.
     ASSERT_TRUE(WaitForLog(log, "lobby 1 servers", limit)) << ReadAll(log);
     const size_t lobbyFrom = ReadAll(log).size();
-    fake.Send("ADD CHATTER\n" + name + "\nFIN\n1500\ntrue");
-    fake.Send("SAY PUBLIC\n" + name + "\nhello from the lobby");
-    fake.Send("SAY PUBLIC\nBob\nafter the lobby's");
+    fake->Send("ADD CHATTER\n" + name + "\nFIN\n1500\ntrue");
+    fake->Send("SAY PUBLIC\n" + name + "\nhello from the lobby");
+    fake->Send("SAY PUBLIC\nBob\nafter the lobby's");
     EXPECT_TRUE(WaitForLog(log, "W...hello from the lobby", limit, lobbyFrom)) << ReadAll(log);
 
     // In a waiting room: the peer comes in and speaks.
-    if (!TakeJoin(fake, cup, log))
+    if (!TakeJoin(*fake, cup, log))
         return;
     cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
     ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
@@ -408,7 +418,8 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
          {std::tuple{"lobby", lobbyFrom, lobbyTo}, std::tuple{"room", roomFrom, roomTo}})
     {
         const hvr4test::LongFrame longest = hvr4test::LongestHeldFrame(screens.substr(from, to - from));
-        EXPECT_LT(longest.Held(), 1000) << where << ": " << hvr4test::DescribeFrame(longest) << "\n" << screens;
+        EXPECT_LT(longest.Held(), 1000) << where << ": " << hvr4test::DescribeFrame(longest) << "\n"
+                                        << screens;
         std::printf("%s: longest frame after the long name %s\n", where,
                     longest.wall > 0 ? hvr4test::DescribeFrame(longest).c_str() : "under a second");
     }
@@ -424,15 +435,10 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
 TEST_F(OnlineProcess, ARoomInAStateTheGameDoesNotKnowIsRefusedWithABox)
 {
     FakeCupServer cup;
-    cup.SetKeepAlive(std::chrono::seconds(5));
-    FakeLobbyOptions options;
-    if (!CupLobbyOptions(cup.Port(), options))
-        GTEST_SKIP() << "the build's lobby key is missing";
-    FakeLobby fake(options);
+    std::optional<FakeLobby> fake;
     UserFolders user;
-    WriteDefaultSettings(user);
-    WritePlayerAndChoice(user);
-    SetLobbyAddress(user, fake.Port());
+    if (!StartCupLobby(*this, user, cup, fake))
+        GTEST_SKIP() << "the build's lobby key is missing";
     const std::filesystem::path log = user.Scratch() / "screens.log";
     // After the refusal: the box answered, the lobby of the second login, and
     // out through the menus.
@@ -444,11 +450,11 @@ TEST_F(OnlineProcess, ARoomInAStateTheGameDoesNotKnowIsRefusedWithABox)
                  {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = hvr4test::kProcessTimeout;
-    if (!TakeJoin(fake, cup, log))
+    if (!TakeJoin(*fake, cup, log))
         return;
     cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("ROUNDSTATZ", ""));
     EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
-    EXPECT_TRUE(fake.WaitForLogins(2, limit)) << ReadAll(log);
+    EXPECT_TRUE(fake->WaitForLogins(2, limit)) << ReadAll(log);
     EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
     EXPECT_EQ(game.Err(), "");
     const std::string screens = ReadAll(log);

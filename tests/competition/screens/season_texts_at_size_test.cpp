@@ -15,9 +15,9 @@
 #include "competition/individual_competition.h"
 #include "competition/screens/calendar_event_row.h"
 #include "competition/screens/calendar_screen.h"
-#include "core/language_table.h"
 #include "competition/screens/individual_competition_sheet.h"
 #include "competition/screens/individual_qualification_sheet.h"
+#include "core/language_table.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
 #include "gui/label.h"
@@ -49,7 +49,8 @@ constexpr float kLineGap = 4.0f;
 // size and nation the name carries after it.
 const std::u16string kLongPlace = u"Wolkenried am Langen See " + std::u16string(200, u'W');
 
-class SeasonTextsAtSize : public SeasonScreensTest, public ::testing::WithParamInterface<hvr4test::DisplaySize>
+class SeasonTextsAtSize : public SeasonScreensTest,
+                          public ::testing::WithParamInterface<hvr4test::DisplaySize>
 {
 protected:
     SeasonTextsAtSize() : SeasonScreensTest(GetParam().width, GetParam().height) {}
@@ -93,14 +94,22 @@ protected:
         return name;
     }
 
-    // The jumpers of the sheets, all of the computer's.
-    void MakeJumpers() { m_jumpers = competitiontest::MakeJumpers(12); }
+    // The jumpers of the sheets, all of the computer's, entered in `run` by
+    // bib; the competition begun.
+    void EnterJumpers(CMIndividualCompetition& run)
+    {
+        m_jumpers = competitiontest::MakeJumpers(12);
+        for (uint32_t i = 0; i < m_jumpers.size(); ++i)
+            run.AddJumper(m_jumpers[i].get(), i + 1, 0, false, i);
+        run.Begin();
+    }
 
     std::vector<std::unique_ptr<CMSkiJumper>> m_jumpers;
 };
 
 // A label cut with "..." whose ink ends a gap before `right` (units).
-void ExpectCutBefore(const CMLabel& label, const std::pair<float, float>& drawn, float right, const char* what)
+void ExpectCutBefore(const CMLabel& label, const std::pair<float, float>& drawn, float right,
+                     const char* what)
 {
     const std::u16string shown = label.GetShownText();
     EXPECT_GE(shown.size(), 3u) << what;
@@ -131,11 +140,8 @@ TEST_P(SeasonTextsAtSize, ALongCustomHillNameIsCutInTheSeasonScreenAndOnTheResul
     // The result sheet of a competition on the hill.
     CMCountedPtr<CMHill> loaded(new CMHill());
     loaded->Load(CMHill::GetHillFilePath(hill, true), true, 1.0f, true);
-    MakeJumpers();
     CMIndividualCompetition run(loaded, competitiontest::FlatCpuTable(*loaded, 100.0f, 18.0f), &settings);
-    for (uint32_t i = 0; i < m_jumpers.size(); ++i)
-        run.AddJumper(m_jumpers[i].get(), i + 1, 0, false, i);
-    run.Begin();
+    EnterJumpers(run);
     CMCountedPtr<CMIndividualCompetitionSheet> sheet(new CMIndividualCompetitionSheet(WindowManager()));
     sheet->Fill(&run, run.GetStartOrderEntry(0), kSheetStartList);
     m_screen->root->AddChild(sheet.Get());
@@ -147,20 +153,18 @@ TEST_P(SeasonTextsAtSize, ALongCustomHillNameIsCutInTheSeasonScreenAndOnTheResul
     sheet->ShowHillInfo(true);
     Pump(2);
     CMLabel& pagePlace = *sheet->GetHillInfoPanel()->GetValue(CMHillInfoPanel::kPlace);
-    ExpectCutBefore(pagePlace, Drawn(pagePlace, Top(pagePlace), Top(pagePlace) + 25.0f), 1250.0f, "hill page");
+    ExpectCutBefore(pagePlace, Drawn(pagePlace, Top(pagePlace), Top(pagePlace) + 25.0f), 1250.0f,
+                    "hill page");
     m_screen->root->RemoveChild(sheet.Get());
 }
 
 TEST_P(SeasonTextsAtSize, RankAndBibHeadStandApartOnTheSheets)
 {
-    MakeJumpers();
     const CMCompetitionSettings settings = competitiontest::Individual(true, 1, {8});
     CMIndividualCompetition run(competitiontest::SmallHill(),
                                 competitiontest::FlatCpuTable(*competitiontest::SmallHill(), 100.0f, 18.0f),
                                 &settings);
-    for (uint32_t i = 0; i < m_jumpers.size(); ++i)
-        run.AddJumper(m_jumpers[i].get(), i + 1, 0, false, i);
-    run.Begin();
+    EnterJumpers(run);
     CMCountedPtr<CMIndividualCompetitionSheet> result(new CMIndividualCompetitionSheet(WindowManager()));
     result->Fill(&run, run.GetStartOrderEntry(0), kSheetStartList);
     CMCountedPtr<CMIndividualQualificationSheet> qualification(
@@ -168,8 +172,8 @@ TEST_P(SeasonTextsAtSize, RankAndBibHeadStandApartOnTheSheets)
     qualification->Fill(&run, run.GetStartOrderEntry(0)->GetSkiJumper(), kSheetStartList);
     const std::u16string& rank = WindowManager()->GetLanguageTable()->GetText(u"WCCS001");
     const std::u16string& bib = WindowManager()->GetLanguageTable()->GetText(u"BIB");
-    for (CMResultSheet* sheet : {static_cast<CMResultSheet*>(result.Get()),
-                                 static_cast<CMResultSheet*>(qualification.Get())})
+    for (CMResultSheet* sheet :
+         {static_cast<CMResultSheet*>(result.Get()), static_cast<CMResultSheet*>(qualification.Get())})
     {
         m_screen->root->AddChild(sheet);
         Pump(2);
@@ -232,14 +236,11 @@ TEST_P(SeasonTextsAtSize, TheNewButtonsHoldTheirCaptionsClearOfTheirFrames)
 
 TEST_P(SeasonTextsAtSize, TheRecordLinesUnderTheSheetsStandApart)
 {
-    MakeJumpers();
     const CMCompetitionSettings settings = Plain();
     CMIndividualCompetition run(competitiontest::SmallHill(),
                                 competitiontest::FlatCpuTable(*competitiontest::SmallHill(), 100.0f, 18.0f),
                                 &settings);
-    for (uint32_t i = 0; i < m_jumpers.size(); ++i)
-        run.AddJumper(m_jumpers[i].get(), i + 1, 0, false, i);
-    run.Begin();
+    EnterJumpers(run);
     CMCountedPtr<CMIndividualCompetitionSheet> sheet(new CMIndividualCompetitionSheet(WindowManager()));
     sheet->Fill(&run, run.GetStartOrderEntry(0), kSheetStartList);
     m_screen->root->AddChild(sheet.Get());
@@ -306,7 +307,9 @@ TEST_P(SeasonTextsAtSize, TheCalendarsEventKindSitsInsideItsBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SeasonTextsAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes),
-                         [](const ::testing::TestParamInfo<hvr4test::DisplaySize>& info)
-                         { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+                         [](const ::testing::TestParamInfo<hvr4test::DisplaySize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace season_texts
