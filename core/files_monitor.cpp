@@ -99,23 +99,22 @@ bool CMFilesMonitor::Rewatch()
     const bool running = m_worker.IsRunning();
     StopThread();
     m_watcher = std::move(watcher);
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_rescanNeeded = true;
-        m_queueFill = 0;
-    }
+    AskForWholeRead();
     if (running)
         StartThread();
     return true;
 }
 
+void CMFilesMonitor::AskForWholeRead()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_rescanNeeded = true;
+    m_queueFill = 0;
+}
+
 bool CMFilesMonitor::ReadAgain()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_rescanNeeded = true;
-        m_queueFill = 0;
-    }
+    AskForWholeRead();
     return ProcessChanges();
 }
 

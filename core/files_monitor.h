@@ -76,6 +76,10 @@ public:
     bool IsRescanNeededForTesting();
 
 private:
+    // Drops the names the worker queued: the next ProcessChanges reads the
+    // whole folder.
+    void AskForWholeRead();
+
     static constexpr uint32_t kQueueSize = 10000;
 
     void Run();

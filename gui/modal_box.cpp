@@ -188,6 +188,26 @@ CMInfoBox::CMInfoBox(CMWindowManager* windowManager, const std::u16string& messa
     AddChild(m_button.Get());
 }
 
+std::u16string CutToInfoBoxWidth(CMWindowManager* windowManager, const std::u16string& message)
+{
+    // The message label stands 20 units in from the screen's left edge (size
+    // 20, spacing 1); each line ends as far in from the right edge.
+    CMRenderDevice* device = DeviceOf(windowManager);
+    const CMResourceRef<CMBitmapFont> font(device->GetFontManager()->GetFont(kDefaultFont));
+    const float width = 1280.0f - 40.0f / device->GetUiScale();
+    std::u16string cut;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t end = std::min(message.find(u'\n', start), message.size());
+        cut += CutTextToWidth(*font, 20.0f, 1.0f, message.substr(start, end - start), width);
+        if (end == message.size())
+            return cut;
+        cut += u'\n';
+        start = end + 1;
+    }
+}
+
 CMInfoBox::~CMInfoBox()
 {
     CloseModalBox(this);

@@ -116,6 +116,11 @@ private:
     CMResultHandler m_handler;
 };
 
+// The message with each line cut to what an info box shows across the
+// screen, ending in "...": for a message that may quote a peer's text of
+// any length.
+std::u16string CutToInfoBoxWidth(CMWindowManager* windowManager, const std::u16string& message);
+
 // A selectable row of the file-name and name-list dialogs: a text button,
 // a highlight panel behind it and an optional icon button (delete).
 class CMTextRow : public CMUiElement

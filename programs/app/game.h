@@ -143,9 +143,6 @@ private:
 
     void EnterRoom(CMOnlineRoomBase& room);
     void LeaveRoom(CMOnlineRoomBase& room);
-    // The message with each line cut to what the front end's message box
-    // shows: a refused room's words may quote a peer's text of any length.
-    std::u16string CutToBoxWidth(const std::u16string& message) const;
 
     std::unique_ptr<CMLightMaps> m_lightMaps;
     CMResourceRef<CMBitmapFont> m_defaultFont;

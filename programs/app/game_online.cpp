@@ -7,11 +7,8 @@
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
-#include "engine/app/window_manager.h"
-#include "engine/graphics/render_device.h"
-#include "engine/sprites/bitmap_font.h"
 #include "frontend/front_end.h"
-#include "gui/label.h"
+#include "gui/modal_box.h"
 #include "online/cup_server_screen.h"
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
@@ -76,7 +73,7 @@ void CMGame::EnterRoom(CMOnlineRoomBase& room)
         cupServer->GetConnection()->Close();
         ShowFrontEnd();
         ReturnToOnlineMenu();
-        const std::u16string message = CutToBoxWidth(error.GetMessage());
+        const std::u16string message = CutToInfoBoxWidth(GetWindowManager(), error.GetMessage());
         m_frontEnd->QueueMessage(message);
         std::u16string logged = message;
         std::replace(logged.begin(), logged.end(), u'\n', u' ');
@@ -87,24 +84,6 @@ void CMGame::EnterRoom(CMOnlineRoomBase& room)
         room.AddFriendName(lobby->GetFriendName(i));
     AddChild(&room);
     LogScreen("show online room");
-}
-
-std::u16string CMGame::CutToBoxWidth(const std::u16string& message) const
-{
-    // The box's text stands 20 units in from the screen's left edge, at size
-    // 20 with spacing 1; each line ends as far in from the right edge.
-    const float width = 1280.0f - 40.0f / GetWindowManager()->GetRenderDevice()->GetUiScale();
-    std::u16string cut;
-    size_t start = 0;
-    while (true)
-    {
-        const size_t end = std::min(message.find(u'\n', start), message.size());
-        cut += CutTextToWidth(*m_defaultFont, 20.0f, 1.0f, message.substr(start, end - start), width);
-        if (end == message.size())
-            return cut;
-        cut += u'\n';
-        start = end + 1;
-    }
 }
 
 void CMGame::LeaveRoom(CMOnlineRoomBase& room)
