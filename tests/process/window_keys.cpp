@@ -33,6 +33,12 @@ bool SendKeyToWindow(const std::string& windowId, const std::string& keysym)
     const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
     gRefused = false;
     XErrorHandler previous = XSetErrorHandler(NoteRefusal);
+    // A player's key reaches a window that has the keyboard focus, and GTK
+    // moves its focus on Tab only then: without it, Tab found OK "unfocused"
+    // and focused it again. Tests side by side keep taking the focus, so no
+    // other client may run between giving it and the key.
+    XGrabServer(display);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
     bool sent = code != 0;
     for (int type : {KeyPress, KeyRelease})
     {
@@ -50,6 +56,7 @@ bool SendKeyToWindow(const std::string& windowId, const std::string& keysym)
         sent = XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
                           reinterpret_cast<XEvent*>(&event)) != 0;
     }
+    XUngrabServer(display);
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);
