@@ -80,6 +80,19 @@ protected:
         EXPECT_TRUE(hvr4test::SendKeyToWindow(window, key)) << key;
     }
 
+    // Waits for the started program's dialog, sends it the key and waits
+    // for the program to end: its exit code, -1 when no dialog showed.
+    static int AnswerDialog(Process& setup, const std::string& key)
+    {
+        EXPECT_TRUE(setup.Started());
+        const std::string window = FindDialog(setup);
+        EXPECT_FALSE(window.empty()) << setup.Err();
+        if (window.empty())
+            return -1;
+        PressKey(window, key);
+        return setup.Wait();
+    }
+
     // A program folder of its own with a copy of the setup program and these
     // language files.
     static std::string CopySetup(const UserFolders& user, const std::vector<std::string>& languages)
@@ -97,11 +110,7 @@ TEST_F(SetupProcess, EnterSavesSettingsTheGameStartsWith)
 {
     UserFolders user;
     Process setup(SetupProgram(), user, "setup", SetupEnvironment());
-    ASSERT_TRUE(setup.Started());
-    const std::string window = FindDialog(setup);
-    ASSERT_FALSE(window.empty()) << setup.Err();
-    PressKey(window, "Return");
-    EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+    ASSERT_EQ(AnswerDialog(setup, "Return"), 0) << setup.Err();
     EXPECT_EQ(setup.Err(), "");
 
     auto key = OpenSettings(user);
@@ -126,11 +135,7 @@ TEST_F(SetupProcess, EscapeLeavesTheSettingsByteForByte)
     WriteDefaultSettings(user);
     const std::string before = ReadAll(user.SettingsFile());
     Process setup(SetupProgram(), user, "setup", SetupEnvironment());
-    ASSERT_TRUE(setup.Started());
-    const std::string window = FindDialog(setup);
-    ASSERT_FALSE(window.empty()) << setup.Err();
-    PressKey(window, "Escape");
-    EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+    ASSERT_EQ(AnswerDialog(setup, "Escape"), 0) << setup.Err();
     EXPECT_EQ(setup.Err(), "");
     EXPECT_EQ(ReadAll(user.SettingsFile()), before);
     int entries = 0;
@@ -201,11 +206,7 @@ TEST_F(SetupProcess, OkNamesWhatStandsInTheSettingsFilesPlaceAndKeepsIt)
         else
             ASSERT_EQ(::mkfifo(user.SettingsFile().c_str(), 0600), 0);
         Process setup(SetupProgram(), user, "setup", SetupEnvironment());
-        ASSERT_TRUE(setup.Started());
-        const std::string window = FindDialog(setup);
-        ASSERT_FALSE(window.empty()) << setup.Err();
-        PressKey(window, "Return");
-        EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+        ASSERT_EQ(AnswerDialog(setup, "Return"), 0) << setup.Err();
         EXPECT_EQ(setup.Err(), "Failed to save the settings to the settings file!\n" +
                                    user.SettingsFile().string() + "\n" + c.problem + "\n");
         EXPECT_EQ(fs::symlink_status(user.SettingsFile()).type(), c.type);
@@ -229,11 +230,7 @@ TEST_F(SetupProcess, TheArgumentsNameTheLanguageToPreselect)
     // Blanks join the arguments into one name.
     Process setup(CopySetup(user, {"English", "Old English", "Suomi"}), user, "setup", SetupEnvironment(),
                   {"Old", "English"});
-    ASSERT_TRUE(setup.Started());
-    const std::string window = FindDialog(setup);
-    ASSERT_FALSE(window.empty()) << setup.Err();
-    PressKey(window, "KP_Enter");
-    EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+    ASSERT_EQ(AnswerDialog(setup, "KP_Enter"), 0) << setup.Err();
     EXPECT_EQ(setup.Err(), "");
     auto key = OpenSettings(user);
     ASSERT_NE(key, nullptr);
