@@ -19,11 +19,22 @@ std::u16string ShortenForMessage(const std::u16string& text)
     return text.substr(0, cut) + u"...";
 }
 
+namespace
+{
+
+// The settings program stands beside the game in its program folder.
+const char16_t kSettingsProgram[] = u"Setup";
+
+} // namespace
+
 std::u16string GetSettingsAdvice(bool again)
 {
-    // The settings program stands beside the game in its program folder.
-    const std::u16string program = u"Setup";
-    return u"Please run " + program + (again ? u" again." : u".");
+    return u"Please run " + std::u16string(kSettingsProgram) + (again ? u" again." : u".");
+}
+
+std::u16string GetLanguageAdvice()
+{
+    return u"Please choose a language in " + std::u16string(kSettingsProgram) + u".";
 }
 
 std::u16string WithReasonLine(std::u16string message, const std::u16string& reason)

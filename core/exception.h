@@ -61,6 +61,9 @@ std::u16string ShortenForMessage(const std::u16string& text);
 // "Please run <the settings program>." or, for settings that were there,
 // "... again.". The one place that names the program.
 std::u16string GetSettingsAdvice(bool again);
+// What a message about a missing language file asks the player to do:
+// "Please choose a language in <the settings program>.".
+std::u16string GetLanguageAdvice();
 
 HVR4_FIXED_EXCEPTION(CMExceptionOutOfMemory, CMException, u"Out of memory.")
 HVR4_FIXED_EXCEPTION(CMExceptionNullPointer, CMException, u"Null pointer exception.")

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -342,7 +343,10 @@ std::string GetSettingsFilePath(const std::string& folder)
 bool MakeFolderPath(const std::string& path)
 {
     if (path.empty())
+    {
+        errno = ENOENT;
         return false;
+    }
     size_t pos = 1;
     for (;;)
     {
@@ -355,7 +359,15 @@ bool MakeFolderPath(const std::string& path)
         pos = slash + 1;
     }
     struct stat status;
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    // errno tells the caller why.
+    if (!S_ISDIR(status.st_mode))
+    {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform
@@ -444,7 +456,7 @@ bool CMSettingsFile::WriteValue(const std::string& name, uint32_t type, const st
     return WriteValues({SettingValue{name, type, data}});
 }
 
-bool CMSettingsFile::WriteValues(const std::vector<SettingValue>& changes)
+bool CMSettingsFile::WriteValues(const std::vector<SettingValue>& changes, std::string* problem)
 {
     std::vector<SettingValue> values = m_values;
     for (const SettingValue& change : changes)
@@ -463,18 +475,17 @@ bool CMSettingsFile::WriteValues(const std::vector<SettingValue>& changes)
             target->data = change.data;
         }
     }
-    if (!Save(values))
+    const std::string text = platform::FormatSettingsText(values);
+    const platform::FileStatus status = platform::WriteFileAtomically(
+        platform::FromSystemPath(m_filePath), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (status != platform::FileStatus::Ok)
+    {
+        if (problem != nullptr)
+            *problem = platform::DescribeFileFailure(status);
         return false;
+    }
     m_values = std::move(values);
     return true;
-}
-
-bool CMSettingsFile::Save(const std::vector<SettingValue>& values)
-{
-    std::string text = platform::FormatSettingsText(values);
-    return platform::WriteFileAtomically(platform::FromSystemPath(m_filePath),
-                                         reinterpret_cast<const uint8_t*>(text.data()),
-                                         text.size()) == platform::FileStatus::Ok;
 }
 
 namespace
@@ -487,43 +498,91 @@ enum class FileRead
     Unusable // not a regular file, over the size cap, or a read error
 };
 
-// Reads a settings file without ever blocking on it: a pipe or device at the
-// path is opened without waiting and refused, and a file over the cap is
-// refused without being read.
-FileRead ReadSettingsFile(const std::string& filePath, std::string& text)
+std::string SystemReason(int error)
 {
+    const char* text = ::strerrordesc_np(error);
+    return text != nullptr ? text : "error " + std::to_string(error);
+}
+
+// What stands at the path instead of a settings file, or empty for a regular
+// file within the size cap.
+std::string DescribeUnusableEntry(const struct stat& status)
+{
+    const char* what = nullptr;
+    if (S_ISDIR(status.st_mode))
+        what = "A folder";
+    else if (S_ISFIFO(status.st_mode))
+        what = "A pipe";
+    else if (S_ISSOCK(status.st_mode))
+        what = "A socket";
+    else if (!S_ISREG(status.st_mode))
+        what = "A device";
+    if (what != nullptr)
+        return std::string(what) + " stands where the settings file should be.";
+    if (static_cast<uint64_t>(status.st_size) > platform::kMaxSettingsFileBytes)
+        return platform::kSettingsFileTooLarge;
+    return {};
+}
+
+// Reads a settings file without ever blocking on it: what is no regular file
+// (a pipe, a device) is refused by its status, without being opened, and a
+// file over the cap without being read. `problem` tells why a file is
+// unusable.
+FileRead ReadSettingsFile(const std::string& filePath, std::string& text, std::string& problem)
+{
+    struct stat status;
+    if (::stat(filePath.c_str(), &status) != 0)
+    {
+        if (errno == ENOENT)
+            return FileRead::Missing;
+        problem = SystemReason(errno);
+        return FileRead::Unusable;
+    }
+    problem = DescribeUnusableEntry(status);
+    if (!problem.empty())
+        return FileRead::Unusable;
+    // Non-blocking and looked at again once open: a pipe put in the file's
+    // place since the look above is refused without a wait.
     int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT ? FileRead::Missing : FileRead::Unusable;
-    struct stat status;
-    bool usable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                  static_cast<uint64_t>(status.st_size) <= platform::kMaxSettingsFileBytes;
+    {
+        if (errno == ENOENT)
+            return FileRead::Missing;
+        problem = SystemReason(errno);
+        return FileRead::Unusable;
+    }
+    if (::fstat(fd, &status) != 0)
+        problem = SystemReason(errno);
+    else
+        problem = DescribeUnusableEntry(status);
     char buffer[4096];
-    while (usable)
+    while (problem.empty())
     {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            problem = SystemReason(errno);
         if (got <= 0)
-        {
-            usable = got == 0;
             break;
-        }
         text.append(buffer, static_cast<size_t>(got));
         // The file may grow while it is read.
-        usable = text.size() <= platform::kMaxSettingsFileBytes;
+        if (text.size() > platform::kMaxSettingsFileBytes)
+            problem = platform::kSettingsFileTooLarge;
     }
     ::close(fd);
-    return usable ? FileRead::Ok : FileRead::Unusable;
+    return problem.empty() ? FileRead::Ok : FileRead::Unusable;
 }
 
 } // namespace
 
-std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create)
+std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create,
+                                                 std::string* problem)
 {
     std::string text;
+    std::string reason;
     std::unique_ptr<CMSettingsFile> key(new CMSettingsFile(filePath));
-    switch (ReadSettingsFile(filePath, text))
+    switch (ReadSettingsFile(filePath, text, reason))
     {
     case FileRead::Ok:
         key->m_damaged = !platform::ParseSettingsText(text, key->m_values);
@@ -534,7 +593,11 @@ std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bo
             return nullptr;
         size_t slash = filePath.rfind('/');
         if (slash != std::string::npos && slash > 0 && !platform::MakeFolderPath(filePath.substr(0, slash)))
+        {
+            if (problem != nullptr)
+                *problem = SystemReason(errno);
             return nullptr;
+        }
         return key;
     }
     case FileRead::Unusable:
@@ -543,8 +606,13 @@ std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bo
     // Something is there that is no readable settings file: for a reader it
     // is damaged settings, never missing ones; a writer must not replace it.
     if (create)
+    {
+        if (problem != nullptr)
+            *problem = reason;
         return nullptr;
+    }
     key->m_damaged = true;
+    key->m_problem = reason;
     return key;
 }
 
@@ -553,7 +621,7 @@ std::unique_ptr<CMSettingsFile> OpenSettingsKey(const std::string& folder)
     return OpenSettingsFile(platform::GetSettingsFilePath(folder), false);
 }
 
-std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& folder)
+std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& folder, std::string* problem)
 {
-    return OpenSettingsFile(platform::GetSettingsFilePath(folder), true);
+    return OpenSettingsFile(platform::GetSettingsFilePath(folder), true, problem);
 }

@@ -39,6 +39,9 @@ struct SettingValue
 // A settings file larger than this is refused as damaged without being read:
 // real settings take a few hundred bytes.
 constexpr uint64_t kMaxSettingsFileBytes = 1024 * 1024;
+// Why such a file is refused.
+constexpr const char* kSettingsFileTooLarge =
+    "The file is larger than 1 MiB: no settings file is that large.";
 
 // Reads the text form. Returns false when a line cannot be read; the values
 // of the readable lines are still returned. A later line for a name replaces
@@ -95,36 +98,45 @@ public:
     bool WriteString(const std::string& name, const std::string& text);
     bool WriteValue(const std::string& name, uint32_t type, const std::vector<uint8_t>& data);
     // Stores several values with one rewrite of the file: afterwards the file
-    // holds either all of them or, when it could not be written, none.
-    bool WriteValues(const std::vector<platform::SettingValue>& changes);
+    // holds either all of them or, when it could not be written, none; then
+    // `problem` (when given) gets the system's reason.
+    bool WriteValues(const std::vector<platform::SettingValue>& changes, std::string* problem = nullptr);
 
     // Whether the file held lines that could not be read, or could not be
     // read as a settings file at all. Reads of a damaged key fail, so a
     // half-readable file is never taken for good settings.
     bool IsDamaged() const { return m_damaged; }
+    // For a file that could not be read as a settings file at all: what
+    // stands at its path instead ("A folder stands where the settings file
+    // should be.") or the system's reason; empty otherwise. Neither program
+    // replaces such a file, so the player has to clear the way.
+    const std::string& GetProblem() const { return m_problem; }
     const std::string& GetFilePath() const { return m_filePath; }
 
 private:
-    friend std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create);
+    friend std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create,
+                                                            std::string* problem);
 
     explicit CMSettingsFile(std::string filePath);
     const platform::SettingValue* Find(const std::string& name) const;
-    bool Save(const std::vector<platform::SettingValue>& values);
 
     std::string m_filePath;
     std::vector<platform::SettingValue> m_values;
     bool m_damaged = false;
+    std::string m_problem;
 };
 
 // Opens the key of a folder such as "Quillaron/Hovarin". Null when
 // its file does not exist. Something at the path that is no readable settings
 // file (a folder, a pipe, a file over kMaxSettingsFileBytes, a read error)
-// gives a damaged key with no values, never a wait for the file.
+// gives a damaged key with no values and its problem, never a wait for the
+// file: what is no regular file is never opened.
 std::unique_ptr<CMSettingsFile> OpenSettingsKey(const std::string& folder);
 // Opens the key, or makes an empty one (its folder is created; the file is
 // written with the first value). Null when the folder cannot be made or an
-// existing file cannot be read.
-std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& folder);
+// existing file cannot be read; `problem` (when given) then tells why.
+std::unique_ptr<CMSettingsFile> CreateSettingsKey(const std::string& folder, std::string* problem = nullptr);
 // The same on a file named directly; with `create`, what is at the path and
 // cannot be read gives null, as the writer must not replace it.
-std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create);
+std::unique_ptr<CMSettingsFile> OpenSettingsFile(const std::string& filePath, bool create,
+                                                 std::string* problem = nullptr);

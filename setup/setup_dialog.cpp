@@ -4,6 +4,7 @@
 
 #include "core/exception.h"
 #include "core/settings_key.h"
+#include "core/text_conversion.h"
 #include "platform/settings_store.h"
 #include "setup/setup_exceptions.h"
 
@@ -18,6 +19,14 @@ const char* const kDriversFailed = "Failed to enumerate sound devices!";
 const char* const kNoDrivers = "Could not find valid sound devices!";
 const char* const kNoLanguages = "Could not find valid HVR4 language files!";
 const char* const kSaveFailed = "Failed to save the settings to the settings file!";
+
+std::string SaveFailed(const std::string& filePath, const std::string& problem)
+{
+    std::string text = std::string(kSaveFailed) + "\n" + WideToUtf8(ShortenForMessage(Utf8ToWide(filePath)));
+    if (!problem.empty())
+        text += "\n" + problem;
+    return text;
+}
 
 std::string LanguageNotFound(const std::string& name)
 {
@@ -405,9 +414,14 @@ bool CMSetupDialog::OnOK()
     // Only a dialog that opened has choices to save.
     if (m_languages == nullptr || m_languages->GetCount() == 0)
         return false;
-    if (WriteSetupValues(CollectValues()))
+    // The player is told which file stands in the way and why, since only
+    // the player can clear it: nothing that cannot be read as settings is
+    // ever replaced.
+    std::string problem;
+    if (WriteSetupValues(CollectValues(), &problem))
         return true;
-    m_sources.ShowMessage(setup_message::kSaveFailed);
+    m_sources.ShowMessage(
+        setup_message::SaveFailed(platform::GetSettingsFilePath(kSetupSettingsFolder), problem));
     return false;
 }
 

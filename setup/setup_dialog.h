@@ -83,6 +83,9 @@ extern const char* const kDriversFailed;  // "Failed to enumerate sound devices!
 extern const char* const kNoDrivers;      // "Could not find valid sound devices!"
 extern const char* const kNoLanguages;    // "Could not find valid HVR4 language files!"
 extern const char* const kSaveFailed;     // "Failed to save the settings to the settings file!"
+// kSaveFailed, then the settings file and why it could not be written, each
+// on a line of its own.
+std::string SaveFailed(const std::string& filePath, const std::string& problem);
 // A language named on the command line that has no file; the dialog opens on
 // the stored or default language.
 std::string LanguageNotFound(const std::string& name);

@@ -6,14 +6,14 @@
 namespace setup
 {
 
-bool WriteSetupValues(const CMSetupValues& values)
+bool WriteSetupValues(const CMSetupValues& values, std::string* problem)
 {
-    std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kSetupSettingsFolder);
+    std::unique_ptr<CMSettingsFile> key = CreateSettingsKey(kSetupSettingsFolder, problem);
     if (key == nullptr)
         return false;
     using platform::MakeStringSetting;
     using platform::MakeWordSetting;
-    return key->WriteValues({
+    const std::vector<platform::SettingValue> settings = {
         MakeStringSetting("Video Adapter", values.videoAdapter),
         MakeStringSetting("Video Name", values.videoName),
         MakeStringSetting("Video Device", values.videoDevice),
@@ -26,7 +26,8 @@ bool WriteSetupValues(const CMSetupValues& values)
         MakeStringSetting("Audio Driver", values.audioDriver),
         MakeStringSetting("Audio Name", values.audioName),
         MakeStringSetting("Game Language", values.gameLanguage),
-    });
+    };
+    return key->WriteValues(settings, problem);
 }
 
 } // namespace setup

@@ -25,7 +25,9 @@ struct CMSetupValues
 
 // Writes the twelve values into the settings key (made when missing), in one
 // rewrite of its file: afterwards the file holds all of them, or, when that
-// failed, exactly what it held before. Values of other names are kept.
-bool WriteSetupValues(const CMSetupValues& values);
+// failed, exactly what it held before; `problem` (when given) then tells why
+// ("Permission denied", "A folder stands where the settings file should
+// be."). Values of other names are kept.
+bool WriteSetupValues(const CMSetupValues& values, std::string* problem = nullptr);
 
 } // namespace setup

@@ -13,6 +13,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/search_filter.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
@@ -38,6 +39,8 @@ namespace
 
 constexpr uint32_t kScrollPace = 51;
 constexpr uint32_t kPlainColour = 0xFFFF77u;
+// The refused team files a message names; more are counted.
+constexpr size_t kNamedRefusedFiles = 3;
 
 constexpr const char16_t* kNationTable =
     u"AFG ALB ALG AND ANG ANT ARG ARM AUS AUT AZE BAH BAN BAR BDI BEL BEN BHU BIH BIZ BKF BLR BOL BOT BRA BRN "
@@ -217,15 +220,26 @@ void CMTeamSelectionScreen::RebuildPool()
     }
     const std::map<std::u16string, std::u16string> before = std::move(m_files);
     m_files.clear();
+    // Files of one team name are one team, as in the catalogue: the first in
+    // the list's order is the team, the others are refused.
+    std::map<std::u16string, std::u16string> holders;
+    std::vector<std::pair<std::u16string, std::u16string>> refused;
     const CMFileList& teams = *TeamFiles();
     for (uint32_t i = 0; i < teams.GetCount(); ++i)
     {
-        const std::u16string id = DecodeFileName(teams.GetName(i));
-        // Two files of one id show once.
-        if (!m_files.emplace(id, teams.GetName(i)).second || chosen.count(id) != 0)
+        const std::u16string& file = teams.GetName(i);
+        const auto [holder, first] = holders.emplace(CMTeam::MakeDisplayName(file), file);
+        if (!first)
+        {
+            refused.emplace_back(file, holder->second);
             continue;
-        m_pool.push_back(MakePoolRow(id));
+        }
+        const std::u16string id = DecodeFileName(file);
+        m_files.emplace(id, file);
+        if (chosen.count(id) == 0)
+            m_pool.push_back(MakePoolRow(id));
     }
+    TellRefusedFiles(refused);
     // A start-list team whose file went keeps the file's name, which the
     // start list is written with.
     for (const auto& [id, file] : before)
@@ -236,6 +250,44 @@ void CMTeamSelectionScreen::RebuildPool()
     MarkGoneInStartList([this](const CMTeamRow& entry) { return m_files.count(EntryId(entry)) == 0; });
     LayOutPool();
     ApplyFilter(true);
+}
+
+void CMTeamSelectionScreen::TellRefusedFiles(
+    const std::vector<std::pair<std::u16string, std::u16string>>& refused)
+{
+    // Told when a file is refused that was not refused at the last telling:
+    // the pool is built anew at every change of the folder.
+    std::set<std::u16string> files;
+    for (const auto& entry : refused)
+        files.insert(entry.first);
+    const bool fresh =
+        std::any_of(files.begin(), files.end(),
+                    [this](const std::u16string& file) { return m_toldRefused.count(file) == 0; });
+    m_toldRefused = std::move(files);
+    if (!fresh)
+        return;
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    const std::u16string extension = u"." + TeamFiles()->GetExtension();
+    std::u16string text;
+    for (size_t i = 0; i < refused.size() && i < kNamedRefusedFiles; ++i)
+    {
+        text += ReplaceAll(ReplaceAll(texts.GetText(u"TEAMCASE"), u"%1",
+                                      ShortenForMessage(refused[i].first + extension)),
+                           u"%2", ShortenForMessage(refused[i].second + extension)) +
+                u"\n";
+    }
+    if (refused.size() > kNamedRefusedFiles)
+        text += ReplaceAll(texts.GetText(u"MOREENTRIES"), u"%1",
+                           UnsignedToText(static_cast<uint32_t>(refused.size() - kNamedRefusedFiles))) +
+                u"\n";
+    m_owner->QueueMessage(text + PathForMessage(TeamFiles()->GetFolder()));
+}
+
+void CMTeamSelectionScreen::OnPushed()
+{
+    // Each visit tells the refused files anew.
+    m_toldRefused.clear();
+    CMTypedStartListScreen::OnPushed();
 }
 
 void CMTeamSelectionScreen::LayOutPool()
@@ -316,10 +368,15 @@ void CMTeamSelectionScreen::OnNewTeamClick(int32_t)
 {
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     const CMFileList& teams = *TeamFiles();
+    // A nation whose team has a file in other letters has its team: a new
+    // file beside it would be a second file of one team.
+    std::set<std::u16string> taken;
+    for (uint32_t i = 0; i < teams.GetCount(); ++i)
+        taken.insert(CMTeam::MakeDisplayName(teams.GetName(i)));
     m_nationDialog->ClearItems();
     for (const std::u16string& code : GetNationCodes())
     {
-        if (!teams.Contains(EncodeFileName(code)))
+        if (taken.count(CMTeam::MakeDisplayName(EncodeFileName(code))) == 0)
             m_nationDialog->AddItem(code, texts.GetText(u"CC-" + code));
     }
     if (m_nationDialog->GetParent() == nullptr)

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "competition/screens/typed_start_list_screen.h"
@@ -43,6 +45,8 @@ public:
     }
 
     void OnListChanged(CMFileList& list) override;
+    // Tells the refused team files afresh (RebuildPool).
+    void OnPushed() override;
 
     // The start list files name teams by their file names (what the season
     // loads), the screen by the decoded names.
@@ -76,8 +80,13 @@ private:
     void AddTeamById(const std::u16string& teamId);
     void OpenEditor(const std::u16string& teamId);
 
-    // Every team to the pool.
+    // Every team to the pool. Of files whose ids differ only in letter case
+    // the first in the list's order is the team (as in the catalogue, which
+    // refuses the others); the refused ones are told.
     void RebuildPool() override;
+    // Tells the player of the refused files (file, the file that is its
+    // team) that were not refused at the last telling.
+    void TellRefusedFiles(const std::vector<std::pair<std::u16string, std::u16string>>& refused);
     void LayOutPool() override;
     void ShowPlayers() override { RebuildPool(); }
     CMFileList* WatchedTeamFiles() const override { return TeamFiles(); }
@@ -93,4 +102,6 @@ private:
     std::map<std::u16string, std::u16string> m_files;
     // Team id -> file name, of start-list teams whose file is gone.
     std::map<std::u16string, std::u16string> m_goneFiles;
+    // The refused files told since the screen was pushed.
+    std::set<std::u16string> m_toldRefused;
 };

@@ -16,16 +16,30 @@ CMTeamDatabase::~CMTeamDatabase()
 CMTeam* CMTeamDatabase::FindTeam(const std::u16string& id) const
 {
     const auto found = m_teams.find(id);
-    return found != m_teams.end() ? found->second.Get() : nullptr;
+    if (found == m_teams.end() || FindTeamHolder(id) != nullptr)
+        return nullptr;
+    return found->second.Get();
+}
+
+const std::u16string* CMTeamDatabase::FindTeamHolder(const std::u16string& id) const
+{
+    const auto ids = m_idsOfName.find(CMTeam::MakeDisplayName(id));
+    if (ids == m_idsOfName.end() || ids->second.count(id) == 0 || *ids->second.begin() == id)
+        return nullptr;
+    return &*ids->second.begin();
 }
 
 void CMTeamDatabase::Reset()
 {
     m_teams.clear();
+    m_idsOfName.clear();
 }
 
 bool CMTeamDatabase::RemoveFile(const std::u16string& name)
 {
+    const auto ids = m_idsOfName.find(CMTeam::MakeDisplayName(name));
+    if (ids != m_idsOfName.end() && ids->second.erase(name) != 0 && ids->second.empty())
+        m_idsOfName.erase(ids);
     return m_teams.erase(name) != 0;
 }
 
@@ -42,4 +56,5 @@ void CMTeamDatabase::AddFile(const std::u16string& name)
         // player sees it and can mend it.
     }
     m_teams[name] = team;
+    m_idsOfName[CMTeam::MakeDisplayName(name)].insert(name);
 }

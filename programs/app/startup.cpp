@@ -277,6 +277,25 @@ void ReportError(const std::u16string& message)
     platform::ShowErrorMessage(kGameName, WideToUtf8(message));
 }
 
+// Loads the window manager's language table from the language file of the
+// "Game Language" setting.
+void LoadLanguage(const std::string& gameLanguage)
+{
+    try
+    {
+        gWindowManager->GetLanguageTable()->Load(
+            *gDataFileReader, u"Data Files\\Languages\\" + ChooseLanguageName(gameLanguage) + u".lan",
+            u"HVR4-1.13.0");
+    }
+    catch (const CMExceptionFileNotFound& error)
+    {
+        // The settings name a language this copy of the game lacks: the way
+        // on is another choice in the settings program, as for a display
+        // that is gone.
+        throw CMExceptionFile(error.GetMessage() + u"\n" + GetLanguageAdvice());
+    }
+}
+
 } // namespace
 
 void PauseForTests(const char* step)
@@ -291,6 +310,13 @@ void PauseForTests(const char* step)
 
 CMGameSettings ReadGameSettings(const CMSettingsFile& key)
 {
+    // Setup never replaces what cannot be read as settings, so running it
+    // again mends nothing until the player has moved that away: say what
+    // stands where.
+    if (!key.GetProblem().empty())
+        throw CMException(
+            kSettingsCorrupted + u"\nFirst move away what stands in the settings file's place:\n" +
+            ShortenForMessage(Utf8ToWide(key.GetFilePath())) + u"\n" + Utf8ToWide(key.GetProblem()));
     CMGameSettings settings;
     std::string adapter;
     std::string driver;
@@ -429,9 +455,7 @@ void StartUp()
     LoadServerSettings();
     MarkStartupStep("sound-input-network");
 
-    gWindowManager->GetLanguageTable()->Load(
-        *gDataFileReader, u"Data Files\\Languages\\" + ChooseLanguageName(settings.gameLanguage) + u".lan",
-        u"HVR4-1.13.0");
+    LoadLanguage(settings.gameLanguage);
 
     gSettingsKey.reset();
 }

@@ -36,7 +36,9 @@ struct CMGameSettings
 // Reads the eight required values and the optional ones that exist (which
 // must then read as well), parses the two GUIDs and checks the video size.
 // Any failure throws CMException "HVR4 settings were corrupted.\n" +
-// GetSettingsAdvice(true).
+// GetSettingsAdvice(true); for a file that could not be read as settings at
+// all (a folder, a pipe), lines follow that ask to move it away and name the
+// file and what stands there.
 CMGameSettings ReadGameSettings(const CMSettingsFile& key);
 
 // The language file's name: "Game Language" when it is a usable file name,

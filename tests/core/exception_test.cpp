@@ -67,6 +67,7 @@ TEST(Exception, SettingsAdviceNamesTheProgramThatWritesSettings)
 {
     EXPECT_EQ(GetSettingsAdvice(false), u"Please run Setup.");
     EXPECT_EQ(GetSettingsAdvice(true), u"Please run Setup again.");
+    EXPECT_EQ(GetLanguageAdvice(), u"Please choose a language in Setup.");
 }
 
 TEST(Exception, ShownValuesAreCutTo200Characters)

@@ -208,37 +208,64 @@ TEST_F(SettingsStore, WhatIsNoReadableSettingsFileIsDamagedNotMissing)
         text.back() = '\n';
         return text;
     };
+    const auto link = [](const char* target)
+    { return [target](const std::string& path) { std::filesystem::create_symlink(target, path); }; };
     struct Case
     {
         const char* what;
         std::function<void(const std::string&)> make;
-        bool damaged;
+        // What the player is told stands in the way; empty: nothing does.
+        std::string problem;
     };
     const Case cases[] = {
         {"file at the size cap",
          [&](const std::string& path) { std::ofstream(path) << padded(platform::kMaxSettingsFileBytes); },
-         false},
+         ""},
         {"file one byte over the cap",
          [&](const std::string& path) { std::ofstream(path) << padded(platform::kMaxSettingsFileBytes + 1); },
-         true},
-        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, true},
+         platform::kSettingsFileTooLarge},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "A folder stands where the settings file should be."},
         // Opening a pipe for reading would wait for a writer for ever.
         {"pipe without a writer", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         true},
+         "A pipe stands where the settings file should be."},
+        // Never read: it would give zeros without end.
+        {"link to a device", link("/dev/zero"), "A device stands where the settings file should be."},
+        {"link to a folder", link("/"), "A folder stands where the settings file should be."},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(FilePath());
         c.make(FilePath());
+        const bool damaged = !c.problem.empty();
         auto key = OpenSettingsFile(FilePath(), false);
         ASSERT_NE(key, nullptr) << "something is there, so the settings are not missing";
-        EXPECT_EQ(key->IsDamaged(), c.damaged);
+        EXPECT_EQ(key->IsDamaged(), damaged);
+        EXPECT_EQ(key->GetProblem(), c.problem);
         uint32_t word = 0;
-        EXPECT_EQ(key->ReadDword("Video Width", &word), !c.damaged);
-        if (c.damaged)
-            EXPECT_EQ(OpenSettingsFile(FilePath(), true), nullptr) << "a writer leaves it alone";
+        EXPECT_EQ(key->ReadDword("Video Width", &word), !damaged);
+        if (damaged)
+        {
+            std::string problem;
+            EXPECT_EQ(OpenSettingsFile(FilePath(), true, &problem), nullptr) << "a writer leaves it alone";
+            EXPECT_EQ(problem, c.problem) << "and says why";
+        }
     }
+    // A file the user may not read is no settings of the user's.
+    std::filesystem::remove_all(FilePath());
+    std::ofstream(FilePath()) << value;
+    std::filesystem::permissions(FilePath(), std::filesystem::perms::none);
+    if (::access(FilePath().c_str(), R_OK) != 0) // not when running as root
+    {
+        auto key = OpenSettingsFile(FilePath(), false);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->GetProblem(), "Permission denied");
+    }
+    // A file where the key's folder goes.
+    std::string problem;
+    EXPECT_EQ(OpenSettingsFile(FilePath() + "/settings.conf", true, &problem), nullptr);
+    EXPECT_EQ(problem, "Not a directory");
 }
 
 TEST_F(SettingsStore, EveryValueSurvivesFormatAndParse)
@@ -276,11 +303,14 @@ TEST_F(SettingsStore, WritesReplaceTheFileAtomically)
     EXPECT_EQ(m_folder.ReadFile("settings.conf"),
               "; Settings of Hovarin, written by its setup program.\n\"A\"=dword:00000002\n");
 
-    // A failed write keeps the old file and the old value.
+    // A failed write keeps the old file and the old value, and says why.
     std::filesystem::permissions(m_folder.Path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access(m_folder.Path().c_str(), W_OK) != 0) // not when running as root
     {
+        std::string problem;
+        EXPECT_FALSE(key->WriteValues({platform::MakeWordSetting("A", 3)}, &problem));
+        EXPECT_EQ(problem, "Permission denied");
         EXPECT_FALSE(key->WriteDword("A", 3));
         uint32_t word = 0;
         EXPECT_TRUE(key->ReadDword("A", &word));

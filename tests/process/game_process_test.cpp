@@ -274,10 +274,12 @@ TEST_F(GameProcess, DevicesOfTheSettingsMustExist)
          "Could not find the selected video adapter. " + advice},
         {"unknown sound driver", "Audio Driver", "5E0B41C6-2DA6-4C8E-9D07-3B4A4C1FDE21",
          "Could not find the selected audio driver.\n" + advice, "Audio Name", "Some Card"},
-        // The file as the player finds it, with the system's reason.
+        // The file as the player finds it, with the system's reason, and the
+        // way on, as for a display that is gone.
         {"missing language file", "Game Language", "Klingon",
          "File not found:\n" + ProgramFolder() +
-             "/Data Files/Languages/Klingon.lan\nNo such file or directory\n"},
+             "/Data Files/Languages/Klingon.lan\nNo such file or directory\n" +
+             WideToUtf8(GetLanguageAdvice()) + "\n"},
     };
     for (const Case& c : cases)
     {
@@ -510,13 +512,19 @@ TEST_F(GameProcess, SettingsFilesThatCannotBeReadAreCorrupted)
     {
         const char* what;
         std::function<void(const UserFolders&)> make;
+        std::string problem; // what stands in the settings file's place
     };
+    const std::string tooLarge = platform::kSettingsFileTooLarge;
     const Case cases[] = {
         // Opening a pipe for reading used to wait for a writer for ever.
-        {"pipe", [](const UserFolders& user) { ASSERT_EQ(::mkfifo(user.SettingsFile().c_str(), 0600), 0); }},
-        {"folder", [](const UserFolders& user) { fs::create_directory(user.SettingsFile()); }},
-        {"2 MiB file", [&](const UserFolders& user) { WriteSettingsText(user, std::string(2 << 20, ';')); }},
-        {"100,000 distinct values", [&](const UserFolders& user) { WriteSettingsText(user, distinct); }},
+        {"pipe", [](const UserFolders& user) { ASSERT_EQ(::mkfifo(user.SettingsFile().c_str(), 0600), 0); },
+         "A pipe stands where the settings file should be."},
+        {"folder", [](const UserFolders& user) { fs::create_directory(user.SettingsFile()); },
+         "A folder stands where the settings file should be."},
+        {"2 MiB file", [&](const UserFolders& user) { WriteSettingsText(user, std::string(2 << 20, ';')); },
+         tooLarge},
+        {"100,000 distinct values", [&](const UserFolders& user) { WriteSettingsText(user, distinct); },
+         tooLarge},
     };
     for (const Case& c : cases)
     {
@@ -527,7 +535,10 @@ TEST_F(GameProcess, SettingsFilesThatCannotBeReadAreCorrupted)
         Process game(Game(), user, "game");
         ASSERT_TRUE(game.Started());
         EXPECT_EQ(game.Wait(), kErrorExit);
-        EXPECT_EQ(game.Err(), kCorrupted);
+        // Setup would not replace it either: the player is told what to
+        // move away first.
+        EXPECT_EQ(game.Err(), kCorrupted + "First move away what stands in the settings file's place:\n" +
+                                  user.SettingsFile().string() + "\n" + c.problem + "\n");
     }
 }
 

@@ -1,7 +1,8 @@
 // Runs the real setup program and drives its dialog: xdotool finds the
 // window, keys are sent to it. The window opens, Enter saves settings the
 // game starts with, Escape and Enter on Cancel leave them alone, a second
-// start brings the first forward, and a copy without languages says so.
+// start brings the first forward, a copy without languages says so, and OK
+// names what stands in the settings file's place.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/settings_store.h"
 #include "programs/app/startup.h"
@@ -78,6 +80,19 @@ protected:
         EXPECT_TRUE(hvr4test::SendKeyToWindow(window, key)) << key;
     }
 
+    // Waits for the started program's dialog, sends it the key and waits
+    // for the program to end: its exit code, -1 when no dialog showed.
+    static int AnswerDialog(Process& setup, const std::string& key)
+    {
+        EXPECT_TRUE(setup.Started());
+        const std::string window = FindDialog(setup);
+        EXPECT_FALSE(window.empty()) << setup.Err();
+        if (window.empty())
+            return -1;
+        PressKey(window, key);
+        return setup.Wait();
+    }
+
     // A program folder of its own with a copy of the setup program and these
     // language files.
     static std::string CopySetup(const UserFolders& user, const std::vector<std::string>& languages)
@@ -95,11 +110,7 @@ TEST_F(SetupProcess, EnterSavesSettingsTheGameStartsWith)
 {
     UserFolders user;
     Process setup(SetupProgram(), user, "setup", SetupEnvironment());
-    ASSERT_TRUE(setup.Started());
-    const std::string window = FindDialog(setup);
-    ASSERT_FALSE(window.empty()) << setup.Err();
-    PressKey(window, "Return");
-    EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+    ASSERT_EQ(AnswerDialog(setup, "Return"), 0) << setup.Err();
     EXPECT_EQ(setup.Err(), "");
 
     auto key = OpenSettings(user);
@@ -124,11 +135,7 @@ TEST_F(SetupProcess, EscapeLeavesTheSettingsByteForByte)
     WriteDefaultSettings(user);
     const std::string before = ReadAll(user.SettingsFile());
     Process setup(SetupProgram(), user, "setup", SetupEnvironment());
-    ASSERT_TRUE(setup.Started());
-    const std::string window = FindDialog(setup);
-    ASSERT_FALSE(window.empty()) << setup.Err();
-    PressKey(window, "Escape");
-    EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+    ASSERT_EQ(AnswerDialog(setup, "Escape"), 0) << setup.Err();
     EXPECT_EQ(setup.Err(), "");
     EXPECT_EQ(ReadAll(user.SettingsFile()), before);
     int entries = 0;
@@ -173,6 +180,39 @@ TEST_F(SetupProcess, ASecondStartBringsTheFirstForwardAndEnds)
     EXPECT_FALSE(fs::exists(user.SettingsFile()));
 }
 
+// A folder or a pipe where the settings file goes is never replaced, and the
+// game cannot start on it: OK tells which file it is and what stands there,
+// so the player can move it away. The pipe is never opened, so nothing waits
+// for a writer.
+TEST_F(SetupProcess, OkNamesWhatStandsInTheSettingsFilesPlaceAndKeepsIt)
+{
+    struct Case
+    {
+        const char* what;
+        fs::file_type type;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"folder", fs::file_type::directory, "A folder stands where the settings file should be."},
+        {"pipe", fs::file_type::fifo, "A pipe stands where the settings file should be."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UserFolders user;
+        fs::create_directories(user.SettingsFile().parent_path());
+        if (c.type == fs::file_type::directory)
+            fs::create_directory(user.SettingsFile());
+        else
+            ASSERT_EQ(::mkfifo(user.SettingsFile().c_str(), 0600), 0);
+        Process setup(SetupProgram(), user, "setup", SetupEnvironment());
+        ASSERT_EQ(AnswerDialog(setup, "Return"), 0) << setup.Err();
+        EXPECT_EQ(setup.Err(), "Failed to save the settings to the settings file!\n" +
+                                   user.SettingsFile().string() + "\n" + c.problem + "\n");
+        EXPECT_EQ(fs::symlink_status(user.SettingsFile()).type(), c.type);
+    }
+}
+
 TEST_F(SetupProcess, ACopyWithoutLanguagesSaysSoAndWritesNothing)
 {
     UserFolders user;
@@ -190,11 +230,7 @@ TEST_F(SetupProcess, TheArgumentsNameTheLanguageToPreselect)
     // Blanks join the arguments into one name.
     Process setup(CopySetup(user, {"English", "Old English", "Suomi"}), user, "setup", SetupEnvironment(),
                   {"Old", "English"});
-    ASSERT_TRUE(setup.Started());
-    const std::string window = FindDialog(setup);
-    ASSERT_FALSE(window.empty()) << setup.Err();
-    PressKey(window, "KP_Enter");
-    EXPECT_EQ(setup.Wait(), 0) << setup.Err();
+    ASSERT_EQ(AnswerDialog(setup, "KP_Enter"), 0) << setup.Err();
     EXPECT_EQ(setup.Err(), "");
     auto key = OpenSettings(user);
     ASSERT_NE(key, nullptr);

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/exception.h"
 #include "platform/settings_store.h"
@@ -625,10 +627,47 @@ TEST_F(SetupDialog, AFileThatCannotBeWrittenIsReportedOnceAndKept)
     dialog->ClickButton(ButtonControl::VerticalSyncOff);
     EXPECT_FALSE(dialog->OnOK());
     EXPECT_EQ(m_sources.messages,
-              std::vector<std::string>{"Failed to save the settings to the settings file!"});
+              std::vector<std::string>{"Failed to save the settings to the settings file!\n" +
+                                       SettingsFile().string() + "\nNot a directory"});
     fs::remove(folder);
     fs::rename(m_config.Path() / "moved", folder);
     EXPECT_EQ(ReadText(SettingsFile()), before);
+}
+
+// What stands where the settings file goes and cannot be read as one is
+// never replaced: the player is told the file and what stands there, and it
+// stays as it was.
+TEST_F(SetupDialog, WhatStandsInTheSettingsFilesPlaceIsNamedAndKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+        fs::file_type kept;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& path) { fs::create_directories(path / "inside"); },
+         "A folder stands where the settings file should be.", fs::file_type::directory},
+        // Opened, a pipe without a writer would hold the dialog up for good.
+        {"pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "A pipe stands where the settings file should be.", fs::file_type::fifo},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(SettingsFile());
+        fs::create_directories(SettingsFile().parent_path());
+        c.make(SettingsFile());
+        m_sources.messages.clear();
+        auto dialog = Open();
+        EXPECT_TRUE(m_sources.messages.empty()) << "it opens on the defaults";
+        EXPECT_FALSE(dialog->OnOK());
+        EXPECT_EQ(m_sources.messages,
+                  std::vector<std::string>{"Failed to save the settings to the settings file!\n" +
+                                           SettingsFile().string() + "\n" + c.problem});
+        EXPECT_EQ(fs::symlink_status(SettingsFile()).type(), c.kept);
+    }
 }
 
 TEST(SetupAbout, TheProductAndTheProgramComeFirst)

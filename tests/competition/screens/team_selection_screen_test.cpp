@@ -5,6 +5,9 @@
 #include "competition/screens/offline_cup_menu.h"
 #include "competition/screens/team_pool_row.h"
 #include "core/file_list.h"
+#include "core/language_table.h"
+#include "core/shown_path.h"
+#include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "gui/edit_box.h"
 #include "gui/folder_dialogs.h"
@@ -387,6 +390,63 @@ TEST_F(TeamSelection, NewTeamOffersTheNationsWithoutATeam)
     EXPECT_TRUE(FileExists(TeamPath(u"SWE", false)));
     PumpPastPoll();
     EXPECT_EQ(Selection().GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER", u"NOR", u"SWE"}));
+}
+
+// "nor.xml" beside "NOR.xml" is one team twice over. The team is "NOR", the
+// first in the folder's order, and the player is told which file is not
+// used, once a visit; a start list naming "nor" keeps the entry, shown
+// missing. Without "NOR.xml" "nor" is the team, and NEW TEAM offers no
+// second Norway.
+TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
+{
+    MakeFourTeams();
+    AddTeam(u"nor", {u"Aho-FIN", u"Berg-FIN"});
+    CMTeamStartList list;
+    list.Add(u"nor");
+    list.Add(u"NOR");
+    const std::u16string path = OfflineGame(u"Team Start List.xml");
+    list.Save(path);
+    const std::string stored = fetest::ReadBytes(Native(path));
+    Start();
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    const std::u16string told =
+        ReplaceAll(ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASE"), u"%1", u"nor.xml"),
+                   u"%2", u"NOR.xml") +
+        u"\n" + PathForMessage(m_frontEnd->GetTeamFiles()->GetFolder());
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"nor", u"NOR"}));
+    EXPECT_TRUE(StartEntry(0).IsMissing());
+    EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kRed, kRed, kRed, kRed}));
+    EXPECT_FALSE(StartEntry(1).IsMissing());
+    EXPECT_EQ(Cells(*StartEntry(1).GetItemList()), (std::vector<uint32_t>{kCpu, kRed, kRed, kRed}));
+    EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER"}));
+    // Told once a visit, not at every change of the folder.
+    m_frontEnd->CloseMessage();
+    m_frontEnd->RefreshTeams();
+    PumpPastPoll();
+    EXPECT_EQ(MessageText(), u"");
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(Native(path)), stored) << "the start list keeps both entries";
+    PushSelection();
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+    m_frontEnd->CloseMessage();
+
+    // Alone, "nor" is the team.
+    std::filesystem::remove(Native(TeamPath(u"NOR", false)));
+    m_frontEnd->RefreshTeams();
+    PumpPastPoll();
+    EXPECT_FALSE(StartEntry(0).IsMissing());
+    EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kRed, kRed}));
+    EXPECT_TRUE(StartEntry(1).IsMissing());
+    EXPECT_EQ(MessageText(), u"");
+    screen.OnNewTeamClick(0);
+    Pump();
+    const CMSelectionDialog& dialog = *screen.GetNationDialog();
+    EXPECT_EQ(dialog.GetRowCount(), 192u);
+    for (size_t i = 0; i < dialog.GetRowCount(); ++i)
+        EXPECT_NE(dialog.GetRow(i)->GetKey(), u"NOR");
 }
 
 TEST_F(TeamSelection, TheSuperTeamScreenUsesItsOwnFilesAndEditor)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,53 @@ TEST_F(TeamFile, TheDatabaseFollowsTheFolder)
     EXPECT_EQ(supers.FindTeam(u"FIN")->GetMemberCount(), 2u);
     EXPECT_EQ(U8(supers.FindTeam(u"FIN")->GetMember(0)), "P");
     EXPECT_EQ(U8(supers.FindTeam(u"SWE")->GetMember(0)), "");
+}
+
+// "nor.xml" beside "NOR.xml" is one team twice over: the season knows a
+// team by its upper-cased name, and where file names ignore case the two
+// could not stand side by side. The catalogue takes the first in the
+// folder's order, "NOR", whatever order the files came in, and refuses the
+// other, which becomes the team again once "NOR" is gone. Ids stay exact.
+TEST_F(TeamFile, TheDatabaseTakesOneFileOfATeamWhateverItsLetterCase)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(m_folder.Path() / "Teams");
+    Write("Teams/nor.xml", "<team version=\"HVR4-1.12.0\"><skijumper id=\"Lower\"/></team>");
+    Write("Teams/FIN.xml", "<team version=\"HVR4-1.12.0\"><skijumper id=\"F\"/></team>");
+    CMTeamDatabase database(CMTeamDatabase::kTeams, m_folder.Wide() + u"\\Teams\\", u"xml");
+    database.ProcessChanges();
+    ASSERT_NE(database.FindTeam(u"nor"), nullptr) << "alone, the file is its team";
+    EXPECT_EQ(database.FindTeamHolder(u"nor"), nullptr);
+
+    const auto expectNorHeldByUpperCase = [&]
+    {
+        ASSERT_NE(database.FindTeam(u"NOR"), nullptr);
+        EXPECT_EQ(U8(database.FindTeam(u"NOR")->GetMember(0)), "Upper");
+        EXPECT_EQ(database.FindTeam(u"nor"), nullptr);
+        ASSERT_NE(database.FindTeamHolder(u"nor"), nullptr);
+        EXPECT_EQ(U8(*database.FindTeamHolder(u"nor")), "NOR");
+        EXPECT_EQ(database.FindTeamHolder(u"NOR"), nullptr);
+        EXPECT_NE(database.FindTeam(u"FIN"), nullptr) << "other teams are not touched";
+        EXPECT_EQ(database.FindTeamHolder(u"FIN"), nullptr);
+    };
+    Write("Teams/NOR.xml", "<team version=\"HVR4-1.12.0\"><skijumper id=\"Upper\"/></team>");
+    ASSERT_TRUE(database.ReadAgain());
+    expectNorHeldByUpperCase();
+    // Whatever order the files are entered in.
+    for (const std::vector<const char16_t*>& order : {std::vector<const char16_t*>{u"nor", u"NOR", u"FIN"},
+                                                      std::vector<const char16_t*>{u"FIN", u"NOR", u"nor"}})
+    {
+        database.Reset();
+        for (const char16_t* id : order)
+            database.AddFile(id);
+        expectNorHeldByUpperCase();
+    }
+    // "NOR" gone, "nor" is the team again.
+    EXPECT_TRUE(database.RemoveFile(u"NOR"));
+    ASSERT_NE(database.FindTeam(u"nor"), nullptr);
+    EXPECT_EQ(U8(database.FindTeam(u"nor")->GetMember(0)), "Lower");
+    EXPECT_EQ(database.FindTeamHolder(u"nor"), nullptr);
+    EXPECT_EQ(database.FindTeam(u"NOR"), nullptr);
 }
 
 } // namespace
