@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "competition/screens/season_screen_checks.h"
 #include "competition/screens/sync_dialog.h"
 #include "competition/screens/team_competition_controller.h"
 #include "competition/screens/team_competition_sheet.h"
@@ -13,6 +14,7 @@
 #include "competition/screens/team_selection_screen.h"
 #include "core/exception.h"
 #include "core/file_list.h"
+#include "core/language_table.h"
 #include "core/shown_path.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
@@ -506,6 +508,46 @@ TEST_F(OfflineGameTest, FilesOfTheSeasonAwayOrDamagedAreNamedWithAWayOnThatWorks
         m_season->CloseCompetition(false);
         Pump();
         CloseBox();
+    }
+}
+
+// Every file of the season's folder is told as what it is; messages that
+// name no file of it (a save's file, no file at all) stay as they are.
+TEST_F(OfflineGameTest, ErrorsOnTheSeasonsFilesNameWhatTheFileIs)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const auto other = [&](const char16_t* key) { return ReplaceAll(T(u"SFOTHER"), u"%1", T(key)); };
+    const auto path = [](const std::u16string& file) { return PathForMessage(Runtime(file)); };
+    const std::u16string save = PathForMessage(CMSeasonState::GetSaveGameFolder() + u"Week\\Calendar.xml");
+    struct Case
+    {
+        std::u16string message;
+        std::u16string told;
+    };
+    const Case cases[] = {
+        {CMExceptionInvalidFile(path(u"Calendar.xml") + u"\nUnexpected end at line 3.").GetMessage(), T(u"SFCAL")},
+        {CMExceptionInvalidVersion(path(u"Standings.xml")).GetMessage(), other(u"SFSTAND")},
+        {CMExceptionFileLoad(path(u"Individual Results.xml"), u"Permission denied").GetMessage(), other(u"SFRESI")},
+        {CMExceptionInvalidFile(path(u"Team Results.xml")).GetMessage(), other(u"SFREST")},
+        {CMExceptionNotAFile(path(u"Settings.xml"), true).GetMessage(), other(u"SFSET")},
+        {CMExceptionInvalidFile(path(u"Player Map.xml")).GetMessage(), other(u"SFMAP")},
+        {CMExceptionInvalidFile(path(u"Individual Start List.xml")).GetMessage(), other(u"SFLISTI")},
+        {CMExceptionInvalidFile(path(u"Team Start List.xml")).GetMessage(), other(u"SFLISTT")},
+        {CMExceptionInvalidFile(path(u"Super Team Start List.xml")).GetMessage(), other(u"SFLISTS")},
+        {CMExceptionInvalidFile(path(u"Ski Jumpers\\Anna Berg-FIN.xml") + u"\nbad").GetMessage(),
+         ReplaceAll(T(u"SFJUMPER"), u"%1", u"Anna Berg-FIN")},
+        {CMExceptionInvalidFile(path(u"Teams\\NOR.xml")).GetMessage(), ReplaceAll(T(u"SFTEAM"), u"%1", u"NOR")},
+        {CMExceptionInvalidFile(path(u"Super Teams\\NOR.xml")).GetMessage(),
+         ReplaceAll(T(u"SFSTEAM"), u"%1", u"NOR")},
+        // An id with ".xml" inside is the whole name.
+        {CMExceptionInvalidFile(path(u"Cups\\a.xml b.xml")).GetMessage(), ReplaceAll(T(u"SFCUP"), u"%1", u"a.xml b")},
+        {CMExceptionInvalidFile(save).GetMessage(), CMExceptionInvalidFile(save).GetMessage()},
+        {u"Invalid ski jumper id \"..\\x\"", u"Invalid ski jumper id \"..\\x\""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(WideToUtf8(DescribeSeasonError(texts, c.message)), WideToUtf8(c.told)) << WideToUtf8(c.message);
+        EXPECT_EQ(c.told.find(u"Runtime"), std::u16string::npos);
     }
 }
 
