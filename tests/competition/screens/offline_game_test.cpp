@@ -62,6 +62,19 @@ protected:
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
 
+    // CONTINUE on the season screen as it reads the files now: `shown` in the
+    // message box, no path in the season's folder, nothing started.
+    void ExpectContinueRefused(const std::u16string& shown)
+    {
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(shown));
+        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos);
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+    }
+
     static std::string ReadBytes(const fs::path& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -353,13 +366,7 @@ TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
             {"Team Start List.xml", ReadBytes(Hovarin() / "Runtime" / "Team Start List.xml")},
             {"Super Team Start List.xml", ReadBytes(Hovarin() / "Runtime" / "Super Team Start List.xml")}};
         c.make();
-        SeasonScreen().Refresh();
-        SeasonScreen().RequestNextCompetition(0);
-        Pump();
-        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(c.shown));
-        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos);
-        EXPECT_FALSE(m_season->IsCompetitionRunning());
-        CloseBox();
+        ExpectContinueRefused(c.shown);
         c.mend();
         for (const auto& [file, bytes] : lists)
             WriteBytes(Hovarin() / "Runtime" / file, bytes);
@@ -491,13 +498,7 @@ TEST_F(OfflineGameTest, FilesOfTheSeasonAwayOrDamagedAreNamedWithAWayOnThatWorks
     {
         SCOPED_TRACE(c.name);
         c.make();
-        SeasonScreen().Refresh();
-        SeasonScreen().RequestNextCompetition(0);
-        Pump();
-        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(c.shown));
-        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos);
-        EXPECT_FALSE(m_season->IsCompetitionRunning());
-        CloseBox();
+        ExpectContinueRefused(c.shown);
         c.wayOn();
         EXPECT_EQ(BoxText(), u"");
         SeasonScreen().RequestNextCompetition(0);
