@@ -112,7 +112,8 @@ template <typename Step> void CMOfflineGame::Guarded(const Step& step)
 
 void CMOfflineGame::Recover(const CMException& error)
 {
-    const std::u16string told = DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+    const std::u16string told =
+        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
     LogScreen("season error " + WideToUtf8(told));
     ShowCursor(GetWindowManager(), true);
     SetInputFrozen(false);

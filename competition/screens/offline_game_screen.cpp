@@ -263,7 +263,8 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
     std::vector<std::u16string> away;
     try
     {
-        problem = CheckNextCompetitionEntrants(m_competitionIndex, &away, GetWindowManager()->GetLanguageTable());
+        problem =
+            CheckNextCompetitionEntrants(m_competitionIndex, &away, GetWindowManager()->GetLanguageTable());
     }
     catch (const CMException& error)
     {
@@ -295,7 +296,8 @@ void CMOfflineGameScreen::ShowMessage(const std::u16string& text)
 
 void CMOfflineGameScreen::ShowError(const CMException& error)
 {
-    const std::u16string told = DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+    const std::u16string told =
+        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
     LogScreen("season screen error " + WideToUtf8(told));
     ShowMessage(told);
 }

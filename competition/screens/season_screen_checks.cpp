@@ -158,7 +158,8 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16s
         return message;
     const size_t start = at + runtime.size();
     const size_t end = message.find(u'\n', start);
-    std::u16string file = message.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+    std::u16string file =
+        message.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
     static const std::pair<const char16_t*, const char16_t*> kFolders[] = {
         {u"Ski Jumpers/", LanguageKey(u"SFJUMPER")},
         {u"Teams/", LanguageKey(u"SFTEAM")},
@@ -191,7 +192,8 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16s
         // The id is the file's name; a path cut short for the message keeps
         // what is left of it.
         std::u16string id = file.substr(prefix.size());
-        if (id.size() > kExtension.size() && id.compare(id.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
+        if (id.size() > kExtension.size() &&
+            id.compare(id.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
             id.resize(id.size() - kExtension.size());
         return ReplaceAll(texts.GetText(key), u"%1", id);
     }

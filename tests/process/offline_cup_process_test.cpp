@@ -1049,7 +1049,8 @@ TEST_F(OfflineCupProcess, TheSeasonGoesOnByTheWayOnItsMessagesName)
     EXPECT_NE(screens.find("season screen error The season's file of the team FIN cannot be read."),
               std::string::npos)
         << screens;
-    EXPECT_FALSE(std::regex_search(screens, std::regex("season (check|screen error)[^\\n]*Runtime"))) << screens;
+    EXPECT_FALSE(std::regex_search(screens, std::regex("season (check|screen error)[^\\n]*Runtime")))
+        << screens;
     EXPECT_EQ(game.Err(), "");
     // The save brought the season's files back.
     EXPECT_TRUE(fs::is_regular_file(runtime / "Ski Jumpers" / (member + ".xml")));

@@ -526,9 +526,11 @@ TEST_F(OfflineGameTest, ErrorsOnTheSeasonsFilesNameWhatTheFileIs)
         std::u16string told;
     };
     const Case cases[] = {
-        {CMExceptionInvalidFile(path(u"Calendar.xml") + u"\nUnexpected end at line 3.").GetMessage(), T(u"SFCAL")},
+        {CMExceptionInvalidFile(path(u"Calendar.xml") + u"\nUnexpected end at line 3.").GetMessage(),
+         T(u"SFCAL")},
         {CMExceptionInvalidVersion(path(u"Standings.xml")).GetMessage(), other(u"SFSTAND")},
-        {CMExceptionFileLoad(path(u"Individual Results.xml"), u"Permission denied").GetMessage(), other(u"SFRESI")},
+        {CMExceptionFileLoad(path(u"Individual Results.xml"), u"Permission denied").GetMessage(),
+         other(u"SFRESI")},
         {CMExceptionInvalidFile(path(u"Team Results.xml")).GetMessage(), other(u"SFREST")},
         {CMExceptionNotAFile(path(u"Settings.xml"), true).GetMessage(), other(u"SFSET")},
         {CMExceptionInvalidFile(path(u"Player Map.xml")).GetMessage(), other(u"SFMAP")},
@@ -537,17 +539,20 @@ TEST_F(OfflineGameTest, ErrorsOnTheSeasonsFilesNameWhatTheFileIs)
         {CMExceptionInvalidFile(path(u"Super Team Start List.xml")).GetMessage(), other(u"SFLISTS")},
         {CMExceptionInvalidFile(path(u"Ski Jumpers\\Anna Berg-FIN.xml") + u"\nbad").GetMessage(),
          ReplaceAll(T(u"SFJUMPER"), u"%1", u"Anna Berg-FIN")},
-        {CMExceptionInvalidFile(path(u"Teams\\NOR.xml")).GetMessage(), ReplaceAll(T(u"SFTEAM"), u"%1", u"NOR")},
+        {CMExceptionInvalidFile(path(u"Teams\\NOR.xml")).GetMessage(),
+         ReplaceAll(T(u"SFTEAM"), u"%1", u"NOR")},
         {CMExceptionInvalidFile(path(u"Super Teams\\NOR.xml")).GetMessage(),
          ReplaceAll(T(u"SFSTEAM"), u"%1", u"NOR")},
         // An id with ".xml" inside is the whole name.
-        {CMExceptionInvalidFile(path(u"Cups\\a.xml b.xml")).GetMessage(), ReplaceAll(T(u"SFCUP"), u"%1", u"a.xml b")},
+        {CMExceptionInvalidFile(path(u"Cups\\a.xml b.xml")).GetMessage(),
+         ReplaceAll(T(u"SFCUP"), u"%1", u"a.xml b")},
         {CMExceptionInvalidFile(save).GetMessage(), CMExceptionInvalidFile(save).GetMessage()},
         {u"Invalid ski jumper id \"..\\x\"", u"Invalid ski jumper id \"..\\x\""},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(WideToUtf8(DescribeSeasonError(texts, c.message)), WideToUtf8(c.told)) << WideToUtf8(c.message);
+        EXPECT_EQ(WideToUtf8(DescribeSeasonError(texts, c.message)), WideToUtf8(c.told))
+            << WideToUtf8(c.message);
         EXPECT_EQ(c.told.find(u"Runtime"), std::u16string::npos);
     }
 }

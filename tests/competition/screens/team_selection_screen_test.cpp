@@ -464,7 +464,8 @@ TEST_F(TeamSelection, InARunningSeasonFilesOfOneTeamInOtherLettersAreToldByTheTe
     Start();
     m_frontEnd->SetRuntimeMode(true);
     PushSelection();
-    const std::u16string told = ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR");
+    const std::u16string told =
+        ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR");
     EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
     EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
     EXPECT_EQ(MessageText().find(u".xml"), std::u16string::npos);
