@@ -204,7 +204,8 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
 bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string& nation,
                                 const std::u16string& rating, bool chat)
 {
-    if (IsPeerNameTooLong(name))
+    // The player's own name is listed whatever its length, as in a room.
+    if (IsPeerNameTooLong(name) && name != LoginName())
     {
         ReportLongName();
         return false;
