@@ -2,6 +2,7 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/peer_number_bounds.h"
 
 CMOnlineIndividualRoomModel::CMOnlineIndividualRoomModel(const CMLanguageTable& texts)
     : CMOnlineCupRoomModel(texts)
@@ -24,12 +25,12 @@ void CMOnlineIndividualRoomModel::ReadSnapshotHeader(CMLobbyLines& lines)
 void CMOnlineIndividualRoomModel::ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name)
 {
     CMOnlineIndividualPlayerSlot* slot = GetCup().FindPlayer(name);
-    const int32_t wins = static_cast<int32_t>(lines.NextNumber());
-    const int32_t seconds = static_cast<int32_t>(lines.NextNumber());
-    const int32_t thirds = static_cast<int32_t>(lines.NextNumber());
-    const int32_t competitions = static_cast<int32_t>(lines.NextNumber());
-    const int32_t cupPoints = static_cast<int32_t>(lines.NextNumber());
-    const float jumpPoints = TextToFloat(lines.Next());
+    const int32_t wins = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kPlacings));
+    const int32_t seconds = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kPlacings));
+    const int32_t thirds = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kPlacings));
+    const int32_t competitions = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kCompetitions));
+    const int32_t cupPoints = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kCupPoints));
+    const float jumpPoints = lines.NextFloat(PeerNumbers::kCupJumpPoints);
     slot->SetWins(wins);
     slot->SetSecondPlaces(seconds);
     slot->SetThirdPlaces(thirds);

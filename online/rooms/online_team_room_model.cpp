@@ -2,6 +2,7 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/peer_number_bounds.h"
 
 CMOnlineTeamRoomModel::CMOnlineTeamRoomModel(const CMLanguageTable& texts) : CMOnlineCupRoomModel(texts) {}
 
@@ -23,12 +24,12 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
         CMOnlineTeamStanding* standing = cup.FindTeamStanding(name);
         if (standing == nullptr)
             standing = cup.AddTeamStanding(name);
-        standing->SetWins(lines.NextNumber());
-        standing->SetSecondPlaces(lines.NextNumber());
-        standing->SetThirdPlaces(lines.NextNumber());
-        standing->SetCompetitions(lines.NextNumber());
-        standing->SetCupPoints(lines.NextNumber());
-        standing->SetJumpPoints(TextToFloat(lines.Next()));
+        standing->SetWins(lines.NextNumber(PeerNumbers::kPlacings));
+        standing->SetSecondPlaces(lines.NextNumber(PeerNumbers::kPlacings));
+        standing->SetThirdPlaces(lines.NextNumber(PeerNumbers::kPlacings));
+        standing->SetCompetitions(lines.NextNumber(PeerNumbers::kCompetitions));
+        standing->SetCupPoints(lines.NextNumber(PeerNumbers::kCupPoints));
+        standing->SetJumpPoints(lines.NextFloat(PeerNumbers::kCupJumpPoints));
         const uint32_t members = lines.NextCount(1);
         for (uint32_t k = 0; k < members; ++k)
         {
