@@ -21,6 +21,7 @@
 #include "online/lobby_rows.h"
 #include "online/peer_number_bounds.h"
 #include "online/rooms/online_record_list.h"
+#include "online/screens/competition_rows.h"
 #include "online/screens/cup_standings_rows.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
@@ -266,6 +267,50 @@ TEST_P(RowColumnsPixelTest, TheWidestFiguresARoomTakesKeepToTheirColumns)
             EXPECT_LE(end, 20.0f + 1010.0f + 1.0f) << hvr4test::Narrow(points);
             screen->root->RemoveChild(row.Get());
         }
+    }
+}
+
+// So do the longest jumps and the most points of two rounds in the rows of
+// a competition: the rating, each round's distance with both fall marks and
+// the points are drawn apart, in this order.
+TEST_P(RowColumnsPixelTest, TheLongestJumpsAndMostPointsKeepToTheirColumns)
+{
+    using Row = CMOnlineCompetitionJumperRow;
+    CMWindowManager* windowManager = screen->GetWindowManager();
+    const std::u16string distance = FormatDistance(static_cast<float>(PeerNumbers::kMaxDistance));
+    ASSERT_EQ(distance, u"999.99 m");
+    CMCountedPtr<Row> rows[] = {
+        CMCountedPtr<Row>(new CMOnlineIndividualCompetitionRow(windowManager, 0.0f, 0.0f, 0xFFFF77u, nullptr)),
+        CMCountedPtr<Row>(new CMOnlineTeamCompetitionDetailRow(windowManager, 0.0f, 0.0f, 0xFFFF77u))};
+    for (const CMCountedPtr<Row>& row : rows)
+    {
+        row->SetPosition(20.0f, 100.0f);
+        screen->root->AddChild(row.Get());
+        row->SetText(Row::kRating, UnsignedToText(PeerNumbers::kMaxRating));
+        row->SetText(Row::kPoints, FloatToText(2.0f * static_cast<float>(PeerNumbers::kMaxJumpPoints), 1));
+        float end = DrawnColumns(*screen, GetParam(), *row->GetLabel(Row::kRating), 100.0f, 124.0f).second;
+        for (uint32_t round = 0; round < 2; ++round)
+        {
+            const guitest::Image empty = screen->Draw(0xFF000000u);
+            if (round == 0)
+            {
+                row->SetRound1Distance(distance);
+                row->SetRound1Mark(u"**");
+            }
+            else
+            {
+                row->SetRound2Distance(distance);
+                row->SetRound2Mark(u"**");
+            }
+            const guitest::Image shown = screen->Draw(0xFF000000u);
+            const auto drawn =
+                guitest::ChangedUnits(empty, shown, GetParam().width, GetParam().height, 100.0f, 124.0f);
+            EXPECT_GT(drawn.first, end + 1.0f) << round;
+            end = drawn.second;
+        }
+        const auto points = DrawnColumns(*screen, GetParam(), *row->GetLabel(Row::kPoints), 100.0f, 124.0f);
+        EXPECT_GT(points.first, end + 1.0f);
+        screen->root->RemoveChild(row.Get());
     }
 }
 
