@@ -108,6 +108,11 @@ std::u16string CMLobbyLines::NextRating()
     return line;
 }
 
+void CMLobbyLines::Refuse(const std::u16string& what) const
+{
+    throw CMExceptionInvalidData(m_message + (u" with " + what) + u".");
+}
+
 void CMLobbyLines::Refuse(const CMPeerNumberBound& bound, const std::u16string& line) const
 {
     const bool cut = line.size() > kQuotedNumberLength;

@@ -51,6 +51,9 @@ public:
     uint32_t NextNumber(const CMPeerNumberBound& bound);
     // A rating's text as sent, refused as NextNumber refuses its value.
     std::u16string NextRating();
+    // Refuses the message as broken (CMExceptionInvalidData): its name, " with
+    // " and `what`.
+    [[noreturn]] void Refuse(const std::u16string& what) const;
 
 private:
     // The next line, refused when it is longer than any number of `bound`.

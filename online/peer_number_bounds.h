@@ -33,11 +33,11 @@ constexpr double kMaxJumpPoints = 999.9;
 // dozen, and three digits fit the columns of the places I, II, III and of
 // the competitions.
 constexpr uint32_t kMaxCompetitions = 999;
-// The most a competition gives: 400 for a team cup's first place (an
-// individual cup's first place gives 100).
-constexpr uint32_t kMaxCupPointsEach = 400;
-// Both scored rounds of each of a team's four members, in each competition.
-constexpr double kMaxCupJumpPoints = kMaxCompetitions * 2.0 * kOnlineTeamMembers * kMaxJumpPoints;
+// The jumps that count for a cup's jump points in a competition: the two
+// scored rounds of a jumper, or of each of a team's members.
+constexpr uint32_t kIndividualJumpsEach = 2;
+constexpr uint32_t kTeamJumpsEach = kIndividualJumpsEach * kOnlineTeamMembers;
+constexpr double kMaxCupJumpPoints = double{kMaxCompetitions} * kTeamJumpsEach * kMaxJumpPoints;
 // An Elo number starts near 1,000-1,500 and moves by tens a competition; the
 // best chess players stay below 3,000. Four digits are what the rating
 // columns have room for.
@@ -47,8 +47,19 @@ constexpr CMPeerNumberBound kDistance{u"distance", kMaxDistance};
 constexpr CMPeerNumberBound kJumpPoints{u"jump's points", kMaxJumpPoints};
 constexpr CMPeerNumberBound kPlacings{u"count of placings", kMaxCompetitions};
 constexpr CMPeerNumberBound kCompetitions{u"count of competitions", kMaxCompetitions};
-constexpr CMPeerNumberBound kCupPoints{u"cup points", double{kMaxCompetitions} * kMaxCupPointsEach};
+constexpr CMPeerNumberBound kCupPoints{u"cup points", double{kMaxCompetitions} * kTeamWinCupPoints};
 constexpr CMPeerNumberBound kCupJumpPoints{u"cup's jump points", kMaxCupJumpPoints};
 constexpr CMPeerNumberBound kRating{u"rating", kMaxRating};
+
+// Whether cup standings can come from their count of competitions: each
+// competition gives at most one of the first three places, `cupPointsEach`
+// cup points (a first place's) and the points of `jumpsEach` jumps.
+inline bool ArePossibleStandings(uint32_t wins, uint32_t seconds, uint32_t thirds, uint32_t competitions,
+                                 uint32_t cupPoints, float jumpPoints, uint32_t cupPointsEach, uint32_t jumpsEach)
+{
+    const uint64_t count = competitions;
+    return uint64_t{wins} + seconds + thirds <= count && cupPoints <= count * cupPointsEach &&
+           jumpPoints <= static_cast<float>(static_cast<double>(count) * jumpsEach * kMaxJumpPoints);
+}
 
 } // namespace PeerNumbers

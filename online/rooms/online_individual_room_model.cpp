@@ -25,17 +25,21 @@ void CMOnlineIndividualRoomModel::ReadSnapshotHeader(CMLobbyLines& lines)
 void CMOnlineIndividualRoomModel::ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name)
 {
     CMOnlineIndividualPlayerSlot* slot = GetCup().FindPlayer(name);
-    const int32_t wins = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kPlacings));
-    const int32_t seconds = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kPlacings));
-    const int32_t thirds = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kPlacings));
-    const int32_t competitions = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kCompetitions));
-    const int32_t cupPoints = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kCupPoints));
+    const uint32_t wins = lines.NextNumber(PeerNumbers::kPlacings);
+    const uint32_t seconds = lines.NextNumber(PeerNumbers::kPlacings);
+    const uint32_t thirds = lines.NextNumber(PeerNumbers::kPlacings);
+    const uint32_t competitions = lines.NextNumber(PeerNumbers::kCompetitions);
+    const uint32_t cupPoints = lines.NextNumber(PeerNumbers::kCupPoints);
     const float jumpPoints = lines.NextFloat(PeerNumbers::kCupJumpPoints);
-    slot->SetWins(wins);
-    slot->SetSecondPlaces(seconds);
-    slot->SetThirdPlaces(thirds);
-    slot->SetCompetitions(competitions);
-    slot->SetCupPoints(cupPoints);
+    if (!PeerNumbers::ArePossibleStandings(wins, seconds, thirds, competitions, cupPoints, jumpPoints,
+                                           kIndividualWinCupPoints, PeerNumbers::kIndividualJumpsEach))
+        lines.Refuse(u"standings its competitions cannot give");
+    // The bounds keep each within a signed number.
+    slot->SetWins(static_cast<int32_t>(wins));
+    slot->SetSecondPlaces(static_cast<int32_t>(seconds));
+    slot->SetThirdPlaces(static_cast<int32_t>(thirds));
+    slot->SetCompetitions(static_cast<int32_t>(competitions));
+    slot->SetCupPoints(static_cast<int32_t>(cupPoints));
     slot->SetJumpPoints(jumpPoints);
 }
 

@@ -24,12 +24,21 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
         CMOnlineTeamStanding* standing = cup.FindTeamStanding(name);
         if (standing == nullptr)
             standing = cup.AddTeamStanding(name);
-        standing->SetWins(lines.NextNumber(PeerNumbers::kPlacings));
-        standing->SetSecondPlaces(lines.NextNumber(PeerNumbers::kPlacings));
-        standing->SetThirdPlaces(lines.NextNumber(PeerNumbers::kPlacings));
-        standing->SetCompetitions(lines.NextNumber(PeerNumbers::kCompetitions));
-        standing->SetCupPoints(lines.NextNumber(PeerNumbers::kCupPoints));
-        standing->SetJumpPoints(lines.NextFloat(PeerNumbers::kCupJumpPoints));
+        const uint32_t wins = lines.NextNumber(PeerNumbers::kPlacings);
+        const uint32_t seconds = lines.NextNumber(PeerNumbers::kPlacings);
+        const uint32_t thirds = lines.NextNumber(PeerNumbers::kPlacings);
+        const uint32_t competitions = lines.NextNumber(PeerNumbers::kCompetitions);
+        const uint32_t cupPoints = lines.NextNumber(PeerNumbers::kCupPoints);
+        const float jumpPoints = lines.NextFloat(PeerNumbers::kCupJumpPoints);
+        if (!PeerNumbers::ArePossibleStandings(wins, seconds, thirds, competitions, cupPoints, jumpPoints,
+                                               kTeamWinCupPoints, PeerNumbers::kTeamJumpsEach))
+            lines.Refuse(u"standings its competitions cannot give");
+        standing->SetWins(wins);
+        standing->SetSecondPlaces(seconds);
+        standing->SetThirdPlaces(thirds);
+        standing->SetCompetitions(competitions);
+        standing->SetCupPoints(cupPoints);
+        standing->SetJumpPoints(jumpPoints);
         const uint32_t members = lines.NextCount(1);
         for (uint32_t k = 0; k < members; ++k)
         {

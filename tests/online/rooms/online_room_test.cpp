@@ -408,11 +408,13 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         const std::string text = Snapshot().Text();
         return text.substr(0, text.size() - 2) + "1\n4\nLindvika-HS104-NOR\n" + distance + "\n";
     };
-    // A team of Bob's: wins, cup points, jump points.
-    const auto team = [&](const std::string& wins, const std::string& points, const std::string& jumpPoints)
+    // A team of Bob's: wins, cup points, jump points, competitions.
+    const auto team = [&](const std::string& wins, const std::string& points, const std::string& jumpPoints,
+                          const std::string& competitions = "1")
     {
         return replaced(Snapshot().Text(true), "0\n77\n88\n",
-                        "1\nNOR-1\n" + wins + "\n0\n0\n1\n" + points + "\n" + jumpPoints + "\n1\nBob\n77\n88\n");
+                        "1\nNOR-1\n" + wins + "\n0\n0\n" + competitions + "\n" + points + "\n" + jumpPoints +
+                            "\n1\nBob\n77\n88\n");
     };
     const Case bad[] = {
         {"rating 0x7fffffff", standings("2147483647", "0\n0\n0\n0\n0\n0\n")},
@@ -443,11 +445,19 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         {"team wins 2^32-1", team("4294967295", "0", "0"), true},
         {"team cup points 0x7fffffff", team("1", "2147483647", "0"), true},
         {"team jump points -3.4e38", team("1", "400", "-3.4e38"), true},
+        // Standings its competitions cannot give: more places of the first
+        // three, cup points or jump points than so many competitions give.
+        {"two wins in one competition", standings("1500", "1\n1\n0\n1\n100\n0\n")},
+        {"101 cup points from one competition", standings("1500", "0\n0\n0\n1\n101\n0\n")},
+        {"cup points without a competition", standings("1500", "0\n0\n0\n0\n1\n0\n")},
+        {"three jumps' points from one competition", standings("1500", "0\n0\n0\n1\n0\n2000\n")},
+        {"401 team cup points from one competition", team("1", "401", "0"), true},
+        {"nine jumps' points for a team", team("1", "400", "8000"), true},
     };
     RecordingConnection connection(*WindowManager()->GetNetwork());
     CMCountedPtr<CMOnlineTeamRoom> teamRoom(new CMOnlineTeamRoom(WindowManager()));
     teamRoom->SetConnection(&connection);
-    const std::string opening = "The cup server sent a room this game cannot read:\nRoom snapshot with an impossible ";
+    const std::string opening = "The cup server sent a room this game cannot read:\nRoom snapshot with ";
     for (const Case& c : bad)
     {
         SCOPED_TRACE(c.what);
@@ -462,22 +472,23 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
 
     // The edges: the highest numbers of each kind, and zeros.
     const Case good[] = {
-        {"rating 9999, most placings, cup points and jump points",
-         standings("9999", "999\n999\n999\n999\n399600\n7991200\n")},
+        {"rating 9999, most wins, cup points and jump points",
+         standings("9999", "999\n0\n0\n999\n99900\n1997800\n")},
+        {"most places of each kind", standings("1500", "333\n333\n333\n999\n0\n0\n")},
         {"rating 0", standings("0", "0\n0\n0\n0\n0\n0.0\n")},
         {"the longest jump and most points", jump("999.99", "999.9")},
         {"a jump of nothing", jump("0", "0")},
         {"the longest records", personalRecord("999.99")},
-        {"team's most", team("999", "399600", "7991200"), true},
+        {"team's most", team("999", "399600", "7991200", "999"), true},
     };
     for (const Case& c : good)
     {
         SCOPED_TRACE(c.what);
         EXPECT_NO_THROW(Enter(c.team ? static_cast<CMOnlineRoomBase&>(*teamRoom) : *m_room, c.text)) << m_lastError;
     }
-    Enter(*m_room, standings("9999", "999\n999\n999\n999\n399600\n7991200\n"));
+    Enter(*m_room, standings("9999", "999\n0\n0\n999\n99900\n1997800\n"));
     EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRating(), 9999u);
-    EXPECT_EQ(m_room->GetCup().FindPlayer(u"Bob")->GetCupPoints(), 399600);
+    EXPECT_EQ(m_room->GetCup().FindPlayer(u"Bob")->GetCupPoints(), 99900);
     Enter(*m_room, jump("999.99", "999.9"));
     EXPECT_FLOAT_EQ(m_room->GetCompetition()->FindParticipant(u"Ann")->GetDistance(1), 999.99f);
     EXPECT_FLOAT_EQ(m_room->GetCompetition()->FindParticipant(u"Ann")->GetPoints(1), 999.9f);
