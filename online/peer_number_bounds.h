@@ -8,7 +8,8 @@
 // to its highest value. The bounds are generous (no real jump, cup or rating
 // comes near them) but finite, and each fits the columns that show it; a
 // message with a number beyond its bound, a negative one (-0 too), inf or nan
-// is broken (CMLobbyLines::NextFloat, NextCount... of online/lobby_screen.h).
+// is broken (CMLobbyLines::NextFloat, NextNumber and NextRating of
+// online/lobby_screen.h).
 struct CMPeerNumberBound
 {
     // The number in the words of a refusal ("distance").
