@@ -4,6 +4,8 @@
 
 #include "online/rooms/online_results.h"
 
+class CMLobbyLines;
+
 // The numbers of jumps, scores and ratings a peer may send, each from 0 up
 // to its highest value. The bounds are generous (no real jump, cup or rating
 // comes near them) but finite, and each fits the columns that show it; a
@@ -52,15 +54,23 @@ constexpr CMPeerNumberBound kCupPoints{u"cup points", double{kMaxCompetitions} *
 constexpr CMPeerNumberBound kCupJumpPoints{u"cup's jump points", kMaxCupJumpPoints};
 constexpr CMPeerNumberBound kRating{u"rating", kMaxRating};
 
-// Whether cup standings can come from their count of competitions: each
-// competition gives at most one of the first three places, `cupPointsEach`
-// cup points (a first place's) and the points of `jumpsEach` jumps.
-inline bool ArePossibleStandings(uint32_t wins, uint32_t seconds, uint32_t thirds, uint32_t competitions,
-                                 uint32_t cupPoints, float jumpPoints, uint32_t cupPointsEach, uint32_t jumpsEach)
+// The figures of a jumper's or a team's entry in the cup standings of a room
+// snapshot.
+struct CMCupStandingsFigures
 {
-    const uint64_t count = competitions;
-    return uint64_t{wins} + seconds + thirds <= count && cupPoints <= count * cupPointsEach &&
-           jumpPoints <= static_cast<float>(static_cast<double>(count) * jumpsEach * kMaxJumpPoints);
-}
+    uint32_t wins = 0;
+    uint32_t seconds = 0;
+    uint32_t thirds = 0;
+    uint32_t competitions = 0;
+    uint32_t cupPoints = 0;
+    float jumpPoints = 0.0f;
+};
+
+// Reads the figures in this order, each within its bound, and refuses
+// standings their count of competitions cannot give (CMExceptionInvalidData):
+// each competition gives at most one of the first three places,
+// `cupPointsEach` cup points (a first place's) and the points of `jumpsEach`
+// jumps.
+CMCupStandingsFigures ReadCupStandings(CMLobbyLines& lines, uint32_t cupPointsEach, uint32_t jumpsEach);
 
 } // namespace PeerNumbers

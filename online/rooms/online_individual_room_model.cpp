@@ -25,22 +25,15 @@ void CMOnlineIndividualRoomModel::ReadSnapshotHeader(CMLobbyLines& lines)
 void CMOnlineIndividualRoomModel::ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name)
 {
     CMOnlineIndividualPlayerSlot* slot = GetCup().FindPlayer(name);
-    const uint32_t wins = lines.NextNumber(PeerNumbers::kPlacings);
-    const uint32_t seconds = lines.NextNumber(PeerNumbers::kPlacings);
-    const uint32_t thirds = lines.NextNumber(PeerNumbers::kPlacings);
-    const uint32_t competitions = lines.NextNumber(PeerNumbers::kCompetitions);
-    const uint32_t cupPoints = lines.NextNumber(PeerNumbers::kCupPoints);
-    const float jumpPoints = lines.NextFloat(PeerNumbers::kCupJumpPoints);
-    if (!PeerNumbers::ArePossibleStandings(wins, seconds, thirds, competitions, cupPoints, jumpPoints,
-                                           kIndividualWinCupPoints, PeerNumbers::kIndividualJumpsEach))
-        lines.Refuse(u"standings its competitions cannot give");
+    const PeerNumbers::CMCupStandingsFigures figures =
+        PeerNumbers::ReadCupStandings(lines, kIndividualWinCupPoints, PeerNumbers::kIndividualJumpsEach);
     // The bounds keep each within a signed number.
-    slot->SetWins(static_cast<int32_t>(wins));
-    slot->SetSecondPlaces(static_cast<int32_t>(seconds));
-    slot->SetThirdPlaces(static_cast<int32_t>(thirds));
-    slot->SetCompetitions(static_cast<int32_t>(competitions));
-    slot->SetCupPoints(static_cast<int32_t>(cupPoints));
-    slot->SetJumpPoints(jumpPoints);
+    slot->SetWins(static_cast<int32_t>(figures.wins));
+    slot->SetSecondPlaces(static_cast<int32_t>(figures.seconds));
+    slot->SetThirdPlaces(static_cast<int32_t>(figures.thirds));
+    slot->SetCompetitions(static_cast<int32_t>(figures.competitions));
+    slot->SetCupPoints(static_cast<int32_t>(figures.cupPoints));
+    slot->SetJumpPoints(figures.jumpPoints);
 }
 
 void CMOnlineIndividualRoomModel::ReadSettingsAfterDay(CMLobbyLines& lines)

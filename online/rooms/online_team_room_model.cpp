@@ -24,21 +24,14 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
         CMOnlineTeamStanding* standing = cup.FindTeamStanding(name);
         if (standing == nullptr)
             standing = cup.AddTeamStanding(name);
-        const uint32_t wins = lines.NextNumber(PeerNumbers::kPlacings);
-        const uint32_t seconds = lines.NextNumber(PeerNumbers::kPlacings);
-        const uint32_t thirds = lines.NextNumber(PeerNumbers::kPlacings);
-        const uint32_t competitions = lines.NextNumber(PeerNumbers::kCompetitions);
-        const uint32_t cupPoints = lines.NextNumber(PeerNumbers::kCupPoints);
-        const float jumpPoints = lines.NextFloat(PeerNumbers::kCupJumpPoints);
-        if (!PeerNumbers::ArePossibleStandings(wins, seconds, thirds, competitions, cupPoints, jumpPoints,
-                                               kTeamWinCupPoints, PeerNumbers::kTeamJumpsEach))
-            lines.Refuse(u"standings its competitions cannot give");
-        standing->SetWins(wins);
-        standing->SetSecondPlaces(seconds);
-        standing->SetThirdPlaces(thirds);
-        standing->SetCompetitions(competitions);
-        standing->SetCupPoints(cupPoints);
-        standing->SetJumpPoints(jumpPoints);
+        const PeerNumbers::CMCupStandingsFigures figures =
+            PeerNumbers::ReadCupStandings(lines, kTeamWinCupPoints, PeerNumbers::kTeamJumpsEach);
+        standing->SetWins(figures.wins);
+        standing->SetSecondPlaces(figures.seconds);
+        standing->SetThirdPlaces(figures.thirds);
+        standing->SetCompetitions(figures.competitions);
+        standing->SetCupPoints(figures.cupPoints);
+        standing->SetJumpPoints(figures.jumpPoints);
         const uint32_t members = lines.NextCount(1);
         for (uint32_t k = 0; k < members; ++k)
         {
