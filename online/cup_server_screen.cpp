@@ -296,7 +296,7 @@ void CMCupServerScreen::OnPopped(PopArgument)
 
 void CMCupServerScreen::HandleMessage(const std::u16string& text)
 {
-    CMLobbyLines lines(text);
+    CMLobbyLines lines(text, u"Cup server message");
     const std::u16string name = lines.Next();
     if (name == u"HELLO")
     {
@@ -315,7 +315,7 @@ void CMCupServerScreen::HandleMessage(const std::u16string& text)
     {
         const std::u16string player = lines.Next();
         const std::u16string nation = lines.Next();
-        AddPlayerRow(player, nation, lines.Next());
+        AddPlayerRow(player, nation, lines.NextRating());
         LayoutPlayerRows();
         ShowPlayerCount();
     }
@@ -331,7 +331,7 @@ void CMCupServerScreen::HandleMessage(const std::u16string& text)
         for (uint32_t i = 0; i < count; ++i)
         {
             const std::u16string player = lines.Next();
-            const std::u16string rating = lines.Next();
+            const std::u16string rating = lines.NextRating();
             auto found = m_playerRows.find(player);
             if (found != m_playerRows.end())
                 found->second->SetText(CMCupServerPlayerRow::kRating, rating);
@@ -398,7 +398,7 @@ void CMCupServerScreen::OnInit(CMLobbyLines& lines)
     {
         const std::u16string player = lines.Next();
         const std::u16string nation = lines.Next();
-        AddPlayerRow(player, nation, lines.Next());
+        AddPlayerRow(player, nation, lines.NextRating());
     }
     const uint32_t cupType = lines.NextNumber();
     const bool field9 = lines.NextBoolean();

@@ -1,6 +1,7 @@
 #include "online/lobby_screen.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
@@ -12,16 +13,19 @@
 #include "online/lobby_rows.h"
 #include "online/message_connection.h"
 #include "online/online_login_info.h"
+#include "online/peer_number_bounds.h"
 
 namespace
 {
 
 constexpr uint32_t kServerRecordLines = 15;
 constexpr uint32_t kPersonRecordLines = 4;
+// A refusal quotes at most this much of the line it refuses.
+constexpr size_t kQuotedNumberLength = 24;
 
 } // namespace
 
-CMLobbyLines::CMLobbyLines(const std::u16string& text)
+CMLobbyLines::CMLobbyLines(const std::u16string& text, const char16_t* message) : m_message(message)
 {
     size_t start = 0;
     while (start < text.size())
@@ -60,7 +64,7 @@ uint32_t CMLobbyLines::NextCount(uint32_t linesEach)
     // Reading on past the end would only read empty lines that the numbers
     // of the records refuse; a count the text cannot hold is refused at once.
     if (static_cast<uint64_t>(count) * linesEach > Remaining())
-        throw CMExceptionInvalidData(u"Lobby message with a count of " + UnsignedToText(count) +
+        throw CMExceptionInvalidData(m_message + (u" with a count of " + UnsignedToText(count)) +
                                      u" records but fewer lines.");
     return count;
 }
@@ -71,6 +75,57 @@ void CMLobbyScreen::ReportLongName()
         return;
     m_longNameReported = true;
     Notice(u"CHAT043", UnsignedToText(static_cast<uint32_t>(kMaxNameLength)));
+}
+
+std::u16string CMLobbyLines::NextNumberLine(const CMPeerNumberBound& bound)
+{
+    std::u16string line = Next();
+    // No number the bounds admit needs more; the parser would quote all of a
+    // longer line in its refusal.
+    if (line.size() > kQuotedNumberLength)
+        Refuse(bound, line);
+    return line;
+}
+
+float CMLobbyLines::NextFloat(const CMPeerNumberBound& bound)
+{
+    const std::u16string line = NextNumberLine(bound);
+    const float value = TextToFloat(line);
+    // -0 is refused too: it would show as "-0.00 m". The bound is compared as
+    // the float its text gives, so that "999.9" itself stays in.
+    if (!std::isfinite(value) || std::signbit(value) || value > static_cast<float>(bound.highest))
+        Refuse(bound, line);
+    return value;
+}
+
+uint32_t CMLobbyLines::NextNumber(const CMPeerNumberBound& bound)
+{
+    const std::u16string line = NextNumberLine(bound);
+    const uint32_t value = TextToUnsigned(line);
+    // A minus sign reads modulo 2^32 and so lands beyond every bound.
+    if (value > bound.highest)
+        Refuse(bound, line);
+    return value;
+}
+
+std::u16string CMLobbyLines::NextRating()
+{
+    std::u16string line = NextNumberLine(PeerNumbers::kRating);
+    if (TextToUnsigned(line) > PeerNumbers::kRating.highest)
+        Refuse(PeerNumbers::kRating, line);
+    return line;
+}
+
+void CMLobbyLines::Refuse(const std::u16string& what) const
+{
+    throw CMExceptionInvalidData(m_message + (u" with " + what) + u".");
+}
+
+void CMLobbyLines::Refuse(const CMPeerNumberBound& bound, const std::u16string& line) const
+{
+    const bool cut = line.size() > kQuotedNumberLength;
+    throw CMExceptionInvalidData(m_message + (u" with an impossible " + std::u16string(bound.what)) +
+                                 u": \"" + line.substr(0, kQuotedNumberLength) + (cut ? u"...\"." : u"\"."));
 }
 
 std::u16string CMLobbyScreen::CutText(const std::u16string& text)
@@ -106,7 +161,7 @@ void CMLobbyScreen::Enter(const std::u16string& text)
     ChatterListChanged();
 
     m_longNameReported = false;
-    CMLobbyLines lines(text);
+    CMLobbyLines lines(text, u"Lobby snapshot");
     const std::u16string greeting = lines.Next();
     const uint32_t servers = lines.NextCount(kServerRecordLines);
     for (uint32_t i = 0; i < servers; ++i)
@@ -297,7 +352,7 @@ void CMLobbyScreen::ApplyPresence(CMLobbyListEntry& entry, const std::u16string&
 void CMLobbyScreen::HandleMessage(const std::u16string& text)
 {
     m_longNameReported = false;
-    CMLobbyLines lines(text);
+    CMLobbyLines lines(text, u"Lobby message");
     const std::u16string name = lines.Next();
     if (name == u"ADD SERVER")
     {

@@ -25,16 +25,18 @@ class CMLobbyServerEntry;
 class CMMessageBox;
 class CMMessageConnection;
 class CMOnlineLoginInfo;
+struct CMPeerNumberBound;
 class CMTabButton;
 class CMTextButton;
 class CMVerticalScrollBar;
 
-// The lines of one lobby message or snapshot, read one after another; past
-// the last line every line is empty.
+// The lines of one message or snapshot of the lobby or a cup server, read
+// one after another; past the last line every line is empty. `message` names
+// it in the words of a refusal ("Lobby message", "Room snapshot").
 class CMLobbyLines
 {
 public:
-    explicit CMLobbyLines(const std::u16string& text);
+    CMLobbyLines(const std::u16string& text, const char16_t* message);
     std::u16string Next();
     // Lines not read yet.
     size_t Remaining() const { return m_lines.size() - m_next; }
@@ -43,10 +45,25 @@ public:
     // A count of records of `linesEach` lines: more than the lines left is a
     // broken message (CMExceptionInvalidData).
     uint32_t NextCount(uint32_t linesEach);
+    // A number of a jump, a score or a rating: one beyond its bound
+    // (online/peer_number_bounds.h), negative, inf or nan is a broken
+    // message (CMExceptionInvalidData).
+    float NextFloat(const CMPeerNumberBound& bound);
+    uint32_t NextNumber(const CMPeerNumberBound& bound);
+    // A rating's text as sent, refused as NextNumber refuses its value.
+    std::u16string NextRating();
+    // Refuses the message as broken (CMExceptionInvalidData): its name, " with
+    // " and `what`.
+    [[noreturn]] void Refuse(const std::u16string& what) const;
 
 private:
+    // The next line, refused when it is longer than any number of `bound`.
+    std::u16string NextNumberLine(const CMPeerNumberBound& bound);
+    [[noreturn]] void Refuse(const CMPeerNumberBound& bound, const std::u16string& line) const;
+
     std::vector<std::u16string> m_lines;
     size_t m_next = 0;
+    const char16_t* m_message;
 };
 
 // The online lobby: the cup servers, the player's

@@ -2,6 +2,7 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/peer_number_bounds.h"
 
 CMOnlineIndividualRoomModel::CMOnlineIndividualRoomModel(const CMLanguageTable& texts)
     : CMOnlineCupRoomModel(texts)
@@ -24,18 +25,15 @@ void CMOnlineIndividualRoomModel::ReadSnapshotHeader(CMLobbyLines& lines)
 void CMOnlineIndividualRoomModel::ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name)
 {
     CMOnlineIndividualPlayerSlot* slot = GetCup().FindPlayer(name);
-    const int32_t wins = static_cast<int32_t>(lines.NextNumber());
-    const int32_t seconds = static_cast<int32_t>(lines.NextNumber());
-    const int32_t thirds = static_cast<int32_t>(lines.NextNumber());
-    const int32_t competitions = static_cast<int32_t>(lines.NextNumber());
-    const int32_t cupPoints = static_cast<int32_t>(lines.NextNumber());
-    const float jumpPoints = TextToFloat(lines.Next());
-    slot->SetWins(wins);
-    slot->SetSecondPlaces(seconds);
-    slot->SetThirdPlaces(thirds);
-    slot->SetCompetitions(competitions);
-    slot->SetCupPoints(cupPoints);
-    slot->SetJumpPoints(jumpPoints);
+    const PeerNumbers::CMCupStandingsFigures figures =
+        PeerNumbers::ReadCupStandings(lines, kIndividualWinCupPoints, PeerNumbers::kIndividualJumpsEach);
+    // The bounds keep each within a signed number.
+    slot->SetWins(static_cast<int32_t>(figures.wins));
+    slot->SetSecondPlaces(static_cast<int32_t>(figures.seconds));
+    slot->SetThirdPlaces(static_cast<int32_t>(figures.thirds));
+    slot->SetCompetitions(static_cast<int32_t>(figures.competitions));
+    slot->SetCupPoints(static_cast<int32_t>(figures.cupPoints));
+    slot->SetJumpPoints(figures.jumpPoints);
 }
 
 uint32_t CMOnlineIndividualRoomModel::GetPlayerStandingsLines() const

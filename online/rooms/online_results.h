@@ -21,6 +21,11 @@ constexpr uint32_t kOnlineRoundCount = kFinalRound + 1;
 // The members of an online team.
 constexpr uint32_t kOnlineTeamMembers = 4;
 
+// The cup points of a competition's first place, the most a competition
+// gives: to a team in a team cup, to a jumper in an individual cup.
+constexpr uint32_t kTeamWinCupPoints = 400;
+constexpr uint32_t kIndividualWinCupPoints = 100;
+
 // Results of one jumper in one competition, rounds 0 (qualification), 1 and 2.
 // Round indices are 0-2 (fall exemptions 0-1); callers check them.
 class CMOnlineRoundResults

@@ -10,6 +10,7 @@
 #include "hill/server_hills.h"
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
+#include "online/peer_number_bounds.h"
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
@@ -203,7 +204,7 @@ void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
 void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
 {
     m_longNameReported = false;
-    CMLobbyLines lines(snapshot);
+    CMLobbyLines lines(snapshot, u"Room snapshot");
     m_stepNumber = TextToInteger(lines.Next());
     const std::u16string stateName = lines.Next();
     const OnlineRoomState state = RoomStateFromName(stateName);
@@ -269,7 +270,7 @@ void CMOnlineRoomModel::ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit&
             continue;
         }
         const std::u16string nation = lines.Next();
-        const std::u16string rating = lines.Next();
+        const std::u16string rating = lines.NextRating();
         CMOnlinePlayer* player = AddCupPlayer(name, nation, rating);
         View().AddCompletionName(name);
         player->SetPresent(lines.NextBoolean());
@@ -326,8 +327,8 @@ void CMOnlineRoomModel::ReadSnapshotEntries(CMLobbyLines& lines, bool restored)
         for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
         {
             entry->SetJumped(r, lines.NextBoolean());
-            entry->SetDistance(r, TextToFloat(lines.Next()));
-            entry->SetPoints(r, TextToFloat(lines.Next()));
+            entry->SetDistance(r, lines.NextFloat(PeerNumbers::kDistance));
+            entry->SetPoints(r, lines.NextFloat(PeerNumbers::kJumpPoints));
             entry->SetFell(r, lines.NextBoolean());
             entry->SetWorldPeriods(r, lines.NextNumber());
             entry->SetNationalPeriods(r, lines.NextNumber());
@@ -376,7 +377,7 @@ void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, CMOnlineHillRecords& re
         const CMHillReference reference(lines.Next());
         const std::u16string name = personal ? m_loginName : lines.Next();
         const std::u16string nation = personal ? m_nation : lines.Next();
-        const float distance = TextToFloat(lines.Next());
+        const float distance = lines.NextFloat(PeerNumbers::kDistance);
         // Only the five periods exist; a record of another is dropped.
         if (period <= 4)
             records.Add(1u << period, reference.GetKey(), name, nation, distance);

@@ -2,6 +2,7 @@
 
 #include "core/text_conversion.h"
 #include "online/lobby_screen.h"
+#include "online/peer_number_bounds.h"
 
 CMOnlineTeamRoomModel::CMOnlineTeamRoomModel(const CMLanguageTable& texts) : CMOnlineCupRoomModel(texts) {}
 
@@ -23,12 +24,14 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
         CMOnlineTeamStanding* standing = cup.FindTeamStanding(name);
         if (standing == nullptr)
             standing = cup.AddTeamStanding(name);
-        standing->SetWins(lines.NextNumber());
-        standing->SetSecondPlaces(lines.NextNumber());
-        standing->SetThirdPlaces(lines.NextNumber());
-        standing->SetCompetitions(lines.NextNumber());
-        standing->SetCupPoints(lines.NextNumber());
-        standing->SetJumpPoints(TextToFloat(lines.Next()));
+        const PeerNumbers::CMCupStandingsFigures figures =
+            PeerNumbers::ReadCupStandings(lines, kTeamWinCupPoints, PeerNumbers::kTeamJumpsEach);
+        standing->SetWins(figures.wins);
+        standing->SetSecondPlaces(figures.seconds);
+        standing->SetThirdPlaces(figures.thirds);
+        standing->SetCompetitions(figures.competitions);
+        standing->SetCupPoints(figures.cupPoints);
+        standing->SetJumpPoints(figures.jumpPoints);
         const uint32_t members = lines.NextCount(1);
         for (uint32_t k = 0; k < members; ++k)
         {

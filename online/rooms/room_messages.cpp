@@ -12,6 +12,7 @@
 #include "jump/replay.h"
 #include "online/chat_panel.h"
 #include "online/lobby_screen.h"
+#include "online/peer_number_bounds.h"
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
@@ -28,14 +29,14 @@ constexpr uint32_t kCyan = 0x00FFFFu;
 void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
 {
     m_longNameReported = false;
-    CMLobbyLines lines(text);
+    CMLobbyLines lines(text, u"Room message");
     const std::u16string name = lines.Next();
     CMOnlineCompetitionBase* competition = GetCompetitionBase();
     if (name == u"ADD PLAYER")
     {
         const std::u16string player = lines.Next();
         const std::u16string nation = lines.Next();
-        const std::u16string rating = lines.Next();
+        const std::u16string rating = lines.NextRating();
         const bool chatOn = lines.NextBoolean();
         if (!AcceptsPlayerName(player))
             return;
@@ -75,8 +76,8 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     else if (name == u"PL RESULT")
     {
         const std::u16string player = lines.Next();
-        const float distance = TextToFloat(lines.Next());
-        const float points = TextToFloat(lines.Next());
+        const float distance = lines.NextFloat(PeerNumbers::kDistance);
+        const float points = lines.NextFloat(PeerNumbers::kJumpPoints);
         const bool fell = lines.NextBoolean();
         if (competition == nullptr)
             return;
@@ -98,7 +99,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
         for (uint32_t i = 0; i < count; ++i)
         {
             const std::u16string player = lines.Next();
-            const std::u16string rating = lines.Next();
+            const std::u16string rating = lines.NextRating();
             if (CMOnlinePlayer* known = FindOnlinePlayer(player))
                 known->SetRating(rating, true);
         }
@@ -330,7 +331,7 @@ void CMOnlineRoomModel::OnUpdateHillRecord(CMLobbyLines& lines)
     const CMHillReference reference(referenceText);
     const std::u16string jumper = lines.Next();
     const std::u16string nation = lines.Next();
-    const float distance = TextToFloat(lines.Next());
+    const float distance = lines.NextFloat(PeerNumbers::kDistance);
     const uint32_t world = lines.NextNumber();
     const uint32_t national = lines.NextNumber();
     const std::u16string& key = reference.GetKey();

@@ -472,7 +472,13 @@ TEST_F(CupServerScreenTest, HostileCupServersAreCutOff)
     Init full;
     for (uint32_t i = 0; i < CMCupServerScreen::kMaxPlayers; ++i)
         full.players.push_back("p" + std::to_string(i) + "\nFIN\n1");
+    // Ratings no player can have.
+    Init rated;
+    rated.players = {"anna\nNOR\n2147483647"};
     const std::vector<std::vector<std::string>> cases = {
+        {rated.Text()},
+        {Init().Text(), "ADD PLAYER\nextra\nFIN\n-1"},
+        {Init().Text(), "UPDATE ELO\n1\nbob\n10000"},
         {many},
         {unsafe.Text()},
         {Init().Text(), "UPDATE ELO\n3\nbob\n1"},

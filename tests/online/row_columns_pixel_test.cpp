@@ -12,12 +12,17 @@
 #include <gtest/gtest.h>
 
 #include "core/language_table.h"
+#include "core/text_conversion.h"
 #include "gui/flag_sprite.h"
+#include "gui/label.h"
 #include "gui/scroll_bars.h"
 #include "online/chat_panel.h"
 #include "online/cup_server_rows.h"
 #include "online/lobby_rows.h"
+#include "online/peer_number_bounds.h"
 #include "online/rooms/online_record_list.h"
+#include "online/screens/competition_rows.h"
+#include "online/screens/cup_standings_rows.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/narrow_text.h"
@@ -219,6 +224,94 @@ TEST_P(RowColumnsPixelTest, ARecordsFlagStandsClearOfItsNationAndItsDistance)
         EXPECT_LE(metres.second, 20.0f + row->GetWidth() + 1.0f) << hvr4test::Narrow(distance);
     }
     screen->root->RemoveChild(row.Get());
+}
+
+// The widest figures a room takes from the cup server (online/peer_number_bounds.h)
+// keep to their columns in both cup standings: a rating of four digits and
+// its change, 999 places of each kind and competitions, and the most cup
+// points or jump points, each drawn apart from its neighbours.
+TEST_P(RowColumnsPixelTest, TheWidestFiguresARoomTakesKeepToTheirColumns)
+{
+    using Row = CMOnlineCupStandingsRow;
+    CMWindowManager* windowManager = screen->GetWindowManager();
+    const std::u16string most = UnsignedToText(PeerNumbers::kMaxCompetitions);
+    for (const std::u16string& points : {FloatToText(static_cast<float>(PeerNumbers::kMaxCupJumpPoints), 1),
+                                         UnsignedToText(static_cast<uint32_t>(PeerNumbers::kCupPoints.highest))})
+    {
+        CMCountedPtr<Row> rows[] = {
+            CMCountedPtr<Row>(new CMOnlineIndividualCupStandingsRow(windowManager, 0.0f, 0.0f, 0xFFFF77u)),
+            CMCountedPtr<Row>(new CMOnlineTeamCupStandingsMemberRow(windowManager, 0.0f, 0.0f, 0xFFFF77u)),
+            CMCountedPtr<Row>(new CMOnlineTeamCupStandingsRow(windowManager, 0.0f, 0.0f, 0xFFFF77u))};
+        for (const CMCountedPtr<Row>& row : rows)
+        {
+            row->SetPosition(20.0f, 100.0f);
+            screen->root->AddChild(row.Get());
+            row->SetText(Row::kRating, UnsignedToText(PeerNumbers::kMaxRating));
+            row->SetText(Row::kRatingChange, u"-" + UnsignedToText(PeerNumbers::kMaxRating));
+            row->SetPlacings(most, most, most);
+            row->SetText(Row::kCompetitions, most);
+            row->SetText(Row::kPoints, points);
+            float end = 0.0f;
+            for (const Row::Cell cell :
+                 {Row::kRating, Row::kRatingChange, Row::kFirst, Row::kSecond, Row::kThird, Row::kCompetitions,
+                  Row::kPoints})
+            {
+                CMLabel* label = row->GetLabel(cell);
+                if (label == nullptr)
+                    continue;
+                const auto drawn = DrawnColumns(*screen, GetParam(), *label, 100.0f, 124.0f);
+                EXPECT_GT(drawn.first, end + 1.0f) << cell << " " << hvr4test::Narrow(points);
+                end = drawn.second;
+            }
+            // The points end where their column does, before the status.
+            EXPECT_LE(end, 20.0f + 1010.0f + 1.0f) << hvr4test::Narrow(points);
+            screen->root->RemoveChild(row.Get());
+        }
+    }
+}
+
+// So do the longest jumps and the most points of two rounds in the rows of
+// a competition: the rating, each round's distance with both fall marks and
+// the points are drawn apart, in this order.
+TEST_P(RowColumnsPixelTest, TheLongestJumpsAndMostPointsKeepToTheirColumns)
+{
+    using Row = CMOnlineCompetitionJumperRow;
+    CMWindowManager* windowManager = screen->GetWindowManager();
+    const std::u16string distance = FormatDistance(static_cast<float>(PeerNumbers::kMaxDistance));
+    ASSERT_EQ(distance, u"999.99 m");
+    CMCountedPtr<Row> rows[] = {
+        CMCountedPtr<Row>(new CMOnlineIndividualCompetitionRow(windowManager, 0.0f, 0.0f, 0xFFFF77u, nullptr)),
+        CMCountedPtr<Row>(new CMOnlineTeamCompetitionDetailRow(windowManager, 0.0f, 0.0f, 0xFFFF77u))};
+    for (const CMCountedPtr<Row>& row : rows)
+    {
+        row->SetPosition(20.0f, 100.0f);
+        screen->root->AddChild(row.Get());
+        row->SetText(Row::kRating, UnsignedToText(PeerNumbers::kMaxRating));
+        row->SetText(Row::kPoints, FloatToText(2.0f * static_cast<float>(PeerNumbers::kMaxJumpPoints), 1));
+        float end = DrawnColumns(*screen, GetParam(), *row->GetLabel(Row::kRating), 100.0f, 124.0f).second;
+        for (uint32_t round = 0; round < 2; ++round)
+        {
+            const guitest::Image empty = screen->Draw(0xFF000000u);
+            if (round == 0)
+            {
+                row->SetRound1Distance(distance);
+                row->SetRound1Mark(u"**");
+            }
+            else
+            {
+                row->SetRound2Distance(distance);
+                row->SetRound2Mark(u"**");
+            }
+            const guitest::Image shown = screen->Draw(0xFF000000u);
+            const auto drawn =
+                guitest::ChangedUnits(empty, shown, GetParam().width, GetParam().height, 100.0f, 124.0f);
+            EXPECT_GT(drawn.first, end + 1.0f) << round;
+            end = drawn.second;
+        }
+        const auto points = DrawnColumns(*screen, GetParam(), *row->GetLabel(Row::kPoints), 100.0f, 124.0f);
+        EXPECT_GT(points.first, end + 1.0f);
+        screen->root->RemoveChild(row.Get());
+    }
 }
 
 TEST_P(RowColumnsPixelTest, APeersLongNameKeepsItsNoticeToOneChatLine)

@@ -432,32 +432,32 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
     EXPECT_LT(screens.size(), 100000u);
 }
 
-// A room whose state this game does not know ("ROUNDSTATZ", with no results
-// block) is refused as a broken one is: the player is back in the online
-// menu with a box that says the cup server sent a room this game cannot
-// read, followed by the reader's words, and the lobby works again (it was a
-// dead screen that only Escape left).
-TEST_F(OnlineProcess, ARoomInAStateTheGameDoesNotKnowIsRefusedWithABox)
+// A password join into the fake cup server's room whose JOIN RESULT carries
+// `snapshot`: the room is refused, the player is back in the online menu
+// with a box that says the cup server sent a room this game cannot read,
+// followed by the reader's `words`, and the lobby of the second login works
+// again; then out through the menus. `name` names the game's run.
+void ExpectRoomRefusedWithABox(OnlineProcess& test, const char* name, const std::string& snapshot,
+                               const std::string& words)
 {
     FakeCupServer cup;
     std::optional<FakeLobby> fake;
     UserFolders user;
-    if (!StartCupLobby(*this, user, cup, fake))
+    if (!StartCupLobby(test, user, cup, fake))
         GTEST_SKIP() << "the build's lobby key is missing";
     const std::filesystem::path log = user.Scratch() / "screens.log";
     // After the refusal: the box answered, the lobby of the second login, and
     // out through the menus.
-    const std::string script = ToLogin() + JoinSteps() +
+    const std::string script = OnlineProcess::ToLogin() + JoinSteps() +
                                "wait-log room refused; wait-log-count 2 lobby 1 servers; sleep 500; "
                                "answer-boxes; sleep 300; key 27; wait-log-count 2 pop 18; sleep 300; key 27; "
                                "wait-log-count 2 pop 17; sleep 300; click 190 909; sleep 300; key 13";
-    Process game(Game(), user, "unknown-state",
-                 {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    Process game(test.Game(), user, name, {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = hvr4test::kProcessTimeout;
     if (!TakeJoin(*fake, cup, log))
         return;
-    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("ROUNDSTATZ", ""));
+    cup.Send("JOIN RESULT\nok\n" + snapshot);
     EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
     EXPECT_TRUE(fake->WaitForLogins(2, limit)) << ReadAll(log);
     EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
@@ -465,16 +465,47 @@ TEST_F(OnlineProcess, ARoomInAStateTheGameDoesNotKnowIsRefusedWithABox)
     const std::string screens = ReadAll(log);
     EXPECT_EQ(screens.find("show online room"), std::string::npos) << screens;
     size_t at = 0;
-    for (const char* step : {"push 19", "online menu",
-                             "room refused: The cup server sent a room this game cannot read: "
-                             "Unknown room state: \"ROUNDSTATZ\".",
-                             "answer box", "pop 18", "pop 17", "quit"})
+    for (const std::string& step :
+         {std::string("push 19"), std::string("online menu"),
+          "room refused: The cup server sent a room this game cannot read: " + words,
+          std::string("lobby 1 servers"), std::string("answer box"), std::string("pop 18"), std::string("pop 17"),
+          std::string("quit")})
     {
         at = screens.find(step, at);
         EXPECT_NE(at, std::string::npos) << step << " in\n" << screens;
         if (at == std::string::npos)
             break;
     }
+}
+
+// A room whose state this game does not know ("ROUNDSTATZ", with no results
+// block) is refused as a broken one is (it was a dead screen that only
+// Escape left).
+TEST_F(OnlineProcess, ARoomInAStateTheGameDoesNotKnowIsRefusedWithABox)
+{
+    ExpectRoomRefusedWithABox(*this, "unknown-state", RoomSnapshot("ROUNDSTATZ", ""),
+                              "Unknown room state: \"ROUNDSTATZ\".");
+}
+
+// A room whose numbers no jump can have (a distance of 3.4e38 m, points of
+// 3.4e38, a personal record of 1e30), and one whose count of hills is
+// 2^32-1, are refused with a box that names the room snapshot and what is
+// wrong in it.
+TEST_F(OnlineProcess, ARoomWithImpossibleNumbersOrCountsIsRefusedWithABox)
+{
+    std::string results = "2\n";
+    for (const char* result :
+         {"Ann\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n3.4e38\n3.4e38\nfalse\n0\n0\n0\n",
+          "Bob\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n99.0\n107.3\nfalse\n0\n0\n0\n"})
+        results += std::string(result) + "false\n0\n0\nfalse\n0\n0\n0\n";
+    std::string numbers = RoomSnapshot("ROUNDSTATS", results);
+    numbers = numbers.substr(0, numbers.size() - 1) + "1\n4\nLindvika-HS104-NOR\n1e30";
+    ExpectRoomRefusedWithABox(*this, "impossible-numbers", numbers,
+                              "Room snapshot with an impossible distance: \"3.4e38\".");
+    std::string count = RoomSnapshot("WAITPLAYERS", "");
+    count.replace(count.find("false\n100\n1\n"), 12, "false\n100\n4294967295\n");
+    ExpectRoomRefusedWithABox(*this, "impossible-count", count,
+                              "Room snapshot with a count of 4294967295 records but fewer lines.");
 }
 
 } // namespace

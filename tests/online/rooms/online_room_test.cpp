@@ -321,6 +321,13 @@ TEST_F(OnlineRoomTest, BadSnapshotsAreRefusedSayingTheCupServerSentThem)
          },
          "Invalid boolean value: \"Ann\"."},
         {"cut off", [](bool team) { return Snapshot().Text(team).substr(0, 60); }, ""},
+        {"a count of 2^32-1",
+         [](bool team)
+         {
+             std::string text = Snapshot().Text(team);
+             return text.replace(text.find("false\n10\n1\n"), 11, "false\n10\n4294967295\n");
+         },
+         "Room snapshot with a count of 4294967295 records but fewer lines."},
     };
     RecordingConnection connection(*WindowManager()->GetNetwork());
     CMCountedPtr<CMOnlineTeamRoom> teamRoom(new CMOnlineTeamRoom(WindowManager()));
@@ -354,6 +361,183 @@ TEST_F(OnlineRoomTest, BadSnapshotsAreRefusedSayingTheCupServerSentThem)
         EXPECT_EQ(RoomStateName(m_room->GetState()), Utf8ToWide(known));
         EXPECT_NE(m_room->GetShownScreen(), nullptr) << known;
     }
+}
+
+// Numbers no jump, score or rating can have (inf and nan are no numbers to
+// the reader at all) are refused as any broken snapshot is, naming the
+// snapshot and the number; the highest and lowest the bounds admit are taken.
+TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
+{
+    struct Case
+    {
+        std::string what;
+        std::string text; // an individual room's snapshot unless `team`
+        bool team = false;
+    };
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to)
+    {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string bob = "Bob\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
+    // Bob's rating and standings: wins, second and third places,
+    // competitions, cup points, jump points.
+    const auto standings = [&](const std::string& rating, const std::string& values)
+    {
+        return replaced(Snapshot().Text(), bob, "Bob\nNOR\n" + rating + "\ntrue\ntrue\nfalse\ntrue\ntrue\n" + values);
+    };
+    // Ann's first round in a round's results.
+    const auto jump = [](const std::string& distance, const std::string& points)
+    {
+        Snapshot snapshot;
+        snapshot.state = "ROUNDSTATS";
+        snapshot.results = {"Ann\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n" + distance + "\n" + points +
+                                "\nfalse\n0\n0\n0\nfalse\n0\n0\nfalse\n0\n0\n0",
+                            Result("Bob", 100.0f)};
+        return snapshot.Text();
+    };
+    const auto worldRecord = [](const std::string& distance)
+    {
+        Snapshot snapshot;
+        snapshot.world = {"4\nLindvika-HS104-NOR\nX\nAUT\n" + distance};
+        return snapshot.Text();
+    };
+    const auto personalRecord = [&](const std::string& distance)
+    {
+        const std::string text = Snapshot().Text();
+        return text.substr(0, text.size() - 2) + "1\n4\nLindvika-HS104-NOR\n" + distance + "\n";
+    };
+    // A team of Bob's: wins, cup points, jump points, competitions.
+    const auto team = [&](const std::string& wins, const std::string& points, const std::string& jumpPoints,
+                          const std::string& competitions = "1")
+    {
+        return replaced(Snapshot().Text(true), "0\n77\n88\n",
+                        "1\nNOR-1\n" + wins + "\n0\n0\n" + competitions + "\n" + points + "\n" + jumpPoints +
+                            "\n1\nBob\n77\n88\n");
+    };
+    const Case bad[] = {
+        {"rating 0x7fffffff", standings("2147483647", "0\n0\n0\n0\n0\n0\n")},
+        {"rating in hexadecimal", standings("0x7fffffff", "0\n0\n0\n0\n0\n0\n")},
+        {"rating of five digits", standings("10000", "0\n0\n0\n0\n0\n0\n")},
+        {"negative rating", standings("-1", "0\n0\n0\n0\n0\n0\n")},
+        {"wins 2^32-1", standings("1500", "4294967295\n0\n0\n1\n0\n0\n")},
+        {"a thousand second places", standings("1500", "0\n1000\n0\n1\n0\n0\n")},
+        {"a thousand competitions", standings("1500", "0\n0\n0\n1000\n0\n0\n")},
+        {"cup points beyond 999 wins", standings("1500", "0\n0\n0\n1\n399601\n0\n")},
+        {"cup jump points 3.4e38", standings("1500", "0\n0\n0\n1\n0\n3.4e38\n")},
+        {"cup jump points -3.4e38", standings("1500", "0\n0\n0\n1\n0\n-3.4e38\n")},
+        {"cup jump points -0", standings("1500", "0\n0\n0\n1\n0\n-0\n")},
+        {"cup jump points 8e6", standings("1500", "0\n0\n0\n1\n0\n8000000\n")},
+        {"distance 3.4e38", jump("3.4e38", "120")},
+        {"distance -3.4e38", jump("-3.4e38", "120")},
+        {"distance 1000", jump("1000", "120")},
+        {"distance -0", jump("-0", "120")},
+        {"distance -0.5", jump("-0.5", "120")},
+        {"points 3.4e38", jump("100", "3.4e38")},
+        {"points -3.4e38", jump("100", "-3.4e38")},
+        {"points 1000", jump("100", "1000")},
+        {"points -0.1", jump("100", "-0.1")},
+        {"world record 1e30", worldRecord("1e30")},
+        {"world record -0", worldRecord("-0.00")},
+        {"personal record 1e30", personalRecord("1e30")},
+        {"personal record -1", personalRecord("-1")},
+        {"team wins 2^32-1", team("4294967295", "0", "0"), true},
+        {"team cup points 0x7fffffff", team("1", "2147483647", "0"), true},
+        {"team jump points -3.4e38", team("1", "400", "-3.4e38"), true},
+        // Standings its competitions cannot give: more places of the first
+        // three, cup points or jump points than so many competitions give.
+        {"two wins in one competition", standings("1500", "1\n1\n0\n1\n100\n0\n")},
+        {"101 cup points from one competition", standings("1500", "0\n0\n0\n1\n101\n0\n")},
+        {"cup points without a competition", standings("1500", "0\n0\n0\n0\n1\n0\n")},
+        {"three jumps' points from one competition", standings("1500", "0\n0\n0\n1\n0\n2000\n")},
+        {"401 team cup points from one competition", team("1", "401", "0"), true},
+        {"nine jumps' points for a team", team("1", "400", "8000"), true},
+    };
+    RecordingConnection connection(*WindowManager()->GetNetwork());
+    CMCountedPtr<CMOnlineTeamRoom> teamRoom(new CMOnlineTeamRoom(WindowManager()));
+    teamRoom->SetConnection(&connection);
+    const std::string opening = "The cup server sent a room this game cannot read:\nRoom snapshot with ";
+    for (const Case& c : bad)
+    {
+        SCOPED_TRACE(c.what);
+        m_lastError.clear();
+        EXPECT_THROW(Enter(c.team ? static_cast<CMOnlineRoomBase&>(*teamRoom) : *m_room, c.text),
+                     CMExceptionInvalidData);
+        EXPECT_EQ(m_lastError.rfind(opening, 0), 0u) << m_lastError;
+    }
+    m_lastError.clear();
+    EXPECT_THROW(Enter(*m_room, jump(std::string(600000, '9'), "120")), CMExceptionInvalidData);
+    EXPECT_LT(m_lastError.size(), 200u) << "the refusal quotes only the start of the line";
+
+    // The edges: the highest numbers of each kind, and zeros.
+    const Case good[] = {
+        {"rating 9999, most wins, cup points and jump points",
+         standings("9999", "999\n0\n0\n999\n99900\n1997800\n")},
+        {"most places of each kind", standings("1500", "333\n333\n333\n999\n0\n0\n")},
+        {"rating 0", standings("0", "0\n0\n0\n0\n0\n0.0\n")},
+        {"the longest jump and most points", jump("999.99", "999.9")},
+        {"a jump of nothing", jump("0", "0")},
+        {"the longest records", personalRecord("999.99")},
+        {"team's most", team("999", "399600", "7991200", "999"), true},
+    };
+    for (const Case& c : good)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_NO_THROW(Enter(c.team ? static_cast<CMOnlineRoomBase&>(*teamRoom) : *m_room, c.text)) << m_lastError;
+    }
+    Enter(*m_room, standings("9999", "999\n0\n0\n999\n99900\n1997800\n"));
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRating(), 9999u);
+    EXPECT_EQ(m_room->GetCup().FindPlayer(u"Bob")->GetCupPoints(), 99900);
+    Enter(*m_room, jump("999.99", "999.9"));
+    EXPECT_FLOAT_EQ(m_room->GetCompetition()->FindParticipant(u"Ann")->GetDistance(1), 999.99f);
+    EXPECT_FLOAT_EQ(m_room->GetCompetition()->FindParticipant(u"Ann")->GetPoints(1), 999.9f);
+}
+
+// The room's messages are held to the same numbers; a message refused is
+// one the room takes nothing from.
+TEST_F(OnlineRoomTest, MessagesWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
+{
+    Snapshot snapshot;
+    snapshot.state = "ROUNDSTATS";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    Enter(*m_room, snapshot.Text());
+    const char* const bad[] = {
+        "PL RESULT\nBob\n3.4e38\n120\nfalse",
+        "PL RESULT\nBob\n-3.4e38\n120\nfalse",
+        "PL RESULT\nBob\n-0\n120\nfalse",
+        "PL RESULT\nBob\n100\n3.4e38\nfalse",
+        "PL RESULT\nBob\n100\n-1\nfalse",
+        "UPDATE HILL RECORD\ntrue\nLindvika-HS104-NOR\nAnn\nNOR\n1e30\n15\n16\n31\n1\n1",
+        "UPDATE HILL RECORD\nfalse\nLindvika-HS104-NOR\nBob\nNOR\n-0\n31\n31",
+        "ADD PLAYER\nDan\nGER\n2147483647\ntrue",
+        "UPDATE ELO\n1\nBob\n4294967295",
+        "UPDATE ELO\n1\nBob\n10000",
+    };
+    for (const char* text : bad)
+    {
+        SCOPED_TRACE(text);
+        try
+        {
+            Message(text);
+            ADD_FAILURE() << "taken";
+        }
+        catch (const CMExceptionInvalidData& error)
+        {
+            EXPECT_EQ(WideToUtf8(error.GetMessage()).rfind("Room message with an impossible ", 0), 0u)
+                << WideToUtf8(error.GetMessage());
+        }
+    }
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan"), nullptr);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"1500");
+    EXPECT_EQ(m_room->GetCup().GetWorldRecords()->Find(16, u"Lindvika-HS104-NOR"), nullptr);
+    // The edges are taken.
+    Message("PL RESULT\nBob\n999.99\n999.9\nfalse");
+    EXPECT_FLOAT_EQ(m_room->GetCompetition()->FindParticipant(u"Bob")->GetDistance(1), 999.99f);
+    Message("UPDATE ELO\n1\nBob\n9999");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"9999");
+    Message("ADD PLAYER\nDan\nGER\n0\ntrue");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan")->GetRating(), 0u);
 }
 
 TEST_F(OnlineRoomTest, ATeamSnapshotKeepsFourMembers)
