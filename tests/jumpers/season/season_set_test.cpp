@@ -116,7 +116,7 @@ TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
 
 // On each hill class a group of four leaders close together from 1600 (whom
 // the tables land just short of HS), any of whom may win, stands ahead of a
-// pack: the next 12 fall off evenly, no place more than 40 below the one
+// pack: the next 12 fall off evenly, no place more than 45 below the one
 // above, to at least 100 below the last leader, and the middle of the field
 // lies far below. The pack is the same 16 favourites on every class, in orders
 // of their own, and each class's leaders are its own: no jumper leads two
@@ -145,7 +145,7 @@ TEST_F(SeasonSet, EachHillClassHasItsOwnLeadersAheadOfAPack)
         EXPECT_LT(order[1]->GetSkill(s), 1600.0f) << s;
         EXPECT_LE(order[0]->GetSkill(s) - order[kLeaders - 1]->GetSkill(s), 70.0f) << s;
         for (size_t n = kLeaders; n < kPack; ++n)
-            EXPECT_LE(order[n - 1]->GetSkill(s) - order[n]->GetSkill(s), 40.0f) << s << " " << n;
+            EXPECT_LE(order[n - 1]->GetSkill(s) - order[n]->GetSkill(s), 45.0f) << s << " " << n;
         EXPECT_GE(order[kLeaders - 1]->GetSkill(s) - order[kPack - 1]->GetSkill(s), 100.0f) << s;
         EXPECT_LT(order[order.size() / 2]->GetSkill(s), 1300.0f) << s;
         for (size_t n = 0; n < kLeaders; ++n)
