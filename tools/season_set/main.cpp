@@ -2,7 +2,7 @@
 // seasons: hvr4-season-set FOLDER. Made with the game's own classes from a
 // fixed seed, so the same build writes the same bytes:
 //   Ski Jumpers\   64 jumpers with made-up names from 16 nations; each hill
-//                  class has its own leader and order of the favourites
+//                  class has its own leaders and order of the favourites
 //   Teams\, Super Teams\   a team and a super team per nation
 //   Cups\          two custom cups
 //   Individual Start List.xml, Team Start List.xml, Super Team Start List.xml
@@ -45,20 +45,29 @@ constexpr uint32_t kCompetitions = 32;
 // best) to 1, and a draw for each hill class. Each class ranks the field on
 // its own: the first kFavourites by u are its first kFavourites on every
 // class, in an order of their own there (u moved by up to kFavouriteShuffle,
-// more than they lie apart), so each class has its own leader and podium, as
-// hill specialists do; the rest keep their order give or take
-// kFieldShuffle. A place on a class gives the skill of one profile: a
-// leader at 1600, whom the tables land just short of HS on every hill, then
-// a pack of favourites close enough for any of them to reach a podium, the
-// middle of the field and its tail. So a competition's leader mostly wins,
-// the rest of its podium changes from one competition to the next, and the
-// standings fall off evenly. Below the leader a class stretches the profile
-// by kClassStretch: the normal hill's tables set the strong closer together
-// than the large hill's, and flying fields lie furthest apart in points.
+// more than they lie apart). Down the favourites' order each takes one class
+// in turn as his own, and there he stands ahead of the favourites who took
+// another (by kHomeClassLead): so each class has its own leaders and podium,
+// as hill specialists do, and the season as many winners as a real one. The
+// rest keep their order give or take kFieldShuffle. A place on a class gives
+// the skill of one profile: a group of leaders close together from 1600,
+// whom the tables land just short of HS on every hill, so that any of them
+// may win, then a pack of favourites close enough for any of them to reach
+// a podium, the middle of the field and its tail. So a competition's winner
+// is mostly one of its class's leaders, no leader owns the class, the rest
+// of the podium changes from one competition to the next, and the standings
+// fall off evenly. A class stretches the fall below 1600 down to its last
+// leader by kLeaderStretch and below him by kClassStretch: the normal hill's
+// tables set the strong closer together than the large hill's, and flying
+// fields lie furthest apart in points, though their tables set the leaders
+// furthest apart in metres.
 constexpr uint32_t kFavourites = 16;
 constexpr float kFavouriteShuffle = 0.3f;
 constexpr float kFieldShuffle = 0.05f;
-constexpr float kClassStretch[CMSkiJumper::kSkillCount] = {1.2f, 1.0f, 1.2f};
+constexpr float kHomeClassLead = 1.0f;
+constexpr float kLastLeader = 3.0f;
+constexpr float kLeaderStretch[CMSkiJumper::kSkillCount] = {1.22f, 1.33f, 1.0f};
+constexpr float kClassStretch[CMSkiJumper::kSkillCount] = {1.27f, 1.39f, 1.34f};
 
 // The profile: the skill at a place of a class (0 the first), between the
 // places given.
@@ -67,8 +76,8 @@ struct ProfilePoint
     float place;
     float skill;
 };
-constexpr ProfilePoint kProfile[] = {{0.0f, 1600.0f},  {1.0f, 1505.0f},  {3.0f, 1455.0f},
-                                     {15.0f, 1395.0f}, {31.5f, 1250.0f}, {63.5f, 700.0f}};
+constexpr ProfilePoint kProfile[] = {{0.0f, 1600.0f},  {3.0f, 1548.0f},  {5.0f, 1488.0f},
+                                     {15.0f, 1397.0f}, {31.5f, 1259.0f}, {63.5f, 710.0f}};
 
 float ProfileSkill(float place)
 {
@@ -80,6 +89,17 @@ float ProfileSkill(float place)
             return a.skill + (b.skill - a.skill) * (place - a.place) / (b.place - a.place);
     }
     return kProfile[std::size(kProfile) - 1].skill;
+}
+
+// The skill at a place of class s: the profile's fall below 1600 stretched
+// as the class stretches it.
+float ClassSkill(uint32_t s, uint32_t place)
+{
+    const float below = 1600.0f - ProfileSkill(static_cast<float>(place));
+    const float leaders = 1600.0f - ProfileSkill(kLastLeader);
+    const float skill = 1600.0f - kLeaderStretch[s] * std::min(below, leaders) -
+                        kClassStretch[s] * std::max(0.0f, below - leaders);
+    return Clamp(600.0f, 1600.0f, std::round(skill));
 }
 
 // What a jumper draws, in the order the roster draws it.
@@ -102,17 +122,23 @@ std::vector<std::vector<uint32_t>> ClassPlaces(const std::vector<JumperDraw>& dr
     std::sort(order.begin(), order.end(),
               [&draws](uint32_t a, uint32_t b) { return draws[a].standing < draws[b].standing; });
     std::vector<bool> favourite(count, false);
+    // Each favourite's own class, in turns down the favourites' order.
+    std::vector<uint32_t> home(count, CMSkiJumper::kSkillCount);
     for (uint32_t n = 0; n < std::min(kFavourites, count); ++n)
+    {
         favourite[order[n]] = true;
+        home[order[n]] = n % CMSkiJumper::kSkillCount;
+    }
 
     std::vector<std::vector<uint32_t>> places(CMSkiJumper::kSkillCount, std::vector<uint32_t>(count));
     for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
     {
         // The favourites' keys lie below everybody else's.
-        const auto key = [&draws, &favourite, s](uint32_t i)
+        const auto key = [&draws, &favourite, &home, s](uint32_t i)
         {
             const JumperDraw& draw = draws[i];
-            return favourite[i] ? draw.standing + kFavouriteShuffle * draw.classDraws[s] - 2.0f
+            return favourite[i] ? draw.standing + kFavouriteShuffle * draw.classDraws[s] - 2.0f -
+                                      (home[i] == s ? kHomeClassLead : 0.0f)
                                 : draw.standing + kFieldShuffle * draw.classDraws[s];
         };
         std::sort(order.begin(), order.end(), [&key](uint32_t a, uint32_t b) { return key(a) < key(b); });
@@ -237,10 +263,7 @@ void Write(const std::u16string& folder)
             jumper.SetName(draw.name);
             jumper.SetNation(nation);
             for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
-            {
-                const float below = 1600.0f - ProfileSkill(static_cast<float>(places[s][number]));
-                jumper.SetSkill(s, Clamp(600.0f, 1600.0f, std::round(1600.0f - kClassStretch[s] * below)));
-            }
+                jumper.SetSkill(s, ClassSkill(s, places[s][number]));
             jumper.SetYearOfBirth(draw.yearOfBirth);
             jumper.GetOutfit().SetColour(0, draw.colour);
             const std::u16string id = EncodeFileName(jumper.GetId());

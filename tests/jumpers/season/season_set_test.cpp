@@ -1,6 +1,6 @@
 // The roster the build writes into <build>/season-set with the game's own
 // classes: every file reads back with the season's readers, and each hill
-// class has a leader of its own ahead of a pack of favourites.
+// class has leaders of its own ahead of a pack of favourites.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -114,19 +114,21 @@ TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
     EXPECT_EQ(settings.GetFinishDate(), u"2027-03-28");
 }
 
-// On each hill class one leader at 1600 (whom the tables land just short of
-// HS) stands ahead of a pack: the next 15 fall off evenly, no place more than
-// 40 below the one above, to at least 100 below the 2nd, and the middle of the
-// field lies far below. The pack is the same 16 favourites on every class, in
-// orders of their own: the classes' leaders are not all one jumper, so no
-// handful of jumpers owns the season's wins and podiums.
-TEST_F(SeasonSet, EachHillClassHasItsOwnLeaderAheadOfAPack)
+// On each hill class a group of four leaders close together from 1600 (whom
+// the tables land just short of HS), any of whom may win, stands ahead of a
+// pack: the next 12 fall off evenly, no place more than 45 below the one
+// above, to at least 100 below the last leader, and the middle of the field
+// lies far below. The pack is the same 16 favourites on every class, in orders
+// of their own, and each class's leaders are its own: no jumper leads two
+// classes, so no handful of jumpers owns the season's wins and podiums.
+TEST_F(SeasonSet, EachHillClassHasItsOwnLeadersAheadOfAPack)
 {
     CMIndividualStartList jumpers;
     jumpers.Load(SetPath("Individual Start List.xml"));
     std::vector<CMSkiJumper> roster(jumpers.GetCount());
     for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
         roster[i].Load(SetPath("Ski Jumpers/" + WideToUtf8(jumpers.Get(i)) + ".xml"));
+    constexpr size_t kLeaders = 4;
     constexpr size_t kPack = 16;
     ASSERT_GT(roster.size(), 2 * kPack);
     std::set<std::u16string> leaders;
@@ -141,16 +143,18 @@ TEST_F(SeasonSet, EachHillClassHasItsOwnLeaderAheadOfAPack)
                          { return a->GetSkill(s) > b->GetSkill(s); });
         EXPECT_EQ(order[0]->GetSkill(s), 1600.0f) << s;
         EXPECT_LT(order[1]->GetSkill(s), 1600.0f) << s;
-        for (size_t n = 2; n < kPack; ++n)
-            EXPECT_LE(order[n - 1]->GetSkill(s) - order[n]->GetSkill(s), 40.0f) << s << " " << n;
-        EXPECT_GE(order[1]->GetSkill(s) - order[kPack - 1]->GetSkill(s), 100.0f) << s;
+        EXPECT_LE(order[0]->GetSkill(s) - order[kLeaders - 1]->GetSkill(s), 70.0f) << s;
+        for (size_t n = kLeaders; n < kPack; ++n)
+            EXPECT_LE(order[n - 1]->GetSkill(s) - order[n]->GetSkill(s), 45.0f) << s << " " << n;
+        EXPECT_GE(order[kLeaders - 1]->GetSkill(s) - order[kPack - 1]->GetSkill(s), 100.0f) << s;
         EXPECT_LT(order[order.size() / 2]->GetSkill(s), 1300.0f) << s;
-        leaders.insert(order[0]->GetId());
+        for (size_t n = 0; n < kLeaders; ++n)
+            leaders.insert(order[n]->GetId());
         packs.emplace_back();
         for (size_t n = 0; n < kPack; ++n)
             packs.back().insert(order[n]->GetId());
     }
-    EXPECT_GE(leaders.size(), 2u);
+    EXPECT_EQ(leaders.size(), kLeaders * CMSkiJumper::kSkillCount);
     for (const std::set<std::u16string>& pack : packs)
         EXPECT_EQ(pack, packs[0]);
 }
