@@ -119,14 +119,16 @@ void CMOfflineGame::Recover(const CMException& error)
         CloseModalBox(m_abortBox.Get());
     RemoveAllChildren();
     // What the state holds may be half of a step: Runtime has the last
-    // whole one.
+    // whole one. When it cannot be read either, the state stays as it was,
+    // no longer taken for the Runtime folder's, and the next step reads it
+    // again: a season is never reset because a file could not be read.
     try
     {
         m_state->LoadRuntimeState();
     }
-    catch (const CMException&)
+    catch (const CMException& again)
     {
-        m_state->ResetSeason();
+        LogScreen("season not read " + WideToUtf8(again.GetMessage()));
     }
     m_frontEnd->PopAllScreens();
     ShowFrontEnd();
@@ -210,6 +212,7 @@ void CMOfflineGame::OnNextCompetition(int32_t)
     Guarded(
         [this]
         {
+            m_state->EnsureRuntimeState();
             m_state->LoadCups();
             m_state->RecountCompetitions();
             RemoveChild(m_frontEnd);
@@ -224,6 +227,7 @@ void CMOfflineGame::OnShowStandings(int32_t)
     Guarded(
         [this]
         {
+            m_state->EnsureRuntimeState();
             m_state->RecountCompetitions();
             std::vector<CMCupStandings*> pages;
             m_state->GetStandingsPages(pages);
@@ -313,7 +317,18 @@ void CMOfflineGame::LeaveSeason()
 
 void CMOfflineGame::OnCupsChanged(int32_t)
 {
-    Guarded([this] { m_state->LoadCups(); });
+    // A cup file that cannot be read changes no standings (LoadCups reads
+    // every cup first); the player is told where he is, and CONTINUE, which
+    // reads the cups again, stops until the file is mended.
+    try
+    {
+        m_state->LoadCups();
+    }
+    catch (const CMException& error)
+    {
+        LogScreen("season cups not read " + WideToUtf8(error.GetMessage()));
+        m_frontEnd->QueueMessage(error.GetMessage());
+    }
 }
 
 void CMOfflineGame::OnIndividualCompetitionFinished(int32_t)

@@ -127,7 +127,9 @@ TEST_F(SeasonScoringTest, ARenamedCupKeepsItsPointsOnlyInsideASeason)
     SaveCalendar({{u"A-HS100-NOR", Settings(CMCompetitionSettings::kIndividual, {u"A"})}});
     fs::create_directories(Hovarin() / "Offline Game");
     fs::copy_file(Runtime() / "Calendar.xml", Hovarin() / "Offline Game" / "Calendar.xml");
-    m_state->LoadCups();
+    // The season as read from Runtime (which reads its cups), then a point
+    // scored: the rename writes the standings the season holds.
+    m_state->LoadRuntimeState();
     static_cast<CMIndividualCupStandings&>(*m_state->GetCustomStandings().at(u"A")).AddEntrant(u"X", u"NOR");
 
     m_state->OnCupRenamed(u"A", u"B", false);
