@@ -118,17 +118,21 @@ void CMOfflineGame::Recover(const CMException& error)
     if (m_abortBox->GetParent() != nullptr)
         CloseModalBox(m_abortBox.Get());
     RemoveAllChildren();
-    // What the state holds may be half of a step: Runtime has the last
-    // whole one. When it cannot be read either, the state stays as it was,
-    // no longer taken for the Runtime folder's, and the next step reads it
-    // again: a season is never reset because a file could not be read.
-    try
+    // A step that failed half-way (a competition's scoring) leaves a state
+    // that is not the Runtime folder's, which has the last whole step: it is
+    // read again. When it cannot be read either, the state stays as it was
+    // and the next step reads it first: a season is never reset because a
+    // file could not be read.
+    if (!m_state->HoldsRuntimeState())
     {
-        m_state->LoadRuntimeState();
-    }
-    catch (const CMException& again)
-    {
-        LogScreen("season not read " + WideToUtf8(again.GetMessage()));
+        try
+        {
+            m_state->LoadRuntimeState();
+        }
+        catch (const CMException& again)
+        {
+            LogScreen("season not read " + WideToUtf8(again.GetMessage()));
+        }
     }
     m_frontEnd->PopAllScreens();
     ShowFrontEnd();

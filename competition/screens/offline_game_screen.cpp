@@ -217,7 +217,28 @@ void CMOfflineGameScreen::Refresh()
 void CMOfflineGameScreen::RefreshFromFiles()
 {
     CMCalendar calendar;
-    LoadRuntimeCalendar(calendar);
+    try
+    {
+        calendar.Load(CMSeasonState::GetRuntimeFolder() + u"Calendar.xml");
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        // A season that has held competitions is not over for want of its
+        // calendar: it goes on once the file is back.
+        if (m_competitionIndex > 0)
+        {
+            ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNOCAL"));
+            return;
+        }
+    }
+    catch (const CMException& error)
+    {
+        // Told as what it is, not as a missing hill; the screen follows the
+        // file and names the next competition once it is mended.
+        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTCAL"));
+        ShowMessage(error.GetMessage());
+        return;
+    }
     if (m_competitionIndex >= calendar.GetCount())
     {
         ShowNoCompetition(m_competitionIndex > 0 ? Text(u"SEASONEND")
