@@ -444,6 +444,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     const std::string results = ReadBytes(runtime / "Individual Results.xml");
     ASSERT_NE(standings.find("competed=\"2\""), std::string::npos);
     const std::u16string third = SeasonScreen().GetTitleText();
+    EXPECT_EQ(third, T(u"NEXTCOMP") + u" Lindvika HS104 / " + T(u"MODIND"));
     const auto expectHeld = [&]
     {
         EXPECT_EQ(state.GetCompetedCount(), 2u);
