@@ -327,6 +327,7 @@ void CMOfflineGame::OnCupsChanged(int32_t)
     try
     {
         m_state->LoadCups();
+        LogScreen("season cups read");
     }
     catch (const CMException& error)
     {

@@ -1161,7 +1161,10 @@ TEST_F(OfflineCupProcess, ADamagedCupFileOrCalendarKeepsTheSeasonAndTheMendedSea
         return stop("the standings did not show");
     const std::string rows = LastRows(ReadAll(log), "");
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 12) << ReadAll(log);
+    from = ReadAll(log).size();
     saveOver(cup, goodCup);
+    if (!hvr4test::WaitForLog(log, "season cups read", limit, from))
+        return stop("the mended cup was not read");
 
     const fs::path calendarFile = runtime / "Calendar.xml";
     const std::string goodCalendar = ReadAll(calendarFile);
