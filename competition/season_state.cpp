@@ -315,13 +315,27 @@ void CMSeasonState::PrepareNewSeason()
     SaveResults();
     WriteStandings(runtime + kStandingsFile);
     m_runtimeState = true;
+    if (m_view != nullptr)
+        m_view->SetSeasonUnread(false);
 }
 
 void CMSeasonState::LoadRuntimeState()
 {
-    ReadSeason(GetRuntimeFolder(), false);
+    try
+    {
+        ReadSeason(GetRuntimeFolder(), false);
+    }
+    catch (const CMException&)
+    {
+        if (m_view != nullptr)
+            m_view->SetSeasonUnread(true);
+        throw;
+    }
     if (m_view != nullptr)
+    {
+        m_view->SetSeasonUnread(false);
         m_view->RefreshSeasonScreen();
+    }
 }
 
 void CMSeasonState::EnsureRuntimeState()

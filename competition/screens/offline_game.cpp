@@ -382,6 +382,12 @@ void CMOfflineGame::SetCompetitionIndex(uint32_t index)
         screen->SetCompetitionIndex(index);
 }
 
+void CMOfflineGame::SetSeasonUnread(bool unread)
+{
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+        screen->SetSeasonUnread(unread);
+}
+
 void CMOfflineGame::RefreshSeasonScreen()
 {
     if (CMOfflineGameScreen* screen = GetSeasonScreen())

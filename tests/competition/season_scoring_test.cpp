@@ -213,6 +213,7 @@ TEST_F(SeasonReadTest, AFileThatCannotBeReadChangesNothingHeldAndTheMendedSeason
             m_standings = ReadFile(path);
         EXPECT_THROW(m_state->LoadRuntimeState(), CMException);
         EXPECT_FALSE(m_state->HoldsRuntimeState());
+        EXPECT_TRUE(m_view.seasonUnread);
         ExpectHeld();
         // Nothing starts, and nothing is written, from a season not read.
         m_view.calls.clear();
@@ -226,6 +227,7 @@ TEST_F(SeasonReadTest, AFileThatCannotBeReadChangesNothingHeldAndTheMendedSeason
         m_standings = ReadFile(Runtime() / "Standings.xml");
         m_state->EnsureRuntimeState();
         EXPECT_TRUE(m_state->HoldsRuntimeState());
+        EXPECT_FALSE(m_view.seasonUnread);
         ExpectHeld();
     }
 }

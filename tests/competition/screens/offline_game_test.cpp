@@ -484,7 +484,27 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     EXPECT_EQ(Standings().GetRows().size(), 12u);
     m_frontEnd->PopScreen(kPopDone);
     Pump();
+    // Left and continued from the cup menu: the season cannot be read, so no
+    // competition is named, and CONTINUE tries it again.
+    m_season->LeaveSeason();
+    m_season->ResetSeason();
+    m_frontEnd->SetRuntimeMode(true);
+    m_season->Show();
+    Pump();
+    CloseBox();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTUNREAD"));
+    EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_NE(BoxText().find(u"Four Hills.xml"), std::u16string::npos) << WideToUtf8(BoxText());
+    CloseBox();
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    EXPECT_EQ(ReadBytes(runtime / "Standings.xml"), standings);
     WriteBytes(cupFile, goodCup);
+    m_season->Show();
+    Pump();
+    expectHeld();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), third);
 
     // The calendar: told as a damaged calendar; its screen, left unchanged,
     // writes nothing and moves nothing aside; CONTINUE stops.
