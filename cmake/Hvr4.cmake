@@ -82,9 +82,12 @@ function(hvr4_add_leak_suppressions list)
   set(source ${CMAKE_BINARY_DIR}/generated/lsan_suppressions.cpp)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/lsan_suppressions.cpp.in ${source} @ONLY)
   hvr4_collect_executables(${CMAKE_SOURCE_DIR} programs)
-  # One object, compiled once, in every program.
-  add_library(hvr4_lsan_suppressions OBJECT ${source})
+  # One object, compiled once, in every program, with the one that keeps
+  # libraries mapped until exit so that every frame of a report names its
+  # module (see the file).
+  add_library(hvr4_lsan_suppressions OBJECT ${source} ${CMAKE_SOURCE_DIR}/cmake/kept_modules.cpp)
   foreach(program IN LISTS programs)
     target_sources(${program} PRIVATE $<TARGET_OBJECTS:hvr4_lsan_suppressions>)
+    target_link_options(${program} PRIVATE "LINKER:--export-dynamic-symbol=dlclose")
   endforeach()
 endfunction()

@@ -27,6 +27,13 @@ class CMVerticalScrollBar;
 class CMListBoxBase : public CMUiElement
 {
 public:
+    // Room inside the list's frame above the first row and below the last:
+    // a row's letters take nearly all of its height, and the foot of a "p"
+    // in the last row touched the frame's lower border (and crossed it on a
+    // display whose pixels are larger than a unit), the capitals of the
+    // first its upper one.
+    static constexpr float kListPadding = 3.0f;
+
     ~CMListBoxBase() override;
 
     // Stores and arranges the parts (the label goes into the caption

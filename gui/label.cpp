@@ -119,7 +119,7 @@ std::u16string CutTextToWidth(const CMBitmapFont& font, float size, float spacin
     size_t at = 0;
     for (; at < text.size() && text[at] != u'\n'; ++at)
     {
-        taken += font.GetCharAdvance(size, spacing, text[at]);
+        taken += font.GetCharAdvance(size, spacing, text, at);
         if (taken > width)
             break;
         if (taken + dots <= width)
@@ -167,8 +167,9 @@ std::u16string CMLabel::GetShownText() const
     size_t lastBlank = std::u16string::npos;
     float width = 0.0f;
     float widthAtBlank = 0.0f;
-    for (char16_t character : m_text)
+    for (size_t at = 0; at < m_text.size(); ++at)
     {
+        const char16_t character = m_text[at];
         if (character == u'\n')
         {
             shown += character;
@@ -177,8 +178,9 @@ std::u16string CMLabel::GetShownText() const
             width = 0.0f;
             continue;
         }
-        const float advance = m_font->GetCharAdvance(m_size, m_spacing, character);
-        if (character != u' ' && width + advance > m_wrapWidth && shown.size() > lineStart)
+        const float advance = m_font->GetCharAdvance(m_size, m_spacing, m_text, at);
+        // Nothing breaks before what takes no room (a pair's second half).
+        if (character != u' ' && advance > 0.0f && width + advance > m_wrapWidth && shown.size() > lineStart)
         {
             if (lastBlank != std::u16string::npos)
             {

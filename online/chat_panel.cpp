@@ -149,8 +149,8 @@ void CMChatPanel::SetLayout(Layout layout)
 float CMChatPanel::TextWidth(const std::u16string& text) const
 {
     float width = 0.0f;
-    for (char16_t c : text)
-        width += m_font->GetCharAdvance(kTextSize, 1.0f, c);
+    for (size_t i = 0; i < text.size(); ++i)
+        width += m_font->GetCharAdvance(kTextSize, 1.0f, text, i);
     return width;
 }
 
@@ -163,8 +163,10 @@ size_t CMChatPanel::FindLineBreak(const std::u16string& text, size_t start, floa
         const char16_t c = text[i];
         if (c == u'\n')
             return i + 1;
-        running += m_font->GetCharAdvance(kTextSize, 1.0f, c);
-        if (running > width)
+        const float advance = m_font->GetCharAdvance(kTextSize, 1.0f, text, i);
+        running += advance;
+        // What takes no room (a pair's second half) stays with what it follows.
+        if (running > width && advance > 0.0f)
             return afterSpace == std::u16string::npos ? i : afterSpace;
         if (c == u' ')
             afterSpace = i + 1;

@@ -65,6 +65,14 @@ uint32_t CMLobbyLines::NextCount(uint32_t linesEach)
     return count;
 }
 
+void CMLobbyScreen::ReportLongName()
+{
+    if (m_longNameReported)
+        return;
+    m_longNameReported = true;
+    Notice(u"CHAT043", UnsignedToText(static_cast<uint32_t>(kMaxNameLength)));
+}
+
 std::u16string CMLobbyScreen::CutText(const std::u16string& text)
 {
     if (text.size() <= kMaxTextLength)
@@ -97,6 +105,7 @@ void CMLobbyScreen::Enter(const std::u16string& text)
     FriendListChanged();
     ChatterListChanged();
 
+    m_longNameReported = false;
     CMLobbyLines lines(text);
     const std::u16string greeting = lines.Next();
     const uint32_t servers = lines.NextCount(kServerRecordLines);
@@ -147,7 +156,12 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     const std::u16string playersTotal = lines.Next();
     const std::u16string knockout = lines.Next();
 
-    if (name.size() > kMaxNameLength || address.size() > kMaxAddressLength)
+    if (IsPeerNameTooLong(name))
+    {
+        ReportLongName();
+        return;
+    }
+    if (address.size() > kMaxAddressLength)
         return;
     const auto old = m_servers.find(name);
     if (old == m_servers.end() && m_servers.size() >= kMaxEntries)
@@ -190,8 +204,14 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
 bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string& nation,
                                 const std::u16string& rating, bool chat)
 {
+    // The player's own name is listed whatever its length, as in a room.
+    if (IsPeerNameTooLong(name) && name != LoginName())
+    {
+        ReportLongName();
+        return false;
+    }
     const bool known = m_chatters.count(name) != 0;
-    if (name.size() > kMaxNameLength || (!known && m_chatters.size() >= kMaxEntries))
+    if (!known && m_chatters.size() >= kMaxEntries)
         return false;
     CMCountedPtr<CMLobbyChatter> chatter(new CMLobbyChatter(name, CutText(nation), CutText(rating)));
     chatter->SetChatFlag(chat);
@@ -276,6 +296,7 @@ void CMLobbyScreen::ApplyPresence(CMLobbyListEntry& entry, const std::u16string&
 
 void CMLobbyScreen::HandleMessage(const std::u16string& text)
 {
+    m_longNameReported = false;
     CMLobbyLines lines(text);
     const std::u16string name = lines.Next();
     if (name == u"ADD SERVER")
@@ -318,7 +339,8 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
             const std::u16string rating = lines.Next();
             const std::u16string presence = lines.Next();
             AddFriendRow(friendName, nation, rating, presence);
-            Notice(u"CHAT028", friendName);
+            if (!IsPeerNameTooLong(friendName))
+                Notice(u"CHAT028", friendName);
         }
         else
         {

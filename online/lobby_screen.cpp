@@ -189,7 +189,12 @@ std::u16string CMLobbyScreen::GetFriendName(uint32_t index) const
 void CMLobbyScreen::AddFriendRow(const std::u16string& name, const std::u16string& nation,
                                  const std::u16string& rating, const std::u16string& presence)
 {
-    if (name.size() > kMaxNameLength || m_friends.count(name) != 0 || m_friends.size() >= kMaxEntries)
+    if (IsPeerNameTooLong(name))
+    {
+        ReportLongName();
+        return;
+    }
+    if (m_friends.count(name) != 0 || m_friends.size() >= kMaxEntries)
         return;
     CMCountedPtr<CMLobbyFriendRow> row(new CMLobbyFriendRow(GetWindowManager(), this, 0.0f, 0.0f));
     CMLobbyListEntry& entry = *row->GetEntry();

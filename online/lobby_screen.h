@@ -10,6 +10,7 @@
 #include "core/counted_ptr.h"
 #include "engine/app/bound_method.h"
 #include "gui/menu_screen.h"
+#include "online/peer_names.h"
 
 class CMButtonGroup;
 class CMChatPanel;
@@ -70,8 +71,9 @@ public:
     // names and column texts are far shorter; without a bound a hostile
     // server could make each of those entries hold a megabyte. An entry whose
     // name or address is longer is refused (a cut one would name another
-    // server or person); its other texts are cut.
-    static constexpr size_t kMaxNameLength = 64;
+    // server or person), a name as in a room, with a word in the chat; its
+    // other texts are cut.
+    static constexpr size_t kMaxNameLength = kMaxPeerNameLength;
     static constexpr size_t kMaxAddressLength = 255;
     static constexpr size_t kMaxTextLength = 64;
     // The rows of the people a snapshot names are made over the following
@@ -172,6 +174,9 @@ private:
     void RemoveChatterRow(const std::u16string& name);
     void ApplyPresence(CMLobbyListEntry& entry, const std::u16string& presence);
     bool IsIgnored(const std::u16string& name) const { return m_ignored.count(name) != 0; }
+    // Says once for the message being handled that the server sent a name
+    // too long to list.
+    void ReportLongName();
     // The text cut to kMaxTextLength, never between the halves of a pair.
     static std::u16string CutText(const std::u16string& text);
     void ServerListChanged() { m_serversChanged = true; }
@@ -212,4 +217,6 @@ private:
     bool m_serversChanged = false;
     bool m_friendsChanged = false;
     bool m_chattersChanged = false;
+    // Whether the message being handled has said that a name was too long.
+    bool m_longNameReported = false;
 };

@@ -5,6 +5,7 @@
 #include "competition/screens/cup_standings_screen.h"
 #include "competition/screens/individual_competition_controller.h"
 #include "competition/screens/offline_game_screen.h"
+#include "competition/screens/season_screen_checks.h"
 #include "competition/screens/team_competition_controller.h"
 #include "competition/season_state.h"
 #include "competition/team_competition.h"
@@ -111,7 +112,9 @@ template <typename Step> void CMOfflineGame::Guarded(const Step& step)
 
 void CMOfflineGame::Recover(const CMException& error)
 {
-    LogScreen("season error " + WideToUtf8(error.GetMessage()));
+    const std::u16string told =
+        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+    LogScreen("season error " + WideToUtf8(told));
     ShowCursor(GetWindowManager(), true);
     SetInputFrozen(false);
     CloseRunningController();
@@ -137,7 +140,7 @@ void CMOfflineGame::Recover(const CMException& error)
     m_frontEnd->PopAllScreens();
     ShowFrontEnd();
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
-        screen->ShowMessage(error.GetMessage());
+        screen->ShowMessage(told);
 }
 
 void CMOfflineGame::ShowFrontEnd()

@@ -215,7 +215,7 @@ void CMOfflineGameScreen::Refresh()
         // A damaged season file: the player is told, and nothing can start
         // until it is mended.
         ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNA"));
-        ShowMessage(error.GetMessage());
+        ShowError(error);
     }
     LogScreen("season screen " + WideToUtf8(m_titleText));
 }
@@ -304,11 +304,12 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
     std::vector<std::u16string> away;
     try
     {
-        problem = CheckNextCompetitionEntrants(m_competitionIndex, &away);
+        problem =
+            CheckNextCompetitionEntrants(m_competitionIndex, &away, GetWindowManager()->GetLanguageTable());
     }
     catch (const CMException& error)
     {
-        ShowMessage(error.GetMessage());
+        ShowError(error);
         return;
     }
     if (problem == u"-")
@@ -332,6 +333,14 @@ void CMOfflineGameScreen::ShowMessage(const std::u16string& text)
     if (m_messageBox->GetParent() == nullptr)
         AddChild(m_messageBox.Get());
     ShowModalBox(m_messageBox.Get());
+}
+
+void CMOfflineGameScreen::ShowError(const CMException& error)
+{
+    const std::u16string told =
+        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+    LogScreen("season screen error " + WideToUtf8(told));
+    ShowMessage(told);
 }
 
 void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16string& error)

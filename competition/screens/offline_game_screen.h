@@ -10,6 +10,7 @@
 #include "gui/menu_screen.h"
 
 class CMCompetitionHillPanel;
+class CMException;
 class CMFileNameDialog;
 class CMFileWatcher;
 class CMFrontEnd;
@@ -65,6 +66,9 @@ public:
     // The message box with a text (the continue checks, errors the season
     // object reports).
     void ShowMessage(const std::u16string& text);
+    // The message box with an error met on the season's files, told as the
+    // player knows them (DescribeSeasonError).
+    void ShowError(const CMException& error);
     // The failure box: a key's text and an error with the documents folder
     // left out.
     void ShowFailure(const std::u16string& key, const std::u16string& error);

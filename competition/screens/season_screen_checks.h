@@ -32,11 +32,22 @@ void LoadRuntimeCalendar(CMCalendar& calendar);
 // entry, else the language key of what is missing ("WC006", "NOQCOMP",
 // "TC009" ...). Start-list entries whose file is away ("WC006M", "TC006M",
 // "TC006BM") go into `away`, each once in start-list order, when it is
-// given. Unreadable files and ids that are no file names throw.
-std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16string>* away = nullptr);
+// given; for teams with members the start cannot load ("TC009",
+// "TC009B") each such team goes there as "<id> (<members>)", an empty place
+// named by the text of "TC009E" when `texts` are given. Unreadable files and
+// ids that are no file names throw.
+std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16string>* away = nullptr,
+                                            const CMLanguageTable* texts = nullptr);
 
 // What the player reads of a key CheckNextCompetitionEntrants gave: its text,
 // with the entries it names in place of "%1" (the first few, then how many
 // more).
 std::u16string DescribeEntrantsProblem(const CMLanguageTable& texts, const std::u16string& key,
                                        const std::vector<std::u16string>& entries);
+
+// What the player reads of an error met on the running season's files. A
+// message naming a file of the Runtime folder, which the player never chose
+// and cannot reach, becomes what that file is to him (the ski jumper, team
+// or cup by its id, the calendar, the standings ...) with a way on that
+// keeps the season; any other message stays as it is.
+std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16string& message);

@@ -30,6 +30,13 @@ CMTeamSheetLine::CMTeamSheetLine(CMWindowManager* windowManager, float x, float 
 
 CMTeamSheetLine::~CMTeamSheetLine() = default;
 
+void CMTeamSheetLine::FitMemberPlace(uint32_t cell)
+{
+    // A place of three digits is written smaller rather than past the row's
+    // end, a few units inside it.
+    m_cells.SetFitWidth(cell, GetWidth() - kMemberPointsEnd - kColumnGap - 4.0f);
+}
+
 void CMTeamSheetLine::SetColour(uint32_t colour)
 {
     m_cells.SetColourAll(colour);
@@ -40,7 +47,11 @@ CMTeamResultRow::CMTeamResultRow(CMWindowManager* windowManager, float x, float 
     : CMTeamSheetLine(windowManager, x, y, colour, kCellCount), m_rounds(roundCount)
 {
     m_rounds.AddTo(*this, colour);
-    MakeResultCells(m_cells, windowManager, colour, {{kTotal, 1099.0f, true}, {kRank, 1144.0f, true}}, 22.0f);
+    // The member's place starts a column gap after his points end: written
+    // from the right, a place of two digits would reach back into them.
+    MakeResultCells(m_cells, windowManager, colour,
+                    {{kTotal, kMemberPointsEnd, true}, {kRank, kMemberPointsEnd + kColumnGap, false}}, 22.0f);
+    FitMemberPlace(kRank);
     m_cells.AddTo(*this, kTotal);
 }
 
@@ -73,8 +84,12 @@ CMTeamTrialResultRow::CMTeamTrialResultRow(CMWindowManager* windowManager, float
 {
     MakeResultCells(
         m_cells, windowManager, colour,
-        {{kDistance, 780.0f, true}, {kMark, 781.0f, false}, {kPoints, 1099.0f, true}, {kRank, 1144.0f, true}},
+        {{kDistance, 780.0f, true},
+         {kMark, 781.0f, false},
+         {kPoints, kMemberPointsEnd, true},
+         {kRank, kMemberPointsEnd + kColumnGap, false}},
         22.0f);
+    FitMemberPlace(kRank);
     m_cells.Get(kDistance)->SetVisible(false);
     m_cells.AddTo(*this, kDistance);
 }

@@ -30,6 +30,9 @@ public:
         kLineCellCount
     };
 
+    // Where a member's points end; his place follows a column gap after.
+    static constexpr float kMemberPointsEnd = 1099.0f;
+
     ~CMTeamSheetLine() override;
 
     void SetText(uint32_t cell, const std::u16string& text) { m_cells.SetText(cell, text); }
@@ -41,6 +44,10 @@ public:
 protected:
     // The line holds `cellCount` text cells and makes its own.
     CMTeamSheetLine(CMWindowManager* windowManager, float x, float y, uint32_t colour, uint32_t cellCount);
+
+    // The member's place, which starts a column gap after kMemberPointsEnd,
+    // keeps to the row.
+    void FitMemberPlace(uint32_t cell);
 
     CMLabelCells m_cells;
 

@@ -268,19 +268,30 @@ void CMTeamSelectionScreen::TellRefusedFiles(
         return;
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     const std::u16string extension = u"." + TeamFiles()->GetExtension();
+    // A running season reads its own copies, which the player never chose
+    // and cannot reach: the season names the team, not its files.
+    const bool season = m_owner->IsRuntimeMode();
     std::u16string text;
     for (size_t i = 0; i < refused.size() && i < kNamedRefusedFiles; ++i)
     {
-        text += ReplaceAll(ReplaceAll(texts.GetText(u"TEAMCASE"), u"%1",
-                                      ShortenForMessage(refused[i].first + extension)),
-                           u"%2", ShortenForMessage(refused[i].second + extension)) +
-                u"\n";
+        if (season)
+            text += ReplaceAll(texts.GetText(u"TEAMCASER"), u"%1",
+                               ShortenForMessage(CMTeam::MakeDisplayName(refused[i].second)));
+        else
+            text += ReplaceAll(ReplaceAll(texts.GetText(u"TEAMCASE"), u"%1",
+                                          ShortenForMessage(refused[i].first + extension)),
+                               u"%2", ShortenForMessage(refused[i].second + extension));
+        text += u"\n";
     }
     if (refused.size() > kNamedRefusedFiles)
         text += ReplaceAll(texts.GetText(u"MOREENTRIES"), u"%1",
                            UnsignedToText(static_cast<uint32_t>(refused.size() - kNamedRefusedFiles))) +
                 u"\n";
-    m_owner->QueueMessage(text + PathForMessage(TeamFiles()->GetFolder()));
+    if (season)
+        text.pop_back();
+    else
+        text += PathForMessage(TeamFiles()->GetFolder());
+    m_owner->QueueMessage(text);
 }
 
 void CMTeamSelectionScreen::OnPushed()

@@ -100,6 +100,7 @@ CMBitmapFont::CMBitmapFont(CMRenderDevice* device, const std::u16string& file)
         m_minAdvance = m_glyphs.empty() ? glyph->advance : std::min(m_minAdvance, glyph->advance);
         m_glyphs.emplace(code, glyph);
     }
+    m_replacement = GetGlyph(kReplacementCharacter);
 }
 
 CMBitmapFont::~CMBitmapFont() = default;
@@ -108,6 +109,21 @@ const CMFontGlyph* CMBitmapFont::GetGlyph(char16_t character) const
 {
     const auto found = m_glyphs.find(character);
     return found != m_glyphs.end() ? found->second.Get() : nullptr;
+}
+
+const CMFontGlyph* CMBitmapFont::GetDrawnGlyph(const std::u16string& text, size_t index) const
+{
+    const char16_t character = text[index];
+    if (const CMFontGlyph* glyph = GetGlyph(character))
+        return glyph;
+    // Control characters are no characters to show.
+    if (character < 0x20 || (character >= 0x7F && character < 0xA0))
+        return nullptr;
+    // A pair is one character: its first half carries the mark.
+    const bool secondHalf = character >= 0xDC00 && character <= 0xDFFF;
+    if (secondHalf && index > 0 && text[index - 1] >= 0xD800 && text[index - 1] <= 0xDBFF)
+        return nullptr;
+    return m_replacement;
 }
 
 float CMBitmapFont::BlockStart(const std::u16string& text, float size, float k, float lineSpacing,
@@ -128,7 +144,7 @@ float CMBitmapFont::LineStart(const std::u16string& text, size_t from, float k, 
     float width = 0.0f;
     for (size_t i = from; i < text.size() && text[i] != u'\n'; ++i)
     {
-        if (const CMFontGlyph* glyph = GetGlyph(text[i]))
+        if (const CMFontGlyph* glyph = GetDrawnGlyph(text, i))
             width += glyph->advance + spacing;
     }
     return horizontalAlignment == 2 ? width * k : width * k / 2.0f;
@@ -159,7 +175,7 @@ void CMBitmapFont::Layout(const std::u16string& text, float size, float spacing,
             x = LineStart(text, i + 1, k, spacing, horizontalAlignment);
             continue;
         }
-        const CMFontGlyph* glyph = GetGlyph(text[i]);
+        const CMFontGlyph* glyph = GetDrawnGlyph(text, i);
         if (glyph == nullptr)
             continue;
         const float pen = -x;
@@ -246,7 +262,7 @@ std::pair<float, float> CMBitmapFont::MeasureText(uint32_t column, uint32_t line
     {
         if (at >= text.size() || text[at] == u'\n')
             throw CMExceptionInvalidData();
-        if (const CMFontGlyph* glyph = GetGlyph(text[at]))
+        if (const CMFontGlyph* glyph = GetDrawnGlyph(text, at))
             x -= (glyph->advance + spacing) * k;
     }
     return {x / m_device->GetHalfwayUiScale(), y};
@@ -254,7 +270,12 @@ std::pair<float, float> CMBitmapFont::MeasureText(uint32_t column, uint32_t line
 
 float CMBitmapFont::GetCharAdvance(float size, float spacing, char16_t character) const
 {
-    const CMFontGlyph* glyph = GetGlyph(character);
+    return GetCharAdvance(size, spacing, std::u16string(1, character), 0);
+}
+
+float CMBitmapFont::GetCharAdvance(float size, float spacing, const std::u16string& text, size_t index) const
+{
+    const CMFontGlyph* glyph = GetDrawnGlyph(text, index);
     if (glyph == nullptr)
         return 0.0f;
     return (glyph->advance + spacing) * size / m_size / m_device->GetHalfwayUiScale();

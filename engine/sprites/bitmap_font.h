@@ -69,7 +69,10 @@ public:
 // measuring (caret offsets, widths) and as 3-D quads added to a model. A
 // text drawn at size S is scaled by k = S / nominal size. "\n" is the only
 // line break: nothing wraps, and maximum widths and heights cut glyphs off.
-// Characters without a glyph are skipped. On the screen horizontal sizes are
+// A character without a glyph is drawn as the font's replacement character
+// U+FFFD when it has one, so that a name of emoji or of a script the font
+// lacks still shows, one mark a character (a surrogate pair is one);
+// control characters draw nothing and take no room. On the screen horizontal sizes are
 // divided by the device's halfway UI scale u, so glyphs keep their shape on
 // wide screens; the 3-D text is not scaled.
 //
@@ -98,13 +101,23 @@ public:
     std::pair<float, float> MeasureText(uint32_t column, uint32_t line, const std::u16string& text,
                                         float size, float spacing, float lineSpacing,
                                         uint32_t horizontalAlignment, uint32_t verticalAlignment) const;
-    // (advance + spacing) x size / nominal size / u; 0 without a glyph.
+    // (advance + spacing) x size / nominal size / u of the glyph drawn for
+    // the character: its own, else the replacement mark; 0 for a control
+    // character or a font without the mark.
     float GetCharAdvance(float size, float spacing, char16_t character) const;
+    // The same for character `index` of `text`, where the second half of a
+    // surrogate pair takes no room (its first half carries the mark).
+    float GetCharAdvance(float size, float spacing, const std::u16string& text, size_t index) const;
     bool HasGlyph(char16_t character) const { return m_glyphs.count(character) != 0; }
     float GetSize() const { return m_size; }
     size_t GetGlyphCount() const { return m_glyphs.size(); }
     // Null without a glyph.
     const CMFontGlyph* GetGlyph(char16_t character) const;
+    // The glyph drawn for character `index` of `text`: its own, else the
+    // replacement mark; null for a control character, the second half of a
+    // surrogate pair, or a font without the mark.
+    const CMFontGlyph* GetDrawnGlyph(const std::u16string& text, size_t index) const;
+    static constexpr char16_t kReplacementCharacter = 0xFFFD;
 
     // Adds the laid-out text to the model: one unnamed batch per glyph sprite
     // (position, diffuse colour 0xAARRGGBB and one texture set; blending and
@@ -129,6 +142,9 @@ private:
     float m_size = 0.0f;
     // The smallest advance of a glyph (0 without glyphs).
     float m_minAdvance = 0.0f;
+    // The glyph of U+FFFD, drawn for characters the font lacks (null when
+    // the font has none).
+    const CMFontGlyph* m_replacement = nullptr;
     std::map<char16_t, CMCountedPtr<CMFontGlyph>> m_glyphs;
     CMRenderDevice* m_device;
 };

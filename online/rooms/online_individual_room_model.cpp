@@ -38,6 +38,11 @@ void CMOnlineIndividualRoomModel::ReadPlayerStandings(CMLobbyLines& lines, const
     slot->SetJumpPoints(jumpPoints);
 }
 
+uint32_t CMOnlineIndividualRoomModel::GetPlayerStandingsLines() const
+{
+    return 6;
+}
+
 void CMOnlineIndividualRoomModel::ReadSettingsAfterDay(CMLobbyLines& lines)
 {
     CMOnlineIndividualCup& cup = GetCup();

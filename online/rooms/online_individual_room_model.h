@@ -17,6 +17,7 @@ public:
 protected:
     void ReadSnapshotHeader(CMLobbyLines& lines) override;
     void ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name) override;
+    uint32_t GetPlayerStandingsLines() const override;
     void ReadSettingsAfterDay(CMLobbyLines& lines) override;
     void ReadOrderEntry(CMLobbyLines& lines) override;
     uint32_t GetOrderEntryLines() const override;

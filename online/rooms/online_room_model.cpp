@@ -92,6 +92,16 @@ void CMOnlineRoomModel::Notice(const std::u16string& key, const std::u16string& 
     View().AddChatNotice(Text(key), {first, second, third, fourth}, 0x00FF00u);
 }
 
+bool CMOnlineRoomModel::AcceptsPlayerName(const std::u16string& name)
+{
+    if (!IsPeerNameTooLong(name) || name == m_loginName)
+        return true;
+    if (!m_longNameReported)
+        Notice(u"CHAT043", UnsignedToText(static_cast<uint32_t>(kMaxPeerNameLength)));
+    m_longNameReported = true;
+    return false;
+}
+
 void CMOnlineRoomModel::IncreaseStep()
 {
     // Signed, wrapping without overflow.
@@ -192,6 +202,7 @@ void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
 
 void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
 {
+    m_longNameReported = false;
     CMLobbyLines lines(snapshot);
     m_stepNumber = TextToInteger(lines.Next());
     const std::u16string stateName = lines.Next();
@@ -250,6 +261,13 @@ void CMOnlineRoomModel::ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit&
     for (uint32_t i = 0; i < players; ++i)
     {
         const std::u16string name = lines.Next();
+        if (!AcceptsPlayerName(name))
+        {
+            // Nation, rating, four flags, the competition flag and the standings.
+            for (uint32_t k = 0; k < 7 + GetPlayerStandingsLines(); ++k)
+                lines.Next();
+            continue;
+        }
         const std::u16string nation = lines.Next();
         const std::u16string rating = lines.Next();
         CMOnlinePlayer* player = AddCupPlayer(name, nation, rating);

@@ -172,6 +172,8 @@ protected:
     // nothing for it.
     virtual void ReadSnapshotHeader(CMLobbyLines& /*lines*/) {}
     virtual void ReadPlayerStandings(CMLobbyLines& /*lines*/, const std::u16string& /*name*/) {}
+    // The lines ReadPlayerStandings reads, passed over for a player left out.
+    virtual uint32_t GetPlayerStandingsLines() const { return 0; }
     virtual void ReadTeamStandings(CMLobbyLines& /*lines*/) {}
     virtual void ReadSettingsAfterDay(CMLobbyLines& /*lines*/) {}
     // A hill order entry (one line in a team cup, two in an individual cup)
@@ -202,6 +204,10 @@ private:
                 const std::u16string& second = {}, const std::u16string& third = {},
                 const std::u16string& fourth = {});
     void IncreaseStep();
+    // Whether a player's name is one the room lists: one too long is left
+    // out, as the lobby leaves it out, and the chat says so once for the
+    // message being read. The player's own name always is.
+    bool AcceptsPlayerName(const std::u16string& name);
     // The model's state becomes `state` and its screen is shown.
     void Show(OnlineRoomState state, uint32_t countdown);
 
@@ -242,6 +248,8 @@ private:
     std::u16string m_loginName;
     std::u16string m_nation;
     int32_t m_stepNumber = 0;
+    // Whether the message being read has said that a name was too long.
+    bool m_longNameReported = false;
     std::set<std::u16string> m_ignored;
     std::set<std::u16string> m_kickVotes;
     std::set<std::u16string> m_friends;

@@ -27,6 +27,7 @@ constexpr uint32_t kCyan = 0x00FFFFu;
 
 void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
 {
+    m_longNameReported = false;
     CMLobbyLines lines(text);
     const std::u16string name = lines.Next();
     CMOnlineCompetitionBase* competition = GetCompetitionBase();
@@ -36,6 +37,8 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
         const std::u16string nation = lines.Next();
         const std::u16string rating = lines.Next();
         const bool chatOn = lines.NextBoolean();
+        if (!AcceptsPlayerName(player))
+            return;
         Notice(u"CHAT001", player);
         CMOnlinePlayer* added = AddCupPlayer(player, nation, rating);
         added->SetChatOn(chatOn);

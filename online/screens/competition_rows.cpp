@@ -16,6 +16,12 @@ float JumperTextSize(bool individual)
     return individual ? 24.0f : 22.0f;
 }
 
+// Where a team member's points end, and the room of his place after them,
+// clear of the widest status at the row's end: a place of three digits and
+// more is written a little smaller.
+constexpr float kMemberPointsEnd = 990.0f;
+constexpr float kMemberPlaceRoom = 50.0f;
+
 } // namespace
 
 // Jumper lines ---------------------------------------------------------------------------
@@ -23,7 +29,7 @@ float JumperTextSize(bool individual)
 CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* windowManager, float x, float y,
                                                            uint32_t colour, bool individual)
     : CMOnlineJumperRow(windowManager, x, y, colour, individual ? 100.0f : 105.0f,
-                        individual ? 1010.0f : 990.0f, JumperTextSize(individual))
+                        individual ? 1010.0f : kMemberPointsEnd, JumperTextSize(individual))
 {
     const float size = JumperTextSize(individual);
     if (individual)
@@ -33,7 +39,12 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
     }
     else
     {
-        m_cells.Set(kMemberPlace, MakeRoomRowLabel(windowManager, 1035.0f, colour, true, size), 0.0f);
+        // The place starts a column gap after the points end: written from
+        // the right, one of two digits would reach back into them.
+        m_cells.Set(kMemberPlace,
+                    MakeRoomRowLabel(windowManager, kMemberPointsEnd + kColumnGap, colour, false, size), 0.0f);
+        // A longer place is written smaller rather than into the status.
+        m_cells.SetFitWidth(kMemberPlace, kMemberPlaceRoom);
     }
     m_cells.Get(kDot)->SetVisible(individual);
     const float cellX[2] = {620.0f, 750.0f};

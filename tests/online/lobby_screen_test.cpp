@@ -475,6 +475,42 @@ TEST_F(LobbyScreenTest, ASnapshotOfThousandsOfPeopleFillsItsListOverFrames)
     EXPECT_FALSE(lobby->GetChatterRows().at(u"P10002")->GetChatOffMarker()->IsVisible());
 }
 
+// A name longer than the lobby lists is left out as a room leaves it out,
+// and the chat says so once for each message; one of 64 units is listed.
+TEST_F(LobbyScreenTest, ANameTooLongIsLeftOutWithAWord)
+{
+    const std::u16string longest(64, u'L');
+    const std::u16string tooLong(65, u'L');
+    const std::u16string word = ReplaceAll(Text(u"CHAT043"), u"%1", u"64");
+    lobby->Enter(u"g\n0\n3\n" + tooLong + u"\nFIN\n1\ntrue\n" + tooLong + u"x\nFIN\n1\ntrue\n" + longest +
+                 u"\nFIN\n1\ntrue\n0\n");
+    EXPECT_EQ(lobby->GetChatters().size(), 1u);
+    EXPECT_EQ(lobby->GetChatters().count(longest), 1u);
+    const std::vector<std::u16string> entered = Chat();
+    ASSERT_EQ(entered.size(), 2u);
+    EXPECT_EQ(entered[0], word);
+    const struct
+    {
+        std::u16string message;
+        bool listed;
+    } cases[] = {
+        {u"ADD CHATTER\n" + tooLong + u"\nFIN\n1\ntrue", false},
+        {u"ADD SERVER\n" + Server(tooLong, u"Far", u"0", u"WORLD", u"false", u"0", u"3000"), false},
+        {u"ADD FRIEND RESULT\n" + tooLong + u"\ntrue\nFIN\n1\nlobby", false},
+        {u"ADD CHATTER\nBob\nFIN\n1\ntrue", true},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t lines = Chat().size();
+        lobby->HandleMessage(c.message);
+        EXPECT_EQ(Chat().size(), lines + 1) << WideToUtf8(c.message.substr(0, 20));
+        EXPECT_EQ(LastChat() == word, !c.listed) << WideToUtf8(c.message.substr(0, 20));
+    }
+    EXPECT_EQ(lobby->GetChatters().size(), 2u);
+    EXPECT_TRUE(lobby->GetServers().empty());
+    EXPECT_EQ(lobby->GetFriendCount(), 0u);
+}
+
 TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
 {
     const std::u16string huge(100000, u'x');

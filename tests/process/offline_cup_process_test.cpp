@@ -1009,6 +1009,57 @@ TEST_F(OfflineCupProcess, StartListEntriesWhoseFileIsAwayAreNamedWhenTheSeasonCo
     EXPECT_EQ(ReadAll(setUp / "Team Start List.xml"), teams);
 }
 
+// The ways on that CONTINUE's messages name keep the season: a team
+// member's file taken from the season, then a team's file cut in half, are
+// each named (the team and the member, the team by its id, no path in the
+// season's folder); loading the last save, as the messages say, brings
+// the season back and its team event starts.
+TEST_F(OfflineCupProcess, TheSeasonGoesOnByTheWayOnItsMessagesName)
+{
+    UserFolders user;
+    // One team event, NOR, FIN and SWE on the start list.
+    WriteTeamSeason(user);
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    std::string member;
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMTeam sweden(false);
+        sweden.Load(GetDocumentsPath(u"Hovarin\\Teams", true) + u"SWE.xml");
+        member = WideToUtf8(sweden.GetMember(2));
+    }
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + ShowAndSave("Kept") + "wait-log test: a member is away; sleep 800; click 190 177; " +
+        "wait-log season check; sleep 800; key 13; sleep 300; " + Load("Kept") +
+        "wait-log-count 1 season loaded; sleep 300; wait-log test: a team is damaged; sleep 800; "
+        "click 190 177; wait-log season screen error; sleep 800; key 13; sleep 300; " +
+        Load("Kept") + "wait-log-count 2 season loaded; sleep 800; click 190 177";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "season saved Kept", limit)) << ReadAll(log);
+    fs::remove(runtime / "Ski Jumpers" / (member + ".xml"));
+    std::ofstream(log, std::ios::app) << "test: a member is away\n";
+    ASSERT_TRUE(hvr4test::WaitForLog(log, "season loaded", limit)) << ReadAll(log);
+    const std::string team = ReadAll(runtime / "Teams" / "FIN.xml");
+    hvr4test::WriteAll(runtime / "Teams" / "FIN.xml", team.substr(0, team.size() / 2));
+    std::ofstream(log, std::ios::app) << "test: a team is damaged\n";
+    const bool started = hvr4test::WaitForLog(log, "season competition started (team)", limit);
+    EXPECT_EQ(Stop(game), 0);
+    const std::string screens = ReadAll(log);
+    EXPECT_TRUE(started) << screens;
+    EXPECT_NE(screens.find("season check TC009 SWE (" + member + ")\n"), std::string::npos) << screens;
+    EXPECT_NE(screens.find("season screen error The season's file of the team FIN cannot be read."),
+              std::string::npos)
+        << screens;
+    EXPECT_FALSE(std::regex_search(screens, std::regex("season (check|screen error)[^\\n]*Runtime")))
+        << screens;
+    EXPECT_EQ(game.Err(), "");
+    // The save brought the season's files back.
+    EXPECT_TRUE(fs::is_regular_file(runtime / "Ski Jumpers" / (member + ".xml")));
+    EXPECT_EQ(ReadAll(runtime / "Teams" / "FIN.xml"), team);
+}
+
 // Two loads, the first of a save without Norway's team file: the team start
 // list then shows Norway's members as the loaded season has them, and the
 // screen follows the loaded season's folder of teams while it shows.

@@ -378,17 +378,21 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
     ASSERT_TRUE(game.Started());
     const auto limit = hvr4test::kProcessTimeout;
     const std::string name(600000, 'W');
+    // What the chat says of a name too long to list.
+    const std::string leftOut = "more than 64 characters: it is left out of the lists";
 
-    // The lobby refuses the person (the name is too long to list) but shows
-    // what he says.
+    // The lobby refuses the person (the name is too long to list), saying
+    // so, but shows what he says.
     ASSERT_TRUE(WaitForLog(log, "lobby 1 servers", limit)) << ReadAll(log);
     const size_t lobbyFrom = ReadAll(log).size();
     fake->Send("ADD CHATTER\n" + name + "\nFIN\n1500\ntrue");
     fake->Send("SAY PUBLIC\n" + name + "\nhello from the lobby");
     fake->Send("SAY PUBLIC\nBob\nafter the lobby's");
     EXPECT_TRUE(WaitForLog(log, "W...hello from the lobby", limit, lobbyFrom)) << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find(leftOut, lobbyFrom), std::string::npos) << ReadAll(log);
 
-    // In a waiting room: the peer comes in and speaks.
+    // In a waiting room: the peer comes in, and is refused as in the lobby,
+    // and speaks.
     if (!TakeJoin(*fake, cup, log))
         return;
     cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
@@ -398,6 +402,7 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
     cup.Send("SAY PUBLIC\n" + name + "\nhello from the room");
     cup.Send("SAY PUBLIC\nBob\nafter the room's");
     EXPECT_TRUE(WaitForLog(log, "W...hello from the room", limit, roomFrom)) << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find(leftOut, roomFrom), std::string::npos) << ReadAll(log);
 
     // Escape and YES: back in the online menu.
     EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);

@@ -55,7 +55,7 @@ inline std::pair<float, float> InkSpan(const CMLabel& label)
     bool any = false;
     for (uint32_t i = 0; i < text.size(); ++i)
     {
-        const CMFontGlyph* glyph = font.GetGlyph(text[i]);
+        const CMFontGlyph* glyph = font.GetDrawnGlyph(text, i);
         if (glyph == nullptr)
             continue;
         const float caret = label.GetX() - label.MeasureText(i, 0).first;

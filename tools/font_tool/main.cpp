@@ -4,9 +4,12 @@
 //   hvr4-font --font FILE.ttf --name NAME --texture-prefix PREFIX
 //             --size 32 --page 512 --pages 1 [--chars-from TEXT.txt] OUTPUT-FOLDER
 //
-// The font holds U+0020-U+007E, U+00A0-U+017F and every character of the
+// The font holds U+0020-U+007E, U+00A0-U+017F, the replacement character
+// U+FFFD (the game draws it for every character the font lacks, so that a
+// name of emoji or of another script still shows) and every character of the
 // UTF-8 texts named by --chars-from (characters outside the 16-bit range are
-// left out: the game's text is UTF-16 code units). The nominal size is the
+// left out: the game's text is UTF-16 code units). A face without U+FFFD
+// fails. The nominal size is the
 // height of a line: the em is chosen so that the face's ascender and
 // descender together span it. Each glyph is one sprite whose texel rectangle
 // covers its bitmap exactly (half-texel edges, since the game samples at
@@ -41,6 +44,7 @@ namespace
 {
 
 constexpr uint32_t kGap = 2; // clear texels between glyphs and around the page
+constexpr char16_t kReplacement = 0xFFFD;
 
 struct Options
 {
@@ -120,6 +124,7 @@ std::set<char16_t> CharacterSet(const Options& options)
         codes.insert(c);
     for (char16_t c = 0xA0; c <= 0x17F; ++c)
         codes.insert(c);
+    codes.insert(kReplacement);
     for (const std::string& source : options.charSources)
     {
         std::ifstream in(source, std::ios::binary);
@@ -317,6 +322,8 @@ int Run(int argc, char** argv)
         Glyph glyph;
         if (face.Render(code, glyph))
             glyphs.push_back(std::move(glyph));
+        else if (code == kReplacement)
+            Fail("the face has no replacement character U+FFFD");
     }
     const uint32_t pages = Pack(glyphs, options.page);
     if (pages != options.pages)

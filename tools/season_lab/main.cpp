@@ -247,7 +247,7 @@ int Play(const Options& options, CMSeasonState& state, const CMLanguageTable& te
         if (index >= calendar.GetCount() || index >= options.competitions)
             break;
         std::vector<std::u16string> away;
-        const std::u16string problem = CheckNextCompetitionEntrants(index, &away);
+        const std::u16string problem = CheckNextCompetitionEntrants(index, &away, &texts);
         if (!problem.empty())
         {
             // "-": the screen's CONTINUE starts nothing, and says nothing.

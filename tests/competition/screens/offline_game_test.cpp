@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "competition/screens/calendar_screen.h"
+#include "competition/screens/season_screen_checks.h"
 #include "competition/screens/sync_dialog.h"
 #include "competition/screens/team_competition_controller.h"
 #include "competition/screens/team_competition_sheet.h"
@@ -14,6 +15,7 @@
 #include "competition/screens/team_selection_screen.h"
 #include "core/exception.h"
 #include "core/file_list.h"
+#include "core/language_table.h"
 #include "core/shown_path.h"
 #include "engine/app/clock.h"
 #include "engine/app/window_manager.h"
@@ -60,6 +62,19 @@ protected:
         Pump();
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+
+    // CONTINUE on the season screen as it reads the files now: `shown` in the
+    // message box, no path in the season's folder, nothing started.
+    void ExpectContinueRefused(const std::u16string& shown)
+    {
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(shown));
+        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos);
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+    }
 
     static std::string ReadBytes(const fs::path& path)
     {
@@ -224,7 +239,8 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
         EXPECT_FALSE(m_season->IsCompetitionRunning()) << c.name;
         CloseBox();
     }
-    // A team whose member has no ski jumper file: TC009.
+    // Teams whose members have no ski jumper file, or an empty place: TC009
+    // names each team with those members.
     CMCompetitionSettings team = Plain();
     team.SetType(1);
     WriteCalendar(Runtime(u"Calendar.xml"), 1, team);
@@ -232,15 +248,24 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
                   Native(Runtime(u"Team Start List.xml")), fs::copy_options::overwrite_existing);
     CMTeamStartList teams;
     teams.Load(Runtime(u"Team Start List.xml"));
-    ASSERT_GT(teams.GetCount(), 1u);
+    ASSERT_GT(teams.GetCount(), 2u);
     CMTeam first(false);
     first.Load(Runtime(u"Teams\\") + teams.Get(0) + u".xml");
     fs::remove(Native(Runtime(u"Ski Jumpers\\") + first.GetMember(0) + u".xml"));
+    fs::remove(Native(Runtime(u"Ski Jumpers\\") + first.GetMember(2) + u".xml"));
+    CMTeam third(false);
+    third.Load(Runtime(u"Teams\\") + teams.Get(2) + u".xml");
+    third.SetMember(1, u"");
+    third.Save(Runtime(u"Teams\\") + teams.Get(2) + u".xml");
     SeasonScreen().Refresh();
     EXPECT_TRUE(SeasonScreen().GetButton(u"TC002")->IsVisible());
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_EQ(BoxText(), T(u"TC009"));
+    EXPECT_EQ(WideToUtf8(BoxText()),
+              WideToUtf8(ReplaceAll(T(u"TC009"), u"%1",
+                                    teams.Get(0) + u" (" + first.GetMember(0) + u", " + first.GetMember(2) +
+                                        u"), " + teams.Get(2) + u" (" + T(u"TC009E") + u")")));
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
     CloseBox();
 
     // A damaged calendar: its message, continue inactive, nothing starts.
@@ -342,13 +367,7 @@ TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
             {"Team Start List.xml", ReadBytes(Hovarin() / "Runtime" / "Team Start List.xml")},
             {"Super Team Start List.xml", ReadBytes(Hovarin() / "Runtime" / "Super Team Start List.xml")}};
         c.make();
-        SeasonScreen().Refresh();
-        SeasonScreen().RequestNextCompetition(0);
-        Pump();
-        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(c.shown));
-        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos);
-        EXPECT_FALSE(m_season->IsCompetitionRunning());
-        CloseBox();
+        ExpectContinueRefused(c.shown);
         c.mend();
         for (const auto& [file, bytes] : lists)
             WriteBytes(Hovarin() / "Runtime" / file, bytes);
@@ -366,6 +385,177 @@ TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
     SeasonScreen().RequestNextCompetition(0);
     Pump();
     EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+}
+
+// A file of the running season that is away or cannot be read stops
+// CONTINUE with a message that names what it is (never its path in the
+// Runtime folder) and a way on; the way named is followed, and the season
+// goes on at its next competition with nothing held lost.
+TEST_F(OfflineGameTest, FilesOfTheSeasonAwayOrDamagedAreNamedWithAWayOnThatWorks)
+{
+    StartSeason();
+    // The second competition counts for the cup "Four Hills" and the
+    // season is saved after the first.
+    const CMCompetitionSettings plain = Plain();
+    CMCompetitionSettings cupped = Plain();
+    cupped.AddCup(u"Four Hills");
+    CMCalendar calendar;
+    calendar.AddHill(kSmall, false, &plain);
+    calendar.AddHill(kSmall, false, &cupped);
+    calendar.Save(Runtime(u"Calendar.xml"));
+    m_season->GetState().LoadRuntimeState();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    PlayCompetition();
+    Standings().OnContinue(0);
+    Pump();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    m_season->GetState().SaveToFolder(CMSeasonState::GetSaveGameFolder() + u"Kept");
+    m_frontEnd->GetSaveGameFiles()->Rescan();
+    const std::string results = ReadBytes(Hovarin() / "Runtime" / "Individual Results.xml");
+
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    const std::u16string jumper = jumpers.Get(3);
+    const fs::path jumperFile = Native(Runtime(u"Ski Jumpers\\" + jumper + u".xml"));
+    CMTeamStartList teams;
+    teams.Load(Runtime(u"Team Start List.xml"));
+    ASSERT_GT(teams.GetCount(), 0u);
+    const std::u16string teamId = teams.Get(0);
+    const fs::path teamFile = Native(Runtime(u"Teams\\" + teamId + u".xml"));
+    CMTeam team(false);
+    team.Load(Runtime(u"Teams\\" + teamId + u".xml"));
+    const auto cut = [](const fs::path& path)
+    {
+        const std::string whole = ReadBytes(path);
+        WriteBytes(path, whole.substr(0, whole.size() / 2));
+    };
+    // The next competition a team event.
+    const auto teamEvent = [&]
+    {
+        CMCompetitionSettings teamSettings = Plain();
+        teamSettings.SetType(1);
+        CMCalendar teamCalendar;
+        teamCalendar.AddHill(kSmall, false, &plain);
+        teamCalendar.AddHill(kSmall, false, &teamSettings);
+        teamCalendar.Save(Runtime(u"Calendar.xml"));
+    };
+    const auto loadKept = [&]
+    {
+        SeasonScreen().ShowLoadDialog();
+        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Kept", true);
+        SeasonScreen().GetLoadDialog()->Accept();
+        Pump();
+    };
+    const auto removeJumper = [&]
+    {
+        CMIndividualStartList without;
+        for (uint32_t i = 0; i < jumpers.GetCount(); ++i)
+            if (jumpers.Get(i) != jumper)
+                without.Add(jumpers.Get(i));
+        without.Save(Runtime(u"Individual Start List.xml"));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        std::u16string shown;
+        std::function<void()> wayOn;
+    };
+    const Case cases[] = {
+        {"a jumper's file away", [&] { fs::remove(jumperFile); }, ReplaceAll(T(u"WC006M"), u"%1", jumper),
+         loadKept},
+        {"a team member's file away",
+         [&]
+         {
+             teamEvent();
+             fs::remove(Native(Runtime(u"Ski Jumpers\\" + team.GetMember(1) + u".xml")));
+         },
+         ReplaceAll(T(u"TC009"), u"%1", teamId + u" (" + team.GetMember(1) + u")"), loadKept},
+        {"a team's file away",
+         [&]
+         {
+             teamEvent();
+             fs::remove(teamFile);
+         },
+         ReplaceAll(T(u"TC006M"), u"%1", teamId), loadKept},
+        {"a team's file damaged",
+         [&]
+         {
+             teamEvent();
+             cut(teamFile);
+         },
+         ReplaceAll(T(u"SFTEAM"), u"%1", teamId), loadKept},
+        {"the cup's file damaged", [&] { cut(Hovarin() / "Runtime" / "Cups" / "Four Hills.xml"); },
+         ReplaceAll(T(u"SFCUP"), u"%1", u"Four Hills"), loadKept},
+        {"the calendar damaged", [&] { cut(Hovarin() / "Runtime" / "Calendar.xml"); }, T(u"SFCAL"), loadKept},
+        {"a jumper's file damaged", [&] { cut(jumperFile); }, ReplaceAll(T(u"SFJUMPER"), u"%1", jumper),
+         loadKept},
+        // The other way: the jumper taken off the start list.
+        {"a jumper's file damaged, taken off the start list", [&] { cut(jumperFile); },
+         ReplaceAll(T(u"SFJUMPER"), u"%1", jumper), removeJumper},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.make();
+        ExpectContinueRefused(c.shown);
+        c.wayOn();
+        EXPECT_EQ(BoxText(), u"");
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+        EXPECT_EQ(ReadBytes(Hovarin() / "Runtime" / "Individual Results.xml"), results);
+        m_season->CloseCompetition(false);
+        Pump();
+        CloseBox();
+    }
+}
+
+// Every file of the season's folder is told as what it is; messages that
+// name no file of it (a save's file, no file at all) stay as they are.
+TEST_F(OfflineGameTest, ErrorsOnTheSeasonsFilesNameWhatTheFileIs)
+{
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const auto other = [&](const char16_t* key) { return ReplaceAll(T(u"SFOTHER"), u"%1", T(key)); };
+    const auto path = [](const std::u16string& file) { return PathForMessage(Runtime(file)); };
+    const std::u16string save = PathForMessage(CMSeasonState::GetSaveGameFolder() + u"Week\\Calendar.xml");
+    struct Case
+    {
+        std::u16string message;
+        std::u16string told;
+    };
+    const Case cases[] = {
+        {CMExceptionInvalidFile(path(u"Calendar.xml") + u"\nUnexpected end at line 3.").GetMessage(),
+         T(u"SFCAL")},
+        {CMExceptionInvalidVersion(path(u"Standings.xml")).GetMessage(), other(u"SFSTAND")},
+        {CMExceptionFileLoad(path(u"Individual Results.xml"), u"Permission denied").GetMessage(),
+         other(u"SFRESI")},
+        {CMExceptionInvalidFile(path(u"Team Results.xml")).GetMessage(), other(u"SFREST")},
+        {CMExceptionNotAFile(path(u"Settings.xml"), true).GetMessage(), other(u"SFSET")},
+        {CMExceptionInvalidFile(path(u"Player Map.xml")).GetMessage(), other(u"SFMAP")},
+        {CMExceptionInvalidFile(path(u"Individual Start List.xml")).GetMessage(), other(u"SFLISTI")},
+        {CMExceptionInvalidFile(path(u"Team Start List.xml")).GetMessage(), other(u"SFLISTT")},
+        {CMExceptionInvalidFile(path(u"Super Team Start List.xml")).GetMessage(), other(u"SFLISTS")},
+        {CMExceptionInvalidFile(path(u"Ski Jumpers\\Anna Berg-FIN.xml") + u"\nbad").GetMessage(),
+         ReplaceAll(T(u"SFJUMPER"), u"%1", u"Anna Berg-FIN")},
+        {CMExceptionInvalidFile(path(u"Teams\\NOR.xml")).GetMessage(),
+         ReplaceAll(T(u"SFTEAM"), u"%1", u"NOR")},
+        {CMExceptionInvalidFile(path(u"Super Teams\\NOR.xml")).GetMessage(),
+         ReplaceAll(T(u"SFSTEAM"), u"%1", u"NOR")},
+        // An id with ".xml" inside is the whole name.
+        {CMExceptionInvalidFile(path(u"Cups\\a.xml b.xml")).GetMessage(),
+         ReplaceAll(T(u"SFCUP"), u"%1", u"a.xml b")},
+        {CMExceptionInvalidFile(save).GetMessage(), CMExceptionInvalidFile(save).GetMessage()},
+        {u"Invalid ski jumper id \"..\\x\"", u"Invalid ski jumper id \"..\\x\""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(WideToUtf8(DescribeSeasonError(texts, c.message)), WideToUtf8(c.told))
+            << WideToUtf8(c.message);
+        EXPECT_EQ(c.told.find(u"Runtime"), std::u16string::npos);
+    }
 }
 
 // A team event of the season runs on the team controller's sheets and ends

@@ -17,6 +17,7 @@
 #include "competition/screens/calendar_screen.h"
 #include "competition/screens/individual_competition_sheet.h"
 #include "competition/screens/individual_qualification_sheet.h"
+#include "competition/screens/team_result_rows.h"
 #include "core/language_table.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
@@ -202,6 +203,43 @@ TEST_P(SeasonTextsAtSize, RankAndBibHeadStandApartOnTheSheets)
     }
 }
 
+// A team member's points and his place among all members, on the team
+// sheets of the rounds and of the trial round: a place of two digits or more
+// stands clear of the points (it touched them, and at 1024 x 768 its "("
+// covered their last digit) and ends inside the row.
+TEST_P(SeasonTextsAtSize, AMembersPlaceStandsClearOfHisPointsOnTheTeamSheets)
+{
+    CMCountedPtr<CMTeamResultRow> round(new CMTeamResultRow(WindowManager(), 20.0f, 100.0f, 0xFFFF77u, 2));
+    CMCountedPtr<CMTeamTrialResultRow> trial(new CMTeamTrialResultRow(WindowManager(), 20.0f, 100.0f, 0xFFFF77u));
+    const struct
+    {
+        CMTeamSheetLine* row;
+        uint32_t points;
+        uint32_t place;
+    } rows[] = {{round.Get(), CMTeamResultRow::kTotal, CMTeamResultRow::kRank},
+                {trial.Get(), CMTeamTrialResultRow::kPoints, CMTeamTrialResultRow::kRank}};
+    const struct
+    {
+        const char16_t* points;
+        const char16_t* place;
+    } cases[] = {{u"115.4", u"(13.)"}, {u"191.0", u"(10.)"}, {u"197.0", u"(9.)"}, {u"288.8", u"(100.)"}};
+    for (const auto& r : rows)
+    {
+        m_screen->root->AddChild(r.row);
+        for (const auto& c : cases)
+        {
+            const std::string what = WideToUtf8(c.points) + " " + WideToUtf8(c.place);
+            r.row->SetText(r.points, c.points);
+            r.row->SetText(r.place, c.place);
+            const auto points = Drawn(*r.row->GetLabel(r.points), 100.0f, 125.0f);
+            const auto place = Drawn(*r.row->GetLabel(r.place), 100.0f, 125.0f);
+            EXPECT_GE(place.first - points.second, kGap) << what;
+            EXPECT_LE(place.second, 20.0f + r.row->GetWidth()) << what;
+        }
+        m_screen->root->RemoveChild(r.row);
+    }
+}
+
 TEST_P(SeasonTextsAtSize, TheNewButtonsHoldTheirCaptionsClearOfTheirFrames)
 {
     m_screen->root->AddChild(m_frontEnd.Get());
@@ -301,6 +339,47 @@ TEST_P(SeasonTextsAtSize, TheCalendarsEventKindSitsInsideItsBox)
         EXPECT_GE(above, 2.0f * pixel) << WideToUtf8(texts.GetText(key));
         EXPECT_GE(below, pixel) << WideToUtf8(texts.GetText(key));
     }
+    m_frontEnd->PopAllScreens();
+    Pump(1);
+    m_screen->root->RemoveChild(m_frontEnd.Get());
+}
+
+// The open list of the calendar's event kinds: the foot of the "p" of
+// "Super team", in the last row, stands inside the list's lower border (it
+// touched it, and crossed it at 1024 x 768).
+TEST_P(SeasonTextsAtSize, TheOpenEventKindListHoldsItsLastRowInsideItsBorder)
+{
+    m_screen->root->AddChild(m_frontEnd.Get());
+    m_frontEnd->Restart();
+    CMCalendar calendar;
+    const CMCompetitionSettings settings = Plain();
+    calendar.AddHill(kSmall, false, &settings);
+    calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+    SettleWatchers();
+    m_frontEnd->PushScreen(ScreenId::Calendar);
+    Pump(3);
+    auto& screen = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
+    CMDropDownList& kind = *screen.GetEventRow(0)->GetModeList();
+    ASSERT_EQ(kind.GetCount(), 3u);
+    kind.SetOpen(true);
+    Pump(1);
+    const float pixel = 960.0f / static_cast<float>(GetParam().height);
+    CMUiElement& frame = *kind.GetListFrameElement();
+    const float left = Left(frame) + 4.0f;
+    const float right = Left(frame) + kind.GetWidth() - 20.0f;
+    // The frame's border is two pixels wide; each row's letters keep at
+    // least a pixel of the list's ground between them and it.
+    const float inside = Top(frame) + frame.GetHeight() - 2.0f * pixel;
+    for (uint32_t i = 0; i < kind.GetCount(); ++i)
+    {
+        auto& row = static_cast<CMLabel&>(*kind.GetRow(i));
+        const auto drawn = DrawnDown(row, left, right);
+        EXPECT_GE(drawn.first, Top(frame) + 3.0f * pixel) << WideToUtf8(row.GetText());
+        EXPECT_LE(drawn.second, inside - pixel) << WideToUtf8(row.GetText());
+    }
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    EXPECT_EQ(static_cast<CMLabel&>(*kind.GetRow(2)).GetText(), texts.GetText(u"MODSUPER"));
+    kind.SetOpen(false);
     m_frontEnd->PopAllScreens();
     Pump(1);
     m_screen->root->RemoveChild(m_frontEnd.Get());

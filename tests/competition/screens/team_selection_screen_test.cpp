@@ -449,6 +449,30 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
         EXPECT_NE(dialog.GetRow(i)->GetKey(), u"NOR");
 }
 
+// In a running season the team selection reads the season's copies, which
+// the player never chose: the message names the team, not a file or the
+// season's folder.
+TEST_F(TeamSelection, InARunningSeasonFilesOfOneTeamInOtherLettersAreToldByTheTeam)
+{
+    const std::u16string teams = GetDocumentsPath(u"Hovarin\\Runtime\\Teams", true);
+    for (const char16_t* id : {u"NOR", u"nor", u"FIN"})
+    {
+        CMTeam team(false);
+        team.SetName(id);
+        team.Save(teams + id + u".xml");
+    }
+    Start();
+    m_frontEnd->SetRuntimeMode(true);
+    PushSelection();
+    const std::u16string told =
+        ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR");
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+    EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
+    EXPECT_EQ(MessageText().find(u".xml"), std::u16string::npos);
+    EXPECT_EQ(Selection().GetPoolIds(), (Ids{u"FIN", u"NOR"}));
+    m_frontEnd->CloseMessage();
+}
+
 TEST_F(TeamSelection, TheSuperTeamScreenUsesItsOwnFilesAndEditor)
 {
     AddSkiJumpers({u"Aho-FIN", u"Berg-FIN", u"Eck-GER"});

@@ -205,6 +205,74 @@ TEST_F(BitmapFontTest, MissingCharactersAreNeitherDrawnNorMeasured)
     EXPECT_EQ(Font()->MeasureText(2, 0, u"AxA", 10, 1, 0, 0, 0).first, -9.0f);
 }
 
+// The test font with a replacement character U+FFFD: 6 x 10 texels, w 6.
+class MarkedFontTest : public BitmapFontTest
+{
+protected:
+    MarkedFontTest()
+        : BitmapFontTest(1280, 960,
+                         {{u"Fonts\\test.xml",
+                           std::string(kTestFont).replace(std::string(kTestFont).rfind("</font>"), 7,
+                                                          R"(<char id="65533"><sprite u1="50" v1="0" u2="56" )"
+                                                          R"(v2="10" file="Fonts\t.png" w="6"/></char></font>)")}})
+    {
+    }
+};
+
+TEST_F(MarkedFontTest, ACharacterTheFontLacksIsDrawnAsTheReplacementMark)
+{
+    CMResourceRef<CMBitmapFont> font = Font();
+    const CMFontGlyph* mark = font->GetGlyph(0xFFFD);
+    ASSERT_NE(mark, nullptr);
+    // Each text at k = 1, spacing 1: the quads drawn and the pen after it
+    // (A advances 9, the mark 7). A pair of halves is one character; a
+    // control character and the line break draw nothing and take no room.
+    const struct
+    {
+        const char* what;
+        std::u16string text;
+        size_t quads;
+        float width;
+    } cases[] = {
+        {"one emoji", u"\U0001F3BF", 1, 7},
+        {"three emoji", u"\U0001F3BF\U0001F600\U0001F600", 3, 21},
+        {"a letter and a combining mark", u"A\u0301", 2, 16},
+        {"Arabic letters", u"\u0645\u062D\u0645\u062F", 4, 28},
+        {"a lone second half", std::u16string{u'A', char16_t(0xDC00)}, 2, 16},
+        {"a lone first half", std::u16string{char16_t(0xD83C), u'A'}, 2, 16},
+        {"control characters", u"A\u0001\u0085\u007FA", 2, 18},
+        {"letters it has", u"AA", 2, 18},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<Rect> rects = Layout(c.text, 10, 1, 0, 0, 0);
+        EXPECT_EQ(rects.size(), c.quads) << c.what;
+        const auto length = static_cast<uint32_t>(c.text.size());
+        EXPECT_EQ(font->MeasureText(length, 0, c.text, 10, 1, 0, 0, 0).first, -c.width) << c.what;
+        float advances = 0.0f;
+        for (size_t i = 0; i < c.text.size(); ++i)
+            advances += font->GetCharAdvance(10, 1, c.text, i);
+        EXPECT_EQ(advances, c.width) << c.what;
+        // Right-aligned, the line starts its whole width left of the anchor.
+        EXPECT_EQ(font->MeasureText(0, 0, c.text, 10, 1, 0, 2, 0).first, c.width) << c.what;
+    }
+    // The mark is drawn where the character stands: after an A, 9 along.
+    const std::vector<Rect> rects = Layout(u"A\U0001F3BFA", 10, 1, 0, 0, 0);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[1].left, 9.0f);
+    EXPECT_EQ(rects[1].right, 15.0f);
+    EXPECT_EQ(rects[2].left, 16.0f);
+    // Edit boxes still refuse what the font lacks.
+    EXPECT_FALSE(font->HasGlyph(u'\u0645'));
+    EXPECT_EQ(font->GetCharAdvance(10, 1, u'\u0645'), 7.0f);
+    EXPECT_EQ(font->GetCharAdvance(10, 1, u'\n'), 0.0f);
+    // Hill boards draw the mark too.
+    CMResourceRef<CMModel> model(new CMModel(u"text"));
+    font->BuildTextMesh(*model, CMMatrix4::Identity(), u"Materials\\text.xml", 0xFFFFFFFFu, u"\u0645", 10, 1,
+                        0, 0, 0, -1, -1, 0);
+    EXPECT_EQ(model->GetBatches().size(), 1u);
+}
+
 TEST_F(BitmapFontTest, MeasureTextGivesTheCaretOffsetsAndRefusesPositionsPastTheText)
 {
     CMResourceRef<CMBitmapFont> font = Font();
@@ -391,6 +459,13 @@ TEST(GeneratedFonts, HoldLatinAndEveryCharacterOfTheEnglishTexts)
         }
         // The space advances without drawing anything visible.
         EXPECT_GT(font->GetGlyph(u' ')->advance, 5.0f);
+        // The replacement mark, drawn for what the font lacks, has a picture
+        // as wide as a letter.
+        const CMFontGlyph* mark = font->GetGlyph(CMBitmapFont::kReplacementCharacter);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_EQ(mark->sprites.size(), 1u);
+        EXPECT_GT(mark->sprites[0]->u2 - mark->sprites[0]->u1, 10.0f);
+        EXPECT_GT(mark->advance, 10.0f);
     }
 }
 

@@ -502,11 +502,11 @@ TEST_F(OnlineRoomTest, MessageTable)
     // A peer's name of any length takes one line of the notice, cut as a
     // list cell is.
     const size_t lines = ChatCount();
-    m_room->HandleMessage(u"ADD PLAYER\n" + std::u16string(300000, u'W') + u"\nGER\n1400\ntrue");
+    m_room->HandleMessage(u"KICKED OUT\n" + std::u16string(300000, u'W'));
     EXPECT_EQ(ChatCount(), lines + 1);
     const std::u16string notice = LastChat();
     EXPECT_LT(notice.size(), 200u);
-    EXPECT_EQ(notice.substr(notice.size() - std::min<size_t>(notice.size(), 16)), u"... has come in.");
+    EXPECT_EQ(notice.substr(notice.size() - std::min<size_t>(notice.size(), 19)), u"... was kicked out.");
     m_room->HandleMessage(u"REMOVE PLAYER\n" + std::u16string(300000, u'W'));
     // An ignored sender's lines are not shown, his own private echo is.
     m_room->HandleChatLine(u"/ignore Bob");
@@ -528,6 +528,32 @@ TEST_F(OnlineRoomTest, MessageTable)
     m_room->OnConnectionLost(); // no second dialog
     EXPECT_EQ(m_room->GetBreakDialog()->GetParent(), nullptr);
     EXPECT_THROW(Message("UPDATE ELO\n4000000000\nx\n1"), CMExceptionInvalidData);
+}
+
+// A name longer than the lobby lists is left out of the room as the lobby
+// leaves it out, and the chat says so once for each message.
+TEST_F(OnlineRoomTest, ANameTooLongForTheLobbyIsLeftOutWithAWord)
+{
+    const std::string longest(64, 'L');
+    const std::string tooLong(65, 'L');
+    const std::u16string word =
+        ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"CHAT043"), u"%1", u"64");
+    Snapshot snapshot;
+    snapshot.players = {"Ann", tooLong, "Bob", tooLong + "x", longest};
+    Enter(*m_room, snapshot.Text());
+    EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 3u);
+    EXPECT_NE(m_room->FindOnlinePlayer(Utf8ToWide(longest)), nullptr);
+    EXPECT_EQ(m_room->FindOnlinePlayer(Utf8ToWide(tooLong)), nullptr);
+    // The lines after the players left out are read as they stand.
+    EXPECT_EQ(m_room->GetCup().GetCupLabel(), u"Label");
+    EXPECT_EQ(LastChat(), word);
+    EXPECT_EQ(ChatCount(), 1u);
+    Message("ADD PLAYER\n" + tooLong + "\nGER\n1400\ntrue");
+    EXPECT_EQ(ChatCount(), 2u);
+    EXPECT_EQ(LastChat(), word);
+    EXPECT_EQ(m_room->FindOnlinePlayer(Utf8ToWide(tooLong)), nullptr);
+    Message("ADD PLAYER\nDan\nGER\n1400\ntrue");
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
 }
 
 TEST_F(OnlineRoomTest, ReplaysAndRecords)

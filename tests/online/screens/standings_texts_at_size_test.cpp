@@ -157,6 +157,40 @@ TEST_P(StandingsTextsAtSize, APlaceOfTwoDigitsOrMoreStaysInsideTheList)
     }
 }
 
+// A team member's points and his place in the round, as the team
+// competition's standings write them: a place of two digits or more stands
+// clear of the points (it touched them, and at 1024 x 768 its "(" covered
+// their last digit) and ends inside the row.
+TEST_P(StandingsTextsAtSize, AMembersPlaceStandsClearOfHisPoints)
+{
+    CMCountedPtr<CMOnlineTeamCompetitionDetailRow> row(
+        new CMOnlineTeamCompetitionDetailRow(WindowManager(), 0.0f, 0.0f, 0xFFFF77u));
+    row->SetPosition(kRowX, kRowY);
+    screen->root->AddChild(row.Get());
+    const struct
+    {
+        const char16_t* points;
+        const char16_t* place;
+    } cases[] = {{u"115.4", u"(13.)"}, {u"191.0", u"(10.)"}, {u"197.0", u"(9.)"}, {u"288.8", u"(100.)"},
+                 {u"288.8", u"(1000.)"}};
+    // The widest status stands after the place.
+    row->SetText(CMOnlineJumperRow::kStatus, Text(u"OGJUMP"));
+    const auto status = InRow(*row->GetLabel(CMOnlineJumperRow::kStatus));
+    for (const auto& c : cases)
+    {
+        const std::string what = hvr4test::Narrow(c.points) + " " + hvr4test::Narrow(c.place);
+        row->SetText(CMOnlineJumperRow::kPoints, c.points);
+        row->SetText(CMOnlineJumperRow::kMemberPlace, c.place);
+        const auto points = InRow(*row->GetLabel(CMOnlineJumperRow::kPoints));
+        const auto place = InRow(*row->GetLabel(CMOnlineJumperRow::kMemberPlace));
+        ASSERT_GE(points.first, 0.0f) << what;
+        ASSERT_GE(place.first, 0.0f) << what;
+        EXPECT_GE(place.first - points.second, kGap) << what;
+        EXPECT_GE(status.first - place.second, kGap) << what;
+    }
+    screen->root->RemoveChild(row.Get());
+}
+
 TEST_P(StandingsTextsAtSize, ATeamsNationCodeStandsClearOfItsNumeralAndTheStatus)
 {
     CMCountedPtr<CMOnlineQualificationRow> row(new CMOnlineQualificationRow(
