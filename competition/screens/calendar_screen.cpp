@@ -729,8 +729,8 @@ void CMCalendarScreen::LoadSeasonCalendar()
         // never written, never moved aside, so that the season goes on with
         // it once it is mended (the screen follows the file).
         m_unreadSeason = true;
-        m_owner->QueueMessage(kLoadFailure + error + u"\n\n" +
-                              GetWindowManager()->GetLanguageTable()->GetText(u"CALUNREAD"));
+        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+        m_owner->QueueMessage(texts.GetText(u"SFCAL") + u"\n\n" + texts.GetText(u"CALUNREAD"));
     }
     else if (!error.empty())
     {

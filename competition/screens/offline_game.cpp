@@ -334,8 +334,10 @@ void CMOfflineGame::OnCupsChanged(int32_t)
     }
     catch (const CMException& error)
     {
-        LogScreen("season cups not read " + WideToUtf8(error.GetMessage()));
-        m_frontEnd->QueueMessage(error.GetMessage());
+        const std::u16string told =
+            DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+        LogScreen("season cups not read " + WideToUtf8(told));
+        m_frontEnd->QueueMessage(told);
     }
 }
 

@@ -250,7 +250,8 @@ void CMOfflineGameScreen::RefreshFromFiles()
         // Told as what it is, not as a missing hill; the screen follows the
         // file and names the next competition once it is mended.
         ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTCAL"));
-        ShowMessage(error.GetMessage());
+        LogScreen("season screen error " + WideToUtf8(error.GetMessage()));
+        ShowMessage(Text(u"SFCAL"));
         return;
     }
     if (m_competitionIndex >= calendar.GetCount())

@@ -494,8 +494,7 @@ TEST_F(CalendarScreenTest, ARunningSeasonsCalendarThatCannotBeReadIsShownLockedA
         Pump();
         EXPECT_TRUE(Calendar().IsSeasonCalendarUnread());
         const std::u16string message = MessageText();
-        EXPECT_EQ(message.rfind(u"Failed to load calendar!\n", 0), 0u) << WideToUtf8(message);
-        EXPECT_NE(message.find(T(u"CALUNREAD")), std::u16string::npos) << WideToUtf8(message);
+        EXPECT_EQ(message, T(u"SFCAL") + u"\n\n" + T(u"CALUNREAD")) << WideToUtf8(message);
         m_frontEnd->CloseMessage();
         // What was read is shown, locked; nothing can be added or cleared.
         const uint32_t shown = Calendar().GetEventCount();

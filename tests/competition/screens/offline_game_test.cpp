@@ -659,13 +659,13 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     const std::string goodCup = cutInHalf(cupFile);
     m_frontEnd->RefreshCups();
     Pump(2);
-    EXPECT_NE(MessageText().find(u"Four Hills.xml"), std::u16string::npos) << WideToUtf8(MessageText());
+    EXPECT_NE(MessageText().find(u"Four Hills"), std::u16string::npos) << WideToUtf8(MessageText());
     m_frontEnd->CloseMessage();
     expectHeld();
     EXPECT_EQ(SeasonScreen().GetTitleText(), third);
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_NE(BoxText().find(u"Four Hills.xml"), std::u16string::npos) << WideToUtf8(BoxText());
+    EXPECT_NE(BoxText().find(u"Four Hills"), std::u16string::npos) << WideToUtf8(BoxText());
     CloseBox();
     expectHeld();
     SeasonScreen().OnStandings(0);
@@ -686,7 +686,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_NE(BoxText().find(u"Four Hills.xml"), std::u16string::npos) << WideToUtf8(BoxText());
+    EXPECT_NE(BoxText().find(u"Four Hills"), std::u16string::npos) << WideToUtf8(BoxText());
     CloseBox();
     EXPECT_FALSE(m_season->IsCompetitionRunning());
     EXPECT_EQ(ReadBytes(runtime / "Standings.xml"), standings);
@@ -703,7 +703,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     SettleWatchers();
     Pump(2);
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
-    EXPECT_NE(BoxText().find(u"Calendar.xml"), std::u16string::npos) << WideToUtf8(BoxText());
+    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
     CloseBox();
     auto& calendar = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
     m_frontEnd->PushScreen(ScreenId::Calendar);
@@ -724,7 +724,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     CloseBox();
     m_season->OnNextCompetition(0);
     Pump();
-    EXPECT_NE(BoxText().find(u"Calendar.xml"), std::u16string::npos) << WideToUtf8(BoxText());
+    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
     CloseBox();
     expectHeld();
 
