@@ -364,26 +364,21 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
     bool teamRead = false;
     step(kStandingsFile,
          [&] { UnlessMissing([&] { read.ReadStandings(folder + kStandingsFile, folder + u"Cups\\"); }); });
-    step(u"Individual Results.xml",
-         [&]
-         {
-             UnlessMissing(
-                 [&]
-                 {
-                     read.m_individualHistory.Load(folder + u"Individual Results.xml");
-                     individualRead = true;
-                 });
-         });
-    step(u"Team Results.xml",
-         [&]
-         {
-             UnlessMissing(
-                 [&]
-                 {
-                     read.m_teamHistory.Load(folder + u"Team Results.xml");
-                     teamRead = true;
-                 });
-         });
+    const auto readHistory = [&](const char16_t* file, CMRankingHistory& history, bool& loaded)
+    {
+        step(file,
+             [&]
+             {
+                 UnlessMissing(
+                     [&]
+                     {
+                         history.Load(folder + file);
+                         loaded = true;
+                     });
+             });
+    };
+    readHistory(u"Individual Results.xml", read.m_individualHistory, individualRead);
+    readHistory(u"Team Results.xml", read.m_teamHistory, teamRead);
     step(u"Calendar.xml",
          [&]
          {
