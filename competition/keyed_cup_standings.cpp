@@ -54,6 +54,19 @@ template <typename Entrant> void CMKeyedCupStandings<Entrant>::Reset()
     m_entrants.clear();
 }
 
+template <typename Entrant> void CMKeyedCupStandings<Entrant>::SwapEntrants(CMKeyedCupStandings& other)
+{
+    m_entrants.swap(other.m_entrants);
+    const uint32_t scheduled = GetScheduledCount();
+    const uint32_t held = GetHeldCount();
+    SetScheduledCount(other.GetScheduledCount());
+    SetHeldCount(other.GetHeldCount());
+    other.SetScheduledCount(scheduled);
+    other.SetHeldCount(held);
+    Sort();
+    other.Sort();
+}
+
 template <typename Entrant>
 Entrant* CMKeyedCupStandings<Entrant>::Store(const std::u16string& key, Entrant* entrant)
 {

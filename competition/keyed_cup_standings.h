@@ -32,6 +32,9 @@ public:
     Entrant* FindEntrant(const std::u16string& key) const;
     void GetSortedEntrants(std::vector<Entrant*>& out) const;
     uint32_t GetEntrantCount() const { return static_cast<uint32_t>(m_entrants.size()); }
+    // Exchanges the entrants and counters with `other`; each keeps its cup
+    // and ranks what it now holds by it.
+    void SwapEntrants(CMKeyedCupStandings& other);
 
 protected:
     // `type`: the "type" attribute of the standings' "cup" element.

@@ -30,6 +30,7 @@ public:
 
     bool IsIndividual() const { return m_individual; }
     void Reset() { m_rankings.clear(); }
+    void Swap(CMRankingHistory& other) { m_rankings.swap(other.m_rankings); }
     // Replaces an earlier place of the entrant in that competition.
     void AddRanking(uint32_t competition, const std::u16string& id, int32_t place);
     // -1 when the entrant or the competition is not stored.

@@ -1,5 +1,7 @@
 // The season's upkeep of its cups and the scoring of finished competitions.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "competition/individual_competition.h"
 #include "competition/season_state.h"
@@ -46,45 +48,54 @@ void CMSeasonState::LoadCupsFrom(const std::u16string& folder)
 {
     CMCalendar calendar;
     LoadCalendarOrEmpty(folder, calendar);
-    const bool shown = m_view != nullptr && m_view->IsStandingsScreenShown();
-    CMCupStandings* page = shown ? m_view->GetShownStandingsPage() : nullptr;
+    // Every cup first: a cup file that cannot be read stops the upkeep
+    // before any standings change.
     const std::u16string cups = folder + u"Cups\\";
-    std::vector<std::u16string> seen;
+    std::vector<std::pair<std::u16string, std::optional<CMCup>>> listed;
     for (uint32_t i = 0; i < calendar.GetCount(); ++i)
     {
         const CMCompetitionSettings& settings = calendar.GetEntry(i)->GetSettings();
         for (uint32_t c = 0; c < settings.GetCupCount(); ++c)
         {
             const std::u16string& id = settings.GetCup(c);
-            if (std::find(seen.begin(), seen.end(), id) != seen.end())
+            if (std::any_of(listed.begin(), listed.end(), [&id](const auto& cup) { return cup.first == id; }))
                 continue;
-            seen.push_back(id);
-            const auto found = m_customStandings.find(id);
-            CMCup cup;
+            std::optional<CMCup> cup(std::in_place);
             try
             {
-                cup.Load(cups + id + u".xml");
+                cup->Load(cups + id + u".xml");
             }
             catch (const CMExceptionFileNotFound&)
             {
-                if (found != m_customStandings.end())
-                {
-                    if (found->second.Get() == page)
-                        page = nullptr;
-                    m_customStandings.erase(found);
-                }
-                continue;
+                cup.reset();
             }
-            if (found == m_customStandings.end() || found->second->GetCupType() != cup.GetType())
-            {
-                // A cup whose type changed starts from zero; the page showing
-                // its old standings is not selected again.
-                if (found != m_customStandings.end() && found->second.Get() == page)
-                    page = nullptr;
-                m_customStandings[id] = MakeStandings(cup.GetType());
-            }
-            m_customStandings[id]->SetCup(cup);
+            listed.emplace_back(id, std::move(cup));
         }
+    }
+    const bool shown = m_view != nullptr && m_view->IsStandingsScreenShown();
+    CMCupStandings* page = shown ? m_view->GetShownStandingsPage() : nullptr;
+    for (const auto& [id, cup] : listed)
+    {
+        const auto found = m_customStandings.find(id);
+        if (!cup)
+        {
+            if (found != m_customStandings.end())
+            {
+                if (found->second.Get() == page)
+                    page = nullptr;
+                m_customStandings.erase(found);
+            }
+            continue;
+        }
+        if (found == m_customStandings.end() || found->second->GetCupType() != cup->GetType())
+        {
+            // A cup whose type changed starts from zero; the page showing
+            // its old standings is not selected again.
+            if (found != m_customStandings.end() && found->second.Get() == page)
+                page = nullptr;
+            m_customStandings[id] = MakeStandings(cup->GetType());
+        }
+        m_customStandings[id]->SetCup(*cup);
     }
     if (shown)
     {
@@ -161,6 +172,8 @@ void CMSeasonState::RecountCompetitionsFrom(const std::u16string& folder)
 
 void CMSeasonState::BeginFinishedCompetition(bool team)
 {
+    // Ahead of the Runtime folder until both files are written.
+    m_runtimeState = false;
     ++m_competed;
     FollowCompetedCount();
     if (m_view != nullptr)
@@ -174,6 +187,7 @@ void CMSeasonState::SaveFinishedCompetition(const CMRankingHistory& history,
     const std::u16string runtime = GetRuntimeFolder();
     history.Save(runtime + historyFile);
     WriteStandings(runtime + u"Standings.xml");
+    m_runtimeState = true;
     if (m_view != nullptr)
     {
         std::vector<CMCupStandings*> pages;
@@ -276,6 +290,10 @@ void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16stri
     // The new id becomes a file name in the Runtime folder and in "Standings.xml".
     if (!jumper_files::IsUsableFileName(newId))
         throw CMExceptionInvalidFile(u"Invalid cup id: " + season_files::Quoted(ShortenForMessage(newId)));
+    // The standings are written below: never those of a season that could
+    // not be read.
+    if (runtimeMode)
+        EnsureRuntimeState();
     const std::u16string path = GetUserFilePath(GetSeasonUserFolder(runtimeMode), u"Calendar.xml");
     CMCalendar calendar;
     bool loaded = true;

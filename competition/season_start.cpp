@@ -347,6 +347,9 @@ private:
 
 void CMSeasonState::StartCompetition()
 {
+    // Never from a state that is not the season's on disk: its competed count
+    // and standings would be written when the competition ends.
+    EnsureRuntimeState();
     const std::u16string runtime = GetRuntimeFolder();
     CMCalendar calendar;
     try

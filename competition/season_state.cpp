@@ -272,6 +272,7 @@ void CMSeasonState::RemoveSaveLeftovers()
 
 void CMSeasonState::ResetSeason()
 {
+    m_runtimeState = false;
     m_competed = 0;
     FollowCompetedCount();
     m_jumperPool.clear();
@@ -313,43 +314,122 @@ void CMSeasonState::PrepareNewSeason()
     ResetSeason();
     SaveResults();
     WriteStandings(runtime + kStandingsFile);
+    m_runtimeState = true;
+    if (m_view != nullptr)
+        m_view->SetSeasonUnread(false);
 }
 
 void CMSeasonState::LoadRuntimeState()
 {
+    try
+    {
+        ReadSeason(GetRuntimeFolder(), false);
+    }
+    catch (const CMException&)
+    {
+        if (m_view != nullptr)
+            m_view->SetSeasonUnread(true);
+        throw;
+    }
     if (m_view != nullptr)
-        m_view->ClearLockedEvents();
-    ReadSeason(GetRuntimeFolder(), false);
-    if (m_view != nullptr)
+    {
+        m_view->SetSeasonUnread(false);
         m_view->RefreshSeasonScreen();
+    }
+}
+
+void CMSeasonState::EnsureRuntimeState()
+{
+    if (!m_runtimeState)
+        LoadRuntimeState();
 }
 
 void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
 {
-    const auto read = [&](const char16_t* file, const std::function<void()>& step)
+    // Read whole into a season of its own and taken over only when every file
+    // could be read: a file that cannot be read (a cup cut in half, the
+    // calendar) leaves what this season holds as it was, never a reset that
+    // the next finished competition would write over the held ones.
+    m_runtimeState = false;
+    CMSeasonState read(u"", u"", u"", u"");
+    const auto step = [&](const char16_t* file, const std::function<void()>& reading)
     {
         if (nameTheFiles)
-            ReadNamingTheFile(folder, folder + file, step);
+            ReadNamingTheFile(folder, folder + file, reading);
         else
-            step();
+            reading();
     };
-    read(kStandingsFile,
-         [&] { UnlessMissing([&] { ReadStandings(folder + kStandingsFile, folder + u"Cups\\"); }); });
-    read(u"Individual Results.xml",
-         [&] { UnlessMissing([&] { m_individualHistory.Load(folder + u"Individual Results.xml"); }); });
-    read(u"Team Results.xml",
-         [&] { UnlessMissing([&] { m_teamHistory.Load(folder + u"Team Results.xml"); }); });
+    // A missing history keeps what this season held.
+    bool individualRead = false;
+    bool teamRead = false;
+    step(kStandingsFile,
+         [&] { UnlessMissing([&] { read.ReadStandings(folder + kStandingsFile, folder + u"Cups\\"); }); });
+    const auto readHistory = [&](const char16_t* file, CMRankingHistory& history, bool& loaded)
+    {
+        step(file,
+             [&]
+             {
+                 UnlessMissing(
+                     [&]
+                     {
+                         history.Load(folder + file);
+                         loaded = true;
+                     });
+             });
+    };
+    readHistory(u"Individual Results.xml", read.m_individualHistory, individualRead);
+    readHistory(u"Team Results.xml", read.m_teamHistory, teamRead);
+    step(u"Calendar.xml",
+         [&]
+         {
+             read.LoadCupsFrom(folder);
+             read.RecountCompetitionsFrom(folder);
+         });
+
+    // Everything was read: the season takes it over.
+    CMCupStandings* page = nullptr;
+    std::u16string pageId;
+    const bool shown = m_view != nullptr && m_view->IsStandingsScreenShown();
+    if (shown)
+    {
+        page = m_view->GetShownStandingsPage();
+        for (const auto& [id, standings] : m_customStandings)
+            if (standings.Get() == page)
+                pageId = id;
+    }
+    TakeStandings(read);
+    if (individualRead)
+        m_individualHistory.Swap(read.m_individualHistory);
+    if (teamRead)
+        m_teamHistory.Swap(read.m_teamHistory);
     // Places of a competition that "Standings.xml" never committed (a stop
     // between the two writes) are not part of the season.
     m_individualHistory.DropAfter(m_competed);
     m_teamHistory.DropAfter(m_competed);
+    m_runtimeState = true;
+    if (m_view != nullptr)
+        m_view->ClearLockedEvents();
     FollowCompetedCount();
-    read(u"Calendar.xml",
-         [&]
-         {
-             LoadCupsFrom(folder);
-             RecountCompetitionsFrom(folder);
-         });
+    if (shown)
+    {
+        // The custom standings are new objects; the default ones stay.
+        if (!pageId.empty())
+            page = FindCustom(pageId);
+        std::vector<CMCupStandings*> pages;
+        GetStandingsPages(pages);
+        m_view->FillStandingsScreen(pages, page);
+    }
+}
+
+void CMSeasonState::TakeStandings(CMSeasonState& read)
+{
+    m_competed = read.m_competed;
+    m_worldCup.SwapEntrants(read.m_worldCup);
+    m_skiFlyingCup.SwapEntrants(read.m_skiFlyingCup);
+    m_nationsCup.SwapEntrants(read.m_nationsCup);
+    m_under23Cup.SwapEntrants(read.m_under23Cup);
+    m_under23Cup.SetMinimumBirthYear(0);
+    m_customStandings.swap(read.m_customStandings);
 }
 
 void CMSeasonState::CheckSave(const std::u16string& folder)
@@ -394,7 +474,11 @@ void CMSeasonState::CheckSave(const std::u16string& folder)
 
 void CMSeasonState::ReadStandings(const std::u16string& path)
 {
-    ReadStandings(path, GetRuntimeFolder() + u"Cups\\");
+    // Taken over whole or not at all, as ReadSeason does.
+    m_runtimeState = false;
+    CMSeasonState read(u"", u"", u"", u"");
+    read.ReadStandings(path, GetRuntimeFolder() + u"Cups\\");
+    TakeStandings(read);
 }
 
 void CMSeasonState::ReadStandings(const std::u16string& path, const std::u16string& cups)

@@ -67,7 +67,18 @@ public:
     // cups mirrored into the Runtime folder, the set-up files of "Hovarin\
     // Offline Game" copied in, the season reset and its empty files written.
     void PrepareNewSeason();
+    // Reads the season from the Runtime folder, whole or not at all: a file
+    // that cannot be read throws and leaves the state as it was (no longer
+    // taken for the Runtime folder's).
     void LoadRuntimeState();
+    // Whether the state is the Runtime folder's season: read whole, or the
+    // new season just written. Not after a reset or a read that failed, nor
+    // while a finished competition is being written; nothing may be started
+    // or written from such a state.
+    bool HoldsRuntimeState() const { return m_runtimeState; }
+    // LoadRuntimeState unless the state is the Runtime folder's already.
+    void EnsureRuntimeState();
+    // Whole or not at all, as LoadRuntimeState.
     void ReadStandings(const std::u16string& path);
     void WriteStandings(const std::u16string& path) const;
     // The "standings" element that WriteStandings writes.
@@ -98,10 +109,13 @@ public:
     // Builds the run of the next calendar competition and hands it to the
     // view. Nothing to start (no calendar, the season over): the season
     // screen again. An error leaves the season as it was, without a run.
+    // A state that is not the Runtime folder's is read first.
     void StartCompetition();
     void OnIndividualCompetitionFinished();
     void OnTeamCompetitionFinished();
     // A cup file got the new id `newId`; in runtime mode the season follows it.
+    // Inside a season the state is read first when it is not the Runtime
+    // folder's; a season that cannot be read throws before anything changes.
     void OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode);
 
     // A competition's day: its own, else the season's start date moved by the
@@ -144,13 +158,18 @@ private:
     void SaveFinishedCompetition(const CMRankingHistory& history, const std::u16string& historyFile,
                                  CMCupStandings* firstPage);
     CMCupStandings* FindCustom(const std::u16string& id) const;
+    // Takes the competed count and all standings of `read` (which gets
+    // these); the default standings stay the same objects.
+    void TakeStandings(CMSeasonState& read);
     // The season's reads of LoadRuntimeState from the season folder `folder`
     // (ending in "\"). With `nameTheFiles` every fault names the file of the
     // folder it was met in, also where the reader's message names none.
     void ReadSeason(const std::u16string& folder, bool nameTheFiles);
     // Standings whose custom cups are read from the folder `cups` (ending in
-    // "\").
+    // "\"), read into this state as they come.
     void ReadStandings(const std::u16string& path, const std::u16string& cups);
+    // Every cup file is read before the standings change: one that cannot be
+    // read throws and changes nothing.
     void LoadCupsFrom(const std::u16string& folder);
     void RecountCompetitionsFrom(const std::u16string& folder);
     static void LoadCalendarOrEmpty(const std::u16string& folder, CMCalendar& calendar);
@@ -160,6 +179,7 @@ private:
 
     CMSeasonView* m_view = nullptr;
     uint32_t m_competed = 0;
+    bool m_runtimeState = false;
     CMIndividualCupStandings m_worldCup;
     CMIndividualCupStandings m_skiFlyingCup;
     CMIndividualCupStandings m_under23Cup;

@@ -24,6 +24,10 @@ public:
     virtual void SetLockedEventCount(uint32_t count) = 0;
     // The season screen names the competition that comes next.
     virtual void SetCompetitionIndex(uint32_t index) = 0;
+    // The season could not be read from its folder: the season screen names
+    // no competition (its index may not be this season's) and CONTINUE reads
+    // the season again.
+    virtual void SetSeasonUnread(bool unread) = 0;
     virtual void RefreshSeasonScreen() = 0;
     // The front end back with the season screen on top (nothing to start).
     virtual void ShowSeasonScreen() = 0;

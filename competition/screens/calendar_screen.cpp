@@ -11,6 +11,7 @@
 #include "core/language_table.h"
 #include "core/random.h"
 #include "core/search_filter.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
 #include "core/xml_element.h"
@@ -326,7 +327,7 @@ CMCalendarEventRow* CMCalendarScreen::AddEventRow(const std::u16string& hillFile
                                                   bool recordMarker)
 {
     const uint32_t n = GetEventCount();
-    const bool locked = n < m_lockedCount;
+    const bool locked = n < LockedCount();
     const CMHillName name(hillFile, custom);
     CMCountedPtr<CMCalendarEventRow> row(new CMCalendarEventRow(
         GetWindowManager(), 0.0f, kRowHeight * static_cast<float>(n), 660.0f, kRowHeight,
@@ -344,6 +345,8 @@ CMCalendarEventRow* CMCalendarScreen::AddEventRow(const std::u16string& hillFile
 
 void CMCalendarScreen::AppendHill(const CMNameBox& box)
 {
+    if (m_unreadSeason)
+        return;
     AddEventRow(box.GetKey(), box.IsCustom(), box.IsLeftIconVisible(), box.IsRightIconVisible());
 }
 
@@ -388,7 +391,7 @@ void CMCalendarScreen::LayOutEvents()
     {
         CMCalendarEventRow& row = *m_events[i];
         row.SetPosition(0.0f, kRowHeight * static_cast<float>(i));
-        row.SetLocked(i < m_lockedCount);
+        row.SetLocked(i < LockedCount());
         ConnectRow(row, static_cast<int32_t>(i));
     }
     UpdateCounts();
@@ -412,7 +415,7 @@ void CMCalendarScreen::RenumberAfterRemoval(uint32_t position)
 void CMCalendarScreen::RemoveEvent(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_events.size() ||
-        static_cast<uint32_t>(index) < m_lockedCount)
+        static_cast<uint32_t>(index) < LockedCount())
         return;
     const auto position = static_cast<size_t>(index);
     m_eventList->RemoveChild(m_events[position].Get());
@@ -424,7 +427,7 @@ void CMCalendarScreen::RemoveEvent(int32_t index)
 
 void CMCalendarScreen::RemoveEvents(bool keepLocked)
 {
-    const size_t from = keepLocked ? std::min<size_t>(m_lockedCount, m_events.size()) : 0;
+    const size_t from = keepLocked ? std::min<size_t>(LockedCount(), m_events.size()) : 0;
     for (size_t i = from; i < m_events.size(); ++i)
         m_eventList->RemoveChild(m_events[i].Get());
     m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(from), m_events.end());
@@ -454,10 +457,10 @@ void CMCalendarScreen::RemoveEventsOfMissingCustomHills()
     };
     // The setup screen edits one event's settings in place and names earlier
     // events by their places: it writes back before any event goes.
-    if (std::any_of(m_events.begin() + std::min<std::ptrdiff_t>(m_lockedCount, std::ssize(m_events)),
+    if (std::any_of(m_events.begin() + std::min<std::ptrdiff_t>(LockedCount(), std::ssize(m_events)),
                     m_events.end(), missing))
         CloseEventSetup();
-    size_t i = m_lockedCount;
+    size_t i = LockedCount();
     while (i < m_events.size())
     {
         if (missing(m_events[i]))
@@ -476,7 +479,7 @@ void CMCalendarScreen::RemoveEventsOfMissingCustomHills()
 void CMCalendarScreen::OnEventModeChanged(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_events.size() ||
-        static_cast<uint32_t>(index) < m_lockedCount)
+        static_cast<uint32_t>(index) < LockedCount())
         return;
     CMCalendarEventRow& row = *m_events[static_cast<size_t>(index)];
     CMCompetitionSettings& s = row.GetSettings();
@@ -532,8 +535,8 @@ uint32_t CMCalendarScreen::DropPosition(float y) const
     const uint32_t count = GetEventCount();
     if (count > 0 && p > count - 1)
         p = count - 1;
-    if (p < m_lockedCount)
-        p = m_lockedCount;
+    if (p < LockedCount())
+        p = LockedCount();
     return p;
 }
 
@@ -596,7 +599,7 @@ bool CMCalendarScreen::OnEventDragEnd(CMUiElement* dragged, CMUiElement*, float,
     }
     const auto n = static_cast<uint32_t>(found - m_events.begin());
     // A locked row has no handle; should one be dragged anyway, it stays.
-    if (n < m_lockedCount)
+    if (n < LockedCount())
     {
         LayOutEvents();
         return true;
@@ -630,7 +633,7 @@ void CMCalendarScreen::ShuffleEvents(int32_t)
     CMRandom random(true);
     random.SeedFromClock();
     const uint32_t n = GetEventCount();
-    for (uint32_t i = m_lockedCount; i < n; ++i)
+    for (uint32_t i = LockedCount(); i < n; ++i)
     {
         const uint32_t j = i + random.Next() % (n - i);
         std::swap(m_events[i], m_events[j]);
@@ -644,7 +647,7 @@ void CMCalendarScreen::OnEventClick(int32_t index)
 {
     auto* setup = dynamic_cast<CMCompetitionSetupScreen*>(m_owner->GetScreen(ScreenId::CompetitionSetup));
     if (setup == nullptr || index < 0 || static_cast<size_t>(index) >= m_events.size() ||
-        static_cast<uint32_t>(index) < m_lockedCount)
+        static_cast<uint32_t>(index) < LockedCount())
         return;
     const auto i = static_cast<uint32_t>(index);
     m_owner->PushPreparedScreen(
@@ -712,11 +715,24 @@ void CMCalendarScreen::LoadCalendar(const std::u16string& path, bool keepLocked)
 void CMCalendarScreen::LoadSeasonCalendar()
 {
     m_keptDamaged = false;
+    m_unreadSeason = false;
     const std::u16string path = GetCalendarPath();
     CMCalendar calendar;
     uint32_t usable = 0;
-    const std::u16string error = ReadCalendar(path, calendar, usable);
-    if (!error.empty())
+    std::u16string error = ReadCalendar(path, calendar, usable);
+    if (error.empty() && m_owner->IsRuntimeMode() && m_lockedCount > 0 && !FileExists(path))
+        error = CMExceptionFileNotFound(PathForMessage(path)).GetMessage();
+    if (!error.empty() && m_owner->IsRuntimeMode())
+    {
+        // A running season's calendar holds what the season has held: one
+        // that cannot be read is shown as far as it was read, locked, and
+        // never written, never moved aside, so that the season goes on with
+        // it once it is mended (the screen follows the file).
+        m_unreadSeason = true;
+        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+        m_owner->QueueMessage(texts.GetText(u"SFCAL") + u"\n\n" + texts.GetText(u"CALUNREAD"));
+    }
+    else if (!error.empty())
     {
         m_owner->QueueMessage(
             KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), kLoadFailure + error, path));
@@ -731,7 +747,7 @@ void CMCalendarScreen::FillFromCalendar(const CMCalendar& calendar, uint32_t usa
     RemoveEvents(keepLocked);
     CMGlobalHillRecords records;
     LoadRecords(records);
-    const uint32_t skip = keepLocked ? m_lockedCount : 0;
+    const uint32_t skip = keepLocked ? LockedCount() : 0;
     const uint32_t kept = GetEventCount();
     const CMFileList& hills = *m_owner->GetHillFiles();
     const CMFileList& customHills = *m_owner->GetCustomHillFiles();
@@ -742,7 +758,7 @@ void CMCalendarScreen::FillFromCalendar(const CMCalendar& calendar, uint32_t usa
             continue;
         const CMCalendarEntry& entry = *calendar.GetEntry(index);
         const bool custom = entry.IsCustom();
-        if (j > m_lockedCount && !(custom ? customHills : hills).Contains(entry.GetHillFile()))
+        if (j > LockedCount() && !(custom ? customHills : hills).Contains(entry.GetHillFile()))
             continue;
         const Markers markers = MarkersOf(entry.GetHillFile(), custom, records);
         CMCalendarEventRow* row = AddEventRow(entry.GetHillFile(), custom, markers.ai, markers.record);
@@ -826,6 +842,8 @@ void CMCalendarScreen::OnPushed()
 void CMCalendarScreen::OnPopped(PopArgument)
 {
     Register(false);
+    if (m_unreadSeason)
+        return;
     const std::u16string path = GetCalendarPath();
     m_owner->RunTellingErrors([this, &path] { SaveCalendar(path); });
 }
@@ -841,6 +859,9 @@ void CMCalendarScreen::OnCalendarFileChanged(uint32_t)
     // The damaged file this screen moved aside: nothing new to read, and the
     // reload would drop what was read and close the message about it.
     if (m_keptDamaged && !FileExists(GetCalendarPath()))
+        return;
+    // A season's calendar still away: nothing new to read.
+    if (m_unreadSeason && !FileExists(GetCalendarPath()))
         return;
     m_keptDamaged = false;
     CloseEventSetup();

@@ -40,6 +40,10 @@ public:
 
     // The season object's: rows follow at their next layout.
     void SetLockedEventCount(uint32_t count) { m_lockedCount = count; }
+    // A running season's calendar that could not be read (damaged, or away
+    // with competitions held): shown locked, and not written when the screen
+    // is left.
+    bool IsSeasonCalendarUnread() const { return m_unreadSeason; }
     uint32_t GetLockedEventCount() const { return m_lockedCount; }
     void ClearLockedEvents();
 
@@ -130,6 +134,9 @@ private:
     // Pops the competition setup screen when it is shown: it writes the
     // event it edits back while that event is still there.
     void CloseEventSetup();
+    // The events that cannot be changed: the season's held ones, or all of
+    // a season's calendar that could not be read.
+    uint32_t LockedCount() const { return m_unreadSeason ? UINT32_MAX : m_lockedCount; }
     void ConnectRow(CMCalendarEventRow& row, int32_t index);
     void AppendHill(const CMNameBox& box);
     uint32_t DropPosition(float y) const;
@@ -143,6 +150,7 @@ private:
     bool m_registered = false;
     CMFileWatcher* m_watcher = nullptr;
     bool m_keptDamaged = false;
+    bool m_unreadSeason = false;
     CMCountedPtr<CMLabel> m_hillCaption;
     CMCountedPtr<CMLabel> m_eventCaption;
     CMCountedPtr<CMLabel> m_hillCount;

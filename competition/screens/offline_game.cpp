@@ -121,15 +121,21 @@ void CMOfflineGame::Recover(const CMException& error)
     if (m_abortBox->GetParent() != nullptr)
         CloseModalBox(m_abortBox.Get());
     RemoveAllChildren();
-    // What the state holds may be half of a step: Runtime has the last
-    // whole one.
-    try
+    // A step that failed half-way (a competition's scoring) leaves a state
+    // that is not the Runtime folder's, which has the last whole step: it is
+    // read again. When it cannot be read either, the state stays as it was
+    // and the next step reads it first: a season is never reset because a
+    // file could not be read.
+    if (!m_state->HoldsRuntimeState())
     {
-        m_state->LoadRuntimeState();
-    }
-    catch (const CMException&)
-    {
-        m_state->ResetSeason();
+        try
+        {
+            m_state->LoadRuntimeState();
+        }
+        catch (const CMException& again)
+        {
+            LogScreen("season not read " + WideToUtf8(again.GetMessage()));
+        }
     }
     m_frontEnd->PopAllScreens();
     ShowFrontEnd();
@@ -213,6 +219,7 @@ void CMOfflineGame::OnNextCompetition(int32_t)
     Guarded(
         [this]
         {
+            m_state->EnsureRuntimeState();
             m_state->LoadCups();
             m_state->RecountCompetitions();
             RemoveChild(m_frontEnd);
@@ -227,6 +234,7 @@ void CMOfflineGame::OnShowStandings(int32_t)
     Guarded(
         [this]
         {
+            m_state->EnsureRuntimeState();
             m_state->RecountCompetitions();
             std::vector<CMCupStandings*> pages;
             m_state->GetStandingsPages(pages);
@@ -316,7 +324,21 @@ void CMOfflineGame::LeaveSeason()
 
 void CMOfflineGame::OnCupsChanged(int32_t)
 {
-    Guarded([this] { m_state->LoadCups(); });
+    // A cup file that cannot be read changes no standings (LoadCups reads
+    // every cup first); the player is told where he is, and CONTINUE, which
+    // reads the cups again, stops until the file is mended.
+    try
+    {
+        m_state->LoadCups();
+        LogScreen("season cups read");
+    }
+    catch (const CMException& error)
+    {
+        const std::u16string told =
+            DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+        LogScreen("season cups not read " + WideToUtf8(told));
+        m_frontEnd->QueueMessage(told);
+    }
 }
 
 void CMOfflineGame::OnIndividualCompetitionFinished(int32_t)
@@ -363,6 +385,12 @@ void CMOfflineGame::SetCompetitionIndex(uint32_t index)
 {
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
         screen->SetCompetitionIndex(index);
+}
+
+void CMOfflineGame::SetSeasonUnread(bool unread)
+{
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+        screen->SetSeasonUnread(unread);
 }
 
 void CMOfflineGame::RefreshSeasonScreen()

@@ -71,6 +71,7 @@ public:
     void ClearLockedEvents() override;
     void SetLockedEventCount(uint32_t count) override;
     void SetCompetitionIndex(uint32_t index) override;
+    void SetSeasonUnread(bool unread) override;
     void RefreshSeasonScreen() override;
     void ShowSeasonScreen() override;
     void ShowLoadingScreen(const std::u16string& hillName) override;

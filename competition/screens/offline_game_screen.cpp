@@ -120,6 +120,12 @@ void CMOfflineGameScreen::SetCompetitionIndex(uint32_t index)
     m_competitionIndex = index;
 }
 
+void CMOfflineGameScreen::SetSeasonUnread(bool unread)
+{
+    m_refresh = m_refresh || unread != m_seasonUnread;
+    m_seasonUnread = unread;
+}
+
 bool CMOfflineGameScreen::OnKeyDown(uint32_t, uint16_t, uint16_t, uint8_t)
 {
     // Escape belongs to the season object, which asks before leaving.
@@ -216,8 +222,38 @@ void CMOfflineGameScreen::Refresh()
 
 void CMOfflineGameScreen::RefreshFromFiles()
 {
+    if (m_seasonUnread)
+    {
+        // The index may be another season's: no competition is named, but
+        // CONTINUE stays, to read the season again once it is mended.
+        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTUNREAD"));
+        GetButton(u"CONT")->SetEmphasis(false);
+        return;
+    }
     CMCalendar calendar;
-    LoadRuntimeCalendar(calendar);
+    try
+    {
+        calendar.Load(CMSeasonState::GetRuntimeFolder() + u"Calendar.xml");
+    }
+    catch (const CMExceptionFileNotFound&)
+    {
+        // A season that has held competitions is not over for want of its
+        // calendar: it goes on once the file is back.
+        if (m_competitionIndex > 0)
+        {
+            ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNOCAL"));
+            return;
+        }
+    }
+    catch (const CMException& error)
+    {
+        // Told as what it is, not as a missing hill; the screen follows the
+        // file and names the next competition once it is mended.
+        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTCAL"));
+        LogScreen("season screen error " + WideToUtf8(error.GetMessage()));
+        ShowMessage(Text(u"SFCAL"));
+        return;
+    }
     if (m_competitionIndex >= calendar.GetCount())
     {
         ShowNoCompetition(m_competitionIndex > 0 ? Text(u"SEASONEND")
@@ -259,6 +295,12 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
 {
     if (GetButton(u"CONT")->IsEmphasised())
         return;
+    if (m_seasonUnread)
+    {
+        LogScreen("season continue request");
+        FireEvent(kNextCompetitionEvent);
+        return;
+    }
     std::u16string problem;
     std::vector<std::u16string> away;
     try

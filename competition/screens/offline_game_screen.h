@@ -45,6 +45,10 @@ public:
 
     void SetCompetitionIndex(uint32_t index);
     uint32_t GetCompetitionIndex() const { return m_competitionIndex; }
+    // The season could not be read: no competition is named, and CONTINUE
+    // asks the season to read it again.
+    void SetSeasonUnread(bool unread);
+    bool IsSeasonUnread() const { return m_seasonUnread; }
     bool IsRefreshPending() const { return m_refresh; }
     // Title, panel and buttons from the season's files. An unreadable
     // Runtime file shows its message and leaves continue inactive.
@@ -113,6 +117,7 @@ private:
     CMCountedPtr<CMSyncDialog> m_syncDialog;
     CMCountedPtr<CMCompetitionHillPanel> m_hillPanel;
     uint32_t m_competitionIndex = 0;
+    bool m_seasonUnread = false;
     bool m_refresh = true;
     bool m_listening = false;
     CMFileWatcher* m_watcher = nullptr;

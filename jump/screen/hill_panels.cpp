@@ -276,11 +276,11 @@ void CMCompetitionHillPanel::Fill(const CMHill& hill, const CMCompetitionSetting
             cup.Load(cups.GetPath(id));
             valid = settings.CountsForCupType(cup.GetType());
         }
-        catch (const CMExceptionFileNotFound&)
+        catch (const CMException&)
         {
-        }
-        catch (const CMExceptionFileAccess&)
-        {
+            // Missing, unreachable or damaged: shown as not counting. The
+            // season tells a damaged cup when it needs it; the panel must
+            // not take the next competition's place for it.
         }
         AddCupLine(DecodeFileName(id), valid);
     }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "competition/play_cpu_competition.h"
@@ -127,7 +129,9 @@ TEST_F(SeasonScoringTest, ARenamedCupKeepsItsPointsOnlyInsideASeason)
     SaveCalendar({{u"A-HS100-NOR", Settings(CMCompetitionSettings::kIndividual, {u"A"})}});
     fs::create_directories(Hovarin() / "Offline Game");
     fs::copy_file(Runtime() / "Calendar.xml", Hovarin() / "Offline Game" / "Calendar.xml");
-    m_state->LoadCups();
+    // The season as read from Runtime (which reads its cups), then a point
+    // scored: the rename writes the standings the season holds.
+    m_state->LoadRuntimeState();
     static_cast<CMIndividualCupStandings&>(*m_state->GetCustomStandings().at(u"A")).AddEntrant(u"X", u"NOR");
 
     m_state->OnCupRenamed(u"A", u"B", false);
@@ -142,6 +146,125 @@ TEST_F(SeasonScoringTest, ARenamedCupKeepsItsPointsOnlyInsideASeason)
     EXPECT_EQ(static_cast<const CMIndividualCupStandings&>(renamed).GetEntrantCount(), 1u);
     EXPECT_NE(ReadFile(Runtime() / "Standings.xml").find("name=\"B~1C\" custom=\"true\""), std::string::npos);
     EXPECT_THROW(m_state->OnCupRenamed(u"B~1C", u"..", true), CMExceptionInvalidFile);
+}
+
+// A season of three competitions with two held: the world cup, a custom cup
+// and a place in the history, all on file and read.
+class SeasonReadTest : public SeasonScoringTest
+{
+protected:
+    void SetUp() override
+    {
+        SeasonScoringTest::SetUp();
+        SaveCup(u"Mine", CMCup::kIndividualCup);
+        SaveCup(u"Gone", CMCup::kIndividualCup);
+        SaveCalendar({{u"A-HS100-NOR", Settings(CMCompetitionSettings::kIndividual, {u"Mine", u"Gone"})},
+                      {u"A-HS100-NOR", Settings(CMCompetitionSettings::kIndividual, {u"Mine"})},
+                      {u"A-HS100-NOR", Settings(CMCompetitionSettings::kIndividual, {u"Mine"})}});
+        const std::string entrant =
+            "<entrant name=\"A\" nation=\"NOR\" cup-points=\"180\" jump-points=\"500\" gold=\"1\" "
+            "silver=\"1\" bronze=\"0\"/>";
+        WriteFile(Runtime() / "Standings.xml",
+                  "<standings version=\"HVR4-1.12.0\" competed=\"2\"><cup type=\"individual\" name=\"WC\" "
+                  "custom=\"false\">" + entrant + "</cup><cup type=\"individual\" name=\"Mine\" custom=\"true\">" +
+                      entrant + "</cup></standings>");
+        WriteFile(Runtime() / "Individual Results.xml",
+                  "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" "
+                  "rankings=\"1:1 2:2\"/></ranking-history>");
+        m_state->LoadRuntimeState();
+        m_standings = ReadFile(Runtime() / "Standings.xml");
+    }
+
+    // What the season holds is the season of two held competitions.
+    void ExpectHeld()
+    {
+        EXPECT_EQ(m_state->GetCompetedCount(), 2u);
+        ASSERT_NE(m_state->GetWorldCupStandings().FindEntrant(u"A-NOR"), nullptr);
+        EXPECT_EQ(m_state->GetWorldCupStandings().FindEntrant(u"A-NOR")->GetCupPoints(), 180u);
+        EXPECT_EQ(m_state->GetWorldCupStandings().GetHeldCount(), 2u);
+        ASSERT_EQ(m_state->GetCustomStandings().count(u"Mine"), 1u);
+        EXPECT_EQ(static_cast<const CMIndividualCupStandings&>(*m_state->GetCustomStandings().at(u"Mine"))
+                      .GetEntrantCount(),
+                  1u);
+        EXPECT_EQ(m_state->GetIndividualHistory().GetRank(2, u"A-NOR"), 2);
+        EXPECT_EQ(m_view.competitionIndex, 2u);
+        EXPECT_EQ(m_view.lockedCount, 2u);
+        EXPECT_EQ(ReadFile(Runtime() / "Standings.xml"), m_standings);
+    }
+
+    static void CutInHalf(const fs::path& path)
+    {
+        const std::string bytes = ReadFile(path);
+        WriteFile(path, bytes.substr(0, bytes.size() / 2));
+    }
+
+    std::string m_standings;
+};
+
+TEST_F(SeasonReadTest, AFileThatCannotBeReadChangesNothingHeldAndTheMendedSeasonGoesOn)
+{
+    for (const char* file : {"Cups/Mine.xml", "Calendar.xml", "Individual Results.xml", "Standings.xml"})
+    {
+        SCOPED_TRACE(file);
+        const fs::path path = Runtime() / file;
+        const std::string good = ReadFile(path);
+        CutInHalf(path);
+        if (std::string(file) == "Standings.xml")
+            m_standings = ReadFile(path);
+        EXPECT_THROW(m_state->LoadRuntimeState(), CMException);
+        EXPECT_FALSE(m_state->HoldsRuntimeState());
+        EXPECT_TRUE(m_view.seasonUnread);
+        ExpectHeld();
+        // Nothing starts, and nothing is written, from a season not read.
+        m_view.calls.clear();
+        EXPECT_THROW(m_state->StartCompetition(), CMException);
+        EXPECT_TRUE(m_view.calls.empty());
+        EXPECT_THROW(m_state->OnCupRenamed(u"Mine", u"Other", true), CMException);
+        EXPECT_TRUE(fs::exists(Runtime() / "Cups" / "Mine.xml"));
+        ExpectHeld();
+
+        WriteFile(path, good);
+        m_standings = ReadFile(Runtime() / "Standings.xml");
+        m_state->EnsureRuntimeState();
+        EXPECT_TRUE(m_state->HoldsRuntimeState());
+        EXPECT_FALSE(m_view.seasonUnread);
+        ExpectHeld();
+    }
+}
+
+TEST_F(SeasonReadTest, TheCupsUpkeepReadsEveryCupBeforeItChangesAnyStandings)
+{
+    // One cup gone (its standings would go) and one cut in half: nothing
+    // changes, and the standings screen keeps its pages.
+    SaveCalendar({{u"A-HS100-NOR", Settings(CMCompetitionSettings::kIndividual, {u"Other", u"Mine"})},
+                  {u"A-HS100-NOR", Settings(CMCompetitionSettings::kIndividual, {u"Mine"})},
+                  {u"A-HS100-NOR", Settings(CMCompetitionSettings::kIndividual, {u"Mine"})}});
+    SaveCup(u"Other", CMCup::kIndividualCup);
+    m_state->LoadCups();
+    const size_t held = m_state->GetCustomStandings().size();
+    ASSERT_EQ(m_state->GetCustomStandings().count(u"Other"), 1u);
+    const CMCupStandings* mine = m_state->GetCustomStandings().at(u"Mine").Get();
+    m_view.standingsShown = true;
+    m_view.filledPages.clear();
+    fs::remove(Runtime() / "Cups" / "Other.xml");
+    CutInHalf(Runtime() / "Cups" / "Mine.xml");
+    EXPECT_THROW(m_state->LoadCups(), CMException);
+    EXPECT_EQ(m_state->GetCustomStandings().size(), held);
+    EXPECT_EQ(m_state->GetCustomStandings().count(u"Other"), 1u);
+    EXPECT_EQ(m_state->GetCustomStandings().at(u"Mine").Get(), mine);
+    EXPECT_TRUE(m_view.filledPages.empty());
+    EXPECT_TRUE(m_state->HoldsRuntimeState());
+}
+
+TEST_F(SeasonReadTest, AReadTakenOverRefillsTheStandingsScreenWithTheSameCupsPage)
+{
+    m_view.standingsShown = true;
+    m_view.shownPage = m_state->GetCustomStandings().at(u"Mine").Get();
+    m_state->LoadRuntimeState();
+    const CMCupStandings* mine = m_state->GetCustomStandings().at(u"Mine").Get();
+    EXPECT_EQ(m_view.shownPage, mine);
+    EXPECT_NE(std::find(m_view.filledPages.begin(), m_view.filledPages.end(), mine), m_view.filledPages.end());
+    ExpectHeld();
 }
 
 class SeasonPlayTest : public SeasonScoringTest

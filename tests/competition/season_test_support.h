@@ -33,6 +33,7 @@ public:
     void ClearLockedEvents() override { calls.push_back("clear-locked"); }
     void SetLockedEventCount(uint32_t count) override { lockedCount = count; }
     void SetCompetitionIndex(uint32_t index) override { competitionIndex = index; }
+    void SetSeasonUnread(bool unread) override { seasonUnread = unread; }
     void RefreshSeasonScreen() override { calls.push_back("refresh"); }
     void ShowSeasonScreen() override { calls.push_back("season-screen"); }
     void ShowLoadingScreen(const std::u16string& hill) override { loadingHill = hill; }
@@ -65,6 +66,7 @@ public:
     std::vector<std::string> calls;
     uint32_t lockedCount = 0xFFFF;
     uint32_t competitionIndex = 0xFFFF;
+    bool seasonUnread = false;
     std::u16string loadingHill;
     uint32_t cpuDelay = 0;
     bool standingsShown = false;

@@ -12,7 +12,9 @@
 //   is opened and left: the team file stays as it was, the start list's
 //   marker follows the file, and the season's team event takes the team;
 // - the season a new player finds, set up as ./play sets it up, played by
-//   the computer through its first team event.
+//   the computer through its first team event;
+// - a season of three whose cup file and calendar are cut in half after two
+//   competitions, told and mended while the game runs, and played on.
 // Each event of the other tests has the fewest rounds it may have (a team
 // event always has two): what more rounds and longer seasons add is proven
 // by the controllers' and the season's own tests, without a game process.
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include "competition/ranking_history.h"
 #include "core/file_globals.h"
 #include "core/file_system.h"
 #include "core/text_conversion.h"
@@ -1103,6 +1106,152 @@ TEST_F(OfflineCupProcess, AfterASaveWithoutATeamFileTheTeamStartListShowsTheLoad
     EXPECT_NE(shown.find("team cells NOR "), std::string::npos) << screens;
     EXPECT_FALSE(std::regex_search(shown, std::regex("team cells NOR [^\\n]*missing"))) << screens;
     EXPECT_EQ(shown.find("start list entry missing NOR"), std::string::npos) << screens;
+}
+
+} // namespace
+
+namespace
+{
+
+// Waits until the screen log holds the text `count` times.
+bool WaitForLogCount(const fs::path& log, const std::string& text, size_t count, std::chrono::seconds limit)
+{
+    size_t from = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!hvr4test::WaitForLog(log, text, limit, from))
+            return false;
+        from = ReadAll(log).find(text, from) + text.size();
+    }
+    return true;
+}
+
+// Three competitions for the cup "Four Hills", the computer jumping for
+// everybody. After two, while the season screen shows, the player cuts the
+// cup's file of the season in half: the folder watch tells it, CONTINUE
+// stops with it, the standings still show the twelve; then the calendar: the
+// season screen tells a calendar that cannot be read, its calendar screen
+// left with BACK writes nothing. Each file mended, CONTINUE plays the third
+// competition, and nothing held was lost.
+TEST_F(OfflineCupProcess, ADamagedCupFileOrCalendarKeepsTheSeasonAndTheMendedSeasonGoesOn)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    CMCompetitionSettings individual = Individual(false, 1);
+    individual.AddCup(u"Four Hills");
+    for (int i = 0; i < 3; ++i)
+        calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    fs::create_directories(hovarin / "Cups");
+    fs::copy_file(SeasonSet() / "Cups" / "Four Hills.xml", hovarin / "Cups" / "Four Hills.xml");
+    // Nobody is the player's: the computer jumps for all.
+    ASSERT_TRUE(fs::remove(hovarin / "Offline Game" / "Player Map.xml"));
+
+    const fs::path log = user.Scratch() / "screens.log";
+    const auto competition = [](int k)
+    {
+        const std::string n = std::to_string(k) + " ";
+        return "click 190 177; wait-log-count " + n + "season competition started; sleep 800; " +
+               "click-until-log-count " + n + "190 907 competition end; wait-log-count " + n +
+               "standings pages; sleep 800; click 190 909; wait-log-count " + n + "pop 16; sleep 500; ";
+    };
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + competition(1) + competition(2) +
+        // The cup: the watch's message closed, CONTINUE and its message,
+        // the standings opened and closed.
+        "wait-log test: cup cut; sleep 500; key 13; sleep 300; click 190 177; wait-log season error; "
+        "sleep 500; key 13; sleep 300; click 190 267; wait-log-count 3 push 16; sleep 800; key 27; "
+        "wait-log-count 3 pop 16; sleep 300; "
+        // The calendar: the season screen's message closed, the calendar
+        // screen opened, its message closed, left with BACK.
+        "wait-log test: calendar cut; sleep 500; key 13; sleep 300; click 190 317; wait-log push 2; "
+        "sleep 800; key 13; sleep 300; click 190 909; wait-log pop 2; sleep 800; key 13; sleep 300; "
+        "wait-log test: calendar mended; sleep 500; " +
+        competition(3) + LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const fs::path runtime = hovarin / "Runtime";
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!WaitForLogCount(log, "pop 16", 2, limit))
+        return stop("two competitions were not played");
+    const std::string standings = ReadAll(runtime / "Standings.xml");
+    const std::string results = ReadAll(runtime / "Individual Results.xml");
+    EXPECT_NE(standings.find("competed=\"2\""), std::string::npos) << standings;
+    const std::string third = "season screen Next competition: Lindvika HS104";
+    const auto held = [&]
+    {
+        EXPECT_EQ(ReadAll(runtime / "Standings.xml"), standings);
+        EXPECT_EQ(ReadAll(runtime / "Individual Results.xml"), results);
+    };
+
+    const fs::path cup = runtime / "Cups" / "Four Hills.xml";
+    const std::string goodCup = ReadAll(cup);
+    size_t from = ReadAll(log).size();
+    // Saved as editors save, beside and renamed over it.
+    const auto saveOver = [&user](const fs::path& path, const std::string& bytes)
+    {
+        const fs::path beside = user.Scratch() / "saved";
+        hvr4test::WriteAll(beside, bytes);
+        fs::rename(beside, path);
+    };
+    saveOver(cup, goodCup.substr(0, goodCup.size() / 2));
+    if (!hvr4test::WaitForLog(log, "season cups not read", limit, from))
+        return stop("the folder watch did not tell the damaged cup");
+    std::ofstream(log, std::ios::app) << "test: cup cut\n";
+    if (!hvr4test::WaitForLog(log, "season error", limit, from))
+        return stop("CONTINUE did not stop");
+    held();
+    if (!WaitForLogCount(log, "pop 16", 3, limit))
+        return stop("the standings did not show");
+    const std::string rows = LastRows(ReadAll(log), "");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 12) << ReadAll(log);
+    from = ReadAll(log).size();
+    saveOver(cup, goodCup);
+    if (!hvr4test::WaitForLog(log, "season cups read", limit, from))
+        return stop("the mended cup was not read");
+
+    const fs::path calendarFile = runtime / "Calendar.xml";
+    const std::string goodCalendar = ReadAll(calendarFile);
+    const std::string cutCalendar = goodCalendar.substr(0, goodCalendar.size() / 2);
+    from = ReadAll(log).size();
+    saveOver(calendarFile, cutCalendar);
+    if (!hvr4test::WaitForLog(log, "(the calendar cannot be read)", limit, from))
+        return stop("the season screen did not tell the damaged calendar");
+    std::ofstream(log, std::ios::app) << "test: calendar cut\n";
+    if (!hvr4test::WaitForLog(log, "pop 2", limit, from))
+        return stop("the calendar screen was not left");
+    // Left unchanged: nothing written, nothing moved aside.
+    EXPECT_EQ(ReadAll(calendarFile), cutCalendar);
+    EXPECT_FALSE(fs::exists(runtime / "Calendar-2.xml"));
+    held();
+    from = ReadAll(log).size();
+    saveOver(calendarFile, goodCalendar);
+    if (!hvr4test::WaitForLog(log, third, limit, from))
+        return stop("the mended calendar did not name the third competition");
+    std::ofstream(log, std::ios::app) << "test: calendar mended\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(Count(screens, std::regex("season competition finished")), 3u) << screens;
+    // The season was over only after the third.
+    EXPECT_GT(screens.find("SEASONEND"), screens.find("test: calendar mended")) << screens;
+    const std::string after = ReadAll(runtime / "Standings.xml");
+    EXPECT_NE(after.find("competed=\"3\""), std::string::npos) << after;
+    // Every jumper holds a place in each of the three competitions.
+    hvr4test::UserFilesScope files(user, ProgramFolder());
+    CMRankingHistory history(true);
+    history.Load(GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Individual Results.xml");
+    ASSERT_EQ(history.GetRankings().size(), 12u);
+    for (const auto& [id, places] : history.GetRankings())
+        EXPECT_EQ(places.size(), 3u) << WideToUtf8(id);
 }
 
 } // namespace

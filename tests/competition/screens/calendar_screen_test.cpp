@@ -463,6 +463,73 @@ TEST_F(CalendarScreenTest, ADamagedCalendarIsToldAndKeptBeforeTheScreenWritesIts
     EXPECT_TRUE(fs::exists(Native(SetUpCalendar())));
 }
 
+TEST_F(CalendarScreenTest, ARunningSeasonsCalendarThatCannotBeReadIsShownLockedAndNeverWritten)
+{
+    // Damaged, or away with competitions held: an empty calendar written in
+    // its place would end the season.
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"damaged", "<calendar version=\"HVR4-1.13.0\"><hill file=\"Lindvika-HS104-NOR\"/>"
+                    "<hill file=\"Lindvika-HS104-NOR\"><settings type=\"individual\"><rounds>"
+                    "<round entrants=\"many\"/></rounds></settings></hill></calendar>"},
+        {"missing", ""},
+    };
+    m_frontEnd->SetRuntimeMode(true);
+    const std::u16string path = GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Calendar.xml";
+    fs::create_directories(Native(GetDocumentsPath(u"Hovarin\\Runtime", false)));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.bytes.empty())
+            fs::remove(Native(path));
+        else
+            fetest::WriteBytes(Native(path), c.bytes);
+        SettleWatchers();
+        Calendar().SetLockedEventCount(2);
+        m_frontEnd->PushScreen(ScreenId::Calendar);
+        Pump();
+        EXPECT_TRUE(Calendar().IsSeasonCalendarUnread());
+        const std::u16string message = MessageText();
+        EXPECT_EQ(message, T(u"SFCAL") + u"\n\n" + T(u"CALUNREAD")) << WideToUtf8(message);
+        m_frontEnd->CloseMessage();
+        // What was read is shown, locked; nothing can be added or cleared.
+        const uint32_t shown = Calendar().GetEventCount();
+        EXPECT_EQ(shown, c.bytes.empty() ? 0u : 1u);
+        for (CMCalendarEventRow* row : Rows())
+            EXPECT_TRUE(row->IsLocked());
+        Calendar().OnHillClick(0);
+        Calendar().AddShownHills();
+        Calendar().OnClearClick();
+        EXPECT_EQ(Calendar().GetEventCount(), shown);
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        if (c.bytes.empty())
+            EXPECT_FALSE(fs::exists(Native(path)));
+        else
+        {
+            std::ifstream file(Native(path), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.bytes);
+        }
+        for (const auto& entry : fs::directory_iterator(Native(GetDocumentsPath(u"Hovarin\\Runtime", false))))
+            EXPECT_EQ(entry.path().filename().string().rfind("Calendar-", 0), std::string::npos);
+    }
+    // Mended: the held events are locked again, the others can be edited.
+    WriteCalendar(path, 3);
+    SettleWatchers();
+    m_frontEnd->PushScreen(ScreenId::Calendar);
+    Pump();
+    EXPECT_FALSE(Calendar().IsSeasonCalendarUnread());
+    EXPECT_EQ(Calendar().GetEventCount(), 3u);
+    EXPECT_TRUE(Calendar().GetEventRow(1)->IsLocked());
+    EXPECT_FALSE(Calendar().GetEventRow(2)->IsLocked());
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+}
+
 TEST_F(CalendarScreenTest, AFailedWriteOnLeavingIsToldAndLeavesTheFile)
 {
     Open({Plain()});

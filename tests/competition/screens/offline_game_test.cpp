@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "competition/screens/calendar_screen.h"
 #include "competition/screens/season_screen_checks.h"
 #include "competition/screens/sync_dialog.h"
 #include "competition/screens/team_competition_controller.h"
@@ -606,6 +607,141 @@ TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNA"));
     EXPECT_FALSE(SeasonScreen().GetButton(u"WC002")->IsVisible());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+}
+
+// A season of three competitions for the cup "Four Hills", two of them held;
+// then the cup file and the calendar cut in half in turn while the season
+// screen shows, each found by the folder watch or by CONTINUE, and mended.
+TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonGoesOn)
+{
+    CMCompetitionSettings cup = Plain();
+    cup.AddCup(u"Four Hills");
+    WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 3, cup);
+    StartSeason();
+    for (int competition = 0; competition < 2; ++competition)
+    {
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+        PlayCompetition();
+        Standings().OnContinue(0);
+        Pump();
+    }
+    CMSeasonState& state = m_season->GetState();
+    ASSERT_EQ(state.GetCompetedCount(), 2u);
+    const fs::path runtime = Hovarin() / "Runtime";
+    const std::string standings = ReadBytes(runtime / "Standings.xml");
+    const std::string results = ReadBytes(runtime / "Individual Results.xml");
+    ASSERT_NE(standings.find("competed=\"2\""), std::string::npos);
+    const std::u16string third = SeasonScreen().GetTitleText();
+    EXPECT_EQ(third, T(u"NEXTCOMP") + u" Lindvika HS104 / " + T(u"MODIND"));
+    const auto expectHeld = [&]
+    {
+        EXPECT_EQ(state.GetCompetedCount(), 2u);
+        EXPECT_EQ(SeasonScreen().GetCompetitionIndex(), 2u);
+        EXPECT_EQ(state.GetWorldCupStandings().GetEntrantCount(), 12u);
+        ASSERT_EQ(state.GetCustomStandings().count(u"Four Hills"), 1u);
+        EXPECT_EQ(state.GetCustomStandings().at(u"Four Hills")->GetHeldCount(), 2u);
+        EXPECT_EQ(ReadBytes(runtime / "Standings.xml"), standings);
+        EXPECT_EQ(ReadBytes(runtime / "Individual Results.xml"), results);
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+    };
+    const auto cutInHalf = [](const fs::path& path)
+    {
+        const std::string bytes = ReadBytes(path);
+        WriteBytes(path, bytes.substr(0, bytes.size() / 2));
+        return bytes;
+    };
+
+    // The cup: the folder watch reads it at once and tells it where the
+    // player is; CONTINUE stops with the message.
+    const fs::path cupFile = runtime / "Cups" / "Four Hills.xml";
+    const std::string goodCup = cutInHalf(cupFile);
+    m_frontEnd->RefreshCups();
+    Pump(2);
+    EXPECT_NE(MessageText().find(u"Four Hills"), std::u16string::npos) << WideToUtf8(MessageText());
+    m_frontEnd->CloseMessage();
+    expectHeld();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), third);
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_NE(BoxText().find(u"Four Hills"), std::u16string::npos) << WideToUtf8(BoxText());
+    CloseBox();
+    expectHeld();
+    SeasonScreen().OnStandings(0);
+    Pump();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
+    EXPECT_EQ(Standings().GetRows().size(), 12u);
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    // Left and continued from the cup menu: the season cannot be read, so no
+    // competition is named, and CONTINUE tries it again.
+    m_season->LeaveSeason();
+    m_season->ResetSeason();
+    m_frontEnd->SetRuntimeMode(true);
+    m_season->Show();
+    Pump();
+    CloseBox();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTUNREAD"));
+    EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_NE(BoxText().find(u"Four Hills"), std::u16string::npos) << WideToUtf8(BoxText());
+    CloseBox();
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    EXPECT_EQ(ReadBytes(runtime / "Standings.xml"), standings);
+    WriteBytes(cupFile, goodCup);
+    m_season->Show();
+    Pump();
+    expectHeld();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), third);
+
+    // The calendar: told as a damaged calendar; its screen, left unchanged,
+    // writes nothing and moves nothing aside; CONTINUE stops.
+    const fs::path calendarFile = runtime / "Calendar.xml";
+    const std::string goodCalendar = cutInHalf(calendarFile);
+    SettleWatchers();
+    Pump(2);
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
+    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    CloseBox();
+    auto& calendar = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
+    m_frontEnd->PushScreen(ScreenId::Calendar);
+    Pump(2);
+    EXPECT_TRUE(calendar.IsSeasonCalendarUnread());
+    EXPECT_NE(MessageText().find(T(u"CALUNREAD")), std::u16string::npos) << WideToUtf8(MessageText());
+    m_frontEnd->CloseMessage();
+    const uint32_t shown = calendar.GetEventCount();
+    calendar.OnHillClick(0);
+    calendar.OnClearClick();
+    EXPECT_EQ(calendar.GetEventCount(), shown);
+    m_frontEnd->PopScreen(kPopDone);
+    Pump(2);
+    EXPECT_EQ(ReadBytes(calendarFile), goodCalendar.substr(0, goodCalendar.size() / 2));
+    EXPECT_FALSE(fs::exists(runtime / "Calendar-2.xml"));
+    SeasonScreen().Refresh();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
+    CloseBox();
+    m_season->OnNextCompetition(0);
+    Pump();
+    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    CloseBox();
+    expectHeld();
+
+    // Mended: the season goes on at the third competition.
+    WriteBytes(calendarFile, goodCalendar);
+    SettleWatchers();
+    Pump(2);
+    EXPECT_EQ(SeasonScreen().GetTitleText(), third);
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    PlayCompetition();
+    EXPECT_EQ(state.GetCompetedCount(), 3u);
+    EXPECT_NE(ReadBytes(runtime / "Standings.xml").find("competed=\"3\""), std::string::npos);
+    EXPECT_EQ(state.GetCustomStandings().at(u"Four Hills")->GetHeldCount(), 3u);
+    const CMRankingHistory::Places& places = state.GetIndividualHistory().GetRankings().begin()->second;
+    EXPECT_EQ(places.count(1) + places.count(2) + places.count(3), 3u);
 }
 
 TEST_F(OfflineGameTest, AFailingStartBringsTheSeasonScreenBackWithTheError)

@@ -421,6 +421,12 @@ TEST_F(WidgetTest, CompetitionPanelCupLines)
     EXPECT_EQ(U8(panel.GetCupLabels()[4]->GetText()), "Cup0?");
     EXPECT_EQ(panel.GetCupLabels()[4]->GetColour(), 0xFF3333u);
     EXPECT_EQ(U8(panel.GetTitle()->GetText()).find("Gorazdna"), 0u);
+    // A cup file that cannot be read shows as a missing one.
+    const std::string cut = "<cup version=\"HVR4-1.13.0\"><ty";
+    FileSave(cups.GetPath(u"Cup1"), reinterpret_cast<const uint8_t*>(cut.data()), static_cast<uint32_t>(cut.size()));
+    panel.Fill(flying, settings, cups, true, true);
+    EXPECT_EQ(U8(panel.GetCupLabels()[5]->GetText()), "Cup1?");
+    EXPECT_EQ(panel.GetCupLabels()[5]->GetColour(), 0xFF3333u);
 
     // Unsafe ids never reach a file; the list is rebuilt on every fill.
     CMCompetitionSettings odd;
