@@ -189,8 +189,13 @@ std::u16string CMLobbyScreen::GetFriendName(uint32_t index) const
 void CMLobbyScreen::AddFriendRow(const std::u16string& name, const std::u16string& nation,
                                  const std::u16string& rating, const std::u16string& presence)
 {
-    if (name.size() > kMaxNameLength || m_friends.count(name) != 0 || m_friends.size() >= kMaxEntries)
+    if (name.size() > kMaxNameLength || m_friends.count(name) != 0)
         return;
+    if (m_friends.size() >= kMaxEntries)
+    {
+        ++m_leftOut[kFriendPage];
+        return;
+    }
     CMCountedPtr<CMLobbyFriendRow> row(new CMLobbyFriendRow(GetWindowManager(), this, 0.0f, 0.0f));
     CMLobbyListEntry& entry = *row->GetEntry();
     entry.SetText(CMLobbyListEntry::kName, name);
@@ -285,8 +290,24 @@ void CMLobbyScreen::LayoutChatterList()
     m_chattersChanged = false;
 }
 
+void CMLobbyScreen::TellLeftOut()
+{
+    // By page: servers, friends, people.
+    static const char16_t* const keys[3] = {u"OGL021", u"OGL022", u"OGL023"};
+    const size_t kept[3] = {kMaxServers, kMaxEntries, kMaxEntries};
+    for (uint32_t page = 0; page < 3; ++page)
+    {
+        if (m_leftOut[page] == 0)
+            continue;
+        Notice(keys[page], UnsignedToText(static_cast<uint32_t>(kept[page])),
+               UnsignedToText(static_cast<uint32_t>(std::min<size_t>(m_leftOut[page], 0xFFFFFFFFu))));
+        m_leftOut[page] = 0;
+    }
+}
+
 void CMLobbyScreen::LayoutChangedLists()
 {
+    TellLeftOut();
     MakePendingChatterRows();
     if (m_serversChanged)
         LayoutServerList();

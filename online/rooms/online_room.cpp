@@ -142,6 +142,11 @@ void CMOnlineRoomBase::AddChatMessage(const std::u16string& sender, const std::u
     m_chat->AddMessage(sender, text, senderColour, textColour);
 }
 
+void CMOnlineRoomBase::LeaveOutChatLine()
+{
+    m_chat->LeaveOut();
+}
+
 void CMOnlineRoomBase::AddCompletionName(const std::u16string& name)
 {
     m_chat->AddCompletionName(name);

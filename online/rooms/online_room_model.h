@@ -51,6 +51,8 @@ public:
                                uint32_t colour) = 0;
     virtual void AddChatMessage(const std::u16string& sender, const std::u16string& text,
                                 uint32_t senderColour, uint32_t textColour) = 0;
+    // A chat message dropped unshown (CMChatPanel::LeaveOut).
+    virtual void LeaveOutChatLine() = 0;
     virtual void AddCompletionName(const std::u16string& name) = 0;
     virtual void RemoveCompletionName(const std::u16string& name) = 0;
     virtual void SetChatInputLine(const std::u16string& line) = 0;

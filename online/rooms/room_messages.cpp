@@ -12,6 +12,7 @@
 #include "jump/replay.h"
 #include "online/chat_panel.h"
 #include "online/lobby_screen.h"
+#include "online/message_connection.h"
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
@@ -27,6 +28,15 @@ constexpr uint32_t kCyan = 0x00FFFFu;
 
 void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
 {
+    // Messages come faster than they are shown: a peer's public chat is
+    // left out, so that what the room must act on is not held back behind it.
+    std::u16string sender;
+    if (m_connection != nullptr && m_connection->IsBehind() && FindPublicChatSender(text, sender))
+    {
+        if (IsChatEnabled() && m_ignored.count(sender) == 0)
+            View().LeaveOutChatLine();
+        return;
+    }
     CMLobbyLines lines(text);
     const std::u16string name = lines.Next();
     CMOnlineCompetitionBase* competition = GetCompetitionBase();

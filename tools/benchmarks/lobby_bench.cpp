@@ -41,6 +41,7 @@
 #include "engine/app/window_manager.h"
 #include "engine/net/network.h"
 #include "gui/button_group.h"
+#include "gui/label.h"
 #include "online/chat_panel.h"
 #include "online/lobby_rows.h"
 #include "online/lobby_screen.h"

@@ -425,6 +425,37 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     EXPECT_EQ(m_room->GetCompetition(), nullptr);
 }
 
+// While messages come faster than the frames hand them over, the peers'
+// public chat is left out unread and the room acts on what stands behind it
+// at once; the chat says how many lines it left out (the ignored sender's
+// not among them), and a private message still shows.
+TEST_F(OnlineRoomTest, BehindTheFramesPublicChatIsLeftOutAndTheRoomMovesOn)
+{
+    Enter(*m_room, Snapshot().Text());
+    m_room->HandleChatLine(u"/ignore Cid");
+    Frame();
+    m_connection->behind = true;
+    for (int i = 0; i < 500; ++i)
+        Message("SAY PUBLIC\nBob\nbuy skis " + std::to_string(i));
+    Message("ME\nBob\nwaves");
+    Message("SAY PUBLIC\nCid\nignored");
+    Message("SAY PRIVATE\nBob\njust for you");
+    Message("START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12");
+    EXPECT_EQ(m_room->GetState(), kRoomStartList);
+    Frame();
+    const auto& lines = m_room->GetChatPanel()->GetLines();
+    ASSERT_GE(lines.size(), 2u);
+    const auto* notice = dynamic_cast<CMChatTextLine*>(lines[lines.size() - 2].Get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetLabel()->GetText(),
+              ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"CHAT043"), u"%1", u"501"));
+    EXPECT_EQ(LastChat(), u"<Bob>Ann: just for you");
+    m_connection->behind = false;
+    Message("SAY PUBLIC\nBob\ncaught up");
+    Frame();
+    EXPECT_EQ(LastChat(), u"<Bob>caught up");
+}
+
 // A player who leaves while a competition runs is erased at WAIT PLAYERS; the
 // competition's entries and the team standings that still name him stay
 // readable until the competition ends and the cup standings are shown.
