@@ -79,6 +79,22 @@ void SetChatEnabled(bool enabled)
     gChatEnabled = enabled;
 }
 
+bool CMChatBacklog::Keep(const std::u16string& message)
+{
+    m_messages.push_back(message);
+    if (m_messages.size() <= CMChatPanel::kMaxLines)
+        return false;
+    m_messages.pop_front();
+    return true;
+}
+
+std::deque<std::u16string> CMChatBacklog::Take()
+{
+    std::deque<std::u16string> messages;
+    messages.swap(m_messages);
+    return messages;
+}
+
 bool FindPublicChatSender(const std::u16string& message, std::u16string& sender)
 {
     size_t start = 0;

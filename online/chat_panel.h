@@ -25,6 +25,21 @@ void SetChatEnabled(bool enabled);
 // come faster than they can be shown.
 bool FindPublicChatSender(const std::u16string& message, std::u16string& sender);
 
+// A peer's public chat put aside unread while messages come faster than the
+// frames hand them over: only the newest, as many as the panel shows, are
+// kept for the owner to show once a frame; the older ones are left out.
+class CMChatBacklog
+{
+public:
+    // True when the oldest message kept was pushed out (left out).
+    bool Keep(const std::u16string& message);
+    // The kept messages, oldest first; the backlog is empty after.
+    std::deque<std::u16string> Take();
+
+private:
+    std::deque<std::u16string> m_messages;
+};
+
 // One line of chat text in one colour.
 class CMChatTextLine : public CMUiElement
 {

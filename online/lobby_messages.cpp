@@ -198,6 +198,25 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     ServerListChanged();
 }
 
+void CMLobbyScreen::ShowChatBacklog()
+{
+    if (m_showingBacklog)
+        return;
+    m_showingBacklog = true;
+    for (const std::u16string& message : m_chatBacklog.Take())
+    {
+        try
+        {
+            HandleMessage(message);
+        }
+        catch (const CMException&)
+        {
+            // Chat that cannot be read is not shown; the conversation goes on.
+        }
+    }
+    m_showingBacklog = false;
+}
+
 bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string& nation,
                                 const std::u16string& rating, bool chat)
 {
@@ -292,15 +311,20 @@ void CMLobbyScreen::ApplyPresence(CMLobbyListEntry& entry, const std::u16string&
 
 void CMLobbyScreen::HandleMessage(const std::u16string& text)
 {
-    // Messages come faster than they are shown: a peer's public chat is
-    // left out, so that the lobby's other messages are not held back.
+    // Messages come faster than they are shown: a peer's public chat is put
+    // aside unread (the newest shown with the next frame, the rest left
+    // out), so that the lobby's other messages are not held back.
     std::u16string sender;
-    if (m_connection != nullptr && m_connection->IsBehind() && FindPublicChatSender(text, sender))
+    if (!m_showingBacklog && m_connection != nullptr && m_connection->IsBehind() &&
+        FindPublicChatSender(text, sender))
     {
-        if (IsChatEnabled() && !IsIgnored(sender))
+        if (IsChatEnabled() && !IsIgnored(sender) && m_chatBacklog.Keep(text))
             m_chat->LeaveOut();
         return;
     }
+    // What was put aside comes first, so the chat keeps the order of arrival.
+    if (!m_showingBacklog)
+        ShowChatBacklog();
     CMLobbyLines lines(text);
     const std::u16string name = lines.Next();
     if (name == u"ADD SERVER")

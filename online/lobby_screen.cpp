@@ -161,6 +161,8 @@ void CMLobbyScreen::OnPopped(PopArgument)
 
 void CMLobbyScreen::Update()
 {
+    // Before the chat panel makes this frame's lines.
+    ShowChatBacklog();
     CMMenuScreen::Update();
     LayoutChangedLists();
 }

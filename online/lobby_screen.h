@@ -10,6 +10,7 @@
 #include "core/counted_ptr.h"
 #include "engine/app/bound_method.h"
 #include "gui/menu_screen.h"
+#include "online/chat_panel.h"
 
 class CMButtonGroup;
 class CMChatPanel;
@@ -94,6 +95,9 @@ public:
 
     void Enter(const std::u16string& text);
     void HandleMessage(const std::u16string& text);
+    // Shows the public chat put aside while the connection was behind, once
+    // a frame.
+    void ShowChatBacklog();
     void HandleChatLine(const std::u16string& line);
     void OnPopped(PopArgument argument) override;
     void Update() override;
@@ -215,6 +219,8 @@ private:
     std::deque<std::u16string> m_pendingChatterRows;
     std::set<std::u16string> m_ignored;
     std::u16string m_friendToRemove;
+    CMChatBacklog m_chatBacklog;
+    bool m_showingBacklog = false;
     // Entries a full list left out, by page, not yet told.
     size_t m_leftOut[3] = {};
     bool m_serversChanged = false;

@@ -119,6 +119,8 @@ void CMOnlineRoomBase::Enter(const std::u16string& cupName, const std::u16string
 
 void CMOnlineRoomBase::Update()
 {
+    // Before the chat panel makes this frame's lines.
+    m_model->ShowChatBacklog();
     CMUiElement::Update();
     m_model->ReleaseDroppedCompetition();
 }

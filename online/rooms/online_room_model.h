@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "online/chat_panel.h"
 #include "online/rooms/standings_phase.h"
 
 class CMHillCatalogue;
@@ -108,6 +109,9 @@ public:
 
     // The server's messages and the player's chat lines.
     void HandleMessage(const std::u16string& text);
+    // Shows the public chat put aside while the connection was behind, once
+    // a frame.
+    void ShowChatBacklog();
     void HandleChatLine(const std::u16string& line);
 
     void RefreshStateScreen();
@@ -236,6 +240,8 @@ private:
 
     const CMLanguageTable& m_texts;
     CMOnlineRoomView* m_view = nullptr;
+    CMChatBacklog m_chatBacklog;
+    bool m_showingBacklog = false;
     CMMessageConnection* m_connection = nullptr;
     OnlineRoomState m_state = kRoomNoState;
     bool m_takesPart = false;

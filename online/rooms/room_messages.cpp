@@ -28,15 +28,20 @@ constexpr uint32_t kCyan = 0x00FFFFu;
 
 void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
 {
-    // Messages come faster than they are shown: a peer's public chat is
-    // left out, so that what the room must act on is not held back behind it.
+    // Messages come faster than they are shown: a peer's public chat is put
+    // aside unread (the newest shown with the next frame, the rest left
+    // out), so that what the room must act on is not held back behind it.
     std::u16string sender;
-    if (m_connection != nullptr && m_connection->IsBehind() && FindPublicChatSender(text, sender))
+    if (!m_showingBacklog && m_connection != nullptr && m_connection->IsBehind() &&
+        FindPublicChatSender(text, sender))
     {
-        if (IsChatEnabled() && m_ignored.count(sender) == 0)
+        if (IsChatEnabled() && m_ignored.count(sender) == 0 && m_chatBacklog.Keep(text))
             View().LeaveOutChatLine();
         return;
     }
+    // What was put aside comes first, so the chat keeps the order of arrival.
+    if (!m_showingBacklog)
+        ShowChatBacklog();
     CMLobbyLines lines(text);
     const std::u16string name = lines.Next();
     CMOnlineCompetitionBase* competition = GetCompetitionBase();
@@ -236,6 +241,25 @@ void CMOnlineRoomModel::OnStartCup(CMLobbyLines& lines)
     DropCompetition();
     ResetForNewCup();
     BeginCompetition(countdown, seed, weatherSeed);
+}
+
+void CMOnlineRoomModel::ShowChatBacklog()
+{
+    if (m_showingBacklog)
+        return;
+    m_showingBacklog = true;
+    for (const std::u16string& message : m_chatBacklog.Take())
+    {
+        try
+        {
+            HandleMessage(message);
+        }
+        catch (const CMException&)
+        {
+            // Chat that cannot be read is not shown; the conversation goes on.
+        }
+    }
+    m_showingBacklog = false;
 }
 
 void CMOnlineRoomModel::OnChatMessage(const std::u16string& name, CMLobbyLines& lines)
