@@ -88,11 +88,24 @@ bool CMChatBacklog::Keep(const std::u16string& message)
     return true;
 }
 
-std::deque<std::u16string> CMChatBacklog::Take()
+void CMChatBacklog::Show(const std::function<void(const std::u16string&)>& show)
 {
+    if (m_showing || m_messages.empty())
+        return;
     std::deque<std::u16string> messages;
     messages.swap(m_messages);
-    return messages;
+    m_showing = true;
+    for (const std::u16string& message : messages)
+    {
+        try
+        {
+            show(message);
+        }
+        catch (const CMException&)
+        {
+        }
+    }
+    m_showing = false;
 }
 
 bool FindPublicChatSender(const std::u16string& message, std::u16string& sender)

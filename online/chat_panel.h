@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,11 +34,17 @@ class CMChatBacklog
 public:
     // True when the oldest message kept was pushed out (left out).
     bool Keep(const std::u16string& message);
-    // The kept messages, oldest first; the backlog is empty after.
-    std::deque<std::u16string> Take();
+    // Hands the kept messages to `show` (the owner's message handler),
+    // oldest first, and empties the backlog; a message the handler cannot
+    // read is not shown, and the conversation goes on.
+    void Show(const std::function<void(const std::u16string&)>& show);
+    // Whether Show is handing messages over (they are not to be put aside
+    // again).
+    bool IsShowing() const { return m_showing; }
 
 private:
     std::deque<std::u16string> m_messages;
+    bool m_showing = false;
 };
 
 // One line of chat text in one colour.

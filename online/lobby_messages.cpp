@@ -200,21 +200,7 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
 
 void CMLobbyScreen::ShowChatBacklog()
 {
-    if (m_showingBacklog)
-        return;
-    m_showingBacklog = true;
-    for (const std::u16string& message : m_chatBacklog.Take())
-    {
-        try
-        {
-            HandleMessage(message);
-        }
-        catch (const CMException&)
-        {
-            // Chat that cannot be read is not shown; the conversation goes on.
-        }
-    }
-    m_showingBacklog = false;
+    m_chatBacklog.Show([this](const std::u16string& message) { HandleMessage(message); });
 }
 
 bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string& nation,
@@ -315,7 +301,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
     // aside unread (the newest shown with the next frame, the rest left
     // out), so that the lobby's other messages are not held back.
     std::u16string sender;
-    if (!m_showingBacklog && m_connection != nullptr && m_connection->IsBehind() &&
+    if (!m_chatBacklog.IsShowing() && m_connection != nullptr && m_connection->IsBehind() &&
         FindPublicChatSender(text, sender))
     {
         if (IsChatEnabled() && !IsIgnored(sender) && m_chatBacklog.Keep(text))
@@ -323,8 +309,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
         return;
     }
     // What was put aside comes first, so the chat keeps the order of arrival.
-    if (!m_showingBacklog)
-        ShowChatBacklog();
+    ShowChatBacklog();
     CMLobbyLines lines(text);
     const std::u16string name = lines.Next();
     if (name == u"ADD SERVER")

@@ -220,7 +220,6 @@ private:
     std::set<std::u16string> m_ignored;
     std::u16string m_friendToRemove;
     CMChatBacklog m_chatBacklog;
-    bool m_showingBacklog = false;
     // Entries a full list left out, by page, not yet told.
     size_t m_leftOut[3] = {};
     bool m_serversChanged = false;

@@ -241,7 +241,6 @@ private:
     const CMLanguageTable& m_texts;
     CMOnlineRoomView* m_view = nullptr;
     CMChatBacklog m_chatBacklog;
-    bool m_showingBacklog = false;
     CMMessageConnection* m_connection = nullptr;
     OnlineRoomState m_state = kRoomNoState;
     bool m_takesPart = false;

@@ -32,7 +32,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     // aside unread (the newest shown with the next frame, the rest left
     // out), so that what the room must act on is not held back behind it.
     std::u16string sender;
-    if (!m_showingBacklog && m_connection != nullptr && m_connection->IsBehind() &&
+    if (!m_chatBacklog.IsShowing() && m_connection != nullptr && m_connection->IsBehind() &&
         FindPublicChatSender(text, sender))
     {
         if (IsChatEnabled() && m_ignored.count(sender) == 0 && m_chatBacklog.Keep(text))
@@ -40,8 +40,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
         return;
     }
     // What was put aside comes first, so the chat keeps the order of arrival.
-    if (!m_showingBacklog)
-        ShowChatBacklog();
+    ShowChatBacklog();
     CMLobbyLines lines(text);
     const std::u16string name = lines.Next();
     CMOnlineCompetitionBase* competition = GetCompetitionBase();
@@ -245,21 +244,7 @@ void CMOnlineRoomModel::OnStartCup(CMLobbyLines& lines)
 
 void CMOnlineRoomModel::ShowChatBacklog()
 {
-    if (m_showingBacklog)
-        return;
-    m_showingBacklog = true;
-    for (const std::u16string& message : m_chatBacklog.Take())
-    {
-        try
-        {
-            HandleMessage(message);
-        }
-        catch (const CMException&)
-        {
-            // Chat that cannot be read is not shown; the conversation goes on.
-        }
-    }
-    m_showingBacklog = false;
+    m_chatBacklog.Show([this](const std::u16string& message) { HandleMessage(message); });
 }
 
 void CMOnlineRoomModel::OnChatMessage(const std::u16string& name, CMLobbyLines& lines)

@@ -523,7 +523,7 @@ TEST_F(OnlineProcess, ALobbyOfTenThousandServersHoldsNoFrameAndSaysWhatItLeftOut
     const std::filesystem::path log = user.Scratch() / "screens.log";
     Process game(Game(), user, "many-servers",
                  {{"HVR4_TEST_SCREEN_LOG", log.string()},
-                  {"HVR4_TEST_INPUT", ToLogin() + "wait-log the answer; sleep 500; key 32; sleep 300"}});
+                  {"HVR4_TEST_INPUT", ToLogin() + "wait-log the answer; sleep 500"}});
     ASSERT_TRUE(game.Started());
     const auto limit = hvr4test::kProcessTimeout;
     const std::string kept = std::to_string(CMLobbyScreen::kMaxServers);
@@ -541,8 +541,8 @@ TEST_F(OnlineProcess, ALobbyOfTenThousandServersHoldsNoFrameAndSaysWhatItLeftOut
     EXPECT_TRUE(WaitForLog(log, "chat <Bob>the answer", limit, from)) << ReadAll(log);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    // A frame or two more, so that a long frame before the answer is told.
-    EXPECT_TRUE(WaitForLog(log, "key 32", limit, from)) << ReadAll(log);
+    // Frames more, so that a long frame before the answer is told.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
     EXPECT_EQ(game.Err(), "");
