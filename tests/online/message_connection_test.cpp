@@ -152,6 +152,18 @@ TEST(MessageFrames, BrokenFramesAreReported)
     EXPECT_EQ(fed.texts, std::vector<std::u16string>{u"ab"});
 }
 
+// `count` frames of "SAY PUBLIC\nx\n" and `text` with the frame's number.
+std::string ChatFrames(int count, const std::string& text = "")
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::vector<uint8_t> frame = Frame("SAY PUBLIC\nx\n" + text + std::to_string(i), 3);
+        bytes.append(frame.begin(), frame.end());
+    }
+    return bytes;
+}
+
 class ConnectionTest : public ::testing::Test
 {
 protected:
@@ -353,13 +365,7 @@ TEST_F(ConnectionTest, APeerThatNeverReadsIsGivenUp)
 
 TEST_F(ConnectionTest, MessagesBeyondTheFramesShareWaitForTheNextTick)
 {
-    std::string bytes;
-    for (int i = 0; i < 5; ++i)
-    {
-        const std::vector<uint8_t> frame = Frame("SAY PUBLIC\nx\n" + std::to_string(i), 3);
-        bytes.append(frame.begin(), frame.end());
-    }
-    LoopbackPeer peer(PeerMode::Reply, bytes);
+    LoopbackPeer peer(PeerMode::Reply, ChatFrames(5));
     CMMessageConnection connection(*wm.GetNetwork());
     // Every message uses up the whole share, also the larger one of a
     // connection that is behind.
@@ -387,12 +393,7 @@ TEST_F(ConnectionTest, MessagesBeyondTheFramesShareWaitForTheNextTick)
 TEST_F(ConnectionTest, AFloodAheadOfAMessageComesOverInFewFramesAndTellsItIsBehind)
 {
     constexpr int kLines = 3000;
-    std::string bytes;
-    for (int i = 0; i < kLines; ++i)
-    {
-        const std::vector<uint8_t> frame = Frame("SAY PUBLIC\nx\nline " + std::to_string(i), 3);
-        bytes.append(frame.begin(), frame.end());
-    }
+    std::string bytes = ChatFrames(kLines, "line ");
     const std::vector<uint8_t> last = Frame("START CUP\n5000", 3);
     bytes.append(last.begin(), last.end());
     LoopbackPeer peer(PeerMode::Reply, bytes);
@@ -434,13 +435,7 @@ TEST_F(ConnectionTest, AFloodAheadOfAMessageComesOverInFewFramesAndTellsItIsBehi
 // time, before the loss is told.
 TEST_F(ConnectionTest, MessagesReadBeforeThePeerClosedComeBeforeTheLoss)
 {
-    std::string bytes;
-    for (int i = 0; i < 200; ++i)
-    {
-        const std::vector<uint8_t> frame = Frame("SAY PUBLIC\nx\n" + std::to_string(i), 3);
-        bytes.append(frame.begin(), frame.end());
-    }
-    LoopbackPeer peer(PeerMode::Reply, bytes);
+    LoopbackPeer peer(PeerMode::Reply, ChatFrames(200));
     CMMessageConnection connection(*wm.GetNetwork());
     uint64_t now = 0;
     connection.SetClock([&now] { return now += CMMessageConnection::kBehindBudgetMicroseconds; });

@@ -172,17 +172,26 @@ std::vector<std::string> Lines(const std::string& text)
 // room), listing `cup` (which keeps its players 5 s), started in `lobby`;
 // `user`'s settings, player and that lobby's address written. False without
 // the build's lobby key.
+// The options of a fake lobby that logs Ann in with the build's lobby key
+// and keeps her 5 s; false without the key.
+bool AnnsLobbyOptions(FakeLobbyOptions& options)
+{
+    if (!FakeLobby::ReadPemKey(hvr4test::BuildDir() + "/keys/lobby.pem", options.modulus,
+                               options.privateExponent))
+        return false;
+    options.keepAlive = std::chrono::seconds(5);
+    options.prime = kPrime;
+    options.loginName = "Ann";
+    return true;
+}
+
 bool StartCupLobby(OnlineProcess& test, const UserFolders& user, FakeCupServer& cup,
                    std::optional<FakeLobby>& lobby)
 {
     FakeLobbyOptions options;
-    if (!FakeLobby::ReadPemKey(hvr4test::BuildDir() + "/keys/lobby.pem", options.modulus,
-                               options.privateExponent))
+    if (!AnnsLobbyOptions(options))
         return false;
     cup.SetKeepAlive(std::chrono::seconds(5));
-    options.keepAlive = std::chrono::seconds(5);
-    options.prime = kPrime;
-    options.loginName = "Ann";
     options.connections = 2;
     options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n" + std::to_string(cup.Port()) +
                        "\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
@@ -505,12 +514,8 @@ TEST_F(OnlineProcess, ALobbyOfTenThousandServersHoldsNoFrameAndSaysWhatItLeftOut
 {
     constexpr uint32_t kServers = 10000;
     FakeLobbyOptions options;
-    if (!FakeLobby::ReadPemKey(hvr4test::BuildDir() + "/keys/lobby.pem", options.modulus,
-                               options.privateExponent))
+    if (!AnnsLobbyOptions(options))
         GTEST_SKIP() << "the build's lobby key is missing";
-    options.keepAlive = std::chrono::seconds(5);
-    options.prime = kPrime;
-    options.loginName = "Ann";
     options.snapshot = "Hello all\n" + std::to_string(kServers) + "\n";
     for (uint32_t k = 0; k < kServers; ++k)
         options.snapshot += ServerRecord(k, "Room " + std::to_string(k));

@@ -188,6 +188,22 @@ struct Counted
     }
     void Closed(int32_t) { failed = true; }
     void Connected() { connected = true; }
+    // Counts the messages of the lobby's connection to the peer at `port`
+    // once it is connected (5 s at most).
+    void Connect(Lobby& to, uint16_t port, CMWindowManager* wm)
+    {
+        lobby = to.lobby.Get();
+        to.connection.SetMessageHandler(this, &Counted::Message);
+        to.connection.SetCloseHandler(this, &Counted::Closed);
+        to.connection.Connect("127.0.0.1", port, this, &Counted::Connected);
+        const auto start = Clock::now();
+        while (!connected && !failed && Milliseconds(start) < 5000.0)
+        {
+            wm->DispatchQueuedMessages();
+            wm->GetNetwork()->Tick(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     CMLobbyScreen* lobby = nullptr;
     size_t delivered = 0;
     bool failed = false;
@@ -214,17 +230,7 @@ void ChatFlood(guitest::GlScreen& screen)
     Lobby lobby(screen);
     lobby.lobby->Enter(u"Welcome\n0\n0\n0\n");
     Counted counter;
-    counter.lobby = lobby.lobby.Get();
-    lobby.connection.SetMessageHandler(&counter, &Counted::Message);
-    lobby.connection.SetCloseHandler(&counter, &Counted::Closed);
-    lobby.connection.Connect("127.0.0.1", peer.Port(), &counter, &Counted::Connected);
-    const auto connectStart = Clock::now();
-    while (!counter.connected && !counter.failed && Milliseconds(connectStart) < 5000.0)
-    {
-        wm->DispatchQueuedMessages();
-        wm->GetNetwork()->Tick(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    counter.Connect(lobby, peer.Port(), wm);
     std::vector<double> frames;
     const auto start = Clock::now();
     double serverAt = -1.0;
@@ -322,17 +328,16 @@ void Snapshot(guitest::GlScreen& screen, uint32_t people)
                 processor[pageShown]);
 }
 
-// The text of the chat's newest line, once the frame has made it.
-std::u16string LastChatText(CMLobbyScreen& lobby)
+// Whether a line of the chat shows `text`, once the frame has made it.
+bool ChatShows(CMLobbyScreen& lobby, const std::u16string& text)
 {
-    const auto& lines = lobby.GetChatPanel()->GetLines();
-    if (lines.empty())
-        return std::u16string();
-    if (const auto* named = dynamic_cast<const CMChatNameLine*>(lines.back().Get()))
-        return named->GetTextLabel()->GetText();
-    if (const auto* plain = dynamic_cast<const CMChatTextLine*>(lines.back().Get()))
-        return plain->GetLabel()->GetText();
-    return std::u16string();
+    for (const auto& line : lobby.GetChatPanel()->GetLines())
+    {
+        if (const auto* named = dynamic_cast<const CMChatNameLine*>(line.Get());
+            named != nullptr && named->GetTextLabel()->GetText() == text)
+            return true;
+    }
+    return false;
 }
 
 void Rooms(guitest::GlScreen& screen, uint32_t servers)
@@ -378,17 +383,7 @@ void Rooms(guitest::GlScreen& screen, uint32_t servers)
 
     hvr4test::LoopbackPeer peer(hvr4test::PeerMode::Reply, bytes);
     Counted counter;
-    counter.lobby = lobby.lobby.Get();
-    lobby.connection.SetMessageHandler(&counter, &Counted::Message);
-    lobby.connection.SetCloseHandler(&counter, &Counted::Closed);
-    lobby.connection.Connect("127.0.0.1", peer.Port(), &counter, &Counted::Connected);
-    const auto connectStart = Clock::now();
-    while (!counter.connected && !counter.failed && Milliseconds(connectStart) < 5000.0)
-    {
-        wm->DispatchQueuedMessages();
-        wm->GetNetwork()->Tick(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    counter.Connect(lobby, peer.Port(), wm);
     frames.clear();
     processor.clear();
     const auto start = Clock::now();
@@ -400,7 +395,7 @@ void Rooms(guitest::GlScreen& screen, uint32_t servers)
         const uint32_t elapsed = static_cast<uint32_t>(std::max(1.0, Milliseconds(last)));
         last = frameStart;
         frame([&] { wm->GetNetwork()->Tick(elapsed); });
-        if (LastChatText(*lobby.lobby) == u"the answer")
+        if (ChatShows(*lobby.lobby, u"the answer"))
         {
             answerAt = Milliseconds(start) / 1000.0;
             break;
