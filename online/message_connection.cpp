@@ -204,6 +204,8 @@ void CMMessageConnection::Tick(uint32_t elapsed)
     // A frame whose share was spent before all had come over: behind until
     // a frame hands over all there is within its share.
     m_behind = m_receiveDeferred;
+    m_behindBudget = std::min(kMaxBehindBudgetMicroseconds,
+                              std::max(kBehindBudgetMicroseconds, static_cast<uint64_t>(elapsed) * 500));
     if (m_receiveDeferred)
     {
         m_receiveDeferred = false;
@@ -313,7 +315,7 @@ void CMMessageConnection::DeliverInbox()
             return;
         m_timeoutCounter = 0;
         m_heardSinceTick = true;
-        const uint64_t budget = m_behind ? kBehindBudgetMicroseconds : kDeliveryBudgetMicroseconds;
+        const uint64_t budget = m_behind ? m_behindBudget : kDeliveryBudgetMicroseconds;
         if (m_deliveredThisFrame && Now() - m_frameStart >= budget)
         {
             m_receiveDeferred = true;

@@ -36,6 +36,9 @@ public:
     // IsBehind), so that a flood of chat costs it little and the messages
     // behind the flood come through within a few frames.
     static constexpr uint64_t kBehindBudgetMicroseconds = 8000;
+    // On a slow frame the share behind is half the last frame's time, up to
+    // this much: a busy machine's long frames do not leave the flood ahead.
+    static constexpr uint64_t kMaxBehindBudgetMicroseconds = 250000;
     // Bytes taken from the socket at once: a flood of short messages costs
     // one receive for many messages, not two each.
     static constexpr uint32_t kInboxBytes = 64 * 1024;
@@ -161,6 +164,8 @@ private:
     bool m_receiveDeferred = false;
     // The last frame's share was spent with bytes still waiting.
     bool m_behind = false;
+    // This frame's share while behind.
+    uint64_t m_behindBudget = kBehindBudgetMicroseconds;
     // The peer closed while the inbox still held bytes: the close is told
     // once they have come over.
     bool m_closeWaits = false;

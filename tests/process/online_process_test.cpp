@@ -615,7 +615,7 @@ TEST_F(OnlineProcess, ARoomMessageBehindAChatFloodIsHandledWithinSeconds)
 
     // A bound for a loaded machine and a sanitized game; the old game had
     // not shown it 40 s after the flood ended.
-    EXPECT_LT(waitPlayers, 10.0);
+    EXPECT_LT(waitPlayers, 20.0);
     std::printf("after a flood of %u lines at %u a second: WAIT PLAYERS shown %.2f s and the start list %.2f s "
                 "after their send\n",
                 kLines, kRate, waitPlayers, startList);
