@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/exception.h"
+#include "core/language_table.h"
 #include "core/text_conversion.h"
 
 #include "engine/app/window_manager.h"
@@ -28,6 +29,8 @@ constexpr uint32_t kPageDown = 0x22;
 constexpr uint32_t kUp = 0x26;
 constexpr uint32_t kDown = 0x28;
 constexpr uint32_t kTab = 0x09;
+// The colour of the game's own notices in the chat.
+constexpr uint32_t kLeftOutColour = 0x00FF00u;
 
 CMLabel* MakeLineLabel(CMWindowManager* windowManager, float x, const std::u16string& text, uint32_t colour)
 {
@@ -74,6 +77,48 @@ bool IsChatEnabled()
 void SetChatEnabled(bool enabled)
 {
     gChatEnabled = enabled;
+}
+
+bool CMChatBacklog::Keep(const std::u16string& message)
+{
+    m_messages.push_back(message);
+    if (m_messages.size() <= CMChatPanel::kMaxLines)
+        return false;
+    m_messages.pop_front();
+    return true;
+}
+
+void CMChatBacklog::Show(const std::function<void(const std::u16string&)>& show)
+{
+    if (m_showing || m_messages.empty())
+        return;
+    std::deque<std::u16string> messages;
+    messages.swap(m_messages);
+    m_showing = true;
+    for (const std::u16string& message : messages)
+    {
+        try
+        {
+            show(message);
+        }
+        catch (const CMException&)
+        {
+        }
+    }
+    m_showing = false;
+}
+
+bool FindPublicChatSender(const std::u16string& message, std::u16string& sender)
+{
+    size_t start = 0;
+    if (StartsWith(message, u"SAY PUBLIC\n"))
+        start = 11;
+    else if (StartsWith(message, u"ME\n"))
+        start = 3;
+    else
+        return false;
+    sender = message.substr(start, message.find(u'\n', start) - start);
+    return true;
 }
 
 CMChatTextLine::CMChatTextLine(CMWindowManager* windowManager, float y, const std::u16string& text,
@@ -286,11 +331,36 @@ void CMChatPanel::AddMessage(const std::u16string& name, const std::u16string& t
         return;
     m_pending.push_back(PendingMessage{shownName, text, nameColour, textColour, shownName.size() != name.size()});
     if (m_pending.size() > kMaxLines)
+    {
         m_pending.pop_front();
+        ++m_leftOut;
+    }
+}
+
+bool CMChatPanel::TakeLeftOutNotice()
+{
+    if (m_leftOut == 0)
+        return false;
+    // The notice takes the place of the oldest message when all are taken.
+    if (m_pending.size() >= kMaxLines)
+    {
+        m_pending.pop_front();
+        ++m_leftOut;
+    }
+    std::u16string text = GetWindowManager()->GetLanguageTable()->GetText(u"CHAT044");
+    const size_t at = text.find(u"%1");
+    if (at != std::u16string::npos)
+        text.replace(at, 2, UnsignedToText(m_leftOut));
+    m_leftOut = 0;
+    LogChatLine(text);
+    // The notice stands before the newest messages.
+    m_pending.push_front(PendingMessage{std::u16string(), text, 0, kLeftOutColour, false});
+    return true;
 }
 
 void CMChatPanel::BuildPendingLines()
 {
+    const bool notice = TakeLeftOutNotice();
     if (m_pending.empty())
         return;
     std::deque<PendingMessage> pending;
@@ -307,11 +377,15 @@ void CMChatPanel::BuildPendingLines()
         float nameWidth;
     };
     std::deque<Piece> pieces;
-    auto keep = [&pieces](Piece piece)
+    auto keep = [&pieces, &pending, notice](Piece piece)
     {
         pieces.push_back(std::move(piece));
         if (pieces.size() > kMaxLines)
-            pieces.pop_front();
+        {
+            // The notice of the messages left out keeps its line.
+            const bool keepFirst = notice && pieces.front().message == &pending.front();
+            pieces.erase(keepFirst ? pieces.begin() + 1 : pieces.begin());
+        }
     };
     for (const PendingMessage& message : pending)
     {
@@ -357,6 +431,7 @@ void CMChatPanel::BuildPendingLines()
 void CMChatPanel::Clear()
 {
     m_pending.clear();
+    m_leftOut = 0;
     for (const CMCountedPtr<CMUiElement>& line : m_lines)
         m_textArea->RemoveChild(line.Get());
     m_lines.clear();

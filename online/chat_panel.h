@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,31 @@ class CMVerticalScrollBar;
 // The program-wide chat switch (on when the program starts).
 bool IsChatEnabled();
 void SetChatEnabled(bool enabled);
+// Whether `message` is a peer's public chat (SAY PUBLIC or ME), and its
+// sender, found without reading the rest: what is left out when messages
+// come faster than they can be shown.
+bool FindPublicChatSender(const std::u16string& message, std::u16string& sender);
+
+// A peer's public chat put aside unread while messages come faster than the
+// frames hand them over: only the newest, as many as the panel shows, are
+// kept for the owner to show once a frame; the older ones are left out.
+class CMChatBacklog
+{
+public:
+    // True when the oldest message kept was pushed out (left out).
+    bool Keep(const std::u16string& message);
+    // Hands the kept messages to `show` (the owner's message handler),
+    // oldest first, and empties the backlog; a message the handler cannot
+    // read is not shown, and the conversation goes on.
+    void Show(const std::function<void(const std::u16string&)>& show);
+    // Whether Show is handing messages over (they are not to be put aside
+    // again).
+    bool IsShowing() const { return m_showing; }
+
+private:
+    std::deque<std::u16string> m_messages;
+    bool m_showing = false;
+};
 
 // One line of chat text in one colour.
 class CMChatTextLine : public CMUiElement
@@ -99,6 +125,10 @@ public:
     // the text on the first line, the rest of the text on the lines below.
     void AddMessage(const std::u16string& name, const std::u16string& text, uint32_t nameColour,
                     uint32_t textColour);
+    // A chat line that came faster than the panel could show it and was
+    // dropped unread: the panel says how many with its next lines.
+    void LeaveOut() { ++m_leftOut; }
+    uint64_t GetLeftOut() const { return m_leftOut; }
     void Clear();
     void AddCompletionName(const std::u16string& name);
     void RemoveCompletionName(const std::u16string& name);
@@ -140,8 +170,11 @@ private:
     };
 
     // Makes the pending messages into lines: only the newest kMaxLines of
-    // their pieces become widgets.
+    // their pieces become widgets, after a notice of the messages left out.
     void BuildPendingLines();
+    // Puts the notice of the messages left out before the pending ones;
+    // false when none were.
+    bool TakeLeftOutNotice();
     float TextWidth(const std::u16string& text) const;
     bool IsShowingLastRow() const;
     // Scrolls after lines were added, given what was in view before.
@@ -163,6 +196,8 @@ private:
     // line, so beyond the newest kMaxLines they could never be shown: older
     // ones are dropped, not kept.
     std::deque<PendingMessage> m_pending;
+    // Messages dropped unshown since the last notice that said so.
+    uint64_t m_leftOut = 0;
     // Set when trimming moved the kept lines up: they are re-placed once, not
     // once per added message, which a flood of messages made the main cost
     // of a frame.

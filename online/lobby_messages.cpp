@@ -147,6 +147,8 @@ void CMLobbyScreen::Enter(const std::u16string& text)
     m_chatterRows.clear();
     m_chatters.clear();
     m_pendingChatterRows.clear();
+    for (size_t& count : m_leftOut)
+        count = 0;
     m_bars[kServerPage]->ScrollTo(0);
     m_bars[kFriendPage]->ScrollTo(0);
     m_tabs->Select(0);
@@ -219,9 +221,16 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     if (address.size() > kMaxAddressLength)
         return;
     const auto old = m_servers.find(name);
-    if (old == m_servers.end() && m_servers.size() >= kMaxEntries)
+    if (old == m_servers.end() && m_servers.size() >= kMaxServers)
+    {
+        ++m_leftOut[kServerPage];
         return;
-    CMCountedPtr<CMLobbyServerEntry> entry(new CMLobbyServerEntry(GetWindowManager(), this, 0.0f, 0.0f));
+    }
+    // A server announced again takes its new record in its own row: a
+    // flood of announcements costs no new rows.
+    const bool known = old != m_servers.end();
+    CMCountedPtr<CMLobbyServerEntry> entry =
+        known ? old->second : CMCountedPtr<CMLobbyServerEntry>(new CMLobbyServerEntry(GetWindowManager(), this, 0.0f, 0.0f));
     entry->SetName(name);
     entry->SetAddress(address);
     entry->SetPort(port);
@@ -230,6 +239,8 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
         entry->SetText(CMLobbyServerEntry::kType, Text(u"OGL003A"));
     else if (type == 1)
         entry->SetText(CMLobbyServerEntry::kType, Text(u"OGL003B"));
+    else
+        entry->SetText(CMLobbyServerEntry::kType, std::u16string());
     if (nationLimit == u"WORLD")
         entry->SetNationLimit(Text(u"OGLWRL"));
     else
@@ -248,12 +259,17 @@ void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
     const std::u16string nation = m_login != nullptr ? m_login->GetNation() : std::u16string();
     entry->SetJoinable(!password && minimum <= rating && rating <= maximum &&
                        (nationLimit == u"WORLD" || nationLimit == nation));
-    // A server announced again replaces its entry.
-    if (old != m_servers.end())
-        m_views[kServerPage]->RemoveChild(old->second.Get());
-    m_servers[name] = entry;
-    m_views[kServerPage]->AddChild(entry.Get());
+    if (!known)
+    {
+        m_servers[name] = entry;
+        m_views[kServerPage]->AddChild(entry.Get());
+    }
     ServerListChanged();
+}
+
+void CMLobbyScreen::ShowChatBacklog()
+{
+    m_chatBacklog.Show([this](const std::u16string& message) { HandleMessage(message); });
 }
 
 bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string& nation,
@@ -267,7 +283,10 @@ bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string
     }
     const bool known = m_chatters.count(name) != 0;
     if (!known && m_chatters.size() >= kMaxEntries)
+    {
+        ++m_leftOut[kChatterPage];
         return false;
+    }
     CMCountedPtr<CMLobbyChatter> chatter(new CMLobbyChatter(name, CutText(nation), CutText(rating)));
     chatter->SetChatFlag(chat);
     m_chatters[name] = chatter;
@@ -351,6 +370,19 @@ void CMLobbyScreen::ApplyPresence(CMLobbyListEntry& entry, const std::u16string&
 
 void CMLobbyScreen::HandleMessage(const std::u16string& text)
 {
+    // Messages come faster than they are shown: a peer's public chat is put
+    // aside unread (the newest shown with the next frame, the rest left
+    // out), so that the lobby's other messages are not held back.
+    std::u16string sender;
+    if (!m_chatBacklog.IsShowing() && m_connection != nullptr && m_connection->IsBehind() &&
+        FindPublicChatSender(text, sender))
+    {
+        if (IsChatEnabled() && !IsIgnored(sender) && m_chatBacklog.Keep(text))
+            m_chat->LeaveOut();
+        return;
+    }
+    // What was put aside comes first, so the chat keeps the order of arrival.
+    ShowChatBacklog();
     m_longNameReported = false;
     CMLobbyLines lines(text, u"Lobby message");
     const std::u16string name = lines.Next();

@@ -161,6 +161,8 @@ void CMLobbyScreen::OnPopped(PopArgument)
 
 void CMLobbyScreen::Update()
 {
+    // Before the chat panel makes this frame's lines.
+    ShowChatBacklog();
     CMMenuScreen::Update();
     LayoutChangedLists();
 }
@@ -194,8 +196,13 @@ void CMLobbyScreen::AddFriendRow(const std::u16string& name, const std::u16strin
         ReportLongName();
         return;
     }
-    if (m_friends.count(name) != 0 || m_friends.size() >= kMaxEntries)
+    if (m_friends.count(name) != 0)
         return;
+    if (m_friends.size() >= kMaxEntries)
+    {
+        ++m_leftOut[kFriendPage];
+        return;
+    }
     CMCountedPtr<CMLobbyFriendRow> row(new CMLobbyFriendRow(GetWindowManager(), this, 0.0f, 0.0f));
     CMLobbyListEntry& entry = *row->GetEntry();
     entry.SetText(CMLobbyListEntry::kName, name);
@@ -290,8 +297,24 @@ void CMLobbyScreen::LayoutChatterList()
     m_chattersChanged = false;
 }
 
+void CMLobbyScreen::TellLeftOut()
+{
+    // By page: servers, friends, people.
+    static const char16_t* const keys[3] = {u"OGL021", u"OGL022", u"OGL023"};
+    const size_t kept[3] = {kMaxServers, kMaxEntries, kMaxEntries};
+    for (uint32_t page = 0; page < 3; ++page)
+    {
+        if (m_leftOut[page] == 0)
+            continue;
+        Notice(keys[page], UnsignedToText(static_cast<uint32_t>(kept[page])),
+               UnsignedToText(static_cast<uint32_t>(std::min<size_t>(m_leftOut[page], 0xFFFFFFFFu))));
+        m_leftOut[page] = 0;
+    }
+}
+
 void CMLobbyScreen::LayoutChangedLists()
 {
+    TellLeftOut();
     MakePendingChatterRows();
     if (m_serversChanged)
         LayoutServerList();

@@ -11,6 +11,7 @@
 #include "engine/app/bound_method.h"
 #include "gui/menu_screen.h"
 #include "online/peer_names.h"
+#include "online/chat_panel.h"
 
 class CMButtonGroup;
 class CMChatPanel;
@@ -84,6 +85,9 @@ public:
     // Each list holds at most this many entries, so that a hostile server
     // cannot make the lobby build rows without end.
     static constexpr size_t kMaxEntries = 5000;
+    // The server list holds fewer: each server is a row of nine cells made
+    // at once, and a lobby runs a handful of cup servers, not thousands.
+    static constexpr size_t kMaxServers = 200;
     // The longest texts an entry keeps, in UTF-16 units. Real names, host
     // names and column texts are far shorter; without a bound a hostile
     // server could make each of those entries hold a megabyte. An entry whose
@@ -110,6 +114,9 @@ public:
 
     void Enter(const std::u16string& text);
     void HandleMessage(const std::u16string& text);
+    // Shows the public chat put aside while the connection was behind, once
+    // a frame.
+    void ShowChatBacklog();
     void HandleChatLine(const std::u16string& line);
     void OnPopped(PopArgument argument) override;
     void Update() override;
@@ -196,6 +203,9 @@ private:
     void ReportLongName();
     // The text cut to kMaxTextLength, never between the halves of a pair.
     static std::u16string CutText(const std::u16string& text);
+    // Tells in the chat how many entries each full list left out since the
+    // last frame.
+    void TellLeftOut();
     void ServerListChanged() { m_serversChanged = true; }
     void FriendListChanged() { m_friendsChanged = true; }
     void ChatterListChanged() { m_chattersChanged = true; }
@@ -231,6 +241,9 @@ private:
     std::deque<std::u16string> m_pendingChatterRows;
     std::set<std::u16string> m_ignored;
     std::u16string m_friendToRemove;
+    CMChatBacklog m_chatBacklog;
+    // Entries a full list left out, by page, not yet told.
+    size_t m_leftOut[3] = {};
     bool m_serversChanged = false;
     bool m_friendsChanged = false;
     bool m_chattersChanged = false;

@@ -1,6 +1,8 @@
 #include "online/message_connection.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
@@ -24,7 +26,8 @@ uint64_t SteadyMicroseconds()
 
 } // namespace
 
-CMMessageConnection::CMMessageConnection(CMNetwork& network) : m_socket(network.CreateSocket())
+CMMessageConnection::CMMessageConnection(CMNetwork& network)
+    : m_socket(network.CreateSocket()), m_inbox(kInboxBytes)
 {
     m_socket->SetTickHandler(&CMMessageConnection::OnSocketTick, this);
     m_socket->SetErrorHandler(&CMMessageConnection::OnSocketError, this);
@@ -70,6 +73,7 @@ void CMMessageConnection::Connect(const std::string& host, uint16_t port, const 
     ++m_generation;
     m_connectHandler = handler;
     m_receiveDeferred = false;
+    EmptyInbox();
     m_socket->Connect(host.c_str(), port, &CMMessageConnection::OnSocketConnected, this);
 }
 
@@ -99,7 +103,16 @@ void CMMessageConnection::Close()
 {
     ++m_generation;
     m_receiveDeferred = false;
+    EmptyInbox();
     m_socket->Close();
+}
+
+void CMMessageConnection::EmptyInbox()
+{
+    m_inboxStart = 0;
+    m_inboxEnd = 0;
+    m_behind = false;
+    m_closeWaits = false;
 }
 
 void CMMessageConnection::Fail()
@@ -121,6 +134,7 @@ void CMMessageConnection::OnSocketConnected(void* context)
     self->m_timeoutCounter = 0;
     self->m_heardSinceTick = false;
     self->m_reader.Reset();
+    self->EmptyInbox();
     self->m_receiveDeferred = false;
     self->m_frameStarted = false;
     self->AskForBytes();
@@ -139,10 +153,24 @@ void CMMessageConnection::OnSocketError(void* context, int32_t error)
 void CMMessageConnection::OnSocketRemoteClose(void* context)
 {
     auto* self = static_cast<CMMessageConnection*>(context);
-    ++self->m_generation;
-    self->m_socket->Shutdown(nullptr, nullptr);
-    if (self->m_disconnectHandler.IsSet())
-        self->m_disconnectHandler();
+    // The bytes read before the close come over first, in their frames'
+    // shares: the peer's last words may be what the owner acts on.
+    if (self->m_inboxStart < self->m_inboxEnd)
+    {
+        self->m_closeWaits = true;
+        return;
+    }
+    self->PeerClosed();
+}
+
+void CMMessageConnection::PeerClosed()
+{
+    m_closeWaits = false;
+    m_behind = false;
+    ++m_generation;
+    m_socket->Shutdown(nullptr, nullptr);
+    if (m_disconnectHandler.IsSet())
+        m_disconnectHandler();
 }
 
 void CMMessageConnection::OnSocketTick(void* context, uint32_t elapsed)
@@ -173,6 +201,11 @@ void CMMessageConnection::Tick(uint32_t elapsed)
     CheckKeepAlive(elapsed);
     if (generation != m_generation || !IsConnected())
         return;
+    // A frame whose share was spent before all had come over: behind until
+    // a frame hands over all there is within its share.
+    m_behind = m_receiveDeferred;
+    m_behindBudget = std::min(kMaxBehindBudgetMicroseconds,
+                              std::max(kBehindBudgetMicroseconds, static_cast<uint64_t>(elapsed) * 500));
     if (m_receiveDeferred)
     {
         m_receiveDeferred = false;
@@ -209,60 +242,85 @@ void CMMessageConnection::CheckKeepAlive(uint32_t elapsed)
 
 void CMMessageConnection::AskForBytes()
 {
-    m_socket->QueueReceive(m_reader.GetBuffer(), m_reader.GetWanted(), &CMMessageConnection::OnSocketReceived,
-                           this);
+    if (m_inboxStart < m_inboxEnd)
+    {
+        DeliverInbox();
+        return;
+    }
+    if (m_closeWaits)
+    {
+        PeerClosed();
+        return;
+    }
+    m_inboxStart = 0;
+    m_inboxEnd = 0;
+    m_socket->QueueReceive(m_inbox.data(), m_inbox.size(), &CMMessageConnection::OnSocketReceived, this);
 }
 
 void CMMessageConnection::Received(uint32_t count)
 {
-    const CMFrameReader::Result result = m_reader.Received(count);
-    switch (result)
+    m_inboxStart = 0;
+    m_inboxEnd = std::min<uint32_t>(count, static_cast<uint32_t>(m_inbox.size()));
+    DeliverInbox();
+}
+
+void CMMessageConnection::DeliverInbox()
+{
+    while (m_inboxStart < m_inboxEnd)
     {
-    case CMFrameReader::Result::More:
-        AskForBytes();
-        return;
-    case CMFrameReader::Result::TooLong:
-    case CMFrameReader::Result::BadCrc:
-    case CMFrameReader::Result::BadText:
-        Fail();
-        return;
-    case CMFrameReader::Result::KeepAlive:
-    case CMFrameReader::Result::Message:
-        ++m_framesReceived;
-        break;
-    }
-    const uint32_t generation = m_generation;
-    if (!m_frameStarted)
-    {
-        m_frameStarted = true;
-        m_frameStart = Now();
-    }
-    if (result == CMFrameReader::Result::Message && m_messageHandler.IsSet())
-    {
-        m_lastReceivedText = m_reader.GetText();
-        try
+        uint8_t* target = m_reader.GetBuffer();
+        const uint32_t count = std::min(m_reader.GetWanted(), m_inboxEnd - m_inboxStart);
+        std::memcpy(target, m_inbox.data() + m_inboxStart, count);
+        m_inboxStart += count;
+        const CMFrameReader::Result result = m_reader.Received(count);
+        switch (result)
         {
-            m_messageHandler(m_lastReceivedText);
+        case CMFrameReader::Result::More:
+            continue;
+        case CMFrameReader::Result::TooLong:
+        case CMFrameReader::Result::BadCrc:
+        case CMFrameReader::Result::BadText:
+            Fail();
+            return;
+        case CMFrameReader::Result::KeepAlive:
+        case CMFrameReader::Result::Message:
+            ++m_framesReceived;
+            break;
         }
-        catch (const CMException&)
+        const uint32_t generation = m_generation;
+        if (!m_frameStarted)
         {
-            // A message its handler cannot take ends the conversation, not
-            // the program.
-            if (generation == m_generation && IsConnected())
-                Fail();
+            m_frameStarted = true;
+            m_frameStart = Now();
+        }
+        if (result == CMFrameReader::Result::Message && m_messageHandler.IsSet())
+        {
+            m_lastReceivedText = m_reader.GetText();
+            try
+            {
+                m_messageHandler(m_lastReceivedText);
+            }
+            catch (const CMException&)
+            {
+                // A message its handler cannot take ends the conversation,
+                // not the program.
+                if (generation == m_generation && IsConnected())
+                    Fail();
+                return;
+            }
+            m_deliveredThisFrame = true;
+        }
+        // The handler closed or reconnected: the new connection asks by itself.
+        if (generation != m_generation || !IsConnected())
+            return;
+        m_timeoutCounter = 0;
+        m_heardSinceTick = true;
+        const uint64_t budget = m_behind ? m_behindBudget : kDeliveryBudgetMicroseconds;
+        if (m_deliveredThisFrame && Now() - m_frameStart >= budget)
+        {
+            m_receiveDeferred = true;
             return;
         }
-        m_deliveredThisFrame = true;
-    }
-    // The handler closed or reconnected: the new connection asks by itself.
-    if (generation != m_generation || !IsConnected())
-        return;
-    m_timeoutCounter = 0;
-    m_heardSinceTick = true;
-    if (m_deliveredThisFrame && Now() - m_frameStart >= kDeliveryBudgetMicroseconds)
-    {
-        m_receiveDeferred = true;
-        return;
     }
     AskForBytes();
 }

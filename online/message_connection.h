@@ -31,6 +31,17 @@ public:
     // The connection's share of a frame for handing messages over; at least
     // one message is handed over per frame.
     static constexpr uint64_t kDeliveryBudgetMicroseconds = 500;
+    // The share while the connection is behind (the last frame's share was
+    // spent with bytes still waiting): the owner then drops what it can (see
+    // IsBehind), so that a flood of chat costs it little and the messages
+    // behind the flood come through within a few frames.
+    static constexpr uint64_t kBehindBudgetMicroseconds = 8000;
+    // On a slow frame the share behind is half the last frame's time, up to
+    // this much: a busy machine's long frames do not leave the flood ahead.
+    static constexpr uint64_t kMaxBehindBudgetMicroseconds = 250000;
+    // Bytes taken from the socket at once: a flood of short messages costs
+    // one receive for many messages, not two each.
+    static constexpr uint32_t kInboxBytes = 64 * 1024;
 
     explicit CMMessageConnection(CMNetwork& network);
     virtual ~CMMessageConnection();
@@ -85,6 +96,10 @@ public:
     const std::u16string& GetLastReceivedText() const { return m_lastReceivedText; }
     // Whole frames received, keep-alive frames included.
     uint64_t GetFramesReceived() const { return m_framesReceived; }
+    // Whether the messages arrive faster than the last frame could hand
+    // them over: the owner may then drop what need not be shown (chat), so
+    // that what stands behind it is not held back.
+    virtual bool IsBehind() const { return m_behind; }
 
     // The clock of the delivery budget in microseconds; tests put their own.
     void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
@@ -103,6 +118,13 @@ private:
 
     void AskForBytes();
     void Received(uint32_t count);
+    // Hands the inbox's bytes to the frame reader and the messages to the
+    // handler until the inbox is empty (then asks the socket for more) or
+    // the frame's share is spent.
+    void DeliverInbox();
+    void EmptyInbox();
+    // The peer's close, told to the owner.
+    void PeerClosed();
     // Closes the socket and reports 0 to the close handler.
     void Fail();
     void CheckTimeout(uint32_t elapsed);
@@ -115,6 +137,11 @@ private:
     CloseHandler m_closeHandler;
     MessageHandler m_messageHandler;
     CMFrameReader m_reader;
+    // Bytes received but not yet handed to the reader (still enciphered:
+    // a handler may change the cipher or the length field between frames).
+    std::vector<uint8_t> m_inbox;
+    uint32_t m_inboxStart = 0;
+    uint32_t m_inboxEnd = 0;
     std::vector<uint8_t> m_sendBuffer;
     int m_lengthFieldSize = 3;
     uint32_t m_keepAliveInterval = 0;
@@ -135,6 +162,13 @@ private:
     bool m_deliveredThisFrame = false;
     // The next receive waits for the next tick (the budget was spent).
     bool m_receiveDeferred = false;
+    // The last frame's share was spent with bytes still waiting.
+    bool m_behind = false;
+    // This frame's share while behind.
+    uint64_t m_behindBudget = kBehindBudgetMicroseconds;
+    // The peer closed while the inbox still held bytes: the close is told
+    // once they have come over.
+    bool m_closeWaits = false;
     // Bumped by Close and Connect, so that code after a handler knows
     // whether the connection it was serving is still the same one.
     uint32_t m_generation = 0;

@@ -119,6 +119,8 @@ void CMOnlineRoomBase::Enter(const std::u16string& cupName, const std::u16string
 
 void CMOnlineRoomBase::Update()
 {
+    // Before the chat panel makes this frame's lines.
+    m_model->ShowChatBacklog();
     CMUiElement::Update();
     m_model->ReleaseDroppedCompetition();
 }
@@ -140,6 +142,11 @@ void CMOnlineRoomBase::AddChatMessage(const std::u16string& sender, const std::u
                                       uint32_t senderColour, uint32_t textColour)
 {
     m_chat->AddMessage(sender, text, senderColour, textColour);
+}
+
+void CMOnlineRoomBase::LeaveOutChatLine()
+{
+    m_chat->LeaveOut();
 }
 
 void CMOnlineRoomBase::AddCompletionName(const std::u16string& name)

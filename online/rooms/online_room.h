@@ -90,6 +90,7 @@ public:
                        uint32_t colour) override;
     void AddChatMessage(const std::u16string& sender, const std::u16string& text, uint32_t senderColour,
                         uint32_t textColour) override;
+    void LeaveOutChatLine() override;
     void AddCompletionName(const std::u16string& name) override;
     void RemoveCompletionName(const std::u16string& name) override;
     void SetChatInputLine(const std::u16string& line) override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "online/chat_panel.h"
 #include "online/rooms/standings_phase.h"
 
 class CMHillCatalogue;
@@ -51,6 +52,8 @@ public:
                                uint32_t colour) = 0;
     virtual void AddChatMessage(const std::u16string& sender, const std::u16string& text,
                                 uint32_t senderColour, uint32_t textColour) = 0;
+    // A chat message dropped unshown (CMChatPanel::LeaveOut).
+    virtual void LeaveOutChatLine() = 0;
     virtual void AddCompletionName(const std::u16string& name) = 0;
     virtual void RemoveCompletionName(const std::u16string& name) = 0;
     virtual void SetChatInputLine(const std::u16string& line) = 0;
@@ -106,6 +109,9 @@ public:
 
     // The server's messages and the player's chat lines.
     void HandleMessage(const std::u16string& text);
+    // Shows the public chat put aside while the connection was behind, once
+    // a frame.
+    void ShowChatBacklog();
     void HandleChatLine(const std::u16string& line);
 
     void RefreshStateScreen();
@@ -240,6 +246,7 @@ private:
 
     const CMLanguageTable& m_texts;
     CMOnlineRoomView* m_view = nullptr;
+    CMChatBacklog m_chatBacklog;
     CMMessageConnection* m_connection = nullptr;
     OnlineRoomState m_state = kRoomNoState;
     bool m_takesPart = false;

@@ -13,6 +13,7 @@
 #include "online/chat_panel.h"
 #include "online/lobby_screen.h"
 #include "online/peer_number_bounds.h"
+#include "online/message_connection.h"
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
 #include "online/rooms/online_player.h"
@@ -28,6 +29,19 @@ constexpr uint32_t kCyan = 0x00FFFFu;
 
 void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
 {
+    // Messages come faster than they are shown: a peer's public chat is put
+    // aside unread (the newest shown with the next frame, the rest left
+    // out), so that what the room must act on is not held back behind it.
+    std::u16string sender;
+    if (!m_chatBacklog.IsShowing() && m_connection != nullptr && m_connection->IsBehind() &&
+        FindPublicChatSender(text, sender))
+    {
+        if (IsChatEnabled() && m_ignored.count(sender) == 0 && m_chatBacklog.Keep(text))
+            View().LeaveOutChatLine();
+        return;
+    }
+    // What was put aside comes first, so the chat keeps the order of arrival.
+    ShowChatBacklog();
     m_longNameReported = false;
     CMLobbyLines lines(text, u"Room message");
     const std::u16string name = lines.Next();
@@ -230,6 +244,11 @@ void CMOnlineRoomModel::OnStartCup(CMLobbyLines& lines)
     DropCompetition();
     ResetForNewCup();
     BeginCompetition(countdown, seed, weatherSeed);
+}
+
+void CMOnlineRoomModel::ShowChatBacklog()
+{
+    m_chatBacklog.Show([this](const std::u16string& message) { HandleMessage(message); });
 }
 
 void CMOnlineRoomModel::OnChatMessage(const std::u16string& name, CMLobbyLines& lines)

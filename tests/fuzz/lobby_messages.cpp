@@ -72,7 +72,7 @@ HVR4_FUZZ_TARGET(lobby_messages)
         first = false;
         start = end + 1;
         lobby->LayoutChangedLists();
-        if (lobby->GetServers().size() > CMLobbyScreen::kMaxEntries ||
+        if (lobby->GetServers().size() > CMLobbyScreen::kMaxServers ||
             lobby->GetChatters().size() > CMLobbyScreen::kMaxEntries ||
             lobby->GetListView(0)->GetChildren().size() != lobby->GetServers().size() ||
             lobby->GetListView(1)->GetChildren().size() != lobby->GetFriends().size() ||

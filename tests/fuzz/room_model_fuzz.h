@@ -91,6 +91,7 @@ public:
     {
         Line(sender.size() + text.size());
     }
+    void LeaveOutChatLine() override {}
     void AddCompletionName(const std::u16string&) override {}
     void RemoveCompletionName(const std::u16string&) override {}
     void SetChatInputLine(const std::u16string&) override {}

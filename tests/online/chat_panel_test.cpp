@@ -50,6 +50,7 @@ protected:
     }
     void Key(uint32_t key) { panel->OnKeyDown(key, 1, 0, 0); }
     std::u16string Input() const { return panel->GetInput()->GetRawText(); }
+    const std::u16string& LeftOutText() { return WindowManager()->GetLanguageTable()->GetText(u"CHAT044"); }
     // The texts of the line widgets, in order.
     std::vector<std::u16string> Shown()
     {
@@ -109,7 +110,7 @@ TEST_F(ChatPanelTest, AfterAFloodTheFramesUpdateShowsTheNewestLinesInOrder)
 
 // A chat flood between two frames costs no widgets per message: the frame
 // makes the lines of the newest messages only, and the older ones that could
-// never be shown are dropped.
+// never be shown are dropped, which a line in their place says.
 TEST_F(ChatPanelTest, AFloodBetweenTwoFramesMakesOnlyTheLinesThePanelShows)
 {
     panel->AddText(u"old", 0xFFFFFFu);
@@ -125,11 +126,71 @@ TEST_F(ChatPanelTest, AFloodBetweenTwoFramesMakesOnlyTheLinesThePanelShows)
     EXPECT_EQ(area->GetChildren().size(), 32u);
     const std::vector<std::u16string> shown = Shown();
     ASSERT_EQ(shown.size(), 32u);
-    EXPECT_EQ(shown.front(), u"<Flooder>|line 1968");
+    EXPECT_EQ(shown.front(), ReplaceAll(LeftOutText(), u"%1", u"1969"));
+    EXPECT_EQ(shown[1], u"<Flooder>|line 1969");
     EXPECT_EQ(shown.back(), u"<Flooder>|line 1999");
     EXPECT_EQ(panel->GetScrollBar()->GetItemCount(), 32u);
     for (size_t i = 0; i < panel->GetLines().size(); ++i)
         EXPECT_EQ(panel->GetLines()[i]->GetY(), 19.0f * static_cast<float>(i));
+}
+
+// Messages its owner left out unread (a flood faster than the frames) and
+// messages the panel dropped are told by one line before the newest; the
+// count starts again after each such line, and the line keeps its place
+// however many lines the newest messages take.
+TEST_F(ChatPanelTest, MessagesLeftOutAreToldByOneLineBeforeTheNewest)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t leftOut;
+        uint32_t added;
+        uint32_t linesEach;
+        const char16_t* told;
+        const char16_t* last;
+    } cases[] = {
+        {"nothing left out", 0, 3, 1, nullptr, u"m2"},
+        {"left out by the owner", 500, 3, 1, u"500", u"m2"},
+        {"dropped by the panel", 0, 40, 1, u"9", u"m39"},
+        {"both", 7, 40, 1, u"16", u"m39"},
+        {"long messages", 3, 20, 3, u"3", u"m19"},
+    };
+    for (const auto& test : cases)
+    {
+        panel->Clear();
+        for (uint32_t i = 0; i < test.leftOut; ++i)
+            panel->LeaveOut();
+        std::u16string lines;
+        for (uint32_t k = 1; k < test.linesEach; ++k)
+            lines += u"\nmore";
+        for (uint32_t i = 0; i < test.added; ++i)
+            panel->AddText(u"m" + UnsignedToText(i) + lines, 0xFFFFFFu);
+        m_screen->root->UpdateTree();
+        const std::vector<std::u16string> shown = Shown();
+        ASSERT_FALSE(shown.empty()) << test.what;
+        EXPECT_LE(shown.size(), CMChatPanel::kMaxLines) << test.what;
+        const std::u16string notice = test.told ? ReplaceAll(LeftOutText(), u"%1", test.told) : u"";
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), ReplaceAll(LeftOutText(), u"%1", test.told ? test.told : u"0")),
+                  test.told ? 1 : 0)
+            << test.what;
+        if (test.told)
+            EXPECT_EQ(shown.front(), notice) << test.what;
+        const size_t lastAt = shown.size() - test.linesEach;
+        EXPECT_EQ(shown[lastAt], test.last) << test.what;
+        EXPECT_EQ(panel->GetLeftOut(), 0u) << test.what;
+    }
+    // Told once: the next messages come without it.
+    panel->Clear();
+    panel->LeaveOut();
+    panel->AddText(u"before", 0xFFFFFFu);
+    m_screen->root->UpdateTree();
+    panel->AddText(u"after", 0xFFFFFFu);
+    m_screen->root->UpdateTree();
+    const std::vector<std::u16string> shown = Shown();
+    EXPECT_EQ(shown.back(), u"after");
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::u16string& line) { return line.find(u"left out") != std::u16string::npos; }),
+              1);
 }
 
 TEST_F(ChatPanelTest, LongWordsBreakInsideAndSpacesBreakAfterTheLastThatFits)

@@ -36,13 +36,16 @@ public:
     uint32_t rating = 1500;
 };
 
-// A connection that keeps what is sent instead of sending it.
+// A connection that keeps what is sent instead of sending it, and is
+// behind when the test says so.
 class RecordingConnection : public CMMessageConnection
 {
 public:
     explicit RecordingConnection(CMNetwork& network) : CMMessageConnection(network) {}
     void Send(const std::u16string& text) override { sent.push_back(text); }
+    bool IsBehind() const override { return behind; }
     std::vector<std::u16string> sent;
+    bool behind = false;
 };
 
 } // namespace onlinetest

@@ -1,5 +1,7 @@
 #include "online/lobby_screen.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/text_conversion.h"
@@ -424,9 +426,58 @@ TEST_F(LobbyScreenTest, HostileCountsAndFloodsAreBounded)
     // Laid out once, when the frame comes.
     Frame();
     EXPECT_EQ(lobby->GetScrollBar(2)->GetItemCount(), CMLobbyScreen::kMaxEntries);
+    // The full list says how many it left out, once.
+    const std::u16string told = ReplaceAll(ReplaceAll(Text(u"OGL023"), u"%1", u"5000"), u"%2", u"100");
+    EXPECT_EQ(LastChat(), told);
+    Frame();
+    const std::vector<std::u16string> chat = Chat();
+    EXPECT_EQ(std::count(chat.begin(), chat.end(), told), 1);
     for (int i = 0; i < 200; ++i)
         lobby->HandleMessage(u"SAY PUBLIC\nP1\n" + std::u16string(256, u'w'));
     EXPECT_LE(lobby->GetChatPanel()->GetLines().size(), CMChatPanel::kMaxLines);
+}
+
+// A snapshot naming more servers than the list holds lists the first ones
+// and says in the chat how many it left out; later announcements of new
+// servers are left out and told each frame, while a listed server announced
+// again takes its new record in the row it has.
+TEST_F(LobbyScreenTest, AFullServerListSaysHowManyItLeftOut)
+{
+    const uint32_t servers = static_cast<uint32_t>(CMLobbyScreen::kMaxServers) + 50;
+    std::u16string snapshot = u"g\n" + UnsignedToText(servers) + u"\n";
+    for (uint32_t i = 0; i < servers; ++i)
+        snapshot += Server(u"s" + UnsignedToText(1000 + i), u"Room", u"0", u"WORLD", u"false", u"0", u"3000");
+    lobby->Enter(snapshot + u"0\n0\n");
+    Frame();
+    ASSERT_EQ(lobby->GetServers().size(), CMLobbyScreen::kMaxServers);
+    EXPECT_EQ(lobby->GetServers().begin()->first, u"s1000");
+    EXPECT_EQ(lobby->GetListView(0)->GetChildren().size(), CMLobbyScreen::kMaxServers);
+    auto told = [this](uint32_t count)
+    {
+        return ReplaceAll(ReplaceAll(Text(u"OGL021"), u"%1", UnsignedToText(CMLobbyScreen::kMaxServers)), u"%2",
+                          UnsignedToText(count));
+    };
+    EXPECT_EQ(LastChat(), told(50));
+
+    const CMLobbyServerEntry* first = &ServerEntry(u"s1000");
+    for (uint32_t i = 0; i < 7; ++i)
+        lobby->HandleMessage(u"ADD SERVER\n" + Server(u"new" + UnsignedToText(i), u"New", u"0", u"WORLD", u"false",
+                                                      u"0", u"3000"));
+    lobby->HandleMessage(u"ADD SERVER\n" + Server(u"s1000", u"Again", u"7", u"SWE", u"true", u"0", u"3000"));
+    Frame();
+    EXPECT_EQ(lobby->GetServers().size(), CMLobbyScreen::kMaxServers);
+    EXPECT_EQ(lobby->GetServers().count(u"new0"), 0u);
+    EXPECT_EQ(LastChat(), told(7));
+    EXPECT_EQ(&ServerEntry(u"s1000"), first);
+    EXPECT_EQ(lobby->GetListView(0)->GetChildren().size(), CMLobbyScreen::kMaxServers);
+    EXPECT_EQ(Label(*first, CMLobbyServerEntry::kDisplay), u"Again");
+    EXPECT_EQ(Label(*first, CMLobbyServerEntry::kType), u"");
+    EXPECT_EQ(Label(*first, CMLobbyServerEntry::kNation), u"SWE");
+    EXPECT_FALSE(first->IsJoinable());
+    // Told once: a quiet frame says nothing more.
+    const size_t lines = Chat().size();
+    Frame();
+    EXPECT_EQ(Chat().size(), lines);
 }
 
 // A snapshot naming thousands of people holds no frame for their rows: the

@@ -152,6 +152,18 @@ TEST(MessageFrames, BrokenFramesAreReported)
     EXPECT_EQ(fed.texts, std::vector<std::u16string>{u"ab"});
 }
 
+// `count` frames of "SAY PUBLIC\nx\n" and `text` with the frame's number.
+std::string ChatFrames(int count, const std::string& text = "")
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::vector<uint8_t> frame = Frame("SAY PUBLIC\nx\n" + text + std::to_string(i), 3);
+        bytes.append(frame.begin(), frame.end());
+    }
+    return bytes;
+}
+
 class ConnectionTest : public ::testing::Test
 {
 protected:
@@ -162,7 +174,11 @@ protected:
     {
         void Connected() { ++connects; }
         void Closed(int32_t code) { closes.push_back(code); }
-        void Lost() { ++losses; }
+        void Lost()
+        {
+            ++losses;
+            messagesAtLoss = messages.size();
+        }
         void Message(const std::u16string& text)
         {
             messages.push_back(text);
@@ -171,6 +187,7 @@ protected:
         }
         int connects = 0;
         int losses = 0;
+        size_t messagesAtLoss = 0;
         std::vector<int32_t> closes;
         std::vector<std::u16string> messages;
         std::function<void(const std::u16string&)> onMessage;
@@ -348,17 +365,12 @@ TEST_F(ConnectionTest, APeerThatNeverReadsIsGivenUp)
 
 TEST_F(ConnectionTest, MessagesBeyondTheFramesShareWaitForTheNextTick)
 {
-    std::string bytes;
-    for (int i = 0; i < 5; ++i)
-    {
-        const std::vector<uint8_t> frame = Frame("SAY PUBLIC\nx\n" + std::to_string(i), 3);
-        bytes.append(frame.begin(), frame.end());
-    }
-    LoopbackPeer peer(PeerMode::Reply, bytes);
+    LoopbackPeer peer(PeerMode::Reply, ChatFrames(5));
     CMMessageConnection connection(*wm.GetNetwork());
-    // Every message uses up the whole share.
+    // Every message uses up the whole share, also the larger one of a
+    // connection that is behind.
     uint64_t now = 0;
-    connection.SetClock([&now] { return now += 1000; });
+    connection.SetClock([&now] { return now += CMMessageConnection::kBehindBudgetMicroseconds; });
     Handlers handlers;
     Wire(connection, handlers);
     connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
@@ -372,6 +384,75 @@ TEST_F(ConnectionTest, MessagesBeyondTheFramesShareWaitForTheNextTick)
         ASSERT_TRUE(pump.Until([&] { return handlers.messages.size() >= expected; }, [] {}));
         EXPECT_EQ(handlers.messages.size(), expected);
     }
+}
+
+// A flood of chat ahead of a message the owner must act on, all in the
+// socket at once: the first frame hands over its share and the connection
+// is behind from the next tick on, when the larger share takes many messages
+// a frame; once a frame has handed over all there was, it is behind no more.
+TEST_F(ConnectionTest, AFloodAheadOfAMessageComesOverInFewFramesAndTellsItIsBehind)
+{
+    constexpr int kLines = 3000;
+    std::string bytes = ChatFrames(kLines, "line ");
+    const std::vector<uint8_t> last = Frame("START CUP\n5000", 3);
+    bytes.append(last.begin(), last.end());
+    LoopbackPeer peer(PeerMode::Reply, bytes);
+    CMMessageConnection connection(*wm.GetNetwork());
+    // Each message takes 100 us of the frame's share.
+    uint64_t now = 0;
+    connection.SetClock([&now] { return now += 100; });
+    Handlers handlers;
+    Wire(connection, handlers);
+    connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
+    ASSERT_TRUE(pump.Until([&] { return !handlers.messages.empty(); }, [] {}));
+    EXPECT_FALSE(connection.IsBehind());
+    const size_t firstFrame = handlers.messages.size();
+    EXPECT_LE(firstFrame, CMMessageConnection::kDeliveryBudgetMicroseconds / 100);
+    std::vector<bool> behind;
+    int ticks = 0;
+    while (handlers.messages.size() < kLines + 1 && ticks < 1000)
+    {
+        const size_t before = handlers.messages.size();
+        connection.Tick(16);
+        ++ticks;
+        behind.push_back(connection.IsBehind());
+        pump.Until([&] { return handlers.messages.size() > before; }, [] {}, std::chrono::seconds(5));
+    }
+    ASSERT_EQ(handlers.messages.size(), static_cast<size_t>(kLines + 1));
+    EXPECT_EQ(handlers.messages.back(), u"START CUP\n5000");
+    // A share of 8 ms takes 80 messages of 100 us a frame: 3,000 need about
+    // 38 frames, where the first frame's share alone would need 600.
+    EXPECT_LE(ticks, static_cast<int>(kLines / (CMMessageConnection::kBehindBudgetMicroseconds / 100)) + 5);
+    EXPECT_TRUE(behind.front());
+    // The last message may have spent its frame's share: the frame after
+    // hands over nothing more and is not behind.
+    connection.Tick(16);
+    connection.Tick(16);
+    EXPECT_FALSE(connection.IsBehind());
+}
+
+// What was read before the peer closed comes over, a frame's share at a
+// time, before the loss is told.
+TEST_F(ConnectionTest, MessagesReadBeforeThePeerClosedComeBeforeTheLoss)
+{
+    LoopbackPeer peer(PeerMode::Reply, ChatFrames(200));
+    CMMessageConnection connection(*wm.GetNetwork());
+    uint64_t now = 0;
+    connection.SetClock([&now] { return now += CMMessageConnection::kBehindBudgetMicroseconds; });
+    Handlers handlers;
+    Wire(connection, handlers);
+    connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
+    int ticks = 0;
+    ASSERT_TRUE(pump.Until([&] { return handlers.losses == 1; },
+                           [&]
+                           {
+                               wm.GetNetwork()->Tick(16);
+                               ++ticks;
+                           }));
+    EXPECT_GE(ticks, 199);
+    EXPECT_EQ(handlers.messagesAtLoss, 200u);
+    EXPECT_EQ(handlers.messages.size(), 200u);
+    EXPECT_EQ(handlers.messages.back(), u"SAY PUBLIC\nx\n199");
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 // in the next cup he jumps, and leaves. A peer whose name is 600 KB long
 // speaks in the lobby and in a room without holding up the frames, and a
 // room in a state the game does not know is refused with a box that says so.
+// A lobby of 10,000 cup servers holds no frame and says what it left out,
+// and a room's own messages behind a chat flood come through within seconds.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -27,6 +31,7 @@
 #include "core/xml_element.h"
 #include "core/xml_file.h"
 #include "jumpers/player.h"
+#include "online/lobby_screen.h"
 #include "tests/jumpers/figure_test_support.h"
 #include "tests/process/process_support.h"
 #include "tests/process/user_files_scope.h"
@@ -167,17 +172,26 @@ std::vector<std::string> Lines(const std::string& text)
 // room), listing `cup` (which keeps its players 5 s), started in `lobby`;
 // `user`'s settings, player and that lobby's address written. False without
 // the build's lobby key.
+// The options of a fake lobby that logs Ann in with the build's lobby key
+// and keeps her 5 s; false without the key.
+bool AnnsLobbyOptions(FakeLobbyOptions& options)
+{
+    if (!FakeLobby::ReadPemKey(hvr4test::BuildDir() + "/keys/lobby.pem", options.modulus,
+                               options.privateExponent))
+        return false;
+    options.keepAlive = std::chrono::seconds(5);
+    options.prime = kPrime;
+    options.loginName = "Ann";
+    return true;
+}
+
 bool StartCupLobby(OnlineProcess& test, const UserFolders& user, FakeCupServer& cup,
                    std::optional<FakeLobby>& lobby)
 {
     FakeLobbyOptions options;
-    if (!FakeLobby::ReadPemKey(hvr4test::BuildDir() + "/keys/lobby.pem", options.modulus,
-                               options.privateExponent))
+    if (!AnnsLobbyOptions(options))
         return false;
     cup.SetKeepAlive(std::chrono::seconds(5));
-    options.keepAlive = std::chrono::seconds(5);
-    options.prime = kPrime;
-    options.loginName = "Ann";
     options.connections = 2;
     options.snapshot = "Hello all\n1\nsrv\n127.0.0.1\n" + std::to_string(cup.Port()) +
                        "\nThe Server\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n40\n0\n"
@@ -506,6 +520,162 @@ TEST_F(OnlineProcess, ARoomWithImpossibleNumbersOrCountsIsRefusedWithABox)
     count.replace(count.find("false\n100\n1\n"), 12, "false\n100\n4294967295\n");
     ExpectRoomRefusedWithABox(*this, "impossible-count", count,
                               "Room snapshot with a count of 4294967295 records but fewer lines.");
+}
+
+// The server record of the lobby's k-th cup server, showing `display`.
+std::string ServerRecord(uint32_t k, const std::string& display)
+{
+    return "room " + std::to_string(k) + "\n127.0.0.1\n7781\n" + display + "\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n1\n" +
+           "40\n0\n";
+}
+
+// The longest frame the game held in the log from `from` to `to`, checked to
+// be under a second and printed.
+void ExpectNoHeldSecond(const std::string& screens, size_t from, size_t to, const char* where)
+{
+    ASSERT_NE(from, std::string::npos) << screens;
+    ASSERT_NE(to, std::string::npos) << screens;
+    const hvr4test::LongFrame longest = hvr4test::LongestHeldFrame(screens.substr(from, to - from));
+    EXPECT_LT(longest.Held(), 1000) << where << ": " << hvr4test::DescribeFrame(longest);
+    std::printf("%s: longest frame %s\n", where,
+                longest.wall > 0 ? hvr4test::DescribeFrame(longest).c_str() : "under a second");
+}
+
+// A lobby snapshot naming 10,000 cup servers, then 10,000 ADD SERVER of the
+// same names and a chat line: the lobby lists as many as its list holds and
+// says in the chat how many it left out, no frame holds the game for a
+// second (the snapshot's frame held it for seconds while it made a row for
+// every server), and the chat line behind the announcements shows.
+TEST_F(OnlineProcess, ALobbyOfTenThousandServersHoldsNoFrameAndSaysWhatItLeftOut)
+{
+    constexpr uint32_t kServers = 10000;
+    FakeLobbyOptions options;
+    if (!AnnsLobbyOptions(options))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    options.snapshot = "Hello all\n" + std::to_string(kServers) + "\n";
+    for (uint32_t k = 0; k < kServers; ++k)
+        options.snapshot += ServerRecord(k, "Room " + std::to_string(k));
+    options.snapshot += "1\nAnn\nFIN\n1500\ntrue\n0\n";
+    FakeLobby fake(options);
+    UserFolders user;
+    WriteDefaultSettings(user);
+    WritePlayerAndChoice(user);
+    SetLobbyAddress(user, fake.Port());
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    Process game(Game(), user, "many-servers",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()},
+                  {"HVR4_TEST_INPUT", ToLogin() + "wait-log the answer; sleep 500"}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = hvr4test::kProcessTimeout;
+    const std::string kept = std::to_string(CMLobbyScreen::kMaxServers);
+    ASSERT_TRUE(WaitForLog(log, "lobby " + kept + " servers", limit)) << ReadAll(log);
+    EXPECT_TRUE(WaitForLog(log,
+                           "chat The server list holds at most " + kept + " servers: " +
+                               std::to_string(kServers - CMLobbyScreen::kMaxServers) + " more were left out.",
+                           limit))
+        << ReadAll(log);
+    const size_t from = ReadAll(log).size();
+    const auto sent = std::chrono::steady_clock::now();
+    for (uint32_t k = 0; k < kServers; ++k)
+        fake.Send("ADD SERVER\n" + ServerRecord(k, "Again"));
+    fake.Send("SAY PUBLIC\nBob\nthe answer");
+    EXPECT_TRUE(WaitForLog(log, "chat <Bob>the answer", limit, from)) << ReadAll(log);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    // Frames more, so that a long frame before the answer is told.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    // The new servers were left out, told in one line a frame at most.
+    EXPECT_NE(screens.find("more were left out", from), std::string::npos);
+    std::printf("the line after %u ADD SERVER showed after %.2f s\n", kServers, seconds);
+    ExpectNoHeldSecond(screens, screens.find("push 17"), screens.size(), "lobby");
+}
+
+// In a room waiting for its cup, a peer floods the chat at 2,000 lines a
+// second for 5 s, then the server sends WAIT PLAYERS, START CUP and one more
+// chat line. The room's messages come through within seconds of their send
+// (the room took chat at some hundreds of lines a second and showed them
+// half a minute or more after the flood ended), the chat says how many lines
+// it left out, and no frame of the flood holds the game for a second.
+TEST_F(OnlineProcess, ARoomMessageBehindAChatFloodIsHandledWithinSeconds)
+{
+    FakeCupServer cup;
+    std::optional<FakeLobby> fake;
+    UserFolders user;
+    if (!StartCupLobby(*this, user, cup, fake))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    const std::string script = ToLogin() + JoinSteps() +
+                               "wait-log the last line; sleep 500; key 27; sleep 500; key 13";
+    Process game(Game(), user, "chat-flood",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = hvr4test::kProcessTimeout;
+    if (!TakeJoin(*fake, cup, log))
+        return;
+    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
+    ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
+    const size_t from = ReadAll(log).size();
+
+    using Clock = std::chrono::steady_clock;
+    constexpr uint32_t kRate = 2000;
+    constexpr uint32_t kLines = 10000;
+    const auto start = Clock::now();
+    for (uint32_t line = 0; line < kLines;)
+    {
+        const auto due = static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() * kRate / 1000);
+        for (; line < kLines && line <= due; ++line)
+            cup.Send("SAY PUBLIC\nBob\nbuy cheap skis now, the best wax in town, line " + std::to_string(line));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto sent = Clock::now();
+    cup.Send("WAIT PLAYERS\n9000");
+    cup.Send("START CUP\n60000\n1\n0\nfalse\n50\nThe Label\n11\n12");
+    cup.Send("SAY PUBLIC\nBob\nthe last line");
+    EXPECT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit, from)) << ReadAll(log);
+    const double waitPlayers = std::chrono::duration<double>(Clock::now() - sent).count();
+    EXPECT_TRUE(WaitForLog(log, "room STARTLIST", limit, from)) << ReadAll(log);
+    const double startList = std::chrono::duration<double>(Clock::now() - sent).count();
+    EXPECT_TRUE(WaitForLog(log, "chat <Bob>the last line", limit, from)) << ReadAll(log);
+
+    // Escape and YES: back in the online menu.
+    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
+    EXPECT_TRUE(WaitForLog(log, "online menu", limit, from)) << ReadAll(log);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+    EXPECT_EQ(game.Err(), "");
+
+    // A bound for a loaded machine and a sanitized game; the old game had
+    // not shown it 40 s after the flood ended.
+    EXPECT_LT(waitPlayers, 20.0);
+    std::printf("after a flood of %u lines at %u a second: WAIT PLAYERS shown %.2f s and the start list %.2f s "
+                "after their send\n",
+                kLines, kRate, waitPlayers, startList);
+    const std::string screens = ReadAll(log);
+    // The flood's lines that were shown, and the ones the chat said it left
+    // out: together no more than were sent.
+    uint64_t shown = 0;
+    uint64_t leftOut = 0;
+    const std::regex told("chat ([0-9]+) chat lines came faster than they could be shown and were left out\\.");
+    for (const std::string& line : Lines(screens.substr(from)))
+    {
+        std::smatch match;
+        if (line.find("chat <Bob>buy cheap skis") != std::string::npos)
+            ++shown;
+        else if (std::regex_search(line, match, told))
+            leftOut += std::stoull(match[1]);
+    }
+    std::printf("the chat showed %llu of the lines and told %llu as left out\n",
+                static_cast<unsigned long long>(shown), static_cast<unsigned long long>(leftOut));
+    EXPECT_GT(shown, 0u);
+    EXPECT_LE(leftOut, kLines);
+    // The frames of the flood, until the start list (whose hill loads in a
+    // frame of its own).
+    ExpectNoHeldSecond(screens, from, screens.find("room STARTLIST", from), "room");
 }
 
 } // namespace

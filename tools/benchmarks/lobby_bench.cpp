@@ -15,15 +15,22 @@
 //   - long cells: a shown server row whose seven cells that show a peer's
 //     text are given about 600 KB each (what a peer could send were the
 //     lobby's cut of its texts gone): the time their layout takes, the glyph
-//     quads the row then draws and the next frame.
+//     quads the row then draws and the next frame;
+//   - rooms ("lobby_bench ... rooms" runs this case alone): a snapshot naming
+//     10,000 cup servers, then 10,000 ADD SERVER of the same names and one
+//     chat line from a loopback peer. Printed: the longest frame (wall and
+//     the frame thread's processor time) while the snapshot's list fills,
+//     the servers listed, the resident memory before and after each, and
+//     when the chat line after the ADD SERVER showed.
 //
-// Usage: lobby_bench <build folder> <source folder>
+// Usage: lobby_bench <build folder> <source folder> [rooms]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -34,6 +41,8 @@
 #include "engine/app/window_manager.h"
 #include "engine/net/network.h"
 #include "gui/button_group.h"
+#include "gui/label.h"
+#include "online/chat_panel.h"
 #include "online/lobby_rows.h"
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
@@ -179,6 +188,22 @@ struct Counted
     }
     void Closed(int32_t) { failed = true; }
     void Connected() { connected = true; }
+    // Counts the messages of the lobby's connection to the peer at `port`
+    // once it is connected (5 s at most).
+    void Connect(Lobby& to, uint16_t port, CMWindowManager* wm)
+    {
+        lobby = to.lobby.Get();
+        to.connection.SetMessageHandler(this, &Counted::Message);
+        to.connection.SetCloseHandler(this, &Counted::Closed);
+        to.connection.Connect("127.0.0.1", port, this, &Counted::Connected);
+        const auto start = Clock::now();
+        while (!connected && !failed && Milliseconds(start) < 5000.0)
+        {
+            wm->DispatchQueuedMessages();
+            wm->GetNetwork()->Tick(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     CMLobbyScreen* lobby = nullptr;
     size_t delivered = 0;
     bool failed = false;
@@ -205,17 +230,7 @@ void ChatFlood(guitest::GlScreen& screen)
     Lobby lobby(screen);
     lobby.lobby->Enter(u"Welcome\n0\n0\n0\n");
     Counted counter;
-    counter.lobby = lobby.lobby.Get();
-    lobby.connection.SetMessageHandler(&counter, &Counted::Message);
-    lobby.connection.SetCloseHandler(&counter, &Counted::Closed);
-    lobby.connection.Connect("127.0.0.1", peer.Port(), &counter, &Counted::Connected);
-    const auto connectStart = Clock::now();
-    while (!counter.connected && !counter.failed && Milliseconds(connectStart) < 5000.0)
-    {
-        wm->DispatchQueuedMessages();
-        wm->GetNetwork()->Tick(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    counter.Connect(lobby, peer.Port(), wm);
     std::vector<double> frames;
     const auto start = Clock::now();
     double serverAt = -1.0;
@@ -313,12 +328,101 @@ void Snapshot(guitest::GlScreen& screen, uint32_t people)
                 processor[pageShown]);
 }
 
+// Whether a line of the chat shows `text`, once the frame has made it.
+bool ChatShows(CMLobbyScreen& lobby, const std::u16string& text)
+{
+    for (const auto& line : lobby.GetChatPanel()->GetLines())
+    {
+        if (const auto* named = dynamic_cast<const CMChatNameLine*>(line.Get());
+            named != nullptr && named->GetTextLabel()->GetText() == text)
+            return true;
+    }
+    return false;
+}
+
+void Rooms(guitest::GlScreen& screen, uint32_t servers)
+{
+    std::u16string snapshot = u"Welcome\n" + UnsignedToText(servers) + u"\n";
+    for (uint32_t i = 0; i < servers; ++i)
+        snapshot += ServerRecord(u"room " + UnsignedToText(i), u"Room " + UnsignedToText(i));
+    snapshot += u"0\n0\n";
+    std::string bytes;
+    {
+        std::vector<uint8_t> frames;
+        for (uint32_t i = 0; i < servers; ++i)
+            message_frame::AppendFrame(
+                frames, WideToUtf8(u"ADD SERVER\n" + ServerRecord(u"room " + UnsignedToText(i), u"Again")), 3,
+                nullptr);
+        message_frame::AppendFrame(frames, "SAY PUBLIC\nBob\nthe answer", 3, nullptr);
+        bytes.assign(frames.begin(), frames.end());
+    }
+    CMWindowManager* wm = screen.GetWindowManager();
+    Lobby lobby(screen);
+    bench::RunUiFrame(screen);
+    const double before = ResidentMegabytes();
+    std::vector<double> frames;
+    std::vector<double> processor;
+    auto frame = [&](const std::function<void()>& work)
+    {
+        const auto start = Clock::now();
+        const double cpu = ReadThreadCpuSeconds();
+        work();
+        bench::RunUiFrame(screen);
+        frames.push_back(Milliseconds(start));
+        processor.push_back((ReadThreadCpuSeconds() - cpu) * 1000.0);
+    };
+    frame([&] { lobby.lobby->Enter(snapshot); });
+    for (int i = 0; i < 120; ++i)
+        frame([] {});
+    const double afterSnapshot = ResidentMegabytes();
+    const size_t longest = static_cast<size_t>(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    std::printf("rooms: a snapshot of %u servers: longest frame %.1f ms (frame %zu; processor %.1f ms), median "
+                "%.1f ms, %zu servers listed; memory %.0f MB before, %.0f MB after (+%.0f MB)\n",
+                servers, frames[longest], longest + 1, processor[longest], bench::Median(frames),
+                lobby.lobby->GetServers().size(), before, afterSnapshot, afterSnapshot - before);
+
+    hvr4test::LoopbackPeer peer(hvr4test::PeerMode::Reply, bytes);
+    Counted counter;
+    counter.Connect(lobby, peer.Port(), wm);
+    frames.clear();
+    processor.clear();
+    const auto start = Clock::now();
+    auto last = start;
+    double answerAt = -1.0;
+    while (Milliseconds(start) < 30000.0 && !counter.failed)
+    {
+        const auto frameStart = Clock::now();
+        const uint32_t elapsed = static_cast<uint32_t>(std::max(1.0, Milliseconds(last)));
+        last = frameStart;
+        frame([&] { wm->GetNetwork()->Tick(elapsed); });
+        if (ChatShows(*lobby.lobby, u"the answer"))
+        {
+            answerAt = Milliseconds(start) / 1000.0;
+            break;
+        }
+        const auto next = frameStart + std::chrono::microseconds(16667);
+        if (Clock::now() < next)
+            std::this_thread::sleep_until(next);
+    }
+    const double afterAdds = ResidentMegabytes();
+    const size_t longestAdd = static_cast<size_t>(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    std::printf("rooms: then %u ADD SERVER of the same names and a chat line: ", servers);
+    if (answerAt >= 0.0)
+        std::printf("the line showed after %.2f s; ", answerAt);
+    else
+        std::printf("the line had not shown after 30 s; ");
+    std::printf("longest frame %.1f ms (processor %.1f ms), median %.1f ms, %zu servers listed; memory %.0f MB\n",
+                frames[longestAdd], processor[longestAdd], bench::Median(frames), lobby.lobby->GetServers().size(),
+                afterAdds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3)
-        return bench::Usage("lobby_bench <build folder> <source folder>");
+        return bench::Usage("lobby_bench <build folder> <source folder> [rooms]");
+    const bool roomsOnly = argc > 3 && std::string(argv[3]) == "rooms";
     bench::SetBuildAndSourceFolders(argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The widgets' entries and the flags of the nations the rows show.
@@ -332,10 +436,14 @@ int main(int argc, char** argv)
     CMWindowManager* wm = screen.GetWindowManager();
     guitest::LoadEnglishTexts(*wm->GetLanguageTable());
     wm->GetNetwork()->Startup([wm](const CMInputRecord& record) { wm->QueueMessage(record); });
-    LargeEntries(screen);
-    LongCells(screen);
-    ChatFlood(screen);
-    Snapshot(screen, 0);
-    Snapshot(screen, 10000);
+    if (!roomsOnly)
+    {
+        LargeEntries(screen);
+        LongCells(screen);
+        ChatFlood(screen);
+        Snapshot(screen, 0);
+        Snapshot(screen, 10000);
+    }
+    Rooms(screen, 10000);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "online/rooms/online_individual_room.h"
 #include "online/rooms/online_team_room.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -607,6 +609,57 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     Message("START NEXT COMPETITION\n1000\n1\n2");
     EXPECT_EQ(m_room->GetState(), kRoomCupStats);
     EXPECT_EQ(m_room->GetCompetition(), nullptr);
+}
+
+// While messages come faster than the frames hand them over, the peers'
+// public chat is put aside unread and the room acts on what stands behind it
+// at once; the chat shows the newest lines in their order and says how many
+// it left out (the ignored sender's not among them), and a private message
+// still shows.
+TEST_F(OnlineRoomTest, BehindTheFramesPublicChatIsLeftOutAndTheRoomMovesOn)
+{
+    Enter(*m_room, Snapshot().Text());
+    m_room->HandleChatLine(u"/ignore Cid");
+    Frame();
+    m_connection->behind = true;
+    for (int i = 0; i < 500; ++i)
+        Message("SAY PUBLIC\nBob\nbuy skis " + std::to_string(i));
+    Message("ME\nBob\nwaves");
+    Message("SAY PUBLIC\nCid\nignored");
+    Message("SAY PRIVATE\nBob\njust for you");
+    Message("START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12");
+    EXPECT_EQ(m_room->GetState(), kRoomStartList);
+    Message("SAY PUBLIC\nBob\nthe newest");
+    Frame();
+    std::vector<std::u16string> shown;
+    for (const auto& line : m_room->GetChatPanel()->GetLines())
+    {
+        if (auto* named = dynamic_cast<CMChatNameLine*>(line.Get()))
+            shown.push_back(named->GetNameLabel()->GetText() + named->GetTextLabel()->GetText());
+        else
+            shown.push_back(static_cast<CMChatTextLine*>(line.Get())->GetLabel()->GetText());
+    }
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(shown[shown.size() - 1], u"<Bob>the newest");
+    EXPECT_EQ(shown[shown.size() - 2], u"<Bob>Ann: just for you");
+    EXPECT_EQ(shown[shown.size() - 3], u"Bob waves");
+    EXPECT_EQ(shown[shown.size() - 4], u"<Bob>buy skis 499");
+    // Of the 500 lines and the one ME, those not shown are told as left out.
+    const std::u16string pattern = WindowManager()->GetLanguageTable()->GetText(u"CHAT044");
+    const auto notice = std::find_if(shown.begin(), shown.end(), [&](const std::u16string& line)
+                                     { return line.find(pattern.substr(3)) != std::u16string::npos; });
+    ASSERT_NE(notice, shown.end());
+    // The first line shown after the notice is the one its count names.
+    ASSERT_NE(notice + 1, shown.end());
+    const std::u16string prefix = u"<Bob>buy skis ";
+    ASSERT_EQ((notice + 1)->substr(0, prefix.size()), prefix);
+    const std::u16string firstShown = (notice + 1)->substr(prefix.size());
+    EXPECT_EQ(*notice, ReplaceAll(pattern, u"%1", firstShown));
+    EXPECT_GT(TextToUnsigned(firstShown), 400u);
+    m_connection->behind = false;
+    Message("SAY PUBLIC\nBob\ncaught up");
+    Frame();
+    EXPECT_EQ(LastChat(), u"<Bob>caught up");
 }
 
 // A player who leaves while a competition runs is erased at WAIT PLAYERS; the
