@@ -148,7 +148,8 @@ void CMCupListScreen::OnCellClick(int32_t index)
             // A running season's copy is named by the cup it is.
             if (!m_owner->IsRuntimeMode())
                 throw;
-            throw CMException(DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage()));
+            throw CMException(
+                DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage()));
         }
     };
     m_owner->PushPreparedScreen(ScreenId::CupEditor, open);

@@ -152,8 +152,8 @@ void CMOfflineCupSettingsScreen::OnPushed()
             // The running season's settings stay where the season reads
             // them, untouched: the defaults shown are no settings to write.
             SetSeasonSettingsUnread(true);
-            m_owner->QueueMessage(DescribeSeasonError(texts, error.GetMessage()) + u"\n\n" +
-                                  texts.GetText(u"SETUNREAD"));
+            m_owner->QueueMessage(
+                DescribeUnreadSeasonFile(texts, error.GetMessage(), LanguageKey(u"SETUNREAD")));
             return;
         }
         // The defaults are shown; the damaged file is moved aside so that the
@@ -174,14 +174,21 @@ void CMOfflineCupSettingsScreen::OnPopped(PopArgument)
 void CMOfflineCupSettingsScreen::SetSeasonSettingsUnread(bool unread)
 {
     m_unreadSeason = unread;
+    // Shown again, every control is there until Load hides what the
+    // settings read leave out.
     for (CMUiElement* element :
-         {static_cast<CMUiElement*>(m_startDate.Get()), static_cast<CMUiElement*>(m_finishDate.Get()),
-          static_cast<CMUiElement*>(m_delay.Get()), static_cast<CMUiElement*>(m_delayValue.Get()),
+         {static_cast<CMUiElement*>(m_startLabel.Get()), static_cast<CMUiElement*>(m_startDate.Get()),
+          static_cast<CMUiElement*>(m_finishLabel.Get()), static_cast<CMUiElement*>(m_finishDate.Get()),
+          static_cast<CMUiElement*>(m_delayLabel.Get()), static_cast<CMUiElement*>(m_delay.Get()),
+          static_cast<CMUiElement*>(m_delayValue.Get()), static_cast<CMUiElement*>(m_biasLabel.Get()),
           static_cast<CMUiElement*>(m_bias.Get()), static_cast<CMUiElement*>(m_biasValue.Get()),
-          static_cast<CMUiElement*>(m_bibs.Get())})
+          static_cast<CMUiElement*>(m_bibLabel.Get()), static_cast<CMUiElement*>(m_bibs.Get())})
         element->SetVisible(!unread);
-    for (const CMCountedPtr<CMCheckBox>& box : m_boxes)
-        box->SetVisible(!unread);
+    for (uint32_t i = 0; i < kBoxCount; ++i)
+    {
+        m_boxes[i]->SetVisible(!unread);
+        m_boxLabels[i]->SetVisible(!unread);
+    }
 }
 
 void CMOfflineCupSettingsScreen::Load(const std::u16string& path)

@@ -65,8 +65,8 @@ public:
 private:
     CMLabel* MakeLabel(float x, float y, const std::u16string& text, bool right);
     void CheckDate(CMDateField& field);
-    // Hides the settings' controls while the running season's file cannot
-    // be read.
+    // Hides the settings and their captions while the running season's
+    // file cannot be read.
     void SetSeasonSettingsUnread(bool unread);
 
     CMFrontEnd* m_owner;

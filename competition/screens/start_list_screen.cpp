@@ -212,14 +212,13 @@ void CMStartListScreen::LoadSeasonStartList()
             // The running season's list stays where the season reads it,
             // untouched, and the screen shows it again once it is mended.
             SetSeasonListUnread(true);
-            m_owner->QueueMessage(DescribeSeasonError(texts, error.GetMessage()) + u"\n\n" +
-                                  texts.GetText(u"CALUNREAD"));
+            m_owner->QueueMessage(
+                DescribeUnreadSeasonFile(texts, error.GetMessage(), LanguageKey(u"CALUNREAD")));
             return;
         }
         // An empty start list; the damaged file goes aside before the pop
         // writes over its path.
-        m_owner->QueueMessage(
-            KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
+        m_owner->QueueMessage(KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
     }
 }
 

@@ -172,10 +172,10 @@ bool CMTeamEditorScreen::EditTeam(const std::u16string& nationCode)
         {
             // Saving over it on the way back would lose what the file held.
             // A running season's copy is named by the team it is.
-            m_owner->ShowMessage(m_owner->IsRuntimeMode()
-                                     ? DescribeSeasonError(*GetWindowManager()->GetLanguageTable(),
-                                                           error.GetMessage())
-                                     : error.GetMessage());
+            m_owner->ShowMessage(
+                m_owner->IsRuntimeMode()
+                    ? DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage())
+                    : error.GetMessage());
             return false;
         }
     }

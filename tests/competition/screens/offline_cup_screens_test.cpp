@@ -17,11 +17,11 @@
 #include "frontend/file_watcher.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
-#include "gui/list_buttons.h"
-#include "gui/team_rows.h"
 #include "gui/label.h"
+#include "gui/list_buttons.h"
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
+#include "gui/team_rows.h"
 #include "gui/typed_fields.h"
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
@@ -239,7 +239,8 @@ TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(WideToUtf8(c.file));
-        const std::filesystem::path path = fetest::UserData::Native(std::u16string(u"Hovarin\\Runtime\\") + c.file);
+        const std::filesystem::path path =
+            fetest::UserData::Native(std::u16string(u"Hovarin\\Runtime\\") + c.file);
         fetest::WriteBytes(path, c.bytes);
         m_frontEnd->PushScreen(c.screen);
         Pump();
@@ -252,6 +253,8 @@ TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
         {
             EXPECT_TRUE(Settings().IsSeasonSettingsUnread());
             EXPECT_FALSE(Settings().GetDelaySlider()->IsVisible());
+            EXPECT_FALSE(
+                Settings().GetBoxLabel(CMOfflineCupSettingsScreen::kQualificationOrder)->IsVisible());
         }
         else
         {
@@ -279,6 +282,7 @@ TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
     Pump();
     EXPECT_FALSE(Settings().IsSeasonSettingsUnread());
     EXPECT_TRUE(Settings().GetDelaySlider()->IsVisible());
+    EXPECT_TRUE(Settings().GetBoxLabel(CMOfflineCupSettingsScreen::kQualificationOrder)->IsVisible());
     m_frontEnd->PopScreen(kPopDone);
     Pump();
     EXPECT_TRUE(std::filesystem::exists(runtime / "Settings.xml"));
