@@ -1,6 +1,7 @@
 #include "competition/screens/cup_list_screen.h"
 
 #include "competition/screens/cup_editor_screen.h"
+#include "competition/screens/season_screen_checks.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -138,7 +139,18 @@ void CMCupListScreen::OnCellClick(int32_t index)
     const auto open = [&]
     {
         // The listed title: EncodeFileName of the shown text may name another file.
-        editor->Open(m_cells[static_cast<size_t>(index)]->GetFileTitle());
+        try
+        {
+            editor->Open(m_cells[static_cast<size_t>(index)]->GetFileTitle());
+        }
+        catch (const CMException& error)
+        {
+            // A running season's copy is named by the cup it is.
+            if (!m_owner->IsRuntimeMode())
+                throw;
+            throw CMException(
+                DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage()));
+        }
     };
     m_owner->PushPreparedScreen(ScreenId::CupEditor, open);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "competition/screens/season_screen_checks.h"
 #include "core/date.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -138,16 +139,26 @@ void CMOfflineCupSettingsScreen::OnPushed()
 {
     m_bibs->Bind(m_owner->GetCustomBibFiles());
     const std::u16string path = GetSettingsPath();
+    SetSeasonSettingsUnread(false);
     try
     {
         Load(path);
     }
     catch (const CMException& error)
     {
+        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+        if (m_owner->IsRuntimeMode())
+        {
+            // The running season's settings stay where the season reads
+            // them, untouched: the defaults shown are no settings to write.
+            SetSeasonSettingsUnread(true);
+            m_owner->QueueMessage(
+                DescribeUnreadSeasonFile(texts, error.GetMessage(), LanguageKey(u"SETUNREAD")));
+            return;
+        }
         // The defaults are shown; the damaged file is moved aside so that the
         // pop does not write over what the player had.
-        m_owner->QueueMessage(
-            KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path));
+        m_owner->QueueMessage(KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
     }
 }
 
@@ -155,8 +166,29 @@ void CMOfflineCupSettingsScreen::OnPopped(PopArgument)
 {
     const std::u16string path = GetSettingsPath();
     // A failed write leaves the old file whole; the player is told.
-    m_owner->RunTellingErrors([this, &path] { Save(path); });
+    if (!m_unreadSeason)
+        m_owner->RunTellingErrors([this, &path] { Save(path); });
     m_bibs->Unbind();
+}
+
+void CMOfflineCupSettingsScreen::SetSeasonSettingsUnread(bool unread)
+{
+    m_unreadSeason = unread;
+    // Shown again, every control is there until Load hides what the
+    // settings read leave out.
+    for (CMUiElement* element :
+         {static_cast<CMUiElement*>(m_startLabel.Get()), static_cast<CMUiElement*>(m_startDate.Get()),
+          static_cast<CMUiElement*>(m_finishLabel.Get()), static_cast<CMUiElement*>(m_finishDate.Get()),
+          static_cast<CMUiElement*>(m_delayLabel.Get()), static_cast<CMUiElement*>(m_delay.Get()),
+          static_cast<CMUiElement*>(m_delayValue.Get()), static_cast<CMUiElement*>(m_biasLabel.Get()),
+          static_cast<CMUiElement*>(m_bias.Get()), static_cast<CMUiElement*>(m_biasValue.Get()),
+          static_cast<CMUiElement*>(m_bibLabel.Get()), static_cast<CMUiElement*>(m_bibs.Get())})
+        element->SetVisible(!unread);
+    for (uint32_t i = 0; i < kBoxCount; ++i)
+    {
+        m_boxes[i]->SetVisible(!unread);
+        m_boxLabels[i]->SetVisible(!unread);
+    }
 }
 
 void CMOfflineCupSettingsScreen::Load(const std::u16string& path)

@@ -16,7 +16,9 @@ class CMTextButton;
 
 // The settings of the next season ("Settings.xml" of "Hovarin\
 // Offline Game"), or of the running one in runtime mode ("Hovarin\Runtime").
-// Read when pushed, written when popped.
+// Read when pushed, written when popped. The running season's file that
+// cannot be read is told, left as it is and not written: the screen shows
+// no settings then.
 class CMOfflineCupSettingsScreen : public CMMenuScreen
 {
 public:
@@ -58,10 +60,14 @@ public:
     };
     CMCheckBox* GetBox(Box box) const { return m_boxes[box].Get(); }
     CMLabel* GetBoxLabel(Box box) const { return m_boxLabels[box].Get(); }
+    bool IsSeasonSettingsUnread() const { return m_unreadSeason; }
 
 private:
     CMLabel* MakeLabel(float x, float y, const std::u16string& text, bool right);
     void CheckDate(CMDateField& field);
+    // Hides the settings and their captions while the running season's
+    // file cannot be read.
+    void SetSeasonSettingsUnread(bool unread);
 
     CMFrontEnd* m_owner;
     CMCountedPtr<CMLabel> m_startLabel;
@@ -79,4 +85,5 @@ private:
     CMCountedPtr<CMLabel> m_boxLabels[kBoxCount];
     CMCountedPtr<CMCheckBox> m_boxes[kBoxCount];
     CMCountedPtr<CMTextButton> m_back;
+    bool m_unreadSeason = false;
 };

@@ -199,3 +199,9 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16s
     }
     return message;
 }
+
+std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const std::u16string& message,
+                                        const char16_t* screenKey)
+{
+    return DescribeSeasonError(texts, message) + u"\n\n" + texts.GetText(screenKey);
+}

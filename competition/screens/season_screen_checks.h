@@ -51,3 +51,9 @@ std::u16string DescribeEntrantsProblem(const CMLanguageTable& texts, const std::
 // or cup by its id, the calendar, the standings ...) with a way on that
 // keeps the season; any other message stays as it is.
 std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16string& message);
+
+// What a set-up screen tells of a running season's file it could not read
+// and leaves as it is: DescribeSeasonError, then the text of `screenKey`
+// (what the screen does with it meanwhile).
+std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const std::u16string& message,
+                                        const char16_t* screenKey);

@@ -5,6 +5,7 @@
 #include "competition/screens/list_screens.h"
 #include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
+#include "competition/screens/season_screen_checks.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -163,14 +164,28 @@ void CMStartListScreen::OnPopped(PopArgument)
 {
     Register(false);
     // A file that holds the start list as it stands stays as it is: a write
-    // would only risk it.
-    if (!m_readIds || GetListedIds() != *m_readIds)
+    // would only risk it. A running season's list that could not be read is
+    // never written: the season goes on with it once it is mended.
+    if (!m_unreadSeason && (!m_readIds || GetListedIds() != *m_readIds))
     {
         const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
         m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
     }
     m_readIds.reset();
     m_playerMap.Clear();
+    SetSeasonListUnread(false);
+}
+
+void CMStartListScreen::SetSeasonListUnread(bool unread)
+{
+    m_unreadSeason = unread;
+    // Nothing chosen here could be kept: the pool and the buttons that fill
+    // the start list go while it stands.
+    for (CMUiElement* element :
+         {static_cast<CMUiElement*>(m_poolView.Get()), static_cast<CMUiElement*>(m_poolBar.Get()),
+          static_cast<CMUiElement*>(m_load.Get()), static_cast<CMUiElement*>(m_addAll.Get()),
+          static_cast<CMUiElement*>(m_removeAll.Get()), static_cast<CMUiElement*>(m_new.Get())})
+        element->SetVisible(!unread);
 }
 
 std::vector<std::u16string> CMStartListScreen::GetListedIds() const
@@ -184,16 +199,26 @@ void CMStartListScreen::LoadSeasonStartList()
 {
     const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
     m_readIds.reset();
+    SetSeasonListUnread(false);
     try
     {
         m_readIds = LoadStartList(path);
     }
     catch (const CMException& error)
     {
+        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+        if (m_owner->IsRuntimeMode())
+        {
+            // The running season's list stays where the season reads it,
+            // untouched, and the screen shows it again once it is mended.
+            SetSeasonListUnread(true);
+            m_owner->QueueMessage(
+                DescribeUnreadSeasonFile(texts, error.GetMessage(), LanguageKey(u"CALUNREAD")));
+            return;
+        }
         // An empty start list; the damaged file goes aside before the pop
         // writes over its path.
-        m_owner->QueueMessage(
-            KeepAndDescribeDamagedFile(*GetWindowManager()->GetLanguageTable(), error.GetMessage(), path));
+        m_owner->QueueMessage(KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
     }
 }
 

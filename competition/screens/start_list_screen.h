@@ -28,7 +28,8 @@ class CMVerticalScrollBar;
 // named start lists loaded and saved through dialogs. The rule it keeps: the
 // season's own start list is read on push and written on pop when it
 // changed; a damaged one is set aside and told before the pop writes over
-// it, and a damaged named list leaves the start list as it is. An entry
+// it (a running season's is told, left where it is and never written), and
+// a damaged named list leaves the start list as it is. An entry
 // whose file is gone stays, shown missing, until the player removes it. The
 // rows themselves are CMTypedStartListScreen's.
 class CMStartListScreen : public CMMenuScreen, public CMFileListListener
@@ -75,6 +76,7 @@ public:
     const CMPlayerMap& GetPlayerMap() const { return m_playerMap; }
     CMNameListDialog* GetSaveDialog() const { return m_saveDialog.Get(); }
     CMFileNameDialog* GetLoadDialog() const { return m_loadDialog.Get(); }
+    bool IsSeasonListUnread() const { return m_unreadSeason; }
 
 protected:
     // Where the start list scrolls after an add.
@@ -165,11 +167,16 @@ private:
     // The start list's ids as the screen would write them.
     std::vector<std::u16string> GetListedIds() const;
     uint32_t SlotAt(float relativeY) const;
+    // Shows or hides what would fill a start list that is not written.
+    void SetSeasonListUnread(bool unread);
     void OpenDialog(CMUiElement& dialog);
 
     // The season's start list file as read, none when it could not be: the
     // pop leaves a file alone that holds the start list as it stands.
     std::optional<std::vector<std::u16string>> m_readIds;
+    // A running season's start list that could not be read: shown empty,
+    // not to be filled, and not written when the screen is left.
+    bool m_unreadSeason = false;
     bool m_autoScroll = false;
     uint32_t m_lastScrollTime = 0;
     bool m_registered = false;

@@ -6,6 +6,7 @@
 #include "competition/screens/list_screens.h"
 #include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
+#include "competition/screens/season_screen_checks.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -170,7 +171,11 @@ bool CMTeamEditorScreen::EditTeam(const std::u16string& nationCode)
         catch (const CMException& error)
         {
             // Saving over it on the way back would lose what the file held.
-            m_owner->ShowMessage(error.GetMessage());
+            // A running season's copy is named by the team it is.
+            m_owner->ShowMessage(
+                m_owner->IsRuntimeMode()
+                    ? DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage())
+                    : error.GetMessage());
             return false;
         }
     }

@@ -5,6 +5,9 @@
 
 #include "competition/screens/cup_editor_screen.h"
 #include "competition/screens/cup_list_screen.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
 #include "gui/drop_down_list.h"
@@ -286,6 +289,34 @@ TEST_F(CupEditorScreensTest, TheListShowsColumnsOf22AndCellsOpenTheirListedFile)
     Pump();
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
     EXPECT_NE(MessageText().find(u"Broken"), std::u16string::npos) << WideToUtf8(MessageText());
+}
+
+// A running season's cup file that cannot be read is named by the cup, not
+// by its place in the season's folder, and is neither opened nor written.
+TEST_F(CupEditorScreensTest, ARunningSeasonsDamagedCupIsToldByItsNameAndLeftAsItIs)
+{
+    const fs::path cups = Hovarin() / "Runtime" / "Cups";
+    fs::create_directories(cups);
+    fetest::WriteBytes(cups / "Broken.xml", "<cup");
+    m_frontEnd->SetRuntimeMode(true);
+    ShowList();
+    ASSERT_EQ(List().GetCells().size(), 1u);
+    List().OnCellClick(0);
+    Pump();
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &List());
+    const std::u16string message = MessageText();
+    EXPECT_EQ(message, ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"SFCUP"), u"%1", u"Broken"))
+        << WideToUtf8(message);
+    EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
+    m_frontEnd->CloseMessage();
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(cups / "Broken.xml"), "<cup");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(cups))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Broken.xml"});
+    m_frontEnd->SetRuntimeMode(false);
 }
 
 } // namespace

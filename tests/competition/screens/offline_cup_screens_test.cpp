@@ -10,15 +10,18 @@
 #include "competition/screens/offline_cup_screens.h"
 #include "competition/screens/offline_cup_settings_screen.h"
 #include "competition/screens/participants_screen.h"
+#include "competition/screens/start_list_screen.h"
 #include "core/file_list.h"
+#include "core/language_table.h"
+#include "core/text_conversion.h"
 #include "frontend/file_watcher.h"
 #include "gui/buttons.h"
 #include "gui/check_box.h"
-#include "gui/list_buttons.h"
-#include "gui/team_rows.h"
 #include "gui/label.h"
+#include "gui/list_buttons.h"
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
+#include "gui/team_rows.h"
 #include "gui/typed_fields.h"
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
@@ -204,6 +207,86 @@ TEST_F(CupScreensTest, ADamagedSettingsFileIsKeptAndTold)
     EXPECT_NE(MessageText(), u"");
     EXPECT_TRUE(FileExists(OfflineGame(u"Settings-1.xml")) || FileExists(OfflineGame(u"Settings-2.xml")));
     EXPECT_EQ(Settings().GetDelayLabel()->GetText(), u"50 ms");
+}
+
+// A running season's file these screens read, damaged: told as what it is
+// to the player, never moved aside, and never written when the screen is
+// left, so that the season goes on with it once it is mended.
+TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
+{
+    struct Case
+    {
+        ScreenId screen;
+        const char16_t* file;
+        const char16_t* what;
+        const char16_t* wayOn;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {ScreenId::Participants, u"Individual Start List.xml", u"SFLISTI", u"CALUNREAD",
+         "<startlist-individual broken"},
+        {ScreenId::TeamSelection, u"Team Start List.xml", u"SFLISTT", u"CALUNREAD", "<startlist-team broken"},
+        {ScreenId::SuperTeamSelection, u"Super Team Start List.xml", u"SFLISTS", u"CALUNREAD",
+         "<startlist-superteam"},
+        {ScreenId::OfflineCupSettings, u"Settings.xml", u"SFSET", u"SETUNREAD", "<settings broken"},
+    };
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    m_frontEnd->SetRuntimeMode(true);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    Pump();
+    const std::filesystem::path runtime = fetest::UserData::Native(u"Hovarin\\Runtime");
+    std::filesystem::create_directories(runtime);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.file));
+        const std::filesystem::path path =
+            fetest::UserData::Native(std::u16string(u"Hovarin\\Runtime\\") + c.file);
+        fetest::WriteBytes(path, c.bytes);
+        m_frontEnd->PushScreen(c.screen);
+        Pump();
+        const std::u16string message = MessageText();
+        EXPECT_EQ(message, ReplaceAll(texts.GetText(u"SFOTHER"), u"%1", texts.GetText(c.what)) + u"\n\n" +
+                               texts.GetText(c.wayOn))
+            << WideToUtf8(message);
+        EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
+        if (c.screen == ScreenId::OfflineCupSettings)
+        {
+            EXPECT_TRUE(Settings().IsSeasonSettingsUnread());
+            EXPECT_FALSE(Settings().GetDelaySlider()->IsVisible());
+            EXPECT_FALSE(
+                Settings().GetBoxLabel(CMOfflineCupSettingsScreen::kQualificationOrder)->IsVisible());
+        }
+        else
+        {
+            auto& screen = *static_cast<CMStartListScreen*>(m_frontEnd->GetScreen(c.screen));
+            EXPECT_TRUE(screen.IsSeasonListUnread());
+            EXPECT_FALSE(screen.GetPoolView()->IsVisible());
+        }
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        EXPECT_EQ(fetest::ReadBytes(path), c.bytes);
+        for (const auto& entry : std::filesystem::directory_iterator(runtime))
+            EXPECT_EQ(entry.path().filename().string().find("-"), std::string::npos)
+                << entry.path().filename().string();
+        std::filesystem::remove(path);
+    }
+    // Mended (here: away, which a start list and the settings read as empty
+    // and the defaults), the screens edit and write again.
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    EXPECT_FALSE(Participants().IsSeasonListUnread());
+    EXPECT_TRUE(Participants().GetPoolView()->IsVisible());
+    m_frontEnd->PopScreen(kPopDone);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
+    Pump();
+    EXPECT_FALSE(Settings().IsSeasonSettingsUnread());
+    EXPECT_TRUE(Settings().GetDelaySlider()->IsVisible());
+    EXPECT_TRUE(Settings().GetBoxLabel(CMOfflineCupSettingsScreen::kQualificationOrder)->IsVisible());
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_TRUE(std::filesystem::exists(runtime / "Settings.xml"));
+    m_frontEnd->SetRuntimeMode(false);
 }
 
 TEST_F(CupScreensTest, ParticipantsKeepKnownIdsOnceAndSaveTheRightSide)

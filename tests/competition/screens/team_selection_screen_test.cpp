@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -587,6 +588,39 @@ TEST_F(TeamSelection, ADamagedTeamFileIsToldAndItsEditorNotShown)
     EXPECT_NE(MessageText(), u"");
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
     EXPECT_EQ(fetest::ReadBytes(Native(TeamPath(u"NOR", false))), "<team broken");
+}
+
+// A running season's copy of a team that cannot be read is named by the
+// team and the way on that keeps the season; the editor writes nothing.
+TEST_F(TeamSelection, ARunningSeasonsDamagedTeamIsToldByItsNameAndLeftAsItIs)
+{
+    const std::u16string teams = GetDocumentsPath(u"Hovarin\\Runtime\\Teams", true);
+    CMTeam finland(false);
+    finland.SetName(u"FIN");
+    finland.Save(teams + u"FIN.xml");
+    fetest::WriteBytes(Native(teams + u"NOR.xml"), "<team broken");
+    Start();
+    m_frontEnd->SetRuntimeMode(true);
+    PushSelection();
+    CMTeamSelectionScreen& screen = Selection();
+    ASSERT_EQ(screen.GetPoolIds(), (Ids{u"FIN", u"NOR"}));
+    m_frontEnd->CloseMessage();
+    screen.OnTeamNameClick(1);
+    Pump();
+    const std::u16string message = MessageText();
+    EXPECT_EQ(message, ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"SFTEAM"), u"%1", u"NOR"))
+        << WideToUtf8(message);
+    EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
+    m_frontEnd->CloseMessage();
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    EXPECT_EQ(fetest::ReadBytes(Native(teams + u"NOR.xml")), "<team broken");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Native(teams)))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"FIN.xml", "NOR.xml"}));
 }
 
 TEST_F(TeamSelection, NamedStartListsSaveLoadAndFailWithoutLoss)
