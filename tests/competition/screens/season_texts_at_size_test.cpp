@@ -105,6 +105,23 @@ protected:
         run.Begin();
     }
 
+    // The calendar screen over a calendar of one event, and that event's
+    // drop-down list of kinds.
+    CMDropDownList& ShowCalendarEventKind()
+    {
+        m_screen->root->AddChild(m_frontEnd.Get());
+        m_frontEnd->Restart();
+        CMCalendar calendar;
+        const CMCompetitionSettings settings = Plain();
+        calendar.AddHill(kSmall, false, &settings);
+        calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
+        SettleWatchers();
+        m_frontEnd->PushScreen(ScreenId::Calendar);
+        Pump(3);
+        auto& screen = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
+        return *screen.GetEventRow(0)->GetModeList();
+    }
+
     std::vector<std::unique_ptr<CMSkiJumper>> m_jumpers;
 };
 
@@ -311,17 +328,7 @@ TEST_P(SeasonTextsAtSize, TheRecordLinesUnderTheSheetsStandApart)
 
 TEST_P(SeasonTextsAtSize, TheCalendarsEventKindSitsInsideItsBox)
 {
-    m_screen->root->AddChild(m_frontEnd.Get());
-    m_frontEnd->Restart();
-    CMCalendar calendar;
-    const CMCompetitionSettings settings = Plain();
-    calendar.AddHill(kSmall, false, &settings);
-    calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
-    SettleWatchers();
-    m_frontEnd->PushScreen(ScreenId::Calendar);
-    Pump(3);
-    auto& screen = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
-    CMDropDownList& kind = *screen.GetEventRow(0)->GetModeList();
+    CMDropDownList& kind = ShowCalendarEventKind();
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     for (const char16_t* key : {u"MODIND", u"MODTEAM", u"MODSUPER"})
     {
@@ -349,17 +356,7 @@ TEST_P(SeasonTextsAtSize, TheCalendarsEventKindSitsInsideItsBox)
 // touched it, and crossed it at 1024 x 768).
 TEST_P(SeasonTextsAtSize, TheOpenEventKindListHoldsItsLastRowInsideItsBorder)
 {
-    m_screen->root->AddChild(m_frontEnd.Get());
-    m_frontEnd->Restart();
-    CMCalendar calendar;
-    const CMCompetitionSettings settings = Plain();
-    calendar.AddHill(kSmall, false, &settings);
-    calendar.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml");
-    SettleWatchers();
-    m_frontEnd->PushScreen(ScreenId::Calendar);
-    Pump(3);
-    auto& screen = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
-    CMDropDownList& kind = *screen.GetEventRow(0)->GetModeList();
+    CMDropDownList& kind = ShowCalendarEventKind();
     ASSERT_EQ(kind.GetCount(), 3u);
     kind.SetOpen(true);
     Pump(1);
