@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -110,6 +112,13 @@ float SlotY(const CMCalendarScreen& calendar, uint32_t byte)
 {
     const CMListView& list = *calendar.GetEventList();
     return list.GetY() + list.GetParentOriginY() + 30.0f * static_cast<float>(byte % 40) - 60.0f;
+}
+
+// The file's bytes, or nothing where there is no file.
+std::string ReadBytes(const std::u16string& path)
+{
+    std::ifstream in(fuzzfolder::OnDisk(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
@@ -223,10 +232,20 @@ void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
         environment.Pump();
     }
     const uint32_t rows = calendar.GetEventCount();
+    const std::u16string file = fuzzfolder::UserPath(u"Runtime\\Calendar.xml");
+    // A running season's calendar the screen could not read is left as it
+    // stands; any other is written as the screen shows it.
+    const bool unread = calendar.IsSeasonCalendarUnread();
+    const std::string before = unread ? ReadBytes(file) : std::string();
     environment.frontEnd->PopScreen(kPopDone);
     environment.Pump();
+    if (unread)
+    {
+        Require(ReadBytes(file) == before);
+        return;
+    }
     CMCalendar written;
-    written.Load(fuzzfolder::UserPath(u"Runtime\\Calendar.xml"));
+    written.Load(file);
     Require(written.GetCount() == rows);
 }
 

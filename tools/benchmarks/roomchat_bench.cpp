@@ -9,11 +9,6 @@
 // of the process tests on. Goal: START CUP handled within 1 s of its send.
 //
 // Usage: roomchat_bench <build folder> <source folder> <work folder> [seconds]
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -28,8 +23,8 @@
 #include "engine/app/window_manager.h"
 #include "engine/net/network.h"
 #include "online/message_connection.h"
-#include "online/message_frames.h"
 #include "online/rooms/online_individual_room.h"
+#include "tests/support/flooding_server.h"
 #include "tools/benchmarks/bench_main.h"
 #include "tools/benchmarks/bench_online.h"
 #include "tools/benchmarks/bench_stats.h"
@@ -44,107 +39,6 @@ double Milliseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
-
-std::string Frame(const std::string& text)
-{
-    std::vector<uint8_t> bytes;
-    message_frame::AppendFrame(bytes, text, 3, nullptr);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-bool SendAll(int fd, const std::string& bytes)
-{
-    size_t sent = 0;
-    while (sent < bytes.size())
-    {
-        const ssize_t count = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (count <= 0)
-            return false;
-        sent += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-// The cup server's side: chat at `rate` lines a second (0: as fast as the
-// connection takes them) for `seconds`, then START CUP and a last line.
-class FloodingServer
-{
-public:
-    FloodingServer(uint32_t rate, double seconds) : m_rate(rate), m_seconds(seconds)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listen, 1);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~FloodingServer()
-    {
-        m_stop = true;
-        ::shutdown(m_listen, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        ::close(m_listen);
-    }
-    uint16_t Port() const { return m_port; }
-    bool Done() const { return m_done; }
-    uint64_t Lines() const { return m_lines; }
-    Clock::time_point ScheduledStart() const { return m_scheduled; }
-    Clock::time_point SentStart() const { return m_sent; }
-    void Stop() { m_stop = true; }
-
-private:
-    void Serve()
-    {
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0)
-            return;
-        const auto start = Clock::now();
-        const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_seconds));
-        uint64_t line = 0;
-        bool ok = true;
-        while (ok && !m_stop && Clock::now() < end)
-        {
-            uint64_t due = m_rate == 0 ? line + 200
-                                       : static_cast<uint64_t>(Milliseconds(start, Clock::now()) * m_rate / 1000.0);
-            std::string bytes;
-            for (; line < due; ++line)
-                bytes += Frame("SAY PUBLIC\nP07\nbuy cheap skis now, the best wax in town, line " +
-                               std::to_string(line));
-            ok = SendAll(fd, bytes);
-            if (m_rate != 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        m_lines = line;
-        m_scheduled = end;
-        if (ok && !m_stop)
-        {
-            SendAll(fd, Frame("START CUP\n60000\n1\n0\ntrue\n50\nLabel\n12345\n678"));
-            m_sent = Clock::now();
-            SendAll(fd, Frame("SAY PUBLIC\nP07\nthe last line"));
-            m_done = true;
-        }
-        while (!m_stop)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ::close(fd);
-    }
-
-    uint32_t m_rate;
-    double m_seconds;
-    int m_listen = -1;
-    uint16_t m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_done{false};
-    std::atomic<uint64_t> m_lines{0};
-    Clock::time_point m_scheduled;
-    Clock::time_point m_sent;
-    std::thread m_thread;
-};
 
 struct Connected
 {
