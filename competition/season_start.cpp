@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "competition/individual_competition.h"
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "competition/season_view.h"
 #include "competition/team_competition.h"
@@ -368,6 +369,22 @@ void CMSeasonState::StartCompetition()
             m_view->ShowSeasonScreen();
         return;
     }
+    const CMCalendarEntry& next = *calendar.GetEntry(m_competed);
+    // Nothing is played that could not be kept: what the competition writes
+    // when it ends must be writable before the first jump.
+    CheckSeasonFileWritable(runtime + (next.GetSettings().GetType() == CMCompetitionSettings::kIndividual
+                                           ? u"Individual Results.xml"
+                                           : u"Team Results.xml"));
+    CheckSeasonFileWritable(runtime + u"Standings.xml");
+    // A cup of the season whose file is away could not be scored.
+    for (uint32_t c = 0; c < next.GetSettings().GetCupCount(); ++c)
+    {
+        const std::u16string& id = next.GetSettings().GetCup(c);
+        if (m_awayStandings.count(id) != 0)
+            throw CMExceptionSeasonFile(runtime + u"Cups\\" + id + u".xml", CMExceptionSeasonFile::Fault::Missing);
+    }
+    // Never played with values the season does not hold: a new season has
+    // its settings file, so a missing one is away.
     CMOfflineGameSettings seasonSettings;
     try
     {
@@ -375,7 +392,7 @@ void CMSeasonState::StartCompetition()
     }
     catch (const CMExceptionFileNotFound&)
     {
-        seasonSettings.SetDefaults();
+        throw CMExceptionSeasonFile(runtime + u"Settings.xml", CMExceptionSeasonFile::Fault::Missing);
     }
     CMPlayerMap playerMap;
     try

@@ -1,7 +1,9 @@
 #include "competition/screens/offline_game_screen.h"
 
+#include "competition/screens/season_file_messages.h"
 #include "competition/screens/season_screen_checks.h"
 #include "competition/screens/sync_dialog.h"
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "core/display_settings.h"
 #include "core/exception.h"
@@ -18,6 +20,7 @@
 #include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/folder_dialogs.h"
+#include "gui/label.h"
 #include "gui/modal_box.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/hill.h"
@@ -338,8 +341,7 @@ void CMOfflineGameScreen::ShowMessage(const std::u16string& text)
 
 void CMOfflineGameScreen::ShowError(const CMException& error)
 {
-    const std::u16string told =
-        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+    const std::u16string told = DescribeSeasonFault(*GetWindowManager()->GetLanguageTable(), error);
     LogScreen("season screen error " + WideToUtf8(told));
     ShowMessage(told);
 }
@@ -352,6 +354,7 @@ void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16s
         AddChild(m_failureBox.Get());
     ShowModalBox(m_failureBox.Get());
     LogScreen("season failure " + WideToUtf8(key));
+    LogScreen("season failure text " + WideToUtf8(m_failureBox->GetSecondMessage()->GetText()));
 }
 
 void CMOfflineGameScreen::OnScreenButton(int32_t index)
@@ -415,8 +418,12 @@ void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
     catch (const CMException& error)
     {
         // Whatever stopped the save, the season in Runtime is untouched and
-        // the player may try another name.
-        ShowFailure(u"SAVEFAIL", error.GetMessage());
+        // the player may try another name. A season file that does not read
+        // is named as he knows it.
+        const auto* seasonFile = dynamic_cast<const CMExceptionSeasonFile*>(&error);
+        ShowFailure(u"SAVEFAIL", seasonFile != nullptr
+                                     ? DescribeSeasonFault(*GetWindowManager()->GetLanguageTable(), error)
+                                     : error.GetMessage());
     }
 }
 
