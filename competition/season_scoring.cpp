@@ -220,11 +220,15 @@ void CMSeasonState::SaveUnsavedCompetition()
     m_unsaved.reset();
     if (m_view != nullptr)
     {
+        // The cups' upkeep may have replaced the page's standings meanwhile.
+        const bool held = firstPage == &m_worldCup || firstPage == &m_skiFlyingCup || firstPage == &m_nationsCup ||
+                          firstPage == &m_under23Cup ||
+                          std::any_of(m_customStandings.begin(), m_customStandings.end(),
+                                      [firstPage](const auto& entry) { return entry.second.Get() == firstPage; });
+        if (!held)
+            firstPage = nullptr;
         std::vector<CMCupStandings*> pages;
         GetStandingsPages(pages);
-        // The cups' upkeep may have replaced the page meanwhile.
-        if (std::find(pages.begin(), pages.end(), firstPage) == pages.end())
-            firstPage = nullptr;
         m_view->ShowStandings(pages, firstPage, true);
     }
 }

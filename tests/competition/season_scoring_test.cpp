@@ -329,6 +329,7 @@ TEST_F(SeasonReadTest, ACupFileAwayForAMomentKeepsItsStandings)
     // The next finished competition writes the standings: the cup's go too.
     m_state->WriteStandings(RuntimePath(u"Standings.xml"));
     const std::string written = ReadFile(Runtime() / "Standings.xml");
+    m_standings = written;
     EXPECT_NE(written.find("name=\"Mine\" custom=\"true\""), std::string::npos) << written;
     EXPECT_NE(written.find("cup-points=\"180\""), std::string::npos) << written;
     // Read back while the file is away: kept aside the same way.

@@ -1307,8 +1307,8 @@ TEST_F(SeasonFilesProcess, TheStandingsAFolderOrAPipeStopTheStartAndAFinishedCom
     const std::string script =
         Start() + "click 190 177; wait-log season show; sleep 800; wait-log test: folder; sleep 300; " +
         Refused(1) + "wait-log test: pipe; sleep 300; " + Refused(2) +
-        "wait-log test: mended; sleep 300; click 190 177; wait-log season competition started; sleep 800; "
-        "click-until-log-count 1 190 907 competition end; wait-log season results not saved; "
+        "wait-log test: mended; sleep 300; click 190 177; wait-log season competition started; "
+        "wait-log test: folder while it runs; sleep 800; click-until-log-count 1 190 907 competition end; wait-log season results not saved; "
         "wait-log test: cleared; sleep 500; key 13; wait-log season results saved; wait-log standings pages; "
         "sleep 800; click 190 909; wait-log pop 16; sleep 500; " +
         Leave(2) + "click 190 909; sleep 300; key 13";
@@ -1341,6 +1341,7 @@ TEST_F(SeasonFilesProcess, TheStandingsAFolderOrAPipeStopTheStartAndAFinishedCom
         return stop("the mended season did not start");
     fs::remove(standings);
     fs::create_directory(standings);
+    Note(log, "folder while it runs");
     if (!hvr4test::WaitForLog(log, "season results not saved", limit))
         return stop("the finished competition was not kept");
     fs::remove(standings);
@@ -1412,7 +1413,7 @@ TEST_F(SeasonFilesProcess, AResultsFileDeletedWithTheGameClosedIsToldAndNothingI
 }
 
 // After a competition the season is saved as "Good"; then, each in turn,
-// the calendar cut, the standings cut and the standings deleted while the
+// the results cut, the standings cut and the standings deleted while the
 // game runs: saving over "Good" is refused naming the file, and "Good" stays
 // as it was; no copy is left beside the saves.
 TEST_F(SeasonFilesProcess, ASaveWhileAFileIsDamagedIsRefusedAndTheGoodSaveIsKept)
@@ -1427,11 +1428,8 @@ TEST_F(SeasonFilesProcess, ASaveWhileAFileIsDamagedIsRefusedAndTheGoodSaveIsKept
     std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
                          "click 190 527; sleep 500; text Good; sleep 300; key 13; wait-log season saved Good; "
                          "sleep 500; ";
-    // The damaged calendar is told on the season screen at once.
     for (int i = 1; i <= 3; ++i)
-        script += "wait-log test: damaged " + std::to_string(i) + "; " +
-                  (i == 1 ? "wait-log season screen error; sleep 500; key 13; " : "") + "sleep 500; " +
-                  saveOverGood + "wait-log-count " + std::to_string(i) +
+        script += "wait-log test: damaged " + std::to_string(i) + "; sleep 500; " + saveOverGood + "wait-log-count " + std::to_string(i) +
                   " season failure text; sleep 500; key 13; sleep 300; wait-log test: mended " + std::to_string(i) +
                   "; sleep 800; ";
     script += LeaveAndQuit();
@@ -1451,7 +1449,7 @@ TEST_F(SeasonFilesProcess, ASaveWhileAFileIsDamagedIsRefusedAndTheGoodSaveIsKept
     {
         const char* file;
         bool deleted;
-    } cases[] = {{"Calendar.xml", false}, {"Standings.xml", false}, {"Standings.xml", true}};
+    } cases[] = {{"Individual Results.xml", false}, {"Standings.xml", false}, {"Standings.xml", true}};
     for (int i = 0; i < 3; ++i)
     {
         const fs::path path = runtime / cases[i].file;
@@ -1472,7 +1470,8 @@ TEST_F(SeasonFilesProcess, ASaveWhileAFileIsDamagedIsRefusedAndTheGoodSaveIsKept
     EXPECT_EQ(game.Err(), "");
     const std::string screens = ReadAll(log);
     EXPECT_EQ(screens.find("season saved Good", screens.find("season saved Good") + 1), std::string::npos) << screens;
-    for (const char* told : {"season failure text The season's calendar cannot be read.",
+    for (const char* told : {"season failure text A file of the season cannot be read: the results of the "
+                             "individual competitions.",
                              "season failure text A file of the season cannot be read: the standings.",
                              "season failure text A file of the season is missing: the standings."})
         EXPECT_NE(screens.find(told), std::string::npos) << told << " in\n" << screens;

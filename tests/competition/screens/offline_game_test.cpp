@@ -26,6 +26,7 @@
 #include "gui/folder_dialogs.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
+#include "gui/panels.h"
 #include "gui/team_rows.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/hill_panels.h"
@@ -860,21 +861,26 @@ TEST_F(OfflineGameTest, TheFullDiskSaveFailureBoxHoldsItsTextInsideItsPanelAbove
             .GetMessage();
     CMTwoLineMessageBox& box = *SeasonScreen().GetFailureBox();
     const uint32_t width = m_screen->GetWidth();
-    // The button's pixels, from its top left corner.
+    // The texts' bright yellow; the screen behind is dimmed.
+    const auto isText = [](uint32_t pixel)
+    { return ((pixel >> 16) & 0xFF) >= 230 && ((pixel >> 8) & 0xFF) >= 230 && (pixel & 0xFF) <= 160; };
+    // How many of the button's pixels are of the texts' colour: its caption
+    // alone, unless a text runs into it (the caption may fall on another
+    // fraction of a pixel, so not exactly the same pixels).
     const auto buttonPixels = [&](const guitest::Image& image)
     {
         const CMUiElement& button = *box.GetButton(0);
         const auto left = static_cast<uint32_t>(box.GetPanel()->GetX() + button.GetX());
         const auto top = static_cast<uint32_t>(box.GetPanel()->GetY() + button.GetY());
-        guitest::Image crop;
+        int count = 0;
         for (uint32_t y = top; y < top + static_cast<uint32_t>(button.GetHeight()); ++y)
             for (uint32_t x = left; x < left + static_cast<uint32_t>(button.GetWidth()); ++x)
-                crop.push_back(image[y * width + x]);
-        return crop;
+                count += isText(image[y * width + x]) ? 1 : 0;
+        return count;
     };
     SeasonScreen().ShowFailure(u"SAVEFAIL", u"Full.");
     Pump();
-    const guitest::Image plain = buttonPixels(m_screen->Draw(0xFF000000u));
+    const int plain = buttonPixels(m_screen->Draw(0xFF000000u));
 
     SeasonScreen().ShowFailure(u"SAVEFAIL", error);
     Pump();
@@ -890,10 +896,7 @@ TEST_F(OfflineGameTest, TheFullDiskSaveFailureBoxHoldsItsTextInsideItsPanelAbove
     {
         for (uint32_t x = 0; x < width; ++x)
         {
-            const uint32_t pixel = drawn[y * width + x];
-            // The texts' bright yellow; the screen behind is dimmed.
-            const bool text = ((pixel >> 16) & 0xFF) >= 230 && ((pixel >> 8) & 0xFF) >= 230 && (pixel & 0xFF) <= 160;
-            if (!text)
+            if (!isText(drawn[y * width + x]))
                 continue;
             const auto fx = static_cast<float>(x);
             const auto fy = static_cast<float>(y);
@@ -912,7 +915,8 @@ TEST_F(OfflineGameTest, TheFullDiskSaveFailureBoxHoldsItsTextInsideItsPanelAbove
     EXPECT_GT(textPixels, 1000u);
     EXPECT_EQ(outside, 0u) << "text outside the panel";
     EXPECT_EQ(low, 0u) << "text at the button's height or below";
-    EXPECT_TRUE(buttonPixels(drawn) == plain) << "the text runs into the button";
+    EXPECT_GT(plain, 20);
+    EXPECT_NEAR(buttonPixels(drawn), plain, plain / 4) << "the text runs into the button";
     EXPECT_EQ(box.GetSecondMessage()->GetText(), WithoutDocumentsFolder(error));
 }
 
