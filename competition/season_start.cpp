@@ -2,11 +2,13 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <type_traits>
 
 #include "competition/individual_competition.h"
 #include "competition/season_file_error.h"
 #include "competition/season_state.h"
+#include "competition/season_team_files.h"
 #include "competition/season_view.h"
 #include "competition/team_competition.h"
 #include "core/date.h"
@@ -178,10 +180,18 @@ public:
         const CMCompetitionSettings& settings = run.GetSettings();
         const bool superTeam = settings.GetType() == CMCompetitionSettings::kSuperTeam;
         const uint32_t n = list.GetCount();
+        // One team per nation code, whatever the case of the ids: each is
+        // played once, from the file the team catalogue shows.
+        const CMSeasonTeamFiles files(superTeam);
+        std::set<std::u16string> names;
         for (uint32_t i = 0; i < n; ++i)
         {
-            const std::u16string& id = list.Get(i);
-            CheckId(id, u"Invalid team id ");
+            const std::u16string& listed = list.Get(i);
+            CheckId(listed, u"Invalid team id ");
+            if (!names.insert(CMTeam::MakeDisplayName(listed)).second)
+                continue;
+            const std::u16string found = files.Find(listed);
+            const std::u16string& id = found.empty() ? listed : found;
             CMCountedPtr<CMTeam> team(new CMTeam(superTeam));
             ReadSeasonFile(superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam, id,
                            [&] { team->Load(GetRuntimeFolder() + (superTeam ? u"Super Teams\\" : u"Teams\\") + id + u".xml"); });

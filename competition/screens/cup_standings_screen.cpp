@@ -8,6 +8,8 @@
 #include "competition/screens/cup_standings_row.h"
 #include "competition/screens/result_sheet.h"
 #include "competition/screens/screen_colours.h"
+#include "competition/screens/season_screen_checks.h"
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "core/date.h"
 #include "core/exception.h"
@@ -218,7 +220,10 @@ void CMCupStandingsScreen::LoadPlayerMap()
         // A damaged map highlights nobody; the standings are still worth
         // seeing.
         m_playerMap.Clear();
-        m_owner->QueueMessage(error.GetMessage());
+        const std::u16string path = CMSeasonState::GetRuntimeFolder() + u"Player Map.xml";
+        m_owner->QueueMessage(DescribeSeasonError(
+            *GetWindowManager()->GetLanguageTable(),
+            CMSeasonFileError(SeasonFile::kPlayerMap, {}, FindSeasonFileFault(path, false), error.GetMessage())));
     }
 }
 

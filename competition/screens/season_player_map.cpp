@@ -1,6 +1,10 @@
 #include "competition/screens/season_player_map.h"
 
+#include "competition/screens/season_screen_checks.h"
+#include "competition/season_file_error.h"
 #include "core/exception.h"
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
 #include "core/file_system.h"
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
@@ -26,8 +30,14 @@ void ReadSeasonPlayerMap(CMFrontEnd& frontEnd, CMPlayerMap& map)
     }
     catch (const CMException& error)
     {
-        // Every member shows as a CPU jumper; the player mends the file.
+        // Every member shows as a CPU jumper; the player mends the file. The
+        // running season's map is told as what it is, not by its path.
         map.Clear();
-        frontEnd.QueueMessage(error.GetMessage());
+        const CMLanguageTable& texts = *frontEnd.GetWindowManager()->GetLanguageTable();
+        frontEnd.QueueMessage(frontEnd.IsRuntimeMode()
+                                  ? DescribeSeasonError(texts, CMSeasonFileError(SeasonFile::kPlayerMap, {},
+                                                                                 FindSeasonFileFault(GetSeasonFolder(frontEnd) + kPlayerMapFile, false),
+                                                                                 error.GetMessage()))
+                                  : error.GetMessage());
     }
 }

@@ -1,8 +1,11 @@
 #include "competition/screens/season_screen_checks.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "competition/ranking_history.h"
+#include "competition/season_team_files.h"
 #include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -102,7 +105,10 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16
                        [&] { LoadOrEmpty(history, individual ? u"Individual Results.xml" : u"Team Results.xml"); });
         uint32_t ranked = 0;
         for (uint32_t i = 0; i < list.GetCount(); ++i)
-            ranked += history.GetRank(settings.GetStartOrderCompetition(), list.Get(i)) != -1 ? 1 : 0;
+            ranked += history.GetRank(settings.GetStartOrderCompetition(),
+                                      individual ? list.Get(i) : CMTeam::MakeDisplayName(list.Get(i))) != -1
+                          ? 1
+                          : 0;
         if (ranked == 0)
             return kNoResult[type];
     }
@@ -122,21 +128,29 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16
     const std::u16string folder = runtime + (type == 1 ? u"Teams\\" : u"Super Teams\\");
     // Teams with members the start cannot load, each with those members.
     std::vector<std::u16string> incomplete;
+    std::optional<CMSeasonTeamFiles> teamFiles;
+    if (!individual)
+        teamFiles.emplace(type == 2);
+    // One team per nation code, whatever the case of the ids: the start
+    // plays each once, from the file the team catalogue shows.
+    std::set<std::u16string> names;
     for (uint32_t i = 0; !individual && i < list.GetCount(); ++i)
     {
         // Ids become paths only when they are plain file names.
         if (!IsValidFileName(list.Get(i)))
             throw CMExceptionInvalidFile(u"Invalid team id " +
                                          season_files::Quoted(ShortenForMessage(list.Get(i))));
-        const std::u16string path = folder + list.Get(i) + u".xml";
-        if (!IsFile(path))
+        if (!names.insert(CMTeam::MakeDisplayName(list.Get(i))).second)
+            continue;
+        const std::u16string file = teamFiles->Find(list.Get(i));
+        const std::u16string path = folder + file + u".xml";
+        if (file.empty() || !IsFile(path))
         {
             AddOnce(missing, list.Get(i));
             continue;
         }
         CMTeam team(type == 2);
-        ReadSeasonFile(type == 2 ? SeasonFile::kSuperTeam : SeasonFile::kTeam, list.Get(i),
-                       [&] { team.Load(path); });
+        ReadSeasonFile(type == 2 ? SeasonFile::kSuperTeam : SeasonFile::kTeam, file, [&] { team.Load(path); });
         std::u16string members;
         for (uint32_t m = 0; m < team.GetMemberCount(); ++m)
         {
