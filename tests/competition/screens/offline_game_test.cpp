@@ -29,9 +29,11 @@
 #include "gui/team_rows.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/hill_panels.h"
+#include "jumpers/player_map.h"
 #include "jumpers/season/cup.h"
 #include "jumpers/season/cup_standings.h"
 #include "jumpers/season/team_database.h"
+#include "jumpers/ski_jumper.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -62,6 +64,12 @@ protected:
         Pump();
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+    // A team as the season's messages name it: by its nation, with its id.
+    std::u16string TeamNamed(const std::u16string& id)
+    {
+        const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+        return texts.HasText(u"CC-" + id) ? texts.GetText(u"CC-" + id) + u" (" + id + u")" : id;
+    }
 
     // CONTINUE on the season screen as it reads the files now: `shown` in the
     // message box, no path in the season's folder, nothing started.
@@ -485,7 +493,7 @@ TEST_F(OfflineGameTest, FilesOfTheSeasonAwayOrDamagedAreNamedWithAWayOnThatWorks
              teamEvent();
              cut(teamFile);
          },
-         ReplaceAll(T(u"SFTEAM"), u"%1", teamId), loadKept},
+         ReplaceAll(T(u"SFTEAM"), u"%1", TeamNamed(teamId)), loadKept},
         {"the cup's file damaged", [&] { cut(Hovarin() / "Runtime" / "Cups" / "Four Hills.xml"); },
          ReplaceAll(T(u"SFCUP"), u"%1", u"Four Hills"), loadKept},
         {"the calendar damaged", [&] { cut(Hovarin() / "Runtime" / "Calendar.xml"); }, T(u"SFCAL"), loadKept},
@@ -541,9 +549,9 @@ TEST_F(OfflineGameTest, ErrorsOnTheSeasonsFilesNameWhatTheFileIs)
         {CMExceptionInvalidFile(path(u"Ski Jumpers\\Anna Berg-FIN.xml") + u"\nbad").GetMessage(),
          ReplaceAll(T(u"SFJUMPER"), u"%1", u"Anna Berg-FIN")},
         {CMExceptionInvalidFile(path(u"Teams\\NOR.xml")).GetMessage(),
-         ReplaceAll(T(u"SFTEAM"), u"%1", u"NOR")},
+         ReplaceAll(T(u"SFTEAM"), u"%1", T(u"CC-NOR") + u" (NOR)")},
         {CMExceptionInvalidFile(path(u"Super Teams\\NOR.xml")).GetMessage(),
-         ReplaceAll(T(u"SFSTEAM"), u"%1", u"NOR")},
+         ReplaceAll(T(u"SFSTEAM"), u"%1", T(u"CC-NOR") + u" (NOR)")},
         // An id with ".xml" inside is the whole name.
         {CMExceptionInvalidFile(path(u"Cups\\a.xml b.xml")).GetMessage(),
          ReplaceAll(T(u"SFCUP"), u"%1", u"a.xml b")},
@@ -607,6 +615,133 @@ TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNA"));
     EXPECT_FALSE(SeasonScreen().GetButton(u"WC002")->IsVisible());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+}
+
+// Each file of the running season, away, empty, a folder in its place or
+// damaged, read as the season reads it: the error carries which file and
+// how, and the player reads the file as he knows it, how it failed and a way
+// on, never the season's folder.
+TEST_F(OfflineGameTest, ASeasonFileThatFailsIsToldByWhatItIsAndHowItFailed)
+{
+    StartSeason();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    struct File
+    {
+        SeasonFile file;
+        std::u16string id;
+        std::u16string named;
+        std::function<void(const std::u16string&)> read;
+    };
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    const std::u16string jumper = jumpers.Get(0);
+    const File files[] = {
+        {SeasonFile::kCalendar, {}, T(u"SFNCAL"), [](const std::u16string& path) { CMCalendar().Load(path); }},
+        {SeasonFile::kSettings, {}, T(u"SFSET"),
+         [](const std::u16string& path) { CMOfflineGameSettings().Load(path); }},
+        {SeasonFile::kPlayerMap, {}, T(u"SFMAP"), [](const std::u16string& path) { CMPlayerMap().Load(path); }},
+        {SeasonFile::kIndividualStartList, {}, T(u"SFLISTI"),
+         [](const std::u16string& path) { CMIndividualStartList().Load(path); }},
+        {SeasonFile::kTeamStartList, {}, T(u"SFLISTT"),
+         [](const std::u16string& path) { CMTeamStartList().Load(path); }},
+        {SeasonFile::kIndividualResults, {}, T(u"SFRESI"),
+         [](const std::u16string& path) { CMRankingHistory(true).Load(path); }},
+        {SeasonFile::kSkiJumper, jumper, ReplaceAll(T(u"SFNJUMPER"), u"%1", jumper),
+         [](const std::u16string& path) { CMSkiJumper().Load(path); }},
+        {SeasonFile::kTeam, u"NOR", ReplaceAll(T(u"SFNTEAM"), u"%1", T(u"CC-NOR") + u" (NOR)"),
+         [](const std::u16string& path) { CMTeam(false).Load(path); }},
+        {SeasonFile::kCup, u"Four Hills", ReplaceAll(T(u"SFNCUP"), u"%1", u"Four Hills"),
+         [](const std::u16string& path) { CMCup().Load(path); }},
+    };
+    struct Fault
+    {
+        const char* name;
+        SeasonFileFault fault;
+        const char16_t* key;
+        std::function<void(const fs::path&)> make;
+    };
+    const Fault faults[] = {
+        {"away", SeasonFileFault::kAway, LanguageKey(u"SFAWAY"), [](const fs::path& path) { fs::remove(path); }},
+        {"empty", SeasonFileFault::kEmpty, LanguageKey(u"SFEMPTY"),
+         [](const fs::path& path) { WriteBytes(path, std::string()); }},
+        {"a folder", SeasonFileFault::kFolder, LanguageKey(u"SFDIR"),
+         [](const fs::path& path)
+         {
+             fs::remove(path);
+             fs::create_directories(path);
+         }},
+        {"cut short", SeasonFileFault::kDamaged, LanguageKey(u"SFBAD"),
+         [](const fs::path& path) { WriteBytes(path, "<?xml version=\"1.0\"?>\n<a b=\""); }},
+    };
+    for (const File& file : files)
+    {
+        const std::u16string path = Runtime(GetSeasonFileName(file.file, file.id));
+        const fs::path native = Native(path);
+        fs::create_directories(native.parent_path());
+        const std::string kept = fs::is_regular_file(native) ? ReadBytes(native) : std::string();
+        for (const Fault& fault : faults)
+        {
+            SCOPED_TRACE(WideToUtf8(path) + " " + fault.name);
+            fault.make(native);
+            try
+            {
+                ReadSeasonFile(file.file, file.id, [&] { file.read(path); });
+                ADD_FAILURE() << "read";
+            }
+            catch (const CMSeasonFileError& error)
+            {
+                EXPECT_EQ(error.GetFile(), file.file);
+                EXPECT_EQ(error.GetId(), file.id);
+                EXPECT_EQ(error.GetFault(), fault.fault);
+                const std::u16string told = DescribeSeasonError(texts, error);
+                EXPECT_EQ(told.find(u"Runtime"), std::u16string::npos) << WideToUtf8(told);
+                EXPECT_EQ(told.find(u"Invalid file"), std::u16string::npos) << WideToUtf8(told);
+                // The damaged files keep the words the season always had.
+                if (fault.fault != SeasonFileFault::kDamaged)
+                {
+                    EXPECT_EQ(told.substr(0, told.find(u'\n')), ReplaceAll(T(fault.key), u"%1", file.named));
+                    EXPECT_NE(told.find(u"(Load season)"), std::u16string::npos) << WideToUtf8(told);
+                }
+            }
+            fs::remove_all(native);
+        }
+        if (!kept.empty())
+            WriteBytes(native, kept);
+    }
+
+    // A write that fails, and the ways on that differ by file.
+    struct Told
+    {
+        SeasonFile file;
+        SeasonFileFault fault;
+        const char16_t* way;
+    };
+    const Told ways[] = {
+        {SeasonFile::kSettings, SeasonFileFault::kAway, LanguageKey(u"SFWSET")},
+        {SeasonFile::kSettings, SeasonFileFault::kFolder, LanguageKey(u"SFWLOAD")},
+        {SeasonFile::kSettings, SeasonFileFault::kUnwritable, LanguageKey(u"SFWWRITE")},
+        {SeasonFile::kPlayerMap, SeasonFileFault::kAway, LanguageKey(u"SFWMAP")},
+        {SeasonFile::kIndividualStartList, SeasonFileFault::kAway, LanguageKey(u"SFWLISTI")},
+        {SeasonFile::kTeamStartList, SeasonFileFault::kAway, LanguageKey(u"SFWLISTT")},
+        {SeasonFile::kSuperTeamStartList, SeasonFileFault::kEmpty, LanguageKey(u"SFWLOAD")},
+        {SeasonFile::kStandings, SeasonFileFault::kNotAFile, LanguageKey(u"SFWLOAD")},
+        {SeasonFile::kStandings, SeasonFileFault::kUnwritable, LanguageKey(u"SFWWRITE")},
+        {SeasonFile::kTeam, SeasonFileFault::kEmpty, LanguageKey(u"SFWTEAM")},
+        {SeasonFile::kSuperTeam, SeasonFileFault::kAway, LanguageKey(u"SFWSTEAM")},
+        {SeasonFile::kSkiJumper, SeasonFileFault::kFolder, LanguageKey(u"SFWJUMPER")},
+    };
+    const char16_t* const kFaultKeys[] = {LanguageKey(u"SFAWAY"), LanguageKey(u"SFEMPTY"),
+                                          LanguageKey(u"SFDIR"),  LanguageKey(u"SFNOFILE"),
+                                          LanguageKey(u"SFBAD"),  LanguageKey(u"SFNOWRITE")};
+    for (const Told& c : ways)
+    {
+        const std::u16string id = c.file == SeasonFile::kTeam || c.file == SeasonFile::kSuperTeam ? u"NOR" : u"";
+        const std::u16string told = DescribeSeasonError(texts, CMSeasonFileError(c.file, id, c.fault, u""));
+        const std::u16string expected =
+            ReplaceAll(T(kFaultKeys[static_cast<size_t>(c.fault)]), u"%1", DescribeSeasonFile(texts, c.file, id)) +
+            u"\n" + T(c.way);
+        EXPECT_EQ(WideToUtf8(told), WideToUtf8(expected));
+    }
 }
 
 // A season of three competitions for the cup "Four Hills", two of them held;
