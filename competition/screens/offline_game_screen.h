@@ -50,6 +50,8 @@ public:
     void SetSeasonUnread(bool unread);
     bool IsSeasonUnread() const { return m_seasonUnread; }
     bool IsRefreshPending() const { return m_refresh; }
+    // When the last refresh began (PreciseTime).
+    uint32_t GetRefreshTime() const { return m_refreshTime; }
     // Title, panel and buttons from the season's files. An unreadable
     // Runtime file shows its message and leaves continue inactive.
     void Refresh();

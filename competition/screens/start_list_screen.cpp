@@ -202,7 +202,7 @@ void CMStartListScreen::LoadSeasonStartList()
     m_readIds.reset();
     SetSeasonListUnread(false);
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-    const SeasonFile file = StartListFile(GetStartListFileName());
+    const SeasonFile file = SeasonFileOfList(GetStartListFileName());
     try
     {
         if (!m_owner->IsRuntimeMode())
@@ -234,7 +234,7 @@ void CMStartListScreen::LoadSeasonStartList()
     }
 }
 
-SeasonFile CMStartListScreen::StartListFile(const std::u16string& name)
+SeasonFile CMStartListScreen::SeasonFileOfList(const std::u16string& name)
 {
     for (const SeasonFile file :
          {SeasonFile::kIndividualStartList, SeasonFile::kTeamStartList, SeasonFile::kSuperTeamStartList})

@@ -62,7 +62,7 @@ public:
     void OnPlayerMapChanged(uint32_t);
     void OnStartListFileChanged(uint32_t);
     // The season file of a start list's file name.
-    static SeasonFile StartListFile(const std::u16string& name);
+    static SeasonFile SeasonFileOfList(const std::u16string& name);
 
     bool OnDragBegin(CMUiElement* row, CMUiElement*, float x, float y);
     bool OnDragEnd(CMUiElement* row, CMUiElement*, float x, float y);

@@ -1254,4 +1254,133 @@ TEST_F(OfflineCupProcess, ADamagedCupFileOrCalendarKeepsTheSeasonAndTheMendedSea
         EXPECT_EQ(places.size(), 3u) << WideToUtf8(id);
 }
 
+
+// The season's settings on the season's own screens: emptied while the
+// season screen shows, then a folder in their place, each is told by the
+// season screen and by the settings screen as what it is (the season's
+// settings, empty, a folder), and BACK writes nothing; mended, the season
+// screen names the competition again, and the settings screen opened and
+// left without a change leaves the file as it is.
+TEST_F(OfflineCupProcess, TheSeasonSettingsScreenWritesNothingThePlayerDidNotChange)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings individual = Individual(false, 1);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path log = user.Scratch() / "screens.log";
+    // Each visit: the season screen's message closed, the settings opened,
+    // their message closed, BACK, and the season screen's message again.
+    const auto visit = [](const std::string& mark, int n)
+    {
+        const std::string count = std::to_string(n) + " ";
+        return "wait-log " + mark + "; sleep 300; key 13; sleep 300; click 190 397; wait-log-count " + count +
+               "push 7; sleep 800; key 13; sleep 300; click 190 909; wait-log-count " + count +
+               "pop 7; sleep 800; key 13; sleep 300; ";
+    };
+    const std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " +
+                               visit("test: settings emptied", 1) + visit("test: settings a folder", 2) +
+                               "wait-log test: settings mended; sleep 300; click 190 397; wait-log-count 3 push "
+                               "7; sleep 800; click 190 909; wait-log-count 3 pop 7; sleep 800; " +
+                               LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season show", limit))
+        return stop("the season did not show");
+    const fs::path settings = user.Documents() / "Hovarin" / "Runtime" / "Settings.xml";
+    const std::string good = ReadAll(settings);
+    ASSERT_FALSE(good.empty());
+
+    size_t from = ReadAll(log).size();
+    hvr4test::WriteAll(settings, "");
+    if (!hvr4test::WaitForLog(log, "season screen error", limit, from))
+        return stop("the season screen did not tell the emptied settings");
+    std::ofstream(log, std::ios::app) << "test: settings emptied\n";
+    if (!WaitForLogCount(log, "pop 7", 1, limit))
+        return stop("the settings screen was not left");
+    EXPECT_EQ(fs::file_size(settings), 0u);
+
+    from = ReadAll(log).size();
+    fs::remove(settings);
+    fs::create_directory(settings);
+    if (!hvr4test::WaitForLog(log, "season screen error", limit, from))
+        return stop("the season screen did not tell the folder");
+    std::ofstream(log, std::ios::app) << "test: settings a folder\n";
+    if (!WaitForLogCount(log, "pop 7", 2, limit))
+        return stop("the settings screen was not left again");
+    EXPECT_TRUE(fs::is_directory(settings));
+    EXPECT_TRUE(fs::is_empty(settings));
+
+    from = ReadAll(log).size();
+    fs::remove(settings);
+    hvr4test::WriteAll(settings, good);
+    if (!hvr4test::WaitForLog(log, "season screen Next competition: Lindvika", limit, from))
+        return stop("the mended settings were not seen");
+    const auto written = fs::last_write_time(settings);
+    std::ofstream(log, std::ios::app) << "test: settings mended\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    EXPECT_EQ(ReadAll(settings), good);
+    EXPECT_EQ(fs::last_write_time(settings), written);
+
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(screens.find("(the hill is missing)"), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("Permission denied"), std::string::npos) << screens;
+    EXPECT_EQ(Count(screens, std::regex("(message|season screen error)[^\\n]*Runtime")), 0u) << screens;
+    EXPECT_NE(screens.find("message A file of the season is empty: the season's settings."), std::string::npos)
+        << screens;
+    EXPECT_NE(screens.find("message A folder stands where the season keeps the season's settings."),
+              std::string::npos)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition started")), 0u) << screens;
+}
+
+// The player map of the running season deleted while the season screen
+// shows: CONTINUE tells that it is missing and that the next CONTINUE lets
+// every ski jumper jump as the computer, and starts nothing; the next
+// CONTINUE plays so.
+TEST_F(OfflineCupProcess, ThePlayerMapAwayIsToldBeforeTheCompetitionStarts)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings individual = Individual(false, 1);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; wait-log test: map deleted; sleep 300; "
+                  "click 190 177; wait-log season screen error; sleep 500; key 13; sleep 300; click 190 177; "
+                  "wait-log season competition started; sleep 800; click-until-log-count 1 190 907 competition end; "
+                  "wait-log standings pages; sleep 800; click 190 909; wait-log pop 16; sleep 500; " +
+        LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    if (!hvr4test::WaitForLog(log, "season show", limit))
+    {
+        ADD_FAILURE() << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    const fs::path map = user.Documents() / "Hovarin" / "Runtime" / "Player Map.xml";
+    ASSERT_TRUE(fs::remove(map));
+    std::ofstream(log, std::ios::app) << "test: map deleted\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    const size_t told = screens.find("season screen error A file of the season is missing: the player map.");
+    ASSERT_NE(told, std::string::npos) << screens;
+    EXPECT_LT(screens.find("test: map deleted"), told) << screens;
+    EXPECT_LT(told, screens.find("season competition started")) << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition finished")), 1u) << screens;
+}
+
 } // namespace

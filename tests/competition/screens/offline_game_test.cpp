@@ -879,6 +879,88 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     EXPECT_EQ(places.count(1) + places.count(2) + places.count(3), 3u);
 }
 
+// A mend is seen however its change and the screen's refresh fall: a change
+// taken in within the millisecond a refresh began refreshes again, the same
+// competition index told again keeps a refresh asked for, and CONTINUE on a
+// screen that could not read a file reads it again without waiting for the
+// folder watch. The season's settings are followed as the calendar is, and
+// told as what they are.
+TEST_F(OfflineGameTest, AMendedCalendarOrSettingsIsAlwaysSeen)
+{
+    StartSeason();
+    const std::u16string first = SeasonScreen().GetTitleText();
+    ASSERT_EQ(first, T(u"NEXTCOMP") + u" Lindvika HS104 / " + T(u"MODIND"));
+    const fs::path calendarFile = Hovarin() / "Runtime" / "Calendar.xml";
+    const std::string goodCalendar = ReadBytes(calendarFile);
+    WriteBytes(calendarFile, goodCalendar.substr(0, goodCalendar.size() / 2));
+    SeasonScreen().Refresh();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
+    EXPECT_TRUE(SeasonScreen().IsFileUnread());
+    CloseBox();
+
+    // Changes told with their times: one from before the refresh began is
+    // seen already; one of its very millisecond may not be.
+    const uint32_t refreshed = SeasonScreen().GetRefreshTime();
+    SeasonScreen().OnCalendarChanged(refreshed - 1);
+    EXPECT_FALSE(SeasonScreen().IsRefreshPending());
+    SeasonScreen().OnCalendarChanged(refreshed);
+    EXPECT_TRUE(SeasonScreen().IsRefreshPending());
+    SeasonScreen().SetCompetitionIndex(SeasonScreen().GetCompetitionIndex());
+    EXPECT_TRUE(SeasonScreen().IsRefreshPending());
+    Pump();
+    CloseBox();
+
+    // CONTINUE on the damaged calendar tells it again and starts nothing;
+    // once mended, CONTINUE goes on without a word from the folder watch.
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    CloseBox();
+    WriteBytes(calendarFile, goodCalendar);
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    m_season->CloseCompetition(false);
+    Pump();
+    CloseBox();
+    SettleWatchers();
+    Pump(2);
+
+    // The settings: damaged, they are told as the settings, not as a missing
+    // hill; mended, the folder watch brings the competition back.
+    const fs::path settingsFile = Hovarin() / "Runtime" / "Settings.xml";
+    const std::string goodSettings = ReadBytes(settingsFile);
+    const auto settingsFaults = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"cut", [&] { WriteBytes(settingsFile, goodSettings.substr(0, goodSettings.size() / 2)); }},
+        {"emptied", [&] { WriteBytes(settingsFile, std::string()); }},
+        {"deleted", [&] { fs::remove(settingsFile); }},
+    };
+    for (const auto& [name, damage] : settingsFaults)
+    {
+        SCOPED_TRACE(name);
+        damage();
+        SettleWatchers();
+        Pump(2);
+        const bool away = !fs::exists(settingsFile);
+        EXPECT_EQ(SeasonScreen().GetTitleText(),
+                  T(u"NEXTCOMP") + u" " + T(away ? u"NEXTNOSET" : u"NEXTSET"));
+        EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+        EXPECT_NE(BoxText().find(T(u"SFSET")), std::u16string::npos) << WideToUtf8(BoxText());
+        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos) << WideToUtf8(BoxText());
+        CloseBox();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        WriteBytes(settingsFile, goodSettings);
+        SettleWatchers();
+        Pump(2);
+        EXPECT_EQ(SeasonScreen().GetTitleText(), first);
+        EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+    }
+}
+
 TEST_F(OfflineGameTest, AFailingStartBringsTheSeasonScreenBackWithTheError)
 {
     StartSeason();
