@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "competition/team_competition.h"
 #include "competition/screens/calendar_screen.h"
 #include "competition/screens/season_screen_checks.h"
 #include "competition/screens/sync_dialog.h"
@@ -597,6 +598,66 @@ TEST_F(OfflineGameTest, ATeamEventPlaysOnTheTeamSheetsAndEndsOnTheNationsCup)
     ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
     EXPECT_EQ(Standings().GetCurrentPage(), &m_season->GetState().GetNationsCupStandings());
     EXPECT_FALSE(Standings().GetRows().empty());
+}
+
+// Team files whose ids differ only in case are one team in the season's
+// events: "nor.xml" (Norway's members reversed) beside "NOR.xml", both on
+// the team start list, start Norway once, from "NOR.xml"; with only "nor"
+// listed, the check finds Norway's file and the event plays it from there.
+TEST_F(OfflineGameTest, TeamIdsThatDifferOnlyInCaseAreOneTeamInTheSeasonsEvents)
+{
+    StartSeason();
+    CMCompetitionSettings team = Plain();
+    team.SetType(1);
+    WriteCalendar(Runtime(u"Calendar.xml"), 1, team);
+    CMTeamStartList listed;
+    listed.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Team Start List.xml");
+    ASSERT_GT(listed.GetCount(), 1u);
+    CMTeam norway(false);
+    norway.Load(Runtime(u"Teams\\NOR.xml"));
+    CMTeam reversed(false);
+    reversed.Load(Runtime(u"Teams\\NOR.xml"));
+    for (uint32_t m = 0; m < norway.GetMemberCount(); ++m)
+        reversed.SetMember(m, norway.GetMember(norway.GetMemberCount() - 1 - m));
+    reversed.Save(Runtime(u"Teams\\nor.xml"));
+    const auto start = [&](const CMTeamStartList& list) -> CMTeamCompetition*
+    {
+        list.Save(Runtime(u"Team Start List.xml"));
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(BoxText(), u"");
+        if (!m_season->IsCompetitionRunning())
+            return nullptr;
+        return m_season->GetState().GetTeamRun().Get();
+    };
+
+    CMTeamStartList both;
+    bool hasNorway = false;
+    for (uint32_t i = 0; i < listed.GetCount(); ++i)
+    {
+        both.Add(listed.Get(i));
+        hasNorway = hasNorway || listed.Get(i) == u"NOR";
+    }
+    if (!hasNorway)
+        both.Add(u"NOR");
+    both.Add(u"nor");
+    CMTeamCompetition* run = start(both);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetEntrantCount(), both.GetCount() - 1);
+    m_season->CloseCompetition(true);
+    Pump();
+    CloseBox();
+
+    CMTeamStartList lower;
+    lower.Add(u"nor");
+    lower.Add(listed.Get(0) == u"NOR" ? listed.Get(1) : listed.Get(0));
+    run = start(lower);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetEntrantCount(), 2u);
+    m_season->CloseCompetition(true);
+    Pump();
+    CloseBox();
 }
 
 TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
