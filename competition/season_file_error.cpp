@@ -2,6 +2,7 @@
 
 #include "competition/season_state.h"
 #include "core/file_system.h"
+#include "core/shown_path.h"
 
 namespace
 {
@@ -23,8 +24,15 @@ void RunNamingTheFile(SeasonFile file, const std::u16string& id, bool writing, c
     }
     catch (const CMException& error)
     {
+        // A step may read other files of the season (the standings read the
+        // cups they name): an error that names another of them passes as it
+        // is, told by the file it names.
+        const std::u16string& message = error.GetMessage();
+        if (message.find(PathForMessage(CMSeasonState::GetRuntimeFolder())) != std::u16string::npos &&
+            message.find(PathForMessage(PathOf(file, id))) == std::u16string::npos)
+            throw;
         // Looked at right after the failure: what stands there tells how.
-        throw CMSeasonFileError(file, id, FindSeasonFileFault(PathOf(file, id), writing), error.GetMessage());
+        throw CMSeasonFileError(file, id, FindSeasonFileFault(PathOf(file, id), writing), message);
     }
 }
 

@@ -212,7 +212,11 @@ void CMCupEditorScreen::Save()
                                     : cups.GetPath(encoded);
     const CMCup cup = GetShownCup();
     if (!m_new && m_shown && SameCup(cup, *m_shown))
+    {
+        // Left as it was: the cup keeps its file and its name.
+        m_savedName = m_oldName;
         return;
+    }
     if (!m_new && !oldPath.empty() && FileExists(oldPath))
     {
         // Changed on disk while shown: one that reads still takes the

@@ -179,7 +179,10 @@ void CMOfflineCupSettingsScreen::OnPushed()
         m_owner->QueueMessage(KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
         return;
     }
-    m_shown = std::make_unique<CMOfflineGameSettings>(GetShownSettings());
+    // The set-up without its file takes the defaults shown when left; one
+    // that was read is written only when the player changed it.
+    if (FileExists(path))
+        m_shown = std::make_unique<CMOfflineGameSettings>(GetShownSettings());
 }
 
 void CMOfflineCupSettingsScreen::LoadSeasonSettings(const std::u16string& path)
