@@ -8,6 +8,7 @@
 
 #include "competition/team_competition.h"
 #include "competition/screens/calendar_screen.h"
+#include "competition/screens/participants_screen.h"
 #include "competition/screens/season_screen_checks.h"
 #include "competition/screens/sync_dialog.h"
 #include "competition/screens/team_competition_controller.h"
@@ -284,9 +285,10 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     EXPECT_FALSE(BoxText().empty());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     CloseBox();
+    // CONTINUE reads it again and tells it again, rather than nothing.
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_TRUE(BoxText().empty());
+    EXPECT_EQ(BoxText(), T(u"SFCAL"));
     EXPECT_FALSE(m_season->IsCompetitionRunning());
 }
 
@@ -803,6 +805,223 @@ TEST_F(OfflineGameTest, ASeasonFileThatFailsIsToldByWhatItIsAndHowItFailed)
             u"\n" + T(c.way);
         EXPECT_EQ(WideToUtf8(told), WideToUtf8(expected));
     }
+}
+
+// A start list of the running season deleted: its screen tells that the
+// season's list is gone (not an empty list to fill), left unchanged it
+// writes nothing, and CONTINUE tells the same; filled there, the list is
+// written and the season goes on.
+TEST_F(OfflineGameTest, AStartListThatIsGoneIsToldOnItsScreenAndByContinue)
+{
+    StartSeason();
+    CMCompetitionSettings team = Plain();
+    team.SetType(CMCompetitionSettings::kTeam);
+    CMCompetitionSettings superTeam = Plain();
+    superTeam.SetType(CMCompetitionSettings::kSuperTeam);
+    struct Case
+    {
+        const char* name;
+        const char16_t* file;
+        ScreenId screen;
+        const char16_t* named;
+        const char16_t* way;
+        CMCompetitionSettings settings;
+    };
+    const Case cases[] = {
+        {"individual", u"Individual Start List.xml", ScreenId::Participants, u"SFLISTI", u"SFWLISTI", Plain()},
+        {"team", u"Team Start List.xml", ScreenId::TeamSelection, u"SFLISTT", u"SFWLISTT", team},
+        {"super team", u"Super Team Start List.xml", ScreenId::SuperTeamSelection, u"SFLISTS", u"SFWLISTS",
+         superTeam},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteCalendar(Runtime(u"Calendar.xml"), 1, c.settings);
+        const fs::path file = Native(Runtime(c.file));
+        const std::string kept = ReadBytes(file);
+        ASSERT_FALSE(kept.empty());
+        fs::remove(file);
+        SettleWatchers();
+        const std::u16string told = ReplaceAll(T(u"SFAWAY"), u"%1", T(c.named)) + u"\n" + T(c.way);
+        m_frontEnd->PushScreen(c.screen);
+        Pump();
+        ASSERT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(c.screen));
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+        auto* screen = dynamic_cast<CMStartListScreen*>(m_frontEnd->GetScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        // Gone, it may be filled anew: nothing is hidden.
+        EXPECT_FALSE(screen->IsSeasonListUnread());
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        EXPECT_FALSE(fs::exists(file)) << "left unchanged, the screen wrote the list";
+        ExpectContinueRefused(told);
+        WriteBytes(file, kept);
+    }
+
+    // Filled on the participants screen, it is written and the season goes
+    // on with it.
+    WriteCalendar(Runtime(u"Calendar.xml"), 1);
+    const fs::path jumpers = Native(Runtime(u"Individual Start List.xml"));
+    fs::remove(jumpers);
+    SettleWatchers();
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    m_frontEnd->CloseMessage();
+    auto& participants = *dynamic_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(ScreenId::Participants));
+    for (int i = 0; i < 3; ++i)
+        participants.OnAddClicked(0);
+    ASSERT_EQ(participants.GetStartListIds().size(), 3u);
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    CMIndividualStartList written;
+    written.Load(Runtime(u"Individual Start List.xml"));
+    EXPECT_EQ(written.GetCount(), 3u);
+    SeasonScreen().Refresh();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    m_season->CloseCompetition(false);
+    Pump();
+    CloseBox();
+}
+
+// A team file of the running season cut short or emptied: the team start
+// list tells it by the nation, with how it failed and a way on, once a
+// visit, and leaves the file as it is; mended, nothing is told.
+TEST_F(OfflineGameTest, ATeamOfTheSeasonThatCannotBeReadIsToldOnTheTeamStartList)
+{
+    StartSeason();
+    const fs::path norway = Native(Runtime(u"Teams\\NOR.xml"));
+    const std::string whole = ReadBytes(norway);
+    ASSERT_FALSE(whole.empty());
+    const std::u16string named = T(u"CC-NOR") + u" (NOR)";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::u16string told;
+    } cases[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2), ReplaceAll(T(u"SFTEAM"), u"%1", named)},
+        {"emptied", std::string(),
+         ReplaceAll(T(u"SFEMPTY"), u"%1", ReplaceAll(T(u"SFNTEAM"), u"%1", named)) + u"\n" + T(u"SFWTEAM")},
+    };
+    const auto show = [this]
+    {
+        SettleWatchers();
+        m_frontEnd->RefreshTeams();
+        Pump();
+        m_frontEnd->PushScreen(ScreenId::TeamSelection);
+        Pump();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(norway, c.bytes);
+        show();
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(c.told));
+        EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
+        m_frontEnd->CloseMessage();
+        // Once a visit, not at every look at the folder.
+        m_frontEnd->RefreshTeams();
+        Pump();
+        EXPECT_EQ(MessageText(), u"");
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        EXPECT_EQ(ReadBytes(norway), c.bytes);
+    }
+    WriteBytes(norway, whole);
+    show();
+    EXPECT_EQ(MessageText(), u"");
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+}
+
+// The running season's player map cut short, emptied, a folder or a pipe in
+// its place: the participants screen, the standings and CONTINUE each name
+// the player map and how it failed, never its path or the reader's words;
+// nothing starts. Away, the screens show every jumper as the computer's
+// without a word, and CONTINUE tells it once before the start.
+TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
+{
+    StartSeason();
+    const fs::path map = Native(Runtime(u"Player Map.xml"));
+    const std::string whole = ReadBytes(map);
+    ASSERT_FALSE(whole.empty());
+    const std::u16string named = T(u"SFMAP");
+    const auto faultOf = [&](const char16_t* key)
+    { return ReplaceAll(T(key), u"%1", named) + u"\n" + T(u"SFWLOAD"); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+        std::u16string told;
+    } cases[] = {
+        {"cut in half", [&] { WriteBytes(map, whole.substr(0, whole.size() / 2)); },
+         ReplaceAll(T(u"SFOTHER"), u"%1", named)},
+        {"emptied", [&] { WriteBytes(map, std::string()); }, faultOf(u"SFEMPTY")},
+        {"a folder",
+         [&]
+         {
+             fs::remove(map);
+             fs::create_directory(map);
+         },
+         faultOf(u"SFDIR")},
+        {"a pipe",
+         [&]
+         {
+             fs::remove(map);
+             ASSERT_TRUE(hvr4test::MakePipe(map));
+         },
+         faultOf(u"SFNOFILE")},
+    };
+    const auto expectTold = [&](const std::u16string& told, const std::u16string& shown)
+    {
+        EXPECT_EQ(WideToUtf8(shown), WideToUtf8(told));
+        EXPECT_EQ(shown.find(u"Runtime"), std::u16string::npos);
+        EXPECT_EQ(shown.find(u"Invalid file"), std::u16string::npos);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.make();
+        SettleWatchers();
+        m_frontEnd->PushScreen(ScreenId::Participants);
+        Pump();
+        expectTold(c.told, MessageText());
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        SeasonScreen().OnStandings(0);
+        Pump();
+        ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
+        expectTold(c.told, MessageText());
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        ExpectContinueRefused(c.told);
+        // The next CONTINUE does not play with a map that cannot be read.
+        ExpectContinueRefused(c.told);
+        fs::remove_all(map);
+        WriteBytes(map, whole);
+    }
+
+    // Away: the screens are silent, CONTINUE tells it once, then plays.
+    fs::remove(map);
+    SettleWatchers();
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    EXPECT_EQ(MessageText(), u"");
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    ExpectContinueRefused(ReplaceAll(T(u"SFAWAY"), u"%1", named) + u"\n" + T(u"SFWMAP"));
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    EXPECT_FALSE(fs::exists(map));
+    m_season->CloseCompetition(false);
+    Pump();
+    CloseBox();
 }
 
 // A season of three competitions for the cup "Four Hills", two of them held;
