@@ -1049,7 +1049,7 @@ TEST_F(OfflineCupProcess, TheSeasonGoesOnByTheWayOnItsMessagesName)
     const std::string screens = ReadAll(log);
     EXPECT_TRUE(started) << screens;
     EXPECT_NE(screens.find("season check TC009 SWE (" + member + ")\n"), std::string::npos) << screens;
-    EXPECT_NE(screens.find("season screen error The season's file of the team FIN cannot be read."),
+    EXPECT_NE(screens.find("season screen error The season's file of the team Finland (FIN) cannot be read."),
               std::string::npos)
         << screens;
     EXPECT_FALSE(std::regex_search(screens, std::regex("season (check|screen error)[^\\n]*Runtime")))
@@ -1443,7 +1443,10 @@ TEST_F(OfflineCupProcess, TheCupEditorWritesNothingUnchangedAndNeverOverACupDama
         return stop("the cup editor did not open again");
     const size_t from = ReadAll(log).size();
     const std::string cut = good.substr(0, good.size() / 2);
-    hvr4test::WriteAll(cup, cut);
+    // Saved as editors save, beside and renamed over it.
+    const fs::path beside = user.Scratch() / "saved";
+    hvr4test::WriteAll(beside, cut);
+    fs::rename(beside, cup);
     if (!hvr4test::WaitForLog(log, "season cups not read", limit, from))
         return stop("the folder watch did not tell the damaged cup");
     std::ofstream(log, std::ios::app) << "test: cup cut\n";
