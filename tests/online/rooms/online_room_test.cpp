@@ -793,6 +793,38 @@ TEST_F(OnlineRoomTest, ANameTooLongForTheLobbyIsLeftOutWithAWord)
     EXPECT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
 }
 
+// A name that would look like another (a blank at its end, a no-break
+// space, a direction or zero-width character) is left out of the room as a
+// name too long is, with a word of its own once for each message; the name
+// it would look like stays.
+TEST_F(OnlineRoomTest, ANameThatWouldLookLikeAnotherIsLeftOutWithAWord)
+{
+    const std::u16string word = WindowManager()->GetLanguageTable()->GetText(u"CHAT043A");
+    ASSERT_NE(word, u"CHAT043A");
+    Snapshot snapshot;
+    // "Bob " , "Bob" and a no-break space, "Cid" and a right-to-left mark.
+    snapshot.players = {"Ann", "Bob ", "Bob", "Bob\xC2\xA0", "Cid\xE2\x80\x8F"};
+    Enter(*m_room, snapshot.Text());
+    EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 2u);
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Bob"), nullptr);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob "), nullptr);
+    // The lines after the players left out are read as they stand.
+    EXPECT_EQ(m_room->GetCup().GetCupLabel(), u"Label");
+    EXPECT_EQ(LastChat(), word);
+    EXPECT_EQ(ChatCount(), 1u);
+    for (const char* name : {" Dan", "D\xE2\x80\x8B" "an", "\xE2\x80\xAE" "naD", "Dan\xE3\x80\x80"})
+    {
+        const size_t before = ChatCount();
+        Message(std::string("ADD PLAYER\n") + name + "\nGER\n1400\ntrue");
+        EXPECT_EQ(ChatCount(), before + 1) << name;
+        EXPECT_EQ(LastChat(), word) << name;
+        EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 2u) << name;
+    }
+    // Emoji, other scripts and combining marks are names as any.
+    Message("ADD PLAYER\n\xF0\x9F\x98\x80\xD9\x85\xCC\x81\nGER\n1400\ntrue");
+    EXPECT_NE(m_room->FindOnlinePlayer(u"\U0001F600\u0645\u0301"), nullptr);
+}
+
 TEST_F(OnlineRoomTest, ReplaysAndRecords)
 {
     Enter(*m_room, Snapshot().Text());
