@@ -426,9 +426,12 @@ TEST_F(LobbyScreenTest, HostileCountsAndFloodsAreBounded)
     // Laid out once, when the frame comes.
     Frame();
     EXPECT_EQ(lobby->GetScrollBar(2)->GetItemCount(), CMLobbyScreen::kMaxEntries);
-    // The full list says how many it left out, once.
+    // The full list says how many it left out, once, with the newest lines
+    // (under it the chat may say how many notices of arrivals it left out).
     const std::u16string told = ReplaceAll(ReplaceAll(Text(u"OGL023"), u"%1", u"5000"), u"%2", u"100");
-    EXPECT_EQ(LastChat(), told);
+    const std::vector<std::u16string> newest = Chat();
+    ASSERT_GE(newest.size(), 2u);
+    EXPECT_NE(std::find(newest.end() - 2, newest.end(), told), newest.end());
     Frame();
     const std::vector<std::u16string> chat = Chat();
     EXPECT_EQ(std::count(chat.begin(), chat.end(), told), 1);
