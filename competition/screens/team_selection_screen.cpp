@@ -215,10 +215,14 @@ void CMTeamSelectionScreen::RebuildPool()
     m_poolView->RemoveAllChildren();
     m_pool.clear();
     std::set<std::u16string> chosen;
+    // One team per nation code: the start list's entry of a team stands for
+    // its file whatever the case of either ("NOR" for "nor.xml" once
+    // "NOR.xml" went), as the season plays it.
+    std::map<std::u16string, std::u16string> chosenByName;
     for (const auto& entry : m_startList)
     {
-        RefreshColours(*entry, EntryId(*entry));
         chosen.insert(EntryId(*entry));
+        chosenByName.emplace(CMTeam::MakeDisplayName(EntryId(*entry)), EntryId(*entry));
     }
     const std::map<std::u16string, std::u16string> before = std::move(m_files);
     m_files.clear();
@@ -237,10 +241,17 @@ void CMTeamSelectionScreen::RebuildPool()
             continue;
         }
         const std::u16string id = DecodeFileName(file);
+        const auto entry = chosenByName.find(CMTeam::MakeDisplayName(id));
+        if (entry != chosenByName.end())
+        {
+            m_files.emplace(entry->second, file);
+            continue;
+        }
         m_files.emplace(id, file);
-        if (chosen.count(id) == 0)
-            m_pool.push_back(MakePoolRow(id));
+        m_pool.push_back(MakePoolRow(id));
     }
+    for (const auto& entry : m_startList)
+        RefreshColours(*entry, EntryId(*entry));
     TellRefusedFiles(refused);
     TellUnreadableTeams();
     // A start-list team whose file went keeps the file's name, which the
