@@ -10,6 +10,7 @@
 #include "hill/server_hills.h"
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
+#include "online/peer_names.h"
 #include "online/peer_number_bounds.h"
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
@@ -95,12 +96,20 @@ void CMOnlineRoomModel::Notice(const std::u16string& key, const std::u16string& 
 
 bool CMOnlineRoomModel::AcceptsPlayerName(const std::u16string& name)
 {
-    if (!IsPeerNameTooLong(name) || name == m_loginName)
+    if (name == m_loginName)
         return true;
-    if (!m_longNameReported)
+    const PeerNameFault fault = FindPeerNameFault(name);
+    if (fault == PeerNameFault::kTooLong && !m_longNameReported)
+    {
+        m_longNameReported = true;
         Notice(u"CHAT043", UnsignedToText(static_cast<uint32_t>(kMaxPeerNameLength)));
-    m_longNameReported = true;
-    return false;
+    }
+    else if (fault == PeerNameFault::kLooksLikeAnother && !m_lookalikeNameReported)
+    {
+        m_lookalikeNameReported = true;
+        Notice(u"CHAT043A");
+    }
+    return fault == PeerNameFault::kNone;
 }
 
 void CMOnlineRoomModel::IncreaseStep()
@@ -204,6 +213,7 @@ void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
 void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
 {
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
     CMLobbyLines lines(snapshot, u"Room snapshot");
     m_stepNumber = TextToInteger(lines.Next());
     const std::u16string stateName = lines.Next();
