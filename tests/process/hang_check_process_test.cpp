@@ -86,13 +86,15 @@ TEST_F(HangCheckProcess, AGameThatStopsDrawingIsCaught)
     EXPECT_GE(longest.Held(), 3000) << screens;
     EXPECT_GE(longest.wall, 3000) << screens;
     // Blocked, the game's thread neither ran nor waited for a processor
-    // through most of the frame.
-    if (longest.figures)
+    // through most of the stopped frame. (On a busy machine a start-up frame
+    // can hold the game longer, working.)
+    const hvr4test::LongFrame stopped = hvr4test::LongestBlockedFrame(screens);
+    if (stopped.figures)
     {
-        EXPECT_LT(longest.ran + longest.waited, longest.wall - 2000) << screens;
-        EXPECT_GE(hvr4test::LongestBlockedFrame(screens).Blocked(), 2000) << screens;
+        EXPECT_GE(stopped.wall, 3000) << screens;
+        EXPECT_LT(stopped.ran + stopped.waited, stopped.wall - 2000) << screens;
     }
-    std::printf("stopped frame: %s\n", hvr4test::DescribeFrame(longest).c_str());
+    std::printf("stopped frame: %s\n", hvr4test::DescribeFrame(stopped.figures ? stopped : longest).c_str());
 }
 
 } // namespace
