@@ -71,6 +71,19 @@ void CMLobbyScreen::ReportLongName()
     Notice(u"CHAT043", UnsignedToText(static_cast<uint32_t>(kMaxNameLength)));
 }
 
+bool CMLobbyScreen::AcceptsPeerName(const std::u16string& name)
+{
+    const PeerNameFault fault = FindPeerNameFault(name);
+    if (fault == PeerNameFault::kTooLong)
+        ReportLongName();
+    else if (fault == PeerNameFault::kLooksLikeAnother && !m_lookalikeNameReported)
+    {
+        m_lookalikeNameReported = true;
+        Notice(u"CHAT043A");
+    }
+    return fault == PeerNameFault::kNone;
+}
+
 std::u16string CMLobbyLines::NextNumberLine(const CMPeerNumberBound& bound)
 {
     std::u16string line = Next();
@@ -191,6 +204,7 @@ void CMLobbyScreen::Enter(const std::u16string& text)
     ChatterListChanged();
 
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
     StartRecordReports();
     CMLobbyLines lines(text, u"Lobby snapshot");
     const std::u16string greeting = lines.Next();
@@ -360,12 +374,9 @@ void CMLobbyScreen::ShowChatBacklog()
 bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string& nation,
                                 const std::u16string& rating, bool chat)
 {
-    // The player's own name is listed whatever its length, as in a room.
-    if (IsPeerNameTooLong(name) && name != LoginName())
-    {
-        ReportLongName();
+    // The player's own name is listed whatever it is, as in a room.
+    if (name != LoginName() && !AcceptsPeerName(name))
         return false;
-    }
     const bool known = m_chatters.count(name) != 0;
     if (!known && m_chatters.size() >= kMaxEntries)
     {
@@ -469,6 +480,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
     // What was put aside comes first, so the chat keeps the order of arrival.
     ShowChatBacklog();
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
     StartRecordReports();
     CMLobbyLines lines(text, u"Lobby message");
     const std::u16string name = lines.Next();
@@ -518,7 +530,7 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
                            const std::u16string rating = lines.NextRating();
                            const std::u16string presence = lines.Next();
                            AddFriendRow(friendName, nation, rating, presence);
-                           if (!IsPeerNameTooLong(friendName))
+                           if (FindPeerNameFault(friendName) == PeerNameFault::kNone)
                                Notice(u"CHAT028", friendName);
                        }
                        else

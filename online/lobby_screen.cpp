@@ -201,11 +201,8 @@ std::u16string CMLobbyScreen::GetFriendName(uint32_t index) const
 void CMLobbyScreen::AddFriendRow(const std::u16string& name, const std::u16string& nation,
                                  const std::u16string& rating, const std::u16string& presence)
 {
-    if (IsPeerNameTooLong(name))
-    {
-        ReportLongName();
+    if (!AcceptsPeerName(name))
         return;
-    }
     if (m_friends.count(name) != 0)
         return;
     if (m_friends.size() >= kMaxEntries)

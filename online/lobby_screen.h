@@ -231,6 +231,9 @@ private:
     // Says once for the message being handled that the server sent a name
     // too long to list.
     void ReportLongName();
+    // Whether a person's name is one the lists take (FindPeerNameFault);
+    // when not, says once for the message being handled why it was left out.
+    bool AcceptsPeerName(const std::u16string& name);
     // The text cut to kMaxTextLength, never between the halves of a pair.
     static std::u16string CutText(const std::u16string& text);
     // Tells in the chat how many entries each full list left out since the
@@ -279,6 +282,8 @@ private:
     bool m_chattersChanged = false;
     // Whether the message being handled has said that a name was too long.
     bool m_longNameReported = false;
+    // Whether it has said that a name would look like another.
+    bool m_lookalikeNameReported = false;
     // Whether it has told of a record left out, and how many more it left.
     bool m_unreadReported = false;
     uint32_t m_moreUnread = 0;

@@ -14,6 +14,7 @@
 #include "hill/server_hills.h"
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
+#include "online/peer_names.h"
 #include "online/peer_number_bounds.h"
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
@@ -99,12 +100,20 @@ void CMOnlineRoomModel::Notice(const std::u16string& key, const std::u16string& 
 
 bool CMOnlineRoomModel::AcceptsPlayerName(const std::u16string& name)
 {
-    if (!IsPeerNameTooLong(name) || name == m_loginName)
+    if (name == m_loginName)
         return true;
-    if (!m_longNameReported)
+    const PeerNameFault fault = FindPeerNameFault(name);
+    if (fault == PeerNameFault::kTooLong && !m_longNameReported)
+    {
+        m_longNameReported = true;
         Notice(u"CHAT043", UnsignedToText(static_cast<uint32_t>(kMaxPeerNameLength)));
-    m_longNameReported = true;
-    return false;
+    }
+    else if (fault == PeerNameFault::kLooksLikeAnother && !m_lookalikeNameReported)
+    {
+        m_lookalikeNameReported = true;
+        Notice(u"CHAT043A");
+    }
+    return fault == PeerNameFault::kNone;
 }
 
 void CMOnlineRoomModel::IncreaseStep()
@@ -209,6 +218,7 @@ void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
 void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
 {
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
     CMLobbyLines lines(snapshot, u"Room snapshot");
     m_stepNumber = lines.NextInteger(PeerNumbers::kStepNumber);
     const std::u16string stateName = lines.Next();

@@ -215,9 +215,10 @@ private:
                 const std::u16string& second = {}, const std::u16string& third = {},
                 const std::u16string& fourth = {});
     void IncreaseStep();
-    // Whether a player's name is one the room lists: one too long is left
-    // out, as the lobby leaves it out, and the chat says so once for the
-    // message being read. The player's own name always is.
+    // Whether a player's name is one the room lists: one too long or one
+    // that would look like another (FindPeerNameFault) is left out, as the
+    // lobby leaves it out, and the chat says so once for the message being
+    // read. The player's own name always is.
     bool AcceptsPlayerName(const std::u16string& name);
     // Whether a player the server announces fits the room: one more present
     // than the room holds is left out, counted for TellLeftOutPlayers.
@@ -272,6 +273,8 @@ private:
     int32_t m_stepNumber = 0;
     // Whether the message being read has said that a name was too long.
     bool m_longNameReported = false;
+    // Whether it has said that a name would look like another.
+    bool m_lookalikeNameReported = false;
     std::set<std::u16string> m_ignored;
     std::set<std::u16string> m_kickVotes;
     std::set<std::u16string> m_friends;

@@ -45,6 +45,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     // What was put aside comes first, so the chat keeps the order of arrival.
     ShowChatBacklog();
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
     CMLobbyLines lines(text, u"Room message");
     const std::u16string name = lines.Next();
     // Named in refusals; only names of the room's messages can be refused.

@@ -429,9 +429,12 @@ TEST_F(LobbyScreenTest, HostileCountsAndFloodsAreBounded)
     // Laid out once, when the frame comes.
     Frame();
     EXPECT_EQ(lobby->GetScrollBar(2)->GetItemCount(), CMLobbyScreen::kMaxEntries);
-    // The full list says how many it left out, once.
+    // The full list says how many it left out, once, with the newest lines
+    // (under it the chat may say how many notices of arrivals it left out).
     const std::u16string told = ReplaceAll(ReplaceAll(Text(u"OGL023"), u"%1", u"5000"), u"%2", u"100");
-    EXPECT_EQ(LastChat(), told);
+    const std::vector<std::u16string> newest = Chat();
+    ASSERT_GE(newest.size(), 2u);
+    EXPECT_NE(std::find(newest.end() - 2, newest.end(), told), newest.end());
     Frame();
     const std::vector<std::u16string> chat = Chat();
     EXPECT_EQ(std::count(chat.begin(), chat.end(), told), 1);
@@ -562,6 +565,44 @@ TEST_F(LobbyScreenTest, ANameTooLongIsLeftOutWithAWord)
     }
     EXPECT_EQ(lobby->GetChatters().size(), 2u);
     EXPECT_TRUE(lobby->GetServers().empty());
+    EXPECT_EQ(lobby->GetFriendCount(), 0u);
+}
+
+// A name that would look like another (a blank at its end, a no-break
+// space, a zero-width or direction character) is left out of the people and
+// the friends as a name too long is, with a word of its own said once for
+// each message; the names it would look like stay listed.
+TEST_F(LobbyScreenTest, ANameThatWouldLookLikeAnotherIsLeftOutWithAWord)
+{
+    const std::u16string word = Text(u"CHAT043A");
+    ASSERT_NE(word, u"CHAT043A");
+    lobby->Enter(u"g\n0\n3\nBob \nFIN\n1\ntrue\nBob\u00A0\nFIN\n1\ntrue\nBob\nFIN\n1\ntrue\n"
+                 u"1\nAnn\u200B\nFIN\n1\nlobby\n");
+    EXPECT_EQ(lobby->GetChatters().size(), 1u);
+    EXPECT_EQ(lobby->GetChatters().count(u"Bob"), 1u);
+    EXPECT_EQ(lobby->GetFriendCount(), 0u);
+    const std::vector<std::u16string> entered = Chat();
+    ASSERT_EQ(entered.size(), 2u);
+    EXPECT_EQ(entered[0], word);
+    const struct
+    {
+        std::u16string message;
+        bool listed;
+    } cases[] = {
+        {u"ADD CHATTER\n Bob\nFIN\n1\ntrue", false},
+        {u"ADD CHATTER\nBo\u200Db\nFIN\n1\ntrue", false},
+        {u"ADD CHATTER\n\u202Eeve\nFIN\n1\ntrue", false},
+        {u"ADD FRIEND RESULT\nAnn\u2060\ntrue\nFIN\n1\nlobby", false},
+        {u"ADD CHATTER\nB\u00F6b \u0645\U0001F600\nFIN\n1\ntrue", true},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t lines = Chat().size();
+        lobby->HandleMessage(c.message);
+        EXPECT_EQ(Chat().size(), lines + 1) << WideToUtf8(c.message.substr(0, 20));
+        EXPECT_EQ(LastChat() == word, !c.listed) << WideToUtf8(c.message.substr(0, 20));
+    }
+    EXPECT_EQ(lobby->GetChatters().size(), 2u);
     EXPECT_EQ(lobby->GetFriendCount(), 0u);
 }
 

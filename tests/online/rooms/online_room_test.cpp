@@ -15,6 +15,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/light_maps.h"
+#include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
 #include "gui/modal_box.h"
@@ -725,27 +726,65 @@ TEST_F(OnlineRoomTest, BehindTheFramesPublicChatIsLeftOutAndTheRoomMovesOn)
         else
             shown.push_back(static_cast<CMChatTextLine*>(line.Get())->GetLabel()->GetText());
     }
-    ASSERT_GE(shown.size(), 5u);
-    EXPECT_EQ(shown[shown.size() - 1], u"<Bob>the newest");
-    EXPECT_EQ(shown[shown.size() - 2], u"<Bob>Ann: just for you");
-    EXPECT_EQ(shown[shown.size() - 3], u"Bob waves");
-    EXPECT_EQ(shown[shown.size() - 4], u"<Bob>buy skis 499");
-    // Of the 500 lines and the one ME, those not shown are told as left out.
+    ASSERT_GE(shown.size(), 6u);
+    // Of the 500 lines and the one ME, those not shown are told as left out,
+    // in the last line, where the panel's rows show it.
     const std::u16string pattern = WindowManager()->GetLanguageTable()->GetText(u"CHAT044");
-    const auto notice = std::find_if(shown.begin(), shown.end(), [&](const std::u16string& line)
-                                     { return line.find(pattern.substr(3)) != std::u16string::npos; });
-    ASSERT_NE(notice, shown.end());
-    // The first line shown after the notice is the one its count names.
-    ASSERT_NE(notice + 1, shown.end());
+    const std::u16string& notice = shown.back();
+    ASSERT_NE(notice.find(pattern.substr(3)), std::u16string::npos) << WideToUtf8(notice);
+    EXPECT_EQ(shown[shown.size() - 2], u"<Bob>the newest");
+    EXPECT_EQ(shown[shown.size() - 3], u"<Bob>Ann: just for you");
+    EXPECT_EQ(shown[shown.size() - 4], u"Bob waves");
+    EXPECT_EQ(shown[shown.size() - 5], u"<Bob>buy skis 499");
+    // The first of the lines shown is the one the notice's count names.
     const std::u16string prefix = u"<Bob>buy skis ";
-    ASSERT_EQ((notice + 1)->substr(0, prefix.size()), prefix);
-    const std::u16string firstShown = (notice + 1)->substr(prefix.size());
-    EXPECT_EQ(*notice, ReplaceAll(pattern, u"%1", firstShown));
+    const auto first = std::find_if(shown.begin(), shown.end(), [&](const std::u16string& line)
+                                    { return line.substr(0, prefix.size()) == prefix; });
+    ASSERT_NE(first, shown.end());
+    const std::u16string firstShown = first->substr(prefix.size());
+    EXPECT_EQ(notice, ReplaceAll(pattern, u"%1", firstShown));
     EXPECT_GT(TextToUnsigned(firstShown), 400u);
     m_connection->behind = false;
     Message("SAY PUBLIC\nBob\ncaught up");
     Frame();
     EXPECT_EQ(LastChat(), u"<Bob>caught up");
+}
+
+// After a chat flood the line that says how many lines were left out is
+// drawn in the chat's rows the player sees, with the newest lines, and not
+// scrolled out above them: the pixels it changes lie in the text area.
+TEST_F(OnlineRoomTest, AfterAChatFloodTheLineSayingWhatWasLeftOutIsDrawnInTheRowsShown)
+{
+    Enter(*m_room, Snapshot().Text());
+    Frame();
+    m_connection->behind = true;
+    for (int i = 0; i < 300; ++i)
+        Message("SAY PUBLIC\nBob\nbuy skis " + std::to_string(i));
+    m_connection->behind = false;
+    Message("SAY PUBLIC\nBob\nthe newest");
+    Frame();
+    CMChatPanel& chat = *m_room->GetChatPanel();
+    const std::u16string pattern = WindowManager()->GetLanguageTable()->GetText(u"CHAT044");
+    CMChatTextLine* notice = nullptr;
+    for (const auto& line : chat.GetLines())
+    {
+        auto* text = dynamic_cast<CMChatTextLine*>(line.Get());
+        if (text != nullptr && text->GetLabel()->GetText().find(pattern.substr(3)) != std::u16string::npos)
+            notice = text;
+    }
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(chat.IsShown());
+    const CMListView& area = *chat.GetTextArea();
+    const float left = area.GetParentOriginX() + area.GetX();
+    const float top = area.GetParentOriginY() + area.GetY();
+    const auto frames = guitest::FramesWithoutAndWith(*m_screen, *notice);
+    const auto rows =
+        guitest::ChangedUnitsDown(frames.first, frames.second, m_width, m_height, left, left + area.GetWidth());
+    ASSERT_GE(rows.first, 0.0f) << "the line is not drawn";
+    EXPECT_GE(rows.first, top - 1.0f);
+    EXPECT_LE(rows.second, top + area.GetHeight() + 1.0f);
+    // It is the bottom row, under the newest line.
+    EXPECT_GE(rows.first, top + area.GetHeight() - 2.0f * CMChatPanel::kRowHeight);
 }
 
 // A player who leaves while a competition runs is erased at WAIT PLAYERS; the
@@ -877,6 +916,38 @@ TEST_F(OnlineRoomTest, ANameTooLongForTheLobbyIsLeftOutWithAWord)
     EXPECT_EQ(m_room->FindOnlinePlayer(Utf8ToWide(tooLong)), nullptr);
     Message("ADD PLAYER\nDan\nGER\n1400\ntrue");
     EXPECT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
+}
+
+// A name that would look like another (a blank at its end, a no-break
+// space, a direction or zero-width character) is left out of the room as a
+// name too long is, with a word of its own once for each message; the name
+// it would look like stays.
+TEST_F(OnlineRoomTest, ANameThatWouldLookLikeAnotherIsLeftOutWithAWord)
+{
+    const std::u16string word = WindowManager()->GetLanguageTable()->GetText(u"CHAT043A");
+    ASSERT_NE(word, u"CHAT043A");
+    Snapshot snapshot;
+    // "Bob " , "Bob" and a no-break space, "Cid" and a right-to-left mark.
+    snapshot.players = {"Ann", "Bob ", "Bob", "Bob\xC2\xA0", "Cid\xE2\x80\x8F"};
+    Enter(*m_room, snapshot.Text());
+    EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 2u);
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Bob"), nullptr);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob "), nullptr);
+    // The lines after the players left out are read as they stand.
+    EXPECT_EQ(m_room->GetCup().GetCupLabel(), u"Label");
+    EXPECT_EQ(LastChat(), word);
+    EXPECT_EQ(ChatCount(), 1u);
+    for (const char* name : {" Dan", "D\xE2\x80\x8B" "an", "\xE2\x80\xAE" "naD", "Dan\xE3\x80\x80"})
+    {
+        const size_t before = ChatCount();
+        Message(std::string("ADD PLAYER\n") + name + "\nGER\n1400\ntrue");
+        EXPECT_EQ(ChatCount(), before + 1) << name;
+        EXPECT_EQ(LastChat(), word) << name;
+        EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 2u) << name;
+    }
+    // Emoji, other scripts and combining marks are names as any.
+    Message("ADD PLAYER\n\xF0\x9F\x98\x80\xD9\x85\xCC\x81\nGER\n1400\ntrue");
+    EXPECT_NE(m_room->FindOnlinePlayer(u"\U0001F600\u0645\u0301"), nullptr);
 }
 
 TEST_F(OnlineRoomTest, ReplaysAndRecords)
