@@ -92,6 +92,7 @@ public:
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void Update() override;
+    void PostRender() override;
 
     // The view's side (CMOnlineRoomView).
     void AddChatText(const std::u16string& text, uint32_t colour) override;
@@ -155,7 +156,11 @@ private:
     void ShowScreen(OnlineRoomState previous, CMUiElement* screen, CMChatPanel::Layout chatLayout);
     void ShowWaitPlayers(OnlineRoomState previous, uint32_t countdown);
     void ShowStartList(OnlineRoomState previous, uint32_t countdown);
+    // The jump the state asks for shows the loading screen and starts once
+    // that frame is drawn (StartPendingJump, from PostRender): a server that
+    // moves on before then costs neither a scene nor a jump.
     void ShowJump(OnlineRoomState previous);
+    void StartPendingJump();
     void ShowRoundStats(OnlineRoomState previous, uint32_t countdown);
     void ShowCupStats(OnlineRoomState previous, uint32_t countdown);
     void LeaveJump();
@@ -176,5 +181,14 @@ private:
     CMCountedPtr<CMChatPanel> m_chat;
     CMCountedPtr<CMPlayer> m_profile;
     CMMessageConnection* m_connection = nullptr;
+    // The competition the server started (not the snapshot's, whose hill is
+    // only partly loaded): the local player's jumps are in it. The jump
+    // screen builds its scene for it when the first jump is shown; a scene
+    // that cannot be built takes it back.
+    const CMOnlineCompetitionBase* m_jumpCompetition = nullptr;
+    // The state is the jump and the jump has not started yet.
+    bool m_jumpPending = false;
+    // FINISH ROUND's countdown came while the jump was pending.
+    bool m_pendingCountdownOn = false;
     std::u16string m_refusal;
 };

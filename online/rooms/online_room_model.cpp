@@ -523,17 +523,23 @@ void CMOnlineRoomModel::BeginCompetition(uint32_t countdown, uint32_t seed, uint
     m_stillIn = true;
     View().HideScreens(m_state);
     const CMOnlineCupHill& hill = cup.GetNextHill();
-    View().BeginHillLoad(CMHillName(hill.fileName, !hill.identity.empty()).GetDisplayName());
+    // The hill of the last competition is kept: then nothing loads, and no
+    // loading screen is drawn.
+    const bool loads = !cup.KeepsHill(hill, false);
+    if (loads)
+        View().BeginHillLoad(CMHillName(hill.fileName, !hill.identity.empty()).GetDisplayName());
     try
     {
         StartCompetition(cup.GetCurrentCompetition() + 1, seed, weatherSeed, false);
     }
     catch (...)
     {
-        View().EndHillLoad();
+        if (loads)
+            View().EndHillLoad();
         throw;
     }
-    View().EndHillLoad();
+    if (loads)
+        View().EndHillLoad();
     StartRounds();
     Show(kRoomStartList, countdown);
 }

@@ -19,6 +19,7 @@
 #include "gui/label.h"
 #include "gui/list_buttons.h"
 #include "gui/modal_box.h"
+#include "hill/hill.h"
 #include "hill/online_hill_records.h"
 #include "jump/jumper_input.h"
 #include "jump/replay.h"
@@ -665,6 +666,9 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     m_room->GetJumpScreen()->SetInputForTesting(&input);
     Message("START JUMP\n0");
     EXPECT_EQ(m_room->GetState(), kRoomJump);
+    // The jump starts once the frame that shows the loading screen is drawn.
+    EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), nullptr);
+    Frame(17);
     EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), m_room->GetCompetition()->FindParticipant(u"Ann"));
     for (int frame = 0; frame < 3600 && !m_room->GetJumpScreen()->IsScoreHandled(); ++frame)
         Frame(17);
@@ -696,6 +700,64 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     Message("START NEXT COMPETITION\n1000\n1\n2");
     EXPECT_EQ(m_room->GetState(), kRoomCupStats);
     EXPECT_EQ(m_room->GetCompetition(), nullptr);
+}
+
+// A server that changes the room's state faster than the frames: what the
+// messages of one frame pass over costs nothing on the screens. A jump the
+// server moves past before the next frame sets up no scene and starts no
+// jump; the competition after it on the same hill loads no hill and draws
+// no loading screen; the room ends where the server is, and follows every
+// step.
+TEST_F(OnlineRoomTest, StatesTheServerMovesPastBeforeTheNextFrameCostNoScene)
+{
+    Enter(*m_room, Snapshot().Text());
+    Frame();
+    uint32_t loads = 0;
+    m_room->GetCup().SetHillLoader([&loads](const std::u16string& path, bool custom, bool partial)
+                                   {
+                                       ++loads;
+                                       CMCountedPtr<CMHill> hill(new CMHill);
+                                       hill->Load(path, custom, 1000.0f, partial);
+                                       return hill;
+                                   });
+    const int32_t step = m_room->GetStepNumber();
+    for (int cup = 0; cup < 3; ++cup)
+    {
+        for (const char* message : {"START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12", "START JUMP\n0",
+                                    "PL RESULT\nAnn\n101.5\n120.5\nfalse", "FINISH ROUND\n3000",
+                                    "START NEXT ROUND\n3000"})
+            Message(message);
+        // The second round's jump waits for the frame; no scene is built yet.
+        ASSERT_NE(m_room->GetCompetition(), nullptr);
+        EXPECT_EQ(m_room->GetState(), kRoomJump);
+        EXPECT_FALSE(m_room->GetJumpScreen()->IsSetUpFor(m_room->GetCompetition()));
+        EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+        Message("FINISH COMPETITION\n5000");
+        Message("WAIT PLAYERS\n9000");
+        EXPECT_EQ(m_room->GetShownScreen(), static_cast<CMUiElement*>(m_room->GetPlayersScreen()));
+        EXPECT_EQ(m_room->GetChildren().size(), 1u) << "the loading screen stayed";
+        Frame();
+        Frame();
+        EXPECT_EQ(m_room->GetState(), kRoomWaitPlayers);
+        EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), nullptr);
+    }
+    EXPECT_EQ(loads, 1u);
+    // Five steps a cup: all but FINISH ROUND.
+    EXPECT_EQ(m_room->GetStepNumber(), step + 3 * 5);
+    // A jump the frames reach starts: the loading screen for a frame, then
+    // the scene and the jump.
+    CMCpuInput input;
+    m_room->GetJumpScreen()->SetInputForTesting(&input);
+    Message("START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12");
+    Message("START JUMP\n0");
+    EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+    EXPECT_EQ(m_room->GetChildren().size(), 1u) << "the loading screen";
+    Frame(17);
+    EXPECT_EQ(m_room->GetShownScreen(), static_cast<CMUiElement*>(m_room->GetJumpScreen()));
+    EXPECT_EQ(m_room->GetChildren().size(), 1u) << "the loading screen stayed";
+    EXPECT_TRUE(m_room->GetJumpScreen()->IsSetUpFor(m_room->GetCompetition()));
+    EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), m_room->GetCompetition()->FindParticipant(u"Ann"));
+    EXPECT_EQ(loads, 1u);
 }
 
 // While messages come faster than the frames hand them over, the peers'

@@ -217,6 +217,7 @@ protected:
                             u"\n50\nThe Label\n11\n12");
         room->GetJumpScreen()->SetInputForTesting(&m_input);
         room->HandleMessage(u"START JUMP\n0");
+        FramesToTheJump();
         m_rooms.push_back(room);
         return *room;
     }
@@ -232,8 +233,11 @@ protected:
         m_teamRoom->HandleMessage(u"START CUP\n8000\n1\n0\n50\nThe Label\n11\n12");
         m_teamRoom->GetJumpScreen()->SetInputForTesting(&m_input);
         m_teamRoom->HandleMessage(u"START JUMP\n0");
+        FramesToTheJump();
         return *m_teamRoom;
     }
+    // A jump starts once the frame that shows its loading screen is drawn.
+    void FramesToTheJump() { Frame(17); }
     std::vector<std::u16string>& Sent(size_t room = 0) { return m_connections[room]->sent; }
     size_t ResultsSent(size_t room = 0)
     {
@@ -486,6 +490,7 @@ TEST_F(OnlineJumpScreenTest, AKnockOutPairShowsBothPanels)
     room.HandleMessage(u"FINISH ROUND\n0");
     room.HandleMessage(u"START NEXT ROUND\n0");
     room.HandleMessage(u"START JUMP\n0");
+    FramesToTheJump();
     ASSERT_EQ(room.GetState(), kRoomJump);
     ASSERT_EQ(room.GetCompetition()->GetRound(), 1u);
     const CMOnlineIndividualResult* entry = room.GetCompetition()->FindParticipant(u"Ann");
@@ -524,6 +529,7 @@ TEST_F(OnlineJumpScreenTest, TeamRoundsShowTheTeamBeforeTheName)
     ASSERT_TRUE(screen.OnLeftDown(640.0f, 480.0f, 0, 0));
     Frame(17);
     room.HandleMessage(u"START NEXT ROUND\n0");
+    FramesToTheJump();
     ASSERT_EQ(room.GetState(), kRoomJump);
     ASSERT_EQ(room.GetCompetition()->GetRound(), 1u);
     ASSERT_NE(entry->GetTeam(), nullptr);
