@@ -12,11 +12,6 @@
 namespace
 {
 
-constexpr uint32_t kTeamCupPoints[9] = {0, kTeamWinCupPoints, 350, 300, 250, 200, 150, 100, 50};
-constexpr uint32_t kIndividualCupPoints[31] = {0,  kIndividualWinCupPoints, 80, 60, 50, 45, 40, 36, 32, 29, 26,
-                                               24, 22, 20, 18, 16, 15, 14, 13, 12, 11, 10, 9,  8,  7,  6,
-                                               5,  4,  3,  2,  1};
-
 // The standings order and places shared by both cups: by cup points (whole
 // numbers) or by summed jump points with the 0.1 tolerance; ties by the name
 // that compares greater first.

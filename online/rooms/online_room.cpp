@@ -108,6 +108,7 @@ void CMOnlineRoomBase::Enter(const std::u16string& cupName, const std::u16string
                              const std::u16string& bibName, bool customBib, const std::u16string& loginName,
                              const std::u16string& nation, bool submitHillRecords, CMHillCatalogue* catalogue)
 {
+    m_refusal.clear();
     m_profile->Load(playerFilePath);
     m_model->Enter(cupName, snapshot, outfit, bibName, customBib, loginName, nation, submitHillRecords,
                    catalogue);
@@ -123,6 +124,7 @@ void CMOnlineRoomBase::Update()
 {
     // Before the chat panel makes this frame's lines.
     m_model->ShowChatBacklog();
+    m_model->TellLeftOutPlayers();
     CMUiElement::Update();
     m_model->ReleaseDroppedCompetition();
 }
@@ -478,6 +480,7 @@ bool CMOnlineRoomBase::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
     SetInputFrozen(true);
     AddChild(m_abortDialog.Get());
     ShowModalBox(m_abortDialog.Get());
+    LogScreen("box OGSABORT");
     return true;
 }
 
@@ -488,6 +491,7 @@ void CMOnlineRoomBase::ShowLeaveDialog(CMMessageBox* dialog)
     SetInputFrozen(true);
     AddChild(dialog);
     ShowModalBox(dialog);
+    LogScreen("box " + std::string(dialog == m_breakDialog.Get() ? "OGSBREAK" : "OGSKICKED"));
 }
 
 void CMOnlineRoomBase::OnConnectionLost()
@@ -499,7 +503,34 @@ void CMOnlineRoomBase::OnConnectionLost()
 
 void CMOnlineRoomBase::OnConnectionClosed(int32_t)
 {
+    // A message the room refused, or a frame it could not read, ends the
+    // room as a snapshot it cannot read does: the player is told what the
+    // cup server sent, where the room was entered from.
+    if (m_connection != nullptr && !m_connection->GetFailure().empty())
+    {
+        Refuse(m_connection->GetFailure());
+        return;
+    }
     OnConnectionLost();
+}
+
+void CMOnlineRoomBase::Refuse(const std::u16string& words)
+{
+    if (!m_refusal.empty())
+        return;
+    m_refusal = GetWindowManager()->GetLanguageTable()->GetText(u"OGS025") + u"\n" + words;
+    // A jump the refusal ends hid the cursor.
+    ShowCursor(true);
+    SetInputFrozen(false);
+    Leave();
+    FireEvent(kLeftEvent);
+}
+
+std::u16string CMOnlineRoomBase::TakeRefusal()
+{
+    std::u16string refusal;
+    refusal.swap(m_refusal);
+    return refusal;
 }
 
 void CMOnlineRoomBase::ShowKickedDialog()

@@ -74,7 +74,16 @@ public:
 
     void ShowKickedDialog();
     void OnConnectionLost();
+    // A close with the connection's failure (a refused message) refuses the
+    // room; any other is a lost connection.
     void OnConnectionClosed(int32_t error);
+    // Leaves the room at once (kLeftEvent) with the text of "OGS025", a line
+    // break and `words`, kept for TakeRefusal; the owner shows it where the
+    // player goes.
+    void Refuse(const std::u16string& words);
+    // The words of the last refusal, once; empty when the room was left
+    // otherwise.
+    std::u16string TakeRefusal();
     void OnLeaveDialogClosed(int32_t button);
     void OnJumpFinished(int32_t unused);
     void OnShowHillInfo(int32_t unused);
@@ -181,4 +190,5 @@ private:
     bool m_jumpPending = false;
     // FINISH ROUND's countdown came while the jump was pending.
     bool m_pendingCountdownOn = false;
+    std::u16string m_refusal;
 };

@@ -33,7 +33,10 @@
 #include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "online/message_frames.h"
 #include "tests/online/lobby_doubles.h"
+#include "tests/online/online_test_support.h"
+#include "tests/support/loopback_peer.h"
 
 namespace
 {
@@ -53,8 +56,11 @@ struct Snapshot
     std::string round = "1";
     // name, nation, rating; present, chat, ready, in competition, in cup all true; standings zero
     std::vector<std::string> players = {"Ann", "Bob", "Cid"};
+    // Individual rooms: each player's six standings lines, zeros where none.
+    std::vector<std::string> standings;
     std::vector<std::string> results; // 23 lines each
     std::string countdown = "9000";
+    std::string roomPlayers = "50";
     std::vector<std::string> world; // five lines each
 
     std::string Text(bool team = false) const
@@ -69,11 +75,11 @@ struct Snapshot
         for (const std::string& entry : order)
             text += (team ? entry.substr(0, entry.find('\n')) : entry) + "\n";
         text += competition + "\n" + round + "\n" + std::to_string(players.size()) + "\n";
-        for (const std::string& player : players)
+        for (size_t i = 0; i < players.size(); ++i)
         {
-            text += player + "\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n";
+            text += players[i] + "\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n";
             if (!team)
-                text += "0\n0\n0\n0\n0\n0\n";
+                text += i < standings.size() ? standings[i] : "0\n0\n0\n0\n0\n0\n";
         }
         if (team)
             text += "0\n";
@@ -84,7 +90,7 @@ struct Snapshot
             for (const std::string& result : results)
                 text += result + "\n";
         }
-        text += countdown + "\n3\nLabel\n40\n";
+        text += countdown + "\n" + roomPlayers + "\nLabel\n40\n";
         if (!team)
             text += "5\n0\ntrue\ntrue\n";
         text += "0\n" + std::to_string(world.size()) + "\n";
@@ -160,6 +166,7 @@ protected:
         return static_cast<CMChatTextLine*>(lines.back().Get())->GetLabel()->GetText();
     }
     size_t ChatCount() const { return m_room->GetChatPanel()->GetLines().size(); }
+    const std::u16string& Text(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
     std::u16string LastSent() const { return m_connection->sent.empty() ? u"" : m_connection->sent.back(); }
 
     std::u16string m_playerPath;
@@ -457,6 +464,65 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         {"three jumps' points from one competition", standings("1500", "0\n0\n0\n1\n0\n2000\n")},
         {"401 team cup points from one competition", team("1", "401", "0"), true},
         {"nine jumps' points for a team", team("1", "400", "8000"), true},
+        // Standings the held competitions cannot give: the cup standings of
+        // its one competition with four winners, one on 0 points.
+        {"a winner on 0 points",
+         [] {
+             Snapshot snapshot;
+             snapshot.state = "CUPSTATS";
+             snapshot.players = {"Ann", "Bob", "Cid", "Dan"};
+             snapshot.standings = {"1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n100\n250\n",
+                                   "1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n0\n250\n"};
+             return snapshot.Text();
+         }()},
+        {"a competition still running counted", [] {
+             Snapshot snapshot;
+             snapshot.state = "STARTLIST";
+             snapshot.standings = {"0\n0\n0\n0\n0\n0\n", "0\n0\n0\n1\n50\n0\n"};
+             return snapshot.Text();
+         }()},
+        {"a second competition of a cup of one", standings("1500", "0\n0\n0\n2\n0\n0\n")},
+        {"a win on a second place's points", standings("1500", "1\n0\n0\n1\n80\n0\n")},
+        {"a team's win on 350 points", team("1", "350", "0"), true},
+        {"50 m with 300 points", jump("50", "300")},
+        {"a second results entry for Ann",
+         [] {
+             Snapshot snapshot;
+             snapshot.state = "ROUNDSTATS";
+             snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f), Result("Ann", 200.0f)};
+             return snapshot.Text();
+         }()},
+        {"a second entry of Bob", [] {
+             Snapshot snapshot;
+             snapshot.players = {"Ann", "Bob", "Bob"};
+             return snapshot.Text();
+         }()},
+        {"a second entry of a team",
+         replaced(Snapshot().Text(true), "0\n77\n88\n",
+                  "2\nNOR-1\n0\n0\n0\n0\n0\n0\n0\nNOR-1\n0\n0\n0\n0\n0\n0\n0\n77\n88\n"),
+         true},
+        // A room never shows more players than it holds.
+        {"three players present in a room of two", [] {
+             Snapshot snapshot;
+             snapshot.roomPlayers = "2";
+             return snapshot.Text();
+         }()},
+        // One form for every number.
+        {"a countdown in hexadecimal", [] {
+             Snapshot snapshot;
+             snapshot.countdown = "0x10";
+             return snapshot.Text();
+         }()},
+        {"a step number of -0", [] {
+             Snapshot snapshot;
+             snapshot.step = "-0";
+             return snapshot.Text();
+         }()},
+        {"a competition number with an exponent", [] {
+             Snapshot snapshot;
+             snapshot.competition = "1e0";
+             return snapshot.Text();
+         }()},
     };
     RecordingConnection connection(*WindowManager()->GetNetwork());
     CMCountedPtr<CMOnlineTeamRoom> teamRoom(new CMOnlineTeamRoom(WindowManager()));
@@ -474,23 +540,42 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
     EXPECT_THROW(Enter(*m_room, jump(std::string(600000, '9'), "120")), CMExceptionInvalidData);
     EXPECT_LT(m_lastError.size(), 200u) << "the refusal quotes only the start of the line";
 
-    // The edges: the highest numbers of each kind, and zeros.
+    // The edges: the highest numbers of each kind, and zeros. The most
+    // standings come from a cup of 999 competitions, all held.
+    Snapshot held;
+    held.competition = "999";
+    held.order.assign(999, "0\nfalse");
+    const auto heldStandings = [&](const std::string& values)
+    {
+        return replaced(held.Text(), bob, "Bob\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n" + values);
+    };
     const Case good[] = {
-        {"rating 9999, most wins, cup points and jump points",
-         standings("9999", "999\n0\n0\n999\n99900\n1997800\n")},
-        {"most places of each kind", standings("1500", "333\n333\n333\n999\n0\n0\n")},
+        {"rating 9999", standings("9999", "0\n0\n0\n0\n0\n0\n")},
+        {"most wins, cup points and jump points", heldStandings("999\n0\n0\n999\n99900\n1997800\n")},
+        {"most places of each kind", heldStandings("333\n333\n333\n999\n79920\n0\n")},
         {"rating 0", standings("0", "0\n0\n0\n0\n0\n0.0\n")},
         {"the longest jump and most points", jump("999.99", "999.9")},
         {"a jump of nothing", jump("0", "0")},
         {"the longest records", personalRecord("999.99")},
-        {"team's most", team("999", "399600", "7991200", "999"), true},
+        // Places are shared on equal points: four may win one competition.
+        {"four tied winners of one competition",
+         [] {
+             Snapshot snapshot;
+             snapshot.state = "CUPSTATS";
+             snapshot.players = {"Ann", "Bob", "Cid", "Dan"};
+             snapshot.standings.assign(4, "1\n0\n0\n1\n100\n250\n");
+             return snapshot.Text();
+         }()},
+        {"team's most", replaced(held.Text(true), "0\n77\n88\n", "1\nNOR-1\n999\n0\n0\n999\n399600\n7991200\n1\nBob\n77\n88\n"),
+         true},
     };
     for (const Case& c : good)
     {
         SCOPED_TRACE(c.what);
         EXPECT_NO_THROW(Enter(c.team ? static_cast<CMOnlineRoomBase&>(*teamRoom) : *m_room, c.text)) << m_lastError;
     }
-    Enter(*m_room, standings("9999", "999\n0\n0\n999\n99900\n1997800\n"));
+    Enter(*m_room, replaced(held.Text(), bob,
+                            "Bob\nNOR\n9999\ntrue\ntrue\nfalse\ntrue\ntrue\n999\n0\n0\n999\n99900\n1997800\n"));
     EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRating(), 9999u);
     EXPECT_EQ(m_room->GetCup().FindPlayer(u"Bob")->GetCupPoints(), 99900);
     Enter(*m_room, jump("999.99", "999.9"));
@@ -528,7 +613,8 @@ TEST_F(OnlineRoomTest, MessagesWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         }
         catch (const CMExceptionInvalidData& error)
         {
-            EXPECT_EQ(WideToUtf8(error.GetMessage()).rfind("Room message with an impossible ", 0), 0u)
+            const std::string name(text, std::string(text).find('\n'));
+            EXPECT_EQ(WideToUtf8(error.GetMessage()).rfind("Room message " + name + " with an impossible ", 0), 0u)
                 << WideToUtf8(error.GetMessage());
         }
     }
@@ -1069,6 +1155,154 @@ TEST_F(OnlineRoomTest, EscapeAsksAndYesLeaves)
     Frame();
     EXPECT_EQ(m_left, 1);
     EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+}
+
+// Every number of a room's messages has the one form and bound of the
+// snapshot's; a refusal names the message and what is wrong with it.
+TEST_F(OnlineRoomTest, RoomMessagesHaveOneFormForEveryNumberAndNameWhatIsWrong)
+{
+    Snapshot snapshot;
+    snapshot.state = "ROUNDSTATS";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    const std::string longNumber = "000000000000000000000095.50";
+    const struct
+    {
+        std::string message;
+        std::string words;
+    } cases[] = {
+        {"PL RESULT\nBob\n0x1p9\n120\nfalse", "Room message PL RESULT with an impossible distance: \"0x1p9\"."},
+        {"PL RESULT\nBob\n" + longNumber + "\n120\nfalse",
+         "Room message PL RESULT with an impossible distance: \"" + longNumber.substr(0, 24) + "...\"."},
+        {"PL RESULT\nBob\n-0\n120\nfalse", "Room message PL RESULT with an impossible distance: \"-0\"."},
+        {"PL RESULT\nBob\n95\n1e2\nfalse", "Room message PL RESULT with an impossible jump's points: \"1e2\"."},
+        {"PL RESULT\nBob\n50\n300\nfalse", "Room message PL RESULT with 300.0 points for a jump of 50.00 m."},
+        {"UPDATE ELO\n1\nBob\n10000", "Room message UPDATE ELO with an impossible rating: \"10000\"."},
+        {"UPDATE ELO\n1\nBob\n-1", "Room message UPDATE ELO with an impossible rating: \"-1\"."},
+        {"UPDATE ELO\n0x1\nBob\n1500", "Room message UPDATE ELO with an impossible count: \"0x1\"."},
+        {"UPDATE HILL RECORD\nfalse\nLindvika-HS104-NOR\nBob\nNOR\n-0\n31\n31",
+         "Room message UPDATE HILL RECORD with an impossible distance: \"-0\"."},
+        {"UPDATE HILL RECORD\ntrue\nLindvika-HS104-NOR\nAnn\nNOR\n121\n15\n16\n31\n1\n-1",
+         "Room message UPDATE HILL RECORD with an impossible round: \"-1\"."},
+        {"WAIT PLAYERS\n-1", "Room message WAIT PLAYERS with an impossible countdown: \"-1\"."},
+        {"FINISH ROUND\n0x10", "Room message FINISH ROUND with an impossible countdown: \"0x10\"."},
+        {"START JUMP\n604800001", "Room message START JUMP with an impossible countdown: \"604800001\"."},
+        {"START NEXT COMPETITION\n5000\n-1\n2",
+         "Room message START NEXT COMPETITION with an impossible seed: \"-1\"."},
+        {"START CUP\n5000\n1\n0\nfalse\n367\nL\n1\n2", "Room message START CUP with an impossible day: \"367\"."},
+        {"START CUP\n5000\n1\n999\nfalse\n40\nL\n1\n2",
+         "Room message START CUP with an impossible hill index: \"999\"."},
+        {"KICK\nBob\nCid\n3\n-7", "Room message KICK with an impossible count of votes: \"-7\"."},
+        {"RESET HILL RECORDS\n-1\n2", "Room message RESET HILL RECORDS with an impossible record periods: \"-1\"."},
+        {"DOWNLOAD REPLAY\n1.0\n1", "Room message DOWNLOAD REPLAY with an impossible competition number: \"1.0\"."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message.substr(0, 30));
+        Enter(*m_room, snapshot.Text());
+        const size_t sent = m_connection->sent.size();
+        try
+        {
+            Message(c.message);
+            ADD_FAILURE() << "taken";
+        }
+        catch (const CMExceptionInvalidData& error)
+        {
+            EXPECT_EQ(WideToUtf8(error.GetMessage()), c.words);
+        }
+        // Nothing was answered.
+        EXPECT_EQ(m_connection->sent.size(), sent);
+    }
+    // The same numbers in their one form are taken.
+    Enter(*m_room, snapshot.Text());
+    for (const char* message : {"PL RESULT\nBob\n95\n230\nfalse", "UPDATE ELO\n1\nBob\n010", "WAIT PLAYERS\n604800000",
+                                "KICK\nBob\nCid\n3\n7", "RESET HILL RECORDS\n31\n2"})
+        EXPECT_NO_THROW(Message(message)) << message;
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"010");
+}
+
+// A message the room refuses, or a frame it cannot read, ends the room with
+// the words of a box (the text of "OGS025" and what is wrong), as a snapshot
+// it cannot read does; the owner shows it where the player goes.
+TEST_F(OnlineRoomTest, AMessageTheRoomRefusesEndsItWithItsWords)
+{
+    onlinetest::NetworkPump pump(*WindowManager());
+    const auto frame = [](const std::string& body)
+    {
+        std::vector<uint8_t> bytes;
+        message_frame::AppendFrame(bytes, body, 3, nullptr);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const struct
+    {
+        std::string bytes;
+        std::string words;
+    } cases[] = {
+        {frame("PL RESULT\nBob\n0x1p9\n120\nfalse"), "Room message PL RESULT with an impossible distance: \"0x1p9\"."},
+        {frame("UPDATE ELO\n1\nBob\n10000"), "Room message UPDATE ELO with an impossible rating: \"10000\"."},
+        {std::string("\xFF\xFF\xFF", 3), "A message of 16777215 bytes, more than the 1048576 a message may have."},
+    };
+    Snapshot snapshot;
+    snapshot.state = "ROUNDSTATS";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    int left = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        Enter(*m_room, snapshot.Text());
+        LoopbackPeer peer(PeerMode::Reply, c.bytes);
+        m_connection->Connect("127.0.0.1", peer.Port(), CMMessageConnection::ConnectHandler());
+        ++left;
+        ASSERT_TRUE(pump.Until([&] { return m_left == left; }, [&] { Frame(); }));
+        EXPECT_EQ(m_room->TakeRefusal(), Text(u"OGS025") + u"\n" + Utf8ToWide(c.words));
+        EXPECT_EQ(m_room->TakeRefusal(), u"");
+        EXPECT_FALSE(m_connection->IsConnected());
+        EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+        EXPECT_EQ(m_room->GetBreakDialog()->GetParent(), nullptr);
+    }
+}
+
+// A room holds no more players present than its own count: the server's
+// players beyond it are left out, and the chat says how many once a frame.
+// A player who left keeps his slot (his results stand) but no place.
+TEST_F(OnlineRoomTest, AFullRoomLeavesOutWhoComesInBeyondIt)
+{
+    Snapshot snapshot;
+    snapshot.roomPlayers = "4";
+    Enter(*m_room, snapshot.Text());
+    Message("ADD PLAYER\nDan\nGER\n1400\ntrue");
+    ASSERT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
+    for (uint32_t i = 0; i < 10000; ++i)
+        Message("ADD PLAYER\nP" + std::to_string(i) + "\nGER\n1400\ntrue");
+    Message("ADD PLAYER\nDan\nGER\n1450\ntrue");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan")->GetRatingText(), u"1450");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"P0"), nullptr);
+    EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 4u);
+    Frame();
+    EXPECT_EQ(LastChat(), ReplaceAll(ReplaceAll(Text(u"CHAT048"), u"%1", u"4"), u"%2", u"10000"));
+    const size_t lines = ChatCount();
+    Frame();
+    EXPECT_EQ(ChatCount(), lines);
+    EXPECT_EQ(m_room->GetPlayersScreen()->GetTitle()->GetText(), u"The Cup - " + Text(u"OWCPTIT") + u" 4/4");
+    // While the room waits, one who leaves makes room.
+    Message("REMOVE PLAYER\nCid");
+    Message("ADD PLAYER\nEve\nGER\n1400\ntrue");
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Eve"), nullptr);
+
+    // In a competition one who left stays listed, marked as gone, and the
+    // title counts those present.
+    snapshot.state = "ROUNDSTATS";
+    snapshot.roomPlayers = "3";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    Enter(*m_room, snapshot.Text());
+    Message("REMOVE PLAYER\nCid");
+    Message("ADD PLAYER\nDan\nGER\n1400\ntrue");
+    Message("ADD PLAYER\nEve\nGER\n1400\ntrue");
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Cid"), nullptr);
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Eve"), nullptr);
+    m_room->GetPlayersScreen()->MarkForRefresh();
+    m_room->GetPlayersScreen()->Update();
+    EXPECT_EQ(m_room->GetPlayersScreen()->GetTitle()->GetText(), u"The Cup - " + Text(u"OWCPTIT") + u" 3/3");
 }
 
 } // namespace

@@ -159,7 +159,9 @@ std::u16string IndividualSnapshot(bool sharedWind, uint32_t others = 0)
     text += u"10\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n" + UnsignedToText(static_cast<uint32_t>(names.size())) + u"\n";
     for (const std::u16string& name : names)
         text += name + u"\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
-    return text + u"77\n88\n9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
+    // A room that holds them all.
+    return text + u"77\n88\n9000\n" + UnsignedToText(static_cast<uint32_t>(names.size())) +
+           u"\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
 }
 
 // The same players in a team cup.
@@ -168,7 +170,7 @@ std::u16string TeamSnapshot()
     std::u16string text = u"5\nWAITPLAYERS\n0\nreserved\nfalse\n10\n1\nLindvika-HS104-NOR\n1\n0\n1\n1\n4\n";
     for (const char16_t* name : kPlayers)
         text += std::u16string(name) + u"\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n";
-    return text + u"0\n77\n88\n9000\n3\nLabel\n40\n0\n0\n0\n0\n";
+    return text + u"0\n77\n88\n9000\n4\nLabel\n40\n0\n0\n0\n0\n";
 }
 
 class OnlineJumpScreenTest : public fetest::ScreenFixture
