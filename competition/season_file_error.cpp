@@ -1,5 +1,7 @@
 #include "competition/season_file_error.h"
 
+#include "competition/season_state.h"
+#include "core/file_system.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "platform/file_system.h"
@@ -7,73 +9,168 @@
 namespace
 {
 
-std::u16string Prefix(CMExceptionSeasonFile::Fault fault)
+std::u16string PathOf(SeasonFile file, const std::u16string& id)
 {
-    switch (fault)
+    return CMSeasonState::GetRuntimeFolder() + GetSeasonFileName(file, id);
+}
+
+void RunNamingTheFile(SeasonFile file, const std::u16string& id, bool writing, const std::function<void()>& step)
+{
+    try
     {
-    case CMExceptionSeasonFile::Fault::Missing:
-        return u"File not found:\n";
-    case CMExceptionSeasonFile::Fault::Folder:
-        return u"A folder stands in the file's place:\n";
-    case CMExceptionSeasonFile::Fault::NotAFile:
-        return u"Not a file:\n";
-    case CMExceptionSeasonFile::Fault::Unwritable:
-    case CMExceptionSeasonFile::Fault::Unreadable:
-        break;
+        step();
     }
-    return u"Could not save the file:\n";
+    catch (const CMSeasonFileError&)
+    {
+        throw;
+    }
+    catch (const CMException& error)
+    {
+        // A step may read other files of the season (the standings read the
+        // cups they name): an error that names another of them passes as it
+        // is, told by the file it names.
+        const std::u16string& message = error.GetMessage();
+        if (message.find(PathForMessage(CMSeasonState::GetRuntimeFolder())) != std::u16string::npos &&
+            message.find(PathForMessage(PathOf(file, id))) == std::u16string::npos)
+            throw;
+        // Looked at right after the failure: what stands there tells how.
+        throw CMSeasonFileError(file, id, FindSeasonFileFault(PathOf(file, id), writing), message, writing);
+    }
 }
 
 } // namespace
 
-CMExceptionSeasonFile::CMExceptionSeasonFile(const std::u16string& path, Fault fault, const std::u16string& reason)
-    : CMExceptionFile(WithReasonLine(Prefix(fault) + PathForMessage(path), reason)), m_path(path), m_fault(fault)
+CMSeasonFileError::CMSeasonFileError(SeasonFile file, std::u16string id, SeasonFileFault fault,
+                                     const std::u16string& message, bool writing)
+    : CMExceptionFile(message), m_file(file), m_id(std::move(id)), m_fault(fault), m_writing(writing)
 {
 }
 
-CMExceptionSeasonFile::CMExceptionSeasonFile(const std::u16string& path, const std::u16string& message)
-    : CMExceptionFile(message), m_path(path), m_fault(Fault::Unreadable)
+std::u16string GetSeasonFileName(SeasonFile file, const std::u16string& id)
 {
+    switch (file)
+    {
+    case SeasonFile::kCalendar:
+        return u"Calendar.xml";
+    case SeasonFile::kSettings:
+        return u"Settings.xml";
+    case SeasonFile::kPlayerMap:
+        return u"Player Map.xml";
+    case SeasonFile::kIndividualStartList:
+        return u"Individual Start List.xml";
+    case SeasonFile::kTeamStartList:
+        return u"Team Start List.xml";
+    case SeasonFile::kSuperTeamStartList:
+        return u"Super Team Start List.xml";
+    case SeasonFile::kStandings:
+        return u"Standings.xml";
+    case SeasonFile::kIndividualResults:
+        return u"Individual Results.xml";
+    case SeasonFile::kTeamResults:
+        return u"Team Results.xml";
+    case SeasonFile::kSkiJumper:
+        return u"Ski Jumpers\\" + id + u".xml";
+    case SeasonFile::kTeam:
+        return u"Teams\\" + id + u".xml";
+    case SeasonFile::kSuperTeam:
+        return u"Super Teams\\" + id + u".xml";
+    case SeasonFile::kCup:
+        return u"Cups\\" + id + u".xml";
+    }
+    return std::u16string();
 }
 
-void CheckSeasonFileWritable(const std::u16string& path)
+bool FindSeasonFile(const std::u16string& name, SeasonFile& file, std::u16string& id)
 {
+    static const SeasonFile kTop[] = {SeasonFile::kCalendar,           SeasonFile::kSettings,
+                                      SeasonFile::kPlayerMap,          SeasonFile::kIndividualStartList,
+                                      SeasonFile::kTeamStartList,      SeasonFile::kSuperTeamStartList,
+                                      SeasonFile::kStandings,          SeasonFile::kIndividualResults,
+                                      SeasonFile::kTeamResults};
+    for (const SeasonFile top : kTop)
+    {
+        if (name == GetSeasonFileName(top))
+        {
+            file = top;
+            id.clear();
+            return true;
+        }
+    }
+    static const std::pair<std::u16string_view, SeasonFile> kFolders[] = {
+        {u"Ski Jumpers", SeasonFile::kSkiJumper},
+        {u"Teams", SeasonFile::kTeam},
+        {u"Super Teams", SeasonFile::kSuperTeam},
+        {u"Cups", SeasonFile::kCup},
+    };
+    static const std::u16string_view kExtension = u".xml";
+    for (const auto& [folder, kind] : kFolders)
+    {
+        if (name.size() <= folder.size() || name.compare(0, folder.size(), folder) != 0 ||
+            (name[folder.size()] != u'\\' && name[folder.size()] != u'/'))
+            continue;
+        // The id is the file's name; a path cut short for a message keeps
+        // what is left of it.
+        id = name.substr(folder.size() + 1);
+        if (id.size() > kExtension.size() &&
+            id.compare(id.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
+            id.resize(id.size() - kExtension.size());
+        file = kind;
+        return true;
+    }
+    return false;
+}
+
+bool FindSeasonFileNamed(const std::u16string& message, SeasonFile& file, std::u16string& id)
+{
+    const std::u16string runtime = PathForMessage(CMSeasonState::GetRuntimeFolder());
+    const size_t at = message.find(runtime);
+    if (runtime.empty() || at == std::u16string::npos)
+        return false;
+    const size_t start = at + runtime.size();
+    const size_t end = message.find(u'\n', start);
+    return FindSeasonFile(message.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start),
+                          file, id);
+}
+
+SeasonFileFault FindSeasonFileFault(const std::u16string& path, bool writing)
+{
+    if (IsDirectory(path))
+        return SeasonFileFault::kFolder;
+    if (FileExists(path) && !IsFile(path))
+        return SeasonFileFault::kNotAFile;
+    if (writing)
+        return SeasonFileFault::kUnwritable;
+    if (!FileExists(path))
+        return SeasonFileFault::kAway;
+    uint64_t size = 0;
+    if (GetFileSize(path, size) && size == 0)
+        return SeasonFileFault::kEmpty;
+    return SeasonFileFault::kDamaged;
+}
+
+void ReadSeasonFile(SeasonFile file, const std::u16string& id, const std::function<void()>& step)
+{
+    RunNamingTheFile(file, id, false, step);
+}
+
+void WriteSeasonFile(SeasonFile file, const std::u16string& id, const std::function<void()>& step)
+{
+    RunNamingTheFile(file, id, true, step);
+}
+
+void CheckSeasonFileWritable(SeasonFile file, const std::u16string& id)
+{
+    const std::u16string path = PathOf(file, id);
     const platform::FileStatus status = platform::CheckReplaceable(path);
     if (status == platform::FileStatus::Ok)
         return;
-    const std::u16string reason = Utf8ToWide(platform::DescribeFileFailure(status));
-    platform::EntryInfo info;
-    if (platform::QueryEntry(path, info) == platform::FileStatus::Ok)
-    {
-        if (info.kind == platform::EntryKind::Folder)
-            throw CMExceptionSeasonFile(path, CMExceptionSeasonFile::Fault::Folder);
-        if (info.kind != platform::EntryKind::File)
-            throw CMExceptionSeasonFile(path, CMExceptionSeasonFile::Fault::NotAFile);
-    }
-    throw CMExceptionSeasonFile(path, CMExceptionSeasonFile::Fault::Unwritable, reason);
+    throw CMSeasonFileError(
+        file, id, FindSeasonFileFault(path, true),
+        CMExceptionFileSave(PathForMessage(path), Utf8ToWide(platform::DescribeFileFailure(status))).GetMessage(),
+        true);
 }
 
-void SaveSeasonFile(const std::u16string& path, const std::function<void()>& write)
+void ThrowSeasonFileAway(SeasonFile file, const std::u16string& id)
 {
-    try
-    {
-        write();
-    }
-    catch (const CMExceptionSeasonFile&)
-    {
-        throw;
-    }
-    catch (const CMExceptionFile& error)
-    {
-        CheckSeasonFileWritable(path);
-        // The reason is the line below the path, where the writer gave one.
-        const std::u16string& message = error.GetMessage();
-        const std::u16string shown = PathForMessage(path);
-        const size_t at = message.find(shown);
-        std::u16string reason;
-        if (at != std::u16string::npos && at + shown.size() < message.size() &&
-            message[at + shown.size()] == u'\n')
-            reason = message.substr(at + shown.size() + 1);
-        throw CMExceptionSeasonFile(path, CMExceptionSeasonFile::Fault::Unwritable, reason);
-    }
+    throw CMSeasonFileError(file, id, SeasonFileFault::kAway, CMExceptionFileNotFound(PathForMessage(PathOf(file, id))).GetMessage());
 }

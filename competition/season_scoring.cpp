@@ -64,10 +64,21 @@ void CMSeasonState::LoadCupsFrom(const std::u16string& folder)
             std::optional<CMCup> cup(std::in_place);
             try
             {
-                cup->Load(cups + id + u".xml");
+                // The running season's cup is named as the player knows it;
+                // a save's names its own file.
+                if (folder == GetRuntimeFolder())
+                    ReadSeasonFile(SeasonFile::kCup, id, [&] { cup->Load(cups + id + u".xml"); });
+                else
+                    cup->Load(cups + id + u".xml");
             }
             catch (const CMExceptionFileNotFound&)
             {
+                cup.reset();
+            }
+            catch (const CMSeasonFileError& error)
+            {
+                if (error.GetFault() != SeasonFileFault::kAway)
+                    throw;
                 cup.reset();
             }
             listed.emplace_back(id, std::move(cup));
@@ -211,10 +222,10 @@ void CMSeasonState::SaveUnsavedCompetition()
         return;
     // The history first: "Standings.xml" with its count commits the competition.
     const std::u16string runtime = GetRuntimeFolder();
-    const std::u16string historyFile = runtime + (m_unsaved->team ? u"Team Results.xml" : u"Individual Results.xml");
+    const SeasonFile historyFile = m_unsaved->team ? SeasonFile::kTeamResults : SeasonFile::kIndividualResults;
     const CMRankingHistory& history = m_unsaved->team ? m_teamHistory : m_individualHistory;
-    SaveSeasonFile(historyFile, [&] { history.Save(historyFile); });
-    SaveSeasonFile(runtime + u"Standings.xml", [&] { WriteStandings(runtime + u"Standings.xml"); });
+    WriteSeasonFile(historyFile, {}, [&] { history.Save(runtime + GetSeasonFileName(historyFile)); });
+    WriteSeasonFile(SeasonFile::kStandings, {}, [&] { WriteStandings(runtime + u"Standings.xml"); });
     m_runtimeState = true;
     CMCupStandings* firstPage = m_unsaved->firstPage;
     m_unsaved.reset();

@@ -225,6 +225,20 @@ void ReadNamingTheFile(const std::u16string& folder, const std::u16string& path,
     }
 }
 
+// The season file of a file name of the Runtime folder's top.
+SeasonFile RuntimeFileOf(const std::u16string& name)
+{
+    for (const SeasonFile file :
+         {SeasonFile::kCalendar, SeasonFile::kSettings, SeasonFile::kPlayerMap, SeasonFile::kIndividualStartList,
+          SeasonFile::kTeamStartList, SeasonFile::kSuperTeamStartList, SeasonFile::kStandings,
+          SeasonFile::kIndividualResults, SeasonFile::kTeamResults})
+    {
+        if (GetSeasonFileName(file) == name)
+            return file;
+    }
+    return SeasonFile::kStandings;
+}
+
 void RemoveTreeQuietly(const std::u16string& path)
 {
     try
@@ -317,14 +331,19 @@ void CMSeasonState::PrepareNewSeason()
     const std::u16string setUp = GetDocumentsPath(kOfflineGameFolder, true);
     for (const char16_t* file : kSetUpFiles)
         FileMirror(setUp + file, runtime + file);
-    // The season holds the settings it plays with: a set-up without them
-    // gives it the defaults as a file, so that a settings file missing later
-    // is told rather than played as defaults.
+    // The season holds every file of its own from the start, so that one
+    // that is away later is known to be lost rather than taken for empty.
+    // An empty calendar is an empty season and stays away.
     if (!FileExists(runtime + u"Settings.xml"))
+        CMOfflineGameSettings().Save(runtime + u"Settings.xml");
+    if (!FileExists(runtime + u"Player Map.xml"))
+        CMPlayerMap().Save(runtime + u"Player Map.xml");
+    if (!FileExists(runtime + u"Individual Start List.xml"))
+        CMIndividualStartList().Save(runtime + u"Individual Start List.xml");
+    for (const char16_t* file : {u"Team Start List.xml", u"Super Team Start List.xml"})
     {
-        CMOfflineGameSettings defaults;
-        defaults.SetDefaults();
-        defaults.Save(runtime + u"Settings.xml");
+        if (!FileExists(runtime + file))
+            CMTeamStartList().Save(runtime + file);
     }
     ResetSeason();
     SaveResults();
@@ -372,7 +391,7 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
         if (nameTheFiles)
             ReadNamingTheFile(folder, folder + file, reading);
         else
-            reading();
+            ReadSeasonFile(RuntimeFileOf(file), {}, reading);
     };
     // A missing history keeps what this season held.
     bool standingsRead = false;
@@ -406,15 +425,23 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
     // A season that has held competitions is never taken for one that has
     // not: without its standings it would start over, and without a history
     // the next competition would write only its own places over those held.
+    // A file that is away is told as the season's: a save being loaded names
+    // it by its path, the running season as the file the player knows.
+    const auto away = [&](const char16_t* file)
+    {
+        if (nameTheFiles)
+            throw CMExceptionFileNotFound(PathForMessage(folder + file));
+        ThrowSeasonFileAway(RuntimeFileOf(file));
+    };
     if (!standingsRead && (!read.m_individualHistory.GetRankings().empty() ||
                            !read.m_teamHistory.GetRankings().empty()))
-        throw CMExceptionSeasonFile(folder + kStandingsFile, CMExceptionSeasonFile::Fault::Missing);
+        away(kStandingsFile);
     if (read.m_competed > 0)
     {
         if (!individualRead)
-            throw CMExceptionSeasonFile(folder + u"Individual Results.xml", CMExceptionSeasonFile::Fault::Missing);
+            away(u"Individual Results.xml");
         if (!teamRead)
-            throw CMExceptionSeasonFile(folder + u"Team Results.xml", CMExceptionSeasonFile::Fault::Missing);
+            away(u"Team Results.xml");
     }
     step(u"Calendar.xml",
          [&]
@@ -683,19 +710,17 @@ void CMSeasonState::CheckCopy(const std::u16string& copy, const std::u16string& 
     {
         CheckSave(copy);
     }
-    catch (const CMExceptionSeasonFile& error)
-    {
-        const std::u16string file = error.GetPath().substr(std::min(copy.size(), error.GetPath().size()));
-        if (error.GetFault() == CMExceptionSeasonFile::Fault::Unreadable)
-            throw CMExceptionSeasonFile(runtime + file, ReplaceAll(error.GetMessage(), PathForMessage(copy),
-                                                                   PathForMessage(runtime)));
-        throw CMExceptionSeasonFile(runtime + file, error.GetFault());
-    }
     catch (const CMException& error)
     {
-        // Named as the Runtime folder's file, which the player's season has.
-        throw CMExceptionSeasonFile(runtime,
-                                    ReplaceAll(error.GetMessage(), PathForMessage(copy), PathForMessage(runtime)));
+        // Named as the Runtime folder's file, which the player's season has,
+        // and told by how the copy of it failed.
+        const std::u16string message =
+            ReplaceAll(error.GetMessage(), PathForMessage(copy), PathForMessage(runtime));
+        SeasonFile file = SeasonFile::kStandings;
+        std::u16string id;
+        if (!FindSeasonFileNamed(message, file, id))
+            throw CMExceptionInvalidFile(message);
+        throw CMSeasonFileError(file, id, FindSeasonFileFault(copy + GetSeasonFileName(file, id), false), message);
     }
 }
 

@@ -115,7 +115,7 @@ public:
     void OnIndividualCompetitionFinished();
     void OnTeamCompetitionFinished();
     // A finished competition whose files could not be written is held here,
-    // counted and scored, until they are (CMExceptionSeasonFile tells why);
+    // counted and scored, until they are (CMSeasonFileError tells why);
     // meanwhile the state is not the Runtime folder's, but nothing may read
     // it again over the competition.
     bool HasUnsavedCompetition() const { return m_unsaved.has_value(); }

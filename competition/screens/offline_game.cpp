@@ -5,7 +5,6 @@
 #include "competition/screens/cup_standings_screen.h"
 #include "competition/screens/individual_competition_controller.h"
 #include "competition/screens/offline_game_screen.h"
-#include "competition/screens/season_file_messages.h"
 #include "competition/screens/season_screen_checks.h"
 #include "competition/screens/team_competition_controller.h"
 #include "competition/season_state.h"
@@ -118,7 +117,8 @@ template <typename Step> void CMOfflineGame::Guarded(const Step& step)
 
 void CMOfflineGame::Recover(const CMException& error)
 {
-    const std::u16string told = DescribeSeasonFault(*GetWindowManager()->GetLanguageTable(), error);
+    const std::u16string told =
+        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error);
     LogScreen("season error " + WideToUtf8(told));
     ShowCursor(GetWindowManager(), true);
     SetInputFrozen(false);
@@ -340,7 +340,8 @@ void CMOfflineGame::OnCupsChanged(int32_t)
     }
     catch (const CMException& error)
     {
-        const std::u16string told = DescribeSeasonFault(*GetWindowManager()->GetLanguageTable(), error);
+        const std::u16string told =
+            DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error);
         LogScreen("season cups not read " + WideToUtf8(told));
         m_frontEnd->QueueMessage(told);
     }

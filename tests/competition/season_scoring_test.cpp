@@ -296,15 +296,18 @@ TEST_F(SeasonReadTest, AStartedSeasonWithoutItsStandingsOrAResultsFileIsToldMiss
             m_state->LoadRuntimeState();
             ADD_FAILURE() << "read without " << file;
         }
-        catch (const CMExceptionSeasonFile& error)
+        catch (const CMSeasonFileError& error)
         {
-            EXPECT_EQ(error.GetFault(), CMExceptionSeasonFile::Fault::Missing);
-            EXPECT_EQ(error.GetPath(), RuntimePath(Utf8ToWide(file)));
+            EXPECT_EQ(error.GetFault(), SeasonFileFault::kAway);
+            SeasonFile named = SeasonFile::kCalendar;
+            std::u16string id;
+            ASSERT_TRUE(FindSeasonFile(Utf8ToWide(file), named, id));
+            EXPECT_EQ(error.GetFile(), named);
         }
         EXPECT_FALSE(m_state->HoldsRuntimeState());
         EXPECT_TRUE(m_view.seasonUnread);
         m_view.calls.clear();
-        EXPECT_THROW(m_state->StartCompetition(), CMExceptionSeasonFile);
+        EXPECT_THROW(m_state->StartCompetition(), CMSeasonFileError);
         EXPECT_TRUE(m_view.calls.empty());
         EXPECT_FALSE(fs::exists(path));
 
@@ -340,10 +343,11 @@ TEST_F(SeasonReadTest, ACupFileAwayForAMomentKeepsItsStandings)
         m_state->StartCompetition();
         ADD_FAILURE() << "started without the cup";
     }
-    catch (const CMExceptionSeasonFile& error)
+    catch (const CMSeasonFileError& error)
     {
-        EXPECT_EQ(error.GetFault(), CMExceptionSeasonFile::Fault::Missing);
-        EXPECT_EQ(error.GetPath(), RuntimePath(u"Cups\\Mine.xml"));
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kAway);
+        EXPECT_EQ(error.GetFile(), SeasonFile::kCup);
+        EXPECT_EQ(error.GetId(), u"Mine");
     }
 
     fs::rename(aside, cup);
@@ -452,13 +456,13 @@ TEST_F(SeasonPlayTest, NothingStartsThatCouldNotBeKeptOrWithSettingsTheSeasonDoe
     {
         const char* file;
         bool pipe;
-        CMExceptionSeasonFile::Fault fault;
+        SeasonFileFault fault;
     };
     const Case cases[] = {
-        {"Standings.xml", false, CMExceptionSeasonFile::Fault::Folder},
-        {"Standings.xml", true, CMExceptionSeasonFile::Fault::NotAFile},
-        {"Individual Results.xml", false, CMExceptionSeasonFile::Fault::Folder},
-        {"Settings.xml", false, CMExceptionSeasonFile::Fault::Missing},
+        {"Standings.xml", false, SeasonFileFault::kFolder},
+        {"Standings.xml", true, SeasonFileFault::kNotAFile},
+        {"Individual Results.xml", false, SeasonFileFault::kFolder},
+        {"Settings.xml", false, SeasonFileFault::kAway},
     };
     for (const Case& c : cases)
     {
@@ -466,7 +470,7 @@ TEST_F(SeasonPlayTest, NothingStartsThatCouldNotBeKeptOrWithSettingsTheSeasonDoe
         const fs::path path = Runtime() / c.file;
         const fs::path aside = Hovarin() / "aside.xml";
         fs::rename(path, aside);
-        if (c.fault == CMExceptionSeasonFile::Fault::Folder)
+        if (c.fault == SeasonFileFault::kFolder)
             fs::create_directory(path);
         else if (c.pipe)
             ASSERT_TRUE(hvr4test::MakePipe(path));
@@ -476,10 +480,13 @@ TEST_F(SeasonPlayTest, NothingStartsThatCouldNotBeKeptOrWithSettingsTheSeasonDoe
             m_state->StartCompetition();
             ADD_FAILURE() << "started";
         }
-        catch (const CMExceptionSeasonFile& error)
+        catch (const CMSeasonFileError& error)
         {
             EXPECT_EQ(error.GetFault(), c.fault);
-            EXPECT_EQ(error.GetPath(), RuntimePath(Utf8ToWide(c.file)));
+            SeasonFile named = SeasonFile::kCalendar;
+            std::u16string id;
+            ASSERT_TRUE(FindSeasonFile(Utf8ToWide(c.file), named, id));
+            EXPECT_EQ(error.GetFile(), named);
         }
         EXPECT_TRUE(m_view.calls.empty());
         EXPECT_TRUE(m_state->GetIndividualRun().IsEmpty());
@@ -510,10 +517,11 @@ TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptUntilItsFilesCanBeWritten)
         m_state->OnIndividualCompetitionFinished();
         ADD_FAILURE() << "saved into a folder";
     }
-    catch (const CMExceptionSeasonFile& error)
+    catch (const CMSeasonFileError& error)
     {
-        EXPECT_EQ(error.GetFault(), CMExceptionSeasonFile::Fault::Folder);
-        EXPECT_EQ(error.GetPath(), RuntimePath(u"Standings.xml"));
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kFolder);
+        EXPECT_EQ(error.GetFile(), SeasonFile::kStandings);
+        EXPECT_TRUE(error.IsWrite());
     }
     EXPECT_TRUE(m_state->HasUnsavedCompetition());
     EXPECT_EQ(m_state->GetCompetedCount(), 1u);
@@ -529,9 +537,9 @@ TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptUntilItsFilesCanBeWritten)
         m_state->SaveUnsavedCompetition();
         ADD_FAILURE() << "saved on a full disk";
     }
-    catch (const CMExceptionSeasonFile& error)
+    catch (const CMSeasonFileError& error)
     {
-        EXPECT_EQ(error.GetFault(), CMExceptionSeasonFile::Fault::Unwritable);
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kUnwritable);
     }
     EXPECT_TRUE(m_state->HasUnsavedCompetition());
     EXPECT_EQ(ReadFile(Runtime() / "Standings.xml"), standings);

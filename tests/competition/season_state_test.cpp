@@ -280,15 +280,19 @@ TEST_F(SeasonStateTest, OnlyASeasonThatReadsWholeIsSavedAndAGoodSaveIsKept)
                 m_state->SaveToFolder(saves + name);
                 ADD_FAILURE() << "saved";
             }
-            catch (const CMExceptionSeasonFile& error)
+            catch (const CMSeasonFileError& error)
             {
                 std::u16string file = Utf8ToWide(c.file);
                 std::replace(file.begin(), file.end(), u'/', u'\\');
                 EXPECT_NE(error.GetMessage().find(PathForMessage(RuntimePath(file))), std::u16string::npos)
                     << WideToUtf8(error.GetMessage());
                 EXPECT_EQ(error.GetMessage().find(u".season-copy"), std::u16string::npos);
-                EXPECT_EQ(error.GetFault(), c.deleted ? CMExceptionSeasonFile::Fault::Missing
-                                                      : CMExceptionSeasonFile::Fault::Unreadable);
+                EXPECT_EQ(error.GetFault(), c.deleted ? SeasonFileFault::kAway : SeasonFileFault::kDamaged);
+                SeasonFile named = SeasonFile::kCalendar;
+                std::u16string id;
+                ASSERT_TRUE(FindSeasonFile(file, named, id));
+                EXPECT_EQ(error.GetFile(), named);
+                EXPECT_EQ(error.GetId(), id);
             }
         }
         EXPECT_EQ(Differences(Snapshot(Hovarin() / "Save Game" / "Good"), good), "");
