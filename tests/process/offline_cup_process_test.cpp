@@ -1350,12 +1350,11 @@ TEST_F(SeasonFilesProcess, TheStandingsAFolderOrAPipeStopTheStartAndAFinishedCom
     EXPECT_EQ(game.Err(), "");
 
     const std::string screens = ReadAll(log);
-    EXPECT_NE(screens.find("season error A file of the season cannot be written, a folder stands in its place: "
-                           "the standings.\n"),
+    EXPECT_NE(screens.find("season error A folder stands where the season keeps the standings.\n"),
               std::string::npos)
         << screens;
-    EXPECT_NE(screens.find("season error A file of the season cannot be written, something that is not a file "
-                           "stands in its place: the standings.\n"),
+    EXPECT_NE(screens.find("season error Something that is not a file stands where the season keeps the "
+                           "standings.\n"),
               std::string::npos)
         << screens;
     EXPECT_EQ(screens.find("cannot be read"), std::string::npos) << screens;

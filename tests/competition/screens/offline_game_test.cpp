@@ -1282,11 +1282,14 @@ TEST_F(OfflineGameTest, ContinueStartsNothingThatCouldNotBeKeptNorWithoutTheSeas
         std::u16string shown;
     };
     const Case cases[] = {
-        {"Standings.xml", folderIn("Standings.xml"), ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND"))},
+        {"Standings.xml", folderIn("Standings.xml"),
+         ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND")) + u"\n" + T(u"SFWMOVE")},
         {"Standings.xml", [&] { fs::remove(runtime / "Standings.xml"); ASSERT_TRUE(hvr4test::MakePipe(runtime / "Standings.xml")); },
-         ReplaceAll(T(u"SFNOFILE"), u"%1", T(u"SFSTAND"))},
-        {"Individual Results.xml", folderIn("Individual Results.xml"), ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFRESI"))},
-        {"Settings.xml", [&] { fs::remove(runtime / "Settings.xml"); }, ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFSET"))},
+         ReplaceAll(T(u"SFNOFILE"), u"%1", T(u"SFSTAND")) + u"\n" + T(u"SFWMOVE")},
+        {"Individual Results.xml", folderIn("Individual Results.xml"),
+         ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFRESI")) + u"\n" + T(u"SFWMOVE")},
+        {"Settings.xml", [&] { fs::remove(runtime / "Settings.xml"); },
+         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFSET")) + u"\n" + T(u"SFWSET")},
     };
     for (const Case& c : cases)
     {
