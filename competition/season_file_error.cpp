@@ -3,6 +3,8 @@
 #include "competition/season_state.h"
 #include "core/file_system.h"
 #include "core/shown_path.h"
+#include "core/text_conversion.h"
+#include "platform/file_system.h"
 
 namespace
 {
@@ -32,15 +34,15 @@ void RunNamingTheFile(SeasonFile file, const std::u16string& id, bool writing, c
             message.find(PathForMessage(PathOf(file, id))) == std::u16string::npos)
             throw;
         // Looked at right after the failure: what stands there tells how.
-        throw CMSeasonFileError(file, id, FindSeasonFileFault(PathOf(file, id), writing), message);
+        throw CMSeasonFileError(file, id, FindSeasonFileFault(PathOf(file, id), writing), message, writing);
     }
 }
 
 } // namespace
 
 CMSeasonFileError::CMSeasonFileError(SeasonFile file, std::u16string id, SeasonFileFault fault,
-                                     const std::u16string& message)
-    : CMExceptionFile(message), m_file(file), m_id(std::move(id)), m_fault(fault)
+                                     const std::u16string& message, bool writing)
+    : CMExceptionFile(message), m_file(file), m_id(std::move(id)), m_fault(fault), m_writing(writing)
 {
 }
 
@@ -78,6 +80,58 @@ std::u16string GetSeasonFileName(SeasonFile file, const std::u16string& id)
     return std::u16string();
 }
 
+bool FindSeasonFile(const std::u16string& name, SeasonFile& file, std::u16string& id)
+{
+    static const SeasonFile kTop[] = {SeasonFile::kCalendar,           SeasonFile::kSettings,
+                                      SeasonFile::kPlayerMap,          SeasonFile::kIndividualStartList,
+                                      SeasonFile::kTeamStartList,      SeasonFile::kSuperTeamStartList,
+                                      SeasonFile::kStandings,          SeasonFile::kIndividualResults,
+                                      SeasonFile::kTeamResults};
+    for (const SeasonFile top : kTop)
+    {
+        if (name == GetSeasonFileName(top))
+        {
+            file = top;
+            id.clear();
+            return true;
+        }
+    }
+    static const std::pair<std::u16string_view, SeasonFile> kFolders[] = {
+        {u"Ski Jumpers", SeasonFile::kSkiJumper},
+        {u"Teams", SeasonFile::kTeam},
+        {u"Super Teams", SeasonFile::kSuperTeam},
+        {u"Cups", SeasonFile::kCup},
+    };
+    static const std::u16string_view kExtension = u".xml";
+    for (const auto& [folder, kind] : kFolders)
+    {
+        if (name.size() <= folder.size() || name.compare(0, folder.size(), folder) != 0 ||
+            (name[folder.size()] != u'\\' && name[folder.size()] != u'/'))
+            continue;
+        // The id is the file's name; a path cut short for a message keeps
+        // what is left of it.
+        id = name.substr(folder.size() + 1);
+        if (id.size() > kExtension.size() &&
+            id.compare(id.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
+            id.resize(id.size() - kExtension.size());
+        file = kind;
+        return true;
+    }
+    return false;
+}
+
+bool FindSeasonFileNamed(const std::u16string& message, SeasonFile& file, std::u16string& id)
+{
+    const std::u16string runtime = PathForMessage(CMSeasonState::GetRuntimeFolder());
+    const size_t at = message.find(runtime);
+    if (runtime.empty() || at == std::u16string::npos)
+        return false;
+    const size_t start = at + runtime.size();
+    const size_t end = message.find(u'\n', start);
+    return FindSeasonFile(message.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start),
+                          file, id);
+}
+
 SeasonFileFault FindSeasonFileFault(const std::u16string& path, bool writing)
 {
     if (IsDirectory(path))
@@ -104,7 +158,19 @@ void WriteSeasonFile(SeasonFile file, const std::u16string& id, const std::funct
     RunNamingTheFile(file, id, true, step);
 }
 
+void CheckSeasonFileWritable(SeasonFile file, const std::u16string& id)
+{
+    const std::u16string path = PathOf(file, id);
+    const platform::FileStatus status = platform::CheckReplaceable(path);
+    if (status == platform::FileStatus::Ok)
+        return;
+    throw CMSeasonFileError(
+        file, id, FindSeasonFileFault(path, true),
+        CMExceptionFileSave(PathForMessage(path), Utf8ToWide(platform::DescribeFileFailure(status))).GetMessage(),
+        true);
+}
+
 void ThrowSeasonFileAway(SeasonFile file, const std::u16string& id)
 {
-    throw CMSeasonFileError(file, id, SeasonFileFault::kAway, u"File not found:\n" + PathOf(file, id));
+    throw CMSeasonFileError(file, id, SeasonFileFault::kAway, CMExceptionFileNotFound(PathForMessage(PathOf(file, id))).GetMessage());
 }

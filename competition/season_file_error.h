@@ -37,27 +37,40 @@ enum class SeasonFileFault
 };
 
 // A file of the running season that could not be read or written: which one
-// (and, for a ski jumper, team or cup, its id), and how. Its message is the
-// reader's or writer's own, for the log; the screens tell the player with
-// DescribeSeasonError.
+// (and, for a ski jumper, team or cup, its id), how, and whether it failed
+// (or would fail) a write. Its message is the reader's or writer's own, for
+// the log; the screens tell the player with DescribeSeasonError.
 class CMSeasonFileError : public CMExceptionFile
 {
 public:
-    CMSeasonFileError(SeasonFile file, std::u16string id, SeasonFileFault fault, const std::u16string& message);
+    CMSeasonFileError(SeasonFile file, std::u16string id, SeasonFileFault fault, const std::u16string& message,
+                      bool writing = false);
 
     SeasonFile GetFile() const { return m_file; }
     const std::u16string& GetId() const { return m_id; }
     SeasonFileFault GetFault() const { return m_fault; }
+    bool IsWrite() const { return m_writing; }
 
 private:
     SeasonFile m_file;
     std::u16string m_id;
     SeasonFileFault m_fault;
+    bool m_writing;
 };
 
 // The file name of a season file of the Runtime folder, with its folder for
 // the ones named by an id ("Teams\NOR.xml").
 std::u16string GetSeasonFileName(SeasonFile file, const std::u16string& id = {});
+
+// The season file that the name `name` of the Runtime folder stands for
+// ("Standings.xml", "Cups\Four Hills.xml"; "/" between folders as well),
+// with its id; false for a name that is none of them.
+bool FindSeasonFile(const std::u16string& name, SeasonFile& file, std::u16string& id);
+
+// The season file that a message names, as every reader and writer names
+// the file it failed on (PathForMessage of its path, at the end of a line),
+// with its id; false when it names none of the Runtime folder's.
+bool FindSeasonFileNamed(const std::u16string& message, SeasonFile& file, std::u16string& id);
 
 // How the file at `path` failed, as it stands now: away, a folder, no regular
 // file, empty, else damaged (or, when `writing`, not writable).
@@ -68,6 +81,13 @@ SeasonFileFault FindSeasonFileFault(const std::u16string& path, bool writing);
 // failed. One that names a season file already passes as it is.
 void ReadSeasonFile(SeasonFile file, const std::u16string& id, const std::function<void()>& step);
 void WriteSeasonFile(SeasonFile file, const std::u16string& id, const std::function<void()>& step);
+
+// Whether the season's atomic save could write the file, without writing
+// anything: nothing there or a file that may be written, in a folder that
+// takes new files. Otherwise throws the CMSeasonFileError of a write with
+// what stands in the way (a folder, no regular file, else not writable, the
+// system's reason in its message). Checked before the work the file keeps.
+void CheckSeasonFileWritable(SeasonFile file, const std::u16string& id = {});
 
 // Throws the CMSeasonFileError of a file that is away; for a file the
 // season cannot go on without.

@@ -88,16 +88,32 @@ void CMSeasonState::LoadCupsFrom(const std::u16string& folder)
     CMCupStandings* page = shown ? m_view->GetShownStandingsPage() : nullptr;
     for (const auto& [id, cup] : listed)
     {
-        const auto found = m_customStandings.find(id);
+        auto found = m_customStandings.find(id);
         if (!cup)
         {
+            // Away: no longer shown or scored, but kept for the file's
+            // return (a cup away for a moment must not lose its standings).
             if (found != m_customStandings.end())
             {
                 if (found->second.Get() == page)
                     page = nullptr;
+                m_awayStandings[id] = found->second;
                 m_customStandings.erase(found);
             }
             continue;
+        }
+        const auto away = m_awayStandings.find(id);
+        if (away != m_awayStandings.end())
+        {
+            // Back: its standings as they were, unless it came back as a cup
+            // of the other type (which starts from zero, as below).
+            if (found == m_customStandings.end() && away->second->GetCupType() == cup->GetType())
+            {
+                away->second->SetCup(*cup);
+                away->second->Sort();
+                found = m_customStandings.emplace(id, away->second).first;
+            }
+            m_awayStandings.erase(away);
         }
         if (found == m_customStandings.end() || found->second->GetCupType() != cup->GetType())
         {
@@ -192,16 +208,36 @@ void CMSeasonState::BeginFinishedCompetition(bool team)
         m_view->CloseCompetition(team);
 }
 
-void CMSeasonState::SaveFinishedCompetition(const CMRankingHistory& history,
-                                            const std::u16string& historyFile, CMCupStandings* firstPage)
+void CMSeasonState::SaveFinishedCompetition(bool team, CMCupStandings* firstPage)
 {
+    // Kept until both files are written: a write that fails (a full disk, a
+    // folder in a file's place) keeps the competition for another try.
+    m_unsaved = UnsavedCompetition{team, firstPage};
+    SaveUnsavedCompetition();
+}
+
+void CMSeasonState::SaveUnsavedCompetition()
+{
+    if (!m_unsaved)
+        return;
     // The history first: "Standings.xml" with its count commits the competition.
     const std::u16string runtime = GetRuntimeFolder();
-    history.Save(runtime + historyFile);
-    WriteStandings(runtime + u"Standings.xml");
+    const SeasonFile historyFile = m_unsaved->team ? SeasonFile::kTeamResults : SeasonFile::kIndividualResults;
+    const CMRankingHistory& history = m_unsaved->team ? m_teamHistory : m_individualHistory;
+    WriteSeasonFile(historyFile, {}, [&] { history.Save(runtime + GetSeasonFileName(historyFile)); });
+    WriteSeasonFile(SeasonFile::kStandings, {}, [&] { WriteStandings(runtime + u"Standings.xml"); });
     m_runtimeState = true;
+    CMCupStandings* firstPage = m_unsaved->firstPage;
+    m_unsaved.reset();
     if (m_view != nullptr)
     {
+        // The cups' upkeep may have replaced the page's standings meanwhile.
+        const bool held = firstPage == &m_worldCup || firstPage == &m_skiFlyingCup || firstPage == &m_nationsCup ||
+                          firstPage == &m_under23Cup ||
+                          std::any_of(m_customStandings.begin(), m_customStandings.end(),
+                                      [firstPage](const auto& entry) { return entry.second.Get() == firstPage; });
+        if (!held)
+            firstPage = nullptr;
         std::vector<CMCupStandings*> pages;
         GetStandingsPages(pages);
         m_view->ShowStandings(pages, firstPage, true);
@@ -257,7 +293,7 @@ void CMSeasonState::OnIndividualCompetitionFinished()
             m_individualHistory.AddRanking(m_competed, entry.GetSkiJumper()->GetId(),
                                            static_cast<int32_t>(entry.GetRank()));
     }
-    SaveFinishedCompetition(m_individualHistory, u"Individual Results.xml", firstPage);
+    SaveFinishedCompetition(false, firstPage);
 }
 
 void CMSeasonState::OnTeamCompetitionFinished()
@@ -294,7 +330,7 @@ void CMSeasonState::OnTeamCompetitionFinished()
         if (entry.GetRank() != CMCompetitionEntry::kNoRank)
             m_teamHistory.AddRanking(m_competed, entry.GetTeam()->GetName(), static_cast<int32_t>(entry.GetRank()));
     }
-    SaveFinishedCompetition(m_teamHistory, u"Team Results.xml", firstPage);
+    SaveFinishedCompetition(true, firstPage);
 }
 
 void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16string& newId, bool runtimeMode)
@@ -325,12 +361,14 @@ void CMSeasonState::OnCupRenamed(const std::u16string& oldId, const std::u16stri
     }
     if (!runtimeMode)
         return;
-    const auto found = m_customStandings.find(oldId);
-    if (found != m_customStandings.end())
+    for (CustomStandings* held : {&m_customStandings, &m_awayStandings})
     {
+        const auto found = held->find(oldId);
+        if (found == held->end())
+            continue;
         CMCountedPtr<CMCupStandings> standings = found->second;
-        m_customStandings.erase(found);
-        m_customStandings[newId] = standings;
+        held->erase(found);
+        (*held)[newId] = standings;
         if (standings->GetCup() != nullptr)
             standings->GetCup()->SetName(DecodeFileName(newId));
     }

@@ -383,7 +383,20 @@ void CMSeasonState::StartCompetition()
             m_view->ShowSeasonScreen();
         return;
     }
-    // Nothing is played with settings the season does not hold.
+    const CMCompetitionSettings& next = calendar.GetEntry(m_competed)->GetSettings();
+    // Nothing is played that could not be kept: what the competition writes
+    // when it ends must be writable before the first jump.
+    CheckSeasonFileWritable(next.GetType() == CMCompetitionSettings::kIndividual ? SeasonFile::kIndividualResults
+                                                                                 : SeasonFile::kTeamResults);
+    CheckSeasonFileWritable(SeasonFile::kStandings);
+    // A cup of the season whose file is away could not be scored.
+    for (uint32_t c = 0; c < next.GetCupCount(); ++c)
+    {
+        if (m_awayStandings.count(next.GetCup(c)) != 0)
+            ThrowSeasonFileAway(SeasonFile::kCup, next.GetCup(c));
+    }
+    // Nothing is played with settings the season does not hold: a new
+    // season has its settings file, so a missing one is away.
     CMOfflineGameSettings seasonSettings;
     ReadSeasonFile(SeasonFile::kSettings, {}, [&] { seasonSettings.Load(runtime + u"Settings.xml"); });
     // A map that is away was told by the season screen before the start.

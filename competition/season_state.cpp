@@ -1,5 +1,6 @@
 #include "competition/season_state.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -288,12 +289,14 @@ void CMSeasonState::RemoveSaveLeftovers()
 void CMSeasonState::ResetSeason()
 {
     m_runtimeState = false;
+    m_unsaved.reset();
     m_competed = 0;
     FollowCompetedCount();
     m_jumperPool.clear();
     m_playerPool.clear();
     m_teamPool.clear();
     m_customStandings.clear();
+    m_awayStandings.clear();
     m_worldCup.Reset();
     m_skiFlyingCup.Reset();
     m_nationsCup.Reset();
@@ -315,8 +318,10 @@ void CMSeasonState::PrepareNewSeason()
     const std::u16string runtime = GetRuntimeFolder();
     DirCreate(GetDocumentsPath(kUserFolder, false));
     DirCreate(GetDocumentsPath(kRuntimeFolder, false));
-    // Without "Standings.xml" a new season cut short reads as unstarted.
-    FileDelete(runtime + kStandingsFile);
+    // Empty standings first: a new season cut short reads as unstarted (the
+    // old season's places lie beyond their "competed" count of 0), never as
+    // a started season without its standings.
+    CMSeasonState(u"", u"", u"", u"").WriteStandings(runtime + kStandingsFile);
     for (const char16_t* subfolder : kSubfolders)
     {
         DirCreate(runtime + subfolder);
@@ -389,10 +394,19 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
             ReadSeasonFile(RuntimeFileOf(file), {}, reading);
     };
     // A missing history keeps what this season held.
+    bool standingsRead = false;
     bool individualRead = false;
     bool teamRead = false;
     step(kStandingsFile,
-         [&] { UnlessMissing([&] { read.ReadStandings(folder + kStandingsFile, folder + u"Cups\\"); }); });
+         [&]
+         {
+             UnlessMissing(
+                 [&]
+                 {
+                     read.ReadStandings(folder + kStandingsFile, folder + u"Cups\\");
+                     standingsRead = true;
+                 });
+         });
     const auto readHistory = [&](const char16_t* file, CMRankingHistory& history, bool& loaded)
     {
         step(file,
@@ -408,6 +422,27 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
     };
     readHistory(u"Individual Results.xml", read.m_individualHistory, individualRead);
     readHistory(u"Team Results.xml", read.m_teamHistory, teamRead);
+    // A season that has held competitions is never taken for one that has
+    // not: without its standings it would start over, and without a history
+    // the next competition would write only its own places over those held.
+    // A file that is away is told as the season's: a save being loaded names
+    // it by its path, the running season as the file the player knows.
+    const auto away = [&](const char16_t* file)
+    {
+        if (nameTheFiles)
+            throw CMExceptionFileNotFound(PathForMessage(folder + file));
+        ThrowSeasonFileAway(RuntimeFileOf(file));
+    };
+    if (!standingsRead && (!read.m_individualHistory.GetRankings().empty() ||
+                           !read.m_teamHistory.GetRankings().empty()))
+        away(kStandingsFile);
+    if (read.m_competed > 0)
+    {
+        if (!individualRead)
+            away(u"Individual Results.xml");
+        if (!teamRead)
+            away(u"Team Results.xml");
+    }
     step(u"Calendar.xml",
          [&]
          {
@@ -427,6 +462,7 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
                 pageId = id;
     }
     TakeStandings(read);
+    m_unsaved.reset();
     if (individualRead)
         m_individualHistory.Swap(read.m_individualHistory);
     if (teamRead)
@@ -459,6 +495,7 @@ void CMSeasonState::TakeStandings(CMSeasonState& read)
     m_under23Cup.SwapEntrants(read.m_under23Cup);
     m_under23Cup.SetMinimumBirthYear(0);
     m_customStandings.swap(read.m_customStandings);
+    m_awayStandings.swap(read.m_awayStandings);
 }
 
 void CMSeasonState::CheckSave(const std::u16string& folder)
@@ -517,6 +554,7 @@ void CMSeasonState::ReadStandings(const std::u16string& path, const std::u16stri
     m_nationsCup.Reset();
     m_under23Cup.Reset();
     m_customStandings.clear();
+    m_awayStandings.clear();
     m_competed = 0;
 
     const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(*gPlainFileReader, path);
@@ -549,16 +587,23 @@ void CMSeasonState::ReadStandings(const std::u16string& path, const std::u16stri
             else
                 throw CMExceptionInvalidFile(PathForMessage(path));
             CMCup cup;
+            bool away = false;
             try
             {
                 cup.Load(cups + name + u".xml");
             }
             catch (const CMExceptionFileNotFound&)
             {
-                continue;
+                // Kept as read until the file is back: the next write must
+                // not lose what the file could not give.
+                away = true;
             }
-            made->SetCup(cup);
+            if (!away)
+                made->SetCup(cup);
             standings = made.Get();
+            m_customStandings.erase(name);
+            m_awayStandings.erase(name);
+            (away ? m_awayStandings : m_customStandings)[name] = made;
         }
         else if (name == u"WC")
             standings = &m_worldCup;
@@ -578,8 +623,6 @@ void CMSeasonState::ReadStandings(const std::u16string& path, const std::u16stri
         {
             throw CMExceptionInvalidFile(PathForMessage(path));
         }
-        if (custom)
-            m_customStandings[name] = made;
     }
 }
 
@@ -600,7 +643,12 @@ std::unique_ptr<CMXmlElement> CMSeasonState::MakeStandingsElement() const
     for (const auto& [standings, name] : defaults)
         if (standings->GetHeldCount() > 0)
             AddCupElement(root, *standings, name, false);
-    for (const auto& [id, standings] : m_customStandings)
+    // Held and away standings in one id order.
+    std::map<std::u16string, const CMCupStandings*> custom;
+    for (const CustomStandings* held : {&m_customStandings, &m_awayStandings})
+        for (const auto& [id, standings] : *held)
+            custom[id] = standings.Get();
+    for (const auto& [id, standings] : custom)
         AddCupElement(root, *standings, id, true);
     return element;
 }
@@ -621,24 +669,58 @@ void CMSeasonState::SaveToFolder(const std::u16string& folder) const
         throw CMExceptionDirCreate(PathForMessage(folder));
 
     const std::u16string copy = GetDocumentsPath(kSeasonCopyFolder, false);
-    DirCreate(copy);
-    CopySeason(GetRuntimeFolder(), copy + u"\\");
-    for (const char16_t* subfolder : kSubfolders)
-        SyncFolderOrThrow(copy + u"\\" + subfolder);
-    SyncFolderOrThrow(copy);
+    try
+    {
+        DirCreate(copy);
+        CopySeason(GetRuntimeFolder(), copy + u"\\");
+        // Only a season that reads whole is saved, and a save is replaced only
+        // by one that loads: the copy itself is read, so that a file changed
+        // while it was copied (the standings deleted meanwhile) is caught too.
+        CheckCopy(copy + u"\\", GetRuntimeFolder());
+        for (const char16_t* subfolder : kSubfolders)
+            SyncFolderOrThrow(copy + u"\\" + subfolder);
+        SyncFolderOrThrow(copy);
 
-    if (IsDirectory(folder))
-    {
-        if (platform::DirExchange(copy, folder) != platform::FileStatus::Ok)
-            throw CMExceptionFileSave(PathForMessage(folder));
-        // The copy's place now holds the old save.
-        DirRemoveTree(copy);
+        if (IsDirectory(folder))
+        {
+            if (platform::DirExchange(copy, folder) != platform::FileStatus::Ok)
+                throw CMExceptionFileSave(PathForMessage(folder));
+        }
+        else
+        {
+            if (platform::RenameNoReplace(copy, folder) != platform::FileStatus::Ok)
+                throw CMExceptionFileSave(PathForMessage(folder));
+            SyncFolderOrThrow(GetDocumentsPath(kSaveGameFolder, false));
+        }
     }
-    else
+    catch (const CMException&)
     {
-        if (platform::RenameNoReplace(copy, folder) != platform::FileStatus::Ok)
-            throw CMExceptionFileSave(PathForMessage(folder));
-        SyncFolderOrThrow(GetDocumentsPath(kSaveGameFolder, false));
+        // Nothing of a failed save stays behind (on a full disk it held the
+        // room).
+        RemoveTreeQuietly(copy);
+        throw;
+    }
+    // After an exchange the copy's place holds the old save.
+    RemoveTreeQuietly(copy);
+}
+
+void CMSeasonState::CheckCopy(const std::u16string& copy, const std::u16string& runtime)
+{
+    try
+    {
+        CheckSave(copy);
+    }
+    catch (const CMException& error)
+    {
+        // Named as the Runtime folder's file, which the player's season has,
+        // and told by how the copy of it failed.
+        const std::u16string message =
+            ReplaceAll(error.GetMessage(), PathForMessage(copy), PathForMessage(runtime));
+        SeasonFile file = SeasonFile::kStandings;
+        std::u16string id;
+        if (!FindSeasonFileNamed(message, file, id))
+            throw CMExceptionInvalidFile(message);
+        throw CMSeasonFileError(file, id, FindSeasonFileFault(copy + GetSeasonFileName(file, id), false), message);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,14 @@ public:
     void StartCompetition();
     void OnIndividualCompetitionFinished();
     void OnTeamCompetitionFinished();
+    // A finished competition whose files could not be written is held here,
+    // counted and scored, until they are (CMSeasonFileError tells why);
+    // meanwhile the state is not the Runtime folder's, but nothing may read
+    // it again over the competition.
+    bool HasUnsavedCompetition() const { return m_unsaved.has_value(); }
+    // Writes the held competition's files and shows its standings; throws
+    // as the first try did and keeps it.
+    void SaveUnsavedCompetition();
     // A cup file got the new id `newId`; in runtime mode the season follows it.
     // Inside a season the state is read first when it is not the Runtime
     // folder's; a season that cannot be read throws before anything changes.
@@ -137,6 +146,10 @@ public:
     CMNationsCupStandings& GetNationsCupStandings() { return m_nationsCup; }
     CMIndividualCupStandings& GetUnder23CupStandings() { return m_under23Cup; }
     const CustomStandings& GetCustomStandings() const { return m_customStandings; }
+    // Standings of custom cups whose file is away: kept as they were read,
+    // written back unchanged, neither shown nor scored, and taken up again
+    // once the cup's file is back.
+    const CustomStandings& GetAwayStandings() const { return m_awayStandings; }
     CMRankingHistory& GetIndividualHistory() { return m_individualHistory; }
     const CMRankingHistory& GetIndividualHistory() const { return m_individualHistory; }
     CMRankingHistory& GetTeamHistory() { return m_teamHistory; }
@@ -155,8 +168,7 @@ private:
     void CountFinishedStandings(CMCupStandings& standings, CMCupStandings*& firstPage);
     // Saves the finished competition's ranking history under its file name
     // and the standings, and shows the standings from the first page.
-    void SaveFinishedCompetition(const CMRankingHistory& history, const std::u16string& historyFile,
-                                 CMCupStandings* firstPage);
+    void SaveFinishedCompetition(bool team, CMCupStandings* firstPage);
     CMCupStandings* FindCustom(const std::u16string& id) const;
     // Takes the competed count and all standings of `read` (which gets
     // these); the default standings stay the same objects.
@@ -176,8 +188,18 @@ private:
     // Refuses the save `folder` (ending in "\") when the season would refuse
     // it once in place of the Runtime folder, before anything is replaced.
     static void CheckSave(const std::u16string& folder);
+    // CheckSave of the copy `copy` of the Runtime folder `runtime` (both
+    // ending in "\"), its faults naming the Runtime folder's files.
+    static void CheckCopy(const std::u16string& copy, const std::u16string& runtime);
+
+    struct UnsavedCompetition
+    {
+        bool team;
+        CMCupStandings* firstPage;
+    };
 
     CMSeasonView* m_view = nullptr;
+    std::optional<UnsavedCompetition> m_unsaved;
     uint32_t m_competed = 0;
     bool m_runtimeState = false;
     CMIndividualCupStandings m_worldCup;
@@ -185,6 +207,7 @@ private:
     CMIndividualCupStandings m_under23Cup;
     CMNationsCupStandings m_nationsCup;
     CustomStandings m_customStandings;
+    CustomStandings m_awayStandings;
     CMRankingHistory m_individualHistory{true};
     CMRankingHistory m_teamHistory{false};
     CMCountedPtr<CMIndividualCompetition> m_individualRun;

@@ -34,6 +34,20 @@ CMDimOverlay* Overlay(CMWindowManager* windowManager, uint32_t alpha)
     return overlay;
 }
 
+uint32_t CountShownLines(const CMLabel& label)
+{
+    const std::u16string shown = label.GetShownText();
+    return static_cast<uint32_t>(std::count(shown.begin(), shown.end(), u'\n')) + 1;
+}
+
+float LineHeight(const CMLabel& label)
+{
+    const CMBitmapFont* font = label.GetFont();
+    const float size = label.GetTextSize();
+    return std::fabs(font->MeasureText(0, 1, u"\n", size, 1.0f, 1.0f, 0, 0).second -
+                     font->MeasureText(0, 0, u"\n", size, 1.0f, 1.0f, 0, 0).second);
+}
+
 } // namespace
 
 void ShowModalBox(CMUiElement* box)
@@ -92,21 +106,18 @@ CMMessageBox::CMMessageBox(CMWindowManager* windowManager, const std::u16string&
     FitPanelToMessage();
 }
 
+float CMMessageBox::PlaceTexts()
+{
+    // The panel was laid out for two lines of message above the buttons.
+    const uint32_t lines = CountShownLines(*m_message);
+    return lines > 2 ? static_cast<float>(lines - 2) * LineHeight(*m_message) : 0.0f;
+}
+
 void CMMessageBox::FitPanelToMessage()
 {
-    // The panel was laid out for two lines of message above the buttons; a
-    // longer message grows it downwards and upwards alike.
-    const std::u16string shown = m_message->GetShownText();
-    const auto lines = static_cast<uint32_t>(std::count(shown.begin(), shown.end(), u'\n')) + 1;
-    float grow = 0.0f;
-    if (lines > 2)
-    {
-        const CMBitmapFont* font = m_message->GetFont();
-        const float size = m_message->GetTextSize();
-        const float lineHeight = std::fabs(font->MeasureText(0, 1, u"\n", size, 1.0f, 1.0f, 0, 0).second -
-                                           font->MeasureText(0, 0, u"\n", size, 1.0f, 1.0f, 0, 0).second);
-        grow = static_cast<float>(lines - 2) * lineHeight;
-    }
+    // Texts longer than the panel was laid out for grow it downwards and
+    // upwards alike.
+    const float grow = PlaceTexts();
     const float height = 175.0f + grow;
     m_panel->SetPosition(m_panel->GetX(), 392.0f - grow / 2.0f);
     m_panel->SetSize(m_panel->GetWidth(), height);
@@ -160,9 +171,13 @@ CMTwoLineMessageBox::CMTwoLineMessageBox(CMWindowManager* windowManager, const s
                                          const CMResultHandler& handler, const char16_t* button0,
                                          const char16_t* button1, const char16_t* button2)
     : CMMessageBox(windowManager, message, handler, button0, button1, button2),
-      m_secondMessage(MessageLabel(windowManager, 55.0f, message, 24.0f))
+      m_secondMessage(MessageLabel(windowManager, kSecondTextY, message, 24.0f))
 {
+    // Within the panel as the message is: a long error (a path, the system's
+    // reason) wraps rather than running past the panel's edge.
+    m_secondMessage->SetWrapWidth(GetMessage()->GetWrapWidth());
     GetPanel()->AddChild(m_secondMessage.Get());
+    FitPanelToMessage();
 }
 
 CMTwoLineMessageBox::~CMTwoLineMessageBox() = default;
@@ -170,6 +185,17 @@ CMTwoLineMessageBox::~CMTwoLineMessageBox() = default;
 void CMTwoLineMessageBox::SetSecondText(const std::u16string& text)
 {
     m_secondMessage->SetText(text);
+    FitPanelToMessage();
+}
+
+float CMTwoLineMessageBox::PlaceTexts()
+{
+    // The second text starts below the message's last line and ends above
+    // the buttons, however many lines either takes.
+    const float y = kSecondTextY + static_cast<float>(CountShownLines(*GetMessage()) - 1) * LineHeight(*GetMessage());
+    m_secondMessage->SetPosition(m_secondMessage->GetX(), y);
+    const float bottom = y + static_cast<float>(CountShownLines(*m_secondMessage)) * LineHeight(*m_secondMessage);
+    return std::max(0.0f, bottom - kTextRoomBottom);
 }
 
 CMInfoBox::CMInfoBox(CMWindowManager* windowManager, const std::u16string& message,

@@ -65,9 +65,16 @@ public:
     // The buttons' kClick.
     void OnButton(int32_t index);
 
+protected:
+    // Lays the texts out in the panel and sizes the panel, its buttons below
+    // the texts.
+    void FitPanelToMessage();
+    // Places the texts; returns how much taller than laid out for (two lines
+    // of message above the buttons) the panel must grow.
+    virtual float PlaceTexts();
+
 private:
     void Answer(int32_t index);
-    void FitPanelToMessage();
 
     CMCountedPtr<CMNineSlicePanel> m_panel;
     CMCountedPtr<CMLabel> m_message;
@@ -90,7 +97,14 @@ public:
     void SetSecondText(const std::u16string& text);
     CMLabel* GetSecondMessage() const { return m_secondMessage.Get(); }
 
+protected:
+    float PlaceTexts() override;
+
 private:
+    // Below a one-line message; the texts end above the buttons at 120.
+    static constexpr float kSecondTextY = 55.0f;
+    static constexpr float kTextRoomBottom = 115.0f;
+
     CMCountedPtr<CMLabel> m_secondMessage;
 };
 

@@ -288,6 +288,37 @@ private:
     File& m_source;
 };
 
+// Whether `target` may be replaced by a new file: nothing there, or a file
+// the user may write. A folder is AccessDenied, anything else that is no
+// file Other, and so is a link that leads nowhere (its folder is away): the
+// link stays, never replaced by a plain file. `targetStatus` and `exists`
+// tell what stands there.
+FileStatus CheckTarget(const std::string& target, struct stat& targetStatus, bool& exists)
+{
+    exists = ::stat(target.c_str(), &targetStatus) == 0;
+    if (!exists)
+    {
+        struct stat linkStatus;
+        if (::lstat(target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode))
+        {
+            tLastErrorNumber = ENOENT;
+            return FileStatus::NotFound;
+        }
+        return FileStatus::Ok;
+    }
+    if (S_ISDIR(targetStatus.st_mode))
+    {
+        tLastErrorNumber = EISDIR;
+        return FileStatus::AccessDenied;
+    }
+    if (!S_ISREG(targetStatus.st_mode))
+        return FileStatus::Other;
+    // A file the user may not write stays as it is, as an in-place write would.
+    if (::access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        return LastError();
+    return FileStatus::Ok;
+}
+
 // Replaces `target` by a file that `filler` writes, never leaving a partly
 // written target behind.
 FileStatus ReplaceAtomically(std::string target, Filler& filler, bool ownerOnly = false)
@@ -296,16 +327,11 @@ FileStatus ReplaceAtomically(std::string target, Filler& filler, bool ownerOnly 
         return FileStatus::NotFound;
 
     struct stat targetStatus;
-    bool targetExists = ::stat(target.c_str(), &targetStatus) == 0;
+    bool targetExists = false;
+    if (const FileStatus status = CheckTarget(target, targetStatus, targetExists); status != FileStatus::Ok)
+        return status;
     if (targetExists)
     {
-        if (S_ISDIR(targetStatus.st_mode))
-            return FileStatus::AccessDenied;
-        if (!S_ISREG(targetStatus.st_mode))
-            return FileStatus::Other;
-        // A file the user may not write stays as it is, as an in-place write would.
-        if (::access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-            return LastError();
         // Writing through a link replaces the file it points to, not the link.
         struct stat linkStatus;
         if (::lstat(target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode))
@@ -546,6 +572,31 @@ FileStatus WriteFileAtomically(const std::u16string& path, const uint8_t* bytes,
 void FailNextWriteForTesting(size_t bytesBeforeFault)
 {
     gWriteFaultAfter = static_cast<int64_t>(bytesBeforeFault);
+}
+
+FileStatus CheckReplaceable(const std::u16string& path)
+{
+    std::string target;
+    if (!ToSystemPath(path, target) || target.empty() || target.back() == '/')
+        return FileStatus::NotFound;
+    struct stat targetStatus;
+    bool exists = false;
+    if (const FileStatus status = CheckTarget(target, targetStatus, exists); status != FileStatus::Ok)
+        return status;
+    // The new file is made beside the target, in the folder the target
+    // really lies in.
+    std::string folder = FolderOf(target);
+    if (exists)
+    {
+        char* resolved = ::realpath(target.c_str(), nullptr);
+        if (resolved == nullptr)
+            return LastError();
+        folder = FolderOf(resolved);
+        std::free(resolved);
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return LastError();
+    return FileStatus::Ok;
 }
 
 FileStatus CopyFileAtomically(const std::u16string& from, const std::u16string& to)

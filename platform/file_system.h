@@ -82,11 +82,18 @@ private:
 // renamed over the target, and the folder synced. The old file stays intact
 // until the new one is complete; on failure the temporary file is removed.
 // A target that exists but may not be written (a read-only file) is refused
-// with AccessDenied, as is a folder. The new file keeps the old one's
+// with AccessDenied, as is a folder; a link that leads into a missing folder
+// with NotFound (the link stays a link). The new file keeps the old one's
 // permissions; with `ownerOnly` it is readable and writable by its owner only,
 // whatever the old one allowed.
 FileStatus WriteFileAtomically(const std::u16string& path, const uint8_t* bytes, size_t size,
                                bool ownerOnly = false);
+// Whether WriteFileAtomically could replace (or make) the file at `path`,
+// without writing anything: Ok, or what it would fail with (a folder there
+// AccessDenied, a pipe or device Other, a link into a missing folder or a
+// missing folder NotFound, a file or folder that may not be written
+// AccessDenied).
+FileStatus CheckReplaceable(const std::u16string& path);
 // For tests: the next WriteFileAtomically puts only the first
 // `bytesBeforeFault` bytes into its temporary file and then fails with Other,
 // as a full disk would.

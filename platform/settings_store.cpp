@@ -533,9 +533,18 @@ FileRead ReadSettingsFile(const std::string& filePath, std::string& text, std::s
     struct stat status;
     if (::stat(filePath.c_str(), &status) != 0)
     {
-        if (errno == ENOENT)
+        const int error = errno;
+        // A link whose target is away (a folder not mounted, moved) is the
+        // user's way of keeping the settings elsewhere: never taken for a
+        // missing file that a plain one may replace.
+        if (error == ENOENT && ::lstat(filePath.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        {
+            problem = platform::kSettingsLinkLeadsNowhere;
+            return FileRead::Unusable;
+        }
+        if (error == ENOENT)
             return FileRead::Missing;
-        problem = SystemReason(errno);
+        problem = SystemReason(error);
         return FileRead::Unusable;
     }
     problem = DescribeUnusableEntry(status);

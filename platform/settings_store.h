@@ -42,6 +42,10 @@ constexpr uint64_t kMaxSettingsFileBytes = 1024 * 1024;
 // Why such a file is refused.
 constexpr const char* kSettingsFileTooLarge =
     "The file is larger than 1 MiB: no settings file is that large.";
+// Why a link whose target is not there is not replaced by a file.
+constexpr const char* kSettingsLinkLeadsNowhere =
+    "The settings file is a link to a place that is not there; the link is kept. Put its target back, or "
+    "remove the link.";
 
 // Reads the text form. Returns false when a line cannot be read; the values
 // of the readable lines are still returned. A later line for a name replaces

@@ -63,6 +63,11 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
     const std::u16string no = texts.GetText(u"NO");
     m_abortBox.Reset(new CMMessageBox(windowManager, texts.GetText(u"WCABORT"), this, &CMOfflineGame::OnAbortAnswer,
                                       yes.c_str(), no.c_str()));
+    // One button: whatever answers it (Enter, Escape) tries again, and
+    // nothing throws the held competition away.
+    const std::u16string retry = texts.GetText(u"RETRY");
+    m_saveAgainBox.Reset(new CMMessageBox(windowManager, std::u16string(), this, &CMOfflineGame::OnSaveAgainAnswer,
+                                          retry.c_str()));
 }
 
 CMOfflineGame::~CMOfflineGame()
@@ -125,8 +130,9 @@ void CMOfflineGame::Recover(const CMException& error)
     // that is not the Runtime folder's, which has the last whole step: it is
     // read again. When it cannot be read either, the state stays as it was
     // and the next step reads it first: a season is never reset because a
-    // file could not be read.
-    if (!m_state->HoldsRuntimeState())
+    // file could not be read. A finished competition that waits for its
+    // files is never read over.
+    if (!m_state->HoldsRuntimeState() && !m_state->HasUnsavedCompetition())
     {
         try
         {
@@ -301,7 +307,7 @@ void CMOfflineGame::OnAbortAnswer(int32_t button)
 
 bool CMOfflineGame::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kKeyEscape || m_abortBox->GetParent() != nullptr)
+    if (key != kKeyEscape || m_abortBox->GetParent() != nullptr || m_saveAgainBox->GetParent() != nullptr)
         return false;
     const bool frontEndShown = m_frontEnd->GetParent() != nullptr;
     if (frontEndShown && (m_frontEnd->GetDepth() == 0 || m_frontEnd->GetCurrentScreen() != GetSeasonScreen()))
@@ -347,7 +353,7 @@ void CMOfflineGame::OnIndividualCompetitionFinished(int32_t)
     if (m_controller->GetParent() != this)
         return;
     LogScreen("season competition finished");
-    Guarded([this] { m_state->OnIndividualCompetitionFinished(); });
+    FinishCompetition([this] { m_state->OnIndividualCompetitionFinished(); });
 }
 
 void CMOfflineGame::OnTeamCompetitionFinished(int32_t)
@@ -355,7 +361,54 @@ void CMOfflineGame::OnTeamCompetitionFinished(int32_t)
     if (m_teamController->GetParent() != this)
         return;
     LogScreen("season competition finished (team)");
-    Guarded([this] { m_state->OnTeamCompetitionFinished(); });
+    FinishCompetition([this] { m_state->OnTeamCompetitionFinished(); });
+}
+
+template <typename Step> void CMOfflineGame::FinishCompetition(const Step& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const CMException& error)
+    {
+        if (!m_state->HasUnsavedCompetition())
+        {
+            Recover(error);
+            return;
+        }
+        AskToSaveAgain(error);
+    }
+}
+
+void CMOfflineGame::AskToSaveAgain(const CMException& error)
+{
+    // The competition stays counted and scored in the state; the player
+    // mends what the box names and tries again.
+    const std::u16string told = DescribeUnsavedCompetition(*GetWindowManager()->GetLanguageTable(), error);
+    LogScreen("season results not saved " + WideToUtf8(told));
+    ShowCursor(GetWindowManager(), true);
+    SetInputFrozen(false);
+    if (m_abortBox->GetParent() != nullptr)
+        CloseModalBox(m_abortBox.Get());
+    ShowFrontEnd();
+    m_saveAgainBox->SetText(told);
+    if (m_saveAgainBox->GetParent() == nullptr)
+        AddChild(m_saveAgainBox.Get());
+    ShowModalBox(m_saveAgainBox.Get());
+}
+
+void CMOfflineGame::OnSaveAgainAnswer(int32_t)
+{
+    try
+    {
+        m_state->SaveUnsavedCompetition();
+        LogScreen("season results saved");
+    }
+    catch (const CMException& error)
+    {
+        AskToSaveAgain(error);
+    }
 }
 
 // CMSeasonView.

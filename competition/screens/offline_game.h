@@ -64,6 +64,9 @@ public:
     void OnCupRenamed(int32_t);
     void OnIndividualCompetitionFinished(int32_t);
     void OnTeamCompetitionFinished(int32_t);
+    // The answer of the box that holds a competition whose files could not
+    // be written: they are tried again.
+    void OnSaveAgainAnswer(int32_t);
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void LeaveSeason();
 
@@ -89,6 +92,7 @@ public:
     CMIndividualCompetitionController* GetController() const { return m_controller.Get(); }
     CMTeamCompetitionController* GetTeamController() const { return m_teamController.Get(); }
     CMMessageBox* GetAbortBox() const { return m_abortBox.Get(); }
+    CMMessageBox* GetSaveAgainBox() const { return m_saveAgainBox.Get(); }
     CMOfflineGameScreen* GetSeasonScreen() const;
     CMCupStandingsScreen* GetStandingsScreen() const;
     bool IsCompetitionRunning() const;
@@ -100,6 +104,10 @@ private:
     // Runs a step; an error brings the season screen back with its message.
     template <typename Step> void Guarded(const Step& step);
     void Recover(const CMException& error);
+    // Scores a finished competition; when its files cannot be written, the
+    // competition is kept and the player asked to try again.
+    template <typename Step> void FinishCompetition(const Step& step);
+    void AskToSaveAgain(const CMException& error);
     void ShowFrontEnd();
 
     CMFrontEnd* m_frontEnd;
@@ -108,4 +116,5 @@ private:
     CMCountedPtr<CMTeamCompetitionController> m_teamController;
     CMCountedPtr<CMLoadingScreen> m_loadingScreen;
     CMCountedPtr<CMMessageBox> m_abortBox;
+    CMCountedPtr<CMMessageBox> m_saveAgainBox;
 };

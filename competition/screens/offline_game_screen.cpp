@@ -19,6 +19,7 @@
 #include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/folder_dialogs.h"
+#include "gui/label.h"
 #include "gui/modal_box.h"
 #include "hill/custom_hill_factors.h"
 #include "hill/hill.h"
@@ -403,6 +404,7 @@ void CMOfflineGameScreen::ShowFailure(const std::u16string& key, const std::u16s
         AddChild(m_failureBox.Get());
     ShowModalBox(m_failureBox.Get());
     LogScreen("season failure " + WideToUtf8(key));
+    LogScreen("season failure text " + WideToUtf8(m_failureBox->GetSecondMessage()->GetText()));
 }
 
 void CMOfflineGameScreen::OnScreenButton(int32_t index)
@@ -466,8 +468,12 @@ void CMOfflineGameScreen::OnSaveDialogClosed(bool cancelled)
     catch (const CMException& error)
     {
         // Whatever stopped the save, the season in Runtime is untouched and
-        // the player may try another name.
-        ShowFailure(u"SAVEFAIL", error.GetMessage());
+        // the player may try another name. A season file that does not read
+        // is named as he knows it.
+        const auto* seasonFile = dynamic_cast<const CMSeasonFileError*>(&error);
+        ShowFailure(u"SAVEFAIL", seasonFile != nullptr
+                                     ? DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error)
+                                     : error.GetMessage());
     }
 }
 

@@ -10,7 +10,6 @@
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
-#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "jumpers/player_map.h"
 #include "jumpers/season/calendar.h"
@@ -198,55 +197,13 @@ std::u16string DescribeEntrantsProblem(const CMLanguageTable& texts, const std::
 
 std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16string& message)
 {
-    // Every reader names the file it failed on as PathForMessage shows it,
-    // at the end of a line of the message.
-    const std::u16string runtime = PathForMessage(CMSeasonState::GetRuntimeFolder());
-    const size_t at = message.find(runtime);
-    if (runtime.empty() || at == std::u16string::npos)
+    // A reader's message that names a file of the season: that file could
+    // not be read.
+    SeasonFile file = SeasonFile::kCalendar;
+    std::u16string id;
+    if (!FindSeasonFileNamed(message, file, id))
         return message;
-    const size_t start = at + runtime.size();
-    const size_t end = message.find(u'\n', start);
-    std::u16string file =
-        message.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
-    static const std::pair<const char16_t*, const char16_t*> kFolders[] = {
-        {u"Ski Jumpers/", LanguageKey(u"SFJUMPER")},
-        {u"Teams/", LanguageKey(u"SFTEAM")},
-        {u"Super Teams/", LanguageKey(u"SFSTEAM")},
-        {u"Cups/", LanguageKey(u"SFCUP")},
-    };
-    static const std::pair<const char16_t*, const char16_t*> kFiles[] = {
-        {u"Standings.xml", LanguageKey(u"SFSTAND")},
-        {u"Individual Results.xml", LanguageKey(u"SFRESI")},
-        {u"Team Results.xml", LanguageKey(u"SFREST")},
-        {u"Settings.xml", LanguageKey(u"SFSET")},
-        {u"Player Map.xml", LanguageKey(u"SFMAP")},
-        {u"Individual Start List.xml", LanguageKey(u"SFLISTI")},
-        {u"Team Start List.xml", LanguageKey(u"SFLISTT")},
-        {u"Super Team Start List.xml", LanguageKey(u"SFLISTS")},
-    };
-    if (file == u"Calendar.xml")
-        return texts.GetText(u"SFCAL");
-    for (const auto& [name, key] : kFiles)
-    {
-        if (file == name)
-            return ReplaceAll(texts.GetText(u"SFOTHER"), u"%1", texts.GetText(key));
-    }
-    static const std::u16string kExtension = u".xml";
-    for (const auto& [folder, key] : kFolders)
-    {
-        const std::u16string prefix = folder;
-        if (file.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        // The id is the file's name; a path cut short for the message keeps
-        // what is left of it.
-        std::u16string id = file.substr(prefix.size());
-        if (id.size() > kExtension.size() &&
-            id.compare(id.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
-            id.resize(id.size() - kExtension.size());
-        const bool team = key == std::u16string_view(u"SFTEAM") || key == std::u16string_view(u"SFSTEAM");
-        return ReplaceAll(texts.GetText(key), u"%1", team ? NamedTeam(texts, id) : id);
-    }
-    return message;
+    return DescribeSeasonError(texts, CMSeasonFileError(file, id, SeasonFileFault::kDamaged, message));
 }
 
 std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const std::u16string& message,
@@ -300,10 +257,14 @@ namespace
 {
 
 // The way on that works for the file after such a fault.
-const char16_t* WayOn(SeasonFile file, SeasonFileFault fault)
+const char16_t* WayOn(SeasonFile file, SeasonFileFault fault, bool writing)
 {
     if (fault == SeasonFileFault::kUnwritable)
         return LanguageKey(u"SFWWRITE");
+    // What stands in the way of a write is moved away, and the step that
+    // wrote is tried again: nothing of the season is to be loaded over.
+    if (writing)
+        return LanguageKey(u"SFWMOVE");
     switch (file)
     {
     case SeasonFile::kSkiJumper:
@@ -369,5 +330,10 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMExcepti
         }
     }
     return ReplaceAll(texts.GetText(kFaults[static_cast<size_t>(named->GetFault())]), u"%1", what) + u"\n" +
-           texts.GetText(WayOn(named->GetFile(), named->GetFault()));
+           texts.GetText(WayOn(named->GetFile(), named->GetFault(), named->IsWrite()));
+}
+
+std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CMException& error)
+{
+    return texts.GetText(u"SFUNSAVED") + u"\n\n" + DescribeSeasonError(texts, error);
 }

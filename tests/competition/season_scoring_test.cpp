@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "competition/play_cpu_competition.h"
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
+#include "core/text_conversion.h"
 #include "jumpers/season/calendar.h"
+#include "platform/file_system.h"
 #include "tests/competition/season_test_support.h"
+#include "tests/support/temp_folder.h"
 
 using namespace seasonstatetest;
 namespace fs = std::filesystem;
@@ -53,8 +57,14 @@ protected:
     {
         WriteFile(Runtime() / "Standings.xml",
                   "<standings version=\"HVR4-1.12.0\" competed=\"" + std::to_string(count) + "\"/>");
+        // A season that has held competitions has both results files.
+        for (const char* file : {"Individual Results.xml", "Team Results.xml"})
+            if (!fs::exists(Runtime() / file))
+                WriteFile(Runtime() / file, kEmptyHistory);
         m_state->LoadRuntimeState();
     }
+
+    static constexpr const char* kEmptyHistory = "<ranking-history version=\"HVR4-1.13.0\"/>";
 };
 
 TEST_F(SeasonScoringTest, TheRecountReadsTheSkiFlyingCupFromTheHillsName)
@@ -117,10 +127,11 @@ TEST_F(SeasonScoringTest, ACupThatChangesItsTypeStartsAgainAndOtherChangesKeepTh
     EXPECT_EQ(m_state->GetCustomStandings().at(u"Mine")->GetCupType(), 1u);
     EXPECT_EQ(m_view.shownPage, nullptr);
 
-    // A cup file deleted: its standings go.
+    // A cup file deleted: its standings go from those shown and scored.
     fs::remove(Runtime() / "Cups" / "Mine.xml");
     m_state->LoadCups();
     EXPECT_TRUE(m_state->GetCustomStandings().empty());
+    EXPECT_EQ(m_state->GetAwayStandings().count(u"Mine"), 1u);
 }
 
 TEST_F(SeasonScoringTest, ARenamedCupKeepsItsPointsOnlyInsideASeason)
@@ -171,6 +182,7 @@ protected:
         WriteFile(Runtime() / "Individual Results.xml",
                   "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" "
                   "rankings=\"1:1 2:2\"/></ranking-history>");
+        WriteFile(Runtime() / "Team Results.xml", kEmptyHistory);
         m_state->LoadRuntimeState();
         m_standings = ReadFile(Runtime() / "Standings.xml");
     }
@@ -267,6 +279,89 @@ TEST_F(SeasonReadTest, AReadTakenOverRefillsTheStandingsScreenWithTheSameCupsPag
     ExpectHeld();
 }
 
+// Standings or a results file of a season that has held competitions gone
+// (deleted with the game closed): the season is told what is missing, not
+// taken for one that never started, and nothing starts or is written until
+// the file is back.
+TEST_F(SeasonReadTest, AStartedSeasonWithoutItsStandingsOrAResultsFileIsToldMissingUntilItIsBack)
+{
+    for (const char* file : {"Standings.xml", "Individual Results.xml", "Team Results.xml"})
+    {
+        SCOPED_TRACE(file);
+        const fs::path path = Runtime() / file;
+        const fs::path aside = Hovarin() / "aside.xml";
+        fs::rename(path, aside);
+        try
+        {
+            m_state->LoadRuntimeState();
+            ADD_FAILURE() << "read without " << file;
+        }
+        catch (const CMSeasonFileError& error)
+        {
+            EXPECT_EQ(error.GetFault(), SeasonFileFault::kAway);
+            SeasonFile named = SeasonFile::kCalendar;
+            std::u16string id;
+            ASSERT_TRUE(FindSeasonFile(Utf8ToWide(file), named, id));
+            EXPECT_EQ(error.GetFile(), named);
+        }
+        EXPECT_FALSE(m_state->HoldsRuntimeState());
+        EXPECT_TRUE(m_view.seasonUnread);
+        m_view.calls.clear();
+        EXPECT_THROW(m_state->StartCompetition(), CMSeasonFileError);
+        EXPECT_TRUE(m_view.calls.empty());
+        EXPECT_FALSE(fs::exists(path));
+
+        fs::rename(aside, path);
+        m_state->EnsureRuntimeState();
+        EXPECT_TRUE(m_state->HoldsRuntimeState());
+        ExpectHeld();
+    }
+}
+
+// "Cups/Mine.xml" away for a moment: its standings are neither shown nor
+// scored meanwhile, but every write keeps them, and they come back whole
+// with the file. A competition for the cup does not start without it.
+TEST_F(SeasonReadTest, ACupFileAwayForAMomentKeepsItsStandings)
+{
+    const fs::path cup = Runtime() / "Cups" / "Mine.xml";
+    const fs::path aside = Hovarin() / "Mine.xml";
+    fs::rename(cup, aside);
+    m_state->LoadCups();
+    EXPECT_EQ(m_state->GetCustomStandings().count(u"Mine"), 0u);
+    EXPECT_EQ(m_state->GetAwayStandings().count(u"Mine"), 1u);
+    // The next finished competition writes the standings: the cup's go too.
+    m_state->WriteStandings(RuntimePath(u"Standings.xml"));
+    const std::string written = ReadFile(Runtime() / "Standings.xml");
+    m_standings = written;
+    EXPECT_NE(written.find("name=\"Mine\" custom=\"true\""), std::string::npos) << written;
+    EXPECT_NE(written.find("cup-points=\"180\""), std::string::npos) << written;
+    // Read back while the file is away: kept aside the same way.
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->GetAwayStandings().count(u"Mine"), 1u);
+    try
+    {
+        m_state->StartCompetition();
+        ADD_FAILURE() << "started without the cup";
+    }
+    catch (const CMSeasonFileError& error)
+    {
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kAway);
+        EXPECT_EQ(error.GetFile(), SeasonFile::kCup);
+        EXPECT_EQ(error.GetId(), u"Mine");
+    }
+
+    fs::rename(aside, cup);
+    m_state->LoadCups();
+    m_state->RecountCompetitions();
+    EXPECT_TRUE(m_state->GetAwayStandings().empty());
+    ExpectHeld();
+    EXPECT_EQ(m_state->GetCustomStandings().at(u"Mine")->GetHeldCount(), 2u);
+    const auto& mine = static_cast<const CMIndividualCupStandings&>(*m_state->GetCustomStandings().at(u"Mine"));
+    ASSERT_NE(mine.FindEntrant(u"A-NOR"), nullptr);
+    EXPECT_EQ(mine.FindEntrant(u"A-NOR")->GetCupPoints(), 180u);
+    EXPECT_EQ(mine.FindEntrant(u"A-NOR")->GetRank(), 1u);
+}
+
 class SeasonPlayTest : public SeasonScoringTest
 {
 protected:
@@ -347,6 +442,118 @@ TEST_F(SeasonPlayTest, TeamCompetitionsScoreOnlyNationsCups)
         }
         EXPECT_EQ(m_state->GetTeamHistory().GetRankings().size(), 16u);
     }
+}
+
+// What the competition writes when it ends is checked before it starts: a
+// folder or a pipe in the place of the standings or of the results file
+// stops the start, told as a file that cannot be written; so does a
+// settings file that is missing (the season would play with values it does
+// not hold).
+TEST_F(SeasonPlayTest, NothingStartsThatCouldNotBeKeptOrWithSettingsTheSeasonDoesNotHold)
+{
+    SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
+    struct Case
+    {
+        const char* file;
+        bool pipe;
+        SeasonFileFault fault;
+    };
+    const Case cases[] = {
+        {"Standings.xml", false, SeasonFileFault::kFolder},
+        {"Standings.xml", true, SeasonFileFault::kNotAFile},
+        {"Individual Results.xml", false, SeasonFileFault::kFolder},
+        {"Settings.xml", false, SeasonFileFault::kAway},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + (c.pipe ? " pipe" : ""));
+        const fs::path path = Runtime() / c.file;
+        const fs::path aside = Hovarin() / "aside.xml";
+        fs::rename(path, aside);
+        if (c.fault == SeasonFileFault::kFolder)
+            fs::create_directory(path);
+        else if (c.pipe)
+            ASSERT_TRUE(hvr4test::MakePipe(path));
+        m_view.calls.clear();
+        try
+        {
+            m_state->StartCompetition();
+            ADD_FAILURE() << "started";
+        }
+        catch (const CMSeasonFileError& error)
+        {
+            EXPECT_EQ(error.GetFault(), c.fault);
+            SeasonFile named = SeasonFile::kCalendar;
+            std::u16string id;
+            ASSERT_TRUE(FindSeasonFile(Utf8ToWide(c.file), named, id));
+            EXPECT_EQ(error.GetFile(), named);
+        }
+        EXPECT_TRUE(m_view.calls.empty());
+        EXPECT_TRUE(m_state->GetIndividualRun().IsEmpty());
+        fs::remove(path);
+        fs::rename(aside, path);
+    }
+    m_state->StartCompetition();
+    EXPECT_EQ(m_view.calls, std::vector<std::string>{"individual"});
+}
+
+// A finished competition whose files cannot be written (a folder put in the
+// standings' place while it ran, a full disk) stays counted and scored until
+// they can; a write is told as a write, and the try that succeeds commits
+// it and shows the standings.
+TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptUntilItsFilesCanBeWritten)
+{
+    SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)},
+                  {hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
+    m_state->LoadRuntimeState();
+    m_state->StartCompetition();
+    PlayCpuCompetition(*m_state->GetIndividualRun());
+    const std::string standings = ReadFile(Runtime() / "Standings.xml");
+    fs::rename(Runtime() / "Standings.xml", Hovarin() / "aside.xml");
+    fs::create_directory(Runtime() / "Standings.xml");
+    m_view.calls.clear();
+    try
+    {
+        m_state->OnIndividualCompetitionFinished();
+        ADD_FAILURE() << "saved into a folder";
+    }
+    catch (const CMSeasonFileError& error)
+    {
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kFolder);
+        EXPECT_EQ(error.GetFile(), SeasonFile::kStandings);
+        EXPECT_TRUE(error.IsWrite());
+    }
+    EXPECT_TRUE(m_state->HasUnsavedCompetition());
+    EXPECT_EQ(m_state->GetCompetedCount(), 1u);
+    EXPECT_EQ(m_state->GetWorldCupStandings().GetHeldCount(), 1u);
+    EXPECT_EQ(std::count(m_view.calls.begin(), m_view.calls.end(), "standings"), 0);
+
+    // Mended, but the disk is full: told as a write, still kept.
+    fs::remove(Runtime() / "Standings.xml");
+    fs::rename(Hovarin() / "aside.xml", Runtime() / "Standings.xml");
+    platform::FailNextWriteForTesting(10);
+    try
+    {
+        m_state->SaveUnsavedCompetition();
+        ADD_FAILURE() << "saved on a full disk";
+    }
+    catch (const CMSeasonFileError& error)
+    {
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kUnwritable);
+    }
+    EXPECT_TRUE(m_state->HasUnsavedCompetition());
+    EXPECT_EQ(ReadFile(Runtime() / "Standings.xml"), standings);
+
+    m_state->SaveUnsavedCompetition();
+    EXPECT_FALSE(m_state->HasUnsavedCompetition());
+    EXPECT_TRUE(m_state->HoldsRuntimeState());
+    EXPECT_EQ(m_view.calls.back(), "standings");
+    EXPECT_EQ(m_view.firstPage, &m_state->GetWorldCupStandings());
+    CMSeasonState again(u"W", u"F", u"N", u"U");
+    again.LoadRuntimeState();
+    EXPECT_EQ(again.GetCompetedCount(), 1u);
+    EXPECT_EQ(again.GetIndividualHistory().GetRankings(), m_state->GetIndividualHistory().GetRankings());
+    EXPECT_FALSE(again.GetIndividualHistory().GetRankings().empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "competition/season_file_error.h"
 #include "core/exception.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
@@ -125,6 +126,7 @@ TEST_F(SeasonStateTest, PlacesBeyondTheCommittedCountAreDropped)
     WriteFile(Runtime() / "Individual Results.xml",
               "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"1:3 2:1\"/>"
               "</ranking-history>");
+    WriteFile(Runtime() / "Team Results.xml", "<ranking-history version=\"HVR4-1.13.0\"/>");
     m_state->LoadRuntimeState();
     EXPECT_EQ(m_state->GetIndividualHistory().GetRank(1, u"A-NOR"), 3);
     EXPECT_EQ(m_state->GetIndividualHistory().GetRank(2, u"A-NOR"), -1);
@@ -232,6 +234,74 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
         if (a.count(name) == 0)
             names += name + " ";
     return names;
+}
+
+// A season that does not read whole is not saved, and a save is replaced
+// only by a copy that reads whole: the fault names the season's own file
+// (never the copy's), the good save stays as it was, and nothing of the
+// failed save stays behind. The copy is what is read, so a file that goes
+// while the season is copied (the standings deleted) is caught the same way.
+TEST_F(SeasonStateTest, OnlyASeasonThatReadsWholeIsSavedAndAGoodSaveIsKept)
+{
+    InstallRoster();
+    m_state->PrepareNewSeason();
+    WriteFile(Runtime() / "Standings.xml", Standings("", 1));
+    WriteFile(Runtime() / "Individual Results.xml",
+              "<ranking-history version=\"HVR4-1.13.0\"><entrant name=\"A\" nation=\"NOR\" rankings=\"1:3\"/>"
+              "</ranking-history>");
+    m_state->LoadRuntimeState();
+    const std::u16string saves = CMSeasonState::GetSaveGameFolder();
+    m_state->SaveToFolder(saves + u"Good");
+    const auto good = Snapshot(Hovarin() / "Save Game" / "Good");
+    const auto cut = [](const fs::path& path)
+    {
+        const std::string bytes = ReadFile(path);
+        WriteFile(path, bytes.substr(0, bytes.size() / 2));
+    };
+    struct Case
+    {
+        const char* file;
+        bool deleted;
+    };
+    for (const Case& c : {Case{"Calendar.xml", false}, Case{"Standings.xml", false}, Case{"Cups/Four Hills.xml", false},
+                          Case{"Standings.xml", true}})
+    {
+        SCOPED_TRACE(std::string(c.file) + (c.deleted ? " deleted" : " cut"));
+        const fs::path path = Runtime() / c.file;
+        const std::string bytes = ReadFile(path);
+        if (c.deleted)
+            fs::remove(path);
+        else
+            cut(path);
+        for (const char16_t* name : {u"Good", u"New"})
+        {
+            try
+            {
+                m_state->SaveToFolder(saves + name);
+                ADD_FAILURE() << "saved";
+            }
+            catch (const CMSeasonFileError& error)
+            {
+                std::u16string file = Utf8ToWide(c.file);
+                std::replace(file.begin(), file.end(), u'/', u'\\');
+                EXPECT_NE(error.GetMessage().find(PathForMessage(RuntimePath(file))), std::u16string::npos)
+                    << WideToUtf8(error.GetMessage());
+                EXPECT_EQ(error.GetMessage().find(u".season-copy"), std::u16string::npos);
+                EXPECT_EQ(error.GetFault(), c.deleted ? SeasonFileFault::kAway : SeasonFileFault::kDamaged);
+                SeasonFile named = SeasonFile::kCalendar;
+                std::u16string id;
+                ASSERT_TRUE(FindSeasonFile(file, named, id));
+                EXPECT_EQ(error.GetFile(), named);
+                EXPECT_EQ(error.GetId(), id);
+            }
+        }
+        EXPECT_EQ(Differences(Snapshot(Hovarin() / "Save Game" / "Good"), good), "");
+        EXPECT_FALSE(fs::exists(Hovarin() / "Save Game" / "New"));
+        EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
+        WriteFile(path, bytes);
+    }
+    m_state->SaveToFolder(saves + u"New");
+    EXPECT_EQ(Differences(Snapshot(Hovarin() / "Save Game" / "New"), good), "");
 }
 
 TEST_F(SeasonStateTest, ASaveThatCannotBeReadLeavesTheRunningSeasonAsItWas)

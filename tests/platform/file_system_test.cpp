@@ -186,6 +186,32 @@ TEST(WriteFileAtomically, WritesAHiddenTemporaryFileAndRenamesIt)
     EXPECT_EQ(temp.ReadFile("Oslo.hil"), "new");
 }
 
+// What a save would meet, told before anything is written; a link into a
+// missing folder stays a link, never replaced by a plain file.
+TEST(WriteFileAtomically, CheckReplaceableTellsWhatTheSaveWouldMeetAndALinkLeadingNowhereStays)
+{
+    TempFolder temp;
+    temp.WriteFile("file", "old");
+    fs::create_directory(temp.Path() / "folder");
+    ASSERT_EQ(::mkfifo((temp.Path() / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(temp.Path() / "away" / "settings.conf", temp.Path() / "link");
+    fs::create_symlink(temp.Path() / "file", temp.Path() / "good link");
+    EXPECT_EQ(platform::CheckReplaceable(temp.Wide("file")), FileStatus::Ok);
+    EXPECT_EQ(platform::CheckReplaceable(temp.Wide("new")), FileStatus::Ok);
+    EXPECT_EQ(platform::CheckReplaceable(temp.Wide("good link")), FileStatus::Ok);
+    EXPECT_EQ(platform::CheckReplaceable(temp.Wide("folder")), FileStatus::AccessDenied);
+    EXPECT_EQ(platform::CheckReplaceable(temp.Wide("pipe")), FileStatus::Other);
+    EXPECT_EQ(platform::CheckReplaceable(temp.Wide("link")), FileStatus::NotFound);
+    EXPECT_EQ(platform::CheckReplaceable(temp.Wide("missing\\new")), FileStatus::NotFound);
+    // Nothing was written by the checks.
+    EXPECT_EQ(Entries(temp.Path()), (std::vector<std::string>{"file", "folder", "good link", "link", "pipe"}));
+
+    const uint8_t bytes[] = {'n', 'e', 'w'};
+    EXPECT_EQ(platform::WriteFileAtomically(temp.Wide("link"), bytes, 3), FileStatus::NotFound);
+    EXPECT_TRUE(fs::is_symlink(temp.Path() / "link"));
+    EXPECT_EQ(Entries(temp.Path()), (std::vector<std::string>{"file", "folder", "good link", "link", "pipe"}));
+}
+
 TEST(WriteFileAtomically, KeepsPermissionsOfTheReplacedFile)
 {
     TempFolder temp;

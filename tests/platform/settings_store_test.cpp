@@ -232,6 +232,10 @@ TEST_F(SettingsStore, WhatIsNoReadableSettingsFileIsDamagedNotMissing)
         // Never read: it would give zeros without end.
         {"link to a device", link("/dev/zero"), "A device stands where the settings file should be."},
         {"link to a folder", link("/"), "A folder stands where the settings file should be."},
+        // Its target's folder is away (not mounted, moved): the link is the
+        // user's, never replaced by a plain file.
+        {"link into a missing folder", link("/nonexistent-hvr4-folder/settings.conf"),
+         platform::kSettingsLinkLeadsNowhere},
     };
     for (const Case& c : cases)
     {

@@ -34,6 +34,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -1124,6 +1125,356 @@ bool WaitForLogCount(const fs::path& log, const std::string& text, size_t count,
         from = ReadAll(log).find(text, from) + text.size();
     }
     return true;
+}
+
+// Seasons whose files go away, are damaged or stand in the way while the
+// game runs or between runs: what was played is never played again, lost or
+// written over, the player is told which file and how, and the season goes
+// on once the file is mended. The computer jumps for everybody; each event
+// has one round.
+class SeasonFilesProcess : public OfflineCupProcess
+{
+protected:
+    // A season of `count` individual events; the first counts for the cup
+    // "Four Hills" when `cup` is set.
+    void WriteCpuSeason(const UserFolders& user, int count, bool cup)
+    {
+        WriteDefaultSettings(user);
+        CMCalendar calendar;
+        CMCompetitionSettings first = Individual(false, 1);
+        if (cup)
+            first.AddCup(u"Four Hills");
+        const CMCompetitionSettings plain = Individual(false, 1);
+        for (int i = 0; i < count; ++i)
+            calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, i == 0 ? &first : &plain);
+        WriteSetUp(user, calendar, true, 0, false);
+        const fs::path hovarin = user.Documents() / "Hovarin";
+        fs::create_directories(hovarin / "Cups");
+        fs::copy_file(SeasonSet() / "Cups" / "Four Hills.xml", hovarin / "Cups" / "Four Hills.xml");
+        ASSERT_TRUE(fs::remove(hovarin / "Offline Game" / "Player Map.xml"));
+    }
+
+    // CONTINUE and competition k played to its standings, back on the
+    // season screen.
+    static std::string Competition(int k)
+    {
+        const std::string n = std::to_string(k) + " ";
+        return "click 190 177; wait-log-count " + n + "season competition started; sleep 800; " +
+               "click-until-log-count " + n + "190 907 competition end; wait-log-count " + n +
+               "standings pages; sleep 800; click 190 909; wait-log-count " + n + "pop 16; sleep 500; ";
+    }
+
+    // The season left with ABORT, back in the main menu for the `n`-th time.
+    static std::string Leave(int n)
+    {
+        return "click 190 909; wait-log-count " + std::to_string(n - 1) +
+               " season abort question; sleep 300; key 13; wait-log-count " + std::to_string(n - 1) +
+               " season left; wait-log-count " + std::to_string(n) + " push 0; sleep 500; ";
+    }
+
+    // CONTINUE refused for the `n`-th time, its message closed.
+    static std::string Refused(int n)
+    {
+        return "click 190 177; wait-log-count " + std::to_string(n) + " season error; sleep 500; key 13; sleep 300; ";
+    }
+
+    static void Note(const fs::path& log, const std::string& text)
+    {
+        std::ofstream(log, std::ios::app) << "test: " << text << "\n";
+    }
+
+    // Every jumper of the individual results holds `places` places.
+    static void ExpectPlaces(const UserFolders& user, size_t places)
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        CMRankingHistory history(true);
+        history.Load(GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Individual Results.xml");
+        ASSERT_EQ(history.GetRankings().size(), 12u);
+        for (const auto& [id, held] : history.GetRankings())
+            EXPECT_EQ(held.size(), places) << WideToUtf8(id);
+    }
+};
+
+// The standings deleted after a competition, the season left and continued
+// from the offline cup menu: the season is told that its standings are
+// missing and CONTINUE plays nothing; brought back, the season goes on with
+// the second competition and nothing of the first is lost.
+TEST_F(SeasonFilesProcess, TheStandingsDeletedAreToldMissingAndTheSeasonGoesOnOnceTheyAreBack)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + Leave(2) +
+        "wait-log test: standings away; click 190 177; wait-log-count 2 push 1; sleep 500; click 190 457; "
+        "wait-log-count 2 season show; wait-log-count 1 season error; sleep 500; key 13; sleep 300; " +
+        Refused(2) + "wait-log test: standings back; sleep 300; " + Competition(2) + Leave(3) +
+        "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!WaitForLogCount(log, "push 0", 2, limit))
+        return stop("the first competition was not played");
+    const std::string standings = ReadAll(runtime / "Standings.xml");
+    const std::string results = ReadAll(runtime / "Individual Results.xml");
+    fs::rename(runtime / "Standings.xml", user.Scratch() / "Standings.xml");
+    Note(log, "standings away");
+    if (!WaitForLogCount(log, "season error", 2, limit))
+        return stop("CONTINUE was not refused");
+    // Nothing was played or written meanwhile.
+    EXPECT_FALSE(fs::exists(runtime / "Standings.xml"));
+    EXPECT_EQ(ReadAll(runtime / "Individual Results.xml"), results);
+    fs::rename(user.Scratch() / "Standings.xml", runtime / "Standings.xml");
+    Note(log, "standings back");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(Count(screens, std::regex("season error A file of the season is missing: the standings\\.\n")), 2u)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition started")), 2u) << screens;
+    EXPECT_GT(screens.rfind("season competition started"), screens.find("test: standings back")) << screens;
+    EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"2\""), std::string::npos);
+    EXPECT_NE(standings.find("competed=\"1\""), std::string::npos);
+    ExpectPlaces(user, 2);
+}
+
+// The cup's file away for two seconds while the season screen shows, then
+// the next competition (not one of the cup's): the cup's standings are
+// written as they were.
+TEST_F(SeasonFilesProcess, ACupFileAwayForTwoSecondsKeepsItsStandings)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, true);
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
+                               "wait-log test: cup back; sleep 500; " + Competition(2) + Leave(2) +
+                               "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "pop 16", limit))
+        return stop("the first competition was not played");
+    // The cup's element of the standings, up to its end.
+    const auto cupElement = [](const std::string& standings)
+    {
+        const size_t at = standings.find("name=\"Four Hills\"");
+        return at == std::string::npos ? std::string() : standings.substr(at, standings.find("</cup>", at) - at);
+    };
+    const std::string held = cupElement(ReadAll(runtime / "Standings.xml"));
+    ASSERT_EQ(Count(held, std::regex("<entrant ")), 12u) << held;
+    const fs::path cup = runtime / "Cups" / "Four Hills.xml";
+    size_t from = ReadAll(log).size();
+    fs::rename(cup, user.Scratch() / "Four Hills.xml");
+    if (!hvr4test::WaitForLog(log, "season cups read", limit, from))
+        return stop("the cup's going was not seen");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    from = ReadAll(log).size();
+    fs::rename(user.Scratch() / "Four Hills.xml", cup);
+    if (!hvr4test::WaitForLog(log, "season cups read", limit, from))
+        return stop("the cup's return was not seen");
+    Note(log, "cup back");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string after = ReadAll(runtime / "Standings.xml");
+    EXPECT_NE(after.find("competed=\"2\""), std::string::npos) << after;
+    EXPECT_EQ(cupElement(after), held);
+}
+
+// The standings a folder, then a pipe, at CONTINUE: the start stops before
+// any jump, naming the standings and what stands in their place. Mended,
+// the competition is played; a folder put in the standings' place while it
+// runs keeps the finished competition, the player is asked to try again,
+// and once the folder is gone the try saves it.
+TEST_F(SeasonFilesProcess, TheStandingsAFolderOrAPipeStopTheStartAndAFinishedCompetitionWaitsForThem)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 1, false);
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; wait-log test: folder; sleep 300; " +
+        Refused(1) + "wait-log test: pipe; sleep 300; " + Refused(2) +
+        "wait-log test: mended; sleep 300; click 190 177; wait-log season competition started; "
+        "wait-log test: folder while it runs; sleep 800; click-until-log-count 1 190 907 competition end; wait-log season results not saved; "
+        "wait-log test: cleared; sleep 500; key 13; wait-log season results saved; wait-log standings pages; "
+        "sleep 800; click 190 909; wait-log pop 16; sleep 500; " +
+        Leave(2) + "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season show", limit))
+        return stop("the season did not show");
+    const fs::path standings = runtime / "Standings.xml";
+    const std::string empty = ReadAll(standings);
+    fs::remove(standings);
+    fs::create_directory(standings);
+    Note(log, "folder");
+    if (!WaitForLogCount(log, "season error", 1, limit))
+        return stop("the folder did not stop the start");
+    fs::remove(standings);
+    ASSERT_TRUE(hvr4test::MakePipe(standings));
+    Note(log, "pipe");
+    if (!WaitForLogCount(log, "season error", 2, limit))
+        return stop("the pipe did not stop the start");
+    fs::remove(standings);
+    hvr4test::WriteAll(standings, empty);
+    Note(log, "mended");
+    if (!hvr4test::WaitForLog(log, "season competition started", limit))
+        return stop("the mended season did not start");
+    fs::remove(standings);
+    fs::create_directory(standings);
+    Note(log, "folder while it runs");
+    if (!hvr4test::WaitForLog(log, "season results not saved", limit))
+        return stop("the finished competition was not kept");
+    fs::remove(standings);
+    Note(log, "cleared");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_NE(screens.find("season error A folder stands where the season keeps the standings.\n"),
+              std::string::npos)
+        << screens;
+    EXPECT_NE(screens.find("season error Something that is not a file stands where the season keeps the "
+                           "standings.\n"),
+              std::string::npos)
+        << screens;
+    EXPECT_EQ(screens.find("cannot be read"), std::string::npos) << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition started")), 1u) << screens;
+    EXPECT_LT(screens.find("test: mended"), screens.find("season competition started")) << screens;
+    EXPECT_NE(ReadAll(standings).find("competed=\"1\""), std::string::npos);
+    ExpectPlaces(user, 1);
+}
+
+// With the game closed, the results of the individual competitions deleted
+// after a competition: the continued season says so and plays nothing until
+// the file is back, then the second competition is added to the first.
+TEST_F(SeasonFilesProcess, AResultsFileDeletedWithTheGameClosedIsToldAndNothingIsPlayedUntilItIsBack)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    const fs::path results = runtime / "Individual Results.xml";
+    {
+        const fs::path log = user.Scratch() / "first.log";
+        const std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
+                                   LeaveAndQuit();
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        ASSERT_TRUE(game.Started());
+        ASSERT_EQ(game.Wait(), 0) << ReadAll(log);
+    }
+    fs::rename(results, user.Scratch() / "Individual Results.xml");
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 457; wait-log season show; wait-log season error; sleep 500; key 13; sleep 300; " +
+        Refused(2) + "wait-log test: results back; sleep 300; " + Competition(1) + LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    if (!WaitForLogCount(log, "season error", 2, limit))
+    {
+        ADD_FAILURE() << "CONTINUE was not refused\n" << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    EXPECT_FALSE(fs::exists(results));
+    fs::rename(user.Scratch() / "Individual Results.xml", results);
+    Note(log, "results back");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(Count(screens, std::regex("season error A file of the season is missing: the results of the "
+                                        "individual competitions\\.\n")),
+              2u)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition started")), 1u) << screens;
+    EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"2\""), std::string::npos);
+    ExpectPlaces(user, 2);
+}
+
+// After a competition the season is saved as "Good"; then, each in turn,
+// the results cut, the standings cut and the standings deleted while the
+// game runs: saving over "Good" is refused naming the file, and "Good" stays
+// as it was; no copy is left beside the saves.
+TEST_F(SeasonFilesProcess, ASaveWhileAFileIsDamagedIsRefusedAndTheGoodSaveIsKept)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path runtime = hovarin / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string saveOverGood =
+        "click 190 527; sleep 500; key 65 2; text Good; sleep 300; key 13; sleep 800; key 13; ";
+    std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
+                         "click 190 527; sleep 500; text Good; sleep 300; key 13; wait-log season saved Good; "
+                         "sleep 500; ";
+    for (int i = 1; i <= 3; ++i)
+        script += "wait-log test: damaged " + std::to_string(i) + "; sleep 500; " + saveOverGood + "wait-log-count " + std::to_string(i) +
+                  " season failure text; sleep 500; key 13; sleep 300; wait-log test: mended " + std::to_string(i) +
+                  "; sleep 800; ";
+    script += LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season saved Good", limit))
+        return stop("the season was not saved");
+    const fs::path good = hovarin / "Save Game" / "Good";
+    const std::map<std::string, std::string> saved = Files(good);
+    const struct
+    {
+        const char* file;
+        bool deleted;
+    } cases[] = {{"Individual Results.xml", false}, {"Standings.xml", false}, {"Standings.xml", true}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const fs::path path = runtime / cases[i].file;
+        const std::string bytes = ReadAll(path);
+        if (cases[i].deleted)
+            fs::remove(path);
+        else
+            hvr4test::WriteAll(path, bytes.substr(0, bytes.size() / 2));
+        Note(log, "damaged " + std::to_string(i + 1));
+        if (!WaitForLogCount(log, "season failure text", static_cast<size_t>(i + 1), limit))
+            return stop(std::string("the save was not refused with ") + cases[i].file);
+        EXPECT_TRUE(Files(good) == saved) << cases[i].file;
+        EXPECT_FALSE(fs::exists(hovarin / ".season-copy.tmp"));
+        hvr4test::WriteAll(path, bytes);
+        Note(log, "mended " + std::to_string(i + 1));
+    }
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(screens.find("season saved Good", screens.find("season saved Good") + 1), std::string::npos) << screens;
+    for (const char* told : {"season failure text A file of the season cannot be read: the results of the "
+                             "individual competitions.",
+                             "season failure text A file of the season cannot be read: the standings.",
+                             "season failure text A file of the season is missing: the standings."})
+        EXPECT_NE(screens.find(told), std::string::npos) << told << " in\n" << screens;
+    EXPECT_TRUE(Files(good) == saved);
 }
 
 // Three competitions for the cup "Four Hills", the computer jumping for

@@ -195,6 +195,8 @@ TEST_F(SetupProcess, OkNamesWhatStandsInTheSettingsFilesPlaceAndKeepsIt)
     const Case cases[] = {
         {"folder", fs::file_type::directory, "A folder stands where the settings file should be."},
         {"pipe", fs::file_type::fifo, "A pipe stands where the settings file should be."},
+        // The user keeps his settings elsewhere, in a folder that is away.
+        {"link into a missing folder", fs::file_type::symlink, platform::kSettingsLinkLeadsNowhere},
     };
     for (const Case& c : cases)
     {
@@ -203,6 +205,8 @@ TEST_F(SetupProcess, OkNamesWhatStandsInTheSettingsFilesPlaceAndKeepsIt)
         fs::create_directories(user.SettingsFile().parent_path());
         if (c.type == fs::file_type::directory)
             fs::create_directory(user.SettingsFile());
+        else if (c.type == fs::file_type::symlink)
+            fs::create_symlink(user.Scratch() / "away" / "settings.conf", user.SettingsFile());
         else
             ASSERT_EQ(::mkfifo(user.SettingsFile().c_str(), 0600), 0);
         Process setup(SetupProgram(), user, "setup", SetupEnvironment());

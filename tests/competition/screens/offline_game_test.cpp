@@ -28,6 +28,7 @@
 #include "gui/folder_dialogs.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
+#include "gui/panels.h"
 #include "gui/team_rows.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/hill_panels.h"
@@ -36,6 +37,7 @@
 #include "jumpers/season/cup_standings.h"
 #include "jumpers/season/team_database.h"
 #include "jumpers/ski_jumper.h"
+#include "platform/input_messages.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -1256,6 +1258,166 @@ TEST_F(OfflineGameTest, AFailingStartBringsTheSeasonScreenBackWithTheError)
     EXPECT_FALSE(BoxText().empty());
     EXPECT_TRUE(WindowManager()->GetRenderDevice()->GetCursor()->IsVisible());
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
+}
+
+// CONTINUE with what the competition must write standing in the way (told
+// before any jump as a write, "folder" for a folder) or with the season's
+// settings missing (never played with defaults) starts nothing.
+TEST_F(OfflineGameTest, ContinueStartsNothingThatCouldNotBeKeptNorWithoutTheSeasonsSettings)
+{
+    StartSeason();
+    const fs::path runtime = Hovarin() / "Runtime";
+    const auto folderIn = [&](const char* file)
+    {
+        return [&runtime, file]
+        {
+            fs::remove(runtime / file);
+            fs::create_directory(runtime / file);
+        };
+    };
+    struct Case
+    {
+        const char* file;
+        std::function<void()> make;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"Standings.xml", folderIn("Standings.xml"),
+         ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND")) + u"\n" + T(u"SFWMOVE")},
+        {"Standings.xml", [&] { fs::remove(runtime / "Standings.xml"); ASSERT_TRUE(hvr4test::MakePipe(runtime / "Standings.xml")); },
+         ReplaceAll(T(u"SFNOFILE"), u"%1", T(u"SFSTAND")) + u"\n" + T(u"SFWMOVE")},
+        {"Individual Results.xml", folderIn("Individual Results.xml"),
+         ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFRESI")) + u"\n" + T(u"SFWMOVE")},
+        {"Settings.xml", [&] { fs::remove(runtime / "Settings.xml"); },
+         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFSET")) + u"\n" + T(u"SFWSET")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = ReadBytes(runtime / c.file);
+        c.make();
+        ExpectContinueRefused(c.shown);
+        fs::remove(runtime / c.file);
+        WriteBytes(runtime / c.file, bytes);
+    }
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(m_season->IsCompetitionRunning());
+}
+
+// The standings made a folder while the competition runs: at its end the
+// competition is kept and the player asked to try again (a write, told as
+// one); every answer tries again, and once the way is clear the season
+// commits it and shows its standings.
+TEST_F(OfflineGameTest, AFinishedCompetitionWhoseFilesCannotBeWrittenIsKeptAndSavedOnRetry)
+{
+    StartSeason();
+    const fs::path standings = Hovarin() / "Runtime" / "Standings.xml";
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning());
+    fs::remove(standings);
+    fs::create_directory(standings);
+    PlayCompetition();
+    CMMessageBox& box = *m_season->GetSaveAgainBox();
+    ASSERT_NE(box.GetParent(), nullptr);
+    const std::u16string told = box.GetMessage()->GetText();
+    EXPECT_NE(told.find(T(u"SFUNSAVED")), std::u16string::npos) << WideToUtf8(told);
+    EXPECT_NE(told.find(ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND"))), std::u16string::npos) << WideToUtf8(told);
+    EXPECT_EQ(told.find(u"cannot be read"), std::u16string::npos) << WideToUtf8(told);
+    EXPECT_TRUE(m_season->GetState().HasUnsavedCompetition());
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+
+    // Escape answers too: it tries again, and the folder is still there.
+    box.OnKeyDown(kKeyEscape, 1, 0, 0);
+    Pump();
+    ASSERT_NE(box.GetParent(), nullptr);
+    EXPECT_TRUE(m_season->GetState().HasUnsavedCompetition());
+
+    fs::remove(standings);
+    box.OnButton(0);
+    Pump();
+    EXPECT_EQ(box.GetParent(), nullptr);
+    EXPECT_FALSE(m_season->GetState().HasUnsavedCompetition());
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
+    EXPECT_NE(ReadBytes(standings).find("competed=\"1\""), std::string::npos);
+    CMSeasonState again(u"W", u"F", u"N", u"U");
+    again.LoadRuntimeState();
+    EXPECT_EQ(again.GetIndividualHistory().GetRankings().size(), 12u);
+}
+
+// On a full disk the save's failure box holds the whole error (a copy with
+// two paths and the system's reason) inside its panel, above its OK: drawn,
+// no text of the box's colour lies outside the panel or below the button's
+// top, and the button looks as it does under a one-word error.
+TEST_F(OfflineGameTest, TheFullDiskSaveFailureBoxHoldsItsTextInsideItsPanelAboveItsButton)
+{
+    StartSeason();
+    const std::u16string hovarin = GetDocumentsPath(u"Hovarin", true);
+    const std::u16string error =
+        CMExceptionFileCopy(PathForMessage(hovarin + u"Runtime\\Ski Jumpers\\Anna Berg-FIN.xml"),
+                            PathForMessage(hovarin + u".season-copy.tmp\\Ski Jumpers\\Anna Berg-FIN.xml"),
+                            u"No space left on device")
+            .GetMessage();
+    CMTwoLineMessageBox& box = *SeasonScreen().GetFailureBox();
+    const uint32_t width = m_screen->GetWidth();
+    // The texts' bright yellow; the screen behind is dimmed.
+    const auto isText = [](uint32_t pixel)
+    { return ((pixel >> 16) & 0xFF) >= 230 && ((pixel >> 8) & 0xFF) >= 230 && (pixel & 0xFF) <= 160; };
+    // How many of the button's pixels are of the texts' colour: its caption
+    // alone, unless a text runs into it (the caption may fall on another
+    // fraction of a pixel, so not exactly the same pixels).
+    const auto buttonPixels = [&](const guitest::Image& image)
+    {
+        const CMUiElement& button = *box.GetButton(0);
+        const auto left = static_cast<uint32_t>(box.GetPanel()->GetX() + button.GetX());
+        const auto top = static_cast<uint32_t>(box.GetPanel()->GetY() + button.GetY());
+        int count = 0;
+        for (uint32_t y = top; y < top + static_cast<uint32_t>(button.GetHeight()); ++y)
+            for (uint32_t x = left; x < left + static_cast<uint32_t>(button.GetWidth()); ++x)
+                count += isText(image[y * width + x]) ? 1 : 0;
+        return count;
+    };
+    SeasonScreen().ShowFailure(u"SAVEFAIL", u"Full.");
+    Pump();
+    const int plain = buttonPixels(m_screen->Draw(0xFF000000u));
+
+    SeasonScreen().ShowFailure(u"SAVEFAIL", error);
+    Pump();
+    const guitest::Image drawn = m_screen->Draw(0xFF000000u);
+    const CMUiElement& panel = *box.GetPanel();
+    const CMUiElement& button = *box.GetButton(0);
+    const float buttonTop = panel.GetY() + button.GetY();
+    const float buttonLeft = panel.GetX() + button.GetX();
+    uint32_t textPixels = 0;
+    uint32_t outside = 0;
+    uint32_t low = 0;
+    for (uint32_t y = 0; y < m_screen->GetHeight(); ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            if (!isText(drawn[y * width + x]))
+                continue;
+            const auto fx = static_cast<float>(x);
+            const auto fy = static_cast<float>(y);
+            const bool inButton = fx >= buttonLeft && fx < buttonLeft + button.GetWidth() && fy >= buttonTop &&
+                                  fy < buttonTop + button.GetHeight();
+            if (inButton)
+                continue;
+            ++textPixels;
+            if (fx < panel.GetX() || fx >= panel.GetX() + panel.GetWidth() || fy < panel.GetY() ||
+                fy >= panel.GetY() + panel.GetHeight())
+                ++outside;
+            if (fy >= buttonTop)
+                ++low;
+        }
+    }
+    EXPECT_GT(textPixels, 1000u);
+    EXPECT_EQ(outside, 0u) << "text outside the panel";
+    EXPECT_EQ(low, 0u) << "text at the button's height or below";
+    EXPECT_GT(plain, 20);
+    EXPECT_NEAR(buttonPixels(drawn), plain, plain / 4) << "the text runs into the button";
+    EXPECT_EQ(box.GetSecondMessage()->GetText(), WithoutDocumentsFolder(error));
 }
 
 TEST_F(OfflineGameTest, SavesAreRefusedForDotNamesAndLoadedByTheirListedName)
