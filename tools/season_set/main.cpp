@@ -174,14 +174,32 @@ bool IsKnockout(uint32_t n)
     return TypeOf(n) == CMCompetitionSettings::kIndividual && n % 6 == 2;
 }
 
+// Whether individual competition n admits everybody to its first round,
+// without a qualification: 6 and 21. Every other individual competition
+// holds a qualification, in which the whole start list jumps. (A first round
+// of 50 without a qualification admits by start key and leaves the other 14
+// of the roster out without a jump, leaders among them under a custom,
+// random or results order; a knockout's first round admits exactly its
+// places.)
+bool AdmitsEverybody(uint32_t n)
+{
+    return TypeOf(n) == CMCompetitionSettings::kIndividual && n % 15 == 6;
+}
+
 // Whether competition n holds a qualification (a trial round for the team
-// kinds). The first one does: the player's jumper, the start list's first,
-// jumps in it. A knockout does, as real ones do: its first round admits
-// exactly its pairs' places by start key, so without a qualification the
-// rest of the start list would be left out.
+// kinds, which team event 11 has not).
 bool HoldsQualification(uint32_t n)
 {
-    return n == 1 || n % 5 != 1 || IsKnockout(n);
+    if (TypeOf(n) != CMCompetitionSettings::kIndividual)
+        return n % 5 != 1;
+    return !AdmitsEverybody(n);
+}
+
+// Whether the World Cup's first 10 skip the qualification of competition n,
+// as they did in real events: 4, 16, 18, 25, 31 and 32.
+bool PrequalifiesLeaders(uint32_t n)
+{
+    return TypeOf(n) == CMCompetitionSettings::kIndividual && (n % 7 == 4 || n == 16 || n == 31);
 }
 
 // The latest competition before n that a results order of n may name, 0
@@ -189,13 +207,12 @@ bool HoldsQualification(uint32_t n)
 // individual competition's ranks are no team's) and leaves out every
 // entrant without a place there. A team event ranks every team; an
 // individual competition ranks only those who reached its first round, so
-// an individual competition names one without a qualification, which
-// admits the whole start list to its first round.
+// an individual competition names one that admitted everybody to it.
 uint32_t EarlierToOrderBy(uint32_t n)
 {
     for (uint32_t m = n; m-- > 1;)
     {
-        if (TypeOf(m) == TypeOf(n) && (TypeOf(n) != CMCompetitionSettings::kIndividual || !HoldsQualification(m)))
+        if (TypeOf(m) == TypeOf(n) && (TypeOf(n) != CMCompetitionSettings::kIndividual || AdmitsEverybody(m)))
             return m;
     }
     return 0;
@@ -204,10 +221,7 @@ uint32_t EarlierToOrderBy(uint32_t n)
 // The settings of competition n: every start order, qualification or not, a
 // knockout first round, prequalified leaders, team and super team events,
 // the custom cups. Every individual competition lets the whole start list
-// jump: in its qualification, or, without one, in a first round that admits
-// everybody. (A first round of 50 admits by start key and leaves the other
-// 14 of the roster out without a jump, leaders among them under a custom,
-// random or results order.)
+// jump: in its qualification, or in a first round that admits everybody.
 CMCompetitionSettings MakeSettings(uint32_t n, bool flying)
 {
     CMCompetitionSettings settings(flying);
@@ -237,9 +251,9 @@ CMCompetitionSettings MakeSettings(uint32_t n, bool flying)
     {
         if (IsKnockout(n))
             settings.SetKnockout(0, true);
-        if (!settings.HasQualificationRound())
+        if (AdmitsEverybody(n))
             settings.SetRoundEntrants(0, -1);
-        if (n % 7 == 4)
+        if (PrequalifiesLeaders(n))
             settings.SetPrequalifiedCount(10);
     }
     if (n % 4 == 0)

@@ -170,11 +170,11 @@ TEST_F(SeasonSet, EveryIndividualCompetitionLetsTheWholeStartListJump)
         placedAll[i] = wholeList && !s.HasQualificationRound() && admitted >= count;
     }
     EXPECT_EQ(individual, 26u);
-    // Both ways of letting everybody jump are shown, the second under
-    // several start orders.
+    // Both ways of letting everybody jump are shown, the second under more
+    // than one start order.
     EXPECT_GT(admittingAll, 0u);
     EXPECT_LT(admittingAll, individual);
-    EXPECT_GE(ordersWithoutQualification.size(), 3u);
+    EXPECT_GE(ordersWithoutQualification.size(), 2u);
 }
 
 // On each hill class a group of four leaders close together from 1600 (whom
