@@ -337,10 +337,10 @@ void CMChatPanel::AddMessage(const std::u16string& name, const std::u16string& t
     }
 }
 
-bool CMChatPanel::TakeLeftOutNotice()
+void CMChatPanel::TakeLeftOutNotice()
 {
     if (m_leftOut == 0)
-        return false;
+        return;
     // The notice takes the place of the oldest message when all are taken.
     if (m_pending.size() >= kMaxLines)
     {
@@ -353,14 +353,14 @@ bool CMChatPanel::TakeLeftOutNotice()
         text.replace(at, 2, UnsignedToText(m_leftOut));
     m_leftOut = 0;
     LogChatLine(text);
-    // The notice stands before the newest messages.
-    m_pending.push_front(PendingMessage{std::u16string(), text, 0, kLeftOutColour, false});
-    return true;
+    // The notice stands after the newest messages, in the rows the panel
+    // shows: before them, a flood's lines pushed it out of sight.
+    m_pending.push_back(PendingMessage{std::u16string(), text, 0, kLeftOutColour, false});
 }
 
 void CMChatPanel::BuildPendingLines()
 {
-    const bool notice = TakeLeftOutNotice();
+    TakeLeftOutNotice();
     if (m_pending.empty())
         return;
     std::deque<PendingMessage> pending;
@@ -377,15 +377,11 @@ void CMChatPanel::BuildPendingLines()
         float nameWidth;
     };
     std::deque<Piece> pieces;
-    auto keep = [&pieces, &pending, notice](Piece piece)
+    auto keep = [&pieces](Piece piece)
     {
         pieces.push_back(std::move(piece));
         if (pieces.size() > kMaxLines)
-        {
-            // The notice of the messages left out keeps its line.
-            const bool keepFirst = notice && pieces.front().message == &pending.front();
-            pieces.erase(keepFirst ? pieces.begin() + 1 : pieces.begin());
-        }
+            pieces.pop_front();
     };
     for (const PendingMessage& message : pending)
     {

@@ -170,11 +170,11 @@ private:
     };
 
     // Makes the pending messages into lines: only the newest kMaxLines of
-    // their pieces become widgets, after a notice of the messages left out.
+    // their pieces become widgets, the notice of the messages left out last.
     void BuildPendingLines();
-    // Puts the notice of the messages left out before the pending ones;
-    // false when none were.
-    bool TakeLeftOutNotice();
+    // Puts the notice of the messages left out, if any were, after the
+    // pending ones.
+    void TakeLeftOutNotice();
     float TextWidth(const std::u16string& text) const;
     bool IsShowingLastRow() const;
     // Scrolls after lines were added, given what was in view before.

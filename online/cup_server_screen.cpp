@@ -26,6 +26,7 @@
 #include "online/chat_panel.h"
 #include "online/cup_server_rows.h"
 #include "online/lobby_screen.h"
+#include "online/peer_number_bounds.h"
 #include "online/message_connection.h"
 #include "online/password_dialog.h"
 
@@ -251,7 +252,7 @@ void CMCupServerScreen::LeaveToLobby(bool broken)
     if (m_lobby != nullptr)
     {
         if (broken)
-            m_lobby->ShowCupServerBreakBox();
+            m_lobby->ShowCupServerBreakBox(m_connection->GetFailure());
         else
             m_lobby->ShowCupServerFailBox();
     }
@@ -298,6 +299,9 @@ void CMCupServerScreen::HandleMessage(const std::u16string& text)
 {
     CMLobbyLines lines(text, u"Cup server message");
     const std::u16string name = lines.Next();
+    // Named in refusals; only names of the cup server's messages can be refused.
+    if (name.size() <= 32)
+        lines.SetMessage(u"Cup server message " + name);
     if (name == u"HELLO")
     {
         OnHello(lines);
@@ -400,7 +404,7 @@ void CMCupServerScreen::OnInit(CMLobbyLines& lines)
         const std::u16string nation = lines.Next();
         AddPlayerRow(player, nation, lines.NextRating());
     }
-    const uint32_t cupType = lines.NextNumber();
+    const uint32_t cupType = lines.NextNumber(PeerNumbers::kCupType);
     const bool field9 = lines.NextBoolean();
     const bool field10 = lines.NextBoolean();
     const bool field11 = lines.NextBoolean();
@@ -412,13 +416,13 @@ void CMCupServerScreen::OnInit(CMLobbyLines& lines)
     for (uint32_t i = 0; i < hillCount; ++i)
     {
         const std::u16string reference = lines.Next();
-        const uint32_t version = lines.NextNumber();
+        const uint32_t version = lines.NextNumber(PeerNumbers::kHillVersion);
         AddHillRow(i, reference, version, lines.NextBoolean(), twoPerHill);
     }
     m_hillBar->SetItemCount(hillCount);
     const std::u16string state = lines.Next();
     m_stateTotalText = lines.Next();
-    const uint32_t kind = lines.NextNumber();
+    const uint32_t kind = lines.NextNumber(PeerNumbers::kRoomKind);
     if (kind <= 1)
         m_roomKind = kind;
     const std::u16string knockOut = lines.Next();

@@ -9,7 +9,9 @@
 #include "core/random.h"
 #include "core/rc4_cipher.h"
 #include "core/text_conversion.h"
+#include "online/lobby_screen.h"
 #include "online/message_connection.h"
+#include "online/peer_number_bounds.h"
 #include "platform/machine_state.h"
 
 namespace
@@ -207,7 +209,9 @@ CMLobbyLogin::Outcome CMLobbyLogin::OnLoginResult(const std::u16string& message,
         uint32_t rating = 0;
         try
         {
-            rating = TextToUnsigned(ratingText);
+            // The player's own rating has the form and bound of every other.
+            CMLobbyLines number(ratingText, u"Login result");
+            rating = number.NextNumber(PeerNumbers::kRating);
         }
         catch (const CMException&)
         {

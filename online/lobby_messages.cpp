@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
@@ -20,12 +21,10 @@ namespace
 
 constexpr uint32_t kServerRecordLines = 15;
 constexpr uint32_t kPersonRecordLines = 4;
-// A refusal quotes at most this much of the line it refuses.
-constexpr size_t kQuotedNumberLength = 24;
 
 } // namespace
 
-CMLobbyLines::CMLobbyLines(const std::u16string& text, const char16_t* message) : m_message(message)
+CMLobbyLines::CMLobbyLines(const std::u16string& text, std::u16string message) : m_message(std::move(message))
 {
     size_t start = 0;
     while (start < text.size())
@@ -48,11 +47,6 @@ std::u16string CMLobbyLines::Next()
     return m_lines[m_next++];
 }
 
-uint32_t CMLobbyLines::NextNumber()
-{
-    return TextToUnsigned(Next());
-}
-
 bool CMLobbyLines::NextBoolean()
 {
     return TextToBoolean(Next());
@@ -60,7 +54,7 @@ bool CMLobbyLines::NextBoolean()
 
 uint32_t CMLobbyLines::NextCount(uint32_t linesEach)
 {
-    const uint32_t count = NextNumber();
+    const uint32_t count = NextNumber(PeerNumbers::kCount);
     // Reading on past the end would only read empty lines that the numbers
     // of the records refuse; a count the text cannot hold is refused at once.
     if (static_cast<uint64_t>(count) * linesEach > Remaining())
@@ -77,23 +71,53 @@ void CMLobbyScreen::ReportLongName()
     Notice(u"CHAT043", UnsignedToText(static_cast<uint32_t>(kMaxNameLength)));
 }
 
+bool CMLobbyScreen::AcceptsPeerName(const std::u16string& name)
+{
+    const PeerNameFault fault = FindPeerNameFault(name);
+    if (fault == PeerNameFault::kTooLong)
+        ReportLongName();
+    else if (fault == PeerNameFault::kLooksLikeAnother && !m_lookalikeNameReported)
+    {
+        m_lookalikeNameReported = true;
+        Notice(u"CHAT043A");
+    }
+    return fault == PeerNameFault::kNone;
+}
+
 std::u16string CMLobbyLines::NextNumberLine(const CMPeerNumberBound& bound)
 {
     std::u16string line = Next();
     // No number the bounds admit needs more; the parser would quote all of a
     // longer line in its refusal.
-    if (line.size() > kQuotedNumberLength)
+    if (line.size() > PeerNumbers::kMaxNumberLength)
         Refuse(bound, line);
     return line;
+}
+
+uint32_t CMLobbyLines::DigitsValue(const CMPeerNumberBound& bound, const std::u16string& line, size_t from) const
+{
+    uint64_t value = 0;
+    for (size_t i = from; i < line.size(); ++i)
+    {
+        value = value * 10 + static_cast<uint64_t>(line[i] - u'0');
+        // Stops before 24 digits could overflow.
+        if (static_cast<double>(value) > bound.highest)
+            Refuse(bound, line);
+    }
+    return static_cast<uint32_t>(value);
 }
 
 float CMLobbyLines::NextFloat(const CMPeerNumberBound& bound)
 {
     const std::u16string line = NextNumberLine(bound);
+    // Only plain decimals: the parser reads "0x1p9" as 0 and "1e30" beyond
+    // every column, and a sign would show as "-0.00 m".
+    if (!PeerNumbers::IsPlainDecimal(line, true))
+        Refuse(bound, line);
     const float value = TextToFloat(line);
-    // -0 is refused too: it would show as "-0.00 m". The bound is compared as
-    // the float its text gives, so that "999.9" itself stays in.
-    if (!std::isfinite(value) || std::signbit(value) || value > static_cast<float>(bound.highest))
+    // The bound is compared as the float its text gives, so that "999.9"
+    // itself stays in.
+    if (value > static_cast<float>(bound.highest))
         Refuse(bound, line);
     return value;
 }
@@ -101,19 +125,36 @@ float CMLobbyLines::NextFloat(const CMPeerNumberBound& bound)
 uint32_t CMLobbyLines::NextNumber(const CMPeerNumberBound& bound)
 {
     const std::u16string line = NextNumberLine(bound);
-    const uint32_t value = TextToUnsigned(line);
-    // A minus sign reads modulo 2^32 and so lands beyond every bound.
-    if (value > bound.highest)
+    // Decimal only: "0x10" is no number here, and "010" is ten, not eight.
+    if (!PeerNumbers::IsPlainDecimal(line, false))
         Refuse(bound, line);
-    return value;
+    return DigitsValue(bound, line, 0);
+}
+
+int32_t CMLobbyLines::NextInteger(const CMPeerNumberBound& bound)
+{
+    const std::u16string line = NextNumberLine(bound);
+    const bool negative = !line.empty() && line[0] == u'-';
+    const std::u16string digits = negative ? line.substr(1) : line;
+    if (!PeerNumbers::IsPlainDecimal(digits, false))
+        Refuse(bound, line);
+    const uint32_t magnitude = DigitsValue(bound, line, negative ? 1 : 0);
+    // -0 is no number a peer writes.
+    if (negative && magnitude == 0)
+        Refuse(bound, line);
+    return negative ? static_cast<int32_t>(0u - magnitude) : static_cast<int32_t>(magnitude);
+}
+
+std::u16string CMLobbyLines::NextNumberText(const CMPeerNumberBound& bound)
+{
+    const size_t at = m_next;
+    NextNumber(bound);
+    return m_lines.size() > at ? m_lines[at] : std::u16string();
 }
 
 std::u16string CMLobbyLines::NextRating()
 {
-    std::u16string line = NextNumberLine(PeerNumbers::kRating);
-    if (TextToUnsigned(line) > PeerNumbers::kRating.highest)
-        Refuse(PeerNumbers::kRating, line);
-    return line;
+    return NextNumberText(PeerNumbers::kRating);
 }
 
 void CMLobbyLines::Refuse(const std::u16string& what) const
@@ -123,9 +164,9 @@ void CMLobbyLines::Refuse(const std::u16string& what) const
 
 void CMLobbyLines::Refuse(const CMPeerNumberBound& bound, const std::u16string& line) const
 {
-    const bool cut = line.size() > kQuotedNumberLength;
-    throw CMExceptionInvalidData(m_message + (u" with an impossible " + std::u16string(bound.what)) +
-                                 u": \"" + line.substr(0, kQuotedNumberLength) + (cut ? u"...\"." : u"\"."));
+    const bool cut = line.size() > PeerNumbers::kMaxNumberLength;
+    throw CMExceptionPeerNumber(m_message, bound,
+                                line.substr(0, PeerNumbers::kMaxNumberLength) + (cut ? u"..." : u""));
 }
 
 std::u16string CMLobbyScreen::CutText(const std::u16string& text)
@@ -163,20 +204,26 @@ void CMLobbyScreen::Enter(const std::u16string& text)
     ChatterListChanged();
 
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
+    StartRecordReports();
     CMLobbyLines lines(text, u"Lobby snapshot");
     const std::u16string greeting = lines.Next();
     const uint32_t servers = lines.NextCount(kServerRecordLines);
     for (uint32_t i = 0; i < servers; ++i)
-        ReadServerRecord(lines, true);
+        ReadRecord(lines, kServerRecordLines, [&] { ReadServerRecord(lines); });
     const uint32_t chatters = lines.NextCount(kPersonRecordLines);
     for (uint32_t i = 0; i < chatters; ++i)
     {
-        const std::u16string name = lines.Next();
-        const std::u16string nation = lines.Next();
-        const std::u16string rating = lines.Next();
-        const bool chat = lines.NextBoolean();
-        if (ListChatter(name, nation, rating, chat))
-            m_chat->AddCompletionName(name);
+        ReadRecord(lines, kPersonRecordLines,
+                   [&]
+                   {
+                       const std::u16string name = lines.Next();
+                       const std::u16string nation = lines.Next();
+                       const std::u16string rating = lines.NextRating();
+                       const bool chat = lines.NextBoolean();
+                       if (ListChatter(name, nation, rating, chat))
+                           m_chat->AddCompletionName(name);
+                   });
     }
     // Their rows come with the next frames.
     for (const auto& [name, chatter] : m_chatters)
@@ -184,28 +231,80 @@ void CMLobbyScreen::Enter(const std::u16string& text)
     const uint32_t friends = lines.NextCount(kPersonRecordLines);
     for (uint32_t i = 0; i < friends; ++i)
     {
-        const std::u16string name = lines.Next();
-        const std::u16string nation = lines.Next();
-        const std::u16string rating = lines.Next();
-        const std::u16string presence = lines.Next();
-        AddFriendRow(name, nation, rating, presence);
+        ReadRecord(lines, kPersonRecordLines,
+                   [&]
+                   {
+                       const std::u16string name = lines.Next();
+                       const std::u16string nation = lines.Next();
+                       const std::u16string rating = lines.NextRating();
+                       const std::u16string presence = lines.Next();
+                       AddFriendRow(name, nation, rating, presence);
+                   });
     }
+    TellUnreadRecords();
     LogScreen("lobby " + std::to_string(m_servers.size()) + " servers " + std::to_string(m_chatters.size()) +
               " people " + std::to_string(m_friends.size()) + " friends");
     Notice(u"OGL017", greeting);
 }
 
-void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines, bool)
+void CMLobbyScreen::StartRecordReports()
+{
+    m_unreadReported = false;
+    m_moreUnread = 0;
+}
+
+void CMLobbyScreen::ReadRecord(CMLobbyLines& lines, size_t lineCount, const std::function<void()>& read)
+{
+    const size_t start = lines.GetPosition();
+    try
+    {
+        read();
+    }
+    catch (const CMExceptionInvalidData& error)
+    {
+        // Every record reads all its values before it changes a list, so
+        // one refused halfway has changed nothing.
+        lines.SkipTo(start);
+        const std::u16string who = lines.Next();
+        lines.SkipTo(start + lineCount);
+        ReportUnreadRecord(who, error);
+    }
+}
+
+void CMLobbyScreen::ReportUnreadRecord(const std::u16string& who, const CMExceptionInvalidData& error)
+{
+    // The first in a message or snapshot is told with its number, the rest
+    // counted, so that a server cannot flood the chat from one snapshot.
+    if (m_unreadReported)
+    {
+        ++m_moreUnread;
+        return;
+    }
+    m_unreadReported = true;
+    if (const auto* number = dynamic_cast<const CMExceptionPeerNumber*>(&error))
+        Notice(u"CHAT045", who, number->GetWhat(), number->GetQuoted());
+    else
+        Notice(u"CHAT046", who);
+}
+
+void CMLobbyScreen::TellUnreadRecords()
+{
+    if (m_moreUnread > 0)
+        Notice(u"CHAT047", UnsignedToText(m_moreUnread));
+    StartRecordReports();
+}
+
+void CMLobbyScreen::ReadServerRecord(CMLobbyLines& lines)
 {
     const std::u16string name = lines.Next();
     const std::u16string address = lines.Next();
-    const uint16_t port = static_cast<uint16_t>(lines.NextNumber());
+    const uint16_t port = static_cast<uint16_t>(lines.NextNumber(PeerNumbers::kPort));
     const std::u16string display = lines.Next();
-    const uint32_t type = lines.NextNumber();
+    const uint32_t type = lines.NextNumber(PeerNumbers::kServerType);
     const std::u16string nationLimit = lines.Next();
     const bool password = lines.NextBoolean();
-    const uint32_t minimum = lines.NextNumber();
-    const uint32_t maximum = lines.NextNumber();
+    const uint32_t minimum = lines.NextNumber(PeerNumbers::kMinimumRating);
+    const uint32_t maximum = lines.NextNumber(PeerNumbers::kMaximumRating);
     const std::u16string state = lines.Next();
     const std::u16string stateTotal = lines.Next();
     const std::u16string stateExtra = lines.Next();
@@ -275,12 +374,9 @@ void CMLobbyScreen::ShowChatBacklog()
 bool CMLobbyScreen::ListChatter(const std::u16string& name, const std::u16string& nation,
                                 const std::u16string& rating, bool chat)
 {
-    // The player's own name is listed whatever its length, as in a room.
-    if (IsPeerNameTooLong(name) && name != LoginName())
-    {
-        ReportLongName();
+    // The player's own name is listed whatever it is, as in a room.
+    if (name != LoginName() && !AcceptsPeerName(name))
         return false;
-    }
     const bool known = m_chatters.count(name) != 0;
     if (!known && m_chatters.size() >= kMaxEntries)
     {
@@ -384,11 +480,16 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
     // What was put aside comes first, so the chat keeps the order of arrival.
     ShowChatBacklog();
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
+    StartRecordReports();
     CMLobbyLines lines(text, u"Lobby message");
     const std::u16string name = lines.Next();
+    // Named in refusals; only names of the lobby's messages can be refused.
+    if (name.size() <= kMaxTextLength)
+        lines.SetMessage(u"Lobby message " + name);
     if (name == u"ADD SERVER")
     {
-        ReadServerRecord(lines, false);
+        ReadRecord(lines, kServerRecordLines, [&] { ReadServerRecord(lines); });
     }
     else if (name == u"REMOVE SERVER")
     {
@@ -419,27 +520,36 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
     }
     else if (name == u"ADD FRIEND RESULT")
     {
-        const std::u16string friendName = lines.Next();
-        if (lines.NextBoolean())
-        {
-            const std::u16string nation = lines.Next();
-            const std::u16string rating = lines.Next();
-            const std::u16string presence = lines.Next();
-            AddFriendRow(friendName, nation, rating, presence);
-            if (!IsPeerNameTooLong(friendName))
-                Notice(u"CHAT028", friendName);
-        }
-        else
-        {
-            Notice(u"CHAT032", friendName);
-        }
+        ReadRecord(lines, kPersonRecordLines + 1,
+                   [&]
+                   {
+                       const std::u16string friendName = lines.Next();
+                       if (lines.NextBoolean())
+                       {
+                           const std::u16string nation = lines.Next();
+                           const std::u16string rating = lines.NextRating();
+                           const std::u16string presence = lines.Next();
+                           AddFriendRow(friendName, nation, rating, presence);
+                           if (FindPeerNameFault(friendName) == PeerNameFault::kNone)
+                               Notice(u"CHAT028", friendName);
+                       }
+                       else
+                       {
+                           Notice(u"CHAT032", friendName);
+                       }
+                   });
     }
     else if (name == u"UPDATE FRIEND ELO")
     {
-        const auto row = m_friends.find(lines.Next());
-        const std::u16string rating = lines.Next();
-        if (row != m_friends.end())
-            row->second->GetEntry()->SetText(CMLobbyListEntry::kRating, CutText(rating));
+        // A rating no rating can have is not shown; the friend keeps his last.
+        ReadRecord(lines, 2,
+                   [&]
+                   {
+                       const auto row = m_friends.find(lines.Next());
+                       const std::u16string rating = lines.NextRating();
+                       if (row != m_friends.end())
+                           row->second->GetEntry()->SetText(CMLobbyListEntry::kRating, CutText(rating));
+                   });
     }
     else if (name == u"UPDATE FRIEND SERVER")
     {
@@ -450,15 +560,19 @@ void CMLobbyScreen::HandleMessage(const std::u16string& text)
     }
     else if (name == u"ADD CHATTER")
     {
-        const std::u16string chatterName = lines.Next();
-        const std::u16string nation = lines.Next();
-        const std::u16string rating = lines.Next();
-        const bool chat = lines.NextBoolean();
-        if (!AddChatter(chatterName, nation, rating, chat,
-                        m_friends.count(chatterName) != 0 ? kFriendColour : kRowColour))
-            return;
-        Notice(u"CHAT033", chatterName);
-        m_chat->AddCompletionName(chatterName);
+        ReadRecord(lines, kPersonRecordLines,
+                   [&]
+                   {
+                       const std::u16string chatterName = lines.Next();
+                       const std::u16string nation = lines.Next();
+                       const std::u16string rating = lines.NextRating();
+                       const bool chat = lines.NextBoolean();
+                       if (!AddChatter(chatterName, nation, rating, chat,
+                                       m_friends.count(chatterName) != 0 ? kFriendColour : kRowColour))
+                           return;
+                       Notice(u"CHAT033", chatterName);
+                       m_chat->AddCompletionName(chatterName);
+                   });
     }
     else if (name == u"REMOVE CHATTER")
     {

@@ -8,6 +8,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
+#include "frontend/screen_log.h"
 #include "gui/button_group.h"
 #include "gui/buttons.h"
 #include "gui/grid_viewport.h"
@@ -138,9 +139,10 @@ void CMLobbyScreen::Send(const std::u16string& text)
         m_connection->Send(text);
 }
 
-void CMLobbyScreen::Notice(const std::u16string& key, const std::u16string& first, const std::u16string& second)
+void CMLobbyScreen::Notice(const std::u16string& key, const std::u16string& first, const std::u16string& second,
+                          const std::u16string& third)
 {
-    m_chat->AddNotice(Text(key), {first, second}, kGreen);
+    m_chat->AddNotice(Text(key), {first, second, third}, kGreen);
 }
 
 void CMLobbyScreen::OnBack(int32_t)
@@ -167,16 +169,24 @@ void CMLobbyScreen::Update()
     LayoutChangedLists();
 }
 
-void CMLobbyScreen::ShowCupServerBreakBox()
+void CMLobbyScreen::ShowCupServerBreakBox(const std::u16string& reason)
 {
+    std::u16string text = Text(u"OGSBREAK");
+    if (!reason.empty())
+        text += u"\n" + reason;
+    m_breakBox->SetText(CutToInfoBoxWidth(GetWindowManager(), text));
     AddChild(m_breakBox.Get());
     ShowModalBox(m_breakBox.Get());
+    std::string logged = WideToUtf8(m_breakBox->GetMessage()->GetText());
+    std::replace(logged.begin(), logged.end(), '\n', ' ');
+    LogScreen("box OGSBREAK " + logged);
 }
 
 void CMLobbyScreen::ShowCupServerFailBox()
 {
     AddChild(m_failBox.Get());
     ShowModalBox(m_failBox.Get());
+    LogScreen("box OGSFAIL1");
 }
 
 std::u16string CMLobbyScreen::GetFriendName(uint32_t index) const
@@ -191,11 +201,8 @@ std::u16string CMLobbyScreen::GetFriendName(uint32_t index) const
 void CMLobbyScreen::AddFriendRow(const std::u16string& name, const std::u16string& nation,
                                  const std::u16string& rating, const std::u16string& presence)
 {
-    if (IsPeerNameTooLong(name))
-    {
-        ReportLongName();
+    if (!AcceptsPeerName(name))
         return;
-    }
     if (m_friends.count(name) != 0)
         return;
     if (m_friends.size() >= kMaxEntries)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "online/chat_panel.h"
 
 class CMButtonGroup;
+class CMExceptionInvalidData;
 class CMChatPanel;
 class CMFriendNameDialog;
 class CMLabel;
@@ -33,38 +36,51 @@ class CMVerticalScrollBar;
 
 // The lines of one message or snapshot of the lobby or a cup server, read
 // one after another; past the last line every line is empty. `message` names
-// it in the words of a refusal ("Lobby message", "Room snapshot").
+// it in the words of a refusal ("Lobby message", "Room snapshot"). Every
+// number has the one form and bound of online/peer_number_bounds.h: one of
+// another form or beyond its bound is a broken message
+// (CMExceptionPeerNumber).
 class CMLobbyLines
 {
 public:
-    CMLobbyLines(const std::u16string& text, const char16_t* message);
+    CMLobbyLines(const std::u16string& text, std::u16string message);
     std::u16string Next();
     // Lines not read yet.
     size_t Remaining() const { return m_lines.size() - m_next; }
-    uint32_t NextNumber();
+    // Where the next line is, and a jump there (past a record that was
+    // refused halfway).
+    size_t GetPosition() const { return m_next; }
+    void SkipTo(size_t position) { m_next = std::min(position, m_lines.size()); }
+    // The name of the message in later refusals ("Room message PL RESULT").
+    void SetMessage(std::u16string message) { m_message = std::move(message); }
+    const std::u16string& GetMessage() const { return m_message; }
     bool NextBoolean();
     // A count of records of `linesEach` lines: more than the lines left is a
     // broken message (CMExceptionInvalidData).
     uint32_t NextCount(uint32_t linesEach);
-    // A number of a jump, a score or a rating: one beyond its bound
-    // (online/peer_number_bounds.h), negative, inf or nan is a broken
-    // message (CMExceptionInvalidData).
     float NextFloat(const CMPeerNumberBound& bound);
     uint32_t NextNumber(const CMPeerNumberBound& bound);
-    // A rating's text as sent, refused as NextNumber refuses its value.
+    // A signed number: a minus sign may come first (not before 0).
+    int32_t NextInteger(const CMPeerNumberBound& bound);
+    // A number's text as sent, refused as NextNumber refuses its value.
+    std::u16string NextNumberText(const CMPeerNumberBound& bound);
+    // A rating's text as sent.
     std::u16string NextRating();
     // Refuses the message as broken (CMExceptionInvalidData): its name, " with
     // " and `what`.
     [[noreturn]] void Refuse(const std::u16string& what) const;
+    // Refuses the message for a number (CMExceptionPeerNumber).
+    [[noreturn]] void Refuse(const CMPeerNumberBound& bound, const std::u16string& line) const;
 
 private:
-    // The next line, refused when it is longer than any number of `bound`.
+    // The next line, refused when it is longer than any number has.
     std::u16string NextNumberLine(const CMPeerNumberBound& bound);
-    [[noreturn]] void Refuse(const CMPeerNumberBound& bound, const std::u16string& line) const;
+    // The value of a line of digits, refused beyond the bound.
+    uint32_t DigitsValue(const CMPeerNumberBound& bound, const std::u16string& line, size_t from) const;
 
     std::vector<std::u16string> m_lines;
     size_t m_next = 0;
-    const char16_t* m_message;
+    std::u16string m_message;
 };
 
 // The online lobby: the cup servers, the player's
@@ -121,7 +137,10 @@ public:
     void OnPopped(PopArgument argument) override;
     void Update() override;
 
-    void ShowCupServerBreakBox();
+    // The box of a lost cup-server connection; `reason` (a message the
+    // cup-server screen refused, or a frame it could not read) follows its
+    // text.
+    void ShowCupServerBreakBox(const std::u16string& reason = std::u16string());
     void ShowCupServerFailBox();
     uint32_t GetFriendCount() const { return static_cast<uint32_t>(m_friends.size()); }
     std::u16string GetFriendName(uint32_t index) const;
@@ -180,12 +199,23 @@ private:
     void OnBack(int32_t unused);
     void Send(const std::u16string& text);
     void Notice(const std::u16string& key, const std::u16string& first = std::u16string(),
-                const std::u16string& second = std::u16string());
+                const std::u16string& second = std::u16string(), const std::u16string& third = std::u16string());
     const std::u16string& Text(const std::u16string& key) const;
     const std::u16string& LoginName() const;
 
     // Lobby messages (lobby_messages.cpp).
-    void ReadServerRecord(CMLobbyLines& lines, bool fromSnapshot);
+    void ReadServerRecord(CMLobbyLines& lines);
+    // Runs `read` over a record of `lineCount` lines (a server, a person, a
+    // friend) that starts at the lines' position. A record with a number no
+    // rating or port can have, or another value this game cannot read, is
+    // left out: nothing of it is listed, the chat says so and the lines go
+    // on after it.
+    void ReadRecord(CMLobbyLines& lines, size_t lineCount, const std::function<void()>& read);
+    void ReportUnreadRecord(const std::u16string& who, const CMExceptionInvalidData& error);
+    // A message or snapshot starts telling of records left out, and ends it
+    // with the count of those not told one by one.
+    void StartRecordReports();
+    void TellUnreadRecords();
     // False when the person is not listed (a name too long, or the list full).
     bool AddChatter(const std::u16string& name, const std::u16string& nation, const std::u16string& rating,
                     bool chat, uint32_t colour);
@@ -201,6 +231,9 @@ private:
     // Says once for the message being handled that the server sent a name
     // too long to list.
     void ReportLongName();
+    // Whether a person's name is one the lists take (FindPeerNameFault);
+    // when not, says once for the message being handled why it was left out.
+    bool AcceptsPeerName(const std::u16string& name);
     // The text cut to kMaxTextLength, never between the halves of a pair.
     static std::u16string CutText(const std::u16string& text);
     // Tells in the chat how many entries each full list left out since the
@@ -249,4 +282,9 @@ private:
     bool m_chattersChanged = false;
     // Whether the message being handled has said that a name was too long.
     bool m_longNameReported = false;
+    // Whether it has said that a name would look like another.
+    bool m_lookalikeNameReported = false;
+    // Whether it has told of a record left out, and how many more it left.
+    bool m_unreadReported = false;
+    uint32_t m_moreUnread = 0;
 };

@@ -73,6 +73,7 @@ void CMMessageConnection::Connect(const std::string& host, uint16_t port, const 
     ++m_generation;
     m_connectHandler = handler;
     m_receiveDeferred = false;
+    m_failure.clear();
     EmptyInbox();
     m_socket->Connect(host.c_str(), port, &CMMessageConnection::OnSocketConnected, this);
 }
@@ -115,9 +116,10 @@ void CMMessageConnection::EmptyInbox()
     m_closeWaits = false;
 }
 
-void CMMessageConnection::Fail()
+void CMMessageConnection::Fail(const std::u16string& failure)
 {
     Close();
+    m_failure = failure;
     if (m_closeHandler.IsSet())
         m_closeHandler(0);
 }
@@ -278,9 +280,14 @@ void CMMessageConnection::DeliverInbox()
         case CMFrameReader::Result::More:
             continue;
         case CMFrameReader::Result::TooLong:
+            Fail(u"A message of " + UnsignedToText(m_reader.GetBodyLength()) + u" bytes, more than the " +
+                 UnsignedToText(message_frame::kMaxBodyLength) + u" a message may have.");
+            return;
         case CMFrameReader::Result::BadCrc:
+            Fail(u"A message whose check sum does not match its bytes.");
+            return;
         case CMFrameReader::Result::BadText:
-            Fail();
+            Fail(u"A message that is not UTF-8 text.");
             return;
         case CMFrameReader::Result::KeepAlive:
         case CMFrameReader::Result::Message:
@@ -300,12 +307,12 @@ void CMMessageConnection::DeliverInbox()
             {
                 m_messageHandler(m_lastReceivedText);
             }
-            catch (const CMException&)
+            catch (const CMException& error)
             {
                 // A message its handler cannot take ends the conversation,
-                // not the program.
+                // not the program; the close handler may tell why.
                 if (generation == m_generation && IsConnected())
-                    Fail();
+                    Fail(error.GetMessage());
                 return;
             }
             m_deliveredThisFrame = true;

@@ -89,6 +89,11 @@ public:
     void Close();
 
     bool IsConnected() const;
+    // Why the connection last failed, in words for a box: a message its
+    // handler refused (the handler's words) or a frame that could not be
+    // read; empty when it failed otherwise (a time-out, a peer that does not
+    // read) and before any failure. A new Connect empties it.
+    const std::u16string& GetFailure() const { return m_failure; }
     CMSocket* GetSocket() const { return m_socket.Get(); }
     // The first line of the latest message sent (only that much is kept, so
     // that no secret of a later line stays in memory).
@@ -125,8 +130,8 @@ private:
     void EmptyInbox();
     // The peer's close, told to the owner.
     void PeerClosed();
-    // Closes the socket and reports 0 to the close handler.
-    void Fail();
+    // Closes the socket, keeps `failure` and reports 0 to the close handler.
+    void Fail(const std::u16string& failure = std::u16string());
     void CheckTimeout(uint32_t elapsed);
     void CheckKeepAlive(uint32_t elapsed);
     uint64_t Now() const;
@@ -155,6 +160,7 @@ private:
     std::u16string m_name;
     std::u16string m_lastSentLine;
     std::u16string m_lastReceivedText;
+    std::u16string m_failure;
     std::function<uint64_t()> m_clock;
     // Delivery budget of the current frame.
     uint64_t m_frameStart = 0;

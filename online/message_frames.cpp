@@ -126,6 +126,8 @@ CMFrameReader::Result CMFrameReader::Received(uint32_t count)
         if (length > message_frame::kMaxBodyLength)
         {
             Reset();
+            // Kept for the words of the refusal.
+            m_bodyLength = length;
             return Result::TooLong;
         }
         m_inBody = true;

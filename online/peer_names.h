@@ -10,6 +10,22 @@
 // chat: a name cut to the bound would name someone else.
 constexpr size_t kMaxPeerNameLength = 64;
 
+// Why the lobby and a room leave a name the server sent out of their lists.
+enum class PeerNameFault
+{
+    kNone,
+    // Longer than kMaxPeerNameLength.
+    kTooLong,
+    // It would look like another name: a blank at its start or end, or a
+    // character that shows nothing or turns the text around (control,
+    // format and direction characters, a space other than U+0020 anywhere,
+    // line and paragraph separators, half a surrogate pair). "Bob " and
+    // "Bob" followed by a no-break space both look like "Bob".
+    kLooksLikeAnother,
+};
+
+PeerNameFault FindPeerNameFault(const std::u16string& name);
+
 inline bool IsPeerNameTooLong(const std::u16string& name)
 {
     return name.size() > kMaxPeerNameLength;

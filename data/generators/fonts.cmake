@@ -1,7 +1,8 @@
 # The bitmap fonts: "Fonts\default.xml" (DejaVu Sans) and "Fonts\hill.xml"
 # (DejaVu Sans Bold) with their textures, rasterised by hvr4-font from the
 # fonts of fonts-dejavu-core. Besides Latin-1 and Latin Extended-A they hold
-# every character of the English texts.
+# every character of the English texts, and the code boxes drawn for the
+# characters they lack.
 set(hvr4_font_dir /usr/share/fonts/truetype/dejavu)
 set(hvr4_font_texts ${CMAKE_SOURCE_DIR}/data/languages/English.txt)
 foreach(font default hill)

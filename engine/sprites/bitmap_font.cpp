@@ -1,6 +1,7 @@
 #include "engine/sprites/bitmap_font.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/exception.h"
@@ -30,6 +31,36 @@ float FloatAttributeOr(const CMXmlElement& element, const char16_t* name, const 
     return TextToFloat(element.GetAttributeOrDefault(name, otherwise));
 }
 
+// Reads the "sprite" children of a glyph element into `glyph`, in file order.
+void ReadGlyphSprites(CMRenderDevice& device, const CMXmlElement& character, CMFontGlyph& glyph)
+{
+    for (uint32_t j = 0; j < character.GetChildCount(); ++j)
+    {
+        const CMXmlElement& element = *character.GetChild(j);
+        if (element.GetName() != u"sprite")
+            continue;
+        const float u1 = TextToFloat(element.GetAttribute(u"u1"));
+        const float v1 = TextToFloat(element.GetAttribute(u"v1"));
+        const float u2 = TextToFloat(element.GetAttribute(u"u2"));
+        const float v2 = TextToFloat(element.GetAttribute(u"v2"));
+        const float hx = FloatAttributeOr(element, u"hx", u"0");
+        const float hy = FloatAttributeOr(element, u"hy", u"0");
+        const auto colourKey =
+            static_cast<uint32_t>(TextToInteger(element.GetAttributeOrDefault(u"colorkey", u"0")));
+        const std::u16string textureFile = element.GetAttribute(u"file");
+        const float width = FloatAttributeOr(element, u"w", u"0");
+        CMTexture* texture = device.GetTextureCache()->GetTexture(textureFile, kTextureKind, colourKey);
+        glyph.sprites.emplace_back(new CMFontGlyphSprite(u1, v1, u2, v2, hx, hy, textureFile, texture));
+        // An explicit width wins when it is the largest; without one the
+        // sprite's width less its hotspot.
+        glyph.advance = std::max(glyph.advance, width);
+        if (glyph.advance == 0.0f)
+            glyph.advance = u2 - u1 - hx;
+    }
+}
+
+constexpr uint32_t kBoxDigitValues = 16;
+
 } // namespace
 
 // Where a glyph lands: the pen p (= -X, before the UI scale), the running
@@ -45,6 +76,12 @@ struct CMBitmapFont::Placement
 CMFontGlyphSprite::CMFontGlyphSprite(float u1, float v1, float u2, float v2, float hx, float hy,
                                      std::u16string file, CMTexture* texture)
     : u1(u1), v1(v1), u2(u2), v2(v2), hx(hx), hy(hy), m_file(std::move(file)), m_texture(texture)
+{
+}
+
+CMFontGlyphSprite::CMFontGlyphSprite(const CMFontGlyphSprite& picture, float hx, float hy)
+    : u1(picture.u1), v1(picture.v1), u2(picture.u2), v2(picture.v2), hx(hx), hy(hy), m_file(picture.m_file),
+      m_texture(picture.m_texture)
 {
 }
 
@@ -73,34 +110,85 @@ CMBitmapFont::CMBitmapFont(CMRenderDevice* device, const std::u16string& file)
         if (m_glyphs.count(code) != 0)
             throw CMExceptionInvalidData();
         CMCountedPtr<CMFontGlyph> glyph(new CMFontGlyph());
-        for (uint32_t j = 0; j < character.GetChildCount(); ++j)
-        {
-            const CMXmlElement& element = *character.GetChild(j);
-            if (element.GetName() != u"sprite")
-                continue;
-            const float u1 = TextToFloat(element.GetAttribute(u"u1"));
-            const float v1 = TextToFloat(element.GetAttribute(u"v1"));
-            const float u2 = TextToFloat(element.GetAttribute(u"u2"));
-            const float v2 = TextToFloat(element.GetAttribute(u"v2"));
-            const float hx = FloatAttributeOr(element, u"hx", u"0");
-            const float hy = FloatAttributeOr(element, u"hy", u"0");
-            const auto colourKey =
-                static_cast<uint32_t>(TextToInteger(element.GetAttributeOrDefault(u"colorkey", u"0")));
-            const std::u16string textureFile = element.GetAttribute(u"file");
-            const float width = FloatAttributeOr(element, u"w", u"0");
-            CMTexture* texture =
-                m_device->GetTextureCache()->GetTexture(textureFile, kTextureKind, colourKey);
-            glyph->sprites.emplace_back(new CMFontGlyphSprite(u1, v1, u2, v2, hx, hy, textureFile, texture));
-            // An explicit width wins when it is the largest; without one the
-            // sprite's width less its hotspot.
-            glyph->advance = std::max(glyph->advance, width);
-            if (glyph->advance == 0.0f)
-                glyph->advance = u2 - u1 - hx;
-        }
+        ReadGlyphSprites(*m_device, character, *glyph);
         m_minAdvance = m_glyphs.empty() ? glyph->advance : std::min(m_minAdvance, glyph->advance);
         m_glyphs.emplace(code, glyph);
     }
     m_replacement = GetGlyph(kReplacementCharacter);
+    ReadCodeBoxes(*root);
+}
+
+void CMBitmapFont::ReadCodeBoxes(const CMXmlElement& root)
+{
+    struct Cells
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float pitchX = 0.0f;
+        float pitchY = 0.0f;
+    } cells[2];
+    CMCountedPtr<CMFontGlyphSprite> digits[kBoxDigitValues];
+    bool any = false;
+    for (uint32_t i = 0; i < root.GetChildCount(); ++i)
+    {
+        const CMXmlElement& element = *root.GetChild(i);
+        if (element.GetName() == u"box")
+        {
+            any = true;
+            const int32_t count = TextToInteger(element.GetAttribute(u"digits"));
+            if (count != 4 && count != 6)
+                throw CMExceptionInvalidData();
+            CodeBox& box = m_boxes[count == 4 ? 0 : 1];
+            if (box.frame.Get() != nullptr)
+                throw CMExceptionInvalidData();
+            Cells& place = cells[count == 4 ? 0 : 1];
+            place.x = TextToFloat(element.GetAttribute(u"cellx"));
+            place.y = TextToFloat(element.GetAttribute(u"celly"));
+            place.pitchX = TextToFloat(element.GetAttribute(u"pitchx"));
+            place.pitchY = TextToFloat(element.GetAttribute(u"pitchy"));
+            box.frame.Reset(new CMFontGlyph());
+            ReadGlyphSprites(*m_device, element, *box.frame);
+            box.digits = static_cast<uint32_t>(count);
+        }
+        else if (element.GetName() == u"boxdigit")
+        {
+            any = true;
+            const int32_t value = TextToInteger(element.GetAttribute(u"id"));
+            if (value < 0 || value >= static_cast<int32_t>(kBoxDigitValues) || digits[value].Get() != nullptr)
+                throw CMExceptionInvalidData();
+            CMFontGlyph digit;
+            ReadGlyphSprites(*m_device, element, digit);
+            // A digit is one picture.
+            if (digit.sprites.size() != 1)
+                throw CMExceptionInvalidData();
+            digits[value] = digit.sprites[0];
+        }
+    }
+    if (!any)
+        return;
+    // Half a set of boxes would draw some characters the font lacks alike.
+    const bool complete = m_boxes[0].frame.Get() != nullptr && m_boxes[1].frame.Get() != nullptr &&
+                          std::all_of(std::begin(digits), std::end(digits),
+                                      [](const CMCountedPtr<CMFontGlyphSprite>& d) { return d.Get() != nullptr; });
+    if (!complete)
+        throw CMExceptionInvalidData();
+    for (uint32_t b = 0; b < 2; ++b)
+    {
+        CodeBox& box = m_boxes[b];
+        const uint32_t columns = box.digits / 2;
+        for (uint32_t value = 0; value < kBoxDigitValues; ++value)
+        {
+            for (uint32_t cell = 0; cell < box.digits; ++cell)
+            {
+                const CMFontGlyphSprite& digit = *digits[value];
+                // The hotspot is the offset from the pen back to the
+                // picture: a cell further on takes it further back.
+                const float hx = digit.hx - (cells[b].x + static_cast<float>(cell % columns) * cells[b].pitchX);
+                const float hy = digit.hy - (cells[b].y + static_cast<float>(cell / columns) * cells[b].pitchY);
+                box.digitSprites.emplace_back(new CMFontGlyphSprite(digit, hx, hy));
+            }
+        }
+    }
 }
 
 CMBitmapFont::~CMBitmapFont() = default;
@@ -111,19 +199,73 @@ const CMFontGlyph* CMBitmapFont::GetGlyph(char16_t character) const
     return found != m_glyphs.end() ? found->second.Get() : nullptr;
 }
 
+namespace
+{
+
+bool IsPairFirstHalf(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsPairSecondHalf(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+bool IsControlCharacter(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+} // namespace
+
+uint32_t CMBitmapFont::GetBoxCode(const std::u16string& text, size_t index) const
+{
+    const char16_t character = text[index];
+    if (!HasCodeBoxes() || GetGlyph(character) != nullptr || IsControlCharacter(character))
+        return kNoBox;
+    // A pair is one character: its first half carries the box.
+    if (IsPairSecondHalf(character) && index > 0 && IsPairFirstHalf(text[index - 1]))
+        return kNoBox;
+    if (IsPairFirstHalf(character) && index + 1 < text.size() && IsPairSecondHalf(text[index + 1]))
+        return 0x10000u + ((static_cast<uint32_t>(character) - 0xD800u) << 10) +
+               (static_cast<uint32_t>(text[index + 1]) - 0xDC00u);
+    // A half without its partner shows its own code.
+    return character;
+}
+
 const CMFontGlyph* CMBitmapFont::GetDrawnGlyph(const std::u16string& text, size_t index) const
 {
     const char16_t character = text[index];
     if (const CMFontGlyph* glyph = GetGlyph(character))
         return glyph;
     // Control characters are no characters to show.
-    if (character < 0x20 || (character >= 0x7F && character < 0xA0))
+    if (IsControlCharacter(character))
         return nullptr;
-    // A pair is one character: its first half carries the mark.
-    const bool secondHalf = character >= 0xDC00 && character <= 0xDFFF;
-    if (secondHalf && index > 0 && text[index - 1] >= 0xD800 && text[index - 1] <= 0xDBFF)
+    if (HasCodeBoxes())
+    {
+        const uint32_t code = GetBoxCode(text, index);
+        if (code == kNoBox)
+            return nullptr;
+        return m_boxes[code > 0xFFFFu ? 1 : 0].frame.Get();
+    }
+    if (IsPairSecondHalf(character) && index > 0 && IsPairFirstHalf(text[index - 1]))
         return nullptr;
     return m_replacement;
+}
+
+const CMFontGlyph& CMBitmapFont::ComposeBox(uint32_t code, CMFontGlyph& box) const
+{
+    const CodeBox& kind = m_boxes[code > 0xFFFFu ? 1 : 0];
+    box.advance = kind.frame->advance;
+    box.sprites = kind.frame->sprites;
+    for (uint32_t cell = 0; cell < kind.digits; ++cell)
+    {
+        // The first digit is the highest.
+        const uint32_t value = (code >> (4 * (kind.digits - 1 - cell))) & 0xFu;
+        box.sprites.push_back(kind.digitSprites[value * kind.digits + cell]);
+    }
+    return box;
 }
 
 float CMBitmapFont::BlockStart(const std::u16string& text, float size, float k, float lineSpacing,
@@ -167,6 +309,8 @@ void CMBitmapFont::Layout(const std::u16string& text, float size, float spacing,
     const bool textEndsAtHeight = pitch >= 0.0f && maxHeight > 0.0f && verticalAlignment == 0;
     float y = BlockStart(text, size, k, lineSpacing, verticalAlignment);
     float x = LineStart(text, 0, k, spacing, horizontalAlignment);
+    // The code box being drawn, composed afresh for each character it shows.
+    CMFontGlyph box;
     for (size_t i = 0; i < text.size(); ++i)
     {
         if (text[i] == u'\n')
@@ -213,7 +357,11 @@ void CMBitmapFont::Layout(const std::u16string& text, float size, float spacing,
                 return;
         }
         if (inside)
-            emit(*glyph, Placement{pen, x, y, k});
+        {
+            // A box's frame stands for the character: the digits join it here.
+            const bool framed = glyph == m_boxes[0].frame.Get() || glyph == m_boxes[1].frame.Get();
+            emit(framed ? ComposeBox(GetBoxCode(text, i), box) : *glyph, Placement{pen, x, y, k});
+        }
         x -= (glyph->advance + spacing) * k;
     }
 }

@@ -12,11 +12,6 @@
 namespace
 {
 
-constexpr uint32_t kTeamCupPoints[9] = {0, kTeamWinCupPoints, 350, 300, 250, 200, 150, 100, 50};
-constexpr uint32_t kIndividualCupPoints[31] = {0,  kIndividualWinCupPoints, 80, 60, 50, 45, 40, 36, 32, 29, 26,
-                                               24, 22, 20, 18, 16, 15, 14, 13, 12, 11, 10, 9,  8,  7,  6,
-                                               5,  4,  3,  2,  1};
-
 // The standings order and places shared by both cups: by cup points (whole
 // numbers) or by summed jump points with the 0.1 tolerance; ties by the name
 // that compares greater first.
@@ -87,6 +82,8 @@ void CMOnlineCupBase::ResetBase()
     m_nationalRecords.Reset(new CMOnlineHillRecords);
     m_personalRecords.Reset(new CMOnlineHillRecords);
     m_submitHillRecords = true;
+    m_keptHill.Reset();
+    m_keptHillPath.clear();
 }
 
 void CMOnlineCupBase::LoadGlobalHillRecords()
@@ -129,14 +126,36 @@ const CMOnlineCupHill* CMOnlineCupBase::PrepareCompetition(uint32_t number, uint
     return &m_hills[hillIndex];
 }
 
-CMCountedPtr<CMHill> CMOnlineCupBase::LoadCompetitionHill(const CMOnlineCupHill& hill, bool partial) const
+bool CMOnlineCupBase::KeepsHill(const CMOnlineCupHill& hill, bool partial) const
 {
     const bool custom = !hill.identity.empty();
+    // A custom hill whose file changed since (a newer download) is read
+    // again: the cup names the hill by its identity.
+    return m_keptHill.Get() != nullptr && m_keptHillCustom == custom && (partial || !m_keptHillPartial) &&
+           m_keptHillPath == CMHill::GetHillFilePath(hill.fileName, custom) &&
+           (!custom || m_keptHill->GetIdentity() == hill.identity);
+}
+
+CMCountedPtr<CMHill> CMOnlineCupBase::LoadCompetitionHill(const CMOnlineCupHill& hill, bool partial)
+{
+    if (KeepsHill(hill, partial))
+        return m_keptHill;
+    const bool custom = !hill.identity.empty();
     const std::u16string path = CMHill::GetHillFilePath(hill.fileName, custom);
+    CMCountedPtr<CMHill> loaded;
     if (m_hillLoader)
-        return m_hillLoader(path, custom, partial);
-    CMCountedPtr<CMHill> loaded(new CMHill);
-    loaded->Load(path, custom, GetVisibilitySetting(), partial);
+    {
+        loaded = m_hillLoader(path, custom, partial);
+    }
+    else
+    {
+        loaded.Reset(new CMHill);
+        loaded->Load(path, custom, GetVisibilitySetting(), partial);
+    }
+    m_keptHill = loaded;
+    m_keptHillPath = path;
+    m_keptHillCustom = custom;
+    m_keptHillPartial = partial;
     return loaded;
 }
 

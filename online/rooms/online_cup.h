@@ -75,7 +75,13 @@ public:
     using CMHillLoader =
         std::function<CMCountedPtr<CMHill>(const std::u16string& path, bool custom, bool partial)>;
     void SetHillLoader(CMHillLoader loader) { m_hillLoader = std::move(loader); }
-    CMCountedPtr<CMHill> LoadCompetitionHill(const CMOnlineCupHill& hill, bool partial) const;
+    // The hill of the last competition is kept for the next one on the same
+    // hill: a server that starts competition after competition there costs
+    // one load, not one for every start. (A fully loaded hill also serves a
+    // partial load.) Reset lets it go, so a new visit reads the file again.
+    CMCountedPtr<CMHill> LoadCompetitionHill(const CMOnlineCupHill& hill, bool partial);
+    // Whether LoadCompetitionHill would take the hill without reading it.
+    bool KeepsHill(const CMOnlineCupHill& hill, bool partial) const;
 
 protected:
     CMOnlineCupBase();
@@ -109,6 +115,11 @@ private:
     CMCountedPtr<CMOnlineHillRecords> m_personalRecords;
     bool m_submitHillRecords = true;
     CMHillLoader m_hillLoader;
+    // The hill LoadCompetitionHill gave last, with its path and kind.
+    CMCountedPtr<CMHill> m_keptHill;
+    std::u16string m_keptHillPath;
+    bool m_keptHillCustom = false;
+    bool m_keptHillPartial = false;
 };
 
 // The cup of a team room: standings per team.

@@ -83,6 +83,9 @@ protected:
 
     bool StartCompetition(uint32_t number, uint32_t seed, uint32_t weatherSeed, bool fromSnapshot) override
     {
+        // One that still runs goes as at its end: the screens let go of it
+        // first.
+        DropCompetition();
         m_competition.reset(m_cup.StartCompetition(number, seed, weatherSeed, fromSnapshot));
         if (m_competition == nullptr)
             return false;

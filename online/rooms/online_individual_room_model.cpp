@@ -25,8 +25,8 @@ void CMOnlineIndividualRoomModel::ReadSnapshotHeader(CMLobbyLines& lines)
 void CMOnlineIndividualRoomModel::ReadPlayerStandings(CMLobbyLines& lines, const std::u16string& name)
 {
     CMOnlineIndividualPlayerSlot* slot = GetCup().FindPlayer(name);
-    const PeerNumbers::CMCupStandingsFigures figures =
-        PeerNumbers::ReadCupStandings(lines, kIndividualWinCupPoints, PeerNumbers::kIndividualJumpsEach);
+    const PeerNumbers::CMCupStandingsFigures figures = PeerNumbers::ReadCupStandings(
+        lines, kIndividualCupPoints, PeerNumbers::kIndividualJumpsEach, GetHeldCompetitions());
     // The bounds keep each within a signed number.
     slot->SetWins(static_cast<int32_t>(figures.wins));
     slot->SetSecondPlaces(static_cast<int32_t>(figures.seconds));
@@ -44,15 +44,15 @@ uint32_t CMOnlineIndividualRoomModel::GetPlayerStandingsLines() const
 void CMOnlineIndividualRoomModel::ReadSettingsAfterDay(CMLobbyLines& lines)
 {
     CMOnlineIndividualCup& cup = GetCup();
-    cup.SetFallExemptions(lines.NextNumber());
-    cup.SetPrequalifiedCount(lines.NextNumber());
+    cup.SetFallExemptions(lines.NextNumber(PeerNumbers::kFallExemptions));
+    cup.SetPrequalifiedCount(lines.NextNumber(PeerNumbers::kPrequalified));
     cup.SetReversedBibs(lines.NextBoolean());
     cup.SetOrderByQualification(lines.NextBoolean());
 }
 
 void CMOnlineIndividualRoomModel::ReadOrderEntry(CMLobbyLines& lines)
 {
-    const uint32_t index = lines.NextNumber();
+    const uint32_t index = lines.NextNumber(PeerNumbers::kHillIndex);
     GetCup().AddHillOrder(index, lines.NextBoolean());
 }
 

@@ -25,6 +25,12 @@ constexpr uint32_t kOnlineTeamMembers = 4;
 // gives: to a team in a team cup, to a jumper in an individual cup.
 constexpr uint32_t kTeamWinCupPoints = 400;
 constexpr uint32_t kIndividualWinCupPoints = 100;
+// The cup points of the places of a competition, from place 0 (none) on; a
+// place beyond the table gives none.
+inline constexpr uint32_t kTeamCupPoints[9] = {0, kTeamWinCupPoints, 350, 300, 250, 200, 150, 100, 50};
+inline constexpr uint32_t kIndividualCupPoints[31] = {
+    0,  kIndividualWinCupPoints, 80, 60, 50, 45, 40, 36, 32, 29, 26, 24, 22, 20, 18, 16,
+    15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
 
 // Results of one jumper in one competition, rounds 0 (qualification), 1 and 2.
 // Round indices are 0-2 (fall exemptions 0-1); callers check them.

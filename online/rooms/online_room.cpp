@@ -9,6 +9,8 @@
 #include "frontend/loading_screen.h"
 #include "frontend/screen_log.h"
 #include "gui/modal_box.h"
+#include "hill/hill.h"
+#include "hill/hill_name.h"
 #include "jump/jumper_input.h"
 #include "jumpers/outfit.h"
 #include "jumpers/player.h"
@@ -106,6 +108,7 @@ void CMOnlineRoomBase::Enter(const std::u16string& cupName, const std::u16string
                              const std::u16string& bibName, bool customBib, const std::u16string& loginName,
                              const std::u16string& nation, bool submitHillRecords, CMHillCatalogue* catalogue)
 {
+    m_refusal.clear();
     m_profile->Load(playerFilePath);
     m_model->Enter(cupName, snapshot, outfit, bibName, customBib, loginName, nation, submitHillRecords,
                    catalogue);
@@ -121,8 +124,15 @@ void CMOnlineRoomBase::Update()
 {
     // Before the chat panel makes this frame's lines.
     m_model->ShowChatBacklog();
+    m_model->TellLeftOutPlayers();
     CMUiElement::Update();
     m_model->ReleaseDroppedCompetition();
+}
+
+void CMOnlineRoomBase::PostRender()
+{
+    if (m_jumpPending)
+        StartPendingJump();
 }
 
 // The chat ------------------------------------------------------------------------------
@@ -166,6 +176,10 @@ void CMOnlineRoomBase::SetChatInputLine(const std::u16string& line)
 
 void CMOnlineRoomBase::ClearForEntry()
 {
+    // The competition of the last visit goes with the entry.
+    m_jumpScreen->DropCompetition();
+    m_jumpCompetition = nullptr;
+    m_jumpPending = false;
     m_competitionScreen->ClearRows();
     m_qualificationScreen->ClearRows();
     m_chat->Clear();
@@ -201,8 +215,17 @@ CMUiElement* CMOnlineRoomBase::GetShownScreen() const
 
 void CMOnlineRoomBase::HideScreens(OnlineRoomState state)
 {
-    if (state == kRoomJump)
+    if (m_jumpPending)
+    {
+        // A jump that never started is not left.
+        m_jumpPending = false;
+        m_loadingScreen->RemoveFromParent();
+        ShowCursor(true);
+    }
+    else if (state == kRoomJump)
+    {
         LeaveJump();
+    }
     for (CMUiElement* element :
          {static_cast<CMUiElement*>(m_playersScreen.Get()),
           static_cast<CMUiElement*>(m_qualificationScreen.Get()),
@@ -269,11 +292,50 @@ void CMOnlineRoomBase::ShowStartList(OnlineRoomState previous, uint32_t countdow
 
 void CMOnlineRoomBase::ShowJump(OnlineRoomState previous)
 {
+    HideScreens(previous);
+    m_jumpPending = true;
+    m_pendingCountdownOn = false;
+    // A new scene is built behind it, as a new hill loads.
+    const CMHill& hill = *GetCompetitionBase()->GetHill();
+    ShowCursor(false);
+    m_loadingScreen->SetHillName(CMHillName(hill.GetFileName(), hill.IsCustom()).GetDisplayName());
+    AddChild(m_loadingScreen.Get());
+}
+
+void CMOnlineRoomBase::StartPendingJump()
+{
+    CMOnlineCompetitionBase* competition = GetCompetitionBase();
+    if (m_model->GetState() != kRoomJump || competition == nullptr)
+    {
+        HideScreens(kRoomNoState);
+        return;
+    }
+    if (!m_jumpScreen->IsSetUpFor(competition))
+    {
+        try
+        {
+            m_jumpScreen->SetCompetition(competition, m_model->GetCupBase().GetStartTimeLimit());
+        }
+        catch (const CMException& error)
+        {
+            // The player watches this competition instead of jumping in it.
+            m_jumpCompetition = nullptr;
+            HideScreens(kRoomNoState);
+            AddChatText(error.GetMessage(), 0xFF0000u);
+            m_model->OnJumpLeft(0);
+            return;
+        }
+    }
+    m_loadingScreen->RemoveFromParent();
+    m_jumpPending = false;
     CMOnlineRoundResults* entry = m_model->FindEntry(m_model->GetLoginName());
     GetWindowManager()->ClearInputTargets();
-    ShowScreen(previous, m_jumpScreen.Get(), CMChatPanel::kJumpLayout);
+    ShowScreen(kRoomNoState, m_jumpScreen.Get(), CMChatPanel::kJumpLayout);
     m_jumpScreen->SetStepNumber(m_model->GetStepNumber());
     m_jumpScreen->StartJump(entry);
+    // FINISH ROUND's countdown, should it have come meanwhile.
+    if (m_pendingCountdownOn)
+        m_jumpScreen->ShowCountdown(true);
     ShowCursor(false);
     m_jumpScreen->ResetView();
 }
@@ -327,6 +389,7 @@ void CMOnlineRoomBase::ShowRoundFinished(uint32_t round, StandingsPhase phase, u
 {
     m_jumpScreen->SetCountdown(countdown);
     m_jumpScreen->ShowCountdown(countdown != 0);
+    m_pendingCountdownOn = m_jumpPending && countdown != 0;
     CMOnlineStandingsScreenBase* screen = RoundScreen(round);
     screen->SetCountdown(countdown);
     screen->ShowCountdown(countdown != 0);
@@ -350,17 +413,18 @@ void CMOnlineRoomBase::EndHillLoad()
 
 void CMOnlineRoomBase::CompetitionStarted()
 {
-    m_jumpScreen->SetCompetition(m_model->GetCompetitionBase(), m_model->GetCupBase().GetStartTimeLimit());
+    m_jumpCompetition = m_model->GetCompetitionBase();
 }
 
 void CMOnlineRoomBase::CompetitionDropped()
 {
-    m_jumpScreen->ClearScene();
+    m_jumpScreen->DropCompetition();
+    m_jumpCompetition = nullptr;
 }
 
 bool CMOnlineRoomBase::CanStartJump() const
 {
-    return m_jumpScreen->IsSetUpFor(m_model->GetCompetitionBase());
+    return m_jumpCompetition != nullptr && m_jumpCompetition == m_model->GetCompetitionBase();
 }
 
 void CMOnlineRoomBase::LeaveJump()
@@ -416,6 +480,7 @@ bool CMOnlineRoomBase::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
     SetInputFrozen(true);
     AddChild(m_abortDialog.Get());
     ShowModalBox(m_abortDialog.Get());
+    LogScreen("box OGSABORT");
     return true;
 }
 
@@ -426,6 +491,7 @@ void CMOnlineRoomBase::ShowLeaveDialog(CMMessageBox* dialog)
     SetInputFrozen(true);
     AddChild(dialog);
     ShowModalBox(dialog);
+    LogScreen("box " + std::string(dialog == m_breakDialog.Get() ? "OGSBREAK" : "OGSKICKED"));
 }
 
 void CMOnlineRoomBase::OnConnectionLost()
@@ -437,7 +503,34 @@ void CMOnlineRoomBase::OnConnectionLost()
 
 void CMOnlineRoomBase::OnConnectionClosed(int32_t)
 {
+    // A message the room refused, or a frame it could not read, ends the
+    // room as a snapshot it cannot read does: the player is told what the
+    // cup server sent, where the room was entered from.
+    if (m_connection != nullptr && !m_connection->GetFailure().empty())
+    {
+        Refuse(m_connection->GetFailure());
+        return;
+    }
     OnConnectionLost();
+}
+
+void CMOnlineRoomBase::Refuse(const std::u16string& words)
+{
+    if (!m_refusal.empty())
+        return;
+    m_refusal = GetWindowManager()->GetLanguageTable()->GetText(u"OGS025") + u"\n" + words;
+    // A jump the refusal ends hid the cursor.
+    ShowCursor(true);
+    SetInputFrozen(false);
+    Leave();
+    FireEvent(kLeftEvent);
+}
+
+std::u16string CMOnlineRoomBase::TakeRefusal()
+{
+    std::u16string refusal;
+    refusal.swap(m_refusal);
+    return refusal;
 }
 
 void CMOnlineRoomBase::ShowKickedDialog()
@@ -460,6 +553,7 @@ void CMOnlineRoomBase::Leave()
     for (CMMessageBox* dialog : {m_abortDialog.Get(), m_breakDialog.Get(), m_kickedDialog.Get()})
         CloseModalBox(dialog);
     RemoveAllChildren();
+    m_jumpPending = false;
     m_model->Leave();
     if (m_connection != nullptr)
         m_connection->Close();

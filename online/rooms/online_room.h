@@ -74,7 +74,16 @@ public:
 
     void ShowKickedDialog();
     void OnConnectionLost();
+    // A close with the connection's failure (a refused message) refuses the
+    // room; any other is a lost connection.
     void OnConnectionClosed(int32_t error);
+    // Leaves the room at once (kLeftEvent) with the text of "OGS025", a line
+    // break and `words`, kept for TakeRefusal; the owner shows it where the
+    // player goes.
+    void Refuse(const std::u16string& words);
+    // The words of the last refusal, once; empty when the room was left
+    // otherwise.
+    std::u16string TakeRefusal();
     void OnLeaveDialogClosed(int32_t button);
     void OnJumpFinished(int32_t unused);
     void OnShowHillInfo(int32_t unused);
@@ -83,6 +92,7 @@ public:
 
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void Update() override;
+    void PostRender() override;
 
     // The view's side (CMOnlineRoomView).
     void AddChatText(const std::u16string& text, uint32_t colour) override;
@@ -146,7 +156,11 @@ private:
     void ShowScreen(OnlineRoomState previous, CMUiElement* screen, CMChatPanel::Layout chatLayout);
     void ShowWaitPlayers(OnlineRoomState previous, uint32_t countdown);
     void ShowStartList(OnlineRoomState previous, uint32_t countdown);
+    // The jump the state asks for shows the loading screen and starts once
+    // that frame is drawn (StartPendingJump, from PostRender): a server that
+    // moves on before then costs neither a scene nor a jump.
     void ShowJump(OnlineRoomState previous);
+    void StartPendingJump();
     void ShowRoundStats(OnlineRoomState previous, uint32_t countdown);
     void ShowCupStats(OnlineRoomState previous, uint32_t countdown);
     void LeaveJump();
@@ -167,4 +181,14 @@ private:
     CMCountedPtr<CMChatPanel> m_chat;
     CMCountedPtr<CMPlayer> m_profile;
     CMMessageConnection* m_connection = nullptr;
+    // The competition the server started (not the snapshot's, whose hill is
+    // only partly loaded): the local player's jumps are in it. The jump
+    // screen builds its scene for it when the first jump is shown; a scene
+    // that cannot be built takes it back.
+    const CMOnlineCompetitionBase* m_jumpCompetition = nullptr;
+    // The state is the jump and the jump has not started yet.
+    bool m_jumpPending = false;
+    // FINISH ROUND's countdown came while the jump was pending.
+    bool m_pendingCountdownOn = false;
+    std::u16string m_refusal;
 };

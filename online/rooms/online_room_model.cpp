@@ -1,8 +1,12 @@
 #include "online/rooms/online_room_model.h"
 
+#include <algorithm>
+#include <set>
+
 #include "core/exception.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "hill/hill.h"
 #include "hill/hill_catalogue.h"
 #include "hill/hill_name.h"
 #include "hill/hill_reference.h"
@@ -10,6 +14,7 @@
 #include "hill/server_hills.h"
 #include "online/lobby_screen.h"
 #include "online/message_connection.h"
+#include "online/peer_names.h"
 #include "online/peer_number_bounds.h"
 #include "online/rooms/online_competition.h"
 #include "online/rooms/online_cup.h"
@@ -95,12 +100,20 @@ void CMOnlineRoomModel::Notice(const std::u16string& key, const std::u16string& 
 
 bool CMOnlineRoomModel::AcceptsPlayerName(const std::u16string& name)
 {
-    if (!IsPeerNameTooLong(name) || name == m_loginName)
+    if (name == m_loginName)
         return true;
-    if (!m_longNameReported)
+    const PeerNameFault fault = FindPeerNameFault(name);
+    if (fault == PeerNameFault::kTooLong && !m_longNameReported)
+    {
+        m_longNameReported = true;
         Notice(u"CHAT043", UnsignedToText(static_cast<uint32_t>(kMaxPeerNameLength)));
-    m_longNameReported = true;
-    return false;
+    }
+    else if (fault == PeerNameFault::kLooksLikeAnother && !m_lookalikeNameReported)
+    {
+        m_lookalikeNameReported = true;
+        Notice(u"CHAT043A");
+    }
+    return fault == PeerNameFault::kNone;
 }
 
 void CMOnlineRoomModel::IncreaseStep()
@@ -167,6 +180,7 @@ void CMOnlineRoomModel::Enter(const std::u16string& cupName, const std::u16strin
     m_takesPart = false;
     m_stillIn = false;
     m_replayRequests = 0;
+    m_playersLeftOut = 0;
     GetCupBase().LoadGlobalHillRecords();
     try
     {
@@ -204,8 +218,9 @@ void CMOnlineRoomModel::AddSnapshotHill(const std::u16string& line)
 void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit)
 {
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
     CMLobbyLines lines(snapshot, u"Room snapshot");
-    m_stepNumber = TextToInteger(lines.Next());
+    m_stepNumber = lines.NextInteger(PeerNumbers::kStepNumber);
     const std::u16string stateName = lines.Next();
     const OnlineRoomState state = RoomStateFromName(stateName);
     // A room in a state this game does not know would show nothing of its
@@ -213,15 +228,21 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     if (state == kRoomNoState)
         throw CMExceptionInvalidData(u"Unknown room state: \"" + stateName + u"\".");
     ReadSnapshotCup(lines);
-    const uint32_t competition = lines.NextNumber();
-    const uint32_t round = lines.NextNumber();
+    const uint32_t competition = lines.NextNumber(PeerNumbers::kCompetitionNumber);
+    const uint32_t round = lines.NextNumber(PeerNumbers::kRound);
     if (round > kFinalRound)
         throw CMExceptionInvalidData(u"A round beyond the second.");
+    // The standings count the competitions finished: in the cup standings and
+    // while waiting for players the one named, while one runs those before it.
+    const uint32_t finished = state == kRoomCupStats || state == kRoomWaitPlayers ? competition
+                              : competition > 0                                 ? competition - 1
+                                                                                : 0;
+    m_heldCompetitions = std::min(finished, GetCupBase().GetHillOrderCount());
     ReadSnapshotPlayers(lines, outfit);
     ReadTeamStandings(lines);
     RankStandings();
-    const uint32_t seed = lines.NextNumber();
-    const uint32_t weatherSeed = lines.NextNumber();
+    const uint32_t seed = lines.NextNumber(PeerNumbers::kSeed);
+    const uint32_t weatherSeed = lines.NextNumber(PeerNumbers::kSeed);
     DropCompetition();
     // Only the states after the players' wait carry the competition's entries.
     const bool restored =
@@ -231,8 +252,14 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     // screen.
     if (!restored && state != kRoomWaitPlayers && state != kRoomCupStats)
         throw CMExceptionInvalidData(u"The cup names no such competition.");
-    const uint32_t countdown = lines.NextNumber();
+    const uint32_t countdown = lines.NextNumber(PeerNumbers::kCountdown);
     ReadSnapshotRoom(lines);
+    // A room never shows more players in it than it holds.
+    uint32_t present = 0;
+    ForEachPlayer([&present](CMOnlinePlayer& player) { present += player.IsPresent() ? 1 : 0; });
+    if (present > GetCupBase().GetRoomPlayerCount())
+        lines.Refuse(UnsignedToText(present) + u" players present in a room of " +
+                     UnsignedToText(GetCupBase().GetRoomPlayerCount()));
     ShowSnapshotState(state, restored, countdown);
 }
 
@@ -245,13 +272,24 @@ void CMOnlineRoomModel::ReadSnapshotCup(CMLobbyLines& lines)
     ReadSnapshotHeader(lines);
     lines.Next();
     cup.SetSharedWind(lines.NextBoolean());
-    cup.SetStartTimeLimit(lines.NextNumber());
+    cup.SetStartTimeLimit(lines.NextNumber(PeerNumbers::kStartTimeLimit));
     if (m_catalogue != nullptr)
         m_catalogue->ProcessChanges();
     const uint32_t hills = lines.NextCount(1);
     for (uint32_t i = 0; i < hills; ++i)
         AddSnapshotHill(lines.Next());
+    ReadHillOrder(lines);
+}
+
+void CMOnlineRoomModel::ReadHillOrder(CMLobbyLines& lines)
+{
+    const size_t at = lines.GetPosition();
     const uint32_t order = lines.NextCount(GetOrderEntryLines());
+    if (order > PeerNumbers::kMaxCompetitions)
+    {
+        lines.SkipTo(at);
+        lines.Refuse(PeerNumbers::kCompetitions, lines.Next());
+    }
     for (uint32_t i = 0; i < order; ++i)
         ReadOrderEntry(lines);
 }
@@ -269,6 +307,9 @@ void CMOnlineRoomModel::ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit&
                 lines.Next();
             continue;
         }
+        // A second entry would silently take the first one's place.
+        if (FindCupPlayer(name) != nullptr)
+            lines.Refuse(u"a second entry of the player " + QuotedName(name));
         const std::u16string nation = lines.Next();
         const std::u16string rating = lines.NextRating();
         CMOnlinePlayer* player = AddCupPlayer(name, nation, rating);
@@ -311,40 +352,104 @@ bool CMOnlineRoomModel::RestoreCompetition(CMLobbyLines& lines, OnlineRoomState 
 
 void CMOnlineRoomModel::ReadSnapshotEntries(CMLobbyLines& lines, bool restored)
 {
+    struct Round
+    {
+        bool jumped;
+        float distance;
+        float points;
+        bool fell;
+        uint32_t world;
+        uint32_t national;
+        uint32_t personal;
+    };
     const uint32_t entries = lines.NextCount(kSnapshotEntryLines);
+    std::set<std::u16string> named;
     for (uint32_t i = 0; i < entries; ++i)
     {
         const std::u16string name = lines.Next();
-        CMOnlineRoundResults* entry = restored ? FindEntry(name) : nullptr;
-        if (entry == nullptr)
+        // A second entry would silently take the first one's place.
+        if (!named.insert(name).second)
+            lines.Refuse(u"a second results entry for " + QuotedName(name));
+        // Every entry is read whole, a participant's or not.
+        const bool present = lines.NextBoolean();
+        Round rounds[kOnlineRoundCount];
+        for (Round& round : rounds)
         {
-            // Not a participant of this competition: its lines are read and dropped.
-            for (int32_t k = 0; k < kSnapshotEntryLines - 1; ++k)
-                lines.Next();
-            continue;
+            round.jumped = lines.NextBoolean();
+            round.distance = lines.NextFloat(PeerNumbers::kDistance);
+            round.points = lines.NextFloat(PeerNumbers::kJumpPoints);
+            CheckJumpPoints(lines, round.distance, round.points);
+            round.fell = lines.NextBoolean();
+            round.world = lines.NextNumber(PeerNumbers::kRecordPeriods);
+            round.national = lines.NextNumber(PeerNumbers::kRecordPeriods);
+            round.personal = lines.NextNumber(PeerNumbers::kRecordPeriods);
         }
-        entry->SetPresent(lines.NextBoolean());
+        CMOnlineRoundResults* entry = restored ? FindEntry(name) : nullptr;
+        // Not a participant of this competition: dropped.
+        if (entry == nullptr)
+            continue;
+        entry->SetPresent(present);
         for (uint32_t r = 0; r < kOnlineRoundCount; ++r)
         {
-            entry->SetJumped(r, lines.NextBoolean());
-            entry->SetDistance(r, lines.NextFloat(PeerNumbers::kDistance));
-            entry->SetPoints(r, lines.NextFloat(PeerNumbers::kJumpPoints));
-            entry->SetFell(r, lines.NextBoolean());
-            entry->SetWorldPeriods(r, lines.NextNumber());
-            entry->SetNationalPeriods(r, lines.NextNumber());
-            entry->SetPersonalPeriods(r, lines.NextNumber() & 16u);
+            entry->SetJumped(r, rounds[r].jumped);
+            entry->SetDistance(r, rounds[r].distance);
+            entry->SetPoints(r, rounds[r].points);
+            entry->SetFell(r, rounds[r].fell);
+            entry->SetWorldPeriods(r, rounds[r].world);
+            entry->SetNationalPeriods(r, rounds[r].national);
+            entry->SetPersonalPeriods(r, rounds[r].personal & 16u);
         }
     }
+}
+
+void CMOnlineRoomModel::CheckJumpPoints(const CMLobbyLines& lines, float distance, float points) const
+{
+    const CMOnlineCompetitionBase* competition = GetCompetitionBase();
+    if (competition == nullptr)
+        return;
+    const CMHill& hill = *competition->GetHill();
+    // The points are written to a tenth.
+    if (points > PeerNumbers::MaxPointsForDistance(distance, hill.GetK(), hill.GetMeterValue(), hill.IsFlyingHill()) +
+                     0.05)
+        lines.Refuse(FloatToText(points, 1) + u" points for a jump of " + FloatToText(distance, 2) + u" m");
+}
+
+std::u16string CMOnlineRoomModel::QuotedName(const std::u16string& name)
+{
+    const bool cut = name.size() > kMaxPeerNameLength;
+    return u"\"" + name.substr(0, kMaxPeerNameLength) + (cut ? u"...\"" : u"\"");
+}
+
+bool CMOnlineRoomModel::AdmitsPlayer(const std::u16string& name)
+{
+    // One present already takes no more room.
+    const CMOnlinePlayer* known = FindCupPlayer(name);
+    if (known != nullptr && known->IsPresent())
+        return true;
+    uint32_t present = 0;
+    ForEachPlayer([&present](CMOnlinePlayer& player) { present += player.IsPresent() ? 1 : 0; });
+    if (present < GetCupBase().GetRoomPlayerCount())
+        return true;
+    ++m_playersLeftOut;
+    return false;
+}
+
+void CMOnlineRoomModel::TellLeftOutPlayers()
+{
+    if (m_playersLeftOut == 0)
+        return;
+    Notice(u"CHAT048", UnsignedToText(GetCupBase().GetRoomPlayerCount()), UnsignedToText(m_playersLeftOut));
+    m_playersLeftOut = 0;
 }
 
 void CMOnlineRoomModel::ReadSnapshotRoom(CMLobbyLines& lines)
 {
     CMOnlineCupBase& cup = GetCupBase();
-    cup.SetRoomPlayerCount(lines.NextNumber());
+    cup.SetRoomPlayerCount(lines.NextNumber(PeerNumbers::kRoomPlayers));
     cup.SetCupLabel(lines.Next());
-    cup.SetDay(lines.NextNumber());
+    cup.SetDay(lines.NextNumber(PeerNumbers::kDay));
     ReadSettingsAfterDay(lines);
-    const int32_t periodOrder = static_cast<int32_t>(lines.NextNumber());
+    const int32_t periodOrder = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kPeriodOrder));
     for (const auto* records : {&cup.GetWorldRecords(), &cup.GetNationalRecords(), &cup.GetPersonalRecords()})
         (*records)->SetPeriodOrder(periodOrder);
     ReadRecords(lines, *cup.GetWorldRecords(), false);
@@ -373,7 +478,7 @@ void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, CMOnlineHillRecords& re
     const uint32_t count = lines.NextCount(personal ? 3 : 5);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t period = lines.NextNumber();
+        const uint32_t period = lines.NextNumber(PeerNumbers::kRecordPeriod);
         const CMHillReference reference(lines.Next());
         const std::u16string name = personal ? m_loginName : lines.Next();
         const std::u16string nation = personal ? m_nation : lines.Next();
@@ -418,17 +523,23 @@ void CMOnlineRoomModel::BeginCompetition(uint32_t countdown, uint32_t seed, uint
     m_stillIn = true;
     View().HideScreens(m_state);
     const CMOnlineCupHill& hill = cup.GetNextHill();
-    View().BeginHillLoad(CMHillName(hill.fileName, !hill.identity.empty()).GetDisplayName());
+    // The hill of the last competition is kept: then nothing loads, and no
+    // loading screen is drawn.
+    const bool loads = !cup.KeepsHill(hill, false);
+    if (loads)
+        View().BeginHillLoad(CMHillName(hill.fileName, !hill.identity.empty()).GetDisplayName());
     try
     {
         StartCompetition(cup.GetCurrentCompetition() + 1, seed, weatherSeed, false);
     }
     catch (...)
     {
-        View().EndHillLoad();
+        if (loads)
+            View().EndHillLoad();
         throw;
     }
-    View().EndHillLoad();
+    if (loads)
+        View().EndHillLoad();
     StartRounds();
     Show(kRoomStartList, countdown);
 }

@@ -112,6 +112,8 @@ public:
     // Shows the public chat put aside while the connection was behind, once
     // a frame.
     void ShowChatBacklog();
+    // Tells in the chat, once a frame, how many players a full room left out.
+    void TellLeftOutPlayers();
     void HandleChatLine(const std::u16string& line);
 
     void RefreshStateScreen();
@@ -201,6 +203,9 @@ protected:
     // Whether the round just begun shows the start list instead of a jump.
     virtual bool ShowsStartListAtRoundStart() const { return false; }
 
+    // The competitions the standings of the snapshot being read can count.
+    uint32_t GetHeldCompetitions() const { return m_heldCompetitions; }
+
     CMHillCatalogue* m_catalogue = nullptr;
 
 private:
@@ -210,10 +215,19 @@ private:
                 const std::u16string& second = {}, const std::u16string& third = {},
                 const std::u16string& fourth = {});
     void IncreaseStep();
-    // Whether a player's name is one the room lists: one too long is left
-    // out, as the lobby leaves it out, and the chat says so once for the
-    // message being read. The player's own name always is.
+    // Whether a player's name is one the room lists: one too long or one
+    // that would look like another (FindPeerNameFault) is left out, as the
+    // lobby leaves it out, and the chat says so once for the message being
+    // read. The player's own name always is.
     bool AcceptsPlayerName(const std::u16string& name);
+    // Whether a player the server announces fits the room: one more present
+    // than the room holds is left out, counted for TellLeftOutPlayers.
+    bool AdmitsPlayer(const std::u16string& name);
+    // Refuses the message (CMExceptionInvalidData) when a jump's points are
+    // more than its distance can give on the current competition's hill.
+    void CheckJumpPoints(const CMLobbyLines& lines, float distance, float points) const;
+    // A name in the words of a refusal, quoted, cut after kMaxPeerNameLength.
+    static std::u16string QuotedName(const std::u16string& name);
     // The model's state becomes `state` and its screen is shown.
     void Show(OnlineRoomState state, uint32_t countdown);
 
@@ -226,6 +240,8 @@ private:
     // every snapshot read shows a screen.
     void ReadSnapshot(const std::u16string& snapshot, const CMOutfit& outfit);
     void ReadSnapshotCup(CMLobbyLines& lines);
+    // The order count and its entries: no more than a cup holds.
+    void ReadHillOrder(CMLobbyLines& lines);
     void AddSnapshotHill(const std::u16string& line);
     void ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit& outfit);
     bool RestoreCompetition(CMLobbyLines& lines, OnlineRoomState state, uint32_t competition, uint32_t round,
@@ -257,10 +273,15 @@ private:
     int32_t m_stepNumber = 0;
     // Whether the message being read has said that a name was too long.
     bool m_longNameReported = false;
+    // Whether it has said that a name would look like another.
+    bool m_lookalikeNameReported = false;
     std::set<std::u16string> m_ignored;
     std::set<std::u16string> m_kickVotes;
     std::set<std::u16string> m_friends;
     // Replays the player asked for and the server has not answered yet; a
     // REPLAY beyond them is not saved.
     uint32_t m_replayRequests = 0;
+    // Players a full room left out since the chat last said so.
+    uint32_t m_playersLeftOut = 0;
+    uint32_t m_heldCompetitions = 0;
 };

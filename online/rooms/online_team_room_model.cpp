@@ -21,11 +21,12 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
     for (uint32_t i = 0; i < teams; ++i)
     {
         const std::u16string name = lines.Next();
-        CMOnlineTeamStanding* standing = cup.FindTeamStanding(name);
-        if (standing == nullptr)
-            standing = cup.AddTeamStanding(name);
-        const PeerNumbers::CMCupStandingsFigures figures =
-            PeerNumbers::ReadCupStandings(lines, kTeamWinCupPoints, PeerNumbers::kTeamJumpsEach);
+        // A second entry would silently take the first one's place.
+        if (cup.FindTeamStanding(name) != nullptr)
+            lines.Refuse(u"a second entry of the team \"" + name.substr(0, kMaxPeerNameLength) + u"\"");
+        CMOnlineTeamStanding* standing = cup.AddTeamStanding(name);
+        const PeerNumbers::CMCupStandingsFigures figures = PeerNumbers::ReadCupStandings(
+            lines, kTeamCupPoints, PeerNumbers::kTeamJumpsEach, GetHeldCompetitions());
         standing->SetWins(figures.wins);
         standing->SetSecondPlaces(figures.seconds);
         standing->SetThirdPlaces(figures.thirds);
@@ -46,7 +47,7 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
 
 void CMOnlineTeamRoomModel::ReadOrderEntry(CMLobbyLines& lines)
 {
-    GetCup().AddHillOrder(lines.NextNumber());
+    GetCup().AddHillOrder(lines.NextNumber(PeerNumbers::kHillIndex));
 }
 
 uint32_t CMOnlineTeamRoomModel::GetOrderEntryLines() const

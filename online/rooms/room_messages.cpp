@@ -24,6 +24,8 @@ namespace
 
 constexpr uint32_t kRed = 0xFF0000u;
 constexpr uint32_t kCyan = 0x00FFFFu;
+// No message of the room has a longer name.
+constexpr size_t kMaxMessageNameLength = 32;
 
 } // namespace
 
@@ -43,8 +45,12 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     // What was put aside comes first, so the chat keeps the order of arrival.
     ShowChatBacklog();
     m_longNameReported = false;
+    m_lookalikeNameReported = false;
     CMLobbyLines lines(text, u"Room message");
     const std::u16string name = lines.Next();
+    // Named in refusals; only names of the room's messages can be refused.
+    if (name.size() <= kMaxMessageNameLength)
+        lines.SetMessage(u"Room message " + name);
     CMOnlineCompetitionBase* competition = GetCompetitionBase();
     if (name == u"ADD PLAYER")
     {
@@ -52,7 +58,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
         const std::u16string nation = lines.Next();
         const std::u16string rating = lines.NextRating();
         const bool chatOn = lines.NextBoolean();
-        if (!AcceptsPlayerName(player))
+        if (!AcceptsPlayerName(player) || !AdmitsPlayer(player))
             return;
         Notice(u"CHAT001", player);
         CMOnlinePlayer* added = AddCupPlayer(player, nation, rating);
@@ -95,6 +101,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
         const bool fell = lines.NextBoolean();
         if (competition == nullptr)
             return;
+        CheckJumpPoints(lines, distance, points);
         if (CMOnlineRoundResults* entry = FindEntry(player))
         {
             const uint32_t round = competition->GetRound();
@@ -122,7 +129,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     else if (name == u"WAIT PLAYERS")
     {
         IncreaseStep();
-        OnWaitPlayers(lines.NextNumber());
+        OnWaitPlayers(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"START CUP")
     {
@@ -132,28 +139,28 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     else if (name == u"START JUMP")
     {
         IncreaseStep();
-        OnStartJump(lines.NextNumber());
+        OnStartJump(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"FINISH ROUND")
     {
-        OnFinishRound(lines.NextNumber());
+        OnFinishRound(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"START NEXT ROUND")
     {
         IncreaseStep();
-        OnStartNextRound(lines.NextNumber());
+        OnStartNextRound(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"FINISH COMPETITION")
     {
         IncreaseStep();
-        OnFinishCompetition(lines.NextNumber());
+        OnFinishCompetition(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"START NEXT COMPETITION")
     {
         IncreaseStep();
-        const uint32_t countdown = lines.NextNumber();
-        const uint32_t seed = lines.NextNumber();
-        BeginCompetition(countdown, seed, lines.NextNumber());
+        const uint32_t countdown = lines.NextNumber(PeerNumbers::kCountdown);
+        const uint32_t seed = lines.NextNumber(PeerNumbers::kSeed);
+        BeginCompetition(countdown, seed, lines.NextNumber(PeerNumbers::kSeed));
     }
     else if (name == u"SAY PUBLIC" || name == u"SAY PRIVATE" || name == u"SAID PRIVATE" || name == u"ME" ||
              name == u"IGNORE" || name == u"UNIGNORE")
@@ -169,7 +176,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
         const std::u16string a = lines.Next();
         const std::u16string b = lines.Next();
         const std::u16string c = lines.Next();
-        const std::u16string d = lines.Next();
+        const std::u16string d = lines.NextNumberText(PeerNumbers::kVotes);
         Notice(name == u"KICK" ? u"CHAT006" : u"CHAT007", a, b, c + u"/" + d,
                UnsignedToText(TextToUnsigned(d) / 2 + 1));
     }
@@ -232,15 +239,13 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
 void CMOnlineRoomModel::OnStartCup(CMLobbyLines& lines)
 {
     CMOnlineCupBase& cup = GetCupBase();
-    const uint32_t countdown = lines.NextNumber();
+    const uint32_t countdown = lines.NextNumber(PeerNumbers::kCountdown);
     cup.ClearHillOrder();
-    const uint32_t count = lines.NextCount(GetOrderEntryLines());
-    for (uint32_t i = 0; i < count; ++i)
-        ReadOrderEntry(lines);
-    cup.SetDay(lines.NextNumber());
+    ReadHillOrder(lines);
+    cup.SetDay(lines.NextNumber(PeerNumbers::kDay));
     cup.SetCupLabel(lines.Next());
-    const uint32_t seed = lines.NextNumber();
-    const uint32_t weatherSeed = lines.NextNumber();
+    const uint32_t seed = lines.NextNumber(PeerNumbers::kSeed);
+    const uint32_t weatherSeed = lines.NextNumber(PeerNumbers::kSeed);
     DropCompetition();
     ResetForNewCup();
     BeginCompetition(countdown, seed, weatherSeed);
@@ -291,8 +296,8 @@ void CMOnlineRoomModel::OnChatMessage(const std::u16string& name, CMLobbyLines& 
 
 void CMOnlineRoomModel::OnDownloadReplay(CMLobbyLines& lines)
 {
-    const uint32_t competition = lines.NextNumber();
-    const uint32_t round = lines.NextNumber();
+    const uint32_t competition = lines.NextNumber(PeerNumbers::kCompetitionNumber);
+    const uint32_t round = lines.NextNumber(PeerNumbers::kRound);
     const std::u16string head =
         u"REPLAY\n" + UnsignedToText(competition) + u"\n" + UnsignedToText(round) + u"\n";
     // A round beyond the second names another competition's key.
@@ -351,8 +356,19 @@ void CMOnlineRoomModel::OnUpdateHillRecord(CMLobbyLines& lines)
     const std::u16string jumper = lines.Next();
     const std::u16string nation = lines.Next();
     const float distance = lines.NextFloat(PeerNumbers::kDistance);
-    const uint32_t world = lines.NextNumber();
-    const uint32_t national = lines.NextNumber();
+    const uint32_t world = lines.NextNumber(PeerNumbers::kRecordPeriods);
+    const uint32_t national = lines.NextNumber(PeerNumbers::kRecordPeriods);
+    // The personal part is read before anything changes: a message refused
+    // for one of its numbers leaves the records as they were.
+    uint32_t personalPeriods = 0;
+    uint32_t number = 0;
+    uint32_t round = 0;
+    if (personal)
+    {
+        personalPeriods = lines.NextNumber(PeerNumbers::kRecordPeriods);
+        number = lines.NextNumber(PeerNumbers::kCompetitionNumber);
+        round = lines.NextNumber(PeerNumbers::kRound);
+    }
     const std::u16string& key = reference.GetKey();
     cup.GetWorldRecords()->Add(world, key, jumper, nation, distance);
     if (nation == m_nation)
@@ -375,9 +391,6 @@ void CMOnlineRoomModel::OnUpdateHillRecord(CMLobbyLines& lines)
         RefreshStateScreen();
         return;
     }
-    const uint32_t personalPeriods = lines.NextNumber();
-    const uint32_t number = lines.NextNumber();
-    const uint32_t round = lines.NextNumber();
     if (jumper == m_loginName)
         cup.GetPersonalRecords()->Add(personalPeriods, key, jumper, nation, distance);
     if (onThisHill && cup.GetCurrentCompetition() == number && round <= competition->GetRound() &&
@@ -405,9 +418,9 @@ void CMOnlineRoomModel::OnUpdateHillRecord(CMLobbyLines& lines)
 void CMOnlineRoomModel::OnResetHillRecords(CMLobbyLines& lines)
 {
     CMOnlineCupBase& cup = GetCupBase();
+    const uint32_t mask = lines.NextNumber(PeerNumbers::kRecordPeriods);
+    const int32_t order = static_cast<int32_t>(lines.NextNumber(PeerNumbers::kPeriodOrder));
     View().AddChatText(u"*** " + Text(u"ROLLHR") + u" ***", kRed);
-    const uint32_t mask = lines.NextNumber();
-    const int32_t order = static_cast<int32_t>(lines.NextNumber());
     for (const auto* records : {&cup.GetWorldRecords(), &cup.GetNationalRecords(), &cup.GetPersonalRecords()})
     {
         (*records)->Clear(mask);

@@ -120,6 +120,13 @@ void CMOnlineJumpScreen::SetCompetition(CMOnlineCompetitionBase* competition, ui
     m_competition = competition;
 }
 
+void CMOnlineJumpScreen::DropCompetition()
+{
+    m_competition = nullptr;
+    m_entry = nullptr;
+    ClearScene();
+}
+
 void CMOnlineJumpScreen::StartJump(CMOnlineRoundResults* entry)
 {
     ShowCountdown(false);

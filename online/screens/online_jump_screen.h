@@ -77,6 +77,9 @@ public:
     {
         return competition != nullptr && m_competition == competition;
     }
+    // The competition is going: its scene is let go (it borrows the hill),
+    // and the screen is set up for none.
+    void DropCompetition();
     void SetCountdown(uint32_t milliseconds);
     virtual void ShowCountdown(bool on);
     // Length minus the time since the countdown was set; 0 while it is off.

@@ -36,9 +36,12 @@ void CMOnlinePlayersScreenBase::Refresh()
     if (cup == nullptr)
         return;
     const std::vector<CMOnlinePlayer*> players = CollectPlayers();
-    SetTitle(cup->GetCupName() + u" - " + Text(u"OWCPTIT") + u" " +
-             UnsignedToText(static_cast<uint32_t>(players.size())) + u"/" +
-             UnsignedToText(cup->GetRoomPlayerCount()));
+    // The title counts the players in the room against the room's own count:
+    // those who left stay listed (their results stand) but take no place.
+    const auto present = std::count_if(players.begin(), players.end(),
+                                       [](const CMOnlinePlayer* player) { return player->IsPresent(); });
+    SetTitle(cup->GetCupName() + u" - " + Text(u"OWCPTIT") + u" " + UnsignedToText(static_cast<uint32_t>(present)) +
+             u"/" + UnsignedToText(cup->GetRoomPlayerCount()));
     CMListView& view = *GetListView();
     view.RemoveAllChildren();
     m_rows.Begin();

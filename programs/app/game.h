@@ -143,6 +143,9 @@ private:
 
     void EnterRoom(CMOnlineRoomBase& room);
     void LeaveRoom(CMOnlineRoomBase& room);
+    // The box, in the online menu, of a room that refused what its cup
+    // server sent, and its line in the screen log.
+    void TellRoomRefusal(const std::u16string& words);
 
     std::unique_ptr<CMLightMaps> m_lightMaps;
     CMResourceRef<CMBitmapFont> m_defaultFont;

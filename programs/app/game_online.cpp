@@ -73,17 +73,22 @@ void CMGame::EnterRoom(CMOnlineRoomBase& room)
         cupServer->GetConnection()->Close();
         ShowFrontEnd();
         ReturnToOnlineMenu();
-        const std::u16string message = CutToInfoBoxWidth(GetWindowManager(), error.GetMessage());
-        m_frontEnd->QueueMessage(message);
-        std::u16string logged = message;
-        std::replace(logged.begin(), logged.end(), u'\n', u' ');
-        LogScreen("room refused: " + WideToUtf8(logged));
+        TellRoomRefusal(error.GetMessage());
         return;
     }
     for (uint32_t i = 0; i < lobby->GetFriendCount(); ++i)
         room.AddFriendName(lobby->GetFriendName(i));
     AddChild(&room);
     LogScreen("show online room");
+}
+
+void CMGame::TellRoomRefusal(const std::u16string& words)
+{
+    const std::u16string message = CutToInfoBoxWidth(GetWindowManager(), words);
+    m_frontEnd->QueueMessage(message);
+    std::u16string logged = message;
+    std::replace(logged.begin(), logged.end(), u'\n', u' ');
+    LogScreen("room refused: " + WideToUtf8(logged));
 }
 
 void CMGame::LeaveRoom(CMOnlineRoomBase& room)
@@ -93,6 +98,11 @@ void CMGame::LeaveRoom(CMOnlineRoomBase& room)
     m_frontEnd->RefreshHillRecords();
     ShowFrontEnd();
     ReturnToOnlineMenu();
+    // A room that refused a message of its cup server says why, as one that
+    // refused its snapshot.
+    const std::u16string refusal = room.TakeRefusal();
+    if (!refusal.empty())
+        TellRoomRefusal(refusal);
 }
 
 void CMGame::OnOnlineRoomDone(int32_t)

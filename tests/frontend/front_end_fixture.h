@@ -173,13 +173,15 @@ protected:
     CMWindowManager* WindowManager() { return m_screen->GetWindowManager(); }
 
     // Moves the clock on by `milliseconds` and runs one frame of the tree's
-    // update with the deferred calls it posts.
+    // update with the deferred calls it posts, and the tree's step after a
+    // frame's drawing (not drawn here).
     void Frame(uint32_t milliseconds = 16)
     {
         m_now += milliseconds;
         WindowManager()->GetClock()->Tick();
         m_screen->root->UpdateTree();
         WindowManager()->RunDeferredCalls();
+        m_screen->root->PostRenderTree();
     }
 
     uint32_t m_width;

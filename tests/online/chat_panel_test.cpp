@@ -85,7 +85,8 @@ TEST_F(ChatPanelTest, OnlyTheNewest32LinesStay)
 }
 
 // A flood trims a line per message; the kept lines are re-placed once, by
-// the frame's update, and then the window shows the newest lines in order.
+// the frame's update, and then the window shows the newest lines in order
+// and, under them, how many were left out.
 TEST_F(ChatPanelTest, AfterAFloodTheFramesUpdateShowsTheNewestLinesInOrder)
 {
     for (int i = 0; i < 45; ++i)
@@ -97,20 +98,23 @@ TEST_F(ChatPanelTest, AfterAFloodTheFramesUpdateShowsTheNewestLinesInOrder)
         if (auto* line = dynamic_cast<CMChatTextLine*>(child); line != nullptr && line->IsShown())
             shown.emplace_back(line->GetY(), line->GetLabel()->GetText());
     }
-    ASSERT_FALSE(shown.empty());
+    ASSERT_GE(shown.size(), 2u);
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown.back().second, u"line 44");
-    for (size_t i = 0; i < shown.size(); ++i)
+    // Under the newest lines, the one that says how many were left out.
+    EXPECT_EQ(shown.back().second, ReplaceAll(LeftOutText(), u"%1", u"14"));
+    EXPECT_EQ(shown.back().first, 19.0f * 31.0f);
+    EXPECT_EQ(shown[shown.size() - 2].second, u"line 44");
+    for (size_t i = 0; i + 1 < shown.size(); ++i)
     {
-        const uint32_t number = 45 - static_cast<uint32_t>(shown.size()) + static_cast<uint32_t>(i);
+        const uint32_t number = 45 - static_cast<uint32_t>(shown.size() - 1) + static_cast<uint32_t>(i);
         EXPECT_EQ(shown[i].second, u"line " + UnsignedToText(number));
-        EXPECT_EQ(shown[i].first, 19.0f * static_cast<float>(number - 13));
+        EXPECT_EQ(shown[i].first, 19.0f * static_cast<float>(number - 14));
     }
 }
 
 // A chat flood between two frames costs no widgets per message: the frame
 // makes the lines of the newest messages only, and the older ones that could
-// never be shown are dropped, which a line in their place says.
+// never be shown are dropped, which a line after the newest says.
 TEST_F(ChatPanelTest, AFloodBetweenTwoFramesMakesOnlyTheLinesThePanelShows)
 {
     panel->AddText(u"old", 0xFFFFFFu);
@@ -126,19 +130,19 @@ TEST_F(ChatPanelTest, AFloodBetweenTwoFramesMakesOnlyTheLinesThePanelShows)
     EXPECT_EQ(area->GetChildren().size(), 32u);
     const std::vector<std::u16string> shown = Shown();
     ASSERT_EQ(shown.size(), 32u);
-    EXPECT_EQ(shown.front(), ReplaceAll(LeftOutText(), u"%1", u"1969"));
-    EXPECT_EQ(shown[1], u"<Flooder>|line 1969");
-    EXPECT_EQ(shown.back(), u"<Flooder>|line 1999");
+    EXPECT_EQ(shown.front(), u"<Flooder>|line 1969");
+    EXPECT_EQ(shown[30], u"<Flooder>|line 1999");
+    EXPECT_EQ(shown.back(), ReplaceAll(LeftOutText(), u"%1", u"1969"));
     EXPECT_EQ(panel->GetScrollBar()->GetItemCount(), 32u);
     for (size_t i = 0; i < panel->GetLines().size(); ++i)
         EXPECT_EQ(panel->GetLines()[i]->GetY(), 19.0f * static_cast<float>(i));
 }
 
 // Messages its owner left out unread (a flood faster than the frames) and
-// messages the panel dropped are told by one line before the newest; the
-// count starts again after each such line, and the line keeps its place
-// however many lines the newest messages take.
-TEST_F(ChatPanelTest, MessagesLeftOutAreToldByOneLineBeforeTheNewest)
+// messages the panel dropped are told by one line after the newest, where
+// the panel's rows show it; the count starts again after each such line, and
+// the line keeps its place however many lines the newest messages take.
+TEST_F(ChatPanelTest, MessagesLeftOutAreToldByOneLineAfterTheNewest)
 {
     const struct
     {
@@ -174,8 +178,8 @@ TEST_F(ChatPanelTest, MessagesLeftOutAreToldByOneLineBeforeTheNewest)
                   test.told ? 1 : 0)
             << test.what;
         if (test.told)
-            EXPECT_EQ(shown.front(), notice) << test.what;
-        const size_t lastAt = shown.size() - test.linesEach;
+            EXPECT_EQ(shown.back(), notice) << test.what;
+        const size_t lastAt = shown.size() - test.linesEach - (test.told ? 1 : 0);
         EXPECT_EQ(shown[lastAt], test.last) << test.what;
         EXPECT_EQ(panel->GetLeftOut(), 0u) << test.what;
     }

@@ -497,6 +497,37 @@ TEST_F(CupServerScreenTest, HostileCupServersAreCutOff)
     }
 }
 
+// The lobby's box of a cup server cut off says what was wrong: the message
+// the screen refused, or a frame it could not read.
+TEST_F(CupServerScreenTest, TheBoxOfACupServerCutOffNamesWhatWasWrong)
+{
+    LogIn();
+    const struct
+    {
+        std::string message;
+        bool raw;
+        std::u16string words;
+    } cases[] = {
+        {"UPDATE ELO\n1\nbob\n10000", false, u"Cup server message UPDATE ELO with an impossible rating: \"10000\"."},
+        {"ADD PLAYER\nextra\nFIN\n0x10", false, u"Cup server message ADD PLAYER with an impossible rating: \"0x10\"."},
+        {std::string("\xFF\xFF\xFF", 3), true, u"A message of 16777215 bytes, more than the 1048576 a message may have."},
+    };
+    for (const auto& c : cases)
+    {
+        FakeCupServer server;
+        ConnectCup(server);
+        server.Send(Init().Text());
+        if (c.raw)
+            server.SendRaw(c.message);
+        else
+            server.Send(c.message);
+        ASSERT_TRUE(BrokenToLobby()) << c.message.substr(0, 20);
+        EXPECT_EQ(lobby->GetBreakBox()->GetMessage()->GetText(),
+                  WindowManager()->GetLanguageTable()->GetText(u"OGSBREAK") + u"\n" + c.words);
+        CloseModalBox(lobby->GetBreakBox());
+    }
+}
+
 TEST_F(CupServerScreenTest, MissingHillsAreFetchedOneAfterAnother)
 {
     const char* dir = std::getenv("HVR4_SOURCE_DIR");

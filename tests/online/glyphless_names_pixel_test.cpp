@@ -1,9 +1,10 @@
 // Names made only of characters the game's font cannot draw (emoji, Arabic
-// letters, combining marks) show one mark for each character in the lobby's
-// and the cup server's lists, in a room's lists and in the chat, at the
-// screen sizes: each row is drawn with OpenGL and the build's font, once
-// with the name empty and once with the name, and the pixels the name
-// changed are read back.
+// and Chinese letters, combining marks) show a box with the code of each
+// character in the lobby's and the cup server's lists, in a room's lists and
+// in the chat, at the screen sizes, and two such names never look alike:
+// each row is drawn with OpenGL and the build's font, once with the name
+// empty and once with the name, and the pixels the name changed are read
+// back.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,28 @@ const Name kNames[] = {
     {"emoji", u"\U0001F600\U0001F3BF\U0001F600", 3.0f},
     {"Arabic letters", u"\u0645\u062D\u0645\u062F", 4.0f},
     {"combining marks", u"\u0301\u0308\u0327", 3.0f},
+    {"Chinese letters", u"\u674E\u5C0F\u9F99\u9F99", 4.0f},
+};
+
+// Names that showed the same marks when the font drew one mark for every
+// character it lacked, and the fewest pixels in which they must differ:
+// names of other characters throughout by many; names whose last codes
+// differ only in digits that differ by two of their 3 x 5 pixels (E and F)
+// by at least one pixel at every screen size.
+struct Pair
+{
+    const char* what;
+    std::u16string first;
+    std::u16string second;
+    size_t least;
+};
+
+const Pair kPairs[] = {
+    {"an emoji name and a name of combining marks", u"\U0001F600\U0001F3BF\U0001F600", u"\u0301\u0308\u0327",
+     40},
+    {"a Chinese and an Arabic name", u"\u674E\u5C0F\u9F99\u9F99", u"\u0645\u062D\u0645\u062F", 40},
+    {"two Arabic names", u"\u0645\u062D\u0645\u062F", u"\u0645\u062D\u0645\u062E", 1},
+    {"two emoji names", u"\U0001F600", u"\U0001F601", 1},
 };
 
 // A row showing a name in its name cell, whose text must keep to the columns
@@ -93,16 +116,35 @@ protected:
         return guitest::ChangedUnits(before, after, GetParam().width, GetParam().height, top, bottom);
     }
 
-    // The room one replacement mark takes in a label's text, in units.
-    static float MarkAdvance(const CMLabel& label)
+    // The room the first character of a text takes in a label, in units.
+    static float FirstAdvance(const CMLabel& label, const std::u16string& text)
     {
-        return label.GetFont()->GetCharAdvance(label.GetTextSize(), 0.0f, CMBitmapFont::kReplacementCharacter);
+        return label.GetFont()->GetCharAdvance(label.GetTextSize(), 0.0f, text, 0);
+    }
+    // The room a text's characters take in a label, in units, without the
+    // label's spacing.
+    static float Advances(const CMLabel& label, const std::u16string& text)
+    {
+        float width = 0.0f;
+        for (size_t i = 0; i < text.size(); ++i)
+            width += label.GetFont()->GetCharAdvance(label.GetTextSize(), 0.0f, text, i);
+        return width;
+    }
+    // The pixels of the rows [top, bottom) (units) in which two frames differ.
+    size_t DifferentPixels(const guitest::Image& a, const guitest::Image& b, float top, float bottom) const
+    {
+        const float down = static_cast<float>(GetParam().height) / 960.0f;
+        size_t count = 0;
+        for (auto y = static_cast<uint32_t>(top * down); y < static_cast<uint32_t>(bottom * down); ++y)
+            for (uint32_t x = 0; x < GetParam().width; ++x)
+                count += a[y * GetParam().width + x] != b[y * GetParam().width + x] ? 1 : 0;
+        return count;
     }
 
     std::unique_ptr<guitest::GlScreen> screen;
 };
 
-TEST_P(GlyphlessNamesPixelTest, ANameTheFontCannotDrawShowsAMarkForEachCharacterInTheLists)
+TEST_P(GlyphlessNamesPixelTest, ANameTheFontCannotDrawShowsABoxForEachCharacterInTheLists)
 {
     for (const RowCase& c : kRows)
     {
@@ -118,9 +160,12 @@ TEST_P(GlyphlessNamesPixelTest, ANameTheFontCannotDrawShowsAMarkForEachCharacter
             screen->root->RemoveChild(row.Get());
             const auto span = Changed(empty, shown, 100.0f, 124.0f);
             ASSERT_GE(span.first, 0.0f) << c.what << ", " << name.what << ": nothing drawn";
-            // One mark a character: the marks, each drawn narrower than its
+            // A box a character: the boxes, each drawn narrower than its
             // advance, take the room of all but half of one.
-            EXPECT_GE(span.second - span.first, (name.characters - 0.5f) * MarkAdvance(label))
+            EXPECT_GE(span.second - span.first,
+                      Advances(label, name.text) - 0.5f * FirstAdvance(label, name.text))
+                << c.what << ", " << name.what;
+            EXPECT_GE(Advances(label, name.text), name.characters * label.GetTextSize() * 0.5f)
                 << c.what << ", " << name.what;
             EXPECT_GE(span.first + 1.0f, 20.0f + c.left) << c.what << ", " << name.what;
             EXPECT_LE(span.second, 20.0f + c.right + 1.0f) << c.what << ", " << name.what;
@@ -128,9 +173,9 @@ TEST_P(GlyphlessNamesPixelTest, ANameTheFontCannotDrawShowsAMarkForEachCharacter
     }
 }
 
-// A chat message's sender of such a name shows its marks between "<" and
-// ">" (it showed "<>"), and a notice naming him shows them too.
-TEST_P(GlyphlessNamesPixelTest, ANameTheFontCannotDrawShowsAMarkForEachCharacterInTheChat)
+// A chat message's sender of such a name shows its boxes between "<" and
+// ">" (it showed "<>").
+TEST_P(GlyphlessNamesPixelTest, ANameTheFontCannotDrawShowsABoxForEachCharacterInTheChat)
 {
     for (const Name& name : kNames)
     {
@@ -138,6 +183,7 @@ TEST_P(GlyphlessNamesPixelTest, ANameTheFontCannotDrawShowsAMarkForEachCharacter
         // widens it by its marks.
         float widths[2] = {};
         float advance = 0.0f;
+        float firstAdvance = 0.0f;
         for (int withName = 0; withName < 2; ++withName)
         {
             CMCountedPtr<CMChatPanel> chat(new CMChatPanel(screen->GetWindowManager()));
@@ -151,14 +197,55 @@ TEST_P(GlyphlessNamesPixelTest, ANameTheFontCannotDrawShowsAMarkForEachCharacter
             const auto* line = dynamic_cast<const CMChatNameLine*>(chat->GetLines().front().Get());
             ASSERT_NE(line, nullptr) << name.what;
             const CMLabel& label = *line->GetNameLabel();
-            advance = MarkAdvance(label);
+            advance = Advances(label, name.text);
+            firstAdvance = FirstAdvance(label, name.text);
             const float top = chat->GetY();
             const auto span = Changed(empty, shown, top, top + CMChatPanel::kRowHeight);
             screen->root->RemoveChild(chat.Get());
             ASSERT_GE(span.first, 0.0f) << name.what << ": nothing drawn";
             widths[withName] = span.second - span.first;
         }
-        EXPECT_GE(widths[1] - widths[0], (name.characters - 0.5f) * advance) << name.what;
+        EXPECT_GE(widths[1] - widths[0], advance - 0.5f * firstAdvance) << name.what;
+    }
+}
+
+// Two names the font cannot draw never look alike: drawn in the same cell of
+// each list and as a chat message's sender, they change other pixels (they
+// showed the same marks).
+TEST_P(GlyphlessNamesPixelTest, TwoNamesTheFontCannotDrawLookDifferent)
+{
+    for (const RowCase& c : kRows)
+    {
+        for (const Pair& pair : kPairs)
+        {
+            CMCountedPtr<CMUiElement> row(c.make(screen->GetWindowManager()));
+            row->SetPosition(20.0f, 100.0f);
+            screen->root->AddChild(row.Get());
+            CMLabel& label = *c.name(*row);
+            label.SetText(pair.first);
+            const guitest::Image first = screen->Draw(0xFF000000u);
+            label.SetText(pair.second);
+            const guitest::Image second = screen->Draw(0xFF000000u);
+            screen->root->RemoveChild(row.Get());
+            EXPECT_GE(DifferentPixels(first, second, 100.0f, 124.0f), pair.least) << c.what << ", " << pair.what;
+        }
+    }
+    for (const Pair& pair : kPairs)
+    {
+        guitest::Image frames[2];
+        float top = 0.0f;
+        for (int k = 0; k < 2; ++k)
+        {
+            CMCountedPtr<CMChatPanel> chat(new CMChatPanel(screen->GetWindowManager()));
+            screen->root->AddChild(chat.Get());
+            chat->GetScrollBar()->SetVisible(false);
+            chat->AddMessage(u"<" + (k == 0 ? pair.first : pair.second) + u">", u"hello", 0xFFFF00u, 0xFFFF00u);
+            frames[k] = screen->Draw(0xFF000000u);
+            top = chat->GetY();
+            screen->root->RemoveChild(chat.Get());
+        }
+        EXPECT_GE(DifferentPixels(frames[0], frames[1], top, top + CMChatPanel::kRowHeight), pair.least)
+            << "chat, " << pair.what;
     }
 }
 

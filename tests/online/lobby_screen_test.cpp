@@ -161,7 +161,7 @@ TEST_F(LobbyScreenTest, JoinableFollowsPasswordRatingAndNation)
         {u"WORLD", u"false", u"1500", u"1500", true, u"1500-1500"},
         {u"fin", u"false", u"0", u"3000", false, u"0-3000"},
         {u"FIN", u"FALSE", u"0", u"3000", true, u"0-3000"},
-        {u"WORLD", u"false", u"0x10", u"010", false, u"16-8"},
+        {u"WORLD", u"false", u"016", u"08", false, u"16-8"},
         {u"WORLD", u"false", u"1501", u"3000", false, u"1501-3000"},
     };
     lobby->Enter(u"g\n0\n0\n0\n");
@@ -416,9 +416,12 @@ TEST_F(LobbyScreenTest, HostileCountsAndFloodsAreBounded)
     EXPECT_THROW(lobby->Enter(u"g\n4000000000\n"), CMExceptionInvalidData);
     EXPECT_THROW(lobby->Enter(u"g\n0\n2\nA\nFIN\n1\ntrue\n"), CMExceptionInvalidData);
     EXPECT_THROW(lobby->Enter(u"g\nmany\n"), CMExceptionInvalidData);
-    EXPECT_THROW(lobby->HandleMessage(u"ADD SERVER\ns\nhost\nport"), CMExceptionInvalidData);
-    EXPECT_THROW(lobby->HandleMessage(u"ADD CHATTER\nX\nFIN\n1\nmaybe"), CMExceptionInvalidData);
+    // A record that cannot be read is left out, with a word in the chat.
     lobby->Enter(u"g\n0\n0\n0\n");
+    lobby->HandleMessage(u"ADD SERVER\ns\nhost\nport");
+    lobby->HandleMessage(u"ADD CHATTER\nX\nFIN\n1\nmaybe");
+    EXPECT_TRUE(lobby->GetServers().empty());
+    EXPECT_TRUE(lobby->GetChatters().empty());
     for (uint32_t i = 0; i < CMLobbyScreen::kMaxEntries + 100; ++i)
         lobby->HandleMessage(u"ADD CHATTER\nP" + UnsignedToText(i) + u"\nFIN\n1\ntrue");
     EXPECT_EQ(lobby->GetChatters().size(), CMLobbyScreen::kMaxEntries);
@@ -426,9 +429,12 @@ TEST_F(LobbyScreenTest, HostileCountsAndFloodsAreBounded)
     // Laid out once, when the frame comes.
     Frame();
     EXPECT_EQ(lobby->GetScrollBar(2)->GetItemCount(), CMLobbyScreen::kMaxEntries);
-    // The full list says how many it left out, once.
+    // The full list says how many it left out, once, with the newest lines
+    // (under it the chat may say how many notices of arrivals it left out).
     const std::u16string told = ReplaceAll(ReplaceAll(Text(u"OGL023"), u"%1", u"5000"), u"%2", u"100");
-    EXPECT_EQ(LastChat(), told);
+    const std::vector<std::u16string> newest = Chat();
+    ASSERT_GE(newest.size(), 2u);
+    EXPECT_NE(std::find(newest.end() - 2, newest.end(), told), newest.end());
     Frame();
     const std::vector<std::u16string> chat = Chat();
     EXPECT_EQ(std::count(chat.begin(), chat.end(), told), 1);
@@ -562,6 +568,44 @@ TEST_F(LobbyScreenTest, ANameTooLongIsLeftOutWithAWord)
     EXPECT_EQ(lobby->GetFriendCount(), 0u);
 }
 
+// A name that would look like another (a blank at its end, a no-break
+// space, a zero-width or direction character) is left out of the people and
+// the friends as a name too long is, with a word of its own said once for
+// each message; the names it would look like stay listed.
+TEST_F(LobbyScreenTest, ANameThatWouldLookLikeAnotherIsLeftOutWithAWord)
+{
+    const std::u16string word = Text(u"CHAT043A");
+    ASSERT_NE(word, u"CHAT043A");
+    lobby->Enter(u"g\n0\n3\nBob \nFIN\n1\ntrue\nBob\u00A0\nFIN\n1\ntrue\nBob\nFIN\n1\ntrue\n"
+                 u"1\nAnn\u200B\nFIN\n1\nlobby\n");
+    EXPECT_EQ(lobby->GetChatters().size(), 1u);
+    EXPECT_EQ(lobby->GetChatters().count(u"Bob"), 1u);
+    EXPECT_EQ(lobby->GetFriendCount(), 0u);
+    const std::vector<std::u16string> entered = Chat();
+    ASSERT_EQ(entered.size(), 2u);
+    EXPECT_EQ(entered[0], word);
+    const struct
+    {
+        std::u16string message;
+        bool listed;
+    } cases[] = {
+        {u"ADD CHATTER\n Bob\nFIN\n1\ntrue", false},
+        {u"ADD CHATTER\nBo\u200Db\nFIN\n1\ntrue", false},
+        {u"ADD CHATTER\n\u202Eeve\nFIN\n1\ntrue", false},
+        {u"ADD FRIEND RESULT\nAnn\u2060\ntrue\nFIN\n1\nlobby", false},
+        {u"ADD CHATTER\nB\u00F6b \u0645\U0001F600\nFIN\n1\ntrue", true},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t lines = Chat().size();
+        lobby->HandleMessage(c.message);
+        EXPECT_EQ(Chat().size(), lines + 1) << WideToUtf8(c.message.substr(0, 20));
+        EXPECT_EQ(LastChat() == word, !c.listed) << WideToUtf8(c.message.substr(0, 20));
+    }
+    EXPECT_EQ(lobby->GetChatters().size(), 2u);
+    EXPECT_EQ(lobby->GetFriendCount(), 0u);
+}
+
 TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
 {
     const std::u16string huge(100000, u'x');
@@ -574,7 +618,7 @@ TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
                u"\n" + huge + u"\n" + huge + u"\n" + huge + u"\n" + huge + u"\n" + huge + u"\n";
     };
     lobby->Enter(u"g\n2\n" + record(huge, u"127.0.0.1") + record(u"s", u"127.0.0.1") + u"2\n" + huge +
-                 u"\nFIN\n1\ntrue\nAnn\n" + huge + u"\n" + huge + u"\ntrue\n1\n" + huge + u"\nFIN\n1\nlobby\n");
+                 u"\nFIN\n1\ntrue\nAnn\n" + huge + u"\n1500\ntrue\n1\n" + huge + u"\nFIN\n1\nlobby\n");
     // A name or an address too long refuses the entry; its other texts are cut.
     lobby->HandleMessage(u"ADD SERVER\n" + record(u"far", huge));
     lobby->HandleMessage(u"ADD SERVER\n" + record(huge + u"y", u"127.0.0.1"));
@@ -589,30 +633,114 @@ TEST_F(LobbyScreenTest, EntriesKeepNoLongerTextsThanAListNeeds)
 
     LayOutAll();
     lobby->HandleMessage(u"ADD CHATTER\n" + huge + u"z\nFIN\n1\ntrue");
-    lobby->HandleMessage(u"ADD CHATTER\nBob\n" + huge + u"\n" + huge + u"\ntrue");
+    lobby->HandleMessage(u"ADD CHATTER\nBob\n" + huge + u"\n1500\ntrue");
     ASSERT_EQ(lobby->GetChatters().size(), 2u);
     for (const char16_t* name : {u"Ann", u"Bob"})
     {
         EXPECT_EQ(lobby->GetChatters().at(name)->GetNation().size(), most);
-        EXPECT_EQ(lobby->GetChatters().at(name)->GetRating().size(), most);
-        EXPECT_EQ(lobby->GetChatterRows().at(name)->GetLabel(CMLobbyChatterRow::kRating)->GetText().size(),
-                  most);
+        EXPECT_EQ(lobby->GetChatterRows().at(name)->GetLabel(CMLobbyChatterRow::kRating)->GetText(), u"1500");
     }
     EXPECT_EQ(lobby->GetChatPanel()->GetCompletionNames().count(huge), 0u);
     EXPECT_EQ(LastChat(), u"Bob has come to the lobby.");
+    // A rating is a number of four digits at most: a longer text leaves the
+    // person out.
+    lobby->HandleMessage(u"ADD CHATTER\nCy\nFIN\n" + huge + u"\ntrue");
+    EXPECT_EQ(lobby->GetChatters().count(u"Cy"), 0u);
 
     lobby->HandleMessage(u"ADD FRIEND RESULT\n" + huge + u"\ntrue\nFIN\n1\nlobby");
-    lobby->HandleMessage(u"ADD FRIEND RESULT\nCid\ntrue\n" + huge + u"\n" + huge + u"\nlobby");
+    lobby->HandleMessage(u"ADD FRIEND RESULT\nCid\ntrue\n" + huge + u"\n1200\nlobby");
     ASSERT_EQ(lobby->GetFriendCount(), 1u);
     const CMLobbyListEntry& cid = *lobby->GetFriends().at(u"Cid")->GetEntry();
-    EXPECT_EQ(cid.GetLabel(CMLobbyListEntry::kRating)->GetText().size(), most);
+    EXPECT_EQ(cid.GetLabel(CMLobbyListEntry::kRating)->GetText(), u"1200");
     lobby->HandleMessage(u"UPDATE FRIEND ELO\nCid\n" + huge);
-    EXPECT_EQ(cid.GetLabel(CMLobbyListEntry::kRating)->GetText().size(), most);
+    EXPECT_EQ(cid.GetLabel(CMLobbyListEntry::kRating)->GetText(), u"1200");
 
     // A cut never parts the two halves of a pair.
     lobby->HandleMessage(u"ADD SERVER\n" + Server(u"t", std::u16string(most - 1, u'a') + u"\U0001F3BF and on", u"0",
                                                    u"WORLD", u"false", u"0", u"3000"));
     EXPECT_EQ(ServerEntry(u"t").GetText(CMLobbyServerEntry::kDisplay), std::u16string(most - 1, u'a'));
+}
+
+// Every number of the lobby's messages has the form and bound of a room
+// snapshot's: an entry with a rating, port or type no entry can have (or a
+// flag that is neither true nor false) is left out, the chat says so once a
+// message and counts the rest, and the rest of the lobby stays as it was.
+TEST_F(LobbyScreenTest, EntriesWithNumbersNoRatingCanHaveAreLeftOutWithAWord)
+{
+    const auto said = [this](const std::u16string& who, const std::u16string& what, const std::u16string& text)
+    {
+        return ReplaceAll(ReplaceAll(ReplaceAll(Text(u"CHAT045"), u"%1", who), u"%2", what), u"%3", text);
+    };
+    // People rated nan, inf, -0, 1e30 and a 24-digit number; a friend
+    // rated nan; a server whose minimum is -1: only Ann, Hal and "s" are
+    // listed. The first is told, the six others counted.
+    std::u16string people;
+    for (const char16_t* person : {u"Bob\nUSA\nnan", u"Cy\nUSA\ninf", u"Di\nUSA\n-0", u"Ed\nUSA\n1e30",
+                                   u"Flo\nUSA\n123456789012345678901234", u"Ann\nFIN\n1500"})
+        people += std::u16string(person) + u"\ntrue\n";
+    lobby->Enter(u"g\n2\n" + Server(u"bad", u"Bad", u"0", u"WORLD", u"false", u"-1", u"3000") +
+                 Server(u"s", u"S", u"0", u"WORLD", u"false", u"0", u"3000") + u"6\n" + people +
+                 u"2\nGus\nSWE\nnan\nlobby\nHal\nSWE\n1200\nlobby\n");
+    LayOutAll();
+    EXPECT_EQ(lobby->GetServers().size(), 1u);
+    EXPECT_EQ(lobby->GetServers().count(u"s"), 1u);
+    ASSERT_EQ(lobby->GetChatters().size(), 1u);
+    EXPECT_EQ(lobby->GetChatters().count(u"Ann"), 1u);
+    EXPECT_EQ(lobby->GetChatterRows().size(), 1u);
+    ASSERT_EQ(lobby->GetFriendCount(), 1u);
+    EXPECT_EQ(lobby->GetFriendName(0), u"Hal");
+    const std::vector<std::u16string> entered = Chat();
+    ASSERT_EQ(entered.size(), 3u);
+    EXPECT_EQ(entered[0], said(u"bad", u"minimum rating", u"-1"));
+    EXPECT_EQ(entered[1], ReplaceAll(Text(u"CHAT047"), u"%1", u"6"));
+    EXPECT_EQ(entered[2], ReplaceAll(Text(u"OGL017"), u"%1", u"g"));
+
+    // Each message: what it would have listed or changed is not, with a
+    // word; the lobby's lists stay as they were.
+    const struct
+    {
+        std::u16string message;
+        std::u16string word;
+    } cases[] = {
+        {u"ADD CHATTER\nIvy\nNOR\ninf\ntrue", said(u"Ivy", u"rating", u"inf")},
+        {u"ADD CHATTER\nIvy\nNOR\n10000\ntrue", said(u"Ivy", u"rating", u"10000")},
+        {u"ADD CHATTER\nIvy\nNOR\n1500\nmaybe", ReplaceAll(Text(u"CHAT046"), u"%1", u"Ivy")},
+        {u"UPDATE FRIEND ELO\nHal\n-5", said(u"Hal", u"rating", u"-5")},
+        {u"UPDATE FRIEND ELO\nHal\n0x10", said(u"Hal", u"rating", u"0x10")},
+        {u"ADD FRIEND RESULT\nJo\ntrue\nNOR\n1.5\nlobby", said(u"Jo", u"rating", u"1.5")},
+        {u"ADD SERVER\n" + Server(u"bad", u"Bad", u"0", u"WORLD", u"false", u"-1", u"3000"),
+         said(u"bad", u"minimum rating", u"-1")},
+        {u"ADD SERVER\n" + Server(u"bad", u"Bad", u"0", u"WORLD", u"false", u"0", u"1e4"),
+         said(u"bad", u"maximum rating", u"1e4")},
+        {u"ADD SERVER\n" + Server(u"s", u"Again", u"0x1", u"WORLD", u"false", u"0", u"3000"),
+         said(u"s", u"type", u"0x1")},
+        {u"ADD SERVER\nbad\n127.0.0.1\n70000\nBad\n0\nWORLD\nfalse\n0\n3000\nrun\n3\nq\n2\n40\n0\n",
+         said(u"bad", u"port", u"70000")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.message.substr(0, 30)));
+        const size_t lines = Chat().size();
+        EXPECT_NO_THROW(lobby->HandleMessage(c.message));
+        LayOutAll();
+        EXPECT_EQ(Chat().size(), lines + 1);
+        EXPECT_EQ(LastChat(), c.word);
+        EXPECT_EQ(lobby->GetServers().size(), 1u);
+        EXPECT_EQ(Label(ServerEntry(u"s"), CMLobbyServerEntry::kDisplay), u"S");
+        EXPECT_EQ(lobby->GetChatters().size(), 1u);
+        EXPECT_EQ(lobby->GetFriendCount(), 1u);
+        EXPECT_EQ(lobby->GetFriends().at(u"Hal")->GetEntry()->GetLabel(CMLobbyListEntry::kRating)->GetText(),
+                  u"1200");
+    }
+    // The lobby goes on: good entries come and chat shows.
+    lobby->HandleMessage(u"ADD CHATTER\nIvy\nNOR\n0\ntrue");
+    lobby->HandleMessage(u"UPDATE FRIEND ELO\nHal\n9999");
+    lobby->HandleMessage(u"SAY PUBLIC\nIvy\nhello");
+    LayOutAll();
+    EXPECT_EQ(lobby->GetChatters().size(), 2u);
+    EXPECT_EQ(lobby->GetFriends().at(u"Hal")->GetEntry()->GetLabel(CMLobbyListEntry::kRating)->GetText(),
+              u"9999");
+    EXPECT_EQ(LastChat(), u"<Ivy>hello");
 }
 
 } // namespace

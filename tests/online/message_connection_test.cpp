@@ -312,12 +312,19 @@ TEST_F(ConnectionTest, KeepAlivesKeepTheOtherSideFromTimingOut)
 
 TEST_F(ConnectionTest, AHostilePeerClosesTheConnectionWithCodeZero)
 {
-    const std::vector<uint8_t> badCrc = {0x01, 0x00, 0x00, 'A', 1, 2, 3, 4};
-    const std::vector<uint8_t> huge = {0xFF, 0xFF, 0xFF};
-    const std::vector<uint8_t> badText = Frame("\xFF\xFE", 3);
-    for (const std::vector<uint8_t>& bytes : {badCrc, huge, badText})
+    // The close handler may read what was wrong, for its box.
+    const struct
     {
-        LoopbackPeer peer(PeerMode::Reply, std::string(bytes.begin(), bytes.end()));
+        std::vector<uint8_t> bytes;
+        const char16_t* failure;
+    } cases[] = {
+        {{0x01, 0x00, 0x00, 'A', 1, 2, 3, 4}, u"A message whose check sum does not match its bytes."},
+        {{0xFF, 0xFF, 0xFF}, u"A message of 16777215 bytes, more than the 1048576 a message may have."},
+        {Frame("\xFF\xFE", 3), u"A message that is not UTF-8 text."},
+    };
+    for (const auto& c : cases)
+    {
+        LoopbackPeer peer(PeerMode::Reply, std::string(c.bytes.begin(), c.bytes.end()));
         CMMessageConnection connection(*wm.GetNetwork());
         Handlers handlers;
         Wire(connection, handlers);
@@ -325,6 +332,7 @@ TEST_F(ConnectionTest, AHostilePeerClosesTheConnectionWithCodeZero)
         ASSERT_TRUE(pump.Until([&] { return !handlers.closes.empty() || handlers.losses > 0; }));
         EXPECT_EQ(handlers.closes, std::vector<int32_t>{0});
         EXPECT_TRUE(handlers.messages.empty());
+        EXPECT_EQ(connection.GetFailure(), c.failure);
     }
 }
 
@@ -340,11 +348,17 @@ TEST_F(ConnectionTest, AHandlerThatThrowsEndsTheConnectionNotTheProgram)
     CMMessageConnection connection(*wm.GetNetwork());
     Handlers handlers;
     Wire(connection, handlers);
-    handlers.onMessage = [](const std::u16string&) { throw CMExceptionInvalidData(); };
+    handlers.onMessage = [](const std::u16string&) { throw CMExceptionInvalidData(u"ONE is not taken."); };
+    EXPECT_EQ(connection.GetFailure(), u"");
     connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
     ASSERT_TRUE(pump.Until([&] { return !handlers.closes.empty(); }));
     EXPECT_EQ(handlers.messages, std::vector<std::u16string>{u"ONE"});
     EXPECT_EQ(handlers.closes, std::vector<int32_t>{0});
+    // The handler's words are the connection's failure until it connects anew.
+    EXPECT_EQ(connection.GetFailure(), u"ONE is not taken.");
+    connection.Connect("127.0.0.1", peer.Port(), &handlers, &Handlers::Connected);
+    EXPECT_EQ(connection.GetFailure(), u"");
+    connection.Close();
 }
 
 TEST_F(ConnectionTest, APeerThatNeverReadsIsGivenUp)

@@ -198,7 +198,9 @@ TEST_F(OnlineMenuTest, ALostLobbyReturnsToTheMenuWithItsBox)
 
 TEST_F(OnlineMenuTest, AHostileLobbyEndsTheConnectionNotTheGame)
 {
-    const char* const hostile[] = {"ADD CHATTER\nX\nFIN\n1\nmaybe", "ADD SERVER\n1\n2\n3", "REMOVE CHATTER\nX\n\xFF"};
+    // A frame that is no text (a record that cannot be read is only left
+    // out: see the next test).
+    const char* const hostile[] = {"REMOVE CHATTER\nX\n\xFF"};
     for (const char* message : hostile)
     {
         FakeLobby fake(Options());
@@ -212,6 +214,26 @@ TEST_F(OnlineMenuTest, AHostileLobbyEndsTheConnectionNotTheGame)
         CloseModalBox(menu->GetShownBox());
         m_frontEnd->PopScreen(kPopDone);
     }
+}
+
+// A lobby entry the game cannot read (a flag that is neither true nor false,
+// a port that is no number) is left out with a word in the chat; the
+// connection and the lobby go on.
+TEST_F(OnlineMenuTest, AnEntryTheLobbyCannotReadIsLeftOutAndTheLobbyGoesOn)
+{
+    FakeLobby fake(Options());
+    EnterAndLogIn(fake);
+    if (HasFatalFailure())
+        return;
+    fake.Send("ADD CHATTER\nX\nFIN\n1\nmaybe");
+    fake.Send("ADD SERVER\n1\n2\n3");
+    fake.Send("SAY PUBLIC\nAnn\nstill here");
+    ASSERT_TRUE(Until([&] { return LastChat() == u"<Ann>still here"; }));
+    EXPECT_EQ(m_frontEnd->GetCurrentScreen(), lobby);
+    EXPECT_TRUE(menu->GetConnection()->IsConnected());
+    EXPECT_TRUE(lobby->GetChatters().count(u"X") == 0);
+    EXPECT_TRUE(lobby->GetServers().empty());
+    m_frontEnd->PopScreen(kPopDone);
 }
 
 TEST_F(OnlineMenuTest, RefusalsShowTheirBoxesAndOpenNoLobby)

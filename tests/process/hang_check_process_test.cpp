@@ -1,7 +1,8 @@
 // The hang check of the process tests (tests/support/frame_hangs.h): a frame
 // is judged by the time it held the game, not by the time a busy machine
-// kept the game waiting for a processor, and a game that stops drawing is
-// still caught.
+// kept the game waiting for a processor, or by the time it waited on
+// something, which no machine's speed changes; a game that stops drawing is
+// caught either way.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,32 +25,40 @@ struct LogCase
     const char* log;
     long long held;
     bool figures;
+    // The longest time a frame of the log waited on something.
+    long long blocked;
 };
 
 TEST(HangCheck, AFrameHeldTheGameForItsLengthLessItsWaitForAProcessor)
 {
     const LogCase cases[] = {
-        {"", 0, false},
-        {"100 push 0\n", 0, false},
+        {"", 0, false, 0},
+        {"100 push 0\n", 0, false, 0},
         // A slow machine: most of a long frame waiting for a processor.
-        {"10 long frame 23196 ms (ran 4100 ms, waited for a processor 18000 ms)\n", 5196, true},
+        {"10 long frame 23196 ms (ran 4100 ms, waited for a processor 18000 ms)\n", 5196, true, 1096},
         // A hang: the frame held the game, blocked or working.
-        {"10 long frame 16000 ms (ran 12 ms, waited for a processor 40 ms)\n", 15960, true},
-        {"10 long frame 16000 ms (ran 15800 ms, waited for a processor 100 ms)\n", 15900, true},
-        // Where the system does not tell, the whole frame counts.
-        {"10 long frame 2100 ms\n", 2100, false},
+        {"10 long frame 16000 ms (ran 12 ms, waited for a processor 40 ms)\n", 15960, true, 15948},
+        {"10 long frame 16000 ms (ran 15800 ms, waited for a processor 100 ms)\n", 15900, true, 100},
+        // Where the system does not tell, the whole frame counts as held
+        // and nothing as blocked.
+        {"10 long frame 2100 ms\n", 2100, false, 0},
         // The longest held frame, not the longest frame.
         {"10 long frame 9000 ms (ran 900 ms, waited for a processor 8000 ms)\n"
          "20 push 1\n"
          "30 long frame 3000 ms (ran 2900 ms, waited for a processor 0 ms)\n"
          "40 long frame 1500 ms\n",
-         3000, true},
+         3000, true, 100},
+        // The frame that worked longest is not the one that waited longest.
+        {"10 long frame 9000 ms (ran 100 ms, waited for a processor 6000 ms)\n"
+         "20 long frame 5000 ms (ran 4900 ms, waited for a processor 0 ms)\n",
+         5000, true, 2900},
     };
     for (const LogCase& c : cases)
     {
         const hvr4test::LongFrame longest = LongestHeldFrame(c.log);
         EXPECT_EQ(longest.Held(), c.held) << c.log;
         EXPECT_EQ(longest.figures, c.figures) << c.log;
+        EXPECT_EQ(hvr4test::LongestBlockedFrame(c.log).Blocked(), c.blocked) << c.log;
     }
     EXPECT_EQ(hvr4test::ReadLongFrames(cases[6].log).size(), 3u);
 }
@@ -77,10 +86,15 @@ TEST_F(HangCheckProcess, AGameThatStopsDrawingIsCaught)
     EXPECT_GE(longest.Held(), 3000) << screens;
     EXPECT_GE(longest.wall, 3000) << screens;
     // Blocked, the game's thread neither ran nor waited for a processor
-    // through most of the frame.
-    if (longest.figures)
-        EXPECT_LT(longest.ran + longest.waited, longest.wall - 2000) << screens;
-    std::printf("stopped frame: %s\n", hvr4test::DescribeFrame(longest).c_str());
+    // through most of the stopped frame. (On a busy machine a start-up frame
+    // can hold the game longer, working.)
+    const hvr4test::LongFrame stopped = hvr4test::LongestBlockedFrame(screens);
+    if (stopped.figures)
+    {
+        EXPECT_GE(stopped.wall, 3000) << screens;
+        EXPECT_LT(stopped.ran + stopped.waited, stopped.wall - 2000) << screens;
+    }
+    std::printf("stopped frame: %s\n", hvr4test::DescribeFrame(stopped.figures ? stopped : longest).c_str());
 }
 
 } // namespace

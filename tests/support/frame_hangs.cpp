@@ -35,6 +35,17 @@ LongFrame LongestHeldFrame(const std::string& log)
     return longest;
 }
 
+LongFrame LongestBlockedFrame(const std::string& log)
+{
+    LongFrame longest;
+    for (const LongFrame& frame : ReadLongFrames(log))
+    {
+        if (frame.Blocked() > longest.Blocked())
+            longest = frame;
+    }
+    return longest;
+}
+
 std::string DescribeFrame(const LongFrame& frame)
 {
     std::string text = std::to_string(frame.wall) + " ms";

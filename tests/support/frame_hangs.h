@@ -25,12 +25,21 @@ struct LongFrame
     // What the frame would have taken had the machine given the game's
     // thread a processor whenever it was ready.
     long long Held() const { return wall - waited; }
+    // What of the frame the game's thread neither ran nor waited for a
+    // processor: it waited on something (a lock, a peer, the main thread).
+    // Work takes longer on a slower or busier machine; a wait holds a game
+    // on any machine. 0 where the system does not tell.
+    long long Blocked() const { return figures && wall > ran + waited ? wall - ran - waited : 0; }
 };
 
 // Every long frame of the log, in its order.
 std::vector<LongFrame> ReadLongFrames(const std::string& log);
 // The frame that held the game longest (all 0 without long frames).
 LongFrame LongestHeldFrame(const std::string& log);
+// The frame in which the game waited longest (all 0 without long frames):
+// the verdict of tests that must hold on a machine of any speed and load,
+// where the frames' time itself belongs to the benchmarks.
+LongFrame LongestBlockedFrame(const std::string& log);
 // "23196 ms, of which 18000 ms waiting for a processor (ran 4100 ms)".
 std::string DescribeFrame(const LongFrame& frame);
 

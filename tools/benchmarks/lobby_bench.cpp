@@ -21,7 +21,8 @@
 //     chat line from a loopback peer. Printed: the longest frame (wall and
 //     the frame thread's processor time) while the snapshot's list fills,
 //     the servers listed, the resident memory before and after each, and
-//     when the chat line after the ADD SERVER showed.
+//     when the chat line after the ADD SERVER showed. Goal: every frame of
+//     the snapshot under 1 s of the frame thread's processor time.
 //
 // Usage: lobby_bench <build folder> <source folder> [rooms]
 // Needs a display (tools/bench runs it under Xvfb when there is none).
@@ -61,6 +62,9 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+// The longest frame a lobby of 10,000 cup servers may take: the bound its
+// process test held before it left frame times to this benchmark.
+constexpr double kRoomsFrameGoal = 1000.0;
 
 const char16_t* const kNations[] = {u"fin", u"nor", u"aut", u"ger", u"slo", u"pol", u"jpn", u"sui", u"cze", u"usa"};
 
@@ -380,6 +384,12 @@ void Rooms(guitest::GlScreen& screen, uint32_t servers)
                 "%.1f ms, %zu servers listed; memory %.0f MB before, %.0f MB after (+%.0f MB)\n",
                 servers, frames[longest], longest + 1, processor[longest], bench::Median(frames),
                 lobby.lobby->GetServers().size(), before, afterSnapshot, afterSnapshot - before);
+    // Judged by the frame thread's own time: a busy machine stretches the
+    // wall time alone.
+    std::printf("rooms: goal, every frame of the snapshot under %.0f ms of processor time: %s\n",
+                kRoomsFrameGoal, *std::max_element(processor.begin(), processor.end()) < kRoomsFrameGoal
+                                     ? "held"
+                                     : "NOT HELD");
 
     hvr4test::LoopbackPeer peer(hvr4test::PeerMode::Reply, bytes);
     Counted counter;

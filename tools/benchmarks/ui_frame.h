@@ -10,7 +10,8 @@ namespace bench
 {
 
 // One frame of the window manager thread for the GUI benchmarks: the queued
-// input, the update and the layer numbering, then drawing and present.
+// input, the update and the layer numbering, then drawing and present and
+// the tree's step after drawing.
 // Returns the processor time of the drawing alone, so that the widgets'
 // own share can be told apart from the software renderer's.
 inline double RunUiFrame(guitest::GlScreen& screen)
@@ -21,7 +22,9 @@ inline double RunUiFrame(guitest::GlScreen& screen)
     const double start = ReadThreadCpuSeconds();
     if (screen.device->RenderFrame() != CMRenderDevice::kFrameShown)
         throw CMExceptionGraphicsDevice();
-    return ReadThreadCpuSeconds() - start;
+    const double drawing = ReadThreadCpuSeconds() - start;
+    screen.root->PostRenderTree();
+    return drawing;
 }
 
 } // namespace bench

@@ -5,11 +5,13 @@
 //             --size 32 --page 512 --pages 1 [--chars-from TEXT.txt] OUTPUT-FOLDER
 //
 // The font holds U+0020-U+007E, U+00A0-U+017F, the replacement character
-// U+FFFD (the game draws it for every character the font lacks, so that a
-// name of emoji or of another script still shows) and every character of the
+// U+FFFD (what text that was not UTF-8 reads as) and every character of the
 // UTF-8 texts named by --chars-from (characters outside the 16-bit range are
 // left out: the game's text is UTF-16 code units). A face without U+FFFD
-// fails. The nominal size is the
+// fails. It also holds the code boxes that the game draws for characters the
+// font lacks: frames of two rows of two and of three cells, and the sixteen
+// hexadecimal digits as pixel pictures (3 x 5 pixels of size / 16 texels),
+// each box as high as most of a line. The nominal size is the
 // height of a line: the em is chosen so that the face's ascender and
 // descender together span it. Each glyph is one sprite whose texel rectangle
 // covers its bitmap exactly (half-texel edges, since the game samples at
@@ -46,6 +48,16 @@ namespace
 constexpr uint32_t kGap = 2; // clear texels between glyphs and around the page
 constexpr char16_t kReplacement = 0xFFFD;
 
+// The hexadecimal digits of the code boxes, 3 x 5 pixels each: drawn by
+// hand, so that at a few pixels high 8 and B, 0 and D still differ.
+constexpr const char* kBoxDigits[16][5] = {
+    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"}, {"###", "..#", "###", "#..", "###"},
+    {"###", "..#", "###", "..#", "###"}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
+    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"}, {"###", "#.#", "###", "#.#", "###"},
+    {"###", "#.#", "###", "..#", "###"}, {"###", "#.#", "###", "#.#", "#.#"}, {"##.", "#.#", "##.", "#.#", "##."},
+    {"###", "#..", "#..", "#..", "###"}, {"##.", "#.#", "#.#", "#.#", "##."}, {"###", "#..", "###", "#..", "###"},
+    {"###", "#..", "###", "#..", "#.."}};
+
 struct Options
 {
     std::string fontFile;
@@ -62,6 +74,16 @@ struct Options
 
 struct Glyph
 {
+    // A character, a code box's frame (value: its digits) or a box digit
+    // (value: 0-15).
+    enum Kind
+    {
+        kCharacter,
+        kBoxFrame,
+        kBoxDigit,
+    };
+    Kind kind = kCharacter;
+    uint32_t value = 0;
     char16_t code = 0;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -199,6 +221,76 @@ private:
     float m_ascender = 0.0f;
 };
 
+// The geometry of the code boxes, in texels, for a line `size` high: a
+// unit u = size / 16 (at least 1); a box of two rows of 3 x 5-unit digits
+// with a unit between them, a unit of room and a unit of frame around them,
+// and a unit of room on either side of the frame.
+struct BoxGeometry
+{
+    explicit BoxGeometry(uint32_t size) : unit(std::max(1u, size / 16u))
+    {
+        height = 15 * unit;
+        top = size > height ? static_cast<int32_t>((size - height) / 2) : 0;
+    }
+    uint32_t Width(uint32_t columns) const { return (4 * columns + 3) * unit; }
+    uint32_t Advance(uint32_t columns) const { return Width(columns) + 2 * unit; }
+    // Where the top left digit's picture lies from the pen and the line's
+    // top, and how far the next column and row lie.
+    uint32_t CellX() const { return 3 * unit; }
+    int32_t CellY() const { return top + static_cast<int32_t>(2 * unit); }
+    uint32_t PitchX() const { return 4 * unit; }
+    uint32_t PitchY() const { return 6 * unit; }
+
+    uint32_t unit;
+    uint32_t height;
+    int32_t top;
+};
+
+std::vector<Glyph> BoxPieces(const BoxGeometry& box)
+{
+    std::vector<Glyph> pieces;
+    for (uint32_t columns : {2u, 3u})
+    {
+        Glyph frame;
+        frame.kind = Glyph::kBoxFrame;
+        frame.value = 2 * columns;
+        frame.width = box.Width(columns);
+        frame.height = box.height;
+        frame.advance = static_cast<float>(box.Advance(columns));
+        frame.coverage.assign(static_cast<size_t>(frame.width) * frame.height, 0);
+        for (uint32_t y = 0; y < frame.height; ++y)
+        {
+            for (uint32_t x = 0; x < frame.width; ++x)
+            {
+                const bool edge = x < box.unit || y < box.unit || x >= frame.width - box.unit ||
+                                  y >= frame.height - box.unit;
+                if (edge)
+                    frame.coverage[static_cast<size_t>(y) * frame.width + x] = 255;
+            }
+        }
+        pieces.push_back(std::move(frame));
+    }
+    for (uint32_t value = 0; value < 16; ++value)
+    {
+        Glyph digit;
+        digit.kind = Glyph::kBoxDigit;
+        digit.value = value;
+        digit.width = 3 * box.unit;
+        digit.height = 5 * box.unit;
+        digit.coverage.assign(static_cast<size_t>(digit.width) * digit.height, 0);
+        for (uint32_t y = 0; y < digit.height; ++y)
+        {
+            for (uint32_t x = 0; x < digit.width; ++x)
+            {
+                if (kBoxDigits[value][y / box.unit][x / box.unit] == '#')
+                    digit.coverage[static_cast<size_t>(y) * digit.width + x] = 255;
+            }
+        }
+        pieces.push_back(std::move(digit));
+    }
+    return pieces;
+}
+
 // Shelf packing in code order: rows of glyphs left to right, a new row when
 // one is full, a new page when the rows reach the bottom.
 uint32_t Pack(std::vector<Glyph>& glyphs, uint32_t page)
@@ -280,7 +372,29 @@ void WritePages(const Options& options, const std::vector<Glyph>& glyphs, uint32
     }
 }
 
-void WriteFont(const Options& options, const std::vector<Glyph>& glyphs, float ascender)
+// The "sprite" element of a glyph's picture, with the texel rectangle it
+// landed on.
+void AddSprite(CMXmlElement& parent, const Glyph& glyph, float hx, float hy, const std::u16string& prefix,
+               bool withAdvance)
+{
+    CMXmlElement* sprite = parent.CreateChild();
+    sprite->SetName(u"sprite");
+    // Texture coordinates are texel-centred: half-texel edges cover the
+    // bitmap exactly. An empty bitmap (the space) is an empty rectangle.
+    const float u1 = static_cast<float>(glyph.x) - 0.5f;
+    const float v1 = static_cast<float>(glyph.y) - 0.5f;
+    sprite->AddAttribute(u"u1", Number(u1));
+    sprite->AddAttribute(u"v1", Number(v1));
+    sprite->AddAttribute(u"u2", Number(u1 + static_cast<float>(glyph.width)));
+    sprite->AddAttribute(u"v2", Number(v1 + static_cast<float>(glyph.height)));
+    sprite->AddAttribute(u"hx", Number(hx));
+    sprite->AddAttribute(u"hy", Number(hy));
+    if (withAdvance)
+        sprite->AddAttribute(u"w", Number(glyph.advance));
+    sprite->AddAttribute(u"file", prefix + UnsignedToText(glyph.page) + u".png");
+}
+
+void WriteFont(const Options& options, const std::vector<Glyph>& glyphs, float ascender, const BoxGeometry& box)
 {
     CMXmlElement root;
     root.SetName(u"font");
@@ -288,23 +402,34 @@ void WriteFont(const Options& options, const std::vector<Glyph>& glyphs, float a
     const std::u16string prefix = Utf8ToWide(options.texturePrefix + options.name + "-");
     for (const Glyph& glyph : glyphs)
     {
-        CMXmlElement* character = root.CreateChild();
-        character->SetName(u"char");
-        character->AddAttribute(u"id", UnsignedToText(glyph.code));
-        CMXmlElement* sprite = character->CreateChild();
-        sprite->SetName(u"sprite");
-        // Texture coordinates are texel-centred: half-texel edges cover the
-        // bitmap exactly. An empty bitmap (the space) is an empty rectangle.
-        const float u1 = static_cast<float>(glyph.x) - 0.5f;
-        const float v1 = static_cast<float>(glyph.y) - 0.5f;
-        sprite->AddAttribute(u"u1", Number(u1));
-        sprite->AddAttribute(u"v1", Number(v1));
-        sprite->AddAttribute(u"u2", Number(u1 + static_cast<float>(glyph.width)));
-        sprite->AddAttribute(u"v2", Number(v1 + static_cast<float>(glyph.height)));
-        sprite->AddAttribute(u"hx", Number(static_cast<float>(-glyph.left)));
-        sprite->AddAttribute(u"hy", Number(static_cast<float>(glyph.top) - ascender));
-        sprite->AddAttribute(u"w", Number(glyph.advance));
-        sprite->AddAttribute(u"file", prefix + UnsignedToText(glyph.page) + u".png");
+        CMXmlElement* element = root.CreateChild();
+        if (glyph.kind == Glyph::kCharacter)
+        {
+            element->SetName(u"char");
+            element->AddAttribute(u"id", UnsignedToText(glyph.code));
+            AddSprite(*element, glyph, static_cast<float>(-glyph.left), static_cast<float>(glyph.top) - ascender,
+                      prefix, true);
+        }
+        else if (glyph.kind == Glyph::kBoxFrame)
+        {
+            element->SetName(u"box");
+            element->AddAttribute(u"digits", UnsignedToText(glyph.value));
+            element->AddAttribute(u"cellx", UnsignedToText(box.CellX()));
+            element->AddAttribute(u"celly", IntegerToText(box.CellY()));
+            element->AddAttribute(u"pitchx", UnsignedToText(box.PitchX()));
+            element->AddAttribute(u"pitchy", UnsignedToText(box.PitchY()));
+            // A unit of room before the frame; its top a little below the
+            // line's top.
+            AddSprite(*element, glyph, -static_cast<float>(box.unit), -static_cast<float>(box.top), prefix, true);
+        }
+        else
+        {
+            // Placed by the box it stands in: the hotspot is the picture's
+            // top left corner.
+            element->SetName(u"boxdigit");
+            element->AddAttribute(u"id", UnsignedToText(glyph.value));
+            AddSprite(*element, glyph, 0.0f, 0.0f, prefix, false);
+        }
     }
     CMByteBuffer bytes;
     CMPlainFileWriter writer;
@@ -325,11 +450,14 @@ int Run(int argc, char** argv)
         else if (code == kReplacement)
             Fail("the face has no replacement character U+FFFD");
     }
+    const BoxGeometry box(options.size);
+    for (Glyph& piece : BoxPieces(box))
+        glyphs.push_back(std::move(piece));
     const uint32_t pages = Pack(glyphs, options.page);
     if (pages != options.pages)
         Fail("the glyphs need " + std::to_string(pages) + " pages, not " + std::to_string(options.pages));
     WritePages(options, glyphs, pages);
-    WriteFont(options, glyphs, std::round(face.GetAscender()));
+    WriteFont(options, glyphs, std::round(face.GetAscender()), box);
     return 0;
 }
 

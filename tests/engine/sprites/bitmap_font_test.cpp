@@ -1,6 +1,7 @@
 // Bitmap fonts: the file format and its errors, the font cache, the layout
 // of 2-D text (alignments, lines, limits, the UI scale), measuring, 3-D text
 // meshes, and the generated fonts of the build.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -205,7 +206,8 @@ TEST_F(BitmapFontTest, MissingCharactersAreNeitherDrawnNorMeasured)
     EXPECT_EQ(Font()->MeasureText(2, 0, u"AxA", 10, 1, 0, 0, 0).first, -9.0f);
 }
 
-// The test font with a replacement character U+FFFD: 6 x 10 texels, w 6.
+// The test font with a replacement character U+FFFD, 6 x 10 texels, w 6, and
+// no code boxes.
 class MarkedFontTest : public BitmapFontTest
 {
 protected:
@@ -219,7 +221,7 @@ protected:
     }
 };
 
-TEST_F(MarkedFontTest, ACharacterTheFontLacksIsDrawnAsTheReplacementMark)
+TEST_F(MarkedFontTest, WithoutCodeBoxesACharacterTheFontLacksIsDrawnAsTheReplacementMark)
 {
     CMResourceRef<CMBitmapFont> font = Font();
     const CMFontGlyph* mark = font->GetGlyph(0xFFFD);
@@ -271,6 +273,157 @@ TEST_F(MarkedFontTest, ACharacterTheFontLacksIsDrawnAsTheReplacementMark)
     font->BuildTextMesh(*model, CMMatrix4::Identity(), u"Materials\\text.xml", 0xFFFFFFFFu, u"\u0645", 10, 1,
                         0, 0, 0, -1, -1, 0);
     EXPECT_EQ(model->GetBatches().size(), 1u);
+}
+
+// The code boxes of a test font: frames of 11 x 15 texels (advance 13) for
+// four digits and 15 x 15 (advance 17) for six, each a unit right of the pen
+// and below the line's top; digit v is v + 1 texels wide and 5 high, so the
+// width of its quad tells which digit it is. The top left digit lies 3
+// across and 2 down from the pen, the next column 20 further, the next row 6
+// lower.
+std::string BoxedFont(const std::string& boxes)
+{
+    return std::string(kTestFont).replace(std::string(kTestFont).rfind("</font>"), 7, boxes + "</font>");
+}
+
+std::string BoxElements(int firstMissingDigit = 16)
+{
+    std::string text =
+        R"(<box digits="4" cellx="3" celly="2" pitchx="20" pitchy="6">)"
+        R"(<sprite u1="0" v1="20" u2="11" v2="35" hx="-1" hy="-1" file="Fonts\t.png" w="13"/></box>)"
+        R"(<box digits="6" cellx="3" celly="2" pitchx="20" pitchy="6">)"
+        R"(<sprite u1="0" v1="40" u2="15" v2="55" hx="-1" hy="-1" file="Fonts\t.png" w="17"/></box>)";
+    for (int v = 0; v < 16 && v < firstMissingDigit; ++v)
+        text += R"(<boxdigit id=")" + std::to_string(v) + R"("><sprite u1="0" v1="0" u2=")" +
+                std::to_string(v + 1) + R"(" v2="5" file="Fonts\t.png"/></boxdigit>)";
+    return text;
+}
+
+class BoxedFontTest : public BitmapFontTest
+{
+protected:
+    BoxedFontTest()
+        : BitmapFontTest(1280, 960,
+                         {{u"Fonts\\test.xml", BoxedFont(BoxElements())},
+                          {u"Fonts\\fewdigits.xml", BoxedFont(BoxElements(15))},
+                          {u"Fonts\\onebox.xml",
+                           BoxedFont(BoxElements().substr(BoxElements().find("<box digits=\"6\"")))},
+                          {u"Fonts\\fivedigits.xml",
+                           BoxedFont(BoxElements() + R"(<box digits="5" cellx="0" celly="0" pitchx="1" pitchy="1"/>)")},
+                          {u"Fonts\\twodigits.xml",
+                           BoxedFont(BoxElements() + R"(<boxdigit id="3"><sprite u1="0" v1="0" u2="1" v2="1" )"
+                                                     R"(file="Fonts\t.png"/></boxdigit>)")},
+                          {u"Fonts\\bigdigit.xml",
+                           BoxedFont(BoxElements() + R"(<boxdigit id="16"><sprite u1="0" v1="0" u2="1" v2="1" )"
+                                                     R"(file="Fonts\t.png"/></boxdigit>)")}})
+    {
+    }
+
+    // The quads of a text at k = 1, spacing 1, in the order of where they
+    // lie.
+    std::vector<Rect> Sorted(const std::u16string& text)
+    {
+        std::vector<Rect> rects = Layout(text, 10, 1, 0, 0, 0);
+        std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b)
+                  { return a.top != b.top ? a.top < b.top : a.left < b.left; });
+        return rects;
+    }
+};
+
+// A character the font lacks is drawn as a frame with its code in
+// hexadecimal digits, two rows of two for a UTF-16 unit and of three for a
+// surrogate pair, so that different characters never look alike; measuring
+// takes the box's advance, and the pair's second half takes no room.
+TEST_F(BoxedFontTest, ACharacterTheFontLacksIsDrawnAsItsCodeInABox)
+{
+    CMResourceRef<CMBitmapFont> font = Font();
+    ASSERT_TRUE(font->HasCodeBoxes());
+    // 'A' (0, 0)-(8, 10), then U+0645 at the pen 9: the frame, then "06"
+    // and "45" in widths 1, 7 and 5, 6.
+    const std::vector<Rect> arabic = Sorted(u"A\u0645");
+    const std::vector<Rect> expected = {{0, 0, 8, 10},   {10, 1, 21, 16}, {12, 2, 13, 7},
+                                        {32, 2, 39, 7},  {12, 8, 17, 13}, {32, 8, 38, 13}};
+    EXPECT_EQ(arabic, expected);
+    // U+1F600: "01F" over "600" in widths 1, 2, 16 and 7, 1, 1.
+    const std::vector<Rect> emoji = Sorted(u"\U0001F600");
+    const std::vector<Rect> expectedEmoji = {{1, 1, 16, 16},  {3, 2, 4, 7},   {23, 2, 25, 7}, {43, 2, 59, 7},
+                                             {3, 8, 10, 13}, {23, 8, 24, 13}, {43, 8, 44, 13}};
+    EXPECT_EQ(emoji, expectedEmoji);
+    // Each text: the quads drawn and the pen after it (A advances 9, a box
+    // of a unit 14, of a pair 18). A control character and the line break
+    // draw nothing and take no room; half a pair shows its own code.
+    const struct
+    {
+        const char* what;
+        std::u16string text;
+        size_t quads;
+        float width;
+    } cases[] = {
+        {"one emoji", u"\U0001F3BF", 7, 18},
+        {"three emoji", u"\U0001F3BF\U0001F600\U0001F600", 21, 54},
+        {"a letter and a combining mark", u"A\u0301", 6, 23},
+        {"combining marks", u"\u0301\u0308\u0327", 15, 42},
+        {"Arabic letters", u"\u0645\u062D\u0645\u062F", 20, 56},
+        {"Chinese letters", u"\u674E\u5C0F\u9F99", 15, 42},
+        {"a lone second half", std::u16string{u'A', char16_t(0xDC00)}, 6, 23},
+        {"a lone first half", std::u16string{char16_t(0xD83C), u'A'}, 6, 23},
+        {"control characters", u"A\u0001\u0085\u007FA", 2, 18},
+        {"letters it has", u"AA", 2, 18},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Layout(c.text, 10, 1, 0, 0, 0).size(), c.quads) << c.what;
+        const auto length = static_cast<uint32_t>(c.text.size());
+        EXPECT_EQ(font->MeasureText(length, 0, c.text, 10, 1, 0, 0, 0).first, -c.width) << c.what;
+        float advances = 0.0f;
+        for (size_t i = 0; i < c.text.size(); ++i)
+            advances += font->GetCharAdvance(10, 1, c.text, i);
+        EXPECT_EQ(advances, c.width) << c.what;
+        // Right-aligned, the line starts its whole width left of the anchor.
+        EXPECT_EQ(font->MeasureText(0, 0, c.text, 10, 1, 0, 2, 0).first, c.width) << c.what;
+    }
+    // Different characters the font lacks draw differently: the combining
+    // marks not as the emoji, the Chinese letters not as the Arabic ones.
+    EXPECT_NE(Sorted(u"\u0301\u0308\u0327"), Sorted(u"\U0001F600\U0001F3BF\U0001F600"));
+    EXPECT_NE(Sorted(u"\u674E\u5C0F\u9F99\u9F99"), Sorted(u"\u0645\u062D\u0645\u062F"));
+    EXPECT_NE(Sorted(u"\u0645"), Sorted(u"\u0646"));
+    // The box's frame stands for the character and gives its advance; the
+    // pair's first half carries the box.
+    const std::u16string pair = u"\U0001F600";
+    ASSERT_NE(font->GetDrawnGlyph(pair, 0), nullptr);
+    EXPECT_EQ(font->GetDrawnGlyph(pair, 0)->advance, 17.0f);
+    EXPECT_EQ(font->GetDrawnGlyph(pair, 1), nullptr);
+    EXPECT_EQ(font->GetBoxCode(pair, 0), 0x1F600u);
+    EXPECT_EQ(font->GetBoxCode(pair, 1), CMBitmapFont::kNoBox);
+    EXPECT_EQ(font->GetBoxCode(u"A", 0), CMBitmapFont::kNoBox);
+    // Edit boxes still refuse what the font lacks.
+    EXPECT_FALSE(font->HasGlyph(u'\u0645'));
+    EXPECT_EQ(font->GetCharAdvance(10, 1, u'\u0645'), 14.0f);
+    // Hill boards draw the box too: the frame and four digits.
+    CMResourceRef<CMModel> model(new CMModel(u"text"));
+    font->BuildTextMesh(*model, CMMatrix4::Identity(), u"Materials\\text.xml", 0xFFFFFFFFu, u"\u0645", 10, 1,
+                        0, 0, 0, -1, -1, 0);
+    EXPECT_EQ(model->GetBatches().size(), 5u);
+}
+
+// A maximum width cuts a box off whole, as it cuts a glyph.
+TEST_F(BoxedFontTest, AMaximumWidthCutsABoxOffWhole)
+{
+    // A (9) and a box (its right edge at 9 + 13 = 22): inside 23, not 22.
+    EXPECT_EQ(Layout(u"A\u0645", 10, 1, 0, 0, 0, 23).size(), 6u);
+    EXPECT_EQ(Layout(u"A\u0645", 10, 1, 0, 0, 0, 22).size(), 1u);
+}
+
+// Boxes come as a whole set or not at all: with half a set some characters
+// the font lacks would look alike.
+TEST_F(BoxedFontTest, ABoxSetThatIsNotWholeIsRefused)
+{
+    using hvr4test::ExpectThrowWithMessage;
+    for (const char16_t* file :
+         {u"Fonts\\fewdigits.xml", u"Fonts\\onebox.xml", u"Fonts\\fivedigits.xml", u"Fonts\\twodigits.xml",
+          u"Fonts\\bigdigit.xml"})
+        ExpectThrowWithMessage<CMExceptionInvalidData>([this, file] { Font(file); }, u"Invalid data exception.");
+    EXPECT_EQ(device.GetFontManager()->GetCount(), 0u);
 }
 
 TEST_F(BitmapFontTest, MeasureTextGivesTheCaretOffsetsAndRefusesPositionsPastTheText)
@@ -459,13 +612,32 @@ TEST(GeneratedFonts, HoldLatinAndEveryCharacterOfTheEnglishTexts)
         }
         // The space advances without drawing anything visible.
         EXPECT_GT(font->GetGlyph(u' ')->advance, 5.0f);
-        // The replacement mark, drawn for what the font lacks, has a picture
-        // as wide as a letter.
+        // The replacement mark, what text that was not UTF-8 reads as, has a
+        // picture as wide as a letter.
         const CMFontGlyph* mark = font->GetGlyph(CMBitmapFont::kReplacementCharacter);
         ASSERT_NE(mark, nullptr);
         ASSERT_EQ(mark->sprites.size(), 1u);
         EXPECT_GT(mark->sprites[0]->u2 - mark->sprites[0]->u1, 10.0f);
         EXPECT_GT(mark->advance, 10.0f);
+        // What the font lacks is drawn as its code in a box within the line:
+        // a frame and four digits for a unit, six for a pair, each box wider
+        // than a small letter.
+        ASSERT_TRUE(font->HasCodeBoxes());
+        for (const auto& [text, quads] : {std::pair<std::u16string, size_t>{u"\u0645", 5},
+                                          std::pair<std::u16string, size_t>{u"\U0001F600", 7}})
+        {
+            std::unique_ptr<CMSpriteGroup> box(font->CreateTextDrawable(text, 32, 0, 0, 0, 0, -1, -1));
+            ASSERT_EQ(box->GetSpriteCount(), quads);
+            for (size_t i = 0; i < box->GetSpriteCount(); ++i)
+            {
+                const Rect r = Covered(*box->GetSprite(i));
+                EXPECT_GE(r.top, 0.0f);
+                EXPECT_LE(r.bottom, 32.0f);
+                EXPECT_GE(r.left, 0.0f);
+                EXPECT_LE(r.right, font->GetCharAdvance(32, 0, text, 0));
+            }
+            EXPECT_GT(font->GetCharAdvance(32, 0, text, 0), font->GetCharAdvance(32, 0, u'x'));
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/text_conversion.h"
@@ -113,6 +115,52 @@ TEST_F(IndividualCupTest, CompetitionNumbersAndHillIndicesAreChecked)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(m_cup.GetCurrentCompetition(), 1u);
     EXPECT_THROW(m_cup.GetNextHill(), CMExceptionInvalidData);
+}
+
+// A competition on the hill of the one before takes the hill loaded then:
+// a server that starts competition after competition on one hill costs one
+// load. Another hill loads, a full load serves a partial one but not the
+// other way round, and a reset lets the kept hill go.
+TEST_F(IndividualCupTest, TheHillOfTheLastCompetitionIsKeptForTheNext)
+{
+    std::vector<std::tuple<std::u16string, bool>> loads;
+    m_cup.SetHillLoader([&loads](const std::u16string& path, bool custom, bool partial)
+                        {
+                            loads.emplace_back(path, partial);
+                            CMCountedPtr<CMHill> hill(new CMHill);
+                            hill->Load(path, custom, 1000.0f, partial);
+                            return hill;
+                        });
+    AddPlayers(2);
+    m_cup.AddHill(kHill, kHill, u"");
+    m_cup.AddHill(kFlyingHill, kFlyingHill, u"");
+    for (uint32_t hill : {0u, 0u, 0u, 1u, 0u})
+        m_cup.AddHillOrder(hill, false);
+    const CMOnlineCupHill& lindvika = m_cup.GetHill(0);
+    EXPECT_FALSE(m_cup.KeepsHill(lindvika, true));
+    // The snapshot's competition loads in part; the next competition needs
+    // the whole hill.
+    std::unique_ptr<CMOnlineIndividualCompetition> competition(m_cup.StartCompetition(1, 1, 1, true));
+    EXPECT_TRUE(m_cup.KeepsHill(lindvika, true));
+    EXPECT_FALSE(m_cup.KeepsHill(lindvika, false));
+    const CMHill* partial = competition->GetHill().Get();
+    competition.reset(m_cup.StartNextCompetition(2, 2));
+    EXPECT_NE(competition->GetHill().Get(), partial);
+    const CMHill* whole = competition->GetHill().Get();
+    competition.reset(m_cup.StartNextCompetition(3, 3));
+    EXPECT_EQ(competition->GetHill().Get(), whole);
+    EXPECT_TRUE(m_cup.KeepsHill(lindvika, true));
+    competition.reset(m_cup.StartNextCompetition(4, 4));
+    EXPECT_EQ(competition->GetHill()->GetPath(), CMHill::GetHillFilePath(kFlyingHill, false));
+    competition.reset(m_cup.StartNextCompetition(5, 5));
+    const std::u16string path = CMHill::GetHillFilePath(kHill, false);
+    const std::u16string flying = CMHill::GetHillFilePath(kFlyingHill, false);
+    const std::vector<std::tuple<std::u16string, bool>> expected = {
+        {path, true}, {path, false}, {flying, false}, {path, false}};
+    EXPECT_EQ(loads, expected);
+    competition.reset();
+    m_cup.Reset();
+    EXPECT_FALSE(m_cup.KeepsHill(lindvika, true));
 }
 
 TEST_F(IndividualCupTest, StandingsPlaces)

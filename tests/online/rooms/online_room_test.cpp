@@ -15,9 +15,11 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/light_maps.h"
+#include "gui/grid_viewport.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
 #include "gui/modal_box.h"
+#include "hill/hill.h"
 #include "hill/online_hill_records.h"
 #include "jump/jumper_input.h"
 #include "jump/replay.h"
@@ -31,7 +33,10 @@
 #include "online/screens/qualification_screen.h"
 #include "online/screens/room_screen_frame.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "online/message_frames.h"
 #include "tests/online/lobby_doubles.h"
+#include "tests/online/online_test_support.h"
+#include "tests/support/loopback_peer.h"
 
 namespace
 {
@@ -51,8 +56,11 @@ struct Snapshot
     std::string round = "1";
     // name, nation, rating; present, chat, ready, in competition, in cup all true; standings zero
     std::vector<std::string> players = {"Ann", "Bob", "Cid"};
+    // Individual rooms: each player's six standings lines, zeros where none.
+    std::vector<std::string> standings;
     std::vector<std::string> results; // 23 lines each
     std::string countdown = "9000";
+    std::string roomPlayers = "50";
     std::vector<std::string> world; // five lines each
 
     std::string Text(bool team = false) const
@@ -67,11 +75,11 @@ struct Snapshot
         for (const std::string& entry : order)
             text += (team ? entry.substr(0, entry.find('\n')) : entry) + "\n";
         text += competition + "\n" + round + "\n" + std::to_string(players.size()) + "\n";
-        for (const std::string& player : players)
+        for (size_t i = 0; i < players.size(); ++i)
         {
-            text += player + "\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n";
+            text += players[i] + "\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n";
             if (!team)
-                text += "0\n0\n0\n0\n0\n0\n";
+                text += i < standings.size() ? standings[i] : "0\n0\n0\n0\n0\n0\n";
         }
         if (team)
             text += "0\n";
@@ -82,7 +90,7 @@ struct Snapshot
             for (const std::string& result : results)
                 text += result + "\n";
         }
-        text += countdown + "\n3\nLabel\n40\n";
+        text += countdown + "\n" + roomPlayers + "\nLabel\n40\n";
         if (!team)
             text += "5\n0\ntrue\ntrue\n";
         text += "0\n" + std::to_string(world.size()) + "\n";
@@ -158,6 +166,7 @@ protected:
         return static_cast<CMChatTextLine*>(lines.back().Get())->GetLabel()->GetText();
     }
     size_t ChatCount() const { return m_room->GetChatPanel()->GetLines().size(); }
+    const std::u16string& Text(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
     std::u16string LastSent() const { return m_connection->sent.empty() ? u"" : m_connection->sent.back(); }
 
     std::u16string m_playerPath;
@@ -455,6 +464,65 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         {"three jumps' points from one competition", standings("1500", "0\n0\n0\n1\n0\n2000\n")},
         {"401 team cup points from one competition", team("1", "401", "0"), true},
         {"nine jumps' points for a team", team("1", "400", "8000"), true},
+        // Standings the held competitions cannot give: the cup standings of
+        // its one competition with four winners, one on 0 points.
+        {"a winner on 0 points",
+         [] {
+             Snapshot snapshot;
+             snapshot.state = "CUPSTATS";
+             snapshot.players = {"Ann", "Bob", "Cid", "Dan"};
+             snapshot.standings = {"1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n100\n250\n",
+                                   "1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n0\n250\n"};
+             return snapshot.Text();
+         }()},
+        {"a competition still running counted", [] {
+             Snapshot snapshot;
+             snapshot.state = "STARTLIST";
+             snapshot.standings = {"0\n0\n0\n0\n0\n0\n", "0\n0\n0\n1\n50\n0\n"};
+             return snapshot.Text();
+         }()},
+        {"a second competition of a cup of one", standings("1500", "0\n0\n0\n2\n0\n0\n")},
+        {"a win on a second place's points", standings("1500", "1\n0\n0\n1\n80\n0\n")},
+        {"a team's win on 350 points", team("1", "350", "0"), true},
+        {"50 m with 300 points", jump("50", "300")},
+        {"a second results entry for Ann",
+         [] {
+             Snapshot snapshot;
+             snapshot.state = "ROUNDSTATS";
+             snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f), Result("Ann", 200.0f)};
+             return snapshot.Text();
+         }()},
+        {"a second entry of Bob", [] {
+             Snapshot snapshot;
+             snapshot.players = {"Ann", "Bob", "Bob"};
+             return snapshot.Text();
+         }()},
+        {"a second entry of a team",
+         replaced(Snapshot().Text(true), "0\n77\n88\n",
+                  "2\nNOR-1\n0\n0\n0\n0\n0\n0\n0\nNOR-1\n0\n0\n0\n0\n0\n0\n0\n77\n88\n"),
+         true},
+        // A room never shows more players than it holds.
+        {"three players present in a room of two", [] {
+             Snapshot snapshot;
+             snapshot.roomPlayers = "2";
+             return snapshot.Text();
+         }()},
+        // One form for every number.
+        {"a countdown in hexadecimal", [] {
+             Snapshot snapshot;
+             snapshot.countdown = "0x10";
+             return snapshot.Text();
+         }()},
+        {"a step number of -0", [] {
+             Snapshot snapshot;
+             snapshot.step = "-0";
+             return snapshot.Text();
+         }()},
+        {"a competition number with an exponent", [] {
+             Snapshot snapshot;
+             snapshot.competition = "1e0";
+             return snapshot.Text();
+         }()},
     };
     RecordingConnection connection(*WindowManager()->GetNetwork());
     CMCountedPtr<CMOnlineTeamRoom> teamRoom(new CMOnlineTeamRoom(WindowManager()));
@@ -472,23 +540,42 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
     EXPECT_THROW(Enter(*m_room, jump(std::string(600000, '9'), "120")), CMExceptionInvalidData);
     EXPECT_LT(m_lastError.size(), 200u) << "the refusal quotes only the start of the line";
 
-    // The edges: the highest numbers of each kind, and zeros.
+    // The edges: the highest numbers of each kind, and zeros. The most
+    // standings come from a cup of 999 competitions, all held.
+    Snapshot held;
+    held.competition = "999";
+    held.order.assign(999, "0\nfalse");
+    const auto heldStandings = [&](const std::string& values)
+    {
+        return replaced(held.Text(), bob, "Bob\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n" + values);
+    };
     const Case good[] = {
-        {"rating 9999, most wins, cup points and jump points",
-         standings("9999", "999\n0\n0\n999\n99900\n1997800\n")},
-        {"most places of each kind", standings("1500", "333\n333\n333\n999\n0\n0\n")},
+        {"rating 9999", standings("9999", "0\n0\n0\n0\n0\n0\n")},
+        {"most wins, cup points and jump points", heldStandings("999\n0\n0\n999\n99900\n1997800\n")},
+        {"most places of each kind", heldStandings("333\n333\n333\n999\n79920\n0\n")},
         {"rating 0", standings("0", "0\n0\n0\n0\n0\n0.0\n")},
         {"the longest jump and most points", jump("999.99", "999.9")},
         {"a jump of nothing", jump("0", "0")},
         {"the longest records", personalRecord("999.99")},
-        {"team's most", team("999", "399600", "7991200", "999"), true},
+        // Places are shared on equal points: four may win one competition.
+        {"four tied winners of one competition",
+         [] {
+             Snapshot snapshot;
+             snapshot.state = "CUPSTATS";
+             snapshot.players = {"Ann", "Bob", "Cid", "Dan"};
+             snapshot.standings.assign(4, "1\n0\n0\n1\n100\n250\n");
+             return snapshot.Text();
+         }()},
+        {"team's most", replaced(held.Text(true), "0\n77\n88\n", "1\nNOR-1\n999\n0\n0\n999\n399600\n7991200\n1\nBob\n77\n88\n"),
+         true},
     };
     for (const Case& c : good)
     {
         SCOPED_TRACE(c.what);
         EXPECT_NO_THROW(Enter(c.team ? static_cast<CMOnlineRoomBase&>(*teamRoom) : *m_room, c.text)) << m_lastError;
     }
-    Enter(*m_room, standings("9999", "999\n0\n0\n999\n99900\n1997800\n"));
+    Enter(*m_room, replaced(held.Text(), bob,
+                            "Bob\nNOR\n9999\ntrue\ntrue\nfalse\ntrue\ntrue\n999\n0\n0\n999\n99900\n1997800\n"));
     EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRating(), 9999u);
     EXPECT_EQ(m_room->GetCup().FindPlayer(u"Bob")->GetCupPoints(), 99900);
     Enter(*m_room, jump("999.99", "999.9"));
@@ -526,7 +613,8 @@ TEST_F(OnlineRoomTest, MessagesWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         }
         catch (const CMExceptionInvalidData& error)
         {
-            EXPECT_EQ(WideToUtf8(error.GetMessage()).rfind("Room message with an impossible ", 0), 0u)
+            const std::string name(text, std::string(text).find('\n'));
+            EXPECT_EQ(WideToUtf8(error.GetMessage()).rfind("Room message " + name + " with an impossible ", 0), 0u)
                 << WideToUtf8(error.GetMessage());
         }
     }
@@ -578,6 +666,9 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     m_room->GetJumpScreen()->SetInputForTesting(&input);
     Message("START JUMP\n0");
     EXPECT_EQ(m_room->GetState(), kRoomJump);
+    // The jump starts once the frame that shows the loading screen is drawn.
+    EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), nullptr);
+    Frame(17);
     EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), m_room->GetCompetition()->FindParticipant(u"Ann"));
     for (int frame = 0; frame < 3600 && !m_room->GetJumpScreen()->IsScoreHandled(); ++frame)
         Frame(17);
@@ -611,6 +702,64 @@ TEST_F(OnlineRoomTest, MessagesMoveTheRoomThroughACup)
     EXPECT_EQ(m_room->GetCompetition(), nullptr);
 }
 
+// A server that changes the room's state faster than the frames: what the
+// messages of one frame pass over costs nothing on the screens. A jump the
+// server moves past before the next frame sets up no scene and starts no
+// jump; the competition after it on the same hill loads no hill and draws
+// no loading screen; the room ends where the server is, and follows every
+// step.
+TEST_F(OnlineRoomTest, StatesTheServerMovesPastBeforeTheNextFrameCostNoScene)
+{
+    Enter(*m_room, Snapshot().Text());
+    Frame();
+    uint32_t loads = 0;
+    m_room->GetCup().SetHillLoader([&loads](const std::u16string& path, bool custom, bool partial)
+                                   {
+                                       ++loads;
+                                       CMCountedPtr<CMHill> hill(new CMHill);
+                                       hill->Load(path, custom, 1000.0f, partial);
+                                       return hill;
+                                   });
+    const int32_t step = m_room->GetStepNumber();
+    for (int cup = 0; cup < 3; ++cup)
+    {
+        for (const char* message : {"START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12", "START JUMP\n0",
+                                    "PL RESULT\nAnn\n101.5\n120.5\nfalse", "FINISH ROUND\n3000",
+                                    "START NEXT ROUND\n3000"})
+            Message(message);
+        // The second round's jump waits for the frame; no scene is built yet.
+        ASSERT_NE(m_room->GetCompetition(), nullptr);
+        EXPECT_EQ(m_room->GetState(), kRoomJump);
+        EXPECT_FALSE(m_room->GetJumpScreen()->IsSetUpFor(m_room->GetCompetition()));
+        EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+        Message("FINISH COMPETITION\n5000");
+        Message("WAIT PLAYERS\n9000");
+        EXPECT_EQ(m_room->GetShownScreen(), static_cast<CMUiElement*>(m_room->GetPlayersScreen()));
+        EXPECT_EQ(m_room->GetChildren().size(), 1u) << "the loading screen stayed";
+        Frame();
+        Frame();
+        EXPECT_EQ(m_room->GetState(), kRoomWaitPlayers);
+        EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), nullptr);
+    }
+    EXPECT_EQ(loads, 1u);
+    // Five steps a cup: all but FINISH ROUND.
+    EXPECT_EQ(m_room->GetStepNumber(), step + 3 * 5);
+    // A jump the frames reach starts: the loading screen for a frame, then
+    // the scene and the jump.
+    CMCpuInput input;
+    m_room->GetJumpScreen()->SetInputForTesting(&input);
+    Message("START CUP\n8000\n1\n0\nfalse\n50\nThe Label\n11\n12");
+    Message("START JUMP\n0");
+    EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+    EXPECT_EQ(m_room->GetChildren().size(), 1u) << "the loading screen";
+    Frame(17);
+    EXPECT_EQ(m_room->GetShownScreen(), static_cast<CMUiElement*>(m_room->GetJumpScreen()));
+    EXPECT_EQ(m_room->GetChildren().size(), 1u) << "the loading screen stayed";
+    EXPECT_TRUE(m_room->GetJumpScreen()->IsSetUpFor(m_room->GetCompetition()));
+    EXPECT_EQ(m_room->GetJumpScreen()->GetEntry(), m_room->GetCompetition()->FindParticipant(u"Ann"));
+    EXPECT_EQ(loads, 1u);
+}
+
 // While messages come faster than the frames hand them over, the peers'
 // public chat is put aside unread and the room acts on what stands behind it
 // at once; the chat shows the newest lines in their order and says how many
@@ -639,27 +788,65 @@ TEST_F(OnlineRoomTest, BehindTheFramesPublicChatIsLeftOutAndTheRoomMovesOn)
         else
             shown.push_back(static_cast<CMChatTextLine*>(line.Get())->GetLabel()->GetText());
     }
-    ASSERT_GE(shown.size(), 5u);
-    EXPECT_EQ(shown[shown.size() - 1], u"<Bob>the newest");
-    EXPECT_EQ(shown[shown.size() - 2], u"<Bob>Ann: just for you");
-    EXPECT_EQ(shown[shown.size() - 3], u"Bob waves");
-    EXPECT_EQ(shown[shown.size() - 4], u"<Bob>buy skis 499");
-    // Of the 500 lines and the one ME, those not shown are told as left out.
+    ASSERT_GE(shown.size(), 6u);
+    // Of the 500 lines and the one ME, those not shown are told as left out,
+    // in the last line, where the panel's rows show it.
     const std::u16string pattern = WindowManager()->GetLanguageTable()->GetText(u"CHAT044");
-    const auto notice = std::find_if(shown.begin(), shown.end(), [&](const std::u16string& line)
-                                     { return line.find(pattern.substr(3)) != std::u16string::npos; });
-    ASSERT_NE(notice, shown.end());
-    // The first line shown after the notice is the one its count names.
-    ASSERT_NE(notice + 1, shown.end());
+    const std::u16string& notice = shown.back();
+    ASSERT_NE(notice.find(pattern.substr(3)), std::u16string::npos) << WideToUtf8(notice);
+    EXPECT_EQ(shown[shown.size() - 2], u"<Bob>the newest");
+    EXPECT_EQ(shown[shown.size() - 3], u"<Bob>Ann: just for you");
+    EXPECT_EQ(shown[shown.size() - 4], u"Bob waves");
+    EXPECT_EQ(shown[shown.size() - 5], u"<Bob>buy skis 499");
+    // The first of the lines shown is the one the notice's count names.
     const std::u16string prefix = u"<Bob>buy skis ";
-    ASSERT_EQ((notice + 1)->substr(0, prefix.size()), prefix);
-    const std::u16string firstShown = (notice + 1)->substr(prefix.size());
-    EXPECT_EQ(*notice, ReplaceAll(pattern, u"%1", firstShown));
+    const auto first = std::find_if(shown.begin(), shown.end(), [&](const std::u16string& line)
+                                    { return line.substr(0, prefix.size()) == prefix; });
+    ASSERT_NE(first, shown.end());
+    const std::u16string firstShown = first->substr(prefix.size());
+    EXPECT_EQ(notice, ReplaceAll(pattern, u"%1", firstShown));
     EXPECT_GT(TextToUnsigned(firstShown), 400u);
     m_connection->behind = false;
     Message("SAY PUBLIC\nBob\ncaught up");
     Frame();
     EXPECT_EQ(LastChat(), u"<Bob>caught up");
+}
+
+// After a chat flood the line that says how many lines were left out is
+// drawn in the chat's rows the player sees, with the newest lines, and not
+// scrolled out above them: the pixels it changes lie in the text area.
+TEST_F(OnlineRoomTest, AfterAChatFloodTheLineSayingWhatWasLeftOutIsDrawnInTheRowsShown)
+{
+    Enter(*m_room, Snapshot().Text());
+    Frame();
+    m_connection->behind = true;
+    for (int i = 0; i < 300; ++i)
+        Message("SAY PUBLIC\nBob\nbuy skis " + std::to_string(i));
+    m_connection->behind = false;
+    Message("SAY PUBLIC\nBob\nthe newest");
+    Frame();
+    CMChatPanel& chat = *m_room->GetChatPanel();
+    const std::u16string pattern = WindowManager()->GetLanguageTable()->GetText(u"CHAT044");
+    CMChatTextLine* notice = nullptr;
+    for (const auto& line : chat.GetLines())
+    {
+        auto* text = dynamic_cast<CMChatTextLine*>(line.Get());
+        if (text != nullptr && text->GetLabel()->GetText().find(pattern.substr(3)) != std::u16string::npos)
+            notice = text;
+    }
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(chat.IsShown());
+    const CMListView& area = *chat.GetTextArea();
+    const float left = area.GetParentOriginX() + area.GetX();
+    const float top = area.GetParentOriginY() + area.GetY();
+    const auto frames = guitest::FramesWithoutAndWith(*m_screen, *notice);
+    const auto rows =
+        guitest::ChangedUnitsDown(frames.first, frames.second, m_width, m_height, left, left + area.GetWidth());
+    ASSERT_GE(rows.first, 0.0f) << "the line is not drawn";
+    EXPECT_GE(rows.first, top - 1.0f);
+    EXPECT_LE(rows.second, top + area.GetHeight() + 1.0f);
+    // It is the bottom row, under the newest line.
+    EXPECT_GE(rows.first, top + area.GetHeight() - 2.0f * CMChatPanel::kRowHeight);
 }
 
 // A player who leaves while a competition runs is erased at WAIT PLAYERS; the
@@ -791,6 +978,38 @@ TEST_F(OnlineRoomTest, ANameTooLongForTheLobbyIsLeftOutWithAWord)
     EXPECT_EQ(m_room->FindOnlinePlayer(Utf8ToWide(tooLong)), nullptr);
     Message("ADD PLAYER\nDan\nGER\n1400\ntrue");
     EXPECT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
+}
+
+// A name that would look like another (a blank at its end, a no-break
+// space, a direction or zero-width character) is left out of the room as a
+// name too long is, with a word of its own once for each message; the name
+// it would look like stays.
+TEST_F(OnlineRoomTest, ANameThatWouldLookLikeAnotherIsLeftOutWithAWord)
+{
+    const std::u16string word = WindowManager()->GetLanguageTable()->GetText(u"CHAT043A");
+    ASSERT_NE(word, u"CHAT043A");
+    Snapshot snapshot;
+    // "Bob " , "Bob" and a no-break space, "Cid" and a right-to-left mark.
+    snapshot.players = {"Ann", "Bob ", "Bob", "Bob\xC2\xA0", "Cid\xE2\x80\x8F"};
+    Enter(*m_room, snapshot.Text());
+    EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 2u);
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Bob"), nullptr);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob "), nullptr);
+    // The lines after the players left out are read as they stand.
+    EXPECT_EQ(m_room->GetCup().GetCupLabel(), u"Label");
+    EXPECT_EQ(LastChat(), word);
+    EXPECT_EQ(ChatCount(), 1u);
+    for (const char* name : {" Dan", "D\xE2\x80\x8B" "an", "\xE2\x80\xAE" "naD", "Dan\xE3\x80\x80"})
+    {
+        const size_t before = ChatCount();
+        Message(std::string("ADD PLAYER\n") + name + "\nGER\n1400\ntrue");
+        EXPECT_EQ(ChatCount(), before + 1) << name;
+        EXPECT_EQ(LastChat(), word) << name;
+        EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 2u) << name;
+    }
+    // Emoji, other scripts and combining marks are names as any.
+    Message("ADD PLAYER\n\xF0\x9F\x98\x80\xD9\x85\xCC\x81\nGER\n1400\ntrue");
+    EXPECT_NE(m_room->FindOnlinePlayer(u"\U0001F600\u0645\u0301"), nullptr);
 }
 
 TEST_F(OnlineRoomTest, ReplaysAndRecords)
@@ -936,6 +1155,154 @@ TEST_F(OnlineRoomTest, EscapeAsksAndYesLeaves)
     Frame();
     EXPECT_EQ(m_left, 1);
     EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+}
+
+// Every number of a room's messages has the one form and bound of the
+// snapshot's; a refusal names the message and what is wrong with it.
+TEST_F(OnlineRoomTest, RoomMessagesHaveOneFormForEveryNumberAndNameWhatIsWrong)
+{
+    Snapshot snapshot;
+    snapshot.state = "ROUNDSTATS";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    const std::string longNumber = "000000000000000000000095.50";
+    const struct
+    {
+        std::string message;
+        std::string words;
+    } cases[] = {
+        {"PL RESULT\nBob\n0x1p9\n120\nfalse", "Room message PL RESULT with an impossible distance: \"0x1p9\"."},
+        {"PL RESULT\nBob\n" + longNumber + "\n120\nfalse",
+         "Room message PL RESULT with an impossible distance: \"" + longNumber.substr(0, 24) + "...\"."},
+        {"PL RESULT\nBob\n-0\n120\nfalse", "Room message PL RESULT with an impossible distance: \"-0\"."},
+        {"PL RESULT\nBob\n95\n1e2\nfalse", "Room message PL RESULT with an impossible jump's points: \"1e2\"."},
+        {"PL RESULT\nBob\n50\n300\nfalse", "Room message PL RESULT with 300.0 points for a jump of 50.00 m."},
+        {"UPDATE ELO\n1\nBob\n10000", "Room message UPDATE ELO with an impossible rating: \"10000\"."},
+        {"UPDATE ELO\n1\nBob\n-1", "Room message UPDATE ELO with an impossible rating: \"-1\"."},
+        {"UPDATE ELO\n0x1\nBob\n1500", "Room message UPDATE ELO with an impossible count: \"0x1\"."},
+        {"UPDATE HILL RECORD\nfalse\nLindvika-HS104-NOR\nBob\nNOR\n-0\n31\n31",
+         "Room message UPDATE HILL RECORD with an impossible distance: \"-0\"."},
+        {"UPDATE HILL RECORD\ntrue\nLindvika-HS104-NOR\nAnn\nNOR\n121\n15\n16\n31\n1\n-1",
+         "Room message UPDATE HILL RECORD with an impossible round: \"-1\"."},
+        {"WAIT PLAYERS\n-1", "Room message WAIT PLAYERS with an impossible countdown: \"-1\"."},
+        {"FINISH ROUND\n0x10", "Room message FINISH ROUND with an impossible countdown: \"0x10\"."},
+        {"START JUMP\n604800001", "Room message START JUMP with an impossible countdown: \"604800001\"."},
+        {"START NEXT COMPETITION\n5000\n-1\n2",
+         "Room message START NEXT COMPETITION with an impossible seed: \"-1\"."},
+        {"START CUP\n5000\n1\n0\nfalse\n367\nL\n1\n2", "Room message START CUP with an impossible day: \"367\"."},
+        {"START CUP\n5000\n1\n999\nfalse\n40\nL\n1\n2",
+         "Room message START CUP with an impossible hill index: \"999\"."},
+        {"KICK\nBob\nCid\n3\n-7", "Room message KICK with an impossible count of votes: \"-7\"."},
+        {"RESET HILL RECORDS\n-1\n2", "Room message RESET HILL RECORDS with an impossible record periods: \"-1\"."},
+        {"DOWNLOAD REPLAY\n1.0\n1", "Room message DOWNLOAD REPLAY with an impossible competition number: \"1.0\"."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message.substr(0, 30));
+        Enter(*m_room, snapshot.Text());
+        const size_t sent = m_connection->sent.size();
+        try
+        {
+            Message(c.message);
+            ADD_FAILURE() << "taken";
+        }
+        catch (const CMExceptionInvalidData& error)
+        {
+            EXPECT_EQ(WideToUtf8(error.GetMessage()), c.words);
+        }
+        // Nothing was answered.
+        EXPECT_EQ(m_connection->sent.size(), sent);
+    }
+    // The same numbers in their one form are taken.
+    Enter(*m_room, snapshot.Text());
+    for (const char* message : {"PL RESULT\nBob\n95\n230\nfalse", "UPDATE ELO\n1\nBob\n010", "WAIT PLAYERS\n604800000",
+                                "KICK\nBob\nCid\n3\n7", "RESET HILL RECORDS\n31\n2"})
+        EXPECT_NO_THROW(Message(message)) << message;
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"010");
+}
+
+// A message the room refuses, or a frame it cannot read, ends the room with
+// the words of a box (the text of "OGS025" and what is wrong), as a snapshot
+// it cannot read does; the owner shows it where the player goes.
+TEST_F(OnlineRoomTest, AMessageTheRoomRefusesEndsItWithItsWords)
+{
+    onlinetest::NetworkPump pump(*WindowManager());
+    const auto frame = [](const std::string& body)
+    {
+        std::vector<uint8_t> bytes;
+        message_frame::AppendFrame(bytes, body, 3, nullptr);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const struct
+    {
+        std::string bytes;
+        std::string words;
+    } cases[] = {
+        {frame("PL RESULT\nBob\n0x1p9\n120\nfalse"), "Room message PL RESULT with an impossible distance: \"0x1p9\"."},
+        {frame("UPDATE ELO\n1\nBob\n10000"), "Room message UPDATE ELO with an impossible rating: \"10000\"."},
+        {std::string("\xFF\xFF\xFF", 3), "A message of 16777215 bytes, more than the 1048576 a message may have."},
+    };
+    Snapshot snapshot;
+    snapshot.state = "ROUNDSTATS";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    int left = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        Enter(*m_room, snapshot.Text());
+        LoopbackPeer peer(PeerMode::Reply, c.bytes);
+        m_connection->Connect("127.0.0.1", peer.Port(), CMMessageConnection::ConnectHandler());
+        ++left;
+        ASSERT_TRUE(pump.Until([&] { return m_left == left; }, [&] { Frame(); }));
+        EXPECT_EQ(m_room->TakeRefusal(), Text(u"OGS025") + u"\n" + Utf8ToWide(c.words));
+        EXPECT_EQ(m_room->TakeRefusal(), u"");
+        EXPECT_FALSE(m_connection->IsConnected());
+        EXPECT_EQ(m_room->GetShownScreen(), nullptr);
+        EXPECT_EQ(m_room->GetBreakDialog()->GetParent(), nullptr);
+    }
+}
+
+// A room holds no more players present than its own count: the server's
+// players beyond it are left out, and the chat says how many once a frame.
+// A player who left keeps his slot (his results stand) but no place.
+TEST_F(OnlineRoomTest, AFullRoomLeavesOutWhoComesInBeyondIt)
+{
+    Snapshot snapshot;
+    snapshot.roomPlayers = "4";
+    Enter(*m_room, snapshot.Text());
+    Message("ADD PLAYER\nDan\nGER\n1400\ntrue");
+    ASSERT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
+    for (uint32_t i = 0; i < 10000; ++i)
+        Message("ADD PLAYER\nP" + std::to_string(i) + "\nGER\n1400\ntrue");
+    Message("ADD PLAYER\nDan\nGER\n1450\ntrue");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan")->GetRatingText(), u"1450");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"P0"), nullptr);
+    EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 4u);
+    Frame();
+    EXPECT_EQ(LastChat(), ReplaceAll(ReplaceAll(Text(u"CHAT048"), u"%1", u"4"), u"%2", u"10000"));
+    const size_t lines = ChatCount();
+    Frame();
+    EXPECT_EQ(ChatCount(), lines);
+    EXPECT_EQ(m_room->GetPlayersScreen()->GetTitle()->GetText(), u"The Cup - " + Text(u"OWCPTIT") + u" 4/4");
+    // While the room waits, one who leaves makes room.
+    Message("REMOVE PLAYER\nCid");
+    Message("ADD PLAYER\nEve\nGER\n1400\ntrue");
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Eve"), nullptr);
+
+    // In a competition one who left stays listed, marked as gone, and the
+    // title counts those present.
+    snapshot.state = "ROUNDSTATS";
+    snapshot.roomPlayers = "3";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    Enter(*m_room, snapshot.Text());
+    Message("REMOVE PLAYER\nCid");
+    Message("ADD PLAYER\nDan\nGER\n1400\ntrue");
+    Message("ADD PLAYER\nEve\nGER\n1400\ntrue");
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Cid"), nullptr);
+    EXPECT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Eve"), nullptr);
+    m_room->GetPlayersScreen()->MarkForRefresh();
+    m_room->GetPlayersScreen()->Update();
+    EXPECT_EQ(m_room->GetPlayersScreen()->GetTitle()->GetText(), u"The Cup - " + Text(u"OWCPTIT") + u" 3/3");
 }
 
 } // namespace

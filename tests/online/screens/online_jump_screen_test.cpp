@@ -159,7 +159,9 @@ std::u16string IndividualSnapshot(bool sharedWind, uint32_t others = 0)
     text += u"10\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n" + UnsignedToText(static_cast<uint32_t>(names.size())) + u"\n";
     for (const std::u16string& name : names)
         text += name + u"\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n0\n0\n0\n0\n0\n0\n";
-    return text + u"77\n88\n9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
+    // A room that holds them all.
+    return text + u"77\n88\n9000\n" + UnsignedToText(static_cast<uint32_t>(names.size())) +
+           u"\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0\n";
 }
 
 // The same players in a team cup.
@@ -168,7 +170,7 @@ std::u16string TeamSnapshot()
     std::u16string text = u"5\nWAITPLAYERS\n0\nreserved\nfalse\n10\n1\nLindvika-HS104-NOR\n1\n0\n1\n1\n4\n";
     for (const char16_t* name : kPlayers)
         text += std::u16string(name) + u"\nNOR\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n";
-    return text + u"0\n77\n88\n9000\n3\nLabel\n40\n0\n0\n0\n0\n";
+    return text + u"0\n77\n88\n9000\n4\nLabel\n40\n0\n0\n0\n0\n";
 }
 
 class OnlineJumpScreenTest : public fetest::ScreenFixture
@@ -215,6 +217,7 @@ protected:
                             u"\n50\nThe Label\n11\n12");
         room->GetJumpScreen()->SetInputForTesting(&m_input);
         room->HandleMessage(u"START JUMP\n0");
+        FramesToTheJump();
         m_rooms.push_back(room);
         return *room;
     }
@@ -230,8 +233,11 @@ protected:
         m_teamRoom->HandleMessage(u"START CUP\n8000\n1\n0\n50\nThe Label\n11\n12");
         m_teamRoom->GetJumpScreen()->SetInputForTesting(&m_input);
         m_teamRoom->HandleMessage(u"START JUMP\n0");
+        FramesToTheJump();
         return *m_teamRoom;
     }
+    // A jump starts once the frame that shows its loading screen is drawn.
+    void FramesToTheJump() { Frame(17); }
     std::vector<std::u16string>& Sent(size_t room = 0) { return m_connections[room]->sent; }
     size_t ResultsSent(size_t room = 0)
     {
@@ -484,6 +490,7 @@ TEST_F(OnlineJumpScreenTest, AKnockOutPairShowsBothPanels)
     room.HandleMessage(u"FINISH ROUND\n0");
     room.HandleMessage(u"START NEXT ROUND\n0");
     room.HandleMessage(u"START JUMP\n0");
+    FramesToTheJump();
     ASSERT_EQ(room.GetState(), kRoomJump);
     ASSERT_EQ(room.GetCompetition()->GetRound(), 1u);
     const CMOnlineIndividualResult* entry = room.GetCompetition()->FindParticipant(u"Ann");
@@ -522,6 +529,7 @@ TEST_F(OnlineJumpScreenTest, TeamRoundsShowTheTeamBeforeTheName)
     ASSERT_TRUE(screen.OnLeftDown(640.0f, 480.0f, 0, 0));
     Frame(17);
     room.HandleMessage(u"START NEXT ROUND\n0");
+    FramesToTheJump();
     ASSERT_EQ(room.GetState(), kRoomJump);
     ASSERT_EQ(room.GetCompetition()->GetRound(), 1u);
     ASSERT_NE(entry->GetTeam(), nullptr);

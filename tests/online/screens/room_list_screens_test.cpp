@@ -89,7 +89,8 @@ TEST_F(RoomListScreensTest, PlayersScreenListsEveryoneAndKeepsRows)
     CMOnlineIndividualPlayersScreen& screen = Make<CMOnlineIndividualPlayersScreen>();
     screen.Show(&cup);
     Frame();
-    EXPECT_EQ(screen.GetTitle()->GetText(), u"Winter Cup - " + Text(u"OWCPTIT") + u" 4/9");
+    // Cid has left: the title counts the three in the room.
+    EXPECT_EQ(screen.GetTitle()->GetText(), u"Winter Cup - " + Text(u"OWCPTIT") + u" 3/9");
     const auto& rows = screen.GetRows();
     ASSERT_EQ(rows.size(), 4u);
     struct Case
