@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "competition/individual_competition.h"
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "competition/season_view.h"
 #include "competition/team_competition.h"
@@ -63,10 +64,21 @@ void CMSeasonState::LoadCupsFrom(const std::u16string& folder)
             std::optional<CMCup> cup(std::in_place);
             try
             {
-                cup->Load(cups + id + u".xml");
+                // The running season's cup is named as the player knows it;
+                // a save's names its own file.
+                if (folder == GetRuntimeFolder())
+                    ReadSeasonFile(SeasonFile::kCup, id, [&] { cup->Load(cups + id + u".xml"); });
+                else
+                    cup->Load(cups + id + u".xml");
             }
             catch (const CMExceptionFileNotFound&)
             {
+                cup.reset();
+            }
+            catch (const CMSeasonFileError& error)
+            {
+                if (error.GetFault() != SeasonFileFault::kAway)
+                    throw;
                 cup.reset();
             }
             listed.emplace_back(id, std::move(cup));

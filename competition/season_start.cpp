@@ -2,10 +2,13 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <type_traits>
 
 #include "competition/individual_competition.h"
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
+#include "competition/season_team_files.h"
 #include "competition/season_view.h"
 #include "competition/team_competition.h"
 #include "core/date.h"
@@ -133,7 +136,8 @@ public:
         CheckId(id, u"Invalid ski jumper id ");
         const std::u16string playerId = m_playerMap.GetPlayer(id);
         CMCountedPtr<CMSkiJumper> jumper(new CMSkiJumper());
-        jumper->Load(GetRuntimeFolder() + u"Ski Jumpers\\" + id + u".xml");
+        ReadSeasonFile(SeasonFile::kSkiJumper, id,
+                       [&] { jumper->Load(GetRuntimeFolder() + u"Ski Jumpers\\" + id + u".xml"); });
         const float offset = static_cast<float>(m_settings.GetCpuSkill());
         for (uint32_t s = 0; s < CMSkiJumper::kSkillCount; ++s)
             jumper->SetSkill(s, Clamp(600.0f, 1600.0f, jumper->GetSkill(s) + offset));
@@ -176,12 +180,21 @@ public:
         const CMCompetitionSettings& settings = run.GetSettings();
         const bool superTeam = settings.GetType() == CMCompetitionSettings::kSuperTeam;
         const uint32_t n = list.GetCount();
+        // One team per nation code, whatever the case of the ids: each is
+        // played once, from the file the team catalogue shows.
+        const CMSeasonTeamFiles files(superTeam);
+        std::set<std::u16string> names;
         for (uint32_t i = 0; i < n; ++i)
         {
-            const std::u16string& id = list.Get(i);
-            CheckId(id, u"Invalid team id ");
+            const std::u16string& listed = list.Get(i);
+            CheckId(listed, u"Invalid team id ");
+            if (!names.insert(CMTeam::MakeDisplayName(listed)).second)
+                continue;
+            const std::u16string found = files.Find(listed);
+            const std::u16string& id = found.empty() ? listed : found;
             CMCountedPtr<CMTeam> team(new CMTeam(superTeam));
-            team->Load(GetRuntimeFolder() + (superTeam ? u"Super Teams\\" : u"Teams\\") + id + u".xml");
+            ReadSeasonFile(superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam, id,
+                           [&] { team->Load(GetRuntimeFolder() + (superTeam ? u"Super Teams\\" : u"Teams\\") + id + u".xml"); });
             m_pools.teams.push_back(team);
             for (uint32_t m = 0; m < team->GetMemberCount(); ++m)
                 team->SetMemberJumper(m, LoadJumper(team->GetMember(m)));
@@ -354,10 +367,12 @@ void CMSeasonState::StartCompetition()
     CMCalendar calendar;
     try
     {
-        calendar.Load(runtime + u"Calendar.xml");
+        ReadSeasonFile(SeasonFile::kCalendar, {}, [&] { calendar.Load(runtime + u"Calendar.xml"); });
     }
-    catch (const CMExceptionFileNotFound&)
+    catch (const CMSeasonFileError& error)
     {
+        if (error.GetFault() != SeasonFileFault::kAway)
+            throw;
         if (m_view != nullptr)
             m_view->ShowSeasonScreen();
         return;
@@ -368,27 +383,25 @@ void CMSeasonState::StartCompetition()
             m_view->ShowSeasonScreen();
         return;
     }
+    // Nothing is played with settings the season does not hold.
     CMOfflineGameSettings seasonSettings;
-    try
-    {
-        seasonSettings.Load(runtime + u"Settings.xml");
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-        seasonSettings.SetDefaults();
-    }
+    ReadSeasonFile(SeasonFile::kSettings, {}, [&] { seasonSettings.Load(runtime + u"Settings.xml"); });
+    // A map that is away was told by the season screen before the start.
     CMPlayerMap playerMap;
-    try
-    {
-        playerMap.Load(runtime + u"Player Map.xml");
-        playerMap.RemoveMissingPlayers(
-            CMFileList(GetDocumentsPath(kPlayersFolder, true), u"plr", true, false));
-        playerMap.RemoveMissingSkiJumpers(CMFileList(runtime + u"Ski Jumpers\\", u"xml", true, false));
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-        playerMap.Clear();
-    }
+    ReadSeasonFile(SeasonFile::kPlayerMap, {},
+                   [&]
+                   {
+                       try
+                       {
+                           playerMap.Load(runtime + u"Player Map.xml");
+                       }
+                       catch (const CMExceptionFileNotFound&)
+                       {
+                           playerMap.Clear();
+                       }
+                   });
+    playerMap.RemoveMissingPlayers(CMFileList(GetDocumentsPath(kPlayersFolder, true), u"plr", true, false));
+    playerMap.RemoveMissingSkiJumpers(CMFileList(runtime + u"Ski Jumpers\\", u"xml", true, false));
 
     const CMCalendarEntry& entry = *calendar.GetEntry(m_competed);
     const CMCompetitionSettings& settings = entry.GetSettings();
@@ -441,14 +454,16 @@ void CMSeasonState::StartCompetition()
     if (!individual.IsEmpty())
     {
         CMIndividualStartList list;
-        list.Load(runtime + u"Individual Start List.xml");
+        ReadSeasonFile(SeasonFile::kIndividualStartList, {},
+                       [&] { list.Load(runtime + u"Individual Start List.xml"); });
         builder.AddJumpers(*individual, ShuffledEntryNumbers(list.GetCount(), random), list);
     }
     else
     {
         CMTeamStartList list;
         const bool superTeam = settings.GetType() == CMCompetitionSettings::kSuperTeam;
-        list.Load(runtime + (superTeam ? u"Super Team Start List.xml" : u"Team Start List.xml"));
+        ReadSeasonFile(superTeam ? SeasonFile::kSuperTeamStartList : SeasonFile::kTeamStartList, {},
+                       [&] { list.Load(runtime + (superTeam ? u"Super Team Start List.xml" : u"Team Start List.xml")); });
         builder.AddTeams(*team, ShuffledEntryNumbers(list.GetCount(), random), list);
     }
 

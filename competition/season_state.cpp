@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "competition/individual_competition.h"
+#include "competition/season_file_error.h"
 #include "competition/season_view.h"
 #include "competition/team_competition.h"
 #include "core/exception.h"
@@ -223,6 +224,20 @@ void ReadNamingTheFile(const std::u16string& folder, const std::u16string& path,
     }
 }
 
+// The season file of a file name of the Runtime folder's top.
+SeasonFile RuntimeFileOf(const std::u16string& name)
+{
+    for (const SeasonFile file :
+         {SeasonFile::kCalendar, SeasonFile::kSettings, SeasonFile::kPlayerMap, SeasonFile::kIndividualStartList,
+          SeasonFile::kTeamStartList, SeasonFile::kSuperTeamStartList, SeasonFile::kStandings,
+          SeasonFile::kIndividualResults, SeasonFile::kTeamResults})
+    {
+        if (GetSeasonFileName(file) == name)
+            return file;
+    }
+    return SeasonFile::kStandings;
+}
+
 void RemoveTreeQuietly(const std::u16string& path)
 {
     try
@@ -311,6 +326,20 @@ void CMSeasonState::PrepareNewSeason()
     const std::u16string setUp = GetDocumentsPath(kOfflineGameFolder, true);
     for (const char16_t* file : kSetUpFiles)
         FileMirror(setUp + file, runtime + file);
+    // The season holds every file of its own from the start, so that one
+    // that is away later is known to be lost rather than taken for empty.
+    // An empty calendar is an empty season and stays away.
+    if (!FileExists(runtime + u"Settings.xml"))
+        CMOfflineGameSettings().Save(runtime + u"Settings.xml");
+    if (!FileExists(runtime + u"Player Map.xml"))
+        CMPlayerMap().Save(runtime + u"Player Map.xml");
+    if (!FileExists(runtime + u"Individual Start List.xml"))
+        CMIndividualStartList().Save(runtime + u"Individual Start List.xml");
+    for (const char16_t* file : {u"Team Start List.xml", u"Super Team Start List.xml"})
+    {
+        if (!FileExists(runtime + file))
+            CMTeamStartList().Save(runtime + file);
+    }
     ResetSeason();
     SaveResults();
     WriteStandings(runtime + kStandingsFile);
@@ -357,7 +386,7 @@ void CMSeasonState::ReadSeason(const std::u16string& folder, bool nameTheFiles)
         if (nameTheFiles)
             ReadNamingTheFile(folder, folder + file, reading);
         else
-            reading();
+            ReadSeasonFile(RuntimeFileOf(file), {}, reading);
     };
     // A missing history keeps what this season held.
     bool individualRead = false;

@@ -5,6 +5,7 @@
 
 #include "core/directory_monitor.h"
 #include "core/exception.h"
+#include "core/text_conversion.h"
 #include "core/file_list.h"
 #include "core/language_table.h"
 #include "engine/app/clock.h"
@@ -238,6 +239,7 @@ void CMFrontEnd::ShowMessage(const std::u16string& text)
     m_messageBox = box;
     AddChild(m_messageBox.Get());
     ShowModalBox(m_messageBox.Get());
+    LogScreen("message " + WideToUtf8(text));
 }
 
 void CMFrontEnd::ReopenMessage()

@@ -180,8 +180,12 @@ CMInfoBox::CMInfoBox(CMWindowManager* windowManager, const std::u16string& messa
     m_overlay.Reset(Overlay(windowManager, 220));
     AddChild(m_overlay.Get());
     m_message.Reset(MessageLabel(windowManager, 20.0f, message, 20.0f));
+    // A line longer than the screen is broken between its words, as far in
+    // from the right edge as it starts from the left, rather than run off.
+    m_message->SetWrapWidth(1280.0f - 40.0f / DeviceOf(windowManager)->GetUiScale());
     AddChild(m_message.Get());
-    const auto lines = static_cast<float>(1 + std::count(message.begin(), message.end(), u'\n'));
+    const std::u16string shown = m_message->GetShownText();
+    const auto lines = static_cast<float>(1 + std::count(shown.begin(), shown.end(), u'\n'));
     m_button.Reset(new CMTextButton(windowManager, buttonText, 20.0f / DeviceOf(windowManager)->GetUiScale(),
                                     21.0f * lines + 29.0f, 100.0f, 35.0f));
     m_button->Connect(CMUiEvent::kClick, this, &CMInfoBox::OnButton, 0);

@@ -109,10 +109,32 @@ void CMCupEditorScreen::FillLeaderBibs()
         m_leaderBib->SetCustomText(StripCustomMarker(key) + u"?", key);
 }
 
+namespace
+{
+
+bool SameCup(const CMCup& a, const CMCup& b)
+{
+    return a.GetName() == b.GetName() && a.GetType() == b.GetType() && a.GetScoring() == b.GetScoring() &&
+           a.GetScoreQualification() == b.GetScoreQualification() && a.GetLeaderBib() == b.GetLeaderBib() &&
+           a.GetLeaderBibPriority() == b.GetLeaderBibPriority();
+}
+
+} // namespace
+
 void CMCupEditorScreen::Open(const std::u16string& fileTitle)
 {
     CMCup cup;
-    cup.Load(m_owner->GetCupFiles()->GetPath(fileTitle));
+    const std::u16string path = m_owner->GetCupFiles()->GetPath(fileTitle);
+    cup.Load(path);
+    m_readMd5.clear();
+    try
+    {
+        m_readMd5 = ComputeFileMd5Text(path);
+    }
+    catch (const CMException&)
+    {
+        // Gone right after it was read: the save looks at it again.
+    }
     FillLeaderBibs();
     m_oldName = fileTitle;
     m_new = false;
@@ -126,6 +148,7 @@ void CMCupEditorScreen::Open(const std::u16string& fileTitle)
     if (!m_priority->SelectByKey(priority))
         m_priority->SetCustomText(priority + u"?", priority);
     UpdateVisibility();
+    m_shown = GetShownCup();
 }
 
 void CMCupEditorScreen::Open()
@@ -140,6 +163,8 @@ void CMCupEditorScreen::Open()
     m_leaderBib->SelectByKey(kDefaultBib);
     m_priority->SelectByKey(u"1");
     UpdateVisibility();
+    m_shown.reset();
+    m_readMd5.clear();
 }
 
 void CMCupEditorScreen::UpdateVisibility(int32_t)
@@ -185,13 +210,39 @@ void CMCupEditorScreen::Save()
     const std::u16string path = encoded != m_oldName || encoded.empty()
                                     ? MakeUniqueFileName(cups.GetFolder(), text, u".xml", 30)
                                     : cups.GetPath(encoded);
-    CMCup cup;
-    cup.SetName(text);
-    cup.SetType(static_cast<uint32_t>(m_type->GetSelectedIndex() < 0 ? 0 : m_type->GetSelectedIndex()));
-    cup.SetScoring(static_cast<uint32_t>(m_scoring->GetSelectedIndex() < 0 ? 0 : m_scoring->GetSelectedIndex()));
-    cup.SetScoreQualification(m_qualification->IsChecked());
-    cup.SetLeaderBib(m_leaderBib->GetSelectedKey());
-    cup.SetLeaderBibPriority(TextToInteger(m_priority->GetSelectedKey()));
+    const CMCup cup = GetShownCup();
+    if (!m_new && m_shown && SameCup(cup, *m_shown))
+    {
+        // Left as it was: the cup keeps its file and its name.
+        m_savedName = m_oldName;
+        return;
+    }
+    if (!m_new && !oldPath.empty() && FileExists(oldPath))
+    {
+        // Changed on disk while shown: one that reads still takes the
+        // player's edit, one that does not is left as it is for the player
+        // to mend, and the edit is not written.
+        std::u16string md5;
+        try
+        {
+            md5 = ComputeFileMd5Text(oldPath);
+        }
+        catch (const CMException&)
+        {
+        }
+        if (md5 != m_readMd5)
+        {
+            try
+            {
+                CMCup().Load(oldPath);
+            }
+            catch (const CMException&)
+            {
+                const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+                throw CMException(ReplaceAll(texts.GetText(u"CUPSPOILT"), u"%1", ShortenForMessage(m_oldName)));
+            }
+        }
+    }
     // Written first: a failed write leaves the old file where it was.
     std::u16string folder = cups.GetFolder();
     if (!folder.empty() && folder.back() == u'\\')
@@ -204,6 +255,18 @@ void CMCupEditorScreen::Save()
         FileDelete(oldPath);
     if (!m_new && m_savedName != m_oldName)
         FireEventNow(kCupRenamedEvent);
+}
+
+CMCup CMCupEditorScreen::GetShownCup() const
+{
+    CMCup cup;
+    cup.SetName(m_name->GetText());
+    cup.SetType(static_cast<uint32_t>(m_type->GetSelectedIndex() < 0 ? 0 : m_type->GetSelectedIndex()));
+    cup.SetScoring(static_cast<uint32_t>(m_scoring->GetSelectedIndex() < 0 ? 0 : m_scoring->GetSelectedIndex()));
+    cup.SetScoreQualification(m_qualification->IsChecked());
+    cup.SetLeaderBib(m_leaderBib->GetSelectedKey());
+    cup.SetLeaderBibPriority(TextToInteger(m_priority->GetSelectedKey()));
+    return cup;
 }
 
 void CMCupEditorScreen::OnDelete(int32_t)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/counted_ptr.h"
 #include "core/file_list.h"
 #include "gui/menu_screen.h"
+#include "jumpers/season/cup.h"
 
 class CMCheckBox;
 class CMDropDownList;
@@ -65,12 +67,19 @@ public:
 
 private:
     void Save();
+    // The cup as the controls show it.
+    CMCup GetShownCup() const;
     CMLabel* MakeLabel(float x, float y, const char16_t* key);
 
     CMFrontEnd* m_owner;
     std::u16string m_oldName;
     bool m_new = true;
     std::u16string m_savedName;
+    // The cup as the controls showed it once opened, and the MD5 of the file
+    // then: a cup the player changed nothing of is not written, and one
+    // whose file was damaged while shown is not written over.
+    std::optional<CMCup> m_shown;
+    std::u16string m_readMd5;
     bool m_listening = false;
     CMCountedPtr<CMLabel> m_nameLabel;
     CMCountedPtr<CMEditBox> m_name;

@@ -8,6 +8,8 @@
 #include "competition/screens/cup_standings_row.h"
 #include "competition/screens/result_sheet.h"
 #include "competition/screens/screen_colours.h"
+#include "competition/screens/season_screen_checks.h"
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "core/date.h"
 #include "core/exception.h"
@@ -205,18 +207,22 @@ void CMCupStandingsScreen::LoadPlayerMap()
     m_playerMap.Clear();
     try
     {
-        m_playerMap.Load(CMSeasonState::GetRuntimeFolder() + u"Player Map.xml");
+        ReadSeasonFile(SeasonFile::kPlayerMap, {},
+                       [this] { m_playerMap.Load(CMSeasonState::GetRuntimeFolder() + u"Player Map.xml"); });
         m_playerMap.RemoveMissingPlayers(*m_owner->GetPlayerFiles());
         m_playerMap.RemoveMissingSkiJumpers(*m_owner->GetSkiJumperFiles());
     }
-    catch (const CMExceptionFileNotFound&)
+    catch (const CMSeasonFileError& error)
     {
+        // A damaged map highlights nobody; the standings are still worth
+        // seeing. It is told as what it is, not by its path; one that is
+        // away is the season screen's to tell before a start.
         m_playerMap.Clear();
+        if (error.GetFault() != SeasonFileFault::kAway)
+            m_owner->QueueMessage(DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error));
     }
     catch (const CMException& error)
     {
-        // A damaged map highlights nobody; the standings are still worth
-        // seeing.
         m_playerMap.Clear();
         m_owner->QueueMessage(error.GetMessage());
     }

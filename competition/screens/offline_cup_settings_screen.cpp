@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "competition/screens/season_screen_checks.h"
+#include "competition/season_file_error.h"
 #include "core/date.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -140,35 +141,104 @@ void CMOfflineCupSettingsScreen::OnPushed()
     m_bibs->Bind(m_owner->GetCustomBibFiles());
     const std::u16string path = GetSettingsPath();
     SetSeasonSettingsUnread(false);
+    m_shown.reset();
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    if (m_owner->IsRuntimeMode())
+    {
+        try
+        {
+            ReadSeasonFile(SeasonFile::kSettings, {}, [this, &path] { LoadSeasonSettings(path); });
+        }
+        catch (const CMSeasonFileError& error)
+        {
+            if (error.GetFault() == SeasonFileFault::kAway)
+            {
+                // The defaults are shown, and written only when the player
+                // changes one: he is told that the season's own are gone.
+                m_shown = std::make_unique<CMOfflineGameSettings>(GetShownSettings());
+                m_owner->QueueMessage(DescribeUnreadSeasonFile(texts, error, LanguageKey(u"SETAWAY")));
+                return;
+            }
+            // The running season's settings stay where the season reads
+            // them, untouched: the defaults shown are no settings to write.
+            SetSeasonSettingsUnread(true);
+            m_owner->QueueMessage(DescribeUnreadSeasonFile(texts, error, LanguageKey(u"SETUNREAD")));
+            return;
+        }
+        m_shown = std::make_unique<CMOfflineGameSettings>(GetShownSettings());
+        return;
+    }
     try
     {
         Load(path);
     }
     catch (const CMException& error)
     {
-        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-        if (m_owner->IsRuntimeMode())
-        {
-            // The running season's settings stay where the season reads
-            // them, untouched: the defaults shown are no settings to write.
-            SetSeasonSettingsUnread(true);
-            m_owner->QueueMessage(
-                DescribeUnreadSeasonFile(texts, error.GetMessage(), LanguageKey(u"SETUNREAD")));
-            return;
-        }
         // The defaults are shown; the damaged file is moved aside so that the
         // pop does not write over what the player had.
         m_owner->QueueMessage(KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
+        return;
     }
+    // The set-up without its file takes the defaults shown when left; one
+    // that was read is written only when the player changed it.
+    if (FileExists(path))
+        m_shown = std::make_unique<CMOfflineGameSettings>(GetShownSettings());
+}
+
+void CMOfflineCupSettingsScreen::LoadSeasonSettings(const std::u16string& path)
+{
+    // Missing is no setting of the season: it throws, with the defaults
+    // shown.
+    if (!FileExists(path))
+    {
+        Load(path);
+        throw CMExceptionFileNotFound(path);
+    }
+    Load(path);
 }
 
 void CMOfflineCupSettingsScreen::OnPopped(PopArgument)
 {
     const std::u16string path = GetSettingsPath();
-    // A failed write leaves the old file whole; the player is told.
-    if (!m_unreadSeason)
-        m_owner->RunTellingErrors([this, &path] { Save(path); });
+    // A file the player changed nothing of stays as it is, and a running
+    // season's file that could not be read is never written. A failed write
+    // leaves the old file whole; the player is told.
+    if (!m_unreadSeason && IsChanged())
+    {
+        if (m_owner->IsRuntimeMode())
+        {
+            try
+            {
+                WriteSeasonFile(SeasonFile::kSettings, {}, [this, &path] { Save(path); });
+            }
+            catch (const CMException& error)
+            {
+                m_owner->QueueMessage(DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error));
+            }
+        }
+        else
+        {
+            m_owner->RunTellingErrors([this, &path] { Save(path); });
+        }
+    }
+    m_shown.reset();
     m_bibs->Unbind();
+}
+
+bool CMOfflineCupSettingsScreen::IsChanged() const
+{
+    if (!m_shown)
+        return true;
+    const CMOfflineGameSettings now = GetShownSettings();
+    const CMOfflineGameSettings& was = *m_shown;
+    return now.GetStartDate() != was.GetStartDate() || now.GetFinishDate() != was.GetFinishDate() ||
+           now.GetCpuDelay() != was.GetCpuDelay() || now.GetCpuSkill() != was.GetCpuSkill() ||
+           now.GetBibName() != was.GetBibName() || now.IsBibCustom() != was.IsBibCustom() ||
+           now.GetDescendingBibNumbering() != was.GetDescendingBibNumbering() ||
+           now.GetStartOrderFromQualification() != was.GetStartOrderFromQualification() ||
+           now.GetWindCompensation() != was.GetWindCompensation() ||
+           now.GetGateCompensation() != was.GetGateCompensation() ||
+           now.GetVariableWind() != was.GetVariableWind();
 }
 
 void CMOfflineCupSettingsScreen::SetSeasonSettingsUnread(bool unread)
@@ -228,7 +298,7 @@ void CMOfflineCupSettingsScreen::Load(const std::u16string& path)
         throw CMException(failure);
 }
 
-void CMOfflineCupSettingsScreen::Save(const std::u16string& path)
+CMOfflineGameSettings CMOfflineCupSettingsScreen::GetShownSettings() const
 {
     CMOfflineGameSettings settings;
     settings.SetStartDate(NormalDate(m_startDate->GetText()));
@@ -242,7 +312,12 @@ void CMOfflineCupSettingsScreen::Save(const std::u16string& path)
     settings.SetWindCompensation(m_boxes[kWindCompensation]->IsChecked());
     settings.SetGateCompensation(m_boxes[kGateCompensation]->IsChecked());
     settings.SetVariableWind(m_boxes[kVariableWind]->IsChecked());
-    settings.Save(path);
+    return settings;
+}
+
+void CMOfflineCupSettingsScreen::Save(const std::u16string& path)
+{
+    GetShownSettings().Save(path);
 }
 
 void CMOfflineCupSettingsScreen::CheckDate(CMDateField& field)

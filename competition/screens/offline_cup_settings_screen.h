@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/counted_ptr.h"
@@ -11,6 +12,7 @@ class CMCheckBox;
 class CMDateField;
 class CMFrontEnd;
 class CMLabel;
+class CMOfflineGameSettings;
 class CMSlider;
 class CMTextButton;
 
@@ -34,6 +36,8 @@ public:
     // Other errors pass on with the defaults shown.
     void Load(const std::u16string& path);
     void Save(const std::u16string& path);
+    // The settings as the controls show them.
+    CMOfflineGameSettings GetShownSettings() const;
 
     void OnStartDateChanged(int32_t);
     void OnFinishDateChanged(int32_t);
@@ -61,10 +65,16 @@ public:
     CMCheckBox* GetBox(Box box) const { return m_boxes[box].Get(); }
     CMLabel* GetBoxLabel(Box box) const { return m_boxLabels[box].Get(); }
     bool IsSeasonSettingsUnread() const { return m_unreadSeason; }
+    // Whether the controls show other settings than were read (or, for a
+    // file that was away, than the defaults shown): only then does the pop
+    // write them.
+    bool IsChanged() const;
 
 private:
     CMLabel* MakeLabel(float x, float y, const std::u16string& text, bool right);
     void CheckDate(CMDateField& field);
+    // Load for the running season's file, which must be there.
+    void LoadSeasonSettings(const std::u16string& path);
     // Hides the settings and their captions while the running season's
     // file cannot be read.
     void SetSeasonSettingsUnread(bool unread);
@@ -86,4 +96,6 @@ private:
     CMCountedPtr<CMCheckBox> m_boxes[kBoxCount];
     CMCountedPtr<CMTextButton> m_back;
     bool m_unreadSeason = false;
+    // The settings the controls showed once read.
+    std::unique_ptr<CMOfflineGameSettings> m_shown;
 };

@@ -113,7 +113,7 @@ template <typename Step> void CMOfflineGame::Guarded(const Step& step)
 void CMOfflineGame::Recover(const CMException& error)
 {
     const std::u16string told =
-        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error);
     LogScreen("season error " + WideToUtf8(told));
     ShowCursor(GetWindowManager(), true);
     SetInputFrozen(false);
@@ -335,7 +335,7 @@ void CMOfflineGame::OnCupsChanged(int32_t)
     catch (const CMException& error)
     {
         const std::u16string told =
-            DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+            DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error);
         LogScreen("season cups not read " + WideToUtf8(told));
         m_frontEnd->QueueMessage(told);
     }

@@ -2,6 +2,7 @@
 
 #include "competition/screens/season_screen_checks.h"
 #include "competition/screens/sync_dialog.h"
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "core/display_settings.h"
 #include "core/exception.h"
@@ -116,7 +117,13 @@ CMTextButton* CMOfflineGameScreen::GetButton(const std::u16string& key) const
 
 void CMOfflineGameScreen::SetCompetitionIndex(uint32_t index)
 {
-    m_refresh = index != m_competitionIndex;
+    // A refresh already asked for (a file changed) stays asked for: the same
+    // index told again must not swallow it.
+    if (index != m_competitionIndex)
+    {
+        m_refresh = true;
+        m_mapAwayTold = false;
+    }
     m_competitionIndex = index;
 }
 
@@ -147,6 +154,7 @@ void CMOfflineGameScreen::OnPushed()
         // the game leaves before it pops this screen.
         m_watcher = m_owner->GetFileWatcher();
         m_watcher->AddListener(u"Calendar.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
+        m_watcher->AddListener(u"Settings.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
         m_owner->GetCustomHillFiles()->AddListener(this);
         m_listening = true;
     }
@@ -160,6 +168,7 @@ void CMOfflineGameScreen::OnPopped(PopArgument)
     if (!m_listening)
         return;
     m_watcher->RemoveListener(u"Calendar.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
+    m_watcher->RemoveListener(u"Settings.xml", this, &CMOfflineGameScreen::OnCalendarChanged);
     m_watcher = nullptr;
     m_owner->GetCustomHillFiles()->RemoveListener(this);
     m_listening = false;
@@ -178,7 +187,10 @@ void CMOfflineGameScreen::OnListChanged(CMFileList& list)
 
 void CMOfflineGameScreen::OnCalendarChanged(uint32_t changeTime)
 {
-    if (static_cast<int32_t>(TimeDiff(m_refreshTime, changeTime)) > 0)
+    // The clock counts whole milliseconds: a change taken in within the
+    // millisecond the last refresh began may have come after its reading,
+    // so only a change from before that millisecond is known to be seen.
+    if (static_cast<int32_t>(changeTime - m_refreshTime) >= 0)
         m_refresh = true;
 }
 
@@ -206,6 +218,7 @@ void CMOfflineGameScreen::Refresh()
 {
     m_refreshTime = PreciseTime();
     m_refresh = false;
+    m_fileUnread = false;
     try
     {
         RefreshFromFiles();
@@ -215,6 +228,7 @@ void CMOfflineGameScreen::Refresh()
         // A damaged season file: the player is told, and nothing can start
         // until it is mended.
         ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNA"));
+        m_fileUnread = true;
         ShowError(error);
     }
     LogScreen("season screen " + WideToUtf8(m_titleText));
@@ -233,26 +247,30 @@ void CMOfflineGameScreen::RefreshFromFiles()
     CMCalendar calendar;
     try
     {
-        calendar.Load(CMSeasonState::GetRuntimeFolder() + u"Calendar.xml");
+        ReadSeasonFile(SeasonFile::kCalendar, {},
+                       [&] { calendar.Load(CMSeasonState::GetRuntimeFolder() + u"Calendar.xml"); });
     }
-    catch (const CMExceptionFileNotFound&)
+    catch (const CMSeasonFileError& error)
     {
         // A season that has held competitions is not over for want of its
         // calendar: it goes on once the file is back.
-        if (m_competitionIndex > 0)
+        if (error.GetFault() == SeasonFileFault::kAway)
         {
-            ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNOCAL"));
+            if (m_competitionIndex > 0)
+            {
+                ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTNOCAL"));
+                return;
+            }
+        }
+        else
+        {
+            // Told as what it is, not as a missing hill; the screen follows
+            // the file and names the next competition once it is mended.
+            ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTCAL"));
+            m_fileUnread = true;
+            ShowError(error);
             return;
         }
-    }
-    catch (const CMException& error)
-    {
-        // Told as what it is, not as a missing hill; the screen follows the
-        // file and names the next competition once it is mended.
-        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTCAL"));
-        LogScreen("season screen error " + WideToUtf8(error.GetMessage()));
-        ShowMessage(Text(u"SFCAL"));
-        return;
     }
     if (m_competitionIndex >= calendar.GetCount())
     {
@@ -264,6 +282,23 @@ void CMOfflineGameScreen::RefreshFromFiles()
     }
     const CMCalendarEntry& entry = *calendar.GetEntry(m_competitionIndex);
     const CMCompetitionSettings& settings = entry.GetSettings();
+    // The season's own settings are no part of the hill: one that cannot be
+    // read is told as what it is, and the screen follows the file.
+    CMOfflineGameSettings season;
+    try
+    {
+        ReadSeasonFile(SeasonFile::kSettings, {},
+                       [&] { season.Load(CMSeasonState::GetRuntimeFolder() + u"Settings.xml"); });
+    }
+    catch (const CMSeasonFileError& error)
+    {
+        ShowNoCompetition(Text(u"NEXTCOMP") + u" " +
+                          Text(error.GetFault() == SeasonFileFault::kAway ? LanguageKey(u"NEXTNOSET")
+                                                                          : LanguageKey(u"NEXTSET")));
+        m_fileUnread = true;
+        ShowError(error);
+        return;
+    }
     try
     {
         m_hillPanel->SetVisible(true);
@@ -271,8 +306,6 @@ void CMOfflineGameScreen::RefreshFromFiles()
         hill.Load(CMHill::GetHillFilePath(entry.GetHillFile(), entry.IsCustom()), entry.IsCustom(),
                   GetVisibilitySetting(), true);
         CMCustomFactors::ApplyToHill(hill);
-        CMOfflineGameSettings season;
-        LoadOrEmpty(season, u"Settings.xml");
         m_hillPanel->Fill(hill, settings, *m_owner->GetCupFiles(), season.GetWindCompensation(),
                           season.GetGateCompensation());
         const CMHillName name(entry.GetHillFile(), entry.IsCustom());
@@ -293,6 +326,10 @@ void CMOfflineGameScreen::RefreshFromFiles()
 
 void CMOfflineGameScreen::RequestNextCompetition(int32_t)
 {
+    // A screen that could not read a season file reads them again: a mended
+    // file goes on at once, one still damaged is told again.
+    if (m_fileUnread)
+        Refresh();
     if (GetButton(u"CONT")->IsEmphasised())
         return;
     if (m_seasonUnread)
@@ -324,6 +361,21 @@ void CMOfflineGameScreen::RequestNextCompetition(int32_t)
         ShowMessage(DescribeEntrantsProblem(*GetWindowManager()->GetLanguageTable(), problem, away));
         return;
     }
+    try
+    {
+        CheckSeasonPlayerMap();
+    }
+    catch (const CMSeasonFileError& error)
+    {
+        // Without its map the season's players jump as the computer: said
+        // before the start, and the next CONTINUE plays so.
+        if (error.GetFault() != SeasonFileFault::kAway || !m_mapAwayTold)
+        {
+            m_mapAwayTold = error.GetFault() == SeasonFileFault::kAway;
+            ShowError(error);
+            return;
+        }
+    }
     LogScreen("season continue request");
     FireEvent(kNextCompetitionEvent);
 }
@@ -338,8 +390,7 @@ void CMOfflineGameScreen::ShowMessage(const std::u16string& text)
 
 void CMOfflineGameScreen::ShowError(const CMException& error)
 {
-    const std::u16string told =
-        DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error.GetMessage());
+    const std::u16string told = DescribeSeasonError(*GetWindowManager()->GetLanguageTable(), error);
     LogScreen("season screen error " + WideToUtf8(told));
     ShowMessage(told);
 }

@@ -50,6 +50,8 @@ public:
     void SetSeasonUnread(bool unread);
     bool IsSeasonUnread() const { return m_seasonUnread; }
     bool IsRefreshPending() const { return m_refresh; }
+    // When the last refresh began (PreciseTime).
+    uint32_t GetRefreshTime() const { return m_refreshTime; }
     // Title, panel and buttons from the season's files. An unreadable
     // Runtime file shows its message and leaves continue inactive.
     void Refresh();
@@ -79,7 +81,12 @@ public:
     void OnPushed() override;
     void OnResumed() override;
     void OnListChanged(CMFileList& list) override;
+    // The file watcher's call for "Calendar.xml" and "Settings.xml", which
+    // the title and panel are made of.
     void OnCalendarChanged(uint32_t changeTime);
+    // Whether the last refresh met a season file that cannot be read; CONTINUE
+    // then reads the files again.
+    bool IsFileUnread() const { return m_fileUnread; }
 
     // The click on the button at `index` that opens a screen.
     void OnScreenButton(int32_t index);
@@ -118,6 +125,10 @@ private:
     CMCountedPtr<CMCompetitionHillPanel> m_hillPanel;
     uint32_t m_competitionIndex = 0;
     bool m_seasonUnread = false;
+    bool m_fileUnread = false;
+    // The player was told that the player map is away; the next CONTINUE
+    // plays with every ski jumper as the computer.
+    bool m_mapAwayTold = false;
     bool m_refresh = true;
     bool m_listening = false;
     CMFileWatcher* m_watcher = nullptr;

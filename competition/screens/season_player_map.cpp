@@ -1,8 +1,12 @@
 #include "competition/screens/season_player_map.h"
 
+#include "competition/screens/season_screen_checks.h"
+#include "competition/season_file_error.h"
 #include "core/exception.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/user_folders.h"
+#include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "jumpers/player_map.h"
 
@@ -14,9 +18,14 @@ std::u16string GetSeasonFolder(const CMFrontEnd& frontEnd)
 void ReadSeasonPlayerMap(CMFrontEnd& frontEnd, CMPlayerMap& map)
 {
     map.Clear();
+    const std::u16string path = GetSeasonFolder(frontEnd) + kPlayerMapFile;
     try
     {
-        map.Load(GetSeasonFolder(frontEnd) + u"Player Map.xml");
+        // The running season's map is told as what it is, not by its path.
+        if (frontEnd.IsRuntimeMode())
+            ReadSeasonFile(SeasonFile::kPlayerMap, {}, [&] { map.Load(path); });
+        else
+            map.Load(path);
         map.RemoveMissingPlayers(*frontEnd.GetPlayerFiles());
         map.RemoveMissingSkiJumpers(*frontEnd.GetSkiJumperFiles());
     }
@@ -24,9 +33,16 @@ void ReadSeasonPlayerMap(CMFrontEnd& frontEnd, CMPlayerMap& map)
     {
         map.Clear();
     }
+    catch (const CMSeasonFileError& error)
+    {
+        // Every member shows as a CPU jumper; the player mends the file. One
+        // that is away is the season screen's to tell before a start.
+        map.Clear();
+        if (error.GetFault() != SeasonFileFault::kAway)
+            frontEnd.QueueMessage(DescribeSeasonError(*frontEnd.GetWindowManager()->GetLanguageTable(), error));
+    }
     catch (const CMException& error)
     {
-        // Every member shows as a CPU jumper; the player mends the file.
         map.Clear();
         frontEnd.QueueMessage(error.GetMessage());
     }

@@ -1,16 +1,21 @@
 #include "competition/screens/season_screen_checks.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "competition/ranking_history.h"
+#include "competition/season_team_files.h"
 #include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
+#include "jumpers/player_map.h"
 #include "jumpers/season/calendar.h"
 #include "jumpers/season/competition_settings.h"
+#include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/season_file_support.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
@@ -27,18 +32,33 @@ void AddOnce(std::vector<std::u16string>& ids, const std::u16string& id)
         ids.push_back(id);
 }
 
+// A team's id is its nation's code: named by the nation where the language
+// has it ("Norway (NOR)"), else by the id.
+std::u16string NamedTeam(const CMLanguageTable& texts, const std::u16string& id)
+{
+    std::u16string nation = u"CC-" + id;
+    for (char16_t& c : nation)
+        c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    const std::u16string shown = ShortenForMessage(id);
+    return texts.HasText(nation) ? texts.GetText(nation) + u" (" + shown + u")" : shown;
+}
+
 } // namespace
 
 void LoadRuntimeCalendar(CMCalendar& calendar)
 {
-    try
-    {
-        calendar.Load(CMSeasonState::GetRuntimeFolder() + u"Calendar.xml");
-    }
-    catch (const CMExceptionFileNotFound&)
-    {
-        calendar.Clear();
-    }
+    ReadSeasonFile(SeasonFile::kCalendar, {},
+                   [&]
+                   {
+                       try
+                       {
+                           calendar.Load(CMSeasonState::GetRuntimeFolder() + u"Calendar.xml");
+                       }
+                       catch (const CMExceptionFileNotFound&)
+                       {
+                           calendar.Clear();
+                       }
+                   });
 }
 
 std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16string>* away,
@@ -63,9 +83,17 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16
     static const char16_t* const kMissing[] = {u"", LanguageKey(u"TC009"), LanguageKey(u"TC009B")};
     static const char16_t* const kAway[] = {LanguageKey(u"WC006M"), LanguageKey(u"TC006M"),
                                             LanguageKey(u"TC006BM")};
+    static const SeasonFile kListFiles[] = {SeasonFile::kIndividualStartList, SeasonFile::kTeamStartList,
+                                            SeasonFile::kSuperTeamStartList};
     if (type > 2)
         return u"-";
-    LoadOrEmpty(list, kFiles[type]);
+    // A new season always holds its start lists and settings: one that is
+    // away was lost, and nothing is played with values the season does not
+    // hold.
+    ReadSeasonFile(kListFiles[type], {}, [&] { list.Load(CMSeasonState::GetRuntimeFolder() + kFiles[type]); });
+    CMOfflineGameSettings seasonSettings;
+    ReadSeasonFile(SeasonFile::kSettings, {},
+                   [&] { seasonSettings.Load(CMSeasonState::GetRuntimeFolder() + u"Settings.xml"); });
     if (list.GetCount() == 0)
         return kEmpty[type];
     if (settings.GetStartOrder() == CMCompetitionSettings::kStartResults)
@@ -73,10 +101,14 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16
         if (settings.GetStartOrderCompetition() == 0)
             return u"NOQCOMP";
         CMRankingHistory history(individual);
-        LoadOrEmpty(history, individual ? u"Individual Results.xml" : u"Team Results.xml");
+        ReadSeasonFile(individual ? SeasonFile::kIndividualResults : SeasonFile::kTeamResults, {},
+                       [&] { LoadOrEmpty(history, individual ? u"Individual Results.xml" : u"Team Results.xml"); });
         uint32_t ranked = 0;
         for (uint32_t i = 0; i < list.GetCount(); ++i)
-            ranked += history.GetRank(settings.GetStartOrderCompetition(), list.Get(i)) != -1 ? 1 : 0;
+            ranked += history.GetRank(settings.GetStartOrderCompetition(),
+                                      individual ? list.Get(i) : CMTeam::MakeDisplayName(list.Get(i))) != -1
+                          ? 1
+                          : 0;
         if (ranked == 0)
             return kNoResult[type];
     }
@@ -96,20 +128,29 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16
     const std::u16string folder = runtime + (type == 1 ? u"Teams\\" : u"Super Teams\\");
     // Teams with members the start cannot load, each with those members.
     std::vector<std::u16string> incomplete;
+    std::optional<CMSeasonTeamFiles> teamFiles;
+    if (!individual)
+        teamFiles.emplace(type == 2);
+    // One team per nation code, whatever the case of the ids: the start
+    // plays each once, from the file the team catalogue shows.
+    std::set<std::u16string> names;
     for (uint32_t i = 0; !individual && i < list.GetCount(); ++i)
     {
         // Ids become paths only when they are plain file names.
         if (!IsValidFileName(list.Get(i)))
             throw CMExceptionInvalidFile(u"Invalid team id " +
                                          season_files::Quoted(ShortenForMessage(list.Get(i))));
-        const std::u16string path = folder + list.Get(i) + u".xml";
-        if (!IsFile(path))
+        if (!names.insert(CMTeam::MakeDisplayName(list.Get(i))).second)
+            continue;
+        const std::u16string file = teamFiles->Find(list.Get(i));
+        const std::u16string path = folder + file + u".xml";
+        if (file.empty() || !IsFile(path))
         {
             AddOnce(missing, list.Get(i));
             continue;
         }
         CMTeam team(type == 2);
-        team.Load(path);
+        ReadSeasonFile(type == 2 ? SeasonFile::kSuperTeam : SeasonFile::kTeam, file, [&] { team.Load(path); });
         std::u16string members;
         for (uint32_t m = 0; m < team.GetMemberCount(); ++m)
         {
@@ -134,6 +175,13 @@ std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16
     if (away != nullptr)
         *away = std::move(incomplete);
     return kMissing[type];
+}
+
+void CheckSeasonPlayerMap()
+{
+    CMPlayerMap map;
+    ReadSeasonFile(SeasonFile::kPlayerMap, {},
+                   [&] { map.Load(CMSeasonState::GetRuntimeFolder() + GetSeasonFileName(SeasonFile::kPlayerMap)); });
 }
 
 std::u16string DescribeEntrantsProblem(const CMLanguageTable& texts, const std::u16string& key,
@@ -195,7 +243,8 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16s
         if (id.size() > kExtension.size() &&
             id.compare(id.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
             id.resize(id.size() - kExtension.size());
-        return ReplaceAll(texts.GetText(key), u"%1", id);
+        const bool team = key == std::u16string_view(u"SFTEAM") || key == std::u16string_view(u"SFSTEAM");
+        return ReplaceAll(texts.GetText(key), u"%1", team ? NamedTeam(texts, id) : id);
     }
     return message;
 }
@@ -204,4 +253,121 @@ std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const std:
                                         const char16_t* screenKey)
 {
     return DescribeSeasonError(texts, message) + u"\n\n" + texts.GetText(screenKey);
+}
+
+std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const CMException& error,
+                                        const char16_t* screenKey)
+{
+    return DescribeSeasonError(texts, error) + u"\n\n" + texts.GetText(screenKey);
+}
+
+std::u16string DescribeSeasonFile(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id)
+{
+    const std::u16string shown = ShortenForMessage(id);
+    switch (file)
+    {
+    case SeasonFile::kCalendar:
+        return texts.GetText(u"SFNCAL");
+    case SeasonFile::kSettings:
+        return texts.GetText(u"SFSET");
+    case SeasonFile::kPlayerMap:
+        return texts.GetText(u"SFMAP");
+    case SeasonFile::kIndividualStartList:
+        return texts.GetText(u"SFLISTI");
+    case SeasonFile::kTeamStartList:
+        return texts.GetText(u"SFLISTT");
+    case SeasonFile::kSuperTeamStartList:
+        return texts.GetText(u"SFLISTS");
+    case SeasonFile::kStandings:
+        return texts.GetText(u"SFSTAND");
+    case SeasonFile::kIndividualResults:
+        return texts.GetText(u"SFRESI");
+    case SeasonFile::kTeamResults:
+        return texts.GetText(u"SFREST");
+    case SeasonFile::kSkiJumper:
+        return ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", shown);
+    case SeasonFile::kTeam:
+    case SeasonFile::kSuperTeam:
+        return ReplaceAll(texts.GetText(file == SeasonFile::kTeam ? u"SFNTEAM" : u"SFNSTEAM"), u"%1",
+                          NamedTeam(texts, id));
+    case SeasonFile::kCup:
+        return ReplaceAll(texts.GetText(u"SFNCUP"), u"%1", shown);
+    }
+    return shown;
+}
+
+namespace
+{
+
+// The way on that works for the file after such a fault.
+const char16_t* WayOn(SeasonFile file, SeasonFileFault fault)
+{
+    if (fault == SeasonFileFault::kUnwritable)
+        return LanguageKey(u"SFWWRITE");
+    switch (file)
+    {
+    case SeasonFile::kSkiJumper:
+        return LanguageKey(u"SFWJUMPER");
+    case SeasonFile::kTeam:
+        return LanguageKey(u"SFWTEAM");
+    case SeasonFile::kSuperTeam:
+        return LanguageKey(u"SFWSTEAM");
+    default:
+        break;
+    }
+    // Only a file that is gone can be made anew on its screen; one that
+    // cannot be read is kept as it is there, and something else in a
+    // file's place cannot be written over.
+    if (fault != SeasonFileFault::kAway)
+        return LanguageKey(u"SFWLOAD");
+    switch (file)
+    {
+    case SeasonFile::kSettings:
+        return LanguageKey(u"SFWSET");
+    case SeasonFile::kPlayerMap:
+        return LanguageKey(u"SFWMAP");
+    case SeasonFile::kIndividualStartList:
+        return LanguageKey(u"SFWLISTI");
+    case SeasonFile::kTeamStartList:
+        return LanguageKey(u"SFWLISTT");
+    case SeasonFile::kSuperTeamStartList:
+        return LanguageKey(u"SFWLISTS");
+    default:
+        return LanguageKey(u"SFWLOAD");
+    }
+}
+
+} // namespace
+
+std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMException& error)
+{
+    const auto* named = dynamic_cast<const CMSeasonFileError*>(&error);
+    if (named == nullptr)
+        return DescribeSeasonError(texts, error.GetMessage());
+    static const char16_t* const kFaults[] = {LanguageKey(u"SFAWAY"), LanguageKey(u"SFEMPTY"),
+                                              LanguageKey(u"SFDIR"),  LanguageKey(u"SFNOFILE"),
+                                              LanguageKey(u"SFBAD"),  LanguageKey(u"SFNOWRITE")};
+    const SeasonFile file = named->GetFile();
+    const std::u16string what = DescribeSeasonFile(texts, file, named->GetId());
+    if (named->GetFault() == SeasonFileFault::kDamaged)
+    {
+        // The season's long-standing words for a file that cannot be read.
+        switch (file)
+        {
+        case SeasonFile::kCalendar:
+            return texts.GetText(u"SFCAL");
+        case SeasonFile::kSkiJumper:
+            return ReplaceAll(texts.GetText(u"SFJUMPER"), u"%1", ShortenForMessage(named->GetId()));
+        case SeasonFile::kTeam:
+        case SeasonFile::kSuperTeam:
+            return ReplaceAll(texts.GetText(file == SeasonFile::kTeam ? u"SFTEAM" : u"SFSTEAM"), u"%1",
+                              NamedTeam(texts, named->GetId()));
+        case SeasonFile::kCup:
+            return ReplaceAll(texts.GetText(u"SFCUP"), u"%1", ShortenForMessage(named->GetId()));
+        default:
+            return ReplaceAll(texts.GetText(u"SFOTHER"), u"%1", what);
+        }
+    }
+    return ReplaceAll(texts.GetText(kFaults[static_cast<size_t>(named->GetFault())]), u"%1", what) + u"\n" +
+           texts.GetText(WayOn(named->GetFile(), named->GetFault()));
 }

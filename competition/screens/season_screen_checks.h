@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "core/exception.h"
 
@@ -39,6 +40,10 @@ void LoadRuntimeCalendar(CMCalendar& calendar);
 std::u16string CheckNextCompetitionEntrants(uint32_t index, std::vector<std::u16string>* away = nullptr,
                                             const CMLanguageTable* texts = nullptr);
 
+// Reads the season's player map as the next competition will: a map that
+// cannot be read, or is away, throws its CMSeasonFileError.
+void CheckSeasonPlayerMap();
+
 // What the player reads of a key CheckNextCompetitionEntrants gave: its text,
 // with the entries it names in place of "%1" (the first few, then how many
 // more).
@@ -52,8 +57,19 @@ std::u16string DescribeEntrantsProblem(const CMLanguageTable& texts, const std::
 // keeps the season; any other message stays as it is.
 std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16string& message);
 
+// What the player reads of an error met on the running season's files: a
+// CMSeasonFileError is told by the file it names and how it failed (away,
+// empty, a folder, no file, damaged, not writable), with a way on that
+// works for that file; other errors as the message overload tells them.
+std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMException& error);
+// The text of a season file as the player knows it ("the standings", "team
+// Norway (NOR)").
+std::u16string DescribeSeasonFile(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id);
+
 // What a set-up screen tells of a running season's file it could not read
 // and leaves as it is: DescribeSeasonError, then the text of `screenKey`
 // (what the screen does with it meanwhile).
 std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const std::u16string& message,
+                                        const char16_t* screenKey);
+std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const CMException& error,
                                         const char16_t* screenKey);

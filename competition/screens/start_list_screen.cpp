@@ -6,6 +6,7 @@
 #include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
 #include "competition/screens/season_screen_checks.h"
+#include "competition/season_file_error.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -200,26 +201,48 @@ void CMStartListScreen::LoadSeasonStartList()
     const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
     m_readIds.reset();
     SetSeasonListUnread(false);
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    const SeasonFile file = SeasonFileOfList(GetStartListFileName());
     try
     {
-        m_readIds = LoadStartList(path);
+        if (!m_owner->IsRuntimeMode())
+        {
+            m_readIds = LoadStartList(path);
+            return;
+        }
+        ReadSeasonFile(file, {}, [this, &path] { m_readIds = LoadStartList(path); });
+        // The season always holds its start lists: one that is away was
+        // lost, which an empty list to fill would not tell. Filled here, it
+        // is written when the screen is left.
+        if (!FileExists(path))
+            m_owner->QueueMessage(DescribeSeasonError(
+                texts, CMSeasonFileError(file, {}, SeasonFileFault::kAway, u"File not found:\n" + path)));
     }
     catch (const CMException& error)
     {
-        const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
         if (m_owner->IsRuntimeMode())
         {
             // The running season's list stays where the season reads it,
             // untouched, and the screen shows it again once it is mended.
             SetSeasonListUnread(true);
-            m_owner->QueueMessage(
-                DescribeUnreadSeasonFile(texts, error.GetMessage(), LanguageKey(u"CALUNREAD")));
+            m_owner->QueueMessage(DescribeUnreadSeasonFile(texts, error, LanguageKey(u"CALUNREAD")));
             return;
         }
         // An empty start list; the damaged file goes aside before the pop
         // writes over its path.
         m_owner->QueueMessage(KeepAndDescribeDamagedFile(texts, error.GetMessage(), path));
     }
+}
+
+SeasonFile CMStartListScreen::SeasonFileOfList(const std::u16string& name)
+{
+    for (const SeasonFile file :
+         {SeasonFile::kIndividualStartList, SeasonFile::kTeamStartList, SeasonFile::kSuperTeamStartList})
+    {
+        if (GetSeasonFileName(file) == name)
+            return file;
+    }
+    return SeasonFile::kIndividualStartList;
 }
 
 void CMStartListScreen::OnPlayerMapChanged(uint32_t)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "competition/season_file_error.h"
 #include "core/counted_ptr.h"
 #include "core/file_list.h"
 #include "gui/menu_screen.h"
@@ -60,6 +61,8 @@ public:
     void OnBack(int32_t);
     void OnPlayerMapChanged(uint32_t);
     void OnStartListFileChanged(uint32_t);
+    // The season file of a start list's file name.
+    static SeasonFile SeasonFileOfList(const std::u16string& name);
 
     bool OnDragBegin(CMUiElement* row, CMUiElement*, float x, float y);
     bool OnDragEnd(CMUiElement* row, CMUiElement*, float x, float y);

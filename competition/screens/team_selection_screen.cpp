@@ -7,8 +7,10 @@
 #include "competition/screens/list_screens.h"
 #include "competition/screens/screen_colours.h"
 #include "competition/screens/season_player_map.h"
+#include "competition/screens/season_screen_checks.h"
 #include "competition/screens/team_editor_screen.h"
 #include "competition/screens/team_pool_row.h"
+#include "competition/season_file_error.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -213,10 +215,14 @@ void CMTeamSelectionScreen::RebuildPool()
     m_poolView->RemoveAllChildren();
     m_pool.clear();
     std::set<std::u16string> chosen;
+    // One team per nation code: the start list's entry of a team stands for
+    // its file whatever the case of either ("NOR" for "nor.xml" once
+    // "NOR.xml" went), as the season plays it.
+    std::map<std::u16string, std::u16string> chosenByName;
     for (const auto& entry : m_startList)
     {
-        RefreshColours(*entry, EntryId(*entry));
         chosen.insert(EntryId(*entry));
+        chosenByName.emplace(CMTeam::MakeDisplayName(EntryId(*entry)), EntryId(*entry));
     }
     const std::map<std::u16string, std::u16string> before = std::move(m_files);
     m_files.clear();
@@ -235,11 +241,19 @@ void CMTeamSelectionScreen::RebuildPool()
             continue;
         }
         const std::u16string id = DecodeFileName(file);
+        const auto entry = chosenByName.find(CMTeam::MakeDisplayName(id));
+        if (entry != chosenByName.end())
+        {
+            m_files.emplace(entry->second, file);
+            continue;
+        }
         m_files.emplace(id, file);
-        if (chosen.count(id) == 0)
-            m_pool.push_back(MakePoolRow(id));
+        m_pool.push_back(MakePoolRow(id));
     }
+    for (const auto& entry : m_startList)
+        RefreshColours(*entry, EntryId(*entry));
     TellRefusedFiles(refused);
+    TellUnreadableTeams();
     // A start-list team whose file went keeps the file's name, which the
     // start list is written with.
     for (const auto& [id, file] : before)
@@ -294,10 +308,40 @@ void CMTeamSelectionScreen::TellRefusedFiles(
     m_owner->QueueMessage(text);
 }
 
+void CMTeamSelectionScreen::TellUnreadableTeams()
+{
+    // Only the running season's: the player's own team files are the team
+    // editor's to mend, and show their vacant places there.
+    std::set<std::u16string> unreadable;
+    if (m_owner->IsRuntimeMode())
+    {
+        for (const auto& [id, file] : m_files)
+        {
+            if (TeamCatalogue()->IsUnreadable(file))
+                unreadable.insert(file);
+        }
+    }
+    std::u16string text;
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    for (const std::u16string& file : unreadable)
+    {
+        // Told once a visit, and again after it was mended and broke anew.
+        if (m_toldUnreadable.count(file) != 0)
+            continue;
+        const SeasonFile kind = m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam;
+        const CMSeasonFileError error(kind, file, FindSeasonFileFault(TeamFiles()->GetPath(file), false), u"");
+        text += (text.empty() ? u"" : u"\n\n") + DescribeSeasonError(texts, error);
+    }
+    m_toldUnreadable = std::move(unreadable);
+    if (!text.empty())
+        m_owner->QueueMessage(text);
+}
+
 void CMTeamSelectionScreen::OnPushed()
 {
     // Each visit tells the refused files anew.
     m_toldRefused.clear();
+    m_toldUnreadable.clear();
     CMTypedStartListScreen::OnPushed();
 }
 
@@ -409,13 +453,15 @@ void CMTeamSelectionScreen::AddListed(const CMStringList& list)
     // The file names the teams by their file names, as the season reads it.
     // Repeated ids find their entry taken already; ids of no team are
     // missing entries.
+    // One team per nation code: an id of the list finds its team whatever
+    // its case, as the season's start plays it.
     std::map<std::u16string, std::u16string> ids;
     for (const auto& entry : m_files)
-        ids.emplace(entry.second, entry.first);
+        ids.emplace(CMTeam::MakeDisplayName(entry.second), entry.first);
     for (uint32_t i = 0; i < list.GetCount(); ++i)
     {
         const std::u16string& file = list.Get(i);
-        const auto found = ids.find(file);
+        const auto found = ids.find(CMTeam::MakeDisplayName(file));
         if (found != ids.end())
         {
             AddTeamById(found->second);

@@ -86,6 +86,9 @@ private:
     void RebuildPool() override;
     // Tells the player of the refused files (file, the file that is its
     // team) that were not refused at the last telling.
+    // Tells the running season's team files that cannot be read, each once
+    // a visit.
+    void TellUnreadableTeams();
     void TellRefusedFiles(const std::vector<std::pair<std::u16string, std::u16string>>& refused);
     void LayOutPool() override;
     void ShowPlayers() override { RebuildPool(); }
@@ -104,4 +107,5 @@ private:
     std::map<std::u16string, std::u16string> m_goneFiles;
     // The refused files told since the screen was pushed.
     std::set<std::u16string> m_toldRefused;
+    std::set<std::u16string> m_toldUnreadable;
 };

@@ -33,6 +33,7 @@ void CMTeamDatabase::Reset()
 {
     m_teams.clear();
     m_idsOfName.clear();
+    m_unreadable.clear();
 }
 
 bool CMTeamDatabase::RemoveFile(const std::u16string& name)
@@ -40,12 +41,14 @@ bool CMTeamDatabase::RemoveFile(const std::u16string& name)
     const auto ids = m_idsOfName.find(CMTeam::MakeDisplayName(name));
     if (ids != m_idsOfName.end() && ids->second.erase(name) != 0 && ids->second.empty())
         m_idsOfName.erase(ids);
+    m_unreadable.erase(name);
     return m_teams.erase(name) != 0;
 }
 
 void CMTeamDatabase::AddFile(const std::u16string& name)
 {
     CMCountedPtr<CMTeam> team(new CMTeam(m_superTeams));
+    m_unreadable.erase(name);
     try
     {
         team->Load(GetFileList()->GetPath(name));
@@ -54,6 +57,7 @@ void CMTeamDatabase::AddFile(const std::u16string& name)
     {
         // A broken file still shows as a team with vacant places, so the
         // player sees it and can mend it.
+        m_unreadable.insert(name);
     }
     m_teams[name] = team;
     m_idsOfName[CMTeam::MakeDisplayName(name)].insert(name);

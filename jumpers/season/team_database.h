@@ -37,6 +37,9 @@ public:
     CMTeam* FindTeam(const std::u16string& id) const;
     // For a refused file, the id of the file that is its team; else null.
     const std::u16string* FindTeamHolder(const std::u16string& id) const;
+    // Whether the file of that id (exact) could not be read whole: its entry
+    // holds the members read before the fault.
+    bool IsUnreadable(const std::u16string& id) const { return m_unreadable.count(id) != 0; }
     // Every file's entry, refused ones included.
     uint32_t GetCount() const { return static_cast<uint32_t>(m_teams.size()); }
     const std::map<std::u16string, CMCountedPtr<CMTeam>>& GetTeams() const { return m_teams; }
@@ -57,5 +60,6 @@ private:
     std::map<std::u16string, CMCountedPtr<CMTeam>> m_teams;
     // Team name -> the ids of its files, the team's own first.
     std::map<std::u16string, std::set<std::u16string, NaturalOrder>> m_idsOfName;
+    std::set<std::u16string> m_unreadable;
     bool m_superTeams;
 };

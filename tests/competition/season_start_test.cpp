@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "competition/season_file_error.h"
 #include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/xml_parser.h"
@@ -280,7 +281,18 @@ TEST_F(SeasonStartTest, AFailingStartKeepsTheSeasonAsItWas)
     const CMIndividualCompetition* before = m_state->GetIndividualRun().Get();
     fs::remove(Runtime() / "Ski Jumpers" / (WideToUtf8(EncodeFileName(StartListId(10))) + ".xml"));
     m_view.calls.clear();
-    EXPECT_THROW(m_state->StartCompetition(), CMExceptionFileNotFound);
+    try
+    {
+        m_state->StartCompetition();
+        ADD_FAILURE() << "started";
+    }
+    catch (const CMSeasonFileError& error)
+    {
+        // The error names the jumper's file and that it is away.
+        EXPECT_EQ(error.GetFile(), SeasonFile::kSkiJumper);
+        EXPECT_EQ(error.GetId(), StartListId(10));
+        EXPECT_EQ(error.GetFault(), SeasonFileFault::kAway);
+    }
     EXPECT_EQ(m_state->GetIndividualRun().Get(), before);
     EXPECT_TRUE(m_view.calls.empty());
     // Its jumpers are still whole: the old run can still be read.

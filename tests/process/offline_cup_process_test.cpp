@@ -1049,7 +1049,7 @@ TEST_F(OfflineCupProcess, TheSeasonGoesOnByTheWayOnItsMessagesName)
     const std::string screens = ReadAll(log);
     EXPECT_TRUE(started) << screens;
     EXPECT_NE(screens.find("season check TC009 SWE (" + member + ")\n"), std::string::npos) << screens;
-    EXPECT_NE(screens.find("season screen error The season's file of the team FIN cannot be read."),
+    EXPECT_NE(screens.find("season screen error The season's file of the team Finland (FIN) cannot be read."),
               std::string::npos)
         << screens;
     EXPECT_FALSE(std::regex_search(screens, std::regex("season (check|screen error)[^\\n]*Runtime")))
@@ -1252,6 +1252,315 @@ TEST_F(OfflineCupProcess, ADamagedCupFileOrCalendarKeepsTheSeasonAndTheMendedSea
     ASSERT_EQ(history.GetRankings().size(), 12u);
     for (const auto& [id, places] : history.GetRankings())
         EXPECT_EQ(places.size(), 3u) << WideToUtf8(id);
+}
+
+
+// The season's settings on the season's own screens: emptied while the
+// season screen shows, then a folder in their place, each is told by the
+// season screen and by the settings screen as what it is (the season's
+// settings, empty, a folder), and BACK writes nothing; mended, the season
+// screen names the competition again, and the settings screen opened and
+// left without a change leaves the file as it is.
+TEST_F(OfflineCupProcess, TheSeasonSettingsScreenWritesNothingThePlayerDidNotChange)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings individual = Individual(false, 1);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path log = user.Scratch() / "screens.log";
+    // Each visit: the season screen's message closed, the settings opened,
+    // their message closed, BACK, and the season screen's message again.
+    const auto visit = [](const std::string& mark, int n)
+    {
+        const std::string count = std::to_string(n) + " ";
+        return "wait-log " + mark + "; sleep 300; key 13; sleep 300; click 190 397; wait-log-count " + count +
+               "push 7; sleep 800; key 13; sleep 300; click 190 909; wait-log-count " + count +
+               "pop 7; sleep 800; key 13; sleep 300; ";
+    };
+    const std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " +
+                               visit("test: settings emptied", 1) + visit("test: settings a folder", 2) +
+                               "wait-log test: settings mended; sleep 300; click 190 397; wait-log-count 3 push "
+                               "7; sleep 800; click 190 909; wait-log-count 3 pop 7; sleep 800; " +
+                               LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season show", limit))
+        return stop("the season did not show");
+    const fs::path settings = user.Documents() / "Hovarin" / "Runtime" / "Settings.xml";
+    const std::string good = ReadAll(settings);
+    ASSERT_FALSE(good.empty());
+
+    size_t from = ReadAll(log).size();
+    hvr4test::WriteAll(settings, "");
+    if (!hvr4test::WaitForLog(log, "season screen error", limit, from))
+        return stop("the season screen did not tell the emptied settings");
+    std::ofstream(log, std::ios::app) << "test: settings emptied\n";
+    if (!WaitForLogCount(log, "pop 7", 1, limit))
+        return stop("the settings screen was not left");
+    EXPECT_EQ(fs::file_size(settings), 0u);
+
+    from = ReadAll(log).size();
+    fs::remove(settings);
+    fs::create_directory(settings);
+    if (!hvr4test::WaitForLog(log, "season screen error", limit, from))
+        return stop("the season screen did not tell the folder");
+    std::ofstream(log, std::ios::app) << "test: settings a folder\n";
+    if (!WaitForLogCount(log, "pop 7", 2, limit))
+        return stop("the settings screen was not left again");
+    EXPECT_TRUE(fs::is_directory(settings));
+    EXPECT_TRUE(fs::is_empty(settings));
+
+    from = ReadAll(log).size();
+    fs::remove(settings);
+    hvr4test::WriteAll(settings, good);
+    if (!hvr4test::WaitForLog(log, "season screen Next competition: Lindvika", limit, from))
+        return stop("the mended settings were not seen");
+    const auto written = fs::last_write_time(settings);
+    std::ofstream(log, std::ios::app) << "test: settings mended\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    EXPECT_EQ(ReadAll(settings), good);
+    EXPECT_EQ(fs::last_write_time(settings), written);
+
+    const std::string screens = ReadAll(log);
+    EXPECT_EQ(screens.find("(the hill is missing)"), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("Permission denied"), std::string::npos) << screens;
+    EXPECT_EQ(Count(screens, std::regex("(message|season screen error)[^\\n]*Runtime")), 0u) << screens;
+    EXPECT_NE(screens.find("message A file of the season is empty: the season's settings."), std::string::npos)
+        << screens;
+    EXPECT_NE(screens.find("message A folder stands where the season keeps the season's settings."),
+              std::string::npos)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition started")), 0u) << screens;
+}
+
+// The player map of the running season deleted while the season screen
+// shows: CONTINUE tells that it is missing and that the next CONTINUE lets
+// every ski jumper jump as the computer, and starts nothing; the next
+// CONTINUE plays so.
+TEST_F(OfflineCupProcess, ThePlayerMapAwayIsToldBeforeTheCompetitionStarts)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    const CMCompetitionSettings individual = Individual(false, 1);
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; wait-log test: map deleted; sleep 300; "
+                  "click 190 177; wait-log season screen error; sleep 500; key 13; sleep 300; click 190 177; "
+                  "wait-log season competition started; sleep 800; click-until-log-count 1 190 907 competition end; "
+                  "wait-log standings pages; sleep 800; click 190 909; wait-log pop 16; sleep 500; " +
+        LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    if (!hvr4test::WaitForLog(log, "season show", limit))
+    {
+        ADD_FAILURE() << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    const fs::path map = user.Documents() / "Hovarin" / "Runtime" / "Player Map.xml";
+    ASSERT_TRUE(fs::remove(map));
+    std::ofstream(log, std::ios::app) << "test: map deleted\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    const std::string screens = ReadAll(log);
+    const size_t told = screens.find("season screen error A file of the season is missing: the player map.");
+    ASSERT_NE(told, std::string::npos) << screens;
+    EXPECT_LT(screens.find("test: map deleted"), told) << screens;
+    EXPECT_LT(told, screens.find("season competition started")) << screens;
+    EXPECT_EQ(Count(screens, std::regex("season competition finished")), 1u) << screens;
+    // The player's jumper jumped as the computer, as told.
+    EXPECT_EQ(Count(screens, std::regex("jump recorded round [^\\n]* human")), 0u) << screens;
+    EXPECT_EQ(Count(screens, std::regex("jump recorded round 1 ")), 12u) << screens;
+}
+
+// The cup editor over the running season's cup: opened and left with BACK,
+// it writes nothing; opened again and the cup's file cut in half while it
+// shows, the name changed and BACK: the player is told that the file was
+// damaged and his change not written, and the file stays as it was cut.
+TEST_F(OfflineCupProcess, TheCupEditorWritesNothingUnchangedAndNeverOverACupDamagedWhileItShows)
+{
+    UserFolders user;
+    WriteDefaultSettings(user);
+    CMCalendar calendar;
+    CMCompetitionSettings individual = Individual(false, 1);
+    individual.AddCup(u"Four Hills");
+    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+    WriteSetUp(user, calendar, true, 0, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    fs::create_directories(hovarin / "Cups");
+    fs::copy_file(SeasonSet() / "Cups" / "Four Hills.xml", hovarin / "Cups" / "Four Hills.xml");
+    const fs::path log = user.Scratch() / "screens.log";
+    // The season's cups (the only one first in the list), the cup opened
+    // and left; opened again, the folder watch's message closed, a letter
+    // added to the name, BACK and its message closed; the cups left.
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; wait-log test: stamped; "
+                  "click 190 357; wait-log push 3; sleep 800; click 200 172; wait-log push 4; sleep 800; "
+                  "click 190 909; wait-log pop 4; sleep 800; wait-log test: left alone; "
+                  "click 200 172; wait-log-count 2 push 4; sleep 800; wait-log test: cup cut; sleep 300; key 13; "
+                  "sleep 300; click 480 175; sleep 300; text Z; sleep 300; click 190 909; "
+                  "wait-log-count 2 pop 4; wait-log message The file of the cup; sleep 800; key 13; sleep 300; "
+                  "click 190 909; wait-log pop 3; sleep 800; " +
+        LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season show", limit))
+        return stop("the season did not show");
+    const fs::path cups = hovarin / "Runtime" / "Cups";
+    const fs::path cup = cups / "Four Hills.xml";
+    const std::string good = ReadAll(cup);
+    ASSERT_FALSE(good.empty());
+    // An old time, so that any write shows.
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(cup, stamp);
+    std::ofstream(log, std::ios::app) << "test: stamped\n";
+    if (!hvr4test::WaitForLog(log, "pop 4", limit))
+        return stop("the cup editor was not left");
+    EXPECT_EQ(ReadAll(cup), good);
+    EXPECT_EQ(fs::last_write_time(cup), stamp);
+    std::ofstream(log, std::ios::app) << "test: left alone\n";
+
+    if (!WaitForLogCount(log, "push 4", 2, limit))
+        return stop("the cup editor did not open again");
+    const size_t from = ReadAll(log).size();
+    const std::string cut = good.substr(0, good.size() / 2);
+    // Saved as editors save, beside and renamed over it.
+    const fs::path beside = user.Scratch() / "saved";
+    hvr4test::WriteAll(beside, cut);
+    fs::rename(beside, cup);
+    if (!hvr4test::WaitForLog(log, "season cups not read", limit, from))
+        return stop("the folder watch did not tell the damaged cup");
+    std::ofstream(log, std::ios::app) << "test: cup cut\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    EXPECT_NE(screens.find("message The file of the cup \"Four Hills\" was changed while it was shown and can no "
+                           "longer be read."),
+              std::string::npos)
+        << screens;
+    EXPECT_LT(screens.find("test: cup cut"), screens.find("message The file of the cup")) << screens;
+    // The cut file as it was, and no cup written beside it.
+    EXPECT_EQ(ReadAll(cup), cut);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(cups))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Four Hills.xml"});
+    // The player's own cup is not the season's.
+    EXPECT_EQ(ReadAll(hovarin / "Cups" / "Four Hills.xml"), good);
+}
+
+// "nor.xml" (Norway's members in reverse) beside "NOR.xml", both on the team
+// start list: the team start list shows one Norway and says why the other
+// file is unused, and the season's team event plays three teams, Norway
+// from "NOR.xml", each Norwegian once a round, three places in the results.
+TEST_F(OfflineCupProcess, TeamFilesWhoseNamesDifferOnlyInCaseAreOneTeamInTheSeason)
+{
+    UserFolders user;
+    WriteTeamSeason(user);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    // Nobody is the player's: the computer jumps for all.
+    ASSERT_TRUE(fs::remove(hovarin / "Offline Game" / "Player Map.xml"));
+    std::vector<std::string> norwegians;
+    {
+        hvr4test::UserFilesScope files(user, ProgramFolder());
+        const std::u16string teams = GetDocumentsPath(u"Hovarin\\Teams", true);
+        CMTeam norway(false);
+        norway.Load(teams + u"NOR.xml");
+        CMTeam reversed(false);
+        reversed.Load(teams + u"NOR.xml");
+        const uint32_t n = norway.GetMemberCount();
+        ASSERT_EQ(n, 4u);
+        for (uint32_t m = 0; m < n; ++m)
+        {
+            reversed.SetMember(m, norway.GetMember(n - 1 - m));
+            const std::string id = WideToUtf8(norway.GetMember(m));
+            norwegians.push_back(id.substr(0, id.rfind('-')));
+        }
+        reversed.Save(teams + u"nor.xml");
+        CMTeamStartList list;
+        for (const char16_t* id : {u"NOR", u"FIN", u"SWE", u"nor"})
+            list.Add(id);
+        list.Save(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Team Start List.xml");
+    }
+    const fs::path log = user.Scratch() / "screens.log";
+    // The season's team start list, its message closed and left; then the
+    // team event to its standings.
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; click 190 227; wait-log push 10; "
+                  "wait-log message; sleep 800; key 13; sleep 300; click 190 909; wait-log pop 10; sleep 500; "
+                  "click 190 177; wait-log season competition started (team); sleep 800; "
+                  "click-until-log-count 1 190 907 competition end; wait-log standings pages; sleep 800; "
+                  "click 190 909; wait-log pop 16; sleep 500; " +
+        LeaveAndQuit();
+    {
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        ASSERT_TRUE(game.Started());
+        EXPECT_EQ(hvr4test::WaitKeepingScreenshots(game, log, "team-case",
+                                                    {{"message", "team-start-list-told"},
+                                                     {"season competition started (team)", "team-start-list"}}),
+                  0);
+        EXPECT_EQ(game.Err(), "");
+    }
+    const std::string screens = ReadAll(log);
+    EXPECT_NE(screens.find("message The season has two files of the team NOR whose names differ only in "
+                           "capital and small letters."),
+              std::string::npos)
+        << screens;
+    // One Norway on the start list, not shown missing.
+    const std::string shown = screens.substr(0, screens.find("pop 10"));
+    EXPECT_NE(shown.find("team cells NOR cpu cpu cpu cpu"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("start list entry missing"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("team cells nor "), std::string::npos) << shown;
+
+    const size_t started = screens.find("season competition started (team)");
+    ASSERT_NE(started, std::string::npos) << screens;
+    const std::string event = screens.substr(started);
+    EXPECT_NE(event.find("season competition finished (team)"), std::string::npos) << screens;
+    // Three teams of four, each Norwegian once a round.
+    for (const char* round : {"1", "2"})
+    {
+        EXPECT_EQ(Count(event, std::regex(std::string("jump recorded round ") + round + " ")), 12u) << event;
+        for (const std::string& name : norwegians)
+            EXPECT_EQ(Count(event, std::regex(std::string("jump recorded round ") + round + " " + name + " ")),
+                      1u)
+                << name << "\n"
+                << event;
+    }
+    // Norway as "NOR.xml" holds it: its first member jumps first of its
+    // members.
+    std::smatch first;
+    const std::regex norwegian("jump recorded round 1 (" + norwegians[0] + "|" + norwegians[1] + "|" +
+                               norwegians[2] + "|" + norwegians[3] + ") ");
+    ASSERT_TRUE(std::regex_search(event, first, norwegian)) << event;
+    EXPECT_EQ(first[1].str(), norwegians[0]) << event;
+    // The nations' standings and the team results: three teams.
+    const std::string nations = LastRows(event.substr(0, event.find("pop 16")), "");
+    EXPECT_EQ(std::count(nations.begin(), nations.end(), '\n'), 3) << event;
+    hvr4test::UserFilesScope files(user, ProgramFolder());
+    CMRankingHistory results(false);
+    results.Load(GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Team Results.xml");
+    EXPECT_EQ(results.GetRankings().size(), 3u);
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_F(CupEditorScreensTest, RenamesSaveFirstAndTellTheSeason)
     };
     const std::u16string thirtyOne(31, u'x');
     const Case cases[] = {
-        {u"Alpine", u"Alpine", false},        // the same name: rewritten, nothing told
+        {u"Alpine", u"Alpine", false},        // the same name: nothing written, nothing told
         {u"Other", u"Other[2]", true},         // another cup's name: a counter
         {u"a:b/c", nullptr, true},             // encoded
         {thirtyOne.c_str(), nullptr, true},    // cut to keep within 30 with the counter

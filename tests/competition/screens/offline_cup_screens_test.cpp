@@ -186,6 +186,17 @@ TEST_F(CupScreensTest, StoredValuesMoveToTheSlidersSteps)
         EXPECT_EQ(screen.GetBiasLabel()->GetText(), c.biasText);
         // Without gate compensation the variable wind box hides.
         EXPECT_FALSE(screen.GetBox(CMOfflineCupSettingsScreen::kVariableWind)->IsVisible());
+        // Left without a change, the file stays as it is.
+        const std::filesystem::path file = fetest::UserData::Native(u"Hovarin\\Offline Game\\Settings.xml");
+        const std::string unchanged = fetest::ReadBytes(file);
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        EXPECT_EQ(fetest::ReadBytes(file), unchanged);
+        // A change writes the settings as shown, the sliders' steps too.
+        m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
+        Pump();
+        Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->SetChecked(
+            !Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->IsChecked());
         m_frontEnd->PopScreen(kPopDone);
         m_frontEnd->PopScreen(kPopDone);
         Pump();
@@ -271,21 +282,36 @@ TEST_F(CupScreensTest, ARunningSeasonsDamagedFileIsToldByWhatItIsAndLeftAsItIs)
                 << entry.path().filename().string();
         std::filesystem::remove(path);
     }
-    // Mended (here: away, which a start list and the settings read as empty
-    // and the defaults), the screens edit and write again.
+    // Away, a start list and the settings are told as missing, and the
+    // screens edit again: the list is filled anew, the defaults shown; left
+    // without a change they write nothing, a change writes the settings.
     m_frontEnd->PushScreen(ScreenId::Participants);
     Pump();
+    EXPECT_EQ(MessageText(), ReplaceAll(texts.GetText(u"SFAWAY"), u"%1", texts.GetText(u"SFLISTI")) + u"\n" +
+                                 texts.GetText(u"SFWLISTI"));
+    m_frontEnd->CloseMessage();
     EXPECT_FALSE(Participants().IsSeasonListUnread());
     EXPECT_TRUE(Participants().GetPoolView()->IsVisible());
     m_frontEnd->PopScreen(kPopDone);
-    m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
     Pump();
-    EXPECT_FALSE(Settings().IsSeasonSettingsUnread());
-    EXPECT_TRUE(Settings().GetDelaySlider()->IsVisible());
-    EXPECT_TRUE(Settings().GetBoxLabel(CMOfflineCupSettingsScreen::kQualificationOrder)->IsVisible());
-    m_frontEnd->PopScreen(kPopDone);
-    Pump();
-    EXPECT_TRUE(std::filesystem::exists(runtime / "Settings.xml"));
+    EXPECT_FALSE(std::filesystem::exists(runtime / "Individual Start List.xml"));
+    for (const bool change : {false, true})
+    {
+        m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
+        Pump();
+        EXPECT_EQ(MessageText(), ReplaceAll(texts.GetText(u"SFAWAY"), u"%1", texts.GetText(u"SFSET")) + u"\n" +
+                                     texts.GetText(u"SFWSET") + u"\n\n" + texts.GetText(u"SETAWAY"));
+        m_frontEnd->CloseMessage();
+        EXPECT_FALSE(Settings().IsSeasonSettingsUnread());
+        EXPECT_TRUE(Settings().GetDelaySlider()->IsVisible());
+        EXPECT_TRUE(Settings().GetBoxLabel(CMOfflineCupSettingsScreen::kQualificationOrder)->IsVisible());
+        if (change)
+            Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->SetChecked(
+                !Settings().GetBox(CMOfflineCupSettingsScreen::kWindCompensation)->IsChecked());
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        EXPECT_EQ(std::filesystem::exists(runtime / "Settings.xml"), change);
+    }
     m_frontEnd->SetRuntimeMode(false);
 }
 

@@ -8,7 +8,9 @@
 
 #include "competition/individual_competition.h"
 #include "competition/individual_result.h"
+#include "competition/team_competition.h"
 #include "competition/screens/calendar_screen.h"
+#include "competition/screens/participants_screen.h"
 #include "competition/screens/season_screen_checks.h"
 #include "competition/screens/sync_dialog.h"
 #include "competition/screens/team_competition_controller.h"
@@ -31,9 +33,11 @@
 #include "gui/team_rows.h"
 #include "jump/jumper_input.h"
 #include "jump/screen/hill_panels.h"
+#include "jumpers/player_map.h"
 #include "jumpers/season/cup.h"
 #include "jumpers/season/cup_standings.h"
 #include "jumpers/season/team_database.h"
+#include "jumpers/ski_jumper.h"
 #include "tests/competition/screens/season_screens_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -64,6 +68,12 @@ protected:
         Pump();
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+    // A team as the season's messages name it: by its nation, with its id.
+    std::u16string TeamNamed(const std::u16string& id)
+    {
+        const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+        return texts.HasText(u"CC-" + id) ? texts.GetText(u"CC-" + id) + u" (" + id + u")" : id;
+    }
 
     // CONTINUE on the season screen as it reads the files now: `shown` in the
     // message box, no path in the season's folder, nothing started.
@@ -359,9 +369,10 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     EXPECT_FALSE(BoxText().empty());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     CloseBox();
+    // CONTINUE reads it again and tells it again, rather than nothing.
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_TRUE(BoxText().empty());
+    EXPECT_EQ(BoxText(), T(u"SFCAL"));
     EXPECT_FALSE(m_season->IsCompetitionRunning());
 }
 
@@ -569,7 +580,7 @@ TEST_F(OfflineGameTest, FilesOfTheSeasonAwayOrDamagedAreNamedWithAWayOnThatWorks
              teamEvent();
              cut(teamFile);
          },
-         ReplaceAll(T(u"SFTEAM"), u"%1", teamId), loadKept},
+         ReplaceAll(T(u"SFTEAM"), u"%1", TeamNamed(teamId)), loadKept},
         {"the cup's file damaged", [&] { cut(Hovarin() / "Runtime" / "Cups" / "Four Hills.xml"); },
          ReplaceAll(T(u"SFCUP"), u"%1", u"Four Hills"), loadKept},
         {"the calendar damaged", [&] { cut(Hovarin() / "Runtime" / "Calendar.xml"); }, T(u"SFCAL"), loadKept},
@@ -625,9 +636,9 @@ TEST_F(OfflineGameTest, ErrorsOnTheSeasonsFilesNameWhatTheFileIs)
         {CMExceptionInvalidFile(path(u"Ski Jumpers\\Anna Berg-FIN.xml") + u"\nbad").GetMessage(),
          ReplaceAll(T(u"SFJUMPER"), u"%1", u"Anna Berg-FIN")},
         {CMExceptionInvalidFile(path(u"Teams\\NOR.xml")).GetMessage(),
-         ReplaceAll(T(u"SFTEAM"), u"%1", u"NOR")},
+         ReplaceAll(T(u"SFTEAM"), u"%1", T(u"CC-NOR") + u" (NOR)")},
         {CMExceptionInvalidFile(path(u"Super Teams\\NOR.xml")).GetMessage(),
-         ReplaceAll(T(u"SFSTEAM"), u"%1", u"NOR")},
+         ReplaceAll(T(u"SFSTEAM"), u"%1", T(u"CC-NOR") + u" (NOR)")},
         // An id with ".xml" inside is the whole name.
         {CMExceptionInvalidFile(path(u"Cups\\a.xml b.xml")).GetMessage(),
          ReplaceAll(T(u"SFCUP"), u"%1", u"a.xml b")},
@@ -675,6 +686,66 @@ TEST_F(OfflineGameTest, ATeamEventPlaysOnTheTeamSheetsAndEndsOnTheNationsCup)
     EXPECT_FALSE(Standings().GetRows().empty());
 }
 
+// Team files whose ids differ only in case are one team in the season's
+// events: "nor.xml" (Norway's members reversed) beside "NOR.xml", both on
+// the team start list, start Norway once, from "NOR.xml"; with only "nor"
+// listed, the check finds Norway's file and the event plays it from there.
+TEST_F(OfflineGameTest, TeamIdsThatDifferOnlyInCaseAreOneTeamInTheSeasonsEvents)
+{
+    StartSeason();
+    CMCompetitionSettings team = Plain();
+    team.SetType(1);
+    WriteCalendar(Runtime(u"Calendar.xml"), 1, team);
+    CMTeamStartList listed;
+    listed.Load(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Team Start List.xml");
+    ASSERT_GT(listed.GetCount(), 1u);
+    CMTeam norway(false);
+    norway.Load(Runtime(u"Teams\\NOR.xml"));
+    CMTeam reversed(false);
+    reversed.Load(Runtime(u"Teams\\NOR.xml"));
+    for (uint32_t m = 0; m < norway.GetMemberCount(); ++m)
+        reversed.SetMember(m, norway.GetMember(norway.GetMemberCount() - 1 - m));
+    reversed.Save(Runtime(u"Teams\\nor.xml"));
+    const auto start = [&](const CMTeamStartList& list) -> CMTeamCompetition*
+    {
+        list.Save(Runtime(u"Team Start List.xml"));
+        SeasonScreen().Refresh();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_EQ(BoxText(), u"");
+        if (!m_season->IsCompetitionRunning())
+            return nullptr;
+        return m_season->GetState().GetTeamRun().Get();
+    };
+
+    CMTeamStartList both;
+    bool hasNorway = false;
+    for (uint32_t i = 0; i < listed.GetCount(); ++i)
+    {
+        both.Add(listed.Get(i));
+        hasNorway = hasNorway || listed.Get(i) == u"NOR";
+    }
+    if (!hasNorway)
+        both.Add(u"NOR");
+    both.Add(u"nor");
+    CMTeamCompetition* run = start(both);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetEntrantCount(), both.GetCount() - 1);
+    m_season->CloseCompetition(true);
+    Pump();
+    CloseBox();
+
+    CMTeamStartList lower;
+    lower.Add(u"nor");
+    lower.Add(listed.Get(0) == u"NOR" ? listed.Get(1) : listed.Get(0));
+    run = start(lower);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetEntrantCount(), 2u);
+    m_season->CloseCompetition(true);
+    Pump();
+    CloseBox();
+}
+
 TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
 {
     StartSeason();
@@ -691,6 +762,350 @@ TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTNA"));
     EXPECT_FALSE(SeasonScreen().GetButton(u"WC002")->IsVisible());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+}
+
+// Each file of the running season, away, empty, a folder in its place or
+// damaged, read as the season reads it: the error carries which file and
+// how, and the player reads the file as he knows it, how it failed and a way
+// on, never the season's folder.
+TEST_F(OfflineGameTest, ASeasonFileThatFailsIsToldByWhatItIsAndHowItFailed)
+{
+    StartSeason();
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    struct File
+    {
+        SeasonFile file;
+        std::u16string id;
+        std::u16string named;
+        std::function<void(const std::u16string&)> read;
+    };
+    CMIndividualStartList jumpers;
+    jumpers.Load(Runtime(u"Individual Start List.xml"));
+    const std::u16string jumper = jumpers.Get(0);
+    const File files[] = {
+        {SeasonFile::kCalendar, {}, T(u"SFNCAL"), [](const std::u16string& path) { CMCalendar().Load(path); }},
+        {SeasonFile::kSettings, {}, T(u"SFSET"),
+         [](const std::u16string& path) { CMOfflineGameSettings().Load(path); }},
+        {SeasonFile::kPlayerMap, {}, T(u"SFMAP"), [](const std::u16string& path) { CMPlayerMap().Load(path); }},
+        {SeasonFile::kIndividualStartList, {}, T(u"SFLISTI"),
+         [](const std::u16string& path) { CMIndividualStartList().Load(path); }},
+        {SeasonFile::kTeamStartList, {}, T(u"SFLISTT"),
+         [](const std::u16string& path) { CMTeamStartList().Load(path); }},
+        {SeasonFile::kIndividualResults, {}, T(u"SFRESI"),
+         [](const std::u16string& path) { CMRankingHistory(true).Load(path); }},
+        {SeasonFile::kSkiJumper, jumper, ReplaceAll(T(u"SFNJUMPER"), u"%1", jumper),
+         [](const std::u16string& path) { CMSkiJumper().Load(path); }},
+        {SeasonFile::kTeam, u"NOR", ReplaceAll(T(u"SFNTEAM"), u"%1", T(u"CC-NOR") + u" (NOR)"),
+         [](const std::u16string& path) { CMTeam(false).Load(path); }},
+        {SeasonFile::kCup, u"Four Hills", ReplaceAll(T(u"SFNCUP"), u"%1", u"Four Hills"),
+         [](const std::u16string& path) { CMCup().Load(path); }},
+    };
+    struct Fault
+    {
+        const char* name;
+        SeasonFileFault fault;
+        const char16_t* key;
+        std::function<void(const fs::path&)> make;
+    };
+    const Fault faults[] = {
+        {"away", SeasonFileFault::kAway, LanguageKey(u"SFAWAY"), [](const fs::path& path) { fs::remove(path); }},
+        {"empty", SeasonFileFault::kEmpty, LanguageKey(u"SFEMPTY"),
+         [](const fs::path& path) { WriteBytes(path, std::string()); }},
+        {"a folder", SeasonFileFault::kFolder, LanguageKey(u"SFDIR"),
+         [](const fs::path& path)
+         {
+             fs::remove(path);
+             fs::create_directories(path);
+         }},
+        {"cut short", SeasonFileFault::kDamaged, LanguageKey(u"SFBAD"),
+         [](const fs::path& path) { WriteBytes(path, "<?xml version=\"1.0\"?>\n<a b=\""); }},
+    };
+    for (const File& file : files)
+    {
+        const std::u16string path = Runtime(GetSeasonFileName(file.file, file.id));
+        const fs::path native = Native(path);
+        fs::create_directories(native.parent_path());
+        const std::string kept = fs::is_regular_file(native) ? ReadBytes(native) : std::string();
+        for (const Fault& fault : faults)
+        {
+            SCOPED_TRACE(WideToUtf8(path) + " " + fault.name);
+            fault.make(native);
+            try
+            {
+                ReadSeasonFile(file.file, file.id, [&] { file.read(path); });
+                ADD_FAILURE() << "read";
+            }
+            catch (const CMSeasonFileError& error)
+            {
+                EXPECT_EQ(error.GetFile(), file.file);
+                EXPECT_EQ(error.GetId(), file.id);
+                EXPECT_EQ(error.GetFault(), fault.fault);
+                const std::u16string told = DescribeSeasonError(texts, error);
+                EXPECT_EQ(told.find(u"Runtime"), std::u16string::npos) << WideToUtf8(told);
+                EXPECT_EQ(told.find(u"Invalid file"), std::u16string::npos) << WideToUtf8(told);
+                // The damaged files keep the words the season always had.
+                if (fault.fault != SeasonFileFault::kDamaged)
+                {
+                    EXPECT_EQ(told.substr(0, told.find(u'\n')), ReplaceAll(T(fault.key), u"%1", file.named));
+                    EXPECT_NE(told.find(u"(Load season)"), std::u16string::npos) << WideToUtf8(told);
+                }
+            }
+            fs::remove_all(native);
+        }
+        if (!kept.empty())
+            WriteBytes(native, kept);
+    }
+
+    // A write that fails, and the ways on that differ by file.
+    struct Told
+    {
+        SeasonFile file;
+        SeasonFileFault fault;
+        const char16_t* way;
+    };
+    const Told ways[] = {
+        {SeasonFile::kSettings, SeasonFileFault::kAway, LanguageKey(u"SFWSET")},
+        {SeasonFile::kSettings, SeasonFileFault::kFolder, LanguageKey(u"SFWLOAD")},
+        {SeasonFile::kSettings, SeasonFileFault::kUnwritable, LanguageKey(u"SFWWRITE")},
+        {SeasonFile::kPlayerMap, SeasonFileFault::kAway, LanguageKey(u"SFWMAP")},
+        {SeasonFile::kIndividualStartList, SeasonFileFault::kAway, LanguageKey(u"SFWLISTI")},
+        {SeasonFile::kTeamStartList, SeasonFileFault::kAway, LanguageKey(u"SFWLISTT")},
+        {SeasonFile::kSuperTeamStartList, SeasonFileFault::kEmpty, LanguageKey(u"SFWLOAD")},
+        {SeasonFile::kStandings, SeasonFileFault::kNotAFile, LanguageKey(u"SFWLOAD")},
+        {SeasonFile::kStandings, SeasonFileFault::kUnwritable, LanguageKey(u"SFWWRITE")},
+        {SeasonFile::kTeam, SeasonFileFault::kEmpty, LanguageKey(u"SFWTEAM")},
+        {SeasonFile::kSuperTeam, SeasonFileFault::kAway, LanguageKey(u"SFWSTEAM")},
+        {SeasonFile::kSkiJumper, SeasonFileFault::kFolder, LanguageKey(u"SFWJUMPER")},
+    };
+    const char16_t* const kFaultKeys[] = {LanguageKey(u"SFAWAY"), LanguageKey(u"SFEMPTY"),
+                                          LanguageKey(u"SFDIR"),  LanguageKey(u"SFNOFILE"),
+                                          LanguageKey(u"SFBAD"),  LanguageKey(u"SFNOWRITE")};
+    for (const Told& c : ways)
+    {
+        const std::u16string id = c.file == SeasonFile::kTeam || c.file == SeasonFile::kSuperTeam ? u"NOR" : u"";
+        const std::u16string told = DescribeSeasonError(texts, CMSeasonFileError(c.file, id, c.fault, u""));
+        const std::u16string expected =
+            ReplaceAll(T(kFaultKeys[static_cast<size_t>(c.fault)]), u"%1", DescribeSeasonFile(texts, c.file, id)) +
+            u"\n" + T(c.way);
+        EXPECT_EQ(WideToUtf8(told), WideToUtf8(expected));
+    }
+}
+
+// A start list of the running season deleted: its screen tells that the
+// season's list is gone (not an empty list to fill), left unchanged it
+// writes nothing, and CONTINUE tells the same; filled there, the list is
+// written and the season goes on.
+TEST_F(OfflineGameTest, AStartListThatIsGoneIsToldOnItsScreenAndByContinue)
+{
+    StartSeason();
+    CMCompetitionSettings team = Plain();
+    team.SetType(CMCompetitionSettings::kTeam);
+    CMCompetitionSettings superTeam = Plain();
+    superTeam.SetType(CMCompetitionSettings::kSuperTeam);
+    struct Case
+    {
+        const char* name;
+        const char16_t* file;
+        ScreenId screen;
+        const char16_t* named;
+        const char16_t* way;
+        CMCompetitionSettings settings;
+    };
+    const Case cases[] = {
+        {"individual", u"Individual Start List.xml", ScreenId::Participants, u"SFLISTI", u"SFWLISTI", Plain()},
+        {"team", u"Team Start List.xml", ScreenId::TeamSelection, u"SFLISTT", u"SFWLISTT", team},
+        {"super team", u"Super Team Start List.xml", ScreenId::SuperTeamSelection, u"SFLISTS", u"SFWLISTS",
+         superTeam},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteCalendar(Runtime(u"Calendar.xml"), 1, c.settings);
+        const fs::path file = Native(Runtime(c.file));
+        const std::string kept = ReadBytes(file);
+        ASSERT_FALSE(kept.empty());
+        fs::remove(file);
+        SettleWatchers();
+        const std::u16string told = ReplaceAll(T(u"SFAWAY"), u"%1", T(c.named)) + u"\n" + T(c.way);
+        m_frontEnd->PushScreen(c.screen);
+        Pump();
+        ASSERT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(c.screen));
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+        auto* screen = dynamic_cast<CMStartListScreen*>(m_frontEnd->GetScreen(c.screen));
+        ASSERT_NE(screen, nullptr);
+        // Gone, it may be filled anew: nothing is hidden.
+        EXPECT_FALSE(screen->IsSeasonListUnread());
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        EXPECT_FALSE(fs::exists(file)) << "left unchanged, the screen wrote the list";
+        ExpectContinueRefused(told);
+        WriteBytes(file, kept);
+    }
+
+    // Filled on the participants screen, it is written and the season goes
+    // on with it.
+    WriteCalendar(Runtime(u"Calendar.xml"), 1);
+    const fs::path jumpers = Native(Runtime(u"Individual Start List.xml"));
+    fs::remove(jumpers);
+    SettleWatchers();
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    m_frontEnd->CloseMessage();
+    auto& participants = *dynamic_cast<CMParticipantsScreen*>(m_frontEnd->GetScreen(ScreenId::Participants));
+    for (int i = 0; i < 3; ++i)
+        participants.OnAddClicked(0);
+    ASSERT_EQ(participants.GetStartListIds().size(), 3u);
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    CMIndividualStartList written;
+    written.Load(Runtime(u"Individual Start List.xml"));
+    EXPECT_EQ(written.GetCount(), 3u);
+    SeasonScreen().Refresh();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    m_season->CloseCompetition(false);
+    Pump();
+    CloseBox();
+}
+
+// A team file of the running season cut short or emptied: the team start
+// list tells it by the nation, with how it failed and a way on, once a
+// visit, and leaves the file as it is; mended, nothing is told.
+TEST_F(OfflineGameTest, ATeamOfTheSeasonThatCannotBeReadIsToldOnTheTeamStartList)
+{
+    StartSeason();
+    const fs::path norway = Native(Runtime(u"Teams\\NOR.xml"));
+    const std::string whole = ReadBytes(norway);
+    ASSERT_FALSE(whole.empty());
+    const std::u16string named = T(u"CC-NOR") + u" (NOR)";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::u16string told;
+    } cases[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2), ReplaceAll(T(u"SFTEAM"), u"%1", named)},
+        {"emptied", std::string(),
+         ReplaceAll(T(u"SFEMPTY"), u"%1", ReplaceAll(T(u"SFNTEAM"), u"%1", named)) + u"\n" + T(u"SFWTEAM")},
+    };
+    const auto show = [this]
+    {
+        SettleWatchers();
+        m_frontEnd->RefreshTeams();
+        Pump();
+        m_frontEnd->PushScreen(ScreenId::TeamSelection);
+        Pump();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(norway, c.bytes);
+        show();
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(c.told));
+        EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
+        m_frontEnd->CloseMessage();
+        // Once a visit, not at every look at the folder.
+        m_frontEnd->RefreshTeams();
+        Pump();
+        EXPECT_EQ(MessageText(), u"");
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        EXPECT_EQ(ReadBytes(norway), c.bytes);
+    }
+    WriteBytes(norway, whole);
+    show();
+    EXPECT_EQ(MessageText(), u"");
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+}
+
+// The running season's player map cut short, emptied, a folder or a pipe in
+// its place: the participants screen, the standings and CONTINUE each name
+// the player map and how it failed, never its path or the reader's words;
+// nothing starts. Away, the screens show every jumper as the computer's
+// without a word, and CONTINUE tells it once before the start.
+TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
+{
+    StartSeason();
+    const fs::path map = Native(Runtime(u"Player Map.xml"));
+    const std::string whole = ReadBytes(map);
+    ASSERT_FALSE(whole.empty());
+    const std::u16string named = T(u"SFMAP");
+    const auto faultOf = [&](const char16_t* key)
+    { return ReplaceAll(T(key), u"%1", named) + u"\n" + T(u"SFWLOAD"); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+        std::u16string told;
+    } cases[] = {
+        {"cut in half", [&] { WriteBytes(map, whole.substr(0, whole.size() / 2)); },
+         ReplaceAll(T(u"SFOTHER"), u"%1", named)},
+        {"emptied", [&] { WriteBytes(map, std::string()); }, faultOf(u"SFEMPTY")},
+        {"a folder",
+         [&]
+         {
+             fs::remove(map);
+             fs::create_directory(map);
+         },
+         faultOf(u"SFDIR")},
+        {"a pipe",
+         [&]
+         {
+             fs::remove(map);
+             ASSERT_TRUE(hvr4test::MakePipe(map));
+         },
+         faultOf(u"SFNOFILE")},
+    };
+    const auto expectTold = [&](const std::u16string& told, const std::u16string& shown)
+    {
+        EXPECT_EQ(WideToUtf8(shown), WideToUtf8(told));
+        EXPECT_EQ(shown.find(u"Runtime"), std::u16string::npos);
+        EXPECT_EQ(shown.find(u"Invalid file"), std::u16string::npos);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.make();
+        SettleWatchers();
+        m_frontEnd->PushScreen(ScreenId::Participants);
+        Pump();
+        expectTold(c.told, MessageText());
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        SeasonScreen().OnStandings(0);
+        Pump();
+        ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &Standings());
+        expectTold(c.told, MessageText());
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        ExpectContinueRefused(c.told);
+        // The next CONTINUE does not play with a map that cannot be read.
+        ExpectContinueRefused(c.told);
+        fs::remove_all(map);
+        WriteBytes(map, whole);
+    }
+
+    // Away: the screens are silent, CONTINUE tells it once, then plays.
+    fs::remove(map);
+    SettleWatchers();
+    m_frontEnd->PushScreen(ScreenId::Participants);
+    Pump();
+    EXPECT_EQ(MessageText(), u"");
+    m_frontEnd->PopScreen(kPopDone);
+    Pump();
+    ExpectContinueRefused(ReplaceAll(T(u"SFAWAY"), u"%1", named) + u"\n" + T(u"SFWMAP"));
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    EXPECT_FALSE(fs::exists(map));
+    m_season->CloseCompetition(false);
+    Pump();
+    CloseBox();
 }
 
 // A season of three competitions for the cup "Four Hills", two of them held;
@@ -826,6 +1241,88 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     EXPECT_EQ(state.GetCustomStandings().at(u"Four Hills")->GetHeldCount(), 3u);
     const CMRankingHistory::Places& places = state.GetIndividualHistory().GetRankings().begin()->second;
     EXPECT_EQ(places.count(1) + places.count(2) + places.count(3), 3u);
+}
+
+// A mend is seen however its change and the screen's refresh fall: a change
+// taken in within the millisecond a refresh began refreshes again, the same
+// competition index told again keeps a refresh asked for, and CONTINUE on a
+// screen that could not read a file reads it again without waiting for the
+// folder watch. The season's settings are followed as the calendar is, and
+// told as what they are.
+TEST_F(OfflineGameTest, AMendedCalendarOrSettingsIsAlwaysSeen)
+{
+    StartSeason();
+    const std::u16string first = SeasonScreen().GetTitleText();
+    ASSERT_EQ(first, T(u"NEXTCOMP") + u" Lindvika HS104 / " + T(u"MODIND"));
+    const fs::path calendarFile = Hovarin() / "Runtime" / "Calendar.xml";
+    const std::string goodCalendar = ReadBytes(calendarFile);
+    WriteBytes(calendarFile, goodCalendar.substr(0, goodCalendar.size() / 2));
+    SeasonScreen().Refresh();
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
+    EXPECT_TRUE(SeasonScreen().IsFileUnread());
+    CloseBox();
+
+    // Changes told with their times: one from before the refresh began is
+    // seen already; one of its very millisecond may not be.
+    const uint32_t refreshed = SeasonScreen().GetRefreshTime();
+    SeasonScreen().OnCalendarChanged(refreshed - 1);
+    EXPECT_FALSE(SeasonScreen().IsRefreshPending());
+    SeasonScreen().OnCalendarChanged(refreshed);
+    EXPECT_TRUE(SeasonScreen().IsRefreshPending());
+    SeasonScreen().SetCompetitionIndex(SeasonScreen().GetCompetitionIndex());
+    EXPECT_TRUE(SeasonScreen().IsRefreshPending());
+    Pump();
+    CloseBox();
+
+    // CONTINUE on the damaged calendar tells it again and starts nothing;
+    // once mended, CONTINUE goes on without a word from the folder watch.
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    CloseBox();
+    WriteBytes(calendarFile, goodCalendar);
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    m_season->CloseCompetition(false);
+    Pump();
+    CloseBox();
+    SettleWatchers();
+    Pump(2);
+
+    // The settings: damaged, they are told as the settings, not as a missing
+    // hill; mended, the folder watch brings the competition back.
+    const fs::path settingsFile = Hovarin() / "Runtime" / "Settings.xml";
+    const std::string goodSettings = ReadBytes(settingsFile);
+    const auto settingsFaults = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"cut", [&] { WriteBytes(settingsFile, goodSettings.substr(0, goodSettings.size() / 2)); }},
+        {"emptied", [&] { WriteBytes(settingsFile, std::string()); }},
+        {"deleted", [&] { fs::remove(settingsFile); }},
+    };
+    for (const auto& [name, damage] : settingsFaults)
+    {
+        SCOPED_TRACE(name);
+        damage();
+        SettleWatchers();
+        Pump(2);
+        const bool away = !fs::exists(settingsFile);
+        EXPECT_EQ(SeasonScreen().GetTitleText(),
+                  T(u"NEXTCOMP") + u" " + T(away ? u"NEXTNOSET" : u"NEXTSET"));
+        EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+        EXPECT_NE(BoxText().find(T(u"SFSET")), std::u16string::npos) << WideToUtf8(BoxText());
+        EXPECT_EQ(BoxText().find(u"Runtime"), std::u16string::npos) << WideToUtf8(BoxText());
+        CloseBox();
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        CloseBox();
+        WriteBytes(settingsFile, goodSettings);
+        SettleWatchers();
+        Pump(2);
+        EXPECT_EQ(SeasonScreen().GetTitleText(), first);
+        EXPECT_FALSE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
+    }
 }
 
 TEST_F(OfflineGameTest, AFailingStartBringsTheSeasonScreenBackWithTheError)

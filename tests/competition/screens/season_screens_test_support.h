@@ -189,7 +189,11 @@ protected:
             // empty queue alone proves nothing, as a busy machine may not
             // have run the watcher's thread yet.
             MarkSeen mark;
-            const std::u16string markName = u"Settle Mark";
+            // A name of its own each time: the removal of an earlier mark,
+            // taken in late, must not pass for this one's arrival before
+            // the test's files were told.
+            static uint32_t marks = 0;
+            const std::u16string markName = u"Settle Mark " + UnsignedToText(++marks);
             const std::u16string markFile = markName + u".xml";
             watcher.AddListener(markFile, &mark, &MarkSeen::OnChanged);
             const uint8_t byte = '\n';

@@ -395,9 +395,10 @@ TEST_F(TeamSelection, NewTeamOffersTheNationsWithoutATeam)
 
 // "nor.xml" beside "NOR.xml" is one team twice over. The team is "NOR", the
 // first in the folder's order, and the player is told which file is not
-// used, once a visit; a start list naming "nor" keeps the entry, shown
-// missing. Without "NOR.xml" "nor" is the team, and NEW TEAM offers no
-// second Norway.
+// used, once a visit; a start list naming "nor" and "NOR" names Norway
+// once, as the season plays it, and is written so. Without "NOR.xml" "nor"
+// is the team, the entry stays Norway, and NEW TEAM offers no second
+// Norway.
 TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
 {
     MakeFourTeams();
@@ -407,7 +408,6 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
     list.Add(u"NOR");
     const std::u16string path = OfflineGame(u"Team Start List.xml");
     list.Save(path);
-    const std::string stored = fetest::ReadBytes(Native(path));
     Start();
     PushSelection();
     CMTeamSelectionScreen& screen = Selection();
@@ -416,11 +416,9 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
                    u"%2", u"NOR.xml") +
         u"\n" + PathForMessage(m_frontEnd->GetTeamFiles()->GetFolder());
     EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
-    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"nor", u"NOR"}));
-    EXPECT_TRUE(StartEntry(0).IsMissing());
-    EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kRed, kRed, kRed, kRed}));
-    EXPECT_FALSE(StartEntry(1).IsMissing());
-    EXPECT_EQ(Cells(*StartEntry(1).GetItemList()), (std::vector<uint32_t>{kCpu, kRed, kRed, kRed}));
+    EXPECT_EQ(screen.GetStartListIds(), (Ids{u"NOR"}));
+    EXPECT_FALSE(StartEntry(0).IsMissing());
+    EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kCpu, kRed, kRed, kRed}));
     EXPECT_EQ(screen.GetPoolIds(), (Ids{u"AUT", u"FIN", u"GER"}));
     // Told once a visit, not at every change of the folder.
     m_frontEnd->CloseMessage();
@@ -429,7 +427,10 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
     EXPECT_EQ(MessageText(), u"");
     m_frontEnd->PopScreen(kPopDone);
     Pump();
-    EXPECT_EQ(fetest::ReadBytes(Native(path)), stored) << "the start list keeps both entries";
+    CMTeamStartList written;
+    written.Load(path);
+    ASSERT_EQ(written.GetCount(), 1u) << fetest::ReadBytes(Native(path));
+    EXPECT_EQ(written.Get(0), u"NOR");
     PushSelection();
     EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
     m_frontEnd->CloseMessage();
@@ -438,9 +439,9 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
     std::filesystem::remove(Native(TeamPath(u"NOR", false)));
     m_frontEnd->RefreshTeams();
     PumpPastPoll();
+    ASSERT_EQ(screen.GetStartListRows().size(), 1u);
     EXPECT_FALSE(StartEntry(0).IsMissing());
     EXPECT_EQ(Cells(*StartEntry(0).GetItemList()), (std::vector<uint32_t>{kCpu, kPerson, kRed, kRed}));
-    EXPECT_TRUE(StartEntry(1).IsMissing());
     EXPECT_EQ(MessageText(), u"");
     screen.OnNewTeamClick(0);
     Pump();
@@ -456,6 +457,8 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
 TEST_F(TeamSelection, InARunningSeasonFilesOfOneTeamInOtherLettersAreToldByTheTeam)
 {
     const std::u16string teams = GetDocumentsPath(u"Hovarin\\Runtime\\Teams", true);
+    // A season holds its start lists.
+    CMTeamStartList().Save(GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Team Start List.xml");
     for (const char16_t* id : {u"NOR", u"nor", u"FIN"})
     {
         CMTeam team(false);
@@ -595,6 +598,7 @@ TEST_F(TeamSelection, ADamagedTeamFileIsToldAndItsEditorNotShown)
 TEST_F(TeamSelection, ARunningSeasonsDamagedTeamIsToldByItsNameAndLeftAsItIs)
 {
     const std::u16string teams = GetDocumentsPath(u"Hovarin\\Runtime\\Teams", true);
+    CMTeamStartList().Save(GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Team Start List.xml");
     CMTeam finland(false);
     finland.SetName(u"FIN");
     finland.Save(teams + u"FIN.xml");
@@ -608,7 +612,9 @@ TEST_F(TeamSelection, ARunningSeasonsDamagedTeamIsToldByItsNameAndLeftAsItIs)
     screen.OnTeamNameClick(1);
     Pump();
     const std::u16string message = MessageText();
-    EXPECT_EQ(message, ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"SFTEAM"), u"%1", u"NOR"))
+    // Named by its nation, as the player knows it.
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    EXPECT_EQ(message, ReplaceAll(texts.GetText(u"SFTEAM"), u"%1", texts.GetText(u"CC-NOR") + u" (NOR)"))
         << WideToUtf8(message);
     EXPECT_EQ(message.find(u"Runtime"), std::u16string::npos);
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &screen);
