@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The season laboratory puts each competition to the season screen's own
 check first: the roster the build writes (the season ./play sets up) plays
-from its first competition to its last, its report naming each podium
+from its first competition to its last, every jumper of its start list
+jumping in each individual competition, its report naming each podium
 finisher's podiums and the weakest step of the World Cup standings, and a
 calendar whose team event is ordered by the results of an individual
 competition stops before that event with the message the player reads on
@@ -66,6 +67,15 @@ def main():
         if played(whole.stdout) != list(range(1, competitions + 1)):
             failures.append("the shipped season played %s of %d competitions" % (played(whole.stdout),
                                                                                  competitions))
+        # Every jumper of the start list jumped in each individual
+        # competition, in its qualification or its first round.
+        jumped = re.findall(r"^jumped (\d+) of (\d+) in competition (\d+)$", whole.stdout, re.M)
+        held = re.findall(r"^competition \d+ \S+ type 0 digest ", whole.stdout, re.M)
+        if not held or len(jumped) != len(held):
+            failures.append("%d of %d individual competitions told who jumped" % (len(jumped), len(held)))
+        short = ["competition %s: %s of %s" % (j[2], j[0], j[1]) for j in jumped if j[0] != j[1]]
+        if short:
+            failures.append("individual competitions left jumpers of the start list out: " + ", ".join(short))
         if " type 1 " not in whole.stdout or " type 2 " not in whole.stdout:
             failures.append("the shipped season held no team or no super team event:\n" + whole.stdout)
         # Every podium finisher has his line, his podiums adding up to three a

@@ -33,6 +33,7 @@
 #include "core/user_folders.h"
 #include "hill/hill.h"
 #include "jumpers/season/calendar.h"
+#include "jumpers/season/start_lists.h"
 #include "jumpers/ski_jumper.h"
 #include "tools/program_globals.h"
 #include "tools/season_lab/season_report.h"
@@ -223,6 +224,18 @@ seasonreport::Competition TakeResult(const CMIndividualCompetition& run, uint32_
     return competition;
 }
 
+// How many of the start list jumped in a finished individual run (in its
+// qualification or its first round): "jumped J of S in competition N".
+void PrintJumped(const CMIndividualCompetition& run, uint32_t number)
+{
+    CMIndividualStartList list;
+    list.Load(CMSeasonState::GetRuntimeFolder() + u"Individual Start List.xml");
+    uint32_t jumped = 0;
+    for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
+        jumped += run.GetEntrant(i)->HasJumped(0) || run.GetEntrant(i)->HasJumped(1) ? 1 : 0;
+    std::printf("jumped %u of %u in competition %u\n", jumped, list.GetCount(), number);
+}
+
 // Exit code of a season that stopped where the season screen refuses the
 // next competition.
 constexpr int kRefused = 3;
@@ -266,6 +279,7 @@ int Play(const Options& options, CMSeasonState& state, const CMLanguageTable& te
         if (entry.GetSettings().GetType() == CMCompetitionSettings::kIndividual)
         {
             PlayCpuCompetition(*state.GetIndividualRun());
+            PrintJumped(*state.GetIndividualRun(), index + 1);
             if (options.report)
                 played.push_back(TakeResult(*state.GetIndividualRun(), index + 1, entry.GetHillFile()));
             state.OnIndividualCompetitionFinished();

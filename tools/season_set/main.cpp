@@ -7,7 +7,8 @@
 //   Cups\          two custom cups
 //   Individual Start List.xml, Team Start List.xml, Super Team Start List.xml
 //   Calendar.xml   32 competitions on the built-in hills, each of which the
-//                  season screen accepts in order
+//                  season screen accepts in order and, when individual,
+//                  lets every jumper of the start list jump
 //   Settings.xml   the season settings with fixed dates
 #include <algorithm>
 #include <cmath>
@@ -167,12 +168,51 @@ uint32_t TypeOf(uint32_t n)
     return CMCompetitionSettings::kIndividual;
 }
 
-// The latest competition before n of its kind, 0 when there is none.
-uint32_t EarlierOfKind(uint32_t n)
+// A knockout first round: individual competitions 2, 8, 14, 20, 26 and 32.
+bool IsKnockout(uint32_t n)
+{
+    return TypeOf(n) == CMCompetitionSettings::kIndividual && n % 6 == 2;
+}
+
+// Whether individual competition n admits everybody to its first round,
+// without a qualification: 6 and 21. Every other individual competition
+// holds a qualification, in which the whole start list jumps. (A first round
+// of 50 without a qualification admits by start key and leaves the other 14
+// of the roster out without a jump, leaders among them under a custom,
+// random or results order; a knockout's first round admits exactly its
+// places.)
+bool AdmitsEverybody(uint32_t n)
+{
+    return TypeOf(n) == CMCompetitionSettings::kIndividual && n % 15 == 6;
+}
+
+// Whether competition n holds a qualification (a trial round for the team
+// kinds, which team event 11 has not).
+bool HoldsQualification(uint32_t n)
+{
+    if (TypeOf(n) != CMCompetitionSettings::kIndividual)
+        return n % 5 != 1;
+    return !AdmitsEverybody(n);
+}
+
+// Whether the World Cup's first 10 skip the qualification of competition n,
+// as they did in real events: 4, 16, 18, 25, 31 and 32.
+bool PrequalifiesLeaders(uint32_t n)
+{
+    return TypeOf(n) == CMCompetitionSettings::kIndividual && (n % 7 == 4 || n == 16 || n == 31);
+}
+
+// The latest competition before n that a results order of n may name, 0
+// when there is none. A results order reads the history of its own kind (an
+// individual competition's ranks are no team's) and leaves out every
+// entrant without a place there. A team event ranks every team; an
+// individual competition ranks only those who reached its first round, so
+// an individual competition names one that admitted everybody to it.
+uint32_t EarlierToOrderBy(uint32_t n)
 {
     for (uint32_t m = n; m-- > 1;)
     {
-        if (TypeOf(m) == TypeOf(n))
+        if (TypeOf(m) == TypeOf(n) && (TypeOf(n) != CMCompetitionSettings::kIndividual || AdmitsEverybody(m)))
             return m;
     }
     return 0;
@@ -180,7 +220,8 @@ uint32_t EarlierOfKind(uint32_t n)
 
 // The settings of competition n: every start order, qualification or not, a
 // knockout first round, prequalified leaders, team and super team events,
-// the custom cups.
+// the custom cups. Every individual competition lets the whole start list
+// jump: in its qualification, or in a first round that admits everybody.
 CMCompetitionSettings MakeSettings(uint32_t n, bool flying)
 {
     CMCompetitionSettings settings(flying);
@@ -194,18 +235,13 @@ CMCompetitionSettings MakeSettings(uint32_t n, bool flying)
     day.AddDays(static_cast<int32_t>(n * 3));
     settings.SetDate(day.ToText());
     settings.SetTime(n % 3 == 0 ? u"18:00" : u"13:30");
-    // The first competition has a qualification: everybody of the start list
-    // jumps in it, the player's jumper (the list's first) among them, whom
-    // the custom start order would otherwise leave beyond the 50 entrants.
-    settings.SetQualificationRound(n == 1 || n % 5 != 1);
+    settings.SetQualificationRound(HoldsQualification(n));
     settings.SetStartOrder(n % 4);
     if (settings.GetStartOrder() == CMCompetitionSettings::kStartResults)
     {
-        // A results order reads the results of the competition it names in
-        // the history of its kind: an individual competition's ranks are no
-        // team's, so it names the latest one of its own kind. The first team
-        // event has none before it and starts in the nations cup's order.
-        const uint32_t earlier = EarlierOfKind(n);
+        // The first team event has none before it and starts in the nations
+        // cup's order.
+        const uint32_t earlier = EarlierToOrderBy(n);
         if (earlier != 0)
             settings.SetStartOrderCompetition(earlier);
         else
@@ -213,9 +249,11 @@ CMCompetitionSettings MakeSettings(uint32_t n, bool flying)
     }
     if (settings.GetType() == CMCompetitionSettings::kIndividual)
     {
-        if (n % 6 == 2)
+        if (IsKnockout(n))
             settings.SetKnockout(0, true);
-        if (n % 7 == 4)
+        if (AdmitsEverybody(n))
+            settings.SetRoundEntrants(0, -1);
+        if (PrequalifiesLeaders(n))
             settings.SetPrequalifiedCount(10);
     }
     if (n % 4 == 0)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "competition/individual_competition.h"
+#include "competition/individual_result.h"
 #include "competition/team_competition.h"
 #include "competition/screens/calendar_screen.h"
 #include "competition/screens/participants_screen.h"
@@ -213,6 +215,88 @@ TEST_F(OfflineGameTest, EscapeAsksOnTheSeasonScreenOnlyAndNoAnswersKeepTheCompet
     CMSeasonState reread(u"a", u"b", u"c", u"d");
     reread.LoadRuntimeState();
     EXPECT_EQ(reread.GetCompetedCount(), 0u);
+}
+
+// Leaving in the middle of a competition keeps the competitions finished
+// and nothing of the one running: the question says so, and on return that
+// competition starts again from its start list, with no jump of it kept.
+TEST_F(OfflineGameTest, LeavingInTheMiddleOfACompetitionKeepsTheFinishedOnesAndStartsItAgain)
+{
+    StartSeason();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    PlayCompetition();
+    ASSERT_EQ(m_season->GetState().GetCompetedCount(), 1u);
+    Standings().OnContinue(0);
+    Pump();
+
+    // The second competition, left once jumps of it are made.
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    const CMIndividualCompetition* left = m_season->GetState().GetIndividualRun().Get();
+    const auto jumped = [](const CMIndividualCompetition& run)
+    {
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
+            count += run.GetEntrant(i)->HasJumped(1) ? 1 : 0;
+        return count;
+    };
+    CMIndividualCompetitionController& controller = *m_season->GetController();
+    for (int i = 0; i < 20 && jumped(*left) == 0; ++i)
+    {
+        if (controller.GetCompetitionSheet()->GetParent() != nullptr)
+            controller.GetCompetitionSheet()->OnContinue(0);
+        Pump(2);
+    }
+    ASSERT_GT(jumped(*left), 0u);
+    ASSERT_TRUE(m_season->IsCompetitionRunning());
+    m_season->AskAbort();
+    ASSERT_NE(m_season->GetAbortBox()->GetParent(), nullptr);
+    const std::u16string question = m_season->GetAbortBox()->GetMessage()->GetText();
+    EXPECT_EQ(question, T(u"WCABORT"));
+    // What is kept, and what starts again.
+    EXPECT_NE(question.find(u"finished"), std::u16string::npos) << WideToUtf8(question);
+    EXPECT_NE(question.find(u"starts again"), std::u16string::npos) << WideToUtf8(question);
+    m_season->GetAbortBox()->OnButton(0);
+    Pump();
+    EXPECT_EQ(m_events.Take(), std::vector<int32_t>{CMOfflineGame::kLeftEvent});
+
+    // The game's steps on leaving, then "Continue season".
+    m_season->ResetSeason();
+    m_season->RemoveFromParent();
+    m_frontEnd->SetRuntimeMode(false);
+    m_frontEnd->PopAllScreens();
+    Pump();
+    m_frontEnd->SetRuntimeMode(true);
+    m_screen->root->AddChild(m_season.Get());
+    m_season->Show();
+    Pump();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    const CMSeasonState& state = m_season->GetState();
+    EXPECT_EQ(state.GetCompetedCount(), 1u);
+    EXPECT_EQ(SeasonScreen().GetCompetitionIndex(), 1u);
+    EXPECT_EQ(m_season->GetState().GetWorldCupStandings().GetHeldCount(), 1u);
+    // Every jumper keeps his place in the first competition, and none has
+    // one in the second.
+    ASSERT_EQ(state.GetIndividualHistory().GetRankings().size(), 12u);
+    for (const auto& [id, places] : state.GetIndividualHistory().GetRankings())
+    {
+        EXPECT_EQ(places.count(1), 1u) << WideToUtf8(id);
+        EXPECT_EQ(places.count(2), 0u) << WideToUtf8(id);
+    }
+
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    const CMIndividualCompetition& again = *state.GetIndividualRun();
+    EXPECT_EQ(again.GetRound(), 1u);
+    EXPECT_EQ(again.GetStartOrderCount(), 12u);
+    EXPECT_EQ(jumped(again), 0u);
+    PlayCompetition();
+    EXPECT_EQ(state.GetCompetedCount(), 2u);
+    for (const auto& [id, places] : state.GetIndividualHistory().GetRankings())
+        EXPECT_EQ(places.size(), 2u) << WideToUtf8(id);
 }
 
 TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)

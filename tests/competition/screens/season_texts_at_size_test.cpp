@@ -4,7 +4,8 @@
 // and in the result sheet's title; the result and qualification sheets'
 // "Rank" and "Bib" stand apart; the start-list screens' NEW buttons hold
 // their captions clear of their frames; the sheets' three record lines stand
-// apart one under the other; the calendar's event kind sits inside its box.
+// apart one under the other; the calendar's event kind sits inside its box;
+// the question before the season is left stands inside its box.
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +23,8 @@
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
 #include "gui/label.h"
+#include "gui/modal_box.h"
+#include "gui/panels.h"
 #include "gui/row_bands.h"
 #include "hill/hill.h"
 #include "jump/screen/hill_panels.h"
@@ -380,6 +383,37 @@ TEST_P(SeasonTextsAtSize, TheOpenEventKindListHoldsItsLastRowInsideItsBorder)
     m_frontEnd->PopAllScreens();
     Pump(1);
     m_screen->root->RemoveChild(m_frontEnd.Get());
+}
+
+// The question before the season is left, longer now that it says what is
+// kept and what starts again: its lines stand inside its panel, clear of its
+// borders, and above its buttons.
+TEST_P(SeasonTextsAtSize, TheAbortQuestionStandsInsideItsBoxAboveItsButtons)
+{
+    StartSeason();
+    ASSERT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
+    m_season->AskAbort();
+    Pump(2);
+    CMMessageBox& box = *m_season->GetAbortBox();
+    ASSERT_NE(box.GetParent(), nullptr);
+    CMLabel& message = *box.GetMessage();
+    EXPECT_EQ(message.GetText(), WindowManager()->GetLanguageTable()->GetText(u"WCABORT"));
+    const std::u16string shown = message.GetShownText();
+    EXPECT_NE(shown.find(u'\n'), std::u16string::npos) << "one line: " << WideToUtf8(shown);
+
+    const CMUiElement& panel = *box.GetPanel();
+    const float left = Left(panel);
+    const float right = left + panel.GetWidth();
+    const float top = Top(panel);
+    const float buttons = Top(*box.GetButton(0));
+    const auto across = Drawn(message, top, buttons);
+    EXPECT_GE(across.first, left + 2.0f * kGap);
+    EXPECT_LE(across.second, right - 2.0f * kGap);
+    const auto down = DrawnDown(message, left, right);
+    EXPECT_GE(down.first, top + kLineGap);
+    EXPECT_LE(down.second, buttons - kLineGap);
+    box.OnButton(1);
+    Pump(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SeasonTextsAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes),

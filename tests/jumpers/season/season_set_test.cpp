@@ -1,10 +1,12 @@
 // The roster the build writes into <build>/season-set with the game's own
-// classes: every file reads back with the season's readers, and each hill
+// classes: every file reads back with the season's readers, every
+// individual competition lets the whole start list jump, and each hill
 // class has leaders of its own ahead of a pack of favourites.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,67 @@ TEST_F(SeasonSet, ReadsBackWithTheSeasonsReaders)
     settings.Load(SetPath("Settings.xml"));
     EXPECT_EQ(settings.GetStartDate(), u"2026-11-28");
     EXPECT_EQ(settings.GetFinishDate(), u"2027-03-28");
+}
+
+// Every individual competition of the shipped season lets every jumper of
+// the start list jump. Without a qualification the first round admits by
+// start key (a knockout exactly its places, none beyond them), so one of 50
+// places leaves 14 of the 64 out without a jump, leaders among them under a
+// custom, random or results order: such a competition admits everybody. A
+// results order leaves out every jumper without a place in the competition
+// it names, and a competition places only those who reached its first
+// round: it names one that admitted the whole start list to it.
+TEST_F(SeasonSet, EveryIndividualCompetitionLetsTheWholeStartListJump)
+{
+    CMIndividualStartList jumpers;
+    jumpers.Load(SetPath("Individual Start List.xml"));
+    const uint32_t count = jumpers.GetCount();
+    ASSERT_EQ(count, 64u);
+    CMCalendar calendar;
+    calendar.Load(SetPath("Calendar.xml"));
+    ASSERT_EQ(calendar.GetCount(), 32u);
+    // Competition i placed every jumper of the start list.
+    std::vector<bool> placedAll(calendar.GetCount(), false);
+    uint32_t individual = 0;
+    uint32_t admittingAll = 0;
+    std::set<uint32_t> ordersWithoutQualification;
+    for (uint32_t i = 0; i < calendar.GetCount(); ++i)
+    {
+        const CMCompetitionSettings& s = calendar.GetEntry(i)->GetSettings();
+        if (s.GetType() != CMCompetitionSettings::kIndividual)
+            continue;
+        ++individual;
+        const std::string what = "competition " + std::to_string(i + 1);
+        // Who enters: the start list, or those placed in the named competition.
+        bool wholeList = true;
+        if (s.GetStartOrder() == CMCompetitionSettings::kStartResults)
+        {
+            const uint32_t named = s.GetStartOrderCompetition();
+            wholeList = named >= 1 && named <= i && placedAll[named - 1];
+            EXPECT_TRUE(wholeList) << what << " is ordered by competition " << named
+                                   << ", which left jumpers of the start list without a place";
+        }
+        // -1 admits everybody; a count is compared as the run does, unsigned.
+        const uint32_t admitted = static_cast<uint32_t>(s.GetRoundEntrants(0));
+        EXPECT_TRUE(s.HasQualificationRound() || admitted >= count)
+            << what << " has no qualification and admits " << s.GetRoundEntrants(0) << " of " << count;
+        if (!s.HasQualificationRound())
+        {
+            ++admittingAll;
+            ordersWithoutQualification.insert(s.GetStartOrder());
+            // A knockout of the whole list: its pairs' winners alone go on,
+            // so the second round must hold them all.
+            if (s.IsKnockoutRound(1))
+                EXPECT_LE(count / 2, static_cast<uint32_t>(s.GetRoundEntrants(1))) << what;
+        }
+        placedAll[i] = wholeList && !s.HasQualificationRound() && admitted >= count;
+    }
+    EXPECT_EQ(individual, 26u);
+    // Both ways of letting everybody jump are shown, the second under more
+    // than one start order.
+    EXPECT_GT(admittingAll, 0u);
+    EXPECT_LT(admittingAll, individual);
+    EXPECT_GE(ordersWithoutQualification.size(), 2u);
 }
 
 // On each hill class a group of four leaders close together from 1600 (whom
