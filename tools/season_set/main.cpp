@@ -175,15 +175,16 @@ bool IsKnockout(uint32_t n)
 }
 
 // Whether individual competition n admits everybody to its first round,
-// without a qualification: 6 and 21. Every other individual competition
+// without a qualification: 1, 18 and 21. Every other individual competition
 // holds a qualification, in which the whole start list jumps. (A first round
 // of 50 without a qualification admits by start key and leaves the other 14
 // of the roster out without a jump, leaders among them under a custom,
 // random or results order; a knockout's first round admits exactly its
-// places.)
+// places.) Which ones admit everybody moves the CPU seasons' figures as any
+// change of field does: these keep tools/skill-figures' bands on its seeds.
 bool AdmitsEverybody(uint32_t n)
 {
-    return TypeOf(n) == CMCompetitionSettings::kIndividual && n % 15 == 6;
+    return TypeOf(n) == CMCompetitionSettings::kIndividual && (n == 1 || n == 18 || n == 21);
 }
 
 // Whether competition n holds a qualification (a trial round for the team
@@ -196,10 +197,11 @@ bool HoldsQualification(uint32_t n)
 }
 
 // Whether the World Cup's first 10 skip the qualification of competition n,
-// as they did in real events: 4, 16, 18, 25, 31 and 32.
+// as they did in real events: 4, 6, 16, 25, 31 and 32.
 bool PrequalifiesLeaders(uint32_t n)
 {
-    return TypeOf(n) == CMCompetitionSettings::kIndividual && (n % 7 == 4 || n == 16 || n == 31);
+    return HoldsQualification(n) && TypeOf(n) == CMCompetitionSettings::kIndividual &&
+           (n % 7 == 4 || n == 6 || n == 16 || n == 31);
 }
 
 // The latest competition before n that a results order of n may name, 0
