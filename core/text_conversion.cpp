@@ -436,16 +436,6 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-bool IsHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // Up to the first NUL. A surrogate without its partner becomes U+FFFD.
 std::string EncodeUtf8(const std::u16string& text)
 {
@@ -456,7 +446,7 @@ std::string EncodeUtf8(const std::u16string& text)
         const char16_t c = text[i];
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
         {
-            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            AppendUtf8(out, CodePointOfPair(c, text[i + 1]));
             ++i;
         }
         else if (IsHighSurrogate(c) || IsLowSurrogate(c))
@@ -553,6 +543,21 @@ std::u16string FitText(const std::u16string& text, uint32_t width, bool padBefor
 }
 
 } // namespace
+
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+char32_t CodePointOfPair(char16_t high, char16_t low)
+{
+    return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+}
 
 // ---------------------------------------------------------------------------
 // Parsers.

@@ -69,6 +69,10 @@ std::u16string AnsiToWide(const std::string& text);
 std::string WideToUtf8(const std::u16string& text);
 std::u16string Utf8ToWide(const std::string& text);
 std::u16string Utf8ToWide(const char* text);
+// The halves of a UTF-16 surrogate pair, and the character a pair stands for.
+bool IsHighSurrogate(char16_t c);
+bool IsLowSurrogate(char16_t c);
+char32_t CodePointOfPair(char16_t high, char16_t low);
 
 // Text operations.
 std::u16string FitTextLeft(const std::u16string& text, uint32_t width);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/text_conversion.h"
+
 namespace
 {
 
@@ -47,13 +49,12 @@ PeerNameFault FindPeerNameFault(const std::u16string& name)
     for (size_t i = 0; i < name.size(); ++i)
     {
         uint32_t code = name[i];
-        if (code >= 0xD800 && code <= 0xDFFF)
+        if (IsHighSurrogate(name[i]) || IsLowSurrogate(name[i]))
         {
-            const bool pair = code <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF;
             // Half a pair is no character at all.
-            if (!pair)
+            if (!IsHighSurrogate(name[i]) || i + 1 >= name.size() || !IsLowSurrogate(name[i + 1]))
                 return PeerNameFault::kLooksLikeAnother;
-            code = 0x10000u + ((code - 0xD800u) << 10) + (name[i + 1] - 0xDC00u);
+            code = CodePointOfPair(name[i], name[i + 1]);
             ++i;
         }
         if (IsHidden(code))

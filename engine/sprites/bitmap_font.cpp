@@ -202,16 +202,6 @@ const CMFontGlyph* CMBitmapFont::GetGlyph(char16_t character) const
 namespace
 {
 
-bool IsPairFirstHalf(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsPairSecondHalf(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 bool IsControlCharacter(char16_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
@@ -225,11 +215,10 @@ uint32_t CMBitmapFont::GetBoxCode(const std::u16string& text, size_t index) cons
     if (!HasCodeBoxes() || GetGlyph(character) != nullptr || IsControlCharacter(character))
         return kNoBox;
     // A pair is one character: its first half carries the box.
-    if (IsPairSecondHalf(character) && index > 0 && IsPairFirstHalf(text[index - 1]))
+    if (IsLowSurrogate(character) && index > 0 && IsHighSurrogate(text[index - 1]))
         return kNoBox;
-    if (IsPairFirstHalf(character) && index + 1 < text.size() && IsPairSecondHalf(text[index + 1]))
-        return 0x10000u + ((static_cast<uint32_t>(character) - 0xD800u) << 10) +
-               (static_cast<uint32_t>(text[index + 1]) - 0xDC00u);
+    if (IsHighSurrogate(character) && index + 1 < text.size() && IsLowSurrogate(text[index + 1]))
+        return CodePointOfPair(character, text[index + 1]);
     // A half without its partner shows its own code.
     return character;
 }
@@ -249,7 +238,7 @@ const CMFontGlyph* CMBitmapFont::GetDrawnGlyph(const std::u16string& text, size_
             return nullptr;
         return m_boxes[code > 0xFFFFu ? 1 : 0].frame.Get();
     }
-    if (IsPairSecondHalf(character) && index > 0 && IsPairFirstHalf(text[index - 1]))
+    if (IsLowSurrogate(character) && index > 0 && IsHighSurrogate(text[index - 1]))
         return nullptr;
     return m_replacement;
 }
