@@ -1,5 +1,7 @@
 #include "competition/season_file_error.h"
 
+#include <string_view>
+
 #include "competition/season_state.h"
 #include "core/file_system.h"
 #include "core/shown_path.h"
@@ -8,6 +10,31 @@
 
 namespace
 {
+
+// Where each season file lies in the Runtime folder: its file name, or for
+// the ones named by an id the folder that holds them ("Teams\NOR.xml").
+struct SeasonFileName
+{
+    SeasonFile file;
+    std::u16string_view name;
+    bool inFolder;
+};
+
+constexpr SeasonFileName kSeasonFileNames[] = {
+    {SeasonFile::kCalendar, u"Calendar.xml", false},
+    {SeasonFile::kSettings, u"Settings.xml", false},
+    {SeasonFile::kPlayerMap, u"Player Map.xml", false},
+    {SeasonFile::kIndividualStartList, u"Individual Start List.xml", false},
+    {SeasonFile::kTeamStartList, u"Team Start List.xml", false},
+    {SeasonFile::kSuperTeamStartList, u"Super Team Start List.xml", false},
+    {SeasonFile::kStandings, u"Standings.xml", false},
+    {SeasonFile::kIndividualResults, u"Individual Results.xml", false},
+    {SeasonFile::kTeamResults, u"Team Results.xml", false},
+    {SeasonFile::kSkiJumper, u"Ski Jumpers", true},
+    {SeasonFile::kTeam, u"Teams", true},
+    {SeasonFile::kSuperTeam, u"Super Teams", true},
+    {SeasonFile::kCup, u"Cups", true},
+};
 
 std::u16string PathOf(SeasonFile file, const std::u16string& id)
 {
@@ -48,63 +75,29 @@ CMSeasonFileError::CMSeasonFileError(SeasonFile file, std::u16string id, SeasonF
 
 std::u16string GetSeasonFileName(SeasonFile file, const std::u16string& id)
 {
-    switch (file)
+    for (const SeasonFileName& entry : kSeasonFileNames)
     {
-    case SeasonFile::kCalendar:
-        return u"Calendar.xml";
-    case SeasonFile::kSettings:
-        return u"Settings.xml";
-    case SeasonFile::kPlayerMap:
-        return u"Player Map.xml";
-    case SeasonFile::kIndividualStartList:
-        return u"Individual Start List.xml";
-    case SeasonFile::kTeamStartList:
-        return u"Team Start List.xml";
-    case SeasonFile::kSuperTeamStartList:
-        return u"Super Team Start List.xml";
-    case SeasonFile::kStandings:
-        return u"Standings.xml";
-    case SeasonFile::kIndividualResults:
-        return u"Individual Results.xml";
-    case SeasonFile::kTeamResults:
-        return u"Team Results.xml";
-    case SeasonFile::kSkiJumper:
-        return u"Ski Jumpers\\" + id + u".xml";
-    case SeasonFile::kTeam:
-        return u"Teams\\" + id + u".xml";
-    case SeasonFile::kSuperTeam:
-        return u"Super Teams\\" + id + u".xml";
-    case SeasonFile::kCup:
-        return u"Cups\\" + id + u".xml";
+        if (entry.file == file)
+            return entry.inFolder ? std::u16string(entry.name) + u"\\" + id + u".xml"
+                                  : std::u16string(entry.name);
     }
     return std::u16string();
 }
 
 bool FindSeasonFile(const std::u16string& name, SeasonFile& file, std::u16string& id)
 {
-    static const SeasonFile kTop[] = {SeasonFile::kCalendar,           SeasonFile::kSettings,
-                                      SeasonFile::kPlayerMap,          SeasonFile::kIndividualStartList,
-                                      SeasonFile::kTeamStartList,      SeasonFile::kSuperTeamStartList,
-                                      SeasonFile::kStandings,          SeasonFile::kIndividualResults,
-                                      SeasonFile::kTeamResults};
-    for (const SeasonFile top : kTop)
+    static const std::u16string_view kExtension = u".xml";
+    for (const SeasonFileName& entry : kSeasonFileNames)
     {
-        if (name == GetSeasonFileName(top))
+        if (!entry.inFolder)
         {
-            file = top;
+            if (name != entry.name)
+                continue;
+            file = entry.file;
             id.clear();
             return true;
         }
-    }
-    static const std::pair<std::u16string_view, SeasonFile> kFolders[] = {
-        {u"Ski Jumpers", SeasonFile::kSkiJumper},
-        {u"Teams", SeasonFile::kTeam},
-        {u"Super Teams", SeasonFile::kSuperTeam},
-        {u"Cups", SeasonFile::kCup},
-    };
-    static const std::u16string_view kExtension = u".xml";
-    for (const auto& [folder, kind] : kFolders)
-    {
+        const std::u16string_view folder = entry.name;
         if (name.size() <= folder.size() || name.compare(0, folder.size(), folder) != 0 ||
             (name[folder.size()] != u'\\' && name[folder.size()] != u'/'))
             continue;
@@ -114,7 +107,7 @@ bool FindSeasonFile(const std::u16string& name, SeasonFile& file, std::u16string
         if (id.size() > kExtension.size() &&
             id.compare(id.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
             id.resize(id.size() - kExtension.size());
-        file = kind;
+        file = entry.file;
         return true;
     }
     return false;

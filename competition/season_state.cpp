@@ -1,6 +1,5 @@
 #include "competition/season_state.h"
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -228,15 +227,10 @@ void ReadNamingTheFile(const std::u16string& folder, const std::u16string& path,
 // The season file of a file name of the Runtime folder's top.
 SeasonFile RuntimeFileOf(const std::u16string& name)
 {
-    for (const SeasonFile file :
-         {SeasonFile::kCalendar, SeasonFile::kSettings, SeasonFile::kPlayerMap, SeasonFile::kIndividualStartList,
-          SeasonFile::kTeamStartList, SeasonFile::kSuperTeamStartList, SeasonFile::kStandings,
-          SeasonFile::kIndividualResults, SeasonFile::kTeamResults})
-    {
-        if (GetSeasonFileName(file) == name)
-            return file;
-    }
-    return SeasonFile::kStandings;
+    SeasonFile file = SeasonFile::kStandings;
+    std::u16string id;
+    FindSeasonFile(name, file, id);
+    return file;
 }
 
 void RemoveTreeQuietly(const std::u16string& path)

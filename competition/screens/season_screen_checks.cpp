@@ -42,6 +42,49 @@ std::u16string NamedTeam(const CMLanguageTable& texts, const std::u16string& id)
     return texts.HasText(nation) ? texts.GetText(nation) + u" (" + shown + u")" : shown;
 }
 
+// The player's words for each season file: what it is ("%1" its id), and,
+// for the ones that have words of their own, that it cannot be read (the
+// others are told by "SFOTHER" with what they are).
+struct SeasonFileWords
+{
+    SeasonFile file;
+    const char16_t* name;
+    const char16_t* unread;
+};
+
+const SeasonFileWords kSeasonFileWords[] = {
+    {SeasonFile::kCalendar, LanguageKey(u"SFNCAL"), LanguageKey(u"SFCAL")},
+    {SeasonFile::kSettings, LanguageKey(u"SFSET"), nullptr},
+    {SeasonFile::kPlayerMap, LanguageKey(u"SFMAP"), nullptr},
+    {SeasonFile::kIndividualStartList, LanguageKey(u"SFLISTI"), nullptr},
+    {SeasonFile::kTeamStartList, LanguageKey(u"SFLISTT"), nullptr},
+    {SeasonFile::kSuperTeamStartList, LanguageKey(u"SFLISTS"), nullptr},
+    {SeasonFile::kStandings, LanguageKey(u"SFSTAND"), nullptr},
+    {SeasonFile::kIndividualResults, LanguageKey(u"SFRESI"), nullptr},
+    {SeasonFile::kTeamResults, LanguageKey(u"SFREST"), nullptr},
+    {SeasonFile::kSkiJumper, LanguageKey(u"SFNJUMPER"), LanguageKey(u"SFJUMPER")},
+    {SeasonFile::kTeam, LanguageKey(u"SFNTEAM"), LanguageKey(u"SFTEAM")},
+    {SeasonFile::kSuperTeam, LanguageKey(u"SFNSTEAM"), LanguageKey(u"SFSTEAM")},
+    {SeasonFile::kCup, LanguageKey(u"SFNCUP"), LanguageKey(u"SFCUP")},
+};
+
+const SeasonFileWords* FindWords(SeasonFile file)
+{
+    for (const SeasonFileWords& words : kSeasonFileWords)
+    {
+        if (words.file == file)
+            return &words;
+    }
+    return nullptr;
+}
+
+// A file's id as its words name it: a team by its nation.
+std::u16string ShownId(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id)
+{
+    return file == SeasonFile::kTeam || file == SeasonFile::kSuperTeam ? NamedTeam(texts, id)
+                                                                       : ShortenForMessage(id);
+}
+
 } // namespace
 
 void LoadRuntimeCalendar(CMCalendar& calendar)
@@ -206,12 +249,6 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const std::u16s
     return DescribeSeasonError(texts, CMSeasonFileError(file, id, SeasonFileFault::kDamaged, message));
 }
 
-std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const std::u16string& message,
-                                        const char16_t* screenKey)
-{
-    return DescribeSeasonError(texts, message) + u"\n\n" + texts.GetText(screenKey);
-}
-
 std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const CMException& error,
                                         const char16_t* screenKey)
 {
@@ -220,37 +257,9 @@ std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const CMEx
 
 std::u16string DescribeSeasonFile(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id)
 {
-    const std::u16string shown = ShortenForMessage(id);
-    switch (file)
-    {
-    case SeasonFile::kCalendar:
-        return texts.GetText(u"SFNCAL");
-    case SeasonFile::kSettings:
-        return texts.GetText(u"SFSET");
-    case SeasonFile::kPlayerMap:
-        return texts.GetText(u"SFMAP");
-    case SeasonFile::kIndividualStartList:
-        return texts.GetText(u"SFLISTI");
-    case SeasonFile::kTeamStartList:
-        return texts.GetText(u"SFLISTT");
-    case SeasonFile::kSuperTeamStartList:
-        return texts.GetText(u"SFLISTS");
-    case SeasonFile::kStandings:
-        return texts.GetText(u"SFSTAND");
-    case SeasonFile::kIndividualResults:
-        return texts.GetText(u"SFRESI");
-    case SeasonFile::kTeamResults:
-        return texts.GetText(u"SFREST");
-    case SeasonFile::kSkiJumper:
-        return ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", shown);
-    case SeasonFile::kTeam:
-    case SeasonFile::kSuperTeam:
-        return ReplaceAll(texts.GetText(file == SeasonFile::kTeam ? u"SFNTEAM" : u"SFNSTEAM"), u"%1",
-                          NamedTeam(texts, id));
-    case SeasonFile::kCup:
-        return ReplaceAll(texts.GetText(u"SFNCUP"), u"%1", shown);
-    }
-    return shown;
+    const SeasonFileWords* words = FindWords(file);
+    return words != nullptr ? ReplaceAll(texts.GetText(words->name), u"%1", ShownId(texts, file, id))
+                            : ShortenForMessage(id);
 }
 
 namespace
@@ -313,21 +322,10 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMExcepti
     if (named->GetFault() == SeasonFileFault::kDamaged)
     {
         // The season's long-standing words for a file that cannot be read.
-        switch (file)
-        {
-        case SeasonFile::kCalendar:
-            return texts.GetText(u"SFCAL");
-        case SeasonFile::kSkiJumper:
-            return ReplaceAll(texts.GetText(u"SFJUMPER"), u"%1", ShortenForMessage(named->GetId()));
-        case SeasonFile::kTeam:
-        case SeasonFile::kSuperTeam:
-            return ReplaceAll(texts.GetText(file == SeasonFile::kTeam ? u"SFTEAM" : u"SFSTEAM"), u"%1",
-                              NamedTeam(texts, named->GetId()));
-        case SeasonFile::kCup:
-            return ReplaceAll(texts.GetText(u"SFCUP"), u"%1", ShortenForMessage(named->GetId()));
-        default:
-            return ReplaceAll(texts.GetText(u"SFOTHER"), u"%1", what);
-        }
+        const SeasonFileWords* words = FindWords(file);
+        if (words != nullptr && words->unread != nullptr)
+            return ReplaceAll(texts.GetText(words->unread), u"%1", ShownId(texts, file, named->GetId()));
+        return ReplaceAll(texts.GetText(u"SFOTHER"), u"%1", what);
     }
     return ReplaceAll(texts.GetText(kFaults[static_cast<size_t>(named->GetFault())]), u"%1", what) + u"\n" +
            texts.GetText(WayOn(named->GetFile(), named->GetFault(), named->IsWrite()));

@@ -73,7 +73,5 @@ std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CM
 // What a set-up screen tells of a running season's file it could not read
 // and leaves as it is: DescribeSeasonError, then the text of `screenKey`
 // (what the screen does with it meanwhile).
-std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const std::u16string& message,
-                                        const char16_t* screenKey);
 std::u16string DescribeUnreadSeasonFile(const CMLanguageTable& texts, const CMException& error,
                                         const char16_t* screenKey);
