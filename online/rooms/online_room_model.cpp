@@ -255,8 +255,7 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
     const uint32_t countdown = lines.NextNumber(PeerNumbers::kCountdown);
     ReadSnapshotRoom(lines);
     // A room never shows more players in it than it holds.
-    uint32_t present = 0;
-    ForEachPlayer([&present](CMOnlinePlayer& player) { present += player.IsPresent() ? 1 : 0; });
+    const uint32_t present = CountPresentPlayers();
     if (present > GetCupBase().GetRoomPlayerCount())
         lines.Refuse(UnsignedToText(present) + u" players present in a room of " +
                      UnsignedToText(GetCupBase().GetRoomPlayerCount()));
@@ -426,12 +425,17 @@ bool CMOnlineRoomModel::AdmitsPlayer(const std::u16string& name)
     const CMOnlinePlayer* known = FindCupPlayer(name);
     if (known != nullptr && known->IsPresent())
         return true;
-    uint32_t present = 0;
-    ForEachPlayer([&present](CMOnlinePlayer& player) { present += player.IsPresent() ? 1 : 0; });
-    if (present < GetCupBase().GetRoomPlayerCount())
+    if (CountPresentPlayers() < GetCupBase().GetRoomPlayerCount())
         return true;
     ++m_playersLeftOut;
     return false;
+}
+
+uint32_t CMOnlineRoomModel::CountPresentPlayers() const
+{
+    uint32_t present = 0;
+    ForEachPlayer([&present](CMOnlinePlayer& player) { present += player.IsPresent() ? 1 : 0; });
+    return present;
 }
 
 void CMOnlineRoomModel::TellLeftOutPlayers()

@@ -223,6 +223,8 @@ private:
     // Whether a player the server announces fits the room: one more present
     // than the room holds is left out, counted for TellLeftOutPlayers.
     bool AdmitsPlayer(const std::u16string& name);
+    // The players in the room now.
+    uint32_t CountPresentPlayers() const;
     // Refuses the message (CMExceptionInvalidData) when a jump's points are
     // more than its distance can give on the current competition's hill.
     void CheckJumpPoints(const CMLobbyLines& lines, float distance, float points) const;

@@ -272,6 +272,19 @@ std::string RoomSnapshot(const std::string& state, const std::string& results)
     return snapshot + "77\n88\n" + results + "9000\n3\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
 }
 
+// Takes the game's join and answers it with the room of RoomSnapshot waiting
+// for its cup; false, the failure told, when the join or the room did not
+// come.
+bool EnterWaitingRoom(FakeLobby& lobby, FakeCupServer& cup, const std::filesystem::path& log)
+{
+    if (!TakeJoin(lobby, cup, log))
+        return false;
+    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
+    const bool shown = WaitForLog(log, "room WAITPLAYERS", hvr4test::kProcessTimeout);
+    EXPECT_TRUE(shown) << ReadAll(log);
+    return shown;
+}
+
 // A password join into the fake cup server's room, the jump from the gate,
 // `atScore` once it is scored, then the click, Escape and YES; back in the
 // online menu, `inMenu` follows (without it the game is stopped there).
@@ -435,10 +448,8 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
 
     // In a waiting room: the peer comes in, and is refused as in the lobby,
     // and speaks.
-    if (!TakeJoin(*fake, cup, log))
+    if (!EnterWaitingRoom(*fake, cup, log))
         return;
-    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
-    ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
     const size_t roomFrom = ReadAll(log).size();
     cup.Send("ADD PLAYER\n" + name + "\nNOR\n1500\ntrue");
     cup.Send("SAY PUBLIC\n" + name + "\nhello from the room");
@@ -625,10 +636,8 @@ TEST_F(OnlineProcess, ARoomMessageBehindAChatFloodIsHandledWithinSeconds)
                  {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = hvr4test::kProcessTimeout;
-    if (!TakeJoin(*fake, cup, log))
+    if (!EnterWaitingRoom(*fake, cup, log))
         return;
-    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
-    ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
     const size_t from = ReadAll(log).size();
 
     using Clock = std::chrono::steady_clock;
@@ -711,10 +720,8 @@ TEST_F(OnlineProcess, ARoomFollowsAServerThatChangesItsStateEveryFrame)
                  {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = hvr4test::kProcessTimeout;
-    if (!TakeJoin(*fake, cup, log))
+    if (!EnterWaitingRoom(*fake, cup, log))
         return;
-    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
-    ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
     const size_t from = ReadAll(log).size();
 
     constexpr int kCups = 20;
@@ -959,10 +966,8 @@ TEST_F(OnlineProcess, ARoomLetsInNoMorePlayersThanItHolds)
     Process game(Game(), user, "full-room", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
     ASSERT_TRUE(game.Started());
     const auto limit = hvr4test::kProcessTimeout;
-    if (!TakeJoin(*fake, cup, log))
+    if (!EnterWaitingRoom(*fake, cup, log))
         return;
-    cup.Send("JOIN RESULT\nok\n" + RoomSnapshot("WAITPLAYERS", ""));
-    ASSERT_TRUE(WaitForLog(log, "room WAITPLAYERS", limit)) << ReadAll(log);
     const size_t from = ReadAll(log).size();
     constexpr uint32_t kComing = 10000;
     for (uint32_t k = 0; k < kComing; ++k)

@@ -1,51 +1,20 @@
 #include "tests/support/flooding_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "online/message_frames.h"
+#include "tests/support/loopback_frames.h"
 
-namespace
-{
-
-std::string Frame(const std::string& text)
-{
-    std::vector<uint8_t> bytes;
-    message_frame::AppendFrame(bytes, text, 3, nullptr);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-bool SendAll(int fd, const std::string& bytes)
-{
-    size_t sent = 0;
-    while (sent < bytes.size())
-    {
-        const ssize_t count = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (count <= 0)
-            return false;
-        sent += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-} // namespace
+using hvr4test::Frame;
+using hvr4test::ListenOnLoopback;
+using hvr4test::SendAll;
 
 FloodingServer::FloodingServer(uint32_t rate, double seconds) : m_rate(rate), m_seconds(seconds)
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(m_listen, 1);
-    socklen_t length = sizeof address;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    m_listen = ListenOnLoopback(m_port);
     m_thread = std::thread([this] { Serve(); });
 }
 

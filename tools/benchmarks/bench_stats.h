@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Figures over repeated runs for the benchmark programs.
@@ -60,6 +63,19 @@ inline double SecondsSince(Clock::time_point start)
 inline double WallSeconds()
 {
     return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// The resident memory of the process in MB (VmRSS).
+inline double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0.0;
 }
 
 // Ends a figure's line, with its goal where it has one (above 0).

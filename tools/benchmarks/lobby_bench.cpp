@@ -30,7 +30,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -71,19 +70,6 @@ const char16_t* const kNations[] = {u"fin", u"nor", u"aut", u"ger", u"slo", u"po
 double Milliseconds(Clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
-
-// The resident memory of the process in MB (VmRSS).
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return 0.0;
 }
 
 // A lobby screen in the tree, with a login and a connection of its own.
@@ -127,7 +113,7 @@ void LargeEntries(guitest::GlScreen& screen)
     lobby.lobby->Enter(u"Welcome\n0\n0\n0\n");
     for (int i = 0; i < 3; ++i)
         bench::RunUiFrame(screen);
-    const double before = ResidentMegabytes();
+    const double before = bench::ResidentMegabytes();
     // An address of 580,000 characters and eight texts of 2,500 shown in
     // the row: about 600 KB of UTF-8 a message. (Longer shown texts would
     // hold the old code's label layout for minutes.)
@@ -144,7 +130,7 @@ void LargeEntries(guitest::GlScreen& screen)
         bench::RunUiFrame(screen);
         frames.push_back(Milliseconds(frameStart));
     }
-    const double after = ResidentMegabytes();
+    const double after = bench::ResidentMegabytes();
     std::printf("large entries: 20 ADD SERVER of %zu KB each, memory %.0f MB before, %.0f MB after (+%.0f MB), "
                 "%zu servers listed; reading them %.0f ms, then frames of %.0f and %.0f ms\n",
                 (WideToUtf8(ServerRecord(u"big0", text, address)).size() + 11) / 1000, before, after, after - before,
@@ -363,7 +349,7 @@ void Rooms(guitest::GlScreen& screen, uint32_t servers)
     CMWindowManager* wm = screen.GetWindowManager();
     Lobby lobby(screen);
     bench::RunUiFrame(screen);
-    const double before = ResidentMegabytes();
+    const double before = bench::ResidentMegabytes();
     std::vector<double> frames;
     std::vector<double> processor;
     auto frame = [&](const std::function<void()>& work)
@@ -378,7 +364,7 @@ void Rooms(guitest::GlScreen& screen, uint32_t servers)
     frame([&] { lobby.lobby->Enter(snapshot); });
     for (int i = 0; i < 120; ++i)
         frame([] {});
-    const double afterSnapshot = ResidentMegabytes();
+    const double afterSnapshot = bench::ResidentMegabytes();
     const size_t longest = static_cast<size_t>(std::max_element(frames.begin(), frames.end()) - frames.begin());
     std::printf("rooms: a snapshot of %u servers: longest frame %.1f ms (frame %zu; processor %.1f ms), median "
                 "%.1f ms, %zu servers listed; memory %.0f MB before, %.0f MB after (+%.0f MB)\n",
@@ -414,7 +400,7 @@ void Rooms(guitest::GlScreen& screen, uint32_t servers)
         if (Clock::now() < next)
             std::this_thread::sleep_until(next);
     }
-    const double afterAdds = ResidentMegabytes();
+    const double afterAdds = bench::ResidentMegabytes();
     const size_t longestAdd = static_cast<size_t>(std::max_element(frames.begin(), frames.end()) - frames.begin());
     std::printf("rooms: then %u ADD SERVER of the same names and a chat line: ", servers);
     if (answerAt >= 0.0)

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -60,19 +59,6 @@ constexpr double kLagGoalSeconds = 2.0;
 double Milliseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The resident memory of the process in MB (VmRSS).
-double ResidentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return 0.0;
 }
 
 // The n-th message of the flips: a cup of one competition on the room's
@@ -169,7 +155,7 @@ int Run(int argc, char** argv)
                 "JUMP, PL RESULT, FINISH ROUND, START NEXT ROUND, FINISH COMPETITION, WAIT PLAYERS in turn), "
                 "then a chat line\n",
                 kPlayers, rate, seconds);
-    const double before = ResidentMegabytes();
+    const double before = bench::ResidentMegabytes();
     double largest = before;
     const uint64_t flips = std::max<uint64_t>(1, static_cast<uint64_t>(seconds * rate / 7.0 + 0.5)) * 7;
     PacedServer server(Flip, flips, rate, {"SAY PUBLIC\nP07\n" + WideToUtf8(kLastLine)});
@@ -206,7 +192,7 @@ int Run(int argc, char** argv)
         jumps += jumping && !wasJumping ? 1 : 0;
         wasJumping = jumping;
         if (frames.size() % 30 == 0)
-            largest = std::max(largest, ResidentMegabytes());
+            largest = std::max(largest, bench::ResidentMegabytes());
         if (server.Done() && ChatShows(*room, kLastLine))
         {
             showed = true;
@@ -216,7 +202,7 @@ int Run(int argc, char** argv)
         if (Clock::now() < next)
             std::this_thread::sleep_until(next);
     }
-    const double atLine = ResidentMegabytes();
+    const double atLine = bench::ResidentMegabytes();
     largest = std::max(largest, atLine);
     server.Stop();
     if (showed)
