@@ -1821,8 +1821,8 @@ TEST_F(OfflineCupProcess, TheCupEditorWritesNothingUnchangedAndNeverOverACupDama
 }
 
 // "nor.xml" (Norway's members in reverse) beside "NOR.xml", both on the team
-// start list: the team start list shows one Norway and says why the other
-// file is unused, and the season's team event plays three teams, Norway
+// start list: the team start list shows one Norway and says which file is
+// unused and why, and the season's team event plays three teams, Norway
 // from "NOR.xml", each Norwegian once a round, three places in the results.
 TEST_F(OfflineCupProcess, TeamFilesWhoseNamesDifferOnlyInCaseAreOneTeamInTheSeason)
 {
@@ -1874,8 +1874,10 @@ TEST_F(OfflineCupProcess, TeamFilesWhoseNamesDifferOnlyInCaseAreOneTeamInTheSeas
         EXPECT_EQ(game.Err(), "");
     }
     const std::string screens = ReadAll(log);
-    EXPECT_NE(screens.find("message The season has two files of the team NOR whose names differ only in "
-                           "capital and small letters."),
+    // The message names the file the season plays and the one it leaves.
+    EXPECT_NE(screens.find("message The season has two files of the team NOR, \"NOR.xml\" and \"nor.xml\", whose "
+                           "names differ only in capital and small letters. It is one team: the season plays it "
+                           "from \"NOR.xml\" and leaves \"nor.xml\" unused."),
               std::string::npos)
         << screens;
     // One Norway on the start list, not shown missing.

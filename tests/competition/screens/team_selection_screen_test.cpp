@@ -451,9 +451,9 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
         EXPECT_NE(dialog.GetRow(i)->GetKey(), u"NOR");
 }
 
-// In a running season the team selection reads the season's copies, which
-// the player never chose: the message names the team, not a file or the
-// season's folder.
+// In a running season the team selection reads the season's copies, kept in
+// no folder the player chose: the message names the team, the file it plays
+// and the file it leaves unused, not the season's folder.
 TEST_F(TeamSelection, InARunningSeasonFilesOfOneTeamInOtherLettersAreToldByTheTeam)
 {
     const std::u16string teams = GetDocumentsPath(u"Hovarin\\Runtime\\Teams", true);
@@ -468,11 +468,13 @@ TEST_F(TeamSelection, InARunningSeasonFilesOfOneTeamInOtherLettersAreToldByTheTe
     Start();
     m_frontEnd->SetRuntimeMode(true);
     PushSelection();
-    const std::u16string told =
-        ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR");
+    const std::u16string told = ReplaceAll(
+        ReplaceAll(ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR"), u"%2",
+                   u"NOR.xml"),
+        u"%3", u"nor.xml");
     EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
     EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
-    EXPECT_EQ(MessageText().find(u".xml"), std::u16string::npos);
+    EXPECT_NE(MessageText().find(u"leaves \"nor.xml\" unused"), std::u16string::npos);
     EXPECT_EQ(Selection().GetPoolIds(), (Ids{u"FIN", u"NOR"}));
     m_frontEnd->CloseMessage();
 }
