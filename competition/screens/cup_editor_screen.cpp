@@ -239,7 +239,9 @@ void CMCupEditorScreen::Save()
             catch (const CMException&)
             {
                 const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-                throw CMException(ReplaceAll(texts.GetText(u"CUPSPOILT"), u"%1", ShortenForMessage(m_oldName)));
+                // Named as the cup was read, as the player knows it.
+                const std::u16string name = m_shown ? m_shown->GetName() : DecodeFileName(m_oldName);
+                throw CMException(ReplaceAll(texts.GetText(u"CUPSPOILT"), u"%1", ShortenForMessage(name)));
             }
         }
     }
