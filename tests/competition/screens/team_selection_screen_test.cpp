@@ -151,6 +151,37 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     EXPECT_EQ(saved(), (Ids{u"FIN", u"GER"}));
 }
 
+// A start list changed and left while it cannot be written stays as it was
+// and is told by the file as the player knows it: the set-up's by its path
+// below his documents folder, the running season's (team or super team) as
+// the season's start list; never by the machine's path.
+TEST_F(TeamSelection, AStartListThatCannotBeWrittenIsToldAsThePlayerKnowsIt)
+{
+    MakeFourTeams();
+    CMTeamStartList list;
+    list.Add(u"FIN");
+    list.Save(OfflineGame(u"Team Start List.xml"));
+    const std::u16string runtime = WriteRuntimeFinland(list);
+    Start();
+    const UnwrittenFile cases[] = {
+        {false, false, OfflineGame(u"Team Start List.xml"), u"\"Hovarin/Offline Game/Team Start List.xml\""},
+        {true, false, runtime + u"Team Start List.xml", u"the team start list of the running season"},
+        {true, true, runtime + u"Super Team Start List.xml", u"the super team start list of the running season"},
+    };
+    for (const UnwrittenFile& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.shown));
+        m_frontEnd->SetRuntimeMode(c.runtime);
+        PushSelection(c.superTeam);
+        ASSERT_EQ(Selection(c.superTeam).GetStartListIds(), (Ids{u"FIN"}));
+        const std::string before = fetest::ReadBytes(Native(c.path));
+        Selection(c.superTeam).OnRemoveClicked(0);
+        PopWhileWritesFail();
+        ExpectToldUnwritten(c, before);
+    }
+    m_frontEnd->SetRuntimeMode(false);
+}
+
 TEST_F(TeamSelection, StartListFilesNameTeamsByTheirFileNames)
 {
     AddSkiJumpers({u"Aho-FIN"});
