@@ -10,6 +10,7 @@
 #include "frontend/nation_codes.h"
 #include "frontend/player_map_file.h"
 #include "frontend/screen_controls.h"
+#include "frontend/unwritten_file.h"
 #include "gui/buttons.h"
 #include "gui/drop_down_list.h"
 #include "gui/edit_box.h"
@@ -256,8 +257,15 @@ void CMSkiJumperEditScreen::Save()
     // The new file, then the map, then the old file: a failed write leaves the
     // old file and the map; a failed map leaves both files, the map naming the
     // old one; a failed delete leaves a spare copy of the old file. Whatever
-    // fails, the jumper the map names has its file.
-    jumper.Save(newPath);
+    // fails, the jumper the map names has its file. A failed write is told
+    // by the file as the player knows it.
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    const bool runtime = m_owner->IsRuntimeMode();
+    const std::u16string shownJumper =
+        runtime ? ShownSeasonFile(texts, ReplaceAll(texts.GetText(u"SFNJUMPER"), u"%1", ShortenForMessage(newKey)))
+                : ShownUserFile(newPath);
+    if (!WriteTellingTheFile(*m_owner, shownJumper, newPath, [&jumper, &newPath] { jumper.Save(newPath); }))
+        return;
     m_owner->RefreshSkiJumpers();
 
     CMPlayerMap map;
@@ -269,7 +277,9 @@ void CMSkiJumperEditScreen::Save()
     }
     map.Set(m_key, std::u16string());
     map.Set(newKey, m_playerList->GetSelectedIndex() > 0 ? m_playerList->GetSelectedKey() : std::u16string());
-    map.Save(mapPath);
+    const std::u16string shownMap = runtime ? ShownSeasonFile(texts, texts.GetText(u"SFMAP")) : ShownUserFile(mapPath);
+    if (!WriteTellingTheFile(*m_owner, shownMap, mapPath, [&map, &mapPath] { map.Save(mapPath); }))
+        return;
 
     if (!m_key.empty())
         m_owner->NotifySkiJumperKeyChanged(m_key, newKey);

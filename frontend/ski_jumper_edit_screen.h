@@ -38,7 +38,8 @@ public:
     void OnPushed() override;
     // Saves unless the argument is 1 or nothing was changed since the push:
     // the new file first, the old one deleted only after, then the map, then
-    // the key listeners. A failure leaves what was not yet done and is shown.
+    // the key listeners. A failure leaves what was not yet done and is told
+    // by the file as the player knows it.
     void OnPopped(PopArgument argument) override;
     // Escape leaves as "BACK" does.
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;

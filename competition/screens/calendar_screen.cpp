@@ -5,6 +5,7 @@
 
 #include "competition/screens/calendar_event_row.h"
 #include "competition/screens/competition_setup_screen.h"
+#include "competition/screens/edited_season_file.h"
 #include "competition/screens/list_screens.h"
 #include "core/exception.h"
 #include "core/file_system.h"
@@ -739,6 +740,22 @@ void CMCalendarScreen::LoadSeasonCalendar()
         m_keptDamaged = !FileExists(path);
     }
     FillFromCalendar(calendar, usable, false);
+    // A set-up file moved aside leaves nothing at its path: what was read
+    // of it is written back when the screen is left.
+    m_readState.reset();
+    if (!m_keptDamaged)
+        m_readState = DescribeShown();
+}
+
+std::u16string CMCalendarScreen::DescribeShown() const
+{
+    std::u16string state;
+    for (const CMCountedPtr<CMCalendarEventRow>& row : m_events)
+    {
+        state += row->GetNameBox()->GetKey() + (row->GetNameBox()->IsCustom() ? u"\n1\n" : u"\n0\n");
+        row->GetSettings().WriteXml()->Write(state, 0);
+    }
+    return state;
 }
 
 void CMCalendarScreen::FillFromCalendar(const CMCalendar& calendar, uint32_t usable, bool keepLocked)
@@ -842,10 +859,15 @@ void CMCalendarScreen::OnPushed()
 void CMCalendarScreen::OnPopped(PopArgument)
 {
     Register(false);
-    if (m_unreadSeason)
+    // A file that holds the calendar as it stands stays as it is. A running
+    // season's calendar that could not be read is never written: the season
+    // goes on with it once it is mended.
+    const bool changed = !m_readState || DescribeShown() != *m_readState;
+    m_readState.reset();
+    if (m_unreadSeason || !changed)
         return;
     const std::u16string path = GetCalendarPath();
-    m_owner->RunTellingErrors([this, &path] { SaveCalendar(path); });
+    WriteEditedSeasonFile(*m_owner, SeasonFile::kCalendar, {}, path, [this, &path] { SaveCalendar(path); });
 }
 
 void CMCalendarScreen::OnListChanged(CMFileList& list)

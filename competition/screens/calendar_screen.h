@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,9 @@ public:
     void OnCalendarFileChanged(uint32_t changeTime);
 
     void OnPushed() override;
-    // Writes the season's calendar; a failed write is shown and leaves the
-    // file as it was.
+    // Writes the season's calendar when the player changed it; a failed
+    // write is told, naming the file as he knows it, and leaves the file as
+    // it was.
     void OnPopped(PopArgument argument) override;
     void OnResumed() override {}
     void OnListChanged(CMFileList& list) override;
@@ -131,6 +133,8 @@ private:
     // The season's own file: a damaged one is moved aside (and the player
     // told) before the pop writes over it.
     void LoadSeasonCalendar();
+    // The calendar as SaveCalendar would write it, to tell a change.
+    std::u16string DescribeShown() const;
     // Pops the competition setup screen when it is shown: it writes the
     // event it edits back while that event is still there.
     void CloseEventSetup();
@@ -151,6 +155,10 @@ private:
     CMFileWatcher* m_watcher = nullptr;
     bool m_keptDamaged = false;
     bool m_unreadSeason = false;
+    // The calendar as read (DescribeShown), none when it is to be written
+    // whatever the player does: the pop leaves a file alone that holds the
+    // calendar as it stands.
+    std::optional<std::u16string> m_readState;
     CMCountedPtr<CMLabel> m_hillCaption;
     CMCountedPtr<CMLabel> m_eventCaption;
     CMCountedPtr<CMLabel> m_hillCount;

@@ -1,5 +1,6 @@
 #include "competition/screens/cup_editor_screen.h"
 
+#include "competition/screens/edited_season_file.h"
 #include "core/exception.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
@@ -238,8 +239,10 @@ void CMCupEditorScreen::Save()
             }
             catch (const CMException&)
             {
+                // Named as the cup was read, as the player knows it.
                 const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
-                throw CMException(ReplaceAll(texts.GetText(u"CUPSPOILT"), u"%1", ShortenForMessage(m_oldName)));
+                const std::u16string name = m_shown ? m_shown->GetName() : DecodeFileName(m_oldName);
+                throw CMException(ReplaceAll(texts.GetText(u"CUPSPOILT"), u"%1", ShortenForMessage(name)));
             }
         }
     }
@@ -247,8 +250,14 @@ void CMCupEditorScreen::Save()
     std::u16string folder = cups.GetFolder();
     if (!folder.empty() && folder.back() == u'\\')
         folder.pop_back();
-    DirCreate(folder);
-    cup.Save(path);
+    const bool written = WriteEditedSeasonFile(*m_owner, SeasonFile::kCup, GetFileName(path, false), path,
+                                               [&folder, &cup, &path]
+                                               {
+                                                   DirCreate(folder);
+                                                   cup.Save(path);
+                                               });
+    if (!written)
+        return;
     m_savedName = GetFileName(path, false);
     m_owner->RefreshCups();
     if (!m_new && path != oldPath)

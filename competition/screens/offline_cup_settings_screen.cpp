@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "competition/screens/edited_season_file.h"
 #include "competition/screens/season_screen_checks.h"
 #include "competition/season_file_error.h"
 #include "core/date.h"
@@ -218,7 +219,7 @@ void CMOfflineCupSettingsScreen::OnPopped(PopArgument)
         }
         else
         {
-            m_owner->RunTellingErrors([this, &path] { Save(path); });
+            WriteEditedSeasonFile(*m_owner, SeasonFile::kSettings, {}, path, [this, &path] { Save(path); });
         }
     }
     m_shown.reset();

@@ -78,11 +78,14 @@ const SeasonFileWords* FindWords(SeasonFile file)
     return nullptr;
 }
 
-// A file's id as its words name it: a team by its nation.
+// A file's id as its words name it: a team by its nation, a cup by its own
+// name, which its file's name spells ("Nations~2 Autumn" is "Nations:
+// Autumn"), as the season screen shows it.
 std::u16string ShownId(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id)
 {
-    return file == SeasonFile::kTeam || file == SeasonFile::kSuperTeam ? NamedTeam(texts, id)
-                                                                       : ShortenForMessage(id);
+    if (file == SeasonFile::kTeam || file == SeasonFile::kSuperTeam)
+        return NamedTeam(texts, id);
+    return ShortenForMessage(file == SeasonFile::kCup ? DecodeFileName(id) : id);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "competition/screens/edited_season_file.h"
 #include "competition/screens/list_screens.h"
 #include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
@@ -170,7 +171,8 @@ void CMStartListScreen::OnPopped(PopArgument)
     if (!m_unreadSeason && (!m_readIds || GetListedIds() != *m_readIds))
     {
         const std::u16string path = GetSeasonFolder(*m_owner) + GetStartListFileName();
-        m_owner->RunTellingErrors([this, &path] { SaveStartList(path); });
+        WriteEditedSeasonFile(*m_owner, SeasonFileOfList(GetStartListFileName()), {}, path,
+                              [this, &path] { SaveStartList(path); });
     }
     m_readIds.reset();
     m_playerMap.Clear();

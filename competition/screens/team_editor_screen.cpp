@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "competition/screens/edited_season_file.h"
 #include "competition/screens/list_screens.h"
 #include "competition/screens/row_drag.h"
 #include "competition/screens/season_player_map.h"
@@ -268,7 +269,8 @@ void CMTeamEditorScreen::OnPopped(PopArgument argument)
         for (uint32_t i = 0; i < members.size(); ++i)
             team.SetMember(i, members[i]);
         const std::u16string path = TeamList()->GetPath(m_teamId);
-        m_owner->RunTellingErrors([&team, &path] { team.Save(path); });
+        WriteEditedSeasonFile(*m_owner, m_superTeam ? SeasonFile::kSuperTeam : SeasonFile::kTeam, m_teamId, path,
+                              [&team, &path] { team.Save(path); });
         if (m_superTeam)
             m_owner->RefreshSuperTeams();
         else

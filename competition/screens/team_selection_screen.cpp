@@ -282,15 +282,18 @@ void CMTeamSelectionScreen::TellRefusedFiles(
         return;
     const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
     const std::u16string extension = u"." + TeamFiles()->GetExtension();
-    // A running season reads its own copies, which the player never chose
-    // and cannot reach: the season names the team, not its files.
+    // A running season reads its own copies, kept in no folder the player
+    // chose: the season names the team and the two files' names, not their
+    // folder.
     const bool season = m_owner->IsRuntimeMode();
     std::u16string text;
     for (size_t i = 0; i < refused.size() && i < kNamedRefusedFiles; ++i)
     {
         if (season)
-            text += ReplaceAll(texts.GetText(u"TEAMCASER"), u"%1",
-                               ShortenForMessage(CMTeam::MakeDisplayName(refused[i].second)));
+            text += ReplaceAll(ReplaceAll(ReplaceAll(texts.GetText(u"TEAMCASER"), u"%1",
+                                                     ShortenForMessage(CMTeam::MakeDisplayName(refused[i].second))),
+                                          u"%2", ShortenForMessage(refused[i].second + extension)),
+                               u"%3", ShortenForMessage(refused[i].first + extension));
         else
             text += ReplaceAll(ReplaceAll(texts.GetText(u"TEAMCASE"), u"%1",
                                           ShortenForMessage(refused[i].first + extension)),

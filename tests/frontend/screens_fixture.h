@@ -187,6 +187,16 @@ protected:
             Frame();
     }
 
+    // Leaves the current screen as BACK does while every file write fails,
+    // as a screen that writes when it is left meets a write that fails.
+    void PopWhileWritesFail()
+    {
+        FailingPlainWriter failing;
+        PlainWriterSwap swap(&failing);
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+    }
+
     // The text of the front end's open message box, or empty.
     std::u16string MessageText()
     {

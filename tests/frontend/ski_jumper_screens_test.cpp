@@ -5,6 +5,7 @@
 #include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/name_with_nation.h"
+#include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "frontend/ski_jumper_edit_screen.h"
 #include "frontend/ski_jumper_list_screen.h"
@@ -95,6 +96,8 @@ protected:
         m_frontEnd->PushScreen(ScreenId::SkiJumperEdit);
         Pump();
     }
+
+    std::u16string T(const char16_t* key) { return WindowManager()->GetLanguageTable()->GetText(key); }
 
     bool EditorShown() { return m_frontEnd->GetDepth() > 0 && m_frontEnd->GetCurrentScreen() == &Editor(); }
 
@@ -420,11 +423,54 @@ TEST_F(SkiJumperScreensTest, AFailedSaveLeavesTheFilesAndTheMapAndIsShown)
     }
     Pump();
     m_frontEnd->RemoveSkiJumperKeyListener(&log);
-    EXPECT_EQ(MessageText(), u"Could not write the file:\n" + JumperPath(u"Bea-FIN"));
+    EXPECT_EQ(WideToUtf8(MessageText()),
+              WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Ski Jumpers/Bea-FIN.xml\"")));
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"), (std::vector<std::string>{"Anna-FIN.xml"}));
     EXPECT_EQ(fetest::ReadBytes(NativeJumper(u"Anna-FIN")), jumperBefore);
     EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Player Map.xml")), mapBefore);
     EXPECT_TRUE(log.changes.empty());
+}
+
+// In a running season the editor works on the season's copies: a failed
+// save is told by the ski jumper, then by the season's player map, never by
+// the season's folder.
+TEST_F(SkiJumperScreensTest, InARunningSeasonAFailedSaveIsToldByWhatTheFileIs)
+{
+    m_frontEnd->SetRuntimeMode(true);
+    CMSkiJumper jumper;
+    jumper.SetName(u"Anna");
+    jumper.SetNation(u"FIN");
+    jumper.Save(fetest::UserData::User(u"Hovarin\\Runtime\\Ski Jumpers\\") + u"Anna-FIN.xml");
+    CMPlayerMap().Save(fetest::UserData::User(u"Hovarin\\Runtime\\") + u"Player Map.xml");
+    const std::filesystem::path file = fetest::UserData::Native(u"Hovarin\\Runtime\\Ski Jumpers\\Anna-FIN.xml");
+    const std::string before = fetest::ReadBytes(file);
+    Rescan();
+    struct Case
+    {
+        const char16_t* refused;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {u"Anna-FIN.xml", u"the ski jumper Anna-FIN of the running season"},
+        {u"Player Map.xml", u"the player map of the running season"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.shown));
+        OpenEditor(u"Anna-FIN");
+        Editor().GetYearBox()->SetText(u"1990", true);
+        {
+            fetest::RefusingPlainWriter refusing(c.refused);
+            fetest::PlainWriterSwap swap(&refusing);
+            m_frontEnd->PopScreen(kPopDone);
+        }
+        Pump();
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", c.shown)));
+        if (c.refused == std::u16string(u"Anna-FIN.xml"))
+            EXPECT_EQ(fetest::ReadBytes(file), before);
+        m_frontEnd->CloseMessage();
+    }
+    m_frontEnd->SetRuntimeMode(false);
 }
 
 TEST_F(SkiJumperScreensTest, DeletingAStoredJumperRemovesItsFileAndANewOneOnlyLeaves)
@@ -465,7 +511,8 @@ TEST_F(SkiJumperScreensTest, AFailedMapLeavesBothJumpersAndTheMapAsItWas)
     }
     Pump();
     m_frontEnd->RemoveSkiJumperKeyListener(&log);
-    EXPECT_EQ(MessageText(), u"Could not write the file:\n" + fetest::MapPath());
+    EXPECT_EQ(WideToUtf8(MessageText()),
+              WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", u"\"Hovarin/Offline Game/Player Map.xml\"")));
     // The map still names the old jumper, whose file is there; the edit is
     // kept in the new file.
     EXPECT_EQ(fetest::FilesIn(u"Hovarin\\Ski Jumpers"),

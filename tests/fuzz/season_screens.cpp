@@ -234,9 +234,10 @@ void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
     const uint32_t rows = calendar.GetEventCount();
     const std::u16string file = fuzzfolder::UserPath(u"Runtime\\Calendar.xml");
     // A running season's calendar the screen could not read is left as it
-    // stands; any other is written as the screen shows it.
+    // stands; any other is left as it stands when the screen shows it as it
+    // was read, else written as the screen shows it.
     const bool unread = calendar.IsSeasonCalendarUnread();
-    const std::string before = unread ? ReadBytes(file) : std::string();
+    const std::string before = ReadBytes(file);
     environment.frontEnd->PopScreen(kPopDone);
     environment.Pump();
     if (unread)
@@ -244,6 +245,8 @@ void EditCalendar(SeasonScreensEnvironment& environment, Bytes& bytes)
         Require(ReadBytes(file) == before);
         return;
     }
+    if (ReadBytes(file) == before)
+        return;
     CMCalendar written;
     written.Load(file);
     Require(written.GetCount() == rows);

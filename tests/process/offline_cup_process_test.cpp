@@ -37,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "competition/ranking_history.h"
@@ -135,6 +137,17 @@ protected:
         const CMCompetitionSettings team = Team();
         calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &team);
         WriteSetUp(user, calendar, true, 0, true);
+    }
+
+    // A user with the default settings and a season of one individual
+    // event of one round, the twelve on its start list.
+    void WriteIndividualSeason(const UserFolders& user)
+    {
+        WriteDefaultSettings(user);
+        CMCalendar calendar;
+        const CMCompetitionSettings individual = Individual(false, 1);
+        calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
+        WriteSetUp(user, calendar, true, 0, false);
     }
 
     // Ends a game the test leaves running: its exit code.
@@ -660,11 +673,7 @@ TEST_F(OfflineCupProcess, TheShippedSeasonPlaysThroughItsFirstTeamEvent)
 TEST_F(OfflineCupProcess, ASaveNameTheLoadListWouldNotShowIsRefusedBeforeAnythingIsWritten)
 {
     UserFolders user;
-    WriteDefaultSettings(user);
-    CMCalendar calendar;
-    const CMCompetitionSettings individual = Individual(false, 1);
-    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
-    WriteSetUp(user, calendar, true, 0, false);
+    WriteIndividualSeason(user);
     const fs::path log = user.Scratch() / "screens.log";
     // Save season as ".hidden", then as "../Teams" (stored "..~1Teams"):
     // each time the note, closed with OK; Ctrl+A and a name the list shows.
@@ -1615,11 +1624,7 @@ TEST_F(OfflineCupProcess, ADamagedCupFileOrCalendarKeepsTheSeasonAndTheMendedSea
 TEST_F(OfflineCupProcess, TheSeasonSettingsScreenWritesNothingThePlayerDidNotChange)
 {
     UserFolders user;
-    WriteDefaultSettings(user);
-    CMCalendar calendar;
-    const CMCompetitionSettings individual = Individual(false, 1);
-    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
-    WriteSetUp(user, calendar, true, 0, false);
+    WriteIndividualSeason(user);
     const fs::path log = user.Scratch() / "screens.log";
     // Each visit: the season screen's message closed, the settings opened,
     // their message closed, BACK, and the season screen's message again.
@@ -1700,11 +1705,7 @@ TEST_F(OfflineCupProcess, TheSeasonSettingsScreenWritesNothingThePlayerDidNotCha
 TEST_F(OfflineCupProcess, ThePlayerMapAwayIsToldBeforeTheCompetitionStarts)
 {
     UserFolders user;
-    WriteDefaultSettings(user);
-    CMCalendar calendar;
-    const CMCompetitionSettings individual = Individual(false, 1);
-    calendar.AddHill(hvr4test::kBuiltinHillNames[0], false, &individual);
-    WriteSetUp(user, calendar, true, 0, false);
+    WriteIndividualSeason(user);
     const fs::path log = user.Scratch() / "screens.log";
     const std::string script =
         Start() + "click 190 177; wait-log season show; sleep 800; wait-log test: map deleted; sleep 300; "
@@ -1820,9 +1821,103 @@ TEST_F(OfflineCupProcess, TheCupEditorWritesNothingUnchangedAndNeverOverACupDama
     EXPECT_EQ(ReadAll(hovarin / "Cups" / "Four Hills.xml"), good);
 }
 
+// A file made read-only as a player makes it (chmod 0444). Permissions do
+// not bind root, whom the tests may run as: root is held off by the
+// immutable flag, where the file system has one. Writable again when the
+// guard goes.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(fs::path path) : m_path(std::move(path))
+    {
+        fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (::geteuid() == 0)
+            m_immutable = std::system(("chattr +i '" + m_path.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_immutable)
+        {
+            [[maybe_unused]] const int done = std::system(("chattr -i '" + m_path.string() + "'").c_str());
+        }
+        fs::permissions(m_path, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // Whether the game, which runs as this process's user, may not write it.
+    bool Binds() const { return ::access(m_path.c_str(), W_OK) != 0; }
+
+private:
+    fs::path m_path;
+    bool m_immutable = false;
+};
+
+// The calendar screen over the running season's calendar: opened and left
+// with BACK, it writes nothing; with the calendar read-only, a hill added and
+// BACK: the player is told which file could not be written as he knows it
+// (no path, no system words), that his change is not kept and what to do,
+// and the file stays as it was.
+TEST_F(OfflineCupProcess, TheCalendarScreenWritesNothingUnchangedAndNamesAFileItCannotWrite)
+{
+    UserFolders user;
+    WriteIndividualSeason(user);
+    const fs::path log = user.Scratch() / "screens.log";
+    // The calendar opened and left; opened again, the first hill of the list
+    // added, BACK and its message closed.
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; wait-log test: stamped; "
+                  "click 190 317; wait-log push 2; sleep 800; click 190 909; wait-log pop 2; sleep 800; "
+                  "wait-log test: read-only; click 190 317; wait-log-count 2 push 2; sleep 800; click 200 215; "
+                  "sleep 500; click 190 909; wait-log-count 2 pop 2; wait-log message Could not write; sleep 800; "
+                  "key 13; sleep 300; " +
+        LeaveAndQuit();
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = std::chrono::seconds(300);
+    const auto stop = [&](const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ReadAll(log);
+        Stop(game);
+    };
+    if (!hvr4test::WaitForLog(log, "season show", limit))
+        return stop("the season did not show");
+    const fs::path file = user.Documents() / "Hovarin" / "Runtime" / "Calendar.xml";
+    const std::string good = ReadAll(file);
+    ASSERT_FALSE(good.empty());
+    // An old time, so that any write shows.
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(file, stamp);
+    std::ofstream(log, std::ios::app) << "test: stamped\n";
+    if (!hvr4test::WaitForLog(log, "pop 2", limit))
+        return stop("the calendar screen was not left");
+    EXPECT_EQ(ReadAll(file), good);
+    EXPECT_EQ(fs::last_write_time(file), stamp);
+
+    ReadOnlyFile readOnly(file);
+    if (!readOnly.Binds())
+    {
+        Stop(game);
+        GTEST_SKIP() << "nothing makes a file read-only for this process";
+    }
+    std::ofstream(log, std::ios::app) << "test: read-only\n";
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+    EXPECT_EQ(ReadAll(file), good);
+    EXPECT_EQ(fs::last_write_time(file), stamp);
+
+    const std::string screens = ReadAll(log);
+    EXPECT_NE(screens.find("message Could not write the calendar of the running season: your changes to it are "
+                           "not kept, and what was on the disk stays as it was.\nCheck that the disk has room and "
+                           "that the game may write the file and its folder, then make the changes again."),
+              std::string::npos)
+        << screens;
+    EXPECT_EQ(Count(screens, std::regex("message[^\\n]*(Runtime|Permission|denied|/)")), 0u) << screens;
+}
+
 // "nor.xml" (Norway's members in reverse) beside "NOR.xml", both on the team
-// start list: the team start list shows one Norway and says why the other
-// file is unused, and the season's team event plays three teams, Norway
+// start list: the team start list shows one Norway and says which file is
+// unused and why, and the season's team event plays three teams, Norway
 // from "NOR.xml", each Norwegian once a round, three places in the results.
 TEST_F(OfflineCupProcess, TeamFilesWhoseNamesDifferOnlyInCaseAreOneTeamInTheSeason)
 {
@@ -1874,8 +1969,10 @@ TEST_F(OfflineCupProcess, TeamFilesWhoseNamesDifferOnlyInCaseAreOneTeamInTheSeas
         EXPECT_EQ(game.Err(), "");
     }
     const std::string screens = ReadAll(log);
-    EXPECT_NE(screens.find("message The season has two files of the team NOR whose names differ only in "
-                           "capital and small letters."),
+    // The message names the file the season plays and the one it leaves.
+    EXPECT_NE(screens.find("message The season has two files of the team NOR, \"NOR.xml\" and \"nor.xml\", whose "
+                           "names differ only in capital and small letters. It is one team: the season plays it "
+                           "from \"NOR.xml\" and leaves \"nor.xml\" unused."),
               std::string::npos)
         << screens;
     // One Norway on the start list, not shown missing.

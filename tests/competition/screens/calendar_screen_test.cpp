@@ -530,23 +530,89 @@ TEST_F(CalendarScreenTest, ARunningSeasonsCalendarThatCannotBeReadIsShownLockedA
     Pump();
 }
 
+// A write that fails on leaving leaves the file and is told by the file as
+// the player knows it: the set-up's by its path below his documents folder,
+// the running season's as the season's calendar; never by the machine's path
+// or the writer's words.
 TEST_F(CalendarScreenTest, AFailedWriteOnLeavingIsToldAndLeavesTheFile)
 {
-    Open({Plain()});
-    const std::string before = [] {
-        std::ifstream file(Native(SetUpCalendar()), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }();
-    Calendar().OnHillClick(0);
+    struct Case
     {
-        fetest::FailingPlainWriter failing;
-        fetest::PlainWriterSwap swap(&failing);
+        bool runtime;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {false, u"\"Hovarin/Offline Game/Calendar.xml\""},
+        {true, u"the calendar of the running season"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.runtime ? "runtime" : "set-up");
+        m_frontEnd->SetRuntimeMode(c.runtime);
+        const std::u16string path = c.runtime ? GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Calendar.xml"
+                                              : SetUpCalendar();
+        WriteCalendar(path, 1);
+        SettleWatchers();
+        m_frontEnd->PushScreen(ScreenId::Calendar);
+        Pump();
+        const std::string before = fetest::ReadBytes(Native(path));
+        Calendar().OnHillClick(0);
+        PopWhileWritesFail();
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(T(u"EDNOWRITE"), u"%1", c.shown)));
+        EXPECT_EQ(fetest::ReadBytes(Native(path)), before);
+        m_frontEnd->CloseMessage();
+    }
+    m_frontEnd->SetRuntimeMode(false);
+}
+
+// Left without a change, also through an event's settings opened and left,
+// the calendar is not written, the set-up's nor the running season's (a
+// write would drop the blank line the test adds); one change writes it.
+TEST_F(CalendarScreenTest, LeavingWithoutAChangeWritesNothing)
+{
+    for (const bool runtime : {false, true})
+    {
+        SCOPED_TRACE(runtime ? "runtime" : "set-up");
+        m_frontEnd->SetRuntimeMode(runtime);
+        const std::u16string path =
+            runtime ? GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Calendar.xml" : SetUpCalendar();
+        CMCalendar calendar;
+        const CMCompetitionSettings plain = Plain();
+        calendar.AddHill(kSmall, false, &plain);
+        CMCompetitionSettings team = Plain();
+        team.SetType(1);
+        team.ResetRoundsForType(false);
+        calendar.AddHill(hvr4test::kBuiltinHillNames[1], false, &team);
+        calendar.Save(path);
+        const std::string bytes = fetest::ReadBytes(Native(path)) + "\n";
+        fetest::WriteBytes(Native(path), bytes);
+        SettleWatchers();
+        m_frontEnd->PushScreen(ScreenId::Calendar);
+        Pump();
+        ASSERT_EQ(Calendar().GetEventCount(), 2u);
+        for (const int32_t event : {0, 1})
+        {
+            Calendar().OnEventClick(event);
+            Pump();
+            ASSERT_EQ(m_frontEnd->GetCurrentScreen(), m_frontEnd->GetScreen(ScreenId::CompetitionSetup));
+            m_frontEnd->PopScreen(kPopDone);
+            Pump();
+        }
         m_frontEnd->PopScreen(kPopDone);
         Pump();
+        EXPECT_EQ(fetest::ReadBytes(Native(path)), bytes);
+        EXPECT_EQ(MessageText(), u"");
+
+        m_frontEnd->PushScreen(ScreenId::Calendar);
+        Pump();
+        Calendar().RemoveEvent(1);
+        m_frontEnd->PopScreen(kPopDone);
+        Pump();
+        CMCalendar written;
+        written.Load(path);
+        EXPECT_EQ(written.GetCount(), 1u);
     }
-    EXPECT_FALSE(MessageText().empty());
-    std::ifstream file(Native(SetUpCalendar()), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), before);
+    m_frontEnd->SetRuntimeMode(false);
 }
 
 TEST_F(CalendarScreenTest, NamedCalendarsAreSavedAndLoadedByTheirListedNames)

@@ -228,22 +228,46 @@ TEST_F(CupEditorScreensTest, ANewCupIsSavedOnlyWhenNotDeleted)
     EXPECT_TRUE(CupFiles().empty());
 }
 
+// A write that fails keeps the old file and is told by the file as the
+// player knows it: his own cup by its path below his documents folder, the
+// running season's by the cup's name (its file's name spelled back).
 TEST_F(CupEditorScreensTest, AFailedWriteKeepsTheOldFile)
 {
-    WriteCup(u"Alpine", u"Alpine");
-    Editor().Open(u"Alpine");
-    m_frontEnd->PushScreen(ScreenId::CupEditor);
-    Pump();
-    Editor().GetNameBox()->SetText(u"Renamed", true);
+    const std::u16string& told = WindowManager()->GetLanguageTable()->GetText(u"EDNOWRITE");
+    struct Case
     {
-        fetest::FailingPlainWriter failing;
-        fetest::PlainWriterSwap swap(&failing);
-        m_frontEnd->PopScreen(kPopDone);
+        bool runtime;
+        fs::path folder;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {false, Hovarin() / "Cups", u"\"Hovarin/Cups/Renamed~2 A.xml\""},
+        {true, Hovarin() / "Runtime" / "Cups", u"the cup \"Renamed: A\" of the running season"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.runtime ? "runtime" : "own");
+        fs::create_directories(c.folder);
+        CMCup cup;
+        cup.SetName(u"Alpine");
+        cup.Save(Utf8ToWide((c.folder / "Alpine.xml").string()));
+        m_frontEnd->SetRuntimeMode(c.runtime);
+        m_frontEnd->RefreshCups();
         Pump();
+        Editor().Open(u"Alpine");
+        m_frontEnd->PushScreen(ScreenId::CupEditor);
+        Pump();
+        Editor().GetNameBox()->SetText(u"Renamed: A", true);
+        PopWhileWritesFail();
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(told, u"%1", c.shown)));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(c.folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, (std::vector<std::string>{"Alpine.xml"}));
+        EXPECT_TRUE(m_renames.Take().empty());
+        m_frontEnd->CloseMessage();
     }
-    EXPECT_FALSE(MessageText().empty());
-    EXPECT_EQ(CupFiles(), (std::vector<std::string>{"Alpine.xml"}));
-    EXPECT_TRUE(m_renames.Take().empty());
+    m_frontEnd->SetRuntimeMode(false);
 }
 
 TEST_F(CupEditorScreensTest, TheListShowsColumnsOf22AndCellsOpenTheirListedFile)

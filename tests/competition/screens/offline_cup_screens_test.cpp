@@ -154,6 +154,26 @@ TEST_F(CupScreensTest, SettingsShowTheDefaultsWithoutAFileAndWriteThemOnPop)
     EXPECT_TRUE(saved.GetVariableWind());
 }
 
+// The set-up's settings changed and left while they cannot be written: the
+// file stays as it was and is named by its path below the documents folder,
+// not by the machine's path or the writer's words.
+TEST_F(CupScreensTest, SettingsThatCannotBeWrittenAreToldByTheFileAsThePlayerKnowsIt)
+{
+    CMOfflineGameSettings settings;
+    settings.SetDefaults();
+    settings.Save(OfflineGame(u"Settings.xml"));
+    const std::string before = fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Settings.xml"));
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
+    Pump();
+    Settings().GetBox(CMOfflineCupSettingsScreen::kVariableWind)->SetChecked(false);
+    PopWhileWritesFail();
+    const std::u16string told = ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"EDNOWRITE"), u"%1",
+                                           u"\"Hovarin/Offline Game/Settings.xml\"");
+    EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
+    EXPECT_EQ(fetest::ReadBytes(fetest::UserData::Native(u"Hovarin\\Offline Game\\Settings.xml")), before);
+}
+
 TEST_F(CupScreensTest, StoredValuesMoveToTheSlidersSteps)
 {
     struct Case

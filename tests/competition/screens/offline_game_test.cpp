@@ -1245,6 +1245,56 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     EXPECT_EQ(places.count(1) + places.count(2) + places.count(3), 3u);
 }
 
+// A cup whose name is no file name ("Nations: Autumn" in "Nations~2
+// Autumn.xml") is told by its own name, as the season screen shows it, when
+// its file is gone and CONTINUE stops, and when its file cannot be read.
+TEST_F(OfflineGameTest, ACupIsToldByItsOwnNameNotByItsFileName)
+{
+    const std::u16string name = u"Nations: Autumn";
+    const std::u16string id = EncodeFileName(name);
+    ASSERT_NE(id, name);
+    CMCup made;
+    made.SetName(name);
+    made.Save(GetDocumentsPath(u"Hovarin\\Cups", true) + id + u".xml");
+    CMCompetitionSettings cup = Plain();
+    cup.AddCup(id);
+    WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 2, cup);
+    StartSeason();
+    ASSERT_EQ(m_season->GetState().GetCustomStandings().count(id), 1u);
+    const std::u16string named = ReplaceAll(T(u"SFNCUP"), u"%1", name);
+    const CMCompetitionHillPanel& panel = *SeasonScreen().GetHillPanel();
+    bool shown = false;
+    for (const CMCountedPtr<CMLabel>& label : panel.GetCupLabels())
+        shown = shown || label->GetText() == name;
+    EXPECT_TRUE(shown) << "the season screen shows the cup by its name";
+
+    const fs::path file = Hovarin() / "Runtime" / "Cups" / (WideToUtf8(id) + ".xml");
+    const std::string bytes = ReadBytes(file);
+    ASSERT_FALSE(bytes.empty());
+    fs::remove(file);
+    m_frontEnd->RefreshCups();
+    Pump(2);
+    m_frontEnd->CloseMessage();
+    SeasonScreen().Refresh();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    const std::u16string away = BoxText();
+    EXPECT_EQ(WideToUtf8(away.substr(0, away.find(u'\n'))), WideToUtf8(ReplaceAll(T(u"SFAWAY"), u"%1", named)));
+    EXPECT_EQ(away.find(id), std::u16string::npos) << WideToUtf8(away);
+    EXPECT_FALSE(m_season->IsCompetitionRunning());
+    CloseBox();
+
+    WriteBytes(file, bytes.substr(0, bytes.size() / 2));
+    m_frontEnd->RefreshCups();
+    Pump(2);
+    const std::u16string damaged = MessageText();
+    const std::u16string unread = T(u"SFCUP");
+    EXPECT_EQ(WideToUtf8(damaged.substr(0, damaged.find(u'\n'))),
+              WideToUtf8(ReplaceAll(unread.substr(0, unread.find(u'\n')), u"%1", name)));
+    EXPECT_EQ(damaged.find(id), std::u16string::npos) << WideToUtf8(damaged);
+    m_frontEnd->CloseMessage();
+}
+
 // A mend is seen however its change and the screen's refresh fall: a change
 // taken in within the millisecond a refresh began refreshes again, the same
 // competition index told again keeps a refresh asked for, and CONTINUE on a

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/file_list.h"
+#include "core/language_table.h"
+#include "engine/app/window_manager.h"
 #include "gui/edit_box.h"
 #include "gui/flag_sprite.h"
 #include "gui/folder_dialogs.h"
@@ -306,19 +308,31 @@ TEST_F(TeamEditor, DeletingAsksAndLeavesWithoutWriting)
     EXPECT_FALSE(FileExists(TeamPath(u"FIN", false)));
 }
 
+// A failed save leaves the file and is told by the file as the player knows
+// it: his own team by its path below his documents folder, the running
+// season's (and its super team) by the team's nation.
 TEST_F(TeamEditor, AFailedSaveIsToldAndTheFileStays)
 {
-    CMTeamEditorScreen& editor = Open(u"FIN");
-    const std::string before = fetest::ReadBytes(Native(TeamPath(u"FIN", false)));
-    Choose(editor, 2, u"Cain");
+    const std::u16string runtime = WriteRuntimeFinland(CMTeamStartList());
+    const UnwrittenFile cases[] = {
+        {false, false, TeamPath(u"FIN", false), u"\"Hovarin/Teams/FIN.xml\""},
+        {true, false, runtime + u"Teams\\FIN.xml", u"team Finland (FIN) of the running season"},
+        {true, true, runtime + u"Super Teams\\FIN.xml", u"super team Finland (FIN) of the running season"},
+    };
+    for (const UnwrittenFile& c : cases)
     {
-        fetest::FailingPlainWriter failing;
-        fetest::PlainWriterSwap swap(&failing);
-        m_frontEnd->PopScreen(kPopDone);
-        Pump();
+        SCOPED_TRACE(WideToUtf8(c.shown));
+        m_frontEnd->SetRuntimeMode(c.runtime);
+        m_frontEnd->RefreshTeams();
+        m_frontEnd->RefreshSuperTeams();
+        PumpPastPoll();
+        CMTeamEditorScreen& editor = Open(u"FIN", c.superTeam);
+        const std::string before = fetest::ReadBytes(Native(c.path));
+        Choose(editor, 0, u"");
+        PopWhileWritesFail();
+        ExpectToldUnwritten(c, before);
     }
-    EXPECT_NE(MessageText(), u"");
-    EXPECT_EQ(fetest::ReadBytes(Native(TeamPath(u"FIN", false))), before);
+    m_frontEnd->SetRuntimeMode(false);
 }
 
 TEST_F(TeamEditor, SuperTeamRowsDragWithinTwoSlots)

@@ -151,6 +151,37 @@ TEST_F(TeamSelection, TheStartListKeepsEachTeamOnceShowsMissingOnesAndSavesOnlyA
     EXPECT_EQ(saved(), (Ids{u"FIN", u"GER"}));
 }
 
+// A start list changed and left while it cannot be written stays as it was
+// and is told by the file as the player knows it: the set-up's by its path
+// below his documents folder, the running season's (team or super team) as
+// the season's start list; never by the machine's path.
+TEST_F(TeamSelection, AStartListThatCannotBeWrittenIsToldAsThePlayerKnowsIt)
+{
+    MakeFourTeams();
+    CMTeamStartList list;
+    list.Add(u"FIN");
+    list.Save(OfflineGame(u"Team Start List.xml"));
+    const std::u16string runtime = WriteRuntimeFinland(list);
+    Start();
+    const UnwrittenFile cases[] = {
+        {false, false, OfflineGame(u"Team Start List.xml"), u"\"Hovarin/Offline Game/Team Start List.xml\""},
+        {true, false, runtime + u"Team Start List.xml", u"the team start list of the running season"},
+        {true, true, runtime + u"Super Team Start List.xml", u"the super team start list of the running season"},
+    };
+    for (const UnwrittenFile& c : cases)
+    {
+        SCOPED_TRACE(WideToUtf8(c.shown));
+        m_frontEnd->SetRuntimeMode(c.runtime);
+        PushSelection(c.superTeam);
+        ASSERT_EQ(Selection(c.superTeam).GetStartListIds(), (Ids{u"FIN"}));
+        const std::string before = fetest::ReadBytes(Native(c.path));
+        Selection(c.superTeam).OnRemoveClicked(0);
+        PopWhileWritesFail();
+        ExpectToldUnwritten(c, before);
+    }
+    m_frontEnd->SetRuntimeMode(false);
+}
+
 TEST_F(TeamSelection, StartListFilesNameTeamsByTheirFileNames)
 {
     AddSkiJumpers({u"Aho-FIN"});
@@ -451,9 +482,9 @@ TEST_F(TeamSelection, FilesOfOneTeamInOtherLettersAreOneTeamAndTheOtherIsTold)
         EXPECT_NE(dialog.GetRow(i)->GetKey(), u"NOR");
 }
 
-// In a running season the team selection reads the season's copies, which
-// the player never chose: the message names the team, not a file or the
-// season's folder.
+// In a running season the team selection reads the season's copies, kept in
+// no folder the player chose: the message names the team, the file it plays
+// and the file it leaves unused, not the season's folder.
 TEST_F(TeamSelection, InARunningSeasonFilesOfOneTeamInOtherLettersAreToldByTheTeam)
 {
     const std::u16string teams = GetDocumentsPath(u"Hovarin\\Runtime\\Teams", true);
@@ -468,11 +499,13 @@ TEST_F(TeamSelection, InARunningSeasonFilesOfOneTeamInOtherLettersAreToldByTheTe
     Start();
     m_frontEnd->SetRuntimeMode(true);
     PushSelection();
-    const std::u16string told =
-        ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR");
+    const std::u16string told = ReplaceAll(
+        ReplaceAll(ReplaceAll(WindowManager()->GetLanguageTable()->GetText(u"TEAMCASER"), u"%1", u"NOR"), u"%2",
+                   u"NOR.xml"),
+        u"%3", u"nor.xml");
     EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(told));
     EXPECT_EQ(MessageText().find(u"Runtime"), std::u16string::npos);
-    EXPECT_EQ(MessageText().find(u".xml"), std::u16string::npos);
+    EXPECT_NE(MessageText().find(u"leaves \"nor.xml\" unused"), std::u16string::npos);
     EXPECT_EQ(Selection().GetPoolIds(), (Ids{u"FIN", u"NOR"}));
     m_frontEnd->CloseMessage();
 }

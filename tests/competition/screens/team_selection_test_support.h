@@ -13,10 +13,13 @@
 #include "competition/screens/team_editor_screen.h"
 #include "competition/screens/team_selection_screen.h"
 #include "core/file_system.h"
+#include "core/language_table.h"
 #include "core/text_conversion.h"
+#include "engine/app/window_manager.h"
 #include "frontend/front_end.h"
 #include "jumpers/player.h"
 #include "jumpers/player_map.h"
+#include "jumpers/season/start_lists.h"
 #include "jumpers/season/team.h"
 #include "jumpers/ski_jumper.h"
 #include "tests/frontend/screens_fixture.h"
@@ -86,6 +89,49 @@ protected:
         for (const auto& entry : entries)
             map.Set(entry.first, entry.second);
         map.Save(OfflineGame(u"Player Map.xml"));
+    }
+
+    // A running season's folder holding `listed` on both team start lists,
+    // an empty player map, and Finland with Aho as a team and a super team:
+    // its path.
+    static std::u16string WriteRuntimeFinland(const CMTeamStartList& listed)
+    {
+        const std::u16string runtime = GetDocumentsPath(u"Hovarin\\Runtime", true);
+        listed.Save(runtime + u"Team Start List.xml");
+        listed.Save(runtime + u"Super Team Start List.xml");
+        CMPlayerMap().Save(runtime + u"Player Map.xml");
+        for (const bool superTeam : {false, true})
+        {
+            CMTeam team(superTeam);
+            team.SetName(u"FIN");
+            team.SetMember(0, u"Aho-FIN");
+            team.Save(runtime + (superTeam ? u"Super Teams\\FIN.xml" : u"Teams\\FIN.xml"));
+        }
+        return runtime;
+    }
+
+    // A file a screen of a test fails to write: whether in a running season,
+    // of a team or a super team, its path, and the words the player reads
+    // for it.
+    struct UnwrittenFile
+    {
+        bool runtime;
+        bool superTeam;
+        std::u16string path;
+        std::u16string shown;
+    };
+
+    // After a screen was left while writes failed: the player is told that
+    // `file` could not be written, in his words, and it holds `before`; the
+    // message is closed and every screen left.
+    void ExpectToldUnwritten(const UnwrittenFile& file, const std::string& before)
+    {
+        const std::u16string& told = WindowManager()->GetLanguageTable()->GetText(u"EDNOWRITE");
+        EXPECT_EQ(WideToUtf8(MessageText()), WideToUtf8(ReplaceAll(told, u"%1", file.shown)));
+        EXPECT_EQ(fetest::ReadBytes(Native(file.path)), before);
+        m_frontEnd->CloseMessage();
+        m_frontEnd->PopAllScreens();
+        Pump();
     }
 
     // The front end with the cup screens, once the folder holds the data.
