@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace hvr4test
@@ -57,6 +58,76 @@ bool SendKeyToWindow(const std::string& windowId, const std::string& keysym)
                           reinterpret_cast<XEvent*>(&event)) != 0;
     }
     XUngrabServer(display);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return sent && !gRefused;
+}
+
+std::string FindProcessWindow(long pid)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return std::string();
+    gRefused = false;
+    XErrorHandler previous = XSetErrorHandler(NoteRefusal);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    std::string found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (pidAtom != None &&
+        XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count && found.empty(); ++i)
+        {
+            XWindowAttributes attributes = {};
+            if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+                attributes.map_state != IsViewable)
+                continue;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                   &items, &after, &data) == Success &&
+                data != nullptr && items == 1 && format == 32 &&
+                static_cast<long>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found = std::to_string(children[i]);
+            if (data != nullptr)
+                XFree(data);
+        }
+        if (children != nullptr)
+            XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found;
+}
+
+bool CloseWindow(const std::string& windowId)
+{
+    const Window window = std::strtoul(windowId.c_str(), nullptr, 10);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr || window == 0)
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+        return false;
+    }
+    gRefused = false;
+    XErrorHandler previous = XSetErrorHandler(NoteRefusal);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);
