@@ -2098,4 +2098,52 @@ TEST_F(UnsavedCompetitionProcess, SigtermWhileAFinishedCompetitionWaitsKeepsItFo
     EXPECT_FALSE(fs::exists(Kept(user)));
 }
 
+// New season over a season that has held a competition (and was saved):
+// the game asks first, saying that it ends that season and that the saved
+// one stays; NO changes nothing, YES starts the new season and the save is
+// as it was.
+TEST_F(SeasonFilesProcess, NewSeasonOverAStartedSeasonAsksFirst)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
+        "click 190 527; sleep 500; text Good; sleep 300; key 13; wait-log season saved Good; sleep 500; " +
+        Leave(2) +
+        "click 190 177; wait-log-count 2 push 1; sleep 500; click 190 177; wait-log offline cup new season "
+        "question; sleep 500; key 27; "
+        "wait-log offline cup new season not started; wait-log test: checked; sleep 300; click 190 177; "
+        "wait-log-count 2 offline cup new season question; sleep 500; key 13; wait-log-count 2 season show; "
+        "sleep 800; " +
+        Leave(3) + "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    if (!hvr4test::WaitForLog(log, "offline cup new season not started", std::chrono::seconds(300)))
+    {
+        ADD_FAILURE() << "New season did not ask\n" << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    const std::map<std::string, std::string> save = Files(hovarin / "Save Game" / "Good");
+    // NO: the season is as it was.
+    EXPECT_NE(ReadAll(hovarin / "Runtime" / "Standings.xml").find("competed=\"1\""), std::string::npos);
+    ExpectPlaces(user, 1);
+    Note(log, "checked");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    // Asked only over the started season, not for the first new season.
+    EXPECT_EQ(Count(screens, std::regex("offline cup new season question")), 2u) << screens;
+    EXPECT_NE(
+        screens.find("offline cup new season question Start a new season? It ends the season in progress "
+                     "and the competitions it has held.\nSaved seasons stay as they are"),
+        std::string::npos)
+        << screens;
+    EXPECT_NE(ReadAll(hovarin / "Runtime" / "Standings.xml").find("competed=\"0\""), std::string::npos);
+    EXPECT_EQ(Files(hovarin / "Save Game" / "Good"), save);
+}
+
 } // namespace
