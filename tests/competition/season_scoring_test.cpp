@@ -374,6 +374,17 @@ protected:
         m_state->PrepareNewSeason();
     }
 
+    // The first of two individual competitions played by the computer,
+    // not scored yet.
+    void PlayFirstOfTwo()
+    {
+        SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)},
+                      {hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
+        m_state->LoadRuntimeState();
+        m_state->StartCompetition();
+        PlayCpuCompetition(*m_state->GetIndividualRun());
+    }
+
     ProgramFiles m_program;
 };
 
@@ -505,11 +516,7 @@ TEST_F(SeasonPlayTest, NothingStartsThatCouldNotBeKeptOrWithSettingsTheSeasonDoe
 // it and shows the standings.
 TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptUntilItsFilesCanBeWritten)
 {
-    SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)},
-                  {hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
-    m_state->LoadRuntimeState();
-    m_state->StartCompetition();
-    PlayCpuCompetition(*m_state->GetIndividualRun());
+    PlayFirstOfTwo();
     const std::string standings = ReadFile(Runtime() / "Standings.xml");
     fs::rename(Runtime() / "Standings.xml", Hovarin() / "aside.xml");
     fs::create_directory(Runtime() / "Standings.xml");
@@ -566,11 +573,7 @@ TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptUntilItsFilesCanBeWritten)
 // moved on.
 TEST_F(SeasonPlayTest, AFinishedCompetitionKeptAsideIsTakenUpByALaterGameOnce)
 {
-    SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)},
-                  {hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
-    m_state->LoadRuntimeState();
-    m_state->StartCompetition();
-    PlayCpuCompetition(*m_state->GetIndividualRun());
+    PlayFirstOfTwo();
     const fs::path results = Runtime() / "Individual Results.xml";
     const fs::path kept = Hovarin() / "Unsaved Competition.xml";
     fs::remove(results);

@@ -1971,6 +1971,15 @@ protected:
     {
         return user.Documents() / "Hovarin" / "Unsaved Competition.xml";
     }
+
+    // The first competition in the season's files once, nothing kept aside.
+    static void ExpectSavedOnce(const UserFolders& user)
+    {
+        EXPECT_NE(ReadAll(user.Documents() / "Hovarin" / "Runtime" / "Standings.xml").find("competed=\"1\""),
+                  std::string::npos);
+        ExpectPlaces(user, 1);
+        EXPECT_FALSE(fs::exists(Kept(user)));
+    }
 };
 
 // The window closed while the box that tries the files again shows: the
@@ -2022,9 +2031,7 @@ TEST_F(UnsavedCompetitionProcess, TheWindowClosedWhileAFinishedCompetitionWaitsF
         std::string::npos)
         << screens;
     EXPECT_EQ(waiting.find("season screen Next competition: Lindvika"), std::string::npos) << screens;
-    EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"1\""), std::string::npos);
-    ExpectPlaces(user, 1);
-    EXPECT_FALSE(fs::exists(Kept(user)));
+    ExpectSavedOnce(user);
 }
 
 // SIGTERM while the box that tries the files again shows: the game tries
@@ -2060,42 +2067,38 @@ TEST_F(UnsavedCompetitionProcess, SigtermWhileAFinishedCompetitionWaitsKeepsItFo
     const std::string kept = ReadAll(Kept(user));
     fs::remove(runtime / "Individual Results.xml");
 
-    // Continue season: the kept competition is offered and saved.
-    const std::string offered = Start() +
-                                "click 190 457; wait-log season show; wait-log season kept results offered; "
-                                "sleep 500; key 13; wait-log season results saved; wait-log standings pages; "
-                                "sleep 800; click 190 909; wait-log pop 16; sleep 500; " +
-                                Leave(2) + "click 190 909; sleep 300; key 13";
+    // A later start with `script`, run to its end: its screen log.
+    const auto runToEnd = [&user](const std::string& name, const std::string& script)
     {
-        const fs::path log = user.Scratch() / "second.log";
+        const fs::path log = user.Scratch() / (name + ".log");
         Process game(Game(), user, "game",
-                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", offered}});
-        ASSERT_TRUE(game.Started());
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        EXPECT_TRUE(game.Started());
         EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
         EXPECT_EQ(game.Err(), "");
-        EXPECT_EQ(Count(ReadAll(log), std::regex("season competition started")), 0u) << ReadAll(log);
-    }
-    EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"1\""), std::string::npos);
-    ExpectPlaces(user, 1);
-    EXPECT_FALSE(fs::exists(Kept(user)));
+        return ReadAll(log);
+    };
+
+    // Continue season: the kept competition is offered and saved.
+    const std::string offered =
+        runToEnd("second", Start() +
+                               "click 190 457; wait-log season show; wait-log season kept results offered; "
+                               "sleep 500; key 13; wait-log season results saved; wait-log standings pages; "
+                               "sleep 800; click 190 909; wait-log pop 16; sleep 500; " +
+                               Leave(2) + "click 190 909; sleep 300; key 13");
+    EXPECT_EQ(Count(offered, std::regex("season competition started")), 0u) << offered;
+    EXPECT_NE(offered.find("season results saved"), std::string::npos) << offered;
+    ExpectSavedOnce(user);
 
     // The kept file again: already in the season, removed, nothing added.
     hvr4test::WriteAll(Kept(user), kept);
-    const std::string again = Start() +
-                              "click 190 457; wait-log season show; wait-log season kept results already "
-                              "saved; sleep 800; " +
-                              Leave(2) + "click 190 909; sleep 300; key 13";
-    {
-        const fs::path log = user.Scratch() / "third.log";
-        Process game(Game(), user, "game",
-                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", again}});
-        ASSERT_TRUE(game.Started());
-        EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
-        EXPECT_EQ(ReadAll(log).find("season kept results offered"), std::string::npos) << ReadAll(log);
-    }
-    EXPECT_NE(ReadAll(runtime / "Standings.xml").find("competed=\"1\""), std::string::npos);
-    ExpectPlaces(user, 1);
-    EXPECT_FALSE(fs::exists(Kept(user)));
+    const std::string again =
+        runToEnd("third", Start() +
+                              "click 190 457; wait-log season show; wait-log season kept "
+                              "results already saved; sleep 800; " +
+                              Leave(2) + "click 190 909; sleep 300; key 13");
+    EXPECT_EQ(again.find("season kept results offered"), std::string::npos) << again;
+    ExpectSavedOnce(user);
 }
 
 // New season over a season that has held a competition (and was saved):

@@ -90,6 +90,21 @@ protected:
         CloseBox();
     }
 
+    // The next competition played to its end with a folder put in the
+    // place of the Runtime folder's `file` while it ran: the box that holds
+    // the competition and tries its files again.
+    CMMessageBox& FinishWithAFolderIn(const char* file)
+    {
+        const fs::path path = Hovarin() / "Runtime" / file;
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_TRUE(m_season->IsCompetitionRunning());
+        fs::remove(path);
+        fs::create_directory(path);
+        PlayCompetition();
+        return *m_season->GetSaveAgainBox();
+    }
+
     static std::string ReadBytes(const fs::path& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -1399,13 +1414,7 @@ TEST_F(OfflineGameTest, AFinishedCompetitionWhoseFilesCannotBeWrittenIsKeptAndSa
 {
     StartSeason();
     const fs::path standings = Hovarin() / "Runtime" / "Standings.xml";
-    SeasonScreen().RequestNextCompetition(0);
-    Pump();
-    ASSERT_TRUE(m_season->IsCompetitionRunning());
-    fs::remove(standings);
-    fs::create_directory(standings);
-    PlayCompetition();
-    CMMessageBox& box = *m_season->GetSaveAgainBox();
+    CMMessageBox& box = FinishWithAFolderIn("Standings.xml");
     ASSERT_NE(box.GetParent(), nullptr);
     const std::u16string told = box.GetMessage()->GetText();
     EXPECT_NE(told.find(T(u"SFUNKEPT")), std::u16string::npos) << WideToUtf8(told);
@@ -1888,13 +1897,7 @@ TEST_F(OfflineGameTest, AFinishedCompetitionWaitingForItsFilesIsKeptAsideAndTheC
     EXPECT_TRUE(m_season->OnCloseRequest(false));
     const fs::path results = Hovarin() / "Runtime" / "Individual Results.xml";
     const fs::path kept = Hovarin() / "Unsaved Competition.xml";
-    SeasonScreen().RequestNextCompetition(0);
-    Pump();
-    ASSERT_TRUE(m_season->IsCompetitionRunning());
-    fs::remove(results);
-    fs::create_directory(results);
-    PlayCompetition();
-    CMMessageBox& retry = *m_season->GetSaveAgainBox();
+    CMMessageBox& retry = FinishWithAFolderIn("Individual Results.xml");
     ASSERT_NE(retry.GetParent(), nullptr);
     EXPECT_NE(retry.GetMessage()->GetText().find(T(u"SFUNSAVED")), std::u16string::npos);
     EXPECT_TRUE(fs::is_regular_file(kept));
@@ -1955,12 +1958,7 @@ TEST_F(OfflineGameTest, ACompetitionKeptAsideIsOfferedWhenTheSeasonShowsAgain)
     const auto keptByAnEndedGame = [&]
     {
         StartSeason();
-        SeasonScreen().RequestNextCompetition(0);
-        Pump();
-        ASSERT_TRUE(m_season->IsCompetitionRunning());
-        fs::remove(results);
-        fs::create_directory(results);
-        PlayCompetition();
+        ASSERT_NE(FinishWithAFolderIn("Individual Results.xml").GetParent(), nullptr);
         ASSERT_TRUE(m_season->OnCloseRequest(true));
         // What the next start begins with: nothing held.
         CloseModalBox(m_season->GetSaveAgainBox());
