@@ -200,10 +200,13 @@ void CMSeasonState::RecountCompetitionsFrom(const std::u16string& folder)
 
 void CMSeasonState::BeginFinishedCompetition(bool team)
 {
-    // Ahead of the Runtime folder until both files are written.
+    // Ahead of the Runtime folder until both files are written; the season
+    // screen names no next competition until then.
     m_runtimeState = false;
     ++m_competed;
     FollowCompetedCount();
+    if (m_view != nullptr)
+        m_view->SetCompetitionUnsaved(true);
     if (m_view != nullptr)
         m_view->CloseCompetition(team);
 }
@@ -224,13 +227,34 @@ void CMSeasonState::SaveUnsavedCompetition()
     const std::u16string runtime = GetRuntimeFolder();
     const SeasonFile historyFile = m_unsaved->team ? SeasonFile::kTeamResults : SeasonFile::kIndividualResults;
     const CMRankingHistory& history = m_unsaved->team ? m_teamHistory : m_individualHistory;
-    WriteSeasonFile(historyFile, {}, [&] { history.Save(runtime + GetSeasonFileName(historyFile)); });
-    WriteSeasonFile(SeasonFile::kStandings, {}, [&] { WriteStandings(runtime + u"Standings.xml"); });
+    try
+    {
+        WriteSeasonFile(historyFile, {}, [&] { history.Save(runtime + GetSeasonFileName(historyFile)); });
+        WriteSeasonFile(SeasonFile::kStandings, {}, [&] { WriteStandings(runtime + u"Standings.xml"); });
+    }
+    catch (const CMException&)
+    {
+        // Until the files can be written, the competition outlives the game.
+        KeepUnsavedCompetition();
+        throw;
+    }
     m_runtimeState = true;
     CMCupStandings* firstPage = m_unsaved->firstPage;
+    if (m_unsaved->kept)
+    {
+        try
+        {
+            RemoveKeptCompetition();
+        }
+        catch (const CMException&)
+        {
+            // The next start finds its standings written and removes it then.
+        }
+    }
     m_unsaved.reset();
     if (m_view != nullptr)
     {
+        m_view->SetCompetitionUnsaved(false);
         // The cups' upkeep may have replaced the page's standings meanwhile.
         const bool held = firstPage == &m_worldCup || firstPage == &m_skiFlyingCup || firstPage == &m_nationsCup ||
                           firstPage == &m_under23Cup ||

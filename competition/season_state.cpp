@@ -303,6 +303,7 @@ void CMSeasonState::FollowCompetedCount()
 {
     if (m_view == nullptr)
         return;
+    m_view->SetCompetitionUnsaved(m_unsaved.has_value());
     m_view->SetLockedEventCount(m_competed);
     m_view->SetCompetitionIndex(m_competed);
 }
@@ -316,6 +317,15 @@ void CMSeasonState::PrepareNewSeason()
     // old season's places lie beyond their "competed" count of 0), never as
     // a started season without its standings.
     CMSeasonState(u"", u"", u"", u"").WriteStandings(runtime + kStandingsFile);
+    // A competition kept aside for the season this one replaces goes with it
+    // (the next start would find it belongs to no season and say so).
+    try
+    {
+        RemoveKeptCompetition();
+    }
+    catch (const CMException&)
+    {
+    }
     for (const char16_t* subfolder : kSubfolders)
     {
         DirCreate(runtime + subfolder);
@@ -543,6 +553,13 @@ void CMSeasonState::ReadStandings(const std::u16string& path)
 
 void CMSeasonState::ReadStandings(const std::u16string& path, const std::u16string& cups)
 {
+    const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(*gPlainFileReader, path);
+    ReadStandingsElement(*root, path, cups);
+}
+
+void CMSeasonState::ReadStandingsElement(const CMXmlElement& root, const std::u16string& path,
+                                         const std::u16string& cups)
+{
     m_worldCup.Reset();
     m_skiFlyingCup.Reset();
     m_nationsCup.Reset();
@@ -551,15 +568,14 @@ void CMSeasonState::ReadStandings(const std::u16string& path, const std::u16stri
     m_awayStandings.clear();
     m_competed = 0;
 
-    const std::unique_ptr<CMXmlElement> root = season_files::LoadDocument(*gPlainFileReader, path);
-    if (root->GetName() != u"standings")
+    if (root.GetName() != u"standings")
         throw CMExceptionInvalidFile(PathForMessage(path));
-    if (std::u16string_view(root->GetAttribute(u"version")) != kStandingsVersion)
+    if (std::u16string_view(root.GetAttribute(u"version")) != kStandingsVersion)
         throw CMExceptionInvalidVersion(PathForMessage(path));
-    m_competed = ReadDwordAttribute(*root, u"competed");
-    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+    m_competed = ReadDwordAttribute(root, u"competed");
+    for (uint32_t i = 0; i < root.GetChildCount(); ++i)
     {
-        const CMXmlElement& child = *root->GetChild(i);
+        const CMXmlElement& child = *root.GetChild(i);
         const std::u16string& tag = child.GetName();
         if (tag == u"!")
             continue;

@@ -120,8 +120,44 @@ public:
     // it again over the competition.
     bool HasUnsavedCompetition() const { return m_unsaved.has_value(); }
     // Writes the held competition's files and shows its standings; throws
-    // as the first try did and keeps it.
+    // as the first try did and keeps it. A try that fails also keeps the
+    // competition aside on disk, once; the one that succeeds removes that.
     void SaveUnsavedCompetition();
+
+    // The held competition kept aside on disk (GetKeptCompetitionPath), so
+    // that a game that ends before its files can be written loses nothing:
+    // its standings and results as they would be written, with the
+    // fingerprints of the standings and calendar it goes on from and of the
+    // standings it writes. Nothing is kept aside when those files cannot be
+    // read (the next start could never tell it belongs there).
+    static std::u16string GetKeptCompetitionPath();
+    // Whether the held competition is on disk there. False without one.
+    bool IsUnsavedCompetitionKept() const { return m_unsaved.has_value() && m_unsaved->kept; }
+    // Keeps the held competition aside unless it is already; false when
+    // there is none or it could not be written.
+    bool KeepUnsavedCompetition();
+    // What TakeKeptCompetition found.
+    enum class KeptCompetition
+    {
+        kNone,       // nothing kept aside
+        kTaken,      // now held, as after its failed save
+        kSaved,      // already in the season: the file was removed
+        kOtherSeason // the season in Runtime is not the one it goes on from
+    };
+    // With the season read whole: a competition kept aside that goes on
+    // from exactly this season's standings becomes the held competition
+    // (counted, scored, its files still to write). A kept file that cannot
+    // be read throws and changes nothing.
+    KeptCompetition TakeKeptCompetition();
+    // Removes the kept file; a file that is not there is already gone.
+    static void RemoveKeptCompetition();
+    // Throws the held competition away: its kept file removed (throws when
+    // it cannot be), the season read again from Runtime.
+    void DiscardUnsavedCompetition();
+    // Whether the season in Runtime has held competitions, as far as its
+    // standings tell (standings that cannot be read might), or a finished
+    // competition is kept aside for it.
+    static bool HasRuntimeSeasonStarted();
     // A cup file got the new id `newId`; in runtime mode the season follows it.
     // Inside a season the state is read first when it is not the Runtime
     // folder's; a season that cannot be read throws before anything changes.
@@ -180,6 +216,9 @@ private:
     // Standings whose custom cups are read from the folder `cups` (ending in
     // "\"), read into this state as they come.
     void ReadStandings(const std::u16string& path, const std::u16string& cups);
+    // The same from the "standings" element `root` of the file `path`.
+    void ReadStandingsElement(const CMXmlElement& root, const std::u16string& path,
+                              const std::u16string& cups);
     // Every cup file is read before the standings change: one that cannot be
     // read throws and changes nothing.
     void LoadCupsFrom(const std::u16string& folder);
@@ -196,6 +235,8 @@ private:
     {
         bool team;
         CMCupStandings* firstPage;
+        // On disk at GetKeptCompetitionPath.
+        bool kept = false;
     };
 
     CMSeasonView* m_view = nullptr;

@@ -28,6 +28,9 @@ public:
     // no competition (its index may not be this season's) and CONTINUE reads
     // the season again.
     virtual void SetSeasonUnread(bool unread) = 0;
+    // A finished competition's files are not written yet: the season screen
+    // names no next competition until they are.
+    virtual void SetCompetitionUnsaved(bool unsaved) = 0;
     virtual void RefreshSeasonScreen() = 0;
     // The front end back with the season screen on top (nothing to start).
     virtual void ShowSeasonScreen() = 0;

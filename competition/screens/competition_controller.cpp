@@ -118,10 +118,17 @@ void CMCompetitionController::PlayJumps()
     }
 }
 
+void CMCompetitionController::SetPaused(bool paused)
+{
+    if (m_paused && !paused)
+        m_lastCpuJumpTime = GetWindowManager()->GetClock()->GetFrameTime();
+    m_paused = paused;
+}
+
 void CMCompetitionController::Update()
 {
     CMUiElement::Update();
-    if (m_cpuRunning && m_competition != nullptr &&
+    if (!m_paused && m_cpuRunning && m_competition != nullptr &&
         GetWindowManager()->GetClock()->GetElapsed(m_lastCpuJumpTime) > m_cpuJumpDelay)
         PlayJumps();
 }
@@ -191,5 +198,6 @@ void CMCompetitionController::Close()
     RemoveAllChildren();
     ShowCursor(GetWindowManager(), true);
     m_cpuRunning = false;
+    m_paused = false;
     m_currentView = nullptr;
 }

@@ -34,6 +34,10 @@ public:
 
     void SetCpuJumpDelay(uint32_t milliseconds) { m_cpuJumpDelay = milliseconds; }
     uint32_t GetCpuJumpDelay() const { return m_cpuJumpDelay; }
+    // While paused (a question over the competition) no CPU jump is played;
+    // after it the delay before the next one counts from the resume.
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_paused; }
 
     void Update() override;
     // The sheet of the round, filled with the one on turn, as the child.
@@ -103,4 +107,5 @@ protected:
 private:
     uint32_t m_cpuJumpDelay = 100;
     uint32_t m_lastCpuJumpTime = 0;
+    bool m_paused = false;
 };

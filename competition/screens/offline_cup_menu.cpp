@@ -3,6 +3,7 @@
 #include "competition/season_state.h"
 #include "core/exception.h"
 #include "core/file_list.h"
+#include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/shown_path.h"
 #include "core/text_conversion.h"
@@ -57,6 +58,10 @@ CMOfflineCupMenu::CMOfflineCupMenu(CMFrontEnd* frontEnd) : CMMenuScreen(frontEnd
     const std::u16string ok = texts.GetText(u"OK");
     m_errorBox.Reset(new CMTwoLineMessageBox(windowManager, std::u16string(), CMResultHandler(), ok.c_str(),
                                              nullptr, nullptr));
+    const std::u16string yes = texts.GetText(u"YES");
+    const std::u16string no = texts.GetText(u"NO");
+    m_newSeasonBox.Reset(new CMMessageBox(windowManager, std::u16string(), this,
+                                          &CMOfflineCupMenu::OnNewSeasonAnswer, yes.c_str(), no.c_str()));
     m_saveChooser.Reset(new CMFileNameDialog(windowManager, texts.GetText(u"WC010"), 500.0f, 10, 40,
                                              frontEnd->GetSaveGameFiles(), this,
                                              &CMOfflineCupMenu::OnSaveChosen));
@@ -81,6 +86,31 @@ void CMOfflineCupMenu::OnPushed()
 
 void CMOfflineCupMenu::OnNewSeason(int32_t)
 {
+    if (!CMSeasonState::HasRuntimeSeasonStarted())
+    {
+        OnNewSeasonAnswer(0);
+        return;
+    }
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    std::u16string question = texts.GetText(u"NEWSEASONQ");
+    if (FileExists(CMSeasonState::GetKeptCompetitionPath()))
+        question += u" " + texts.GetText(u"NEWSEASONKEPT");
+    if (m_owner->GetSaveGameFiles()->GetCount() > 0)
+        question += u"\n" + texts.GetText(u"NEWSEASONSAVES");
+    m_newSeasonBox->SetText(question);
+    if (m_newSeasonBox->GetParent() == nullptr)
+        AddChild(m_newSeasonBox.Get());
+    ShowModalBox(m_newSeasonBox.Get());
+    LogScreen("offline cup new season question " + WideToUtf8(question));
+}
+
+void CMOfflineCupMenu::OnNewSeasonAnswer(int32_t button)
+{
+    if (button != 0)
+    {
+        LogScreen("offline cup new season not started");
+        return;
+    }
     LogScreen("offline cup new season");
     FireEvent(kNewSeasonEvent);
 }

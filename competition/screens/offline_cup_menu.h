@@ -10,6 +10,7 @@
 
 class CMFileNameDialog;
 class CMFrontEnd;
+class CMMessageBox;
 class CMTwoLineMessageBox;
 class CMTextButton;
 
@@ -36,7 +37,10 @@ public:
     // Screens that are not there (yet) show their buttons inactive.
     void OnPushed() override;
 
+    // A season in Runtime that has held competitions is ended only after
+    // the player said yes (OnNewSeasonAnswer).
     void OnNewSeason(int32_t);
+    void OnNewSeasonAnswer(int32_t button);
     void OnContinueSeason(int32_t);
     // The click on the button at `index` that opens a screen.
     void OnScreenButton(int32_t index);
@@ -48,11 +52,13 @@ public:
     CMTextButton* GetButton(const std::u16string& key) const;
     CMFileNameDialog* GetSaveChooser() const { return m_saveChooser.Get(); }
     CMTwoLineMessageBox* GetErrorBox() const { return m_errorBox.Get(); }
+    CMMessageBox* GetNewSeasonBox() const { return m_newSeasonBox.Get(); }
 
 private:
     CMFrontEnd* m_owner;
     CMScreenButtons m_buttons;
     CMCountedPtr<CMTwoLineMessageBox> m_errorBox;
+    CMCountedPtr<CMMessageBox> m_newSeasonBox;
     CMCountedPtr<CMFileNameDialog> m_saveChooser;
     std::u16string m_savePath;
 };

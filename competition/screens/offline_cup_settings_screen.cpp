@@ -57,12 +57,16 @@ CMOfflineCupSettingsScreen::CMOfflineCupSettingsScreen(CMFrontEnd* frontEnd)
     m_startDate.Reset(new CMDateField(windowManager, 50.0f, 190.0f, 100.0f, 30.0f));
     m_finishLabel.Reset(MakeLabel(50.0f, 230.0f, texts.GetText(u"WST011"), false));
     m_finishDate.Reset(new CMDateField(windowManager, 50.0f, 260.0f, 100.0f, 30.0f));
+    // The values stand right above the sliders' ends, wide enough that the
+    // longest ("1000 ms") keeps clear of its caption at every display size.
+    constexpr float kSliderWidth = 450.0f;
+    constexpr float kValueRight = 50.0f + kSliderWidth;
     m_delayLabel.Reset(MakeLabel(50.0f, 300.0f, texts.GetText(u"WST012"), false));
-    m_delayValue.Reset(MakeLabel(415.0f, 300.0f, std::u16string(), true));
-    m_delay.Reset(new CMSlider(windowManager, 50.0f, 330.0f, 365.0f, 0.0f, 1000.0f, 101));
+    m_delayValue.Reset(MakeLabel(kValueRight, 300.0f, std::u16string(), true));
+    m_delay.Reset(new CMSlider(windowManager, 50.0f, 330.0f, kSliderWidth, 0.0f, 1000.0f, 101));
     m_biasLabel.Reset(MakeLabel(50.0f, 360.0f, texts.GetText(u"CPUBIAS"), false));
-    m_biasValue.Reset(MakeLabel(415.0f, 360.0f, std::u16string(), true));
-    m_bias.Reset(new CMSlider(windowManager, 50.0f, 390.0f, 365.0f, -1000.0f, 1000.0f, 201));
+    m_biasValue.Reset(MakeLabel(kValueRight, 360.0f, std::u16string(), true));
+    m_bias.Reset(new CMSlider(windowManager, 50.0f, 390.0f, kSliderWidth, -1000.0f, 1000.0f, 201));
     m_bibLabel.Reset(MakeLabel(50.0f, 420.0f, texts.GetText(u"DEFBIB"), false));
     m_bibs.Reset(new CMBoundDropDownList(windowManager, 50.0f, 450.0f, 300.0f, 10, false));
     m_bibs->SetFixedList(frontEnd->GetBibFiles());

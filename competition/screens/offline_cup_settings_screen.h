@@ -52,6 +52,9 @@ public:
     CMSlider* GetBiasSlider() const { return m_bias.Get(); }
     CMLabel* GetDelayLabel() const { return m_delayValue.Get(); }
     CMLabel* GetBiasLabel() const { return m_biasValue.Get(); }
+    // The captions above the sliders.
+    CMLabel* GetDelayCaption() const { return m_delayLabel.Get(); }
+    CMLabel* GetBiasCaption() const { return m_biasLabel.Get(); }
     CMBoundDropDownList* GetBibList() const { return m_bibs.Get(); }
     enum Box : uint32_t
     {

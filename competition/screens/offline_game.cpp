@@ -13,6 +13,7 @@
 #include "core/file_list.h"
 #include "core/file_system.h"
 #include "core/language_table.h"
+#include "core/shown_path.h"
 #include "core/text_conversion.h"
 #include "core/user_folders.h"
 #include "engine/app/window_manager.h"
@@ -68,6 +69,18 @@ CMOfflineGame::CMOfflineGame(CMFrontEnd* frontEnd)
     const std::u16string retry = texts.GetText(u"RETRY");
     m_saveAgainBox.Reset(new CMMessageBox(windowManager, std::u16string(), this, &CMOfflineGame::OnSaveAgainAnswer,
                                           retry.c_str()));
+    // Escape leaves the game running, back at the box that tries again:
+    // only the button says to quit.
+    const std::u16string quit = texts.GetText(u"QUIT");
+    m_quitBox.Reset(new CMMessageBox(windowManager, std::u16string(), this, &CMOfflineGame::OnQuitAnswer,
+                                     retry.c_str(), quit.c_str()));
+    m_quitBox->SetEscapeIndex(2);
+    // Escape saves: only the button throws the competition away.
+    const std::u16string save = texts.GetText(u"KEPTSAVE");
+    const std::u16string discard = texts.GetText(u"KEPTDROP");
+    m_keptBox.Reset(new CMMessageBox(windowManager, std::u16string(), this, &CMOfflineGame::OnKeptAnswer,
+                                     save.c_str(), discard.c_str()));
+    m_keptBox->SetEscapeIndex(0);
 }
 
 CMOfflineGame::~CMOfflineGame()
@@ -185,6 +198,7 @@ void CMOfflineGame::Show()
     m_frontEnd->PushScreen(ScreenId::OfflineGame);
     if (m_frontEnd->GetParent() == nullptr)
         AddChild(m_frontEnd);
+    OfferKeptCompetition(true);
 }
 
 void CMOfflineGame::ResetSeason()
@@ -221,11 +235,18 @@ void CMOfflineGame::RefreshRuntimeLists()
 
 void CMOfflineGame::OnNextCompetition(int32_t)
 {
+    // A finished competition waits for its files (its box is open): the
+    // season is not read again over it, and nothing comes after it yet.
+    if (m_state->HasUnsavedCompetition())
+        return;
     LogScreen("season next competition");
     Guarded(
         [this]
         {
             m_state->EnsureRuntimeState();
+            // Nothing is played over a competition kept aside for this season.
+            if (OfferKeptCompetition(false))
+                return;
             m_state->LoadCups();
             m_state->RecountCompetitions();
             RemoveChild(m_frontEnd);
@@ -291,23 +312,41 @@ void CMOfflineGame::AskAbort(int32_t)
         return;
     if (m_abortBox->GetParent() != nullptr)
         return;
+    // Once every competition is held there is nothing left to continue.
+    const CMOfflineGameScreen* screen = GetSeasonScreen();
+    const bool over = frontEndShown && screen != nullptr && screen->IsSeasonOver();
+    m_abortBox->SetText(GetWindowManager()->GetLanguageTable()->GetText(over ? LanguageKey(u"WCABORTEND")
+                                                                             : LanguageKey(u"WCABORT")));
     if (!frontEndShown)
+    {
         SetInputFrozen(true);
+        SetCompetitionPaused(true);
+    }
     AddChild(m_abortBox.Get());
     ShowModalBox(m_abortBox.Get());
-    LogScreen("season abort question");
+    LogScreen(over ? "season abort question (season over)" : "season abort question");
 }
 
 void CMOfflineGame::OnAbortAnswer(int32_t button)
 {
     SetInputFrozen(false);
+    SetCompetitionPaused(false);
     if (button == 0)
         LeaveSeason();
 }
 
+void CMOfflineGame::SetCompetitionPaused(bool paused)
+{
+    if (m_controller->GetParent() == this)
+        m_controller->SetPaused(paused);
+    if (m_teamController->GetParent() == this)
+        m_teamController->SetPaused(paused);
+}
+
 bool CMOfflineGame::OnKeyDown(uint32_t key, uint16_t, uint16_t, uint8_t)
 {
-    if (key != kKeyEscape || m_abortBox->GetParent() != nullptr || m_saveAgainBox->GetParent() != nullptr)
+    if (key != kKeyEscape || m_abortBox->GetParent() != nullptr || m_saveAgainBox->GetParent() != nullptr ||
+        m_quitBox->GetParent() != nullptr || m_keptBox->GetParent() != nullptr)
         return false;
     const bool frontEndShown = m_frontEnd->GetParent() != nullptr;
     if (frontEndShown && (m_frontEnd->GetDepth() == 0 || m_frontEnd->GetCurrentScreen() != GetSeasonScreen()))
@@ -383,19 +422,32 @@ template <typename Step> void CMOfflineGame::FinishCompetition(const Step& step)
 
 void CMOfflineGame::AskToSaveAgain(const CMException& error)
 {
-    // The competition stays counted and scored in the state; the player
-    // mends what the box names and tries again.
-    const std::u16string told = DescribeUnsavedCompetition(*GetWindowManager()->GetLanguageTable(), error);
+    // The competition stays counted and scored in the state (and kept aside
+    // on disk where it can be); the player mends what the box names and
+    // tries again.
+    const std::u16string told = DescribeUnsavedCompetition(*GetWindowManager()->GetLanguageTable(), error,
+                                                           m_state->IsUnsavedCompetitionKept());
     LogScreen("season results not saved " + WideToUtf8(told));
     ShowCursor(GetWindowManager(), true);
     SetInputFrozen(false);
-    if (m_abortBox->GetParent() != nullptr)
-        CloseModalBox(m_abortBox.Get());
+    for (CMMessageBox* box : {m_abortBox.Get(), m_quitBox.Get(), m_keptBox.Get()})
+        if (box->GetParent() != nullptr)
+            CloseModalBox(box);
     ShowFrontEnd();
     m_saveAgainBox->SetText(told);
-    if (m_saveAgainBox->GetParent() == nullptr)
-        AddChild(m_saveAgainBox.Get());
-    ShowModalBox(m_saveAgainBox.Get());
+    ShowSaveAgainBox();
+}
+
+void CMOfflineGame::ShowModal(CMMessageBox& box)
+{
+    if (box.GetParent() == nullptr)
+        AddChild(&box);
+    ShowModalBox(&box);
+}
+
+void CMOfflineGame::ShowSaveAgainBox()
+{
+    ShowModal(*m_saveAgainBox);
 }
 
 void CMOfflineGame::OnSaveAgainAnswer(int32_t)
@@ -409,6 +461,144 @@ void CMOfflineGame::OnSaveAgainAnswer(int32_t)
     {
         AskToSaveAgain(error);
     }
+}
+
+bool CMOfflineGame::OnCloseRequest(bool bySignal)
+{
+    // A competition an earlier game kept aside and not yet answered for
+    // stays kept aside as it is, to be offered again.
+    if (!m_state->HasUnsavedCompetition() || m_keptBox->GetParent() != nullptr)
+        return true;
+    if (bySignal)
+    {
+        // Nobody may be there to answer: the files are tried once more,
+        // and what cannot be written stays kept aside for the next start.
+        try
+        {
+            m_state->SaveUnsavedCompetition();
+            LogScreen("season results saved");
+        }
+        catch (const CMException&)
+        {
+            LogScreen(m_state->IsUnsavedCompetitionKept() ? "season results kept for the next start"
+                                                          : "season results lost");
+        }
+        return true;
+    }
+    if (m_quitBox->GetParent() != nullptr)
+        return false;
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    for (CMMessageBox* box : {m_saveAgainBox.Get(), m_keptBox.Get()})
+        if (box->GetParent() != nullptr)
+            CloseModalBox(box);
+    m_quitBox->SetText(texts.GetText(m_state->IsUnsavedCompetitionKept() ? LanguageKey(u"QUITKEPT")
+                                                                         : LanguageKey(u"QUITLOST")));
+    ShowModal(*m_quitBox);
+    LogScreen("season quit question");
+    return false;
+}
+
+void CMOfflineGame::OnQuitAnswer(int32_t button)
+{
+    if (button == 0)
+    {
+        try
+        {
+            m_state->SaveUnsavedCompetition();
+            LogScreen("season results saved");
+        }
+        catch (const CMException& error)
+        {
+            // Still not written: the game goes on, and the player may close
+            // it again.
+            AskToSaveAgain(error);
+            return;
+        }
+    }
+    else if (button != 1)
+    {
+        LogScreen("season quit question closed");
+        ShowSaveAgainBox();
+        return;
+    }
+    else
+        LogScreen(m_state->IsUnsavedCompetitionKept() ? "season results kept for the next start"
+                                                      : "season results lost");
+    LogScreen("quit");
+    GetWindowManager()->RequestQuit();
+}
+
+bool CMOfflineGame::OfferKeptCompetition(bool tellUnreadable)
+{
+    const CMLanguageTable& texts = *GetWindowManager()->GetLanguageTable();
+    CMSeasonState::KeptCompetition found = CMSeasonState::KeptCompetition::kNone;
+    try
+    {
+        found = m_state->TakeKeptCompetition();
+    }
+    catch (const CMException& error)
+    {
+        // Left as it is for the player to look at, and told each time the
+        // season shows; the season goes on without it.
+        if (!tellUnreadable)
+            return false;
+        const std::u16string told =
+            texts.GetText(u"KEPTBAD") + u"\n" +
+            WithoutDocumentsFolder(PathForMessage(CMSeasonState::GetKeptCompetitionPath()));
+        LogScreen("season kept results unread " + WideToUtf8(error.GetMessage()));
+        if (CMOfflineGameScreen* screen = GetSeasonScreen())
+            screen->ShowMessage(told);
+        return false;
+    }
+    switch (found)
+    {
+    case CMSeasonState::KeptCompetition::kNone:
+        return false;
+    case CMSeasonState::KeptCompetition::kSaved:
+        LogScreen("season kept results already saved");
+        return false;
+    case CMSeasonState::KeptCompetition::kOtherSeason:
+    {
+        std::u16string told = texts.GetText(u"KEPTOTHER");
+        try
+        {
+            CMSeasonState::RemoveKeptCompetition();
+        }
+        catch (const CMException& error)
+        {
+            told += u"\n" + WithoutDocumentsFolder(error.GetMessage());
+        }
+        LogScreen("season kept results of another season");
+        ShowFrontEnd();
+        if (CMOfflineGameScreen* screen = GetSeasonScreen())
+            screen->ShowMessage(told);
+        // Read before anything is played.
+        return true;
+    }
+    case CMSeasonState::KeptCompetition::kTaken:
+        break;
+    }
+    m_keptBox->SetText(
+        ReplaceAll(texts.GetText(u"KEPTOFFER"), u"%1", UnsignedToText(m_state->GetCompetedCount())));
+    ShowFrontEnd();
+    ShowModal(*m_keptBox);
+    LogScreen("season kept results offered");
+    return true;
+}
+
+void CMOfflineGame::OnKeptAnswer(int32_t button)
+{
+    if (button != 1)
+    {
+        OnSaveAgainAnswer(0);
+        return;
+    }
+    Guarded(
+        [this]
+        {
+            m_state->DiscardUnsavedCompetition();
+            LogScreen("season kept results discarded");
+        });
 }
 
 // CMSeasonView.
@@ -444,6 +634,12 @@ void CMOfflineGame::SetSeasonUnread(bool unread)
 {
     if (CMOfflineGameScreen* screen = GetSeasonScreen())
         screen->SetSeasonUnread(unread);
+}
+
+void CMOfflineGame::SetCompetitionUnsaved(bool unsaved)
+{
+    if (CMOfflineGameScreen* screen = GetSeasonScreen())
+        screen->SetCompetitionUnsaved(unsaved);
 }
 
 void CMOfflineGame::RefreshSeasonScreen()

@@ -67,6 +67,19 @@ public:
     // The answer of the box that holds a competition whose files could not
     // be written: they are tried again.
     void OnSaveAgainAnswer(int32_t);
+    // The player asked from outside the game to end it (the window closed,
+    // or a stop signal): true when the game may end now. A finished
+    // competition whose files could not be written is tried once more on a
+    // signal, and when that fails it stays kept aside on disk for the next
+    // start; a closed window asks first (retry, or quit).
+    bool OnCloseRequest(bool bySignal);
+    // The answer of the question before the game ends with a finished
+    // competition unsaved: 0 tries its files again and ends the game once
+    // they are written, 1 ends it as it is, Escape goes back.
+    void OnQuitAnswer(int32_t button);
+    // The answer of the offer of a competition an earlier game kept aside:
+    // 0 saves it into the season, 1 throws it away.
+    void OnKeptAnswer(int32_t button);
     bool OnKeyDown(uint32_t key, uint16_t repeatCount, uint16_t keyFlags, uint8_t modifiers) override;
     void LeaveSeason();
 
@@ -75,6 +88,7 @@ public:
     void SetLockedEventCount(uint32_t count) override;
     void SetCompetitionIndex(uint32_t index) override;
     void SetSeasonUnread(bool unread) override;
+    void SetCompetitionUnsaved(bool unsaved) override;
     void RefreshSeasonScreen() override;
     void ShowSeasonScreen() override;
     void ShowLoadingScreen(const std::u16string& hillName) override;
@@ -93,6 +107,8 @@ public:
     CMTeamCompetitionController* GetTeamController() const { return m_teamController.Get(); }
     CMMessageBox* GetAbortBox() const { return m_abortBox.Get(); }
     CMMessageBox* GetSaveAgainBox() const { return m_saveAgainBox.Get(); }
+    CMMessageBox* GetQuitBox() const { return m_quitBox.Get(); }
+    CMMessageBox* GetKeptBox() const { return m_keptBox.Get(); }
     CMOfflineGameScreen* GetSeasonScreen() const;
     CMCupStandingsScreen* GetStandingsScreen() const;
     bool IsCompetitionRunning() const;
@@ -108,6 +124,17 @@ private:
     // competition is kept and the player asked to try again.
     template <typename Step> void FinishCompetition(const Step& step);
     void AskToSaveAgain(const CMException& error);
+    // The box as AskToSaveAgain set it, open again.
+    void ShowSaveAgainBox();
+    // A finished competition an earlier game kept aside, looked for once the
+    // season was read: offered when it goes on from this season, told and
+    // removed when it belongs to another, told when it cannot be read and
+    // `tellUnreadable`. True when the season is held up for the player (the
+    // offer, the message about another season's).
+    bool OfferKeptCompetition(bool tellUnreadable);
+    // The running competition plays no CPU jump while a question is open.
+    void SetCompetitionPaused(bool paused);
+    void ShowModal(CMMessageBox& box);
     void ShowFrontEnd();
 
     CMFrontEnd* m_frontEnd;
@@ -117,4 +144,6 @@ private:
     CMCountedPtr<CMLoadingScreen> m_loadingScreen;
     CMCountedPtr<CMMessageBox> m_abortBox;
     CMCountedPtr<CMMessageBox> m_saveAgainBox;
+    CMCountedPtr<CMMessageBox> m_quitBox;
+    CMCountedPtr<CMMessageBox> m_keptBox;
 };

@@ -134,6 +134,12 @@ void CMOfflineGameScreen::SetSeasonUnread(bool unread)
     m_seasonUnread = unread;
 }
 
+void CMOfflineGameScreen::SetCompetitionUnsaved(bool unsaved)
+{
+    m_refresh = m_refresh || unsaved != m_competitionUnsaved;
+    m_competitionUnsaved = unsaved;
+}
+
 bool CMOfflineGameScreen::OnKeyDown(uint32_t, uint16_t, uint16_t, uint8_t)
 {
     // Escape belongs to the season object, which asks before leaving.
@@ -220,6 +226,7 @@ void CMOfflineGameScreen::Refresh()
     m_refreshTime = PreciseTime();
     m_refresh = false;
     m_fileUnread = false;
+    m_seasonOver = false;
     try
     {
         RefreshFromFiles();
@@ -243,6 +250,13 @@ void CMOfflineGameScreen::RefreshFromFiles()
         // CONTINUE stays, to read the season again once it is mended.
         ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTUNREAD"));
         GetButton(u"CONT")->SetEmphasis(false);
+        return;
+    }
+    if (m_competitionUnsaved)
+    {
+        // The competition counted as held is not in the season's files
+        // yet: what comes next depends on whether it ever is.
+        ShowNoCompetition(Text(u"NEXTCOMP") + u" " + Text(u"NEXTUNSAVED"));
         return;
     }
     CMCalendar calendar;
@@ -277,7 +291,8 @@ void CMOfflineGameScreen::RefreshFromFiles()
     {
         ShowNoCompetition(m_competitionIndex > 0 ? Text(u"SEASONEND")
                                                  : Text(u"NEXTCOMP") + u" " + Text(u"NOTSEL"));
-        if (m_competitionIndex > 0)
+        m_seasonOver = m_competitionIndex > 0;
+        if (m_seasonOver)
             LogScreen("season screen SEASONEND");
         return;
     }

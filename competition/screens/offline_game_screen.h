@@ -49,6 +49,11 @@ public:
     // asks the season to read it again.
     void SetSeasonUnread(bool unread);
     bool IsSeasonUnread() const { return m_seasonUnread; }
+    // A finished competition's files are not written yet: no next
+    // competition is named, and CONTINUE does nothing.
+    void SetCompetitionUnsaved(bool unsaved);
+    // The last refresh found every competition of the calendar held.
+    bool IsSeasonOver() const { return m_seasonOver; }
     bool IsRefreshPending() const { return m_refresh; }
     // When the last refresh began (PreciseTime).
     uint32_t GetRefreshTime() const { return m_refreshTime; }
@@ -125,6 +130,8 @@ private:
     CMCountedPtr<CMCompetitionHillPanel> m_hillPanel;
     uint32_t m_competitionIndex = 0;
     bool m_seasonUnread = false;
+    bool m_competitionUnsaved = false;
+    bool m_seasonOver = false;
     bool m_fileUnread = false;
     // The player was told that the player map is away; the next CONTINUE
     // plays with every ski jumper as the computer.

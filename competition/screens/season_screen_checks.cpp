@@ -334,7 +334,8 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMExcepti
            texts.GetText(WayOn(named->GetFile(), named->GetFault(), named->IsWrite()));
 }
 
-std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CMException& error)
+std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CMException& error, bool kept)
 {
-    return texts.GetText(u"SFUNSAVED") + u"\n\n" + DescribeSeasonError(texts, error);
+    return texts.GetText(kept ? LanguageKey(u"SFUNSAVED") : LanguageKey(u"SFUNKEPT")) + u"\n\n" +
+           DescribeSeasonError(texts, error);
 }

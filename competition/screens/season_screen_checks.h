@@ -67,8 +67,9 @@ std::u16string DescribeSeasonError(const CMLanguageTable& texts, const CMExcepti
 std::u16string DescribeSeasonFile(const CMLanguageTable& texts, SeasonFile file, const std::u16string& id);
 
 // The text of the box that holds a finished competition whose files could not
-// be written: that it is kept, and why it is not saved yet.
-std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CMException& error);
+// be written: whether it is kept aside on disk (`kept`) or only while the
+// game runs, and why it is not saved yet.
+std::u16string DescribeUnsavedCompetition(const CMLanguageTable& texts, const CMException& error, bool kept);
 
 // What a set-up screen tells of a running season's file it could not read
 // and leaves as it is: DescribeSeasonError, then the text of `screenKey`

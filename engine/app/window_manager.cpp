@@ -326,11 +326,38 @@ void CMWindowManager::RethrowStoredError() const
     }
 }
 
+void CMWindowManager::RequestClose(bool bySignal)
+{
+    if (bySignal)
+    {
+        m_closeBySignal = true;
+    }
+    m_closeRequested = true;
+}
+
+bool CMWindowManager::HandleCloseRequest()
+{
+    if (!m_closeRequested.exchange(false))
+    {
+        return false;
+    }
+    if (m_closeHandler && !m_closeHandler(m_closeBySignal))
+    {
+        return false;
+    }
+    RequestQuit();
+    return true;
+}
+
 void CMWindowManager::Frame()
 {
     if (m_root == nullptr)
     {
         RequestQuit();
+        return;
+    }
+    if (HandleCloseRequest())
+    {
         return;
     }
     DispatchQueuedMessages();

@@ -140,6 +140,15 @@ public:
     // Any thread. The thread ends after the current frame.
     void RequestQuit() { m_quit = true; }
     bool IsQuitRequested() const { return m_quit; }
+    // Any thread. The player asked from outside the game to end it: the
+    // window was closed, or a stop signal came (`bySignal`). At the start of
+    // the next frame the close handler decides; without one, or when it
+    // answers true, the thread ends after that frame. A handler that answers
+    // false has taken the request over (a question, something to write
+    // first) and ends the game itself with RequestQuit.
+    void RequestClose(bool bySignal);
+    // Window manager thread, or before StartThread.
+    void SetCloseHandler(std::function<bool(bool bySignal)> handler) { m_closeHandler = std::move(handler); }
     // One frame, on the window manager thread.
     void Frame();
     // Draws one frame without input, clock, network or UI update; the
@@ -182,6 +191,9 @@ public:
 
 private:
     void ThreadBody();
+    // A close request waiting since the last frame goes to the close
+    // handler; true when the game is to end now.
+    bool HandleCloseRequest();
     void StoreError(const CMException& error);
     void BringStayOnTopToFront();
     // Asks the main thread and draws: the device's result, or 0.
@@ -219,6 +231,9 @@ private:
     CMUiElement* m_dragged = nullptr;
     CMUiElement* m_dropTarget = nullptr;
     std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_closeRequested{false};
+    std::atomic<bool> m_closeBySignal{false};
+    std::function<bool(bool)> m_closeHandler;
     CMDoneEvent m_doneEvent{true};
     std::thread m_thread;
     std::function<void()> m_threadStart;

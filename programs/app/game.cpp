@@ -486,6 +486,13 @@ void CMGame::OnExitUploadDone(int32_t)
     GetWindowManager()->RequestQuit();
 }
 
+bool CMGame::OnCloseRequest(bool bySignal)
+{
+    if (m_season.Get() == nullptr || m_season->GetParent() != this)
+        return true;
+    return m_season->OnCloseRequest(bySignal);
+}
+
 void CMGame::Update()
 {
     CMUiElement::Update();

@@ -106,6 +106,11 @@ public:
     CMOnlineIndividualRoom* GetOnlineRoom() const { return m_onlineRoom.Get(); }
     CMOnlineTeamRoom* GetOnlineTeamRoom() const { return m_onlineTeamRoom.Get(); }
 
+    // The window manager's close handler (the window closed, a stop
+    // signal): true when the game may end now. Only a season on screen may
+    // hold something that is not on disk yet.
+    bool OnCloseRequest(bool bySignal);
+
     // Once a frame. When the environment variable HVR4_TEST_FRAME_ERROR is
     // set, throws a CMException with its text, so that tests can follow an
     // error out of the frame loop.

@@ -230,7 +230,9 @@ public:
         return answer;
     }
     void OnActivateApp(bool active) override { gRestoreAllowed = active; }
-    void OnCloseRequest() override { gWindowManager->RequestQuit(); }
+    // The game may have something to ask or write before it ends (a
+    // finished competition whose files could not be written).
+    void OnCloseRequest() override { gWindowManager->RequestClose(platform::QuitSignalReceived()); }
     void OnActivationRequest() override
     {
         gMainWindow->RestoreAndRaise();
@@ -539,6 +541,7 @@ int RunGame()
 
         gGame = new CMGame(gWindowManager);
         MarkStartupStep("game-objects");
+        gWindowManager->SetCloseHandler([](bool bySignal) { return gGame->OnCloseRequest(bySignal); });
         if (const char* script = std::getenv("HVR4_TEST_INPUT"))
             gTestInput = std::make_unique<CMTestInput>(script, gWindowManager);
         gWindowManager->SetRoot(gGame);

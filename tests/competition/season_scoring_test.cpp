@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +374,17 @@ protected:
         m_state->PrepareNewSeason();
     }
 
+    // The first of two individual competitions played by the computer,
+    // not scored yet.
+    void PlayFirstOfTwo()
+    {
+        SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)},
+                      {hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
+        m_state->LoadRuntimeState();
+        m_state->StartCompetition();
+        PlayCpuCompetition(*m_state->GetIndividualRun());
+    }
+
     ProgramFiles m_program;
 };
 
@@ -503,11 +516,7 @@ TEST_F(SeasonPlayTest, NothingStartsThatCouldNotBeKeptOrWithSettingsTheSeasonDoe
 // it and shows the standings.
 TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptUntilItsFilesCanBeWritten)
 {
-    SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)},
-                  {hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
-    m_state->LoadRuntimeState();
-    m_state->StartCompetition();
-    PlayCpuCompetition(*m_state->GetIndividualRun());
+    PlayFirstOfTwo();
     const std::string standings = ReadFile(Runtime() / "Standings.xml");
     fs::rename(Runtime() / "Standings.xml", Hovarin() / "aside.xml");
     fs::create_directory(Runtime() / "Standings.xml");
@@ -554,6 +563,124 @@ TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptUntilItsFilesCanBeWritten)
     EXPECT_EQ(again.GetCompetedCount(), 1u);
     EXPECT_EQ(again.GetIndividualHistory().GetRankings(), m_state->GetIndividualHistory().GetRankings());
     EXPECT_FALSE(again.GetIndividualHistory().GetRankings().empty());
+}
+
+// A finished competition whose files cannot be written (a folder in the
+// results' place) is kept aside on disk. A later game over the same season
+// takes it up as the competition still to save, once, and saves it; the
+// kept file found again afterwards (a game ended between the standings and
+// its removal) adds nothing, and neither does one met by a season that has
+// moved on.
+TEST_F(SeasonPlayTest, AFinishedCompetitionKeptAsideIsTakenUpByALaterGameOnce)
+{
+    PlayFirstOfTwo();
+    const fs::path results = Runtime() / "Individual Results.xml";
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
+    fs::remove(results);
+    fs::create_directory(results);
+    EXPECT_THROW(m_state->OnIndividualCompetitionFinished(), CMSeasonFileError);
+    EXPECT_TRUE(m_view.competitionUnsaved);
+    ASSERT_TRUE(m_state->IsUnsavedCompetitionKept());
+    ASSERT_TRUE(fs::exists(kept));
+    const CMRankingHistory::Rankings held = m_state->GetIndividualHistory().GetRankings();
+    ASSERT_FALSE(held.empty());
+    const std::string keptBytes = ReadFile(kept);
+
+    // A later game, once the folder is gone: the season as it was, then
+    // the kept competition taken up.
+    fs::remove(results);
+    m_state->LoadRuntimeState();
+    EXPECT_FALSE(m_view.competitionUnsaved);
+    EXPECT_EQ(m_state->GetCompetedCount(), 0u);
+    EXPECT_EQ(m_state->TakeKeptCompetition(), CMSeasonState::KeptCompetition::kTaken);
+    EXPECT_TRUE(m_state->HasUnsavedCompetition());
+    EXPECT_TRUE(m_state->IsUnsavedCompetitionKept());
+    EXPECT_FALSE(m_state->HoldsRuntimeState());
+    EXPECT_TRUE(m_view.competitionUnsaved);
+    EXPECT_EQ(m_state->GetCompetedCount(), 1u);
+    EXPECT_EQ(m_view.competitionIndex, 1u);
+    EXPECT_EQ(m_state->GetWorldCupStandings().GetHeldCount(), 1u);
+    EXPECT_EQ(m_state->GetIndividualHistory().GetRankings(), held);
+    // Held now: it is not taken a second time.
+    EXPECT_EQ(m_state->TakeKeptCompetition(), CMSeasonState::KeptCompetition::kNone);
+    m_state->SaveUnsavedCompetition();
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_FALSE(m_view.competitionUnsaved);
+
+    // Found again after it was saved: removed, nothing counted twice.
+    WriteFile(kept, keptBytes);
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->TakeKeptCompetition(), CMSeasonState::KeptCompetition::kSaved);
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(m_state->GetCompetedCount(), 1u);
+    EXPECT_TRUE(m_state->HoldsRuntimeState());
+
+    // A season that has gone on does not take it; it is left to the caller.
+    m_state->StartCompetition();
+    PlayCpuCompetition(*m_state->GetIndividualRun());
+    m_state->OnIndividualCompetitionFinished();
+    WriteFile(kept, keptBytes);
+    m_state->LoadRuntimeState();
+    EXPECT_EQ(m_state->TakeKeptCompetition(), CMSeasonState::KeptCompetition::kOtherSeason);
+    EXPECT_EQ(m_state->GetCompetedCount(), 2u);
+    EXPECT_FALSE(m_state->HasUnsavedCompetition());
+    CMSeasonState again(u"W", u"F", u"N", u"U");
+    again.LoadRuntimeState();
+    EXPECT_EQ(again.GetCompetedCount(), 2u);
+    for (const auto& [id, places] : held)
+        EXPECT_EQ(again.GetIndividualHistory().GetRank(1, id), places.at(1)) << WideToUtf8(id);
+}
+
+// Nothing is kept aside when the standings it goes on from cannot be read
+// (the next start could never tell it belongs there), nor when the kept
+// file cannot be written; the competition is held as before, and a damaged
+// kept file is refused without changing the season.
+TEST_F(SeasonPlayTest, AFinishedCompetitionIsKeptAsideOnlyWhereThatCanBeTold)
+{
+    SaveCalendar({{hvr4test::kBuiltinHillNames[0], Settings(CMCompetitionSettings::kIndividual)}});
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
+    struct Case
+    {
+        const char* what;
+        std::vector<fs::path> folders;
+    };
+    const Case cases[] = {
+        {"standings a folder", {Runtime() / "Standings.xml"}},
+        {"kept file a folder", {Runtime() / "Individual Results.xml", kept}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_state->LoadRuntimeState();
+        m_state->StartCompetition();
+        PlayCpuCompetition(*m_state->GetIndividualRun());
+        std::map<fs::path, std::string> aside;
+        for (const fs::path& folder : c.folders)
+        {
+            if (fs::exists(folder))
+                aside[folder] = ReadFile(folder);
+            fs::remove(folder);
+            fs::create_directory(folder);
+        }
+        EXPECT_THROW(m_state->OnIndividualCompetitionFinished(), CMSeasonFileError);
+        EXPECT_TRUE(m_state->HasUnsavedCompetition());
+        EXPECT_FALSE(m_state->IsUnsavedCompetitionKept());
+        EXPECT_FALSE(fs::is_regular_file(kept));
+        for (const fs::path& folder : c.folders)
+        {
+            fs::remove(folder);
+            if (aside.count(folder) != 0)
+                WriteFile(folder, aside[folder]);
+        }
+    }
+
+    WriteFile(kept, "<unsaved-competition version=\"HVR4-1.13.0\" team=\"maybe\"/>");
+    m_state->LoadRuntimeState();
+    EXPECT_THROW(m_state->TakeKeptCompetition(), CMException);
+    EXPECT_TRUE(m_state->HoldsRuntimeState());
+    EXPECT_FALSE(m_state->HasUnsavedCompetition());
+    EXPECT_EQ(m_state->GetCompetedCount(), 0u);
+    EXPECT_TRUE(fs::exists(kept));
 }
 
 } // namespace

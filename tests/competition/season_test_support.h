@@ -34,6 +34,7 @@ public:
     void SetLockedEventCount(uint32_t count) override { lockedCount = count; }
     void SetCompetitionIndex(uint32_t index) override { competitionIndex = index; }
     void SetSeasonUnread(bool unread) override { seasonUnread = unread; }
+    void SetCompetitionUnsaved(bool unsaved) override { competitionUnsaved = unsaved; }
     void RefreshSeasonScreen() override { calls.push_back("refresh"); }
     void ShowSeasonScreen() override { calls.push_back("season-screen"); }
     void ShowLoadingScreen(const std::u16string& hill) override { loadingHill = hill; }
@@ -67,6 +68,7 @@ public:
     uint32_t lockedCount = 0xFFFF;
     uint32_t competitionIndex = 0xFFFF;
     bool seasonUnread = false;
+    bool competitionUnsaved = false;
     std::u16string loadingHill;
     uint32_t cpuDelay = 0;
     bool standingsShown = false;

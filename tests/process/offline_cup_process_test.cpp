@@ -56,6 +56,7 @@
 #include "tests/process/process_support.h"
 #include "tests/process/screenshots.h"
 #include "tests/process/user_files_scope.h"
+#include "tests/process/window_keys.h"
 #include "tests/support/builtin_hills.h"
 
 namespace
@@ -2009,6 +2010,240 @@ TEST_F(OfflineCupProcess, TeamFilesWhoseNamesDifferOnlyInCaseAreOneTeamInTheSeas
     CMRankingHistory results(false);
     results.Load(GetDocumentsPath(u"Hovarin\\Runtime", true) + u"Team Results.xml");
     EXPECT_EQ(results.GetRankings().size(), 3u);
+}
+
+// A finished competition that waits for its files (a folder stood in the
+// results' place while it ran) and the game's end asked from outside.
+class UnsavedCompetitionProcess : public SeasonFilesProcess
+{
+protected:
+    // Up to the box that tries the files again: a new season of `count`,
+    // its first competition played while the test puts the folder.
+    static std::string ToRetryBox()
+    {
+        return Start() +
+               "click 190 177; wait-log season show; sleep 800; click 190 177; "
+               "wait-log season competition started; wait-log test: folder; sleep 800; "
+               "click-until-log-count 1 190 907 competition end; wait-log season results not saved; ";
+    }
+
+    // Puts the folder in the results' place once the competition runs and
+    // waits for the box; false (the game stopped) when either did not come.
+    static bool FolderUntilTheBox(Process& game, const fs::path& runtime, const fs::path& log)
+    {
+        const auto limit = std::chrono::seconds(300);
+        if (!hvr4test::WaitForLog(log, "season competition started", limit))
+        {
+            ADD_FAILURE() << "the competition did not start\n" << ReadAll(log);
+            Stop(game);
+            return false;
+        }
+        fs::remove(runtime / "Individual Results.xml");
+        fs::create_directory(runtime / "Individual Results.xml");
+        Note(log, "folder");
+        if (!hvr4test::WaitForLog(log, "season results not saved", limit))
+        {
+            ADD_FAILURE() << "the finished competition was not kept\n" << ReadAll(log);
+            Stop(game);
+            return false;
+        }
+        return true;
+    }
+
+    // The game's window, waited for while it runs.
+    static std::string GameWindow(Process& game)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + hvr4test::kProcessTimeout;
+        while (std::chrono::steady_clock::now() < deadline && game.IsRunning())
+        {
+            const std::string window = hvr4test::FindProcessWindow(game.Pid());
+            if (!window.empty())
+                return window;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return std::string();
+    }
+
+    static fs::path Kept(const UserFolders& user)
+    {
+        return user.Documents() / "Hovarin" / "Unsaved Competition.xml";
+    }
+
+    // The first competition in the season's files once, nothing kept aside.
+    static void ExpectSavedOnce(const UserFolders& user)
+    {
+        EXPECT_NE(ReadAll(user.Documents() / "Hovarin" / "Runtime" / "Standings.xml").find("competed=\"1\""),
+                  std::string::npos);
+        ExpectPlaces(user, 1);
+        EXPECT_FALSE(fs::exists(Kept(user)));
+    }
+};
+
+// The window closed while the box that tries the files again shows: the
+// game asks first and goes on; Escape goes back to that box. Closed again
+// once the folder is gone, the answer RETRY saves the competition and ends
+// the game. Meanwhile the season screen named no next competition.
+TEST_F(UnsavedCompetitionProcess, TheWindowClosedWhileAFinishedCompetitionWaitsForItsFilesAsksFirst)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script = ToRetryBox() +
+                               "wait-log season quit question; sleep 500; key 27; wait-log test: mended; "
+                               "wait-log-count 2 season quit question; sleep 500; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    if (!FolderUntilTheBox(game, runtime, log))
+        return;
+    const std::string window = GameWindow(game);
+    ASSERT_FALSE(window.empty()) << ReadAll(log);
+    const auto limit = std::chrono::seconds(300);
+    ASSERT_TRUE(hvr4test::CloseWindow(window));
+    if (!hvr4test::WaitForLog(log, "season quit question closed", limit))
+    {
+        ADD_FAILURE() << "no question, or Escape did not close it\n" << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    EXPECT_TRUE(game.IsRunning());
+    EXPECT_TRUE(fs::exists(Kept(user)));
+    fs::remove(runtime / "Individual Results.xml");
+    Note(log, "mended");
+    ASSERT_TRUE(hvr4test::CloseWindow(window));
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    const size_t unsaved = screens.find("season results not saved");
+    const size_t saved = screens.find("season results saved");
+    ASSERT_NE(saved, std::string::npos) << screens;
+    EXPECT_LT(screens.find("season quit question closed"), screens.find("test: mended")) << screens;
+    EXPECT_LT(saved, screens.rfind(" quit\n")) << screens;
+    // Until it was saved, the season screen named no next competition.
+    const std::string waiting = screens.substr(unsaved, saved - unsaved);
+    EXPECT_NE(
+        waiting.find("season screen Next competition: not available (the results of the last competition "
+                     "are not saved yet)"),
+        std::string::npos)
+        << screens;
+    EXPECT_EQ(waiting.find("season screen Next competition: Lindvika"), std::string::npos) << screens;
+    ExpectSavedOnce(user);
+}
+
+// SIGTERM while the box that tries the files again shows: the game tries
+// them once more, keeps the competition aside and ends. The next start
+// offers it when the season is continued, and saves it once; the kept file
+// found again after that (a game that ended between the two writes) counts
+// nothing.
+TEST_F(UnsavedCompetitionProcess, SigtermWhileAFinishedCompetitionWaitsKeepsItForTheNextStart)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path runtime = user.Documents() / "Hovarin" / "Runtime";
+    {
+        const fs::path log = user.Scratch() / "first.log";
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", ToRetryBox()}});
+        ASSERT_TRUE(game.Started());
+        if (!FolderUntilTheBox(game, runtime, log))
+            return;
+        const std::string standings = ReadAll(runtime / "Standings.xml");
+        std::chrono::milliseconds took{};
+        EXPECT_EQ(game.SignalAndWait(SIGTERM, took), 0);
+        EXPECT_EQ(game.Err(), "");
+        // The last try is the game's own; a machine too busy to make it
+        // before the signal's grace ends loses nothing more, as the
+        // competition was kept aside when its files first failed.
+        EXPECT_EQ(ReadAll(log).find("season results saved"), std::string::npos) << ReadAll(log);
+        EXPECT_EQ(ReadAll(log).find("season results lost"), std::string::npos) << ReadAll(log);
+        EXPECT_EQ(ReadAll(runtime / "Standings.xml"), standings);
+        EXPECT_NE(standings.find("competed=\"0\""), std::string::npos);
+    }
+    ASSERT_TRUE(fs::exists(Kept(user)));
+    const std::string kept = ReadAll(Kept(user));
+    fs::remove(runtime / "Individual Results.xml");
+
+    // A later start with `script`, run to its end: its screen log.
+    const auto runToEnd = [&user](const std::string& name, const std::string& script)
+    {
+        const fs::path log = user.Scratch() / (name + ".log");
+        Process game(Game(), user, "game",
+                     {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+        EXPECT_TRUE(game.Started());
+        EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+        EXPECT_EQ(game.Err(), "");
+        return ReadAll(log);
+    };
+
+    // Continue season: the kept competition is offered and saved.
+    const std::string offered =
+        runToEnd("second", Start() +
+                               "click 190 457; wait-log season show; wait-log season kept results offered; "
+                               "sleep 500; key 13; wait-log season results saved; wait-log standings pages; "
+                               "sleep 800; click 190 909; wait-log pop 16; sleep 500; " +
+                               Leave(2) + "click 190 909; sleep 300; key 13");
+    EXPECT_EQ(Count(offered, std::regex("season competition started")), 0u) << offered;
+    EXPECT_NE(offered.find("season results saved"), std::string::npos) << offered;
+    ExpectSavedOnce(user);
+
+    // The kept file again: already in the season, removed, nothing added.
+    hvr4test::WriteAll(Kept(user), kept);
+    const std::string again =
+        runToEnd("third", Start() +
+                              "click 190 457; wait-log season show; wait-log season kept "
+                              "results already saved; sleep 800; " +
+                              Leave(2) + "click 190 909; sleep 300; key 13");
+    EXPECT_EQ(again.find("season kept results offered"), std::string::npos) << again;
+    ExpectSavedOnce(user);
+}
+
+// New season over a season that has held a competition (and was saved):
+// the game asks first, saying that it ends that season and that the saved
+// one stays; NO changes nothing, YES starts the new season and the save is
+// as it was.
+TEST_F(SeasonFilesProcess, NewSeasonOverAStartedSeasonAsksFirst)
+{
+    UserFolders user;
+    WriteCpuSeason(user, 2, false);
+    const fs::path hovarin = user.Documents() / "Hovarin";
+    const fs::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
+        "click 190 527; sleep 500; text Good; sleep 300; key 13; wait-log season saved Good; sleep 500; " +
+        Leave(2) +
+        "click 190 177; wait-log-count 2 push 1; sleep 500; click 190 177; wait-log offline cup new season "
+        "question; sleep 500; key 27; "
+        "wait-log offline cup new season not started; wait-log test: checked; sleep 300; click 190 177; "
+        "wait-log-count 2 offline cup new season question; sleep 500; key 13; wait-log-count 2 season show; "
+        "sleep 800; " +
+        Leave(3) + "click 190 909; sleep 300; key 13";
+    Process game(Game(), user, "game", {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    if (!hvr4test::WaitForLog(log, "offline cup new season not started", std::chrono::seconds(300)))
+    {
+        ADD_FAILURE() << "New season did not ask\n" << ReadAll(log);
+        Stop(game);
+        return;
+    }
+    const std::map<std::string, std::string> save = Files(hovarin / "Save Game" / "Good");
+    // NO: the season is as it was.
+    EXPECT_NE(ReadAll(hovarin / "Runtime" / "Standings.xml").find("competed=\"1\""), std::string::npos);
+    ExpectPlaces(user, 1);
+    Note(log, "checked");
+    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Err(), "");
+
+    const std::string screens = ReadAll(log);
+    // Asked only over the started season, not for the first new season.
+    EXPECT_EQ(Count(screens, std::regex("offline cup new season question")), 2u) << screens;
+    EXPECT_NE(
+        screens.find("offline cup new season question Start a new season? It ends the season in progress "
+                     "and the competitions it has held.\nSaved seasons stay as they are"),
+        std::string::npos)
+        << screens;
+    EXPECT_NE(ReadAll(hovarin / "Runtime" / "Standings.xml").find("competed=\"0\""), std::string::npos);
+    EXPECT_EQ(Files(hovarin / "Save Game" / "Good"), save);
 }
 
 } // namespace

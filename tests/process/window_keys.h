@@ -12,4 +12,12 @@ namespace hvr4test
 // keys. False when the display, the key or the window is not there.
 bool SendKeyToWindow(const std::string& windowId, const std::string& keysym);
 
+// The id of the visible top-level window of the process `pid` (as its
+// _NET_WM_PID names it), or empty while it has none.
+std::string FindProcessWindow(long pid);
+// Asks the window to close as a window manager does when the player clicks
+// its close button (WM_DELETE_WINDOW). False when the display or the window
+// is not there.
+bool CloseWindow(const std::string& windowId);
+
 } // namespace hvr4test

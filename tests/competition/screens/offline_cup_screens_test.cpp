@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "competition/screens/participants_screen.h"
 #include "competition/screens/start_list_screen.h"
 #include "core/file_list.h"
+#include "core/file_system.h"
 #include "core/language_table.h"
 #include "core/text_conversion.h"
 #include "frontend/file_watcher.h"
@@ -19,6 +22,7 @@
 #include "gui/check_box.h"
 #include "gui/label.h"
 #include "gui/list_buttons.h"
+#include "gui/modal_box.h"
 #include "gui/scroll_bars.h"
 #include "gui/sliders.h"
 #include "gui/team_rows.h"
@@ -26,10 +30,14 @@
 #include "jumpers/season/offline_game_settings.h"
 #include "jumpers/season/start_lists.h"
 #include "jumpers/ski_jumper.h"
+#include "platform/input_messages.h"
+#include "tests/competition/screens/native_path.h"
 #include "tests/frontend/screens_fixture.h"
 
 namespace
 {
+
+using screenstest::Native;
 
 class CupScreensTest : public fetest::FrontEndScreens
 {
@@ -107,6 +115,87 @@ TEST_F(CupScreensTest, TheMenuMarksMissingScreensAndReportsSeasons)
     EXPECT_EQ(events.Take(), (std::vector<int32_t>{CMOfflineCupMenu::kNewSeasonEvent,
                                                    CMOfflineCupMenu::kContinueSeasonEvent}));
     EXPECT_EQ(std::u16string(menu.GetSaveGamePath()), u"");
+}
+
+// New season over a season in Runtime that has held competitions (or whose
+// standings cannot be read, or for which a finished competition is kept
+// aside) asks first, saying that it ends that season, with what goes too
+// and that saved seasons stay when there are any; NO starts nothing. Over a
+// season that has held none it starts at once.
+TEST_F(CupScreensTest, NewSeasonAsksFirstOverASeasonThatHasHeldCompetitions)
+{
+    auto& menu = *static_cast<CMOfflineCupMenu*>(m_frontEnd->GetScreen(ScreenId::OfflineCupMenu));
+    m_frontEnd->PushScreen(ScreenId::OfflineCupMenu);
+    Pump();
+    guitest::EventLog events;
+    events.Watch(&menu, {CMOfflineCupMenu::kNewSeasonEvent});
+    const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
+    const std::u16string runtime = GetDocumentsPath(u"Hovarin\\Runtime", true);
+    const std::filesystem::path standings = Native(runtime + u"Standings.xml");
+    const std::filesystem::path kept =
+        Native(GetDocumentsPath(u"Hovarin", true) + u"Unsaved Competition.xml");
+    std::filesystem::create_directories(standings.parent_path());
+    const auto write = [](const std::filesystem::path& path, const std::string& bytes)
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; };
+    CMMessageBox& box = *menu.GetNewSeasonBox();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        bool asks;
+        std::u16string question;
+    };
+    const std::u16string ends = texts.GetText(u"NEWSEASONQ");
+    const Case cases[] = {
+        {"no season", [&] { std::filesystem::remove(standings); }, false, u""},
+        {"none held", [&] { write(standings, "<standings version=\"HVR4-1.12.0\" competed=\"0\"/>"); }, false,
+         u""},
+        {"four held", [&] { write(standings, "<standings version=\"HVR4-1.12.0\" competed=\"4\"/>"); }, true,
+         ends},
+        {"unreadable", [&] { write(standings, "<standings"); }, true, ends},
+        {"kept aside",
+         [&]
+         {
+             write(standings, "<standings version=\"HVR4-1.12.0\" competed=\"0\"/>");
+             write(kept, "<unsaved-competition/>");
+         },
+         true, ends + u" " + texts.GetText(u"NEWSEASONKEPT")},
+        {"saved seasons",
+         [&]
+         {
+             std::filesystem::remove(kept);
+             write(standings, "<standings version=\"HVR4-1.12.0\" competed=\"2\"/>");
+             std::filesystem::create_directories(
+                 Native(GetDocumentsPath(u"Hovarin\\Save Game", true) + u"Good"));
+             m_frontEnd->RefreshSaveGames();
+         },
+         true, ends + u"\n" + texts.GetText(u"NEWSEASONSAVES")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.make();
+        Pump();
+        menu.OnNewSeason(0);
+        Pump();
+        if (!c.asks)
+        {
+            EXPECT_EQ(box.GetParent(), nullptr);
+            EXPECT_EQ(events.Take(), std::vector<int32_t>{CMOfflineCupMenu::kNewSeasonEvent});
+            continue;
+        }
+        ASSERT_NE(box.GetParent(), nullptr);
+        EXPECT_EQ(box.GetMessage()->GetText(), c.question);
+        box.OnKeyDown(kKeyEscape, 1, 0, 0);
+        Pump();
+        EXPECT_TRUE(events.Take().empty());
+        menu.OnNewSeason(0);
+        Pump();
+        box.OnButton(0);
+        Pump();
+        EXPECT_EQ(events.Take(), std::vector<int32_t>{CMOfflineCupMenu::kNewSeasonEvent});
+    }
 }
 
 TEST_F(CupScreensTest, TheButtonOfAScreenThatIsNotThereIsInactiveAndOpensNothing)

@@ -90,6 +90,21 @@ protected:
         CloseBox();
     }
 
+    // The next competition played to its end with a folder put in the
+    // place of the Runtime folder's `file` while it ran: the box that holds
+    // the competition and tries its files again.
+    CMMessageBox& FinishWithAFolderIn(const char* file)
+    {
+        const fs::path path = Hovarin() / "Runtime" / file;
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        EXPECT_TRUE(m_season->IsCompetitionRunning());
+        fs::remove(path);
+        fs::create_directory(path);
+        PlayCompetition();
+        return *m_season->GetSaveAgainBox();
+    }
+
     static std::string ReadBytes(const fs::path& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -1442,21 +1457,17 @@ TEST_F(OfflineGameTest, ContinueStartsNothingThatCouldNotBeKeptNorWithoutTheSeas
 // The standings made a folder while the competition runs: at its end the
 // competition is kept and the player asked to try again (a write, told as
 // one); every answer tries again, and once the way is clear the season
-// commits it and shows its standings.
+// commits it and shows its standings. Standings that cannot be read cannot
+// tell a later game which season the competition goes on from, so the box
+// says it is held only while the game runs.
 TEST_F(OfflineGameTest, AFinishedCompetitionWhoseFilesCannotBeWrittenIsKeptAndSavedOnRetry)
 {
     StartSeason();
     const fs::path standings = Hovarin() / "Runtime" / "Standings.xml";
-    SeasonScreen().RequestNextCompetition(0);
-    Pump();
-    ASSERT_TRUE(m_season->IsCompetitionRunning());
-    fs::remove(standings);
-    fs::create_directory(standings);
-    PlayCompetition();
-    CMMessageBox& box = *m_season->GetSaveAgainBox();
+    CMMessageBox& box = FinishWithAFolderIn("Standings.xml");
     ASSERT_NE(box.GetParent(), nullptr);
     const std::u16string told = box.GetMessage()->GetText();
-    EXPECT_NE(told.find(T(u"SFUNSAVED")), std::u16string::npos) << WideToUtf8(told);
+    EXPECT_NE(told.find(T(u"SFUNKEPT")), std::u16string::npos) << WideToUtf8(told);
     EXPECT_NE(told.find(ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFSTAND"))), std::u16string::npos) << WideToUtf8(told);
     EXPECT_EQ(told.find(u"cannot be read"), std::u16string::npos) << WideToUtf8(told);
     EXPECT_TRUE(m_season->GetState().HasUnsavedCompetition());
@@ -1844,6 +1855,228 @@ TEST_F(OfflineGameTest, AFailedSyncShowsItsFailureBox)
     const std::u16string second = SeasonScreen().GetFailureBox()->GetSecondMessage()->GetText();
     EXPECT_FALSE(second.empty());
     EXPECT_EQ(second.find(GetDocumentsPath()), std::u16string::npos);
+}
+
+// With a pause before each CPU jump, the question before the season is left
+// holds the competition: however long it is open no CPU jump is played, and
+// NO lets them go on. Once every competition is held the question no longer
+// says that the season can be continued.
+TEST_F(OfflineGameTest, TheLeaveQuestionHoldsTheCpuJumpsAndAfterTheSeasonSaysItIsOver)
+{
+    StartSeason();
+    const std::u16string settingsPath = CMSeasonState::GetRuntimeFolder() + u"Settings.xml";
+    CMOfflineGameSettings settings;
+    settings.Load(settingsPath);
+    settings.SetCpuDelay(200);
+    settings.Save(settingsPath);
+    static uint32_t now = 5000;
+    now = 5000;
+    WindowManager()->GetClock()->SetTimeSource([] { return now; });
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    ASSERT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
+    CMIndividualCompetitionController& controller = *m_season->GetController();
+    ASSERT_EQ(controller.GetCpuJumpDelay(), 200u);
+    const CMIndividualCompetition& run = *m_season->GetState().GetIndividualRun();
+    const auto jumped = [&run]
+    {
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < run.GetEntrantCount(); ++i)
+            count += run.GetEntrant(i)->HasJumped(1) ? 1 : 0;
+        return count;
+    };
+    controller.GetCompetitionSheet()->OnContinue(0);
+    Pump(2);
+    ASSERT_TRUE(controller.IsCpuRunning());
+    const uint32_t before = jumped();
+    ASSERT_GT(before, 0u);
+
+    m_season->AskAbort();
+    ASSERT_NE(m_season->GetAbortBox()->GetParent(), nullptr);
+    EXPECT_TRUE(controller.IsPaused());
+    for (int i = 0; i < 10; ++i)
+    {
+        now += 1000;
+        Pump(1);
+    }
+    EXPECT_EQ(jumped(), before);
+    m_season->GetAbortBox()->OnButton(1);
+    Pump(1);
+    EXPECT_FALSE(controller.IsPaused());
+    EXPECT_TRUE(m_season->IsCompetitionRunning());
+    // The pause counts from the answer.
+    EXPECT_EQ(jumped(), before);
+    now += 201;
+    Pump(1);
+    EXPECT_EQ(jumped(), before + 1);
+
+    // Both competitions to their end, without a pause.
+    controller.SetCpuJumpDelay(0);
+    settings.SetCpuDelay(0);
+    settings.Save(settingsPath);
+    now += 1000;
+    Pump(1);
+    PlayCompetition();
+    Standings().OnContinue(0);
+    Pump();
+    SeasonScreen().RequestNextCompetition(0);
+    Pump();
+    PlayCompetition();
+    Standings().OnContinue(0);
+    Pump();
+    ASSERT_EQ(SeasonScreen().GetTitleText(), T(u"SEASONEND"));
+    m_season->AskAbort();
+    ASSERT_NE(m_season->GetAbortBox()->GetParent(), nullptr);
+    const std::u16string question = m_season->GetAbortBox()->GetMessage()->GetText();
+    EXPECT_EQ(question, T(u"WCABORTEND"));
+    EXPECT_EQ(question.find(u"can be continued"), std::u16string::npos) << WideToUtf8(question);
+    m_season->GetAbortBox()->OnButton(1);
+    Pump();
+    WindowManager()->GetClock()->SetTimeSource([] { return 5000u; });
+}
+
+// A finished competition whose files cannot be written (a folder in the
+// results' place): the box says it is kept aside on disk, and it is; the
+// season screen names no next competition. The window closed asks first:
+// Escape goes back, RETRY with the folder still there keeps everything
+// going, a stop signal tries once more and leaves it kept aside; once the
+// folder is gone RETRY saves it and the game ends.
+TEST_F(OfflineGameTest, AFinishedCompetitionWaitingForItsFilesIsKeptAsideAndTheClosedWindowAsksFirst)
+{
+    StartSeason();
+    EXPECT_TRUE(m_season->OnCloseRequest(false));
+    const fs::path results = Hovarin() / "Runtime" / "Individual Results.xml";
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
+    CMMessageBox& retry = FinishWithAFolderIn("Individual Results.xml");
+    ASSERT_NE(retry.GetParent(), nullptr);
+    EXPECT_NE(retry.GetMessage()->GetText().find(T(u"SFUNSAVED")), std::u16string::npos);
+    EXPECT_TRUE(fs::is_regular_file(kept));
+    EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTUNSAVED"));
+
+    CMMessageBox& quit = *m_season->GetQuitBox();
+    EXPECT_FALSE(m_season->OnCloseRequest(false));
+    Pump();
+    ASSERT_NE(quit.GetParent(), nullptr);
+    EXPECT_EQ(retry.GetParent(), nullptr);
+    EXPECT_EQ(quit.GetMessage()->GetText(), T(u"QUITKEPT"));
+    EXPECT_EQ(quit.GetButton(0)->GetCaption()->GetText(), T(u"RETRY"));
+    EXPECT_EQ(quit.GetButton(1)->GetCaption()->GetText(), T(u"QUIT"));
+    // Closed again while it asks: one question.
+    EXPECT_FALSE(m_season->OnCloseRequest(false));
+    quit.OnKeyDown(kKeyEscape, 1, 0, 0);
+    Pump();
+    EXPECT_EQ(quit.GetParent(), nullptr);
+    EXPECT_NE(retry.GetParent(), nullptr);
+    EXPECT_FALSE(WindowManager()->IsQuitRequested());
+
+    EXPECT_FALSE(m_season->OnCloseRequest(false));
+    quit.OnButton(0);
+    Pump();
+    EXPECT_NE(retry.GetParent(), nullptr);
+    EXPECT_TRUE(m_season->GetState().HasUnsavedCompetition());
+    EXPECT_FALSE(WindowManager()->IsQuitRequested());
+
+    // A stop signal: the files once more, then the game may end; the
+    // competition stays kept aside.
+    EXPECT_TRUE(m_season->OnCloseRequest(true));
+    EXPECT_TRUE(m_season->GetState().HasUnsavedCompetition());
+    EXPECT_TRUE(fs::is_regular_file(kept));
+
+    fs::remove(results);
+    EXPECT_FALSE(m_season->OnCloseRequest(false));
+    quit.OnButton(0);
+    Pump();
+    EXPECT_TRUE(WindowManager()->IsQuitRequested());
+    EXPECT_FALSE(m_season->GetState().HasUnsavedCompetition());
+    EXPECT_FALSE(fs::exists(kept));
+    CMSeasonState again(u"W", u"F", u"N", u"U");
+    again.LoadRuntimeState();
+    EXPECT_EQ(again.GetCompetedCount(), 1u);
+    EXPECT_EQ(again.GetIndividualHistory().GetRankings().size(), 12u);
+}
+
+// A competition an earlier game kept aside is offered when the season is
+// shown again: Escape (or SAVE) saves it into the season, DISCARD throws it
+// away; one kept for a season the Runtime folder no longer holds is told
+// and removed.
+TEST_F(OfflineGameTest, ACompetitionKeptAsideIsOfferedWhenTheSeasonShowsAgain)
+{
+    const fs::path results = Hovarin() / "Runtime" / "Individual Results.xml";
+    const fs::path kept = Hovarin() / "Unsaved Competition.xml";
+    // The game's end while the competition waits, and a new game over the
+    // same folders (the folder gone meanwhile).
+    const auto keptByAnEndedGame = [&]
+    {
+        StartSeason();
+        ASSERT_NE(FinishWithAFolderIn("Individual Results.xml").GetParent(), nullptr);
+        ASSERT_TRUE(m_season->OnCloseRequest(true));
+        // What the next start begins with: nothing held.
+        CloseModalBox(m_season->GetSaveAgainBox());
+        m_season->ResetSeason();
+        m_season->RemoveFromParent();
+        m_frontEnd->SetRuntimeMode(false);
+        m_frontEnd->PopAllScreens();
+        Pump();
+        fs::remove(results);
+        ASSERT_TRUE(fs::is_regular_file(kept));
+    };
+    const auto showAgain = [&]
+    {
+        m_frontEnd->SetRuntimeMode(true);
+        m_screen->root->AddChild(m_season.Get());
+        m_season->Show();
+        Pump();
+    };
+    for (const bool save : {true, false})
+    {
+        SCOPED_TRACE(save ? "saved" : "discarded");
+        keptByAnEndedGame();
+        showAgain();
+        CMMessageBox& offer = *m_season->GetKeptBox();
+        ASSERT_NE(offer.GetParent(), nullptr);
+        EXPECT_EQ(offer.GetMessage()->GetText(), ReplaceAll(T(u"KEPTOFFER"), u"%1", u"1"));
+        EXPECT_EQ(offer.GetButton(0)->GetCaption()->GetText(), T(u"KEPTSAVE"));
+        EXPECT_EQ(offer.GetButton(1)->GetCaption()->GetText(), T(u"KEPTDROP"));
+        EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTUNSAVED"));
+        // CONTINUE plays nothing over it.
+        m_season->OnNextCompetition(0);
+        Pump();
+        EXPECT_FALSE(m_season->IsCompetitionRunning());
+        ASSERT_NE(offer.GetParent(), nullptr);
+        if (save)
+            offer.OnKeyDown(kKeyEscape, 1, 0, 0);
+        else
+            offer.OnButton(1);
+        Pump();
+        EXPECT_EQ(offer.GetParent(), nullptr);
+        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_FALSE(m_season->GetState().HasUnsavedCompetition());
+        EXPECT_EQ(m_season->GetState().GetCompetedCount(), save ? 1u : 0u);
+        EXPECT_EQ(m_frontEnd->GetCurrentScreen(), save ? static_cast<CMMenuScreen*>(&Standings())
+                                                       : static_cast<CMMenuScreen*>(&SeasonScreen()));
+        CMSeasonState again(u"W", u"F", u"N", u"U");
+        again.LoadRuntimeState();
+        EXPECT_EQ(again.GetCompetedCount(), save ? 1u : 0u);
+        m_season->ResetSeason();
+        m_season->RemoveFromParent();
+        m_frontEnd->SetRuntimeMode(false);
+        m_frontEnd->PopAllScreens();
+        Pump();
+    }
+
+    // Kept for a season that another calendar has replaced.
+    keptByAnEndedGame();
+    const std::string bytes = ReadBytes(kept);
+    m_season->PrepareNewSeason();
+    EXPECT_FALSE(fs::exists(kept));
+    WriteBytes(kept, bytes);
+    WriteCalendar(CMSeasonState::GetRuntimeFolder() + u"Calendar.xml", 3);
+    showAgain();
+    EXPECT_EQ(m_season->GetKeptBox()->GetParent(), nullptr);
+    EXPECT_EQ(BoxText(), T(u"KEPTOTHER"));
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
+    CloseBox();
 }
 
 } // namespace

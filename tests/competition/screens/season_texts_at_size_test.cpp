@@ -5,7 +5,8 @@
 // "Rank" and "Bib" stand apart; the start-list screens' NEW buttons hold
 // their captions clear of their frames; the sheets' three record lines stand
 // apart one under the other; the calendar's event kind sits inside its box;
-// the question before the season is left stands inside its box.
+// the question before the season is left stands inside its box; the season
+// settings' captions stand clear of their values.
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "competition/screens/calendar_screen.h"
 #include "competition/screens/individual_competition_sheet.h"
 #include "competition/screens/individual_qualification_sheet.h"
+#include "competition/screens/offline_cup_settings_screen.h"
 #include "competition/screens/team_result_rows.h"
 #include "core/language_table.h"
 #include "gui/buttons.h"
@@ -26,6 +28,7 @@
 #include "gui/modal_box.h"
 #include "gui/panels.h"
 #include "gui/row_bands.h"
+#include "gui/sliders.h"
 #include "hill/hill.h"
 #include "jump/screen/hill_panels.h"
 #include "jumpers/ski_jumper.h"
@@ -414,6 +417,49 @@ TEST_P(SeasonTextsAtSize, TheAbortQuestionStandsInsideItsBoxAboveItsButtons)
     EXPECT_LE(down.second, buttons - kLineGap);
     box.OnButton(1);
     Pump(1);
+}
+
+// The season settings' captions above their sliders stand clear of the
+// longest values beside them ("1000 ms", "-1000").
+TEST_P(SeasonTextsAtSize, TheSettingsCaptionsStandClearOfTheirLongestValues)
+{
+    m_screen->root->AddChild(m_frontEnd.Get());
+    m_frontEnd->Restart();
+    m_frontEnd->PushScreen(ScreenId::OfflineCupSettings);
+    Pump(3);
+    auto& screen =
+        *static_cast<CMOfflineCupSettingsScreen*>(m_frontEnd->GetScreen(ScreenId::OfflineCupSettings));
+    screen.GetDelaySlider()->SetValue(1000.0f);
+    screen.OnDelayChanged(0);
+    screen.GetBiasSlider()->SetValue(-1000.0f);
+    screen.OnBiasChanged(0);
+    Pump(2);
+    ASSERT_EQ(screen.GetDelayLabel()->GetText(), u"1000 ms");
+    ASSERT_EQ(screen.GetBiasLabel()->GetText(), u"-1000");
+    const struct
+    {
+        const char* what;
+        CMLabel& caption;
+        CMLabel& value;
+        const CMUiElement& below;
+    } rows[] = {
+        {"pause", *screen.GetDelayCaption(), *screen.GetDelayLabel(), *screen.GetDelaySlider()},
+        {"skill", *screen.GetBiasCaption(), *screen.GetBiasLabel(), *screen.GetBiasSlider()},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const float top = Top(row.caption);
+        const float bottom = Top(row.below);
+        const auto caption = Drawn(row.caption, top, bottom);
+        const auto value = Drawn(row.value, top, bottom);
+        EXPECT_LE(caption.second + kGap, value.first) << caption.second << " " << value.first;
+        // The value ends where its slider does.
+        EXPECT_LE(value.second, Left(row.below) + row.below.GetWidth() + 1.0f);
+    }
+    m_frontEnd->PopAllScreens();
+    Pump(1);
+    m_screen->root->RemoveChild(m_frontEnd.Get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SeasonTextsAtSize, ::testing::ValuesIn(hvr4test::kDisplaySizes),

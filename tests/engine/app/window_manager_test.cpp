@@ -540,6 +540,41 @@ TEST_F(WindowManagerTest, FrameWithoutRootRequestsQuit)
     EXPECT_EQ(link.GetQuestionCount(), 0);
 }
 
+// A close request from outside the game (the window, a signal) reaches the
+// close handler at the next frame, which may take it over; without one, or
+// when it agrees, the game ends after that frame.
+TEST_F(WindowManagerTest, ACloseRequestIsTheCloseHandlersToTakeOver)
+{
+    std::vector<bool> asked;
+    bool agree = false;
+    wm.SetCloseHandler(
+        [&](bool bySignal)
+        {
+            asked.push_back(bySignal);
+            return agree;
+        });
+    wm.Frame();
+    EXPECT_TRUE(asked.empty());
+    wm.RequestClose(false);
+    wm.Frame();
+    wm.Frame();
+    EXPECT_EQ(asked, std::vector<bool>{false});
+    EXPECT_FALSE(wm.IsQuitRequested());
+    agree = true;
+    wm.RequestClose(true);
+    wm.Frame();
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(wm.IsQuitRequested());
+
+    CMWindowManager plain(&link);
+    RecordingElement plainRoot(&plain, "plain", &log, 0, 0, 1280, 960);
+    plain.SetRoot(&plainRoot);
+    plain.RequestClose(false);
+    plain.Frame();
+    EXPECT_TRUE(plain.IsQuitRequested());
+    plain.SetRoot(nullptr);
+}
+
 // The window manager thread, run against the fake main thread. Every frame
 // reads a clock that advances 16 ms per reading, so no frame sleeps.
 namespace
