@@ -229,11 +229,15 @@ void CMFrontEnd::PushPreparedScreen(ScreenId id, const std::function<void()>& pr
     PushScreen(id);
 }
 
-void CMFrontEnd::ShowMessage(const std::u16string& text)
+void CMFrontEnd::ShowMessage(const std::u16string& text, MessageStyle style)
 {
     CMWindowManager* windowManager = GetWindowManager();
-    CMCountedPtr<CMInfoBox> box(new CMInfoBox(windowManager, text, CMResultHandler(),
-                                              windowManager->GetLanguageTable()->GetText(u"OK")));
+    const std::u16string& ok = windowManager->GetLanguageTable()->GetText(u"OK");
+    CMCountedPtr<CMUiElement> box(
+        style == MessageStyle::kPanel
+            ? static_cast<CMUiElement*>(
+                  new CMMessageBox(windowManager, text, CMResultHandler(), ok.c_str(), nullptr, nullptr))
+            : new CMInfoBox(windowManager, text, CMResultHandler(), ok));
     if (m_messageBox.Get() != nullptr)
         m_messageBox->RemoveFromParent();
     m_messageBox = box;
@@ -248,7 +252,7 @@ void CMFrontEnd::ReopenMessage()
     // opens its box before the screen change releases the input targets:
     // the box would stay on screen without taking Enter and Escape, and the
     // screen added after it would cover it.
-    CMInfoBox* box = m_messageBox.Get();
+    CMUiElement* box = m_messageBox.Get();
     if (box == nullptr || box->GetParent() != this)
         return;
     RemoveChild(box);
@@ -261,6 +265,16 @@ void CMFrontEnd::CloseMessage()
     m_messageBox.Reset();
 }
 
+CMInfoBox* CMFrontEnd::GetMessageBox() const
+{
+    return dynamic_cast<CMInfoBox*>(m_messageBox.Get());
+}
+
+CMMessageBox* CMFrontEnd::GetPanelMessageBox() const
+{
+    return dynamic_cast<CMMessageBox*>(m_messageBox.Get());
+}
+
 void CMFrontEnd::SetBackground(const std::u16string& pictureFile)
 {
     m_background->SetPicture(pictureFile);
@@ -271,10 +285,15 @@ void CMFrontEnd::Update()
     if (!m_queuedMessages.empty())
     {
         std::u16string text;
-        for (const std::u16string& message : m_queuedMessages)
+        MessageStyle style = MessageStyle::kPanel;
+        for (const auto& [message, own] : m_queuedMessages)
+        {
             text += (text.empty() ? u"" : u"\n\n") + message;
+            if (own == MessageStyle::kNotice)
+                style = MessageStyle::kNotice;
+        }
         m_queuedMessages.clear();
-        ShowMessage(text);
+        ShowMessage(text, style);
     }
     UpdateQuitFade();
     UpdateLists();

@@ -24,6 +24,7 @@ class CMFilesMonitor;
 class CMFrontEnd;
 class CMHillCatalogue;
 class CMInfoBox;
+class CMMessageBox;
 class CMLabel;
 class CMMenuScreen;
 class CMMenuStrip;
@@ -134,13 +135,27 @@ public:
     // than 255 ms later.
     void Quit();
     bool IsQuitting() const { return m_quitting; }
+    // How a message is shown: a dark notice across the screen, or its text
+    // on a panel, as the game's questions are (a message that ends what the
+    // player was in, before the screen it leads back to).
+    enum class MessageStyle
+    {
+        kNotice,
+        kPanel,
+    };
     // A modal one-button box with the text.
-    void ShowMessage(const std::u16string& text);
+    void ShowMessage(const std::u16string& text, MessageStyle style = MessageStyle::kNotice);
     void CloseMessage();
-    CMInfoBox* GetMessageBox() const { return m_messageBox.Get(); }
+    // The box open or last shown, by its style; null when it has the other.
+    CMInfoBox* GetMessageBox() const;
+    CMMessageBox* GetPanelMessageBox() const;
     // ShowMessage at the next update, once the screen being pushed or popped
-    // is in place (it would otherwise cover the box).
-    void QueueMessage(const std::u16string& text) { m_queuedMessages.push_back(text); }
+    // is in place (it would otherwise cover the box). Messages queued in the
+    // same frame share one box, on a panel when all asked for one.
+    void QueueMessage(const std::u16string& text, MessageStyle style = MessageStyle::kNotice)
+    {
+        m_queuedMessages.push_back({text, style});
+    }
     // Runs the action; its CMException is told to the player through
     // QueueMessage instead of ending the program. False after an error.
     bool RunTellingErrors(const std::function<void()>& action);
@@ -357,8 +372,8 @@ private:
 
     // Makes a message box opened during a screen change modal again.
     void ReopenMessage();
-    CMCountedPtr<CMInfoBox> m_messageBox;
-    std::vector<std::u16string> m_queuedMessages;
+    CMCountedPtr<CMUiElement> m_messageBox;
+    std::vector<std::pair<std::u16string, MessageStyle>> m_queuedMessages;
     std::vector<CMSkiJumperKeyListener*> m_skiJumperKeyListeners;
     bool m_quitting = false;
     uint32_t m_quitStart = 0;

@@ -147,9 +147,8 @@ int32_t CMLobbyLines::NextInteger(const CMPeerNumberBound& bound)
 
 std::u16string CMLobbyLines::NextNumberText(const CMPeerNumberBound& bound)
 {
-    const size_t at = m_next;
-    NextNumber(bound);
-    return m_lines.size() > at ? m_lines[at] : std::u16string();
+    // Leading zeros are the sender's: every column shows a number without.
+    return UnsignedToText(NextNumber(bound));
 }
 
 std::u16string CMLobbyLines::NextRating()

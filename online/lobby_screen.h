@@ -62,9 +62,10 @@ public:
     uint32_t NextNumber(const CMPeerNumberBound& bound);
     // A signed number: a minus sign may come first (not before 0).
     int32_t NextInteger(const CMPeerNumberBound& bound);
-    // A number's text as sent, refused as NextNumber refuses its value.
+    // A number's text as the columns show numbers (the sent "0009" shows
+    // as "9"), refused as NextNumber refuses its value.
     std::u16string NextNumberText(const CMPeerNumberBound& bound);
-    // A rating's text as sent.
+    // A rating's text, as NextNumberText gives it.
     std::u16string NextRating();
     // Refuses the message as broken (CMExceptionInvalidData): its name, " with
     // " and `what`.

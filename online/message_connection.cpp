@@ -287,7 +287,10 @@ void CMMessageConnection::DeliverInbox()
             Fail(u"A message whose check sum does not match its bytes.");
             return;
         case CMFrameReader::Result::BadText:
-            Fail(u"A message that is not UTF-8 text.");
+            // The refusal names the message, as the owners' refusals do.
+            Fail(m_reader.GetBadTextName().empty()
+                     ? u"A message that is not UTF-8 text."
+                     : u"Message " + m_reader.GetBadTextName() + u" with bytes that are not UTF-8 text.");
             return;
         case CMFrameReader::Result::KeepAlive:
         case CMFrameReader::Result::Message:

@@ -161,14 +161,31 @@ CMFrameReader::Result CMFrameReader::FinishBody()
     while (textLength < length && m_body[textLength] != 0)
         ++textLength;
     if (!IsUtf8(m_body.data(), textLength))
-        return Result::BadText;
+        return FinishBadText(textLength);
     try
     {
         m_text = Utf8ToWide(std::string(reinterpret_cast<const char*>(m_body.data()), textLength));
     }
     catch (const CMException&)
     {
-        return Result::BadText;
+        return FinishBadText(textLength);
     }
     return Result::Message;
+}
+
+CMFrameReader::Result CMFrameReader::FinishBadText(uint32_t textLength)
+{
+    // The name is read byte by byte: the bytes after it need not be text.
+    m_badTextName.clear();
+    for (uint32_t i = 0; i < textLength && m_body[i] != '\n'; ++i)
+    {
+        const uint8_t byte = m_body[i];
+        if (byte < 0x20 || byte > 0x7E || m_badTextName.size() == kMaxNameLength)
+        {
+            m_badTextName.clear();
+            break;
+        }
+        m_badTextName += static_cast<char16_t>(byte);
+    }
+    return Result::BadText;
 }

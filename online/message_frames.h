@@ -59,11 +59,18 @@ public:
     void Reset();
 
     const std::u16string& GetText() const { return m_text; }
+    // The name of the message whose body was not UTF-8 (BadText): its first
+    // line, when that is a message's name (at most kMaxNameLength printable
+    // ASCII characters), else empty.
+    static constexpr size_t kMaxNameLength = 32;
+    const std::u16string& GetBadTextName() const { return m_badTextName; }
     // The length of the frame last read (deciphered).
     uint32_t GetBodyLength() const { return m_bodyLength; }
 
 private:
     Result FinishBody();
+    // BadText, with the message's name kept where it has one.
+    Result FinishBadText(uint32_t textLength);
 
     CMStreamCipher* m_cipher = nullptr;
     int m_lengthFieldSize = 3;
@@ -76,4 +83,5 @@ private:
     uint32_t m_bodyReceived = 0;
     std::vector<uint8_t> m_body;
     std::u16string m_text;
+    std::u16string m_badTextName;
 };

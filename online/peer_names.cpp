@@ -46,6 +46,9 @@ PeerNameFault FindPeerNameFault(const std::u16string& name)
         return PeerNameFault::kTooLong;
     if (!name.empty() && (name.front() == u' ' || name.back() == u' '))
         return PeerNameFault::kLooksLikeAnother;
+    // A gap of two blanks or more draws only a little wider than one.
+    if (name.find(u"  ") != std::u16string::npos)
+        return PeerNameFault::kLooksLikeAnother;
     for (size_t i = 0; i < name.size(); ++i)
     {
         uint32_t code = name[i];

@@ -16,11 +16,12 @@ enum class PeerNameFault
     kNone,
     // Longer than kMaxPeerNameLength.
     kTooLong,
-    // It would look like another name: a blank at its start or end, or a
-    // character that shows nothing or turns the text around (control,
-    // format and direction characters, a space other than U+0020 anywhere,
-    // line and paragraph separators, half a surrogate pair). "Bob " and
-    // "Bob" followed by a no-break space both look like "Bob".
+    // It would look like another name: a blank at its start or end, two
+    // blanks in a row, or a character that shows nothing or turns the text
+    // around (control, format and direction characters, a space other than
+    // U+0020 anywhere, line and paragraph separators, half a surrogate
+    // pair). "Bob ", "Bob" followed by a no-break space and "Ann  Lee" look
+    // like "Bob", "Bob" and "Ann Lee".
     kLooksLikeAnother,
 };
 

@@ -104,11 +104,12 @@ constexpr CMPeerNumberBound kMaximumRating{u"maximum rating", kMaxRating};
 constexpr CMPeerNumberBound kCupType{u"cup type", kAnyNumber};
 constexpr CMPeerNumberBound kRoomKind{u"room kind", kAnyNumber};
 constexpr CMPeerNumberBound kHillVersion{u"hill version", kAnyNumber};
-// A room. Countdowns are shown in days at most (a week); a step number is
-// signed and wraps; a day is one of a year's; the start of a jump waits an
-// hour at most.
+// A room. Countdowns are shown in days at most (a week); a day is one of a
+// year's; the start of a jump waits an hour at most.
 constexpr CMPeerNumberBound kCountdown{u"countdown", 7.0 * 24 * 3600 * 1000};
-constexpr CMPeerNumberBound kStepNumber{u"step number", 2147483647.0};
+// The step number counts on from the snapshot's: the next step still fits a
+// signed 32-bit number.
+constexpr CMPeerNumberBound kStepNumber{u"step number", 2147483646.0};
 constexpr CMPeerNumberBound kSeed{u"seed", kAnyNumber};
 constexpr CMPeerNumberBound kCompetitionNumber{u"competition number", kMaxCompetitions};
 // Rounds beyond the final one are refused or passed over where they are read.
@@ -146,10 +147,29 @@ struct CMCupStandingsFigures
 // standings the held competitions cannot give (CMExceptionInvalidData): no
 // more competitions than `heldCompetitions`; each competition gives at most
 // one of the first three places, the points of `jumpsEach` jumps, and
-// exactly the cup points of its place, `placePoints` giving those of places
-// 0 to 4 at least (a first place's, a second's, a third's, and at most a
-// fourth's for any other).
+// exactly the cup points of its place by `placePoints` (from place 0 on,
+// places 4 and lower giving less than the ones before): a first place's, a
+// second's, a third's, and for any other competition those of a lower
+// place or none, so that 47 cup points from one competition are refused.
 CMCupStandingsFigures ReadCupStandings(CMLobbyLines& lines, std::span<const uint32_t> placePoints,
                                        uint32_t jumpsEach, uint32_t heldCompetitions);
+
+// The fewest competitions that give `wins` first places, `seconds` second
+// and `thirds` third places to the entries of some standings, ties counted
+// as places are shared: a place shared by n entries leaves the next n - 1
+// places empty (two winners leave no second place, a winner and two
+// seconds no third). Entries may be missing from the standings (a waiting
+// room's lists drop who left), so the places of the missing count as
+// anyone's. 0 without placings.
+uint32_t FewestCompetitionsForPlacings(uint64_t wins, uint64_t seconds, uint64_t thirds);
+
+// Refuses standings whose entries, each possible alone, contradict each
+// other (CMExceptionInvalidData through `lines`): more first, second and
+// third places than `heldCompetitions` competitions give together
+// (FewestCompetitionsForPlacings); and, where one competition is held (so
+// that an entry's jump points are those of that competition), entries
+// sharing a place whose jump points do not agree as a tie's do.
+void CheckCupStandings(const CMLobbyLines& lines, std::span<const CMCupStandingsFigures> entries,
+                       uint32_t heldCompetitions);
 
 } // namespace PeerNumbers

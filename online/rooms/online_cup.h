@@ -20,7 +20,8 @@
 class CMOnlineCupBase
 {
 public:
-    static constexpr size_t kMaxPlayers = kMaxRoomPlayers;
+    // The most player slots a cup keeps, present or not.
+    static constexpr size_t kMaxPlayers = kMaxKeptPlayers;
     // What the standings rank by, as the server names it ("0" or "1").
     enum Scoring : int32_t
     {

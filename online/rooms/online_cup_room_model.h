@@ -66,6 +66,8 @@ protected:
         return slot != nullptr ? slot->GetPlayer().Get() : nullptr;
     }
 
+    bool MakeRoomForPlayer(const std::u16string& name) override { return m_cup.MakeRoomFor(name); }
+
     void SetSlotFlags(const std::u16string& name, bool inCompetition, bool inCup) override
     {
         if (auto* slot = m_cup.FindPlayer(name))

@@ -34,6 +34,7 @@ void CMOnlineIndividualRoomModel::ReadPlayerStandings(CMLobbyLines& lines, const
     slot->SetCompetitions(static_cast<int32_t>(figures.competitions));
     slot->SetCupPoints(static_cast<int32_t>(figures.cupPoints));
     slot->SetJumpPoints(figures.jumpPoints);
+    KeepStandingsFigures(figures);
 }
 
 uint32_t CMOnlineIndividualRoomModel::GetPlayerStandingsLines() const

@@ -124,7 +124,7 @@ void CMOnlineRoomBase::Update()
 {
     // Before the chat panel makes this frame's lines.
     m_model->ShowChatBacklog();
-    m_model->TellLeftOutPlayers();
+    m_model->TellLeftOut();
     CMUiElement::Update();
     m_model->ReleaseDroppedCompetition();
 }

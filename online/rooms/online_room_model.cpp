@@ -1,6 +1,7 @@
 #include "online/rooms/online_room_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "core/exception.h"
@@ -98,11 +99,14 @@ void CMOnlineRoomModel::Notice(const std::u16string& key, const std::u16string& 
     View().AddChatNotice(Text(key), {first, second, third, fourth}, 0x00FF00u);
 }
 
+PeerNameFault CMOnlineRoomModel::CheckPeerName(const std::u16string& name) const
+{
+    return name == m_loginName ? PeerNameFault::kNone : FindPeerNameFault(name);
+}
+
 bool CMOnlineRoomModel::AcceptsPlayerName(const std::u16string& name)
 {
-    if (name == m_loginName)
-        return true;
-    const PeerNameFault fault = FindPeerNameFault(name);
+    const PeerNameFault fault = CheckPeerName(name);
     if (fault == PeerNameFault::kTooLong && !m_longNameReported)
     {
         m_longNameReported = true;
@@ -116,10 +120,21 @@ bool CMOnlineRoomModel::AcceptsPlayerName(const std::u16string& name)
     return fault == PeerNameFault::kNone;
 }
 
-void CMOnlineRoomModel::IncreaseStep()
+bool CMOnlineRoomModel::ShowsLineNaming(const std::u16string& name)
 {
-    // Signed, wrapping without overflow.
-    m_stepNumber = static_cast<int32_t>(static_cast<uint32_t>(m_stepNumber) + 1u);
+    if (CheckPeerName(name) != PeerNameFault::kLooksLikeAnother)
+        return true;
+    ++m_linesLeftOut;
+    return false;
+}
+
+void CMOnlineRoomModel::IncreaseStep(const CMLobbyLines& lines)
+{
+    // READY and HOLD carry the number back; one past the largest signed
+    // 32-bit number is none the server could have counted to.
+    if (m_stepNumber == INT32_MAX)
+        lines.Refuse(u"a step beyond " + UnsignedToText(static_cast<uint32_t>(INT32_MAX)));
+    ++m_stepNumber;
 }
 
 // Lookups -------------------------------------------------------------------------------
@@ -181,6 +196,7 @@ void CMOnlineRoomModel::Enter(const std::u16string& cupName, const std::u16strin
     m_stillIn = false;
     m_replayRequests = 0;
     m_playersLeftOut = 0;
+    m_linesLeftOut = 0;
     GetCupBase().LoadGlobalHillRecords();
     try
     {
@@ -238,8 +254,11 @@ void CMOnlineRoomModel::ReadSnapshot(const std::u16string& snapshot, const CMOut
                               : competition > 0                                 ? competition - 1
                                                                                 : 0;
     m_heldCompetitions = std::min(finished, GetCupBase().GetHillOrderCount());
+    m_standingsFigures.clear();
     ReadSnapshotPlayers(lines, outfit);
     ReadTeamStandings(lines);
+    PeerNumbers::CheckCupStandings(lines, m_standingsFigures, m_heldCompetitions);
+    m_standingsFigures.clear();
     RankStandings();
     const uint32_t seed = lines.NextNumber(PeerNumbers::kSeed);
     const uint32_t weatherSeed = lines.NextNumber(PeerNumbers::kSeed);
@@ -309,6 +328,7 @@ void CMOnlineRoomModel::ReadSnapshotPlayers(CMLobbyLines& lines, const CMOutfit&
         // A second entry would silently take the first one's place.
         if (FindCupPlayer(name) != nullptr)
             lines.Refuse(u"a second entry of the player " + QuotedName(name));
+        CheckRoomForPlayer(lines, name);
         const std::u16string nation = lines.Next();
         const std::u16string rating = lines.NextRating();
         CMOnlinePlayer* player = AddCupPlayer(name, nation, rating);
@@ -419,16 +439,19 @@ std::u16string CMOnlineRoomModel::QuotedName(const std::u16string& name)
     return u"\"" + name.substr(0, kMaxPeerNameLength) + (cut ? u"...\"" : u"\"");
 }
 
-bool CMOnlineRoomModel::AdmitsPlayer(const std::u16string& name)
+bool CMOnlineRoomModel::AdmitsPlayer()
 {
-    // One present already takes no more room.
-    const CMOnlinePlayer* known = FindCupPlayer(name);
-    if (known != nullptr && known->IsPresent())
-        return true;
     if (CountPresentPlayers() < GetCupBase().GetRoomPlayerCount())
         return true;
     ++m_playersLeftOut;
     return false;
+}
+
+void CMOnlineRoomModel::CheckRoomForPlayer(const CMLobbyLines& lines, const std::u16string& name)
+{
+    if (!MakeRoomForPlayer(name))
+        lines.Refuse(u"more players than the " + UnsignedToText(static_cast<uint32_t>(kMaxKeptPlayers)) +
+                     u" a cup keeps");
 }
 
 uint32_t CMOnlineRoomModel::CountPresentPlayers() const
@@ -438,12 +461,15 @@ uint32_t CMOnlineRoomModel::CountPresentPlayers() const
     return present;
 }
 
-void CMOnlineRoomModel::TellLeftOutPlayers()
+void CMOnlineRoomModel::TellLeftOut()
 {
-    if (m_playersLeftOut == 0)
-        return;
-    Notice(u"CHAT048", UnsignedToText(GetCupBase().GetRoomPlayerCount()), UnsignedToText(m_playersLeftOut));
+    if (m_playersLeftOut != 0)
+        Notice(u"CHAT048", UnsignedToText(GetCupBase().GetRoomPlayerCount()),
+               UnsignedToText(m_playersLeftOut));
+    if (m_linesLeftOut != 0)
+        Notice(u"CHAT049", UnsignedToText(m_linesLeftOut));
     m_playersLeftOut = 0;
+    m_linesLeftOut = 0;
 }
 
 void CMOnlineRoomModel::ReadSnapshotRoom(CMLobbyLines& lines)
@@ -487,8 +513,9 @@ void CMOnlineRoomModel::ReadRecords(CMLobbyLines& lines, CMOnlineHillRecords& re
         const std::u16string name = personal ? m_loginName : lines.Next();
         const std::u16string nation = personal ? m_nation : lines.Next();
         const float distance = lines.NextFloat(PeerNumbers::kDistance);
-        // Only the five periods exist; a record of another is dropped.
-        if (period <= 4)
+        // Only the five periods exist; a record of another is dropped, and
+        // so is one whose holder the lists would not name.
+        if (period <= 4 && (personal || AcceptsPlayerName(name)))
             records.Add(1u << period, reference.GetKey(), name, nation, distance);
     }
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "online/chat_panel.h"
+#include "online/peer_names.h"
+#include "online/peer_number_bounds.h"
 #include "online/rooms/standings_phase.h"
 
 class CMHillCatalogue;
@@ -112,8 +114,9 @@ public:
     // Shows the public chat put aside while the connection was behind, once
     // a frame.
     void ShowChatBacklog();
-    // Tells in the chat, once a frame, how many players a full room left out.
-    void TellLeftOutPlayers();
+    // Tells in the chat, once a frame, how many players a full room left out
+    // and how many chat lines it left out for the names they named.
+    void TellLeftOut();
     void HandleChatLine(const std::u16string& line);
 
     void RefreshStateScreen();
@@ -168,6 +171,9 @@ protected:
     virtual CMOnlinePlayer* AddCupPlayer(const std::u16string& name, const std::u16string& nation,
                                          const std::u16string& rating) = 0;
     virtual CMOnlinePlayer* FindCupPlayer(const std::u16string& name) const = 0;
+    // Whether the cup has a slot for `name` or room for a new one
+    // (CMOnlinePlayerRoster::MakeRoomFor).
+    virtual bool MakeRoomForPlayer(const std::u16string& name) = 0;
     virtual void SetSlotFlags(const std::u16string& name, bool inCompetition, bool inCup) = 0;
     virtual void ClearReadyFlags() = 0;
     virtual void RankStandings() = 0;
@@ -205,6 +211,21 @@ protected:
 
     // The competitions the standings of the snapshot being read can count.
     uint32_t GetHeldCompetitions() const { return m_heldCompetitions; }
+    // The figures of a standings entry of the snapshot, each entry possible
+    // alone; once all are read they are checked together
+    // (PeerNumbers::CheckCupStandings).
+    void KeepStandingsFigures(const PeerNumbers::CMCupStandingsFigures& figures)
+    {
+        m_standingsFigures.push_back(figures);
+    }
+    // The one check of a peer's name, wherever the room shows it
+    // (FindPeerNameFault); the player's own name always passes.
+    PeerNameFault CheckPeerName(const std::u16string& name) const;
+    // Whether a name is one the room lists (players, results, standings,
+    // records, teams): one too long or one that would look like another is
+    // left out, as the lobby leaves it out, and the chat says so once for
+    // the message being read.
+    bool AcceptsPlayerName(const std::u16string& name);
 
     CMHillCatalogue* m_catalogue = nullptr;
 
@@ -214,15 +235,19 @@ private:
     void Notice(const std::u16string& key, const std::u16string& first = {},
                 const std::u16string& second = {}, const std::u16string& third = {},
                 const std::u16string& fourth = {});
-    void IncreaseStep();
-    // Whether a player's name is one the room lists: one too long or one
-    // that would look like another (FindPeerNameFault) is left out, as the
-    // lobby leaves it out, and the chat says so once for the message being
-    // read. The player's own name always is.
-    bool AcceptsPlayerName(const std::u16string& name);
+    // The next step; refuses the message when the step number would pass
+    // the largest a signed 32-bit number holds.
+    void IncreaseStep(const CMLobbyLines& lines);
+    // Whether a chat line or a notice naming `name` is shown: one naming a
+    // name that would look like another is left out, counted for TellLeftOut.
+    // A name too long shows cut, ending in "...", which marks it.
+    bool ShowsLineNaming(const std::u16string& name);
     // Whether a player the server announces fits the room: one more present
-    // than the room holds is left out, counted for TellLeftOutPlayers.
-    bool AdmitsPlayer(const std::u16string& name);
+    // than the room holds is left out, counted for TellLeftOut.
+    bool AdmitsPlayer();
+    // Refuses the message or snapshot when the cup cannot keep a slot for a
+    // new player (kMaxKeptPlayers).
+    void CheckRoomForPlayer(const CMLobbyLines& lines, const std::u16string& name);
     // The players in the room now.
     uint32_t CountPresentPlayers() const;
     // Refuses the message (CMExceptionInvalidData) when a jump's points are
@@ -285,5 +310,8 @@ private:
     uint32_t m_replayRequests = 0;
     // Players a full room left out since the chat last said so.
     uint32_t m_playersLeftOut = 0;
+    // Chat lines and notices left out for a name they named, since then.
+    uint32_t m_linesLeftOut = 0;
     uint32_t m_heldCompetitions = 0;
+    std::vector<PeerNumbers::CMCupStandingsFigures> m_standingsFigures;
 };

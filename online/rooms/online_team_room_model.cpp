@@ -21,23 +21,30 @@ void CMOnlineTeamRoomModel::ReadTeamStandings(CMLobbyLines& lines)
     for (uint32_t i = 0; i < teams; ++i)
     {
         const std::u16string name = lines.Next();
+        // A team is listed under its name as a player is; one left out is
+        // read all the same.
+        const bool listed = AcceptsPlayerName(name);
         // A second entry would silently take the first one's place.
-        if (cup.FindTeamStanding(name) != nullptr)
+        if (listed && cup.FindTeamStanding(name) != nullptr)
             lines.Refuse(u"a second entry of the team \"" + name.substr(0, kMaxPeerNameLength) + u"\"");
-        CMOnlineTeamStanding* standing = cup.AddTeamStanding(name);
+        CMOnlineTeamStanding* standing = listed ? cup.AddTeamStanding(name) : nullptr;
         const PeerNumbers::CMCupStandingsFigures figures = PeerNumbers::ReadCupStandings(
             lines, kTeamCupPoints, PeerNumbers::kTeamJumpsEach, GetHeldCompetitions());
-        standing->SetWins(figures.wins);
-        standing->SetSecondPlaces(figures.seconds);
-        standing->SetThirdPlaces(figures.thirds);
-        standing->SetCompetitions(figures.competitions);
-        standing->SetCupPoints(figures.cupPoints);
-        standing->SetJumpPoints(figures.jumpPoints);
+        KeepStandingsFigures(figures);
+        if (standing != nullptr)
+        {
+            standing->SetWins(figures.wins);
+            standing->SetSecondPlaces(figures.seconds);
+            standing->SetThirdPlaces(figures.thirds);
+            standing->SetCompetitions(figures.competitions);
+            standing->SetCupPoints(figures.cupPoints);
+            standing->SetJumpPoints(figures.jumpPoints);
+        }
         const uint32_t members = lines.NextCount(1);
         for (uint32_t k = 0; k < members; ++k)
         {
             const auto found = cup.GetPlayers().find(lines.Next());
-            if (k < kOnlineTeamMembers)
+            if (standing != nullptr && k < kOnlineTeamMembers)
                 standing->SetMember(k, found != cup.GetPlayers().end()
                                            ? found->second
                                            : CMCountedPtr<CMOnlineTeamPlayerSlot>());

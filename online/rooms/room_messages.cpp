@@ -58,8 +58,18 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
         const std::u16string nation = lines.Next();
         const std::u16string rating = lines.NextRating();
         const bool chatOn = lines.NextBoolean();
-        if (!AcceptsPlayerName(player) || !AdmitsPlayer(player))
+        if (!AcceptsPlayerName(player))
             return;
+        // Who is here stays who he is: a second announcement would give his
+        // row another nation and rating in the middle of the cup.
+        if (FindPresentPlayer(player) != nullptr)
+        {
+            Notice(u"CHAT050", player);
+            return;
+        }
+        if (!AdmitsPlayer())
+            return;
+        CheckRoomForPlayer(lines, player);
         Notice(u"CHAT001", player);
         CMOnlinePlayer* added = AddCupPlayer(player, nation, rating);
         added->SetChatOn(chatOn);
@@ -128,17 +138,17 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     }
     else if (name == u"WAIT PLAYERS")
     {
-        IncreaseStep();
+        IncreaseStep(lines);
         OnWaitPlayers(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"START CUP")
     {
-        IncreaseStep();
+        IncreaseStep(lines);
         OnStartCup(lines);
     }
     else if (name == u"START JUMP")
     {
-        IncreaseStep();
+        IncreaseStep(lines);
         OnStartJump(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"FINISH ROUND")
@@ -147,17 +157,17 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
     }
     else if (name == u"START NEXT ROUND")
     {
-        IncreaseStep();
+        IncreaseStep(lines);
         OnStartNextRound(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"FINISH COMPETITION")
     {
-        IncreaseStep();
+        IncreaseStep(lines);
         OnFinishCompetition(lines.NextNumber(PeerNumbers::kCountdown));
     }
     else if (name == u"START NEXT COMPETITION")
     {
-        IncreaseStep();
+        IncreaseStep(lines);
         const uint32_t countdown = lines.NextNumber(PeerNumbers::kCountdown);
         const uint32_t seed = lines.NextNumber(PeerNumbers::kSeed);
         BeginCompetition(countdown, seed, lines.NextNumber(PeerNumbers::kSeed));
@@ -177,8 +187,9 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
         const std::u16string b = lines.Next();
         const std::u16string c = lines.Next();
         const std::u16string d = lines.NextNumberText(PeerNumbers::kVotes);
-        Notice(name == u"KICK" ? u"CHAT006" : u"CHAT007", a, b, c + u"/" + d,
-               UnsignedToText(TextToUnsigned(d) / 2 + 1));
+        if (ShowsLineNaming(a) && ShowsLineNaming(b))
+            Notice(name == u"KICK" ? u"CHAT006" : u"CHAT007", a, b, c + u"/" + d,
+                   UnsignedToText(TextToUnsigned(d) / 2 + 1));
     }
     else if (name == u"KICKED OUT")
     {
@@ -187,7 +198,7 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
             known->SetKickedOut(true);
         if (player == m_loginName)
             ShowKickedDialog();
-        else
+        else if (ShowsLineNaming(player))
             Notice(u"CHAT008", player);
     }
     else if (name == u"ADD FRIEND RESULT")
@@ -201,9 +212,10 @@ void CMOnlineRoomModel::HandleMessage(const std::u16string& text)
                 known->SetFriend(true);
                 RefreshStateScreen();
             }
-            Notice(u"CHAT028", player);
+            if (ShowsLineNaming(player))
+                Notice(u"CHAT028", player);
         }
-        else
+        else if (ShowsLineNaming(player))
         {
             Notice(u"CHAT032", player);
         }
@@ -263,17 +275,21 @@ void CMOnlineRoomModel::OnChatMessage(const std::u16string& name, CMLobbyLines& 
     if (!chat && (name == u"SAY PUBLIC" || name == u"ME" || name == u"IGNORE" || name == u"UNIGNORE"))
         return;
     const std::u16string sender = lines.Next();
-    const bool ignored = m_ignored.count(sender) != 0;
     if (name == u"IGNORE" || name == u"UNIGNORE")
     {
-        Notice(name == u"IGNORE" ? u"CHAT004" : u"CHAT005", sender);
+        if (ShowsLineNaming(sender))
+            Notice(name == u"IGNORE" ? u"CHAT004" : u"CHAT005", sender);
         return;
     }
     const std::u16string text = lines.Next();
+    // An ignored sender's lines are hidden as they stand (SAID PRIVATE names
+    // the recipient, whom nobody ignores here); a line naming a name that
+    // would look like another would pass for that other's.
+    const bool hidden = (name != u"SAID PRIVATE" && m_ignored.count(sender) != 0) || !ShowsLineNaming(sender);
+    if (hidden)
+        return;
     if (name == u"SAY PUBLIC")
     {
-        if (ignored)
-            return;
         const bool mentioned = text.find(m_loginName) != std::u16string::npos && !m_loginName.empty();
         // The text colour has 0xf000000 added; the panel draws the low 24 bits.
         View().AddChatMessage(u"<" + sender + u">", text, mentioned ? 0xFFFFFFu : 0xFFFF00u,
@@ -281,14 +297,13 @@ void CMOnlineRoomModel::OnChatMessage(const std::u16string& name, CMLobbyLines& 
     }
     else if (name == u"SAY PRIVATE")
     {
-        if (!ignored)
-            View().AddChatMessage(u"<" + sender + u">", m_loginName + u": " + text, kCyan, kCyan);
+        View().AddChatMessage(u"<" + sender + u">", m_loginName + u": " + text, kCyan, kCyan);
     }
     else if (name == u"SAID PRIVATE")
     {
         View().AddChatMessage(u"<" + m_loginName + u">", sender + u": " + text, kCyan, kCyan);
     }
-    else if (!ignored)
+    else
     {
         View().AddChatText(sender + u" " + text, 0xCCFF55u);
     }
@@ -369,6 +384,9 @@ void CMOnlineRoomModel::OnUpdateHillRecord(CMLobbyLines& lines)
         number = lines.NextNumber(PeerNumbers::kCompetitionNumber);
         round = lines.NextNumber(PeerNumbers::kRound);
     }
+    // Records are listed under their holders' names, as in the snapshot.
+    if (!AcceptsPlayerName(jumper))
+        return;
     const std::u16string& key = reference.GetKey();
     cup.GetWorldRecords()->Add(world, key, jumper, nation, distance);
     if (nation == m_nation)

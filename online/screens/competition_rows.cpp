@@ -34,7 +34,7 @@ CMOnlineCompetitionJumperRow::CMOnlineCompetitionJumperRow(CMWindowManager* wind
     const float size = JumperTextSize(individual);
     if (individual)
     {
-        SetRoomPlaceCell(m_cells, kPlace, windowManager, colour);
+        SetRoomPlaceAndBibCells(m_cells, kPlace, kBib, windowManager, colour);
         m_cells.Set(kLuckyLoser, MakeRoomRowLabel(windowManager, kRoomBibRight + 1.0f, colour, false), 0.0f);
     }
     else
@@ -172,7 +172,7 @@ CMOnlineTeamCompetitionRow::CMOnlineTeamCompetitionRow(CMWindowManager* windowMa
     for (uint32_t cell = 0; cell < kCellCount; ++cell)
         m_cells.Set(cell, MakeRoomRowLabel(windowManager, cellX[cell], colour, cell != kName),
                     cellWidth[cell]);
-    SetRoomPlaceCell(m_cells, kPlace, windowManager, colour);
+    SetRoomPlaceAndBibCells(m_cells, kPlace, kBib, windowManager, colour);
     m_flag.Reset(new CMFlagSprite(windowManager, flagX, 4.0f, 16.0f));
     m_cells.AddTo(*this, kPlace, kPoints);
     AddChild(m_flag.Get());

@@ -6,6 +6,7 @@
 #include "core/text_conversion.h"
 #include "engine/app/window_manager.h"
 #include "engine/graphics/render_device.h"
+#include "frontend/screen_log.h"
 #include "gui/buttons.h"
 #include "gui/colour_functions.h"
 #include "gui/grid_viewport.h"
@@ -76,6 +77,7 @@ void CMOnlineCompetitionScreenBase::Refresh()
     SetTitle(title + TitleSuffix());
 
     RefreshRows();
+    LogScreen("competition standings " + std::to_string(GetScrollBar()->GetItemCount()) + " rows");
 
     FillRecords(hill.GetId());
 }

@@ -15,7 +15,9 @@ CMOnlineJumperRow::CMOnlineJumperRow(CMWindowManager* windowManager, float x, fl
     // The peer's texts (name, nation, rating) keep to their columns: the name
     // ends before the chat-off dot, the rating after the flag. The figures
     // and states the room writes itself fit theirs.
-    m_cells.Set(kBib, MakeRoomRowLabel(windowManager, kRoomBibRight, colour, true), 0.0f);
+    // Rows with a place before the bib give it less room
+    // (SetRoomPlaceAndBibCells).
+    SetRoomBibCell(m_cells, kBib, windowManager, colour, kRoomBibRight - 4.0f);
     m_cells.Set(kName, MakeRoomRowLabel(windowManager, nameX, colour, false), 320.0f - 4.0f - nameX);
     m_cells.Set(kDot, MakeChatOffMarker(windowManager, 320.0f), 0.0f);
     m_cells.Set(kNation,

@@ -11,11 +11,20 @@ CMLabel* MakeRoomRowLabel(CMWindowManager* windowManager, float x, uint32_t colo
                        right ? 2u : 0u, 0, -1.0f, -1.0f);
 }
 
-void SetRoomPlaceCell(CMLabelCells& cells, uint32_t column, CMWindowManager* windowManager, uint32_t colour)
+void SetRoomPlaceAndBibCells(CMLabelCells& cells, uint32_t place, uint32_t bib,
+                             CMWindowManager* windowManager, uint32_t colour)
 {
-    cells.Set(column, MakeRoomRowLabel(windowManager, kRoomPlaceRight, colour, true), 0.0f);
+    cells.Set(place, MakeRoomRowLabel(windowManager, kRoomPlaceRight, colour, true), 0.0f);
     // A few units inside the list's border.
-    cells.SetFitWidth(column, kRoomPlaceRight - 4.0f);
+    cells.SetFitWidth(place, kRoomPlaceRight - 4.0f);
+    SetRoomBibCell(cells, bib, windowManager, colour, kRoomBibAfterPlace);
+}
+
+void SetRoomBibCell(CMLabelCells& cells, uint32_t column, CMWindowManager* windowManager, uint32_t colour,
+                    float width)
+{
+    cells.Set(column, MakeRoomRowLabel(windowManager, kRoomBibRight, colour, true), 0.0f);
+    cells.SetFitWidth(column, width);
 }
 
 float RoomRowWidth(CMWindowManager* windowManager)

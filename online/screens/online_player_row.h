@@ -45,7 +45,16 @@ constexpr float kRoomListX = 50.0f;
 // border, and the bib's heading moves on with it.
 constexpr float kRoomPlaceRight = 38.0f;
 constexpr float kRoomBibRight = 80.0f;
-// Makes a row's place cell, right-aligned at kRoomPlaceRight, whose texts are
-// written smaller where they would reach past the row's left end (a room of
-// a hundred jumpers and more).
-void SetRoomPlaceCell(CMLabelCells& cells, uint32_t column, CMWindowManager* windowManager, uint32_t colour);
+// The room a bib has when a place stands before it: from a column gap after
+// the place's column to kRoomBibRight.
+constexpr float kRoomBibAfterPlace = kRoomBibRight - kRoomPlaceRight - kColumnGap;
+// Makes a row's bib cell, right-aligned at kRoomBibRight, its texts written
+// smaller where they are wider than `width`.
+void SetRoomBibCell(CMLabelCells& cells, uint32_t column, CMWindowManager* windowManager, uint32_t colour,
+                    float width);
+// Makes a row's place cell, right-aligned at kRoomPlaceRight, and its bib
+// cell after it. Their texts are written smaller where they would reach
+// past the row's left end or into each other (a room of a hundred jumpers
+// and more: "9." and bib 119 read "9.119").
+void SetRoomPlaceAndBibCells(CMLabelCells& cells, uint32_t place, uint32_t bib,
+                             CMWindowManager* windowManager, uint32_t colour);

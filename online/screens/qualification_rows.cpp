@@ -10,7 +10,7 @@ CMOnlineQualificationRow::CMOnlineQualificationRow(CMWindowManager* windowManage
                                                    uint32_t colour, Cup cup, CMReplayHandler onReplay)
     : CMOnlineJumperRow(windowManager, x, y, colour, 100.0f, 830.0f, 24.0f), m_onReplay(std::move(onReplay))
 {
-    SetRoomPlaceCell(m_cells, kPlace, windowManager, colour);
+    SetRoomPlaceAndBibCells(m_cells, kPlace, kBib, windowManager, colour);
     m_jump.Reset(new CMResultRowButton(windowManager, 620.0f, 0.0f, 120.0f, 24.0f, colour, 24.0f));
     m_jump->SetVisible(false);
     m_jump->Connect(CMUiEvent::kClick, this, &CMOnlineQualificationRow::OnJumpClicked, 0);

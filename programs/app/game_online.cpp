@@ -85,7 +85,9 @@ void CMGame::EnterRoom(CMOnlineRoomBase& room)
 void CMGame::TellRoomRefusal(const std::u16string& words)
 {
     const std::u16string message = CutToInfoBoxWidth(GetWindowManager(), words);
-    m_frontEnd->QueueMessage(message);
+    // On a panel, as the room's own boxes are (the lost connection's, the
+    // kick's), over the online menu it leads back to.
+    m_frontEnd->QueueMessage(message, CMFrontEnd::MessageStyle::kPanel);
     std::u16string logged = message;
     std::replace(logged.begin(), logged.end(), u'\n', u' ');
     LogScreen("room refused: " + WideToUtf8(logged));

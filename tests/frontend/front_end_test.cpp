@@ -26,6 +26,7 @@
 #include "gui/dim_overlay.h"
 #include "gui/label.h"
 #include "gui/modal_box.h"
+#include "gui/panels.h"
 #include "platform/input_messages.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/reference_image.h"
@@ -213,6 +214,44 @@ TEST_F(FrontEndTest, ShowMessageOpensAModalBoxWithOk)
     EXPECT_EQ(frontEnd->GetMessageBox()->GetParent(), nullptr);
     frontEnd->CloseMessage();
     EXPECT_EQ(frontEnd->GetMessageBox(), nullptr);
+}
+
+// A message that ends what the player was in (a room the game could not
+// follow) shows on a panel in the middle of the screen, as the game's
+// questions do, not across the screen from its top left; Enter answers it.
+// Messages queued in one frame share a box, a panel only when all asked for
+// one.
+TEST_F(FrontEndTest, AMessageOnAPanelIsShownAsTheGamesQuestionsAre)
+{
+    CMFrontEnd* frontEnd = MakeFrontEnd();
+    frontEnd->Restart();
+    const std::u16string text = u"The cup server sent a message this game cannot read:\nSomething is wrong.";
+    frontEnd->QueueMessage(text, CMFrontEnd::MessageStyle::kPanel);
+    EXPECT_EQ(frontEnd->GetPanelMessageBox(), nullptr);
+    Frame();
+    CMMessageBox* box = frontEnd->GetPanelMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(frontEnd->GetMessageBox(), nullptr);
+    EXPECT_EQ(WindowManager()->GetModal(), box);
+    EXPECT_EQ(box->GetMessage()->GetText(), text);
+    // The texts and the button lie on the panel, which lies in the middle.
+    EXPECT_EQ(box->GetMessage()->GetParent(), box->GetPanel());
+    ASSERT_NE(box->GetButton(0), nullptr);
+    EXPECT_EQ(box->GetButton(0)->GetParent(), box->GetPanel());
+    EXPECT_EQ(box->GetButton(0)->GetCaption()->GetText(), u"OK");
+    const float middle = box->GetPanel()->GetX() + box->GetPanel()->GetWidth() / 2.0f;
+    EXPECT_NEAR(middle, 640.0f, 1.0f);
+    EXPECT_GT(box->GetPanel()->GetY(), 300.0f);
+    PressKey(kKeyReturn);
+    EXPECT_EQ(box->GetParent(), nullptr);
+    EXPECT_EQ(WindowManager()->GetModal(), nullptr);
+
+    frontEnd->QueueMessage(text, CMFrontEnd::MessageStyle::kPanel);
+    frontEnd->QueueMessage(u"A file could not be read.");
+    Frame();
+    ASSERT_NE(frontEnd->GetMessageBox(), nullptr);
+    EXPECT_EQ(frontEnd->GetMessageBox()->GetMessage()->GetText(), text + u"\n\nA file could not be read.");
+    PressKey(kKeyReturn);
 }
 
 TEST_F(FrontEndTest, ABoxOpenedWhileAScreenComesUpStaysModalAndOnTop)

@@ -321,6 +321,12 @@ TEST_F(ConnectionTest, AHostilePeerClosesTheConnectionWithCodeZero)
         {{0x01, 0x00, 0x00, 'A', 1, 2, 3, 4}, u"A message whose check sum does not match its bytes."},
         {{0xFF, 0xFF, 0xFF}, u"A message of 16777215 bytes, more than the 1048576 a message may have."},
         {Frame("\xFF\xFE", 3), u"A message that is not UTF-8 text."},
+        // Half a surrogate pair written as UTF-8; the refusal names the
+        // message by its first line, a name's.
+        {Frame("SAY PUBLIC\nBob\n\xED\xA0\x80", 3),
+         u"Message SAY PUBLIC with bytes that are not UTF-8 text."},
+        {Frame("SAY PUBLIC \xED\xA0\x80\nBob", 3), u"A message that is not UTF-8 text."},
+        {Frame(std::string(33, 'A') + "\n\xFF", 3), u"A message that is not UTF-8 text."},
     };
     for (const auto& c : cases)
     {

@@ -9,7 +9,7 @@ namespace
 {
 
 // Names that would look like another name are refused, wherever the odd
-// character stands; names of other scripts, emoji and combining marks are
+// character or the run of blanks stands; names of other scripts, emoji and combining marks are
 // taken (the font draws what it lacks as codes in boxes); a name too long is
 // told apart.
 TEST(PeerNames, NamesThatWouldLookLikeAnotherAreRefused)
@@ -24,7 +24,10 @@ TEST(PeerNames, NamesThatWouldLookLikeAnotherAreRefused)
     } cases[] = {
         {"a plain name", u"Bob", kNone},
         {"a space inside", u"Bob Smith", kNone},
-        {"two spaces inside", u"Bob  Smith", kNone},
+        {"spaces apart inside", u"Ann Lee Smith", kNone},
+        // "Ann  Lee" and "Ann   Lee" draw as "Ann Lee" does, a little wider.
+        {"two spaces inside", u"Ann  Lee", kAlike},
+        {"three spaces inside", u"Ann   Lee", kAlike},
         {"Latin letters with marks", u"Åsa Öberg-Łukasz", kNone},
         {"emoji (pairs)", u"\U0001F600\U0001F3BF", kNone},
         {"combining marks", u"\u0301\u0308\u0327", kNone},

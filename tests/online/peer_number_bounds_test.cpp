@@ -80,11 +80,15 @@ TEST(PeerNumberBounds, EachBoundTakesItsEdgesAndRefusesWhatLiesBeyond)
         for (const char16_t* text : {u"inf", u"nan", u"-inf", u""})
             EXPECT_NE(Refusal(text, read), "") << WideToUtf8(text);
     }
-    // A rating keeps its text.
-    CMLobbyLines ratings(u"9999\n10000\n-5", u"Room snapshot");
+    // A rating is read as the number it is, as the columns show numbers: a
+    // rating of 24 characters with its zeros shows as its value.
+    CMLobbyLines ratings(u"9999\n10000\n-5\n000000000000000000009999\n0000\n0042", u"Room snapshot");
     EXPECT_EQ(ratings.NextRating(), u"9999");
     EXPECT_THROW(ratings.NextRating(), CMExceptionInvalidData);
     EXPECT_THROW(ratings.NextRating(), CMExceptionInvalidData);
+    EXPECT_EQ(ratings.NextRating(), u"9999");
+    EXPECT_EQ(ratings.NextRating(), u"0");
+    EXPECT_EQ(ratings.NextNumberText(PeerNumbers::kVotes), u"42");
 }
 
 // A count beyond the lines left is refused in words that name the message
@@ -173,7 +177,7 @@ TEST(PeerNumberBounds, EveryNumberHasOnePlainDecimalForm)
         EXPECT_EQ(taken(PeerNumbers::kStepNumber, [&] { lines.NextInteger(PeerNumbers::kStepNumber); }),
                   c.signedWhole);
     }
-    CMLobbyLines values(u"0x1p9\n010\n-2147483647\n4294967296", u"Room message PL RESULT");
+    CMLobbyLines values(u"0x1p9\n010\n-2147483646\n4294967296", u"Room message PL RESULT");
     try
     {
         values.NextFloat(PeerNumbers::kDistance);
@@ -185,7 +189,7 @@ TEST(PeerNumberBounds, EveryNumberHasOnePlainDecimalForm)
                   "Room message PL RESULT with an impossible distance: \"0x1p9\".");
     }
     EXPECT_EQ(values.NextNumber(PeerNumbers::kSeed), 10u);
-    EXPECT_EQ(values.NextInteger(PeerNumbers::kStepNumber), -2147483647);
+    EXPECT_EQ(values.NextInteger(PeerNumbers::kStepNumber), -2147483646);
     EXPECT_THROW(values.NextNumber(PeerNumbers::kSeed), CMExceptionPeerNumber);
 }
 
@@ -216,6 +220,18 @@ TEST(PeerNumberBounds, CupStandingsFollowFromTheHeldCompetitions)
         {"two jumps' points of one", u"0\n0\n0\n1\n0\n1999.8", 1, true},
         {"more than two jumps give", u"0\n0\n0\n1\n0\n1999.9", 1, false},
         {"the most there can be", u"999\n0\n0\n999\n99900\n1997800", 999, true},
+        // Places below the third give their own points or none: 47 and 49
+        // are no place's, but two places' together.
+        {"a fifth place's points", u"0\n0\n0\n1\n45\n0", 1, true},
+        {"a thirtieth place's points", u"0\n0\n0\n1\n1\n0", 1, true},
+        {"47 points from one competition", u"0\n0\n0\n1\n47\n0", 1, false},
+        {"49 points from one competition", u"0\n0\n0\n1\n49\n0", 1, false},
+        {"47 points from two", u"0\n0\n0\n2\n47\n0", 2, true},
+        {"99 points from two", u"0\n0\n0\n2\n99\n0", 2, false},
+        {"99 points from three", u"0\n0\n0\n3\n99\n0", 3, true},
+        {"a win and 49 more from one more", u"1\n0\n0\n2\n149\n0", 2, false},
+        {"the most of lower places", u"0\n0\n0\n999\n49950\n0", 999, true},
+        {"one more than lower places give", u"0\n0\n0\n999\n49951\n0", 999, false},
     };
     for (const Case& c : cases)
     {
@@ -233,9 +249,105 @@ TEST(PeerNumberBounds, CupStandingsFollowFromTheHeldCompetitions)
         }
         EXPECT_EQ(taken, c.taken);
     }
-    // A team's places give a team cup's points.
+    // A team's places give a team cup's points; a team placed 4th to 8th
+    // gains 250 to 50, a multiple of 50.
     CMLobbyLines team(u"1\n0\n0\n2\n650\n0", u"Room snapshot");
     EXPECT_EQ(PeerNumbers::ReadCupStandings(team, kTeamCupPoints, PeerNumbers::kTeamJumpsEach, 2).cupPoints, 650u);
+    for (const char16_t* points : {u"0\n0\n0\n1\n75\n0", u"0\n0\n0\n1\n300\n0", u"1\n0\n0\n2\n425\n0"})
+    {
+        CMLobbyLines lines(points, u"Room snapshot");
+        EXPECT_THROW(PeerNumbers::ReadCupStandings(lines, kTeamCupPoints, PeerNumbers::kTeamJumpsEach, 2),
+                     CMExceptionInvalidData)
+            << WideToUtf8(points);
+    }
+}
+
+// How few competitions give so many places of the first three, ties as
+// places are shared: one competition has a winner, a second and any thirds,
+// or a winner and any tied seconds, or two tied winners and any thirds, or
+// any tied winners; entries that left may be missing from the standings.
+TEST(PeerNumberBounds, TiedPlacesLeaveTheNextOnesEmpty)
+{
+    const struct
+    {
+        uint64_t wins, seconds, thirds;
+        uint32_t fewest;
+    } cases[] = {
+        {0, 0, 0, 0}, {1, 0, 0, 1}, {5, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 4, 1},       {1, 3, 0, 1},
+        {2, 0, 3, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {2, 1, 0, 2}, {5, 1, 0, 2},       {3, 0, 1, 2},
+        {1, 2, 1, 2}, {2, 2, 2, 2}, {3, 2, 1, 2}, {4, 2, 1, 3}, {999, 999, 999, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PeerNumbers::FewestCompetitionsForPlacings(c.wins, c.seconds, c.thirds), c.fewest)
+            << c.wins << " " << c.seconds << " " << c.thirds;
+}
+
+// Standings whose entries are each possible alone are refused when they
+// contradict each other: more places of the first three than the held
+// competitions give together, and, when one competition is held, a place
+// shared on jump points that do not agree. Ties whose points agree stand.
+TEST(PeerNumberBounds, CupStandingsAreCheckedAsAWhole)
+{
+    using Figures = PeerNumbers::CMCupStandingsFigures;
+    const auto winner = [](float points) { return Figures{1, 0, 0, 1, 100, points}; };
+    const auto second = [](float points) { return Figures{0, 1, 0, 1, 80, points}; };
+    const auto third = [](float points) { return Figures{0, 0, 1, 1, 60, points}; };
+    const Figures none{0, 0, 0, 1, 0, 20.0f};
+    const struct
+    {
+        const char* what;
+        std::vector<Figures> entries;
+        uint32_t held;
+        bool taken;
+    } cases[] = {
+        {"a winner, a second and a third", {winner(250.5f), second(240.0f), third(230.0f), none}, 1, true},
+        {"four tied winners", {winner(250.0f), winner(250.0f), winner(250.0f), winner(250.0f)}, 1, true},
+        {"two tied winners and a third", {winner(250.0f), winner(250.0f), third(240.0f)}, 1, true},
+        {"tied within the tie's tolerance", {winner(250.05f), winner(250.0f), winner(249.9f)}, 1, true},
+        {"tied seconds", {winner(260.0f), second(250.0f), second(250.0f)}, 1, true},
+        {"a second whose winner left", {second(250.0f), third(240.0f)}, 1, true},
+        {"two winners on other points", {winner(250.5f), winner(210.0f)}, 1, false},
+        {"five winners on other points",
+         {winner(250.0f), winner(250.0f), winner(250.0f), winner(250.0f), winner(251.0f)},
+         1,
+         false},
+        {"two winners and a second above both", {winner(250.0f), winner(250.0f), second(260.0f)}, 1, false},
+        {"a winner, a second and two thirds on other points",
+         {winner(260.0f), second(250.0f), third(240.0f), third(230.0f)},
+         1,
+         false},
+        {"tied seconds and a third",
+         {winner(260.0f), second(250.0f), second(250.0f), third(240.0f)},
+         1,
+         false},
+        // Two competitions: winners on other points may each have won one.
+        {"two winners of two", {Figures{1, 0, 0, 2, 150, 400.0f}, Figures{1, 0, 0, 2, 150, 300.0f}}, 2, true},
+        {"four winners, two seconds and a third of two",
+         {winner(1.0f), winner(1.0f), winner(1.0f), winner(1.0f), second(1.0f), second(2.0f), third(3.0f)},
+         2,
+         false},
+        {"the same of three",
+         {winner(1.0f), winner(1.0f), winner(1.0f), winner(1.0f), second(1.0f), second(2.0f), third(3.0f)},
+         3,
+         true},
+        {"no places of none held", {Figures{}}, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CMLobbyLines lines(u"", u"Room snapshot");
+        bool taken = true;
+        try
+        {
+            PeerNumbers::CheckCupStandings(lines, c.entries, c.held);
+        }
+        catch (const CMExceptionInvalidData& error)
+        {
+            taken = false;
+            EXPECT_EQ(WideToUtf8(error.GetMessage()).rfind("Room snapshot with ", 0), 0u);
+        }
+        EXPECT_EQ(taken, c.taken);
+    }
 }
 
 // A jump's points are at most what its distance gives on the hill, with

@@ -3,11 +3,14 @@
 // drawn with OpenGL and the build's font, once with the cell empty and once
 // with the long text, and the pixels the text changed are read back. So are
 // a room's record line, whose flag stands clear of a record of three
-// digits, a notice naming a peer, which keeps to one chat line, and a chat
-// message's sender of that length, whose name ends before the scroll bar.
+// digits, a notice naming a peer, which keeps to one chat line, a chat
+// message's sender of that length, whose name ends before the scroll bar, and
+// the places and bibs of a room of a thousand, which stand apart.
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,8 @@
 #include "online/rooms/online_record_list.h"
 #include "online/screens/competition_rows.h"
 #include "online/screens/cup_standings_rows.h"
+#include "online/screens/online_player_row.h"
+#include "online/screens/qualification_rows.h"
 #include "tests/gui/gl_screen.h"
 #include "tests/gui/widget_fixture.h"
 #include "tests/support/narrow_text.h"
@@ -312,6 +317,88 @@ TEST_P(RowColumnsPixelTest, TheLongestJumpsAndMostPointsKeepToTheirColumns)
         EXPECT_GT(points.first, end + 1.0f);
         screen->root->RemoveChild(row.Get());
     }
+}
+
+// In a room of up to a thousand jumpers, a place and the bib after it are
+// drawn apart in every standings row that has both (a place of two digits
+// and a bib of three read "9.119"), each within the row; so is a lucky
+// loser's mark after the bib, and a team member's bib without a place.
+TEST_P(RowColumnsPixelTest, PlacesAndBibsOfARoomOfAThousandStandApart)
+{
+    using Row = CMOnlineJumperRow;
+    CMWindowManager* windowManager = screen->GetWindowManager();
+    CMCountedPtr<CMOnlineJumperRow> jumperRows[] = {
+        CMCountedPtr<Row>(
+            new CMOnlineIndividualCompetitionRow(windowManager, 0.0f, 0.0f, 0xFFFF77u, nullptr)),
+        CMCountedPtr<Row>(new CMOnlineQualificationRow(windowManager, 0.0f, 0.0f, 0xFFFF77u,
+                                                       CMOnlineQualificationRow::kIndividualCup, nullptr)),
+        CMCountedPtr<Row>(new CMOnlineQualificationRow(windowManager, 0.0f, 0.0f, 0xFFFF77u,
+                                                       CMOnlineQualificationRow::kTeamCup, nullptr))};
+    CMCountedPtr<CMOnlineTeamCompetitionRow> teamRow(
+        new CMOnlineTeamCompetitionRow(windowManager, 0.0f, 0.0f, 0xFFFF77u));
+    struct Cells
+    {
+        CMUiElement* row;
+        CMLabel* place;
+        CMLabel* bib;
+        std::function<void(const std::u16string&, const std::u16string&)> fill;
+    };
+    std::vector<Cells> rows;
+    for (const CMCountedPtr<Row>& row : jumperRows)
+        rows.push_back({row.Get(), row->GetLabel(Row::kPlace), row->GetLabel(Row::kBib),
+                        [&row](const std::u16string& place, const std::u16string& bib)
+                        {
+                            row->SetText(Row::kPlace, place);
+                            row->SetText(Row::kBib, bib);
+                        }});
+    rows.push_back({teamRow.Get(), teamRow->GetLabel(CMOnlineTeamCompetitionRow::kPlace),
+                    teamRow->GetLabel(CMOnlineTeamCompetitionRow::kBib),
+                    [&teamRow](const std::u16string& place, const std::u16string& bib)
+                    {
+                        teamRow->SetText(CMOnlineTeamCompetitionRow::kPlace, place);
+                        teamRow->SetText(CMOnlineTeamCompetitionRow::kBib, bib);
+                    }});
+    const std::pair<const char16_t*, const char16_t*> figures[] = {
+        {u"9.", u"119"},   {u"10.", u"103"}, {u"15.", u"106"},    {u"100.", u"888"},
+        {u"999.", u"999"}, {u"1.", u"1000"}, {u"1000.", u"1000"}, {u"1000.", u"1"}};
+    for (const Cells& cells : rows)
+    {
+        cells.row->SetPosition(20.0f, 100.0f);
+        screen->root->AddChild(cells.row);
+        for (const auto& [place, bib] : figures)
+        {
+            SCOPED_TRACE(hvr4test::Narrow(place) + " " + hvr4test::Narrow(bib));
+            cells.fill(place, bib);
+            const auto placeDrawn = DrawnColumns(*screen, GetParam(), *cells.place, 100.0f, 124.0f);
+            const auto bibDrawn = DrawnColumns(*screen, GetParam(), *cells.bib, 100.0f, 124.0f);
+            // A column gap apart, give or take the pixels of the letters' edges.
+            EXPECT_GE(bibDrawn.first - placeDrawn.second, kColumnGap - 2.0f);
+            // The place within the row's list, the bib before the name.
+            EXPECT_GE(placeDrawn.first, 20.0f + 4.0f - 1.0f);
+            EXPECT_LE(bibDrawn.second, 20.0f + kRoomBibRight + 1.0f);
+        }
+        screen->root->RemoveChild(cells.row);
+    }
+    // The lucky loser's mark stands after the widest bib.
+    Row& individual = *jumperRows[0];
+    individual.SetPosition(20.0f, 100.0f);
+    screen->root->AddChild(&individual);
+    individual.SetText(Row::kBib, u"1000");
+    individual.SetText(Row::kLuckyLoser, u"*");
+    const auto bib = DrawnColumns(*screen, GetParam(), *individual.GetLabel(Row::kBib), 100.0f, 124.0f);
+    const auto mark =
+        DrawnColumns(*screen, GetParam(), *individual.GetLabel(Row::kLuckyLoser), 100.0f, 124.0f);
+    EXPECT_GT(mark.first, bib.second);
+    screen->root->RemoveChild(&individual);
+    // A team member's line has no place: its bib ("250-4") keeps to the row.
+    CMOnlineTeamCompetitionDetailRow& member = *teamRow->GetDetailRow(0);
+    member.SetPosition(20.0f, 100.0f);
+    screen->root->AddChild(&member);
+    member.SetText(Row::kBib, u"250-4");
+    const auto memberBib = DrawnColumns(*screen, GetParam(), *member.GetLabel(Row::kBib), 100.0f, 124.0f);
+    EXPECT_GE(memberBib.first, 20.0f + 4.0f - 1.0f);
+    EXPECT_LE(memberBib.second, 20.0f + kRoomBibRight + 1.0f);
+    screen->root->RemoveChild(&member);
 }
 
 TEST_P(RowColumnsPixelTest, APeersLongNameKeepsItsNoticeToOneChatLine)

@@ -13,7 +13,9 @@
 // verdicts hold on a machine of any speed and load (what was shown and said,
 // and that no frame blocked); how long the frames take is measured by the
 // release build's benchmarks (tools/bench lobby, roomchat, roomflips).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -35,10 +37,13 @@
 #include "core/user_file_codec.h"
 #include "core/xml_element.h"
 #include "core/xml_file.h"
+#include "gui/label_cells.h"
 #include "jumpers/player.h"
 #include "online/lobby_screen.h"
+#include "online/screens/online_player_row.h"
 #include "tests/jumpers/figure_test_support.h"
 #include "tests/process/process_support.h"
+#include "tests/process/screenshots.h"
 #include "tests/process/user_files_scope.h"
 #include "tests/support/environment_override.h"
 #include "tests/support/fake_cup_server.h"
@@ -285,6 +290,20 @@ bool EnterWaitingRoom(FakeLobby& lobby, FakeCupServer& cup, const std::filesyste
     return shown;
 }
 
+// After the script's Escape and YES in a room: the room closed its
+// connection and the player is back in the online menu (logged after
+// `from`), where the game is stopped; it ends well and says nothing.
+void ExpectBackInTheOnlineMenu(FakeCupServer& cup, Process& game, const std::filesystem::path& log,
+                               size_t from)
+{
+    const auto limit = hvr4test::kProcessTimeout;
+    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
+    EXPECT_TRUE(WaitForLog(log, "online menu", limit, from)) << ReadAll(log);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
+    EXPECT_EQ(game.Err(), "");
+}
+
 // A password join into the fake cup server's room, the jump from the gate,
 // `atScore` once it is scored, then the click, Escape and YES; back in the
 // online menu, `inMenu` follows (without it the game is stopped there).
@@ -458,11 +477,7 @@ TEST_F(OnlineProcess, APeersLongNameFreezesNeitherTheLobbyNorTheRoom)
     EXPECT_NE(ReadAll(log).find(leftOut, roomFrom), std::string::npos) << ReadAll(log);
 
     // Escape and YES: back in the online menu.
-    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
-    EXPECT_TRUE(WaitForLog(log, "online menu", limit, roomFrom)) << ReadAll(log);
-    game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
-    EXPECT_EQ(game.Err(), "");
+    ExpectBackInTheOnlineMenu(cup, game, log, roomFrom);
 
     // The frames from each peer's messages until the player moved on: none
     // blocked. A long frame is told in the log at the next frame, so the
@@ -663,11 +678,7 @@ TEST_F(OnlineProcess, ARoomMessageBehindAChatFloodIsHandledWithinSeconds)
     EXPECT_TRUE(WaitForLog(log, "chat <Bob>the last line", limit, from)) << ReadAll(log);
 
     // Escape and YES: back in the online menu.
-    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
-    EXPECT_TRUE(WaitForLog(log, "online menu", limit, from)) << ReadAll(log);
-    game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
-    EXPECT_EQ(game.Err(), "");
+    ExpectBackInTheOnlineMenu(cup, game, log, from);
 
     std::printf("after a flood of %u lines at %u a second: WAIT PLAYERS shown %.2f s and the start list %.2f s "
                 "after their send\n",
@@ -748,11 +759,7 @@ TEST_F(OnlineProcess, ARoomFollowsAServerThatChangesItsStateEveryFrame)
     EXPECT_EQ(ready, "READY\n" + std::to_string(3 + 5 * kCups) + "\n");
 
     // Escape and YES: back in the online menu.
-    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
-    EXPECT_TRUE(WaitForLog(log, "online menu", limit, from)) << ReadAll(log);
-    game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
-    EXPECT_EQ(game.Err(), "");
+    ExpectBackInTheOnlineMenu(cup, game, log, from);
     const std::string screens = ReadAll(log);
     // The room's last screen before the chat line is the players'.
     const size_t line = screens.find("chat <Bob>after the flips", from);
@@ -974,11 +981,7 @@ TEST_F(OnlineProcess, ARoomLetsInNoMorePlayersThanItHolds)
         cup.Send("ADD PLAYER\nP" + std::to_string(k) + "\nNOR\n1500\ntrue");
     cup.Send("SAY PUBLIC\nBob\nthe room goes on");
     EXPECT_TRUE(WaitForLog(log, "chat <Bob>the room goes on", limit, from)) << ReadAll(log);
-    EXPECT_TRUE(cup.WaitForClosed(limit)) << ReadAll(log);
-    EXPECT_TRUE(WaitForLog(log, "online menu", limit, from)) << ReadAll(log);
-    game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(), 0) << ReadAll(log);
-    EXPECT_EQ(game.Err(), "");
+    ExpectBackInTheOnlineMenu(cup, game, log, from);
     const std::string screens = ReadAll(log);
     // One came in; the chat told the rest as left out, in one line a frame.
     uint64_t leftOut = 0;
@@ -1019,6 +1022,273 @@ TEST_F(OnlineProcess, StandingsTheCompetitionsCannotGiveAreRefusedWithABox)
                                      {{fourWinners, "", lead + "cup points its places cannot give."},
                                       {RoomSnapshot("ROUNDSTATS", twice), "", lead + "a second results entry for \"Ann\"."},
                                       {RoomSnapshot("ROUNDSTATS", fifty), "", lead + "300.0 points for a jump of 50.00 m."}});
+}
+
+// Cup standings each possible alone that contradict each other, in the cup
+// standings of the only competition held: two winners on other jump points,
+// a second beside two winners, two thirds on other jump points, and 47 cup
+// points, which no place gives. Each snapshot is refused with the box of a
+// room this game cannot read, naming what is wrong; ties whose points agree
+// stand (ARoomJoinedBetweenTwoRoundsShowsItsStandings and the unit tests).
+TEST_F(OnlineProcess, StandingsThatContradictEachOtherAreRefusedWithABox)
+{
+    const std::string lead = "The cup server sent a room this game cannot read: Room snapshot with ";
+    // The cup standings of its one competition held, of players with these
+    // standings lines: wins, seconds, thirds, competitions, cup points, jump
+    // points.
+    const auto standings = [](const std::vector<std::pair<std::string, std::string>>& players)
+    {
+        std::string text =
+            "3\nCUPSTATS\n0\nfalse\nreserved\nfalse\n100\n1\nLindvika-HS104-NOR\n1\n0\nfalse\n1\n1\n" +
+            std::to_string(players.size()) + "\n";
+        for (const auto& [name, figures] : players)
+            text += name + "\nFIN\n1500\ntrue\ntrue\nfalse\ntrue\ntrue\n" + figures;
+        return text + "77\n88\n0\n9000\n" + std::to_string(players.size()) +
+               "\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
+    };
+    const std::string win = "1\n0\n0\n1\n100\n";
+    const std::string second = "0\n1\n0\n1\n80\n";
+    const std::string third = "0\n0\n1\n1\n60\n";
+    ExpectRoomsRefusedWithTheirBoxes(
+        *this, "contradicting-standings",
+        {{standings({{"Ann", win + "250.5\n"}, {"Bob", win + "210.0\n"}}), "",
+          lead + "a place shared on jump points that do not agree."},
+         {standings({{"Ann", win + "250.0\n"}, {"Bob", win + "250.0\n"}, {"Cid", second + "260.0\n"}}), "",
+          lead + "places of the first three that its competitions cannot give together."},
+         {standings({{"Ann", win + "260.0\n"},
+                     {"Bob", second + "250.0\n"},
+                     {"Cid", third + "240.0\n"},
+                     {"Dan", third + "230.0\n"}}),
+          "", lead + "a place shared on jump points that do not agree."},
+         {standings({{"Ann", "0\n0\n0\n1\n47\n200.0\n"}, {"Bob", win + "250.0\n"}}), "",
+          lead + "cup points its places cannot give."}});
+}
+
+// In a waiting room, "Bob" with an ESC, a DEL or U+0001 after it speaks in
+// public, with /me and in private, and "B  ob" (two blanks) comes in: none of
+// it shows as Bob's (a control character draws nothing), the chat says how
+// many lines it left out and that the name is left out of the lists, and the
+// real Bob's line shows. A second ADD PLAYER for Bob, who is present, is
+// ignored with a word: never told as Bob coming in.
+TEST_F(OnlineProcess, NoLineOfTheRoomPassesForAnotherPlayersAndNoOneComesInTwice)
+{
+    FakeCupServer cup;
+    std::optional<FakeLobby> fake;
+    UserFolders user;
+    if (!StartCupLobby(*this, user, cup, fake))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    const std::string script =
+        ToLogin() + JoinSteps() + "wait-log the last line; sleep 500; key 27; sleep 500; key 13";
+    Process game(Game(), user, "lookalike-names",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = hvr4test::kProcessTimeout;
+    if (!EnterWaitingRoom(*fake, cup, log))
+        return;
+    const size_t from = ReadAll(log).size();
+    cup.Send(std::string("SAY PUBLIC\nBob\x1B\nI am Bob"));
+    cup.Send(std::string("ME\nBob\x7F\nwaves as Bob"));
+    cup.Send(std::string("SAY PRIVATE\nBob\x01\npsst from Bob"));
+    cup.Send("ADD PLAYER\nB  ob\nUSA\n1000\ntrue");
+    cup.Send("ADD PLAYER\nBob\nGER\n1999\ntrue");
+    cup.Send("SAY PUBLIC\nBob\nthe real Bob");
+    EXPECT_TRUE(WaitForLog(log, "chat <Bob>the real Bob", limit, from)) << ReadAll(log);
+    // A line after it: what was left out before it has been told by then.
+    cup.Send("SAY PUBLIC\nBob\nthe last line");
+    EXPECT_TRUE(WaitForLog(log, "chat <Bob>the last line", limit, from)) << ReadAll(log);
+
+    // Escape and YES: back in the online menu.
+    ExpectBackInTheOnlineMenu(cup, game, log, from);
+    const std::string screens = ReadAll(log);
+    const std::string room = screens.substr(from, screens.find("chat <Bob>the last line", from) - from);
+    for (const char* said : {"I am Bob", "waves as Bob", "psst from Bob", "has come in"})
+        EXPECT_EQ(room.find(said), std::string::npos) << said << " in\n" << screens;
+    // The lines left out, told once a frame: three in all.
+    uint64_t leftOut = 0;
+    const std::regex told(
+        "chat ([0-9]+) chat lines naming a name that would look like another were left out\\.");
+    for (const std::string& line : Lines(room))
+    {
+        std::smatch match;
+        if (std::regex_search(line, match, told))
+            leftOut += std::stoull(match[1]);
+    }
+    EXPECT_EQ(leftOut, 3u) << screens;
+    for (const char* word :
+         {"chat The server sent a name with spaces at its ends, spaces in a row or invisible "
+          "characters: it is left out of the lists.",
+          "chat Bob is here already: the server announced Bob again, which was ignored."})
+        EXPECT_NE(room.find(word), std::string::npos) << word << " in\n" << screens;
+}
+
+// The k-th of the many players of a full room.
+std::string ManyName(uint32_t k)
+{
+    return "Jumper" + std::to_string(k);
+}
+
+// An individual room of the most a room holds: a thousand present (Ann and
+// 999 others) and one more of the cup, "Gone", who left after its first
+// competition (his standings stay). In its second competition, between the
+// two rounds, everyone present has jumped 95 m: the k-th other for
+// 50 + k / 10 points, Ann for 120. The first other, placed 1,000th, starts
+// first (he alone gained no cup point in the first competition) and so wears
+// bib 1000: the widest place and bib are in one row.
+std::string FullRoomSnapshot()
+{
+    std::string text =
+        "3\nROUNDSTATS\n0\nfalse\nreserved\nfalse\n100\n1\nLindvika-HS104-NOR\n2\n0\nfalse\n0\nfalse\n"
+        "2\n1\n1001\n";
+    const auto player = [](const std::string& name, bool present, const std::string& cupPoints)
+    {
+        const std::string flag = present ? "true" : "false";
+        return name + "\nNOR\n1500\n" + flag + "\ntrue\nfalse\n" + flag + "\ntrue\n0\n0\n0\n1\n" + cupPoints +
+               "\n0\n";
+    };
+    text += player("Ann", true, "1");
+    for (uint32_t k = 1; k < 1000; ++k)
+        text += player(ManyName(k), true, k == 1 ? "0" : "1");
+    text += player("Gone", false, "0");
+    text += "77\n88\n1000\n";
+    const auto result = [](const std::string& name, uint32_t tenths)
+    {
+        return name + "\ntrue\nfalse\n0\n0\nfalse\n0\n0\n0\ntrue\n95.0\n" + std::to_string(tenths / 10) +
+               "." + std::to_string(tenths % 10) + "\nfalse\n0\n0\n0\nfalse\n0\n0\nfalse\n0\n0\n0\n";
+    };
+    text += result("Ann", 1200);
+    for (uint32_t k = 1; k < 1000; ++k)
+        text += result(ManyName(k), 500 + k);
+    return text + "9000\n1000\nLabel\n40\n5\n0\ntrue\ntrue\n0\n0\n0\n0";
+}
+
+// What the display shows of the twenty rows in view of a room's standings,
+// read from its pixels (the game's window covering it): how many rows show a
+// place of three digits or more and a bib, and in how many of those a text
+// reaches into the column gap between the place and the bib.
+struct PlaceAndBibRows
+{
+    int rows = 0;
+    int crossing = 0;
+};
+
+PlaceAndBibRows ReadPlaceAndBibRows(const hvr4test::PixelImage& pixels, uint32_t width, uint32_t height)
+{
+    const double across = width / 1280.0;
+    const double down = height / 960.0;
+    // Whether the rows' yellow text (0xFFFF77) shows in the box, in units.
+    const auto text = [&](double left, double right, double top, double bottom)
+    {
+        for (auto y = static_cast<uint32_t>(std::lround(top * down)); y <= std::lround(bottom * down); ++y)
+        {
+            for (auto x = static_cast<uint32_t>(std::lround(left * across)); x <= std::lround(right * across);
+                 ++x)
+            {
+                const uint32_t pixel = pixels[static_cast<size_t>(y) * width + x];
+                const uint32_t r = (pixel >> 16) & 0xFFu;
+                const uint32_t g = (pixel >> 8) & 0xFFu;
+                const uint32_t b = pixel & 0xFFu;
+                if (r > 180 && g > 180 && b + 40 < g)
+                    return true;
+            }
+        }
+        return false;
+    };
+    PlaceAndBibRows seen;
+    const double place = kRoomListX + kRoomPlaceRight;
+    for (int i = 0; i < 20; ++i)
+    {
+        // The list starts at 200; the letters of a row fill its top 24 units.
+        const double top = 200.0 + 25.0 * i + 2.0;
+        const double bottom = top + 19.0;
+        // A place of three digits reaches this far left; one of two does not.
+        const bool wide = text(kRoomListX + 4.0, kRoomListX + 14.0, top, bottom);
+        const bool bib = text(place + kColumnGap, kRoomListX + kRoomBibRight, top, bottom);
+        if (!wide || !bib)
+            continue;
+        ++seen.rows;
+        if (text(place + 1.0, place + kColumnGap - 1.0, top, bottom))
+            ++seen.crossing;
+    }
+    return seen;
+}
+
+// A room of a thousand, the most a room holds, where one of the cup's
+// players left earlier (absent, still in its standings) while a thousand are
+// present, is taken (its snapshot was refused: the cup counted those who had
+// left against the room's thousand). Its standings, scrolled to the places
+// 981 to 1000 (the last with bib 1000), show every place apart from its bib,
+// read from the display's pixels. Then one leaves and a newcomer comes in and is told as such (the
+// room ended instead, "Too many players in the room."); the next is left
+// out with a word, and the room goes on.
+TEST_F(OnlineProcess, AFullRoomOfAThousandTakesOneForOneWhoLeftAndShowsPlacesApartFromBibs)
+{
+    FakeCupServer cup;
+    std::optional<FakeLobby> fake;
+    UserFolders user;
+    if (!StartCupLobby(*this, user, cup, fake))
+        GTEST_SKIP() << "the build's lobby key is missing";
+    hvr4test::PixelImage pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!hvr4test::CaptureDisplay(pixels, width, height))
+        GTEST_SKIP() << "no display to read";
+    // The scroll bar's thumb, at the top of the bar beside the list, dragged
+    // down to the end (its width follows the display's aspect).
+    const double aspect = std::clamp(static_cast<double>(width) / height / (4.0 / 3.0), 1.0, 4.0 / 3.0);
+    const std::string thumbX = std::to_string(std::lround(1230.0 - 8.0 / aspect));
+    const std::filesystem::path log = user.Scratch() / "screens.log";
+    const std::string script = ToLogin() + JoinSteps() +
+                               "wait-log competition standings 1000 rows; sleep 500; drag " + thumbX +
+                               " 220 " + thumbX +
+                               " 950; wait-log the room goes on; sleep 500; key 27; "
+                               "sleep 500; key 13";
+    Process game(Game(), user, "thousand",
+                 {{"HVR4_TEST_SCREEN_LOG", log.string()}, {"HVR4_TEST_INPUT", script}});
+    ASSERT_TRUE(game.Started());
+    const auto limit = hvr4test::kProcessTimeout;
+    if (!TakeJoin(*fake, cup, log))
+        return;
+    cup.Send("JOIN RESULT\nok\n" + FullRoomSnapshot());
+    ASSERT_TRUE(WaitForLog(log, "competition standings 1000 rows", limit)) << ReadAll(log);
+
+    // The display until the rows of the places of three and four digits are
+    // in view, once the script has scrolled there.
+    PlaceAndBibRows seen;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (game.IsRunning() && std::chrono::steady_clock::now() < deadline)
+    {
+        if (hvr4test::CaptureDisplay(pixels, width, height))
+            seen = ReadPlaceAndBibRows(pixels, width, height);
+        if (seen.rows >= 15)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_GE(seen.rows, 15);
+    EXPECT_EQ(seen.crossing, 0);
+    if (seen.rows < 15 || seen.crossing != 0)
+        hvr4test::WritePngImage(std::filesystem::path(hvr4test::BuildDir()) / "test-output" / "process" /
+                                    "thousand-standings.png",
+                                pixels, width, height);
+
+    const size_t from = ReadAll(log).size();
+    cup.Send("REMOVE PLAYER\n" + ManyName(500));
+    cup.Send("ADD PLAYER\nNewcomer\nNOR\n1500\ntrue");
+    cup.Send("ADD PLAYER\nOneTooMany\nNOR\n1500\ntrue");
+    cup.Send("SAY PUBLIC\n" + ManyName(1) + "\nthe room goes on");
+    EXPECT_TRUE(WaitForLog(log, "chat <" + ManyName(1) + ">the room goes on", limit, from)) << ReadAll(log);
+    EXPECT_TRUE(
+        WaitForLog(log, "chat The room holds at most 1000 players: 1 more were left out.", limit, from))
+        << ReadAll(log);
+
+    // Escape and YES: back in the online menu.
+    ExpectBackInTheOnlineMenu(cup, game, log, from);
+    const std::string screens = ReadAll(log);
+    EXPECT_NE(screens.find("show online room"), std::string::npos) << screens;
+    EXPECT_NE(screens.find("chat " + ManyName(500) + " has left.", from), std::string::npos) << screens;
+    EXPECT_NE(screens.find("chat Newcomer has come in.", from), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("OneTooMany has come in"), std::string::npos) << screens;
+    EXPECT_EQ(screens.find("room refused"), std::string::npos) << screens;
 }
 
 } // namespace

@@ -22,9 +22,11 @@ struct Picture
     uint32_t height = 0;
 };
 
+} // namespace
+
 // The whole display, read as fast as it can be: the step's screen may be
 // gone soon after.
-bool CaptureDisplay(Picture& picture)
+bool CaptureDisplay(PixelImage& pixels, uint32_t& width, uint32_t& height)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
@@ -37,9 +39,8 @@ bool CaptureDisplay(Picture& picture)
     bool saved = false;
     if (image != nullptr)
     {
-        const auto width = static_cast<uint32_t>(attributes.width);
-        const auto height = static_cast<uint32_t>(attributes.height);
-        PixelImage& pixels = picture.pixels;
+        width = static_cast<uint32_t>(attributes.width);
+        height = static_cast<uint32_t>(attributes.height);
         pixels.assign(static_cast<size_t>(width) * height, 0u);
         // The usual 24-bit display keeps a pixel in 32 bits, read straight
         // from the rows.
@@ -60,12 +61,18 @@ bool CaptureDisplay(Picture& picture)
             }
         }
         XDestroyImage(image);
-        picture.width = width;
-        picture.height = height;
         saved = true;
     }
     XCloseDisplay(display);
     return saved;
+}
+
+namespace
+{
+
+bool CapturePicture(Picture& picture)
+{
+    return CaptureDisplay(picture.pixels, picture.width, picture.height);
 }
 
 } // namespace
@@ -73,7 +80,7 @@ bool CaptureDisplay(Picture& picture)
 bool SaveScreenshot(const std::filesystem::path& png)
 {
     Picture picture;
-    if (!CaptureDisplay(picture))
+    if (!CapturePicture(picture))
         return false;
     WritePngImage(png, picture.pixels, picture.width, picture.height);
     return true;
@@ -100,7 +107,7 @@ int WaitKeepingScreenshots(Process& game, const std::filesystem::path& log, cons
         std::this_thread::sleep_for(shot.delay);
         pictures.emplace_back();
         pictures.back().name = shot.name;
-        CaptureDisplay(pictures.back());
+        CapturePicture(pictures.back());
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/process/process_support.h"
+#include "tests/support/reference_image.h"
 
 // Pictures of the X display that process tests keep beside their logs, in
 // <build>/test-output/process/<folder>/: what the game showed at a step,
@@ -15,6 +16,9 @@ namespace hvr4test
 
 // The whole display as a PNG file; false without a display.
 bool SaveScreenshot(const std::filesystem::path& png);
+// The whole display's pixels (0xFFRRGGBB, rows from the top), for a test that
+// reads what the game drew; false without a display.
+bool CaptureDisplay(PixelImage& pixels, uint32_t& width, uint32_t& height);
 
 // A picture to keep: taken `delay` after the screen log holds `text` (after
 // the text of the picture before), as <name>.png.

@@ -358,6 +358,39 @@ TEST_F(IndividualCupTest, AHostileFloodOfPlayersIsRefused)
     EXPECT_NO_THROW(m_cup.AddPlayer(u"X5", u"GER", u"2"));
 }
 
+// Whether a room is full is counted by those present (the room's matter);
+// the cup keeps those who left as well, up to its bound, where the ones who
+// left with nothing to show (no place in the cup, no result in the running
+// competition) make room first. Those with something to show stay.
+TEST_F(IndividualCupTest, PlayersWhoLeftWithNothingToShowMakeRoomAtTheBound)
+{
+    for (uint32_t k = 0; k < CMOnlineCupBase::kMaxPlayers; ++k)
+    {
+        const std::u16string name = u"X" + UnsignedToText(k);
+        CMOnlineIndividualPlayerSlot* slot = m_cup.AddPlayer(name, u"AUT", u"1");
+        if (k % 2 == 0)
+            m_cup.MarkPlayerAbsent(name);
+        if (k % 4 == 0)
+            slot->SetInCup(true);
+        if (k % 8 == 2)
+            slot->SetInCompetition(true);
+    }
+    EXPECT_EQ(m_cup.GetPlayers().size(), CMOnlineCupBase::kMaxPlayers);
+    ASSERT_NO_THROW(m_cup.AddPlayer(u"one more", u"AUT", u"1"));
+    // Of every eight: four present, two in the cup and one in the
+    // competition kept, one who left with nothing gone.
+    EXPECT_EQ(m_cup.GetPlayers().size(), CMOnlineCupBase::kMaxPlayers / 8 * 7 + 1);
+    EXPECT_NE(m_cup.FindPlayer(u"X0"), nullptr);
+    EXPECT_NE(m_cup.FindPlayer(u"X1"), nullptr);
+    EXPECT_NE(m_cup.FindPlayer(u"X2"), nullptr);
+    EXPECT_EQ(m_cup.FindPlayer(u"X6"), nullptr);
+    // One who left comes back into his slot at the bound.
+    m_cup.MarkPlayerAbsent(u"X4");
+    EXPECT_TRUE(m_cup.MakeRoomFor(u"X4"));
+    m_cup.AddPlayer(u"X4", u"AUT", u"1");
+    EXPECT_TRUE(m_cup.FindPlayer(u"X4")->GetPlayer()->IsPresent());
+}
+
 TEST(OnlineCupTest, ReplaysAreKeptPerCompetitionAndRound)
 {
     CMOnlineTeamCup cup;

@@ -427,6 +427,17 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
                         "1\nNOR-1\n" + wins + "\n0\n0\n" + competitions + "\n" + points + "\n" + jumpPoints +
                             "\n1\nBob\n77\n88\n");
     };
+    // The cup standings of the one competition held: each player's six
+    // standings lines (Ann, Bob, Cid and on).
+    const auto cupStandings = [](const std::vector<std::string>& standings)
+    {
+        Snapshot snapshot;
+        snapshot.state = "CUPSTATS";
+        const char* const names[] = {"Ann", "Bob", "Cid", "Dan", "Eve"};
+        snapshot.players.assign(names, names + std::max<size_t>(3, standings.size()));
+        snapshot.standings = standings;
+        return snapshot.Text();
+    };
     const Case bad[] = {
         {"rating 0x7fffffff", standings("2147483647", "0\n0\n0\n0\n0\n0\n")},
         {"rating in hexadecimal", standings("0x7fffffff", "0\n0\n0\n0\n0\n0\n")},
@@ -466,16 +477,26 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         {"nine jumps' points for a team", team("1", "400", "8000"), true},
         // Standings the held competitions cannot give: the cup standings of
         // its one competition with four winners, one on 0 points.
-        {"a winner on 0 points",
-         [] {
-             Snapshot snapshot;
-             snapshot.state = "CUPSTATS";
-             snapshot.players = {"Ann", "Bob", "Cid", "Dan"};
-             snapshot.standings = {"1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n100\n250\n",
-                                   "1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n0\n250\n"};
-             return snapshot.Text();
-         }()},
-        {"a competition still running counted", [] {
+        {"a winner on 0 points", cupStandings({"1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n100\n250\n",
+                                               "1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n0\n250\n"})},
+        // Standings each possible alone that contradict each other: two or
+        // five winners of the one competition held on other points, a
+        // second beside two winners, thirds on other points, and cup points
+        // no place gives.
+        {"two winners of the one held on other points",
+         cupStandings({"1\n0\n0\n1\n100\n250.5\n", "1\n0\n0\n1\n100\n210\n"})},
+        {"five winners of the one held on other points",
+         cupStandings({"1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n100\n250\n",
+                       "1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n100\n199\n"})},
+        {"a second above two winners",
+         cupStandings({"1\n0\n0\n1\n100\n250\n", "1\n0\n0\n1\n100\n250\n", "0\n1\n0\n1\n80\n260\n"})},
+        {"two thirds on other points", cupStandings({"1\n0\n0\n1\n100\n250\n", "0\n1\n0\n1\n80\n240\n",
+                                                     "0\n0\n1\n1\n60\n230\n", "0\n0\n1\n1\n60\n220\n"})},
+        {"47 cup points from one competition", standings("1500", "0\n0\n0\n1\n47\n0\n")},
+        {"a team's 4th place on 275 points", team("0", "275", "0"), true},
+        {"a competition still running counted",
+         []
+         {
              Snapshot snapshot;
              snapshot.state = "STARTLIST";
              snapshot.standings = {"0\n0\n0\n0\n0\n0\n", "0\n0\n0\n1\n50\n0\n"};
@@ -486,13 +507,16 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         {"a team's win on 350 points", team("1", "350", "0"), true},
         {"50 m with 300 points", jump("50", "300")},
         {"a second results entry for Ann",
-         [] {
+         []
+         {
              Snapshot snapshot;
              snapshot.state = "ROUNDSTATS";
              snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f), Result("Ann", 200.0f)};
              return snapshot.Text();
          }()},
-        {"a second entry of Bob", [] {
+        {"a second entry of Bob",
+         []
+         {
              Snapshot snapshot;
              snapshot.players = {"Ann", "Bob", "Bob"};
              return snapshot.Text();
@@ -502,23 +526,31 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
                   "2\nNOR-1\n0\n0\n0\n0\n0\n0\n0\nNOR-1\n0\n0\n0\n0\n0\n0\n0\n77\n88\n"),
          true},
         // A room never shows more players than it holds.
-        {"three players present in a room of two", [] {
+        {"three players present in a room of two",
+         []
+         {
              Snapshot snapshot;
              snapshot.roomPlayers = "2";
              return snapshot.Text();
          }()},
         // One form for every number.
-        {"a countdown in hexadecimal", [] {
+        {"a countdown in hexadecimal",
+         []
+         {
              Snapshot snapshot;
              snapshot.countdown = "0x10";
              return snapshot.Text();
          }()},
-        {"a step number of -0", [] {
+        {"a step number of -0",
+         []
+         {
              Snapshot snapshot;
              snapshot.step = "-0";
              return snapshot.Text();
          }()},
-        {"a competition number with an exponent", [] {
+        {"a competition number with an exponent",
+         []
+         {
              Snapshot snapshot;
              snapshot.competition = "1e0";
              return snapshot.Text();
@@ -559,15 +591,16 @@ TEST_F(OnlineRoomTest, SnapshotsWithNumbersNoJumpScoreOrRatingCanHaveAreRefused)
         {"the longest records", personalRecord("999.99")},
         // Places are shared on equal points: four may win one competition.
         {"four tied winners of one competition",
-         [] {
-             Snapshot snapshot;
-             snapshot.state = "CUPSTATS";
-             snapshot.players = {"Ann", "Bob", "Cid", "Dan"};
-             snapshot.standings.assign(4, "1\n0\n0\n1\n100\n250\n");
-             return snapshot.Text();
-         }()},
-        {"team's most", replaced(held.Text(true), "0\n77\n88\n", "1\nNOR-1\n999\n0\n0\n999\n399600\n7991200\n1\nBob\n77\n88\n"),
+         cupStandings(std::vector<std::string>(4, "1\n0\n0\n1\n100\n250\n"))},
+        {"team's most",
+         replaced(held.Text(true), "0\n77\n88\n",
+                  "1\nNOR-1\n999\n0\n0\n999\n399600\n7991200\n1\nBob\n77\n88\n"),
          true},
+        // A winner, tied seconds on points that agree, and no third (the
+        // place after them stays empty); 49 cup points from two places.
+        {"tied seconds",
+         cupStandings({"1\n0\n0\n1\n100\n250\n", "0\n1\n0\n1\n80\n240.5\n", "0\n1\n0\n1\n80\n240.5\n"})},
+        {"49 cup points from two competitions", heldStandings("0\n0\n0\n2\n49\n0\n")},
     };
     for (const Case& c : good)
     {
@@ -1217,7 +1250,8 @@ TEST_F(OnlineRoomTest, RoomMessagesHaveOneFormForEveryNumberAndNameWhatIsWrong)
     for (const char* message : {"PL RESULT\nBob\n95\n230\nfalse", "UPDATE ELO\n1\nBob\n010", "WAIT PLAYERS\n604800000",
                                 "KICK\nBob\nCid\n3\n7", "RESET HILL RECORDS\n31\n2"})
         EXPECT_NO_THROW(Message(message)) << message;
-    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"010");
+    // A rating shows as the number it is, as every other column shows one.
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"10");
 }
 
 // A message the room refuses, or a frame it cannot read, ends the room with
@@ -1237,9 +1271,14 @@ TEST_F(OnlineRoomTest, AMessageTheRoomRefusesEndsItWithItsWords)
         std::string bytes;
         std::string words;
     } cases[] = {
-        {frame("PL RESULT\nBob\n0x1p9\n120\nfalse"), "Room message PL RESULT with an impossible distance: \"0x1p9\"."},
+        {frame("PL RESULT\nBob\n0x1p9\n120\nfalse"),
+         "Room message PL RESULT with an impossible distance: \"0x1p9\"."},
         {frame("UPDATE ELO\n1\nBob\n10000"), "Room message UPDATE ELO with an impossible rating: \"10000\"."},
-        {std::string("\xFF\xFF\xFF", 3), "A message of 16777215 bytes, more than the 1048576 a message may have."},
+        {std::string("\xFF\xFF\xFF", 3),
+         "A message of 16777215 bytes, more than the 1048576 a message may have."},
+        // Half a surrogate pair written as UTF-8 is no text; the message is
+        // named all the same.
+        {frame("SAY PUBLIC\nBob\nhi \xED\xA0\x80"), "Message SAY PUBLIC with bytes that are not UTF-8 text."},
     };
     Snapshot snapshot;
     snapshot.state = "ROUNDSTATS";
@@ -1273,8 +1312,9 @@ TEST_F(OnlineRoomTest, AFullRoomLeavesOutWhoComesInBeyondIt)
     ASSERT_NE(m_room->FindOnlinePlayer(u"Dan"), nullptr);
     for (uint32_t i = 0; i < 10000; ++i)
         Message("ADD PLAYER\nP" + std::to_string(i) + "\nGER\n1400\ntrue");
+    // Dan, present, stays who he is.
     Message("ADD PLAYER\nDan\nGER\n1450\ntrue");
-    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan")->GetRatingText(), u"1450");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan")->GetRatingText(), u"1400");
     EXPECT_EQ(m_room->FindOnlinePlayer(u"P0"), nullptr);
     EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 4u);
     Frame();
@@ -1303,6 +1343,203 @@ TEST_F(OnlineRoomTest, AFullRoomLeavesOutWhoComesInBeyondIt)
     m_room->GetPlayersScreen()->MarkForRefresh();
     m_room->GetPlayersScreen()->Update();
     EXPECT_EQ(m_room->GetPlayersScreen()->GetTitle()->GetText(), u"The Cup - " + Text(u"OWCPTIT") + u" 3/3");
+}
+
+// A room is full by the players present: a snapshot of a full room in
+// which one of the cup's players left earlier (his standings stay) is
+// taken, and in it one who leaves makes room for one who comes in, told as
+// coming in; the next is left out. What the cup keeps of those who left is
+// bounded apart, and a snapshot beyond that bound is refused.
+TEST_F(OnlineRoomTest, AFullRoomCountsOnlyThePlayersPresent)
+{
+    Snapshot snapshot;
+    snapshot.state = "CUPSTATS";
+    snapshot.players = {"Ann", "Bob", "Cid", "Dan"};
+    snapshot.standings = {"1\n0\n0\n1\n100\n250\n", "0\n1\n0\n1\n80\n240\n", "0\n0\n1\n1\n60\n230\n",
+                          "0\n0\n0\n1\n50\n220\n"};
+    snapshot.roomPlayers = "3";
+    std::string text = snapshot.Text();
+    const std::string dan = "Dan\nNOR\n1500\ntrue\n";
+    text.replace(text.find(dan), dan.size(), "Dan\nNOR\n1500\nfalse\n");
+    ASSERT_NO_THROW(Enter(*m_room, text)) << m_lastError;
+    EXPECT_EQ(m_room->GetCup().GetPlayers().size(), 4u);
+    EXPECT_EQ(m_room->FindPresentPlayer(u"Dan"), nullptr);
+    Message("REMOVE PLAYER\nBob");
+    ASSERT_NO_THROW(Message("ADD PLAYER\nEve\nGER\n1400\ntrue"));
+    EXPECT_EQ(LastChat(), u"Eve has come in.");
+    EXPECT_NE(m_room->FindPresentPlayer(u"Eve"), nullptr);
+    // Bob's standings count on.
+    EXPECT_EQ(m_room->GetCup().FindPlayer(u"Bob")->GetSecondPlaces(), 1);
+    Message("ADD PLAYER\nFay\nGER\n1400\ntrue");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Fay"), nullptr);
+    Frame();
+    EXPECT_EQ(LastChat(), ReplaceAll(ReplaceAll(Text(u"CHAT048"), u"%1", u"3"), u"%2", u"1"));
+    EXPECT_EQ(m_room->GetState(), kRoomCupStats);
+    EXPECT_EQ(m_left, 0);
+
+    Snapshot many;
+    many.players.clear();
+    for (size_t k = 0; k <= kMaxKeptPlayers; ++k)
+        many.players.push_back("P" + std::to_string(k));
+    m_lastError.clear();
+    EXPECT_THROW(Enter(*m_room, many.Text()), CMExceptionInvalidData);
+    EXPECT_EQ(m_lastError,
+              "The cup server sent a room this game cannot read:\nRoom snapshot with more players "
+              "than the 10000 a cup keeps.");
+}
+
+// A second ADD PLAYER for one present changes nothing of who he is (his
+// nation, rating and chat stay) and is told as ignored, never as coming in;
+// one who left comes back as the server announces him.
+TEST_F(OnlineRoomTest, ASecondAddPlayerForOnePresentIsIgnoredWithAWord)
+{
+    Snapshot snapshot;
+    snapshot.state = "ROUNDSTATS";
+    snapshot.results = {Result("Ann", 120.0f), Result("Bob", 130.0f)};
+    Enter(*m_room, snapshot.Text());
+    for (const char* name : {"Bob", "Ann"})
+    {
+        SCOPED_TRACE(name);
+        for (int repeat = 0; repeat < 2; ++repeat)
+        {
+            Message(std::string("ADD PLAYER\n") + name + "\nGER\n1999\nfalse");
+            EXPECT_EQ(LastChat(), ReplaceAll(Text(u"CHAT050"), u"%1", Utf8ToWide(name)));
+            const CMOnlinePlayer& player = *m_room->FindOnlinePlayer(Utf8ToWide(name));
+            EXPECT_EQ(player.GetNation(), u"NOR");
+            EXPECT_EQ(player.GetRatingText(), u"1500");
+            EXPECT_TRUE(player.IsChatOn());
+        }
+    }
+    Message("REMOVE PLAYER\nBob");
+    Message("ADD PLAYER\nBob\nGER\n1600\ntrue");
+    EXPECT_EQ(LastChat(), u"Bob has come in.");
+    EXPECT_NE(m_room->FindPresentPlayer(u"Bob"), nullptr);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"1600");
+}
+
+// Chat lines and notices that name a name the lists refuse ("Bob" with an
+// ESC, DEL or U+0001 after it, "Bob" with two blanks inside) would pass for
+// the real Bob's: they are left out, and the chat tells how many once a
+// frame. The real Bob's lines show; a name too long shows cut, which marks
+// it.
+TEST_F(OnlineRoomTest, LinesNamingANameTheListsRefuseAreLeftOutWithAWord)
+{
+    Enter(*m_room, Snapshot().Text());
+    Frame();
+    const std::vector<std::string> names = {"Bob\x1B", "Bob\x7F", "Bob\x01", "B  ob", " Bob"};
+    const std::vector<std::string> forms = {"SAY PUBLIC\n%\nhello",
+                                            "ME\n%\nwaves",
+                                            "SAY PRIVATE\n%\npsst",
+                                            "SAID PRIVATE\n%\nyes",
+                                            "IGNORE\n%",
+                                            "UNIGNORE\n%",
+                                            "KICK\n%\nCid\n1\n3",
+                                            "UNKICK\nCid\n%\n1\n3",
+                                            "KICKED OUT\n%",
+                                            "ADD FRIEND RESULT\n%\ntrue",
+                                            "ADD FRIEND RESULT\n%\nfalse"};
+    const size_t before = ChatCount();
+    for (const std::string& name : names)
+    {
+        for (const std::string& form : forms)
+        {
+            std::string message = form;
+            message.replace(message.find('%'), 1, name);
+            Message(message);
+            EXPECT_EQ(ChatCount(), before) << message;
+        }
+    }
+    Frame();
+    ASSERT_EQ(ChatCount(), before + 1);
+    EXPECT_EQ(LastChat(), ReplaceAll(Text(u"CHAT049"), u"%1",
+                                     UnsignedToText(static_cast<uint32_t>(names.size() * forms.size()))));
+    Message("SAY PUBLIC\nBob\nhello");
+    EXPECT_EQ(LastChat(), u"<Bob>hello");
+    Message("ME\nBob\nwaves");
+    EXPECT_EQ(LastChat(), u"Bob waves");
+    Message("SAY PRIVATE\nBob\npsst");
+    EXPECT_EQ(LastChat(), u"<Bob>Ann: psst");
+    const size_t shown = ChatCount();
+    Frame();
+    EXPECT_EQ(ChatCount(), shown);
+}
+
+// Records and teams are listed under names as players are: a record holder
+// or a team whose name would look like another is left out with the word of
+// the lists, from the snapshot and from UPDATE HILL RECORD.
+TEST_F(OnlineRoomTest, RecordsAndTeamsUnderANameTheListsRefuseAreLeftOut)
+{
+    const std::u16string word = Text(u"CHAT043A");
+    Snapshot snapshot;
+    snapshot.world = {"4\nLindvika-HS104-NOR\nBob\x1B\nNOR\n131", "3\nLindvika-HS104-NOR\nBob\nNOR\n130"};
+    Enter(*m_room, snapshot.Text());
+    const CMOnlineHillRecords& world = *m_room->GetCup().GetWorldRecords();
+    EXPECT_EQ(world.Find(4, u"Lindvika-HS104-NOR"), nullptr);
+    ASSERT_NE(world.Find(3, u"Lindvika-HS104-NOR"), nullptr);
+    EXPECT_EQ(LastChat(), word);
+    Message("UPDATE HILL RECORD\nfalse\nLindvika-HS104-NOR\nBob\x7F\nNOR\n140\n31\n31");
+    EXPECT_EQ(world.Find(4, u"Lindvika-HS104-NOR"), nullptr);
+    EXPECT_EQ(world.Find(3, u"Lindvika-HS104-NOR")->GetName(), u"Bob");
+    EXPECT_EQ(LastChat(), word);
+
+    RecordingConnection connection(*WindowManager()->GetNetwork());
+    CMCountedPtr<CMOnlineTeamRoom> teamRoom(new CMOnlineTeamRoom(WindowManager()));
+    teamRoom->SetConnection(&connection);
+    std::string text = Snapshot().Text(true);
+    text.replace(text.find("0\n77\n88\n"), 8,
+                 "2\nNOR-1\n0\n0\n0\n0\n0\n0\n1\nBob\nNOR\x1B-1\n0\n0\n0\n0\n0\n0\n1\nCid\n77\n88\n");
+    Enter(*teamRoom, text);
+    EXPECT_NE(teamRoom->GetCup().FindTeamStanding(u"NOR-1"), nullptr);
+    EXPECT_EQ(teamRoom->GetCup().GetTeamStandings().size(), 1u);
+}
+
+// The step number stays a signed 32-bit number: a snapshot's step leaves
+// room for the next, and a step beyond the largest is refused with the
+// message's name rather than wrapping to a number no snapshot carries.
+TEST_F(OnlineRoomTest, TheStepNumberNeverPassesTheLargestSigned32BitNumber)
+{
+    Snapshot snapshot;
+    for (const char* step : {"2147483647", "-2147483648", "-2147483647"})
+    {
+        snapshot.step = step;
+        EXPECT_THROW(Enter(*m_room, snapshot.Text()), CMExceptionInvalidData) << step;
+    }
+    snapshot.step = "-2147483646";
+    EXPECT_NO_THROW(Enter(*m_room, snapshot.Text())) << m_lastError;
+    EXPECT_EQ(m_room->GetStepNumber(), -2147483646);
+    snapshot.step = "2147483646";
+    ASSERT_NO_THROW(Enter(*m_room, snapshot.Text())) << m_lastError;
+    Message("WAIT PLAYERS\n9000");
+    EXPECT_EQ(m_room->GetStepNumber(), INT32_MAX);
+    try
+    {
+        Message("WAIT PLAYERS\n9000");
+        ADD_FAILURE() << "taken";
+    }
+    catch (const CMExceptionInvalidData& error)
+    {
+        EXPECT_EQ(WideToUtf8(error.GetMessage()), "Room message WAIT PLAYERS with a step beyond 2147483647.");
+    }
+    EXPECT_EQ(m_room->GetStepNumber(), INT32_MAX);
+}
+
+// A rating of 24 characters whose value is 9999 shows as 9999, without the
+// zeros it was sent with, in the room's lists as in every other column.
+TEST_F(OnlineRoomTest, ARatingShowsAsTheNumberItIs)
+{
+    std::string text = Snapshot().Text();
+    const std::string bob = "Bob\nNOR\n1500\n";
+    text.replace(text.find(bob), bob.size(), "Bob\nNOR\n000000000000000000009999\n");
+    Enter(*m_room, text);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Bob")->GetRatingText(), u"9999");
+    // 25 characters are no number.
+    EXPECT_THROW(Message("ADD PLAYER\nDan\nGER\n0000000000000000000001400\ntrue"), CMExceptionInvalidData);
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan"), nullptr);
+    Message("ADD PLAYER\nDan\nGER\n000000000000000000001400\ntrue");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan")->GetRatingText(), u"1400");
+    Message("UPDATE ELO\n1\nDan\n00001450");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan")->GetRatingText(), u"1450");
+    EXPECT_EQ(m_room->FindOnlinePlayer(u"Dan")->GetChangeText(), u"+50");
 }
 
 } // namespace
