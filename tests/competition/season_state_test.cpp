@@ -508,13 +508,26 @@ TEST_F(SeasonStateTest, ASaveTheSeasonWouldNotReadIsRefusedBeforeItReplacesAnyth
         EXPECT_EQ(m_state->GetCompetedCount(), 5u);
     }
 
-    // What the season passes over is no damage: cups the standings and the
-    // calendar name without a file are skipped, and such a save loads.
+    // A cup the calendar names whose standings the season holds is part of
+    // it: without its file the save is refused as it is, and the running
+    // season stays as it was.
     fs::remove_all(saved);
     fs::copy(Runtime(), saved, fs::copy_options::recursive);
     fs::remove(saved / "Cups" / "Four Hills.xml");
     WriteFile(saved / "Standings.xml",
               Standings(CupElement("Four Hills", true) + CupElement("Gone", true), 2));
+    const auto savedBefore = Snapshot(saved);
+    const auto runtimeBefore = Snapshot(Runtime());
+    hvr4test::ExpectThrowWithMessage<CMExceptionFileNotFound>([&] { m_state->LoadFromFolder(save); },
+                                                              u"File not found:\n" + shown("Cups\\Four Hills.xml"));
+    EXPECT_EQ(Differences(Snapshot(Runtime()), runtimeBefore), "");
+    EXPECT_EQ(Differences(Snapshot(saved), savedBefore), "");
+    EXPECT_EQ(m_state->GetCompetedCount(), 5u);
+
+    // What the season passes over is no damage: a cup the standings name
+    // that the calendar does not, without its file, is skipped, and such a
+    // save loads.
+    fs::copy_file(Runtime() / "Cups" / "Four Hills.xml", saved / "Cups" / "Four Hills.xml");
     m_state->LoadFromFolder(save);
     m_state->LoadRuntimeState();
     EXPECT_EQ(m_state->GetCompetedCount(), 2u);

@@ -70,6 +70,23 @@ protected:
         Pump();
     }
     std::u16string T(const char16_t* key) { return Text(WindowManager(), key); }
+    // The text of `key` as told with no saved season to load, `way` its way
+    // on.
+    std::u16string NoSave(const char16_t* key, const char16_t* way) { return WithoutSave(T(key), T(way)); }
+    // A saved season to load, for the ways on that name loading one.
+    void KeepASave() { fs::create_directories(Hovarin() / "Save Game" / "Kept"); }
+    // What a refused load of the save `save` tells, by the text of `key`:
+    // the save, `what` of it, the file's place below the documents folder
+    // (`entry` in the save, or none) and that the running season stays.
+    std::u16string LoadRefused(const char16_t* key, const std::u16string& save, const std::u16string& what,
+                               const std::u16string& entry)
+    {
+        const std::u16string told = ReplaceAll(ReplaceAll(T(key), u"%1", save), u"%2", what);
+        const std::u16string path =
+            entry.empty() ? std::u16string()
+                          : WithoutDocumentsFolder(PathForMessage(CMSeasonState::GetSaveGameFolder() + save + u"\\" + entry));
+        return told + (path.empty() ? u"" : u"\n" + path) + u"\n" + T(u"LDKEPT");
+    }
     // A team as the season's messages name it: by its nation, with its id.
     std::u16string TeamNamed(const std::u16string& id)
     {
@@ -358,7 +375,7 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     SeasonScreen().RequestNextCompetition(0);
     Pump();
     EXPECT_EQ(WideToUtf8(BoxText()),
-              WideToUtf8(ReplaceAll(T(u"TC009"), u"%1",
+              WideToUtf8(ReplaceAll(NoSave(u"TC009", u"TC009N"), u"%1",
                                     teams.Get(0) + u" (" + first.GetMember(0) + u", " + first.GetMember(2) +
                                         u"), " + teams.Get(2) + u" (" + T(u"TC009E") + u")")));
     EXPECT_FALSE(m_season->IsCompetitionRunning());
@@ -371,10 +388,11 @@ TEST_F(OfflineGameTest, TheContinueChecksNameWhatIsMissing)
     EXPECT_FALSE(BoxText().empty());
     EXPECT_TRUE(SeasonScreen().GetButton(u"CONT")->IsEmphasised());
     CloseBox();
-    // CONTINUE reads it again and tells it again, rather than nothing.
+    // CONTINUE reads it again and tells it again, rather than nothing; with
+    // no saved season to load, a new season is the way on.
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_EQ(BoxText(), T(u"SFCAL"));
+    EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW"));
     EXPECT_FALSE(m_season->IsCompetitionRunning());
 }
 
@@ -435,12 +453,13 @@ TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
              fs::remove(jumperFile(jumpers.Get(7)));
              fs::rename(aside / "kept.xml", jumperFile(jumpers.Get(7)));
          },
-         ReplaceAll(T(u"WC006M"), u"%1", joined({jumpers.Get(2), jumpers.Get(5), jumpers.Get(7)}))},
+         ReplaceAll(NoSave(u"WC006M", u"WC006MN"), u"%1", joined({jumpers.Get(2), jumpers.Get(5), jumpers.Get(7)}))},
         {"ten jumpers' files away", 0, [&] { std::for_each(ten.begin(), ten.end(), away); },
          [&] { std::for_each(ten.begin(), ten.end(), back); },
-         ReplaceAll(T(u"WC006M"), u"%1", joined(firstEight) + u" " + ReplaceAll(T(u"MOREENTRIES"), u"%1", u"2"))},
+         ReplaceAll(NoSave(u"WC006M", u"WC006MN"), u"%1",
+                    joined(firstEight) + u" " + ReplaceAll(T(u"MOREENTRIES"), u"%1", u"2"))},
         {"a team id without a file", 1, [&] { withTeam(u"Team Start List.xml", u"NOPE"); }, [] {},
-         ReplaceAll(T(u"TC006M"), u"%1", u"NOPE")},
+         ReplaceAll(NoSave(u"TC006M", u"TC006MN"), u"%1", u"NOPE")},
         {"a super team's file away", 2,
          [&]
          {
@@ -448,7 +467,7 @@ TEST_F(OfflineGameTest, StartListEntriesWhoseFileIsAwayAreNamedWithTheWayOn)
              fs::rename(Native(Runtime(u"Super Teams\\NOR.xml")), aside / "NOR.xml");
          },
          [&] { fs::rename(aside / "NOR.xml", Native(Runtime(u"Super Teams\\NOR.xml"))); },
-         ReplaceAll(T(u"TC006BM"), u"%1", u"NOR, GONE")},
+         ReplaceAll(NoSave(u"TC006BM", u"TC006BMN"), u"%1", u"NOR, GONE")},
     };
     for (const Case& c : cases)
     {
@@ -614,6 +633,7 @@ TEST_F(OfflineGameTest, FilesOfTheSeasonAwayOrDamagedAreNamedWithAWayOnThatWorks
 // name no file of it (a save's file, no file at all) stay as they are.
 TEST_F(OfflineGameTest, ErrorsOnTheSeasonsFilesNameWhatTheFileIs)
 {
+    KeepASave();
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     const auto other = [&](const char16_t* key) { return ReplaceAll(T(u"SFOTHER"), u"%1", T(key)); };
     const auto path = [](const std::u16string& file) { return PathForMessage(Runtime(file)); };
@@ -773,6 +793,7 @@ TEST_F(OfflineGameTest, TitlesForAnEmptyCalendarAndAMissingHill)
 TEST_F(OfflineGameTest, ASeasonFileThatFailsIsToldByWhatItIsAndHowItFailed)
 {
     StartSeason();
+    KeepASave();
     const CMLanguageTable& texts = *WindowManager()->GetLanguageTable();
     struct File
     {
@@ -914,9 +935,9 @@ TEST_F(OfflineGameTest, AStartListThatIsGoneIsToldOnItsScreenAndByContinue)
         CMCompetitionSettings settings;
     };
     const Case cases[] = {
-        {"individual", u"Individual Start List.xml", ScreenId::Participants, u"SFLISTI", u"SFWLISTI", Plain()},
-        {"team", u"Team Start List.xml", ScreenId::TeamSelection, u"SFLISTT", u"SFWLISTT", team},
-        {"super team", u"Super Team Start List.xml", ScreenId::SuperTeamSelection, u"SFLISTS", u"SFWLISTS",
+        {"individual", u"Individual Start List.xml", ScreenId::Participants, u"SFLISTI", u"SFWLISTIN", Plain()},
+        {"team", u"Team Start List.xml", ScreenId::TeamSelection, u"SFLISTT", u"SFWLISTTN", team},
+        {"super team", u"Super Team Start List.xml", ScreenId::SuperTeamSelection, u"SFLISTS", u"SFWLISTSN",
          superTeam},
     };
     for (const Case& c : cases)
@@ -988,9 +1009,9 @@ TEST_F(OfflineGameTest, ATeamOfTheSeasonThatCannotBeReadIsToldOnTheTeamStartList
         std::string bytes;
         std::u16string told;
     } cases[] = {
-        {"cut in half", whole.substr(0, whole.size() / 2), ReplaceAll(T(u"SFTEAM"), u"%1", named)},
+        {"cut in half", whole.substr(0, whole.size() / 2), ReplaceAll(NoSave(u"SFTEAM", u"SFWTEAMN"), u"%1", named)},
         {"emptied", std::string(),
-         ReplaceAll(T(u"SFEMPTY"), u"%1", ReplaceAll(T(u"SFNTEAM"), u"%1", named)) + u"\n" + T(u"SFWTEAM")},
+         ReplaceAll(T(u"SFEMPTY"), u"%1", ReplaceAll(T(u"SFNTEAM"), u"%1", named)) + u"\n" + T(u"SFWTEAMN")},
     };
     const auto show = [this]
     {
@@ -1035,8 +1056,9 @@ TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
     const std::string whole = ReadBytes(map);
     ASSERT_FALSE(whole.empty());
     const std::u16string named = T(u"SFMAP");
+    // No saved season: the map is moved out of the way, and then made anew.
     const auto faultOf = [&](const char16_t* key)
-    { return ReplaceAll(T(key), u"%1", named) + u"\n" + T(u"SFWLOAD"); };
+    { return ReplaceAll(T(key), u"%1", named) + u"\n" + T(u"SFWMOVEOUT"); };
     const struct
     {
         const char* name;
@@ -1044,7 +1066,7 @@ TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
         std::u16string told;
     } cases[] = {
         {"cut in half", [&] { WriteBytes(map, whole.substr(0, whole.size() / 2)); },
-         ReplaceAll(T(u"SFOTHER"), u"%1", named)},
+         ReplaceAll(NoSave(u"SFOTHER", u"SFWMOVEOUT"), u"%1", named)},
         {"emptied", [&] { WriteBytes(map, std::string()); }, faultOf(u"SFEMPTY")},
         {"a folder",
          [&]
@@ -1100,7 +1122,7 @@ TEST_F(OfflineGameTest, APlayerMapThatCannotBeReadIsNamedOnEveryScreen)
     EXPECT_EQ(MessageText(), u"");
     m_frontEnd->PopScreen(kPopDone);
     Pump();
-    ExpectContinueRefused(ReplaceAll(T(u"SFAWAY"), u"%1", named) + u"\n" + T(u"SFWMAP"));
+    ExpectContinueRefused(ReplaceAll(T(u"SFAWAY"), u"%1", named) + u"\n" + T(u"SFWMAPN"));
     SeasonScreen().RequestNextCompetition(0);
     Pump();
     EXPECT_TRUE(m_season->IsCompetitionRunning()) << WideToUtf8(BoxText());
@@ -1204,7 +1226,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     SettleWatchers();
     Pump(2);
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"NEXTCOMP") + u" " + T(u"NEXTCAL"));
-    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW")) << WideToUtf8(BoxText());
     CloseBox();
     auto& calendar = *static_cast<CMCalendarScreen*>(m_frontEnd->GetScreen(ScreenId::Calendar));
     m_frontEnd->PushScreen(ScreenId::Calendar);
@@ -1225,7 +1247,7 @@ TEST_F(OfflineGameTest, ADamagedCupOrCalendarKeepsWhatWasHeldAndTheMendedSeasonG
     CloseBox();
     m_season->OnNextCompetition(0);
     Pump();
-    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW")) << WideToUtf8(BoxText());
     CloseBox();
     expectHeld();
 
@@ -1280,7 +1302,7 @@ TEST_F(OfflineGameTest, AMendedCalendarOrSettingsIsAlwaysSeen)
     // once mended, CONTINUE goes on without a word from the folder watch.
     SeasonScreen().RequestNextCompetition(0);
     Pump();
-    EXPECT_EQ(BoxText(), T(u"SFCAL")) << WideToUtf8(BoxText());
+    EXPECT_EQ(BoxText(), NoSave(u"SFCAL", u"SFWNEW")) << WideToUtf8(BoxText());
     EXPECT_FALSE(m_season->IsCompetitionRunning());
     CloseBox();
     WriteBytes(calendarFile, goodCalendar);
@@ -1373,7 +1395,7 @@ TEST_F(OfflineGameTest, ContinueStartsNothingThatCouldNotBeKeptNorWithoutTheSeas
         {"Individual Results.xml", folderIn("Individual Results.xml"),
          ReplaceAll(T(u"SFDIR"), u"%1", T(u"SFRESI")) + u"\n" + T(u"SFWMOVE")},
         {"Settings.xml", [&] { fs::remove(runtime / "Settings.xml"); },
-         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFSET")) + u"\n" + T(u"SFWSET")},
+         ReplaceAll(T(u"SFAWAY"), u"%1", T(u"SFSET")) + u"\n" + T(u"SFWSETN")},
     };
     for (const Case& c : cases)
     {
@@ -1583,9 +1605,10 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Damaged", true);
     SeasonScreen().GetLoadDialog()->Accept();
     Pump();
-    // The message names the save's own file; the season is the one that ran.
+    // The message names the save and its file as the player knows them, and
+    // where it lies; the season is the one that ran.
     EXPECT_EQ(WideToUtf8(BoxText()),
-              WideToUtf8(u"Invalid version: " + PathForMessage(save + u"\\Standings.xml")));
+              WideToUtf8(LoadRefused(u"LDBAD", u"Damaged", T(u"SFSTAND"), u"Standings.xml")));
     EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
     EXPECT_EQ(SeasonScreen().GetTitleText(), title);
     EXPECT_EQ(bytes(Hovarin() / "Runtime" / "Standings.xml"), standings);
@@ -1619,12 +1642,13 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
     {
         std::u16string entry;
         bool pipe;
+        std::u16string what;
     } cases[] = {
-        {u"Ski Jumpers\\" + jumpers.Get(3) + u".xml", false},
-        {u"Teams\\NOR.xml", false},
-        {u"Cups\\Four Hills.xml", false},
-        {u"Calendar.xml", false},
-        {u"Super Teams\\FIN.xml", true},
+        {u"Ski Jumpers\\" + jumpers.Get(3) + u".xml", false, ReplaceAll(T(u"SFNJUMPER"), u"%1", jumpers.Get(3))},
+        {u"Teams\\NOR.xml", false, ReplaceAll(T(u"SFNTEAM"), u"%1", TeamNamed(u"NOR"))},
+        {u"Cups\\Four Hills.xml", false, ReplaceAll(T(u"SFNCUP"), u"%1", u"Four Hills")},
+        {u"Calendar.xml", false, T(u"SFNCAL")},
+        {u"Super Teams\\FIN.xml", true, ReplaceAll(T(u"SFNSTEAM"), u"%1", TeamNamed(u"FIN"))},
     };
     const auto files = [](const fs::path& folder)
     {
@@ -1654,8 +1678,8 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
         SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Odd", true);
         SeasonScreen().GetLoadDialog()->Accept();
         Pump();
-        EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(T(c.pipe ? u"LOADNOFILE" : u"LOADDIR") + u"\n" +
-                                                    PathForMessage(save + u"\\" + c.entry)));
+        EXPECT_EQ(WideToUtf8(BoxText()),
+                  WideToUtf8(LoadRefused(c.pipe ? u"LDNOFILE" : u"LDDIR", u"Odd", c.what, c.entry)));
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
         EXPECT_EQ(SeasonScreen().GetTitleText(), title);
         EXPECT_TRUE(files(Hovarin() / "Runtime") == runtime);
