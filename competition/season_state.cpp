@@ -144,6 +144,31 @@ bool IsSaveFileThere(const std::u16string& path)
     return true;
 }
 
+// Runs a read of the file `path` of the folder `folder` (ending in "\"; or
+// the file itself). A fault whose message names no file of the folder
+// ("Unknown element <x>", an invalid id, text that is no UTF-8) is told as
+// the file's: "Invalid file: " + path + "\n" + what the reader said, so the
+// player learns which file to mend.
+void ReadNamingTheFile(const std::u16string& folder, const std::u16string& path,
+                       const std::function<void()>& read)
+{
+    try
+    {
+        read();
+    }
+    catch (const CMException& error)
+    {
+        const std::u16string& message = error.GetMessage();
+        if (message.find(PathForMessage(folder)) != std::u16string::npos)
+            throw;
+        // "Invalid file: " once.
+        static const std::u16string kPrefix = u"Invalid file: ";
+        const std::u16string said =
+            message.compare(0, kPrefix.size(), kPrefix) == 0 ? message.substr(kPrefix.size()) : message;
+        throw CMExceptionInvalidFile(PathForMessage(path) + (said.empty() ? u"" : u"\n" + said));
+    }
+}
+
 // Reads a file of a season's folder for a copy of it, whole: false when it
 // is not there.
 bool ReadForCopy(const std::u16string& from, CMByteBuffer& bytes)
@@ -178,7 +203,7 @@ void CopySaveDocument(const std::u16string& from, const std::u16string& to)
     CMByteBuffer bytes;
     if (!ReadForCopy(from, bytes))
         return;
-    jumper_files::ParseDocument(bytes, *gPlainFileReader, from);
+    ReadNamingTheFile(from, from, [&] { jumper_files::ParseDocument(bytes, *gPlainFileReader, from); });
     WriteCopy(to, bytes);
 }
 
@@ -293,30 +318,6 @@ void UnlessMissing(const std::function<void()>& read)
     }
     catch (const CMExceptionFileNotFound&)
     {
-    }
-}
-
-// Runs a read of the file `path` of the folder `folder` (ending in "\"). A
-// fault whose message names no file of the folder ("Unknown element <x>",
-// an invalid id) is told as the file's: "Invalid file: " + path + "\n" +
-// what the reader said, so the player learns which file to mend.
-void ReadNamingTheFile(const std::u16string& folder, const std::u16string& path,
-                       const std::function<void()>& read)
-{
-    try
-    {
-        read();
-    }
-    catch (const CMException& error)
-    {
-        const std::u16string& message = error.GetMessage();
-        if (message.find(PathForMessage(folder)) != std::u16string::npos)
-            throw;
-        // "Invalid file: " once.
-        static const std::u16string kPrefix = u"Invalid file: ";
-        const std::u16string said =
-            message.compare(0, kPrefix.size(), kPrefix) == 0 ? message.substr(kPrefix.size()) : message;
-        throw CMExceptionInvalidFile(PathForMessage(path) + (said.empty() ? u"" : u"\n" + said));
     }
 }
 
