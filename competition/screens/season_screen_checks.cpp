@@ -97,7 +97,7 @@ struct NoSaveWay
 };
 
 const NoSaveWay kNoSaveWays[] = {
-    {LanguageKey(u"SFWLOAD"), LanguageKey(u"SFWNEW")},       {LanguageKey(u"SFCUP"), LanguageKey(u"SFWNEW")},
+    {LanguageKey(u"SFWLOAD"), LanguageKey(u"SFWNEW")},       {LanguageKey(u"SFCUP"), LanguageKey(u"SFWCUPN")},
     {LanguageKey(u"SFCAL"), LanguageKey(u"SFWNEW")},         {LanguageKey(u"SFOTHER"), LanguageKey(u"SFWNEW")},
     {LanguageKey(u"SFWSET"), LanguageKey(u"SFWSETN")},       {LanguageKey(u"SFWMAP"), LanguageKey(u"SFWMAPN")},
     {LanguageKey(u"SFWLISTI"), LanguageKey(u"SFWLISTIN")},   {LanguageKey(u"SFWLISTT"), LanguageKey(u"SFWLISTTN")},

@@ -1865,6 +1865,8 @@ TEST_F(OfflineGameTest, TheWaysOnOfferLoadingASaveOnlyWhenThereIsOne)
          fault(u"SFAWAY", cup, u"SFWNEW")},
         {described(SeasonFile::kCalendar, {}, SeasonFileFault::kDamaged), T(u"SFCAL"),
          NoSave(u"SFCAL", u"SFWNEW")},
+        {described(SeasonFile::kCup, u"Four Hills", SeasonFileFault::kDamaged),
+         ReplaceAll(T(u"SFCUP"), u"%1", u"Four Hills"), ReplaceAll(NoSave(u"SFCUP", u"SFWCUPN"), u"%1", u"Four Hills")},
         {described(SeasonFile::kSettings, {}, SeasonFileFault::kAway), fault(u"SFAWAY", T(u"SFSET"), u"SFWSET"),
          fault(u"SFAWAY", T(u"SFSET"), u"SFWSETN")},
         {described(SeasonFile::kSettings, {}, SeasonFileFault::kDamaged),
