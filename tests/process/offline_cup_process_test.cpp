@@ -1177,6 +1177,20 @@ protected:
                " season left; wait-log-count " + std::to_string(n) + " push 0; sleep 500; ";
     }
 
+    // The season saved as `name` from the season screen.
+    static std::string SaveAs(const std::string& name)
+    {
+        return "click 190 527; sleep 500; text " + name + "; sleep 300; key 13; wait-log season saved " + name +
+               "; sleep 500; ";
+    }
+
+    // The season saved again over the save `name`, the question answered
+    // yes; the season screen waits for what follows.
+    static std::string SaveOver(const std::string& name)
+    {
+        return "click 190 527; sleep 500; key 65 2; text " + name + "; sleep 300; key 13; sleep 800; key 13; ";
+    }
+
     // CONTINUE refused for the `n`-th time, its message closed.
     static std::string Refused(int n)
     {
@@ -1427,13 +1441,9 @@ TEST_F(SeasonFilesProcess, ASaveWhileAFileIsDamagedIsRefusedAndTheGoodSaveIsKept
     const fs::path hovarin = user.Documents() / "Hovarin";
     const fs::path runtime = hovarin / "Runtime";
     const fs::path log = user.Scratch() / "screens.log";
-    const std::string saveOverGood =
-        "click 190 527; sleep 500; key 65 2; text Good; sleep 300; key 13; sleep 800; key 13; ";
-    std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
-                         "click 190 527; sleep 500; text Good; sleep 300; key 13; wait-log season saved Good; "
-                         "sleep 500; ";
+    std::string script = Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + SaveAs("Good");
     for (int i = 1; i <= 3; ++i)
-        script += "wait-log test: damaged " + std::to_string(i) + "; sleep 500; " + saveOverGood + "wait-log-count " + std::to_string(i) +
+        script += "wait-log test: damaged " + std::to_string(i) + "; sleep 500; " + SaveOver("Good") + "wait-log-count " + std::to_string(i) +
                   " season failure text; sleep 500; key 13; sleep 300; wait-log test: mended " + std::to_string(i) +
                   "; sleep 800; ";
     script += LeaveAndQuit();
@@ -1495,10 +1505,8 @@ TEST_F(SeasonFilesProcess, ASaveWithoutItsCalendarIsRefusedAndTheGoodSaveStaysBy
     const fs::path runtime = hovarin / "Runtime";
     const fs::path log = user.Scratch() / "screens.log";
     const std::string script =
-        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
-        "click 190 527; sleep 500; text Good; sleep 300; key 13; wait-log season saved Good; sleep 500; "
-        "wait-log test: calendar deleted; sleep 800; "
-        "click 190 527; sleep 500; key 65 2; text Good; sleep 300; key 13; sleep 800; key 13; "
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + SaveAs("Good") +
+        "wait-log test: calendar deleted; sleep 800; " + SaveOver("Good") +
         "wait-log season failure text; sleep 500; key 13; sleep 300; "
         "click 190 177; wait-log season screen error; sleep 500; key 13; sleep 300; "
         "wait-log test: calendar back; sleep 800; " +
@@ -1558,8 +1566,7 @@ TEST_F(SeasonFilesProcess, ASaveWithoutItsCalendarIsNotLoadedOverTheRunningSeaso
     const fs::path runtime = hovarin / "Runtime";
     const fs::path log = user.Scratch() / "screens.log";
     const std::string script =
-        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) +
-        "click 190 527; sleep 500; text Good; sleep 300; key 13; wait-log season saved Good; sleep 500; " +
+        Start() + "click 190 177; wait-log season show; sleep 800; " + Competition(1) + SaveAs("Good") +
         Competition(2) + "wait-log test: NoCalendar is there; sleep 1500; " + Load("NoCalendar") +
         "wait-log season error; sleep 500; key 13; sleep 300; wait-log test: checked; sleep 300; " + Competition(3) +
         Leave(2) + "click 190 909; sleep 300; key 13";

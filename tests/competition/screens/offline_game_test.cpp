@@ -74,6 +74,32 @@ protected:
     // The text of `key` as told with no saved season to load, `way` its way
     // on.
     std::u16string NoSave(const char16_t* key, const char16_t* way) { return WithoutSave(T(key), T(way)); }
+    // CONTINUE, the competition played by the computer and its standings
+    // left: back on the season screen.
+    void PlayFromTheSeasonScreen()
+    {
+        SeasonScreen().RequestNextCompetition(0);
+        Pump();
+        PlayCompetition();
+        Standings().OnContinue(0);
+        Pump();
+    }
+    // The save listed as `name` loaded through the season screen's dialog.
+    void LoadSave(const std::u16string& name)
+    {
+        SeasonScreen().ShowLoadDialog();
+        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(name, true);
+        SeasonScreen().GetLoadDialog()->Accept();
+        Pump();
+    }
+    // Every entry below `folder` with its bytes, a folder as "<folder>".
+    static std::map<std::string, std::string> Files(const fs::path& folder)
+    {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            bytes[entry.path().string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
+        return bytes;
+    }
     // A saved season to load, for the ways on that name loading one.
     void KeepASave() { fs::create_directories(Hovarin() / "Save Game" / "Kept"); }
     // What a refused load of the save `save` tells, by the text of `key`:
@@ -1602,10 +1628,7 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     const std::string calendar = bytes(Hovarin() / "Runtime" / "Calendar.xml");
     const std::u16string title = SeasonScreen().GetTitleText();
 
-    SeasonScreen().ShowLoadDialog();
-    SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Damaged", true);
-    SeasonScreen().GetLoadDialog()->Accept();
-    Pump();
+    LoadSave(u"Damaged");
     // The message names the save and its file as the player knows them, and
     // where it lies; the season is the one that ran.
     EXPECT_EQ(WideToUtf8(BoxText()),
@@ -1620,10 +1643,7 @@ TEST_F(OfflineGameTest, ASaveTheSeasonWouldNotReadIsRefusedOnTheSeasonScreen)
     CloseBox();
     std::ofstream(saved / "Standings.xml", std::ios::binary)
         << "<standings version=\"HVR4-1.12.0\" competed=\"1\"/>";
-    SeasonScreen().ShowLoadDialog();
-    SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Damaged", true);
-    SeasonScreen().GetLoadDialog()->Accept();
-    Pump();
+    LoadSave(u"Damaged");
     EXPECT_EQ(BoxText(), u"");
     EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
     EXPECT_EQ(SeasonScreen().GetTitleText(), T(u"SEASONEND"));
@@ -1651,13 +1671,6 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
         {u"Calendar.xml", false, T(u"SFNCAL")},
         {u"Super Teams\\FIN.xml", true, ReplaceAll(T(u"SFNSTEAM"), u"%1", TeamNamed(u"FIN"))},
     };
-    const auto files = [](const fs::path& folder)
-    {
-        std::map<std::string, std::string> bytes;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            bytes[entry.path().string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
-        return bytes;
-    };
     const std::u16string title = SeasonScreen().GetTitleText();
     for (const auto& c : cases)
     {
@@ -1673,17 +1686,14 @@ TEST_F(OfflineGameTest, ASaveWithAFolderWhereAFileShouldBeIsRefusedOnTheSeasonSc
             ASSERT_TRUE(hvr4test::MakePipe(at));
         else
             fs::create_directories(at);
-        const auto runtime = files(Hovarin() / "Runtime");
+        const auto runtime = Files(Hovarin() / "Runtime");
 
-        SeasonScreen().ShowLoadDialog();
-        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Odd", true);
-        SeasonScreen().GetLoadDialog()->Accept();
-        Pump();
+        LoadSave(u"Odd");
         EXPECT_EQ(WideToUtf8(BoxText()),
                   WideToUtf8(LoadRefused(c.pipe ? u"LDNOFILE" : u"LDDIR", u"Odd", c.what, c.entry)));
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
         EXPECT_EQ(SeasonScreen().GetTitleText(), title);
-        EXPECT_TRUE(files(Hovarin() / "Runtime") == runtime);
+        EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
         EXPECT_EQ(m_season->GetState().GetCompetedCount(), 0u);
         CloseBox();
     }
@@ -1761,11 +1771,7 @@ TEST_F(OfflineGameTest, ARefusedSaveIsToldByTheFileTheCauseAndAWayOn)
 TEST_F(OfflineGameTest, ARefusedLoadNamesTheSaveAndItsFileAndThatTheSeasonIsUnchanged)
 {
     StartSeason();
-    SeasonScreen().RequestNextCompetition(0);
-    Pump();
-    PlayCompetition();
-    Standings().OnContinue(0);
-    Pump();
+    PlayFromTheSeasonScreen();
     ASSERT_EQ(m_season->GetState().GetCompetedCount(), 1u);
     const std::u16string saves = CMSeasonState::GetSaveGameFolder();
     m_season->GetState().SaveToFolder(saves + u"Week");
@@ -1793,13 +1799,6 @@ TEST_F(OfflineGameTest, ARefusedLoadNamesTheSaveAndItsFileAndThatTheSeasonIsUnch
         {u"Empty", u"Settings.xml", LanguageKey(u"LDEMPTY"), LanguageKey(u"SFSET"),
          [](const fs::path& path) { WriteBytes(path, std::string()); }},
     };
-    const auto files = [](const fs::path& folder)
-    {
-        std::map<std::string, std::string> bytes;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            bytes[entry.path().string()] = entry.is_directory() ? "<folder>" : ReadBytes(entry.path());
-        return bytes;
-    };
     const std::u16string title = SeasonScreen().GetTitleText();
     for (const auto& c : cases)
     {
@@ -1808,32 +1807,26 @@ TEST_F(OfflineGameTest, ARefusedLoadNamesTheSaveAndItsFileAndThatTheSeasonIsUnch
         fs::copy(week, saved, fs::copy_options::recursive);
         c.damage(saved / WideToUtf8(c.entry));
         m_frontEnd->GetSaveGameFiles()->Rescan();
-        const auto runtime = files(Hovarin() / "Runtime");
-        SeasonScreen().ShowLoadDialog();
-        SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(c.save, true);
-        SeasonScreen().GetLoadDialog()->Accept();
-        Pump();
+        const auto runtime = Files(Hovarin() / "Runtime");
+        LoadSave(c.save);
         EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(LoadRefused(c.key, c.save, T(c.what), c.entry)));
         for (const char16_t* word : {u"Invalid", u"Unexpected", u"not found", u"line"})
             EXPECT_EQ(BoxText().find(word), std::u16string::npos) << WideToUtf8(word);
         EXPECT_EQ(BoxText().find(PathForMessage(GetDocumentsPath(u"", false))), std::u16string::npos);
         EXPECT_EQ(m_frontEnd->GetCurrentScreen(), &SeasonScreen());
         EXPECT_EQ(SeasonScreen().GetTitleText(), title);
-        EXPECT_TRUE(files(Hovarin() / "Runtime") == runtime);
+        EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
         EXPECT_EQ(m_season->GetState().GetCompetedCount(), 1u);
         CloseBox();
     }
 
     // A whole save on a full disk: told as that.
     m_frontEnd->GetSaveGameFiles()->Rescan();
-    const auto runtime = files(Hovarin() / "Runtime");
+    const auto runtime = Files(Hovarin() / "Runtime");
     platform::FailNextWriteForTesting(0);
-    SeasonScreen().ShowLoadDialog();
-    SeasonScreen().GetLoadDialog()->GetNameBox()->SetText(u"Week", true);
-    SeasonScreen().GetLoadDialog()->Accept();
-    Pump();
+    LoadSave(u"Week");
     EXPECT_EQ(WideToUtf8(BoxText()), WideToUtf8(LoadRefused(u"LDFULL", u"Week", {}, {})));
-    EXPECT_TRUE(files(Hovarin() / "Runtime") == runtime);
+    EXPECT_TRUE(Files(Hovarin() / "Runtime") == runtime);
     EXPECT_FALSE(fs::exists(Hovarin() / ".season-copy.tmp"));
     CloseBox();
 }
@@ -1908,11 +1901,7 @@ TEST_F(OfflineGameTest, TheWaysOnOfferLoadingASaveOnlyWhenThereIsOne)
 TEST_F(OfflineGameTest, ACalendarDeletedUnderItsScreenIsToldMissingAndContinueSaysSo)
 {
     StartSeason();
-    SeasonScreen().RequestNextCompetition(0);
-    Pump();
-    PlayCompetition();
-    Standings().OnContinue(0);
-    Pump();
+    PlayFromTheSeasonScreen();
     ASSERT_EQ(m_season->GetState().GetCompetedCount(), 1u);
     const fs::path calendar = Hovarin() / "Runtime" / "Calendar.xml";
     const std::string bytes = ReadBytes(calendar);
@@ -1950,11 +1939,7 @@ TEST_F(OfflineGameTest, AFolderOfTheSeasonTheGameMayNotOpenIsToldAsThatAndContin
     cup.AddCup(u"Four Hills");
     WriteCalendar(GetDocumentsPath(u"Hovarin\\Offline Game", true) + u"Calendar.xml", 3, cup);
     StartSeason();
-    SeasonScreen().RequestNextCompetition(0);
-    Pump();
-    PlayCompetition();
-    Standings().OnContinue(0);
-    Pump();
+    PlayFromTheSeasonScreen();
     CMSeasonState& state = m_season->GetState();
     ASSERT_EQ(state.GetCompetedCount(), 1u);
     const fs::path runtime = Hovarin() / "Runtime";
